@@ -1,0 +1,56 @@
+# Helpers that keep every module's CMakeLists.txt a few declarative lines.
+
+set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# Precompiled headers shared by the Qt modules: the Qt and standard headers that
+# nearly every file includes.
+set(ZANTOR_QT_PCH
+  <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector>
+  <QtCore/QTimer> <QtCore/QDebug>
+  <nlohmann/json.hpp> <functional> <memory> <string> <vector> <map>)
+
+# add_app_module(NAME name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NO_PCH])
+# A static library whose include root is the folder above the module, so includes
+# name their module: #include "core/clock.h".
+function(add_app_module)
+  cmake_parse_arguments(M "NO_PCH" "NAME;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${M_NAME} STATIC ${M_SOURCES})
+  if(NOT M_INCLUDE_ROOT)
+    get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  endif()
+  target_include_directories(${M_NAME} PUBLIC ${M_INCLUDE_ROOT})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPENDS} PRIVATE ${M_PRIVATE_DEPENDS})
+  target_compile_options(${M_NAME} PRIVATE ${ZANTOR_WARNINGS})
+  if(NOT M_NO_PCH)
+    target_precompile_headers(${M_NAME} PRIVATE ${ZANTOR_QT_PCH})
+  endif()
+endfunction()
+
+# add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH])
+# One test binary per module, discovered by CTest when the tests run (not at build
+# time, so building never needs a display). GUI tests get a QApplication.
+function(add_module_test)
+  if(NOT ZANTOR_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${T_NAME} PRIVATE test_main_gui)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE test_main_core)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
+  target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS})
+  if(NOT T_NO_PCH)
+    target_precompile_headers(${T_NAME} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZANTOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
