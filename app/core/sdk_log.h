@@ -41,7 +41,8 @@ LogWritten logUnhandledError(const QString &message, const std::optional<QString
                              const std::optional<QString> &stackTrace = std::nullopt);
 
 // The single writer behind the functions above.
-LogWritten _log(LogLevel level, const QString &message, const std::optional<QString> &errorText = std::nullopt,
+LogWritten _log(LogLevel level, const QString &message,
+                const std::optional<QString> &errorText = std::nullopt,
                 const std::optional<QString> &stackTrace = std::nullopt, bool customConsolePrint = false);
 
 // Wraps each line of text longer than maxWidth UTF-16 code units into pieces; later
