@@ -1,0 +1,22 @@
+# Checks that belong to corvane as a whole.
+
+if(WIN32)
+  # Compile-and-link check of the Windows build: one program that pulls in every
+  # object of the foundation and the platform layer, so that an unresolved Windows
+  # call fails the link.
+  set(_libs corvane_platform)
+  if(TARGET corvane_foundation)
+    list(APPEND _libs corvane_foundation)
+  endif()
+  add_executable(corvane_link_check ${CMAKE_CURRENT_LIST_DIR}/link_check_main.cpp)
+  foreach(lib IN LISTS _libs)
+    target_link_libraries(corvane_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+elseif(CORVANE_BUILD_TESTS)
+  # Configures and builds corvane/ with the mingw-w64 toolchain into a folder of the
+  # main build; skipped (code 77) only when the cross compiler is not installed.
+  add_test(NAME corvane_mingw_build
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mingw_build_check.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/corvane-mingw)
+  set_tests_properties(corvane_mingw_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+endif()

@@ -1,0 +1,61 @@
+#pragma once
+// Time: the millisecond tick since start, the performance counter, and the system and
+// local time with their conversions.
+
+#include <atomic>
+
+#include "platform/win_types.h"
+
+namespace win {
+
+class IClock {
+ public:
+  virtual ~IClock() = default;
+
+  virtual DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+  virtual ULONGLONG GetTickCount64() = 0;
+  virtual BOOL QueryPerformanceCounter(LARGE_INTEGER *count) = 0;
+  virtual BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency) = 0;
+  virtual void GetSystemTimeAsFileTime(FILETIME *time) = 0;
+  // Local time = UTC - bias (minutes), the bias of the machine's time zone.
+  virtual LONG TimeZoneBiasMinutes() = 0;
+
+  void GetSystemTime(SYSTEMTIME *time);
+  void GetLocalTime(SYSTEMTIME *time);
+  BOOL FileTimeToLocalFileTime(const FILETIME *utc, FILETIME *local);
+  BOOL LocalFileTimeToFileTime(const FILETIME *local, FILETIME *utc);
+};
+
+// Calendar conversions, the same on every system.
+BOOL FileTimeToSystemTime(const FILETIME *fileTime, SYSTEMTIME *systemTime);
+BOOL SystemTimeToFileTime(const SYSTEMTIME *systemTime, FILETIME *fileTime);
+// MS-DOS date (bits 15-9 year since 1980, 8-5 month, 4-0 day) and time (15-11 hour,
+// 10-5 minute, 4-0 seconds / 2) to a file time in the same zone.
+BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, FILETIME *fileTime);
+BOOL FileTimeToDosDateTime(const FILETIME *fileTime, WORD *dosDate, WORD *dosTime);
+
+// A clock that moves only when told: tests drive time-outs and ticks through it.
+class ManualClock : public IClock {
+ public:
+  explicit ManualClock(ULONGLONG tick = 1000, ULONGLONG fileTime = 0x01D9A2B3C4D5E6F0ULL,
+                       LONG biasMinutes = 0)
+      : tick_(tick), fileTime_(fileTime), bias_(biasMinutes) {}
+
+  ULONGLONG GetTickCount64() override;
+  BOOL QueryPerformanceCounter(LARGE_INTEGER *count) override;
+  BOOL QueryPerformanceFrequency(LARGE_INTEGER *frequency) override;
+  void GetSystemTimeAsFileTime(FILETIME *time) override;
+  LONG TimeZoneBiasMinutes() override { return bias_; }
+
+  // Moves the tick and the system time forward together.
+  void Advance(ULONGLONG milliseconds);
+  void SetTick(ULONGLONG tick);
+  void SetSystemTime(ULONGLONG fileTime);
+
+ private:
+  std::atomic<ULONGLONG> tick_;
+  std::atomic<ULONGLONG> fileTime_;
+  LONG bias_;
+};
+
+}  // namespace win

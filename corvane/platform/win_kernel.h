@@ -1,0 +1,68 @@
+#pragma once
+// Kernel objects: handles, waits, named mutexes, processes and the thread's last error.
+
+#include "platform/win_types.h"
+
+namespace win {
+
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_ABANDONED = 0x00000080;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+constexpr DWORD STILL_ACTIVE = 259;
+constexpr DWORD STD_INPUT_HANDLE = static_cast<DWORD>(-10);
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
+
+constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr WORD SW_HIDE = 0;
+constexpr WORD SW_SHOWNORMAL = 1;
+constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
+
+struct STARTUPINFOW {
+  DWORD cb = sizeof(STARTUPINFOW);
+  DWORD dwFlags = 0;
+  WORD wShowWindow = 0;
+};
+
+struct PROCESS_INFORMATION {
+  HANDLE hProcess = nullptr;
+  HANDLE hThread = nullptr;
+  DWORD dwProcessId = 0;
+  DWORD dwThreadId = 0;
+};
+
+class IKernel {
+ public:
+  virtual ~IKernel() = default;
+
+  virtual DWORD GetLastError() = 0;
+  virtual void SetLastError(DWORD error) = 0;
+
+  virtual BOOL CloseHandle(HANDLE handle) = 0;
+  // Waits on a mutex or a process; timeouts in milliseconds of the platform clock.
+  virtual DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) = 0;
+
+  // Named mutexes are shared by every process of the same system (local namespace);
+  // ownership belongs to a thread and is recursive.
+  virtual HANDLE CreateMutexW(const SECURITY_ATTRIBUTES *security, BOOL initialOwner, LPCWSTR name) = 0;
+  virtual BOOL ReleaseMutex(HANDLE mutex) = 0;
+
+  // Starts a program; applicationName may be null, the program is then the first token
+  // of the command line (which the callee may not change here: it is copied).
+  virtual BOOL CreateProcessW(LPCWSTR applicationName, LPCWSTR commandLine, BOOL inheritHandles,
+                              DWORD creationFlags, LPCWSTR currentDirectory, const STARTUPINFOW *startup,
+                              PROCESS_INFORMATION *info) = 0;
+  virtual BOOL GetExitCodeProcess(HANDLE process, DWORD *exitCode) = 0;
+  virtual HANDLE GetCurrentProcess() = 0;
+  virtual DWORD GetCurrentProcessId() = 0;
+  virtual DWORD GetCurrentThreadId() = 0;
+  virtual BOOL IsWow64Process(HANDLE process, BOOL *wow64) = 0;
+  // The running program's path (module null only).
+  virtual DWORD GetModuleFileNameW(void *module, LPWSTR buffer, DWORD bufferChars) = 0;
+  virtual HANDLE GetStdHandle(DWORD which) = 0;
+  virtual void Sleep(DWORD milliseconds) = 0;
+};
+
+}  // namespace win

@@ -1,0 +1,57 @@
+#include "platform/win_system.h"
+
+#include <mutex>
+
+namespace win {
+namespace {
+
+std::mutex &systemMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<ISystem> &systemSlot() {
+  static std::shared_ptr<ISystem> slot;
+  return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<ISystem> currentSystem() {
+  std::lock_guard<std::mutex> lock(systemMutex());
+  auto &slot = systemSlot();
+  if (!slot) {
+    slot = makeDefaultSystem();
+  }
+  return slot;
+}
+
+ISystem &system() {
+  // The slot keeps the object alive; a caller that replaces the system while another
+  // thread uses the old one must keep its own reference (currentSystem()).
+  {
+    std::lock_guard<std::mutex> lock(systemMutex());
+    if (systemSlot()) {
+      return *systemSlot();
+    }
+  }
+  return *currentSystem();
+}
+
+void setSystem(std::shared_ptr<ISystem> system) {
+  std::lock_guard<std::mutex> lock(systemMutex());
+  systemSlot() = std::move(system);
+}
+
+ScopedSystem::ScopedSystem(std::shared_ptr<ISystem> system) {
+  std::lock_guard<std::mutex> lock(systemMutex());
+  previous_ = std::move(systemSlot());
+  systemSlot() = std::move(system);
+}
+
+ScopedSystem::~ScopedSystem() {
+  std::lock_guard<std::mutex> lock(systemMutex());
+  systemSlot() = std::move(previous_);
+}
+
+}  // namespace win

@@ -1,0 +1,95 @@
+#pragma once
+// What the system tells about itself: version, metrics, code pages and locale, known
+// folders, system message texts and message boxes.
+
+#include "platform/win_types.h"
+
+namespace win {
+
+constexpr BYTE VER_NT_WORKSTATION = 1;
+constexpr BYTE VER_NT_DOMAIN_CONTROLLER = 2;
+constexpr BYTE VER_NT_SERVER = 3;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+struct OSVERSIONINFOEXW {
+  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformId = 0;
+  WCHAR szCSDVersion[128] = {};
+  WORD wServicePackMajor = 0;
+  WORD wServicePackMinor = 0;
+  WORD wSuiteMask = 0;
+  BYTE wProductType = 0;
+  BYTE wReserved = 0;
+};
+
+constexpr int SM_TABLETPC = 86;
+constexpr int SM_MEDIACENTER = 87;
+constexpr int SM_STARTER = 88;
+constexpr int SM_SERVERR2 = 89;
+
+constexpr WORD PROCESSOR_ARCHITECTURE_INTEL = 0;
+constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
+constexpr WORD PROCESSOR_ARCHITECTURE_ARM64 = 12;
+
+struct SYSTEM_INFO {
+  WORD wProcessorArchitecture = 0;
+  DWORD dwPageSize = 4096;
+  DWORD dwNumberOfProcessors = 1;
+};
+
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+constexpr DWORD LOCALE_SABBREVLANGNAME = 0x0003;
+constexpr DWORD LOCALE_SISO639LANGNAME = 0x0059;
+constexpr DWORD LOCALE_SISO3166CTRYNAME = 0x005A;
+
+// Known folders (SHGetFolderPathW).
+constexpr int CSIDL_APPDATA = 0x001A;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
+constexpr int CSIDL_COMMON_APPDATA = 0x0023;
+constexpr int CSIDL_WINDOWS = 0x0024;
+constexpr int CSIDL_SYSTEM = 0x0025;
+constexpr int CSIDL_PROGRAM_FILES = 0x0026;
+constexpr int CSIDL_SYSTEMX86 = 0x0029;
+constexpr int CSIDL_PROGRAM_FILESX86 = 0x002A;
+constexpr int CSIDL_PROGRAM_FILES_COMMON = 0x002B;
+constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
+constexpr int CSIDL_FLAG_CREATE = 0x8000;
+
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr int IDOK = 1;
+
+class ISystemInfo {
+ public:
+  virtual ~ISystemInfo() = default;
+
+  virtual BOOL GetVersionExW(OSVERSIONINFOEXW *info) = 0;
+  virtual int GetSystemMetrics(int index) = 0;
+  virtual void GetNativeSystemInfo(SYSTEM_INFO *info) = 0;
+  virtual UINT GetACP() = 0;
+  virtual UINT GetOEMCP() = 0;
+  virtual LCID GetUserDefaultLCID() = 0;
+  // Characters written with the terminator; 0 on failure (ERROR_INSUFFICIENT_BUFFER).
+  virtual int GetLocaleInfoW(LCID locale, DWORD type, LPWSTR buffer, int bufferChars) = 0;
+  virtual BOOL GetComputerNameW(LPWSTR buffer, DWORD *chars) = 0;
+  virtual BOOL GetUserNameW(LPWSTR buffer, DWORD *chars) = 0;
+
+  // Shell folders: path (MAX_PATH characters) of a CSIDL; CSIDL_FLAG_CREATE creates it.
+  virtual HRESULT SHGetFolderPathW(void *window, int csidl, HANDLE token, DWORD flags, LPWSTR path) = 0;
+
+  // The system's text of a message number (FORMAT_MESSAGE_FROM_SYSTEM) into the
+  // caller's buffer: characters written without the terminator, 0 when there is none.
+  virtual DWORD FormatMessageW(DWORD flags, const void *source, DWORD messageId, DWORD languageId,
+                               LPWSTR buffer, DWORD bufferChars, void *arguments) = 0;
+  virtual int MessageBoxW(void *window, LPCWSTR text, LPCWSTR caption, UINT type) = 0;
+};
+
+}  // namespace win
