@@ -1,0 +1,70 @@
+#include "core/qsettings_preferences.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace core {
+
+QSettingsPreferences::QSettingsPreferences(const QString &filePath)
+    : _filePath(filePath), _settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {}
+
+QString QSettingsPreferences::defaultFilePath() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+      .filePath(QStringLiteral("preferences.ini"));
+}
+
+bool QSettingsPreferences::contains(const QString &key) const {
+  return _settings->contains(key);
+}
+
+void QSettingsPreferences::remove(const QString &key) {
+  if (!_settings->contains(key)) {
+    return;
+  }
+  const QVariant old = _settings->value(key);
+  _settings->remove(key);
+  syncOrUndo(QStringLiteral("remove \"%1\"").arg(key), key, old);
+}
+
+std::optional<nlohmann::ordered_json> QSettingsPreferences::read(const QString &key) const {
+  if (!_settings->contains(key)) {
+    return std::nullopt;
+  }
+  const QVariant stored = _settings->value(key);
+  if (stored.typeId() == QMetaType::QStringList) {
+    // A hand-written value with commas that QSettings split into a list.
+    return nlohmann::ordered_json(stored.toStringList().join(QStringLiteral(", ")).toStdString());
+  }
+  const std::string text = stored.toString().toStdString();
+  nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (value.is_discarded()) {
+    return nlohmann::ordered_json(text);
+  }
+  return value;
+}
+
+void QSettingsPreferences::write(const QString &key, const nlohmann::ordered_json &value) {
+  const std::optional<QVariant> old =
+      _settings->contains(key) ? std::optional<QVariant>(_settings->value(key)) : std::nullopt;
+  _settings->setValue(key, QString::fromStdString(value.dump()));
+  syncOrUndo(QStringLiteral("store \"%1\"").arg(key), key, old);
+}
+
+void QSettingsPreferences::syncOrUndo(const QString &what, const QString &key,
+                                      const std::optional<QVariant> &old) {
+  _settings->sync();
+  const QSettings::Status status = _settings->status();
+  if (status == QSettings::NoError) {
+    return;
+  }
+  // Put the old value back, so that the store keeps showing what the file holds.
+  if (old) {
+    _settings->setValue(key, *old);
+  } else {
+    _settings->remove(key);
+  }
+  throw PreferencesError("cannot " + what.toStdString() + " in " + _filePath.toStdString() +
+                         (status == QSettings::AccessError ? ": access denied" : ": format error"));
+}
+
+}  // namespace core
