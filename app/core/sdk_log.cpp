@@ -282,6 +282,10 @@ void setErrorLogPath(const QString &path) {
   errorLogOverride() = path;
 }
 
+void printConsole(const QString &line) {
+  printLine(line);
+}
+
 void setConsoleSink(std::FILE *sink) {
   QMutexLocker locker(&consoleLock());
   consoleSink() = sink;

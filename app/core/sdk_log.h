@@ -62,7 +62,9 @@ void setLogDirectory(const QString &dir);
 QString errorLogPath();
 void setErrorLogPath(const QString &path);
 
-// Where the console echo goes (stderr unless set; nullptr silences it).
+// Prints one line to the debug console (not to the log file).
+void printConsole(const QString &line);
+// Where the console output goes (stderr unless set; nullptr silences it).
 void setConsoleSink(std::FILE *sink);
 
 // Joins the application log and the error log into one new temporary file for an

@@ -1,0 +1,5 @@
+#include "link/label.h"
+
+Label Label::copy() const {
+  return *this;
+}
