@@ -127,6 +127,37 @@ char16_t FoldChar(char16_t c) {
   return c;
 }
 
+char16_t LowerChar(char16_t c) {
+  if (c < 0x80) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  }
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+    return static_cast<char16_t>(c + 32);
+  }
+  if (c == 0x178) {
+    return 0xFF;
+  }
+  if (c >= 0x100 && c <= 0x17F) {
+    char16_t lower = ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+                         ? static_cast<char16_t>(c + 1)
+                         : static_cast<char16_t>(c + 1);
+    return FoldChar(lower) == c && lower != c ? lower : c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) {
+    return static_cast<char16_t>(c + 32);
+  }
+  if (c >= 0x410 && c <= 0x42F) {
+    return static_cast<char16_t>(c + 32);
+  }
+  if (c >= 0x400 && c <= 0x40F) {
+    return static_cast<char16_t>(c + 80);
+  }
+  if (c >= 0xFF21 && c <= 0xFF3A) {
+    return static_cast<char16_t>(c + 32);
+  }
+  return c;
+}
+
 std::u16string FoldCase(std::u16string_view text) {
   std::u16string out(text);
   for (auto &c : out) {

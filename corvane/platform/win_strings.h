@@ -24,5 +24,7 @@ DWORD CopyToBuffer(std::u16string_view text, LPWSTR buffer, DWORD bufferChars);
 // Latin, Greek and Cyrillic letters (what the names here use).
 char16_t FoldChar(char16_t c);
 std::u16string FoldCase(std::u16string_view text);
+// The lower-case counterpart of FoldChar.
+char16_t LowerChar(char16_t c);
 
 }  // namespace win

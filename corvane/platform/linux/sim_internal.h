@@ -1,0 +1,173 @@
+#pragma once
+// Internals shared by the areas of the simulated system.
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/linux/sim_system.h"
+
+namespace win::sim {
+
+// Thread's last error, as SetLastError keeps it.
+DWORD &LastError();
+inline BOOL Fail(DWORD error) {
+  LastError() = error;
+  return FALSE;
+}
+
+// A kernel object behind a HANDLE.
+class KernelObject {
+ public:
+  virtual ~KernelObject() = default;
+  // Tries to satisfy a wait without blocking: WAIT_OBJECT_0, WAIT_ABANDONED or
+  // WAIT_TIMEOUT (not signalled yet); WAIT_FAILED for objects that cannot be waited on.
+  virtual DWORD TryWait() { return WAIT_FAILED; }
+  // Wakes up within about this many milliseconds when the object might be signalled.
+  virtual void Pause(int milliseconds);
+};
+
+class HandleTable {
+ public:
+  HANDLE Add(std::shared_ptr<KernelObject> object);
+  std::shared_ptr<KernelObject> Get(HANDLE handle);
+  template <typename T>
+  std::shared_ptr<T> GetAs(HANDLE handle) {
+    return std::dynamic_pointer_cast<T>(Get(handle));
+  }
+  bool Remove(HANDLE handle);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::uintptr_t, std::shared_ptr<KernelObject>> objects_;
+  std::uintptr_t next_ = 0x100;
+};
+
+struct DbDeleter {
+  void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+
+// One SQLite connection with the statements run in short transactions; safe to use
+// from several threads (serialised) and, through SQLite's locking, several processes.
+class Database {
+ public:
+  explicit Database(const std::string &path);
+  sqlite3 *get() { return db_.get(); }
+  std::recursive_mutex &mutex() { return mutex_; }
+  // Runs fn inside BEGIN IMMEDIATE ... COMMIT (ROLLBACK when fn returns false or throws).
+  bool Transaction(const std::function<bool()> &fn);
+  void Exec(const char *sql);
+
+ private:
+  std::unique_ptr<sqlite3, DbDeleter> db_;
+  std::recursive_mutex mutex_;
+  int depth_ = 0;
+};
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+// A prepared statement with positional binding helpers.
+class Stmt {
+ public:
+  Stmt(Database &db, const char *sql);
+  Stmt &Bind(int index, long long value);
+  Stmt &Bind(int index, const std::u16string &text);
+  Stmt &BindBlob(int index, const void *data, int size);
+  bool Step();  // true while a row is available
+  long long Int(int column);
+  std::u16string Text16(int column);
+  std::vector<BYTE> Blob(int column);
+
+ private:
+  std::unique_ptr<sqlite3_stmt, StmtDeleter> stmt_;
+};
+
+// A Windows path taken apart: drive letter and components, "." and ".." applied.
+struct WinPath {
+  char16_t drive = 0;  // upper case
+  std::vector<std::u16string> parts;
+  std::u16string Text() const;  // "C:\a\b"
+  std::u16string Folded() const;
+};
+
+class SimContext;
+
+// The parts of the simulated system, each one interface.
+std::unique_ptr<IKernel> MakeKernel(SimContext &ctx);
+std::unique_ptr<IRegistry> MakeRegistry(SimContext &ctx);
+void DropVolatileRegistryKeys(IRegistry &registry);
+std::unique_ptr<IFiles> MakeFiles(SimContext &ctx);
+std::unique_ptr<IEventLog> MakeEventLog(SimContext &ctx);
+std::unique_ptr<IClock> MakeRealClock(SimContext &ctx);
+std::unique_ptr<ISystemInfo> MakeSystemInfo(SimContext &ctx);
+std::unique_ptr<IText> MakeText(SimContext &ctx);
+std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
+std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
+
+class SimContext {
+ public:
+  SimContext(std::string root, MachineDescription machine);
+
+  std::string root;
+  MachineDescription machine;
+  HandleTable handles;
+  Database db;
+  std::mutex stateMutex;  // guards the fields below
+  std::u16string currentDirectory;
+  std::u16string programPath;
+  std::shared_ptr<IClock> clock;  // never null
+  ISystem *system = nullptr;      // the owner, for areas that use other areas
+
+  IClock &Clock();
+  // Parses a Windows path (relative ones against the current directory); false with the
+  // Windows error in error for UNC paths, bad names and the like. wildcards allows '*'
+  // and '?' in the last component.
+  bool Parse(std::u16string_view path, WinPath &out, DWORD &error, bool wildcards = false);
+  // Applies WOW64 redirection of the calling thread (System32 -> SysWOW64, Sysnative).
+  WinPath Redirect(const WinPath &path);
+  // Host path: existing names matched ignoring case; exists tells whether it exists.
+  // False when the drive does not exist.
+  bool Host(const WinPath &path, std::string &host, bool &exists, bool &parentExists);
+  std::string DriveRoot(char16_t drive) const;
+  std::string ObjectsDir() const { return root + "/objects"; }
+  // Waits until tryOnce gives a result other than WAIT_TIMEOUT or the time-out (platform
+  // clock) has passed; pause sleeps a little between the tries.
+  DWORD WaitLoop(DWORD milliseconds, const std::function<DWORD()> &tryOnce,
+                 const std::function<void(int)> &pause);
+  // Whether the calling thread has file-system redirection switched off.
+  static bool &RedirectionDisabled();
+  // File attributes kept beside the host file system (hidden, system, archive, temporary)
+  // and the creation time, by the folded Windows path.
+  bool StoredAttributes(const std::u16string &folded, DWORD &attributes, ULONGLONG &creation);
+  void StoreAttributes(const std::u16string &folded, DWORD attributes, ULONGLONG creation);
+  void ForgetAttributes(const std::u16string &folded);
+  void MoveAttributes(const std::u16string &fromFolded, const std::u16string &toFolded);
+};
+
+struct SimSystem::Impl {
+  explicit Impl(std::string root, MachineDescription machine) : ctx(std::move(root), std::move(machine)) {}
+  SimContext ctx;
+  std::unique_ptr<IKernel> kernel;
+  std::unique_ptr<IRegistry> registry;
+  std::unique_ptr<IFiles> files;
+  std::unique_ptr<IEventLog> eventLog;
+  std::unique_ptr<ISystemInfo> systemInfo;
+  std::unique_ptr<IText> text;
+  std::unique_ptr<IVersion> version;
+  std::unique_ptr<IDebug> debug;
+};
+
+// Helpers for the areas.
+std::string ToUtf8(LPCWSTR text);
+std::u16string FromUtf8(const std::string &text);
+bool MakeDirs(const std::string &hostPath);
+// Appends one whole record to a file shared by processes (O_APPEND under flock).
+bool AppendShared(const std::string &path, const std::string &bytes);
+
+}  // namespace win::sim

@@ -1,0 +1,104 @@
+#pragma once
+// A simulated Windows system under a root folder, so corvane runs and is tested end to
+// end here. The root holds:
+//   machine.json          the machine description (MachineDescription)
+//   drives/c/...          drive folders; names are found ignoring case, kept as written
+//   system.db             the registry and file attributes (SQLite, shared by processes)
+//   eventlog/<Log>.log    events written with ReportEventW, one JSON object a line
+//   debug/output.log      the debugger output (OutputDebugStringW)
+//   objects/              lock files of named mutexes and of file sharing
+//   ui/messagebox.log     message boxes shown (each answered with OK)
+// Several processes may use one root at the same time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win_system.h"
+
+namespace win::sim {
+
+struct MachineDescription {
+  DWORD majorVersion = 10;
+  DWORD minorVersion = 0;
+  DWORD buildNumber = 19045;
+  DWORD platformId = VER_PLATFORM_WIN32_NT;
+  BYTE productType = VER_NT_WORKSTATION;
+  WORD suiteMask = 0x0100;
+  std::string servicePack;
+  WORD servicePackMajor = 0;
+  WORD servicePackMinor = 0;
+  std::string architecture = "x64";  // "x64" or "x86"
+  int programBits = 32;              // the simulated program's own width
+  UINT codePage = 1252;
+  UINT oemCodePage = 850;
+  LCID lcid = 0x0409;
+  std::string languageAbbreviation = "ENU";
+  std::string isoLanguage = "en";
+  std::string isoCountry = "US";
+  std::string computerName = "CORVANE-SIM";
+  std::string userName = "Tester";
+  std::string userSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
+  bool administrator = true;
+  std::string windowsDirectory = "C:\\Windows";
+  std::string commonAppData = "C:\\ProgramData";  // empty: the shell knows no such folder
+  std::string userProfile = "C:\\Users\\Tester";
+  std::string tempDirectory = "C:\\Users\\Tester\\AppData\\Local\\Temp";
+  std::string programPath = "C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.exe";
+  LONG timeZoneBiasMinutes = 0;
+  std::vector<std::pair<int, int>> systemMetrics;  // index, value; others are 0
+
+  bool Is64BitWindows() const { return architecture == "x64"; }
+  bool IsWow64() const { return Is64BitWindows() && programBits == 32; }
+};
+
+// Reads and writes the machine description (JSON); missing fields keep their defaults.
+MachineDescription ParseMachineDescription(const std::string &json);
+std::string FormatMachineDescription(const MachineDescription &machine);
+
+class SimSystem : public ISystem {
+ public:
+  // Opens an existing system; throws std::runtime_error when root holds none.
+  static std::shared_ptr<SimSystem> Open(const std::string &root);
+  // Makes a new system (or refreshes the machine file of an existing one): the machine
+  // file, the drive and standard folders, and the standard registry keys.
+  static std::shared_ptr<SimSystem> Create(const std::string &root, const MachineDescription &machine);
+  ~SimSystem() override;
+
+  const std::string &root() const;
+  const MachineDescription &machine() const;
+
+  // The host path of a Windows path (existing names matched ignoring case); empty when
+  // the path cannot be mapped (bad name, no such drive).
+  std::string HostPath(std::u16string_view windowsPath);
+  // A clock of the caller's (tests: ManualClock); null restores the real one.
+  void SetClock(std::shared_ptr<IClock> clock);
+  void SetProgramPath(std::u16string_view windowsPath);
+
+  struct RestartReport {
+    int moved = 0;
+    int deleted = 0;
+    std::vector<std::string> failures;
+  };
+  // What a restart of Windows does to the system: the delayed file moves and deletions
+  // are carried out in order and removed, and volatile registry keys disappear.
+  RestartReport Restart();
+
+  IKernel &kernel() override;
+  IRegistry &registry() override;
+  IFiles &files() override;
+  IEventLog &eventLog() override;
+  IClock &clock() override;
+  ISystemInfo &systemInfo() override;
+  IText &text() override;
+  IVersion &version() override;
+  IDebug &debug() override;
+
+  struct Impl;
+
+ private:
+  explicit SimSystem(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace win::sim
