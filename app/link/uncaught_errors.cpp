@@ -1,0 +1,49 @@
+#include "link/uncaught_errors.h"
+
+#include "core/sdk_log.h"
+
+#include <QMutex>
+
+namespace global_error_logging {
+
+namespace {
+
+void logToApplicationLog(const QString &text) {
+  sdk_func::logUnhandledError(text);
+}
+
+QMutex handlerLock;
+Handler currentHandler = &logToApplicationLog;
+
+QString describe(const std::exception_ptr &error) {
+  if (!error) {
+    return QStringLiteral("unknown error");
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
+void reportUncaughtError(const std::exception_ptr &error, const QString &source) {
+  Handler handler;
+  {
+    QMutexLocker lock(&handlerLock);
+    handler = currentHandler;
+  }
+  handler(source + QStringLiteral(": ") + describe(error));
+}
+
+Handler setUncaughtErrorHandler(Handler handler) {
+  QMutexLocker lock(&handlerLock);
+  Handler previous = std::move(currentHandler);
+  currentHandler = handler ? std::move(handler) : Handler(&logToApplicationLog);
+  return previous;
+}
+
+}  // namespace global_error_logging
