@@ -1,0 +1,16 @@
+#pragma once
+// Perl-syntax regular expressions over UTF-16 text.
+
+#include <cstdint>
+
+#include "foundation/ostring.h"
+
+namespace ORegexFlags {
+constexpr std::uint32_t kIgnoreCase = 1;
+constexpr std::uint32_t kAllMatches = 2;  // does not change whether a match exists
+constexpr std::uint32_t kFromEnd = 4;     // does not change whether a match exists
+}  // namespace ORegexFlags
+
+// True when the pattern matches somewhere in the text ('.' also matches line breaks;
+// '^' and '$' are the ends of the whole text). An invalid pattern gives false.
+bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags);
