@@ -28,6 +28,19 @@ std::string formatCommand(std::size_t bufferSize, const char *format, Args... ar
   return std::string(text.data());
 }
 
+// Text placed between double quotes in a command: a quote or a control character
+// would end the field or the line and let the rest pass for another command.
+bool quotableText(const char *text) {
+  if (text == nullptr)
+    return false;
+  for (const char *c = text; *c; ++c) {
+    const auto u = static_cast<unsigned char>(*c);
+    if (u < 0x20 || u == 0x7f || u == '"')
+      return false;
+  }
+  return true;
+}
+
 // Reads answers until one holds "#OM>:" and copies its text into reply; answers of
 // other kinds are read past. A read error ends it with that code.
 int32_t readEndAnswer(char *reply, uint32_t replyLen) {
@@ -80,7 +93,7 @@ int32_t readFileAfterHeaderRoom(const char *path, std::vector<char> &bytes) {
 extern "C" {
 
 int32_t QV_DownloadFile(int32_t type, const char *path, const char *name, char *reply, uint32_t replyLen) {
-  if (name == nullptr || (reply == nullptr && replyLen > 0))
+  if (!quotableText(name) || (reply == nullptr && replyLen > 0))
     return QVM_BAD_ARGUMENT;
   std::vector<char> message;
   if (const int32_t read = readFileAfterHeaderRoom(path, message); read != QVM_OK)
@@ -108,7 +121,7 @@ int32_t QV_Update(void) {
 int32_t QV_UploadFile_Buff(int32_t type, const char *name, char *buffer, int32_t *length) {
   if (!IsPortOpen())
     return QVM_NO_PORT_OPEN;
-  if (name == nullptr || buffer == nullptr || length == nullptr || *length <= 0)
+  if (!quotableText(name) || buffer == nullptr || length == nullptr || *length <= 0)
     return QVM_BAD_ARGUMENT;
   const std::string request = formatCommand(512, "#OM>UF%d,\"%s\"\r\n", type, name);
   if (const int32_t written = portWrite(request.data(), request.size()); written != QVM_OK)
@@ -140,7 +153,7 @@ int32_t QV_UploadFile_Buff(int32_t type, const char *name, char *buffer, int32_t
 int32_t QV_Authentication(const char *text, int32_t number, char *reply, uint32_t replyLen) {
   if (!IsPortOpen())
     return QVM_NO_PORT_OPEN;
-  if (text == nullptr || (reply == nullptr && replyLen > 0))
+  if (!quotableText(text) || (reply == nullptr && replyLen > 0))
     return QVM_BAD_ARGUMENT;
   const std::string command = formatCommand(128, "#OM>AU\"%s\",%d\r\n", text, number);
   if (const int32_t written = portWrite(command.data(), command.size()); written != QVM_OK)

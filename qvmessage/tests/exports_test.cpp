@@ -167,6 +167,13 @@ TEST_F(Exports, BadArgumentsAreRefusedOnAnOpenPort) {
       {"DownloadFile null name", QV_DownloadFile(1, "/dev/null", nullptr, buffer, sizeof buffer)},
       {"GetAllPrinterInfo null data", QV_GetAllPrinterInfo(1, nullptr, 8)},
       {"GetAllPrinterUSBInfo null buffer", QV_GetAllPrinterUSBInfo(nullptr, 8)},
+      // Quoted fields that could end the command line.
+      {"DownloadFile name with a line end",
+       QV_DownloadFile(1, "/dev/null", "a\n#OM>UP\r", buffer, sizeof buffer)},
+      {"DownloadFile name with a quote", QV_DownloadFile(1, "/dev/null", "a\"b", buffer, sizeof buffer)},
+      {"UploadFile name with a line end", QV_UploadFile_Buff(1, "a\r\n", buffer, &length)},
+      {"Authentication text with a quote", QV_Authentication("pa\"ss", 1, buffer, sizeof buffer)},
+      {"Authentication text with a control character", QV_Authentication("pa\x01", 1, buffer, sizeof buffer)},
   };
   for (const auto &[name, result] : results)
     EXPECT_EQ(result, QVM_BAD_ARGUMENT) << name;
