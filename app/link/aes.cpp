@@ -104,6 +104,21 @@ QByteArray encryptAes(const QByteArray &plain) {
   return encryptAes(plain, channelKey());
 }
 
+struct ChunkEncrypter::Context {
+  CtxPtr ctx;
+};
+
+ChunkEncrypter::ChunkEncrypter(const QByteArray &key)
+    : _ctx(std::make_unique<Context>(Context{makeContext(key, true)})) {}
+
+ChunkEncrypter::~ChunkEncrypter() = default;
+
+void ChunkEncrypter::appendPiece(QByteArrayView piece, QByteArray &out) {
+  const qsizetype at = out.size();
+  out.resize(at + paddedLength(piece.size()));
+  out.resize(at + encryptPiece(_ctx->ctx.get(), piece.data(), piece.size(), out.data() + at));
+}
+
 void appendEncryptedChunks(QByteArrayView plain, QByteArray &out, const QByteArray &key) {
   const qsizetype n = plain.size();
   if (n == 0) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
 #include <stdexcept>
 
 // The printer channel cipher: AES-128 in ECB mode with PKCS7 padding. Long input is
@@ -28,6 +29,23 @@ QByteArray encryptAesChunk(const QByteArray &plain);
 QByteArray encryptAesChunk(const QByteArray &plain, const QByteArray &key);
 // Appends the chunked ciphertext of plain to out (no intermediate copies).
 void appendEncryptedChunks(QByteArrayView plain, QByteArray &out, const QByteArray &key);
+
+// Encrypts piece after piece with one keyed cipher context, each piece a padded
+// message of its own (the frame builder feeds it 1008-byte pieces).
+class ChunkEncrypter {
+ public:
+  explicit ChunkEncrypter(const QByteArray &key);
+  ~ChunkEncrypter();
+  ChunkEncrypter(const ChunkEncrypter &) = delete;
+  ChunkEncrypter &operator=(const ChunkEncrypter &) = delete;
+
+  // Appends the ciphertext of piece (16 x (floor(n / 16) + 1) bytes) to out.
+  void appendPiece(QByteArrayView piece, QByteArray &out);
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> _ctx;
+};
 
 // The plain bytes of one padded message; throws AesError on bad padding or length.
 QByteArray decryptAes(const QByteArray &cipher);

@@ -7,12 +7,15 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr qsizetype kHeaderLen = 32;
 constexpr qsizetype kMd5Len = 16;
+// Copy-and-digest block of the plain frame: small enough to stay in the cache.
+constexpr qsizetype kCopyBlock = 64 * 1024;
 
 struct MdCtxDeleter {
   void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
@@ -120,37 +123,40 @@ QByteArray SdkDataPack::buildMsg(bool isAes, const QByteArray *key) {
   Md5 md5;
   QByteArray out;
   if (!isAes) {
-    // The frame is built in place: the data is copied once, the digest reads the
-    // frame as it grows.
+    // One pass over the data: each block is copied into the frame and digested
+    // while it is still in the cache.
     out.reserve(startBytes.size() + header.size() + dataSize + kMd5Len);
     out.append(startBytes).append(header);
-    if (withData) {
-      out.append(*data);
-    }
     md5.add(out.constData(), out.size());
+    for (qsizetype offset = 0; offset < dataSize; offset += kCopyBlock) {
+      const qsizetype n = std::min(kCopyBlock, dataSize - offset);
+      out.append(data->constData() + offset, n);
+      md5.add(data->constData() + offset, n);
+    }
     sdkMd5 = md5.result();
     out.append(*sdkMd5);
   } else {
-    md5.add(header.constData(), header.size());
-    if (withData) {
-      md5.add(data->constData(), dataSize);
-    }
-    sdkMd5 = md5.result();
-
     sdk_func::printConsole(QStringLiteral("发送AES加密数据"));
+    aes::ChunkEncrypter encrypter(*key);
     out.reserve(startBytes.size() + 48 + sdk_func::chunkedCipherLength(dataSize) + 32);
     out.append(startBytes);
-    aes::appendEncryptedChunks(header, out, *key);
+    md5.add(header.constData(), header.size());
+    encrypter.appendPiece(header, out);
     sdk_func::debug(QStringLiteral("数据头长度：") + QString::number(out.size() - startBytes.size()));
     sdk_func::debug(QStringLiteral("加密数据中"));
     const qint64 began = core::clock().nowMs();
-    if (withData) {
-      aes::appendEncryptedChunks(QByteArrayView(*data), out, *key);
+    // Digest and encrypt each 1008-byte piece together; the digest covers header
+    // and data only on this channel.
+    for (qsizetype offset = 0; offset < dataSize; offset += aes::kPlainChunk) {
+      const QByteArrayView piece(data->constData() + offset, std::min(aes::kPlainChunk, dataSize - offset));
+      md5.add(piece.data(), piece.size());
+      encrypter.appendPiece(piece, out);
     }
     sdk_func::debug(QStringLiteral("数据头加数据长度：") + QString::number(out.size() - startBytes.size()));
     sdk_func::debug(QStringLiteral("加密数据完成,用时：") + QString::number(core::clock().nowMs() - began) +
                     QStringLiteral("ms"));
-    aes::appendEncryptedChunks(*sdkMd5, out, *key);
+    sdkMd5 = md5.result();
+    encrypter.appendPiece(*sdkMd5, out);
     sdk_func::printConsole(QStringLiteral("数据完成长度：") +
                            QString::number(out.size() - startBytes.size()));
   }
