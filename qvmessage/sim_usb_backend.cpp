@@ -77,18 +77,13 @@ std::optional<UsbDeviceFacts> readDescription(const fs::path &file) {
       !readInteger<int>(json, "deviceAddress", 0, 0xffff, facts.deviceAddress)) {
     return std::nullopt;
   }
-  for (auto [key, field] : {std::pair{"serial", &facts.serial}, std::pair{"deviceId", &facts.deviceId},
-                            std::pair{"product", &facts.product}}) {
+  for (auto [key, field] : {std::pair{"serial", &facts.serial}, std::pair{"deviceId", &facts.deviceId}}) {
     const auto it = json.find(key);
     if (it == json.end())
       continue;
     if (!it->is_string())
       return std::nullopt;
     *field = it->get<std::string>();
-  }
-  if (json.contains("portNumber") &&
-      !readInteger<uint32_t>(json, "portNumber", 1, 0xffff, facts.portNumber)) {
-    return std::nullopt;
   }
   return facts;
 }
@@ -134,19 +129,14 @@ std::vector<UsbDeviceFacts> SimUsbBackend::enumerate() {
   }
   std::sort(ids.begin(), ids.end());
   std::vector<UsbDeviceFacts> devices;
-  uint32_t nextPort = 1;
   for (const auto &id : ids) {
     auto facts = readDescription(fs::path(_dir) / (id + ".json"));
     if (!facts)
       continue;
-    if (facts->portNumber == 0)
-      facts->portNumber = nextPort;
-    nextPort = facts->portNumber + 1;
+    facts->portNumber = static_cast<uint32_t>(devices.size() + 1);
     facts->handle = id;
     devices.push_back(std::move(*facts));
   }
-  std::stable_sort(devices.begin(), devices.end(),
-                   [](const auto &a, const auto &b) { return a.portNumber < b.portNumber; });
   return devices;
 }
 
