@@ -22,4 +22,9 @@ QString redactedJsonText(const nlohmann::ordered_json &value);
 // so that nothing unmasked slips through.
 QString redactedJsonText(const QString &jsonText);
 
+// Masks, inside free text such as a log message, the value of every quoted JSON key
+// that is sensitive ("userPassword":"x" becomes "userPassword":"<redacted>"), so a
+// body logged as text is masked too. Text without such keys is returned unchanged.
+QString redactSensitiveJsonInText(const QString &text);
+
 }  // namespace core

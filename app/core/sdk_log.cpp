@@ -1,6 +1,7 @@
 #include "core/sdk_log.h"
 
 #include "core/clock.h"
+#include "core/json_redact.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -186,9 +187,12 @@ LogWritten _log(LogLevel level, const QString &message, const std::optional<QStr
   const QString time = core::clock().now().toString(kLogDateFmt);
   const QString prefix =
       QStringLiteral("[") + time + QStringLiteral("][") + levelName(level) + QStringLiteral("] ");
-  QString entry = prefix + wrap(message, 120, QString(prefix.size(), QLatin1Char(' ')));
+  // Bodies logged as text keep their password-like values out of the log.
+  const QString masked = core::redactSensitiveJsonInText(message);
+  QString entry = prefix + wrap(masked, 120, QString(prefix.size(), QLatin1Char(' ')));
   if (errorText) {
-    entry += QStringLiteral("  Error   : ") + wrap(*errorText, 120, QString(13, QLatin1Char(' '))) + kCrLf;
+    entry += QStringLiteral("  Error   : ") +
+             wrap(core::redactSensitiveJsonInText(*errorText), 120, QString(13, QLatin1Char(' '))) + kCrLf;
   }
   if (stackTrace) {
     entry += QStringLiteral("  StackTrace:") + kCrLf;
@@ -224,9 +228,9 @@ LogWritten error(const QString &message, const std::optional<QString> &errorText
   const QString bar = xs + QStringLiteral("  ERROR  ") + xs;
   printLine(QString());
   printLine(bar);
-  printLine(QStringLiteral("Message: ") + message);
+  printLine(QStringLiteral("Message: ") + core::redactSensitiveJsonInText(message));
   if (errorText) {
-    printLine(QStringLiteral("Exception: ") + *errorText);
+    printLine(QStringLiteral("Exception: ") + core::redactSensitiveJsonInText(*errorText));
   }
   if (stackTrace) {
     printLine(QStringLiteral("StackTrace:\n") + *stackTrace);
@@ -237,9 +241,10 @@ LogWritten error(const QString &message, const std::optional<QString> &errorText
 }
 
 LogWritten vital(const QString &message) {
-  const QString stars(message.size() + 4, QLatin1Char('*'));
+  const QString shown = core::redactSensitiveJsonInText(message);
+  const QString stars(shown.size() + 4, QLatin1Char('*'));
   printLine(stars);
-  printLine(QStringLiteral("* ") + message + QStringLiteral(" *"));
+  printLine(QStringLiteral("* ") + shown + QStringLiteral(" *"));
   printLine(stars);
   return _log(LogLevel::Info, message, std::nullopt, std::nullopt, true);
 }

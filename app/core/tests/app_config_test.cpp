@@ -51,7 +51,9 @@ class AppConfigLayers : public ::testing::Test {
     f.close();
     ASSERT_TRUE(f.setPermissions(perms));
   }
-  core::AppConfig config() const { return core::AppConfig({.userFile = userFile, .defaultsFile = defaultsFile}); }
+  core::AppConfig config() const {
+    return core::AppConfig({.userFile = userFile, .defaultsFile = defaultsFile});
+  }
   QString logText() const {
     QFile f(sdk_func::getLogFile());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

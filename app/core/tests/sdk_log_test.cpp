@@ -18,7 +18,9 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QString kInfo = QStringLiteral("[2025-03-01 08:15:02.047][INFO] ");
 
-qint64 localMs() { return QDateTime(QDate(2025, 3, 1), QTime(8, 15, 2, 47)).toMSecsSinceEpoch(); }
+qint64 localMs() {
+  return QDateTime(QDate(2025, 3, 1), QTime(8, 15, 2, 47)).toMSecsSinceEpoch();
+}
 
 class SdkLogTest : public ::testing::Test {
  protected:
@@ -74,26 +76,30 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"Short", [] { sdk_func::info("hello"); }, kInfo + "hello\r\n\r\n"},
         EntryCase{"Exactly120", [] { sdk_func::info(k120); }, kInfo + k120 + "\r\n\r\n"},
         EntryCase{"Wraps121", [] { sdk_func::info(k120 + "z"); }, kInfo + k120 + "\r\n" + kPad + "z\r\n\r\n"},
-        EntryCase{"Wraps250",
-                  [] { sdk_func::info(k120 + QString(120, 'n') + "0123456789"); },
+        EntryCase{"Wraps250", [] { sdk_func::info(k120 + QString(120, 'n') + "0123456789"); },
                   kInfo + k120 + "\r\n" + kPad + QString(120, 'n') + "\r\n" + kPad + "0123456789\r\n\r\n"},
         EntryCase{"LineFeedWithoutIndent", [] { sdk_func::info("a\nb"); }, kInfo + "a\r\nb\r\n\r\n"},
-        EntryCase{"CarriageReturnsDropped", [] { sdk_func::info("a\r\n\r\nb"); }, kInfo + "a\r\n\r\nb\r\n\r\n"},
+        EntryCase{"CarriageReturnsDropped", [] { sdk_func::info("a\r\n\r\nb"); },
+                  kInfo + "a\r\n\r\nb\r\n\r\n"},
+        EntryCase{"BodiesAreMasked", [] { sdk_func::info(R"(json:{"data":{"userPassword":"pw1"}})"); },
+                  kInfo + R"(json:{"data":{"userPassword":"<redacted>"}})" + "\r\n\r\n"},
         EntryCase{"Warning", [] { sdk_func::warning("w"); }, "[2025-03-01 08:15:02.047][WARNING] w\r\n\r\n"},
         EntryCase{"VitalIsInfo", [] { sdk_func::vital("v"); }, kInfo + "v\r\n\r\n"},
-        EntryCase{"ErrorObjectWithoutTrace",
-                  [] { sdk_func::error("failed", QStringLiteral("boom")); },
+        EntryCase{"ErrorObjectWithoutTrace", [] { sdk_func::error("failed", QStringLiteral("boom")); },
                   "[2025-03-01 08:15:02.047][ERROR] failed\r\n  Error   : boom\r\n\r\n\r\n"},
-        EntryCase{"ErrorObjectWraps",
-                  [] { sdk_func::error("f", QString(121, 'e')); },
+        EntryCase{"ErrorObjectWraps", [] { sdk_func::error("f", QString(121, 'e')); },
                   "[2025-03-01 08:15:02.047][ERROR] f\r\n  Error   : " + QString(120, 'e') + "\r\n" +
                       QString(13, ' ') + "e\r\n\r\n\r\n"},
         EntryCase{"BlankStackTrace",
                   [] { sdk_func::error("f", std::nullopt, QStringLiteral("  \n\r\n \t ")); },
                   "[2025-03-01 08:15:02.047][ERROR] f\r\n  StackTrace:\r\n\r\n"},
         EntryCase{"StackTraceLinesTrimmed",
-                  [] { sdk_func::logUnhandledError("u", QStringLiteral("E"), QStringLiteral("  #0 main\r\n\n #1 run  ")); },
-                  "[2025-03-01 08:15:02.047][ERROR] u\r\n  Error   : E\r\n\r\n  StackTrace:\r\n    #0 main\r\n    #1 "
+                  [] {
+                    sdk_func::logUnhandledError("u", QStringLiteral("E"),
+                                                QStringLiteral("  #0 main\r\n\n #1 run  "));
+                  },
+                  "[2025-03-01 08:15:02.047][ERROR] u\r\n  Error   : E\r\n\r\n  StackTrace:\r\n    #0 "
+                  "main\r\n    #1 "
                   "run\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -106,7 +112,8 @@ TEST_F(SdkLogTest, EntriesAppendInCallOrder) {
   sdk_func::info("one");
   clock.advance(1);
   sdk_func::warning("two");
-  EXPECT_EQ(logBytes(), kBom + (kInfo + "one\r\n\r\n[2025-03-01 08:15:02.048][WARNING] two\r\n\r\n").toUtf8());
+  EXPECT_EQ(logBytes(),
+            kBom + (kInfo + "one\r\n\r\n[2025-03-01 08:15:02.048][WARNING] two\r\n\r\n").toUtf8());
 }
 
 TEST_F(SdkLogTest, MissingFoldersAreCreated) {
@@ -138,8 +145,8 @@ TEST_P(SizeLimit, StartsAfreshFrom5MiB) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SdkLog, SizeLimit,
-                         ::testing::Values(SizeCase{0, false}, SizeCase{5242879, false}, SizeCase{5242880, true},
-                                           SizeCase{5242881 + 100, true}));
+                         ::testing::Values(SizeCase{0, false}, SizeCase{5242879, false},
+                                           SizeCase{5242880, true}, SizeCase{5242881 + 100, true}));
 
 TEST_F(SdkLogTest, UnwritableFolderPrintsTheFailureAndCarriesOn) {
   writeFile(dir.filePath("blocker"), "file, not a folder");
@@ -190,7 +197,8 @@ TEST_F(SdkLogTest, ConcurrentWritersNeverInterleave) {
     const int t = words.at(1).toInt();
     ASSERT_EQ(words.at(3).toInt(), next[t]) << "entries of one thread out of order";
     ++next[t];
-    const QString expectedLine = QStringLiteral("thread %1 entry %2 ").arg(t).arg(next[t] - 1) + QString(150, QChar('a' + t));
+    const QString expectedLine =
+        QStringLiteral("thread %1 entry %2 ").arg(t).arg(next[t] - 1) + QString(150, QChar('a' + t));
     EXPECT_EQ(entry, kInfo + sdk_func::wrap(expectedLine, 120, kPad).chopped(2));
   }
 }
@@ -223,8 +231,7 @@ TEST_F(SnapshotTest, OnlyTheErrorLogGivesItsSectionOnly) {
   writeFile(dir.filePath("Error.log"), "[ERROR][2025-03-01 08:15:02]bad\n");
   const auto snapshot = sdk_func::createLogSnapshotForReport();
   ASSERT_TRUE(snapshot.has_value());
-  EXPECT_EQ(QFileInfo(*snapshot).fileName(),
-            QStringLiteral("report_log_%1.txt").arg(localMs() * 1000));
+  EXPECT_EQ(QFileInfo(*snapshot).fileName(), QStringLiteral("report_log_%1.txt").arg(localMs() * 1000));
   QFile f(*snapshot);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("===== Error.log =====\r\n[ERROR][2025-03-01 08:15:02]bad\n\r\n\r\n"));
@@ -239,7 +246,8 @@ TEST_F(SnapshotTest, BothLogsInOrderWithTheirBytesUnchanged) {
   ASSERT_TRUE(snapshot.has_value());
   QFile f(*snapshot);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "===== app_logs.txt =====\r\n" + logBytes() + "\r\n\r\n===== Error.log =====\r\ne\n\r\n\r\n");
+  EXPECT_EQ(f.readAll(),
+            "===== app_logs.txt =====\r\n" + logBytes() + "\r\n\r\n===== Error.log =====\r\ne\n\r\n\r\n");
 }
 
 struct WrapCase {
