@@ -97,8 +97,10 @@ struct ChainLink {
   }
 };
 
+// Holds the link without owning it: the awaiting step keeps it alive. (Temporaries
+// that own something inside a co_await expression are destroyed twice by g++ 12.)
 struct ChainLinkAwaiter {
-  std::shared_ptr<ChainLink> link;
+  ChainLink *link;
   bool await_ready() const noexcept { return link->done; }
   void await_suspend(std::coroutine_handle<> handle) { link->waiters.push_back(handle); }
   void await_resume() const noexcept {}
@@ -121,7 +123,7 @@ QCoro::Task<> runChained(qint64 generation, std::function<void(core::Preferences
   saveTail() = mine;
   std::exception_ptr failure;
   try {
-    co_await ChainLinkAwaiter{previous};
+    co_await ChainLinkAwaiter{previous.get()};
     if (generation == _mobileDefaultPrinterSaveGeneration) {
       core::Preferences &store = core::preferences();
       co_await store.whenOpen();
@@ -205,15 +207,20 @@ QCoro::Task<> saveMobileDefaultPrinterInfo(nlohmann::ordered_json entry) {
   nlohmann::ordered_json record = mobileDefaultPrinterRecord(entry, targetId);
   const qint64 generation = ++_mobileDefaultPrinterSaveGeneration;
   mobileDefaultPrinter = record;
-  co_await runChained(generation, [text = QString::fromStdString(record.dump())](core::Preferences &store) {
-    store.setString(kDefaultPrinterKey, text);
-  });
+  std::function<void(core::Preferences &)> write =
+      [text = QString::fromStdString(record.dump())](core::Preferences &store) {
+        store.setString(kDefaultPrinterKey, text);
+      };
+  co_await runChained(generation, std::move(write));
 }
 
 QCoro::Task<> deleteMobileDefaultPrinterInfo() {
   const qint64 generation = ++_mobileDefaultPrinterSaveGeneration;
   mobileDefaultPrinter = nlohmann::ordered_json::object();
-  co_await runChained(generation, [](core::Preferences &store) { store.remove(kDefaultPrinterKey); });
+  std::function<void(core::Preferences &)> write = [](core::Preferences &store) {
+    store.remove(kDefaultPrinterKey);
+  };
+  co_await runChained(generation, std::move(write));
 }
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> readMobileDefaultPrinterInfo() {
