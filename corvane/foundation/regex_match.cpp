@@ -32,6 +32,9 @@ bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags
   if ((flags & ORegexFlags::kIgnoreCase) != 0) {
     options |= PCRE2_CASELESS;
   }
+  if ((flags & ORegexFlags::kWholeText) != 0) {
+    options |= PCRE2_ANCHORED | PCRE2_ENDANCHORED;
+  }
   int error = 0;
   PCRE2_SIZE offset = 0;
   std::unique_ptr<pcre2_code, CodeDeleter> code(
@@ -90,6 +93,9 @@ bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags
     const std::wregex expression(DotMatchesAll(std::u16string(pattern.GetWide())), syntax);
     const std::u16string subject16(text.GetWide());
     const std::wstring subject(subject16.begin(), subject16.end());
+    if ((flags & ORegexFlags::kWholeText) != 0) {
+      return std::regex_match(subject, expression);
+    }
     return std::regex_search(subject, expression);
   } catch (...) {
     return false;
@@ -97,3 +103,7 @@ bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags
 }
 
 #endif
+
+bool MatchFileNamePattern(const OString &fileName, const OString &pattern) {
+  return RegexMatch(fileName, pattern, ORegexFlags::kWholeText);
+}

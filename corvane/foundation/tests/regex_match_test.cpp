@@ -42,3 +42,34 @@ TEST(RegexMatch, NarrowStringsAreMatchedThroughTheirWideText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatchFileNamePattern, ThePatternCoversTheWholeName) {
+  const struct {
+    const char *name;
+    const char *pattern;
+    bool matches;
+  } cases[] = {
+      {"Defaults.1.sds", "Defaults.*.sds", true},
+      {"Defaults.en-US.sds", "Defaults.*.sds", true},
+      {"Defaults.1.sds.bak", "Defaults.*.sds", false},
+      {"OldDefaults.1.sds", "Defaults.*.sds", false},
+      {"defaults.1.sds", "Defaults.*.sds", false},
+      {"tv#base_0042.cab", "tv#base_.*.cab", true},
+      {"tv#base_0042.cab.txt", "tv#base_.*.cab", false},
+      {"ab", "a|b", false},
+      {"b", "a|b", true},
+      {"x", "(", false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(MatchFileNamePattern(OString(c.name), OString(c.pattern)), c.matches)
+        << c.name << " ~ " << c.pattern;
+    if (!c.matches && std::string(c.pattern) != "(" && std::string(c.name) != "defaults.1.sds") {
+      EXPECT_NE(RegexMatch(OString(c.name), OString(c.pattern), 0), c.matches)
+          << "the plain search finds it somewhere in " << c.name;
+    }
+  }
+}
+
+}  // namespace
