@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/byte_slice.h"
+#include "link/reply_records.h"
+#include "link/sdk_reply_parse.h"
+#include "link/sdk_reply_value.h"
+
+#include <nlohmann/json.hpp>
+
+// What the body of a data reply decodes to anywhere (no global state touched).
+struct _PurePayloadDecode {
+  SdkPayloadDisposition disposition = SdkPayloadDisposition::decoded;
+  SdkReplyValue data;
+};
+
+namespace sdk_func {
+
+// Decodes a reply body by its "retCmd": the value the command's caller receives,
+// or mainMustFinish for replies that write global state or files. payload is the
+// frame's data area, frame the whole reply. Throws std::invalid_argument when a
+// range the body names lies outside the payload.
+_PurePayloadDecode _decodeRetCmdPayloadPure(const nlohmann::ordered_json &json, const ByteSlice &payload,
+                                            const ByteSlice &frame);
+
+// True for the commands whose replies only the main thread may finish.
+bool isMainOnlyRetCmd(const std::string &retCmd);
+
+}  // namespace sdk_func
+
+namespace json_func {
+
+// The passthrough body and the binary slice its "data" announces ("offset", "size").
+VisualPassthroughReply decodeVisualPassthroughReply(const nlohmann::ordered_json &json,
+                                                    const ByteSlice &payload);
+OcrPayloadResult decodeOcrPayload(const nlohmann::ordered_json &json, const ByteSlice &payload);
+
+}  // namespace json_func

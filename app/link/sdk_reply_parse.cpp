@@ -1,0 +1,133 @@
+#include "link/sdk_reply_parse.h"
+
+#include "core/sdk_log.h"
+#include "link/reply_body.h"
+#include "link/reply_payload.h"
+#include "link/sdk_func.h"
+
+#include <QCryptographicHash>
+
+#include <stdexcept>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Replies are shallow maps; a deeper body is refused before anything walks it
+// recursively (copying, logging, comparing), so it cannot exhaust the stack.
+constexpr int kMaxBodyDepth = 256;
+
+constexpr int kControlData = 0x08;
+// A data reply of one status byte.
+constexpr qsizetype kStatusReplyFrame = sdk_func::kReplyMinFrame + 1;
+
+qint64 littleEndian(const QByteArray &bytes, qsizetype offset, int width) {
+  qint64 value = 0;
+  for (int i = width - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<quint8>(bytes[offset + i]);
+  }
+  return value;
+}
+
+// The JSON text of a data area: up to its first zero byte (binary follows it), or,
+// without one, up to and including its last "}".
+QByteArrayView jsonTextOf(const ByteSlice &payload, bool *cutAtBrace) {
+  QByteArrayView area = payload.view();
+  qsizetype zero = area.indexOf('\0');
+  *cutAtBrace = zero < 0;
+  if (zero >= 0) {
+    return area.first(zero);
+  }
+  qsizetype brace = area.lastIndexOf('}');
+  return area.first(brace + 1);
+}
+
+ordered_json parseBody(QByteArrayView text) {
+  ordered_json::parser_callback_t limitDepth = [](int depth, ordered_json::parse_event_t, ordered_json &) {
+    if (depth > kMaxBodyDepth) {
+      throw std::invalid_argument("reply body nested deeper than " + std::to_string(kMaxBodyDepth) +
+                                  " levels");
+    }
+    return true;
+  };
+  const auto *begin = reinterpret_cast<const unsigned char *>(text.data());
+  return ordered_json::parse(begin, begin + text.size(), limitDepth);
+}
+
+}  // namespace
+
+namespace sdk_func {
+
+SdkReplyParse parseSdkReplyPure(const QByteArray &reply, const QString &expectedCmd, int scriptFlag,
+                                int expectedKind) {
+  SdkReplyParse parse;
+  if (scriptFlag == 1) {
+    parse.kind = SdkReplyKind::qvscript;
+    return parse;
+  }
+  // A reply must hold a whole frame (header and MD5) before its end marker; anything
+  // shorter would make the reads below run past its end.
+  if (reply.size() < kReplyMinFrame + kReplyEndMarkerSize) {
+    error(QStringLiteral("Check msg data error!"));
+    return parse;
+  }
+
+  const ByteSlice whole(reply);
+  const qsizetype frameLength = reply.size() - kReplyEndMarkerSize;
+  const QByteArrayView md5 = whole.view().sliced(frameLength - kReplyMd5Size, kReplyMd5Size);
+  if (QCryptographicHash::hash(whole.view().first(frameLength - kReplyMd5Size), QCryptographicHash::Md5) !=
+      md5) {
+    error(QStringLiteral("md5 check fail!\n"));
+    return parse;
+  }
+
+  parse.control = static_cast<quint8>(reply[25]);
+  parse.seq = littleEndian(reply, 16, 4);
+  parse.ack = littleEndian(reply, 20, 4);
+  parse.sid = littleEndian(reply, 13, 3);
+  parse.pidBytes = reply.mid(4, 9);
+  parse.sidBytes = reply.mid(13, 3);
+  parse.ackBytes = reply.mid(20, 4);
+  parse.nextAck = intToList(frameLength + parse.seq - kReplyMinFrame);
+  parse.kind = expectedKind == 0   ? SdkReplyKind::handshake
+               : expectedKind == 1 ? SdkReplyKind::data
+                                   : SdkReplyKind::close;
+  parse.ok = true;
+
+  if (parse.kind != SdkReplyKind::data || parse.control != kControlData || frameLength == kReplyMinFrame) {
+    return parse;
+  }
+  if (frameLength == kStatusReplyFrame) {
+    parse.disposition = SdkPayloadDisposition::statusByte;
+    parse.statusByte = static_cast<quint8>(reply[kReplyHeaderEnd]);
+    return parse;
+  }
+
+  parse.payload = whole.slice(kReplyHeaderEnd, frameLength - kReplyMinFrame);
+  try {
+    bool cutAtBrace = false;
+    QByteArrayView text = jsonTextOf(*parse.payload, &cutAtBrace);
+    if (cutAtBrace) {
+      debug(QString::fromUtf8(text));
+    }
+    parse.json = parseBody(text);
+    const auto &retCmd = reply_body::field(*parse.json, "retCmd");
+    if (!expectedCmd.isEmpty() &&
+        !(retCmd.is_string() && retCmd.get<std::string>() == expectedCmd.toStdString())) {
+      error(QStringLiteral("[命令回包不匹配] expected=") + expectedCmd + QStringLiteral(" actual=") +
+            reply_body::text(retCmd));
+      parse.disposition = SdkPayloadDisposition::cmdMismatch;
+      return parse;
+    }
+    _PurePayloadDecode decoded = _decodeRetCmdPayloadPure(*parse.json, *parse.payload, whole);
+    parse.disposition = decoded.disposition;
+    parse.data = std::move(decoded.data);
+  } catch (const std::exception &e) {
+    error(QStringLiteral("check msg error:") + QString::fromUtf8(e.what()));
+    parse.disposition = SdkPayloadDisposition::jsonError;
+    parse.data = {};
+  }
+  return parse;
+}
+
+}  // namespace sdk_func
