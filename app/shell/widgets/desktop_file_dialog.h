@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ui_widgets {
+
+// The platform's folder dialog behind a small interface, so that tests can answer it.
+class NativeFolderDialog {
+ public:
+  virtual ~NativeFolderDialog() = default;
+  // The folder the user picked, or none when the user cancelled. Throws when the
+  // dialog cannot be shown.
+  virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
+};
+
+// The folder dialog of the desktop toolkit (the platform's native one where the
+// platform provides it), shown without blocking the event loop.
+class QtNativeFolderDialog final : public NativeFolderDialog {
+ public:
+  QCoro::Task<std::optional<QString>> pickFolder() override;
+};
+
+// The shell's wrapper of the native file and folder dialogs.
+class DesktopFileDialog {
+ public:
+  // Lets the user pick a folder; none when the user cancels or the dialog fails.
+  static QCoro::Task<std::optional<QString>> getDirectoryPath();
+
+  // The dialog in use (the toolkit's unless set); nullptr restores the default.
+  static void setNativeFolderDialog(std::shared_ptr<NativeFolderDialog> dialog);
+  // Shows the user that the file dialog failed (the window's tip with the text of
+  // "fileDialogFailed"); while unset, a failure is only logged.
+  static void setFailureNotice(std::function<void()> notice);
+
+  // Awaits a native dialog call; when it throws, logs the failure under label, tells
+  // the user, and gives fallback.
+  template <class T>
+  static QCoro::Task<T> _guardNative(std::function<QCoro::Task<T>()> action, T fallback, QString label);
+
+ private:
+  static void reportFailure(const QString &label, const QString &error);
+};
+
+template <class T>
+QCoro::Task<T> DesktopFileDialog::_guardNative(std::function<QCoro::Task<T>()> action, T fallback,
+                                               QString label) {
+  QString error;
+  try {
+    co_return co_await action();
+  } catch (const std::exception &e) {
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+    error = QStringLiteral("unknown error");
+  }
+  reportFailure(label, error);
+  co_return fallback;
+}
+
+}  // namespace ui_widgets

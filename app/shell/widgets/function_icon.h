@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace ui_widgets {
+
+class SettingsFunctionSource;
+
+// The icon button of the settings and file pages' top bars: a grey icon that shows a
+// hover box; a click runs the action whenever one is given.
+class FunctionIconsHelper : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Params {
+    QMarginsF padding;
+    QString iconAsset;
+    std::function<void()> onPressed;  // callers that want a disabled button pass none
+    std::optional<bool> enabled;
+  };
+
+  explicit FunctionIconsHelper(Params params, QWidget *parent = nullptr);
+  void setParams(Params params);
+  bool isHovered() const { return _hovered; }
+
+  static constexpr int Width = 35;
+  static constexpr int Height = 28;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void leaveEvent(QEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  Params _params;
+  bool _hovered = false;
+};
+
+// The settings top bar's row of four icons: discard changes, import, export and
+// export changes, each with its tooltip.
+class FunctionIcons : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Texts {
+    QString deleteText;         // "Delete"
+    QString importText;         // "Import"
+    QString exportText;         // "Export"
+    QString exportCurrentText;  // "Export current modification settings"
+  };
+
+  FunctionIcons(SettingsFunctionSource &settings, Texts texts, QWidget *parent = nullptr);
+
+  // Re-reads the settings controller (on every change it announces).
+  void refresh();
+  FunctionIconsHelper *icon(int i) const { return _icons[i]; }
+
+ private:
+  SettingsFunctionSource &_settings;
+  FunctionIconsHelper *_icons[4];
+};
+
+}  // namespace ui_widgets

@@ -1,0 +1,91 @@
+#include "shell/widgets/function_icon_qv_script.h"
+
+#include "shell/widgets/icon_asset.h"
+#include "shell/widgets/script_page_services.h"
+#include "shell/widgets/tooltip_custom.h"
+#include "shell/widgets/ui_style.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace ui_widgets {
+
+FunctionIconsQvScriptHelper::FunctionIconsQvScriptHelper(Params params, QWidget *parent)
+    : QWidget(parent), _params(std::move(params)) {
+  setFixedSize(Width, Height);
+  setMouseTracking(true);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void FunctionIconsQvScriptHelper::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (_hovered) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(colors::disabledFill));
+    p.drawRoundedRect(rect(), 4, 4);
+  }
+  paintIcon(p, _params.iconAsset, QRectF(rect()).marginsRemoved(_params.padding),
+            QColor::fromRgba(colors::iconGrey));
+}
+
+void FunctionIconsQvScriptHelper::mouseMoveEvent(QMouseEvent *event) {
+  if (!_hovered) {
+    _hovered = true;
+    update();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void FunctionIconsQvScriptHelper::leaveEvent(QEvent *event) {
+  _hovered = false;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void FunctionIconsQvScriptHelper::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+      _params.onPressed) {
+    auto onPressed = _params.onPressed;
+    onPressed();
+  }
+}
+
+FunctionIconsQvScript::FunctionIconsQvScript(ScriptPageServices &services, ScriptFileTexts texts,
+                                             QWidget *parent)
+    : QWidget(parent), _services(services), _texts(std::move(texts)) {
+  setFixedHeight(FunctionIconsQvScriptHelper::Height);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  _delete = new FunctionIconsQvScriptHelper({.padding = QMarginsF(6, 6, 6, 6),
+                                             .iconAsset = QStringLiteral("assets/pages/utility/delete.svg"),
+                                             .onPressed = [this] { runDelete(); }});
+  row->addWidget(new TooltipCustom(_texts.deleteText, _delete, this));
+  auto *line = new QWidget(this);
+  line->setFixedSize(1, 20);
+  line->setAutoFillBackground(true);
+  QPalette pal = line->palette();
+  pal.setColor(QPalette::Window, QColor::fromRgba(colors::disabledFill));
+  line->setPalette(pal);
+  row->addWidget(line, 0, Qt::AlignVCenter);
+  _folder = new FunctionIconsQvScriptHelper(
+      {.padding = QMarginsF(6, 6, 6, 6),
+       .iconAsset = QStringLiteral("assets/pages/file_manage/directory.svg"),
+       .onPressed = [this] { script_file_deletion::openFolder(_services, _texts); }});
+  row->addWidget(new TooltipCustom(_texts.openFolder, _folder, this));
+}
+
+QCoro::Task<void> FunctionIconsQvScript::runDelete() {
+  QPointer<FunctionIconsQvScript> self(this);
+  ScriptPageServices &services = _services;
+  const ScriptFileTexts texts = _texts;
+  const ScriptDeleteOutcome outcome = co_await script_file_deletion::deleteFile(services, texts);
+  if (self) {
+    emit self->deleteFinished(outcome);
+  }
+}
+
+}  // namespace ui_widgets

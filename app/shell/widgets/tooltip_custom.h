@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/timer.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ui_widgets {
+
+// The styled tooltip panel: white text on dark grey with rounded corners. It lies in
+// the window's top layer and lets the pointer through.
+class TooltipBubble : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TooltipBubble(const QString &message, QWidget *parent = nullptr);
+  void setMessage(const QString &message);
+  const QString &message() const { return _message; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  QString _message;
+};
+
+// Shows a TooltipBubble below a target widget while the pointer rests on it: after
+// the usual hover wait, 20 pixels below the target's centre, centred on it and kept
+// inside the window; it goes when the pointer leaves or presses.
+class TooltipHover : public QObject {
+  Q_OBJECT
+
+ public:
+  TooltipHover(QWidget *target, const QString &message);
+  ~TooltipHover() override;
+
+  void setMessage(const QString &message);
+  const QString &message() const { return _message; }
+  bool isShowing() const { return !_bubble.isNull(); }
+  TooltipBubble *bubble() const { return _bubble; }
+
+  // Shows the bubble at once (what the hover wait ends in).
+  void show();
+  void hide();
+
+  static constexpr qint64 HoverWaitMs = 700;
+  static constexpr int VerticalOffset = 20;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  QPointer<QWidget> _target;
+  QString _message;
+  QPointer<TooltipBubble> _bubble;
+  core::Timer _wait;
+};
+
+// A control with a styled hover tooltip: holds child and explains it with message.
+class TooltipCustom : public QWidget {
+  Q_OBJECT
+
+ public:
+  TooltipCustom(const QString &message, QWidget *child, QWidget *parent = nullptr);
+
+  QWidget *child() const { return _child; }
+  TooltipHover &hover() { return _hover; }
+  void setMessage(const QString &message) { _hover.setMessage(message); }
+
+ private:
+  QWidget *_child;
+  TooltipHover _hover;
+};
+
+}  // namespace ui_widgets
