@@ -1,0 +1,269 @@
+#include "tools/winsim/winsim_commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "foundation/oevent_log.h"
+#include "foundation/oregistry.h"
+#include "platform/linux/sim_system.h"
+#include "platform/linux/sim_version_resource.h"
+#include "platform/win_strings.h"
+
+namespace winsim {
+namespace {
+
+std::string Narrow(const OString &s) {
+  return win::Utf16ToUtf8(s.GetWide());
+}
+OString Wide(const std::string &s) {
+  return OString(win::Utf8ToUtf16(s).c_str());
+}
+
+std::shared_ptr<win::sim::SimSystem> OpenSystem(const std::string &root) {
+  auto system = win::sim::SimSystem::Open(root);
+  win::setSystem(system);
+  return system;
+}
+
+// Registry text as a file holds it: UTF-16LE with a byte-order mark, or UTF-8.
+void ReadTextLines(const std::string &path, OStringArray &lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::u16string text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+  } else {
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+      bytes.erase(0, 3);
+    }
+    text = win::Utf8ToUtf16(bytes);
+  }
+  std::u16string line;
+  for (char16_t c : text) {
+    if (c == u'\n') {
+      lines.Add(OString(line.c_str()));
+      line.clear();
+    } else if (c != u'\r') {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) {
+    lines.Add(OString(line.c_str()));
+  }
+}
+
+OString AliasOf(const std::string &key) {
+  return key.rfind("HKEY_", 0) == 0 ? RegPathToAliasPath(Wide(key)) : Wide(key);
+}
+
+void ListKeys(ORegistry &reg, const OString &path, std::ostream &out) {
+  OString resolved = path, name;
+  if (!reg.ResolvePath(resolved, name)) {
+    return;
+  }
+  OStringArray values;
+  reg.EnumValues(resolved, values);
+  out << Narrow(AliasPathToRegPath(resolved)) << "  (" << (values.GetSize() < 0 ? 0 : values.GetSize())
+      << " values)\n";
+  OStringArray keys;
+  reg.EnumKeys(resolved, keys);
+  for (int i = 0; i < keys.GetSize(); ++i) {
+    ListKeys(reg, resolved + u"/" + EscapeRegistryName(keys[i]), out);
+  }
+}
+
+void ListFiles(win::IFiles &files, const std::u16string &dir, std::ostream &out) {
+  win::WIN32_FIND_DATAW data;
+  win::HANDLE find = files.FindFirstFileW((dir + u"\\*").c_str(), &data);
+  if (find == win::INVALID_HANDLE_VALUE) {
+    return;
+  }
+  std::vector<std::u16string> subdirs;
+  do {
+    std::u16string name = data.cFileName;
+    if (name == u"." || name == u"..") {
+      continue;
+    }
+    std::u16string path = dir + u"\\" + name;
+    if (data.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) {
+      out << win::Utf16ToUtf8(path) << "\\\n";
+      if (!(data.dwFileAttributes & win::FILE_ATTRIBUTE_REPARSE_POINT)) {
+        subdirs.push_back(path);
+      }
+    } else {
+      out << win::Utf16ToUtf8(path) << "  " << data.nFileSizeLow << " bytes\n";
+    }
+  } while (files.FindNextFileW(find, &data));
+  files.FindClose(find);
+  for (const auto &sub : subdirs) {
+    ListFiles(files, sub, out);
+  }
+}
+
+bool ParseVersion(const std::string &text, win::DWORD &ms, win::DWORD &ls) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (std::sscanf(text.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) < 1 || a > 0xFFFF || b > 0xFFFF ||
+      c > 0xFFFF || d > 0xFFFF) {
+    return false;
+  }
+  ms = (a << 16) | b;
+  ls = (c << 16) | d;
+  return true;
+}
+
+}  // namespace
+
+int Create(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  win::sim::MachineDescription machine;
+  if (!args.empty()) {
+    std::ifstream in(args[0]);
+    if (!in) {
+      err << "winsim: cannot read " << args[0] << "\n";
+      return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    machine = win::sim::ParseMachineDescription(text.str());
+  }
+  auto system = win::sim::SimSystem::Create(root, machine);
+  out << "simulated Windows " << machine.majorVersion << "." << machine.minorVersion << " build "
+      << machine.buildNumber << " (" << machine.architecture << ") at " << system->root() << "\n";
+  return 0;
+}
+
+int Import(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.empty()) {
+    err << "winsim: import needs a registry text file\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  ORegistry reg;
+  for (const auto &file : args) {
+    OStringArray lines;
+    ReadTextLines(file, lines);
+    reg.ImportText(lines, 0);
+    out << "imported " << file << " (" << lines.GetSize() << " lines)\n";
+  }
+  return 0;
+}
+
+int Export(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() != 1) {
+    err << "winsim: export needs one key\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  ORegistry reg;
+  OStringArray lines;
+  if (!reg.ExportText(AliasOf(args[0]), lines, 0)) {
+    err << "winsim: not a key path: " << args[0] << "\n";
+    return 1;
+  }
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    out << Narrow(lines[i]) << "\n";
+  }
+  return 0;
+}
+
+int List(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  auto system = OpenSystem(root);
+  std::string what = args.empty() ? "registry" : args[0];
+  if (what == "registry") {
+    ORegistry reg;
+    if (args.size() > 1) {
+      ListKeys(reg, AliasOf(args[1]), out);
+    } else {
+      ListKeys(reg, OString("2:SOFTWARE"), out);
+      ListKeys(reg, OString("2:SYSTEM"), out);
+      ListKeys(reg, OString("3:") + Wide(system->machine().userSid), out);
+    }
+    return 0;
+  }
+  if (what == "files") {
+    std::u16string dir = args.size() > 1 ? win::Utf8ToUtf16(args[1]) : u"C:";
+    while (!dir.empty() && dir.back() == u'\\') {
+      dir.pop_back();
+    }
+    void *old = nullptr;
+    bool native = system->machine().IsWow64() && system->files().Wow64DisableWow64FsRedirection(&old);
+    ListFiles(system->files(), dir, out);
+    if (native) {
+      system->files().Wow64RevertWow64FsRedirection(old);
+    }
+    return 0;
+  }
+  err << "winsim: list registry or list files\n";
+  return 2;
+}
+
+int Restart(const std::string &root, const Args &, std::ostream &out, std::ostream &err) {
+  auto system = OpenSystem(root);
+  auto report = system->Restart();
+  out << "restart: " << report.moved << " moved, " << report.deleted << " deleted, " << report.failures.size()
+      << " failed\n";
+  for (const auto &failure : report.failures) {
+    err << "  " << failure << "\n";
+  }
+  return report.failures.empty() ? 0 : 1;
+}
+
+int Log(const std::string &root, const Args &args, std::ostream &, std::ostream &err) {
+  if (args.size() != 4) {
+    err << "winsim: log SOURCE MASK COUNT TEXT\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  std::uint32_t mask = static_cast<std::uint32_t>(std::stoul(args[1], nullptr, 0));
+  int count = std::stoi(args[2]);
+  OEventLog log(Wide(args[0]));
+  for (int i = 0; i < count; ++i) {
+    log.Log(Wide(args[3] + " " + std::to_string(i)), mask);
+  }
+  return 0;
+}
+
+int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  win::sim::VersionResourceSpec spec;
+  if (args.size() < 2 || !ParseVersion(args[1], spec.fixed.dwFileVersionMS, spec.fixed.dwFileVersionLS)) {
+    err << "winsim: mkversion PATH A.B.C.D [NAME=VALUE]...\n";
+    return 2;
+  }
+  spec.fixed.dwProductVersionMS = spec.fixed.dwFileVersionMS;
+  spec.fixed.dwProductVersionLS = spec.fixed.dwFileVersionLS;
+  std::vector<std::pair<std::string, std::string>> strings;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    std::size_t eq = args[i].find('=');
+    if (eq == std::string::npos) {
+      err << "winsim: NAME=VALUE expected: " << args[i] << "\n";
+      return 2;
+    }
+    strings.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+  }
+  spec.stringTables.emplace_back("000004B0", strings);
+  spec.translations = {0x04B00000};
+  auto system = OpenSystem(root);
+  std::vector<win::BYTE> image = win::sim::BuildPeWithVersion(spec);
+  std::u16string path = win::Utf8ToUtf16(args[0]);
+  win::HANDLE file = system->files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
+                                                 win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) {
+    err << "winsim: cannot write " << args[0] << " (error " << system->kernel().GetLastError() << ")\n";
+    return 1;
+  }
+  win::DWORD written = 0;
+  system->files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
+  system->kernel().CloseHandle(file);
+  out << "wrote " << args[0] << " (" << written << " bytes)\n";
+  return 0;
+}
+
+}  // namespace winsim

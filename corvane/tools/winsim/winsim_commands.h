@@ -1,0 +1,21 @@
+#pragma once
+// The commands of winsim, each on the simulated system under root.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace winsim {
+
+using Args = std::vector<std::string>;
+
+// Each returns the exit code and writes its report to out (errors to err).
+int Create(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int Import(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int Export(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int List(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int Restart(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int Log(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+
+}  // namespace winsim

@@ -1,0 +1,67 @@
+// winsim: the simulated Windows system's own tool.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "tools/winsim/winsim_commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: winsim [--root DIR] COMMAND ...   (DIR defaults to $CORVANE_SYSROOT)\n"
+    "  create [MACHINE.json]              make the system (or refresh its machine file)\n"
+    "  import FILE.reg...                 write the keys and values of registry text\n"
+    "  export KEY                         print a key tree as registry text\n"
+    "                                     (HKEY_LOCAL_MACHINE\\... or an alias path)\n"
+    "  list registry [KEY] | files [DIR]  list keys with values, or folders with files\n"
+    "  restart                            carry out the moves due at a restart\n"
+    "  log SOURCE MASK COUNT TEXT         write COUNT messages through the event log\n"
+    "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n";
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string root;
+  int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "--root") == 0) {
+    root = argv[i + 1];
+    i += 2;
+  } else if (const char *env = std::getenv("CORVANE_SYSROOT")) {
+    root = env;
+  }
+  if (i >= argc || root.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  std::string command = argv[i++];
+  winsim::Args args(argv + i, argv + argc);
+  try {
+    if (command == "create") {
+      return winsim::Create(root, args, std::cout, std::cerr);
+    }
+    if (command == "import") {
+      return winsim::Import(root, args, std::cout, std::cerr);
+    }
+    if (command == "export") {
+      return winsim::Export(root, args, std::cout, std::cerr);
+    }
+    if (command == "list") {
+      return winsim::List(root, args, std::cout, std::cerr);
+    }
+    if (command == "restart") {
+      return winsim::Restart(root, args, std::cout, std::cerr);
+    }
+    if (command == "log") {
+      return winsim::Log(root, args, std::cout, std::cerr);
+    }
+    if (command == "mkversion") {
+      return winsim::MakeVersionedFile(root, args, std::cout, std::cerr);
+    }
+  } catch (const std::exception &e) {
+    std::cerr << "winsim: " << e.what() << "\n";
+    return 1;
+  }
+  std::cerr << kUsage;
+  return 2;
+}
