@@ -148,6 +148,12 @@ TEST_F(ORegistryTest, ListingsSortAndMatchAndDeletionTakesWholeTrees) {
   ASSERT_EQ(2, reg.EnumKeys("1:Software/List", names));
   EXPECT_TRUE(reg.Delete("1:Software/List"));
   EXPECT_FALSE(reg.IsKey("1:Software/List"));
+  // Value listings stop at a name longer than 260 characters.
+  reg.SetValue("1:Software/Names/first", "x", 2, 3);
+  reg.SetValue(OString("1:Software/Names/") + std::string(261, 'n').c_str(), "x", 2, 3);
+  reg.SetValue("1:Software/Names/after", "x", 2, 3);
+  ASSERT_EQ(1, reg.EnumValues("1:Software/Names", names));
+  EXPECT_EQ("first", Narrow(names[0]));
 }
 
 TEST_F(ORegistryTest, ByteListsWrapAfterSeventySixCharacters) {
@@ -266,6 +272,22 @@ TEST_F(ORegistryTest, ExportFlagsAndImportFlagsAndLargeValues) {
   win::BYTE old[4] = {};
   EXPECT_EQ(2, reg.GetValue("1:Software/Flags/old", old, 4));  // a wrap right after the prefix continues
   EXPECT_EQ(2, old[1]);
+  // A string list beyond 8192 bytes is exported whole as well.
+  std::u16string list;
+  for (int i = 0; i < 1000; ++i) {
+    list += u"entry" + win::W(std::to_string(i));
+    list.push_back(0);
+  }
+  list.push_back(0);
+  reg.SetValue("1:Software/Lists/many", list.data(), static_cast<int>(list.size() * 2), 7);
+  OStringArray listText;
+  reg.ExportText("1:Software/Lists", listText, 0);
+  reg.Delete("1:Software/Lists");
+  reg.ImportText(listText, 0);
+  std::vector<char16_t> back(list.size() + 4, 0);
+  EXPECT_EQ(static_cast<int>(list.size() * 2),
+            reg.GetValue("1:Software/Lists/many", back.data(), static_cast<int>(back.size() * 2)));
+  EXPECT_EQ(list, std::u16string(back.data(), list.size()));
   OStringArray deletion;
   deletion.Add("[-HKEY_CURRENT_USER\\Software\\Flags]");
   reg.ImportText(deletion, 0);

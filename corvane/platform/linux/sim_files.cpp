@@ -1,5 +1,7 @@
 // Files of the simulated system: Windows paths mapped onto the drive folders, sharing
 // modes enforced between all handles of all processes with open-file-description locks.
+// One class for all of IFiles (longer than most files): its calls share the path
+// location and the sharing checks.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
