@@ -17,7 +17,8 @@
 // Maps of "any value" are nlohmann::ordered_json objects; maps of one value type are
 // QMap. The functions that belong to this state are in the headers included at the end.
 //
-// The reply-check results ethRet and globals::bleRet are in globals_reply_results.h.
+// The reply-check results sdk_func::ethRet and globals::bleRet are in
+// globals_reply_results.h (SdkReplyValue, null while there is none).
 //
 // Added by later work, not here: the open printer TCP connections
 // (connectedTCPSockets, with the transport's session entries), the phone's Bluetooth
@@ -121,3 +122,4 @@ inline Label label;             // the script console record
 #include "link/globals_disconnect_marks.h"
 #include "link/globals_error_log.h"
 #include "link/globals_printer_records.h"
+#include "link/globals_reply_results.h"
