@@ -4,6 +4,8 @@
 #include "link/aes.h"
 #include "link/sdk_func.h"
 
+#include "secrets_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,15 +14,15 @@ const QByteArray kKey = QByteArrayLiteral("0123456789abcdef");
 
 // The 36 bytes every default record starts with.
 const QByteArray kDefaultHead = QByteArray::fromHex(
-    "23 55 54 3e"                    // "#UT>"
-    "30 30 30 30 30 30 30 30 30"     // pid "000000000"
-    "00 00 00"                       // sid
-    "30 31 32 33"                    // seqNum "0123"
-    "00 00 00 00"                    // ackNum
-    "09"                             // dataOffset
-    "00 00 00"                       // control
-    "00 00 00 00"                    // dataLen
-    "00 40 06 00");                  // recvSize
+    "23 55 54 3e"                 // "#UT>"
+    "30 30 30 30 30 30 30 30 30"  // pid "000000000"
+    "00 00 00"                    // sid
+    "30 31 32 33"                 // seqNum "0123"
+    "00 00 00 00"                 // ackNum
+    "09"                          // dataOffset
+    "00 00 00"                    // control
+    "00 00 00 00"                 // dataLen
+    "00 40 06 00");               // recvSize
 
 class SdkDataPackTest : public ::testing::Test {
  protected:
@@ -105,12 +107,21 @@ TEST_P(AesFrameSizes, EncryptsHeaderDataAndDigestSeparately) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SdkDataPack, AesFrameSizes,
-                         ::testing::Values(AesCase{0, 0}, AesCase{1, 16}, AesCase{16, 32}, AesCase{1007, 1008},
-                                           AesCase{1008, 1024}, AesCase{1009, 1024 + 16}, AesCase{2016, 2048}));
+                         ::testing::Values(AesCase{0, 0}, AesCase{1, 16}, AesCase{16, 32},
+                                           AesCase{1007, 1008}, AesCase{1008, 1024}, AesCase{1009, 1024 + 16},
+                                           AesCase{2016, 2048}));
 
 TEST_F(SdkDataPackTest, AesFrameWithoutDataIs84Bytes) {
   SdkDataPack pack;
   EXPECT_EQ(pack.getMsg(true, kKey).size(), 84);
+}
+
+TEST_F(SdkDataPackTest, AesFrameUsesTheConfiguredChannelKey) {
+  ChannelKeyFixture fixture(kKey);
+  SdkDataPack pack;
+  pack.dataLen = sdk_func::intToList(2000);
+  pack.data = QByteArray(2000, 'q');
+  EXPECT_EQ(pack.getMsg(true), pack.getMsg(true, kKey));
 }
 
 struct IntCase {
@@ -146,7 +157,9 @@ TEST(SdkFunc, Md5AsciiIsLowerCaseHex) {
   EXPECT_EQ(sdk_func::GenerateMd5Ascii(""), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
-TEST(SdkDataPackMap, EmptyMapGivesAFreshRecord) { EXPECT_EQ(SdkDataPack::fromMap({}), SdkDataPack()); }
+TEST(SdkDataPackMap, EmptyMapGivesAFreshRecord) {
+  EXPECT_EQ(SdkDataPack::fromMap({}), SdkDataPack());
+}
 
 TEST(SdkDataPackMap, NullValuesKeepTheDefaults) {
   QVariantMap map;
@@ -169,7 +182,10 @@ TEST(SdkDataPackMap, RoundTripKeepsEveryField) {
   pack.urg = 1;
   pack.fin = QStringLiteral("kept");
   const QVariantMap map = pack.toMap();
-  EXPECT_EQ(QStringList(map.keys()).size(), SdkDataPack::mapKeys().size());
+  EXPECT_EQ(SdkDataPack::mapKeys(),
+            QStringList({"start", "pid", "sid", "seqNum", "ackNum", "dataOffset", "control", "urg", "ack",
+                         "psh", "rst", "syn", "fin", "dataLen", "recvSize", "data", "sdkMd5", "isConnect"}));
+  EXPECT_EQ(map.size(), SdkDataPack::mapKeys().size());
   for (const QString &key : SdkDataPack::mapKeys()) {
     EXPECT_TRUE(map.contains(key)) << key.toStdString();
   }
