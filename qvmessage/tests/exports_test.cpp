@@ -104,8 +104,8 @@ TEST(SharedLibrary, TestTimeoutDivisorShortensTheBuiltInWaits) {
   auto read = reinterpret_cast<int32_t (*)(char *, int32_t)>(dlsym(library.get(), "QV_ReadData"));
   auto close = reinterpret_cast<int32_t (*)()>(dlsym(library.get(), "QV_CloseUSBPort"));
   LoopbackListener listener;
-  std::promise<void> release;
-  listener.serve([&](int) { release.get_future().wait(); });
+  Gate release;
+  listener.serve([&, releaseWaiter = release.waiter()](int) { releaseWaiter.wait(); });
   ASSERT_EQ(open(listener.address().c_str(), listener.port()), 0);
   char buffer[16] = {};
   const auto start = std::chrono::steady_clock::now();
@@ -113,7 +113,7 @@ TEST(SharedLibrary, TestTimeoutDivisorShortensTheBuiltInWaits) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   ::unsetenv("QVMESSAGE_TEST_TIMEOUT_DIVISOR");
   close();
-  release.set_value();
+  release.open();
   listener.join();
 }
 
@@ -146,8 +146,8 @@ TEST_F(Exports, EverythingThatSendsOrReadsNeedsAnOpenPort) {
 }
 
 TEST_F(Exports, BadArgumentsAreRefusedOnAnOpenPort) {
-  LoopbackListener listener;
   std::string received;
+  LoopbackListener listener;
   listener.serve([&](int fd) { received = readToEnd(fd); });
   ASSERT_EQ(QV_OpenNetPort(listener.address().c_str(), listener.port()), 0);
   char buffer[16] = {};

@@ -34,6 +34,9 @@ class NetPort : public ::testing::Test {
     listener.join();
   }
 
+  // What the peer received; declared before the listener, which outlives the test body.
+  std::string received;
+  std::string request;
   LoopbackListener listener;
   ScopedTimeouts waits{patientTimeouts()};
 };
@@ -62,7 +65,6 @@ TEST_F(NetPort, ConnectFailureIs3028) {
 }
 
 TEST_F(NetPort, SendAndReadAnAnswer) {
-  std::string received;
   openWith([&](int fd) {
     received = readExactly(fd, 5);
     writeAll(fd, "world");
@@ -92,8 +94,8 @@ TEST_F(NetPort, AnswerThatFillsTheBufferIs1005) {
 }
 
 TEST_F(NetPort, ReadTimeOutAndClosedConnection) {
-  std::promise<void> release;
-  openWith([&](int) { release.get_future().wait(); });
+  Gate release;
+  openWith([&, releaseWaiter = release.waiter()](int) { releaseWaiter.wait(); });
   char answer[16] = {};
   {
     ScopedTimeouts hasty(hastyTimeouts());
@@ -101,15 +103,15 @@ TEST_F(NetPort, ReadTimeOutAndClosedConnection) {
     // On a network port the time-out reader gives the same codes.
     EXPECT_EQ(QV_ReadDataLens(answer, sizeof answer, 5000), QVM_NET_READ_TIMEOUT);
   }
-  release.set_value();
+  release.open();
   listener.join();
   EXPECT_EQ(QV_ReadData(answer, sizeof answer), QVM_READ_EMPTY);
 }
 
 TEST_F(NetPort, SendToAPeerThatStopsReadingEndsWith3029) {
   LoopbackListener smallWindow(65536);
-  std::promise<void> release;
-  smallWindow.serve([&](int) { release.get_future().wait(); });
+  Gate release;
+  smallWindow.serve([&, releaseWaiter = release.waiter()](int) { releaseWaiter.wait(); });
   ASSERT_EQ(QV_OpenNetPort(smallWindow.address().c_str(), smallWindow.port()), 0);
   ScopedTimeouts hasty(hastyTimeouts());
   // More than the largest send buffer and the peer's fixed window together.
@@ -117,14 +119,13 @@ TEST_F(NetPort, SendToAPeerThatStopsReadingEndsWith3029) {
   EXPECT_EQ(QV_SendCmd(data.data(), static_cast<int32_t>(data.size())), QVM_NET_WRITE_TIMEOUT);
   // Still no room: the wait before sending fails at once.
   EXPECT_EQ(QV_SendCmd("x", 1), QVM_NET_WRITE_TIMEOUT);
-  release.set_value();
+  release.open();
   QV_CloseUSBPort();
   smallWindow.join();
 }
 
 TEST_F(NetPort, UpdateSendsTheApplyText) {
   EXPECT_EQ(QV_Update(), QVM_NO_PORT_OPEN);
-  std::string received;
   openWith([&](int fd) { received = readToEnd(fd); });
   EXPECT_EQ(QV_Update(), 0);
   finish();
@@ -132,7 +133,6 @@ TEST_F(NetPort, UpdateSendsTheApplyText) {
 }
 
 TEST_F(NetPort, PrinterInfoRequestNamesTheNetworkPortType) {
-  std::string request;
   openWith([&](int fd) {
     request = readUntil(fd, "\r\n");
     writeAll(fd, "#UM>HS0:ok");
@@ -145,7 +145,6 @@ TEST_F(NetPort, PrinterInfoRequestNamesTheNetworkPortType) {
 }
 
 TEST_F(NetPort, AuthenticationIsCutTo127Characters) {
-  std::string request;
   openWith([&](int fd) {
     request = readExactly(fd, 127);
     writeAll(fd, "#OM>:ok");
@@ -170,7 +169,6 @@ TEST_F(NetPort, DownloadFileSendsHeaderThenTheBytes) {
             QVM_FILE_OPEN_FAILED);
   EXPECT_EQ(QV_DownloadFile(5, dir.path().c_str(), "a.txt", reply, sizeof reply), QVM_FILE_OPEN_FAILED);
 
-  std::string received;
   openWith([&](int fd) {
     received = readExactly(fd, expected.size());
     writeAll(fd, "#OM>:OK");
@@ -198,7 +196,6 @@ std::string fileAnswer(const std::string &name, const std::string &data, const s
 }
 
 TEST_F(NetPort, UploadFileMovesTheFileDataToTheBufferStart) {
-  std::string request;
   openWith([&](int fd) {
     request = readUntil(fd, "\r\n");
     writeAll(fd, fileAnswer("log.txt", "hello world"));
@@ -273,17 +270,17 @@ TEST_F(NetPort, UploadFileReadsPastAnswersItCannotAccept) {
 }
 
 TEST_F(NetPort, UploadFileKeepsReadingUntilTheReadTimesOut) {
-  std::promise<void> release;
-  openWith([&](int fd) {
+  Gate release;
+  openWith([&, releaseWaiter = release.waiter()](int fd) {
     readUntil(fd, "\r\n");
     writeAll(fd, fileAnswer("other", "x"));
-    release.get_future().wait();
+    releaseWaiter.wait();
   });
   ScopedTimeouts hasty(hastyTimeouts());
   char buffer[128] = {};
   int32_t length = sizeof buffer;
   EXPECT_EQ(QV_UploadFile_Buff(1, "f", buffer, &length), QVM_NET_READ_TIMEOUT);
-  release.set_value();
+  release.open();
   finish();
 }
 

@@ -70,8 +70,8 @@ TEST_F(SimUsbIo, AMisspeltBackendSettingListsNothing) {
 }
 
 TEST_F(SimUsbIo, OpenSendAndReadTheAnswer) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   std::string received;
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) {
     received = readExactly(fd, 5);
     writeAll(fd, "PONG");
@@ -99,11 +99,11 @@ TEST_F(SimUsbIo, OnePortAtATime) {
 
 TEST_F(SimUsbIo, ReadDataLensReturnsByteCountsOfAtMost1024) {
   SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
-  std::promise<void> done;
-  printer.serve([&](int fd) {
+  Gate done;
+  printer.serve([&, doneWaiter = done.waiter()](int fd) {
     readExactly(fd, 1);
     writeAll(fd, std::string(1500, 'r'));
-    done.get_future().wait();
+    doneWaiter.wait();
   });
   ASSERT_EQ(QV_OpenUSBPort(0), 0);
   ASSERT_EQ(QV_SendCmd("?", 1), 0);
@@ -117,7 +117,7 @@ TEST_F(SimUsbIo, ReadDataLensReturnsByteCountsOfAtMost1024) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(QV_ReadDataLens(buffer.data(), 1024, 2), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  done.set_value();
+  done.open();
   printer.join();
   // The printer closed its end: still a count, 0.
   EXPECT_EQ(QV_ReadDataLens(buffer.data(), 1024, 5000), 0);
@@ -131,11 +131,11 @@ TEST_F(SimUsbIo, ReadDataLensWithoutAPortIsACountOfZero) {
 
 TEST_F(SimUsbIo, ReadDataReadsAtMost1024AndReportsTimeOutAndEmpty) {
   SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
-  std::promise<void> release;
-  printer.serve([&](int fd) {
+  Gate release;
+  printer.serve([&, releaseWaiter = release.waiter()](int fd) {
     readExactly(fd, 1);
     writeAll(fd, std::string(2000, 'd'));
-    release.get_future().wait();
+    releaseWaiter.wait();
   });
   ASSERT_EQ(QV_OpenUSBPort(0), 0);
   ASSERT_EQ(QV_SendCmd("?", 1), 0);
@@ -147,7 +147,7 @@ TEST_F(SimUsbIo, ReadDataReadsAtMost1024AndReportsTimeOutAndEmpty) {
     ScopedTimeouts hasty(hastyTimeouts());
     EXPECT_EQ(QV_ReadData(buffer.data(), 4096), QVM_USB_READ_TIMEOUT);
   }
-  release.set_value();
+  release.open();
   printer.join();
   EXPECT_EQ(QV_ReadData(buffer.data(), 4096), QVM_READ_EMPTY);
 }
@@ -179,11 +179,11 @@ TEST_F(SimUsbIo, StatusRequestWithoutAnswerFails) {
 }
 
 TEST_F(SimUsbIo, LargeWriteGoesWholeWhileThePrinterKeepsTaking) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   std::string data(2 * 1024 * 1024 + 1, '\0');
   for (std::size_t i = 0; i < data.size(); ++i)
     data[i] = static_cast<char>(i * 7 + i / 251);
   std::string received;
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) { received = readExactly(fd, data.size()); });
   ASSERT_EQ(QV_OpenUSBPort(0), 0);
   EXPECT_EQ(QV_SendCmd(data.data(), static_cast<int32_t>(data.size())), 0);
@@ -194,13 +194,13 @@ TEST_F(SimUsbIo, LargeWriteGoesWholeWhileThePrinterKeepsTaking) {
 
 TEST_F(SimUsbIo, WriteThatMakesNoProgressFailsInsteadOfCountingAsWritten) {
   SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
-  std::promise<void> release;
-  printer.serve([&](int) { release.get_future().wait(); });
+  Gate release;
+  printer.serve([&, releaseWaiter = release.waiter()](int) { releaseWaiter.wait(); });
   ASSERT_EQ(QV_OpenUSBPort(0), 0);
   ScopedTimeouts hasty(hastyTimeouts());
   const std::string data(2 * 1024 * 1024, 'w');
   EXPECT_EQ(QV_SendCmd(data.data(), static_cast<int32_t>(data.size())), QVM_USB_WRITE_FAILED);
-  release.set_value();
+  release.open();
 }
 
 TEST_F(SimUsbIo, WriteToAPrinterThatWentAwayFailsWithAReport) {
@@ -215,8 +215,8 @@ TEST_F(SimUsbIo, WriteToAPrinterThatWentAwayFailsWithAReport) {
 }
 
 TEST_F(SimUsbIo, PrinterInfoRequestNamesTheUsbPortType) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   std::string request;
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) {
     request = readUntil(fd, "\r\n");
     writeAll(fd, "#UM>HS0:info");
@@ -231,9 +231,9 @@ TEST_F(SimUsbIo, PrinterInfoRequestNamesTheUsbPortType) {
 }
 
 TEST_F(SimUsbIo, EndAnswerCopyStaysInsideTheAnswerBuffer) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   // A full 256-byte answer with no terminator in it.
   const std::string answer = "#OM>:" + std::string(251, 'A');
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) {
     readUntil(fd, "\r\n");
     writeAll(fd, answer);
@@ -247,11 +247,11 @@ TEST_F(SimUsbIo, EndAnswerCopyStaysInsideTheAnswerBuffer) {
 }
 
 TEST_F(SimUsbIo, AnswersWithoutTheEndMarkIsReadPast) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   std::string request;
   // An end answer is read 256 bytes at a time on USB: the first read holds no mark.
   std::string answers(256, '.');
   answers.append("#OM>:pass");
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) {
     request = readUntil(fd, "\r\n");
     writeAll(fd, answers);
@@ -267,7 +267,6 @@ TEST_F(SimUsbIo, AnswersWithoutTheEndMarkIsReadPast) {
 }
 
 TEST_F(SimUsbIo, DownloadFileOverUsbSendsHeaderAndFileInChunks) {
-  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   std::string file(600000, '\0');
   for (std::size_t i = 0; i < file.size(); ++i)
     file[i] = static_cast<char>(i % 253);
@@ -276,6 +275,7 @@ TEST_F(SimUsbIo, DownloadFileOverUsbSendsHeaderAndFileInChunks) {
   const std::string header = "#OM>DF5," + std::to_string(file.size()) + "," +
                              qvmessage::Md5Digest::hexOf(file.data(), file.size()) + ",\"pkg.bin\"\n";
   std::string received;
+  SimUsbPrinter printer(dir.path(), "a1", deviceJson(0x0471, 0x0168, "S1", "QV"));
   printer.serve([&](int fd) {
     received = readExactly(fd, header.size() + file.size());
     writeAll(fd, "#OM>:OK");

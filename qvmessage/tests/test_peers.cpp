@@ -1,6 +1,7 @@
 #include "test_peers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -28,10 +29,21 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, error);
 }
 
+OneConnectionPeer::OneConnectionPeer() {
+  if (::pipe2(_wake, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+}
+
 OneConnectionPeer::~OneConnectionPeer() {
+  const char byte = 1;
+  (void)::write(_wake[1], &byte, 1);
+  const int connection = _connection.load();
+  if (connection >= 0)
+    ::shutdown(connection, SHUT_RDWR);
   join();
-  if (_listening >= 0)
-    ::close(_listening);
+  for (int fd : {_listening, _wake[0], _wake[1]})
+    if (fd >= 0)
+      ::close(fd);
 }
 
 void OneConnectionPeer::start(int listeningFd, Handler handler) {
@@ -39,17 +51,17 @@ void OneConnectionPeer::start(int listeningFd, Handler handler) {
   if (_listening >= 0)
     ::close(_listening);
   _listening = listeningFd;
-  _accepted = false;
   _thread = std::thread([this, handler = std::move(handler)] {
-    // A generous limit that only a failing test reaches.
-    pollfd entry{_listening, POLLIN, 0};
-    if (::poll(&entry, 1, 10000) != 1)
+    // Waits for the connection, or for the peer's end.
+    pollfd entries[2] = {{_listening, POLLIN, 0}, {_wake[0], POLLIN, 0}};
+    if (::poll(entries, 2, -1) < 1 || !(entries[0].revents & POLLIN))
       return;
     const int fd = ::accept(_listening, nullptr, nullptr);
     if (fd < 0)
       return;
-    _accepted = true;
+    _connection = fd;
     handler(fd);
+    _connection = -1;
     ::close(fd);
   });
 }

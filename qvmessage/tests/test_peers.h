@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -24,22 +26,42 @@ class TempDir {
 
 // Serves one accepted connection of a listening socket on a thread of its own with a
 // handler that gets the connection's (blocking) descriptor. The handler's end closes
-// the connection.
+// the connection. Destroying the peer shuts the connection down first, so that a test
+// that ends early never waits for a handler blocked in a read; what a handler refers
+// to must therefore be declared before the peer.
 class OneConnectionPeer {
  public:
   using Handler = std::function<void(int fd)>;
-  OneConnectionPeer() = default;
+  OneConnectionPeer();
   ~OneConnectionPeer();
   // Takes over a listening socket and starts waiting for the one connection.
   void start(int listeningFd, Handler handler);
   // Waits for the handler to finish.
   void join();
-  bool accepted() const { return _accepted; }
 
  private:
   std::thread _thread;
   int _listening = -1;
-  bool _accepted = false;
+  int _wake[2] = {-1, -1};
+  std::atomic<int> _connection{-1};
+};
+
+// A one-time signal for a handler to wait on. The handler keeps its own waiter, and
+// the gate opens when it is destroyed, so a gate is declared after the peer.
+class Gate {
+ public:
+  Gate() : _future(_promise.get_future().share()) {}
+  ~Gate() { open(); }
+  void open() {
+    if (!_opened.exchange(true))
+      _promise.set_value();
+  }
+  std::shared_future<void> waiter() const { return _future; }
+
+ private:
+  std::promise<void> _promise;
+  std::shared_future<void> _future;
+  std::atomic<bool> _opened{false};
 };
 
 // A listening Unix stream socket at path.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "core/sdk_log.h"
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
 #include "qvmessage/qv_message.h"
@@ -31,6 +32,8 @@ class SimulatorUsb : public ::testing::Test {
  protected:
   void SetUp() override {
     QV_CloseUSBPort();
+    // The simulator's log lines stay in the test's folder.
+    sdk_func::setLogDirectory(QString::fromStdString(dir.path()));
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(false);
@@ -44,6 +47,7 @@ class SimulatorUsb : public ::testing::Test {
     QV_CloseUSBPort();
     ::unsetenv("QVMESSAGE_USB_BACKEND");
     simulator.reset();
+    sdk_func::setLogDirectory(QString());
   }
 
   qvm_test::TempDir dir;
