@@ -1,0 +1,114 @@
+#include "printer_sim/byte_link.h"
+
+#include "core/clock.h"
+
+#include <QLocalSocket>
+#include <QTcpSocket>
+
+#include <utility>
+
+namespace printer_sim {
+
+namespace {
+constexpr qint64 kTickMs = 100;
+}
+
+ByteLink::ByteLink(QIODevice *device, std::function<qint64()> readLimit, QObject *parent)
+    : QObject(parent), _device(device), _readLimit(std::move(readLimit)) {
+  device->setParent(this);
+  connect(device, &QIODevice::readyRead, this, &ByteLink::readAvailable);
+}
+
+ByteLink::~ByteLink() = default;
+
+ByteLink *ByteLink::forTcp(QTcpSocket *socket, std::function<qint64()> readLimit, QObject *parent) {
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);  // answers go out at once
+  auto *link = new ByteLink(socket, std::move(readLimit), parent);
+  link->_peer = socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
+  link->_setReadBufferSize = [socket](qint64 size) { socket->setReadBufferSize(size); };
+  link->_abort = [socket] { socket->abort(); };
+  connect(socket, &QTcpSocket::disconnected, link, [link] {
+    if (!std::exchange(link->_closed, true)) {
+      emit link->closed();
+    }
+  });
+  return link;
+}
+
+ByteLink *ByteLink::forLocal(QLocalSocket *socket, std::function<qint64()> readLimit, QObject *parent) {
+  auto *link = new ByteLink(socket, std::move(readLimit), parent);
+  link->_peer = QStringLiteral("usb");
+  link->_setReadBufferSize = [socket](qint64 size) { socket->setReadBufferSize(size); };
+  link->_abort = [socket] { socket->abort(); };
+  connect(socket, &QLocalSocket::disconnected, link, [link] {
+    if (!std::exchange(link->_closed, true)) {
+      emit link->closed();
+    }
+  });
+  return link;
+}
+
+bool ByteLink::isOpen() const {
+  return !_closed && _device && _device->isOpen();
+}
+
+void ByteLink::write(const QByteArray &bytes) {
+  if (isOpen()) {
+    _device->write(bytes);
+  }
+}
+
+void ByteLink::close() {
+  if (_device && !_closed) {
+    _abort();
+  }
+  if (!std::exchange(_closed, true)) {
+    emit closed();
+  }
+}
+
+void ByteLink::readAvailable() {
+  if (!_device || _closed) {
+    return;
+  }
+  const qint64 limit = _readLimit ? _readLimit() : 0;
+  if (limit > 0) {
+    // A slow printer: leave the bytes in the socket (which then stops taking more
+    // from the kernel) and take a share of them every tick.
+    _setReadBufferSize(limit);
+    if (!_tickPending) {
+      _tickPending = true;
+      core::clock().callAfter(kTickMs, this, [this] { tick(); });
+    }
+    return;
+  }
+  _setReadBufferSize(0);
+  const QByteArray bytes = _device->readAll();
+  if (!bytes.isEmpty()) {
+    _received += bytes.size();
+    emit received(bytes);
+  }
+}
+
+void ByteLink::tick() {
+  _tickPending = false;
+  if (!_device || _closed) {
+    return;
+  }
+  const qint64 limit = _readLimit ? _readLimit() : 0;
+  if (limit <= 0) {
+    readAvailable();
+    return;
+  }
+  const QByteArray bytes = _device->read(limit);
+  if (!bytes.isEmpty()) {
+    _received += bytes.size();
+    emit received(bytes);
+  }
+  if (_device && !_closed && _device->bytesAvailable() > 0) {
+    _tickPending = true;
+    core::clock().callAfter(kTickMs, this, [this] { tick(); });
+  }
+}
+
+}  // namespace printer_sim

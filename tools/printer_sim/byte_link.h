@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QLocalSocket;
+class QTcpSocket;
+
+namespace printer_sim {
+
+// A connected byte stream the printer talks over: a TCP connection or the Unix
+// socket of the simulated USB device. Reads can be throttled to play a printer that
+// drains its input slowly.
+class ByteLink : public QObject {
+  Q_OBJECT
+
+ public:
+  // readLimit gives the bytes that may be read per 100 ms (0: no limit); it is asked
+  // again before every read, so a test may change it while the link runs.
+  ByteLink(QIODevice *device, std::function<qint64()> readLimit, QObject *parent = nullptr);
+  ~ByteLink() override;
+
+  static ByteLink *forTcp(QTcpSocket *socket, std::function<qint64()> readLimit, QObject *parent);
+  static ByteLink *forLocal(QLocalSocket *socket, std::function<qint64()> readLimit, QObject *parent);
+
+  void write(const QByteArray &bytes);
+  void close();
+  bool isOpen() const;
+  QString peerText() const { return _peer; }
+  qint64 bytesReceived() const { return _received; }
+
+ signals:
+  void received(const QByteArray &bytes);
+  void closed();
+
+ private:
+  void readAvailable();
+  void tick();
+
+  QPointer<QIODevice> _device;
+  std::function<qint64()> _readLimit;
+  std::function<void(qint64)> _setReadBufferSize;
+  std::function<void()> _abort;
+  QString _peer;
+  qint64 _received = 0;
+  bool _tickPending = false;
+  bool _closed = false;
+};
+
+}  // namespace printer_sim

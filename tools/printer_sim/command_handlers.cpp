@@ -1,0 +1,330 @@
+#include "printer_sim/command_handlers.h"
+
+#include "printer_sim/printer_state.h"
+
+#include "core/clock.h"
+
+#include <algorithm>
+
+namespace printer_sim {
+
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kBadRequest = 400;
+constexpr int kDenied = 401;
+constexpr int kNotFound = 404;
+constexpr int kConflict = 409;
+
+QString textOf(const Json &data, const char *key) {
+  const auto it = data.find(key);
+  return it != data.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+std::optional<qint64> integerOf(const Json &data, const char *key) {
+  const auto it = data.find(key);
+  if (it == data.end() || !it->is_number_integer()) {
+    return std::nullopt;
+  }
+  return it->get<qint64>();
+}
+
+QString changeTime() {
+  return core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The host quotes names for a shell ("'" is sent as "'\''"); the printer undoes it.
+QString unquoteShellName(QString name) {
+  return name.replace(QStringLiteral("'\\''"), QStringLiteral("'"));
+}
+
+}  // namespace
+
+Json replyJson(const Json &request, const std::string &retCmd, int code, Json data,
+               const std::string &errorMsg) {
+  Json body = Json::object();
+  body["cmd"] = "response";
+  body["source"] = "main";
+  body["target"] = "utility";
+  body["retCmd"] = retCmd;
+  body["retCode"] = code;
+  if (code != kOk) {
+    body["errorMsg"] = errorMsg;
+  }
+  body["ErrData"] = Json::object();
+  const auto id = request.is_object() ? request.find("rquestId") : Json::const_iterator();
+  body["rquestId"] = request.is_object() && id != request.end() ? *id : Json(0);
+  body["data"] = std::move(data);
+  return body;
+}
+
+QByteArray ReplyBody::encode() const {
+  if (binary.isNull()) {
+    return QByteArray::fromStdString(json.dump());
+  }
+  // The offset is written into the text whose length it depends on: settle it.
+  Json body = json;
+  if (!body["data"].is_object()) {
+    body["data"] = Json::object();
+  }
+  body["data"]["size"] = binary.size();
+  qsizetype offset = 0;
+  std::string text;
+  for (int round = 0; round < 8; ++round) {
+    body["data"]["offset"] = offset;
+    text = body.dump();
+    if (qsizetype(text.size()) + 1 == offset) {
+      break;
+    }
+    offset = qsizetype(text.size()) + 1;
+  }
+  QByteArray out = QByteArray::fromStdString(text);
+  out += '\0';
+  out += binary;
+  return out;
+}
+
+const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
+    {"getAllInfo", &CommandHandlers::getAllInfo},
+    {"getAllProperty", &CommandHandlers::getAllProperty},
+    {"getPrinterSeries", &CommandHandlers::getPrinterSeries},
+    {"getWifiInfo", &CommandHandlers::getWifiInfo},
+    {"setProperty", &CommandHandlers::setProperty},
+    {"control", &CommandHandlers::control},
+    {"fileInquire", &CommandHandlers::fileInquire},
+    {"fileUpload", &CommandHandlers::fileUpload},
+    {"fileDownload", &CommandHandlers::fileDownload},
+    {"fileDelete", &CommandHandlers::fileDelete},
+    {"user", &CommandHandlers::user},
+    {"changePassword", &CommandHandlers::changePassword},
+    {"userLogin", &CommandHandlers::userLogin},
+};
+
+ReplyBody CommandHandlers::handle(const QByteArray &dataArea) {
+  const qsizetype zero = dataArea.indexOf('\0');
+  const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
+  const QByteArray binary = zero < 0 ? QByteArray() : dataArea.mid(zero + 1);
+  Json request = Json::parse(dataArea.constData(), dataArea.constData() + jsonLength, nullptr, false);
+  if (request.is_discarded() || !request.is_object() || !request.contains("cmd") ||
+      !request["cmd"].is_string()) {
+    return {replyJson(Json(), "", kBadRequest, nullptr, "the command is not a JSON object with a cmd"), {}};
+  }
+  const std::string cmd = request["cmd"].get<std::string>();
+  _state.recordCommand(QString::fromStdString(cmd));
+  const Json data =
+      request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
+  for (const Entry &entry : kHandlers) {
+    if (cmd == entry.cmd) {
+      return (this->*entry.handler)(request, data, binary, jsonLength);
+    }
+  }
+  const Json &canned = _state.persona().cannedReplies;
+  if (const auto it = canned.find(cmd); it != canned.end() && it->is_object()) {
+    const int code = it->value("retCode", kOk);
+    return {replyJson(request, cmd, code, it->value("data", Json()), it->value("errorMsg", std::string())),
+            {}};
+  }
+  return {replyJson(request, cmd, kNotFound, nullptr, "unknown command"), {}};
+}
+
+ReplyBody CommandHandlers::getAllInfo(const Json &request, const Json &, const QByteArray &, qsizetype) {
+  return {replyJson(request, "getAllInfo", kOk, _state.allInfo()), {}};
+}
+
+ReplyBody CommandHandlers::getAllProperty(const Json &request, const Json &, const QByteArray &, qsizetype) {
+  return {replyJson(request, "getAllProperty", kOk, _state.allProperty()), {}};
+}
+
+ReplyBody CommandHandlers::getPrinterSeries(const Json &request, const Json &, const QByteArray &,
+                                            qsizetype) {
+  return {replyJson(request, "getPrinterSeries", kOk, _state.persona().series), {}};
+}
+
+ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const QByteArray &, qsizetype) {
+  return {replyJson(request, "getWifiInfo", kOk, _state.persona().wifiInfo), {}};
+}
+
+ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  const QStringList unknown = _state.setProperties(data);
+  if (!unknown.isEmpty()) {
+    // Known keys are stored all the same; 404 names the keys this printer lacks.
+    return {replyJson(request, "setProperty", kNotFound, nullptr,
+                      "unknown keys: " + unknown.join(QLatin1Char(',')).toStdString()),
+            {}};
+  }
+  return {replyJson(request, "setProperty", kOk, nullptr), {}};
+}
+
+ReplyBody CommandHandlers::control(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  _state.recordControl(data);
+  return {replyJson(request, "control", kOk, nullptr), {}};
+}
+
+ReplyBody CommandHandlers::fileInquire(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  const auto type = integerOf(data, "type");
+  if (!type) {
+    return {replyJson(request, "fileInquire", kBadRequest, nullptr, "type missing"), {}};
+  }
+  Json list = Json::array();
+  for (const SimFile &f : _state.files(int(*type))) {
+    list.push_back(Json{{"name", f.name.toStdString()},
+                        {"size", f.content.size()},
+                        {"lastChangeTime", f.lastChangeTime.toStdString()},
+                        {"type", f.type}});
+  }
+  return {replyJson(request, "fileInquire", kOk, Json{{"fileList", std::move(list)}}), {}};
+}
+
+ReplyBody CommandHandlers::fileUpload(const Json &request, const Json &data, const QByteArray &binary,
+                                      qsizetype jsonLength) {
+  const auto type = integerOf(data, "type");
+  const auto size = integerOf(data, "size");
+  const auto offset = integerOf(data, "offset");
+  const QString name = textOf(data, "name");
+  if (!type || !size || !offset || name.isEmpty()) {
+    return {replyJson(request, "fileUpload", kBadRequest, nullptr, "type, name, size and offset are needed"),
+            {}};
+  }
+  if (*offset != jsonLength + 1) {
+    return {replyJson(request, "fileUpload", kBadRequest, nullptr,
+                      "offset " + std::to_string(*offset) + " is not the file's position " +
+                          std::to_string(jsonLength + 1)),
+            {}};
+  }
+  if (*size != binary.size()) {
+    return {
+        replyJson(request, "fileUpload", kBadRequest, nullptr,
+                  "size " + std::to_string(*size) + " but " + std::to_string(binary.size()) + " bytes came"),
+        {}};
+  }
+  _state.putFile(int(*type), name, binary, changeTime());
+  return {replyJson(request, "fileUpload", kOk, nullptr), {}};
+}
+
+ReplyBody CommandHandlers::fileDownload(const Json &request, const Json &data, const QByteArray &,
+                                        qsizetype) {
+  const auto type = integerOf(data, "type");
+  const QString name = textOf(data, "name");
+  const auto file = type ? _state.file(int(*type), name) : std::nullopt;
+  if (!file) {
+    return {replyJson(request, "fileDownload", kNotFound, nullptr, "file not found"), {}};
+  }
+  ReplyBody reply{
+      replyJson(request, "fileDownload", kOk, Json{{"type", *type}, {"name", name.toStdString()}}),
+      file->content};
+  if (reply.binary.isNull()) {
+    reply.binary = QByteArray("");  // an empty file still has its (empty) binary part
+  }
+  return reply;
+}
+
+ReplyBody CommandHandlers::fileDelete(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  const auto list = data.find("fileList");
+  if (list == data.end() || !list->is_array()) {
+    return {replyJson(request, "fileDelete", kBadRequest, nullptr, "fileList missing"), {}};
+  }
+  QStringList missing;
+  for (const Json &entry : *list) {
+    const auto type = entry.is_object() ? integerOf(entry, "type") : std::nullopt;
+    const QString name = entry.is_object() ? unquoteShellName(textOf(entry, "name")) : QString();
+    if (!type || !_state.removeFile(int(*type), name)) {
+      missing << name;
+    }
+  }
+  if (!missing.isEmpty()) {
+    return {replyJson(request, "fileDelete", kNotFound, nullptr,
+                      "not found: " + missing.join(QLatin1Char(',')).toStdString()),
+            {}};
+  }
+  return {replyJson(request, "fileDelete", kOk, nullptr), {}};
+}
+
+ReplyBody CommandHandlers::user(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  const QString fun = textOf(data, "fun");
+  const QString name = textOf(data, "userName");
+  std::vector<UserAccount> users = _state.users();
+  auto account =
+      std::find_if(users.begin(), users.end(), [&](const UserAccount &u) { return u.userName == name; });
+  const bool found = account != users.end();
+  auto answer = [&](int code, Json replyData = nullptr, const std::string &msg = {}) {
+    return ReplyBody{replyJson(request, "user", code, std::move(replyData), msg), {}};
+  };
+  if (fun == QLatin1String("login")) {
+    if (!found || account->userPassword != textOf(data, "userPassword")) {
+      return answer(kDenied, nullptr, "wrong user name or password");
+    }
+    return answer(kOk, Json{{"userName", name.toStdString()}, {"userAuthority", account->userAuthority}});
+  }
+  if (fun == QLatin1String("add")) {
+    if (found || name.isEmpty()) {
+      return answer(kConflict, nullptr, name.isEmpty() ? "user name missing" : "user exists");
+    }
+    UserAccount added{name, textOf(data, "userPassword"),
+                      data.contains("userAuthority") ? data["userAuthority"] : Json::array(), Json::array()};
+    users.push_back(added);
+    _state.setUsers(users);
+    return answer(kOk);
+  }
+  if (fun == QLatin1String("changePassword")) {
+    if (!found || account->userPassword != textOf(data, "userOldPassword")) {
+      return answer(kDenied, nullptr, "wrong user name or password");
+    }
+    account->userPassword = textOf(data, "userNewPassword");
+    _state.setUsers(users);
+    return answer(kOk);
+  }
+  if (fun == QLatin1String("resetPassword")) {
+    if (!found) {
+      return answer(kNotFound, nullptr, "no such user");
+    }
+    account->userPassword = textOf(data, "userPassword");
+    _state.setUsers(users);
+    return answer(kOk);
+  }
+  if (fun == QLatin1String("getAccountAuthorityList")) {
+    if (!found) {
+      return answer(kNotFound, nullptr, "no such user");
+    }
+    return answer(
+        kOk, Json{{"userName", name.toStdString()}, {"accountAuthorityList", account->accountAuthorityList}});
+  }
+  if (fun == QLatin1String("setAccountAuthorityList")) {
+    if (!found) {
+      return answer(kNotFound, nullptr, "no such user");
+    }
+    account->accountAuthorityList = data.value("accountAuthorityList", Json::array());
+    _state.setUsers(users);
+    return answer(kOk);
+  }
+  if (fun == QLatin1String("del")) {
+    const auto names = data.find("userNameList");
+    if (names == data.end() || !names->is_array()) {
+      return answer(kBadRequest, nullptr, "userNameList missing");
+    }
+    for (const Json &n : *names) {
+      const QString drop = n.is_string() ? QString::fromStdString(n.get<std::string>()) : QString();
+      std::erase_if(users, [&](const UserAccount &u) { return u.userName == drop; });
+    }
+    _state.setUsers(users);
+    return answer(kOk);
+  }
+  return answer(kBadRequest, nullptr, "unknown fun");
+}
+
+ReplyBody CommandHandlers::changePassword(const Json &request, const Json &data, const QByteArray &,
+                                          qsizetype) {
+  const QString password = textOf(data, "password");
+  if (password.isEmpty()) {
+    return {replyJson(request, "changePassword", kBadRequest, nullptr, "password missing"), {}};
+  }
+  _state.setSettingsPassword(password);
+  return {replyJson(request, "changePassword", kOk, nullptr), {}};
+}
+
+ReplyBody CommandHandlers::userLogin(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  // The settings-password check is answered under the name "checkPassword".
+  const bool ok = textOf(data, "password") == _state.settingsPassword();
+  return {replyJson(request, "checkPassword", ok ? kOk : kDenied, nullptr, ok ? "" : "wrong password"), {}};
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "printer_sim/persona.h"
+
+#include <QByteArray>
+
+namespace printer_sim {
+
+class PrinterState;
+
+// The body of a reply frame: the JSON text, and after one zero byte the binary
+// that "data"."offset" and "data"."size" point at (counted from the start of the
+// data area).
+struct ReplyBody {
+  Json json;
+  QByteArray binary;
+
+  QByteArray encode() const;
+};
+
+// The printer's JSON command handlers: reads a command's data area and answers it,
+// changing the printer's state as the command says.
+class CommandHandlers {
+ public:
+  explicit CommandHandlers(PrinterState &state) : _state(state) {}
+
+  ReplyBody handle(const QByteArray &dataArea);
+
+ private:
+  using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
+                                                 const QByteArray &binary, qsizetype jsonLength);
+  struct Entry {
+    const char *cmd;
+    Handler handler;
+  };
+  static const Entry kHandlers[];
+
+  ReplyBody getAllInfo(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody getAllProperty(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody getPrinterSeries(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody getWifiInfo(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody setProperty(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody control(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody fileInquire(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody fileUpload(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody fileDownload(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody fileDelete(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody user(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody changePassword(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
+
+  PrinterState &_state;
+};
+
+// A reply body with the printer's fixed keys; errorMsg is written when code is not 200.
+Json replyJson(const Json &request, const std::string &retCmd, int code, Json data,
+               const std::string &errorMsg = {});
+
+}  // namespace printer_sim

@@ -1,0 +1,293 @@
+#include "printer_sim/data_session.h"
+
+#include "printer_sim/byte_link.h"
+#include "printer_sim/om_text.h"
+#include "printer_sim/output_pacer.h"
+#include "printer_sim/printer_state.h"
+#include "printer_sim/script_text.h"
+#include "printer_sim/sim_bytes.h"
+
+#include "core/sdk_log.h"
+
+#include <utility>
+
+namespace printer_sim {
+
+namespace {
+// The printer's sequence numbers of consecutive handshakes lie this far apart.
+constexpr std::uint32_t kHandshakeSeqStep = 1000;
+// The pause between the receipt note of a script update and its final answer.
+constexpr qint64 kUpdateAnswerMs = 100;
+// The code of a reset answer to a data frame outside any session.
+constexpr std::uint8_t kReset = 0x04;
+}  // namespace
+
+DataSession::DataSession(ByteLink *link, Context context, QObject *parent)
+    : QObject(parent),
+      _link(link),
+      _context(std::move(context)),
+      _reader(_context.cipher),
+      _handlers(*_context.state),
+      _pacer(new OutputPacer(link, this)) {
+  link->setParent(this);
+  if (_context.ids->nextHandshakeSeq == 0) {
+    _context.ids->nextHandshakeSeq = _context.state->persona().initialSeq;
+  }
+  connect(link, &ByteLink::received, this, &DataSession::onReceived);
+  connect(link, &ByteLink::closed, this, [this] {
+    if (_run.active) {
+      core::clock().cancel(_run.timer);
+      _run.active = false;
+      emit scriptStateChanged(2);
+    }
+    emit finished();
+  });
+}
+
+DataSession::~DataSession() {
+  if (_run.timer) {
+    core::clock().cancel(_run.timer);
+  }
+}
+
+void DataSession::onReceived(const QByteArray &bytes) {
+  _reader.feed(bytes);
+  while (auto item = _reader.next()) {
+    handle(*item);
+    if (!_link || !_link->isOpen()) {
+      return;
+    }
+  }
+}
+
+void DataSession::handle(const ReaderItem &item) {
+  switch (item.kind) {
+    case ReaderItem::Kind::Frame:
+      handleFrame(item.frame);
+      break;
+    case ReaderItem::Kind::BadFrame:
+      handleBadFrame();
+      break;
+    case ReaderItem::Kind::Script:
+      handleScript(item);
+      break;
+    case ReaderItem::Kind::Om:
+      handleOm(item);
+      break;
+    case ReaderItem::Kind::Um:
+      sendText("#UM>HS0:" + _context.state->persona().model.toUtf8() + ',' +
+               _context.state->persona().uid.toUtf8() + "\r\n");
+      break;
+    case ReaderItem::Kind::Probe:
+      if (!_context.state->persona().usbProbeReply.isEmpty()) {
+        sendText(_context.state->persona().usbProbeReply);
+      }
+      break;
+    case ReaderItem::Kind::Raw:
+      _context.state->recordRaw(item.text);
+      break;
+    case ReaderItem::Kind::Garbage:
+      sdk_func::warning(QStringLiteral("[printer-sim] ") + QString::number(item.text.size()) +
+                        QStringLiteral(" unreadable bytes on the data link dropped"));
+      break;
+  }
+}
+
+void DataSession::handleFrame(const RequestFrame &frame) {
+  LinkIds &ids = *_context.ids;
+  const FrameHeader &h = frame.header;
+  const std::uint32_t n = h.dataLen;
+  switch (h.control) {
+    case control::kRequest: {
+      const std::uint32_t seq = ids.nextHandshakeSeq;
+      ids.nextHandshakeSeq += kHandshakeSeqStep;
+      ids.open = true;
+      ids.printerSeq = seq + 1;
+      ids.expectSeq = h.seq + 1;
+      sendFrame(control::kConnectReply, seq, h.seq + 1, h.sid);
+      emit handshakeAccepted();
+      return;
+    }
+    case control::kAck:
+      return;  // the host ends the handshake; nothing is answered
+    case control::kFinAck:
+      ids.open = false;
+      sendFrame(control::kAck, ids.printerSeq, h.seq + 1, h.sid);
+      return;
+    case control::kPshAck:
+      break;
+    default:
+      sendFrame(control::kResend, ids.printerSeq, h.seq, h.sid);
+      return;
+  }
+  if (!ids.open) {
+    sendFrame(kReset, ids.printerSeq, h.seq, h.sid);
+    return;
+  }
+  std::uint8_t code = 0;
+  const FrameFault fault = _context.faults->takeFrameFault(&code);
+  if (fault == FrameFault::Resend) {
+    sendFrame(control::kResend, ids.printerSeq, h.seq, h.sid);
+    return;
+  }
+  if (fault == FrameFault::OutOfStep || h.seq != ids.expectSeq || h.ack != ids.printerSeq) {
+    sendFrame(control::kOutOfStep, ids.printerSeq, ids.expectSeq, h.sid);
+    return;
+  }
+  if (fault == FrameFault::OtherCode) {
+    sendFrame(code, ids.printerSeq, h.seq, h.sid);
+    return;
+  }
+  const QByteArray body =
+      fault == FrameFault::StatusByte ? QByteArray(1, char(code)) : _handlers.handle(frame.data).encode();
+  const std::uint32_t seq = ids.printerSeq;
+  ids.expectSeq = h.seq + n;
+  ids.printerSeq += static_cast<std::uint32_t>(body.size());
+  sendFrame(control::kAck, seq, h.seq + n, h.sid, body);
+}
+
+void DataSession::handleBadFrame() {
+  sdk_func::warning(QStringLiteral("[printer-sim] a frame failed its MD5 check; asking for it again"));
+  sendFrame(control::kResend, _context.ids->printerSeq, _context.ids->expectSeq, QByteArray(3, '\0'));
+}
+
+void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                            const QByteArray &data) {
+  ReplyFrame reply;
+  reply.header.pid = _context.state->persona().pid;
+  reply.header.sid = sid;
+  reply.header.seq = seq;
+  reply.header.ack = ack;
+  reply.header.control = code;
+  reply.data = data;
+  const ReplyPlan plan = _context.faults->takeReplyPlan(true);
+  QByteArray bytes = encodeReply(reply);
+  if (plan.corruptMd5) {
+    const qsizetype last = bytes.size() - 6;  // the last MD5 byte, before "#End\n"
+    bytes[last] = char(bytes[last] ^ 0x5a);
+  }
+  if (_context.cipher.isValid()) {
+    bytes = _context.cipher.encrypt(bytes);
+  }
+  _pacer->send(bytes, plan);
+}
+
+void DataSession::sendText(const QByteArray &text) {
+  _pacer->send(text, _context.faults->takeReplyPlan(false));
+}
+
+void DataSession::handleScript(const ReaderItem &item) {
+  const auto command = script::parse(item.text, item.payload);
+  if (!command || command->word == "ping") {
+    return;
+  }
+  _context.state->recordCommand(QStringLiteral("#QVScript;") + QString::fromUtf8(command->word));
+  const Persona &persona = _context.state->persona();
+  if (command->word == "check") {
+    sendText(script::checkReply(command->seq, persona, _context.state->status()));
+  } else if (command->word == "run") {
+    startRun(*command);
+  } else if (command->word == "close") {
+    if (_run.active) {
+      core::clock().cancel(_run.timer);
+      _run.terminal += QStringLiteral("closed\n");
+      finishRun();
+    }
+  } else if (command->word == "update") {
+    const QList<QByteArray> &f = command->fields;  // name, size, md5, flag
+    if (f.size() < 3 || f[1].toLongLong() != command->payload.size() ||
+        bytes::md5Hex(command->payload) != f[2].toLower()) {
+      sendText(script::errorReply(command->seq, 400, QStringLiteral("md5 check failed")));
+      return;
+    }
+    const QString name = script::unescapeName(f[0]);
+    _context.state->putFile(3, name, command->payload,
+                            core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString note = QStringLiteral("received ") + name + QStringLiteral(" (") +
+                         QString::number(command->payload.size()) + QStringLiteral(" bytes)\n");
+    sendText(script::terminalUpdate("update", command->seq, note));
+    const QByteArray seq = command->seq;
+    core::clock().callAfter(kUpdateAnswerMs, this, [this, seq, note] {
+      const int values[3] = {0, 0, 0};
+      sendText(script::finalReply("update", seq, values, QByteArray(), note));
+    });
+  } else {
+    sendText(script::errorReply(command->seq, 404, QStringLiteral("unknown command")));
+  }
+}
+
+void DataSession::startRun(const script::Command &command) {
+  const QString name = command.fields.isEmpty() ? QString() : script::unescapeName(command.fields[0]);
+  const auto &scripts = _context.state->persona().scripts;
+  if (_run.active) {
+    sendText(script::errorReply(command.seq, 409, QStringLiteral("a script is running")));
+    return;
+  }
+  if (!scripts.count(name)) {
+    sendText(script::errorReply(command.seq, 404, QStringLiteral("no such script: ") + name));
+    return;
+  }
+  _run = Run{true, "run", command.seq, name, 0, QString(), 0};
+  emit scriptStateChanged(1);
+  runStep();
+}
+
+void DataSession::runStep() {
+  const ScriptProgram &program = _context.state->persona().scripts.at(_run.name);
+  if (_run.step >= program.output.size()) {
+    finishRun();
+    return;
+  }
+  _run.terminal += program.output[_run.step++];
+  sendText(script::terminalUpdate(_run.word, _run.seq, _run.terminal));
+  _run.timer = core::clock().callAfter(program.intervalMs, this, [this] {
+    _run.timer = 0;
+    runStep();
+  });
+}
+
+void DataSession::finishRun() {
+  const ScriptProgram &program = _context.state->persona().scripts.at(_run.name);
+  _run.active = false;
+  _run.timer = 0;
+  sendText(script::finalReply(_run.word, _run.seq, program.values, program.imageBase64, _run.terminal));
+  emit scriptStateChanged(2);
+}
+
+void DataSession::handleOm(const ReaderItem &item) {
+  const om::Command command = om::parse(item.text, item.payload);
+  PrinterState &state = *_context.state;
+  switch (command.kind) {
+    case om::Command::Kind::Download: {
+      const bool ok = command.valid && bytes::md5Hex(command.payload) == command.md5Hex;
+      if (ok) {
+        state.putFile(command.type, command.name, command.payload,
+                      core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        _receivedPackages << command.name;
+      }
+      state.recordCommand(QStringLiteral("#OM>DF"));
+      sendText(om::resultReply(ok));
+      return;
+    }
+    case om::Command::Kind::Update:
+      state.recordCommand(QStringLiteral("#OM>UP"));
+      sendText(om::resultReply(true));
+      emit upgradeRequested(std::exchange(_receivedPackages, {}));
+      return;
+    case om::Command::Kind::Upload: {
+      state.recordCommand(QStringLiteral("#OM>UF"));
+      const auto file = command.valid ? state.file(command.type, command.name) : std::nullopt;
+      sendText(file ? om::fileReply(command.type, command.name, file->content) : om::resultReply(false));
+      return;
+    }
+    case om::Command::Kind::Authenticate:
+      state.recordCommand(QStringLiteral("#OM>AU"));
+      sendText(om::resultReply(command.valid));
+      return;
+    case om::Command::Kind::Other:
+      sendText(om::resultReply(false));
+      return;
+  }
+}
+
+}  // namespace printer_sim

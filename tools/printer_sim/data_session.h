@@ -1,0 +1,94 @@
+#pragma once
+
+#include "printer_sim/byte_link.h"
+#include "printer_sim/command_handlers.h"
+#include "printer_sim/fault_settings.h"
+#include "printer_sim/frame.h"
+#include "printer_sim/request_reader.h"
+#include "printer_sim/sim_cipher.h"
+
+#include "core/clock.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace printer_sim {
+
+class OutputPacer;
+class PrinterState;
+struct ReaderItem;
+namespace script {
+struct Command;
+}
+
+// The printer's identifiers of one link kind (network or USB). They outlive single
+// connections: a host that reconnects goes on where it left off.
+struct LinkIds {
+  bool open = false;
+  std::uint32_t printerSeq = 0;
+  std::uint32_t expectSeq = 0;
+  std::uint32_t nextHandshakeSeq = 0;
+};
+
+// One data link of the printer (TCP port 9001 or the USB device): reads what the
+// host sends and answers it as the printer does.
+class DataSession : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Context {
+    PrinterState *state = nullptr;
+    FaultSettings *faults = nullptr;
+    LinkIds *ids = nullptr;
+    ChannelCipher cipher;  // valid when the printer runs the encrypted channel
+    bool usb = false;      // the USB device (answers the "^G1" probe)
+  };
+
+  DataSession(ByteLink *link, Context context, QObject *parent = nullptr);
+  ~DataSession() override;
+
+  ByteLink *link() const { return _link; }
+
+ signals:
+  // A connect request was answered on this link.
+  void handshakeAccepted();
+  // The host asked the printer to apply the firmware it received ("#OM>UP").
+  void upgradeRequested(const QStringList &packages);
+  // A script started (1) or ended (2).
+  void scriptStateChanged(int state);
+  void finished();
+
+ private:
+  void onReceived(const QByteArray &bytes);
+  void handle(const ReaderItem &item);
+  void handleFrame(const RequestFrame &frame);
+  void handleBadFrame();
+  void handleScript(const ReaderItem &item);
+  void handleOm(const ReaderItem &item);
+  void startRun(const script::Command &command);
+  void runStep();
+  void finishRun();
+  void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                 const QByteArray &data = {});
+  void sendText(const QByteArray &text);
+
+  QPointer<ByteLink> _link;
+  Context _context;
+  RequestReader _reader;
+  CommandHandlers _handlers;
+  OutputPacer *_pacer;
+  QStringList _receivedPackages;
+
+  // The script that runs now, if any.
+  struct Run {
+    bool active = false;
+    QByteArray word;
+    QByteArray seq;
+    QString name;
+    int step = 0;
+    QString terminal;
+    core::TimerId timer = 0;
+  } _run;
+};
+
+}  // namespace printer_sim

@@ -1,0 +1,94 @@
+#include "printer_sim/fault_settings.h"
+
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace printer_sim {
+
+namespace {
+// Takes one use of a count; -1 never runs out.
+bool takeOne(int &count) {
+  if (count == 0) {
+    return false;
+  }
+  if (count > 0) {
+    --count;
+  }
+  return true;
+}
+}  // namespace
+
+Faults FaultSettings::get() const {
+  QMutexLocker lock(&_mutex);
+  return _faults;
+}
+
+void FaultSettings::set(const Faults &faults) {
+  {
+    QMutexLocker lock(&_mutex);
+    _faults = faults;
+  }
+  changed();
+}
+
+void FaultSettings::update(const std::function<void(Faults &)> &change) {
+  {
+    QMutexLocker lock(&_mutex);
+    change(_faults);
+  }
+  changed();
+}
+
+void FaultSettings::setOnChange(std::function<void()> onChange) {
+  QMutexLocker lock(&_mutex);
+  _onChange = std::move(onChange);
+}
+
+void FaultSettings::changed() {
+  std::function<void()> callback;
+  {
+    QMutexLocker lock(&_mutex);
+    callback = _onChange;
+  }
+  if (callback) {
+    callback();
+  }
+}
+
+FrameFault FaultSettings::takeFrameFault(std::uint8_t *code) {
+  QMutexLocker lock(&_mutex);
+  if (takeOne(_faults.resendRequests)) {
+    return FrameFault::Resend;
+  }
+  if (takeOne(_faults.outOfStep)) {
+    return FrameFault::OutOfStep;
+  }
+  if (takeOne(_faults.otherCodeReplies)) {
+    *code = _faults.otherCode;
+    return FrameFault::OtherCode;
+  }
+  if (takeOne(_faults.statusByteReplies)) {
+    *code = _faults.statusByte;
+    return FrameFault::StatusByte;
+  }
+  return FrameFault::None;
+}
+
+ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
+  QMutexLocker lock(&_mutex);
+  ReplyPlan plan;
+  if (takeOne(_faults.noReply)) {
+    plan.drop = true;
+    return plan;
+  }
+  plan.corruptMd5 = isFrame && takeOne(_faults.badMd5);
+  plan.delayMs = _faults.delayMs;
+  plan.stallAfter = std::exchange(_faults.stallAfterBytes, -1);
+  plan.closeAfter = std::exchange(_faults.closeAfterBytes, -1);
+  plan.splitAt = _faults.splitAt;
+  plan.splitPauseMs = _faults.splitPauseMs;
+  return plan;
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+
+#include <cstdint>
+#include <functional>
+
+namespace printer_sim {
+
+// The faults a test can switch on while the printer runs. Counts say how many of
+// the next replies are affected (-1: all of them, 0: none); the other settings hold
+// until they are changed.
+struct Faults {
+  int resendRequests = 0;    // data frames answered 0x28 (send again)
+  int outOfStep = 0;         // data frames answered 0x20 (identifiers out of step)
+  int otherCodeReplies = 0;  // data frames answered with otherCode
+  std::uint8_t otherCode = 0x04;
+  int statusByteReplies = 0;  // data frames answered with one status byte
+  std::uint8_t statusByte = 3;
+  int badMd5 = 0;                 // reply frames whose MD5 is wrong
+  int noReply = 0;                // requests that get no answer at all
+  qint64 delayMs = 0;             // every answer waits this long first
+  qint64 stallAfterBytes = -1;    // the next answer stops after this many bytes (once)
+  qint64 closeAfterBytes = -1;    // the next answer is cut here and the link closed (once)
+  QList<qint64> splitAt;          // answers are written in pieces cut here; negative counts from the end
+  qint64 splitPauseMs = 20;       // pause between the pieces
+  bool deafHeartbeat = false;     // pings on the status port go unanswered
+  bool statusPortClosed = false;  // the status port refuses and drops connections
+  int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
+  qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)
+
+  bool operator==(const Faults &) const = default;
+};
+
+// What one reply on a data link must suffer, taken from the settings when it is sent.
+struct ReplyPlan {
+  bool drop = false;
+  bool corruptMd5 = false;
+  qint64 delayMs = 0;
+  qint64 stallAfter = -1;
+  qint64 closeAfter = -1;
+  QList<qint64> splitAt;
+  qint64 splitPauseMs = 0;
+};
+
+// How a data frame is answered instead of being carried out.
+enum class FrameFault { None, Resend, OutOfStep, OtherCode, StatusByte };
+
+// The thread-safe holder of the faults.
+class FaultSettings {
+ public:
+  Faults get() const;
+  void set(const Faults &faults);
+  void update(const std::function<void(Faults &)> &change);
+  // Called (on the changing thread) after every change.
+  void setOnChange(std::function<void()> onChange);
+
+  // Consume one use of the counted faults.
+  FrameFault takeFrameFault(std::uint8_t *code);
+  ReplyPlan takeReplyPlan(bool isFrame);
+
+ private:
+  void changed();
+
+  mutable QMutex _mutex;
+  Faults _faults;
+  std::function<void()> _onChange;
+};
+
+}  // namespace printer_sim

@@ -1,0 +1,236 @@
+// printer-sim: a simulated printer on a loopback address, for the demo and for tests
+// that run the application as a separate process.
+#include "printer_sim/printer_simulator.h"
+
+#include "core/sdk_log.h"
+#include "core/timer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <csignal>
+
+#include <stdexcept>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+
+// Quits the event loop on SIGINT and SIGTERM, so the USB device files are removed.
+void quitOnSignals(QCoreApplication &app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+    return;
+  }
+  auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+}
+
+struct IntOption {
+  const char *name;
+  const char *valueName;
+  const char *help;
+  std::function<void(printer_sim::Faults &, qint64)> apply;
+};
+
+// The fault settings, each one option (see Faults for the meaning of counts).
+const std::vector<IntOption> &faultOptions() {
+  using printer_sim::Faults;
+  static const std::vector<IntOption> options = {
+      {"resend", "N", "Answer the next N data frames with 0x28 (send again); -1: all.",
+       [](Faults &f, qint64 v) { f.resendRequests = int(v); }},
+      {"out-of-step", "N", "Answer the next N data frames with 0x20 (identifiers out of step); -1: all.",
+       [](Faults &f, qint64 v) { f.outOfStep = int(v); }},
+      {"other-code", "N", "Answer the next N data frames with the code of --other-code-value; -1: all.",
+       [](Faults &f, qint64 v) { f.otherCodeReplies = int(v); }},
+      {"other-code-value", "CODE", "The control code of --other-code (default 4).",
+       [](Faults &f, qint64 v) { f.otherCode = std::uint8_t(v); }},
+      {"status-byte-replies", "N", "Answer the next N data frames with one status byte; -1: all.",
+       [](Faults &f, qint64 v) { f.statusByteReplies = int(v); }},
+      {"status-byte", "VALUE", "The status byte of --status-byte-replies (default 3).",
+       [](Faults &f, qint64 v) { f.statusByte = std::uint8_t(v); }},
+      {"bad-md5", "N", "Give the next N reply frames a wrong MD5; -1: all.",
+       [](Faults &f, qint64 v) { f.badMd5 = int(v); }},
+      {"no-reply", "N", "Leave the next N requests on the data link unanswered; -1: all.",
+       [](Faults &f, qint64 v) { f.noReply = int(v); }},
+      {"delay", "MS", "Wait MS milliseconds before every answer on the data link.",
+       [](Faults &f, qint64 v) { f.delayMs = v; }},
+      {"stall-after", "BYTES", "Stop the next answer after BYTES bytes and say nothing more on that link.",
+       [](Faults &f, qint64 v) { f.stallAfterBytes = v; }},
+      {"close-after", "BYTES", "Cut the next answer after BYTES bytes and close the link.",
+       [](Faults &f, qint64 v) { f.closeAfterBytes = v; }},
+      {"split-pause", "MS", "Pause between the pieces of a split answer (default 20).",
+       [](Faults &f, qint64 v) { f.splitPauseMs = v; }},
+      {"status-garbage", "BYTES", "Write BYTES undecryptable bytes before every status message.",
+       [](Faults &f, qint64 v) { f.statusGarbageBytes = int(v); }},
+      {"slow-reader", "BYTES", "Read at most BYTES bytes per 100 ms from the data link.",
+       [](Faults &f, qint64 v) { f.slowReaderBytes = v; }},
+  };
+  return options;
+}
+
+qint64 parseNumber(const QString &text, const QString &option) {
+  bool ok = false;
+  const qint64 value =
+      text.startsWith(QLatin1String("0x")) ? text.mid(2).toLongLong(&ok, 16) : text.toLongLong(&ok);
+  if (!ok) {
+    throw std::invalid_argument(("--" + option + ": not a number: " + text).toStdString());
+  }
+  return value;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("printer-sim"));
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "A simulated label printer on one loopback address: data port 9001 (plain or encrypted channel), "
+      "status port 9000, raw port 9100 and UDP discovery on 5354, optionally a USB device for the "
+      "communication library's simulated backend. The channel key comes from the configuration "
+      "(\"aesChannelKey\", or the environment variable ZANTOR_AES_CHANNEL_KEY), never from the command "
+      "line."));
+  parser.addHelpOption();
+  const QCommandLineOption address(
+      QStringLiteral("address"),
+      QStringLiteral("Listen on this loopback address (default: a free 127.x.y.z)."), QStringLiteral("A"));
+  const QCommandLineOption persona(
+      QStringLiteral("persona"),
+      QStringLiteral("The printer's persona file (default: a built-in current printer "
+                     "on the encrypted channel)."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption usbDir(QStringLiteral("usb-dir"),
+                                  QStringLiteral("Plug the printer in as a USB device in this folder "
+                                                 "(QVMESSAGE_USB_BACKEND=sim:DIR)."),
+                                  QStringLiteral("DIR"));
+  const QCommandLineOption statusInterval(
+      QStringLiteral("status-interval"),
+      QStringLiteral("Send \"req;status;N\" every MS milliseconds (0: only when "
+                     "a status session opens)."),
+      QStringLiteral("MS"));
+  const QCommandLineOption discoveryFields(QStringLiteral("discovery-fields"),
+                                           QStringLiteral("Answer discovery in the 8-, 9- or 10-field form."),
+                                           QStringLiteral("N"));
+  const QCommandLineOption splitAt(QStringLiteral("split-at"),
+                                   QStringLiteral("Write answers in pieces cut at these byte positions "
+                                                  "(comma-separated; negative counts from the end)."),
+                                   QStringLiteral("LIST"));
+  const QCommandLineOption deaf(QStringLiteral("deaf-heartbeat"),
+                                QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
+  const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
+                                        QStringLiteral("Refuse connections to the status port."));
+  const QCommandLineOption rawRecord(
+      QStringLiteral("raw-record"),
+      QStringLiteral("Append every printer-language byte received (port 9100 and "
+                     "USB) to this file."),
+      QStringLiteral("FILE"));
+  const QCommandLineOption logDir(QStringLiteral("log-dir"),
+                                  QStringLiteral("Write the log file logs.txt into this folder."),
+                                  QStringLiteral("DIR"));
+  parser.addOptions({address, persona, usbDir, statusInterval, discoveryFields, splitAt, deaf, closedStatus,
+                     rawRecord, logDir});
+  std::vector<QCommandLineOption> faultFlags;
+  for (const IntOption &o : faultOptions()) {
+    faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
+                            QString::fromLatin1(o.valueName));
+    parser.addOption(faultFlags.back());
+  }
+  parser.process(app);
+
+  try {
+    if (parser.isSet(logDir)) {
+      sdk_func::setLogDirectory(parser.value(logDir));
+    }
+    printer_sim::SimulatorOptions options;
+    options.persona = parser.isSet(persona) ? printer_sim::Persona::load(parser.value(persona))
+                                            : printer_sim::Persona::current(true);
+    if (parser.isSet(statusInterval)) {
+      options.persona.statusIntervalMs =
+          parseNumber(parser.value(statusInterval), QStringLiteral("status-interval"));
+    }
+    if (parser.isSet(discoveryFields)) {
+      options.persona.discoveryFields =
+          int(parseNumber(parser.value(discoveryFields), QStringLiteral("discovery-fields")));
+    }
+    if (parser.isSet(address)) {
+      options.address = QHostAddress(parser.value(address));
+      if (options.address.isNull() || !options.address.isLoopback()) {
+        throw std::invalid_argument("--address must be a loopback address such as 127.0.5.7");
+      }
+    } else {
+      options.address = printer_sim::pickLoopbackAddress();
+    }
+    options.usbFolder = parser.value(usbDir);
+
+    printer_sim::Faults faults;
+    for (size_t i = 0; i < faultFlags.size(); ++i) {
+      if (parser.isSet(faultFlags[i])) {
+        faultOptions()[i].apply(faults,
+                                parseNumber(parser.value(faultFlags[i]), faultFlags[i].names().first()));
+      }
+    }
+    if (parser.isSet(splitAt)) {
+      for (const QString &piece : parser.value(splitAt).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        faults.splitAt << parseNumber(piece.trimmed(), QStringLiteral("split-at"));
+      }
+    }
+    faults.deafHeartbeat = parser.isSet(deaf);
+    faults.statusPortClosed = parser.isSet(closedStatus);
+
+    printer_sim::PrinterSimulator simulator(options);
+    simulator.faults().set(faults);
+    QString error;
+    if (!simulator.start(&error)) {
+      err << "printer-sim: " << error << Qt::endl;
+      return 1;
+    }
+    out << "printer simulator \"" << options.persona.name << "\" listening on " << options.address.toString()
+        << " (data 9001, status 9000, raw 9100, discovery udp 5354"
+        << (options.persona.aesChannel ? ", encrypted channel)" : ", plain channel)") << Qt::endl;
+    if (!options.usbFolder.isEmpty()) {
+      out << "USB device: " << simulator.usbSocketPath() << Qt::endl;
+    }
+
+    // The recording is copied out as it grows.
+    core::Timer recorder;
+    qsizetype recorded = 0;
+    if (parser.isSet(rawRecord)) {
+      const QString path = parser.value(rawRecord);
+      QObject::connect(&recorder, &core::Timer::timeout, &app, [&simulator, &recorded, path, &err] {
+        const QByteArray all = simulator.state().rawRecording();
+        if (all.size() <= recorded) {
+          return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::Append) || file.write(all.mid(recorded)) < 0) {
+          err << "printer-sim: cannot append to " << path << ": " << file.errorString() << Qt::endl;
+          return;
+        }
+        recorded = all.size();
+      });
+      recorder.start(500);
+    }
+    quitOnSignals(app);
+    const int code = app.exec();
+    simulator.stop();
+    return code;
+  } catch (const std::exception &e) {
+    err << "printer-sim: " << e.what() << Qt::endl;
+    return 2;
+  }
+}

@@ -1,0 +1,310 @@
+#include "printer_sim/persona.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace printer_sim {
+
+namespace {
+
+// An 8 x 8 checkerboard PNG: the preview picture of a script run.
+constexpr char kPreviewPng[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAAAAADhZOFXAAAAEElEQVR4nGNg+I8GGcgSAQB8BB/hEhcEHgAAAABJRU5ErkJggg==";
+
+[[noreturn]] void bad(const std::string &key, const char *what) {
+  throw std::invalid_argument("persona: \"" + key + "\" " + what);
+}
+
+const Json *find(const Json &json, const char *key) {
+  const auto it = json.find(key);
+  return it == json.end() || it->is_null() ? nullptr : &*it;
+}
+
+void readText(const Json &json, const char *key, QString &out) {
+  if (const Json *v = find(json, key)) {
+    if (!v->is_string()) {
+      bad(key, "must be a text");
+    }
+    out = QString::fromStdString(v->get<std::string>());
+  }
+}
+
+void readBytes(const Json &json, const char *key, QByteArray &out) {
+  QString text;
+  if (find(json, key)) {
+    readText(json, key, text);
+    out = text.toUtf8();
+  }
+}
+
+template <typename T>
+void readInt(const Json &json, const char *key, T &out) {
+  if (const Json *v = find(json, key)) {
+    if (!v->is_number_integer()) {
+      bad(key, "must be an integer");
+    }
+    out = v->get<T>();
+  }
+}
+
+void readBool(const Json &json, const char *key, bool &out) {
+  if (const Json *v = find(json, key)) {
+    if (!v->is_boolean()) {
+      bad(key, "must be true or false");
+    }
+    out = v->get<bool>();
+  }
+}
+
+void readObject(const Json &json, const char *key, Json &out) {
+  if (const Json *v = find(json, key)) {
+    if (!v->is_object()) {
+      bad(key, "must be an object");
+    }
+    out = *v;
+  }
+}
+
+const Json &requireArray(const Json &json, const char *key) {
+  static const Json empty = Json::array();
+  const Json *v = find(json, key);
+  if (!v) {
+    return empty;
+  }
+  if (!v->is_array()) {
+    bad(key, "must be a list");
+  }
+  return *v;
+}
+
+SimFile readFile(const Json &j) {
+  if (!j.is_object()) {
+    bad("files", "must hold objects");
+  }
+  SimFile file;
+  readInt(j, "type", file.type);
+  readText(j, "name", file.name);
+  if (file.name.isEmpty()) {
+    bad("files", "entries need a name");
+  }
+  readText(j, "lastChangeTime", file.lastChangeTime);
+  if (find(j, "text")) {
+    readBytes(j, "text", file.content);
+  } else if (find(j, "base64")) {
+    QByteArray encoded;
+    readBytes(j, "base64", encoded);
+    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+      bad("files", "has an entry whose base64 does not decode");
+    }
+    file.content = *decoded;
+  }
+  return file;
+}
+
+UserAccount readUser(const Json &j) {
+  if (!j.is_object()) {
+    bad("users", "must hold objects");
+  }
+  UserAccount user;
+  readText(j, "userName", user.userName);
+  readText(j, "userPassword", user.userPassword);
+  if (const Json *v = find(j, "userAuthority")) {
+    user.userAuthority = *v;
+  }
+  if (const Json *v = find(j, "accountAuthorityList")) {
+    user.accountAuthorityList = *v;
+  }
+  return user;
+}
+
+ScriptProgram readScript(const Json &j) {
+  if (!j.is_object()) {
+    bad("scripts", "must map names to objects");
+  }
+  ScriptProgram script;
+  for (const Json &line : requireArray(j, "output")) {
+    if (!line.is_string()) {
+      bad("output", "must hold texts");
+    }
+    script.output << QString::fromStdString(line.get<std::string>());
+  }
+  readInt(j, "intervalMs", script.intervalMs);
+  script.imageBase64 = kPreviewPng;
+  readBytes(j, "imageBase64", script.imageBase64);
+  const Json &values = requireArray(j, "values");
+  for (size_t i = 0; i < values.size() && i < 3; ++i) {
+    if (!values[i].is_number_integer()) {
+      bad("values", "must hold integers");
+    }
+    script.values[i] = values[i].get<int>();
+  }
+  return script;
+}
+
+}  // namespace
+
+Persona Persona::fromJson(const Json &json) {
+  if (!json.is_object()) {
+    throw std::invalid_argument("persona: the file must hold one JSON object");
+  }
+  Persona p;
+  readText(json, "name", p.name);
+  readText(json, "model", p.model);
+  readText(json, "driverName", p.driverName);
+  readText(json, "uid", p.uid);
+  readBytes(json, "pid", p.pid);
+  if (p.pid.size() != 9) {
+    bad("pid", "must be nine characters");
+  }
+  readText(json, "dpi", p.dpi);
+  readText(json, "qvScriptVersion", p.qvScriptVersion);
+  readBool(json, "aesChannel", p.aesChannel);
+  if (find(json, "channelKey")) {
+    QByteArray key;
+    readBytes(json, "channelKey", key);
+    p.channelKey = key;
+  }
+  readInt(json, "discoveryFields", p.discoveryFields);
+  if (p.discoveryFields < 8 || p.discoveryFields > 10) {
+    bad("discoveryFields", "must be 8, 9 or 10");
+  }
+  readText(json, "wifiIp", p.wifiIp);
+  if (const Json *c = find(json, "check")) {
+    if (!c->is_object()) {
+      bad("check", "must be an object");
+    }
+    readText(*c, "layout", p.check.layout);
+    if (p.check.layout != QLatin1String("long") && p.check.layout != QLatin1String("short")) {
+      bad("layout", "must be \"long\" or \"short\"");
+    }
+    readText(*c, "field6", p.check.field6);
+    readText(*c, "field8", p.check.field8);
+    readText(*c, "field9", p.check.field9);
+    readText(*c, "field10", p.check.field10);
+    readText(*c, "field11", p.check.field11);
+    readText(*c, "serial", p.check.serial);
+    readText(*c, "field14", p.check.field14);
+  }
+  readObject(json, "allInfo", p.allInfo);
+  readObject(json, "allProperty", p.allProperty);
+  readObject(json, "series", p.series);
+  readObject(json, "wifiInfo", p.wifiInfo);
+  readObject(json, "identify", p.identify);
+  for (const Json &f : requireArray(json, "files")) {
+    p.files.push_back(readFile(f));
+  }
+  for (const Json &u : requireArray(json, "users")) {
+    p.users.push_back(readUser(u));
+  }
+  readText(json, "settingsPassword", p.settingsPassword);
+  if (const Json *s = find(json, "scripts")) {
+    if (!s->is_object()) {
+      bad("scripts", "must be an object");
+    }
+    for (const auto &[name, script] : s->items()) {
+      p.scripts[QString::fromStdString(name)] = readScript(script);
+    }
+  }
+  readObject(json, "sigDb", p.sigDb);
+  readInt(json, "status", p.status);
+  readInt(json, "mediaLeft", p.mediaLeft);
+  readInt(json, "ribbonLeft", p.ribbonLeft);
+  readInt(json, "statusIntervalMs", p.statusIntervalMs);
+  readBytes(json, "usbProbeReply", p.usbProbeReply);
+  if (const Json *u = find(json, "usb")) {
+    if (!u->is_object()) {
+      bad("usb", "must be an object");
+    }
+    readText(*u, "id", p.usb.id);
+    static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!idPattern.match(p.usb.id).hasMatch()) {
+      bad("id", "may hold only letters, digits, '-' and '_'");
+    }
+    readInt(*u, "vid", p.usb.vid);
+    readInt(*u, "pid", p.usb.pid);
+    readText(*u, "serial", p.usb.serial);
+    readText(*u, "deviceId", p.usb.deviceId);
+    readInt(*u, "busNumber", p.usb.busNumber);
+    readInt(*u, "deviceAddress", p.usb.deviceAddress);
+    readInt(*u, "statusByte", p.usb.statusByte);
+  }
+  readObject(json, "cannedReplies", p.cannedReplies);
+  readInt(json, "initialSeq", p.initialSeq);
+  return p;
+}
+
+Persona Persona::load(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw std::invalid_argument("persona: cannot read " + path.toStdString() + ": " +
+                                file.errorString().toStdString());
+  }
+  const QByteArray text = file.readAll();
+  Json json = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+  if (json.is_discarded()) {
+    throw std::invalid_argument("persona: " + QFileInfo(path).fileName().toStdString() +
+                                " is not valid JSON");
+  }
+  return fromJson(json);
+}
+
+Persona Persona::current(bool aesChannel) {
+  Persona p;
+  p.aesChannel = aesChannel;
+  p.check.serial = p.uid;
+  p.wifiIp = QStringLiteral("192.168.10.20");
+  p.allInfo = Json{{"name", p.name.toStdString()},
+                   {"model", p.model.toStdString()},
+                   {"uid", p.uid.toStdString()},
+                   {"serialNumber", p.uid.toStdString()},
+                   {"dpi", 300},
+                   {"firmwareVersion", "2.4.1"},
+                   {"qvscriptVersion", p.qvScriptVersion.toStdString()},
+                   {"printedLength", 1523.5}};
+  p.allProperty = Json{{"unit", 0},
+                       {"printSpeed", 4},
+                       {"darkness", 10},
+                       {"labelWidth", 100.0},
+                       {"labelHeight", 60.0},
+                       {"networkPort", 9100},
+                       {"deviceName", "QV420-SIM"},
+                       {"wlanSwitch", 0},
+                       {"btSwitch", 0}};
+  p.series = Json{{"series", "QV"}, {"hasRfid", false}, {"hasCamera", false}};
+  p.wifiInfo = Json{{"ssid", "LabelFloor"}, {"ipv4", "192.168.10.20"}, {"signal", -52}};
+  p.identify = Json{{"bspVersion", "1.2.3"},
+                    {"osVersion", "2.0"},
+                    {"qvscriptVersion", p.qvScriptVersion.toStdString()},
+                    {"fpgaVersion", "3.1"}};
+  p.files = {
+      SimFile{1, QStringLiteral("fonts/Inter.ttf"), QByteArray(64, 'F'), {}},
+      SimFile{2, QStringLiteral("logo.bmp"), QByteArray(32, 'G'), {}},
+      SimFile{3, QStringLiteral("hello.py"), QByteArrayLiteral("print('hello')\n"), {}},
+      SimFile{4, QStringLiteral("printer.log"), QByteArrayLiteral("boot ok\n"), {}},
+      SimFile{6, QStringLiteral("shipping.json"), QByteArrayLiteral("{\"width\":100,\"height\":60}"), {}},
+  };
+  p.users = {UserAccount{QStringLiteral("admin"), QStringLiteral("admin"), Json::array({"all"}),
+                         Json::array({"settings", "files", "users", "scripts"})}};
+  p.settingsPassword = QStringLiteral("123456");
+  ScriptProgram hello;
+  hello.output = {QStringLiteral("hello\n"), QStringLiteral("world\n")};
+  hello.imageBase64 = kPreviewPng;
+  hello.values[1] = 1;
+  p.scripts[QStringLiteral("hello.py")] = hello;
+  p.sigDb = Json{{"option", Json::array({Json{{"printer_model", "QV-420"}, {"group", 0}, {"name", "Print"}},
+                                         Json{{"printer_model", "None"}, {"group", 1}, {"name", "Hidden"}}})},
+                 {"err_info", Json::array({Json{{"id", 1001},
+                                                {"home_en", "Paper out"},
+                                                {"home_zh", "缺纸"},
+                                                {"help_en", "Load paper\\nthen press feed"}}})}};
+  p.usbProbeReply = QByteArrayLiteral("G1*QV-420*300*QV4200000001*0*0*0*2.4.1*E\r\n");
+  p.usb.serial = p.uid;
+  p.usb.deviceId = QStringLiteral("MFG:ZANTOR;MDL:QV-420;CMD:ZPL;");
+  return p;
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace printer_sim {
+
+using Json = nlohmann::ordered_json;
+
+// What the printer answers to the identity check "#QVScript;check;".
+struct CheckIdentity {
+  // "long" (13 fields and more, firmware 1.5.6 and later) or "short" (older firmware).
+  QString layout = QStringLiteral("long");
+  QString field6 = QStringLiteral("1");
+  QString field8 = QStringLiteral("0");
+  QString field9 = QStringLiteral("0");
+  QString field10 = QStringLiteral("0");
+  QString field11 = QStringLiteral("0");
+  QString serial;   // long layout: sent as field 13 when not empty
+  QString field14;  // long layout: sent as field 14 when not empty (needs a serial)
+};
+
+// A script the printer can run: its console lines, streamed one by one, and the
+// preview picture of its final answer.
+struct ScriptProgram {
+  QStringList output;
+  qint64 intervalMs = 200;
+  QByteArray imageBase64;
+  int values[3] = {0, 0, 0};  // fields 3, 4 and 5 of the final answer
+};
+
+struct SimFile {
+  int type = 3;
+  QString name;
+  QByteArray content;
+  QString lastChangeTime;
+};
+
+struct UserAccount {
+  QString userName;
+  QString userPassword;
+  Json userAuthority = Json::array();
+  Json accountAuthorityList = Json::array();
+};
+
+// How the printer shows up as a USB device (see the simulator's README).
+struct UsbIdentity {
+  QString id = QStringLiteral("printer0");
+  int vid = 0x2a63;
+  int pid = 0x0001;
+  QString serial;
+  QString deviceId;
+  int busNumber = 1;
+  int deviceAddress = 5;
+  int statusByte = 0x18;
+};
+
+// One simulated printer: identity, settings, files, accounts, scripts and the
+// behaviour the Parts leave to the printer. Loaded from a JSON file or built in code.
+struct Persona {
+  QString name = QStringLiteral("QV420-SIM");
+  QString model = QStringLiteral("QV-420");
+  QString driverName = QStringLiteral("ZANTOR QV-420");
+  QString uid = QStringLiteral("QV4200000001");
+  QByteArray pid = QByteArrayLiteral("QV4200001");  // the nine identifier bytes of its frames
+  QString dpi = QStringLiteral("300");
+  QString qvScriptVersion = QStringLiteral("1.6.0");
+  bool aesChannel = true;
+  std::optional<QByteArray> channelKey;  // test personas only; otherwise configuration
+  int discoveryFields = 10;              // 8, 9 or 10
+  QString wifiIp;
+  CheckIdentity check;
+  Json allInfo = Json::object();
+  Json allProperty = Json::object();
+  Json series = Json::object();
+  Json wifiInfo = Json::object();
+  Json identify = Json::object();  // printerIdentify.json, readable with "#OM>UF5"
+  std::vector<SimFile> files;
+  std::vector<UserAccount> users;
+  QString settingsPassword;
+  std::map<QString, ScriptProgram> scripts;
+  Json sigDb = Json::object();  // tables "option" and "err_info", rows as objects
+  int status = 0;
+  int mediaLeft = 100;
+  int ribbonLeft = 100;
+  qint64 statusIntervalMs = 0;  // 0: a status report only when a status session opens
+  QByteArray usbProbeReply;     // the answer to "^G1"; empty: no answer
+  UsbIdentity usb;
+  Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
+  std::uint32_t initialSeq = 1000;      // the printer's first sequence number
+
+  // A current printer on the encrypted channel, or one on the plain channel.
+  static Persona current(bool aesChannel = true);
+  // Throws std::invalid_argument with a message naming the bad key.
+  static Persona fromJson(const Json &json);
+  static Persona load(const QString &path);
+};
+
+}  // namespace printer_sim

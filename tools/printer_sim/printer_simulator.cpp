@@ -1,0 +1,208 @@
+#include "printer_sim/printer_simulator.h"
+
+#include "printer_sim/sim_host.h"
+
+#include "core/app_config.h"
+
+#include <QMetaObject>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <type_traits>
+
+namespace printer_sim {
+
+namespace {
+
+QByteArray resolveKey(const SimulatorOptions &options) {
+  if (options.channelKey) {
+    return *options.channelKey;
+  }
+  if (options.persona.channelKey) {
+    return *options.persona.channelKey;
+  }
+  if (auto key = core::AppConfig::current()->secret(QStringLiteral("aesChannelKey"))) {
+    return key->toUtf8();
+  }
+  return {};
+}
+
+}  // namespace
+
+PrinterSimulator::PrinterSimulator(SimulatorOptions options)
+    : _options(std::move(options)), _state(std::make_shared<PrinterState>(_options.persona)) {
+  _thread.setObjectName(QStringLiteral("printer-sim"));
+}
+
+PrinterSimulator::~PrinterSimulator() {
+  stop();
+}
+
+template <typename F>
+auto PrinterSimulator::onThread(F &&f) {
+  using R = std::invoke_result_t<F>;
+  if (!_host || QThread::currentThread() == &_thread) {
+    return f();
+  }
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(_host, std::forward<F>(f), Qt::BlockingQueuedConnection);
+  } else {
+    R result{};
+    QMetaObject::invokeMethod(
+        _host, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
+}
+
+bool PrinterSimulator::start(QString *error) {
+  if (_host) {
+    return true;
+  }
+  const ChannelCipher cipher(resolveKey(_options));
+  if (_options.persona.aesChannel && !cipher.isValid()) {
+    if (error) {
+      *error = QStringLiteral(
+          "the persona runs the encrypted channel but no 16-byte channel key is set (configuration "
+          "\"aesChannelKey\" or ZANTOR_AES_CHANNEL_KEY)");
+    }
+    return false;
+  }
+  _thread.start();
+  // The host is made on the simulator's thread, so that its sockets belong there.
+  QObject anchor;
+  anchor.moveToThread(&_thread);
+  SimHost *host = nullptr;
+  bool ok = false;
+  QString why;
+  QMetaObject::invokeMethod(
+      &anchor,
+      [&] {
+        host = new SimHost(*_state, _faults, cipher);
+        ok = host->start(_options.address, SimHost::Ports{kDataPort, kStatusPort, kRawPort, kDiscoveryPort},
+                         &why);
+        if (ok && !_options.usbFolder.isEmpty()) {
+          ok = host->plugUsb(_options.usbFolder, &why);
+        }
+        if (!ok) {
+          delete host;
+          host = nullptr;
+        }
+        anchor.moveToThread(nullptr);
+      },
+      Qt::BlockingQueuedConnection);
+  if (!ok) {
+    _thread.quit();
+    _thread.wait();
+    if (error) {
+      *error = why;
+    }
+    return false;
+  }
+  _host = host;
+  _faults.setOnChange([this, host] {
+    QMetaObject::invokeMethod(
+        host, [host] { host->applyFaults(); }, Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void PrinterSimulator::stop() {
+  if (!_host) {
+    return;
+  }
+  _faults.setOnChange({});
+  SimHost *host = std::exchange(_host, nullptr);
+  QMetaObject::invokeMethod(
+      host, [host] { delete host; }, Qt::BlockingQueuedConnection);
+  _thread.quit();
+  _thread.wait();
+}
+
+void PrinterSimulator::sendStatusReport(const QByteArray &report) {
+  if (_host) {
+    SimHost *host = _host;
+    QMetaObject::invokeMethod(
+        host, [host, report] { host->status().broadcast(report); }, Qt::QueuedConnection);
+  }
+}
+
+void PrinterSimulator::sendPostInfo(const QByteArray &json) {
+  sendStatusReport(StatusServer::postInfoReport(json));
+}
+
+int PrinterSimulator::statusSessionCount() {
+  return _host ? onThread([this] { return _host->status().sessionCount(); }) : 0;
+}
+
+int PrinterSimulator::dataSessionCount() {
+  return _host ? onThread([this] { return _host->dataSessionCount(); }) : 0;
+}
+
+int PrinterSimulator::pongCount() {
+  return _host ? onThread([this] { return _host->status().pongCount(); }) : 0;
+}
+
+void PrinterSimulator::setDiscoveryFields(int fields) {
+  if (_host) {
+    onThread([this, fields] { _host->discovery().setFields(fields); });
+  }
+}
+
+bool PrinterSimulator::plugUsb(const QString &folder, QString *error) {
+  if (!_host) {
+    if (error) {
+      *error = QStringLiteral("the simulator is not running");
+    }
+    return false;
+  }
+  return onThread([&] { return _host->plugUsb(folder, error); });
+}
+
+void PrinterSimulator::unplugUsb() {
+  if (_host) {
+    onThread([this] { _host->unplugUsb(); });
+  }
+}
+
+QString PrinterSimulator::usbSocketPath() {
+  return _host ? onThread([this] { return _host->usb().socketPath(); }) : QString();
+}
+
+QString PrinterSimulator::usbStatusSocketPath() {
+  return _host ? onThread([this] { return _host->usb().statusSocketPath(); }) : QString();
+}
+
+QString PrinterSimulator::usbDescriptionPath() {
+  return _host ? onThread([this] { return _host->usb().descriptionPath(); }) : QString();
+}
+
+void PrinterSimulator::sync() {
+  if (_host) {
+    onThread([] {});
+  }
+}
+
+QHostAddress pickLoopbackAddress() {
+  auto *random = QRandomGenerator::global();
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const quint32 x = random->bounded(256u);
+    const quint32 y = random->bounded(256u);
+    const quint32 z = random->bounded(2u, 255u);
+    const QHostAddress address((127u << 24) | (x << 16) | (y << 8) | z);
+    bool free = true;
+    for (quint16 port :
+         {PrinterSimulator::kStatusPort, PrinterSimulator::kDataPort, PrinterSimulator::kRawPort}) {
+      QTcpServer probe;
+      free = free && probe.listen(address, port);
+    }
+    QUdpSocket udp;
+    free = free && udp.bind(address, PrinterSimulator::kDiscoveryPort);
+    if (free) {
+      return address;
+    }
+  }
+  return {};
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "printer_sim/fault_settings.h"
+#include "printer_sim/persona.h"
+#include "printer_sim/printer_state.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+namespace printer_sim {
+
+class SimHost;
+
+struct SimulatorOptions {
+  // The loopback address the printer listens on (its ports are the fixed ones).
+  QHostAddress address = QHostAddress(QStringLiteral("127.0.0.1"));
+  Persona persona = Persona::current();
+  // The channel key; else the persona's; else the configured "aesChannelKey".
+  std::optional<QByteArray> channelKey;
+  // Plug the USB device into this folder at start (empty: no USB device).
+  QString usbFolder;
+};
+
+// A simulated printer for tests and the demo. It runs its sockets on the event loop
+// of a thread of its own, so a test may block on the application's code while the
+// printer answers. Every member may be called from any thread.
+class PrinterSimulator {
+ public:
+  static constexpr quint16 kDataPort = 9001;
+  static constexpr quint16 kStatusPort = 9000;
+  static constexpr quint16 kRawPort = 9100;
+  static constexpr quint16 kDiscoveryPort = 5354;
+
+  explicit PrinterSimulator(SimulatorOptions options = {});
+  ~PrinterSimulator();
+  PrinterSimulator(const PrinterSimulator &) = delete;
+  PrinterSimulator &operator=(const PrinterSimulator &) = delete;
+
+  bool start(QString *error = nullptr);
+  void stop();
+  bool isRunning() const { return _host != nullptr; }
+  QHostAddress address() const { return _options.address; }
+
+  // The printer's settings, files, accounts and recordings.
+  PrinterState &state() { return *_state; }
+  // The faults; a change takes effect at once.
+  FaultSettings &faults() { return _faults; }
+
+  // Sends a report on every open status session (encrypted, segmented when long).
+  void sendStatusReport(const QByteArray &report);
+  // Sends "req;postInfo;N;" + json.
+  void sendPostInfo(const QByteArray &json);
+  int statusSessionCount();
+  int dataSessionCount();
+  int pongCount();
+  void setDiscoveryFields(int fields);
+
+  bool plugUsb(const QString &folder, QString *error = nullptr);
+  void unplugUsb();
+  QString usbSocketPath();
+  QString usbStatusSocketPath();
+  QString usbDescriptionPath();
+
+  // Returns once the simulator's thread has handled everything posted to it before
+  // the call (socket events it has already been told of, timers that fell due).
+  void sync();
+
+ private:
+  template <typename F>
+  auto onThread(F &&f);
+
+  SimulatorOptions _options;
+  std::shared_ptr<PrinterState> _state;
+  FaultSettings _faults;
+  QThread _thread;
+  SimHost *_host = nullptr;
+};
+
+// A random loopback address 127.x.y.z other than 127.0.0.1 on which the printer's
+// ports (TCP 9000, 9001, 9100 and UDP 5354) are free, so parallel tests never meet.
+QHostAddress pickLoopbackAddress();
+
+}  // namespace printer_sim

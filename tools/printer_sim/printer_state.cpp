@@ -1,0 +1,187 @@
+#include "printer_sim/printer_state.h"
+
+#include "printer_sim/sig_db.h"
+
+#include <QMutexLocker>
+
+namespace printer_sim {
+
+namespace {
+// Only the most recent command words are kept, so a long run stays small.
+constexpr qsizetype kCommandLogLimit = 256;
+}  // namespace
+
+PrinterState::PrinterState(Persona persona)
+    : _persona(std::move(persona)),
+      _allInfo(_persona.allInfo),
+      _allProperty(_persona.allProperty),
+      _users(_persona.users),
+      _settingsPassword(_persona.settingsPassword),
+      _status(_persona.status),
+      _statusByte(_persona.usb.statusByte),
+      _mediaLeft(_persona.mediaLeft),
+      _ribbonLeft(_persona.ribbonLeft) {
+  for (const SimFile &f : _persona.files) {
+    _files[{f.type, f.name}] = f;
+  }
+  if (!_persona.identify.empty() && !_files.count({5, QStringLiteral("printerIdentify.json")})) {
+    _files[{5, QStringLiteral("printerIdentify.json")}] = SimFile{
+        5, QStringLiteral("printerIdentify.json"), QByteArray::fromStdString(_persona.identify.dump()), {}};
+  }
+  if (!_files.count({8, QStringLiteral("sig.db")})) {
+    _files[{8, QStringLiteral("sig.db")}] =
+        SimFile{8, QStringLiteral("sig.db"), buildSigDb(_persona.sigDb), {}};
+  }
+}
+
+Json PrinterState::allInfo() const {
+  QMutexLocker lock(&_mutex);
+  return _allInfo;
+}
+
+void PrinterState::setAllInfo(Json info) {
+  QMutexLocker lock(&_mutex);
+  _allInfo = std::move(info);
+}
+
+Json PrinterState::allProperty() const {
+  QMutexLocker lock(&_mutex);
+  return _allProperty;
+}
+
+QStringList PrinterState::setProperties(const Json &changes) {
+  QMutexLocker lock(&_mutex);
+  QStringList unknown;
+  for (const auto &[key, value] : changes.items()) {
+    auto it = _allProperty.find(key);
+    if (it == _allProperty.end()) {
+      unknown << QString::fromStdString(key);
+    } else {
+      *it = value;
+    }
+  }
+  return unknown;
+}
+
+std::optional<SimFile> PrinterState::file(int type, const QString &name) const {
+  QMutexLocker lock(&_mutex);
+  const auto it = _files.find({type, name});
+  if (it == _files.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+void PrinterState::putFile(int type, const QString &name, const QByteArray &content,
+                           const QString &changeTime) {
+  QMutexLocker lock(&_mutex);
+  _files[{type, name}] = SimFile{type, name, content, changeTime};
+}
+
+bool PrinterState::removeFile(int type, const QString &name) {
+  QMutexLocker lock(&_mutex);
+  return _files.erase({type, name}) > 0;
+}
+
+std::vector<SimFile> PrinterState::files(int type) const {
+  QMutexLocker lock(&_mutex);
+  std::vector<SimFile> out;
+  for (auto it = _files.lower_bound({type, QString()}); it != _files.end() && it->first.first == type; ++it) {
+    out.push_back(it->second);
+  }
+  return out;
+}
+
+std::vector<UserAccount> PrinterState::users() const {
+  QMutexLocker lock(&_mutex);
+  return _users;
+}
+
+void PrinterState::setUsers(std::vector<UserAccount> users) {
+  QMutexLocker lock(&_mutex);
+  _users = std::move(users);
+}
+
+QString PrinterState::settingsPassword() const {
+  QMutexLocker lock(&_mutex);
+  return _settingsPassword;
+}
+
+void PrinterState::setSettingsPassword(const QString &password) {
+  QMutexLocker lock(&_mutex);
+  _settingsPassword = password;
+}
+
+int PrinterState::status() const {
+  QMutexLocker lock(&_mutex);
+  return _status;
+}
+
+void PrinterState::setStatus(int status) {
+  QMutexLocker lock(&_mutex);
+  _status = status;
+}
+
+int PrinterState::statusByte() const {
+  QMutexLocker lock(&_mutex);
+  return _statusByte;
+}
+
+void PrinterState::setStatusByte(int value) {
+  QMutexLocker lock(&_mutex);
+  _statusByte = value;
+}
+
+std::pair<int, int> PrinterState::mediaAndRibbonLeft() const {
+  QMutexLocker lock(&_mutex);
+  return {_mediaLeft, _ribbonLeft};
+}
+
+void PrinterState::setMediaAndRibbonLeft(int media, int ribbon) {
+  QMutexLocker lock(&_mutex);
+  _mediaLeft = media;
+  _ribbonLeft = ribbon;
+}
+
+void PrinterState::recordRaw(const QByteArray &bytes) {
+  QMutexLocker lock(&_mutex);
+  _raw += bytes;
+}
+
+QByteArray PrinterState::rawRecording() const {
+  QMutexLocker lock(&_mutex);
+  return _raw;
+}
+
+void PrinterState::clearRawRecording() {
+  QMutexLocker lock(&_mutex);
+  _raw.clear();
+}
+
+void PrinterState::recordControl(const Json &control) {
+  QMutexLocker lock(&_mutex);
+  _controls.push_back(control);
+  if (qsizetype(_controls.size()) > kCommandLogLimit) {
+    _controls.erase(_controls.begin());
+  }
+}
+
+std::vector<Json> PrinterState::controls() const {
+  QMutexLocker lock(&_mutex);
+  return _controls;
+}
+
+void PrinterState::recordCommand(const QString &word) {
+  QMutexLocker lock(&_mutex);
+  _commands << word;
+  if (_commands.size() > kCommandLogLimit) {
+    _commands.remove(0, _commands.size() - kCommandLogLimit);
+  }
+}
+
+QStringList PrinterState::commands() const {
+  QMutexLocker lock(&_mutex);
+  return _commands;
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "printer_sim/persona.h"
+
+#include <QMutex>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace printer_sim {
+
+// What the printer holds and changes while it runs: settings, files, accounts, its
+// status and the recordings tests read. Every member locks, so the simulator's
+// thread and a test's thread may use it at once.
+class PrinterState {
+ public:
+  explicit PrinterState(Persona persona);
+
+  // The persona the printer started from (never changes).
+  const Persona &persona() const { return _persona; }
+
+  Json allInfo() const;
+  void setAllInfo(Json info);
+  Json allProperty() const;
+  // Writes the known keys in place (their order stays); returns the unknown ones,
+  // which are not stored.
+  QStringList setProperties(const Json &changes);
+
+  std::optional<SimFile> file(int type, const QString &name) const;
+  void putFile(int type, const QString &name, const QByteArray &content, const QString &changeTime);
+  bool removeFile(int type, const QString &name);
+  std::vector<SimFile> files(int type) const;
+
+  std::vector<UserAccount> users() const;
+  void setUsers(std::vector<UserAccount> users);
+  QString settingsPassword() const;
+  void setSettingsPassword(const QString &password);
+
+  int status() const;
+  void setStatus(int status);
+  int statusByte() const;
+  void setStatusByte(int value);
+  std::pair<int, int> mediaAndRibbonLeft() const;
+  void setMediaAndRibbonLeft(int media, int ribbon);
+
+  // Recordings: raw printer-language bytes (port 9100 and USB), control actions,
+  // the command words answered on the data link.
+  void recordRaw(const QByteArray &bytes);
+  QByteArray rawRecording() const;
+  void clearRawRecording();
+  void recordControl(const Json &control);
+  std::vector<Json> controls() const;
+  void recordCommand(const QString &word);
+  QStringList commands() const;
+
+ private:
+  using FileKey = std::pair<int, QString>;
+
+  const Persona _persona;
+  mutable QMutex _mutex;
+  Json _allInfo;
+  Json _allProperty;
+  std::map<FileKey, SimFile> _files;
+  std::vector<UserAccount> _users;
+  QString _settingsPassword;
+  int _status;
+  int _statusByte;
+  int _mediaLeft;
+  int _ribbonLeft;
+  QByteArray _raw;
+  std::vector<Json> _controls;
+  QStringList _commands;
+};
+
+}  // namespace printer_sim

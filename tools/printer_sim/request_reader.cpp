@@ -1,0 +1,289 @@
+#include "printer_sim/request_reader.h"
+
+#include "printer_sim/sim_bytes.h"
+
+#include <array>
+
+namespace printer_sim {
+
+namespace {
+
+constexpr std::array<const char *, 5> kPrefixes = {"#UT>", "#QVScript;", "#OM>", "#UM>", "^G1"};
+// A text command that has not ended within this many bytes cannot be read.
+constexpr qsizetype kMaxTextCommand = 1 << 20;
+constexpr qsizetype kMaxHeaderLine = 4096;
+
+// 1: data begins with the prefix; 0: data is shorter and could still become it; -1: no.
+int matchPrefix(const char *data, qsizetype size, const char *prefix) {
+  const qsizetype length = static_cast<qsizetype>(qstrlen(prefix));
+  const qsizetype n = std::min(size, length);
+  if (qstrncmp(data, prefix, static_cast<uint>(n)) != 0) {
+    return -1;
+  }
+  return size >= length ? 1 : 0;
+}
+
+int matchAny(const char *data, qsizetype size) {
+  int best = -1;
+  for (const char *prefix : kPrefixes) {
+    best = std::max(best, matchPrefix(data, size, prefix));
+  }
+  return best;
+}
+
+std::optional<qsizetype> parseCount(const QByteArray &text) {
+  if (text.isEmpty() || text.size() > 10) {
+    return std::nullopt;
+  }
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok);
+  if (!ok || value > kMaxFrameData) {
+    return std::nullopt;
+  }
+  return static_cast<qsizetype>(value);
+}
+
+}  // namespace
+
+void RequestReader::clear() {
+  _buffer.clear();
+  _pending.reset();
+  _scanFrom = 0;
+  _rawOpen = false;
+}
+
+ReaderItem RequestReader::take(ReaderItem::Kind kind, qsizetype length) {
+  ReaderItem item;
+  item.kind = kind;
+  item.text = _buffer.left(length);
+  _buffer.remove(0, length);
+  _scanFrom = 0;
+  // Line ends inside printer-language data are data, not gaps between commands.
+  _rawOpen = kind == ReaderItem::Kind::Raw && !item.text.endsWith('\n');
+  return item;
+}
+
+std::optional<ReaderItem> RequestReader::next() {
+  if (!_pending && _scanFrom == 0 && !_rawOpen) {
+    qsizetype skip = 0;
+    while (skip < _buffer.size() && (_buffer[skip] == '\r' || _buffer[skip] == '\n')) {
+      ++skip;
+    }
+    _buffer.remove(0, skip);
+  }
+  if (_buffer.isEmpty()) {
+    return std::nullopt;
+  }
+  const char *data = _buffer.constData();
+  const qsizetype size = _buffer.size();
+  if (matchAny(data, size) == 1) {
+    _rawOpen = false;
+  }
+  if (_pending || matchPrefix(data, size, kPrefixes[0]) == 1) {
+    return nextFrame();
+  }
+  if (matchPrefix(data, size, kPrefixes[1]) == 1) {
+    return nextScript();
+  }
+  if (matchPrefix(data, size, kPrefixes[2]) == 1) {
+    return nextOm();
+  }
+  if (matchPrefix(data, size, kPrefixes[3]) == 1) {
+    return nextLine(ReaderItem::Kind::Um);
+  }
+  if (matchPrefix(data, size, kPrefixes[4]) == 1) {
+    return nextLine(ReaderItem::Kind::Probe);
+  }
+  if (matchAny(data, size) == 0) {
+    return std::nullopt;  // the start of a known command: wait for the rest
+  }
+  return nextRaw();
+}
+
+std::optional<ReaderItem> RequestReader::nextFrame() {
+  if (!_pending) {
+    const qsizetype plainHeaderEnd = kStartSize + kHeaderSize;
+    const qsizetype cipherHeaderEnd = kStartSize + ChannelCipher::cipherLength(kHeaderSize);
+    std::optional<FrameHeader> header;
+    bool encrypted = false;
+    QByteArray headerBytes;
+    if (_cipher.isValid()) {
+      // Both forms are at least 52 bytes long; try the encrypted header first.
+      if (_buffer.size() < cipherHeaderEnd) {
+        return std::nullopt;
+      }
+      if (auto plain = _cipher.decrypt(_buffer.mid(kStartSize, cipherHeaderEnd - kStartSize))) {
+        header = FrameHeader::decode(*plain);
+        encrypted = header.has_value();
+      }
+    } else if (_buffer.size() < plainHeaderEnd) {
+      return std::nullopt;
+    }
+    if (!header) {
+      header = FrameHeader::decode(_buffer.mid(kStartSize, kHeaderSize));
+    }
+    if (!header || header->dataLen > kMaxFrameData) {
+      return take(ReaderItem::Kind::Garbage, _buffer.size());
+    }
+    PendingFrame pending;
+    pending.encrypted = encrypted;
+    pending.header = *header;
+    pending.total = encrypted ? cipherHeaderEnd + ChannelCipher::cipherLength(header->dataLen) +
+                                    ChannelCipher::cipherLength(kMd5Size)
+                              : plainHeaderEnd + header->dataLen + kMd5Size;
+    _pending = pending;
+  }
+  if (_buffer.size() < _pending->total) {
+    return std::nullopt;
+  }
+  const PendingFrame pending = *_pending;
+  _pending.reset();
+  const qsizetype n = pending.header.dataLen;
+  ReaderItem item;
+  item.frame.header = pending.header;
+  item.frame.encrypted = pending.encrypted;
+  bool md5Ok = false;
+  if (!pending.encrypted) {
+    item.frame.data = _buffer.mid(kStartSize + kHeaderSize, n);
+    const qsizetype md5At = kStartSize + kHeaderSize + n;
+    md5Ok = bytes::md5(_buffer.left(md5At)) == _buffer.mid(md5At, kMd5Size);
+  } else {
+    const qsizetype dataAt = kStartSize + ChannelCipher::cipherLength(kHeaderSize);
+    const qsizetype dataCipher = ChannelCipher::cipherLength(n);
+    std::optional<QByteArray> data = n > 0 ? _cipher.decrypt(_buffer.mid(dataAt, dataCipher)) : QByteArray();
+    std::optional<QByteArray> md5 =
+        _cipher.decrypt(_buffer.mid(dataAt + dataCipher, ChannelCipher::cipherLength(kMd5Size)));
+    if (data && md5 && data->size() == n) {
+      item.frame.data = *data;
+      // On this channel the digest covers the header and the data, not "#UT>".
+      md5Ok = bytes::md5(pending.header.encode() + *data) == *md5;
+    }
+  }
+  item.kind = md5Ok ? ReaderItem::Kind::Frame : ReaderItem::Kind::BadFrame;
+  _buffer.remove(0, pending.total);
+  _scanFrom = 0;
+  return item;
+}
+
+std::optional<ReaderItem> RequestReader::nextScript() {
+  constexpr qsizetype prefix = 10;  // "#QVScript;"
+  const qsizetype wordEnd = _buffer.indexOf(';', prefix);
+  if (wordEnd < 0) {
+    return _buffer.size() > kMaxHeaderLine ? std::optional(take(ReaderItem::Kind::Garbage, _buffer.size()))
+                                           : std::nullopt;
+  }
+  const QByteArray word = _buffer.mid(prefix, wordEnd - prefix);
+  if (word == "ping") {
+    // "#QVScript;ping;N;" carries no end marker.
+    const qsizetype end = _buffer.indexOf(';', wordEnd + 1);
+    if (end < 0) {
+      return std::nullopt;
+    }
+    ReaderItem item = take(ReaderItem::Kind::Script, end + 1);
+    return item;
+  }
+  if (word == "update") {
+    // "#QVScript;update;seq;name;size;" + file bytes + ";md5;flag;#End\n": the file
+    // bytes are counted, so an end marker inside them does not end the command.
+    qsizetype at = wordEnd;
+    std::array<qsizetype, 3> semis{};
+    for (qsizetype &s : semis) {
+      s = _buffer.indexOf(';', at + 1);
+      if (s < 0) {
+        return _buffer.size() > kMaxHeaderLine
+                   ? std::optional(take(ReaderItem::Kind::Garbage, _buffer.size()))
+                   : std::nullopt;
+      }
+      at = s;
+    }
+    const auto size = parseCount(_buffer.mid(semis[1] + 1, semis[2] - semis[1] - 1));
+    if (!size) {
+      return take(ReaderItem::Kind::Garbage, _buffer.size());
+    }
+    const qsizetype fileStart = semis[2] + 1;
+    const qsizetype fileEnd = fileStart + *size;
+    if (_buffer.size() < fileEnd) {
+      return std::nullopt;
+    }
+    const qsizetype end = _buffer.indexOf(kEndMarker, std::max(fileEnd, _scanFrom));
+    if (end < 0) {
+      if (_buffer.size() - fileEnd > kMaxHeaderLine) {
+        return take(ReaderItem::Kind::Garbage, _buffer.size());
+      }
+      _scanFrom = std::max(fileEnd, _buffer.size() - 4);
+      return std::nullopt;
+    }
+    ReaderItem item;
+    item.kind = ReaderItem::Kind::Script;
+    item.payload = _buffer.mid(fileStart, *size);
+    item.text = _buffer.left(fileStart) + _buffer.mid(fileEnd, end + 5 - fileEnd);
+    _buffer.remove(0, end + 5);
+    _scanFrom = 0;
+    return item;
+  }
+  const qsizetype end = _buffer.indexOf(kEndMarker, std::max(prefix, _scanFrom));
+  if (end < 0) {
+    if (_buffer.size() > kMaxTextCommand) {
+      return take(ReaderItem::Kind::Garbage, _buffer.size());
+    }
+    _scanFrom = std::max(prefix, _buffer.size() - 4);
+    return std::nullopt;
+  }
+  return take(ReaderItem::Kind::Script, end + 5);
+}
+
+std::optional<ReaderItem> RequestReader::nextOm() {
+  if (!_buffer.startsWith("#OM>DF")) {
+    return nextLine(ReaderItem::Kind::Om);
+  }
+  // "#OM>DF<type>,<size>,<md5>,\"<name>\"\n" then exactly size bytes.
+  const qsizetype lineEnd = _buffer.indexOf('\n');
+  if (lineEnd < 0) {
+    return _buffer.size() > kMaxHeaderLine ? std::optional(take(ReaderItem::Kind::Garbage, _buffer.size()))
+                                           : std::nullopt;
+  }
+  const QByteArray line = _buffer.left(lineEnd);
+  const QList<QByteArray> fields = line.mid(6).split(',');
+  const auto size = fields.size() >= 4 ? parseCount(fields[1]) : std::nullopt;
+  if (!size) {
+    return take(ReaderItem::Kind::Om, lineEnd + 1);  // answered as a failed transfer
+  }
+  if (_buffer.size() < lineEnd + 1 + *size) {
+    return std::nullopt;
+  }
+  ReaderItem item;
+  item.kind = ReaderItem::Kind::Om;
+  item.text = _buffer.left(lineEnd + 1);
+  item.payload = _buffer.mid(lineEnd + 1, *size);
+  _buffer.remove(0, lineEnd + 1 + *size);
+  _scanFrom = 0;
+  return item;
+}
+
+std::optional<ReaderItem> RequestReader::nextLine(ReaderItem::Kind kind) {
+  const qsizetype end = _buffer.indexOf('\n');
+  if (end < 0) {
+    return _buffer.size() > kMaxHeaderLine ? std::optional(take(ReaderItem::Kind::Garbage, _buffer.size()))
+                                           : std::nullopt;
+  }
+  return take(kind, end + 1);
+}
+
+std::optional<ReaderItem> RequestReader::nextRaw() {
+  const char *data = _buffer.constData();
+  const qsizetype size = _buffer.size();
+  qsizetype cut = size;
+  for (qsizetype i = 1; i < size; ++i) {
+    if (data[i - 1] == '\n') {
+      cut = i;
+      break;
+    }
+    if ((data[i] == '#' || data[i] == '^') && matchAny(data + i, size - i) >= 0) {
+      cut = i;
+      break;
+    }
+  }
+  return take(ReaderItem::Kind::Raw, cut);
+}
+
+}  // namespace printer_sim

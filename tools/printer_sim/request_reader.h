@@ -1,0 +1,66 @@
+#pragma once
+
+#include "printer_sim/frame.h"
+#include "printer_sim/sim_cipher.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace printer_sim {
+
+// One complete thing a host sent on a data link.
+struct ReaderItem {
+  enum class Kind {
+    Frame,     // a framed request whose MD5 checked out
+    BadFrame,  // a framed request whose MD5 did not check out
+    Script,    // "#QVScript;..." text; for "update" the file bytes are in payload
+    Om,        // "#OM>..." text; for "DF" the package bytes are in payload
+    Um,        // "#UM>..." text
+    Probe,     // "^G1" printer-language probe
+    Raw,       // anything else (printer-language data)
+    Garbage,   // bytes that cannot be read; dropped
+  };
+  Kind kind = Kind::Raw;
+  RequestFrame frame;
+  QByteArray text;     // the text command without its payload (Script, Om, Um, Probe, Raw)
+  QByteArray payload;  // file bytes of "#QVScript;update" and "#OM>DF"
+};
+
+// The printer's request reader: cuts the byte stream of a data link into frames and
+// text commands, decrypting frames on the encrypted channel. Works incrementally:
+// feed() bytes as they arrive, take items with next() until it returns nothing.
+class RequestReader {
+ public:
+  // A valid cipher makes the reader accept frames on the encrypted channel as well
+  // as plain ones (a printer on that channel takes both).
+  explicit RequestReader(ChannelCipher cipher = {}) : _cipher(std::move(cipher)) {}
+
+  void feed(const QByteArray &bytes) { _buffer += bytes; }
+  std::optional<ReaderItem> next();
+  qsizetype buffered() const { return _buffer.size(); }
+  void clear();
+
+ private:
+  enum class Need { More, Item };
+  std::optional<ReaderItem> nextFrame();
+  std::optional<ReaderItem> nextScript();
+  std::optional<ReaderItem> nextOm();
+  std::optional<ReaderItem> nextLine(ReaderItem::Kind kind);
+  std::optional<ReaderItem> nextRaw();
+  ReaderItem take(ReaderItem::Kind kind, qsizetype length);
+
+  ChannelCipher _cipher;
+  QByteArray _buffer;
+  // A frame whose header has been read and whose rest is awaited.
+  struct PendingFrame {
+    bool encrypted = false;
+    FrameHeader header;
+    qsizetype total = 0;
+  };
+  std::optional<PendingFrame> _pending;
+  qsizetype _scanFrom = 0;  // where the search for an end marker resumes
+  bool _rawOpen = false;    // the last item was printer-language data cut before its line end
+};
+
+}  // namespace printer_sim

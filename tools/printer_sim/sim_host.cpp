@@ -1,0 +1,147 @@
+#include "printer_sim/sim_host.h"
+
+#include "printer_sim/byte_link.h"
+#include "printer_sim/printer_state.h"
+
+#include "core/clock.h"
+#include "core/sdk_log.h"
+
+#include <QTcpSocket>
+
+namespace printer_sim {
+
+namespace {
+// Firmware apply: one progress report per half step, then the printer restarts.
+constexpr qint64 kUpgradeStepMs = 500;
+constexpr qint64 kRestartMs = 2000;
+constexpr int kUpgradingStatus = 6;
+}  // namespace
+
+SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher cipher, QObject *parent)
+    : QObject(parent),
+      _state(state),
+      _faults(faults),
+      _cipher(cipher),
+      _status(state, faults, cipher, this),
+      _discovery(state, this),
+      _raw(state, this),
+      _usb(DataSession::Context{&state, &faults, &_usbIds,
+                                state.persona().aesChannel ? cipher : ChannelCipher(), true},
+           this) {
+  connect(&_dataServer, &QTcpServer::newConnection, this, &SimHost::acceptData);
+  connect(&_usb, &UsbDevice::sessionOpened, this, [this](DataSession *session) { watch(session, false); });
+}
+
+SimHost::~SimHost() {
+  stop();
+}
+
+bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *error) {
+  if (!_dataServer.listen(address, ports.data)) {
+    if (error) {
+      *error = QStringLiteral("data port %1:%2: %3")
+                   .arg(address.toString())
+                   .arg(ports.data)
+                   .arg(_dataServer.errorString());
+    }
+    return false;
+  }
+  if (!_status.listen(address, ports.status, error) || !_raw.listen(address, ports.raw, error) ||
+      !_discovery.listen(address, ports.discovery, error)) {
+    stop();
+    return false;
+  }
+  sdk_func::info(QStringLiteral("[printer-sim] ") + _state.persona().name + QStringLiteral(" listening on ") +
+                 address.toString() +
+                 (_cipher.isValid() && _state.persona().aesChannel ? QStringLiteral(" (encrypted channel)")
+                                                                   : QStringLiteral(" (plain channel)")));
+  return true;
+}
+
+void SimHost::stop() {
+  _dataServer.close();
+  for (DataSession *session : findChildren<DataSession *>(Qt::FindDirectChildrenOnly)) {
+    delete session;
+  }
+  _status.close();
+  _raw.close();
+  _discovery.close();
+  _usb.unplug();
+}
+
+void SimHost::applyFaults() {
+  _status.applyFaults();
+}
+
+bool SimHost::plugUsb(const QString &folder, QString *error) {
+  return _usb.plug(folder, error);
+}
+
+void SimHost::unplugUsb() {
+  _usb.unplug();
+}
+
+int SimHost::dataSessionCount() const {
+  return int(findChildren<DataSession *>(Qt::FindDirectChildrenOnly).size());
+}
+
+void SimHost::acceptData() {
+  while (QTcpSocket *socket = _dataServer.nextPendingConnection()) {
+    FaultSettings *faults = &_faults;
+    ByteLink *link = ByteLink::forTcp(
+        socket, [faults] { return faults->get().slowReaderBytes; }, nullptr);
+    sdk_func::debug(QStringLiteral("[printer-sim] data link from ") + link->peerText());
+    const ChannelCipher cipher = _state.persona().aesChannel ? _cipher : ChannelCipher();
+    auto *session =
+        new DataSession(link, DataSession::Context{&_state, &_faults, &_networkIds, cipher, false}, this);
+    watch(session, true);
+  }
+}
+
+void SimHost::watch(DataSession *session, bool network) {
+  connect(session, &DataSession::finished, session, &QObject::deleteLater);
+  connect(session, &DataSession::scriptStateChanged, this,
+          [this](int state) { _status.broadcast("req;qvscript;" + QByteArray::number(state)); });
+  connect(session, &DataSession::upgradeRequested, this, &SimHost::simulateUpgrade);
+  if (network) {
+    connect(session, &DataSession::handshakeAccepted, this, [this, session] {
+      if (_owner && _owner != session) {
+        // Another host connects: the one that held the printer hears of it on the
+        // status sessions it has open.
+        const QString peer =
+            session->link() ? session->link()->peerText().section(QLatin1Char(':'), 0, 0) : QString();
+        _status.reportTakeover(peer);
+      }
+      _owner = session;
+    });
+  }
+}
+
+void SimHost::simulateUpgrade(const QStringList &packages) {
+  const int count = std::max<int>(1, int(packages.size()));
+  _state.setStatus(kUpgradingStatus);
+  _status.broadcast("req;status;" + QByteArray::number(kUpgradingStatus));
+  qint64 at = 0;
+  for (int i = 1; i <= count; ++i) {
+    for (int percent : {50, 100}) {
+      at += kUpgradeStepMs;
+      const QByteArray report = "req;upgrade;" + QByteArray::number(percent) + ',' + QByteArray::number(i) +
+                                '/' + QByteArray::number(count);
+      core::clock().callAfter(at, this, [this, report] { _status.broadcast(report); });
+    }
+  }
+  core::clock().callAfter(at + kRestartMs, this, [this] {
+    // The printer restarts: every network link drops, the session starts afresh.
+    sdk_func::info(QStringLiteral("[printer-sim] restarting after the firmware update"));
+    _state.setStatus(_state.persona().status);
+    for (DataSession *session : findChildren<DataSession *>(Qt::FindDirectChildrenOnly)) {
+      if (session->link()) {
+        session->link()->close();
+      }
+    }
+    _networkIds.open = false;
+    _status.dropSessions();
+  });
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "printer_sim/data_session.h"
+#include "printer_sim/discovery_responder.h"
+#include "printer_sim/raw_port_server.h"
+#include "printer_sim/status_server.h"
+#include "printer_sim/usb_device.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+
+#include <memory>
+
+namespace printer_sim {
+
+// Everything of one simulated printer that lives on the simulator's thread: the
+// servers of its ports, its USB device and the bookkeeping between them.
+class SimHost : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Ports {
+    quint16 data = 9001;
+    quint16 status = 9000;
+    quint16 raw = 9100;
+    quint16 discovery = 5354;
+  };
+
+  SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher cipher, QObject *parent = nullptr);
+  ~SimHost() override;
+
+  bool start(const QHostAddress &address, const Ports &ports, QString *error);
+  void stop();
+  void applyFaults();
+
+  StatusServer &status() { return _status; }
+  DiscoveryResponder &discovery() { return _discovery; }
+  bool plugUsb(const QString &folder, QString *error);
+  void unplugUsb();
+  UsbDevice &usb() { return _usb; }
+  int dataSessionCount() const;
+
+ private:
+  void acceptData();
+  void watch(DataSession *session, bool network);
+  void simulateUpgrade(const QStringList &packages);
+
+  PrinterState &_state;
+  FaultSettings &_faults;
+  ChannelCipher _cipher;
+  LinkIds _networkIds;
+  LinkIds _usbIds;
+  QTcpServer _dataServer;
+  StatusServer _status;
+  DiscoveryResponder _discovery;
+  RawPortServer _raw;
+  UsbDevice _usb;
+  // The network session whose host holds the printer now.
+  QPointer<DataSession> _owner;
+};
+
+}  // namespace printer_sim
