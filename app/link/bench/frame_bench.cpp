@@ -52,7 +52,9 @@ void BM_Md5Alone(benchmark::State &state) {
 
 void BM_AesPassAlone(benchmark::State &state) {
   const QByteArray &data = payload();
-  QByteArray out(kDataLen + 16, Qt::Uninitialized);
+  // Touched once before timing, so the pass measures the cipher, not first-touch
+  // page faults of its output.
+  QByteArray out(kDataLen + 16, '\0');
   for (auto _ : state) {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                         EVP_CIPHER_CTX_free);
