@@ -8,7 +8,7 @@ namespace ui_widgets {
 
 ClockAnimation::ClockAnimation(qreal value, QObject *parent)
     : QObject(parent), _from(value), _to(value), _value(value), _timer(this) {
-  _timer.setInterval(FrameMs);
+  _timer.setSingleShot(true);
   connect(&_timer, &core::Timer::timeout, this, &ClockAnimation::tick);
 }
 
@@ -24,7 +24,13 @@ void ClockAnimation::animateTo(qreal target, qint64 durationMs, const QEasingCur
   _curve = curve;
   _durationMs = durationMs;
   _startMs = core::clock().nowMs();
-  _timer.start();
+  scheduleFrame();
+}
+
+void ClockAnimation::scheduleFrame() {
+  // The last frame falls exactly on the end, so the animation ends on time.
+  const qint64 remaining = _durationMs - (core::clock().nowMs() - _startMs);
+  _timer.start(qBound<qint64>(0, remaining, FrameMs));
 }
 
 void ClockAnimation::setValue(qreal value) {
@@ -47,6 +53,7 @@ void ClockAnimation::tick() {
     emit finished();
     return;
   }
+  scheduleFrame();
   emit valueChanged(_value);
 }
 

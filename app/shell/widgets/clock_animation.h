@@ -34,6 +34,7 @@ class ClockAnimation : public QObject {
 
  private:
   void tick();
+  void scheduleFrame();
 
   qreal _from = 0;
   qreal _to = 0;

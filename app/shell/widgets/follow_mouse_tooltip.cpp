@@ -167,8 +167,12 @@ void FollowMouseTooltip::_showOverlay() {
 }
 
 void FollowMouseTooltip::_hideOverlay() {
-  delete _entry.data();
-  _entry = nullptr;
+  if (FollowTooltipPanel *panel = _entry) {
+    _entry = nullptr;
+    // Later: the window may be walking its children (hiding or closing) right now.
+    panel->hide();
+    panel->deleteLater();
+  }
 }
 
 }  // namespace ui_widgets

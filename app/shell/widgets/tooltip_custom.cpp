@@ -84,11 +84,11 @@ void TooltipHover::show() {
     _bubble = new TooltipBubble(_message, window);
   }
   const QSize size = _bubble->sizeHint();
-  const QPoint centre = _target->mapTo(window, _target->rect().center());
-  int x = centre.x() - size.width() / 2;
-  int y = centre.y() + VerticalOffset;
+  const QPointF centre = _target->mapTo(window, QRectF(_target->rect()).center());
+  int x = qRound(centre.x() - size.width() / 2.0);
+  int y = qRound(centre.y()) + VerticalOffset;
   if (y + size.height() > window->height()) {
-    y = centre.y() - VerticalOffset - size.height();  // no room below: above
+    y = qRound(centre.y()) - VerticalOffset - size.height();  // no room below: above
   }
   x = qBound(0, x, qMax(0, window->width() - size.width()));
   _bubble->setGeometry(QRect(QPoint(x, qMax(0, y)), size));
@@ -98,7 +98,12 @@ void TooltipHover::show() {
 
 void TooltipHover::hide() {
   _wait.stop();
-  delete _bubble.data();
+  if (TooltipBubble *bubble = _bubble) {
+    _bubble = nullptr;
+    // Later: the window may be walking its children (hiding or closing) right now.
+    bubble->hide();
+    bubble->deleteLater();
+  }
 }
 
 bool TooltipHover::eventFilter(QObject *watched, QEvent *event) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using input_filters::InputFilterKind;
@@ -53,7 +56,13 @@ const EditCase kEdits[] = {
     {"ipv6 deleting works", InputFilterKind::Ipv6, "fe80::1", "fe80::", "fe80::"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Edits, InputFilterTest, ::testing::ValuesIn(kEdits));
+INSTANTIATE_TEST_SUITE_P(Edits, InputFilterTest, ::testing::ValuesIn(kEdits), [](const auto &info) {
+  std::string id;
+  for (const char *c = info.param.name; *c; ++c) {
+    id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return id;
+});
 
 TEST(InputFilter, Ipv6AddressCanBeTypedCharacterByCharacter) {
   const QString address = QStringLiteral("fe80::1/64");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using slider_rules::Range;
@@ -43,7 +46,13 @@ const GestureCase kGestures[] = {
     {"press exactly at max", kOneToTen, Gesture::Press, 194, 10, "10"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Gestures, SliderGestureTest, ::testing::ValuesIn(kGestures));
+INSTANTIATE_TEST_SUITE_P(Gestures, SliderGestureTest, ::testing::ValuesIn(kGestures), [](const auto &info) {
+  std::string id;
+  for (const char *c = info.param.name; *c; ++c) {
+    id += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
+  return id;
+});
 
 struct CommitCase {
   const char *name;
