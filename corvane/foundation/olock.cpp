@@ -36,13 +36,20 @@ void OMutex::Lock() {
     }
   }
   if (handle_ != nullptr) {
-    win::kernel().WaitForSingleObject(handle_, timeout_);
+    const win::DWORD result = win::kernel().WaitForSingleObject(handle_, timeout_);
+    if (result == win::WAIT_OBJECT_0 || result == win::WAIT_ABANDONED) {
+      ++ownedDepth_;
+    }
   }
 }
 
 void OMutex::Unlock() {
   if (handle_ != nullptr) {
+    // Released also after a wait that timed out: the system refuses it then.
     win::kernel().ReleaseMutex(handle_);
+    if (ownedDepth_ > 0) {
+      --ownedDepth_;
+    }
   }
 }
 

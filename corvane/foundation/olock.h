@@ -41,9 +41,14 @@ class OMutex : public OSynchronizer {
 
   void Lock() override;
   void Unlock() override;
+  // True while this object holds the mutex: after a Lock whose wait succeeded (or found
+  // the mutex abandoned) and until the matching Unlock. False after a Lock that timed
+  // out or could not create the mutex.
+  bool Owned() const { return ownedDepth_ > 0; }
 
  private:
   win::HANDLE handle_ = nullptr;
+  int ownedDepth_ = 0;
   win::DWORD timeout_;
   OString name_;
 };

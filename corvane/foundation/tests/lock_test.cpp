@@ -102,12 +102,16 @@ TEST(OMutex, CreatedOnFirstLockAndSharedByName) {
   corvane_test::SimRoot sim;
   OMutex first(OString("CorvaneTestMutex"), 10000);
   EXPECT_TRUE(FreeForAnotherThread(u"CorvaneTestMutex"));
+  EXPECT_FALSE(first.Owned());
   first.Lock();
+  EXPECT_TRUE(first.Owned());
   EXPECT_FALSE(FreeForAnotherThread(u"CorvaneTestMutex"));
   first.Lock();  // ownership is recursive for the thread
   first.Unlock();
+  EXPECT_TRUE(first.Owned());
   EXPECT_FALSE(FreeForAnotherThread(u"CorvaneTestMutex"));
   first.Unlock();
+  EXPECT_FALSE(first.Owned());
   EXPECT_TRUE(FreeForAnotherThread(u"CorvaneTestMutex"));
 }
 
@@ -134,12 +138,14 @@ TEST(OMutex, WaitEndsAfterItsTimeOutWithoutOwnership) {
   OMutex holder(OString("CorvaneTimeout"), 10000);
   holder.Lock();
   std::atomic<bool> returned{false};
+  bool owned = true;
   win::ULONGLONG waited = 0;
   std::thread waiter([&] {
     OMutex second(OString("CorvaneTimeout"), 10000);
     const win::ULONGLONG start = clock->GetTickCount64();
     second.Lock();
     waited = clock->GetTickCount64() - start;
+    owned = second.Owned();
     returned = true;
     second.Unlock();  // refused: it does not own the mutex
   });
@@ -149,6 +155,7 @@ TEST(OMutex, WaitEndsAfterItsTimeOutWithoutOwnership) {
   }
   waiter.join();
   EXPECT_GE(waited, 10000u);
+  EXPECT_FALSE(owned) << "the caller can tell that the wait timed out";
   holder.Unlock();
   EXPECT_TRUE(FreeForAnotherThread(u"CorvaneTimeout")) << "the waiter's release changed nothing";
 }
@@ -174,6 +181,7 @@ TEST(OMutex, MutexOfAProcessThatEndedIsTakenAtOnce) {
   // A time-out of 0: the lock must succeed without any wait.
   OMutex mutex(OString("CorvaneAbandoned"), 0);
   mutex.Lock();
+  EXPECT_TRUE(mutex.Owned());
   EXPECT_FALSE(FreeForAnotherThread(u"CorvaneAbandoned")) << "this thread owns it now";
   mutex.Unlock();
   EXPECT_TRUE(FreeForAnotherThread(u"CorvaneAbandoned"));
