@@ -1,0 +1,186 @@
+#include "link/sdk_reply_state.h"
+
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/qvscript_reply.h"
+#include "link/reply_payload_main.h"
+#include "link/sdk_func.h"
+#include "link/sdk_reply_link.h"
+#include "link/sdk_reply_routing.h"
+
+#include <QStringList>
+
+namespace sdk_func {
+
+namespace {
+
+constexpr int kHandshakeReply = 0x48;
+constexpr int kDataReply = 0x08;
+constexpr int kOutOfStep = 0x20;
+constexpr int kResendRequest = 0x28;
+constexpr int kMaxResends = 3;
+
+SdkReplyLink *replyLink() {
+  return core::ServiceLocator::instance().tryFind<SdkReplyLink>();
+}
+
+QCoro::Task<bool> sendOnLink(QByteArray bytes) {
+  SdkReplyLink *link = replyLink();
+  if (!link) {
+    error(QStringLiteral("No printer link to send on"));
+    co_return false;
+  }
+  co_return co_await link->sendData(std::move(bytes));
+}
+
+QCoro::Task<bool> closeSession() {
+  SdkReplyLink *link = replyLink();
+  co_return link ? co_await link->closeSdkPack() : false;
+}
+
+QString byteList(const QByteArray &bytes) {
+  QStringList values;
+  for (char c : bytes) {
+    values << QString::number(static_cast<quint8>(c));
+  }
+  return QLatin1Char('[') + values.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
+  SdkDataPack &msg = globals::SDKmsg;
+  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kHandshakeReply) {
+    error(QStringLiteral("SDK connect fail!"));
+    co_return false;
+  }
+  msg.pid = parse.pidBytes;
+  msg.ackNum = intToList(parse.seq + 1);
+  msg.seqNum = parse.ackBytes;
+  msg.control = ACK;
+  if (!co_await sendOnLink(msg.getMsg(isAesChannel))) {
+    co_return false;
+  }
+  globals::SDKmsg.isConnect = true;
+  globals::printer = Printer();
+  vital(QStringLiteral("SDK connect success!"));
+  co_return true;
+}
+
+QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
+  SdkDataPack &msg = globals::SDKmsg;
+  if (parse.control == kOutOfStep) {
+    msg.pid = parse.pidBytes;
+    msg.seqNum = parse.ackBytes;
+    msg.ackNum = parse.nextAck;
+    debug(byteList(msg.pid));
+    co_return SdkReplyValue::resend();
+  }
+  // One of the three identifiers matching the session is enough to go on.
+  if (parse.ack != byteListToInt(msg.dataLen) + byteListToInt(msg.seqNum) &&
+      parse.seq != byteListToInt(msg.ackNum) && parse.sid != byteListToInt(msg.sid)) {
+    error(QStringLiteral("seq or ack or sid send fail!!"));
+    co_return false;
+  }
+  msg.seqNum = parse.ackBytes;
+  msg.ackNum = parse.nextAck;
+
+  if (parse.control == kDataReply) {
+    SdkReplyValue result;
+    switch (parse.disposition) {
+      case SdkPayloadDisposition::jsonError:
+      case SdkPayloadDisposition::cmdMismatch:
+        co_return false;
+      case SdkPayloadDisposition::statusByte:
+        globals::printer.status = parse.statusByte;
+        vital(QStringLiteral("Get printer status success! status = ") + QString::number(parse.statusByte));
+        result = qint64(parse.statusByte);
+        break;
+      case SdkPayloadDisposition::decoded:
+        result = parse.data;
+        break;
+      case SdkPayloadDisposition::mainMustFinish:
+        result = co_await _finishMainOnlySdkPayload(std::move(parse), std::move(name));
+        break;
+      case SdkPayloadDisposition::none:
+        break;
+    }
+    resendCount = 0;
+    co_return result;
+  }
+  if (parse.control == kResendRequest && resendCount < kMaxResends) {
+    error(QStringLiteral("收到重发消息"));
+    ++resendCount;
+    co_return SdkReplyValue::resend();
+  }
+  if (resendCount < kMaxResends) {
+    co_await closeSession();
+    error(QStringLiteral("send fail!"));
+  } else {
+    resendCount = 0;
+    co_await closeSession();
+    error(QStringLiteral("resend fail close connect!"));
+  }
+  co_return false;
+}
+
+SdkReplyValue applyClose(const SdkReplyParse &parse) {
+  const SdkDataPack &msg = globals::SDKmsg;
+  if (parse.control != kDataReply || parse.seq != byteListToInt(msg.ackNum) ||
+      parse.ack != byteListToInt(msg.seqNum) + 1) {
+    error(QStringLiteral("close fail!"));
+    return false;
+  }
+  globals::SDKmsg = SdkDataPack();
+  if (globals::connectType == 1) {
+    if (SdkReplyLink *link = replyLink()) {
+      link->dropEthernetDataLink();
+    }
+  }
+  vital(QStringLiteral("SDK close success!"));
+  return true;
+}
+
+}  // namespace
+
+qint64 byteListToInt(const QByteArray &bytes) {
+  if (bytes.size() > 4) {
+    return -1;
+  }
+  qint64 value = 0;
+  for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+    value = (value << 8) | static_cast<quint8>(bytes[i]);
+  }
+  return value;
+}
+
+QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name) {
+  if (parse.kind == SdkReplyKind::qvscript) {
+    error(QStringLiteral("applySdkReplyState: unexpected qvscript parse result"));
+    co_return false;
+  }
+  if (!parse.ok) {
+    co_return false;
+  }
+  switch (parse.kind) {
+    case SdkReplyKind::handshake:
+      co_return co_await applyHandshake(parse);
+    case SdkReplyKind::data:
+      co_return co_await applyData(std::move(parse), std::move(name));
+    case SdkReplyKind::close:
+      co_return applyClose(parse);
+    case SdkReplyKind::qvscript:
+    case SdkReplyKind::invalid:
+      break;
+  }
+  co_return false;
+}
+
+QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd, int isQvscript, QString name) {
+  if (isQvscript == 1) {
+    co_return checkQvscriptReply(reply);
+  }
+  SdkReplyParse parse = parseSdkReplyPure(reply, expectedCmd, isQvscript, expectedReplyKind);
+  co_return co_await applySdkReplyState(std::move(parse), std::move(name));
+}
+
+}  // namespace sdk_func

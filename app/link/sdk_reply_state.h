@@ -1,0 +1,29 @@
+#pragma once
+
+#include "link/sdk_reply_parse.h"
+#include "link/sdk_reply_value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace sdk_func {
+
+// Applies a checked reply to the session record globals::SDKmsg: completes the
+// connect handshake, advances the sequence and acknowledgement numbers, asks for a
+// resend (the result -1), records the printer's status byte, or ends the session on
+// a close. The result is true, false, -1 or the decoded data; name goes on to the
+// main-thread finishing of the body (a download's file name). Main thread only.
+QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name = {});
+
+// Checks a raw reply and applies it: a script text reply when isQvscript is 1,
+// otherwise a frame parsed for expectedCmd and the current expectedReplyKind.
+QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd = {}, int isQvscript = 0,
+                                        QString name = {});
+
+// A byte list read as a little-endian integer: at most four bytes, a longer list
+// reads as -1.
+qint64 byteListToInt(const QByteArray &bytes);
+
+}  // namespace sdk_func
