@@ -23,13 +23,13 @@ class FileVersionTest : public ::testing::Test {
 };
 
 TEST_F(FileVersionTest, ProgramWithAVersionResource) {
-  win::sim::VersionResourceSpec spec;
-  spec.fixed.dwFileVersionMS = (6u << 16) | 1;
-  spec.fixed.dwFileVersionLS = (7601u << 16) | 17514;
-  spec.fixed.dwProductVersionMS = (12u << 16) | 3;
-  spec.stringTables = {{"000004B0", {{"ProductVersion", "12.3.0"}, {"CompanyName", "Tavrine Software"}}}};
-  spec.translations = {0x04B00000};
-  PutFile(u"C:\\Ver\\driver.dll", win::sim::BuildPeWithVersion(spec));
+  win::sim::VersionResourceSpec resource;
+  resource.fixed.dwFileVersionMS = (6u << 16) | 1;
+  resource.fixed.dwFileVersionLS = (7601u << 16) | 17514;
+  resource.fixed.dwProductVersionMS = (12u << 16) | 3;
+  resource.stringTables = {{"000004B0", {{"ProductVersion", "12.3.0"}, {"CompanyName", "Tavrine Software"}}}};
+  resource.translations = {0x04B00000};
+  PutFile(u"C:\\Ver\\driver.dll", win::sim::BuildPeWithVersion(resource));
   const OFileVersion version(OString("C:\\Ver\\driver.dll"));
   const win::VS_FIXEDFILEINFO *fixed = version.GetFixedInfo();
   ASSERT_NE(fixed, nullptr);
@@ -90,8 +90,8 @@ class RefusingSystem : public win::ISystem {
 };
 
 TEST_F(FileVersionTest, ResourceThatCannotBeReadThrows) {
-  win::sim::VersionResourceSpec spec;
-  PutFile(u"C:\\Ver\\locked.dll", win::sim::BuildPeWithVersion(spec));
+  win::sim::VersionResourceSpec resource;
+  PutFile(u"C:\\Ver\\locked.dll", win::sim::BuildPeWithVersion(resource));
   win::ScopedSystem refusing(std::make_shared<RefusingSystem>(sim_.shared()));
   try {
     OFileVersion version(OString("C:\\Ver\\locked.dll"));
