@@ -27,6 +27,10 @@ ByteLink *ByteLink::forTcp(QTcpSocket *socket, std::function<qint64()> readLimit
   link->_peer = socket->peerAddress().toString() + QLatin1Char(':') + QString::number(socket->peerPort());
   link->_setReadBufferSize = [socket](qint64 size) { socket->setReadBufferSize(size); };
   link->_abort = [socket] { socket->abort(); };
+  link->_disconnect = [socket] {
+    socket->flush();
+    socket->disconnectFromHost();
+  };
   connect(socket, &QTcpSocket::disconnected, link, [link] {
     if (!std::exchange(link->_closed, true)) {
       emit link->closed();
@@ -40,6 +44,10 @@ ByteLink *ByteLink::forLocal(QLocalSocket *socket, std::function<qint64()> readL
   link->_peer = QStringLiteral("usb");
   link->_setReadBufferSize = [socket](qint64 size) { socket->setReadBufferSize(size); };
   link->_abort = [socket] { socket->abort(); };
+  link->_disconnect = [socket] {
+    socket->flush();
+    socket->disconnectFromServer();
+  };
   connect(socket, &QLocalSocket::disconnected, link, [link] {
     if (!std::exchange(link->_closed, true)) {
       emit link->closed();
@@ -49,7 +57,7 @@ ByteLink *ByteLink::forLocal(QLocalSocket *socket, std::function<qint64()> readL
 }
 
 bool ByteLink::isOpen() const {
-  return !_closed && _device && _device->isOpen();
+  return !_closed && !_closing && _device && _device->isOpen();
 }
 
 void ByteLink::write(const QByteArray &bytes) {
@@ -59,6 +67,17 @@ void ByteLink::write(const QByteArray &bytes) {
 }
 
 void ByteLink::close() {
+  if (_device && !_closed && !_closing && _device->isOpen()) {
+    _closing = true;
+    _disconnect();  // "closed" follows from the socket's end
+    if (_closed || (_device && _device->isOpen())) {
+      return;
+    }
+  }
+  abort();
+}
+
+void ByteLink::abort() {
   if (_device && !_closed) {
     _abort();
   }

@@ -28,7 +28,10 @@ class ByteLink : public QObject {
   static ByteLink *forLocal(QLocalSocket *socket, std::function<qint64()> readLimit, QObject *parent);
 
   void write(const QByteArray &bytes);
+  // Hands what was written to the system, then closes.
   void close();
+  // Closes at once, dropping what was not sent yet.
+  void abort();
   bool isOpen() const;
   QString peerText() const { return _peer; }
   qint64 bytesReceived() const { return _received; }
@@ -45,10 +48,12 @@ class ByteLink : public QObject {
   std::function<qint64()> _readLimit;
   std::function<void(qint64)> _setReadBufferSize;
   std::function<void()> _abort;
+  std::function<void()> _disconnect;
   QString _peer;
   qint64 _received = 0;
   bool _tickPending = false;
   bool _closed = false;
+  bool _closing = false;
 };
 
 }  // namespace printer_sim

@@ -139,6 +139,10 @@ int PrinterSimulator::dataSessionCount() {
   return _host ? onThread([this] { return _host->dataSessionCount(); }) : 0;
 }
 
+int PrinterSimulator::pingCount() {
+  return _host ? onThread([this] { return _host->status().pingCount(); }) : 0;
+}
+
 int PrinterSimulator::pongCount() {
   return _host ? onThread([this] { return _host->status().pongCount(); }) : 0;
 }

@@ -56,6 +56,7 @@ class PrinterSimulator {
   void sendPostInfo(const QByteArray &json);
   int statusSessionCount();
   int dataSessionCount();
+  int pingCount();
   int pongCount();
   void setDiscoveryFields(int fields);
 

@@ -122,6 +122,7 @@ void StatusServer::onData(QTcpSocket *socket) {
     bool ok = false;
     const qlonglong counter = buffer.mid(numberAt, end - numberAt).toLongLong(&ok);
     buffer.remove(0, end + 1);
+    _pings += ok ? 1 : 0;
     if (ok && !_faults.get().deafHeartbeat) {
       ++_pongs;
       sendTo(socket, "pong;" + QByteArray::number(counter + 1));

@@ -39,7 +39,8 @@ class StatusServer : public QObject {
   // Tells the sessions that are open now that another host took the printer over.
   void reportTakeover(const QString &otherHost);
   int sessionCount() const;
-  // The heartbeat answers sent so far (for tests).
+  // Heartbeat pings read and answers sent so far (for tests).
+  int pingCount() const { return _pings; }
   int pongCount() const { return _pongs; }
 
   static QByteArray takeoverReport(const QString &otherHost);
@@ -59,6 +60,7 @@ class StatusServer : public QObject {
   quint16 _port = 0;
   std::vector<QPointer<QTcpSocket>> _sessions;
   core::Timer _cadence;
+  int _pings = 0;
   int _pongs = 0;
 };
 

@@ -186,6 +186,20 @@ QByteArray SimClient::readBytes(qsizetype atLeast, int timeoutMs) {
   return out;
 }
 
+qsizetype SimClient::arrived() {
+  _socket.waitForReadyRead(0);
+  _in += _socket.readAll();
+  return _in.size();
+}
+
+QByteArray SimClient::pending() {
+  _socket.waitForReadyRead(0);
+  _in += _socket.readAll();
+  const QByteArray out = _in;
+  _in.clear();
+  return out;
+}
+
 void SimClient::follow(const Reply &reply) {
   pid = reply.pid;
   seq = reply.ack;
@@ -243,6 +257,88 @@ bool SimClient::close() {
   writeFrame(0x88, {});
   const Reply reply = readReply();
   return reply.ok && reply.control == 0x08 && reply.seq == ack && reply.ack == seq + 1;
+}
+
+}  // namespace sim_test
+
+namespace sim_test {
+
+StatusClient::StatusClient(QHostAddress address, QByteArray key)
+    : _address(std::move(address)), _key(std::move(key)) {}
+
+bool StatusClient::connectToPrinter() {
+  _socket.connectToHost(_address, 9000);
+  return _socket.waitForConnected(5000);
+}
+
+void StatusClient::ping(int counter) {
+  _socket.write("#QVScript;ping;" + QByteArray::number(counter) + ";");
+  _socket.waitForBytesWritten(5000);
+}
+
+std::optional<QByteArray> StatusClient::takeMessage() {
+  // A message is the shortest run that decrypts to a known start; a long
+  // "req;postInfo;N;" report continues in further 1008-byte segments. Bytes before
+  // the first run that decrypts are garbage and are skipped.
+  for (qsizetype skip = 0; skip + 16 <= _in.size() && skip < 2048; ++skip) {
+    for (qsizetype n = 16; n <= 1024 && skip + n <= _in.size(); n += 16) {
+      QByteArray plain;
+      try {
+        plain = aes::decryptAes(_in.mid(skip, n), _key);
+      } catch (const aes::AesError &) {
+        continue;
+      }
+      if (!plain.startsWith("req;") && !plain.startsWith("pong")) {
+        continue;
+      }
+      if (plain.size() == 1008 && plain.startsWith("req;postInfo;")) {
+        const QList<QByteArray> f = plain.split(';');
+        const qsizetype total = plain.indexOf(';', plain.indexOf(';', 4) + 1) + 1 + f.value(2).toLongLong();
+        const qsizetype cipherTotal =
+            (total / 1008) * 1024 + (total % 1008 ? 16 * ((total % 1008) / 16 + 1) : 0);
+        if (_in.size() < skip + cipherTotal) {
+          return std::nullopt;
+        }
+        const QByteArray whole = aes::decryptAesChunk(_in.mid(skip, cipherTotal), _key);
+        skipped += skip;
+        _in.remove(0, skip + cipherTotal);
+        return whole;
+      }
+      skipped += skip;
+      _in.remove(0, skip + n);
+      return plain;
+    }
+  }
+  return std::nullopt;
+}
+
+QByteArray StatusClient::readMessage(int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    _in += _socket.readAll();
+    if (auto message = takeMessage()) {
+      return *message;
+    }
+    const qint64 left = timeoutMs - timer.elapsed();
+    if (left <= 0 || !_socket.waitForReadyRead(int(left))) {
+      _in += _socket.readAll();
+      if (auto message = takeMessage()) {
+        return *message;
+      }
+      return {};
+    }
+  }
+}
+
+QList<QByteArray> StatusClient::pendingMessages() {
+  _socket.waitForReadyRead(0);
+  _in += _socket.readAll();
+  QList<QByteArray> out;
+  while (auto message = takeMessage()) {
+    out << *message;
+  }
+  return out;
 }
 
 }  // namespace sim_test

@@ -50,6 +50,12 @@ class SimClient {
   QByteArray readText(const QByteArray &endMarker = "#End\n", int timeoutMs = 10000);
   // Reads whatever arrives within the wait, at least `atLeast` bytes.
   QByteArray readBytes(qsizetype atLeast, int timeoutMs = 10000);
+  // How many bytes have arrived and are not read yet (without waiting).
+  qsizetype arrived();
+  // Waits until at least n bytes have arrived, keeping them for the next read.
+  void readBytesKeep(qsizetype n, int timeoutMs = 10000) { fill(n, timeoutMs); }
+  // What has arrived by now, without waiting for more.
+  QByteArray pending();
   // Closes the session with FIN|ACK; true when the printer acknowledged it.
   bool close();
   // Applies the identifiers of a reply as a host does.
@@ -68,6 +74,30 @@ class SimClient {
   QHostAddress _address;
   quint16 _port;
   std::optional<QByteArray> _key;
+  QTcpSocket _socket;
+  QByteArray _in;
+};
+
+// A host on the status port: sends pings and reads the printer's encrypted messages
+// by trial decryption, as a host must (the messages carry no delimiter).
+class StatusClient {
+ public:
+  StatusClient(QHostAddress address, QByteArray key);
+  bool connectToPrinter();
+  QTcpSocket &socket() { return _socket; }
+  void ping(int counter);
+  // The next message (a segmented report comes back whole), or empty on time-out.
+  QByteArray readMessage(int timeoutMs = 10000);
+  // Messages that have arrived by now, without waiting.
+  QList<QByteArray> pendingMessages();
+  // Bytes that could not be read as messages, dropped (the garbage of a fault).
+  qsizetype skipped = 0;
+
+ private:
+  std::optional<QByteArray> takeMessage();
+
+  QHostAddress _address;
+  QByteArray _key;
   QTcpSocket _socket;
   QByteArray _in;
 };

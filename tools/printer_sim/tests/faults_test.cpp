@@ -1,0 +1,274 @@
+// Every fault, switched on while the printer runs, with time driven by hand.
+#include "sim_fixture.h"
+
+#include "printer_sim/output_pacer.h"
+
+#include "core/manual_clock.h"
+
+#include <QThread>
+
+using namespace sim_test;
+using printer_sim::Faults;
+
+namespace {
+
+class FaultTest : public SimFixture {
+ protected:
+  void SetUp() override { start(false); }
+  void start(bool encrypted) {
+    startPrinter(printer_sim::Persona::current(encrypted));
+    c = connectedClient(encrypted);
+  }
+  void set(const std::function<void(Faults &)> &change) { sim->faults().update(change); }
+  void advance(qint64 ms) {
+    clock.advance(ms);
+    sim->sync();
+  }
+  // Runs the printer's thread until it has answered `count` commands in all.
+  bool handled(qsizetype count) {
+    for (int i = 0; i < 100000; ++i) {
+      sim->sync();
+      if (sim->state().commands().size() >= count) {
+        return true;
+      }
+      QThread::yieldCurrentThread();
+    }
+    return false;
+  }
+  Reply info() { return c->command(commandBody("getAllInfo", Json::object(), c->nextRequestId++)); }
+  void sendInfo() { c->writeFrame(0x18, QByteArray::fromStdString(commandBody("getAllInfo", {}, 1).dump())); }
+
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+  std::unique_ptr<SimClient> c;
+};
+
+}  // namespace
+
+TEST_F(FaultTest, ResendRequestsComeAsOftenAsAskedAndLeaveTheCommandUndone) {
+  set([](Faults &f) { f.resendRequests = 2; });
+  const Json body = commandBody("setProperty", Json{{"darkness", 2}}, 1);
+  for (int i = 0; i < 2; ++i) {
+    const std::uint32_t sent = c->seq;
+    const Reply r = c->command(body);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.control, 0x28);
+    EXPECT_EQ(r.ack, sent);  // the host sends the same frame again
+    EXPECT_EQ(sim->state().allProperty()["darkness"], 10);
+  }
+  const Reply done = c->command(body);
+  EXPECT_EQ(done.control, 0x08);
+  EXPECT_EQ(sim->state().allProperty()["darkness"], 2);
+  EXPECT_EQ(sim->faults().get().resendRequests, 0);
+}
+
+TEST_F(FaultTest, OutOfStepTellsTheHostWhereToGoOn) {
+  set([](Faults &f) { f.outOfStep = 1; });
+  const std::uint32_t sent = c->seq;
+  const Reply r = info();
+  EXPECT_EQ(r.control, 0x20);
+  EXPECT_EQ(r.ack, sent);
+  EXPECT_EQ(info().control, 0x08);
+}
+
+TEST_F(FaultTest, AnotherCodeIsSentInPlaceOfTheAnswer) {
+  set([](Faults &f) {
+    f.otherCodeReplies = 1;
+    f.otherCode = 0x60;
+  });
+  EXPECT_EQ(info().control, 0x60);
+  EXPECT_EQ(info().control, 0x08);
+}
+
+TEST_F(FaultTest, AStatusByteAnswersInFiftyEightBytes) {
+  set([](Faults &f) {
+    f.statusByteReplies = 1;
+    f.statusByte = 3;
+  });
+  sendInfo();
+  const QByteArray wire = c->readBytes(58);
+  ASSERT_EQ(wire.size(), 58);
+  EXPECT_EQ(wire[25], char(0x08));
+  EXPECT_EQ(wire[36], char(3));
+}
+
+TEST_F(FaultTest, BadMd5SpoilsOnlyTheNextReplies) {
+  set([](Faults &f) { f.badMd5 = 1; });
+  const Reply bad = info();
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.control, 0x08);
+  c->follow(bad);  // the numbers are still the printer's
+  const Reply good = info();
+  EXPECT_TRUE(good.ok);
+  EXPECT_EQ(good.json["retCode"], 200);
+}
+
+TEST_F(FaultTest, NoReplyLeavesTheRequestUnanswered) {
+  set([](Faults &f) { f.noReply = 1; });
+  const qsizetype before = sim->state().commands().size();
+  sendInfo();
+  ASSERT_TRUE(handled(before + 1));
+  advance(60000);
+  EXPECT_TRUE(c->pending().isEmpty());
+  // The printer did its part: a host that lost the answer is out of step.
+  EXPECT_EQ(info().control, 0x20);
+  EXPECT_EQ(info().control, 0x08);
+}
+
+TEST_F(FaultTest, DelayHoldsEveryAnswerBack) {
+  set([](Faults &f) { f.delayMs = 300; });
+  const qsizetype before = sim->state().commands().size();
+  sendInfo();
+  ASSERT_TRUE(handled(before + 1));
+  advance(299);
+  EXPECT_TRUE(c->pending().isEmpty());
+  advance(1);
+  EXPECT_TRUE(c->readReply().ok);
+}
+
+TEST_F(FaultTest, StallStopsPartWayAndTheLinkStaysSilent) {
+  set([](Faults &f) { f.stallAfterBytes = 10; });
+  sendInfo();
+  EXPECT_EQ(c->readBytes(10).size(), 10);
+  advance(10000);
+  EXPECT_TRUE(c->pending().isEmpty());
+  EXPECT_EQ(c->socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(sim->faults().get().stallAfterBytes, -1);  // once
+}
+
+TEST_F(FaultTest, CloseMidReplyCutsTheAnswerAndTheLink) {
+  set([](Faults &f) { f.closeAfterBytes = 20; });
+  sendInfo();
+  const QByteArray part = c->readBytes(20);
+  EXPECT_EQ(part.size(), 20);
+  EXPECT_TRUE(c->socket().state() == QAbstractSocket::UnconnectedState ||
+              c->socket().waitForDisconnected(5000));
+  EXPECT_EQ(part.left(4), QByteArray("#UT>"));
+}
+
+TEST_F(FaultTest, SplitInsideTheEndMarkerSendsThePiecesApart) {
+  set([](Faults &f) {
+    f.splitAt = {-3};
+    f.splitPauseMs = 20;
+  });
+  const qsizetype before = sim->state().commands().size();
+  sendInfo();
+  ASSERT_TRUE(handled(before + 1));
+  const QByteArray first = c->pending();
+  EXPECT_TRUE(first.endsWith("#E"));
+  advance(20);
+  const QByteArray rest = c->readBytes(3);
+  EXPECT_EQ(rest, QByteArray("nd\n"));
+}
+
+TEST(FaultPlan, CutPointsAreSortedAndKeptInsideTheReply) {
+  using printer_sim::OutputPacer;
+  EXPECT_EQ(OutputPacer::cutPoints(100, {50, -10, 0, 100, 200, 50, -200}), (QList<qsizetype>{50, 90}));
+  EXPECT_EQ(OutputPacer::cutPoints(10, {}), QList<qsizetype>{});
+}
+
+class EncryptedFault : public FaultTest {
+ protected:
+  void SetUp() override { start(true); }
+};
+
+TEST_F(EncryptedFault, SplitInsideAnEncryptedUnitStillDecryptsWhole) {
+  set([](Faults &f) {
+    f.splitAt = {500, 1100};
+    f.splitPauseMs = 5;
+  });
+  sim->state().putFile(3, QStringLiteral("long.txt"), QByteArray(3000, 'L'), {});
+  const qsizetype before = sim->state().commands().size();
+  c->writeFrame(0x18, QByteArray::fromStdString(
+                          commandBody("fileDownload", Json{{"type", 3}, {"name", "long.txt"}}, 1).dump()));
+  ASSERT_TRUE(handled(before + 1));
+  EXPECT_EQ(c->arrived(), 500);  // the first piece ends inside the first 1024-byte unit
+  advance(5);
+  c->readBytesKeep(1100);
+  EXPECT_EQ(c->arrived(), 1100);
+  advance(5);
+  const Reply r = c->readReply();
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.binary, QByteArray(3000, 'L'));
+}
+
+TEST_F(EncryptedFault, BadMd5OnTheEncryptedChannel) {
+  set([](Faults &f) { f.badMd5 = 1; });
+  EXPECT_FALSE(info().ok);
+}
+
+TEST_F(FaultTest, SlowReaderTakesItsInputAPieceAtATime) {
+  set([](Faults &f) { f.slowReaderBytes = 1024; });
+  const qsizetype before = sim->state().commands().size();
+  const QByteArray big(64 * 1024, 'x');
+  Json upload = commandBody("fileUpload",
+                            Json{{"type", 3}, {"name", "slow.bin"}, {"size", big.size()}, {"offset", 0}}, 3);
+  upload["data"]["offset"] = upload.dump().size() + 1;
+  upload["data"]["offset"] = upload.dump().size() + 1;
+  QByteArray data = QByteArray::fromStdString(upload.dump()) + '\0' + big;
+  c->writeFrame(0x18, data);
+  for (int tick = 0; tick < 10; ++tick) {
+    advance(100);
+  }
+  EXPECT_EQ(sim->state().commands().size(), before);  // at most 10 KiB read so far
+  set([](Faults &f) { f.slowReaderBytes = 0; });
+  advance(100);
+  ASSERT_TRUE(handled(before + 1));
+  const Reply r = c->readReply();
+  EXPECT_EQ(r.json["retCode"], 200);
+}
+
+class StatusFault : public SimFixture {
+ protected:
+  void SetUp() override {
+    startPrinter(printer_sim::Persona::current(true));
+    status = std::make_unique<StatusClient>(address, kTestKey);
+    ASSERT_TRUE(status->connectToPrinter());
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_FALSE(status->readMessage().isEmpty());
+    }
+  }
+  std::unique_ptr<StatusClient> status;
+};
+
+TEST_F(StatusFault, PingIsAnsweredWithTheNextNumber) {
+  status->ping(41);
+  EXPECT_EQ(status->readMessage(), QByteArray("pong;42"));
+}
+
+TEST_F(StatusFault, DeafHeartbeatLetsPingsGoUnanswered) {
+  sim->faults().update([](Faults &f) { f.deafHeartbeat = true; });
+  status->ping(1);
+  status->ping(2);
+  for (int i = 0; i < 100000 && sim->pingCount() < 2; ++i) {
+    QThread::yieldCurrentThread();
+  }
+  ASSERT_EQ(sim->pingCount(), 2);
+  EXPECT_TRUE(status->pendingMessages().isEmpty());
+  sim->faults().update([](Faults &f) { f.deafHeartbeat = false; });
+  status->ping(3);
+  // The pings are read in order: only the last one, sent after the change, is answered.
+  EXPECT_EQ(status->readMessage(), QByteArray("pong;4"));
+  EXPECT_EQ(sim->pongCount(), 1);
+}
+
+TEST_F(StatusFault, ClosedStatusPortDropsAndRefusesUntilOpenedAgain) {
+  sim->faults().update([](Faults &f) { f.statusPortClosed = true; });
+  EXPECT_TRUE(status->socket().state() == QAbstractSocket::UnconnectedState ||
+              status->socket().waitForDisconnected(5000));
+  StatusClient refused(address, kTestKey);
+  refused.socket().connectToHost(address, 9000);
+  EXPECT_FALSE(refused.socket().waitForConnected(5000));
+  sim->faults().update([](Faults &f) { f.statusPortClosed = false; });
+  sim->sync();
+  StatusClient again(address, kTestKey);
+  ASSERT_TRUE(again.connectToPrinter());
+  EXPECT_TRUE(again.readMessage().startsWith("req;status;"));
+}
+
+TEST_F(StatusFault, GarbageComesBeforeEachMessage) {
+  sim->faults().update([](Faults &f) { f.statusGarbageBytes = 20; });
+  sim->sendStatusReport("req;status;5");
+  EXPECT_EQ(status->readMessage(), QByteArray("req;status;5"));
+  EXPECT_EQ(status->skipped, 20);
+}

@@ -1,0 +1,267 @@
+// The printer's command handlers, its persona files and its error database.
+#include "printer_sim/command_handlers.h"
+#include "printer_sim/persona.h"
+#include "printer_sim/printer_state.h"
+
+#include "testing/source_dir.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace printer_sim;
+
+namespace {
+
+struct Answer {
+  Json json;
+  QByteArray binary;
+};
+
+class Handlers : public ::testing::Test {
+ protected:
+  Answer call(const Json &body, const QByteArray &binary = {}) {
+    QByteArray data = QByteArray::fromStdString(body.dump());
+    if (!binary.isNull()) {
+      data += '\0';
+      data += binary;
+    }
+    const QByteArray reply = handlers.handle(data).encode();
+    const qsizetype zero = reply.indexOf('\0');
+    Answer a;
+    a.json = Json::parse(reply.left(zero < 0 ? reply.size() : zero).toStdString());
+    if (zero >= 0) {
+      a.binary = reply.mid(zero + 1);
+      EXPECT_EQ(a.json["data"]["offset"], zero + 1);  // the binary's place in the data area
+      EXPECT_EQ(a.json["data"]["size"], a.binary.size());
+    }
+    return a;
+  }
+  Answer cmd(const std::string &name, const Json &data, const QByteArray &binary = {}) {
+    return call(
+        Json{{"cmd", name}, {"source", "utility"}, {"target", "main"}, {"rquestId", 7}, {"data", data}},
+        binary);
+  }
+
+  PrinterState state{Persona::current()};
+  CommandHandlers handlers{state};
+};
+
+}  // namespace
+
+TEST_F(Handlers, EveryReplyNamesTheCommandAndEchoesTheRequestNumber) {
+  for (const char *name : {"getAllInfo", "getAllProperty", "getPrinterSeries", "getWifiInfo"}) {
+    const Answer a = cmd(name, Json::object());
+    EXPECT_EQ(a.json["retCmd"], name);
+    EXPECT_EQ(a.json["retCode"], 200);
+    EXPECT_EQ(a.json["rquestId"], 7);
+    EXPECT_EQ(a.json["source"], "main");
+  }
+  EXPECT_EQ(cmd("getAllInfo", Json::object()).json["data"], state.persona().allInfo);
+  EXPECT_EQ(cmd("getPrinterSeries", Json::object()).json["data"], state.persona().series);
+  const Answer unknown = cmd("noSuchCommand", Json::object());
+  EXPECT_EQ(unknown.json["retCode"], 404);
+  EXPECT_EQ(unknown.json["retCmd"], "noSuchCommand");
+  EXPECT_EQ(call(Json::array({1})).json["retCode"], 400);
+}
+
+TEST_F(Handlers, SetPropertyStoresKnownKeysInPlaceAndNamesUnknownOnes) {
+  const Answer a = cmd("setProperty", Json{{"darkness", 3}, {"bogus", 1}});
+  EXPECT_EQ(a.json["retCode"], 404);
+  EXPECT_NE(a.json["errorMsg"].get<std::string>().find("bogus"), std::string::npos);
+  EXPECT_EQ(state.allProperty()["darkness"], 3);
+  EXPECT_FALSE(state.allProperty().contains("bogus"));
+  EXPECT_EQ(state.allProperty().begin().key(), state.persona().allProperty.begin().key());
+}
+
+TEST_F(Handlers, UploadChecksTheOffsetOfItsFileBytes) {
+  // Five-byte name, ten bytes, request 7: the file starts at position 125.
+  const QByteArray content = "0123456789";
+  const Json body = Json{{"cmd", "fileUpload"},
+                         {"source", "utility"},
+                         {"target", "main"},
+                         {"rquestId", 7},
+                         {"data", {{"type", 3}, {"name", "a.txt"}, {"size", 10}, {"offset", 125}}}};
+  ASSERT_EQ(body.dump().size() + 1, 125u);
+  EXPECT_EQ(call(body, content).json["retCode"], 200);
+  EXPECT_EQ(state.file(3, QStringLiteral("a.txt"))->content, content);
+
+  struct Case {
+    const char *what;
+    Json data;
+  };
+  const Case bad[] = {
+      {"offset one short", {{"type", 3}, {"name", "b.txt"}, {"size", 10}, {"offset", 124}}},
+      {"size differs", {{"type", 3}, {"name", "b.txt"}, {"size", 11}, {"offset", 125}}},
+      {"no name", {{"type", 3}, {"size", 10}, {"offset", 111}}},
+  };
+  for (const Case &c : bad) {
+    Json b = body;
+    b["data"] = c.data;
+    EXPECT_EQ(call(b, content).json["retCode"], 400) << c.what;
+  }
+  EXPECT_FALSE(state.file(3, QStringLiteral("b.txt")));
+}
+
+TEST_F(Handlers, DownloadCarriesTheFileAfterTheJson) {
+  const Answer a = cmd("fileDownload", Json{{"type", 3}, {"name", "hello.py"}});
+  EXPECT_EQ(a.json["retCode"], 200);
+  EXPECT_EQ(a.binary, QByteArray("print('hello')\n"));
+  EXPECT_EQ(cmd("fileDownload", Json{{"type", 3}, {"name", "missing"}}).json["retCode"], 404);
+  // Label formats are kept plain on the printer.
+  EXPECT_EQ(cmd("fileDownload", Json{{"type", 6}, {"name", "shipping.json"}}).binary,
+            QByteArray("{\"width\":100,\"height\":60}"));
+}
+
+TEST_F(Handlers, TheErrorDatabaseIsAnSqliteFileWithBothTables) {
+  const Answer a = cmd("fileDownload", Json{{"type", 8}, {"name", "sig.db"}});
+  ASSERT_EQ(a.json["retCode"], 200);
+  ASSERT_TRUE(a.binary.startsWith("SQLite format 3"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sig.db"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(a.binary);
+  file.close();
+  sqlite3 *db = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+  auto scalar = [db](const char *sql) {
+    sqlite3_stmt *stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::string out;
+    if (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+      out = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  };
+  EXPECT_EQ(scalar("SELECT count(*) FROM option"), "2");
+  EXPECT_EQ(scalar("SELECT \"group\" FROM option WHERE printer_model = 'None'"), "1");
+  EXPECT_EQ(scalar("SELECT home_zh FROM err_info WHERE id = 1001"), "缺纸");
+  EXPECT_EQ(scalar("SELECT help_en FROM err_info WHERE id = 1001"), "Load paper\\nthen press feed");
+  sqlite3_close(db);
+}
+
+TEST_F(Handlers, InquireListsOneTypeAndDeleteUndoesTheHostsQuoting) {
+  state.putFile(3, QStringLiteral("it's.py"), "x", QStringLiteral("2026-01-01 00:00:00"));
+  const Answer listing = cmd("fileInquire", Json{{"type", 3}});
+  ASSERT_EQ(listing.json["retCode"], 200);
+  std::vector<std::string> names;
+  for (const Json &e : listing.json["data"]["fileList"]) {
+    names.push_back(e["name"]);
+    EXPECT_TRUE(e.contains("size") && e.contains("lastChangeTime"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"hello.py", "it's.py"}));
+  const Answer del =
+      cmd("fileDelete", Json{{"fileList", Json::array({Json{{"name", "it'\\''s.py"}, {"type", 3}}})}});
+  EXPECT_EQ(del.json["retCode"], 200);
+  EXPECT_FALSE(state.file(3, QStringLiteral("it's.py")));
+  EXPECT_EQ(cmd("fileDelete", Json{{"fileList", Json::array({Json{{"name", "gone"}, {"type", 3}}})}})
+                .json["retCode"],
+            404);
+}
+
+TEST_F(Handlers, UserCommandsKeepTheAccounts) {
+  struct Step {
+    Json data;
+    int code;
+  };
+  const Step steps[] = {
+      {{{"fun", "login"}, {"userName", "admin"}, {"userPassword", "admin"}}, 200},
+      {{{"fun", "login"}, {"userName", "admin"}, {"userPassword", "nope"}}, 401},
+      {{{"fun", "add"}, {"userName", "ann"}, {"userPassword", "pw1"}, {"userAuthority", {"print"}}}, 200},
+      {{{"fun", "add"}, {"userName", "ann"}, {"userPassword", "pw1"}, {"userAuthority", {"print"}}}, 409},
+      {{{"fun", "changePassword"}, {"userName", "ann"}, {"userOldPassword", "bad"}, {"userNewPassword", "x"}},
+       401},
+      {{{"fun", "changePassword"},
+        {"userName", "ann"},
+        {"userOldPassword", "pw1"},
+        {"userNewPassword", "pw2"}},
+       200},
+      {{{"fun", "login"}, {"userName", "ann"}, {"userPassword", "pw2"}}, 200},
+      {{{"fun", "resetPassword"}, {"userName", "ann"}, {"userPassword", "pw3"}}, 200},
+      {{{"fun", "setAccountAuthorityList"}, {"userName", "ann"}, {"accountAuthorityList", {"files"}}}, 200},
+      {{{"fun", "getAccountAuthorityList"}, {"userName", "ann"}}, 200},
+      {{{"fun", "del"}, {"userNameList", Json::array({"ann"})}}, 200},
+      {{{"fun", "login"}, {"userName", "ann"}, {"userPassword", "pw3"}}, 401},
+      {{{"fun", "del"}, {"userNameList", Json::array()}}, 200},
+  };
+  for (const Step &s : steps) {
+    const Answer a = cmd("user", s.data);
+    EXPECT_EQ(a.json["retCmd"], "user");
+    EXPECT_EQ(a.json["retCode"], s.code) << s.data.dump();
+    if (s.data["fun"] == "getAccountAuthorityList") {
+      EXPECT_EQ(a.json["data"]["accountAuthorityList"], Json::array({"files"}));
+    }
+  }
+}
+
+TEST_F(Handlers, SettingsPasswordIsCheckedAndChanged) {
+  EXPECT_EQ(cmd("userLogin", Json{{"username", "user"}, {"password", "123456"}}).json["retCode"], 200);
+  EXPECT_EQ(cmd("userLogin", Json{{"username", "user"}, {"password", "nope"}}).json["retCmd"],
+            "checkPassword");
+  EXPECT_EQ(cmd("changePassword", Json{{"username", "8jima"}, {"password", "654321"}}).json["retCode"], 200);
+  EXPECT_EQ(cmd("userLogin", Json{{"username", "user"}, {"password", "654321"}}).json["retCode"], 200);
+}
+
+TEST_F(Handlers, ControlIsRecordedAndCannedRepliesServeOtherCommands) {
+  EXPECT_EQ(cmd("control", Json{{"feed", 1}}).json["retCode"], 200);
+  ASSERT_EQ(state.controls().size(), 1u);
+  EXPECT_EQ(state.controls()[0], (Json{{"feed", 1}}));
+
+  Persona p = Persona::current();
+  p.cannedReplies = Json{{"getActiveModules", {{"retCode", 200}, {"data", {{"activeModules", {"rfid"}}}}}}};
+  PrinterState canned(p);
+  CommandHandlers h(canned);
+  const QByteArray reply =
+      h.handle(R"({"cmd":"getActiveModules","source":"utility","target":"main","rquestId":1,"data":{}})")
+          .encode();
+  const Json json = Json::parse(reply.toStdString());
+  EXPECT_EQ(json["data"]["activeModules"], Json::array({"rfid"}));
+}
+
+class ShippedPersona : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ShippedPersona, LoadsAndDiffersOnlyWhereMeant) {
+  const QString path = testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/") +
+                       QString::fromLatin1(GetParam());
+  const Persona p = Persona::load(path);
+  EXPECT_EQ(p.aesChannel, QString::fromLatin1(GetParam()) == QLatin1String("current_aes.json"));
+  EXPECT_EQ(p.pid.size(), 9);
+  EXPECT_FALSE(p.allInfo.empty());
+  EXPECT_FALSE(p.allProperty.empty());
+  EXPECT_TRUE(p.scripts.count(QStringLiteral("hello.py")));
+  EXPECT_FALSE(p.channelKey) << "shipped personas take the key from the configuration";
+  const PrinterState state(p);
+  EXPECT_TRUE(state.file(8, QStringLiteral("sig.db")));
+  EXPECT_TRUE(state.file(5, QStringLiteral("printerIdentify.json")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedPersona, ::testing::Values("current_aes.json", "plain.json"));
+
+TEST(PersonaFile, BadValuesAreNamed) {
+  struct Case {
+    const char *json;
+    const char *message;
+  };
+  const Case cases[] = {
+      {R"({"pid": "short"})", "\"pid\" must be nine characters"},
+      {R"({"aesChannel": "yes"})", "\"aesChannel\" must be true or false"},
+      {R"({"discoveryFields": 7})", "\"discoveryFields\" must be 8, 9 or 10"},
+      {R"({"usb": {"id": "../x"}})", "\"id\" may hold only letters"},
+      {R"({"files": [{"type": 3}]})", "\"files\" entries need a name"},
+      {R"({"check": {"layout": "wide"}})", "\"layout\" must be"},
+      {R"([1])", "one JSON object"},
+  };
+  for (const Case &c : cases) {
+    try {
+      Persona::fromJson(Json::parse(c.json));
+      ADD_FAILURE() << c.json;
+    } catch (const std::invalid_argument &e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
