@@ -82,6 +82,18 @@ bool IsWow64() {
   return answer;
 }
 
+void DisableWow64FsRedirection(void **savedState) {
+  if (IsWow64()) {
+    win::files().Wow64DisableWow64FsRedirection(savedState);
+  }
+}
+
+void RevertWow64FsRedirection(void *savedState) {
+  if (IsWow64()) {
+    win::files().Wow64RevertWow64FsRedirection(savedState);
+  }
+}
+
 void OWow64RedirectionGuard::DisableWow64FsRedirection() {
   if (!disabled_ && IsWow64()) {
     disabled_ = win::files().Wow64DisableWow64FsRedirection(&previous_) != 0;
@@ -280,6 +292,29 @@ OString GetSystemErrorText(std::uint32_t code) {
     text.pop_back();
   }
   return OString(text.c_str());
+}
+
+namespace {
+std::atomic<win::HMODULE> gResourceModule{nullptr};
+}  // namespace
+
+void SetResourceModule(win::HMODULE module) {
+  gResourceModule = module;
+}
+
+win::HMODULE GetResourceModule() {
+  win::HMODULE module = gResourceModule.load();
+  return module ? module : win::modules().GetModuleHandleW(nullptr);
+}
+
+OString LoadResString(std::uint32_t id) {
+  win::HMODULE module = GetResourceModule();
+  if (!module) {
+    return OString("");
+  }
+  std::vector<char16_t> buffer(65536, 0);  // the longest entry a string table holds
+  int n = win::modules().LoadStringW(module, id, buffer.data(), static_cast<int>(buffer.size()));
+  return n > 0 ? OString(buffer.data()) : OString("");
 }
 
 void SortStringArray(OStringArray &texts) {

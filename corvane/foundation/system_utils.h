@@ -8,6 +8,7 @@
 
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
+#include "platform/win_modules.h"
 #include "platform/win_types.h"
 
 // Starts the command line hidden (or as show says); the process handle goes to
@@ -15,6 +16,11 @@
 bool StartProcess(const OString &commandLine, std::uint16_t show, win::HANDLE *processHandle = nullptr);
 // True when the 32-bit program runs on 64-bit Windows; asked once.
 bool IsWow64();
+
+// Under WOW64: file-system redirection off for the calling thread, the previous state
+// kept in the caller's slot, and back on from that slot; nothing otherwise.
+void DisableWow64FsRedirection(void **savedState);
+void RevertWow64FsRedirection(void *savedState);
 
 // Turns file-system redirection off for the calling thread for its life (under WOW64
 // only) and back on at its end, also when an exception passes.
@@ -54,6 +60,12 @@ bool ReadTextFileLines(const OString &path, OStringArray &lines);
 // "deu" for a German language code; "enu" for anything not in the table.
 const char *GetLanguageAbbreviation(const char *languageCode);
 OString GetSystemErrorText(std::uint32_t code);
+// The module whose string table LoadResString reads: the language library once the
+// start-up has made it the resource module; null (the default) is the program's own.
+void SetResourceModule(win::HMODULE module);
+win::HMODULE GetResourceModule();
+// The string-table text of the number; "" when the entry is missing.
+OString LoadResString(std::uint32_t id);
 // Case-insensitive ascending sort of the texts.
 void SortStringArray(OStringArray &texts);
 OString GetFileProductVersion(const OString &path);

@@ -15,7 +15,28 @@ std::shared_ptr<ISystem> &systemSlot() {
   return slot;
 }
 
+// The modules of a system that has none.
+class NoModules : public IModules {
+ public:
+  HMODULE LoadLibraryExW(LPCWSTR, HANDLE, DWORD) override { return Refuse<HMODULE>(nullptr); }
+  BOOL FreeLibrary(HMODULE) override { return Refuse<BOOL>(FALSE); }
+  HMODULE GetModuleHandleW(LPCWSTR) override { return Refuse<HMODULE>(nullptr); }
+  int LoadStringW(HMODULE, UINT, LPWSTR, int) override { return Refuse<int>(0); }
+
+ private:
+  template <typename T>
+  T Refuse(T value) {
+    kernel().SetLastError(120);  // ERROR_CALL_NOT_IMPLEMENTED
+    return value;
+  }
+};
+
 }  // namespace
+
+IModules &ISystem::modules() {
+  static NoModules none;
+  return none;
+}
 
 std::shared_ptr<ISystem> currentSystem() {
   std::lock_guard<std::mutex> lock(systemMutex());

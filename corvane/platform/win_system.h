@@ -10,6 +10,7 @@
 #include "platform/win_event_log.h"
 #include "platform/win_files.h"
 #include "platform/win_kernel.h"
+#include "platform/win_modules.h"
 #include "platform/win_registry.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
@@ -31,6 +32,9 @@ class ISystem {
   virtual IText &text() = 0;
   virtual IVersion &version() = 0;
   virtual IDebug &debug() = 0;
+  // Areas added later have a default whose every call fails with
+  // ERROR_CALL_NOT_IMPLEMENTED, so systems written before them (test wrappers) still build.
+  virtual IModules &modules();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -79,6 +83,9 @@ inline IVersion &version() {
 }
 inline IDebug &debug() {
   return system().debug();
+}
+inline IModules &modules() {
+  return system().modules();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -141,6 +141,31 @@ TEST_F(SystemUtilsTest, ErrorTextsSortingAndWow64) {
   EXPECT_FALSE(IsWow64());
 }
 
+TEST_F(SystemUtilsTest, StringTablesOfTheProgramAndOfTheLanguageLibrary) {
+  auto english = win::sim::BuildPeWithResources(
+      win::sim::BuildStringTable({{1, "Install"}, {17, "Remove"}, {300, "Upgrade"}}));
+  system_->SetProgramPath(u"C:\\Tools\\Corvane.exe");
+  std::filesystem::create_directories(root_ + "/drives/c/Tools");
+  WriteHost(u"C:\\Tools\\Corvane.exe", std::string(english.begin(), english.end()));
+  auto german = win::sim::BuildPeWithResources(win::sim::BuildStringTable({{1, "Installieren"}}));
+  WriteHost(u"C:\\Tools\\Corvane[deu].dll", std::string(german.begin(), german.end()));
+  SetResourceModule(nullptr);
+  EXPECT_EQ("Install", Narrow(LoadResString(1)));
+  EXPECT_EQ("Remove", Narrow(LoadResString(17)));
+  EXPECT_EQ("Upgrade", Narrow(LoadResString(300)));
+  EXPECT_EQ("", Narrow(LoadResString(2)));
+  EXPECT_EQ("", Narrow(LoadResString(5000)));
+  win::HMODULE library = win::modules().LoadLibraryExW(u"C:\\Tools\\Corvane[deu].dll", nullptr, 0);
+  ASSERT_NE(nullptr, library);
+  SetResourceModule(library);
+  EXPECT_EQ("Installieren", Narrow(LoadResString(1)));
+  EXPECT_EQ("", Narrow(LoadResString(17)));
+  SetResourceModule(nullptr);
+  win::modules().FreeLibrary(library);
+  EXPECT_EQ(nullptr, win::modules().LoadLibraryExW(u"C:\\Tools\\missing.dll", nullptr, 0));
+  EXPECT_EQ(win::ERROR_MOD_NOT_FOUND, win::kernel().GetLastError());
+}
+
 TEST_F(SystemUtilsTest, StartProcessRunsHiddenAndHandsTheHandleOver) {
 #ifndef CORVANE_WINSIM
   GTEST_SKIP() << "winsim not built";

@@ -109,6 +109,7 @@ std::unique_ptr<ISystemInfo> MakeSystemInfo(SimContext &ctx);
 std::unique_ptr<IText> MakeText(SimContext &ctx);
 std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
+std::unique_ptr<IModules> MakeModules(SimContext &ctx);
 
 class SimContext {
  public:
@@ -161,6 +162,7 @@ struct SimSystem::Impl {
   std::unique_ptr<IText> text;
   std::unique_ptr<IVersion> version;
   std::unique_ptr<IDebug> debug;
+  std::unique_ptr<IModules> modules;
 };
 
 // Helpers for the areas.

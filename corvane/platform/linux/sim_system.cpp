@@ -215,6 +215,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->text = MakeText(ctx);
   impl_->version = MakeVersion(ctx);
   impl_->debug = MakeDebug(ctx);
+  impl_->modules = MakeModules(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -426,6 +427,9 @@ IVersion &SimSystem::version() {
 }
 IDebug &SimSystem::debug() {
   return *impl_->debug;
+}
+IModules &SimSystem::modules() {
+  return *impl_->modules;
 }
 
 }  // namespace win::sim

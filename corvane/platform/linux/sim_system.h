@@ -93,6 +93,7 @@ class SimSystem : public ISystem {
   IText &text() override;
   IVersion &version() override;
   IDebug &debug() override;
+  IModules &modules() override;
 
   struct Impl;
 

@@ -1,6 +1,8 @@
 #include "platform/linux/sim_version_resource.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/win_strings.h"
 
@@ -112,21 +114,77 @@ std::vector<BYTE> BuildVersionBlock(const VersionResourceSpec &spec) {
   return Serialize(root);
 }
 
-std::vector<BYTE> BuildPeWithVersion(const VersionResourceSpec &spec) {
-  std::vector<BYTE> block = BuildVersionBlock(spec);
-  constexpr DWORD kRsrcRva = 0x1000, kRawAt = 0x200, kBlockAt = 0x58;
-  std::vector<BYTE> rsrc(kBlockAt);
-  auto dir = [&](std::size_t at, DWORD id, DWORD target) {
-    Put16(rsrc, at + 14, 1);  // one id entry
-    Put32(rsrc, at + 16, id);
-    Put32(rsrc, at + 20, target);
-  };
-  dir(0x00, 16, 0x80000018);  // RT_VERSION
-  dir(0x18, 1, 0x80000030);   // resource id 1
-  dir(0x30, 0x409, 0x48);     // language
-  Put32(rsrc, 0x48, kRsrcRva + kBlockAt);
-  Put32(rsrc, 0x4C, static_cast<DWORD>(block.size()));
-  rsrc.insert(rsrc.end(), block.begin(), block.end());
+std::vector<PeResource> BuildStringTable(const std::vector<std::pair<UINT, std::string>> &strings) {
+  // Sixteen entries a block; block n (resource id n + 1) holds the ids 16n to 16n + 15.
+  std::map<UINT, std::vector<std::u16string>> blocks;
+  for (const auto &[id, text] : strings) {
+    auto &block = blocks[id / 16];
+    block.resize(16);
+    block[id % 16] = Utf8ToUtf16(text);
+  }
+  std::vector<PeResource> out;
+  for (const auto &[number, entries] : blocks) {
+    PeResource r{6, number + 1, {}};
+    for (const auto &entry : entries) {
+      r.data.push_back(static_cast<BYTE>(entry.size()));
+      r.data.push_back(static_cast<BYTE>(entry.size() >> 8));
+      for (char16_t c : entry) {
+        r.data.push_back(static_cast<BYTE>(c));
+        r.data.push_back(static_cast<BYTE>(c >> 8));
+      }
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<BYTE> BuildPeWithResources(std::vector<PeResource> resources) {
+  std::sort(resources.begin(), resources.end(), [](const PeResource &a, const PeResource &b) {
+    return a.type != b.type ? a.type < b.type : a.id < b.id;
+  });
+  constexpr DWORD kRsrcRva = 0x1000, kRawAt = 0x200;
+  std::vector<DWORD> types;
+  for (const auto &r : resources) {
+    if (types.empty() || types.back() != r.type) {
+      types.push_back(r.type);
+    }
+  }
+  // Layout: the type directory, one name directory per type, one language directory
+  // per resource, the data entries, then the data.
+  std::size_t at = 16 + 8 * types.size();
+  std::map<DWORD, std::size_t> nameDirAt;
+  for (DWORD t : types) {
+    nameDirAt[t] = at;
+    at += 16 + 8 * static_cast<std::size_t>(std::count_if(resources.begin(), resources.end(),
+                                                          [t](const PeResource &r) { return r.type == t; }));
+  }
+  std::size_t langDirs = at;
+  at += resources.size() * 24;
+  std::size_t entries = at;
+  at += resources.size() * 16;
+  std::vector<BYTE> rsrc(at);
+  Put16(rsrc, 14, static_cast<WORD>(types.size()));
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    Put32(rsrc, 16 + 8 * i, types[i]);
+    Put32(rsrc, 20 + 8 * i, 0x80000000 | static_cast<DWORD>(nameDirAt[types[i]]));
+  }
+  std::map<DWORD, int> filled;
+  for (std::size_t i = 0; i < resources.size(); ++i) {
+    const auto &r = resources[i];
+    std::size_t dir = nameDirAt[r.type];
+    int slot = filled[r.type]++;
+    Put16(rsrc, dir + 14, static_cast<WORD>(slot + 1));
+    Put32(rsrc, dir + 16 + 8 * slot, r.id);
+    std::size_t lang = langDirs + 24 * i;
+    Put32(rsrc, dir + 20 + 8 * slot, 0x80000000 | static_cast<DWORD>(lang));
+    Put16(rsrc, lang + 14, 1);
+    Put32(rsrc, lang + 16, 0x409);
+    Put32(rsrc, lang + 20, static_cast<DWORD>(entries + 16 * i));
+    rsrc.resize(Align4(rsrc.size()));
+    Put32(rsrc, entries + 16 * i, kRsrcRva + static_cast<DWORD>(rsrc.size()));
+    Put32(rsrc, entries + 16 * i + 4, static_cast<DWORD>(r.data.size()));
+    rsrc.insert(rsrc.end(), r.data.begin(), r.data.end());
+  }
   DWORD rawSize = static_cast<DWORD>((rsrc.size() + 0x1FF) & ~std::size_t(0x1FF));
 
   std::vector<BYTE> pe(kRawAt + rawSize);
@@ -163,7 +221,16 @@ std::vector<BYTE> BuildPeWithVersion(const VersionResourceSpec &spec) {
   return pe;
 }
 
+std::vector<BYTE> BuildPeWithVersion(const VersionResourceSpec &spec) {
+  return BuildPeWithResources({PeResource{16, 1, BuildVersionBlock(spec)}});
+}
+
 DWORD ExtractVersionResource(const std::vector<BYTE> &b, std::vector<BYTE> &block) {
+  DWORD result = ExtractResource(b, 16, 0, block);
+  return result == ERROR_SUCCESS && block.size() < 6 ? ERROR_RESOURCE_DATA_NOT_FOUND : result;
+}
+
+DWORD ExtractResource(const std::vector<BYTE> &b, DWORD type, DWORD id, std::vector<BYTE> &block) {
   if (b.size() < 0x40 || b[0] != 'M' || b[1] != 'Z') {
     return ERROR_BAD_FORMAT;
   }
@@ -224,17 +291,17 @@ DWORD ExtractVersionResource(const std::vector<BYTE> &b, std::vector<BYTE> &bloc
     return false;
   };
   DWORD t1 = 0, t2 = 0, t3 = 0;
-  if (!level(base, 16, false, t1) || !(t1 & 0x80000000)) {
+  if (!level(base, type, false, t1) || !(t1 & 0x80000000)) {
     return ERROR_RESOURCE_TYPE_NOT_FOUND;
   }
-  if (!level(base + (t1 & 0x7FFFFFFF), 0, true, t2) || !(t2 & 0x80000000) ||
+  if (!level(base + (t1 & 0x7FFFFFFF), id, id == 0, t2) || !(t2 & 0x80000000) ||
       !level(base + (t2 & 0x7FFFFFFF), 0, true, t3) || (t3 & 0x80000000)) {
     return ERROR_RESOURCE_DATA_NOT_FOUND;
   }
   std::size_t entry = base + t3;
   std::size_t dataAt = 0;
   DWORD size = U32(b, entry + 4);
-  if (entry + 16 > b.size() || !toOffset(U32(b, entry), dataAt) || dataAt + size > b.size() || size < 6) {
+  if (entry + 16 > b.size() || !toOffset(U32(b, entry), dataAt) || dataAt + size > b.size()) {
     return ERROR_RESOURCE_DATA_NOT_FOUND;
   }
   block.assign(b.begin() + static_cast<std::ptrdiff_t>(dataAt),

@@ -15,6 +15,10 @@ namespace win::sim {
 // is no PE image, or ERROR_RESOURCE_DATA_NOT_FOUND / ERROR_RESOURCE_TYPE_NOT_FOUND.
 DWORD ExtractVersionResource(const std::vector<BYTE> &image, std::vector<BYTE> &block);
 
+// The data of resource (type, id) of a PE image, the first id of the type when id is 0
+// and the first language; the same error codes.
+DWORD ExtractResource(const std::vector<BYTE> &image, DWORD type, DWORD id, std::vector<BYTE> &data);
+
 // VerQueryValueW over a VS_VERSIONINFO block.
 bool QueryVersionValue(const void *block, LPCWSTR subBlock, void **buffer, UINT *length);
 
@@ -25,8 +29,17 @@ struct VersionResourceSpec {
   std::vector<DWORD> translations;  // language in the low word, code page in the high word
 };
 
-// A VS_VERSIONINFO block, and a minimal 32-bit PE image (no code) that carries it.
+struct PeResource {
+  DWORD type;
+  DWORD id;
+  std::vector<BYTE> data;
+};
+
+// A VS_VERSIONINFO block; the RT_STRING blocks of a string table (id, text); and a
+// minimal 32-bit PE image (no code) that carries resources.
 std::vector<BYTE> BuildVersionBlock(const VersionResourceSpec &spec);
+std::vector<PeResource> BuildStringTable(const std::vector<std::pair<UINT, std::string>> &strings);
+std::vector<BYTE> BuildPeWithResources(std::vector<PeResource> resources);
 std::vector<BYTE> BuildPeWithVersion(const VersionResourceSpec &spec);
 
 }  // namespace win::sim

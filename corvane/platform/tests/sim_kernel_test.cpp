@@ -87,17 +87,19 @@ TEST_F(SimKernelTest, OwnershipIsPerThreadRecursiveAndTimeoutsFollowThePlatformC
   EXPECT_EQ(ERROR_ALREADY_EXISTS, kernel().GetLastError());
   EXPECT_EQ(WAIT_OBJECT_0, kernel().WaitForSingleObject(again, 0));  // recursive, through any handle
   DWORD result = 0;
-  std::atomic<bool> waiting{false};
+  std::atomic<bool> done{false};
   std::thread other([&] {
     EXPECT_FALSE(kernel().ReleaseMutex(m));
     EXPECT_EQ(ERROR_NOT_OWNER, kernel().GetLastError());
-    waiting = true;
     result = kernel().WaitForSingleObject(m, 10000);
+    done = true;
   });
-  while (!waiting) {
+  // The wait ends only when the platform clock has moved 10 s past its start, which it
+  // takes when the wait began: move it on until the waiter gives up.
+  while (!done) {
+    clock->Advance(10001);
     std::this_thread::yield();
   }
-  clock->Advance(10001);
   other.join();
   EXPECT_EQ(WAIT_TIMEOUT, result);
   EXPECT_TRUE(kernel().ReleaseMutex(m));

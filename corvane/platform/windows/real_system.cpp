@@ -194,6 +194,20 @@ class RealDebug : public IDebug {
   }
 };
 
+class RealModules : public IModules {
+ public:
+  HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags) override {
+    return reinterpret_cast<HMODULE>(::LoadLibraryExW(W(path), H(reserved), flags));
+  }
+  BOOL FreeLibrary(HMODULE module) override { return ::FreeLibrary(reinterpret_cast<::HMODULE>(module)); }
+  HMODULE GetModuleHandleW(LPCWSTR name) override {
+    return reinterpret_cast<HMODULE>(::GetModuleHandleW(W(name)));
+  }
+  int LoadStringW(HMODULE module, UINT id, LPWSTR buffer, int chars) override {
+    return ::LoadStringW(reinterpret_cast<::HINSTANCE>(module), id, W(buffer), chars);
+  }
+};
+
 class RealSystem : public ISystem {
  public:
   IKernel &kernel() override { return *kernel_; }
@@ -205,6 +219,7 @@ class RealSystem : public ISystem {
   IText &text() override { return text_; }
   IVersion &version() override { return version_; }
   IDebug &debug() override { return debug_; }
+  IModules &modules() override { return modules_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -216,6 +231,7 @@ class RealSystem : public ISystem {
   RealText text_;
   RealVersion version_;
   RealDebug debug_;
+  RealModules modules_;
 };
 
 }  // namespace

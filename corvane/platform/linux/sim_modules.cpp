@@ -1,0 +1,121 @@
+// Modules of the simulated system: PE files read for their resources (no code runs
+// here, so every library is a resource library).
+#include <fstream>
+#include <iterator>
+
+#include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_version_resource.h"
+#include "platform/win_strings.h"
+
+namespace win::sim {
+namespace {
+
+class ModuleImage : public KernelObject {
+ public:
+  std::vector<BYTE> image;
+};
+
+class SimModules : public IModules {
+ public:
+  explicit SimModules(SimContext &ctx) : ctx_(ctx) {}
+
+  HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD) override {
+    auto module = std::make_shared<ModuleImage>();
+    if (!Read(path, module->image)) {
+      return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(ctx_.handles.Add(module));
+  }
+
+  BOOL FreeLibrary(HMODULE module) override {
+    if (!ctx_.handles.GetAs<ModuleImage>(reinterpret_cast<HANDLE>(module)) || module == program_) {
+      return module == program_ && module ? TRUE : Fail(ERROR_INVALID_HANDLE);
+    }
+    ctx_.handles.Remove(reinterpret_cast<HANDLE>(module));
+    return TRUE;
+  }
+
+  HMODULE GetModuleHandleW(LPCWSTR name) override {
+    if (name) {
+      Fail(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!program_) {
+      // The program's own module; a program file that is no PE image has no resources.
+      auto module = std::make_shared<ModuleImage>();
+      std::u16string path;
+      {
+        std::lock_guard<std::mutex> state(ctx_.stateMutex);
+        path = ctx_.programPath;
+      }
+      Read(path.c_str(), module->image);
+      program_ = reinterpret_cast<HMODULE>(ctx_.handles.Add(module));
+    }
+    return program_;
+  }
+
+  int LoadStringW(HMODULE module, UINT id, LPWSTR buffer, int bufferChars) override {
+    auto image = ctx_.handles.GetAs<ModuleImage>(reinterpret_cast<HANDLE>(module));
+    if (!image || !buffer || bufferChars <= 0) {
+      Fail(image ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    buffer[0] = 0;
+    std::vector<BYTE> block;
+    if (ExtractResource(image->image, 6, id / 16 + 1, block) != ERROR_SUCCESS) {
+      Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
+      return 0;
+    }
+    std::size_t at = 0;
+    for (UINT entry = 0; entry < 16 && at + 2 <= block.size(); ++entry) {
+      std::size_t length = block[at] | (block[at + 1] << 8);
+      at += 2;
+      if (entry == id % 16) {
+        if (length == 0 || at + 2 * length > block.size()) {
+          break;
+        }
+        std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(bufferChars) - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+          buffer[i] = static_cast<char16_t>(block[at + 2 * i] | (block[at + 2 * i + 1] << 8));
+        }
+        buffer[n] = 0;
+        return static_cast<int>(n);
+      }
+      at += 2 * length;
+    }
+    Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+
+ private:
+  bool Read(LPCWSTR path, std::vector<BYTE> &image) {
+    WinPath parsed;
+    DWORD error = 0;
+    std::string host;
+    bool exists = false, parentExists = false;
+    if (!path || !ctx_.Parse(path, parsed, error) ||
+        !ctx_.Host(ctx_.Redirect(parsed), host, exists, parentExists) || !exists) {
+      return Fail(ERROR_MOD_NOT_FOUND);
+    }
+    std::ifstream in(host, std::ios::binary);
+    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z') {
+      image.clear();
+      return Fail(193);  // ERROR_BAD_EXE_FORMAT
+    }
+    return true;
+  }
+
+  SimContext &ctx_;
+  std::mutex mutex_;
+  HMODULE program_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<IModules> MakeModules(SimContext &ctx) {
+  return std::make_unique<SimModules>(ctx);
+}
+
+}  // namespace win::sim
