@@ -198,6 +198,12 @@ void OEventLogBase::WriteEventToFile(const OString &text, const std::uint8_t (&r
   }
   OMutex mutex(OString("Tavrine Software File Log Mutex for ") + source_, 10000);
   OScopedLock hold(mutex);
+  if (!mutex.Owned()) {
+    // Not obtained within 10 s: writing now could mix this line into another's.
+    win::eventLog().OutputDebugStringW(
+        u"OEventLogBase: the log file's mutex was not obtained; line not written\n");
+    return;
+  }
   win::HANDLE file =
       files.CreateFileW(filePath_.GetWide(), win::GENERIC_WRITE, win::FILE_SHARE_READ | win::FILE_SHARE_WRITE,
                         nullptr, win::OPEN_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "foundation/oevent_log.h"
 #include "foundation/oevent_log_base.h"
@@ -253,6 +254,34 @@ TEST_F(OEventLogTest, LogFolderThatIsALinkIsRefused) {
   EXPECT_TRUE(std::filesystem::is_empty(root_ + "/elsewhere"));
   EXPECT_NE(std::string::npos, ReadHost(root_ + "/debug/output.log").find("is a link"));
   EXPECT_EQ(1u, Events().size());  // the event itself is still written
+}
+
+TEST_F(OEventLogTest, LineIsDroppedWhenTheFileMutexStaysTaken) {
+  SetMask(0xE4000000);
+  OEventLog log(source_.c_str());
+  log.LogError("before");
+  std::u16string name = win::W("Tavrine Software File Log Mutex for " + source_);
+  win::HANDLE held = win::kernel().CreateMutexW(nullptr, win::TRUE, name.c_str());
+  ASSERT_NE(nullptr, held);
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    log.LogError("while held");
+    done = true;
+  });
+  while (!done) {
+    clock_->Advance(10001);  // the writer waits 10 s of the platform clock, no longer
+    std::this_thread::yield();
+  }
+  writer.join();
+  win::kernel().ReleaseMutex(held);
+  win::kernel().CloseHandle(held);
+  log.LogError("after");
+  std::string text = ReadHost(LogFile());
+  EXPECT_NE(std::string::npos, text.find(", before\r\n"));
+  EXPECT_EQ(std::string::npos, text.find("while held"));
+  EXPECT_NE(std::string::npos, text.find(", after\r\n"));
+  EXPECT_NE(std::string::npos, ReadHost(root_ + "/debug/output.log").find("mutex was not obtained"));
+  EXPECT_EQ(3u, Events().size());  // the event itself is still written
 }
 
 TEST_F(OEventLogTest, IdleWritersAreDroppedByHousekeepingOnly) {
