@@ -50,8 +50,12 @@ QCoro::Task<std::optional<QString>> DesktopFileDialog::getDirectoryPath() {
   if (!dialog) {
     dialog = std::make_shared<QtNativeFolderDialog>();
   }
-  co_return co_await _guardNative<std::optional<QString>>([dialog] { return dialog->pickFolder(); },
-                                                          std::nullopt, QStringLiteral("getDirectoryPath"));
+  // The guarded task is made in a statement of its own: temporaries that share a
+  // full-expression with co_await are not safe with every compiler.
+  std::function<QCoro::Task<std::optional<QString>>()> action = [dialog] { return dialog->pickFolder(); };
+  QCoro::Task<std::optional<QString>> guarded = _guardNative<std::optional<QString>>(
+      std::move(action), std::nullopt, QStringLiteral("getDirectoryPath"));
+  co_return co_await std::move(guarded);
 }
 
 void DesktopFileDialog::reportFailure(const QString &label, const QString &error) {

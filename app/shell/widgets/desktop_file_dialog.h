@@ -52,7 +52,8 @@ QCoro::Task<T> DesktopFileDialog::_guardNative(std::function<QCoro::Task<T>()> a
                                                QString label) {
   QString error;
   try {
-    co_return co_await action();
+    QCoro::Task<T> native = action();
+    co_return co_await std::move(native);
   } catch (const std::exception &e) {
     error = QString::fromUtf8(e.what());
   } catch (...) {

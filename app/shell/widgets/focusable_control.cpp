@@ -68,6 +68,12 @@ void FocusableControl::keyPressEvent(QKeyEvent *event) {
   runActivation(true);
 }
 
+void FocusableControl::keyReleaseEvent(QKeyEvent *event) {
+  // Key-ups never activate; they are left to other controls.
+  keySeen(false);
+  event->ignore();
+}
+
 void FocusableControl::enterEvent(QEnterEvent *event) {
   QWidget::enterEvent(event);
   if (_hoverRule == HoverRule::RequestFocus) {

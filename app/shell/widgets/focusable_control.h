@@ -44,13 +44,14 @@ class FocusableControl : public QWidget {
     Q_UNUSED(pos);
     return true;
   }
-  // Told about every key-down the control sees, and whether it handled it.
+  // Told about every key event the control sees, and whether it handled it.
   virtual void keySeen(bool handled) { Q_UNUSED(handled); }
 
   // Draws the 2-pixel ring centred on the marker's centre.
   void paintRing(class QPainter &painter, const QPointF &centre) const;
 
   void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;

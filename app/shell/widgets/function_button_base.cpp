@@ -97,7 +97,8 @@ void FunctionButtonBase::mouseReleaseEvent(QMouseEvent *event) {
 
 QCoro::Task<void> FunctionButtonBase::run(QPointer<FunctionButtonBase> self, Action action) {
   try {
-    co_await action();
+    QCoro::Task<void> running = action();
+    co_await std::move(running);
   } catch (const std::exception &e) {
     qWarning().noquote() << e.what();
   } catch (...) {

@@ -82,7 +82,8 @@ QCoro::Task<void> FunctionIconsQvScript::runDelete() {
   QPointer<FunctionIconsQvScript> self(this);
   ScriptPageServices &services = _services;
   const ScriptFileTexts texts = _texts;
-  const ScriptDeleteOutcome outcome = co_await script_file_deletion::deleteFile(services, texts);
+  QCoro::Task<ScriptDeleteOutcome> deleting = script_file_deletion::deleteFile(services, texts);
+  const ScriptDeleteOutcome outcome = co_await std::move(deleting);
   if (self) {
     emit self->deleteFinished(outcome);
   }

@@ -54,7 +54,10 @@ QCoro::Task<ScriptDeleteOutcome> deleteFile(ScriptPageServices &services, Script
     }
     std::shared_ptr<LowerPanel> panel = services.makeLowerPanel(texts.deleteSuccess);
     panel->showLoading();
-    const bool deleted = co_await services.fileDeleteSingle(files[std::size_t(index)]);
+    // The call is made in a statement of its own: a by-value argument that shares a
+    // full-expression with co_await is not safe with every compiler.
+    QCoro::Task<bool> deleting = services.fileDeleteSingle(files[std::size_t(index)]);
+    const bool deleted = co_await std::move(deleting);
     if (!deleted) {
       services.showTip(QString::fromLatin1(DeleteFailCode), false, texts.deleteFail);
       panel->operationDone(false);

@@ -183,6 +183,13 @@ TEST_F(KeyboardRow, ClicksActivateWithoutMovingFocusOn) {
   EXPECT_EQ(hits, (std::vector<std::string>{"close", "option1"}));
 }
 
+TEST_F(ButtonsTest, TooltipTextIsShownAsWrittenNeverAsMarkup) {
+  WidgetButtonSVG icon({.tooltip = "<b>Printer</b> & co", .iconAsset = "assets/forbidden.svg"}, window.get());
+  EXPECT_FALSE(icon.toolTip().contains("<b>"));
+  EXPECT_TRUE(icon.toolTip().contains("&lt;b&gt;Printer&lt;/b&gt;"));
+  EXPECT_TRUE(icon.toolTip().contains("&amp;"));
+}
+
 TEST_F(ButtonsTest, SingleMarkerWithColourKeepsItsFillAndShowsTheCheck) {
   WidgetButtonSingle marker(
       {.selectedFlags = {true}, .index = 0, .color = QColor(Qt::red), .showCheck = true}, window.get());
