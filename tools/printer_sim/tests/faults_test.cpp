@@ -6,6 +6,7 @@
 #include "core/manual_clock.h"
 
 #include <QThread>
+#include <QtEndian>
 
 using namespace sim_test;
 using printer_sim::Faults;
@@ -29,6 +30,7 @@ class FaultTest : public SimFixture {
     for (int i = 0; i < 100000; ++i) {
       sim->sync();
       if (sim->state().commands().size() >= count) {
+        sim->sync();  // the answer is sent in the same turn that recorded the command
         return true;
       }
       QThread::yieldCurrentThread();
@@ -154,7 +156,11 @@ TEST_F(FaultTest, SplitInsideTheEndMarkerSendsThePiecesApart) {
   const qsizetype before = sim->state().commands().size();
   sendInfo();
   ASSERT_TRUE(handled(before + 1));
+  c->readBytesKeep(36);
+  const qsizetype total = qsizetype(qFromLittleEndian<quint32>(c->peek().constData() + 28)) + 57;
+  c->readBytesKeep(total - 3);
   const QByteArray first = c->pending();
+  EXPECT_EQ(first.size(), total - 3);
   EXPECT_TRUE(first.endsWith("#E"));
   advance(20);
   const QByteArray rest = c->readBytes(3);
@@ -182,6 +188,7 @@ TEST_F(EncryptedFault, SplitInsideAnEncryptedUnitStillDecryptsWhole) {
   c->writeFrame(0x18, QByteArray::fromStdString(
                           commandBody("fileDownload", Json{{"type", 3}, {"name", "long.txt"}}, 1).dump()));
   ASSERT_TRUE(handled(before + 1));
+  c->readBytesKeep(500);
   EXPECT_EQ(c->arrived(), 500);  // the first piece ends inside the first 1024-byte unit
   advance(5);
   c->readBytesKeep(1100);

@@ -3,8 +3,6 @@
 #include "printer_sim/persona.h"
 #include "printer_sim/printer_state.h"
 
-#include "testing/source_dir.h"
-
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -226,8 +224,7 @@ TEST_F(Handlers, ControlIsRecordedAndCannedRepliesServeOtherCommands) {
 class ShippedPersona : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(ShippedPersona, LoadsAndDiffersOnlyWhereMeant) {
-  const QString path = testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/") +
-                       QString::fromLatin1(GetParam());
+  const QString path = QStringLiteral(PRINTER_SIM_PERSONAS "/") + QString::fromLatin1(GetParam());
   const Persona p = Persona::load(path);
   EXPECT_EQ(p.aesChannel, QString::fromLatin1(GetParam()) == QLatin1String("current_aes.json"));
   EXPECT_EQ(p.pid.size(), 9);

@@ -41,9 +41,16 @@ Json commandBody(const std::string &cmd, const Json &data, int requestId) {
 }
 
 SimClient::SimClient(QHostAddress address, std::optional<QByteArray> key, quint16 port)
-    : _address(std::move(address)), _port(port), _key(std::move(key)) {}
+    : _address(std::move(address)), _port(port), _key(std::move(key)), _io(&_socket) {}
+
+SimClient::SimClient(QString devicePath, std::optional<QByteArray> key)
+    : _devicePath(std::move(devicePath)), _key(std::move(key)), _io(&_local) {}
 
 bool SimClient::connectToPrinter() {
+  if (!_devicePath.isEmpty()) {
+    _local.connectToServer(_devicePath);
+    return _local.waitForConnected(5000);
+  }
   _socket.connectToHost(_address, _port);
   const bool connected = _socket.waitForConnected(5000);
   _socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -51,8 +58,8 @@ bool SimClient::connectToPrinter() {
 }
 
 void SimClient::sendRaw(const QByteArray &bytes) {
-  _socket.write(bytes);
-  while (_socket.bytesToWrite() > 0 && _socket.waitForBytesWritten(10000)) {
+  _io->write(bytes);
+  while (_io->bytesToWrite() > 0 && _io->waitForBytesWritten(10000)) {
   }
 }
 
@@ -60,13 +67,13 @@ bool SimClient::fill(qsizetype size, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
   while (_in.size() < size) {
-    _in += _socket.readAll();
+    _in += _io->readAll();
     if (_in.size() >= size) {
       break;
     }
     const qint64 left = timeoutMs - timer.elapsed();
-    if (left <= 0 || !_socket.waitForReadyRead(int(left))) {
-      _in += _socket.readAll();
+    if (left <= 0 || !_io->waitForReadyRead(int(left))) {
+      _in += _io->readAll();
       return _in.size() >= size;
     }
   }
@@ -187,14 +194,14 @@ QByteArray SimClient::readBytes(qsizetype atLeast, int timeoutMs) {
 }
 
 qsizetype SimClient::arrived() {
-  _socket.waitForReadyRead(0);
-  _in += _socket.readAll();
+  _io->waitForReadyRead(0);
+  _in += _io->readAll();
   return _in.size();
 }
 
 QByteArray SimClient::pending() {
-  _socket.waitForReadyRead(0);
-  _in += _socket.readAll();
+  _io->waitForReadyRead(0);
+  _in += _io->readAll();
   const QByteArray out = _in;
   _in.clear();
   return out;

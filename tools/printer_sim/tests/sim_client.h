@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QTcpSocket>
 
 #include <nlohmann/json.hpp>
@@ -33,9 +34,12 @@ class SimClient {
  public:
   // With a key the client runs the encrypted channel.
   SimClient(QHostAddress address, std::optional<QByteArray> key, quint16 port = 9001);
+  // A client of the simulated USB device: its Unix socket stands for the device node.
+  SimClient(QString devicePath, std::optional<QByteArray> key);
 
   bool connectToPrinter();
   QTcpSocket &socket() { return _socket; }
+  QLocalSocket &device() { return _local; }
   void sendRaw(const QByteArray &bytes);
   // Identity check, connect request and ack, as a host opens a session.
   bool handshake();
@@ -54,6 +58,8 @@ class SimClient {
   qsizetype arrived();
   // Waits until at least n bytes have arrived, keeping them for the next read.
   void readBytesKeep(qsizetype n, int timeoutMs = 10000) { fill(n, timeoutMs); }
+  // The bytes kept so far.
+  const QByteArray &peek() const { return _in; }
   // What has arrived by now, without waiting for more.
   QByteArray pending();
   // Closes the session with FIN|ACK; true when the printer acknowledged it.
@@ -72,9 +78,12 @@ class SimClient {
   bool fill(qsizetype size, int timeoutMs);
 
   QHostAddress _address;
-  quint16 _port;
+  quint16 _port = 0;
+  QString _devicePath;
   std::optional<QByteArray> _key;
   QTcpSocket _socket;
+  QLocalSocket _local;
+  QIODevice *_io;
   QByteArray _in;
 };
 
