@@ -64,7 +64,7 @@ struct UsbIdentity {
 };
 
 // One simulated printer: identity, settings, files, accounts, scripts and the
-// behaviour the Parts leave to the printer. Loaded from a JSON file or built in code.
+// behaviour that is the printer's own. Loaded from a JSON file or built in code.
 struct Persona {
   QString name = QStringLiteral("QV420-SIM");
   QString model = QStringLiteral("QV-420");
