@@ -26,6 +26,9 @@ class Memory : public SimFixture, public ::testing::WithParamInterface<bool> {};
 }  // namespace
 
 TEST_P(Memory, StaysFlatOverAThousandCommands) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory back, so the resident set says nothing here";
+#endif
   printer_sim::Persona persona = printer_sim::Persona::current(GetParam());
   // A 16 KiB setting makes every answer big, so a leak per command would show.
   persona.allProperty["notes"] = std::string(16 * 1024, 'n');
