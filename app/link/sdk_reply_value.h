@@ -21,6 +21,8 @@ class SdkReplyValue {
 
   SdkReplyValue() = default;
   SdkReplyValue(bool value) : _value(value) {}
+  // A text literal would otherwise become a bool.
+  SdkReplyValue(const char *) = delete;
   SdkReplyValue(int value) : _value(qint64(value)) {}
   SdkReplyValue(qint64 value) : _value(value) {}
   // A JSON null becomes the null value, so "no data" has one form only.
