@@ -12,47 +12,6 @@
 
 namespace ui_widgets {
 
-FunctionIconsQvScriptHelper::FunctionIconsQvScriptHelper(Params params, QWidget *parent)
-    : QWidget(parent), _params(std::move(params)) {
-  setFixedSize(Width, Height);
-  setMouseTracking(true);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void FunctionIconsQvScriptHelper::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(colors::disabledFill));
-    p.drawRoundedRect(rect(), 4, 4);
-  }
-  paintIcon(p, _params.iconAsset, QRectF(rect()).marginsRemoved(_params.padding),
-            QColor::fromRgba(colors::iconGrey));
-}
-
-void FunctionIconsQvScriptHelper::mouseMoveEvent(QMouseEvent *event) {
-  if (!_hovered) {
-    _hovered = true;
-    update();
-  }
-  QWidget::mouseMoveEvent(event);
-}
-
-void FunctionIconsQvScriptHelper::leaveEvent(QEvent *event) {
-  _hovered = false;
-  update();
-  QWidget::leaveEvent(event);
-}
-
-void FunctionIconsQvScriptHelper::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-      _params.onPressed) {
-    auto onPressed = _params.onPressed;
-    onPressed();
-  }
-}
-
 FunctionIconsQvScript::FunctionIconsQvScript(ScriptPageServices &services, ScriptFileTexts texts,
                                              QWidget *parent)
     : QWidget(parent), _services(services), _texts(std::move(texts)) {

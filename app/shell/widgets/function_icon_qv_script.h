@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/widgets/function_icon.h"
 #include "shell/widgets/script_file_deletion.h"
 
 #include <QMarginsF>
@@ -11,8 +12,9 @@ namespace ui_widgets {
 
 class ScriptPageServices;
 
-// The icon button of the script page's top bar: grey icon, hover box, click action.
-class FunctionIconsQvScriptHelper : public QWidget {
+// The icon button of the script page's top bar: the settings icon button, always
+// usable (pointing cursor), with the same grey icon, hover box and click action.
+class FunctionIconsQvScriptHelper : public FunctionIconsHelper {
   Q_OBJECT
 
  public:
@@ -22,21 +24,9 @@ class FunctionIconsQvScriptHelper : public QWidget {
     std::function<void()> onPressed;
   };
 
-  explicit FunctionIconsQvScriptHelper(Params params, QWidget *parent = nullptr);
-  bool isHovered() const { return _hovered; }
-
-  static constexpr int Width = 35;
-  static constexpr int Height = 28;
-
- protected:
-  void paintEvent(QPaintEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-
- private:
-  Params _params;
-  bool _hovered = false;
+  explicit FunctionIconsQvScriptHelper(Params params, QWidget *parent = nullptr)
+      : FunctionIconsHelper({params.padding, std::move(params.iconAsset), std::move(params.onPressed), true},
+                            parent) {}
 };
 
 // The script page's icon row: delete the selected script file, open a local folder.
