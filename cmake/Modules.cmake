@@ -14,6 +14,11 @@ set(ZANTOR_QT_PCH
 # name their module: #include "core/clock.h".
 function(add_app_module)
   cmake_parse_arguments(M "NO_PCH" "NAME;INCLUDE_ROOT" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(NOT M_SOURCES)
+    # A module whose first files have not arrived yet is still a real target.
+    set(M_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/${M_NAME}_empty.cpp)
+    file(WRITE ${M_SOURCES} "")
+  endif()
   add_library(${M_NAME} STATIC ${M_SOURCES})
   if(NOT M_INCLUDE_ROOT)
     get_filename_component(M_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -53,4 +58,36 @@ function(add_module_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# One test binary per folder under a module's tests/: tests/<group>/*.cpp becomes
+# <prefix>_<group>_tests, so the module's parts build and fail on their own.
+# Shared test helpers sit in tests/support/ and are compiled into every binary.
+function(add_module_test_groups)
+  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS" ${ARGN})
+  set(base ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  file(GLOB support CONFIGURE_DEPENDS ${base}/support/*.cpp)
+  file(GLOB groups LIST_DIRECTORIES true ${base}/*)
+  foreach(dir IN LISTS groups)
+    get_filename_component(group ${dir} NAME)
+    if(NOT IS_DIRECTORY ${dir} OR group STREQUAL "support")
+      continue()
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+      continue()
+    endif()
+    set(gui)
+    if(G_GUI)
+      set(gui GUI)
+    endif()
+    set(timeout)
+    if(G_TIMEOUT)
+      set(timeout TIMEOUT ${G_TIMEOUT})
+    endif()
+    add_module_test(NAME ${G_PREFIX}_${group}_tests SOURCES ${sources} ${support} DEPENDS ${G_DEPENDS} ${gui} ${timeout})
+    if(TARGET ${G_PREFIX}_${group}_tests)
+      target_include_directories(${G_PREFIX}_${group}_tests PRIVATE ${base})
+    endif()
+  endforeach()
 endfunction()
