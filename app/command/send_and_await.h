@@ -1,0 +1,65 @@
+#pragma once
+
+#include "link/sdk_reply_value.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// Send-and-await of every JSON command to the current printer, under the one
+// command lock. Main thread only.
+namespace sdk_func {
+
+// A connect handshake runs; keeps the lock from every command but its own check.
+inline bool isSdkConnecting = false;
+// Raised at every acquisition; a holder releases only while it still sees its own.
+inline qint64 commandLockGeneration = 0;
+
+// The named arguments of sendSdkDataPack, with their defaults.
+struct SendOptions {
+  QString name;                    // handed to the reply check (a download's file name)
+  QString cmdName;                 // the command in logs and in the lock
+  qint64 lockWaitMs = 5;           // how long to wait for the lock
+  double timeout = 5000;           // the least reply wait, in ms
+  int rstAttempt = 0;              // resends so far; set by the resend only
+  bool longSilentSession = false;  // no silence rule on the Ethernet wait
+};
+
+// The named arguments of _sendSdkDataForApp.
+struct AppSendOptions {
+  qint64 lockWaitMs = 5;
+  double timeout = 5000;
+  bool longSilentSession = false;
+};
+
+// Sends the command bytes (a JSON body, optionally a zero byte and binary) and
+// gives the checked reply: false on every failure, else true, a map, a list, a
+// record, an integer or null as the command's reply gives.
+QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options = {});
+QCoro::Task<SdkReplyValue> _sendSdkDataForApp(QByteArray bytes, QString cmdName, AppSendOptions options = {});
+
+// Takes the command lock: true when had, false after lockWaitMs (checked after
+// each round of at most 100 ms).
+QCoro::Task<bool> waitLastCmdFinish(qint64 lockWaitMs, QString cmdName,
+                                    bool allowConnectionHandshake = false);
+// Frees the lock and wakes the waiters; with resumeHeartbeat the heartbeat pauses
+// end as well.
+void _releaseSdkCommandLock(bool resumeHeartbeat = false);
+// Commands waiting for the lock (for tests and diagnostics).
+int _cmdLockWaiterCount();
+
+// The bytes on the transport of connectType; true unless the transport refused them.
+QCoro::Task<bool> sendData(QByteArray bytes);
+// The reply on the transport of connectType: the reply bytes, "nothing" (or empty)
+// when none came, "done" when the receive path checked it already (ethRet/bleRet).
+QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs = 3000, bool noSilenceCheck = false);
+
+// The command itself when its reply must name it in "retCmd", else empty.
+QString _expectedVisualRetCmd(const QString &cmdName);
+// The reply wait of a frame: max(timeout, min(frameLength / 12, 900000)) ms.
+qint64 replyBudgetMs(qint64 frameLength, double timeout);
+
+}  // namespace sdk_func
