@@ -1,0 +1,144 @@
+#include "i18n/app_localization.h"
+
+#include "core/preferences.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "i18n/language_tables.h"
+#include "i18n/translation_fallback.h"
+#include "link/globals.h"
+
+namespace i18n {
+
+namespace {
+
+QString lookup(const nlohmann::ordered_json &table, const QString &key) {
+  const auto it = table.find(key.toStdString());
+  return it != table.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+bool has(const nlohmann::ordered_json &table, const QString &key) {
+  return table.contains(key.toStdString());
+}
+
+}  // namespace
+
+AppLocalization::AppLocalization(const QLocale &deviceLocale, QObject *parent) {
+  setParent(parent);
+  applyLanguage(resolveDefaultLanguageIndex(deviceLocale));
+}
+
+int AppLocalization::resolveDefaultLanguageIndex(const QLocale &locale) {
+  const QString code = QLocale::languageToCode(locale.language()).toLower();
+  if (code == QLatin1String("zh"))
+    return 1;
+  if (code == QLatin1String("cs"))
+    return 2;
+  if (code == QLatin1String("es"))
+    return 3;
+  return 0;
+}
+
+QString AppLocalization::localeCodeFor(int index) {
+  switch (index) {
+    case 1:
+      return QStringLiteral("zh");
+    case 2:
+      return QStringLiteral("cs");
+    case 3:
+      return QStringLiteral("es");
+    default:
+      return QStringLiteral("en");
+  }
+}
+
+QString AppLocalization::languageCode() const {
+  return localeCodeFor(_languageIndex);
+}
+
+void AppLocalization::applyLanguage(int index) {
+  _languageIndex = index;
+  const QString code = localeCodeFor(index);
+  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
+  _table = code == QLatin1String("en") ? std::shared_ptr<const nlohmann::ordered_json>(
+                                             &english, [](const nlohmann::ordered_json *) {})
+                                       : std::make_shared<const nlohmann::ordered_json>(
+                                             TranslationFallback::withFallback(languageTable(code), english));
+  const bool chinese = index == 1;
+  globals::isNonChineseLanguage = !chinese;
+  globals::fontFamily() = chinese ? QStringLiteral("noto sans") : QStringLiteral("Inter");
+}
+
+QString AppLocalization::translate(const QString &key) const {
+  if (has(*_table, key)) {
+    return lookup(*_table, key);
+  }
+  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
+  return has(english, key) ? lookup(english, key) : key;
+}
+
+QString AppLocalization::translate(const QString &key, const TextParams &params) const {
+  return fillParams(translate(key), params);
+}
+
+QString AppLocalization::printerErrorNameKey() const {
+  return _languageIndex == 1 ? "home_zh" : _languageIndex == 3 ? "home_es" : "home_en";
+}
+
+QString AppLocalization::printerErrorInfoKey() const {
+  return _languageIndex == 1 ? "info_zh" : _languageIndex == 3 ? "info_es" : "info_en";
+}
+
+void AppLocalization::onInit() {
+  try {
+    core::Preferences &prefs = core::preferences();
+    if (prefs.contains(QStringLiteral("language"))) {
+      const qint64 saved = prefs.getInt(QStringLiteral("language"), 0);
+      if (saved >= 0 && saved <= 3) {
+        applyLanguage(static_cast<int>(saved));
+      }
+    }
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[Localization] saved language unreadable: ") +
+                   QString::fromUtf8(e.what()));
+  }
+  emit changed();
+}
+
+QCoro::Task<> AppLocalization::setLanguage(int index) {
+  core::Preferences &prefs = core::preferences();
+  co_await prefs.whenOpen();
+  prefs.setInt(QStringLiteral("language"), index);  // a failed write throws: nothing applied
+  applyLanguage(index);
+  for (const auto &hook : _refreshHooks) {
+    try {
+      hook();
+    } catch (...) {
+    }
+  }
+  emit changed();
+}
+
+void AppLocalization::addRefreshHook(std::function<void()> hook) {
+  _refreshHooks.push_back(std::move(hook));
+}
+
+QString fillParams(QString text, const TextParams &params) {
+  for (const auto &[name, value] : params) {
+    text.replace(QLatin1Char('@') + name, value);
+  }
+  return text;
+}
+
+QString tr(const QString &key) {
+  if (auto *loc = core::ServiceLocator::instance().tryFind<Localization>()) {
+    return loc->translate(key);
+  }
+  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
+  return has(english, key) ? lookup(english, key) : key;
+}
+
+QString tr(const QString &key, const TextParams &params) {
+  return fillParams(tr(key), params);
+}
+
+}  // namespace i18n
