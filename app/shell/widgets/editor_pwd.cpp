@@ -1,5 +1,6 @@
 #include "shell/widgets/editor_pwd.h"
 
+#include "shell/widgets/first_show.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/text_model.h"
 #include "shell/widgets/ui_style.h"
@@ -129,14 +130,7 @@ void EditorTextPWD::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (_requestFocus && !_focusRequested) {
     _focusRequested = true;
-    QMetaObject::invokeMethod(
-        _field,
-        [field = QPointer<QLineEdit>(_field)] {
-          if (field) {
-            field->setFocus(Qt::OtherFocusReason);
-          }
-        },
-        Qt::QueuedConnection);
+    requestFocusAfterFirstFrame(_field);
   }
 }
 

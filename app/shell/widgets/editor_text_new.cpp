@@ -1,6 +1,7 @@
 #include "shell/widgets/editor_text_new.h"
 
 #include "shell/widgets/filter_validator.h"
+#include "shell/widgets/first_show.h"
 #include "shell/widgets/text_model.h"
 #include "shell/widgets/ui_style.h"
 
@@ -116,15 +117,7 @@ void EditorTextNew::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (_requestFocus && !_focusRequested) {
     _focusRequested = true;
-    // After the first frame, as the field's own request would be.
-    QMetaObject::invokeMethod(
-        _field,
-        [field = QPointer<QLineEdit>(_field)] {
-          if (field) {
-            field->setFocus(Qt::OtherFocusReason);
-          }
-        },
-        Qt::QueuedConnection);
+    requestFocusAfterFirstFrame(_field);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/widgets/overlays_dropdown.h"
 
 #include "core/clock.h"
+#include "shell/widgets/first_show.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/ui_style.h"
@@ -31,14 +32,7 @@ void OverlayDropdown::showEvent(QShowEvent *event) {
   }
   _built = true;
   if (_params.items.isEmpty()) {
-    // A list without rows opens nothing and leaves at once.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    OverlaySlot *slot = _params.overlayControllers;
-    core::clock().callAfter(0, this, [slot] {
-      if (slot) {
-        slot->hideOverlay();
-      }
-    });
+    leaveEmptyOverlay(this, _params.overlayControllers);
     return;
   }
   if (!_params.selectedFlags.contains(true)) {

@@ -1,6 +1,7 @@
 #include "shell/widgets/overlays_right_click.h"
 
 #include "core/clock.h"
+#include "shell/widgets/first_show.h"
 #include "shell/widgets/menu_placement.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/ui_style.h"
@@ -24,18 +25,7 @@ void OverlaysRightClick::showEvent(QShowEvent *event) {
   }
   _built = true;
   if (_params.items.isEmpty()) {
-    // A menu without rows opens nothing: it takes no input and leaves at once.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    OverlaySlot *slot = _params.overlayControllers;
-    auto onDismiss = _params.onDismiss;
-    core::clock().callAfter(0, this, [slot, onDismiss] {
-      if (onDismiss) {
-        onDismiss();
-      }
-      if (slot) {
-        slot->hideOverlay();
-      }
-    });
+    leaveEmptyOverlay(this, _params.overlayControllers, _params.onDismiss);
     return;
   }
   buildIn();
