@@ -198,7 +198,8 @@ TEST_F(ORegistryTest, ByteListsWrapAfterSeventySixCharacters) {
 }
 
 std::string FixturePath() {
-  return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / "printer_settings.reg").string();
+  // Not __FILE__: the compiler cache makes source paths relative to the build.
+  return (std::filesystem::path(CORVANE_TEST_FIXTURES) / "printer_settings.reg").string();
 }
 
 void ReadLines(const std::string &path, OStringArray &lines) {
