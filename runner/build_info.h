@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+// Fixed values of the runner program.
+namespace runner {
+
+// The build version; the update library is given the part before the first '+'.
+inline constexpr const char *kBuildVersion = "2.4.5+2.4.5";
+inline constexpr const char *kCompanyName = "Zantor Electronics Co., Ltd.";
+inline constexpr const char *kApplicationName = "ZANTOR";
+inline constexpr const char *kWindowTitle = "ZANTOR";
+// The main window's origin and size in logical pixels (96 DPI).
+inline constexpr QPoint kWindowOrigin{10, 10};
+inline constexpr QSize kWindowSize{1280, 720};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitWindowFailed = 1;
+
+}  // namespace runner

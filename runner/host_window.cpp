@@ -1,0 +1,80 @@
+#include "runner/host_window.h"
+
+#include "core/sdk_log.h"
+#include "runner/dark_title_bar.h"
+#include "runner/unsaved_documents_guard.h"
+#include "runner/utility_channel_handler.h"
+#include "runner/window_placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMetaObject>
+
+namespace runner {
+
+HostWindow::HostWindow(QWidget *parent) : QMainWindow(parent) {}
+
+HostWindow::~HostWindow() {
+  dropChannel();
+}
+
+void HostWindow::dropChannel() {
+  // First the guard, so that no refusal is posted to a window on its way out.
+  setUpdateNoticeWindow(nullptr);
+  if (_channel) {
+    _channel->setRunnerHandler({});
+  }
+  _channel.reset();
+}
+
+bool HostWindow::create(const QString &title, QPoint origin, QSize size) {
+  dropChannel();
+  if (!QGuiApplication::primaryScreen()) {
+    return false;
+  }
+  setWindowTitle(title);
+  setGeometry(mainWindowGeometry(origin, size));
+  setMinimumSize(minimumWindowSizeForScreens());
+  _titleBarProblem = applyDarkTitleBar(*this);
+  if (!_titleBarProblem.isEmpty()) {
+    applyDarkPalette(*this);
+  }
+
+  _registered.clear();
+  _unavailable.clear();
+  registerPlugins(*this);
+
+  _channel = std::make_unique<app_entry::UtilityChannel>();
+  _channel->setRunnerHandler(&handleUtilityChannelCall);
+  setUpdateNoticeWindow(this);
+  return true;
+}
+
+void HostWindow::registerPlugin(const PluginDescriptor &plugin) {
+  _registered.append(QString::fromUtf8(plugin.name));
+}
+
+void HostWindow::reportUnavailable(const PluginDescriptor &plugin) {
+  _unavailable.append(QString::fromUtf8(plugin.name));
+  sdk_func::printConsole(QStringLiteral("[plugins] ") + QString::fromUtf8(plugin.name) +
+                         QStringLiteral(" not available here: ") + QString::fromUtf8(plugin.missing));
+}
+
+bool HostWindow::event(QEvent *event) {
+  if (event->type() == kUpdateBlockedMessage) {
+    // The invocation expects no reply; an application not listening changes nothing.
+    if (_channel) {
+      _channel->invokeOnApp(QString::fromUtf8(kOnUpdateBlockedByUnsavedDocuments));
+    }
+    return true;
+  }
+  const bool handled = QMainWindow::event(event);
+  if (event->type() == QEvent::Paint && !_firstFrameSeen) {
+    _firstFrameSeen = true;
+    // The frame reaches the screen once this paint returns.
+    QMetaObject::invokeMethod(this, &HostWindow::firstFrame, Qt::QueuedConnection);
+  }
+  return handled;
+}
+
+}  // namespace runner

@@ -1,0 +1,84 @@
+// The desktop runner: prepares the update library, opens the main window with the
+// utility channel and starts the application in it.
+
+#include "platform/update/shared_object_update_library.h"
+#include "platform/update/update_settings.h"
+#include "runner/build_info.h"
+#include "runner/dark_title_bar.h"
+#include "runner/host_window.h"
+#include "runner/single_instance.h"
+#include "runner/unavailable_desktop_updater.h"
+#include "runner/unsaved_documents_guard.h"
+#include "runner/update_preparation.h"
+
+#if defined(ZANTOR_HAVE_APP)
+#include "shell/app_entry.h"
+#endif
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+
+  QApplication qtApp(argc, argv);
+  QCoreApplication::setOrganizationName(QString::fromUtf8(runner::kCompanyName));
+  QCoreApplication::setApplicationName(QString::fromUtf8(runner::kApplicationName));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(runner::kBuildVersion));
+
+  platform::update::SharedObjectUpdateLibraryLoader updateLoader;
+  platform::update::QSettingsUpdateSettings updateSettings;
+  runner::UpdatePreparation updates(updateLoader, updateSettings);
+  updates.setUpdaterAppDetails(QString::fromUtf8(runner::kBuildVersion));
+  updates.enableAutomaticUpdateCheckOnFirstRun();
+  updates.installUnsavedDocumentGuard(&runner::canShutdownForUpdate);
+
+  // Qt has taken its own options out; the program path is never among these.
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+
+  runner::HostWindow window;
+  if (!window.create(QString::fromUtf8(runner::kWindowTitle), runner::kWindowOrigin, runner::kWindowSize)) {
+    std::fputs("[ZANTOR] the main window could not be created\n", stderr);
+    return runner::kExitWindowFailed;
+  }
+
+  // A measuring aid: ZANTOR_FIRST_FRAME_EXIT=1 prints the time to the first frame and ends.
+  const bool exitAfterFirstFrame = qEnvironmentVariableIntValue("ZANTOR_FIRST_FRAME_EXIT") == 1;
+  QObject::connect(&window, &runner::HostWindow::firstFrame, &qtApp, [&] {
+    if (exitAfterFirstFrame) {
+      std::fprintf(stderr, "[ZANTOR] first frame after %lld ms\n",
+                   static_cast<long long>(sinceStart.elapsed()));
+      QCoreApplication::exit(runner::kExitOk);
+    }
+  });
+
+  runner::SingleInstance singleInstance;
+  runner::UnavailableDesktopUpdater updater(QStringLiteral("no desktop update library on this system"));
+
+#if defined(ZANTOR_HAVE_APP)
+  app_entry::AppStart start;
+  start.arguments = arguments;
+  start.mainWindow = &window;
+  start.channel = window.channel();
+  start.updater = &updater;
+  start.singleInstance = [&singleInstance](const QStringList &args, const QString &pipeName,
+                                           app_entry::SecondStartHandler onSecondStart) {
+    return singleInstance.check(args, pipeName, std::move(onSecondStart));
+  };
+  start.applyTitleBarStyle = [&window] { return runner::applyDarkTitleBar(window); };
+  if (!app_entry::startApplication(std::move(start))) {
+    std::fputs("[ZANTOR] the application could not be started\n", stderr);
+    return runner::kExitWindowFailed;
+  }
+#else
+  // Built without the application library: the empty window alone.
+  (void)arguments;
+  window.show();
+#endif
+
+  // Closing the main window (the last one) ends the loop with 0.
+  return qtApp.exec();
+}

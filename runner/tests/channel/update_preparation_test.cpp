@@ -1,0 +1,184 @@
+#include "runner/update_preparation.h"
+#include "support/fake_update_library.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using platform::update::LoadFailure;
+using Read = platform::update::UpdateSettings::Read;
+using runner_test::FakeLibraryState;
+using runner_test::FakeUpdateLibraryLoader;
+
+class StoredSettings : public platform::update::UpdateSettings {
+ public:
+  explicit StoredSettings(Read read) : _read(read) {}
+  Read readCheckForUpdates() const override { return _read; }
+
+ private:
+  Read _read;
+};
+
+int guardAnswer() {
+  return 1;
+}
+
+// What a run of the three preparations logs, for one loader outcome.
+struct LoaderCase {
+  const char *name;
+  std::optional<LoadFailure> failure;
+  bool hasAppDetails, hasAutomaticCheck, hasCanShutdown;
+  QStringList lines;
+  int aliveAfter;  // libraries that stay loaded
+};
+
+class UpdatePreparationRun : public ::testing::TestWithParam<LoaderCase> {};
+
+TEST_P(UpdatePreparationRun, LogsEachStepAndKeepsOnlyWhatWorked) {
+  const LoaderCase &c = GetParam();
+  FakeLibraryState state;
+  state.hasAppDetails = c.hasAppDetails;
+  state.hasAutomaticCheck = c.hasAutomaticCheck;
+  state.hasCanShutdown = c.hasCanShutdown;
+  FakeUpdateLibraryLoader loader(state, c.failure);
+  StoredSettings settings(Read::NotFound);
+  QStringList lines;
+  {
+    runner::UpdatePreparation preparation(loader, settings, [&lines](const QString &l) { lines.append(l); });
+    preparation.setUpdaterAppDetails(QStringLiteral("2.4.5+2.4.5"));
+    preparation.enableAutomaticUpdateCheckOnFirstRun();
+    preparation.installUnsavedDocumentGuard(&guardAnswer);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(state.alive, c.aliveAfter);
+  }
+  EXPECT_EQ(state.alive, 0);
+}
+
+const QString kNotLoadable[] = {
+    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; app version left as is."),
+    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; skip default enable."),
+    QStringLiteral("[WinSparkle] WinSparkle.dll not loadable; unsaved-document guard not installed."),
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, UpdatePreparationRun,
+    ::testing::Values(
+        LoaderCase{"AllEntries",
+                   std::nullopt,
+                   true,
+                   true,
+                   true,
+                   {QStringLiteral("[WinSparkle] app version set to 2.4.5 (build suffix stripped)."),
+                    QStringLiteral("[WinSparkle] automatic update check defaulted to ON (first run)."),
+                    QStringLiteral("[WinSparkle] unsaved-document guard installed.")},
+                   2},
+        LoaderCase{"NotLoadable",
+                   LoadFailure::NotLoadable,
+                   true,
+                   true,
+                   true,
+                   {kNotLoadable[0], kNotLoadable[1], kNotLoadable[2]},
+                   0},
+        LoaderCase{
+            "NoProgramPath",
+            LoadFailure::ProgramPathUnknown,
+            true,
+            true,
+            true,
+            {QStringLiteral("[WinSparkle] GetModuleFileNameW failed; app version left as is."),
+             QStringLiteral("[WinSparkle] GetModuleFileNameW failed; skip default enable."),
+             QStringLiteral("[WinSparkle] GetModuleFileNameW failed; unsaved-document guard not installed.")},
+            0},
+        LoaderCase{
+            "NoDirectory",
+            LoadFailure::NoDirectory,
+            true,
+            true,
+            true,
+            {QStringLiteral("[WinSparkle] exe path has no directory; app version left as is."),
+             QStringLiteral("[WinSparkle] exe path has no directory; skip default enable."),
+             QStringLiteral("[WinSparkle] exe path has no directory; unsaved-document guard not installed.")},
+            0},
+        LoaderCase{
+            "NoAppDetails",
+            std::nullopt,
+            false,
+            true,
+            true,
+            {QStringLiteral("[WinSparkle] win_sparkle_set_app_details missing; app version left as is."),
+             QStringLiteral("[WinSparkle] automatic update check defaulted to ON (first run)."),
+             QStringLiteral("[WinSparkle] unsaved-document guard installed.")},
+            1},
+        LoaderCase{
+            "NoEntries",
+            std::nullopt,
+            false,
+            false,
+            false,
+            {QStringLiteral("[WinSparkle] win_sparkle_set_app_details missing; app version left as is."),
+             QStringLiteral("[WinSparkle] win_sparkle_set_automatic_check_for_updates missing; skip "
+                            "default enable."),
+             QStringLiteral("[WinSparkle] win_sparkle_set_can_shutdown_callback missing; unsaved-document "
+                            "guard not installed.")},
+            0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UpdatePreparation, LibraryIsGivenTheCompanyNameAndVersionWithoutBuildSuffix) {
+  FakeLibraryState state;
+  FakeUpdateLibraryLoader loader(state);
+  StoredSettings settings(Read::NotFound);
+  runner::UpdatePreparation preparation(loader, settings, {});
+  preparation.setUpdaterAppDetails(QStringLiteral("2.4.5+2.4.5+extra"));
+  EXPECT_EQ(state.appDetails, (QStringList{QStringLiteral("Zantor Electronics Co., Ltd."),
+                                           QStringLiteral("ZANTOR"), QStringLiteral("2.4.5")}));
+}
+
+TEST(UpdatePreparation, EmptyVersionLoadsNothing) {
+  FakeLibraryState state;
+  FakeUpdateLibraryLoader loader(state);
+  StoredSettings settings(Read::NotFound);
+  QStringList lines;
+  runner::UpdatePreparation preparation(loader, settings, [&lines](const QString &l) { lines.append(l); });
+  preparation.setUpdaterAppDetails(QStringLiteral("+2.4.5"));
+  EXPECT_EQ(state.loads, 0);
+  EXPECT_TRUE(state.appDetails.isEmpty());
+  EXPECT_EQ(lines,
+            QStringList{QStringLiteral("[WinSparkle] build version is empty; app version left as is.")});
+}
+
+// A stored value is the user's choice, whatever it holds; a settings file that
+// cannot be read is not taken for a first run either.
+TEST(UpdatePreparation, FirstRunDefaultOnlyWithoutStoredValue) {
+  for (const Read read : {Read::Found, Read::Failed}) {
+    FakeLibraryState state;
+    FakeUpdateLibraryLoader loader(state);
+    StoredSettings settings(read);
+    QStringList lines;
+    runner::UpdatePreparation preparation(loader, settings, [&lines](const QString &l) { lines.append(l); });
+    preparation.enableAutomaticUpdateCheckOnFirstRun();
+    EXPECT_EQ(state.loads, 0);
+    EXPECT_FALSE(state.automaticCheck.has_value());
+    EXPECT_TRUE(lines.isEmpty());
+  }
+  FakeLibraryState state;
+  FakeUpdateLibraryLoader loader(state);
+  StoredSettings settings(Read::NotFound);
+  runner::UpdatePreparation preparation(loader, settings, {});
+  preparation.enableAutomaticUpdateCheckOnFirstRun();
+  EXPECT_EQ(state.automaticCheck, 1);
+  EXPECT_EQ(state.alive, 0) << "the first-run step frees the library again";
+}
+
+TEST(UpdatePreparation, GuardInstallsTheGivenCallback) {
+  FakeLibraryState state;
+  FakeUpdateLibraryLoader loader(state);
+  StoredSettings settings(Read::NotFound);
+  runner::UpdatePreparation preparation(loader, settings, {});
+  preparation.installUnsavedDocumentGuard(&guardAnswer);
+  EXPECT_EQ(state.canShutdown, &guardAnswer);
+  EXPECT_EQ(state.alive, 1);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "runner/update_preparation.h"
+
+#include "runner/build_info.h"
+
+#include <cstdio>
+
+namespace runner {
+
+using platform::update::LoadFailure;
+using platform::update::UpdateLibrary;
+using platform::update::UpdateSettings;
+
+UpdatePreparation::UpdatePreparation(platform::update::UpdateLibraryLoader &loader,
+                                     const platform::update::UpdateSettings &settings, DebugOut debugOut)
+    : _loader(loader), _settings(settings), _debugOut(std::move(debugOut)) {}
+
+UpdatePreparation::DebugOut UpdatePreparation::standardDebugOut() {
+  return [](const QString &line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+  };
+}
+
+void UpdatePreparation::log(const QString &line) const {
+  if (_debugOut) {
+    _debugOut(line);
+  }
+}
+
+std::unique_ptr<UpdateLibrary> UpdatePreparation::load(const QString &consequence) {
+  auto result = _loader.load();
+  if (result.library) {
+    return std::move(result.library);
+  }
+  QString reason;
+  switch (result.failure) {
+    case LoadFailure::ProgramPathUnknown:
+      reason = QStringLiteral("GetModuleFileNameW failed");
+      break;
+    case LoadFailure::NoDirectory:
+      reason = QStringLiteral("exe path has no directory");
+      break;
+    case LoadFailure::NotLoadable:
+      reason = QStringLiteral("WinSparkle.dll not loadable");
+      break;
+  }
+  log(QStringLiteral("[WinSparkle] ") + reason + QStringLiteral("; ") + consequence);
+  return nullptr;
+}
+
+void UpdatePreparation::setUpdaterAppDetails(const QString &buildVersion) {
+  const QString version = buildVersion.section(u'+', 0, 0);
+  if (version.isEmpty()) {
+    log(QStringLiteral("[WinSparkle] build version is empty; app version left as is."));
+    return;
+  }
+  auto library = load(QStringLiteral("app version left as is."));
+  if (!library) {
+    return;
+  }
+  if (!library->setAppDetails(QString::fromUtf8(kCompanyName), QString::fromUtf8(kApplicationName),
+                              version)) {
+    log(QStringLiteral("[WinSparkle] win_sparkle_set_app_details missing; app version left as is."));
+    return;  // the library is freed with `library`
+  }
+  log(QStringLiteral("[WinSparkle] app version set to ") + version +
+      QStringLiteral(" (build suffix stripped)."));
+  _kept.push_back(std::move(library));
+}
+
+void UpdatePreparation::enableAutomaticUpdateCheckOnFirstRun() {
+  // Any stored value is the user's choice and stays; so does one that cannot be read.
+  if (_settings.readCheckForUpdates() != UpdateSettings::Read::NotFound) {
+    return;
+  }
+  auto library = load(QStringLiteral("skip default enable."));
+  if (!library) {
+    return;
+  }
+  if (library->setAutomaticCheckForUpdates(1)) {
+    log(QStringLiteral("[WinSparkle] automatic update check defaulted to ON (first run)."));
+  } else {
+    log(QStringLiteral(
+        "[WinSparkle] win_sparkle_set_automatic_check_for_updates missing; skip default enable."));
+  }
+  // The first-run step frees the library again in both cases.
+}
+
+void UpdatePreparation::installUnsavedDocumentGuard(platform::update::CanShutdownCallback callback) {
+  auto library = load(QStringLiteral("unsaved-document guard not installed."));
+  if (!library) {
+    return;
+  }
+  if (!library->setCanShutdownCallback(callback)) {
+    log(QStringLiteral(
+        "[WinSparkle] win_sparkle_set_can_shutdown_callback missing; unsaved-document guard not installed."));
+    return;
+  }
+  log(QStringLiteral("[WinSparkle] unsaved-document guard installed."));
+  _kept.push_back(std::move(library));
+}
+
+}  // namespace runner
