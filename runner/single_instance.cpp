@@ -91,12 +91,20 @@ bool SingleInstance::check(const QStringList &arguments, const QString &pipeName
   if (forward(path, arguments)) {
     return false;
   }
-  // Nobody answered: a socket file left by an instance that ended without closing
-  // it is stale.
-  QLocalServer::removeServer(path);
   _server = std::make_unique<QLocalServer>();
   _server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!_server->listen(path)) {
+  bool listening = _server->listen(path);
+  if (!listening && _server->serverError() == QAbstractSocket::AddressInUseError) {
+    // Another start may have begun serving meanwhile; if still nobody answers, the
+    // socket file was left by an instance that ended without closing it.
+    if (forward(path, arguments)) {
+      _server.reset();
+      return false;
+    }
+    QLocalServer::removeServer(path);
+    listening = _server->listen(path);
+  }
+  if (!listening) {
     sdk_func::warning(QStringLiteral("[SingleInstance] cannot serve ") + path + QStringLiteral(": ") +
                       _server->errorString());
     _server.reset();
