@@ -1,0 +1,70 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real program, offscreen, in a home of its own, ended at its first frame.
+class ZantorProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    program = QCoreApplication::applicationDirPath() + QStringLiteral("/zantor");
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    QDir(home.path()).mkpath(QStringLiteral("config"));
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // Runs zantor until its first frame; gives its exit code and standard error.
+  int run(QByteArray &errors) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
+    env.insert(QStringLiteral("ZANTOR_FIRST_FRAME_EXIT"), QStringLiteral("1"));
+    QProcess zantor;
+    zantor.setProcessEnvironment(env);
+    zantor.setWorkingDirectory(home.path());
+    zantor.start(program, {});
+    EXPECT_TRUE(zantor.waitForFinished(60000));
+    errors = zantor.readAllStandardError();
+    return zantor.exitStatus() == QProcess::NormalExit ? zantor.exitCode() : -1;
+  }
+
+  QTemporaryDir home;
+  QString program;
+};
+
+TEST_F(ZantorProgram, RunsOnWithoutTheUpdateLibraryAndReachesItsFirstFrame) {
+  QByteArray errors;
+  EXPECT_EQ(run(errors), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("[WinSparkle] WinSparkle.dll not loadable; app version left as is.\n"));
+  EXPECT_TRUE(errors.contains("[WinSparkle] WinSparkle.dll not loadable; skip default enable.\n"));
+  EXPECT_TRUE(
+      errors.contains("[WinSparkle] WinSparkle.dll not loadable; unsaved-document guard not installed.\n"));
+  EXPECT_TRUE(errors.contains("[ZANTOR] first frame after "));
+}
+
+TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
+  {
+    QSettings settings(home.filePath(QStringLiteral("config/Zantor Electronics Co., Ltd./ZANTOR.conf")),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("WinSparkle/CheckForUpdates"), 0);
+  }
+  QByteArray errors;
+  EXPECT_EQ(run(errors), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("app version left as is."));
+  EXPECT_FALSE(errors.contains("skip default enable.")) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("unsaved-document guard not installed."));
+}
+
+}  // namespace
