@@ -6,6 +6,7 @@
 #include "runner/utility_channel_handler.h"
 #include "runner/window_placement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -68,13 +69,25 @@ bool HostWindow::event(QEvent *event) {
     }
     return true;
   }
-  const bool handled = QMainWindow::event(event);
-  if (event->type() == QEvent::Paint && !_firstFrameSeen) {
+  if (event->type() == QEvent::Show && !_firstFrameSeen && !_watchingPaints) {
+    // The application's content may cover the whole window, so the first paint can
+    // be any widget's: watch them all until it comes.
+    _watchingPaints = true;
+    qApp->installEventFilter(this);
+  }
+  return QMainWindow::event(event);
+}
+
+bool HostWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Paint && !_firstFrameSeen && watched->isWidgetType() &&
+      static_cast<QWidget *>(watched)->window() == this) {
     _firstFrameSeen = true;
-    // The frame reaches the screen once this paint returns.
+    _watchingPaints = false;
+    qApp->removeEventFilter(this);
+    // The frame reaches the screen once this paint and the flush after it are done.
     QMetaObject::invokeMethod(this, &HostWindow::firstFrame, Qt::QueuedConnection);
   }
-  return handled;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace runner

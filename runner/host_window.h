@@ -36,11 +36,12 @@ class HostWindow : public QMainWindow, private PluginRegistrar {
   const QString &titleBarProblem() const { return _titleBarProblem; }
 
  signals:
-  // After the window's first paint, once.
+  // After the first paint of the window or of any widget in it, once.
   void firstFrame();
 
  protected:
   bool event(QEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void registerPlugin(const PluginDescriptor &plugin) override;
@@ -52,6 +53,7 @@ class HostWindow : public QMainWindow, private PluginRegistrar {
   QStringList _unavailable;
   QString _titleBarProblem;
   bool _firstFrameSeen = false;
+  bool _watchingPaints = false;
 };
 
 }  // namespace runner

@@ -108,6 +108,21 @@ TEST_F(HostWindowTest, FirstFrameIsSignalledOnceAfterShowing) {
   EXPECT_EQ(frames, 1);
 }
 
+// Content that paints every pixel itself leaves the window nothing to paint.
+TEST_F(HostWindowTest, FirstFrameCountsTheContentsPaint) {
+  auto *content = new QWidget;
+  content->setAutoFillBackground(true);
+  content->setAttribute(Qt::WA_OpaquePaintEvent);
+  window.setCentralWidget(content);
+  int frames = 0;
+  QObject::connect(&window, &runner::HostWindow::firstFrame, [&frames] { ++frames; });
+  window.show();
+  for (int i = 0; i < 100 && frames == 0; ++i) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(frames, 1);
+}
+
 TEST_F(HostWindowTest, EmptyMainWindowScreenshot) {
   window.show();
   const QImage shot = window.grab().toImage();
