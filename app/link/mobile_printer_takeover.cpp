@@ -17,6 +17,11 @@ bool MobilePrinterTakeover::ownsSession(const QString &ip, const QObject *socket
   return socket && it != _owners.end() && it->second.data() == socket;
 }
 
+QObject *MobilePrinterTakeover::sessionOwner(const QString &ip) const {
+  auto it = _owners.find(ip);
+  return it == _owners.end() ? nullptr : it->second.data();
+}
+
 bool MobilePrinterTakeover::wasReported(const QObject *socket) const {
   return std::find(_reported.begin(), _reported.end(), socket) != _reported.end();
 }

@@ -36,6 +36,8 @@ class MobilePrinterTakeover {
   // Records socket as the owner of the target's session.
   void sessionStarted(const QString &ip, QObject *socket);
   bool ownsSession(const QString &ip, const QObject *socket) const;
+  // The recorded owner of ip's session, or null.
+  QObject *sessionOwner(const QString &ip) const;
 
   // A takeover report on socket: a new event, or null when uid is empty, socket is
   // null, does not own the target's session or has been reported before.

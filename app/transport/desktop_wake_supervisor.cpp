@@ -83,7 +83,8 @@ QCoro::Task<> DesktopWakeSupervisor::onSystemWake(QString source) {
     auto runner = run(source, pending);
     Q_UNUSED(runner);  // runs on by itself; the pending value tells its end
   }
-  bool finished = co_await awaitShared(pending);
+  QCoro::Task<bool> waiting = awaitShared(pending);
+  bool finished = co_await waiting;
   Q_UNUSED(finished);
 }
 

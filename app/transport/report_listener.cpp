@@ -1,0 +1,522 @@
+#include "transport/report_listener.h"
+
+#include "core/clock.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "core/timer.h"
+#include "link/globals.h"
+#include "link/localization.h"
+#include "link/update_connect_info.h"
+#include "transport/link_notice_hooks.h"
+#include "transport/link_reconnect.h"
+#include "transport/printer_status_texts.h"
+#include "transport/report_listener_links.h"
+#include "transport/upgrade_progress.h"
+
+#include <QTcpSocket>
+#include <QUuid>
+
+#include <exception>
+
+namespace {
+
+QString jsonText(const nlohmann::ordered_json &map, const char *key) {
+  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
+    return {};
+  }
+  const auto &v = map[key];
+  if (v.is_string()) {
+    return QString::fromStdString(v.get<std::string>());
+  }
+  return QString::fromStdString(v.dump());
+}
+
+}  // namespace
+
+ReportListener::ReportListener(ReportListenerTransport transport, std::optional<Platform> platform,
+                               QObject *parent)
+    : QObject(parent),
+      _transport(std::move(transport)),
+      _platform(platform.value_or(desktop_printer_takeover::isDesktopTakeoverPlatform() ? Platform::desktop
+                                                                                        : Platform::mobile)) {
+}
+
+ReportListener::~ReportListener() {
+  *_alive = false;
+  if (isDesktop() && _transport.setActiveLinkLostHook) {
+    _transport.setActiveLinkLostHook(nullptr);
+  }
+}
+
+QString ReportListener::tr_(const QString &key) {
+  if (auto *l = core::ServiceLocator::instance().tryFind<Localization>()) {
+    return l->translate(key);
+  }
+  return key;
+}
+
+DesktopPrinterList *ReportListener::printers() const {
+  return core::ServiceLocator::instance().tryFind<DesktopPrinterList>();
+}
+
+PhoneDashboard *ReportListener::dashboard() const {
+  return core::ServiceLocator::instance().tryFind<PhoneDashboard>();
+}
+
+StatusStateSources *ReportListener::sources() const {
+  return core::ServiceLocator::instance().tryFind<StatusStateSources>();
+}
+
+nlohmann::ordered_json ReportListener::currentPrinterMap() const {
+  if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>()) {
+    return info->currentPrinter();
+  }
+  return nlohmann::ordered_json::object();
+}
+
+void ReportListener::onInit() {
+  if (isDesktop()) {
+    _installDesktopLinkHooks();
+  }
+  if (globals::connectType == 1) {
+    statusText = exportStatusEx(statusCode);
+  } else if (globals::connectType == 0) {
+    // No captures: the coroutine outlives this call, its arguments live in its frame.
+    auto refill = [](ReportListener *self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
+      const int code = self->statusCode;
+      QCoro::Task<QString> exporting = self->exportStatus(code);
+      QString text = co_await exporting;
+      if (*alive) {
+        self->statusText = text;
+      }
+    };
+    auto task = refill(this, _alive);
+    Q_UNUSED(task);
+  }
+  update();
+}
+
+QString ReportListener::exportStatusEx(int status) const {
+  const QString key = printer_status::exportStatusExKey(status);
+  return key.isEmpty() ? QString() : tr_(key);
+}
+
+QCoro::Task<QString> ReportListener::exportStatus(int status, QString ip, QObject *sourceSession) {
+  statusCode = status;
+  QString text;
+  if (status == printer_status::kLinkLost) {
+    QCoro::Task<QString> handling = _handleStatus3003(ip, sourceSession);
+    text = co_await handling;
+  } else {
+    const QString key = printer_status::exportStatusKey(status);
+    text = key.isEmpty() ? QString() : tr_(key);
+  }
+  update();
+  co_return text;
+}
+
+QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObject *sourceSession) {
+  if (isMobile() && mobilePrinterTakeover().suppress(ip, sourceSession)) {
+    co_return tr_(QStringLiteral("connectionLost"));
+  }
+  if (isDesktop() &&
+      (desktopTakeover().isStale(ip, sourceSession) || desktopTakeover().suppressDisconnect(sourceSession))) {
+    co_return tr_(QStringLiteral("connectionLost"));
+  }
+  statusCode = status;
+  statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  QCoro::Task<QString> exporting = exportStatus(status, ip, sourceSession);
+  QString text = co_await exporting;
+  statusText = text;
+  _updatePrintersStatus(status, text, ip);
+  update();
+  co_return text;
+}
+
+QString ReportListener::updateStatusEx(int status, int errorCode, const QString &errorMsg, bool headOpen,
+                                       const QString &hostname, const QString &ip, QObject *sourceSession) {
+  const bool takeoverReport = errorMsg.contains(QStringLiteral("another utility connect"));
+  if (isMobile()) {
+    if (mobilePrinterTakeover().suppress(ip, sourceSession)) {
+      return statusText;
+    }
+    if (takeoverReport && _handleMobileTakeover(ip, sourceSession, hostname)) {
+      return tr_(QStringLiteral("connectionLost"));
+    }
+  } else {
+    if (desktopTakeover().isStale(ip, sourceSession) || desktopTakeover().suppressDisconnect(sourceSession)) {
+      return statusText;
+    }
+    if (takeoverReport && desktopTakeover().handle(ip, hostname, sourceSession)) {
+      return tr_(QStringLiteral("connectionLost"));
+    }
+  }
+  statusCode = status;
+  statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  statusDetails = nlohmann::ordered_json::object();
+  statusDetails["ip"] = ip.toStdString();
+  statusDetails["headOpen"] = headOpen;
+  statusDetails["errorCode"] = errorCode;
+  statusDetails["errorMsg"] = errorMsg.toStdString();
+  statusDetails["hostname"] = hostname.toStdString();
+  QString text = exportStatusEx(status);
+  statusText = text;
+  if (errorCode != 0) {
+    text = _handleErrorStatus(errorCode, ip, true);
+  } else {
+    isStatusError = false;
+  }
+  _updatePrintersStatus(status, text, ip, errorCode);
+  refresh();
+  return statusText;
+}
+
+void ReportListener::updateStatusEx(int code, const transport_func::StatusReportDetails &details) {
+  updateStatusEx(code, details.errorCode, details.errorMsg, details.headOpen, details.hostname, details.ip,
+                 details.sourceSession);
+}
+
+void ReportListener::updateStatus(int code, const QString &ip, QTcpSocket *sourceSession) {
+  QObject *session = sourceSession;
+  auto task = updateStatus(code, QString(ip), session);
+  Q_UNUSED(task);
+}
+
+void ReportListener::_updatePrintersStatus(int status, const QString &text, const QString &ip,
+                                           int errorCode) {
+  auto *list = printers();
+  if (!list) {
+    return;
+  }
+  auto entries = list->entries();
+  int found = -1;
+  for (int i = 0; i < entries.size() && found < 0; ++i) {
+    const auto &e = entries[i];
+    if (globals::connectType == 1) {
+      if (jsonText(e, "IP") == ip) {
+        found = i;
+      }
+    } else if (globals::connectType == 0) {
+      const int port = globals::polledUsbPort != 0 ? globals::polledUsbPort : globals::currentUsbPort;
+      if (jsonText(e, "connectType") == QLatin1String("0") && e.contains("usbport") &&
+          jsonText(e, "usbport") == QString::number(port)) {
+        found = i;
+      }
+    }
+  }
+  if (found < 0) {
+    return;
+  }
+  entries[found]["currentStatus"] = text.toStdString();
+  entries[found]["status"] = status;
+  entries[found]["errorCode"] = errorCode;
+  list->setEntries(entries);
+  list->update();
+}
+
+QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, bool apply) {
+  QString text = lastErrorText;
+  if (auto *src = sources()) {
+    if (auto entry = src->findPrinterError(errorCode)) {
+      const std::string key = src->printerErrorNameKey().toStdString();
+      QString name = jsonText(*entry, key.c_str());
+      if (name.isEmpty()) {
+        name = jsonText(*entry, "home_en");
+      }
+      text = name.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    }
+  }
+  if (apply) {
+    lastErrorText = text;
+    statusText = text;
+    isStatusError = true;
+  }
+  _showStatusDialog(ip, text, errorCode);
+  return text;
+}
+
+void ReportListener::_showStatusDialog(const QString &ip, const QString &text, int errorCode) {
+  auto *list = printers();
+  if (!list) {
+    return;
+  }
+  const auto entries = list->entries();
+  for (int i = 0; i < entries.size(); ++i) {
+    if (jsonText(entries[i], "IP") != ip) {
+      continue;
+    }
+    nlohmann::ordered_json record;
+    record["svgPath"] = "assets/notification_center/warning.svg";
+    record["title"] = (jsonText(entries[i], "name") + QLatin1Char('(') + ip + QLatin1Char(')')).toStdString();
+    record["description"] = (tr_(QStringLiteral("PrinterStatus")) + QStringLiteral(": ") + text +
+                             QStringLiteral(" \r\n ") + tr_(QStringLiteral("solution")))
+                                .toStdString();
+    record["buttonTitle"] = tr_(QStringLiteral("moreInfo")).toStdString();
+    record["needLoading"] = false;
+    record["closeBeforeAction"] = true;
+    record["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    record["visible"] = true;
+    record["errorCode"] = errorCode;
+    record["isFromPrinter"] = false;
+    record["printerIP"] = ip.toStdString();
+    record["uid"] = ip.toStdString();
+    auto alive = _alive;
+    linkNotices().showNotificationOverlay(record, [this, alive, i] {
+      if (*alive) {
+        statusDetail(i);
+      }
+    });
+    return;
+  }
+}
+
+void ReportListener::statusDetail(int index) {
+  if (!isStatusError) {
+    return;
+  }
+  auto *list = printers();
+  if (!list) {
+    return;
+  }
+  const auto entries = list->entries();
+  if (index >= 0 && index < entries.size()) {
+    linkNotices().showPrinterDetails(entries[index]);
+  }
+}
+
+void ReportListener::updateErrorId(int code) {
+  statusDetails["errorCode"] = code;
+  isStatusError = code != 0;
+  update();
+}
+
+bool ReportListener::globalStatusBelongsTo(const QString &ip) const {
+  return statusIp == QLatin1String("0") || statusIp == ip;
+}
+
+void ReportListener::updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) {
+  reportedMediaLeft = mediaLeft;
+  reportedRibbonLeft = ribbonLeft;
+  if (ip != QLatin1String("0")) {
+    if (auto *dash = dashboard()) {
+      auto entries = dash->connectedPrinters();
+      for (auto &e : entries) {
+        const QString address = jsonText(e, "connection").isEmpty() ? jsonText(e, "IP") : jsonText(e, "IP");
+        if (address == ip) {
+          e["mediaLeft"] = mediaLeft;
+          e["ribbonLeft"] = ribbonLeft;
+          dash->setConnectedPrinters(entries);
+          break;
+        }
+      }
+    }
+  }
+  refresh();
+}
+
+void ReportListener::updateQvScriptInfo(const QString &text) {
+  if (text == QLatin1String("qvscript running")) {
+    qvScriptRunning = true;
+  } else if (text == QLatin1String("qvscript run over")) {
+    qvScriptRunning = false;
+  }
+  refresh();
+}
+
+void ReportListener::updateQvScriptRunning() {
+  qvScriptRunning = false;
+  update();
+}
+
+void ReportListener::getFrameImageNums(int) {
+  refresh();
+}
+
+void ReportListener::updateFWVersion(const QString &printerVersion, const QString &serverVersion) {
+  appQvVersion = printerVersion;
+  qvVersion = serverVersion;
+  update();
+}
+
+void ReportListener::checkFWUpgrade() {
+  auto task = checkFWUpgradeTask();
+  Q_UNUSED(task);
+}
+
+QCoro::Task<> ReportListener::checkFWUpgradeTask() {
+  auto alive = _alive;
+  auto *src = sources();
+  if (!src) {
+    sdk_func::info(QStringLiteral("[ReportListener] firmware check is not available"));
+    co_return;
+  }
+  QCoro::Task<bool> checking = src->checkCurrentFirmwareVersion();
+  const bool offered = co_await checking;
+  if (!*alive) {
+    co_return;
+  }
+  if (offered) {
+    upgradeFWDialog();
+  }
+  update();
+}
+
+void ReportListener::upgradeFWDialog() {
+  nlohmann::ordered_json record;
+  record["svgPath"] = "assets/notification_center/warning.svg";
+  record["title"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  record["description"] = (tr_(QStringLiteral("updatesAvailableMsg")) + QStringLiteral(": ") + appQvVersion +
+                           QStringLiteral(" -> ") + qvVersion)
+                              .toStdString();
+  record["buttonTitle"] = tr_(QStringLiteral("DEF_LANG_FIRMWARE_UPDATE_TITLE")).toStdString();
+  record["id"] = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  record["visible"] = true;
+  record["errorCode"] = "0x00";
+  record["isFromPrinter"] = false;
+  auto alive = _alive;
+  linkNotices().showNotificationOverlay(record, [this, alive] {
+    if (*alive) {
+      upgradeFW();
+    }
+  });
+}
+
+void ReportListener::upgradeFW() {
+  linkNotices().showFirmwareUpdateWindow();
+}
+
+void ReportListener::getGradeStep(const QString &text) {
+  gradeStep = text;
+  updateUploadProgress(text);
+  refresh();
+}
+
+void ReportListener::updateUploadProgress(const QString &text) {
+  QString error;
+  const auto line = parseUploadProgress(text, &error);
+  if (!line) {
+    if (!error.isEmpty()) {
+      sdk_func::info(QStringLiteral("解析上传进度出错: ") + error);
+    }
+    return;
+  }
+  uploadProgress = line->value;
+  uploadProgressText = line->text;
+  showUploadProgress = true;
+  if (line->lastStepComplete) {
+    uploadProgressText = QStringLiteral("等待打印机重启");
+    if (!_upgradeReconnectTimer) {
+      _upgradeReconnectTimer = std::make_unique<core::Timer>();
+      _upgradeReconnectTimer->setSingleShot(true);
+      connect(_upgradeReconnectTimer.get(), &core::Timer::timeout, this, [this] {
+        auto task = _reconnectAfterUpgrade();
+        Q_UNUSED(task);
+      });
+    }
+    _upgradeReconnectTimer->start(15000);
+  }
+}
+
+QCoro::Task<> ReportListener::_reconnectAfterUpgrade() {
+  auto alive = _alive;
+  uploadProgressText = QStringLiteral("等待打印机重启");
+  const QString ip = jsonText(currentPrinterMap(), "IP");
+  if (!ip.isEmpty()) {
+    auto attempts = [this, alive, ip]() -> QCoro::Task<bool> {
+      for (int attempt = 1; attempt <= 3; ++attempt) {
+        bool ok = false;
+        try {
+          globals::currentIp = ip;
+          QCoro::Task<bool> connecting = link_reconnect::connectPrinterSdkPack();
+          ok = co_await connecting;
+        } catch (const std::exception &e) {
+          sdk_func::info(QStringLiteral("重新连接打印机出错: ") + QString::fromUtf8(e.what()));
+        }
+        if (!*alive) {
+          co_return false;
+        }
+        if (ok) {
+          uploadProgressText = tr_(QStringLiteral("reconnectSuccess"));
+          const int status = globals::label.status.value_or(statusCode);
+          QCoro::Task<QString> updating = updateStatus(status);
+          QString text = co_await updating;
+          Q_UNUSED(text);
+          co_return true;
+        }
+        if (attempt < 3) {
+          uploadProgressText = QStringLiteral("连接失败 (%1/3)").arg(attempt);
+          co_await core::clock().delay(2000);
+          if (!*alive) {
+            co_return false;
+          }
+        }
+      }
+      co_return false;
+    };
+    std::function<QCoro::Task<bool>()> action = attempts;
+    QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
+    const bool ok = co_await reconnecting;
+    if (!*alive) {
+      co_return;
+    }
+    if (!ok) {
+      uploadProgressText = QStringLiteral("连接失败");
+      linkNotices().showErrorToast(QStringLiteral("连接失败"));
+    }
+  } else {
+    uploadProgressText = QStringLiteral("重连失败");
+  }
+  co_await core::clock().delay(2000);
+  if (*alive) {
+    showUploadProgress = false;
+    update();
+  }
+}
+
+QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
+                                                        std::function<QCoro::Task<bool>()> action) {
+  if (isMobile() && mobilePrinterTakeover().blocksTransport(ip)) {
+    co_return false;
+  }
+  if (auto it = _reconnectsInFlight.find(ip); it != _reconnectsInFlight.end()) {
+    sdk_func::info(QStringLiteral("reconnect for ") + ip + QStringLiteral(" already in flight, piggyback"));
+    std::shared_ptr<SharedPending<bool>> joined = it->second;
+    QCoro::Task<bool> joining = awaitShared(joined);
+    const bool shared = co_await joining;
+    co_return shared;
+  }
+  auto pending = std::make_shared<SharedPending<bool>>();
+  _reconnectsInFlight[ip] = pending;
+  auto alive = _alive;
+  auto run = [this, alive, ip, pending, action = std::move(action)]() -> QCoro::Task<> {
+    bool result = false;
+    try {
+      QCoro::Task<bool> running = action();
+      result = co_await running;
+    } catch (const std::exception &e) {
+      sdk_func::info(QStringLiteral("reconnect error for ") + ip + QStringLiteral(": ") +
+                     QString::fromUtf8(e.what()));
+      result = false;
+    } catch (...) {
+      sdk_func::info(QStringLiteral("reconnect error for ") + ip + QStringLiteral(": unknown"));
+      result = false;
+    }
+    if (*alive) {
+      auto it = _reconnectsInFlight.find(ip);
+      if (it != _reconnectsInFlight.end() && it->second == pending) {
+        _reconnectsInFlight.erase(it);
+      }
+    }
+    std::shared_ptr<SharedPending<bool>> keep = pending;  // the waiters may drop theirs
+    keep->set(result);
+  };
+  auto runner = run();
+  Q_UNUSED(runner);
+  QCoro::Task<bool> waiting = awaitShared(pending);
+  const bool value = co_await waiting;
+  co_return value;
+}
+
+bool ReportListener::reconnectInFlightFor(const QString &ip) const {
+  return _reconnectsInFlight.count(ip) > 0;
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "link/mobile_printer_takeover.h"
+#include "transport/desktop_printer_takeover.h"
+#include "transport/desktop_wake_supervisor.h"
+#include "transport/report_listener_pending.h"
+#include "transport/status_listener.h"
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace core {
+class Timer;
+}
+class DesktopPrinterList;
+class PhoneDashboard;
+class StatusStateSources;
+
+// The transport calls the supervision makes; bound to the real Ethernet and status
+// sessions by defaultReportListenerTransport(), replaced in tests.
+struct ReportListenerTransport {
+  std::function<QCoro::Task<bool>(QString ip)> teardownEthSession;
+  std::function<void(const QString &ip)> invalidateEthSocket;
+  std::function<void(const QString &ip)> reapStatusPortQuietly;
+  std::function<bool(const QString &ip)> hasActiveEthSession;
+  std::function<bool(const QString &ip)> hasStatusPort;
+  std::function<QObject *(const QString &ip)> firstStatusSocketOf;
+  // Installs (ip, reason) as the status port's link-lost hook; null removes it.
+  std::function<void(std::function<void(const QString &, const QString &)>)> setActiveLinkLostHook;
+};
+ReportListenerTransport defaultReportListenerTransport();
+
+// The application lifecycle states the runner reports.
+enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
+
+// The state of the connected printer as the application sees it (status code and
+// text, error flag, media left, script state, upload progress) and the supervisor of
+// the printer link: takeover by another client, lost link, wake from sleep, status
+// 3003. Registered once in the service locator; main thread only.
+class ReportListener : public QObject, public transport_func::StatusListener {
+  Q_OBJECT
+
+ public:
+  enum class Platform { desktop, mobile };
+
+  explicit ReportListener(ReportListenerTransport transport = defaultReportListenerTransport(),
+                          std::optional<Platform> platform = std::nullopt, QObject *parent = nullptr);
+  ~ReportListener() override;
+
+  bool isMobile() const { return _platform == Platform::mobile; }
+  bool isDesktop() const { return _platform == Platform::desktop; }
+
+  void onInit();
+
+  // Status entries.
+  QCoro::Task<QString> updateStatus(int status, QString ip = QStringLiteral("0"),
+                                    QObject *sourceSession = nullptr);
+  QString updateStatusEx(int status, int errorCode = 0, const QString &errorMsg = {}, bool headOpen = false,
+                         const QString &hostname = {}, const QString &ip = QStringLiteral("0"),
+                         QObject *sourceSession = nullptr);
+  QCoro::Task<QString> exportStatus(int status, QString ip = QStringLiteral("0"),
+                                    QObject *sourceSession = nullptr);
+  QString exportStatusEx(int status) const;
+  void updateErrorId(int code);
+  void statusDetail(int index);
+  bool globalStatusBelongsTo(const QString &ip) const;
+  void updateQvScriptRunning();
+  void updateFWVersion(const QString &printerVersion, const QString &serverVersion);
+  QCoro::Task<> checkFWUpgradeTask();
+  void upgradeFWDialog();
+  void upgradeFW();
+  void updateUploadProgress(const QString &text);
+
+  // transport_func::StatusListener
+  void updateStatusEx(int code, const transport_func::StatusReportDetails &details) override;
+  void updateStatus(int code, const QString &ip, QTcpSocket *sourceSession) override;
+  void updateQvScriptInfo(const QString &text) override;
+  void updateDisposablesLeft(int mediaLeft, int ribbonLeft, const QString &ip) override;
+  void getFrameImageNums(int n) override;
+  void getGradeStep(const QString &text) override;
+  bool desktopTakeoverBlocksRecovery(const QString &ip) override;
+  void desktopStatusSessionStarted(const QString &ip, QTcpSocket *socket) override;
+  void checkFWUpgrade() override;
+  void desktopStatusSessionStarted(const QString &ip, QObject *socket);
+
+  // One reconnect per printer address; later callers share the pending result.
+  QCoro::Task<bool> runExclusiveReconnect(QString ip, std::function<QCoro::Task<bool>()> action);
+  bool reconnectInFlightFor(const QString &ip) const;
+  static void notifyManualPrinterConnect() {}
+
+  // Desktop link supervision.
+  void desktopConnectionAttemptStarted(const QString &ip);
+  void handleDesktopActiveLinkLost(const QString &ip, const QString &reason);
+  void showReconnectDialog();
+  QCoro::Task<> reconnectPrinter();
+  void cancelReconnect();
+  QCoro::Task<bool> autoReconnect();
+  std::optional<QString> desktopActiveEthIp() const;
+  DesktopPrinterTakeover &desktopTakeover();
+  DesktopWakeSupervisor *wakeSupervisor();
+  // The runner's channel: a wake ("native" when no source) and the coming sleep.
+  QCoro::Task<> onSystemWake(QString source);
+  void onSystemWillSleep();
+
+  // Phone link supervision and the application lifecycle.
+  void didChangeAppLifecycleState(AppLifecycleState state);
+  void showPendingMobileTakeover();
+  QCoro::Task<bool> tryAutoReconnectMobile(QString ip);
+
+  // State read by screens and other controllers.
+  QString statusText;
+  int statusCode = 8;
+  bool isStatusError = false;
+  nlohmann::ordered_json statusDetails = nlohmann::ordered_json::object();
+  QString lastErrorText;
+  QString statusIp = QStringLiteral("0");
+  QString appQvVersion;
+  QString qvVersion;
+  int reportedMediaLeft = 0;
+  int reportedRibbonLeft = 0;
+  bool qvScriptRunning = false;
+  QString gradeStep;
+  double uploadProgress = 0;
+  QString uploadProgressText;
+  bool showUploadProgress = false;
+
+  // For the tests and the lifecycle: the flags the Parts name.
+  bool inBackground() const { return _inBackground; }
+  bool longInBackground() const { return _longInBackground; }
+  bool linkLostInBackground() const { return _linkLostInBackground; }
+  bool disconnectPromptShown() const { return _disconnectPromptShown; }
+  int mobilePromptGeneration() const { return _mobilePromptGeneration; }
+
+ signals:
+  // update(): the views that read the state rebuild; refresh(): listeners are told.
+  void updated();
+  void refreshed();
+
+ private:
+  friend class ReportListenerTestAccess;
+
+  void update() { emit updated(); }
+  void refresh() { emit refreshed(); }
+
+  // Status state.
+  QString _handleErrorStatus(int errorCode, const QString &ip, bool apply);
+  void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
+  void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0);
+  QCoro::Task<> _reconnectAfterUpgrade();
+
+  // Desktop link supervision.
+  void _installDesktopLinkHooks();
+  std::optional<DesktopTakeoverTarget> _currentDesktopTakeoverTarget() const;
+  void _markDesktopTakenOver(const DesktopTakeoverTarget &target);
+  void _showDesktopTakeoverPrompt(const DesktopTakeoverTarget &target, const QString &peer,
+                                  std::function<void()> onConfirm, std::function<void()> onCancel);
+  bool _desktopTakeoverStillEligible(const DesktopTakeoverTarget &target) const;
+  QCoro::Task<> _reconnectDesktopTakenOver(DesktopTakeoverTarget target);
+  void _cancelDesktopTakenOver(const DesktopTakeoverTarget &target);
+  QCoro::Task<bool> _verifyDesktopLinkAfterWake(QString ip, int attempt);
+  QCoro::Task<> _recoverDesktopLink(QString ip);
+  bool _desktopLinkIsBack(const QString &ip) const;
+  void _markDesktopLinkDown(const QString &ip, bool showReconnecting);
+  QCoro::Task<> _restoreDesktopLinkUp(QString ip);
+  void _showDesktopDisconnectDialog(const QString &ip, const QString &tips = {});
+
+  // Status 3003.
+  QCoro::Task<QString> _handleStatus3003(QString ip, QObject *sourceSession);
+  QCoro::Task<bool> _desktopAddressChange(QString ip);
+  QCoro::Task<bool> _phoneAddressChange(QString ip);
+
+  // Phone link supervision.
+  bool _handleMobileTakeover(const QString &ip, QObject *socket, const QString &hostname);
+  QCoro::Task<bool> _tryAutoReconnectMobileInner(QString ip);
+  void _handleMobileReconnectCancel(const QString &ip, std::optional<nlohmann::ordered_json> entry,
+                                    std::optional<int> expectedEpoch, QObject *sourceSession,
+                                    bool stateAlreadyReleased);
+  std::optional<nlohmann::ordered_json> _captureMobilePrinter(const QString &ip) const;
+  void _showMobileDisconnectPrompt(const QString &ip, const QString &tips,
+                                   std::optional<nlohmann::ordered_json> captured, QObject *sourceSession,
+                                   int epoch, std::function<bool()> stillApplies);
+  void _showNextBystanderPrompt();
+
+  // Linked controllers (null while their subsystem has not registered one).
+  DesktopPrinterList *printers() const;
+  PhoneDashboard *dashboard() const;
+  StatusStateSources *sources() const;
+  nlohmann::ordered_json currentPrinterMap() const;
+  static QString tr_(const QString &key);
+
+  ReportListenerTransport _transport;
+  Platform _platform;
+  std::unique_ptr<DesktopPrinterTakeover> _desktopTakeover;
+  std::unique_ptr<DesktopWakeSupervisor> _desktopWakeSupervisor;
+  MobileTakeoverEventPtr _shownMobileTakeover;
+  int _mobilePromptGeneration = 0;
+  int _reconnectOverlay = -1;  // loading cover id, -1 when none
+  std::map<QString, std::shared_ptr<SharedPending<bool>>> _reconnectsInFlight;
+  std::unique_ptr<core::Timer> _linkLostDebounce;
+  QString _linkLostIp;
+  bool _recoveringDesktopLink = false;
+  bool _disconnectPromptShown = false;
+  std::unique_ptr<core::Timer> _mobileDisconnectPromptTimer;
+  bool _longInBackground = false;
+  QString _backgroundIp;
+  std::unique_ptr<core::Timer> _backgroundTimer;
+  std::unique_ptr<core::Timer> _upgradeReconnectTimer;
+  bool _inBackground = false;
+  bool _linkLostInBackground = false;
+  QSet<QString> _bystanderPromptIps;
+  QStringList _bystanderQueue;
+  bool _bystanderPromptShown = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,280 @@
+// ReportListener: what a status 3003 (the link to a printer is gone) leads to.
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/update_connect_info.h"
+#include "link/utility_function_controller.h"
+#include "transport/link_notice_hooks.h"
+#include "transport/link_reconnect.h"
+#include "transport/report_listener.h"
+#include "transport/report_listener_links.h"
+
+namespace {
+
+QString text(const nlohmann::ordered_json &map, const char *key) {
+  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
+    return {};
+  }
+  const auto &v = map[key];
+  return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+}
+
+}  // namespace
+
+QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sourceSession) {
+  auto alive = _alive;
+  auto &takeover = mobilePrinterTakeover();
+  // 1. The session the loss belongs to, and whether the loss still applies later.
+  QPointer<QObject> session = sourceSession ? sourceSession : takeover.sessionOwner(ip);
+  const bool hadSession = !session.isNull();
+  const int epoch = takeover.epoch(ip);
+  std::function<bool()> stillApplies = [&takeover, ip, epoch, session, hadSession] {
+    if (takeover.epoch(ip) != epoch) {
+      return false;
+    }
+    if (hadSession) {
+      return !takeover.suppress(ip, session.data());
+    }
+    return takeover.sessionOwner(ip) == nullptr;
+  };
+  const auto captured = _captureMobilePrinter(ip);
+  sdk_func::info(ip + QStringLiteral(" 打印机上报3003:---------------------------连接已断开"));
+
+  auto *dash = dashboard();
+  if (!reconnectInFlightFor(ip) && !(dash && dash->isIntentionalDisconnectForIp(ip)) &&
+      _transport.invalidateEthSocket) {
+    _transport.invalidateEthSocket(ip);
+  }
+  // 5. In the background: remember the loss for the resume.
+  if (_inBackground || _longInBackground || (dash && dash->isResumeReconnectPending())) {
+    if (_inBackground) {
+      _linkLostInBackground = true;
+    }
+    co_return tr_(QStringLiteral("connectionLost"));
+  }
+  // 6. A reconnect already runs for this address.
+  if (reconnectInFlightFor(ip)) {
+    sdk_func::info(QStringLiteral("duplicate 3003 for ") + ip +
+                   QStringLiteral(", reconnect in flight — skip"));
+    co_return tr_(QStringLiteral("connectionLost"));
+  }
+  // 7. The user just sent new network settings from the desktop settings page.
+  if (isDesktop() && text(currentPrinterMap(), "IP") == ip && globals::connectType == 1) {
+    auto *utility = core::ServiceLocator::instance().tryFind<UtilityFunctionController>();
+    if (utility && utility->hasUnsentEthernetEdits()) {
+      QCoro::Task<bool> changing = _desktopAddressChange(ip);
+      const bool done = co_await changing;
+      Q_UNUSED(done);
+      co_return statusText;
+    }
+  }
+  // 8, 9. The phone settings changed the printer's address.
+  if (isMobile()) {
+    QCoro::Task<bool> changing = _phoneAddressChange(ip);
+    const bool handled = co_await changing;
+    if (!*alive) {
+      co_return QString();
+    }
+    if (handled) {
+      co_return statusText;
+    }
+  }
+  // 10. The dialog names the other client when the last report was a takeover.
+  const bool takeoverReport =
+      text(statusDetails, "errorMsg").contains(QStringLiteral("another utility connect"));
+  QString tips = tr_(QStringLiteral("reconnectTips"));
+  const QString hostname = text(statusDetails, "hostname");
+  if (takeoverReport && !hostname.isEmpty()) {
+    tips = hostname + tr_(QStringLiteral("anotherUserConnected"));
+  }
+  // 11. Another printer than the current one: drop it from the list quietly.
+  if (isDesktop() && ip != QLatin1String("0")) {
+    const QString currentIp = text(currentPrinterMap(), "IP");
+    if (!currentIp.isEmpty() && currentIp != ip) {
+      if (auto *list = printers()) {
+        auto entries = list->entries();
+        const auto before = entries.size();
+        entries.removeIf(
+            [&ip](const nlohmann::ordered_json &e) { return text(e, "IP") == ip || text(e, "name") == ip; });
+        if (entries.size() != before) {
+          list->setEntries(entries);
+          list->update();
+        }
+      }
+      globals::takeIntentionalDisconnect(ip);
+      co_return statusText;
+    }
+  }
+  // 12. USB.
+  if (globals::connectType == 0) {
+    co_return QString();
+  }
+  // 13.
+  const bool intentional =
+      isDesktop() && (globals::userDisconnectCleanupRunning || globals::takeIntentionalDisconnect(ip));
+  // 14. The desktop reconnects on its own unless another client took the printer.
+  if (isDesktop() && !takeoverReport && !intentional) {
+    std::function<QCoro::Task<bool>()> action = [this] { return autoReconnect(); };
+    QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
+    const bool ok = co_await reconnecting;
+    if (!*alive) {
+      co_return QString();
+    }
+    if (ok) {
+      co_return statusText;
+    }
+  }
+  // 15.
+  {
+    QCoro::Task<> removing = linkNotices().removeNotificationsByIP(ip);
+    co_await removing;
+  }
+  if (!*alive) {
+    co_return QString();
+  }
+  // 16.
+  if (isMobile() && !stillApplies()) {
+    co_return tr_(QStringLiteral("connectionLost"));
+  }
+  if (isDesktop()) {
+    // 17.
+    if (intentional) {
+      globals::userDisconnectCleanupRunning = false;
+    } else {
+      _markDesktopLinkDown(ip, false);
+      _showDesktopDisconnectDialog(ip, tips);
+    }
+  } else {
+    // 18.
+    if (globals::userDisconnectCleanupRunning || (dash && dash->isIntentionalDisconnectWindow())) {
+      globals::userDisconnectCleanupRunning = false;
+    } else {
+      if (captured && dash) {
+        dash->handleDisconnectedPrinter(*captured);
+      }
+      _showMobileDisconnectPrompt(ip, tips, captured, session.data(), epoch, stillApplies);
+    }
+  }
+  co_return tr_(QStringLiteral("connectionLost"));
+}
+
+QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
+  auto alive = _alive;
+  auto *utility = core::ServiceLocator::instance().tryFind<UtilityFunctionController>();
+  const QString newIp = utility ? utility->ethernetEdited().ipv4Address : QString();
+  globals::currentIp = newIp;
+  auto &notices = linkNotices();
+  if (_reconnectOverlay < 0 || !notices.isLoadingShown(_reconnectOverlay)) {
+    _reconnectOverlay = notices.showLoading(tr_(QStringLiteral("connecting")), false);
+  }
+  // The old address names the reconnect; the connect dials the new currentIp.
+  std::function<QCoro::Task<bool>()> action = [] { return link_reconnect::connectPrinterSdkPack(); };
+  QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
+  const bool ok = co_await reconnecting;
+  if (!*alive) {
+    co_return false;
+  }
+  globals::isConnected = ok;
+  if (_reconnectOverlay >= 0) {
+    notices.hideLoading(_reconnectOverlay);
+    _reconnectOverlay = -1;
+  }
+  if (!ok) {
+    cancelReconnect();
+    notices.showTip(QStringLiteral("0x001"), QStringLiteral("reconnectFail"));
+    co_return true;
+  }
+  {
+    const int status = globals::label.status.value_or(statusCode);
+    QCoro::Task<QString> updating = updateStatus(status);
+    QString shown = co_await updating;
+    Q_UNUSED(shown);
+  }
+  if (!*alive) {
+    co_return false;
+  }
+  auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>();
+  if (auto *list = printers()) {
+    auto entries = list->entries();
+    bool rewritten = false;
+    for (auto &e : entries) {
+      if (text(e, "IP") == ip) {
+        e["IP"] = newIp.toStdString();
+        e["message"] = (QStringLiteral("IP : ") + newIp).toStdString();
+        rewritten = true;
+        break;
+      }
+    }
+    if (rewritten) {
+      list->setEntries(entries);
+    } else {
+      sdk_func::info(QStringLiteral("IP-change reconnect ok but ") + ip +
+                     QStringLiteral(" missing from connectedPrinterList — re-adding"));
+      auto current = currentPrinterMap();
+      current["IP"] = newIp.toStdString();
+      list->addConnectedPrinterList(current);
+    }
+    list->update();
+  }
+  if (info) {
+    QCoro::Task<> refreshing = info->updateConnectInfo({});
+    co_await refreshing;
+  }
+  if (*alive && utility) {
+    QCoro::Task<> reading = utility->retrieveFromPrinter();
+    co_await reading;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
+  auto alive = _alive;
+  auto *src = sources();
+  auto *dash = dashboard();
+  const QString newIp = src ? src->phoneSettingsIpv4() : QString();
+  if (!dash) {
+    co_return false;
+  }
+  auto entries = dash->connectedPrinters();
+  int index = -1;
+  for (int i = 0; i < entries.size() && index < 0; ++i) {
+    if (text(entries[i], "IP") == ip) {
+      index = i;
+    }
+  }
+  if (index < 0 || text(entries[index], "isPrimary") != QLatin1String("true") || newIp.isEmpty() ||
+      newIp == ip) {
+    co_return false;
+  }
+  sdk_func::info(QStringLiteral("检测到用户修改了IP: 原IP=") + ip + QStringLiteral(", 新IP=") + newIp);
+  globals::currentIp = newIp;
+  std::function<QCoro::Task<bool>()> action = [] { return link_reconnect::connectPrinterSdkPack(); };
+  QCoro::Task<bool> reconnecting = runExclusiveReconnect(newIp, action);
+  const bool ok = co_await reconnecting;
+  if (!*alive || !ok) {
+    co_return true;
+  }
+  entries = dash->connectedPrinters();
+  for (auto &e : entries) {
+    if (text(e, "IP") == ip) {
+      e["IP"] = newIp.toStdString();
+      e["connection"] = (QStringLiteral("IP : ") + newIp).toStdString();
+      if (text(e, "isPrimary") == QLatin1String("true")) {
+        globals::currentMobilePrinter = e;
+      }
+      break;
+    }
+  }
+  dash->setConnectedPrinters(entries);
+  dash->update();
+  if (src) {
+    QCoro::Task<bool> reading = src->retrievePhoneSettings();
+    const bool read = co_await reading;
+    Q_UNUSED(read);
+  }
+  if (*alive && globals::allInfo.is_object() && globals::allInfo.contains("printerStatus") &&
+      !globals::allInfo["printerStatus"].is_null() && globals::allInfo["printerStatus"].is_number_integer()) {
+    updateStatusEx(globals::allInfo["printerStatus"].get<int>());
+  }
+  co_return true;
+}

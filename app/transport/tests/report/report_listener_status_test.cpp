@@ -1,0 +1,220 @@
+#include "report/listener_fixture.h"
+
+#include <vector>
+
+namespace {
+
+using StatusState = ListenerFixture;
+
+TEST_F(StatusState, StatusPortReportSetsCodeAddressDetailsAndTheListEntry) {
+  const QString text = listener->updateStatusEx(2, 0, "", true, "HOST", "10.0.0.5", &statusSocket);
+  EXPECT_EQ(text, "pause");
+  EXPECT_EQ(listener->statusCode, 2);
+  EXPECT_EQ(listener->statusIp, "10.0.0.5");
+  EXPECT_FALSE(listener->isStatusError);
+  EXPECT_EQ(listener->statusDetails.dump(),
+            R"({"ip":"10.0.0.5","headOpen":true,"errorCode":0,"errorMsg":"","hostname":"HOST"})");
+  EXPECT_EQ(list->list[0]["currentStatus"], "pause");
+  EXPECT_EQ(list->list[0]["status"], 2);
+}
+
+TEST_F(StatusState, TheTwoTablesDifferForTheSameCode) {
+  struct Case {
+    int code;
+    const char *viaUpdateStatus;
+    const char *viaUpdateStatusEx;
+  };
+  const std::vector<Case> cases = {
+      {2, "error", "pause"}, {4, "printing", "error"}, {8, "", ""}, {-1, "error", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    auto task = listener->updateStatus(c.code, QStringLiteral("10.0.0.5"), &statusSocket);
+    EXPECT_EQ(settle(clock, task), c.viaUpdateStatus);
+    EXPECT_EQ(listener->statusText, c.viaUpdateStatus);
+    EXPECT_EQ(listener->updateStatusEx(c.code, 0, "", false, "", "10.0.0.5", &statusSocket),
+              c.viaUpdateStatusEx);
+  }
+}
+
+TEST_F(StatusState, BlankAddressIsNotTiedToAPrinter) {
+  listener->updateStatusEx(0, 0, "", false, "", "   ");
+  EXPECT_EQ(listener->statusIp, "0");
+  EXPECT_TRUE(listener->globalStatusBelongsTo("10.0.0.9"));
+  listener->updateStatusEx(0, 0, "", false, "", "10.0.0.5");
+  EXPECT_TRUE(listener->globalStatusBelongsTo("10.0.0.5"));
+  EXPECT_FALSE(listener->globalStatusBelongsTo("10.0.0.9"));
+}
+
+TEST_F(StatusState, PrinterErrorTextComesFromTheErrorTableOrRepeatsTheLastOne) {
+  sources->errors["513"] = {{"id", 513}, {"home_cn", "碳带\\n用尽"}, {"home_en", "Ribbon\\nout"}};
+  sources->errors["514"] = {{"id", 514}, {"home_en", "Cover open"}};
+
+  EXPECT_EQ(listener->updateStatusEx(4, 513, "", false, "", "10.0.0.5"), "碳带 用尽");
+  EXPECT_TRUE(listener->isStatusError);
+  EXPECT_EQ(listener->updateStatusEx(4, 514, "", false, "", "10.0.0.5"), "Cover open");  // English fallback
+  EXPECT_EQ(listener->updateStatusEx(4, 999, "", false, "", "10.0.0.5"), "Cover open");  // not in the table
+  EXPECT_TRUE(listener->isStatusError);
+  EXPECT_EQ(list->list[0]["errorCode"], 999);
+
+  // Each error names the printer in a notification whose action opens its details.
+  ASSERT_EQ(notices->overlays.size(), 3u);
+  EXPECT_EQ(notices->overlays[0]["title"], "ZT-410(10.0.0.5)");
+  EXPECT_EQ(notices->overlays[0]["description"], "PrinterStatus: 碳带 用尽 \r\n solution");
+  EXPECT_EQ(notices->overlays[0]["printerIP"], "10.0.0.5");
+  notices->overlayActions[0]();
+  EXPECT_EQ(calls.count("printerDetails"), 1);
+
+  listener->updateStatusEx(0, 0, "", false, "", "10.0.0.5");
+  EXPECT_FALSE(listener->isStatusError);
+  notices->overlayActions[0]();  // details only while an error stands
+  EXPECT_EQ(calls.count("printerDetails"), 1);
+}
+
+TEST_F(StatusState, ErrorOfAPrinterNotInTheListShowsNoNotification) {
+  listener->updateStatusEx(4, 77, "", false, "", "10.0.0.99");
+  EXPECT_TRUE(notices->overlays.empty());
+}
+
+TEST_F(StatusState, ScriptStateAndMediaLeft) {
+  struct Case {
+    const char *line;
+    bool running;
+  };
+  const std::vector<Case> cases = {{"qvscript running", true}, {"other", true}, {"qvscript run over", false}};
+  for (const auto &c : cases) {
+    listener->updateQvScriptInfo(c.line);
+    EXPECT_EQ(listener->qvScriptRunning, c.running) << c.line;
+  }
+  listener->updateDisposablesLeft(40, 70, "0");
+  EXPECT_EQ(listener->reportedMediaLeft, 40);
+  EXPECT_EQ(listener->reportedRibbonLeft, 70);
+}
+
+TEST_F(StatusState, UsbStatusUpdatesTheEntryOfThePolledPort) {
+  globals::connectType = 0;
+  globals::currentUsbPort = 3;
+  globals::polledUsbPort = 0;
+  list->list = {nlohmann::ordered_json{{"connectType", "0"}, {"usbport", "2"}, {"name", "A"}},
+                nlohmann::ordered_json{{"connectType", "0"}, {"usbport", "3"}, {"name", "B"}}};
+  auto task = listener->updateStatus(87);
+  EXPECT_EQ(settle(clock, task), "headOpen");
+  EXPECT_FALSE(list->list[0].contains("currentStatus"));
+  EXPECT_EQ(list->list[1]["currentStatus"], "headOpen");
+}
+
+TEST_F(StatusState, FirmwareOfferShowsTheVersionsAndOpensTheWindow) {
+  sources->offerUpdate = true;
+  listener->updateFWVersion("1.7.2", "1.8.0");
+  auto task = listener->checkFWUpgradeTask();
+  settle(clock, task);
+  ASSERT_EQ(notices->overlays.size(), 1u);
+  EXPECT_EQ(notices->overlays[0]["description"], "updatesAvailableMsg: 1.7.2 -> 1.8.0");
+  EXPECT_EQ(notices->overlays[0]["errorCode"], "0x00");
+  notices->overlayActions[0]();
+  EXPECT_EQ(calls.count("firmwareWindow"), 1);
+}
+
+using UploadProgressState = ListenerFixture;
+
+TEST_F(UploadProgressState, LastStepWaitsForTheRestartThenReconnectsAndHidesTheBar) {
+  connectAnswers = {true};
+  globals::label.status = 0;
+  listener->getGradeStep("100,fw.bin,3/3");
+  EXPECT_EQ(listener->gradeStep, "100,fw.bin,3/3");
+  EXPECT_DOUBLE_EQ(listener->uploadProgress, 1.0);
+  EXPECT_TRUE(listener->showUploadProgress);
+  EXPECT_EQ(listener->uploadProgressText, "等待打印机重启");
+  clock.advance(14999);
+  EXPECT_EQ(connects, 0);
+  clock.advance(1);
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(calls.lines.filter("connect:").first(), "connect:10.0.0.5");
+  EXPECT_EQ(listener->uploadProgressText, "reconnectSuccess");
+  EXPECT_TRUE(listener->showUploadProgress);
+  clock.advance(2000);
+  EXPECT_FALSE(listener->showUploadProgress);
+}
+
+TEST_F(UploadProgressState, ThreeFailedAttemptsEndInTheFailureText) {
+  connectAnswers = {false, false, false};
+  listener->getGradeStep("100,2/2");
+  clock.advance(15000);
+  EXPECT_EQ(listener->uploadProgressText, "连接失败 (1/3)");
+  clock.advance(2000);
+  EXPECT_EQ(listener->uploadProgressText, "连接失败 (2/3)");
+  clock.advance(2000);
+  EXPECT_EQ(connects, 3);
+  EXPECT_EQ(listener->uploadProgressText, "连接失败");
+  EXPECT_EQ(calls.count("errorToast:连接失败"), 1);
+  clock.advance(2000);
+  EXPECT_FALSE(listener->showUploadProgress);
+}
+
+TEST_F(UploadProgressState, OtherLinesOnlyMoveTheBar) {
+  listener->getGradeStep("100,3/4");
+  EXPECT_EQ(listener->uploadProgressText, "3/4 - 100%");
+  listener->getGradeStep("garbage");
+  EXPECT_EQ(listener->gradeStep, "garbage");
+  EXPECT_EQ(listener->uploadProgressText, "3/4 - 100%");
+  listener->getGradeStep("x%,1/2");
+  EXPECT_EQ(listener->uploadProgressText, "3/4 - 100%");
+  EXPECT_TRUE(logCapture.text().contains("解析上传进度出错: "));
+  clock.advance(60000);
+  EXPECT_EQ(connects, 0);
+}
+
+using ExclusiveReconnect = ListenerFixture;
+
+TEST_F(ExclusiveReconnect, LaterCallersShareThePendingResultAndTheActionRunsOnce) {
+  auto gate = std::make_shared<SharedPending<bool>>();
+  int runs = 0;
+  std::function<QCoro::Task<bool>()> action = [&runs, gate]() -> QCoro::Task<bool> {
+    ++runs;
+    std::shared_ptr<SharedPending<bool>> g = gate;
+    QCoro::Task<bool> waiting = awaitShared(g);
+    const bool v = co_await waiting;
+    co_return v;
+  };
+  auto first = listener->runExclusiveReconnect("10.0.0.5", action);
+  auto second = listener->runExclusiveReconnect("10.0.0.5", action);
+  auto other = listener->runExclusiveReconnect("10.0.0.6", []() -> QCoro::Task<bool> { co_return false; });
+  EXPECT_TRUE(listener->reconnectInFlightFor("10.0.0.5"));
+  EXPECT_FALSE(listener->reconnectInFlightFor("10.0.0.6"));
+  EXPECT_EQ(logged("reconnect for 10.0.0.5 already in flight, piggyback"), 1);
+  EXPECT_FALSE(first.isReady());
+  gate->set(true);
+  EXPECT_TRUE(settle(clock, first));
+  EXPECT_TRUE(settle(clock, second));
+  EXPECT_FALSE(settle(clock, other));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(listener->reconnectInFlightFor("10.0.0.5"));
+
+  auto again = listener->runExclusiveReconnect("10.0.0.5", []() -> QCoro::Task<bool> { co_return true; });
+  EXPECT_TRUE(settle(clock, again));
+}
+
+TEST_F(ExclusiveReconnect, AThrowingActionIsAFailedReconnect) {
+  auto task = listener->runExclusiveReconnect("10.0.0.5", []() -> QCoro::Task<bool> {
+    throw std::runtime_error("socket closed");
+    co_return true;
+  });
+  EXPECT_FALSE(settle(clock, task));
+  EXPECT_EQ(logged("reconnect error for 10.0.0.5: socket closed"), 1);
+  EXPECT_FALSE(listener->reconnectInFlightFor("10.0.0.5"));
+}
+
+TEST_F(ExclusiveReconnect, PhonesRefuseWhileATakeoverDecisionIsPending) {
+  build(ReportListener::Platform::mobile);
+  QObject socket;
+  mobilePrinterTakeover().sessionStarted("10.0.0.5", &socket);
+  ASSERT_TRUE(mobilePrinterTakeover().accept("abc", "10.0.0.5", &socket, "HOST"));
+  bool ran = false;
+  auto task = listener->runExclusiveReconnect("10.0.0.5", [&ran]() -> QCoro::Task<bool> {
+    ran = true;
+    co_return true;
+  });
+  EXPECT_FALSE(settle(clock, task));
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
