@@ -25,99 +25,99 @@
 
 namespace app_entry {
 
-inline constexpr const char* kUtilityChannelName = "ZANTOR/Utility";
-inline constexpr const char* kInvalidArgument = "INVALID_ARGUMENT";
-inline constexpr const char* kExpectedBool = "expected a bool argument";
+inline constexpr const char *kUtilityChannelName = "ZANTOR/Utility";
+inline constexpr const char *kInvalidArgument = "INVALID_ARGUMENT";
+inline constexpr const char *kExpectedBool = "expected a bool argument";
 
 // The answer to one method call, as the standard method codec knows them.
 struct MethodResult {
-    enum class Kind { Success, Error, NotImplemented };
-    Kind kind = Kind::Success;
-    QVariant value;          // Success: the value (invalid = none)
-    QString errorCode;       // Error: e.g. "INVALID_ARGUMENT"
-    QString errorMessage;    // Error: e.g. "expected a bool argument"
-    QVariant errorDetails;   // Error: invalid = none
+  enum class Kind { Success, Error, NotImplemented };
+  Kind kind = Kind::Success;
+  QVariant value;         // Success: the value (invalid = none)
+  QString errorCode;      // Error: e.g. "INVALID_ARGUMENT"
+  QString errorMessage;   // Error: e.g. "expected a bool argument"
+  QVariant errorDetails;  // Error: invalid = none
 
-    static MethodResult success(QVariant v = {}) { return {Kind::Success, std::move(v), {}, {}, {}}; }
-    static MethodResult error(QString code, QString message, QVariant details = {}) {
-        return {Kind::Error, {}, std::move(code), std::move(message), std::move(details)};
-    }
-    static MethodResult notImplemented() { return {Kind::NotImplemented, {}, {}, {}, {}}; }
-    bool isSuccess() const { return kind == Kind::Success; }
+  static MethodResult success(QVariant v = {}) { return {Kind::Success, std::move(v), {}, {}, {}}; }
+  static MethodResult error(QString code, QString message, QVariant details = {}) {
+    return {Kind::Error, {}, std::move(code), std::move(message), std::move(details)};
+  }
+  static MethodResult notImplemented() { return {Kind::NotImplemented, {}, {}, {}, {}}; }
+  bool isSuccess() const { return kind == Kind::Success; }
 };
 
 // A call's argument: an invalid QVariant means "no argument". A bool argument is a QVariant
 // holding a bool (QMetaType::Bool), nothing else (the int 1 is not a bool).
-inline bool isBoolArgument(const QVariant& argument) {
-    return argument.isValid() && argument.metaType().id() == QMetaType::Bool;
+inline bool isBoolArgument(const QVariant &argument) {
+  return argument.isValid() && argument.metaType().id() == QMetaType::Bool;
 }
 
-using MethodHandler = std::function<MethodResult(const QString& method, const QVariant& argument)>;
+using MethodHandler = std::function<MethodResult(const QString &method, const QVariant &argument)>;
 
 // The in-process method channel "ZANTOR/Utility" between the runner and the application.
 // Each side installs the handler of the calls it receives; a call to a side that has no
 // handler answers not implemented (a runner without the channel).
 class UtilityChannel {
-public:
-    // Calls from the application to the runner ("setHasUnsavedDocuments").
-    void setRunnerHandler(MethodHandler handler) { runnerHandler_ = std::move(handler); }
-    // Calls from the runner to the application ("openFile", "onSystemWake",
-    // "onSystemWillSleep", "onUpdateBlockedByUnsavedDocuments"). Installed by the start-up.
-    void setAppHandler(MethodHandler handler) { appHandler_ = std::move(handler); }
+ public:
+  // Calls from the application to the runner ("setHasUnsavedDocuments").
+  void setRunnerHandler(MethodHandler handler) { runnerHandler_ = std::move(handler); }
+  // Calls from the runner to the application ("openFile", "onSystemWake",
+  // "onSystemWillSleep", "onUpdateBlockedByUnsavedDocuments"). Installed by the start-up.
+  void setAppHandler(MethodHandler handler) { appHandler_ = std::move(handler); }
 
-    MethodResult invokeOnRunner(const QString& method, const QVariant& argument = {}) const {
-        return runnerHandler_ ? runnerHandler_(method, argument) : MethodResult::notImplemented();
-    }
-    MethodResult invokeOnApp(const QString& method, const QVariant& argument = {}) const {
-        return appHandler_ ? appHandler_(method, argument) : MethodResult::notImplemented();
-    }
-    bool hasAppHandler() const { return static_cast<bool>(appHandler_); }
+  MethodResult invokeOnRunner(const QString &method, const QVariant &argument = {}) const {
+    return runnerHandler_ ? runnerHandler_(method, argument) : MethodResult::notImplemented();
+  }
+  MethodResult invokeOnApp(const QString &method, const QVariant &argument = {}) const {
+    return appHandler_ ? appHandler_(method, argument) : MethodResult::notImplemented();
+  }
+  bool hasAppHandler() const { return static_cast<bool>(appHandler_); }
 
-private:
-    MethodHandler runnerHandler_;
-    MethodHandler appHandler_;
+ private:
+  MethodHandler runnerHandler_;
+  MethodHandler appHandler_;
 };
 
 // Events of the platform's application update check that the application listens to.
 class UpdaterListener {
-public:
-    virtual ~UpdaterListener() = default;
-    virtual void onUpdaterUpdateAvailable() = 0;
-    // The installer is about to close the program.
-    virtual void onUpdaterBeforeQuitForUpdate() = 0;
+ public:
+  virtual ~UpdaterListener() = default;
+  virtual void onUpdaterUpdateAvailable() = 0;
+  // The installer is about to close the program.
+  virtual void onUpdaterBeforeQuitForUpdate() = 0;
 };
 
 // The update-check plug-in, driven by the application. Every call throws std::runtime_error
 // when the update library cannot do it (on Linux there is no such library).
 class DesktopUpdater {
-public:
-    virtual ~DesktopUpdater() = default;
-    virtual void addListener(UpdaterListener* listener) = 0;   // not owned; lives for the run
-    virtual void setScheduledCheckInterval(int seconds) = 0;
-    virtual void setFeedURL(const QString& url) = 0;
-    virtual void checkForUpdatesInBackground() = 0;            // no dialog when nothing is found
+ public:
+  virtual ~DesktopUpdater() = default;
+  virtual void addListener(UpdaterListener *listener) = 0;  // not owned; lives for the run
+  virtual void setScheduledCheckInterval(int seconds) = 0;
+  virtual void setFeedURL(const QString &url) = 0;
+  virtual void checkForUpdatesInBackground() = 0;  // no dialog when nothing is found
 };
 
 // Second start: the arguments of the other start, delivered on the main thread.
-using SecondStartHandler = std::function<void(const QStringList& arguments)>;
+using SecondStartHandler = std::function<void(const QStringList &arguments)>;
 
 // The single-instance plug-in. Returns true when this process is the only instance (it then
 // serves pipeName and calls onSecondStart for every later start); false when another instance
 // runs and has received these arguments (the application then ends this process with code 0).
-using SingleInstanceCheck = std::function<bool(const QStringList& arguments, const QString& pipeName,
+using SingleInstanceCheck = std::function<bool(const QStringList &arguments, const QString &pipeName,
                                                SecondStartHandler onSecondStart)>;
 
 struct AppStart {
-    QStringList arguments;                  // command-line arguments without the program name
-    QMainWindow* mainWindow = nullptr;      // made by the runner, hidden; the app fills and shows it
-    UtilityChannel* channel = nullptr;      // owned by the runner, lives for the run
-    DesktopUpdater* updater = nullptr;      // null: the update check fails and is logged
-    SingleInstanceCheck singleInstance;     // null: no check, this process runs
-    // Re-applies the window's title-bar style; returns an empty text on success, else the error.
-    // Null: reported as a failure ("title bar style not available").
-    std::function<QString()> applyTitleBarStyle;
-    // Ends the process with a code. Null: QCoreApplication::exit(code).
-    std::function<void(int code)> exitProcess;
+  QStringList arguments;               // command-line arguments without the program name
+  QMainWindow *mainWindow = nullptr;   // made by the runner, hidden; the app fills and shows it
+  UtilityChannel *channel = nullptr;   // owned by the runner, lives for the run
+  DesktopUpdater *updater = nullptr;   // null: the update check fails and is logged
+  SingleInstanceCheck singleInstance;  // null: no check, this process runs
+  // Re-applies the window's title-bar style; returns an empty text on success, else the error.
+  // Null: reported as a failure ("title bar style not available").
+  std::function<QString()> applyTitleBarStyle;
+  // Ends the process with a code. Null: QCoreApplication::exit(code).
+  std::function<void(int code)> exitProcess;
 };
 
 // Queues the application's start-up on the event loop and returns at once (the start-up's

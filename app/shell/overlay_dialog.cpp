@@ -1,0 +1,95 @@
+#include "shell/overlay_dialog.h"
+
+#include "core/clock.h"
+#include "i18n/app_localization.h"
+#include "shell/widgets/icon_asset.h"
+#include "shell/widgets/ui_style.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace shell {
+
+OverlayDialog::OverlayDialog(OverlayControllers &controllers, QSize cardSize, QWidget *parent)
+    : QWidget(parent),
+      _controllers(controllers),
+      _controllersAlive(controllers.aliveToken()),
+      _cardSize(cardSize) {
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  _effect = new QGraphicsOpacityEffect(this);
+  _effect->setOpacity(_opacity.value());
+  setGraphicsEffect(_effect);
+  connect(&_opacity, &AnimatedValue::valueChanged, this, [this](qreal v) {
+    _effect->setOpacity(v);
+    update();
+  });
+}
+
+QRectF OverlayDialog::cardRect() const {
+  const QSizeF size(_cardSize);
+  return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2 - _cardOffsetY), size);
+}
+
+void OverlayDialog::startClose() {
+  _visible = false;
+  _opacity.animateTo(0, FadeMs);
+  const QVariant generation = property(OverlayControllers::GenerationProperty);
+  std::weak_ptr<bool> alive = _controllersAlive;
+  OverlayControllers *owner = &_controllers;
+  core::clock().callAfter(FadeMs, this, [alive, owner, generation] {
+    if (auto a = alive.lock(); a && *a) {
+      owner->hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong())
+                                              : std::nullopt);
+    }
+  });
+}
+
+void OverlayDialog::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.35)));
+  const QRectF card = cardRect();
+  QPainterPath path;
+  path.addRoundedRect(card, 15, 15);
+  painter.fillPath(path, QColor::fromRgba(CardColor));
+  paintCard(painter, card);
+}
+
+void OverlayDialog::paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top) {
+  const QString icon = success ? QStringLiteral("assets/notification_center/right_icon.svg")
+                               : QStringLiteral("assets/notification_center/error_icon.svg");
+  const QString title =
+      i18n::tr(success ? QStringLiteral("DEF_LANG_PROMPT") : QStringLiteral("DEF_LANG_WARNING_2"));
+  const QFont font = ui_widgets::uiFont(16, 600);
+  const QFontMetricsF metrics(font);
+  const qreal iconSize = 22;
+  const qreal total = iconSize + 8 + metrics.horizontalAdvance(title);
+  const qreal left = card.center().x() - total / 2;
+  ui_widgets::paintIcon(painter, icon, QRectF(left, card.top() + top, iconSize, iconSize), QColor());
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgba(ui_widgets::colors::orange));
+  painter.drawText(QRectF(left + iconSize + 8, card.top() + top, total, iconSize),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent *event) {
+  if (!cardRect().contains(event->position())) {
+    backdropPressed();
+  }
+  event->accept();
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  layoutCard(cardRect());
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent *event) {
+  event->accept();  // the dialogs take no keyboard input
+}
+
+}  // namespace shell

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "shell/animated_value.h"
+#include "shell/overlay_controllers.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QGraphicsOpacityEffect;
+
+namespace shell {
+
+// The common frame of the modal overlay dialogs: a backdrop over the whole window
+// (black at 35 %) and a centred card, both at opacity 0.99 while visible and fading
+// to 0 over 450 ms (ease-out cubic) when the dialog closes; 450 ms after the close
+// starts, the dialog hides the slot it was shown in (only if it still holds it).
+class OverlayDialog : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 FadeMs = 450;
+  static constexpr qreal VisibleOpacity = 0.99;
+  static constexpr QRgb CardColor = 0xFF2F2E2D;
+
+  OverlayDialog(OverlayControllers &controllers, QSize cardSize, QWidget *parent = nullptr);
+
+  bool isShownFlag() const { return _visible; }
+  qreal opacity() const { return _opacity.value(); }
+  // The card's rectangle in this widget; offsetY moves it up from the centre.
+  QRectF cardRect() const;
+
+  // Starts the close: fade out, then hide the slot after 450 ms.
+  void startClose();
+
+ protected:
+  void setCardSize(QSize size) { _cardSize = size; }
+  void setCardOffsetY(qreal up) { _cardOffsetY = up; }
+  // Called on a click outside the card.
+  virtual void backdropPressed() {}
+  virtual void paintCard(QPainter &painter, const QRectF &card) = 0;
+  // Lays out the card's child widgets.
+  virtual void layoutCard(const QRectF &card) {}
+
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+  OverlayControllers &controllers() { return _controllers; }
+  // Draws the heading row: the success or error icon and the title.
+  void paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top = 22);
+
+ private:
+  OverlayControllers &_controllers;
+  std::weak_ptr<bool> _controllersAlive;
+  QSize _cardSize;
+  qreal _cardOffsetY = 0;
+  bool _visible = true;
+  AnimatedValue _opacity{VisibleOpacity};
+  QGraphicsOpacityEffect *_effect = nullptr;
+};
+
+}  // namespace shell

@@ -1,0 +1,206 @@
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "shell/dialog_loading.h"
+#include "shell/dialog_tips.h"
+#include "shell/lower_dialog_tips.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tips.h"
+#include "shell/update_dialog_tips.h"
+#include "shell/widgets/button_custom.h"
+
+#include <QScrollArea>
+#include "support/shell_fixture.h"
+
+#include <QTest>
+
+namespace {
+
+class Dialogs : public ShellFixture {
+ protected:
+  shell::OverlayControllers &tipSlot() { return shell::ShowDialogTips::overlayControllers(); }
+  void clickBackdrop() { QTest::mouseClick(tipSlot().entry(), Qt::LeftButton, {}, QPoint(5, 5)); }
+};
+
+TEST_F(Dialogs, TipShowsPromptCodeForSuccessAndTheRecordsCodeForFailure) {
+  shell::ShowDialogTips(shell::Tips::customTips("0x000", true, "Exported successfully"), "tips").show();
+  auto *tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->shownCode(), "0x00");
+  EXPECT_EQ(tip->confirmButton()->params().label, "Confirmed");
+  EXPECT_EQ(tip->cardRect().size(), QSizeF(350, 220));
+  advance(0);
+  saveScreen("tip_success");
+  shell::ShowDialogTips(shell::Tips().connectFail(), "tips").show();
+  tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->shownCode(), "0x001");
+  advance(0);
+  saveScreen("tip_failure");
+}
+
+TEST_F(Dialogs, BackdropClosesATipAfterItsFade) {
+  shell::ShowDialogTips(shell::Tips().getFail(), "tips").show();
+  auto *tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  EXPECT_NEAR(tip->opacity(), 0.99, 1e-9);  // full opacity from the first frame
+  clickBackdrop();
+  advance(440);
+  EXPECT_TRUE(tipSlot().shown());
+  EXPECT_LT(tip->opacity(), 0.1);
+  advance(20);
+  EXPECT_FALSE(tipSlot().shown());
+}
+
+TEST_F(Dialogs, ConfirmationIgnoresTheBackdropAndCallsOnlyItsButtonsCallback) {
+  int confirmed = 0;
+  int cancelled = 0;
+  shell::ShowDialogTips(
+      shell::Tips().disConnectTips(), "dlgWithDisconnect", [&] { ++confirmed; }, [&] { ++cancelled; })
+      .show();
+  auto *dialog = qobject_cast<shell::DialogTipsWithCancel *>(tipSlot().entry());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->cardRect().size(), QSizeF(460, 275));
+  advance(0);
+  saveScreen("confirmation_dialog");
+  clickBackdrop();
+  advance(500);
+  EXPECT_TRUE(tipSlot().shown());
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  EXPECT_EQ(confirmed, 1);  // at once, while the dialog fades
+  EXPECT_TRUE(tipSlot().shown());
+  advance(460);
+  EXPECT_FALSE(tipSlot().shown());
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(cancelled, 0);
+}
+
+struct ConfirmLabelCase {
+  const char *code;
+  const char *label;
+};
+class ConfirmLabel : public Dialogs, public ::testing::WithParamInterface<ConfirmLabelCase> {};
+
+TEST_P(ConfirmLabel, DependsOnTheTakeoverCode) {
+  shell::ShowDialogTips(shell::Tips::customTips(GetParam().code, false, "m"), "cancel").show();
+  auto *dialog = qobject_cast<shell::DialogTipsWithCancel *>(tipSlot().entry());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->confirmButton()->params().label, GetParam().label);
+  EXPECT_EQ(dialog->cancelButton()->params().label, "Cancel");
+}
+INSTANTIATE_TEST_SUITE_P(Codes, ConfirmLabel,
+                         ::testing::Values(ConfirmLabelCase{"3003", "Reconnect"},
+                                           ConfirmLabelCase{"0x000", "Confirmed"},
+                                           ConfirmLabelCase{"3003 ", "Confirmed"}));
+
+TEST_F(Dialogs, ANewTipShownDuringAFadeStaysOnScreen) {
+  shell::ShowDialogTips(shell::Tips().saveFail(), "tips").show();
+  clickBackdrop();
+  advance(200);
+  shell::ShowDialogTips(shell::Tips().deleteFail(), "tips").show();
+  QWidget *second = tipSlot().entry();
+  advance(600);  // the first dialog's delayed removal has passed
+  EXPECT_TRUE(tipSlot().shown());
+  EXPECT_EQ(tipSlot().entry(), second);
+  EXPECT_EQ(visibleCount<shell::DialogTips>(), 1);
+}
+
+TEST_F(Dialogs, ARecordWithoutItsKeysIsRefusedBeforeAnythingShows) {
+  for (const shell::TipRecord &bad :
+       {shell::TipRecord{{"code", "1"}, {"iconType", true}},
+        shell::TipRecord{{"code", 1}, {"iconType", true}, {"showMessage", "m"}},
+        shell::TipRecord{{"code", "1"}, {"iconType", "yes"}, {"showMessage", "m"}}}) {
+    EXPECT_THROW(shell::ShowDialogTips(bad, "tips").show(), std::invalid_argument);
+  }
+  EXPECT_FALSE(tipSlot().shown());
+}
+
+TEST_F(Dialogs, LowerPanelShowsTheResultAndGoesAwayOnTime) {
+  shell::LowerDialogTips panel("Uploading file...");
+  panel.showLoading();
+  auto *helper = qobject_cast<shell::LowerDialogTipsHelper *>(panel.overlayControllers().entry());
+  ASSERT_NE(helper, nullptr);
+  EXPECT_FALSE(helper->isShownFlag());
+  advance(100);
+  EXPECT_TRUE(helper->isShownFlag());
+  EXPECT_TRUE(helper->isRaised());
+  panel.updateProgress(0.42, "Uploading 42%");
+  advance(480);
+  EXPECT_NEAR(helper->bottomGap(), 50, 1e-3);
+  EXPECT_DOUBLE_EQ(helper->panelRect().height(), 35);
+  saveScreen("lower_progress_panel");
+
+  auto done = panel.operationDone(false);
+  advance(192);
+  EXPECT_TRUE(panel.loading);
+  advance(16);  // 208 ms: past the 1 + 200 ms
+  EXPECT_FALSE(panel.loading);
+  EXPECT_FALSE(panel.success);
+  advance(2000);  // 2.2 s after the call: the fade has started
+  EXPECT_FALSE(helper->isShownFlag());
+  EXPECT_TRUE(panel.overlayControllers().shown());
+  advance(200);  // removed 200 ms later, before its 450 ms fade ends
+  EXPECT_FALSE(panel.overlayControllers().shown());
+}
+
+TEST_F(Dialogs, LowerPanelProgressIsClampedOrIndeterminate) {
+  shell::LowerDialogTips panel("m");
+  int notices = 0;
+  QObject::connect(&panel, &shell::LowerDialogTips::changed, [&] { ++notices; });
+  panel.updateProgress(1.7, "a");
+  EXPECT_EQ(panel.progress, 1.0);
+  EXPECT_TRUE(panel.progressShown);
+  panel.updateProgress(-3, "b");
+  EXPECT_EQ(panel.progress, 0.0);
+  panel.updateProgress(std::nullopt, "c");
+  EXPECT_FALSE(panel.progress.has_value());
+  EXPECT_EQ(panel.message, "c");
+  EXPECT_EQ(notices, 3);
+  panel.dismiss();  // never shown: nothing happens
+  EXPECT_FALSE(panel.overlayControllers().shown());
+}
+
+TEST_F(Dialogs, LoadingCoverHidesAtOnceAndStaysHidden) {
+  shell::ShowLoadingOverlay loading("Loading...", /*clickClose=*/false);
+  auto *cover = qobject_cast<shell::DialogLoading *>(loading.overlayControllers().entry());
+  ASSERT_NE(cover, nullptr);
+  EXPECT_DOUBLE_EQ(cover->cardRect().width(), 475);
+  EXPECT_LT(cover->cardRect().center().y(), window->rect().center().y() - 90);  // above the centre
+  advance(100);
+  saveScreen("loading_cover");
+  QTest::mouseClick(cover, Qt::LeftButton, {}, QPoint(5, 5));
+  advance(500);
+  EXPECT_TRUE(loading.overlayControllers().shown());  // clickClose false: the backdrop does nothing
+  loading.hide();
+  EXPECT_FALSE(loading.overlayControllers().shown());
+  loading.show();
+  EXPECT_FALSE(loading.overlayControllers().shown());
+}
+
+TEST_F(Dialogs, LoadingCoverWithClickCloseClosesOnTheBackdrop) {
+  shell::ShowLoadingOverlay loading("Loading...");
+  QTest::mouseClick(loading.overlayControllers().entry(), Qt::LeftButton, {}, QPoint(5, 5));
+  advance(460);
+  EXPECT_FALSE(loading.overlayControllers().shown());
+}
+
+TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback) {
+  int ran = 0;
+  shell::UpdateDialogTips(true, QString("Printer A: 1.2.3\n").repeated(20), "0x000",
+                          "Confirm firmware upgrade", [&] { ++ran; })
+      .show();
+  auto *dialog =
+      qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->cardRect().size(), globals::isNonChineseLanguage ? QSizeF(400, 240) : QSizeF(330, 200));
+  EXPECT_EQ(dialog->messageArea()->size(), QSize(245, 80));  // long text scrolls inside
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  advance(460);
+  EXPECT_EQ(ran, 0);
+  shell::UpdateDialogTips(true, "m", "0x000", "t", [&] { ++ran; }).show();
+  dialog = qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+  EXPECT_EQ(ran, 1);
+  advance(460);
+  EXPECT_FALSE(shell::UpdateDialogTips::overlayControllers().shown());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "shell/update_dialog_tips.h"
+
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "shell/widgets/button_custom.h"
+#include "shell/widgets/icon_asset.h"
+#include "shell/widgets/ui_style.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+
+namespace shell {
+
+UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString message, QString title,
+                                       std::function<void()> confirmCallback, QWidget *parent)
+    : OverlayDialog(controllers, globals::isNonChineseLanguage ? QSize(400, 240) : QSize(330, 200), parent),
+      _title(std::move(title)) {
+  _scroll = new QScrollArea(this);
+  _scroll->setFrameShape(QFrame::NoFrame);
+  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setWidgetResizable(true);
+  _scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto *text = new QLabel(message);
+  text->setWordWrap(true);
+  text->setFont(ui_widgets::uiFont(14));
+  text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  _scroll->setWidget(text);
+  _scroll->setFixedSize(245, 80);
+  QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
+  _cancel = new ui_widgets::Button({.onPressed = [this] { startClose(); },
+                                    .width = 71,
+                                    .height = 20,
+                                    .label = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")),
+                                    .color = QColor::fromRgba(ui_widgets::colors::closeRed),
+                                    .enabled = true},
+                                   this);
+  _confirm = new ui_widgets::Button({.onPressed =
+                                         [this, confirmCallback] {
+                                           startClose();
+                                           if (confirmCallback)
+                                             confirmCallback();
+                                         },
+                                     .width = 71,
+                                     .height = 20,
+                                     .label = i18n::tr(QStringLiteral("DEF_LANG_YES")),
+                                     .enabled = true},
+                                    this);
+}
+
+void UpdateDialogWidget::paintCard(QPainter &painter, const QRectF &card) {
+  const QFont font = ui_widgets::uiFont(16, 600);
+  const qreal titleWidth = QFontMetricsF(font).horizontalAdvance(_title);
+  const qreal left = card.center().x() - (25 + 8 + titleWidth) / 2;
+  ui_widgets::paintIcon(painter, QStringLiteral("assets/notification_center/warning.svg"),
+                        QRectF(left, card.top() + 20, 25, 25), QColor());
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRectF(left + 33, card.top() + 20, titleWidth + 4, 25), Qt::AlignLeft | Qt::AlignVCenter,
+                   _title);
+  painter.fillRect(QRectF(card.left(), card.bottom() - 52, card.width(), 1),
+                   QColor::fromRgba(ui_widgets::colors::disabledFill));
+}
+
+void UpdateDialogWidget::layoutCard(const QRectF &card) {
+  _scroll->move(qRound(card.center().x() - 122.5), qRound(card.top() + 60));
+  const int y = qRound(card.bottom() - 37);
+  _cancel->move(qRound(card.center().x() - 71 - 40), y);
+  _confirm->move(qRound(card.center().x() + 40), y);
+}
+
+UpdateDialogTips::UpdateDialogTips(bool flag, QString message, QString code, QString title,
+                                   std::function<void()> confirmCallback)
+    : _flag(flag),
+      _message(std::move(message)),
+      _code(std::move(code)),
+      _title(std::move(title)),
+      _confirmCallback(std::move(confirmCallback)) {}
+
+OverlayControllers &UpdateDialogTips::overlayControllers() {
+  static OverlayControllers *shared = new OverlayControllers();  // lives for the whole run
+  return *shared;
+}
+
+void UpdateDialogTips::show() {
+  OverlayControllers &slot = overlayControllers();
+  slot.showOverlay(std::make_unique<UpdateDialogWidget>(slot, _message, _title, _confirmCallback));
+}
+
+}  // namespace shell
