@@ -111,6 +111,7 @@ bool SingleInstance::check(const QStringList &arguments, const QString &pipeName
     return true;
   }
   _onSecondStart = std::move(onSecondStart);
+  sdk_func::info(QStringLiteral("[SingleInstance] first instance, serving ") + path);
   connect(_server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
   return true;
 }

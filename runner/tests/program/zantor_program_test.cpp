@@ -22,14 +22,19 @@ class ZantorProgram : public ::testing::Test {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
-  // Runs zantor until its first frame; gives its exit code and standard error.
-  int run(QByteArray &errors) {
+  QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
+    return env;
+  }
+
+  // Runs zantor until its first frame; gives its exit code and standard error.
+  int run(QByteArray &errors) {
+    QProcessEnvironment env = environment();
     env.insert(QStringLiteral("ZANTOR_FIRST_FRAME_EXIT"), QStringLiteral("1"));
     QProcess zantor;
     zantor.setProcessEnvironment(env);
@@ -66,5 +71,42 @@ TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   EXPECT_FALSE(errors.contains("skip default enable.")) << errors.toStdString();
   EXPECT_TRUE(errors.contains("unsaved-document guard not installed."));
 }
+
+#if defined(ZANTOR_HAVE_APP)
+// Two real programs: the second start hands its document to the first and ends with 0.
+TEST_F(ZantorProgram, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
+  QProcess first;
+  first.setProcessEnvironment(environment());
+  first.setWorkingDirectory(home.path());
+  first.setProcessChannelMode(QProcess::MergedChannels);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted());
+  // Read as it comes, never by the clock: each wait ends with output or the exit.
+  QByteArray output;
+  auto readUntil = [&first, &output](const QByteArray &text) {
+    while (!output.contains(text) && first.state() == QProcess::Running) {
+      first.waitForReadyRead(-1);
+      output += first.readAll();
+    }
+    output += first.readAll();
+    return output.contains(text);
+  };
+  ASSERT_TRUE(readUntil("[SingleInstance] first instance")) << output.toStdString();
+
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.setWorkingDirectory(home.path());
+  const QString document = home.filePath(QStringLiteral("标签.znte"));
+  second.start(program, {document});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+  // The first instance logs what it received.
+  EXPECT_TRUE(readUntil("onSecondWindow")) << output.toStdString();
+  EXPECT_TRUE(output.contains(document.toUtf8())) << output.toStdString();
+  first.kill();
+  first.waitForFinished();
+}
+#endif
 
 }  // namespace
