@@ -1,0 +1,157 @@
+#include "report/listener_fixture.h"
+
+namespace {
+
+class FakeDashboard : public PhoneDashboard {
+ public:
+  explicit FakeDashboard(CallLog &log) : _log(log) {}
+  QList<nlohmann::ordered_json> connectedPrinters() const override { return list; }
+  void setConnectedPrinters(const QList<nlohmann::ordered_json> &e) override { list = e; }
+  void update() override {}
+  void setPrimary(int) override {}
+  void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &e) override {
+    _log.add("markTakenOver:" + e->target);
+  }
+  QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr e) override {
+    _log.add("reconnectTakenOver:" + e->target);
+    co_return reconnectResult;
+  }
+  bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &e) override {
+    _log.add("cancelDecision:" + e->target);
+    mobilePrinterTakeover().forget(e->uid, e->target);
+    return true;
+  }
+  bool releaseMobileRecoveryPrinter(const nlohmann::ordered_json &) override {
+    _log.add("release");
+    return true;
+  }
+  void refreshListInBackground(const QString &reason) override { _log.add("refresh:" + reason); }
+  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json e) override {
+    _log.add("activate:" + QString::fromStdString(e.value("IP", std::string())));
+    co_return true;
+  }
+  QCoro::Task<bool> connectPrinter(nlohmann::ordered_json) override { co_return true; }
+  void handleDisconnectedPrinter(const nlohmann::ordered_json &) override { _log.add("handleDisconnected"); }
+  void holdMobileNetworkForResume() override { _log.add("holdForResume"); }
+  bool isIntentionalDisconnectForIp(const QString &) const override { return false; }
+  bool isIntentionalDisconnectWindow() const override { return false; }
+  bool isResumeReconnectPending() const override { return false; }
+  void requestResumeReconnect(const QString &ip) override { _log.add("resumeReconnect:" + ip); }
+  void checkAndReconnectHonoringUserDisconnect() override { _log.add("checkAndReconnect"); }
+
+  QList<nlohmann::ordered_json> list;
+  bool reconnectResult = true;
+
+ private:
+  CallLog &_log;
+};
+
+struct PhoneFlow : ListenerFixture {
+  FakeDashboard *dash = nullptr;
+  void SetUp() override {
+    build(ReportListener::Platform::mobile);
+    dash = static_cast<FakeDashboard *>(
+        &core::ServiceLocator::instance().put<PhoneDashboard>(std::make_unique<FakeDashboard>(calls)));
+    dash->list = {nlohmann::ordered_json{{"IP", "10.0.0.5"},
+                                         {"connection", "IP : 10.0.0.5"},
+                                         {"uid", "abc123"},
+                                         {"name", "ZT-410"},
+                                         {"isPrimary", "true"}}};
+    listener->desktopStatusSessionStarted("10.0.0.5", &statusSocket);
+  }
+  QString report() {
+    return listener->updateStatusEx(4, 4, "another utility connect", false, "HOST-B", "10.0.0.5",
+                                    &statusSocket);
+  }
+};
+
+TEST_F(PhoneFlow, TwoReportsFromOneSocketMakeOneEventAndOnePrompt) {
+  EXPECT_EQ(report(), "connectionLost");
+  EXPECT_EQ(report(), listener->statusText);  // suppressed: nothing changes
+  EXPECT_EQ(calls.count("mobileDialog:"), 1);
+  EXPECT_TRUE(calls.lines.contains("mobileDialog:HOST-BanotherUserConnected"));
+  EXPECT_EQ(calls.count("markTakenOver:10.0.0.5"), 1);
+  EXPECT_EQ(calls.count("teardown:10.0.0.5"), 1);
+  EXPECT_EQ(listener->statusCode, 3003);
+
+  notices->mobileConfirm();
+  clock.runDue();
+  EXPECT_EQ(calls.count("reconnectTakenOver:10.0.0.5"), 1);
+}
+
+TEST_F(PhoneFlow, AReportInTheBackgroundPromptsOnlyAfterResume) {
+  globals::isConnected = true;
+  listener->didChangeAppLifecycleState(AppLifecycleState::paused);
+  EXPECT_EQ(report(), "connectionLost");
+  EXPECT_EQ(calls.count("mobileDialog:"), 0);
+  listener->didChangeAppLifecycleState(AppLifecycleState::resumed);
+  EXPECT_EQ(calls.count("mobileDialog:"), 1);
+}
+
+TEST_F(PhoneFlow, ConfirmOfASupersededPromptDoesNothing) {
+  report();
+  auto oldConfirm = notices->mobileConfirm;
+  QObject next;
+  listener->desktopStatusSessionStarted("10.0.0.5", &next);  // a new session dismisses the dialog
+  EXPECT_EQ(calls.count("dismissMobileDialog"), 1);
+  oldConfirm();
+  clock.runDue();
+  EXPECT_EQ(calls.count("reconnectTakenOver:"), 0);
+}
+
+TEST_F(PhoneFlow, APendingEventWhosePrinterLeftTheListIsForgotten) {
+  QObject socket;
+  dash->list.append(nlohmann::ordered_json{{"IP", "10.0.0.6"}, {"uid", "GONE"}});
+  mobilePrinterTakeover().sessionStarted("10.0.0.6", &socket);
+  listener->didChangeAppLifecycleState(AppLifecycleState::paused);
+  listener->updateStatusEx(4, 4, "another utility connect", false, "H", "10.0.0.6", &socket);
+  dash->list.removeLast();
+  listener->didChangeAppLifecycleState(AppLifecycleState::resumed);
+  EXPECT_EQ(calls.count("mobileDialog:"), 0);
+  EXPECT_FALSE(mobilePrinterTakeover().hasDecision("10.0.0.6"));
+}
+
+TEST_F(PhoneFlow, CancelOfTheCurrentPrinterFilesADisconnectNotification) {
+  globals::currentMobilePrinter = dash->list[0];
+  report();
+  notices->mobileCancel();
+  EXPECT_EQ(calls.count("cancelDecision:10.0.0.5"), 1);
+  ASSERT_EQ(notices->inserted.size(), 1u);
+  EXPECT_EQ(notices->inserted[0]["titleKey"], "printerDisconnected");
+  EXPECT_EQ(notices->inserted[0]["printerIP"], "10.0.0.5");
+  EXPECT_EQ(notices->inserted[0]["descriptionParams"]["printer"], "ZT-410");
+  EXPECT_EQ(calls.count("refresh:printer disconnected"), 1);
+}
+
+TEST_F(PhoneFlow, ThirtySecondsInTheBackgroundPauseTheHeartbeatsAndResumeAsksForAReconnect) {
+  globals::isConnected = true;
+  listener->didChangeAppLifecycleState(AppLifecycleState::paused);
+  EXPECT_EQ(calls.count("holdForResume"), 1);
+  clock.advance(29999);
+  EXPECT_FALSE(transport_func::heartBeatPausedAll);
+  clock.advance(1);
+  EXPECT_TRUE(transport_func::heartBeatPausedAll);
+  EXPECT_TRUE(listener->longInBackground());
+
+  sources->upgradeLock = true;  // a firmware upgrade keeps its pause
+  listener->didChangeAppLifecycleState(AppLifecycleState::resumed);
+  EXPECT_TRUE(transport_func::heartBeatPausedAll);
+  EXPECT_EQ(calls.count("resumeReconnect:10.0.0.5"), 1);
+  EXPECT_FALSE(listener->longInBackground());
+}
+
+TEST_F(PhoneFlow, DisconnectPromptComesAfter300msAndItsConfirmReconnects) {
+  globals::isConnected = true;
+  auto task = listener->updateStatus(3003, QStringLiteral("10.0.0.5"), &statusSocket);
+  clock.advance(299);
+  EXPECT_EQ(calls.count("mobileDialog:"), 0);
+  clock.advance(1);
+  EXPECT_EQ(calls.count("mobileDialog:reconnectTips"), 1);
+  EXPECT_EQ(calls.count("handleDisconnected"), 1);
+  notices->mobileConfirm();
+  clock.runDue();
+  EXPECT_EQ(calls.count("activate:10.0.0.5"), 1);
+  EXPECT_EQ(calls.count("successToast:reconnectSuccess"), 1);
+}
+
+}  // namespace
