@@ -9,18 +9,6 @@
 #include "transport/report_listener.h"
 #include "transport/report_listener_links.h"
 
-namespace {
-
-QString text(const nlohmann::ordered_json &map, const char *key) {
-  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
-    return {};
-  }
-  const auto &v = map[key];
-  return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
-}
-
-}  // namespace
-
 QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sourceSession) {
   auto alive = _alive;
   auto &takeover = mobilePrinterTakeover();
@@ -59,7 +47,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
     co_return tr_(QStringLiteral("connectionLost"));
   }
   // 7. The user just sent new network settings from the desktop settings page.
-  if (isDesktop() && text(currentPrinterMap(), "IP") == ip && globals::connectType == 1) {
+  if (isDesktop() && entryText(currentPrinterMap(), "IP") == ip && globals::connectType == 1) {
     auto *utility = core::ServiceLocator::instance().tryFind<UtilityFunctionController>();
     if (utility && utility->hasUnsentEthernetEdits()) {
       QCoro::Task<bool> changing = _desktopAddressChange(ip);
@@ -81,21 +69,22 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
   }
   // 10. The dialog names the other client when the last report was a takeover.
   const bool takeoverReport =
-      text(statusDetails, "errorMsg").contains(QStringLiteral("another utility connect"));
+      entryText(statusDetails, "errorMsg").contains(QStringLiteral("another utility connect"));
   QString tips = tr_(QStringLiteral("reconnectTips"));
-  const QString hostname = text(statusDetails, "hostname");
+  const QString hostname = entryText(statusDetails, "hostname");
   if (takeoverReport && !hostname.isEmpty()) {
     tips = hostname + tr_(QStringLiteral("anotherUserConnected"));
   }
   // 11. Another printer than the current one: drop it from the list quietly.
   if (isDesktop() && ip != QLatin1String("0")) {
-    const QString currentIp = text(currentPrinterMap(), "IP");
+    const QString currentIp = entryText(currentPrinterMap(), "IP");
     if (!currentIp.isEmpty() && currentIp != ip) {
       if (auto *list = printers()) {
         auto entries = list->entries();
         const auto before = entries.size();
-        entries.removeIf(
-            [&ip](const nlohmann::ordered_json &e) { return text(e, "IP") == ip || text(e, "name") == ip; });
+        entries.removeIf([&ip](const nlohmann::ordered_json &e) {
+          return entryText(e, "IP") == ip || entryText(e, "name") == ip;
+        });
         if (entries.size() != before) {
           list->setEntries(entries);
           list->update();
@@ -198,7 +187,7 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
     auto entries = list->entries();
     bool rewritten = false;
     for (auto &e : entries) {
-      if (text(e, "IP") == ip) {
+      if (entryText(e, "IP") == ip) {
         e["IP"] = newIp.toStdString();
         e["message"] = (QStringLiteral("IP : ") + newIp).toStdString();
         rewritten = true;
@@ -238,11 +227,11 @@ QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
   auto entries = dash->connectedPrinters();
   int index = -1;
   for (int i = 0; i < entries.size() && index < 0; ++i) {
-    if (text(entries[i], "IP") == ip) {
+    if (entryText(entries[i], "IP") == ip) {
       index = i;
     }
   }
-  if (index < 0 || text(entries[index], "isPrimary") != QLatin1String("true") || newIp.isEmpty() ||
+  if (index < 0 || entryText(entries[index], "isPrimary") != QLatin1String("true") || newIp.isEmpty() ||
       newIp == ip) {
     co_return false;
   }
@@ -256,10 +245,10 @@ QCoro::Task<bool> ReportListener::_phoneAddressChange(QString ip) {
   }
   entries = dash->connectedPrinters();
   for (auto &e : entries) {
-    if (text(e, "IP") == ip) {
+    if (entryText(e, "IP") == ip) {
       e["IP"] = newIp.toStdString();
       e["connection"] = (QStringLiteral("IP : ") + newIp).toStdString();
-      if (text(e, "isPrimary") == QLatin1String("true")) {
+      if (entryText(e, "isPrimary") == QLatin1String("true")) {
         globals::currentMobilePrinter = e;
       }
       break;

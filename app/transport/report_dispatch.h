@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTcpSocket>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace transport_func {
+
+class Heartbeathandle;
+
+// The last media and ribbon counts the printer reported (shared by all printers);
+// -1 until the first report of each.
+inline int mediaLeft = -1;
+inline int ribbonLeft = -1;
+
+// Decodes one status line and hands its content to the status listener (changeUi),
+// the visual check and the heartbeat (pong). Never throws.
+void _dispatchStatusReport(const QString &line, Heartbeathandle &heartbeat, QTcpSocket *socket);
+
+// Key path and value of every serial-number-like key of a postInfo data object, down
+// to three levels, in visiting order.
+std::vector<std::pair<QString, nlohmann::ordered_json>> _trackedPostInfoFields(
+    const nlohmann::ordered_json &data);
+
+// Asks the registered visual check to store the image of a passed or failed check.
+void _handleVisualCheckImageStorage(bool isError);
+
+// An integer in decimal text (surrounding blanks allowed), or nothing.
+std::optional<int> parseReportInt(const QString &text);
+
+}  // namespace transport_func
