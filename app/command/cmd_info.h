@@ -1,0 +1,42 @@
+#pragma once
+
+#include "link/sdk_reply_value.h"
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+class UpgradeFWController;
+
+// The printer's information commands. Each sends one JSON body through the
+// send-and-await and gives false on every failure.
+namespace sdk_func {
+
+// "getAllInfo" (lock wait 2000 ms, 15000 ms): false when the send fails, true
+// otherwise; the reply finishing fills globals::allInfo on retCode 200.
+QCoro::Task<bool> getAllInfo();
+// "getAllProperty" (lock wait 2000 ms): as above for globals::allProperty.
+QCoro::Task<bool> getAllproperty();
+// "getPrinterSeries" (lock wait 2000 ms): the reply's value; a map is also kept in
+// globals::printerSeries.
+QCoro::Task<SdkReplyValue> getPrinterSeries();
+// "getWifiInfo" under the name "inquire" (10000 ms): the reply's value; after a
+// failed try the session is reconnected and the same body tried once more.
+QCoro::Task<SdkReplyValue> getWifiInfo();
+// "getDetectAd" {"type": type}: the reply's data.
+QCoro::Task<SdkReplyValue> getDetectAd(nlohmann::ordered_json type);
+// "sendTargetInfo" with the caller's map: true for retCode 200.
+QCoro::Task<bool> sendTargetInfo(nlohmann::ordered_json data);
+
+// False when model occurs anywhere inside the joined names of the maker's older
+// printers (so an empty model is false too), true otherwise.
+bool isQvPrinter(const QString &model);
+// The joined older-printer names: the configuration setting "oldPrinters".
+QString oldPrinters();
+
+// The firmware update controller, made and registered in the service locator on
+// first use; later calls give the registered one.
+UpgradeFWController &upgradeFWController();
+
+}  // namespace sdk_func
