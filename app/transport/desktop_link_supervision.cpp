@@ -18,14 +18,6 @@
 
 namespace {
 
-QString text(const nlohmann::ordered_json &map, const char *key) {
-  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
-    return {};
-  }
-  const auto &v = map[key];
-  return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
-}
-
 constexpr qint64 kLinkLostDebounceMs = 400;
 constexpr qint64 kIdleWaitMs = 20000;
 
@@ -127,7 +119,7 @@ std::optional<QString> ReportListener::desktopActiveEthIp() const {
   if (!globals::isConnected || globals::connectType != 1) {
     return std::nullopt;
   }
-  QString ip = text(currentPrinterMap(), "IP").trimmed();
+  QString ip = entryText(currentPrinterMap(), "IP").trimmed();
   if (ip.isEmpty()) {
     ip = globals::currentIp.trimmed();
   }
@@ -173,8 +165,8 @@ std::optional<DesktopTakeoverTarget> ReportListener::_currentDesktopTakeoverTarg
   }
   const auto current = currentPrinterMap();
   DesktopTakeoverTarget target;
-  target.uid = text(current, "uid").toUpper();
-  target.ip = text(current, "IP");
+  target.uid = entryText(current, "uid").toUpper();
+  target.ip = entryText(current, "IP");
   if (target.uid.isEmpty() || target.ip.isEmpty()) {
     return std::nullopt;
   }
@@ -220,7 +212,7 @@ bool ReportListener::_desktopTakeoverStillEligible(const DesktopTakeoverTarget &
     return false;
   }
   for (const auto &e : list->entries()) {
-    if (text(e, "uid").toUpper() == target.uid) {
+    if (entryText(e, "uid").toUpper() == target.uid) {
       return true;
     }
   }
@@ -236,7 +228,7 @@ QCoro::Task<> ReportListener::_reconnectDesktopTakenOver(DesktopTakeoverTarget t
   const auto entries = list->entries();
   int index = -1;
   for (int i = 0; i < entries.size() && index < 0; ++i) {
-    if (text(entries[i], "uid").toUpper() == target.uid) {
+    if (entryText(entries[i], "uid").toUpper() == target.uid) {
       index = i;
     }
   }
@@ -269,7 +261,7 @@ void ReportListener::_cancelDesktopTakenOver(const DesktopTakeoverTarget &target
   }
   auto entries = list->entries();
   entries.removeIf(
-      [&target](const nlohmann::ordered_json &e) { return text(e, "uid").toUpper() == target.uid; });
+      [&target](const nlohmann::ordered_json &e) { return entryText(e, "uid").toUpper() == target.uid; });
   list->setEntries(entries);
   list->resetPrimaryIndex();
   list->update();
@@ -452,7 +444,7 @@ QCoro::Task<bool> ReportListener::autoReconnect() {
   auto version = [] {
     const auto &info = globals::allInfo;
     return info.is_object() && info.contains("appQvVersion") && !info["appQvVersion"].is_null()
-               ? text(info, "appQvVersion")
+               ? entryText(info, "appQvVersion")
                : QString();
   };
   QString appVersion = version();
@@ -508,7 +500,7 @@ QCoro::Task<> ReportListener::reconnectPrinter() {
   auto alive = _alive;
   notifyManualPrinterConnect();
   const int cover = linkNotices().showLoading(tr_(QStringLiteral("connecting")), false);
-  QString ip = text(currentPrinterMap(), "IP");
+  QString ip = entryText(currentPrinterMap(), "IP");
   if (ip.isEmpty()) {
     ip = globals::currentIp;
   }
@@ -562,14 +554,14 @@ void ReportListener::cancelReconnect() {
   globals::isConnected = false;
   auto *list = printers();
   auto *dash = dashboard();
-  const QString name = text(currentPrinterMap(), "name");
+  const QString name = entryText(currentPrinterMap(), "name");
   if (list && !list->entries().isEmpty()) {
     auto entries = list->entries();
-    entries.removeIf([&name](const nlohmann::ordered_json &e) { return text(e, "name") == name; });
+    entries.removeIf([&name](const nlohmann::ordered_json &e) { return entryText(e, "name") == name; });
     list->setEntries(entries);
     if (dash) {
       auto phone = dash->connectedPrinters();
-      phone.removeIf([&name](const nlohmann::ordered_json &e) { return text(e, "name") == name; });
+      phone.removeIf([&name](const nlohmann::ordered_json &e) { return entryText(e, "name") == name; });
       dash->setConnectedPrinters(phone);
     }
     refreshConnectInfo({});

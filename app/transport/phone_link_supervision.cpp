@@ -18,33 +18,6 @@
 
 namespace {
 
-QString text(const nlohmann::ordered_json &map, const char *key) {
-  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
-    return {};
-  }
-  const auto &v = map[key];
-  return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
-}
-
-// PrinterConnectionState::getPrinterIP: "connection" unless it is the empty "IP :"
-// placeholder, else "wifiIP", else "IP", else "Unknown".
-QString printerAddress(const nlohmann::ordered_json &entry) {
-  QString connection = text(entry, "connection").trimmed();
-  if (connection.startsWith(QStringLiteral("IP :"))) {
-    connection = connection.mid(4).trimmed();
-  }
-  if (!connection.isEmpty()) {
-    return text(entry, "connectType") == QLatin1String("2") ? QStringLiteral("Bluetooth") : connection;
-  }
-  for (const char *key : {"wifiIP", "IP"}) {
-    const QString v = text(entry, key).trimmed();
-    if (!v.isEmpty()) {
-      return v;
-    }
-  }
-  return QStringLiteral("Unknown");
-}
-
 constexpr qint64 kBackgroundMs = 30000;
 constexpr qint64 kDisconnectPromptDelayMs = 300;
 
@@ -53,7 +26,7 @@ constexpr qint64 kDisconnectPromptDelayMs = 300;
 std::optional<nlohmann::ordered_json> ReportListener::_captureMobilePrinter(const QString &ip) const {
   if (auto *dash = dashboard()) {
     for (const auto &e : dash->connectedPrinters()) {
-      if (printerAddress(e) == ip) {
+      if (phonePrinterAddress(e) == ip) {
         return e;
       }
     }
@@ -67,7 +40,7 @@ bool ReportListener::_handleMobileTakeover(const QString &ip, QObject *socket, c
     return false;
   }
   auto &takeover = mobilePrinterTakeover();
-  auto event = takeover.accept(text(*entry, "uid"), ip, socket, hostname);
+  auto event = takeover.accept(entryText(*entry, "uid"), ip, socket, hostname);
   if (!event) {
     return takeover.suppress(ip, socket);
   }
@@ -111,7 +84,7 @@ void ReportListener::showPendingMobileTakeover() {
   for (const auto &event : takeover.pending()) {
     const nlohmann::ordered_json *match = nullptr;
     for (const auto &e : entries) {
-      if (text(e, "uid").toUpper() == event->uid && printerAddress(e) == event->target) {
+      if (entryText(e, "uid").toUpper() == event->uid && phonePrinterAddress(e) == event->target) {
         match = &e;
         break;
       }
@@ -175,8 +148,8 @@ void ReportListener::showPendingMobileTakeover() {
           return;
         }
         const auto &current = globals::currentMobilePrinter;
-        const bool isCurrent =
-            text(current, "uid").toUpper() == shown->uid && printerAddress(current) == shown->target;
+        const bool isCurrent = entryText(current, "uid").toUpper() == shown->uid &&
+                               phonePrinterAddress(current) == shown->target;
         auto *dash = dashboard();
         if (!dash || !dash->cancelMobileRecoveryDecision(shown)) {
           return;
@@ -268,15 +241,15 @@ void ReportListener::_handleMobileReconnectCancel(const QString &ip,
     return;
   }
   if (!stateAlreadyReleased && globals::isConnected &&
-      text(globals::currentMobilePrinter, "uid").toUpper() == text(*entry, "uid").toUpper() &&
-      printerAddress(globals::currentMobilePrinter) == ip) {
+      entryText(globals::currentMobilePrinter, "uid").toUpper() == entryText(*entry, "uid").toUpper() &&
+      phonePrinterAddress(globals::currentMobilePrinter) == ip) {
     return;  // reconnected meanwhile
   }
-  QString name = text(*entry, "name");
+  QString name = entryText(*entry, "name");
   if (name.isEmpty()) {
     name = globals::label.name;
   }
-  const QString address = printerAddress(*entry);
+  const QString address = phonePrinterAddress(*entry);
   auto &notices = linkNotices();
   auto *dash = dashboard();
   if (!stateAlreadyReleased && !(dash && dash->releaseMobileRecoveryPrinter(*entry))) {
@@ -386,11 +359,11 @@ void ReportListener::_showNextBystanderPrompt() {
       continue;
     }
     const auto entry = _captureMobilePrinter(ip);
-    if (!entry || text(*entry, "connectType") == QLatin1String("2")) {
+    if (!entry || entryText(*entry, "connectType") == QLatin1String("2")) {
       continue;
     }
     _bystanderPromptShown = true;
-    QString name = text(*entry, "name").trimmed();
+    QString name = entryText(*entry, "name").trimmed();
     if (name.isEmpty()) {
       name = tr_(QStringLiteral("printer"));
     }
@@ -445,7 +418,7 @@ void ReportListener::didChangeAppLifecycleState(AppLifecycleState state) {
     _linkLostInBackground = false;
     showPendingMobileTakeover();
     if (isMobile() && dash &&
-        mobilePrinterTakeover().hasResumeHold(printerAddress(globals::currentMobilePrinter))) {
+        mobilePrinterTakeover().hasResumeHold(phonePrinterAddress(globals::currentMobilePrinter))) {
       dash->checkAndReconnectHonoringUserDisconnect();
     }
     if (wantResume && !mobilePrinterTakeover().blocksRecovery(_backgroundIp)) {

@@ -18,21 +18,6 @@
 
 #include <exception>
 
-namespace {
-
-QString jsonText(const nlohmann::ordered_json &map, const char *key) {
-  if (!map.is_object() || !map.contains(key) || map[key].is_null()) {
-    return {};
-  }
-  const auto &v = map[key];
-  if (v.is_string()) {
-    return QString::fromStdString(v.get<std::string>());
-  }
-  return QString::fromStdString(v.dump());
-}
-
-}  // namespace
-
 ReportListener::ReportListener(ReportListenerTransport transport, std::optional<Platform> platform,
                                QObject *parent)
     : QObject(parent),
@@ -43,6 +28,9 @@ ReportListener::ReportListener(ReportListenerTransport transport, std::optional<
 
 ReportListener::~ReportListener() {
   *_alive = false;
+  if (transport_func::changeUi() == this) {
+    transport_func::setChangeUi(nullptr);
+  }
   if (isDesktop() && _transport.setActiveLinkLostHook) {
     _transport.setActiveLinkLostHook(nullptr);
   }
@@ -75,6 +63,7 @@ nlohmann::ordered_json ReportListener::currentPrinterMap() const {
 }
 
 void ReportListener::onInit() {
+  transport_func::setChangeUi(this);
   if (isDesktop()) {
     _installDesktopLinkHooks();
   }
@@ -193,13 +182,13 @@ void ReportListener::_updatePrintersStatus(int status, const QString &text, cons
   for (int i = 0; i < entries.size() && found < 0; ++i) {
     const auto &e = entries[i];
     if (globals::connectType == 1) {
-      if (jsonText(e, "IP") == ip) {
+      if (entryText(e, "IP") == ip) {
         found = i;
       }
     } else if (globals::connectType == 0) {
       const int port = globals::polledUsbPort != 0 ? globals::polledUsbPort : globals::currentUsbPort;
-      if (jsonText(e, "connectType") == QLatin1String("0") && e.contains("usbport") &&
-          jsonText(e, "usbport") == QString::number(port)) {
+      if (entryText(e, "connectType") == QLatin1String("0") && e.contains("usbport") &&
+          entryText(e, "usbport") == QString::number(port)) {
         found = i;
       }
     }
@@ -219,9 +208,9 @@ QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, boo
   if (auto *src = sources()) {
     if (auto entry = src->findPrinterError(errorCode)) {
       const std::string key = src->printerErrorNameKey().toStdString();
-      QString name = jsonText(*entry, key.c_str());
+      QString name = entryText(*entry, key.c_str());
       if (name.isEmpty()) {
-        name = jsonText(*entry, "home_en");
+        name = entryText(*entry, "home_en");
       }
       text = name.replace(QStringLiteral("\\n"), QStringLiteral(" "));
     }
@@ -242,12 +231,13 @@ void ReportListener::_showStatusDialog(const QString &ip, const QString &text, i
   }
   const auto entries = list->entries();
   for (int i = 0; i < entries.size(); ++i) {
-    if (jsonText(entries[i], "IP") != ip) {
+    if (entryText(entries[i], "IP") != ip) {
       continue;
     }
     nlohmann::ordered_json record;
     record["svgPath"] = "assets/notification_center/warning.svg";
-    record["title"] = (jsonText(entries[i], "name") + QLatin1Char('(') + ip + QLatin1Char(')')).toStdString();
+    record["title"] =
+        (entryText(entries[i], "name") + QLatin1Char('(') + ip + QLatin1Char(')')).toStdString();
     record["description"] = (tr_(QStringLiteral("PrinterStatus")) + QStringLiteral(": ") + text +
                              QStringLiteral(" \r\n ") + tr_(QStringLiteral("solution")))
                                 .toStdString();
@@ -301,8 +291,7 @@ void ReportListener::updateDisposablesLeft(int mediaLeft, int ribbonLeft, const 
     if (auto *dash = dashboard()) {
       auto entries = dash->connectedPrinters();
       for (auto &e : entries) {
-        const QString address = jsonText(e, "connection").isEmpty() ? jsonText(e, "IP") : jsonText(e, "IP");
-        if (address == ip) {
+        if (phonePrinterAddress(e) == ip) {
           e["mediaLeft"] = mediaLeft;
           e["ribbonLeft"] = ribbonLeft;
           dash->setConnectedPrinters(entries);
@@ -420,7 +409,7 @@ void ReportListener::updateUploadProgress(const QString &text) {
 QCoro::Task<> ReportListener::_reconnectAfterUpgrade() {
   auto alive = _alive;
   uploadProgressText = QStringLiteral("等待打印机重启");
-  const QString ip = jsonText(currentPrinterMap(), "IP");
+  const QString ip = entryText(currentPrinterMap(), "IP");
   if (!ip.isEmpty()) {
     auto attempts = [this, alive, ip]() -> QCoro::Task<bool> {
       for (int attempt = 1; attempt <= 3; ++attempt) {

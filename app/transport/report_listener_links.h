@@ -70,3 +70,10 @@ class StatusStateSources {
   virtual QString phoneSettingsIpv4() = 0;
   virtual QCoro::Task<bool> retrievePhoneSettings() = 0;
 };
+
+// A value of a printer entry as text ("" when absent or null; numbers as written).
+QString entryText(const nlohmann::ordered_json &entry, const char *key);
+// The address of a phone printer entry (PrinterConnectionState::getPrinterIP): its
+// "connection" unless that is the empty "IP :" placeholder ("Bluetooth" for
+// connectType 2), else "wifiIP", else "IP", else "Unknown".
+QString phonePrinterAddress(const nlohmann::ordered_json &entry);

@@ -155,3 +155,24 @@ TEST_F(PhoneFlow, DisconnectPromptComesAfter300msAndItsConfirmReconnects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhonePrinterAddress, EntryFieldsInOrder) {
+  struct Case {
+    nlohmann::ordered_json entry;
+    const char *address;
+  };
+  const std::vector<Case> cases = {
+      {{{"connection", "IP : 10.0.0.5"}, {"IP", "10.0.0.9"}}, "10.0.0.5"},
+      {{{"connection", "IP :"}, {"wifiIP", "10.0.0.7"}, {"IP", "10.0.0.9"}}, "10.0.0.7"},
+      {{{"connection", "IP : "}, {"IP", " 10.0.0.9 "}}, "10.0.0.9"},
+      {{{"connection", "AA:BB"}, {"connectType", 2}}, "Bluetooth"},
+      {nlohmann::ordered_json::object(), "Unknown"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(phonePrinterAddress(c.entry), c.address) << c.entry.dump();
+  }
+}
+
+}  // namespace
