@@ -1,0 +1,69 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+// What the printer list and the connection code need of the pages above them (the
+// settings pages, the menu, the files and script pages, maintenance, notifications,
+// toasts, tips and the label editor). The shell fills one PrinterPageHooks and
+// registers it in core::ServiceLocator at start-up; a hook that is not set makes its
+// call fail with a log line ("false"), never a pretended success.
+struct PrinterPageHooks {
+  // UtilityFunctionController::retrieveFromPrinter, readBackForBatchSend,
+  // getSigDBData and init (reset every settings page).
+  std::function<QCoro::Task<bool>()> retrieveFromPrinter;
+  std::function<QCoro::Task<bool>()> readBackForBatchSend;
+  std::function<QCoro::Task<bool>()> getSigDBData;
+  std::function<void()> resetSettingsPages;
+  // MaintenanceController::updateMaintenanceData.
+  std::function<QCoro::Task<bool>()> updateMaintenanceData;
+  // MenuPageController::update_mainMenuSelect and update_utilityMenu with the index.
+  std::function<void(int)> selectMenu;
+  // The printer-scripts page re-reads the printer's script files; the printer-files
+  // page re-selects its current category.
+  std::function<void()> refreshScriptFiles;
+  std::function<void()> refreshFileCategory;
+  // NotificationController::showNotificationOverlay with the notification map; the
+  // "onpressed" action travels beside it.
+  std::function<void(const nlohmann::ordered_json &, std::function<void()>)> showNotification;
+  // ToastManager::showError.
+  std::function<void(const QString &)> showErrorToast;
+  // The tip dialog with a tip code and the message key of the tip record.
+  std::function<void(const QString &, const QString &)> showTip;
+  // Scales the module width of every barcode of the label editor's document from the
+  // old resolution to the new one (old_printer_dpi::scaledModuleWidth).
+  std::function<void(int, int)> rescaleBarcodes;
+  // The window asks before it closes (the close guard of the home page).
+  std::function<void(bool)> setPreventClose;
+};
+
+// Calls of the hooks through the registered PrinterPageHooks; each logs
+// "[printers] <hook> is not available" and gives false when the hook is not set.
+namespace printer_hooks {
+
+QCoro::Task<bool> retrieveFromPrinter();
+QCoro::Task<bool> readBackForBatchSend();
+QCoro::Task<bool> getSigDBData();
+bool resetSettingsPages();
+QCoro::Task<bool> updateMaintenanceData();
+bool selectMenu(int index);
+bool refreshScriptFiles();
+bool refreshFileCategory();
+bool showNotification(const nlohmann::ordered_json &notification, std::function<void()> onPressed);
+bool showErrorToast(const QString &text);
+bool showTip(const QString &code, const QString &messageKey);
+bool rescaleBarcodes(int newDpi, int oldDpi);
+bool setPreventClose(bool prevent);
+
+// The display text of a translation key (English when no Localization is there).
+QString translate(const QString &key);
+
+// Starts a task nobody waits for; an error that escapes it goes to the uncaught
+// error handler with the source named.
+void runDetached(QCoro::Task<> task, const QString &source);
+
+}  // namespace printer_hooks
