@@ -247,6 +247,23 @@ TEST_F(StatusPort, PooledConnectionThatFailsItsProbeIsReplacedQuietly) {
   EXPECT_EQ(sim->statusSessionCount(), 1);
 }
 
+TEST_F(StatusPort, ProbeDuringAHeartbeatCycleSharesItsOutcome) {
+  ASSERT_TRUE(connect());
+  ASSERT_TRUE(waitForCalls(4));
+  sim->faults().update([](printer_sim::Faults &f) { f.deafHeartbeat = true; });
+  ASSERT_TRUE(pumpUntil(
+      clock, sim.get(), [&] { return sim->pingCount() == 1; }, 100));
+  // The reuse probe waits for the running cycle instead of pinging on its own.
+  ASSERT_TRUE(runTask(clock, sim.get(), connectStatusPort(), 100, 600).value_or(false));
+  EXPECT_EQ(sim->pingCount(), 3);
+  EXPECT_EQ(log.count("[9000复用验活] " + ip + " 未通过：ping 无 pong"), 1);
+  ASSERT_EQ(ConnectedPrinterList.size(), 1);
+  pumpUntil(
+      clock, sim.get(), [] { return false; }, 10, 20);
+  EXPECT_EQ(sim->statusSessionCount(), 1);
+  EXPECT_EQ(listener.countStartingWith(QStringLiteral("status 3003")), 0);
+}
+
 TEST_F(StatusPort, ConcurrentConnectsShareOneAttempt) {
   auto a = connectStatusPort();
   auto b = connectStatusPort();
