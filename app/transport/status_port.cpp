@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
+#include "transport/desktop_printer_takeover.h"
 #include "transport/eth_sessions.h"
 #include "transport/report_dispatch.h"
 #include "transport/status_completer.h"

@@ -20,8 +20,8 @@ namespace transport_func {
 inline constexpr quint16 kStatusPort = 9000;
 inline constexpr qint64 kStatusConnectTimeoutMs = 3000;
 
-// Whether a pooled status socket is probed before reuse; unset means the desktop
-// default (true).
+// Whether a pooled status socket is probed before reuse; unset means
+// desktop_printer_takeover::isDesktopTakeoverPlatform() (true on the desktop).
 inline std::function<bool()> statusPortReuseProbeEnabled;
 // Installed by the desktop link supervision: (ip, reason) of a lost current link.
 inline std::function<void(const QString &ip, const QString &reason)> activeLinkLostHook;
