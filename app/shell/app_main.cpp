@@ -1,0 +1,244 @@
+#include "shell/app_main.h"
+
+#include "core/clock.h"
+#include "core/preferences.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "link/globals_error_log.h"
+#include "link/msg_isolate_worker.h"
+#include "link/uncaught_errors.h"
+#include "shell/app_process.h"
+#include "shell/cloud_base_address.h"
+#include "shell/controller_registration.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/label_editor_documents.h"
+#include "shell/menu_page_controller.h"
+#include "shell/min_window.h"
+#include "shell/my_app.h"
+#include "shell/overlay_controllers.h"
+#include "shell/video_debug.h"
+#include "shell/widgets/ui_style.h"
+#include "shell/worker_manager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace app_main {
+
+namespace {
+
+std::function<void(const QString &)> g_observer;
+
+void step(const QString &name) {
+  if (g_observer)
+    g_observer(name);
+}
+
+// The editor display unit of the label editor's entry screens: millimetres unless the
+// stored choice says otherwise; never fails.
+QString loadEditorUnitPreference() {
+  try {
+    return core::preferences().getString(QStringLiteral("label_editor_display_unit"), QStringLiteral("mm"));
+  } catch (...) {
+    return QStringLiteral("mm");
+  }
+}
+
+void installGlobalErrorLogging() {
+  auto previous = std::make_shared<global_error_logging::Handler>();
+  *previous = global_error_logging::setUncaughtErrorHandler([previous](const QString &text) {
+    sdk_func::logUnhandledError(text);
+    if (*previous)
+      (*previous)(text);
+  });
+}
+
+void applyTitleBar(app_entry::AppStart start, bool retry) {
+  const QString error =
+      start.applyTitleBarStyle ? start.applyTitleBarStyle() : QStringLiteral("title bar style not available");
+  if (!retry) {
+    if (error.isEmpty()) {
+      sdk_func::printConsole(QStringLiteral("窗口边框和标题栏已强制设置"));
+    } else {
+      sdk_func::printConsole(QStringLiteral("设置窗口边框和标题栏失败: ") + error);
+      core::clock().callAfter(200, start.mainWindow, [start] { applyTitleBar(start, true); });
+    }
+  } else {
+    sdk_func::printConsole(error.isEmpty() ? QStringLiteral("窗口边框和标题栏重试设置成功")
+                                           : QStringLiteral("窗口边框和标题栏重试设置失败: ") + error);
+  }
+}
+
+void initializeVideo() {
+  QLibrary mpv(QStringLiteral("mpv"), 2);
+  if (mpv.load()) {
+    video_debug::videoDebugLog(QStringLiteral("libmpv: ") + mpv.fileName());
+  } else {
+    const QString error = mpv.errorString();
+    sdk_func::printConsole(QStringLiteral("video playback unavailable: ") + error);
+    video_debug::videoDebugLog(QStringLiteral("libmpv: unavailable (") + error +
+                               QStringLiteral(") <none, fell back to loader lookup>"));
+  }
+}
+
+}  // namespace
+
+void setStepObserver(std::function<void(const QString &)> observer) {
+  g_observer = std::move(observer);
+}
+
+StartupZnteOpenGate &startupZnteOpenGate() {
+  static StartupZnteOpenGate gate;
+  return gate;
+}
+
+QString singleInstancePipeName() {
+  // A generator with a fixed seed: the same 32 characters in every run.
+  static const QString name = [] {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QRandomGenerator generator(20240517);
+    QString text;
+    for (int i = 0; i < 32; ++i)
+      text += QLatin1Char(alphabet[generator.bounded(int(sizeof(alphabet) - 1))]);
+    return text;
+  }();
+  return name;
+}
+
+QStringList argumentConsoleLines(const QStringList &arguments) {
+  QStringList lines;
+  for (const QString &argument : arguments) {
+    const QString path = QString(argument).replace('\\', '/');
+    const QString last = path.section('/', -1);
+    if (last.contains(QLatin1String(".zntu")))
+      lines << QStringLiteral("打印机配置文件：") + path;
+    else if (last.contains(QLatin1String(".znte")))
+      lines << QStringLiteral("标签模板文件：") + path;
+    else if (last.contains(QLatin1String(".zntv")))
+      lines << QStringLiteral("视觉校验文件：") + path;
+  }
+  return lines;
+}
+
+QCoro::Task<> onSecondWindow(QStringList arguments) {
+  sdk_func::info(QStringLiteral("onSecondWindow: ") + arguments.join(QStringLiteral(", ")));
+  if (arguments.isEmpty() || !arguments.first().toLower().endsWith(QLatin1String(".znte")))
+    co_return;
+  const QString path = arguments.first();
+  QString failure;
+  try {
+    QCoro::Task<> opening = startupZnteOpenGate().runAfterReady<void>([path]() -> QCoro::Task<> {
+      auto &menu = core::ServiceLocator::instance().find<MenuPageController>();
+      auto &documents = core::ServiceLocator::instance().find<LabelEditorDocuments>();
+      menu.update_mainMenuSelect(6);
+      co_await core::clock().delay(50);
+      QCoro::Task<> open = documents.openFileDirectly(path);
+      co_await std::move(open);
+    });
+    co_await std::move(opening);
+  } catch (const std::exception &e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isNull()) {
+    sdk_func::error(QStringLiteral("onSecondWindow: external .znte open failed"), failure, QString());
+  }
+}
+
+QCoro::Task<> main(app_entry::AppStart start) {
+  QMainWindow *window = start.mainWindow;
+  app_process::setMainWindow(window);
+  if (start.exitProcess)
+    app_process::setExitHook(start.exitProcess);
+
+  step(QStringLiteral("uiBindings"));
+  step(QStringLiteral("installGlobalErrorLogging"));
+  installGlobalErrorLogging();
+  step(QStringLiteral("localeData"));
+  step(QStringLiteral("editorUnitPreference"));
+  loadEditorUnitPreference();
+  step(QStringLiteral("setMinWindow"));
+  min_window::setMinWindow(*window);
+  step(QStringLiteral("initializeAllWorkers"));
+  WorkerManager::setStart(QStringLiteral("MsgIsolateWorker.start"),
+                          [] { return MsgIsolateWorker::instance().start(); });
+  WorkerManager::initializeAllWorkers();  // not awaited
+  step(QStringLiteral("workingDirectory"));
+  globals::workingDirectory = QDir::currentPath();
+
+  step(QStringLiteral("cloudBaseCheck"));
+  if (const auto reason = cloud_base_address::baseConfigurationError(cloud_base_address::configured())) {
+    std::fprintf(stderr, "%s\n", (QStringLiteral("[ZANTOR] ") + *reason).toUtf8().constData());
+    std::fflush(stderr);
+    globals::errorLogs(QStringLiteral("[API_BASE] ") + *reason);
+    co_await core::clock().delay(300);
+    app_process::exitProcess(78);
+    co_return;
+  }
+
+  step(QStringLiteral("singleInstance"));
+  if (start.singleInstance) {
+    const bool first = start.singleInstance(start.arguments, singleInstancePipeName(),
+                                            [](const QStringList &arguments) { onSecondWindow(arguments); });
+    if (!first) {
+      app_process::exitProcess(0);
+      co_return;
+    }
+  }
+
+  step(QStringLiteral("showWindow"));
+  shell::overlay_host::setRoot(window);
+  window->setWindowTitle(QStringLiteral("ZANTOR"));
+  window->show();
+  window->activateWindow();
+  for (const QString &line : argumentConsoleLines(start.arguments))
+    sdk_func::printConsole(line);
+  if (!start.arguments.isEmpty()) {
+    sdk_func::info(QStringLiteral("打开文件了"));
+    globals::startupFilePath = start.arguments.first();
+  }
+  core::clock().callAfter(100, window, [start] { applyTitleBar(start, false); });
+
+  step(QStringLiteral("initializeVideo"));
+  initializeVideo();
+
+  step(QStringLiteral("loadCompatibilityMode"));
+  {
+    QCoro::Task<> loading = globals::loadCompatibilityMode();
+    co_await std::move(loading);
+  }
+  step(QStringLiteral("loadCompatPrinterSettings"));
+  {
+    QCoro::Task<> loading = globals::loadCompatPrinterSettings();
+    co_await std::move(loading);
+  }
+
+  step(QStringLiteral("initializeControllers"));
+  controller_registration::initializeControllers();
+  ui_widgets::setUiFontFamily(globals::fontFamily());
+  ui_widgets::setNonChineseLanguage(globals::isNonChineseLanguage);
+
+  step(QStringLiteral("runApp"));
+  MyApp::applyDarkTheme();
+  linux_font_theme::withLinuxFontFallback();
+  auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>();
+  if (menu)
+    window->setCentralWidget(new MyApp(*menu));
+
+  step(QStringLiteral("startUnsavedDocumentsBridge"));
+  desktop_runner_link::startUnsavedDocumentsBridge(start.channel);
+
+  step(QStringLiteral("registerDesktopUpdater"));
+  app_entry::DesktopUpdater *updater = start.updater;
+  core::clock().callAfter(0, window, [updater] { desktop_runner_link::initializeDesktopUpdater(updater); });
+
+  step(QStringLiteral("installChannelHandler"));
+  desktop_runner_link::installChannelHandler(*start.channel);
+}
+
+}  // namespace app_main

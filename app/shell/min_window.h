@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+
+class QWidget;
+
+namespace min_window {
+
+// One display as the rule reads it: its full size and its visible size (empty when
+// unknown: the full size stands in).
+struct Display {
+  QSize full;
+  QSize visible;
+};
+
+// 900 x 660 on a primary display of at least 1920 x 1080, else 600 x 500; each capped at
+// the smallest positive visible width and height of all displays less 8. An empty list
+// stands for the primary display alone.
+QSize minimumWindowSize(QSize primaryFull, QList<Display> displays);
+
+// Reads the screens and sets the window's minimum size; a failure is printed and ignored.
+void setMinWindow(QWidget &window);
+
+}  // namespace min_window

@@ -1,0 +1,203 @@
+#include "shell/my_home_page.h"
+
+#include "core/clock.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "shell/app_process.h"
+#include "shell/dialog_tips.h"
+#include "shell/label_editor_documents.h"
+#include "shell/menu_page_controller.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tips.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace home_page_parts {
+
+namespace {
+struct Parts {
+  Builder sidebar;
+  std::map<int, Builder> pages;
+  Builder statusBar;
+  Builder floatingButton;
+};
+Parts &parts() {
+  static Parts p;
+  return p;
+}
+}  // namespace
+
+void setSidebar(Builder builder) {
+  parts().sidebar = std::move(builder);
+}
+void setPage(int entry, Builder builder) {
+  parts().pages[entry] = std::move(builder);
+}
+void setStatusBar(Builder builder) {
+  parts().statusBar = std::move(builder);
+}
+void setFloatingButton(Builder builder) {
+  parts().floatingButton = std::move(builder);
+}
+void clear() {
+  parts() = Parts{};
+}
+
+Builder pageBuilder(int entry) {
+  auto it = parts().pages.find(entry);
+  return it == parts().pages.end() ? Builder() : it->second;
+}
+Builder sidebarBuilder() {
+  return parts().sidebar;
+}
+Builder statusBarBuilder() {
+  return parts().statusBar;
+}
+
+}  // namespace home_page_parts
+
+QStringList znteDocuments(const QStringList &paths) {
+  QStringList kept;
+  for (const QString &p : paths) {
+    if (p.toLower().endsWith(QLatin1String(".znte")))
+      kept << p;
+  }
+  return kept;
+}
+
+MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(parent), _menu(menu) {
+  setAcceptDrops(true);
+  _row = new QHBoxLayout(this);
+  _row->setContentsMargins(0, 0, 0, 0);
+  _row->setSpacing(0);
+  if (auto builder = home_page_parts::sidebarBuilder()) {
+    _row->addWidget(builder());
+  }
+  auto *divider = new QWidget(this);
+  divider->setFixedWidth(1);
+  divider->setAutoFillBackground(true);
+  QPalette pal = divider->palette();
+  pal.setColor(QPalette::Window, QColor(0x3A, 0x39, 0x38));
+  divider->setPalette(pal);
+  _row->addWidget(divider);
+  _pageArea = new QWidget(this);
+  auto *pageLayout = new QVBoxLayout(_pageArea);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  _row->addWidget(_pageArea, 1);
+  connect(&_menu, &MenuPageController::changed, this, &MyHomePage::rebuild);
+  rebuild();
+  app_process::setCloseGuard(true);
+}
+
+MyHomePage::~MyHomePage() {
+  if (_guardedWindow)
+    _guardedWindow->removeEventFilter(this);
+}
+
+void MyHomePage::rebuild() {
+  const int entry = _menu.selectedMainMenu;
+  if (entry == _shownEntry && (_page || !home_page_parts::pageBuilder(entry)))
+    return;
+  delete _page.data();
+  _shownEntry = entry;
+  if (auto builder = home_page_parts::pageBuilder(entry); builder && entry >= 0 && entry <= 7) {
+    _page = builder();
+    _page->setParent(_pageArea);
+    _pageArea->layout()->addWidget(_page);
+  }
+  if (!_guardedWindow && window() && window() != this) {
+    _guardedWindow = window();
+    _guardedWindow->installEventFilter(this);
+  }
+}
+
+void MyHomePage::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0x1E, 0x1E, 0x1E));
+}
+
+void MyHomePage::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void MyHomePage::dropEvent(QDropEvent *event) {
+  QStringList paths;
+  for (const QUrl &url : event->mimeData()->urls())
+    paths << url.toLocalFile();
+  event->acceptProposedAction();
+  _openExternalZnteFiles(paths);
+}
+
+bool MyHomePage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _guardedWindow && event->type() == QEvent::Close && app_process::closeGuard()) {
+    event->ignore();
+    onWindowClose();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> MyHomePage::_openExternalZnteFiles(QStringList paths) {
+  const QStringList kept = znteDocuments(paths);
+  if (kept.isEmpty())
+    co_return;
+  QPointer<MyHomePage> self(this);
+  _menu.update_mainMenuSelect(6);
+  co_await core::clock().delay(60);
+  for (const QString &path : kept) {
+    if (!self)
+      co_return;
+    auto *documents = core::ServiceLocator::instance().tryFind<LabelEditorDocuments>();
+    if (!documents)
+      co_return;
+    QCoro::Task<> opening = documents->openFileDirectly(path);
+    co_await std::move(opening);
+  }
+}
+
+QCoro::Task<> MyHomePage::onWindowClose() {
+  auto *documents = core::ServiceLocator::instance().tryFind<LabelEditorDocuments>();
+  bool unsaved = false;
+  try {
+    unsaved = documents && documents->hasAnyUnsavedChanges();
+  } catch (...) {
+    unsaved = false;
+  }
+  if (!unsaved) {
+    _exitApp();
+    co_return;
+  }
+  QPointer<LabelEditorDocuments> source(documents);
+  shell::ShowDialogTips prompt(shell::Tips::customTips(QStringLiteral("0x000"), true,
+                                                       i18n::tr(QStringLiteral("labelEditorUnsavedOnExit"))),
+                               QStringLiteral("cancel"), [source]() {
+                                 if (!source)
+                                   return;
+                                 [](QPointer<LabelEditorDocuments> docs) -> QCoro::Task<> {
+                                   try {
+                                     QCoro::Task<bool> saving = docs->saveAllUnsavedFileTabs();
+                                     const bool saved = co_await std::move(saving);
+                                     if (saved)
+                                       _exitApp();
+                                   } catch (const std::exception &e) {
+                                     qDebug().noquote()
+                                         << "save-on-exit failed: " + QString::fromUtf8(e.what()) + "\n";
+                                   }
+                                 }(source);
+                               });
+  if (auto *dialog = qobject_cast<shell::DialogTipsWithCancel *>(prompt.showDialog())) {
+    dialog->addThirdButton(i18n::tr(QStringLiteral("noButton")), [] { _exitApp(); });
+  }
+}
+
+void MyHomePage::_exitApp() {
+  app_process::quitApplication(0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class MenuPageController;
+class QStackedLayout;
+class QHBoxLayout;
+class StartupZnteOpenGate;
+
+// What later subsystems put into the home page frame: the sidebar, the page of each
+// main-menu entry (0 settings, 1 files, 2 scripts, 3 dashboard, 4 users, 5 maintenance,
+// 6 label editor, 7 visual check), the settings status bar and the assistant button.
+// A part nobody registered shows nothing.
+namespace home_page_parts {
+using Builder = std::function<QWidget *()>;
+void setSidebar(Builder builder);
+void setPage(int entry, Builder builder);
+void setStatusBar(Builder builder);
+void setFloatingButton(Builder builder);
+void clear();
+}  // namespace home_page_parts
+
+// The desktop home page frame: sidebar, a 1 px divider and the selected entry's page;
+// label documents dropped on the window open in the label editor; closing the window
+// asks about unsaved label documents first.
+class MyHomePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MyHomePage(MenuPageController &menu, QWidget *parent = nullptr);
+  ~MyHomePage() override;
+
+  // Keeps the ".znte" paths (any case); selects the label editor, waits 60 ms and opens
+  // them one after another while the page exists.
+  QCoro::Task<> _openExternalZnteFiles(QStringList paths);
+  // Called when the user closes the window while the close guard is on.
+  QCoro::Task<> onWindowClose();
+  static void _exitApp();
+
+  // The page widget shown for the selected entry (null when none is registered).
+  QWidget *currentPage() const { return _page; }
+  int shownEntry() const { return _shownEntry; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  void rebuild();
+
+  MenuPageController &_menu;
+  QHBoxLayout *_row;
+  QWidget *_pageArea;
+  QPointer<QWidget> _page;
+  int _shownEntry = -1;
+  QPointer<QWidget> _guardedWindow;
+};
+
+// Ordinary or drop paths that name label documents, in order.
+QStringList znteDocuments(const QStringList &paths);

@@ -1,0 +1,278 @@
+#include "shell/notification_controller.h"
+
+#include "core/clock.h"
+#include "core/preferences.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
+#include "shell/notification_center_overlays.h"
+#include "shell/popup_notification_card.h"
+
+#include <QPointer>
+
+QString NotificationRecord::text(const char *key) const {
+  auto it = data.find(key);
+  if (it == data.end() || it->is_null())
+    return {};
+  return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                         : QString::fromStdString(it->dump());
+}
+
+bool NotificationRecord::flag(const char *key, bool fallback) const {
+  auto it = data.find(key);
+  if (it == data.end())
+    return fallback;
+  return it->is_boolean() && it->get<bool>();
+}
+
+std::function<bool()> &NotificationController::connectedCheck() {
+  static std::function<bool()> check = [] { return globals::isConnected; };
+  return check;
+}
+
+NotificationController::NotificationController(QObject *parent)
+    : QObject(parent), _overlayControllers(std::make_unique<shell::OverlayControllers>()) {
+  _timer.setSingleShot(true);
+  try {
+    core::Preferences &prefs = core::preferences();
+    _ignoreKinds = prefs.getStringList(QStringLiteral("ignoreList"));
+    for (const QString &entry : prefs.getStringList(QStringLiteral("ignoreMapList"))) {
+      const auto parsed = nlohmann::ordered_json::parse(entry.toStdString(), nullptr, false);
+      if (parsed.is_object() && parsed.contains("uid") && parsed["uid"].is_string()) {
+        _ignorePrinters << QString::fromStdString(parsed["uid"].get<std::string>());
+      }
+    }
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[NotificationController] ignore lists unreadable: ") +
+                   QString::fromUtf8(e.what()));
+  }
+}
+
+NotificationController::~NotificationController() = default;
+
+bool NotificationController::isIgnored(const NotificationRecord &record) const {
+  const QString kind = record.text("errorCode");
+  const QString uid = record.text("uid");
+  return (!kind.isEmpty() && _ignoreKinds.contains(kind)) ||
+         (!uid.isEmpty() && _ignorePrinters.contains(uid));
+}
+
+void NotificationController::showNotificationOverlay(NotificationRecord record) {
+  if (!connectedCheck()())
+    return;
+  if (!record.data.contains("uid") && globals::allInfo.contains("deviceSN")) {
+    record.data["uid"] = globals::allInfo["deviceSN"];
+  }
+  if (isIgnored(record))
+    return;
+  _queue.push_back(record);
+  if (_centreOpen) {
+    insertNewNotification(record, core::clock().now());
+    _queue.clear();
+  } else if (_queue.size() == 1) {
+    showCard(record);
+  }
+  emit updated();
+}
+
+void NotificationController::showCard(const NotificationRecord &record) {
+  _overlayControllers->showOverlay(std::make_unique<PopupNotificationCard>(*this, record, 200));
+  _popupShown = true;
+  startTimer(record);
+}
+
+void NotificationController::startTimer(const NotificationRecord &record) {
+  const QDateTime noted = core::clock().now();
+  _timer.stop();
+  _timer.disconnect(this);
+  connect(&_timer, &core::Timer::timeout, this, [this, record, noted] {
+    insertNewNotification(record, noted);
+    buildOutDelay();
+  });
+  _timer.start(FileAfterMs);
+}
+
+QCoro::Task<> NotificationController::buildOutDelay() {
+  QPointer<NotificationController> self(this);
+  _timer.stop();
+  co_await core::clock().delay(BuildOutDelayMs);
+  if (!self)
+    co_return;
+  _overlayControllers->hideOverlay();
+  _popupShown = false;
+  if (!_queue.empty())
+    _queue.erase(_queue.begin());
+  if (!_queue.empty() && !_centreOpen) {
+    showCard(_queue.front());
+  }
+  emit updated();
+}
+
+void NotificationController::insertNewNotification(const NotificationRecord &record, const QDateTime &time) {
+  if (isIgnored(record)) {
+    sdk_func::info(QStringLiteral("Message ignored: ") + QString::fromStdString(record.data.dump()));
+    return;
+  }
+  NotificationRecord filed;
+  filed.onpressed = record.onpressed;
+  for (const char *key :
+       {"svgPath", "title", "description", "buttonTitle", "id", "errorCode", "uid", "isFromPrinter"}) {
+    if (record.data.contains(key))
+      filed.data[key] = record.data[key];
+  }
+  filed.data["printerIP"] = record.data.value("printerIP", std::string());
+  filed.data["isMobile"] = record.data.value("isMobile", true);
+  for (const char *base : {"title", "description", "buttonTitle"}) {
+    for (const char *suffix : {"Key", "Params"}) {
+      const std::string key = std::string(base) + suffix;
+      if (record.data.contains(key))
+        filed.data[key] = record.data[key];
+    }
+  }
+  const QString day = time.toString(QStringLiteral("yyyy-MM-dd"));
+  for (auto it = _groups.begin(); it != _groups.end(); ++it) {
+    if (it->dayKey == day) {
+      it->records.insert(it->records.begin(), filed);
+      emit updated();
+      return;
+    }
+    if (it->dayKey < day) {
+      _groups.insert(it, NotificationDay{day, true, {filed}});
+      emit updated();
+      return;
+    }
+  }
+  _groups.push_back(NotificationDay{day, true, {filed}});
+  emit updated();
+}
+
+QCoro::Task<> NotificationController::deleteNotification(QString id) {
+  QPointer<NotificationController> self(this);
+  _deleting.insert(id);
+  emit updated();
+  co_await core::clock().delay(300);
+  if (!self)
+    co_return;
+  for (auto it = _groups.begin(); it != _groups.end(); ++it) {
+    auto &records = it->records;
+    auto found = std::find_if(records.begin(), records.end(),
+                              [&](const NotificationRecord &r) { return r.text("id") == id; });
+    if (found != records.end()) {
+      records.erase(found);
+      if (records.empty())
+        _groups.erase(it);
+      break;
+    }
+  }
+  _deleting.remove(id);
+  emit updated();
+}
+
+void NotificationController::clearAllNotification() {
+  _groups.clear();
+  emit updated();
+}
+
+void NotificationController::clearAllNotificationFromDate(const QString &dayKey) {
+  auto it = std::find_if(_groups.begin(), _groups.end(),
+                         [&](const NotificationDay &d) { return d.dayKey == dayKey; });
+  if (it != _groups.end())
+    _groups.erase(it);
+  emit updated();
+}
+
+void NotificationController::storeIgnoreLists() {
+  try {
+    core::Preferences &prefs = core::preferences();
+    prefs.setStringList(QStringLiteral("ignoreList"), _ignoreKinds);
+    QStringList printers;
+    for (const QString &uid : _ignorePrinters) {
+      printers << QString::fromStdString(nlohmann::ordered_json{{"uid", uid.toStdString()}}.dump());
+    }
+    prefs.setStringList(QStringLiteral("ignoreMapList"), printers);
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[NotificationController] ignore lists not stored: ") +
+                   QString::fromUtf8(e.what()));
+  }
+}
+
+void NotificationController::ignoreKindMsg(const QString &kind) {
+  if (!_ignoreKinds.contains(kind))
+    _ignoreKinds << kind;
+  storeIgnoreLists();
+  std::erase_if(_queue,
+                [&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
+  QStringList ids;
+  for (const auto &day : _groups)
+    for (const auto &r : day.records)
+      if (_ignoreKinds.contains(r.text("errorCode")))
+        ids << r.text("id");
+  [](QPointer<NotificationController> self, QStringList list) -> QCoro::Task<> {
+    for (const QString &id : list) {
+      if (!self)
+        co_return;
+      QCoro::Task<> deleting = self->deleteNotification(id);
+      co_await std::move(deleting);
+    }
+  }(this, ids);
+  sdk_func::info(QStringLiteral("ignore this kind info success"));
+  sdk_func::info(QStringLiteral("ignoreList:----------------") + _ignoreKinds.join(','));
+  emit updated();
+}
+
+void NotificationController::ignorePrinterMsg(const QString &uid) {
+  if (!_ignorePrinters.contains(uid))
+    _ignorePrinters << uid;
+  storeIgnoreLists();
+  std::erase_if(_queue, [&](const NotificationRecord &r) { return r.text("uid") == uid; });
+  QStringList ids;
+  for (const auto &day : _groups)
+    for (const auto &r : day.records)
+      if (r.data.contains("errorCode") && _ignorePrinters.contains(r.text("uid")))
+        ids << r.text("id");
+  [](QPointer<NotificationController> self, QStringList list) -> QCoro::Task<> {
+    for (const QString &id : list) {
+      if (!self)
+        co_return;
+      QCoro::Task<> deleting = self->deleteNotification(id);
+      co_await std::move(deleting);
+    }
+  }(this, ids);
+  sdk_func::info(QStringLiteral("ignore this printer info success"));
+  sdk_func::info(QStringLiteral("ignoreMapList:----------------") + _ignorePrinters.join(','));
+  emit updated();
+}
+
+void NotificationController::resetIgnoreSetting() {
+  _ignoreKinds.clear();
+  _ignorePrinters.clear();
+  storeIgnoreLists();
+  emit updated();
+}
+
+void NotificationController::isNotificationCenterShow(bool open) {
+  _centreOpen = open;
+  emit updated();
+}
+
+void NotificationController::showNotificationCenter() {
+  _centreOpen = true;
+  _timer.stop();
+  const QDateTime now = core::clock().now();
+  for (const NotificationRecord &r : _queue)
+    insertNewNotification(r, now);
+  _queue.clear();
+  if (_popupShown) {
+    _overlayControllers->hideOverlay();
+    _popupShown = false;
+  }
+  _overlayControllers->showOverlay(std::make_unique<NotificationCenterOverlays>(*this, 390));
+  emit updated();
+}
+
+void NotificationController::removeNotificationsByIP(const QString &ip) {
+  for (auto &day : _groups) {
+    std::erase_if(day.records, [&](const NotificationRecord &r) { return r.text("printerIP") == ip; });
+  }
+  std::erase_if(_groups, [](const NotificationDay &d) { return d.records.empty(); });
+  emit updated();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/timer.h"
+#include "shell/overlay_controllers.h"
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One notification: its record ("title", "description", "buttonTitle", "svgPath", "id",
+// "errorCode", "uid", "isFromPrinter", "printerIP", "needLoading", "closeBeforeAction",
+// ...) and its action.
+struct NotificationRecord {
+  nlohmann::ordered_json data = nlohmann::ordered_json::object();
+  std::function<QCoro::Task<>()> onpressed;
+
+  QString text(const char *key) const;
+  bool flag(const char *key, bool fallback) const;
+};
+
+// The notifications of one day, newest first; the flag shows the day's heading.
+struct NotificationDay {
+  QString dayKey;  // "yyyy-MM-dd"
+  bool flag = true;
+  std::vector<NotificationRecord> records;
+};
+
+// The desktop notifications: pop-up cards one at a time from a queue while the centre
+// is closed (filed in the centre's list when nobody reacts within 15 s), the centre's
+// list grouped by day, and the ignore rules (kinds and printers, kept in preferences).
+class NotificationController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit NotificationController(QObject *parent = nullptr);
+  ~NotificationController() override;
+
+  static constexpr qint64 FileAfterMs = 15000;
+  static constexpr qint64 BuildOutDelayMs = 500;
+
+  shell::OverlayControllers &overlayControllers() { return *_overlayControllers; }
+  bool popupShown() const { return _popupShown; }
+  bool centreOpen() const { return _centreOpen; }
+  void setCentreOpenQuietly(bool open) { _centreOpen = open; }
+  const std::vector<NotificationRecord> &queue() const { return _queue; }
+  void clearQueue() { _queue.clear(); }
+  const std::vector<NotificationDay> &groups() const { return _groups; }
+  const QStringList &ignoreList() const { return _ignoreKinds; }
+  const QStringList &ignoredPrinters() const { return _ignorePrinters; }
+
+  // A new notification: dropped when its kind or printer is ignored (or no printer is
+  // connected); straight into the list while the centre is open; else queued, and
+  // shown as a pop-up card when it is the only one queued.
+  void showNotificationOverlay(NotificationRecord record);
+  // Files the card's record after 15 s unless the timer is replaced or cancelled.
+  void startTimer(const NotificationRecord &record);
+  // Hides the card 500 ms later and shows the next queued one.
+  QCoro::Task<> buildOutDelay();
+  void insertNewNotification(const NotificationRecord &record, const QDateTime &time);
+  QCoro::Task<> deleteNotification(QString id);
+  void clearAllNotification();
+  void clearAllNotificationFromDate(const QString &dayKey);
+  void ignoreKindMsg(const QString &kind);
+  void ignorePrinterMsg(const QString &uid);
+  void resetIgnoreSetting();
+  void isNotificationCenterShow(bool open);
+  void showNotificationCenter();
+  void removeNotificationsByIP(const QString &ip);
+
+  // Whether a notification may pop up (the link to a printer is up); settable for tests.
+  static std::function<bool()> &connectedCheck();
+
+ signals:
+  void updated();
+
+ private:
+  void showCard(const NotificationRecord &record);
+  void storeIgnoreLists();
+  bool isIgnored(const NotificationRecord &record) const;
+
+  std::unique_ptr<shell::OverlayControllers> _overlayControllers;
+  bool _popupShown = false;
+  bool _centreOpen = false;
+  std::vector<NotificationRecord> _queue;
+  core::Timer _timer;
+  QStringList _ignoreKinds;
+  QStringList _ignorePrinters;
+  std::vector<NotificationDay> _groups;
+  QSet<QString> _deleting;
+};
