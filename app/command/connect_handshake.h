@@ -1,7 +1,10 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The session with the current printer: identity check, the frame handshake and,
 // on the network, the status port; the close; and the waits for an idle link.
@@ -33,5 +36,9 @@ QCoro::Task<bool> closeSdkPack();
 void _cleanupSocketFromPool(const QString &ip);
 QCoro::Task<bool> waitForSdkCommandOrConnectionIdle(QString label, qint64 timeoutMs);
 bool isSdkCommandOrConnectionBusy();
+
+// Told (with the current IP) that a connect attempt over Ethernet starts; the
+// desktop link supervision registers it. Unset: nothing is told.
+inline std::function<void(const QString &ip)> desktopConnectionAttemptStarted;
 
 }  // namespace sdk_func

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ QCoro::Task<bool> sendData(QByteArray bytes);
 // The reply on the transport of connectType: the reply bytes, "nothing" (or empty)
 // when none came, "done" when the receive path checked it already (ethRet/bleRet).
 QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs = 3000, bool noSilenceCheck = false);
+
+// The USB worker's send and receive (UsbIsolateWorker::sendData / receiveData),
+// registered by command::registerServices(). Unset: USB sends fail with a log line.
+inline std::function<QCoro::Task<bool>(QByteArray bytes)> usbSendData;
+inline std::function<QCoro::Task<QByteArray>(qint64 capacity, int timeoutMs)> usbReceiveData;
 
 // The command itself when its reply must name it in "retCmd", else empty.
 QString _expectedVisualRetCmd(const QString &cmdName);

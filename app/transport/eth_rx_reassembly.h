@@ -27,6 +27,9 @@ class EthRxSession {
   QString text;
   int expectedReplyKind = 1;
   int qvscriptCommandKind = 0;
+  // The channel key for AES replies (read on the main thread, sent with the
+  // announcement).
+  QByteArray channelKey;
 
   // A new reply is announced: state reset, routing copied.
   void begin(int newEpoch, QString newFileName, int qvscript, int replyKind, int scriptKind);
@@ -45,19 +48,21 @@ class EthRxSession {
   // Bytes of the current reply taken so far (ciphertext on the AES channel).
   qint64 receivedBytes() const { return _received; }
   // The full length announced by the header, -1 while unknown.
-  qint64 announcedLength() const { return _announced; }
+  qint64 announcedLength() const;
 
   // Overrides the cap (tests).
   void setCapForTest(qint64 cap) { _cap = cap; }
 
  private:
   void resetReply();
-  void learnAnnouncedLength();
+  void takeAesData(const QByteArray &data);
   bool isComplete() const;
   EthRxResult take(int sessionId);
+  EthRxResult cutOff(int sessionId, qint64 cap);
+
+  QByteArray _pending;  // bytes before the header could be classified
 
   qint64 _received = 0;
-  qint64 _announced = -1;
   qint64 _cap = -1;
   bool _overflow = false;
   bool _dropping = false;

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,16 +58,20 @@ class EthRxWorker : public QObject {
  signals:
   // Ports to the current worker (queued).
   void _postBegin(int sessionId, int epoch, const QString &fileName, int isQvscriptCommand,
-                  const QString &text, int expectedReplyKind, int qvscriptCommandKind);
+                  const QString &text, int expectedReplyKind, int qvscriptCommandKind,
+                  const QByteArray &channelKey);
   void _postFeed(int sessionId, const QByteArray &bytes);
   void _postAbort(int sessionId);
 
  private:
   void stopThread();
+  void onAnnounced(int generation);
   void onResult(int generation, const EthRxResult &result);
 
   std::unique_ptr<QThread> _isolate;
+  QList<QMetaObject::Connection> _ports;
   QPointer<eth_rx_detail::RxWorkerObject> _commandPort;
+  QPointer<eth_rx_detail::RxWorkerObject> _pendingPort;  // started, not announced yet
   std::shared_ptr<eth_rx_detail::ReadySignal> _ready;
   bool _started = false;
   bool _silenceNextStart = false;

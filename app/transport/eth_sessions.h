@@ -92,14 +92,12 @@ void _startDataSocketKeepAlive();
 // layer registers it. Unset: an idle tick logs an error and sends nothing.
 inline std::function<QCoro::Task<bool>()> dataKeepAliveCommand;
 
-// Removes the status socket from the status list (through the hook below) and
-// closes it without waiting.
+// Removes the status socket from the list of status connections and closes it
+// without waiting.
 void cleanSkt(QTcpSocket *socket);
-// Removes every entry of this socket from the list of status connections; the
-// status port registers it. Unset: nothing is removed.
-inline std::function<void(QTcpSocket *socket)> removeFromStatusList;
-// Closes every status socket of ip; the status port registers it.
-inline std::function<void(const QString &ip)> closeStatusSocketsOf;
+// Opens the status port of ip (port 9000); the status port registers it. Unset:
+// the connect logs that no status port is available and reports failure.
+inline std::function<QCoro::Task<bool>(QString ip)> connectStatusPortHook;
 QCoro::Task<> safeCloseSocket(QPointer<QTcpSocket> socket);
 // Aborts and deletes a socket later; null does nothing.
 void destroySocket(QTcpSocket *socket);

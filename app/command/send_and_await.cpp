@@ -1,0 +1,283 @@
+#include "command/send_and_await.h"
+
+#include "command/connect_handshake.h"
+#include "core/clock.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
+#include "link/mobile_printer_takeover.h"
+#include "link/msg_isolate_worker.h"
+#include "link/sdk_func.h"
+#include "link/sdk_reply_routing.h"
+#include "link/sdk_reply_state.h"
+#include "transport/connected_printer_list.h"
+#include "transport/eth_receive.h"
+#include "transport/eth_sessions.h"
+#include "transport/eth_wake.h"
+#include "transport/heartbeat_pause.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace sdk_func {
+
+namespace {
+
+constexpr qint64 kLockRoundMs = 100;
+constexpr qint64 kDeviceNameWaitMs = 6666;
+constexpr qint64 kMaxReplyBudgetMs = 900000;
+constexpr int kMaxResends = 3;
+
+std::vector<std::shared_ptr<EthWakeSignal>> _cmdLockWaiters;
+
+void _signalCmdLockReleased() {
+  const auto waiters = std::exchange(_cmdLockWaiters, {});
+  for (const auto &waiter : waiters) {
+    if (!waiter->isCompleted()) {
+      waiter->complete();
+    }
+  }
+}
+
+bool isNothing(const QByteArray &reply) {
+  return reply.isEmpty() || reply == QByteArrayLiteral("nothing");
+}
+
+}  // namespace
+
+QString _expectedVisualRetCmd(const QString &cmdName) {
+  static const QStringList visual = {QStringLiteral("getLabelPic"),      QStringLiteral("visualPassthrough"),
+                                     QStringLiteral("getOcrTemplate"),   QStringLiteral("getOcrResult"),
+                                     QStringLiteral("getOcrCcImage"),    QStringLiteral("sendOcrTemplate"),
+                                     QStringLiteral("clearOcrTemplate"), QStringLiteral("sendTargetInfo")};
+  return visual.contains(cmdName) ? cmdName : QString();
+}
+
+qint64 replyBudgetMs(qint64 frameLength, double timeout) {
+  const qint64 bySize = std::min<qint64>(frameLength / 12, kMaxReplyBudgetMs);
+  return std::max<qint64>(qint64(timeout), bySize);
+}
+
+int _cmdLockWaiterCount() {
+  return int(_cmdLockWaiters.size());
+}
+
+QCoro::Task<bool> waitLastCmdFinish(qint64 lockWaitMs, QString cmdName, bool allowConnectionHandshake) {
+  const qint64 startedAt = core::clock().nowMs();
+  while (true) {
+    if (!isSdkCommandRunning && (!isSdkConnecting || allowConnectionHandshake)) {
+      debug(QStringLiteral("开始执行命令") + cmdName);
+      isSdkCommandRunning = true;
+      ++commandLockGeneration;
+      co_return true;
+    }
+    auto signal = std::make_shared<EthWakeSignal>();
+    _cmdLockWaiters.push_back(signal);
+    auto awaiter = signal->waitFor(kLockRoundMs);
+    co_await awaiter;
+    auto it = std::find(_cmdLockWaiters.begin(), _cmdLockWaiters.end(), signal);
+    if (it != _cmdLockWaiters.end()) {
+      _cmdLockWaiters.erase(it);
+    }
+    if (core::clock().nowMs() - startedAt >= lockWaitMs) {
+      QString line = QStringLiteral("[等待超时] ") + cmdName + QStringLiteral(": ") +
+                     QString::number(lockWaitMs) + QStringLiteral("ms - 上一个命令未完成");
+      if (!currentSdkCommand.isEmpty()) {
+        line += QStringLiteral("，当前命令: ") + currentSdkCommand;
+      }
+      error(line);
+      co_return false;
+    }
+  }
+}
+
+void _releaseSdkCommandLock(bool resumeHeartbeat) {
+  isSdkCommandRunning = false;
+  currentSdkCommand.clear();
+  if (resumeHeartbeat) {
+    transport_func::heartBeatPausedIp.clear();
+    transport_func::heartBeatPausedAll = false;
+  }
+  _signalCmdLockReleased();
+}
+
+QCoro::Task<bool> sendData(QByteArray bytes) {
+  switch (globals::connectType) {
+    case 0: {
+      if (!usbSendData) {
+        error(QStringLiteral("[发送失败] USB 通道未就绪"));
+        co_return false;
+      }
+      auto sending = usbSendData(bytes);
+      co_return co_await sending;
+    }
+    case 1: {
+      const QString ip = globals::currentIp;
+      auto sending = transport_func::sendDataToEth(bytes, ip);
+      co_return co_await sending;
+    }
+    case 2:
+      // The phone's Bluetooth LE tool is not part of this build.
+      error(QStringLiteral("蓝牙连接失败！"));
+      co_return false;
+    default:
+      co_return true;
+  }
+}
+
+QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs, bool noSilenceCheck) {
+  switch (globals::connectType) {
+    case 0: {
+      if (!usbReceiveData) {
+        error(QStringLiteral("[接收失败] USB 通道未就绪"));
+        co_return QByteArray();
+      }
+      auto receiving = usbReceiveData(maxLength, int(timeoutMs));
+      co_return co_await receiving;
+    }
+    case 1: {
+      auto receiving = transport_func::receiveDataFromEth(maxLength, timeoutMs, noSilenceCheck);
+      co_return co_await receiving;
+    }
+    default:
+      co_return QByteArray();
+  }
+}
+
+QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options) {
+  const QString cmdName = options.cmdName;
+  const QString expected = _expectedVisualRetCmd(cmdName);
+  const bool labelPic = cmdName == QLatin1String("getLabelPic");
+  if (labelPic) {
+    printConsole(QStringLiteral("DEBUG_TRACE_") + QString::number(QDateTime::currentMSecsSinceEpoch()) +
+                 QStringLiteral(": sendSdkDataPack called for getLabelPic. Timeout param: ") +
+                 QString::number(options.timeout));
+  }
+  auto acquiring = waitLastCmdFinish(labelPic ? 3000 : options.lockWaitMs, cmdName);
+  if (!co_await acquiring) {
+    co_return false;
+  }
+  const qint64 token = commandLockGeneration;
+  currentSdkCommand = cmdName;
+  bool released = false;
+  auto release = [&released, token] {
+    if (!released) {
+      released = true;
+      if (commandLockGeneration == token) {
+        _releaseSdkCommandLock(true);
+      }
+    }
+  };
+
+  auto &takeover = mobilePrinterTakeover();
+  SdkReplyValue result;
+  try {
+    debug(QStringLiteral("Send msg to Printer\n\n"));
+    expectedReplyKind = 1;
+    globals::SDKmsg.control = PSHACK;
+    globals::SDKmsg.data = bytes;
+    globals::SDKmsg.dataLen = intToList(bytes.size());
+    const SdkDataPack record = globals::SDKmsg;
+    const bool aes = isAesChannel;
+    auto building = MsgIsolateWorker::instance().getMsg(record, aes);
+    const QByteArray frame = co_await building;
+    if (globals::connectType == 1) {
+      transport_func::heartBeatPausedIp = globals::currentIp;
+    }
+    auto sending = sendData(frame);
+    if (!co_await sending) {
+      error(QStringLiteral("[发送失败] ") + cmdName + QStringLiteral(": Socket未建立或网络中断"));
+      release();
+      co_return false;
+    }
+    debug(QStringLiteral("request Ok!"));
+    if (QString::fromLatin1(bytes).contains(QLatin1String("deviceName"))) {
+      co_await core::clock().delay(kDeviceNameWaitMs);
+    }
+    const qint64 budget = replyBudgetMs(frame.size(), options.timeout);
+    const QString target = globals::currentIp;
+    const int epoch = takeover.epoch(target);
+    const QPointer<QTcpSocket> socket = transport_func::activeDataSocket;
+    const bool noSilence = options.longSilentSession || cmdName == QLatin1String("fileUpload");
+    auto receiving = receiveData(CMDMAXLENGTH, budget, noSilence);
+    const QByteArray reply = co_await receiving;
+
+    // The link switched to another socket (not merely torn down by the wait).
+    const bool switched = transport_func::activeDataSocket && transport_func::activeDataSocket != socket;
+    if (takeover.blocksTransport(target) || takeover.epoch(target) != epoch || globals::currentIp != target ||
+        switched) {
+      release();
+      co_return false;
+    }
+    if (isNothing(reply)) {
+      error(QStringLiteral("[未收到回复] ") + cmdName + QStringLiteral(": 打印机未响应或超时"));
+      release();
+      auto reconnecting = connectPrinterSdkPack();
+      const bool reconnected = co_await reconnecting;
+      if (reconnected) {
+        error(QStringLiteral("[命令未确认] ") + cmdName +
+              QStringLiteral(": 已发送但未收到应答，SDK已重连——打印机可能已执行该命令"));
+        co_return false;
+      }
+      if (!takeover.blocksTransport(target) && takeover.epoch(target) == epoch &&
+          globals::currentIp == target && transport_func::activeDataSocket == socket) {
+        transport_func::destroySocket(socket);
+        transport_func::cleanSkt(transport_func::statusSocket);
+        transport_func::isDataSocketConnected = false;
+        debug(QStringLiteral("eth命令完成"));
+      }
+      co_return false;
+    }
+    if (reply == QByteArrayLiteral("done")) {
+      release();
+      result = globals::connectType == 2 ? globals::bleRet : ethRet;
+      debug(QStringLiteral("SDK命令完成: connectType=") + QString::number(globals::connectType));
+    } else {
+      debug(globals::connectType == 2 ? QStringLiteral("蓝牙命令完成") : QStringLiteral("usb命令完成"));
+      try {
+        const QString name = options.name;
+        auto checking = CheckMessage(reply, expected, 0, name);
+        result = co_await checking;
+      } catch (...) {
+        release();
+        throw;
+      }
+      release();
+    }
+
+    while (result.isResend()) {
+      if (options.rstAttempt >= kMaxResends) {
+        debug(QStringLiteral("重发3次失败"));
+        resendCount = 0;
+        co_return false;
+      }
+      SendOptions again = options;
+      again.lockWaitMs = SendOptions{}.lockWaitMs;
+      again.rstAttempt = options.rstAttempt + 1;
+      auto resending = sendSdkDataPack(bytes, again);
+      result = co_await resending;
+      if (!result.is<qint64>()) {
+        break;
+      }
+    }
+    co_return result;
+  } catch (const std::exception &e) {
+    error(QStringLiteral("[发送异常] ") + cmdName + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+          std::nullopt, QStringLiteral("sendSdkDataPack"));
+    release();
+    co_return false;
+  }
+}
+
+QCoro::Task<SdkReplyValue> _sendSdkDataForApp(QByteArray bytes, QString cmdName, AppSendOptions options) {
+  SendOptions forward;
+  forward.cmdName = cmdName;
+  forward.lockWaitMs = options.lockWaitMs;
+  forward.timeout = options.timeout;
+  forward.longSilentSession = options.longSilentSession;
+  auto sending = sendSdkDataPack(bytes, forward);
+  co_return co_await sending;
+}
+
+}  // namespace sdk_func
