@@ -182,6 +182,20 @@ TEST_F(RawClient, RepliesAnswerCommandsInOrderAndLateOnesAreStillShown) {
   EXPECT_EQ(view->received, QStringLiteral("first\n\r\nlate\n\r\n"));
 }
 
+TEST_F(RawClient, OverlappingSendsShareOneConnect) {
+  FakeRawPort port(address);
+  globals::allProperty["networkPort"] = port.port();
+  SendCommandData client;
+  auto first = client.sendCommand("ONE", true);
+  auto second = client.sendCommand("TWO", true);
+  EXPECT_TRUE(runTask(clock, nullptr, std::move(first)).value_or(false));
+  EXPECT_TRUE(runTask(clock, nullptr, std::move(second)).value_or(false));
+  ASSERT_TRUE(pump(0, 100, [&] { return port.received.size() == 6; }));
+  EXPECT_EQ(port.accepted, 1);
+  EXPECT_EQ(SendCommandData::pendingReplies(), 2);
+  EXPECT_EQ(SendCommandData::sendsInFlight(), 0);
+}
+
 TEST_F(RawClient, CommandToAnotherPrinterReplacesTheConnection) {
   FakeRawPort a(address);
   const QHostAddress otherAddress = printer_sim::pickLoopbackAddress();
