@@ -118,6 +118,11 @@ class FakePrinterList : public DesktopPrinterList {
   }
   QCoro::Task<bool> setPrimary(int index, bool switchDisplay) override {
     _log.add(QStringLiteral("setPrimary:%1:%2").arg(index).arg(switchDisplay));
+    if (onSetPrimary) {
+      QCoro::Task<bool> switching = onSetPrimary();
+      const bool ok = co_await switching;
+      co_return ok;
+    }
     co_return setPrimaryResult;
   }
   QCoro::Task<int> switchCurrentMainPrinter(int index) override {
@@ -126,6 +131,7 @@ class FakePrinterList : public DesktopPrinterList {
   }
   QList<nlohmann::ordered_json> list;
   bool setPrimaryResult = true;
+  std::function<QCoro::Task<bool>()> onSetPrimary;  // the switch itself, when a test needs one
 
  private:
   CallLog &_log;
