@@ -1,0 +1,167 @@
+// The network search against printers and listeners on loopback addresses of their
+// own: the multicast group and the broadcast targets are loopback stand-ins, so
+// nothing leaves the machine. Time moves on the test clock.
+#include "task_wait.h"
+
+#include "command/discovery.h"
+#include "core/manual_clock.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
+#include "printer_sim/printer_simulator.h"
+
+#include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the event loop until cond holds; gives up after many idle rounds.
+template <class Cond>
+bool spinUntil(Cond cond) {
+  for (int round = 0; round < 400 && !cond(); ++round) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  return cond();
+}
+
+// A loopback listener that counts the discovery datagrams it gets.
+class CountingTarget {
+ public:
+  CountingTarget() : address(printer_sim::pickLoopbackAddress()) {
+    EXPECT_TRUE(socket.bind(address, 5354));
+    QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
+      while (socket.hasPendingDatagrams()) {
+        received << socket.receiveDatagram().data();
+      }
+    });
+  }
+  QHostAddress address;
+  QUdpSocket socket;
+  QList<QByteArray> received;
+};
+
+struct RecordingListener : DiscoveryListener {
+  void addPrinterToList(const QList<Printer> &printers) override { calls << printers; }
+  QList<QList<Printer>> calls;
+};
+
+class DiscoverySearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdk_func::setLogDirectory(dir.path());
+    sdk_func::setConsoleSink(nullptr);
+  }
+  void TearDown() override {
+    clock.advance(10000);  // the search closes its socket
+    sdk_func::setDiscoveryNetwork({});
+    sdk_func::setConsoleSink(stderr);
+    sdk_func::setLogDirectory({});
+  }
+  void useNetwork(const QHostAddress &group, const QStringList &targets) {
+    DiscoveryNetwork net;
+    net.bindAddress = printer_sim::pickLoopbackAddress();
+    net.multicastGroup = group;
+    net.broadcastTargets = targets;
+    net.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(net);
+  }
+
+  QTemporaryDir dir;
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+};
+
+TEST_F(DiscoverySearch, SendsThreeRoundsAt0And800And1800Ms) {
+  CountingTarget group, first, second;
+  useNetwork(group.address, {first.address.toString(), second.address.toString()});
+  ASSERT_TRUE(finish(sdk_func::searchPrinter(1)));
+  ASSERT_TRUE(spinUntil([&] { return second.received.size() == 1; }));
+  EXPECT_EQ(group.received.size(), 1);
+  EXPECT_EQ(first.received.size(), 1);
+  EXPECT_EQ(group.received[0], sdk_func::discoveryDatagram());
+  EXPECT_EQ(sdk_func::discoveryDatagram().size(), 126);
+
+  clock.advance(799);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(group.received.size(), 1);
+  clock.advance(1);
+  ASSERT_TRUE(spinUntil([&] { return second.received.size() == 2; }));
+  clock.advance(1000);
+  ASSERT_TRUE(spinUntil([&] { return second.received.size() == 3; }));
+  EXPECT_EQ(group.received.size(), 3);
+  EXPECT_EQ(first.received.size(), 3);
+
+  clock.advance(10000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(sdk_func::discoverySocketOpen());
+}
+
+TEST_F(DiscoverySearch, ThreePrintersAreListedOnceWithTheFieldsOfTheirAnswers) {
+  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> printers;
+  const int fields[] = {8, 9, 10};
+  for (int i = 0; i < 3; ++i) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(false);
+    options.persona.name = QStringLiteral("QV420-%1").arg(fields[i]);
+    options.persona.driverName = QStringLiteral("ZANTOR QV-420");
+    options.persona.uid = QStringLiteral("UID-%1").arg(fields[i]);
+    options.persona.wifiIp = QStringLiteral("192.168.9.%1").arg(fields[i]);
+    options.persona.discoveryFields = fields[i];
+    printers.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+    QString error;
+    ASSERT_TRUE(printers.back()->start(&error)) << error.toStdString();
+  }
+  // The first printer stands in for the group, all three are broadcast targets:
+  // every printer answers several times.
+  useNetwork(printers[0]->address(), {printers[0]->address().toString(), printers[1]->address().toString(),
+                                      printers[2]->address().toString()});
+  RecordingListener listener;
+  ASSERT_TRUE(finish(sdk_func::searchPrinter(1, &listener)));
+  clock.advance(1800);  // all repeats sent
+  ASSERT_TRUE(spinUntil([&] { return globals::printerList.size() == 3; }));
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();  // late duplicates
+  }
+  ASSERT_EQ(globals::printerList.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const Printer &p =
+        *std::find_if(globals::printerList.cbegin(), globals::printerList.cend(),
+                      [&](const Printer &x) { return x.uid == QStringLiteral("UID-%1").arg(fields[i]); });
+    EXPECT_EQ(p.IP, printers[i]->address().toString());
+    EXPECT_EQ(p.name, QStringLiteral("QV420-%1").arg(fields[i]));
+    EXPECT_EQ(p.model, QStringLiteral("QV-420"));
+    EXPECT_EQ(p.driverName, fields[i] >= 9 ? QStringLiteral("ZANTOR QV-420") : QStringLiteral("nothing"));
+    EXPECT_EQ(p.wifiIP, fields[i] == 10 ? QStringLiteral("192.168.9.10") : QString());
+  }
+  clock.advance(10);
+  ASSERT_TRUE(spinUntil([&] { return listener.calls.size() == 3; }));
+  EXPECT_EQ(listener.calls.last().size(), 3);
+}
+
+TEST_F(DiscoverySearch, ANewSearchReplacesTheOldSocketAndLateAnswersAreNotRead) {
+  CountingTarget group;
+  useNetwork(group.address, {});
+  ASSERT_TRUE(finish(sdk_func::searchPrinter(1)));
+  const int firstEpoch = sdk_func::discoveryEpoch();
+  // The second search waits 200 ms after closing the first socket.
+  auto second = sdk_func::searchPrinter(1);
+  EXPECT_FALSE(finish(sdk_func::searchPrinter(1)));  // still setting up
+  clock.advance(200);
+  EXPECT_TRUE(finish(std::move(second)));
+  EXPECT_EQ(sdk_func::discoveryEpoch(), firstEpoch + 1);
+  EXPECT_TRUE(sdk_func::discoverySocketOpen());
+  clock.advance(10000);
+  EXPECT_FALSE(sdk_func::discoverySocketOpen());
+}
+
+TEST(DiscoveryKinds, OtherKindsDoNothing) {
+  EXPECT_TRUE(finish(sdk_func::searchPrinter(5)));
+}
+
+}  // namespace
