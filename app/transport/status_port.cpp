@@ -190,7 +190,21 @@ QCoro::Task<OpenResult> openStatusConnection(const QString &ipRef, int epoch) {
 }  // namespace
 
 void installStatusPortHooks() {
+  if (!connectStatusPortHook) {
+    connectStatusPortHook = [](QString ip) { return connectStatusPortOf(ip); };
+  }
   onActiveLinkLost = [](const QString &ip, const QString &reason) { _notifyActiveLinkLost(ip, reason); };
+}
+
+QCoro::Task<bool> connectStatusPortOf(const QString &ipRef) {
+  const QString ip = ipRef;
+  if (ip != globals::currentIp) {
+    // The status port always follows the current printer.
+    sdk_func::info(QStringLiteral("[status端口] 非当前打印机，不连接状态口: ") + ip);
+    co_return false;
+  }
+  const bool connected = co_await connectStatusPort();
+  co_return connected;
 }
 
 QCoro::Task<bool> isScktInList(const QString &ip) {

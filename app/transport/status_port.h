@@ -28,6 +28,8 @@ inline std::function<void(const QString &ip, const QString &reason)> activeLinkL
 
 // Opens or reuses the status connection of globals::currentIp.
 QCoro::Task<bool> connectStatusPort();
+// The same for ip, which must be the current printer (the connect handshake's hook).
+QCoro::Task<bool> connectStatusPortOf(const QString &ip);
 // True when ip has a status connection; its first socket becomes statusSocket.
 QCoro::Task<bool> isScktInList(const QString &ip);
 // Closes every status connection of ip without reporting its end.
@@ -39,8 +41,9 @@ void _notifyActiveLinkLost(const QString &ip, const QString &reason);
 std::shared_ptr<Heartbeathandle> statusHeartbeatOf(const QTcpSocket *socket);
 bool isReapedQuietly(const QTcpSocket *socket);
 
-// Registers the status port's link-loss handling as the data sessions' hook. Called
-// at start-up; connectStatusPort calls it too. Idempotent.
+// Registers the status port's link-loss handling as the data sessions' hook and,
+// unless one is set, connectStatusPortOf as the handshake's connectStatusPortHook.
+// Called at start-up; connectStatusPort calls it too. Idempotent.
 void installStatusPortHooks();
 
 // Status sockets, heartbeats and registries back to empty (tests).

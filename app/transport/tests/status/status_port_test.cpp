@@ -291,6 +291,17 @@ TEST_F(StatusPort, PendingTakeoverDecisionSkipsTheConnect) {
   EXPECT_EQ(sim->statusSessionCount(), 0);
 }
 
+TEST_F(StatusPort, HandshakeHookOpensOnlyTheCurrentPrintersStatusPort) {
+  connectStatusPortHook = {};
+  installStatusPortHooks();
+  ASSERT_TRUE(static_cast<bool>(connectStatusPortHook));
+  EXPECT_FALSE(runTask(clock, sim.get(), connectStatusPortHook(QStringLiteral("10.0.0.1"))).value_or(true));
+  EXPECT_TRUE(ConnectedPrinterList.isEmpty());
+  EXPECT_TRUE(runTask(clock, sim.get(), connectStatusPortHook(ip)).value_or(false));
+  EXPECT_EQ(ConnectedPrinterList.size(), 1);
+  connectStatusPortHook = {};
+}
+
 TEST_F(StatusPort, LinkLossIsOnlyForTheCurrentNetworkPrinter) {
   QStringList lost;
   activeLinkLostHook = [&](const QString &lostIp, const QString &reason) { lost << lostIp + " " + reason; };
