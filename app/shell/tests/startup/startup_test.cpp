@@ -1,0 +1,341 @@
+#include "core/app_config.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
+#include "shell/app_main.h"
+#include "shell/app_process.h"
+#include "shell/cloud_base_address.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/label_editor_documents.h"
+#include "shell/menu_page_controller.h"
+#include "shell/min_window.h"
+#include "shell/startup_znte_open_gate.h"
+#include "shell/video_debug.h"
+#include "shell/worker_manager.h"
+#include "support/shell_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+// Points the configuration at a file holding the given cloud base address.
+class ScopedCloudBase {
+ public:
+  explicit ScopedCloudBase(const QString &address) {
+    const QString file = dir.path() + "/zantor.json";
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(nlohmann::ordered_json{{"cloudBaseUrl", address.toStdString()}}.dump().c_str());
+    f.close();
+    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(
+        core::AppConfig::Sources{.userFile = {}, .defaultsFile = file, .useEnvironment = false}));
+  }
+  ~ScopedCloudBase() { core::AppConfig::setCurrent(nullptr); }
+  QTemporaryDir dir;
+};
+
+// Catches what the process writes to standard error.
+class StderrCapture {
+ public:
+  StderrCapture() : _file(_dir.path() + "/stderr.txt") {
+    std::fflush(stderr);
+    _saved = dup(2);
+    FILE *f = std::fopen(_file.toLocal8Bit().constData(), "w");
+    dup2(fileno(f), 2);
+    std::fclose(f);
+  }
+  ~StderrCapture() { restore(); }
+  QString text() {
+    restore();
+    QFile f(_file);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+  }
+
+ private:
+  void restore() {
+    if (_saved < 0)
+      return;
+    std::fflush(stderr);
+    dup2(_saved, 2);
+    close(_saved);
+    _saved = -1;
+  }
+  QTemporaryDir _dir;
+  QString _file;
+  int _saved = -1;
+};
+
+class Startup : public ShellFixture {
+ protected:
+  Startup() {
+    sdk_func::setLogDirectory(logs.path());
+    sdk_func::setConsoleSink(nullptr);
+    previousCwd = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    app_main::setStepObserver([this](const QString &s) { steps << s; });
+    app_process::setExitHook([this](int code) { exitCodes << code; });
+    desktop_runner_link::resetState();
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    start.singleInstance = [this](const QStringList &, const QString &pipe, app_entry::SecondStartHandler) {
+      pipeNames << pipe;
+      return firstInstance;
+    };
+  }
+  ~Startup() override {
+    app_main::setStepObserver({});
+    app_process::setExitHook({});
+    desktop_runner_link::resetState();
+    QDir::setCurrent(previousCwd);
+    sdk_func::setConsoleSink(stderr);
+    sdk_func::setLogDirectory({});
+  }
+  QString errorLog() {
+    QFile f(cwd.path() + "/Error.log");
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+  }
+
+  QTemporaryDir logs;
+  QTemporaryDir cwd;
+  QString previousCwd;
+  app_entry::UtilityChannel channel;
+  app_entry::AppStart start;
+  bool firstInstance = true;
+  QStringList steps;
+  QStringList pipeNames;
+  QList<int> exitCodes;
+};
+
+TEST_F(Startup, RunsItsStepsInOrder) {
+  ScopedCloudBase base("https://cloud.example.com/api");
+  start.arguments = {"/home/u/label.znte"};
+  auto running = app_main::main(start);
+  advance(10);
+  EXPECT_EQ(steps,
+            (QStringList{"uiBindings", "installGlobalErrorLogging", "localeData", "editorUnitPreference",
+                         "setMinWindow", "initializeAllWorkers", "workingDirectory", "cloudBaseCheck",
+                         "singleInstance", "showWindow", "initializeVideo", "loadCompatibilityMode",
+                         "loadCompatPrinterSettings", "initializeControllers", "runApp",
+                         "startUnsavedDocumentsBridge", "registerDesktopUpdater", "installChannelHandler"}));
+  EXPECT_TRUE(exitCodes.isEmpty());
+  EXPECT_EQ(globals::workingDirectory, QDir::currentPath());
+  EXPECT_EQ(globals::startupFilePath, "/home/u/label.znte");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "ZANTOR");
+  EXPECT_TRUE(channel.hasAppHandler());
+  EXPECT_TRUE(core::ServiceLocator::instance().isRegistered<MenuPageController>());
+  // the pipe name is the same 32 characters in every run
+  ASSERT_EQ(pipeNames.size(), 1);
+  EXPECT_EQ(pipeNames.first().size(), 32);
+  EXPECT_EQ(pipeNames.first(), app_main::singleInstancePipeName());
+}
+
+struct BadBase {
+  const char *address;
+  const char *reasonPart;
+};
+class UnusableCloudBase : public Startup, public ::testing::WithParamInterface<BadBase> {};
+
+TEST_P(UnusableCloudBase, EndsWith78AfterItsTwoLines) {
+  ScopedCloudBase base(GetParam().address);
+  StderrCapture captured;
+  auto running = app_main::main(start);
+  advance(0);
+  EXPECT_TRUE(exitCodes.isEmpty());                 // not before the 300 ms wait
+  EXPECT_TRUE(errorLog().contains("[API_BASE] "));  // the line is in the log first
+  advance(300);
+  EXPECT_EQ(exitCodes, QList<int>{78});
+  const QString err = captured.text();
+  EXPECT_TRUE(err.contains("[ZANTOR] ")) << err.toStdString();
+  EXPECT_TRUE(err.contains(GetParam().reasonPart)) << err.toStdString();
+  const QString logged = errorLog();
+  EXPECT_TRUE(
+      logged.contains("]"
+                      "[API_BASE] cloud base address"));
+  EXPECT_TRUE(logged.contains(GetParam().reasonPart));
+  EXPECT_EQ(steps.last(), "cloudBaseCheck");  // nothing below ran
+  EXPECT_FALSE(window->windowTitle() == "ZANTOR");
+}
+INSTANTIATE_TEST_SUITE_P(Addresses, UnusableCloudBase,
+                         ::testing::Values(BadBase{"", "empty"},
+                                           BadBase{"cloud.example.com", "scheme and a host"},
+                                           BadBase{"http://localhost:8080/api", "local machine"},
+                                           BadBase{"https://127.0.0.1/", "local machine"}));
+
+TEST_F(Startup, ASecondInstanceEndsWithZeroBeforeTheWindowShows) {
+  ScopedCloudBase base("https://cloud.example.com");
+  firstInstance = false;
+  auto running = app_main::main(start);
+  advance(0);
+  EXPECT_EQ(exitCodes, QList<int>{0});
+  EXPECT_EQ(steps.last(), "singleInstance");
+}
+
+TEST(CloudBaseAddress, AcceptsAnAddressWithSchemeAndRemoteHost) {
+  EXPECT_FALSE(cloud_base_address::baseConfigurationError("https://cloud.example.com/v1").has_value());
+  EXPECT_TRUE(cloud_base_address::baseConfigurationError("https://[::1]/").has_value());
+  EXPECT_TRUE(cloud_base_address::baseConfigurationError("   ").has_value());
+}
+
+struct MinCase {
+  QSize primary;
+  QList<min_window::Display> displays;
+  QSize expected;
+};
+class MinWindow : public ::testing::TestWithParam<MinCase> {};
+TEST_P(MinWindow, FollowsTheDisplaySizes) {
+  EXPECT_EQ(min_window::minimumWindowSize(GetParam().primary, GetParam().displays), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Displays, MinWindow,
+    ::testing::Values(
+        MinCase{{1920, 1080}, {{{1920, 1080}, {1920, 1040}}}, {900, 660}},
+        MinCase{{1919, 1080}, {{{1919, 1080}, {}}}, {600, 500}},
+        MinCase{{1920, 1080}, {{{1920, 1080}, {}}, {{800, 600}, {800, 600}}}, {792, 592}},
+        MinCase{{2560, 1440}, {{{0, 0}, {0, 0}}}, {900, 660}},  // no positive size: caps stay infinite
+        MinCase{{1920, 1080}, {}, {900, 660}},                  // empty list: the primary alone
+        MinCase{{1366, 768}, {{{1366, 768}, {1366, 400}}}, {600, 392}}));
+
+TEST(VideoDebug, OnOnlyForExactlyOne) {
+  EXPECT_TRUE(video_debug::videoDebugFromEnvironment("1", true));
+  for (const char *off : {"true", " 1", "1 ", "0", ""})
+    EXPECT_FALSE(video_debug::videoDebugFromEnvironment(off, true)) << off;
+  EXPECT_FALSE(video_debug::videoDebugFromEnvironment("1", false));
+}
+
+TEST(ArgumentConsole, NamesTheDocumentKindsByTheLastPathPart) {
+  EXPECT_EQ(app_main::argumentConsoleLines({"C:\\x\\a.zntu", "/b/c.znte", "/d.zntv/e.txt", "/f.zntv"}),
+            (QStringList{"打印机配置文件：C:/x/a.zntu", "标签模板文件：/b/c.znte", "视觉校验文件：/f.zntv"}));
+}
+
+class Gate : public ShellFixture {};
+
+TEST_F(Gate, ActionsWaitForTheBootstrapThenRunOneAtATimeInQueueOrder) {
+  StartupZnteOpenGate gate;
+  QStringList events;
+  auto action = [&](QString name, qint64 ms, bool fail) {
+    return [&events, name, ms, fail]() -> QCoro::Task<int> {
+      events << name + " begins";
+      co_await core::clock().delay(ms);
+      events << name + " ends";
+      if (fail)
+        throw std::runtime_error("failed");
+      co_return int(ms);
+    };
+  };
+  std::optional<int> first;
+  bool secondFailed = false;
+  std::optional<int> third;
+  std::function<QCoro::Task<int>()> actA = action("A", 100, false);
+  std::function<QCoro::Task<int>()> actB = action("B", 10, true);
+  std::function<QCoro::Task<int>()> actC = action("C", 10, false);
+  auto runA = [&]() -> QCoro::Task<> {
+    QCoro::Task<int> queued = gate.runAfterReady<int>(actA);
+    first = co_await std::move(queued);
+  };
+  auto runB = [&]() -> QCoro::Task<> {
+    try {
+      QCoro::Task<int> queued = gate.runAfterReady<int>(actB);
+      co_await std::move(queued);
+    } catch (const std::runtime_error &) {
+      secondFailed = true;
+    }
+  };
+  auto runC = [&]() -> QCoro::Task<> {
+    QCoro::Task<int> queued = gate.runAfterReady<int>(actC);
+    third = co_await std::move(queued);
+  };
+  auto a = runA();
+  auto b = runB();
+  auto c = runC();
+  advance(500);
+  EXPECT_TRUE(events.isEmpty());  // nothing before the bootstrap ends
+  gate.markReady();
+  advance(200);
+  EXPECT_EQ(events, (QStringList{"A begins", "A ends", "B begins", "B ends", "C begins", "C ends"}));
+  EXPECT_EQ(first, 100);
+  EXPECT_TRUE(secondFailed);  // its error passes on, the queue goes on
+  EXPECT_EQ(third, 10);
+  gate.markStarted();
+  EXPECT_THROW(gate.markStarted(), std::logic_error);
+}
+
+// The label editor's documents as the tests see them.
+class FakeDocuments final : public LabelEditorDocuments {
+ public:
+  bool unsaved = false;
+  bool probeThrows = false;
+  std::optional<bool> saveResult = true;
+  QStringList opened;
+  int saves = 0;
+  bool hasAnyUnsavedChanges() const override {
+    if (probeThrows)
+      throw std::runtime_error("probe broke");
+    return unsaved;
+  }
+  QCoro::Task<bool> saveAllUnsavedFileTabs() override {
+    ++saves;
+    if (!saveResult)
+      throw std::runtime_error("disk full");
+    co_return *saveResult;
+  }
+  QCoro::Task<> openFileDirectly(QString path) override {
+    co_await core::clock().delay(20);
+    opened << path;
+  }
+};
+
+TEST_F(Gate, ASecondStartOpensItsLabelDocumentAfterTheBootstrapOnly) {
+  auto &documents = static_cast<FakeDocuments &>(
+      core::ServiceLocator::instance().put<LabelEditorDocuments>(std::make_unique<FakeDocuments>()));
+  auto &menu =
+      core::ServiceLocator::instance().put<MenuPageController>(std::make_unique<MenuPageController>());
+  auto one = app_main::onSecondWindow({"/docs/Shelf.ZNTE"});
+  auto two = app_main::onSecondWindow({"/docs/b.znte"});
+  auto settings = app_main::onSecondWindow({"/docs/printer.zntu"});
+  advance(100);
+  EXPECT_TRUE(documents.opened.isEmpty());
+  app_main::startupZnteOpenGate().markReady();
+  advance(200);
+  EXPECT_EQ(documents.opened, (QStringList{"/docs/Shelf.ZNTE", "/docs/b.znte"}));
+  EXPECT_EQ(menu.selectedMainMenu, 6);
+}
+
+class Workers : public ShellFixture {};
+
+TEST_F(Workers, StartInOrderAndAFailureDoesNotStopTheNext) {
+  QTemporaryDir logs;
+  sdk_func::setLogDirectory(logs.path());
+  sdk_func::setConsoleSink(nullptr);
+  auto saved = WorkerManager::starts();
+  QStringList started;
+  for (auto &[name, start] : WorkerManager::starts()) {
+    const QString n = name;
+    start = [&started, n]() -> QCoro::Task<> {
+      started << n;
+      co_await core::clock().delay(5);
+      if (n == "UsbIsolateWorker.start")
+        throw std::runtime_error("no USB library");
+    };
+  }
+  auto all = WorkerManager::initializeAllWorkers();
+  advance(50);
+  EXPECT_EQ(started, (QStringList{"MsgIsolateWorker.start", "UsbIsolateWorker.start",
+                                  "DriverIsolateWorker.start", "EthRxWorker.start"}));
+  QFile log(sdk_func::getLogFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_EQ(text.count("[WorkerManager] UsbIsolateWorker.start 失败，其他 worker 继续初始化/释放"), 1);
+  EXPECT_TRUE(text.contains("no USB library"));
+  EXPECT_FALSE(text.contains("[WorkerManager] EthRxWorker.start"));
+  WorkerManager::starts() = saved;
+  sdk_func::setConsoleSink(stderr);
+  sdk_func::setLogDirectory({});
+}
+
+}  // namespace
