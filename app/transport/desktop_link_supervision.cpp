@@ -7,6 +7,7 @@
 #include "core/timer.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
+#include "platform/power/power_events.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
 #include "transport/report_listener.h"
@@ -99,6 +100,14 @@ void ReportListener::onSystemWillSleep() {
   if (auto *supervisor = wakeSupervisor()) {
     supervisor->noteSystemWillSleep();
   }
+}
+
+void ReportListener::followPowerEvents(platform::PowerEvents &events) {
+  connect(&events, &platform::PowerEvents::systemWillSleep, this, [this] { onSystemWillSleep(); });
+  connect(&events, &platform::PowerEvents::systemWoke, this, [this](const QString &source) {
+    auto task = onSystemWake(source);
+    Q_UNUSED(task);
+  });
 }
 
 void ReportListener::_installDesktopLinkHooks() {

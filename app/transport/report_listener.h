@@ -22,6 +22,9 @@
 namespace core {
 class Timer;
 }
+namespace platform {
+class PowerEvents;
+}
 class DesktopPrinterList;
 class PhoneDashboard;
 class StatusStateSources;
@@ -111,6 +114,8 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   // The runner's channel: a wake ("native" when no source) and the coming sleep.
   QCoro::Task<> onSystemWake(QString source);
   void onSystemWillSleep();
+  // Follows the system's own sleep and wake signals as well (logind on Linux).
+  void followPowerEvents(platform::PowerEvents &events);
 
   // Phone link supervision and the application lifecycle.
   void didChangeAppLifecycleState(AppLifecycleState state);

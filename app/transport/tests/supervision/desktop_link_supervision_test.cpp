@@ -1,3 +1,4 @@
+#include "platform/power/power_events.h"
 #include "report/listener_fixture.h"
 
 namespace {
@@ -287,6 +288,29 @@ TEST_F(WakeRecheck, AWallClockJumpBetweenWatchdogTicksStartsTheRecheck) {
   clock.advance(0);
   listener->wakeSupervisor()->noteWatchdogTick(clock.nowMs() + 60000);
   EXPECT_EQ(logged("[Desktop.wake] 唤醒信号(wallclock)：开始复验 ip=10.0.0.5，退避 2/5/10s"), 1);
+}
+
+// Power events played by the test.
+class PlayedPowerEvents : public platform::PowerEvents {
+ public:
+  bool start() override { return true; }
+  bool isListening() const override { return true; }
+  void sleep() { emit systemWillSleep(); }
+  void wake() { emit systemWoke(QStringLiteral("logind")); }
+};
+
+TEST_F(WakeRecheck, TheSystemsSleepAndWakeSignalsDriveTheRecheck) {
+  listener->onInit();
+  PlayedPowerEvents power;
+  listener->followPowerEvents(power);
+  connectAnswers = {true};
+  power.sleep();
+  EXPECT_EQ(logged("[Desktop.wake] 系统即将休眠"), 1);
+  power.wake();
+  EXPECT_EQ(logged("[Desktop.wake] 唤醒信号(logind)：开始复验 ip=10.0.0.5，退避 2/5/10s"), 1);
+  clock.advance(2000);
+  EXPECT_EQ(calls.lines, QStringList({"invalidate:10.0.0.5", "reapStatus:10.0.0.5", "connect:10.0.0.5"}));
+  EXPECT_EQ(logged("[Desktop.wake] 10.0.0.5 复验恢复（第 1 次），UI 未动"), 1);
 }
 
 }  // namespace
