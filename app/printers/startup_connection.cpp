@@ -40,7 +40,7 @@ QString errorText(const std::exception_ptr &error) {
 
 }  // namespace
 
-StartupConnection::StartupConnection(StartupZnteOpenGate &gate, QObject *parent)
+StartupConnection::StartupConnection(StartupGate &gate, QObject *parent)
     : QObject(parent),
       _gate(gate),
       _printers(PrintersController::find(QStringLiteral("pc"))),
@@ -87,7 +87,7 @@ void StartupConnection::parseFileContentFromStart() {
     co_await self->openExternalZnteFiles(paths);
   };
   printer_hooks::runDetached(
-      [](StartupZnteOpenGate *gate, std::function<QCoro::Task<>()> queued) -> QCoro::Task<> {
+      [](StartupGate *gate, std::function<QCoro::Task<>()> queued) -> QCoro::Task<> {
         try {
           co_await gate->runAfterReady(std::move(queued));
         } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "printers/printer_entry.h"
-#include "printers/startup_znte_open_gate.h"
+#include "printers/startup_gate.h"
 #include "transport/usb_probe_backoff.h"
 
 #include "core/timer.h"
@@ -34,7 +34,7 @@ class StartupConnection : public QObject {
   // Finds PrintersController "pc" and the connection-status holder in the service
   // locator (throws std::logic_error when either is missing). The gate is shared
   // with the opening of files handed over by a second program start.
-  explicit StartupConnection(StartupZnteOpenGate &gate, QObject *parent = nullptr);
+  explicit StartupConnection(StartupGate &gate, QObject *parent = nullptr);
   ~StartupConnection() override;
 
   // The creation sequence: the bootstrap through the gate, the file named at start,
@@ -78,7 +78,7 @@ class StartupConnection : public QObject {
   PrinterEntry usbEntry(const Printer &printer, const QString &name, const QString &model) const;
   void makeUsbCurrent(const PrinterEntry &entry, int port);
 
-  StartupZnteOpenGate &_gate;
+  StartupGate &_gate;
   PrintersController &_printers;
   ConnectionStatusHolder &_holder;
   QPointer<core::Timer> _searchTimer;

@@ -31,7 +31,7 @@ class StartupFixture : public PrintersFixture {
   void cycle() { finish(page->_SearchAndConnectUSBPrinter()); }
 
   QList<Printer> present;
-  StartupZnteOpenGate gate;
+  BootstrapGate gate;
   std::unique_ptr<StartupConnection> page;
 };
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Values, BrokenSavedPrinter,
                          ::testing::Values("{not json", "[1,2]", "{\"IP\": 5}", "{\"name\": \"x\"}", ""));
 
 TEST(StartupGate, RunsTheBootstrapOnceAndQueuedActionsAfterIt) {
-  StartupZnteOpenGate gate;
+  BootstrapGate gate;
   QStringList order;
   auto first = gate.runAfterReady([&order]() -> QCoro::Task<> {
     order << "file";

@@ -1,9 +1,9 @@
-#include "printers/startup_znte_open_gate.h"
+#include "printers/startup_gate.h"
 
 #include <exception>
 #include <stdexcept>
 
-QCoro::Task<> StartupZnteOpenGate::start(std::function<QCoro::Task<>()> bootstrap) {
+QCoro::Task<> BootstrapGate::start(std::function<QCoro::Task<>()> bootstrap) {
   if (_started) {
     throw std::logic_error("Startup printer bootstrap has already started");
   }
@@ -20,7 +20,7 @@ QCoro::Task<> StartupZnteOpenGate::start(std::function<QCoro::Task<>()> bootstra
   }
 }
 
-void StartupZnteOpenGate::open() {
+void BootstrapGate::open() {
   _ready = true;
   while (!_readyWaiters.empty()) {
     auto handle = _readyWaiters.front();
@@ -29,7 +29,7 @@ void StartupZnteOpenGate::open() {
   }
 }
 
-QCoro::Task<> StartupZnteOpenGate::runAfterReady(std::function<QCoro::Task<>()> action) {
+QCoro::Task<> BootstrapGate::runAfterReady(std::function<QCoro::Task<>()> action) {
   if (!_ready) {
     co_await Waiter{&_readyWaiters};
   }
@@ -49,7 +49,7 @@ QCoro::Task<> StartupZnteOpenGate::runAfterReady(std::function<QCoro::Task<>()> 
   }
 }
 
-void StartupZnteOpenGate::releaseTurn() {
+void BootstrapGate::releaseTurn() {
   if (_turnWaiters.empty()) {
     _busy = false;
     return;
