@@ -91,11 +91,15 @@ QString ReportListener::exportStatusEx(int status) const {
 }
 
 QCoro::Task<QString> ReportListener::exportStatus(int status, QString ip, QObject *sourceSession) {
+  auto alive = _alive;
   statusCode = status;
   QString text;
   if (status == printer_status::kLinkLost) {
     QCoro::Task<QString> handling = _handleStatus3003(ip, sourceSession);
     text = co_await handling;
+    if (!*alive) {
+      co_return text;
+    }
   } else {
     const QString key = printer_status::exportStatusKey(status);
     text = key.isEmpty() ? QString() : tr_(key);
@@ -114,8 +118,12 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
   }
   statusCode = status;
   statusIp = ip.trimmed().isEmpty() ? QStringLiteral("0") : ip;
+  auto alive = _alive;
   QCoro::Task<QString> exporting = exportStatus(status, ip, sourceSession);
   QString text = co_await exporting;
+  if (!*alive) {
+    co_return text;
+  }
   statusText = text;
   _updatePrintersStatus(status, text, ip);
   update();

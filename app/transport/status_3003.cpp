@@ -53,7 +53,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       QCoro::Task<bool> changing = _desktopAddressChange(ip);
       const bool done = co_await changing;
       Q_UNUSED(done);
-      co_return statusText;
+      co_return *alive ? statusText : QString();
     }
   }
   // 8, 9. The phone settings changed the printer's address.
