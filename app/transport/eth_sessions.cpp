@@ -71,6 +71,8 @@ void clearActiveIf(const QTcpSocket *socket) {
     activeDataSocket = nullptr;
     isDataSocketConnected = false;
     sdk_func::ethLock = false;
+    // A waiting receive learns of the loss at once, not at its next round.
+    _signalEthRxReady();
   }
 }
 
@@ -463,6 +465,7 @@ void _teardownEthSocketByIdentity(QTcpSocket *socket, const QString &reason) {
     activeDataSocket = nullptr;
     isDataSocketConnected = false;
     sdk_func::ethLock = false;
+    _signalEthRxReady();
   }
   sdk_func::info(QStringLiteral("[连接回收] ") + (ip.isEmpty() ? QStringLiteral("unknown") : ip) +
                  QStringLiteral(": ") + reason);
