@@ -35,10 +35,12 @@ QvScriptController *registeredConsole() {
 // Streams the answers of a run or update into the console until the final one.
 // The lock is held throughout; the caller releases it.
 QCoro::Task<Streamed> streamAnswers(QPointer<QvScriptController> fixed, bool useRegistered, QString doneLog) {
+  // A state left from an earlier command must not pass for this one's answer. An
+  // answer that lands during the pause below is already in the record when the
+  // state is looked at, so the final answer is never missed.
+  label.stateText.clear();
   while (true) {
     isQvscriptCommand = 1;
-    // An answer that does not read as a script answer must not pass for the last one.
-    label.stateText.clear();
     auto receiving = receiveData(CMDMAXLENGTH, 600000, true);
     const QByteArray result = co_await std::move(receiving);
     if (isNoAnswer(result)) {
@@ -62,6 +64,13 @@ QCoro::Task<Streamed> streamAnswers(QPointer<QvScriptController> fixed, bool use
       printConsole(QStringLiteral("If you need to change Terminal UI do it here"));
     }
     if (label.stateText != QStringLiteral("terminal_update")) {
+      // The final answer may have landed during the pause: the console ends on it.
+      QvScriptController *last = useRegistered ? registeredConsole() : fixed.data();
+      const QString text = qvscriptConsoleText(label.terminalText);
+      if (last && last->terminalText() != text) {
+        last->setTerminalText(text);
+        last->updateSearch();
+      }
       co_return Streamed::Final;
     }
   }

@@ -1,8 +1,11 @@
 #include "command/command_registration.h"
 
+#include "command/sdk_reply_files_impl.h"
 #include "command/sdk_reply_link_impl.h"
+#include "command/send_and_await.h"
 #include "core/service_locator.h"
 #include "link/sdk_reply_link.h"
+#include "transport/usb_send_data.h"
 
 #include <memory>
 
@@ -13,6 +16,11 @@ void registerServices() {
   if (!locator.isRegistered<SdkReplyLink>()) {
     locator.put<SdkReplyLink>(std::make_unique<SdkReplyLinkImpl>(), {}, true);
   }
+  sdk_func::usbSendData = [](QByteArray bytes) { return UsbIsolateWorker::instance().sendData(std::move(bytes)); };
+  sdk_func::usbReceiveData = [](qint64 capacity, int timeoutMs) {
+    return UsbIsolateWorker::instance().receiveData(capacity, timeoutMs);
+  };
+  registerSdkReplyFiles();
 }
 
 }  // namespace command

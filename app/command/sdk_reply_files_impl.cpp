@@ -1,8 +1,11 @@
 #include "command/sdk_reply_files_impl.h"
 
+#include "command/cmd_files.h"
 #include "core/sdk_log.h"
+#include "core/service_locator.h"
 #include "link/aes.h"
 #include "link/globals.h"
+#include "transport/printer_error_db.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,4 +130,24 @@ QCoro::Task<void> SdkReplyFilesImpl::saveImageToLocal(QByteArray bytes) {
     sdk_func::printConsole(QStringLiteral("Error saving image: ") + file.errorString());
   }
   co_return;
+}
+
+void registerSdkReplyFiles() {
+  auto &locator = core::ServiceLocator::instance();
+  if (locator.isRegistered<SdkReplyFiles>()) {
+    return;
+  }
+  locator.put<SdkReplyFiles>(
+      std::make_unique<SdkReplyFilesImpl>([](const QByteArray &bytes) {
+        auto *database = core::ServiceLocator::instance().tryFind<DatabaseController>();
+        if (!database) {
+          sdk_func::error(QStringLiteral("sig.db received but no DatabaseController keeps it"));
+          return false;
+        }
+        database->updateSigDBData(bytes);
+        return true;
+      }),
+      {}, true);
+  DatabaseController::setFileDownload(
+      [](QString name, int fileType) -> QCoro::Task<bool> { return sdk_func::fileDownload(fileType, name); });
 }

@@ -38,3 +38,8 @@ class SdkReplyFilesImpl : public SdkReplyFiles {
   SigDbSink _sigDbSink;
   QString _documentsFolder;
 };
+
+// Registers the store in the service locator (permanent) with sig.db going to the
+// DatabaseController registered there, and gives the DatabaseController its file
+// download. Nothing changes when a store is registered already.
+void registerSdkReplyFiles();

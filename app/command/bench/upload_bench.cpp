@@ -1,0 +1,193 @@
+// Uploads 64 MiB to the printer simulator on loopback through the command layer
+// (frame building, send-and-await, the simulator's reply) and, in the same run,
+// copies the same bytes over a plain QTcpSocket to a loopback sink that only counts
+// them. Prints both throughputs and their ratio. A measuring program: it runs on
+// the system clock on purpose.
+//
+//   upload_bench [MiB] [--encrypted]
+
+#include "command/cmd_files.h"
+#include "command/command_registration.h"
+#include "command/connect_handshake.h"
+#include "command/sdk_reply_files_impl.h"
+#include "core/sdk_log.h"
+#include "link/globals.h"
+#include "link/msg_isolate_worker.h"
+#include "printer_sim/printer_simulator.h"
+#include "transport/eth_rx_worker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+template <class T>
+T finish(QCoro::Task<T> task) {
+  std::optional<T> value;
+  std::exception_ptr error;
+  QEventLoop loop;
+  auto run = [&]() -> QCoro::Task<> {
+    try {
+      value.emplace(co_await task);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    loop.quit();
+  };
+  auto runner = run();
+  if (!value && !error) {
+    loop.exec();
+  }
+  if (error) {
+    std::rethrow_exception(error);
+  }
+  return std::move(*value);
+}
+
+void finishVoid(QCoro::Task<> task) {
+  bool done = false;
+  QEventLoop loop;
+  auto run = [&]() -> QCoro::Task<> {
+    co_await task;
+    done = true;
+    loop.quit();
+  };
+  auto runner = run();
+  if (!done) {
+    loop.exec();
+  }
+}
+
+// A loopback sink in a thread of its own that counts what arrives.
+class Sink : public QObject {
+ public:
+  explicit Sink(qint64 expected) : _expected(expected) {}
+  quint16 listen(const QHostAddress &address) {
+    _server.listen(address, 0);
+    connect(&_server, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket *socket = _server.nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        _received += socket->readAll().size();
+        if (_received >= _expected) {
+          socket->write("k");  // tell the sender everything arrived
+        }
+      });
+    });
+    return _server.serverPort();
+  }
+
+ private:
+  QTcpServer _server;
+  qint64 _expected;
+  qint64 _received = 0;
+};
+
+double rawCopySeconds(const QHostAddress &address, const QByteArray &bytes) {
+  QThread thread;
+  Sink *sink = new Sink(bytes.size());
+  sink->moveToThread(&thread);
+  thread.start();
+  quint16 port = 0;
+  QMetaObject::invokeMethod(
+      sink, [&] { port = sink->listen(address); }, Qt::BlockingQueuedConnection);
+  QTcpSocket socket;
+  QElapsedTimer timer;
+  timer.start();
+  socket.connectToHost(address, port);
+  socket.waitForConnected(5000);
+  socket.write(bytes);
+  while (socket.bytesToWrite() > 0) {
+    socket.waitForBytesWritten(5000);
+  }
+  socket.waitForReadyRead(30000);
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  socket.close();
+  QMetaObject::invokeMethod(
+      sink, [sink] { delete sink; }, Qt::BlockingQueuedConnection);
+  thread.quit();
+  thread.wait();
+  return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  qint64 mib = 64;
+  bool encrypted = false;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg = argv[i];
+    if (arg == "--encrypted") {
+      encrypted = true;
+    } else if (arg.toLongLong() > 0) {
+      mib = arg.toLongLong();
+    }
+  }
+  QTemporaryDir dir;
+  sdk_func::setLogDirectory(dir.path());
+  sdk_func::setConsoleSink(nullptr);
+
+  QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    bytes[i] = char((i * 131 + (i >> 12)) & 0xFF);
+  }
+  const QString path = dir.filePath(QStringLiteral("upload.bin"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(encrypted);
+  options.channelKey = QByteArrayLiteral("bench-key-16-byt");
+  qputenv("ZANTOR_AES_CHANNEL_KEY", *options.channelKey);
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  if (!sim.start(&error)) {
+    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    return 1;
+  }
+  command::registerServices();
+  registerSdkReplyFiles();
+  finishVoid(MsgIsolateWorker::instance().start());
+  finishVoid(EthRxWorker::instance().start());
+  globals::connectType = 1;
+  globals::currentIp = options.address.toString();
+  if (!finish(sdk_func::connectPrinterSdkPack())) {
+    std::fprintf(stderr, "no session with the simulator\n");
+    return 1;
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  const bool uploaded = finish(sdk_func::fileUpload(3, path));
+  const double uploadSeconds = timer.nsecsElapsed() / 1e9;
+  const auto stored = sim.state().file(3, QStringLiteral("upload.bin"));
+  const bool identical = stored && stored->content == bytes;
+  finish(sdk_func::closeSdkPack());
+  sim.stop();
+
+  const double rawSeconds = rawCopySeconds(options.address, bytes);
+  const double mb = double(bytes.size()) / (1024.0 * 1024.0);
+  std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s)\n", encrypted ? "encrypted" : "plain",
+              mb, uploadSeconds, mb / uploadSeconds, uploaded && identical ? "stored identical" : "FAILED");
+  std::printf("raw QTcpSocket copy: %.0f MiB in %.3f s = %.1f MiB/s\n", mb, rawSeconds, mb / rawSeconds);
+  std::printf("ratio upload/raw: %.2f\n", rawSeconds / uploadSeconds);
+  return uploaded && identical ? 0 : 1;
+}

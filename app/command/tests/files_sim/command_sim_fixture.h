@@ -1,0 +1,181 @@
+#pragma once
+
+#include "command/command_registration.h"
+#include "command/connect_handshake.h"
+#include "command/sdk_reply_files_impl.h"
+#include "core/app_config.h"
+#include "core/manual_clock.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/app_secrets.h"
+#include "link/globals.h"
+#include "link/msg_isolate_worker.h"
+#include "link/sdk_reply_files.h"
+#include "printer_sim/printer_simulator.h"
+#include "testing/source_dir.h"
+#include "transport/eth_rx_worker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace command_sim {
+
+inline const QByteArray kChannelKey = QByteArrayLiteral("sim-test-key-16b");
+
+// The persona files of the simulator, by channel.
+inline printer_sim::Persona persona(bool encrypted) {
+  return printer_sim::Persona::load(
+      testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/") +
+      (encrypted ? QStringLiteral("current_aes.json") : QStringLiteral("plain.json")));
+}
+
+// The application's commands against a simulated printer of their own on loopback,
+// connected through the real handshake, on a manual clock. Parameter: whether the
+// printer runs the encrypted channel.
+class CommandSimTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(_logDir.isValid());
+    sdk_func::setLogDirectory(_logDir.path());
+    sdk_func::setConsoleSink(nullptr);
+    qputenv("ZANTOR_AES_CHANNEL_KEY", kChannelKey);
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
+    app_secrets::reload();
+    command::registerServices();
+    if (!core::ServiceLocator::instance().isRegistered<SdkReplyFiles>()) {
+      registerSdkReplyFiles();
+    }
+    run(MsgIsolateWorker::instance().start());
+    run(EthRxWorker::instance().start());
+  }
+
+  void TearDown() override {
+    if (sim && globals::isConnected) {
+      run(sdk_func::closeSdkPack());
+    }
+    if (sim) {
+      sim->stop();
+    }
+    globals::isConnected = false;
+    sdk_func::downloadFolder.clear();
+    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
+    core::AppConfig::setCurrent(nullptr);
+    app_secrets::reload();
+    sdk_func::setLogDirectory({});
+    sdk_func::setConsoleSink(stderr);
+  }
+
+  // Starts the printer (the persona of the test's channel unless one is given) and
+  // opens the session to it.
+  void connectPrinter(std::optional<printer_sim::Persona> chosen = std::nullopt) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    ASSERT_FALSE(options.address.isNull());
+    options.persona = chosen ? *chosen : persona(GetParam());
+    options.channelKey = kChannelKey;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    globals::connectType = 1;
+    globals::currentIp = options.address.toString();
+    ASSERT_TRUE(run(sdk_func::connectPrinterSdkPack()));
+    globals::isConnected = true;
+  }
+
+  // Runs the event loop until the task ends (see pumpUntil).
+  template <class T>
+  T run(QCoro::Task<T> task, qint64 horizonMs = 1000) {
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    std::optional<Stored> value;
+    std::exception_ptr failure;
+    bool done = false;
+    auto wrapper = [&]() -> QCoro::Task<> {
+      try {
+        if constexpr (std::is_void_v<T>) {
+          co_await task;
+          value.emplace(true);
+        } else {
+          value.emplace(co_await task);
+        }
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done = true;
+    };
+    auto running = wrapper();
+    pumpUntil([&] { return done; }, horizonMs);
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+    if constexpr (!std::is_void_v<T>) {
+      return std::move(*value);
+    }
+  }
+
+  // Polls of the harness without news before time may move: the receive waits poll
+  // in 100 ms rounds, so a wait of 5000 ms needs half a second of silence on the
+  // sockets before it can run out.
+  static constexpr int kQuietRounds = 10;
+
+  // Runs the event loop until the condition holds. Time moves only to timers due
+  // within horizonMs, and only once nothing else is happening, so reply time-outs
+  // never fire on their own: a test that wants one says so with a larger horizon.
+  void pumpUntil(const std::function<bool()> &condition, qint64 horizonMs = 1000) {
+    QElapsedTimer guard;  // the harness's own limit, never the code's time
+    guard.start();
+    int quietRounds = 0;
+    while (!condition()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (sim) {
+        sim->sync();
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (condition()) {
+        break;
+      }
+      const qint64 next = clock.nextDueMs();
+      if (quietRounds >= kQuietRounds && next >= 0 && next - clock.nowMs() <= horizonMs) {
+        clock.advance(std::max<qint64>(0, next - clock.nowMs()));
+        quietRounds = 0;
+        continue;
+      }
+      // Lets the sockets' data land: a short poll of the harness, not a wait that
+      // any result depends on.
+      QEventLoop idle;
+      QTimer::singleShot(1, &idle, &QEventLoop::quit);
+      idle.exec();
+      ++quietRounds;
+      if (guard.elapsed() > 90000) {
+        throw std::runtime_error("the test's condition never came true");
+      }
+    }
+  }
+
+  QString logText() const {
+    QFile file(sdk_func::getLogFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  bool logged(const QString &level, const QString &message) const {
+    return logText().contains(QStringLiteral("][") + level + QStringLiteral("] ") + message);
+  }
+
+  core::ManualClock clock;
+  core::ScopedClock scopedClock{clock};
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  QTemporaryDir _logDir;
+};
+
+}  // namespace command_sim

@@ -1,0 +1,140 @@
+#include "command_sim_fixture.h"
+
+#include "command/cmd_files.h"
+#include "command/printer_folder.h"
+#include "link/aes.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace {
+
+using command_sim::CommandSimTest;
+using nlohmann::ordered_json;
+
+QByteArray readAll(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class FilesSimTest : public CommandSimTest {
+ protected:
+  void SetUp() override {
+    CommandSimTest::SetUp();
+    ASSERT_TRUE(_dir.isValid());
+    _local = _dir.filePath(QStringLiteral("local"));
+    _downloads = _dir.filePath(QStringLiteral("downloads"));
+    ASSERT_TRUE(QDir().mkpath(_local));
+    sdk_func::downloadFolder = _downloads;
+    connectPrinter();
+  }
+  QString local(const QString &name) const { return _local + QLatin1Char('/') + name; }
+
+  QTemporaryDir _dir;
+  QString _local;
+  QString _downloads;
+};
+
+TEST_P(FilesSimTest, FiveMebibyteRoundTripIsByteIdentical) {
+  QByteArray content(5 * 1024 * 1024, Qt::Uninitialized);
+  QRandomGenerator random(20261215);
+  random.fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+  ASSERT_TRUE(writeAll(local(QStringLiteral("big.bin")), content));
+
+  ASSERT_TRUE(run(sdk_func::fileUpload(3, local(QStringLiteral("big.bin")))));
+  const auto stored = sim->state().file(3, QStringLiteral("big.bin"));
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->content == content);
+
+  ASSERT_TRUE(run(sdk_func::fileDownload(3, QStringLiteral("big.bin"))));
+  EXPECT_TRUE(readAll(_downloads + QStringLiteral("/big.bin")) == content);
+}
+
+TEST_P(FilesSimTest, LabelFormatTravelsPlainAndIsKeptEncrypted) {
+  const QByteArray plain = R"({"width":100,"height":60,"elements":[]})";
+  ASSERT_TRUE(writeAll(local(QStringLiteral("fmt.json")), aes::encryptAesChunk(plain)));
+  ASSERT_TRUE(run(sdk_func::fileUpload(6, local(QStringLiteral("fmt.json")))));
+  ASSERT_TRUE(sim->state().file(6, QStringLiteral("fmt.json")));
+  EXPECT_EQ(sim->state().file(6, QStringLiteral("fmt.json"))->content, plain);
+
+  ASSERT_TRUE(run(sdk_func::fileDownload(6, QStringLiteral("fmt.json"))));
+  const QByteArray kept = readAll(_downloads + QStringLiteral("/fmt.json"));
+  EXPECT_NE(kept, plain);
+  EXPECT_EQ(aes::decryptAesChunk(kept), plain);
+}
+
+TEST_P(FilesSimTest, ListingOfThreeLevelsBuildsTheTree) {
+  ASSERT_TRUE(writeAll(local(QStringLiteral("deep.txt")), QByteArray(7, 'd')));
+  ASSERT_TRUE(writeAll(local(QStringLiteral("mid.txt")), QByteArray(3, 'm')));
+  ASSERT_TRUE(
+      run(sdk_func::fileUpload1(local(QStringLiteral("deep.txt")), QStringLiteral("\\one\\two\\three\\"))));
+  ASSERT_TRUE(run(sdk_func::fileUpload1(local(QStringLiteral("mid.txt")), QStringLiteral("/one/two"))));
+  ASSERT_TRUE(sim->state().file(0, QStringLiteral("one/two/three/deep.txt")));
+
+  const SdkReplyValue listing = run(sdk_func::fileInquire(0));
+  ASSERT_TRUE(listing.get<ordered_json>()) << listing.describe().toStdString();
+  const PrinterFolder tree(*listing.get<ordered_json>());
+  ASSERT_TRUE(tree.hasFolder(QStringLiteral("/one/two/three")));
+  const ordered_json root = tree.folder(QStringLiteral("mainfolder"))["fileList"];
+  const int one = PrinterFolder::findFile(tree.folder(QStringLiteral("mainfolder")), QStringLiteral("one"));
+  ASSERT_GE(one, 0);
+  EXPECT_EQ(root[one]["isfolder"], true);
+  EXPECT_EQ(root[one]["size"], 10);
+  const ordered_json two = tree.folder(QStringLiteral("/one/two"));
+  EXPECT_EQ(two["fileList"][PrinterFolder::findFile(two, QStringLiteral("three"))]["size"], 7);
+  EXPECT_GE(PrinterFolder::findFile(two, QStringLiteral("mid.txt")), 0);
+  EXPECT_EQ(tree.folder(QStringLiteral("/one/two/three"))["fileList"][0]["name"], "deep.txt");
+}
+
+TEST_P(FilesSimTest, DeleteRemovesFilesWithQuotesInTheirNames) {
+  ASSERT_TRUE(writeAll(local(QStringLiteral("it's.txt")), "quoted"));
+  ASSERT_TRUE(writeAll(local(QStringLiteral("plain.txt")), "plain"));
+  ASSERT_TRUE(run(sdk_func::fileUpload(3, local(QStringLiteral("it's.txt")))));
+  ASSERT_TRUE(run(sdk_func::fileUpload(3, local(QStringLiteral("plain.txt")))));
+
+  EXPECT_TRUE(run(sdk_func::filesDelete(ordered_json::array({{{"name", "it's.txt"}, {"type", 3}}}))));
+  EXPECT_FALSE(sim->state().file(3, QStringLiteral("it's.txt")));
+  EXPECT_TRUE(run(sdk_func::fileDeleteSingle(ordered_json{{"name", "plain.txt"}, {"type", 3}})));
+  EXPECT_FALSE(sim->state().file(3, QStringLiteral("plain.txt")));
+  // A file that is not there is refused.
+  EXPECT_FALSE(run(sdk_func::fileDeleteSingle(ordered_json{{"name", "plain.txt"}, {"type", 3}})));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("Files delete failed!")));
+}
+
+TEST_P(FilesSimTest, SigDbReachesItsSink) {
+  QByteArray received;
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<SdkReplyFiles>({}, true);
+  locator.put<SdkReplyFiles>(std::make_unique<SdkReplyFilesImpl>([&](const QByteArray &bytes) {
+    received = bytes;
+    return true;
+  }));
+  const bool downloaded = run(sdk_func::fileDownload(8, QStringLiteral("sig.db")));
+  locator.remove<SdkReplyFiles>({}, true);
+  registerSdkReplyFiles();
+  ASSERT_TRUE(downloaded);
+  EXPECT_TRUE(received.startsWith(QByteArray("SQLite format 3\0", 16)));
+  EXPECT_FALSE(QFile::exists(_downloads + QStringLiteral("/sig.db")));
+}
+
+TEST_P(FilesSimTest, PrinterNameThatLeavesTheFolderIsRefused) {
+  sim->state().putFile(3, QStringLiteral("../escape.txt"), "outside", QStringLiteral("2026-01-01 00:00:00"));
+  EXPECT_FALSE(run(sdk_func::fileDownload(3, QStringLiteral("../escape.txt"))));
+  EXPECT_FALSE(QFile::exists(_dir.filePath(QStringLiteral("escape.txt"))));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("File download failed!")));
+}
+
+TEST_P(FilesSimTest, MissingFileDownloadFailsAndWritesNothing) {
+  EXPECT_FALSE(run(sdk_func::fileDownload(4, QStringLiteral("none.log"))));
+  EXPECT_FALSE(QFile::exists(_downloads + QStringLiteral("/none.log")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, FilesSimTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "encrypted" : "plain"; });
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "command_sim_fixture.h"
+
+#include "command/cmd_users.h"
+
+#include <cstdio>
+
+namespace {
+
+using command_sim::CommandSimTest;
+using nlohmann::ordered_json;
+
+class UsersSimTest : public CommandSimTest {
+ protected:
+  void SetUp() override {
+    CommandSimTest::SetUp();
+    connectPrinter();
+    // The console copy of every body, to see what was sent and how it was masked.
+    _console = std::tmpfile();
+    ASSERT_NE(_console, nullptr);
+    sdk_func::setConsoleSink(_console);
+  }
+  void TearDown() override {
+    sdk_func::setConsoleSink(nullptr);
+    if (_console) {
+      std::fclose(_console);
+    }
+    CommandSimTest::TearDown();
+  }
+  QString console() {
+    std::fflush(_console);
+    std::rewind(_console);
+    QByteArray text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _console)) > 0;) {
+      text.append(buffer, qsizetype(n));
+    }
+    return QString::fromUtf8(text);
+  }
+  std::optional<printer_sim::UserAccount> account(const QString &name) {
+    for (const auto &u : sim->state().users()) {
+      if (u.userName == name) {
+        return u;
+      }
+    }
+    return std::nullopt;
+  }
+  std::FILE *_console = nullptr;
+};
+
+TEST_P(UsersSimTest, AddChangePasswordAndDelete) {
+  const SdkReplyValue added = run(sdk_func::UserAdd(QStringLiteral("packer"), QStringLiteral("first-Secret"),
+                                                    ordered_json::array({"print"})));
+  EXPECT_TRUE(added.isTrue()) << added.describe().toStdString();
+  ASSERT_TRUE(account(QStringLiteral("packer")));
+  EXPECT_EQ(account(QStringLiteral("packer"))->userPassword, QStringLiteral("first-Secret"));
+  EXPECT_EQ(account(QStringLiteral("packer"))->userAuthority, ordered_json::array({"print"}));
+
+  EXPECT_TRUE(run(sdk_func::UserChangePwd(QStringLiteral("packer"), QStringLiteral("first-Secret"),
+                                          QStringLiteral("second-Secret")))
+                  .isTrue());
+  EXPECT_EQ(account(QStringLiteral("packer"))->userPassword, QStringLiteral("second-Secret"));
+  // The wrong old password is refused.
+  EXPECT_TRUE(run(sdk_func::UserChangePwd(QStringLiteral("packer"), QStringLiteral("first-Secret"),
+                                          QStringLiteral("third")))
+                  .isFalse());
+
+  const SdkReplyValue login =
+      run(sdk_func::UserLogin(QStringLiteral("packer"), QStringLiteral("second-Secret"), 5000));
+  ASSERT_TRUE(login.get<ordered_json>()) << login.describe().toStdString();
+  EXPECT_EQ(login.get<ordered_json>()->at("userName"), "packer");
+
+  EXPECT_TRUE(run(sdk_func::UserDel({QStringLiteral("packer")})).isTrue());
+  EXPECT_FALSE(account(QStringLiteral("packer")));
+
+  const QString sent = console();
+  EXPECT_TRUE(sent.contains(QStringLiteral(
+      R"("data":{"fun":"add","userName":"packer","userPassword":"<redacted>","userAuthority":["print"]})")))
+      << sent.toStdString();
+  EXPECT_TRUE(sent.contains(QStringLiteral(
+      R"("data":{"fun":"changePassword","userName":"packer","userOldPassword":"<redacted>","userNewPassword":"<redacted>"})")));
+  EXPECT_TRUE(sent.contains(QStringLiteral(R"("data":{"fun":"del","userNameList":["packer"]})")));
+  EXPECT_FALSE(sent.contains(QStringLiteral("Secret")));
+  EXPECT_FALSE(logText().contains(QStringLiteral("Secret")));
+}
+
+TEST_P(UsersSimTest, AuthorityListAndReset) {
+  EXPECT_TRUE(run(sdk_func::UserSetAccountAuthorityList(QStringLiteral("operator"),
+                                                        ordered_json::array({"print", "files"})))
+                  .isTrue());
+  const SdkReplyValue list = run(sdk_func::UserGetAccountAuthorityList(QStringLiteral("operator")));
+  ASSERT_TRUE(list.get<ordered_json>());
+  EXPECT_EQ(list.get<ordered_json>()->at("accountAuthorityList"), ordered_json::array({"print", "files"}));
+  EXPECT_TRUE(run(sdk_func::UserResetPwd(QStringLiteral("operator"), QStringLiteral("reset-pw"))).isTrue());
+  EXPECT_EQ(account(QStringLiteral("operator"))->userPassword, QStringLiteral("reset-pw"));
+  EXPECT_TRUE(run(sdk_func::UserResetPwd(QStringLiteral("nobody"), QStringLiteral("x"))).isFalse());
+  EXPECT_TRUE(logged(QStringLiteral("INFO"), QStringLiteral("user function error 404!")));
+}
+
+TEST_P(UsersSimTest, SettingsPasswordChange) {
+  EXPECT_TRUE(run(sdk_func::changePassWord(QStringLiteral("654321"))));
+  EXPECT_EQ(sim->state().settingsPassword(), QStringLiteral("654321"));
+  EXPECT_TRUE(console().contains(QStringLiteral(R"("data":{"username":"8jima","password":"<redacted>"})")));
+}
+
+TEST_P(UsersSimTest, EmptyDeleteListIsAnEmptyArray) {
+  EXPECT_TRUE(run(sdk_func::UserDel({})).isTrue());
+  EXPECT_TRUE(console().contains(QStringLiteral(R"("data":{"fun":"del","userNameList":[]})")));
+  EXPECT_EQ(sim->state().users().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, UsersSimTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "encrypted" : "plain"; });
+
+}  // namespace
