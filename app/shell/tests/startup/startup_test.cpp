@@ -11,6 +11,7 @@
 #include "shell/startup_znte_open_gate.h"
 #include "shell/video_debug.h"
 #include "shell/worker_manager.h"
+#include "support/fake_documents.h"
 #include "support/shell_fixture.h"
 
 #include <QDir>
@@ -264,31 +265,6 @@ TEST_F(Gate, ActionsWaitForTheBootstrapThenRunOneAtATimeInQueueOrder) {
   gate.markStarted();
   EXPECT_THROW(gate.markStarted(), std::logic_error);
 }
-
-// The label editor's documents as the tests see them.
-class FakeDocuments final : public LabelEditorDocuments {
- public:
-  bool unsaved = false;
-  bool probeThrows = false;
-  std::optional<bool> saveResult = true;
-  QStringList opened;
-  int saves = 0;
-  bool hasAnyUnsavedChanges() const override {
-    if (probeThrows)
-      throw std::runtime_error("probe broke");
-    return unsaved;
-  }
-  QCoro::Task<bool> saveAllUnsavedFileTabs() override {
-    ++saves;
-    if (!saveResult)
-      throw std::runtime_error("disk full");
-    co_return *saveResult;
-  }
-  QCoro::Task<> openFileDirectly(QString path) override {
-    co_await core::clock().delay(20);
-    opened << path;
-  }
-};
 
 TEST_F(Gate, ASecondStartOpensItsLabelDocumentAfterTheBootstrapOnly) {
   auto &documents = static_cast<FakeDocuments &>(
