@@ -73,7 +73,7 @@ void finishVoid(QCoro::Task<> task) {
 // A loopback sink in a thread of its own that counts what arrives.
 class Sink : public QObject {
  public:
-  explicit Sink(qint64 expected) : _expected(expected) {}
+  explicit Sink(qint64 expected) : _server(this), _expected(expected) {}
   quint16 listen(const QHostAddress &address) {
     _server.listen(address, 0);
     connect(&_server, &QTcpServer::newConnection, this, [this] {
