@@ -185,11 +185,16 @@ void NotificationCenterOverlays::rebuildList() {
       blockColumn->addWidget(new SingleNotification(*_controller, record, block));
     }
     blockColumn->addSpacing(int(BumpHeight) / 3);
-    auto *effect = new QGraphicsOpacityEffect(block);
     shell::AnimatedValue *fade = _groupFades[g].get();
-    effect->setOpacity(fade->value());
-    connect(fade, &shell::AnimatedValue::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
-    block->setGraphicsEffect(effect);
+    if (fade->value() < 1 || fade->isRunning()) {
+      // the fade's effect goes once the group is fully shown (its cached picture would
+      // not follow the panel's slide)
+      auto *effect = new QGraphicsOpacityEffect(block);
+      effect->setOpacity(fade->value());
+      connect(fade, &shell::AnimatedValue::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
+      connect(fade, &shell::AnimatedValue::finished, block, [block] { block->setGraphicsEffect(nullptr); });
+      block->setGraphicsEffect(effect);
+    }
     column->addWidget(block);
   }
   column->addStretch(1);

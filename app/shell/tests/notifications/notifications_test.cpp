@@ -1,0 +1,184 @@
+#include "shell/menu_page_controller.h"
+#include "shell/my_app.h"
+#include "shell/notification_center_overlays.h"
+#include "shell/notification_controller.h"
+#include "shell/popup_notification_card.h"
+#include "support/shell_fixture.h"
+
+namespace {
+
+NotificationRecord record(const QString &id, const QString &kind = "E01", bool fromPrinter = true) {
+  NotificationRecord r;
+  r.data = {{"id", id.toStdString()},
+            {"title", "Printer ZT-410 paused"},
+            {"description", "Paper is out. Load media and press the feed button to go on."},
+            {"buttonTitle", "Details"},
+            {"errorCode", kind.toStdString()},
+            {"uid", "SN-0001"},
+            {"isFromPrinter", fromPrinter}};
+  return r;
+}
+
+class Notifications : public ShellFixture {
+ protected:
+  Notifications() {
+    NotificationController::connectedCheck() = [] { return true; };
+  }
+  ~Notifications() override {
+    NotificationController::connectedCheck() = [] { return false; };
+  }
+  size_t filedCount() const {
+    size_t n = 0;
+    for (const auto &d : controller.groups())
+      n += d.records.size();
+    return n;
+  }
+  NotificationController controller;
+};
+
+TEST_F(Notifications, ACardIsFiledAfter15SecondsAndTheNextQueuedOneFollows) {
+  controller.showNotificationOverlay(record("a"));
+  controller.showNotificationOverlay(record("b", "E02"));
+  controller.showNotificationOverlay(record("c", "E03"));
+  auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->appearMs(), 450);  // the first of a burst
+  advance(460);
+  saveScreen("popup_card");
+  advance(14530);  // 14 990 ms after the show
+  EXPECT_EQ(filedCount(), 0u);
+  advance(16);
+  EXPECT_EQ(filedCount(), 1u);
+  EXPECT_EQ(controller.groups().front().records.front().text("id"), "a");
+  EXPECT_EQ(controller.overlayControllers().entry(), card);  // hidden 500 ms later
+  advance(500);
+  auto *next = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, card);
+  EXPECT_EQ(next->appearMs(), 200);  // "c" still waits behind it
+  EXPECT_EQ(controller.queue().size(), 2u);
+}
+
+TEST_F(Notifications, ClosingTheCardKeepsItOutOfTheList) {
+  controller.showNotificationOverlay(record("a"));
+  auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  auto closing = card->pressClose();
+  advance(1000);
+  EXPECT_FALSE(controller.overlayControllers().shown());
+  advance(20000);
+  EXPECT_EQ(filedCount(), 0u);
+}
+
+TEST_F(Notifications, CardWidthFollowsTheWindow) {
+  controller.showNotificationOverlay(record("a"));
+  auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  advance(460);
+  EXPECT_DOUBLE_EQ(card->cardRect().width(), 370);
+  window->resize(300, 600);
+  flushEvents();
+  EXPECT_DOUBLE_EQ(card->cardRect().width(), 280);
+}
+
+TEST_F(Notifications, CardMenuOffersItemsByOriginAndIgnoreSingleNeedsAKind) {
+  NotificationRecord noKind = record("a");
+  noKind.data.erase("errorCode");
+  controller.showNotificationOverlay(noKind);
+  auto *card = qobject_cast<PopupNotificationCard *>(controller.overlayControllers().entry());
+  card->pressMenu();
+  EXPECT_EQ(card->menuItems(), (QStringList{"ignoreSingle", "ignoreKind"}));
+  card->pressMenuItem(0);
+  EXPECT_TRUE(card->menuOpen());  // without "errorCode" the item does nothing
+  EXPECT_TRUE(controller.ignoredPrinters().isEmpty());
+
+  NotificationController other;
+  other.showNotificationOverlay(record("b", "E09", false));
+  auto *appCard = qobject_cast<PopupNotificationCard *>(other.overlayControllers().entry());
+  appCard->pressMenu();
+  EXPECT_EQ(appCard->menuItems(), QStringList{"ignoreAll"});
+  appCard->pressMenuItem(0);
+  EXPECT_EQ(other.ignoreList(), QStringList{"E09"});
+  EXPECT_EQ(prefs.getStringList("ignoreList"), QStringList{"E09"});
+  EXPECT_TRUE(other.queue().empty());                 // the queued one of that kind went too
+  other.showNotificationOverlay(record("c", "E09"));  // an ignored kind is dropped
+  EXPECT_TRUE(other.queue().empty());
+}
+
+TEST_F(Notifications, ListGroupsByDayNewestFirst) {
+  const QDateTime day1 = QDateTime::fromString("2026-01-01T09:00:00", Qt::ISODate);
+  const QDateTime day2 = day1.addDays(1);
+  controller.insertNewNotification(record("old"), day1);
+  controller.insertNewNotification(record("new1"), day2);
+  controller.insertNewNotification(record("new2"), day2);
+  controller.insertNewNotification(record("older"), day1.addDays(-3));
+  ASSERT_EQ(controller.groups().size(), 3u);
+  EXPECT_EQ(controller.groups()[0].dayKey, "2026-01-02");
+  EXPECT_EQ(controller.groups()[0].records[0].text("id"), "new2");
+  EXPECT_EQ(controller.groups()[1].dayKey, "2026-01-01");
+  EXPECT_EQ(controller.groups()[2].dayKey, "2025-12-29");
+}
+
+TEST_F(Notifications, CentreListsThreeNotificationsOnTwoDays) {
+  const QDateTime now = clock.now();
+  controller.insertNewNotification(record("y1", "E03"), now.addDays(-1));
+  controller.insertNewNotification(record("t1"), now);
+  controller.insertNewNotification(record("t2", "E02"), now);
+  controller.showNotificationCenter();
+  auto *centre = qobject_cast<NotificationCenterOverlays *>(controller.overlayControllers().entry());
+  ASSERT_NE(centre, nullptr);
+  EXPECT_TRUE(controller.centreOpen());
+  EXPECT_DOUBLE_EQ(centre->panelWidth(), 390);
+  advance(900);
+  EXPECT_DOUBLE_EQ(centre->slide(), 0);
+  EXPECT_EQ(visibleCount<SingleNotification>(), 3);
+  saveScreen("notification_centre");
+  auto closing = centre->builtOutDelay();
+  advance(600);
+  EXPECT_FALSE(controller.overlayControllers().shown());
+  EXPECT_FALSE(controller.centreOpen());
+}
+
+TEST_F(Notifications, CentreCascadeTimings) {
+  const QDateTime now = clock.now();
+  for (int day = 2; day >= 0; --day) {
+    const int count = day == 2 ? 4 : day == 1 ? 1 : 2;  // newest day: 2, then 1, then 4
+    for (int i = 0; i < count; ++i) {
+      controller.insertNewNotification(record(QString("d%1-%2").arg(day).arg(i)), now.addDays(-day));
+    }
+  }
+  controller.showNotificationCenter();
+  auto *centre = qobject_cast<NotificationCenterOverlays *>(controller.overlayControllers().entry());
+  const auto &t = centre->groupTimings();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].durationMs, 200);
+  EXPECT_EQ(t[1].durationMs, 100);
+  EXPECT_EQ(t[2].durationMs, 400);
+  EXPECT_EQ(t[0].startMs, 0);
+  EXPECT_EQ(t[1].startMs, 150);
+  EXPECT_EQ(t[2].startMs, 225);
+  EXPECT_EQ(centre->entryStarts()[2], (std::vector<qint64>{325, 375, 425, 475}));
+}
+
+TEST_F(Notifications, EmptyCentreInANarrowWindow) {
+  window->resize(350, 600);
+  controller.showNotificationCenter();
+  auto *centre = qobject_cast<NotificationCenterOverlays *>(controller.overlayControllers().entry());
+  flushEvents();
+  EXPECT_DOUBLE_EQ(centre->panelWidth(), 350);
+  EXPECT_EQ(visibleCount<SingleNotification>(), 0);
+}
+
+class MainWindow : public ShellFixture {};
+
+TEST_F(MainWindow, SplashThenTheHomePageFrame) {
+  MenuPageController menu;
+  MyApp::applyDarkTheme();
+  auto *root = new MyApp(menu);
+  window->setCentralWidget(root);
+  advance(100);
+  EXPECT_FALSE(root->showsHomePage());
+  advance(1900);
+  EXPECT_TRUE(root->showsHomePage());
+  saveScreen("main_window");
+}
+
+}  // namespace
