@@ -1,0 +1,161 @@
+// The USB command path against the printer simulator's USB device through the real
+// communication library.
+#include "task_wait.h"
+
+#include "command/usb_command.h"
+#include "core/manual_clock.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/json_func.h"
+#include "link/sdk_reply_files.h"
+#include "link/sdk_reply_routing.h"
+#include "printer_sim/printer_simulator.h"
+#include "transport/qvmessage_library_calls.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(UsbReplyBudget, FollowsTheFrameLength) {
+  EXPECT_EQ(sdk_func::usbReplyBudgetMs(6000), 5000);
+  EXPECT_EQ(sdk_func::usbReplyBudgetMs(1200000), 100000);
+  EXPECT_EQ(sdk_func::usbReplyBudgetMs(10800000), 900000);
+  EXPECT_EQ(sdk_func::usbReplyBudgetMs(50000000), 900000);
+}
+
+TEST(UsbProbeAnswer, TwoPartVersionInTheEighthFieldIsAnOlderPrinter) {
+  const std::vector<std::pair<QString, bool>> cases{
+      {"a*b*c*d*e*f*g*1.2*E\r\n", true},
+      {"a*b*c*d*e*f*g*1.2.3*E\r\n", false},
+      {"a*b*c*d*e*f*1.2*E\r\n", false},  // fewer than eight fields before the end
+      {"a*b*c*d*e*f*g**E\r\n", false},
+  };
+  for (const auto &[answer, old] : cases) {
+    EXPECT_EQ(sdk_func::isOldPrinterProbeAnswer(answer), old) << answer.toStdString();
+  }
+}
+
+// Keeps the bytes of a download.
+struct RecordingFiles : SdkReplyFiles {
+  bool decodeDownloadFileJson(const ByteSlice &bytes, const QString &name) override {
+    stored = bytes.toByteArray();
+    storedName = name;
+    return true;
+  }
+  QCoro::Task<void> saveImageToLocal(QByteArray) override { co_return; }
+  QByteArray stored;
+  QString storedName = QStringLiteral("unset");
+};
+
+class UsbCommandPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdk_func::setLogDirectory(dir.path());
+    sdk_func::setConsoleSink(nullptr);
+    ::setenv("QVMESSAGE_USB_BACKEND", ("sim:" + dir.path()).toUtf8().constData(), 1);
+    finish(transport_func::initDll());
+    sdk_func::isSdkCommandRunning = false;
+    sdk_func::isAesChannel = false;
+  }
+  void TearDown() override {
+    sim.reset();
+    core::ServiceLocator::instance().remove<SdkReplyFiles>();
+    ::unsetenv("QVMESSAGE_USB_BACKEND");
+    sdk_func::setConsoleSink(stderr);
+    sdk_func::setLogDirectory({});
+  }
+  void plug(printer_sim::Persona persona) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = std::move(persona);
+    options.usbFolder = dir.path();
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+};
+
+TEST_F(UsbCommandPath, ConnectIdentityCheckAllInfoAndA2MiBDownload) {
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.allInfo = {{"deviceName", "QV420-SIM"}, {"firmware", "2.4.1"}};
+  QByteArray big(2 * 1024 * 1024, '\0');
+  for (int i = 0; i < big.size(); ++i) {
+    big[i] = static_cast<char>((i * 131) & 0xFF);
+  }
+  persona.files.push_back(
+      printer_sim::SimFile{3, QStringLiteral("big.bin"), big, QStringLiteral("2026-01-01")});
+  plug(persona);
+
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  EXPECT_TRUE(globals::SDKmsg.isConnect);
+  EXPECT_EQ(globals::label_usb.name, persona.name);
+  EXPECT_FALSE(globals::isConnecting_usb);
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+
+  ASSERT_TRUE(finish(sdk_func::getAllInfo_usb(1)));
+  EXPECT_EQ(globals::allInfo_usb, persona.allInfo);
+  EXPECT_TRUE(sdk_func::isAesChannel);  // the printer answers frames encrypted
+
+  auto &files = core::ServiceLocator::instance().put<SdkReplyFiles>(std::make_unique<RecordingFiles>());
+  const QByteArray body =
+      json_func::generateJsonCmd(QStringLiteral("fileDownload"), {{"type", 3}, {"name", "big.bin"}}).toUtf8();
+  const SdkReplyValue result = finish(sdk_func::sendSdkDataPack_usb(body, 1));
+  EXPECT_TRUE(result.isTrue());
+  auto &recorded = static_cast<RecordingFiles &>(files);
+  EXPECT_EQ(recorded.stored.size(), big.size());
+  EXPECT_TRUE(recorded.stored == big);
+  EXPECT_EQ(recorded.storedName, QString());  // the USB path knows no file name
+}
+
+TEST_F(UsbCommandPath, ProbeTellsAnOlderPrinterFromANewerOne) {
+  printer_sim::Persona newer = printer_sim::Persona::current(false);
+  plug(newer);
+  EXPECT_TRUE(finish(sdk_func::checkQvPrinterByUsbProbe(1)));
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  sim.reset();
+
+  printer_sim::Persona older = printer_sim::Persona::current(false);
+  older.usbProbeReply = QByteArray("QV*420*300*A*B*C*D*1.2*E\r\n");
+  plug(older);
+  EXPECT_FALSE(finish(sdk_func::checkQvPrinterByUsbProbe(1)));
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+}
+
+TEST_F(UsbCommandPath, ProbeWhileAnotherCommandHoldsTheLockLeavesItAlone) {
+  plug(printer_sim::Persona::current(false));
+  sdk_func::isSdkCommandRunning = true;
+  sdk_func::currentSdkCommand = QStringLiteral("other");
+  core::ManualClock clock;
+  core::ScopedClock scoped(clock);
+  auto probe = sdk_func::checkQvPrinterByUsbProbe(1);
+  for (int i = 0; i < 60 && !probe.isReady(); ++i) {
+    clock.advance(100);  // the lock wait runs on the test clock
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(finish(std::move(probe)));
+  EXPECT_TRUE(sdk_func::isSdkCommandRunning);
+  EXPECT_EQ(sdk_func::currentSdkCommand, QStringLiteral("other"));
+  sdk_func::isSdkCommandRunning = false;
+}
+
+TEST_F(UsbCommandPath, OutOfStepRepliesAreResentAtMostThreeTimes) {
+  plug(printer_sim::Persona::current(false));
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  const QByteArray body = json_func::generateJsonCmd(QStringLiteral("getAllInfo")).toUtf8();
+  sim->faults().update([](auto &f) { f.outOfStep = 1; });
+  EXPECT_FALSE(finish(sdk_func::sendSdkDataPack_usb(body, 1)).isFalse());
+  sim->faults().update([](auto &f) { f.outOfStep = 4; });
+  EXPECT_TRUE(finish(sdk_func::sendSdkDataPack_usb(body, 1)).isFalse());
+  EXPECT_EQ(sdk_func::resendCount, 0);
+}
+
+}  // namespace
