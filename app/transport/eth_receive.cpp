@@ -166,9 +166,13 @@ QCoro::Task<QByteArray> receiveDataFromEth(qint64 expectedLength, qint64 timeout
                     QString::number(expectedLength) + QStringLiteral("，超时时间: ") +
                     QString::number(timeoutMs) + QStringLiteral("ms"));
   }
-  sdk_func::ethLock = false;
   QPointer<QTcpSocket> socket = activeDataSocket;
   const int waitEpoch = EthRxWorker::instance().epoch();
+  // A reply of this exchange delivered before the wait began (the command paused
+  // after its send) is kept, not thrown away.
+  if (ethDeliveredEpoch != waitEpoch) {
+    sdk_func::ethLock = false;
+  }
   const qint64 startedAt = core::clock().nowMs();
   auto timedOut = std::make_shared<bool>(false);
   const core::TimerId timer = core::clock().callAfter(timeoutMs, nullptr, [timedOut] { *timedOut = true; });
