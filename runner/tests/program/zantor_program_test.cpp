@@ -29,6 +29,9 @@ class ZantorProgram : public ::testing::Test {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
+    // The start-up refuses to run without a usable cloud base address; this one is
+    // never reached during the test.
+    env.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("https://cloud.zantor.invalid"));
     return env;
   }
 
