@@ -1,12 +1,15 @@
 #include "command/command_registration.h"
 
 #include "command/cmd_info.h"
+#include "command/compare_versions.h"
+#include "command/connect_handshake.h"
 #include "command/sdk_reply_files_impl.h"
 #include "command/sdk_reply_link_impl.h"
 #include "command/send_and_await.h"
 #include "core/service_locator.h"
 #include "link/sdk_reply_link.h"
 #include "transport/eth_sessions.h"
+#include "transport/link_reconnect.h"
 #include "transport/usb_send_data.h"
 
 #include <memory>
@@ -26,6 +29,14 @@ void registerServices() {
   };
   transport_func::dataKeepAliveCommand = [] { return sdk_func::getAllInfo(); };
   registerSdkReplyFiles();
+  // What the status state needs of the command layer to reconnect a printer on its own.
+  if (!locator.isRegistered<LinkReconnect>()) {
+    locator.put<LinkReconnect>(
+        std::make_unique<LinkReconnect>(LinkReconnect{
+            &sdk_func::connectPrinterSdkPack, &sdk_func::getAllInfo, &sdk_func::isSdkCommandOrConnectionBusy,
+            &sdk_func::waitForSdkCommandOrConnectionIdle, &firmware_version::compareVersions}),
+        {}, true);
+  }
 }
 
 }  // namespace command

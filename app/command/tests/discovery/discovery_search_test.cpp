@@ -12,16 +12,20 @@
 #include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the event loop until cond holds; gives up after many idle rounds.
+// Runs the event loop until cond holds. The bound only limits how long loopback
+// datagrams may take on a loaded machine; counting rounds gave up early when many
+// events were queued.
 template <class Cond>
 bool spinUntil(Cond cond) {
-  for (int round = 0; round < 400 && !cond(); ++round) {
+  QDeadlineTimer bound(10000);
+  while (!cond() && !bound.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   }
   return cond();
