@@ -184,6 +184,9 @@ QCoro::Task<QByteArray> receiveDataFromEth(qint64 expectedLength, qint64 timeout
         sdk_func::debug(QStringLiteral("数据接收成功，用时：") +
                         elapsedText(core::clock().nowMs() - startedAt));
         answer = QByteArrayLiteral("done");
+        // Taken: the next wait of the same exchange (a streamed script answer)
+        // waits for a delivery of its own instead of seeing this one again.
+        ethDeliveredEpoch = -1;
         done = true;
         break;
       }

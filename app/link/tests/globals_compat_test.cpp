@@ -2,7 +2,7 @@
 #include "link/globals.h"
 
 #include <gtest/gtest.h>
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 namespace {
 

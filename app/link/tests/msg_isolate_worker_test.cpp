@@ -4,9 +4,9 @@
 #include "link/app_secrets.h"
 #include "link/globals.h"
 #include "link/sdk_func.h"
-#include "log_capture.h"
+#include "testing/log_capture.h"
 #include "secrets_fixture.h"
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

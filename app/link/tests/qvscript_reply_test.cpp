@@ -3,7 +3,7 @@
 #include "link/globals.h"
 #include "link/sdk_func.h"
 #include "link/sdk_reply_routing.h"
-#include "log_capture.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/sdk_reply_files.h"
-#include "log_capture.h"
+#include "testing/log_capture.h"
 #include "reply_frames.h"
 
 #include <QDir>

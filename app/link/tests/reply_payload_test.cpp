@@ -1,6 +1,6 @@
 #include "link/reply_payload.h"
 
-#include "log_capture.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 

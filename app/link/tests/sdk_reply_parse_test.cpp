@@ -1,7 +1,7 @@
 #include "link/sdk_reply_parse.h"
 
 #include "link/sdk_func.h"
-#include "log_capture.h"
+#include "testing/log_capture.h"
 #include "reply_frames.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "link/sdk_reply_files.h"
 #include "link/sdk_reply_link.h"
 #include "link/sdk_reply_routing.h"
-#include "log_capture.h"
+#include "testing/log_capture.h"
 #include "reply_frames.h"
 
 #include <QDir>

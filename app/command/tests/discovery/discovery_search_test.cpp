@@ -1,7 +1,7 @@
 // The network search against printers and listeners on loopback addresses of their
 // own: the multicast group and the broadcast targets are loopback stand-ins, so
 // nothing leaves the machine. Time moves on the test clock.
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include "command/discovery.h"
 #include "core/manual_clock.h"

@@ -1,6 +1,6 @@
 // The USB command path against the printer simulator's USB device through the real
 // communication library.
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include "command/usb_command.h"
 #include "core/manual_clock.h"

@@ -3,7 +3,7 @@
 #include "link/globals.h"
 #include "printers/old_printer_dpi.h"
 #include "support/printers_fixture.h"
-#include "support/task_wait.h"
+#include "testing/task_wait.h"
 
 namespace {
 

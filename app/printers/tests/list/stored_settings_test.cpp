@@ -1,7 +1,7 @@
 #include "core/preferences.h"
 #include "link/globals.h"
 #include "support/printers_fixture.h"
-#include "support/task_wait.h"
+#include "testing/task_wait.h"
 
 namespace {
 

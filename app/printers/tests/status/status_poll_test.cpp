@@ -1,6 +1,6 @@
 #include "link/globals.h"
 #include "support/printers_fixture.h"
-#include "support/task_wait.h"
+#include "testing/task_wait.h"
 
 namespace {
 

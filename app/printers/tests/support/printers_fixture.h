@@ -4,7 +4,7 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
-#include "support/log_capture.h"
+#include "testing/log_capture.h"
 #include "support/scripted_printer_link.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include "core/sdk_log.h"
 #include "link/globals.h"

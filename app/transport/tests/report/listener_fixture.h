@@ -3,7 +3,7 @@
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
-#include "link/tests/log_capture.h"
+#include "testing/log_capture.h"
 #include "link/update_connect_info.h"
 #include "link/utility_function_controller.h"
 #include "transport/heartbeat_pause.h"

@@ -1,5 +1,5 @@
 #include "fake_qvmessage.h"
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include "core/app_config.h"
 #include "core/manual_clock.h"

@@ -1,6 +1,6 @@
 // The binding and the USB worker with the real communication library against the
 // printer simulator's USB devices.
-#include "task_wait.h"
+#include "testing/task_wait.h"
 
 #include "core/sdk_log.h"
 #include "link/globals.h"
