@@ -145,6 +145,19 @@ QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs, bool noS
   }
 }
 
+QCoro::Task<QByteArray> _buildCommandFrame(QByteArray bytes) {
+  debug(QStringLiteral("Send msg to Printer\n\n"));
+  expectedReplyKind = 1;
+  globals::SDKmsg.control = PSHACK;
+  globals::SDKmsg.data = bytes;
+  globals::SDKmsg.dataLen = intToList(bytes.size());
+  const SdkDataPack record = globals::SDKmsg;
+  const bool aes = isAesChannel;
+  auto building = MsgIsolateWorker::instance().getMsg(record, aes);
+  const QByteArray frame = co_await building;
+  co_return frame;
+}
+
 QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options) {
   const QString cmdName = options.cmdName;
   const QString expected = _expectedVisualRetCmd(cmdName);
@@ -173,14 +186,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
   auto &takeover = mobilePrinterTakeover();
   SdkReplyValue result;
   try {
-    debug(QStringLiteral("Send msg to Printer\n\n"));
-    expectedReplyKind = 1;
-    globals::SDKmsg.control = PSHACK;
-    globals::SDKmsg.data = bytes;
-    globals::SDKmsg.dataLen = intToList(bytes.size());
-    const SdkDataPack record = globals::SDKmsg;
-    const bool aes = isAesChannel;
-    auto building = MsgIsolateWorker::instance().getMsg(record, aes);
+    auto building = _buildCommandFrame(bytes);
     const QByteArray frame = co_await building;
     if (globals::connectType == 1) {
       transport_func::heartBeatPausedIp = globals::currentIp;

@@ -42,6 +42,10 @@ struct AppSendOptions {
 QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options = {});
 QCoro::Task<SdkReplyValue> _sendSdkDataForApp(QByteArray bytes, QString cmdName, AppSendOptions options = {});
 
+// Puts the command into the session's frame record (a data command) and builds
+// its frame; shared by the Ethernet and the USB send.
+QCoro::Task<QByteArray> _buildCommandFrame(QByteArray bytes);
+
 // Takes the command lock: true when had, false after lockWaitMs (checked after
 // each round of at most 100 ms).
 QCoro::Task<bool> waitLastCmdFinish(qint64 lockWaitMs, QString cmdName,

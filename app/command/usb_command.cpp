@@ -300,14 +300,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack_usb(QByteArray bytes, int port, int r
   };
   SdkReplyValue result;
   try {
-    debug(QStringLiteral("Send msg to Printer\n\n"));
-    expectedReplyKind = 1;
-    globals::SDKmsg.control = PSHACK;
-    globals::SDKmsg.data = bytes;
-    globals::SDKmsg.dataLen = intToList(bytes.size());
-    const SdkDataPack record = globals::SDKmsg;
-    const bool aes = isAesChannel;
-    auto building = MsgIsolateWorker::instance().getMsg(record, aes);
+    auto building = _buildCommandFrame(bytes);
     const QByteArray frame = co_await building;
     auto sending = UsbIsolateWorker::instance().sendData(frame, port);
     if (!co_await sending) {
