@@ -2,6 +2,8 @@
 
 #include "printer_sim/sim_bytes.h"
 
+#include "link/sdk_data_pack_buffer.h"
+
 #include <array>
 
 namespace printer_sim {
@@ -102,66 +104,147 @@ std::optional<ReaderItem> RequestReader::next() {
 
 std::optional<ReaderItem> RequestReader::nextFrame() {
   if (!_pending) {
-    const qsizetype plainHeaderEnd = kStartSize + kHeaderSize;
-    const qsizetype cipherHeaderEnd = kStartSize + ChannelCipher::cipherLength(kHeaderSize);
-    std::optional<FrameHeader> header;
-    bool encrypted = false;
-    QByteArray headerBytes;
-    if (_cipher.isValid()) {
-      // Both forms are at least 52 bytes long; try the encrypted header first.
-      if (_buffer.size() < cipherHeaderEnd) {
+    switch (startFrame()) {
+      case Need::More:
         return std::nullopt;
-      }
-      if (auto plain = _cipher.decrypt(_buffer.mid(kStartSize, cipherHeaderEnd - kStartSize))) {
-        header = FrameHeader::decode(*plain);
-        encrypted = header.has_value();
-      }
-    } else if (_buffer.size() < plainHeaderEnd) {
-      return std::nullopt;
+      case Need::Garbage:
+        return take(ReaderItem::Kind::Garbage, _buffer.size());
+      case Need::Item:
+        break;
     }
-    if (!header) {
-      header = FrameHeader::decode(_buffer.mid(kStartSize, kHeaderSize));
-    }
-    if (!header || header->dataLen > kMaxFrameData) {
-      return take(ReaderItem::Kind::Garbage, _buffer.size());
-    }
-    PendingFrame pending;
-    pending.encrypted = encrypted;
-    pending.header = *header;
-    pending.total = encrypted ? cipherHeaderEnd + ChannelCipher::cipherLength(header->dataLen) +
-                                    ChannelCipher::cipherLength(kMd5Size)
-                              : plainHeaderEnd + header->dataLen + kMd5Size;
-    _pending = pending;
   }
-  if (_buffer.size() < _pending->total) {
+  takeFrameBytes();
+  if (_pending->taken < _pending->total) {
     return std::nullopt;
   }
-  const PendingFrame pending = *_pending;
-  _pending.reset();
-  const qsizetype n = pending.header.dataLen;
-  ReaderItem item;
-  item.frame.header = pending.header;
-  item.frame.encrypted = pending.encrypted;
-  bool md5Ok = false;
-  if (!pending.encrypted) {
-    item.frame.data = _buffer.mid(kStartSize + kHeaderSize, n);
-    const qsizetype md5At = kStartSize + kHeaderSize + n;
-    md5Ok = bytes::md5(_buffer.left(md5At)) == _buffer.mid(md5At, kMd5Size);
-  } else {
-    const qsizetype dataAt = kStartSize + ChannelCipher::cipherLength(kHeaderSize);
-    const qsizetype dataCipher = ChannelCipher::cipherLength(n);
-    std::optional<QByteArray> data = n > 0 ? _cipher.decrypt(_buffer.mid(dataAt, dataCipher)) : QByteArray();
-    std::optional<QByteArray> md5 =
-        _cipher.decrypt(_buffer.mid(dataAt + dataCipher, ChannelCipher::cipherLength(kMd5Size)));
-    if (data && md5 && data->size() == n) {
-      item.frame.data = *data;
-      // On this channel the digest covers the header and the data, not "#UT>".
-      md5Ok = bytes::md5(pending.header.encode() + *data) == *md5;
+  return finishFrame();
+}
+
+// Reads the header at the front of the buffer and makes the frame pending (Item);
+// More when the header is not all here yet, Garbage when it cannot be read.
+RequestReader::Need RequestReader::startFrame() {
+  const qsizetype plainHeaderEnd = kStartSize + kHeaderSize;
+  const qsizetype cipherHeaderEnd = kStartSize + ChannelCipher::cipherLength(kHeaderSize);
+  std::optional<FrameHeader> header;
+  QByteArray headerPlain;
+  bool encrypted = false;
+  if (_cipher.isValid()) {
+    // Both forms are at least 52 bytes long; try the encrypted header first.
+    if (_buffer.size() < cipherHeaderEnd) {
+      return Need::More;
     }
+    if (auto plain = _cipher.decrypt(_buffer.mid(kStartSize, cipherHeaderEnd - kStartSize))) {
+      header = FrameHeader::decode(*plain);
+      encrypted = header.has_value();
+      if (encrypted) {
+        headerPlain = *plain;
+      }
+    }
+  } else if (_buffer.size() < plainHeaderEnd) {
+    return Need::More;
+  }
+  if (!header) {
+    header = FrameHeader::decode(_buffer.mid(kStartSize, kHeaderSize));
+  }
+  if (!header || header->dataLen > kMaxFrameData) {
+    return Need::Garbage;
+  }
+  const qsizetype n = header->dataLen;
+  _pending.emplace();
+  PendingFrame &p = *_pending;
+  p.encrypted = encrypted;
+  p.header = *header;
+  // Room for the data at once (the announced length is capped above), so a large
+  // upload is not moved while it grows.
+  p.data = sdk_func::reserveLargeBuffer(n);
+  if (encrypted) {
+    p.dataEnd = cipherHeaderEnd + ChannelCipher::cipherLength(n);
+    p.total = p.dataEnd + ChannelCipher::cipherLength(kMd5Size);
+    // On this channel the digest covers the header and the data, not "#UT>".
+    p.md5.add(headerPlain);
+    p.taken = cipherHeaderEnd;
+  } else {
+    p.dataEnd = plainHeaderEnd + n;
+    p.total = p.dataEnd + kMd5Size;
+    p.md5.add(_buffer.constData(), plainHeaderEnd);
+    p.taken = plainHeaderEnd;
+  }
+  _buffer.remove(0, p.taken);
+  return Need::Item;
+}
+
+// Moves what the buffer holds of the pending frame into it.
+void RequestReader::takeFrameBytes() {
+  PendingFrame &p = *_pending;
+  const qsizetype count = std::min(_buffer.size(), p.total - p.taken);
+  const char *at = _buffer.constData();
+  qsizetype left = count;
+  if (p.taken < p.dataEnd && left > 0) {
+    const qsizetype n = std::min(left, p.dataEnd - p.taken);
+    if (p.encrypted) {
+      takeCipher(at, n, p.taken + n == p.dataEnd);
+    } else {
+      p.data.append(at, n);
+      p.md5.add(at, n);
+    }
+    p.taken += n;
+    at += n;
+    left -= n;
+  }
+  if (left > 0) {
+    p.trailer.append(at, left);
+    p.taken += left;
+  }
+  if (count == _buffer.size()) {
+    _buffer.clear();
+  } else {
+    _buffer.remove(0, count);
+  }
+}
+
+// Decrypts the whole 1024-byte pieces of the data's ciphertext as they arrive; the
+// shorter last piece when `last` says the ciphertext is complete.
+void RequestReader::takeCipher(const char *data, qsizetype size, bool last) {
+  PendingFrame &p = *_pending;
+  if (p.broken) {
+    return;
+  }
+  p.cipherCarry.append(data, size);
+  const qsizetype whole = last ? p.cipherCarry.size() : p.cipherCarry.size() / 1024 * 1024;
+  if (whole == 0) {
+    return;
+  }
+  const std::optional<QByteArray> plain =
+      _cipher.decrypt(QByteArray::fromRawData(p.cipherCarry.constData(), whole));
+  if (!plain) {
+    p.broken = true;
+    p.cipherCarry.clear();
+    return;
+  }
+  p.md5.add(*plain);
+  p.data.append(*plain);
+  p.cipherCarry.remove(0, whole);
+}
+
+ReaderItem RequestReader::finishFrame() {
+  PendingFrame p = std::move(*_pending);
+  _pending.reset();
+  _scanFrom = 0;
+  ReaderItem item;
+  item.frame.header = p.header;
+  item.frame.encrypted = p.encrypted;
+  const QByteArray digest = p.md5.result();
+  bool md5Ok = false;
+  if (!p.encrypted) {
+    md5Ok = digest == p.trailer;
+  } else if (!p.broken && p.data.size() == p.header.dataLen) {
+    const std::optional<QByteArray> md5 = _cipher.decrypt(p.trailer);
+    md5Ok = md5 && *md5 == digest;
+  }
+  if (md5Ok || !p.encrypted) {
+    item.frame.data = std::move(p.data);
   }
   item.kind = md5Ok ? ReaderItem::Kind::Frame : ReaderItem::Kind::BadFrame;
-  _buffer.remove(0, pending.total);
-  _scanFrom = 0;
   return item;
 }
 

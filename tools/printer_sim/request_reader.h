@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printer_sim/frame.h"
+#include "printer_sim/sim_bytes.h"
 #include "printer_sim/sim_cipher.h"
 
 #include <QByteArray>
@@ -38,12 +39,17 @@ class RequestReader {
 
   void feed(const QByteArray &bytes) { _buffer += bytes; }
   std::optional<ReaderItem> next();
-  qsizetype buffered() const { return _buffer.size(); }
+  // Bytes held that no item has given out yet.
+  qsizetype buffered() const { return _buffer.size() + (_pending ? _pending->taken : 0); }
   void clear();
 
  private:
-  enum class Need { More, Item };
+  enum class Need { More, Item, Garbage };
   std::optional<ReaderItem> nextFrame();
+  Need startFrame();
+  void takeFrameBytes();
+  void takeCipher(const char *data, qsizetype size, bool last);
+  ReaderItem finishFrame();
   std::optional<ReaderItem> nextScript();
   std::optional<ReaderItem> nextOm();
   std::optional<ReaderItem> nextLine(ReaderItem::Kind kind);
@@ -52,11 +58,21 @@ class RequestReader {
 
   ChannelCipher _cipher;
   QByteArray _buffer;
-  // A frame whose header has been read and whose rest is awaited.
+  // A frame whose header has been read and whose rest is awaited. Its bytes are
+  // taken out of the buffer as they come: the data is collected (decrypted piece by
+  // piece on the encrypted channel) and digested on the way, so a large frame is
+  // copied once and checked without a second pass.
   struct PendingFrame {
     bool encrypted = false;
     FrameHeader header;
-    qsizetype total = 0;
+    qsizetype total = 0;     // bytes of the whole frame on the wire
+    qsizetype taken = 0;     // bytes of it taken so far, the header included
+    qsizetype dataEnd = 0;   // where its data (or the data's ciphertext) ends
+    QByteArray data;         // the plain data so far
+    QByteArray cipherCarry;  // ciphertext of a piece that is not whole yet
+    QByteArray trailer;      // the MD5 bytes as sent (encrypted on that channel)
+    bytes::Md5Stream md5;    // of what the printer's check covers, so far
+    bool broken = false;     // a piece did not decrypt
   };
   std::optional<PendingFrame> _pending;
   qsizetype _scanFrom = 0;  // where the search for an end marker resumes

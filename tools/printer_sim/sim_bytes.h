@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <memory>
 
 // Byte helpers of the simulated printer: little-endian integers and MD5 digests.
 namespace printer_sim::bytes {
@@ -17,5 +18,23 @@ std::uint32_t readLe24(const QByteArray &data, qsizetype at);
 QByteArray md5(const QByteArray &data);
 // The MD5 of data as 32 lower-case hexadecimal characters.
 QByteArray md5Hex(const QByteArray &data);
+
+// An MD5 taken piece by piece, so a frame can be digested while it arrives.
+class Md5Stream {
+ public:
+  Md5Stream();
+  ~Md5Stream();
+  Md5Stream(Md5Stream &&) noexcept;
+  Md5Stream &operator=(Md5Stream &&) noexcept;
+
+  void add(const char *data, qsizetype size);
+  void add(const QByteArray &data) { add(data.constData(), data.size()); }
+  // The 16 raw bytes; the stream starts over afterwards.
+  QByteArray result();
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> _ctx;
+};
 
 }  // namespace printer_sim::bytes

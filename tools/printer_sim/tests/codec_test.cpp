@@ -205,6 +205,85 @@ TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
   }
 }
 
+struct PieceCase {
+  bool encrypted;
+  qsizetype dataBytes;
+  qsizetype pieceBytes;  // the size of the reads the stream arrives in
+};
+
+class FrameInPieces : public ::testing::TestWithParam<PieceCase> {};
+
+// A large frame read as it arrives, cut at every kind of place (inside the header,
+// across cipher pieces, inside the trailer), then a second frame right behind it in
+// the same read: the data, the digest check and the next frame all come out whole.
+TEST_P(FrameInPieces, GivesTheDataAndTheFrameBehindIt) {
+  const auto [encrypted, dataBytes, pieceBytes] = GetParam();
+  QByteArray data(dataBytes, Qt::Uninitialized);
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    data[i] = char((i * 131 + (i >> 10)) & 0xFF);
+  }
+  QByteArray first;
+  QByteArray second;
+  if (encrypted) {
+    first = encryptedRequest(0x18, data);
+    second = encryptedRequest(0x88, {});
+  } else {
+    first = defaultHeader(0x18, quint32(data.size())) + data;
+    first += md5(first);
+    second = defaultHeader(0x88);
+    second += md5(second);
+  }
+  const QByteArray stream = first + second;
+  RequestReader reader = encrypted ? RequestReader{ChannelCipher(kKey)} : RequestReader{};
+  std::vector<ReaderItem> items;
+  for (qsizetype at = 0; at < stream.size(); at += pieceBytes) {
+    reader.feed(stream.mid(at, pieceBytes));
+    for (auto &item : readAll(reader)) {
+      items.push_back(std::move(item));
+    }
+    if (at + pieceBytes < first.size()) {
+      ASSERT_TRUE(items.empty()) << "completed early at byte " << at;
+    }
+  }
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, ReaderItem::Kind::Frame);
+  EXPECT_EQ(items[0].frame.encrypted, encrypted);
+  EXPECT_EQ(items[0].frame.header.dataLen, quint32(dataBytes));
+  EXPECT_TRUE(items[0].frame.data == data);
+  EXPECT_EQ(items[1].kind, ReaderItem::Kind::Frame);
+  EXPECT_EQ(items[1].frame.header.control, 0x88);
+  EXPECT_EQ(reader.buffered(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, FrameInPieces,
+                         ::testing::Values(PieceCase{false, 100000, 1}, PieceCase{false, 300000, 4093},
+                                           PieceCase{false, 300000, 65536}, PieceCase{false, 300000, 1 << 20},
+                                           PieceCase{true, 2016, 1}, PieceCase{true, 300000, 1000},
+                                           PieceCase{true, 300000, 1024}, PieceCase{true, 300001, 1025},
+                                           PieceCase{true, 300000, 1 << 20}));
+
+// One cipher piece in the middle of the data that does not decrypt: the frame is
+// reported bad (the printer asks for it again), and the reader is in step for the
+// frame that follows.
+TEST(RequestReader, AnEncryptedFrameWithABrokenPieceIsBadAndTheNextIsRead) {
+  QByteArray data(5000, 'd');
+  QByteArray wire = encryptedRequest(0x18, data);
+  // The second data piece starts after "#UT>", the header (48) and the first piece.
+  const qsizetype piece = 4 + 48 + 1024;
+  for (qsizetype i = piece; i < piece + 1024; ++i) {
+    wire[i] = char(wire[i] ^ 0x5a);
+  }
+  RequestReader reader{ChannelCipher(kKey)};
+  reader.feed(wire.left(piece + 10));
+  EXPECT_FALSE(reader.next());
+  reader.feed(wire.mid(piece + 10) + encryptedRequest(0x08, {}));
+  const auto items = readAll(reader);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, ReaderItem::Kind::BadFrame);
+  EXPECT_EQ(items[1].kind, ReaderItem::Kind::Frame);
+  EXPECT_EQ(items[1].frame.header.control, 0x08);
+}
+
 TEST(RequestReader, AnAnnouncedLengthBeyondTheLimitIsDroppedUnread) {
   QByteArray frame = defaultHeader(0x18, kMaxFrameData + 1);
   RequestReader reader;
