@@ -33,4 +33,21 @@ struct Scene {
 
 std::vector<Scene> allScenes();
 
+// Puts widget on the page at (x, y) and shows it.
+template <class W>
+W *at(SceneHost &host, W *widget, int x, int y) {
+  widget->setParent(&host);
+  widget->move(x, y);
+  widget->show();
+  return widget;
+}
+
+// As at(), then sized to the widget's own size hint.
+template <class W>
+W *atNaturalSize(SceneHost &host, W *widget, int x, int y) {
+  at(host, widget, x, y);
+  widget->resize(widget->sizeHint());
+  return widget;
+}
+
 }  // namespace gallery

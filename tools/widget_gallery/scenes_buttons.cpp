@@ -20,14 +20,6 @@ using namespace ui_widgets;
 
 namespace {
 
-template <class W>
-W *at(SceneHost &host, W *widget, int x, int y) {
-  widget->setParent(&host);
-  widget->move(x, y);
-  widget->show();
-  return widget;
-}
-
 QCoro::Task<void> longAction() {
   co_await core::clock().delay(60000);
 }

@@ -103,14 +103,6 @@ FunctionCard *card(SceneHost &h, int index, bool active) {
   return c;
 }
 
-template <class W>
-W *at(SceneHost &host, W *widget, int x, int y) {
-  widget->setParent(&host);
-  widget->move(x, y);
-  widget->show();
-  return widget;
-}
-
 }  // namespace
 
 void addCardScenes(std::vector<Scene> &scenes) {

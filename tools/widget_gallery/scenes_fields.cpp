@@ -19,14 +19,6 @@ TextModel *model(SceneHost &h, const QString &text) {
   return new TextModel(text, &h);
 }
 
-template <class W>
-W *at(SceneHost &host, W *widget, int x, int y) {
-  widget->setParent(&host);
-  widget->move(x, y);
-  widget->show();
-  return widget;
-}
-
 }  // namespace
 
 void addFieldScenes(std::vector<Scene> &scenes) {

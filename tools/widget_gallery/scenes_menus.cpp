@@ -17,14 +17,6 @@ using namespace ui_widgets;
 
 namespace {
 
-template <class W>
-W *at(SceneHost &host, W *widget, int x, int y) {
-  widget->setParent(&host);
-  widget->move(x, y);
-  widget->show();
-  return widget;
-}
-
 // A slot that lives as long as the page.
 WindowOverlaySlot *slotOf(SceneHost &h) {
   auto *slot = new WindowOverlaySlot(&h);

@@ -18,15 +18,6 @@ using namespace ui_widgets;
 
 namespace {
 
-template <class W>
-W *at(SceneHost &host, W *widget, int x, int y) {
-  widget->setParent(&host);
-  widget->move(x, y);
-  widget->show();
-  widget->resize(widget->sizeHint());
-  return widget;
-}
-
 // Three boxes with the border styles side by side.
 class BorderBoxes : public QWidget {
  protected:
@@ -48,36 +39,38 @@ class BorderBoxes : public QWidget {
 void addTextScenes(std::vector<Scene> &scenes) {
   scenes.push_back(
       {"text_labels", {300, 150}, [](SceneHost &h) {
-         at(h, new WidgetText({.text = "Print darkness", .active = true}), 10, 10);
-         at(h, new WidgetText({.text = "Print darkness (inactive)"}), 10, 35);
-         at(h, new WidgetText({.text = "Indented label", .active = true, .indent = true}), 10, 60);
-         at(h, new WidgetText({.text = "Bold label", .active = true, .fontWeight = 700}), 10, 85);
-         at(h, new WidgetSelectableText({.text = "Selectable sibling", .active = true}), 10, 110);
+         atNaturalSize(h, new WidgetText({.text = "Print darkness", .active = true}), 10, 10);
+         atNaturalSize(h, new WidgetText({.text = "Print darkness (inactive)"}), 10, 35);
+         atNaturalSize(h, new WidgetText({.text = "Indented label", .active = true, .indent = true}), 10, 60);
+         atNaturalSize(h, new WidgetText({.text = "Bold label", .active = true, .fontWeight = 700}), 10, 85);
+         atNaturalSize(h, new WidgetSelectableText({.text = "Selectable sibling", .active = true}), 10, 110);
        }});
   scenes.push_back(
       {"topbar_text", {300, 120}, [](SceneHost &h) {
-         at(h, new TopbarText({.title = "Printer settings", .subtitle = "ZT-420 · 192.168.1.30"}), 10, 8);
-         at(h,
-            new TopbarText({.title = "A very long printer name that does not fit in the caption",
-                            .subtitle = "A long subtitle is cut by the box, not by an ellipsis"}),
-            10, 62);
+         atNaturalSize(h, new TopbarText({.title = "Printer settings", .subtitle = "ZT-420 · 192.168.1.30"}),
+                       10, 8);
+         atNaturalSize(h,
+                       new TopbarText({.title = "A very long printer name that does not fit in the caption",
+                                       .subtitle = "A long subtitle is cut by the box, not by an ellipsis"}),
+                       10, 62);
        }});
-  scenes.push_back(
-      {"title_chips", {300, 90}, [](SceneHost &h) {
-         at(h,
-            new WidgetTitle(
-                {.active = true, .iconAsset = ":/gallery/icons/speed.svg", .title = "Print speed"}),
-            18, 12);
-         at(h,
-            new WidgetTitle(
-                {.active = false, .iconAsset = ":/gallery/icons/speed.svg", .title = "Print speed"}),
-            18, 50);
-       }});
+  scenes.push_back({"title_chips", {300, 90}, [](SceneHost &h) {
+                      atNaturalSize(h,
+                                    new WidgetTitle({.active = true,
+                                                     .iconAsset = ":/gallery/icons/speed.svg",
+                                                     .title = "Print speed"}),
+                                    18, 12);
+                      atNaturalSize(h,
+                                    new WidgetTitle({.active = false,
+                                                     .iconAsset = ":/gallery/icons/speed.svg",
+                                                     .title = "Print speed"}),
+                                    18, 50);
+                    }});
   scenes.push_back({"tooltip_custom", {200, 100}, [](SceneHost &h) {
                       auto *icon = new FunctionIconsHelper({.padding = QMarginsF(6, 6, 6, 6),
                                                             .iconAsset = "assets/pages/utility/delete.svg",
                                                             .enabled = true});
-                      auto *tip = at(h, new TooltipCustom("Delete", icon), 80, 14);
+                      auto *tip = atNaturalSize(h, new TooltipCustom("Delete", icon), 80, 14);
                       Q_UNUSED(tip);
                       QTest::mouseMove(icon, QPoint(15, 12));
                       h.advance(800);
@@ -90,7 +83,7 @@ void addTextScenes(std::vector<Scene> &scenes) {
          QPalette pal = content->palette();
          pal.setColor(QPalette::Window, QColor(0xFF333333));
          content->setPalette(pal);
-         auto *tip = at(
+         auto *tip = atNaturalSize(
              h, new FollowMouseTooltip(content, "The current printer does not support this setting"), 10, 10);
          QTest::mouseMove(tip, QPoint(60, 20));
          h.advance(0);
