@@ -31,4 +31,17 @@ void leaveEmptyOverlay(QWidget *overlay, OverlaySlot *slot, std::function<void()
   });
 }
 
+bool firstShowWithRows(bool &built, bool hasRows, QWidget *overlay, OverlaySlot *slot,
+                       std::function<void()> onDismiss) {
+  if (built) {
+    return false;
+  }
+  built = true;
+  if (!hasRows) {
+    leaveEmptyOverlay(overlay, slot, std::move(onDismiss));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace ui_widgets

@@ -17,4 +17,10 @@ void requestFocusAfterFirstFrame(QLineEdit *field);
 // slot on the next turn of the event loop, after onDismiss when one is given.
 void leaveEmptyOverlay(QWidget *overlay, OverlaySlot *slot, std::function<void()> onDismiss = {});
 
+// For an overlay's show event: true on the first show when there are rows to build;
+// on a first show without rows it leaves the overlay as leaveEmptyOverlay does; false
+// on every later show. built is the overlay's own flag.
+bool firstShowWithRows(bool &built, bool hasRows, QWidget *overlay, OverlaySlot *slot,
+                       std::function<void()> onDismiss = {});
+
 }  // namespace ui_widgets

@@ -58,9 +58,15 @@ void FunctionIconsHelper::mouseReleaseEvent(QMouseEvent *event) {
   }
 }
 
-namespace {
+QHBoxLayout *iconRowLayout(QWidget *row) {
+  row->setFixedHeight(FunctionIconsHelper::Height);
+  auto *layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
 
-QWidget *separator(QWidget *parent) {
+QWidget *iconRowSeparator(QWidget *parent) {
   auto *line = new QWidget(parent);
   line->setFixedSize(1, 20);
   line->setAutoFillBackground(true);
@@ -70,21 +76,16 @@ QWidget *separator(QWidget *parent) {
   return line;
 }
 
-}  // namespace
-
 FunctionIcons::FunctionIcons(SettingsFunctionSource &settings, Texts texts, QWidget *parent)
     : QWidget(parent), _settings(settings) {
-  setFixedHeight(FunctionIconsHelper::Height);
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  QHBoxLayout *row = iconRowLayout(this);
   const QString assets[4] = {
       QStringLiteral("assets/pages/utility/delete.svg"), QStringLiteral("assets/pages/utility/import.svg"),
       QStringLiteral("assets/pages/utility/export1.svg"), QStringLiteral("assets/pages/utility/export2.svg")};
   const QString tips[4] = {texts.deleteText, texts.importText, texts.exportText, texts.exportCurrentText};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) {
-      row->addWidget(separator(this), 0, Qt::AlignVCenter);
+      row->addWidget(iconRowSeparator(this), 0, Qt::AlignVCenter);
     }
     _icons[i] = new FunctionIconsHelper({.padding = QMarginsF(6, 6, 6, 6), .iconAsset = assets[i]});
     row->addWidget(new TooltipCustom(tips[i], _icons[i], this));

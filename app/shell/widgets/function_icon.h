@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
+
 namespace ui_widgets {
 
 class SettingsFunctionSource;
@@ -64,5 +66,11 @@ class FunctionIcons : public QWidget {
   SettingsFunctionSource &_settings;
   FunctionIconsHelper *_icons[4];
 };
+
+// The layout of a top bar's icon row: icons side by side without margins, the row one
+// icon high.
+QHBoxLayout *iconRowLayout(QWidget *row);
+// The 1 by 20 grey line between two icons of a row.
+QWidget *iconRowSeparator(QWidget *parent);
 
 }  // namespace ui_widgets

@@ -3,7 +3,6 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/script_page_services.h"
 #include "shell/widgets/tooltip_custom.h"
-#include "shell/widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -15,21 +14,12 @@ namespace ui_widgets {
 FunctionIconsQvScript::FunctionIconsQvScript(ScriptPageServices &services, ScriptFileTexts texts,
                                              QWidget *parent)
     : QWidget(parent), _services(services), _texts(std::move(texts)) {
-  setFixedHeight(FunctionIconsQvScriptHelper::Height);
-  auto *row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  QHBoxLayout *row = iconRowLayout(this);
   _delete = new FunctionIconsQvScriptHelper({.padding = QMarginsF(6, 6, 6, 6),
                                              .iconAsset = QStringLiteral("assets/pages/utility/delete.svg"),
                                              .onPressed = [this] { runDelete(); }});
   row->addWidget(new TooltipCustom(_texts.deleteText, _delete, this));
-  auto *line = new QWidget(this);
-  line->setFixedSize(1, 20);
-  line->setAutoFillBackground(true);
-  QPalette pal = line->palette();
-  pal.setColor(QPalette::Window, QColor::fromRgba(colors::disabledFill));
-  line->setPalette(pal);
-  row->addWidget(line, 0, Qt::AlignVCenter);
+  row->addWidget(iconRowSeparator(this), 0, Qt::AlignVCenter);
   _folder = new FunctionIconsQvScriptHelper(
       {.padding = QMarginsF(6, 6, 6, 6),
        .iconAsset = QStringLiteral("assets/pages/file_manage/directory.svg"),

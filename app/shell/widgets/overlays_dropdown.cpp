@@ -27,12 +27,7 @@ OverlayDropdown::OverlayDropdown(Params params, QWidget *parent)
 
 void OverlayDropdown::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (_built) {
-    return;
-  }
-  _built = true;
-  if (_params.items.isEmpty()) {
-    leaveEmptyOverlay(this, _params.overlayControllers);
+  if (!firstShowWithRows(_built, !_params.items.isEmpty(), this, _params.overlayControllers)) {
     return;
   }
   if (!_params.selectedFlags.contains(true)) {

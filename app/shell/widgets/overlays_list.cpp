@@ -19,15 +19,9 @@ OverlayList::OverlayList(Params params, QWidget *parent)
 
 void OverlayList::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (_built) {
-    return;
+  if (firstShowWithRows(_built, !_params.items.isEmpty(), this, _params.overlayControllers)) {
+    buildIn();
   }
-  _built = true;
-  if (_params.items.isEmpty()) {
-    leaveEmptyOverlay(this, _params.overlayControllers);
-    return;
-  }
-  buildIn();
 }
 
 bool OverlayList::isRowShown(int rowIndex) const {

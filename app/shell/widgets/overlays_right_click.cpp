@@ -20,15 +20,10 @@ OverlaysRightClick::OverlaysRightClick(Params params, QWidget *parent)
 
 void OverlaysRightClick::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (_built) {
-    return;
+  if (firstShowWithRows(_built, !_params.items.isEmpty(), this, _params.overlayControllers,
+                        _params.onDismiss)) {
+    buildIn();
   }
-  _built = true;
-  if (_params.items.isEmpty()) {
-    leaveEmptyOverlay(this, _params.overlayControllers, _params.onDismiss);
-    return;
-  }
-  buildIn();
 }
 
 QRectF OverlaysRightClick::menuRect() const {

@@ -64,22 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Edits, InputFilterTest, ::testing::ValuesIn(kEdits), []
   return id;
 });
 
-TEST(InputFilter, Ipv6AddressCanBeTypedCharacterByCharacter) {
-  const QString address = QStringLiteral("fe80::1/64");
-  QString field;
-  for (const QChar c : address) {
-    field = input_filters::applyInputFilter(InputFilterKind::Ipv6, field, field + c);
+TEST(InputFilter, AddressCanBeTypedCharacterByCharacter) {
+  const struct {
+    InputFilterKind kind;
+    QString address;
+  } cases[] = {{InputFilterKind::Ipv6, QStringLiteral("fe80::1/64")},
+               {InputFilterKind::Ipv4, QStringLiteral("192.168.100.254")}};
+  for (const auto &c : cases) {
+    QString field;
+    for (const QChar ch : c.address) {
+      field = input_filters::applyInputFilter(c.kind, field, field + ch);
+    }
+    EXPECT_EQ(field, c.address);
   }
-  EXPECT_EQ(field, address);
-}
-
-TEST(InputFilter, Ipv4AddressCanBeTypedCharacterByCharacter) {
-  const QString address = QStringLiteral("192.168.100.254");
-  QString field;
-  for (const QChar c : address) {
-    field = input_filters::applyInputFilter(InputFilterKind::Ipv4, field, field + c);
-  }
-  EXPECT_EQ(field, address);
 }
 
 struct FlagCase {

@@ -159,15 +159,15 @@ TEST_F(DropDownTest, BoundedListScrollsItsRows) {
   EXPECT_GT(list->openList()->listRect().bottom(), window->height());
 }
 
-// --- the pop-up list of icon rows
-
-class ListMenuTest : public GuiFixture {
+// A menu shown in a slot over the window; the rows it picks are kept in order.
+template <class Menu>
+class SlotMenuTest : public GuiFixture {
  protected:
-  OverlayList *show(OverlayList::Params params) {
+  Menu *show(typename Menu::Params params) {
     params.overlayControllers = slotHolder.get();
     params.onPressed = [this](int i) { picks.push_back(i); };
-    auto menu = std::make_unique<OverlayList>(std::move(params));
-    OverlayList *raw = menu.get();
+    auto menu = std::make_unique<Menu>(std::move(params));
+    Menu *raw = menu.get();
     slotHolder->showOverlay(std::move(menu));
     return raw;
   }
@@ -184,6 +184,10 @@ class ListMenuTest : public GuiFixture {
   std::unique_ptr<WindowOverlaySlot> slotHolder;
   std::vector<int> picks;
 };
+
+// --- the pop-up list of icon rows
+
+class ListMenuTest : public SlotMenuTest<OverlayList> {};
 
 TEST_F(ListMenuTest, SeparatorsTakeNoRowNumber) {
   OverlayList *menu = show({.items = {{"About", ""}, {"", "divider"}, {"Help", ""}, {"Quit", ""}},
@@ -246,16 +250,11 @@ TEST_F(ListMenuTest, OpensWithAnOvershootingScaleAndClosesOnAClickBeside) {
 
 // --- the right-click menu
 
-class RightClickTest : public GuiFixture {
+class RightClickTest : public SlotMenuTest<OverlaysRightClick> {
  protected:
   OverlaysRightClick *show(OverlaysRightClick::Params params) {
-    params.overlayControllers = slotHolder.get();
-    params.onPressed = [this](int i) { picks.push_back(i); };
     params.onDismiss = [this] { ++dismissed; };
-    auto menu = std::make_unique<OverlaysRightClick>(std::move(params));
-    OverlaysRightClick *raw = menu.get();
-    slotHolder->showOverlay(std::move(menu));
-    return raw;
+    return SlotMenuTest::show(std::move(params));
   }
 
   static QList<OverlaysRightClick::Entry> rows(int n) {
@@ -266,17 +265,6 @@ class RightClickTest : public GuiFixture {
     return out;
   }
 
-  void SetUp() override {
-    GuiFixture::SetUp();
-    slotHolder = std::make_unique<WindowOverlaySlot>(window.get());
-  }
-  void TearDown() override {
-    slotHolder.reset();
-    GuiFixture::TearDown();
-  }
-
-  std::unique_ptr<WindowOverlaySlot> slotHolder;
-  std::vector<int> picks;
   int dismissed = 0;
 };
 
