@@ -48,6 +48,18 @@ std::optional<QList<DiscoveryInterface>> listInterfaces(QString *error) {
   return list ? list(error) : systemInterfaces(error);
 }
 
+// Set while the search itself sends: the socket reports a failed send as a socket
+// error too, but such a failure belongs to one target or interface, which the send
+// logs and skips; only errors of the socket itself end the search.
+bool _discoverySending = false;
+
+qint64 sendDatagram(QUdpSocket *socket, const QByteArray &datagram, const QHostAddress &to, quint16 port) {
+  _discoverySending = true;
+  const qint64 sent = socket->writeDatagram(datagram, to, port);
+  _discoverySending = false;
+  return sent;
+}
+
 void closeSocket(QUdpSocket *socket) {
   if (!socket) {
     return;
@@ -133,6 +145,9 @@ void onReadable(QUdpSocket *socket, int epoch, DiscoveryListener *controller) {
 }
 
 void onSocketError(QUdpSocket *socket, int epoch) {
+  if (_discoverySending) {
+    return;
+  }
   error(QStringLiteral("udp error:") + socket->errorString());
   if (epoch == _discoveryEpoch && socket == _discoverySocket) {
     stopTimer();
@@ -146,7 +161,7 @@ void sendMulticastRepeat(QUdpSocket *socket, const QByteArray &datagram) {
   if (socket != _discoverySocket || !_discoverySocketOpen) {
     return;
   }
-  const qint64 sent = socket->writeDatagram(datagram, network().multicastGroup, network().port);
+  const qint64 sent = sendDatagram(socket, datagram, network().multicastGroup, network().port);
   if (sent < 0) {
     debug(QStringLiteral("打印机搜索组播重试失败: ") + socket->errorString());
   } else {
@@ -244,7 +259,7 @@ QCoro::Task<bool> searchNetwork(DiscoveryListener *controller) {
           continue;
         }
         const bool chosen = setMulticastInterface(*socket, address);
-        const qint64 sent = chosen ? socket->writeDatagram(datagram, net.multicastGroup, net.port) : -1;
+        const qint64 sent = chosen ? sendDatagram(socket, datagram, net.multicastGroup, net.port) : -1;
         if (sent > 0) {
           anySent = true;
           printConsole(QStringLiteral("udp search sent via ") + iface.name + QStringLiteral(" ") + address +
@@ -257,7 +272,7 @@ QCoro::Task<bool> searchNetwork(DiscoveryListener *controller) {
       }
     }
     if (!anySent) {
-      const qint64 sent = socket->writeDatagram(datagram, net.multicastGroup, net.port);
+      const qint64 sent = sendDatagram(socket, datagram, net.multicastGroup, net.port);
       printConsole(QStringLiteral("udp search sent via default interface, bytes:") + QString::number(sent));
     }
     _schedulePrinterDiscoveryFallbacks(socket, datagram);
@@ -349,7 +364,7 @@ void _sendPrinterDiscoveryBroadcasts(QUdpSocket *socket, const QByteArray &datag
   const QStringList targets = _printerDiscoveryBroadcastTargets();
   info(QStringLiteral("打印机搜索广播兜底目标: ") + targets.join(QStringLiteral(", ")));
   for (const QString &target : targets) {
-    const qint64 sent = socket->writeDatagram(datagram, QHostAddress(target), network().port);
+    const qint64 sent = sendDatagram(socket, datagram, QHostAddress(target), network().port);
     if (sent < 0) {
       debug(QStringLiteral("打印机搜索广播发送失败: ") + target + QStringLiteral(": ") +
             socket->errorString());

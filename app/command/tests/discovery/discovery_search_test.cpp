@@ -10,9 +10,9 @@
 #include "printer_sim/printer_simulator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
-#include <QDeadlineTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -162,6 +162,21 @@ TEST_F(DiscoverySearch, ANewSearchReplacesTheOldSocketAndLateAnswersAreNotRead) 
   EXPECT_TRUE(sdk_func::discoverySocketOpen());
   clock.advance(10000);
   EXPECT_FALSE(sdk_func::discoverySocketOpen());
+}
+
+// A target that cannot be sent to (here an IPv6 address from the IPv4 socket, on a
+// real machine 255.255.255.255 without a default route) fails that one send: the
+// search keeps its socket, sends its repeats and still reads answers.
+TEST_F(DiscoverySearch, AFailedSendToOneTargetLeavesTheSearchRunning) {
+  CountingTarget group, reachable;
+  useNetwork(group.address, {QStringLiteral("::1"), reachable.address.toString()});
+  ASSERT_TRUE(finish(sdk_func::searchPrinter(1)));
+  ASSERT_TRUE(spinUntil([&] { return reachable.received.size() == 1; }));
+  EXPECT_TRUE(sdk_func::discoverySocketOpen());
+  clock.advance(1800);
+  ASSERT_TRUE(spinUntil([&] { return reachable.received.size() == 3; }));
+  EXPECT_EQ(group.received.size(), 3);
+  EXPECT_TRUE(sdk_func::discoverySocketOpen());
 }
 
 TEST(DiscoveryKinds, OtherKindsDoNothing) {
