@@ -1,18 +1,24 @@
 // Uploads 64 MiB to the printer simulator on loopback through the command layer
 // (frame building, send-and-await, the simulator's reply) and, in the same run,
 // copies the same bytes over a plain QTcpSocket to a loopback sink that only counts
-// them. Prints both throughputs and their ratio. A measuring program: it runs on
-// the system clock on purpose.
+// them. Prints both throughputs and their ratio, and the ratio against the least
+// time the frame format allows: the raw copy plus one MD5 pass over the frame (the
+// digest trails the frame, so the sender has it only after reading every byte; the
+// printer's check can run while the bytes arrive), plus one encryption pass on the
+// encrypted channel. A measuring program: it runs on the system clock on purpose.
 //
-//   upload_bench [MiB] [--encrypted]
+//   upload_bench [MiB] [--encrypted] [--runs N]   (the best of N uploads is shown)
 
 #include "command/cmd_files.h"
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
 #include "command/sdk_reply_files_impl.h"
 #include "core/sdk_log.h"
+#include "link/aes.h"
 #include "link/globals.h"
 #include "link/msg_isolate_worker.h"
+#include "link/sdk_data_pack.h"
+#include "link/sdk_data_pack_buffer.h"
 #include "printer_sim/printer_simulator.h"
 #include "transport/eth_rx_worker.h"
 
@@ -27,8 +33,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -126,11 +134,14 @@ double rawCopySeconds(const QHostAddress &address, const QByteArray &bytes) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   qint64 mib = 64;
+  int runs = 1;
   bool encrypted = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg = argv[i];
     if (arg == "--encrypted") {
       encrypted = true;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, QByteArray(argv[++i]).toInt());
     } else if (arg.toLongLong() > 0) {
       mib = arg.toLongLong();
     }
@@ -174,20 +185,55 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  QElapsedTimer timer;
-  timer.start();
-  const bool uploaded = finish(sdk_func::fileUpload(3, path));
-  const double uploadSeconds = timer.nsecsElapsed() / 1e9;
-  const auto stored = sim.state().file(3, QStringLiteral("upload.bin"));
-  const bool identical = stored && stored->content == bytes;
+  double uploadSeconds = std::numeric_limits<double>::infinity();
+  bool allStored = true;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool uploaded = finish(sdk_func::fileUpload(3, path));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const auto stored = sim.state().file(3, QStringLiteral("upload.bin"));
+    const bool identical = uploaded && stored && stored->content == bytes;
+    allStored = allStored && identical;
+    uploadSeconds = std::min(uploadSeconds, seconds);
+    sim.state().removeFile(3, QStringLiteral("upload.bin"));
+  }
   finish(sdk_func::closeSdkPack());
   sim.stop();
 
-  const double rawSeconds = rawCopySeconds(options.address, bytes);
+  double rawSeconds = std::numeric_limits<double>::infinity();
+  for (int run = 0; run < runs; ++run) {
+    rawSeconds = std::min(rawSeconds, rawCopySeconds(options.address, bytes));
+  }
+  // The passes the format itself asks for, on bytes already in memory.
+  QElapsedTimer pass;
+  pass.start();
+  const QByteArray digest = SdkDataPack::generateMd5(bytes);
+  const double md5Seconds = pass.nsecsElapsed() / 1e9;
+  double cipherSeconds = 0;
+  if (encrypted) {
+    // Into memory set aside once, as the frame builder does.
+    QByteArray cipher = sdk_func::reserveLargeBuffer(bytes.size() + bytes.size() / 63 + 32);
+    aes::ChunkEncrypter encrypter(*options.channelKey);
+    pass.restart();
+    for (qsizetype at = 0; at < bytes.size(); at += aes::kPlainChunk) {
+      encrypter.appendPiece(QByteArrayView(bytes).sliced(at, std::min(aes::kPlainChunk, bytes.size() - at)),
+                            cipher);
+    }
+    cipherSeconds = pass.nsecsElapsed() / 1e9;
+  }
+  const double floorSeconds = rawSeconds + md5Seconds + cipherSeconds;
+
   const double mb = double(bytes.size()) / (1024.0 * 1024.0);
-  std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s)\n", encrypted ? "encrypted" : "plain",
-              mb, uploadSeconds, mb / uploadSeconds, uploaded && identical ? "stored identical" : "FAILED");
+  std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s, best of %d)\n",
+              encrypted ? "encrypted" : "plain", mb, uploadSeconds, mb / uploadSeconds,
+              allStored ? "stored identical" : "FAILED", runs);
   std::printf("raw QTcpSocket copy: %.0f MiB in %.3f s = %.1f MiB/s\n", mb, rawSeconds, mb / rawSeconds);
   std::printf("ratio upload/raw: %.2f\n", rawSeconds / uploadSeconds);
-  return uploaded && identical ? 0 : 1;
+  std::printf(
+      "format floor: raw copy + MD5 pass %.3f s%s = %.3f s = %.1f MiB/s\n", md5Seconds,
+      encrypted ? qPrintable(QStringLiteral(" + encryption pass %1 s").arg(cipherSeconds, 0, 'f', 3)) : "",
+      floorSeconds, mb / floorSeconds);
+  std::printf("ratio upload/floor: %.2f\n", floorSeconds / uploadSeconds);
+  return allStored && !digest.isEmpty() ? 0 : 1;
 }
