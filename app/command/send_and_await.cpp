@@ -198,7 +198,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
       co_return false;
     }
     debug(QStringLiteral("request Ok!"));
-    if (QString::fromLatin1(bytes).contains(QLatin1String("deviceName"))) {
+    // Searched in the bytes themselves (each byte is its character code): an upload of
+    // many mebibytes is not widened to UTF-16 for it.
+    if (bytes.contains(QByteArrayView("deviceName"))) {
       co_await core::clock().delay(kDeviceNameWaitMs);
     }
     const qint64 budget = replyBudgetMs(frame.size(), options.timeout);
