@@ -106,7 +106,13 @@ QString oldPrinters() {
 }
 
 bool isQvPrinter(const QString &model) {
-  return !oldPrinters().contains(model);
+  if (const auto configured = core::AppConfig::current()->value(QStringLiteral("oldPrinters"))) {
+    return !configured->contains(model);
+  }
+  if (oldPrinterCheck) {
+    return !oldPrinterCheck(model);
+  }
+  return !model.isEmpty();
 }
 
 UpgradeFWController &upgradeFWController() {

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 class UpgradeFWController;
 
 // The printer's information commands. Each sends one JSON body through the
@@ -29,9 +31,13 @@ QCoro::Task<SdkReplyValue> getDetectAd(nlohmann::ordered_json type);
 // "sendTargetInfo" with the caller's map: true for retCode 200.
 QCoro::Task<bool> sendTargetInfo(nlohmann::ordered_json data);
 
-// False when model occurs anywhere inside the joined names of the maker's older
-// printers (so an empty model is false too), true otherwise.
+// With the "oldPrinters" setting: false when model occurs anywhere inside its joined
+// names (so an empty model is false too), true otherwise. Without it, the older-printer
+// test registered below decides; with neither, only an empty model is older.
 bool isQvPrinter(const QString &model);
+// The maker's table of older printers (true: an older model); the printers module
+// registers it at start-up.
+inline std::function<bool(const QString &model)> oldPrinterCheck;
 // The joined older-printer names: the configuration setting "oldPrinters".
 QString oldPrinters();
 

@@ -1,5 +1,6 @@
 #include "printers/command_printer_link.h"
 
+#include "command/cmd_info.h"
 #include "command/connect_handshake.h"
 #include "command/discovery.h"
 #include "command/send_and_await.h"
@@ -7,6 +8,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "printers/connection_status_holder.h"
+#include "printers/old_printers.h"
 #include "printers/printers_controller.h"
 #include "transport/driver_isolate_worker.h"
 #include "transport/driver_morvath.h"
@@ -139,17 +141,11 @@ namespace printers {
 
 void registerPrinterServices() {
   auto &locator = core::ServiceLocator::instance();
-  for (const QString tag : {QStringLiteral("mobile"), QStringLiteral("pc")}) {
-    if (!locator.isRegistered<PrintersController>(tag)) {
-      locator.put<PrintersController>(std::make_unique<PrintersController>(), tag);
-    }
-  }
-  if (!locator.isRegistered<UpdateConnectInfo>()) {
-    locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>());
-  }
   if (!locator.isRegistered<PrinterLink>()) {
     locator.put<PrinterLink>(std::make_unique<CommandPrinterLink>());
   }
+  // The command layer asks the maker's table whether a model is an older printer.
+  sdk_func::oldPrinterCheck = [](const QString &model) { return OldPrinters::isOldPrinter(model); };
 }
 
 }  // namespace printers

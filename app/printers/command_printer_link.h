@@ -30,10 +30,10 @@ class CommandPrinterLink final : public PrinterLink {
 
 namespace printers {
 
-// Registers what this module provides, each only when none is registered yet:
-// PrintersController under "pc" and "mobile", the connection-status holder as
-// UpdateConnectInfo, and CommandPrinterLink as the PrinterLink. The shell calls it
-// with its other registrations; it registers its PrinterPageHooks itself.
+// Registers what this module gives the layers below it: CommandPrinterLink as the
+// PrinterLink (unless one is registered) and the older-printer table as the command
+// layer's older-printer test. The printer lists and the connection-status holder are
+// rows of the shell's controller registration.
 void registerPrinterServices();
 
 }  // namespace printers

@@ -18,6 +18,7 @@
 #include "shell/min_window.h"
 #include "shell/my_app.h"
 #include "shell/overlay_controllers.h"
+#include "shell/printer_services_startup.h"
 #include "shell/video_debug.h"
 #include "shell/widgets/ui_style.h"
 #include "shell/worker_manager.h"
@@ -167,6 +168,7 @@ QCoro::Task<> main(app_entry::AppStart start) {
   step(QStringLiteral("initializeAllWorkers"));
   WorkerManager::setStart(QStringLiteral("MsgIsolateWorker.start"),
                           [] { return MsgIsolateWorker::instance().start(); });
+  printer_services_startup::registerWorkerStarts();
   WorkerManager::initializeAllWorkers();  // not awaited
   step(QStringLiteral("workingDirectory"));
   globals::workingDirectory = QDir::currentPath();
@@ -219,7 +221,10 @@ QCoro::Task<> main(app_entry::AppStart start) {
   }
 
   step(QStringLiteral("initializeControllers"));
+  printer_services_startup::registerServices();
+  printer_services_startup::provideControllers();
   controller_registration::initializeControllers();
+  printer_services_startup::registerAfterControllers();
   ui_widgets::setUiFontFamily(globals::fontFamily());
   ui_widgets::setNonChineseLanguage(globals::isNonChineseLanguage);
 

@@ -1,12 +1,17 @@
 #include "shell/my_home_page.h"
 
 #include "core/clock.h"
+#include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "link/update_connect_info.h"
+#include "printers/printers_controller.h"
+#include "printers/startup_connection.h"
 #include "shell/app_process.h"
 #include "shell/dialog_tips.h"
 #include "shell/label_editor_documents.h"
 #include "shell/menu_page_controller.h"
+#include "shell/printer_services_startup.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 
@@ -94,9 +99,33 @@ MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(pare
   connect(&_menu, &MenuPageController::changed, this, &MyHomePage::rebuild);
   rebuild();
   app_process::setCloseGuard(true);
+  startPrinterConnection();
+}
+
+void MyHomePage::startPrinterConnection() {
+  auto &locator = core::ServiceLocator::instance();
+  if (!locator.isRegistered<PrintersController>(QStringLiteral("pc")) ||
+      !locator.isRegistered<UpdateConnectInfo>()) {
+    sdk_func::info(
+        QStringLiteral("[home] no printer services registered: printers are not connected at start"));
+    return;
+  }
+  _startup = new StartupConnection(printer_services_startup::startupGate(), this);
+  QPointer<MyHomePage> self(this);
+  _startup->openExternalZnteFiles = [self](QStringList paths) -> QCoro::Task<> {
+    if (!self) {
+      co_return;
+    }
+    QCoro::Task<> opening = self->_openExternalZnteFiles(std::move(paths));
+    co_await std::move(opening);
+  };
+  connect(_startup, &StartupConnection::changed, this, [this] { update(); });
+  _startup->initState();
 }
 
 MyHomePage::~MyHomePage() {
+  if (_startup)
+    _startup->dispose();
   if (_guardedWindow)
     _guardedWindow->removeEventFilter(this);
 }

@@ -12,6 +12,7 @@ class MenuPageController;
 class QStackedLayout;
 class QHBoxLayout;
 class StartupZnteOpenGate;
+class StartupConnection;
 
 // What later subsystems put into the home page frame: the sidebar, the page of each
 // main-menu entry (0 settings, 1 files, 2 scripts, 3 dashboard, 4 users, 5 maintenance,
@@ -46,6 +47,9 @@ class MyHomePage : public QWidget {
   // The page widget shown for the selected entry (null when none is registered).
   QWidget *currentPage() const { return _page; }
   int shownEntry() const { return _shownEntry; }
+  // What the page does with printers (null when the printer services are not
+  // registered, as in a shell without them).
+  StartupConnection *startupConnection() const { return _startup; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -55,6 +59,8 @@ class MyHomePage : public QWidget {
 
  private:
   void rebuild();
+  // Creates the start-up connection and runs its creation sequence.
+  void startPrinterConnection();
 
   MenuPageController &_menu;
   QHBoxLayout *_row;
@@ -62,6 +68,7 @@ class MyHomePage : public QWidget {
   QPointer<QWidget> _page;
   int _shownEntry = -1;
   QPointer<QWidget> _guardedWindow;
+  StartupConnection *_startup = nullptr;  // child
 };
 
 // Ordinary or drop paths that name label documents, in order.
