@@ -39,33 +39,19 @@ void paintMessage(QPainter &painter, const QString &text, const QRectF &box, qre
   painter.restore();
 }
 
-namespace {
-
-void paintSeparator(QPainter &painter, const QRectF &card, qreal y) {
-  painter.fillRect(QRectF(card.left(), y, card.width(), 1),
-                   QColor::fromRgba(ui_widgets::colors::disabledFill));
-}
-
-}  // namespace
-
 DialogTips::DialogTips(OverlayControllers &controllers, QString showMessage, bool iconType, QString code,
                        QWidget *parent)
     : OverlayDialog(controllers, QSize(350, 220), parent),
       _showMessage(std::move(showMessage)),
       _iconType(iconType),
       _code(std::move(code)) {
-  _confirm = new ui_widgets::Button({.onPressed = [this] { startClose(); },
-                                     .width = 71,
-                                     .height = 20,
-                                     .label = i18n::tr(QStringLiteral("DEF_LANG_YES")),
-                                     .enabled = true},
-                                    this);
+  _confirm = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_YES")));
 }
 
 void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
   paintMessage(painter, _showMessage, QRectF(card.center().x() - 132.5, card.top() + 58, 265, 90));
-  paintSeparator(painter, card, card.bottom() - 52);
+  paintRowLine(painter, card);
   const QString label =
       i18n::tr(_iconType ? QStringLiteral("DEF_LANG_PROMPT_CODE") : QStringLiteral("DEF_LANG_ERROR_CODE"));
   painter.setFont(ui_widgets::uiFont(12));
@@ -75,7 +61,7 @@ void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
 }
 
 void DialogTips::layoutCard(const QRectF &card) {
-  _confirm->move(qRound(card.right() - 20 - 71), qRound(card.bottom() - 37));
+  _confirm->move(qRound(card.right() - 20 - RowButtonWidth), rowButtonTop(card));
 }
 
 DialogTipsWithCancel::DialogTipsWithCancel(OverlayControllers &controllers, QString showMessage,
@@ -87,45 +73,14 @@ DialogTipsWithCancel::DialogTipsWithCancel(OverlayControllers &controllers, QStr
       _code(std::move(code)) {
   const QString confirmLabel =
       i18n::tr(_code == QLatin1String("3003") ? QStringLiteral("reconnect") : QStringLiteral("DEF_LANG_YES"));
-  _confirm = new ui_widgets::Button({.onPressed =
-                                         [this, confirmCallback] {
-                                           startClose();
-                                           if (confirmCallback)
-                                             confirmCallback();
-                                         },
-                                     .width = 71,
-                                     .height = 20,
-                                     .label = confirmLabel,
-                                     .enabled = true},
-                                    this);
-  _cancel = new ui_widgets::Button({.onPressed =
-                                        [this, cancelCallback] {
-                                          startClose();
-                                          if (cancelCallback)
-                                            cancelCallback();
-                                        },
-                                    .width = 71,
-                                    .height = 20,
-                                    .label = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")),
-                                    .color = QColor::fromRgba(ui_widgets::colors::closeRed),
-                                    .enabled = true},
-                                   this);
+  _confirm = addRowButton(confirmLabel, std::move(confirmCallback));
+  _cancel = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), std::move(cancelCallback),
+                         QColor::fromRgba(ui_widgets::colors::closeRed));
 }
 
 void DialogTipsWithCancel::addThirdButton(const QString &label, std::function<void()> callback) {
   delete _third;
-  _third = new ui_widgets::Button({.onPressed =
-                                       [this, callback] {
-                                         startClose();
-                                         if (callback)
-                                           callback();
-                                       },
-                                   .width = 71,
-                                   .height = 20,
-                                   .label = label,
-                                   .color = QColor::fromRgba(ui_widgets::colors::functionBlue),
-                                   .enabled = true},
-                                  this);
+  _third = addRowButton(label, std::move(callback), QColor::fromRgba(ui_widgets::colors::functionBlue));
   _third->show();
   layoutCard(cardRect());
 }
@@ -133,18 +88,17 @@ void DialogTipsWithCancel::addThirdButton(const QString &label, std::function<vo
 void DialogTipsWithCancel::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
   paintMessage(painter, _showMessage, QRectF(card.center().x() - 180, card.top() + 60, 360, 150));
-  paintSeparator(painter, card, card.bottom() - 52);
+  paintRowLine(painter, card);
 }
 
 void DialogTipsWithCancel::layoutCard(const QRectF &card) {
-  const int y = qRound(card.bottom() - 37);
   if (_third) {
+    const int y = rowButtonTop(card);
     _confirm->move(qRound(card.center().x() - 35.5 - 100), y);
     _third->move(qRound(card.center().x() - 35.5), y);
     _cancel->move(qRound(card.center().x() - 35.5 + 100), y);
   } else {
-    _confirm->move(qRound(card.center().x() - 71 - 40), y);
-    _cancel->move(qRound(card.center().x() + 40), y);
+    placeRowButtonPair(_confirm, _cancel, card);
   }
 }
 

@@ -74,8 +74,8 @@ LowerDialogTipsHelper::LowerDialogTipsHelper(OverlayControllers &overlayControll
       self->close();
   };
   connect(&model, &LowerDialogTips::changed, this, qOverload<>(&QWidget::update));
-  connect(&_opacity, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
-  connect(&_gap, &AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+  connect(&_gap, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
   _spin.setInterval(80);
   connect(&_spin, &core::Timer::timeout, this, [this] {
     ++_spinStep;
@@ -88,8 +88,8 @@ LowerDialogTipsHelper::LowerDialogTipsHelper(OverlayControllers &overlayControll
 void LowerDialogTipsHelper::setFlags(bool visible, bool raised) {
   _visible = visible;
   _raised = raised;
-  _opacity.animateTo(visible ? 0.99 : 0, FadeMs);
-  _gap.animateTo(raised ? 50 : 30, FadeMs);
+  _opacity.animateTo(visible ? 0.99 : 0, FadeMs, ui_widgets::easeOutCubic());
+  _gap.animateTo(raised ? 50 : 30, FadeMs, ui_widgets::easeOutCubic());
 }
 
 void LowerDialogTipsHelper::close() {

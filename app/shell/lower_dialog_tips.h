@@ -1,6 +1,8 @@
 #pragma once
 
-#include "shell/animated_value.h"
+// The clock seam's headers come first: after completion.h moc cannot read them.
+#include "shell/widgets/clock_animation.h"
+
 #include "shell/overlay_controllers.h"
 
 #include <qcoro/qcorotask.h>
@@ -88,8 +90,8 @@ class LowerDialogTipsHelper : public QWidget {
   qreal _bottomPadding;
   bool _visible = false;
   bool _raised = false;
-  AnimatedValue _opacity{0};
-  AnimatedValue _gap{30};
+  ui_widgets::ClockAnimation _opacity{0};
+  ui_widgets::ClockAnimation _gap{30};
   core::Timer _spin;
   int _spinStep = 0;
 };

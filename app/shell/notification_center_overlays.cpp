@@ -67,7 +67,7 @@ NotificationCenterOverlays::NotificationCenterOverlays(NotificationController &c
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   _scroll->setWidgetResizable(true);
   for (auto *value : {&_slide, &_backdrop, &_menu}) {
-    connect(value, &shell::AnimatedValue::valueChanged, this, [this] {
+    connect(value, &ui_widgets::ClockAnimation::valueChanged, this, [this] {
       layoutPanel();
       update();
     });
@@ -92,7 +92,7 @@ NotificationCenterOverlays::NotificationCenterOverlays(NotificationController &c
   _backdrop.setValue(1);
   _slide.animateTo(0, 300, QEasingCurve::Linear);
   for (size_t g = 0; g < _timings.size() && g < _groupFades.size(); ++g) {
-    shell::AnimatedValue *fade = _groupFades[g].get();
+    ui_widgets::ClockAnimation *fade = _groupFades[g].get();
     const qint64 duration = _timings[g].durationMs;
     core::clock().callAfter(_timings[g].startMs, this,
                             [fade, duration] { fade->animateTo(1, duration, QEasingCurve::InCubic); });
@@ -166,7 +166,7 @@ void NotificationCenterOverlays::rebuildList() {
   }
   while (_groupFades.size() < groups.size()) {
     _groupFades.push_back(
-        std::make_unique<shell::AnimatedValue>(_timings.size() > _groupFades.size() ? 0 : 1));
+        std::make_unique<ui_widgets::ClockAnimation>(_timings.size() > _groupFades.size() ? 0 : 1));
   }
   for (size_t g = 0; g < groups.size(); ++g) {
     const NotificationDay &day = groups[g];
@@ -185,14 +185,15 @@ void NotificationCenterOverlays::rebuildList() {
       blockColumn->addWidget(new SingleNotification(*_controller, record, block));
     }
     blockColumn->addSpacing(int(BumpHeight) / 3);
-    shell::AnimatedValue *fade = _groupFades[g].get();
+    ui_widgets::ClockAnimation *fade = _groupFades[g].get();
     if (fade->value() < 1 || fade->isRunning()) {
       // the fade's effect goes once the group is fully shown (its cached picture would
       // not follow the panel's slide)
       auto *effect = new QGraphicsOpacityEffect(block);
       effect->setOpacity(fade->value());
-      connect(fade, &shell::AnimatedValue::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
-      connect(fade, &shell::AnimatedValue::finished, block, [block] { block->setGraphicsEffect(nullptr); });
+      connect(fade, &ui_widgets::ClockAnimation::valueChanged, effect, &QGraphicsOpacityEffect::setOpacity);
+      connect(fade, &ui_widgets::ClockAnimation::finished, block,
+              [block] { block->setGraphicsEffect(nullptr); });
       block->setGraphicsEffect(effect);
     }
     column->addWidget(block);
@@ -245,7 +246,7 @@ void NotificationCenterOverlays::showOverlayMenu() {
     menu->setObjectName(QStringLiteral("notificationSettingsMenu"));
     menu->setAttribute(Qt::WA_TransparentForMouseEvents);
     menu->setGeometry(menuRect().toAlignedRect());
-    connect(&_menu, &shell::AnimatedValue::valueChanged, menu, [this, menu] {
+    connect(&_menu, &ui_widgets::ClockAnimation::valueChanged, menu, [this, menu] {
       menu->setGeometry(QRect(width() - 305, 53, 300, int(110 * _menu.value())));
       menu->update();
       if (_menu.value() <= 0 && !_menuOpen)
@@ -292,7 +293,7 @@ QCoro::Task<> NotificationCenterOverlays::builtOutDelay() {
     controller->clearQueue();
   }
   _slide.animateTo(1, 300, QEasingCurve::Linear);
-  _backdrop.animateTo(0, 450);
+  _backdrop.animateTo(0, 450, ui_widgets::easeOutCubic());
   co_await core::clock().delay(70);
   if (self)
     _shown = false;
@@ -327,25 +328,11 @@ void SingleNotification::paintEvent(QPaintEvent *) {
                         _menuOpen ? QColor::fromRgba(ui_widgets::colors::orange) : QColor());
   ui_widgets::paintIcon(painter, QStringLiteral("assets/notification_center/icon_close.svg"),
                         QRectF(width() - 32, 4, 25, 25), QColor());
-  const QString svg = _record.text("svgPath").isEmpty()
-                          ? QStringLiteral("assets/notification_center/warning.svg")
-                          : _record.text("svgPath");
-  const QColor tint = svg == QLatin1String("assets/notificationInfo.svg") ? QColor(0x5B, 0x9B, 0xFF)
-                                                                          : QColor(0xFF, 0xB0, 0x20);
-  ui_widgets::paintIcon(painter, svg, QRectF(14, 38, 32, 32), tint);
+  paintNotificationIcon(painter, _record, QRectF(14, 38, 32, 32));
   paintElidedText(painter, _record.text("description"), QRectF(58, 38, width() - 72, 40), 2,
                   ui_widgets::uiFont(12), QColor(0xD0, 0xD0, 0xD0));
   const qreal w = QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(_record.text("buttonTitle")) + 40;
-  const QRectF action(width() - 12 - w, height() - 36, w, 26);
-  QPainterPath pill;
-  pill.addRoundedRect(action, 6, 6);
-  painter.fillPath(pill, QColor::fromRgba(ui_widgets::colors::functionBlue));
-  painter.setFont(ui_widgets::uiFont(12));
-  painter.setPen(Qt::white);
-  painter.drawText(action.adjusted(10, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   _record.text("buttonTitle"));
-  ui_widgets::paintIcon(painter, QStringLiteral("assets/dropDownArrowRight.svg"),
-                        QRectF(action.right() - 20, action.center().y() - 6, 12, 12), QColor());
+  paintActionButton(painter, QRectF(width() - 12 - w, height() - 36, w, 26), _record.text("buttonTitle"));
 }
 
 void SingleNotification::mousePressEvent(QMouseEvent *event) {

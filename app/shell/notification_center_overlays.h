@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/animated_value.h"
 #include "shell/notification_controller.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -58,15 +58,15 @@ class NotificationCenterOverlays : public QWidget {
 
   QPointer<NotificationController> _controller;
   bool _shown = false;
-  shell::AnimatedValue _slide{1};
-  shell::AnimatedValue _backdrop{0};
-  shell::AnimatedValue _menu{0};
+  ui_widgets::ClockAnimation _slide{1};
+  ui_widgets::ClockAnimation _backdrop{0};
+  ui_widgets::ClockAnimation _menu{0};
   bool _menuOpen = false;
   QScrollArea *_scroll;
   QWidget *_list = nullptr;
   std::vector<GroupTiming> _timings;
   std::vector<std::vector<qint64>> _entryStarts;
-  std::vector<std::unique_ptr<shell::AnimatedValue>> _groupFades;
+  std::vector<std::unique_ptr<ui_widgets::ClockAnimation>> _groupFades;
   qint64 _openedAtMs = 0;
 };
 

@@ -128,20 +128,16 @@ void NotificationController::insertNewNotification(const NotificationRecord &rec
         filed.data[key] = record.data[key];
     }
   }
+  // Days run newest first: the record goes on top of its day, or a new day goes in
+  // before the first older one.
   const QString day = time.toString(QStringLiteral("yyyy-MM-dd"));
-  for (auto it = _groups.begin(); it != _groups.end(); ++it) {
-    if (it->dayKey == day) {
-      it->records.insert(it->records.begin(), filed);
-      emit updated();
-      return;
-    }
-    if (it->dayKey < day) {
-      _groups.insert(it, NotificationDay{day, true, {filed}});
-      emit updated();
-      return;
-    }
+  auto it =
+      std::find_if(_groups.begin(), _groups.end(), [&](const NotificationDay &d) { return d.dayKey <= day; });
+  if (it != _groups.end() && it->dayKey == day) {
+    it->records.insert(it->records.begin(), filed);
+  } else {
+    _groups.insert(it, NotificationDay{day, true, {filed}});
   }
-  _groups.push_back(NotificationDay{day, true, {filed}});
   emit updated();
 }
 
@@ -195,17 +191,13 @@ void NotificationController::storeIgnoreLists() {
   }
 }
 
-void NotificationController::ignoreKindMsg(const QString &kind) {
-  if (!_ignoreKinds.contains(kind))
-    _ignoreKinds << kind;
-  storeIgnoreLists();
-  std::erase_if(_queue,
-                [&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
+void NotificationController::deleteFiledWhere(const std::function<bool(const NotificationRecord &)> &match) {
   QStringList ids;
   for (const auto &day : _groups)
     for (const auto &r : day.records)
-      if (_ignoreKinds.contains(r.text("errorCode")))
+      if (match(r))
         ids << r.text("id");
+  // one after the other, each with its own 300 ms; stops when the controller goes
   [](QPointer<NotificationController> self, QStringList list) -> QCoro::Task<> {
     for (const QString &id : list) {
       if (!self)
@@ -214,6 +206,15 @@ void NotificationController::ignoreKindMsg(const QString &kind) {
       co_await std::move(deleting);
     }
   }(this, ids);
+}
+
+void NotificationController::ignoreKindMsg(const QString &kind) {
+  if (!_ignoreKinds.contains(kind))
+    _ignoreKinds << kind;
+  storeIgnoreLists();
+  std::erase_if(_queue,
+                [&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
+  deleteFiledWhere([&](const NotificationRecord &r) { return _ignoreKinds.contains(r.text("errorCode")); });
   sdk_func::info(QStringLiteral("ignore this kind info success"));
   sdk_func::info(QStringLiteral("ignoreList:----------------") + _ignoreKinds.join(','));
   emit updated();
@@ -224,19 +225,9 @@ void NotificationController::ignorePrinterMsg(const QString &uid) {
     _ignorePrinters << uid;
   storeIgnoreLists();
   std::erase_if(_queue, [&](const NotificationRecord &r) { return r.text("uid") == uid; });
-  QStringList ids;
-  for (const auto &day : _groups)
-    for (const auto &r : day.records)
-      if (r.data.contains("errorCode") && _ignorePrinters.contains(r.text("uid")))
-        ids << r.text("id");
-  [](QPointer<NotificationController> self, QStringList list) -> QCoro::Task<> {
-    for (const QString &id : list) {
-      if (!self)
-        co_return;
-      QCoro::Task<> deleting = self->deleteNotification(id);
-      co_await std::move(deleting);
-    }
-  }(this, ids);
+  deleteFiledWhere([&](const NotificationRecord &r) {
+    return r.data.contains("errorCode") && _ignorePrinters.contains(r.text("uid"));
+  });
   sdk_func::info(QStringLiteral("ignore this printer info success"));
   sdk_func::info(QStringLiteral("ignoreMapList:----------------") + _ignorePrinters.join(','));
   emit updated();

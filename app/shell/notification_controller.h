@@ -85,6 +85,8 @@ class NotificationController : public QObject {
   void showCard(const NotificationRecord &record);
   void storeIgnoreLists();
   bool isIgnored(const NotificationRecord &record) const;
+  // Deletes the filed records that match, one after another.
+  void deleteFiledWhere(const std::function<bool(const NotificationRecord &)> &match);
 
   std::unique_ptr<shell::OverlayControllers> _overlayControllers;
   bool _popupShown = false;

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "i18n/app_localization.h"
+#include "shell/widgets/button_custom.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
@@ -23,7 +24,7 @@ OverlayDialog::OverlayDialog(OverlayControllers &controllers, QSize cardSize, QW
   _effect = new QGraphicsOpacityEffect(this);
   _effect->setOpacity(_opacity.value());
   setGraphicsEffect(_effect);
-  connect(&_opacity, &AnimatedValue::valueChanged, this, [this](qreal v) {
+  connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
     _effect->setOpacity(v);
     update();
   });
@@ -36,7 +37,7 @@ QRectF OverlayDialog::cardRect() const {
 
 void OverlayDialog::startClose() {
   _visible = false;
-  _opacity.animateTo(0, FadeMs);
+  _opacity.animateTo(0, FadeMs, ui_widgets::easeOutCubic());
   const QVariant generation = property(OverlayControllers::GenerationProperty);
   std::weak_ptr<bool> alive = _controllersAlive;
   OverlayControllers *owner = &_controllers;
@@ -74,6 +75,33 @@ void OverlayDialog::paintHeading(QPainter &painter, const QRectF &card, bool suc
   painter.setPen(QColor::fromRgba(ui_widgets::colors::orange));
   painter.drawText(QRectF(left + iconSize + 8, card.top() + top, total, iconSize),
                    Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+ui_widgets::Button *OverlayDialog::addRowButton(const QString &label, std::function<void()> then,
+                                                std::optional<QColor> color) {
+  return new ui_widgets::Button({.onPressed =
+                                     [this, then = std::move(then)] {
+                                       startClose();
+                                       if (then)
+                                         then();
+                                     },
+                                 .width = RowButtonWidth,
+                                 .height = RowButtonHeight,
+                                 .label = label,
+                                 .color = std::move(color),
+                                 .enabled = true},
+                                this);
+}
+
+void OverlayDialog::placeRowButtonPair(QWidget *left, QWidget *right, const QRectF &card) {
+  const int y = rowButtonTop(card);
+  left->move(qRound(card.center().x() - RowButtonWidth - 40), y);
+  right->move(qRound(card.center().x() + 40), y);
+}
+
+void OverlayDialog::paintRowLine(QPainter &painter, const QRectF &card) {
+  painter.fillRect(QRectF(card.left(), card.bottom() - 52, card.width(), 1),
+                   QColor::fromRgba(ui_widgets::colors::disabledFill));
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent *event) {

@@ -1,13 +1,22 @@
 #pragma once
 
-#include "shell/animated_value.h"
+// The clock seam's headers come first: after completion.h moc cannot read them.
+#include "shell/widgets/clock_animation.h"
+
 #include "shell/overlay_controllers.h"
 
+#include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QGraphicsOpacityEffect;
+
+namespace ui_widgets {
+class Button;
+}
 
 namespace shell {
 
@@ -51,13 +60,27 @@ class OverlayDialog : public QWidget {
   // Draws the heading row: the success or error icon and the title.
   void paintHeading(QPainter &painter, const QRectF &card, bool success, qreal top = 22);
 
+  // A 71 by 20 button of the card's bottom row: a press starts the close and then
+  // calls then at once, when one is given.
+  ui_widgets::Button *addRowButton(const QString &label, std::function<void()> then = {},
+                                   std::optional<QColor> color = std::nullopt);
+  // The top of the bottom row's buttons.
+  static int rowButtonTop(const QRectF &card) { return qRound(card.bottom() - 37); }
+  // Places two bottom-row buttons 40 pixels either side of the card's middle.
+  static void placeRowButtonPair(QWidget *left, QWidget *right, const QRectF &card);
+  // The line above the bottom row.
+  static void paintRowLine(QPainter &painter, const QRectF &card);
+
+  static constexpr int RowButtonWidth = 71;
+  static constexpr int RowButtonHeight = 20;
+
  private:
   OverlayControllers &_controllers;
   std::weak_ptr<bool> _controllersAlive;
   QSize _cardSize;
   qreal _cardOffsetY = 0;
   bool _visible = true;
-  AnimatedValue _opacity{VisibleOpacity};
+  ui_widgets::ClockAnimation _opacity{VisibleOpacity};
   QGraphicsOpacityEffect *_effect = nullptr;
 };
 

@@ -18,14 +18,14 @@ constexpr QRgb CardBack = 0xFF2F2E2D;
 constexpr QRgb Blue = 0xFF5B9BFF;
 constexpr QRgb Amber = 0xFFFFB020;
 
-shell::Completion finishedOf(shell::AnimatedValue &value) {
+shell::Completion finishedOf(ui_widgets::ClockAnimation &value) {
   shell::Completion done;
   if (!value.isRunning()) {
     done.complete();
     return done;
   }
   auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(&value, &shell::AnimatedValue::finished, [done, connection]() mutable {
+  *connection = QObject::connect(&value, &ui_widgets::ClockAnimation::finished, [done, connection]() mutable {
     QObject::disconnect(*connection);
     done.complete();
   });
@@ -59,6 +59,25 @@ void paintElidedText(QPainter &painter, const QString &text, const QRectF &box, 
   }
 }
 
+void paintNotificationIcon(QPainter &painter, const NotificationRecord &record, const QRectF &box) {
+  const QString svg = record.text("svgPath").isEmpty()
+                          ? QStringLiteral("assets/notification_center/warning.svg")
+                          : record.text("svgPath");
+  const QColor tint = QColor::fromRgba(svg == QLatin1String("assets/notificationInfo.svg") ? Blue : Amber);
+  ui_widgets::paintIcon(painter, svg, box, tint);
+}
+
+void paintActionButton(QPainter &painter, const QRectF &button, const QString &title) {
+  QPainterPath pill;
+  pill.addRoundedRect(button, 6, 6);
+  painter.fillPath(pill, QColor::fromRgba(ui_widgets::colors::functionBlue));
+  painter.setFont(ui_widgets::uiFont(12));
+  painter.setPen(Qt::white);
+  painter.drawText(button.adjusted(10, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+  ui_widgets::paintIcon(painter, QStringLiteral("assets/dropDownArrowRight.svg"),
+                        QRectF(button.right() - 20, button.center().y() - 6, 12, 12), QColor());
+}
+
 QEasingCurve PopupNotificationCard::curve() {
   QEasingCurve c(QEasingCurve::BezierSpline);
   c.addCubicBezierSegment(QPointF(0.31, 0.01), QPointF(0.22, 1.0), QPointF(1, 1));
@@ -70,7 +89,7 @@ PopupNotificationCard::PopupNotificationCard(NotificationController &controller,
     : QWidget(parent), _controller(&controller), _record(std::move(record)) {
   setAttribute(Qt::WA_NoSystemBackground);
   _appearMs = controller.queue().size() == 1 ? 450 : 200;
-  connect(&_slide, &shell::AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+  connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
   connect(&controller, &NotificationController::updated, this, qOverload<>(&QWidget::update));
   _slide.animateTo(0, _appearMs, curve());
 }
@@ -141,24 +160,11 @@ void PopupNotificationCard::paintEvent(QPaintEvent *) {
                         _menuOpen ? QColor::fromRgba(ui_widgets::colors::orange) : QColor());
   ui_widgets::paintIcon(painter, QStringLiteral("assets/notification_center/icon_close.svg"),
                         closeButtonRect().adjusted(-2, -2, 2, 2), QColor());
-  const QString svg = _record.text("svgPath").isEmpty()
-                          ? QStringLiteral("assets/notification_center/warning.svg")
-                          : _record.text("svgPath");
-  const QColor tint = QColor::fromRgba(svg == QLatin1String("assets/notificationInfo.svg") ? Blue : Amber);
-  ui_widgets::paintIcon(painter, svg, QRectF(card.left() + 14, card.top() + 36, 35, 35), tint);
+  paintNotificationIcon(painter, _record, QRectF(card.left() + 14, card.top() + 36, 35, 35));
   paintElidedText(painter, _record.text("description"),
                   QRectF(card.left() + 60, card.top() + 36, card.width() - 74, 54), 3, ui_widgets::uiFont(12),
                   QColor(0xD0, 0xD0, 0xD0));
-  const QRectF action = actionButtonRect();
-  QPainterPath pill;
-  pill.addRoundedRect(action, 6, 6);
-  painter.fillPath(pill, QColor::fromRgba(ui_widgets::colors::functionBlue));
-  painter.setFont(ui_widgets::uiFont(12));
-  painter.setPen(Qt::white);
-  painter.drawText(action.adjusted(10, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   _record.text("buttonTitle"));
-  ui_widgets::paintIcon(painter, QStringLiteral("assets/dropDownArrowRight.svg"),
-                        QRectF(action.right() - 20, action.center().y() - 6, 12, 12), QColor());
+  paintActionButton(painter, actionButtonRect(), _record.text("buttonTitle"));
   if (_menuOpen) {
     painter.setOpacity(1);
     const QRectF menu = menuRect();

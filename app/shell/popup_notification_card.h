@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/animated_value.h"
 #include "shell/notification_controller.h"
+#include "shell/widgets/clock_animation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,7 +48,7 @@ class PopupNotificationCard : public QWidget {
   QPointer<NotificationController> _controller;
   NotificationRecord _record;
   qint64 _appearMs;
-  shell::AnimatedValue _slide{1};
+  ui_widgets::ClockAnimation _slide{1};
   bool _menuOpen = false;
   bool _fromPrinter = false;
 };
@@ -56,3 +56,8 @@ class PopupNotificationCard : public QWidget {
 // Draws a text cut to at most maxLines lines with an ellipsis.
 void paintElidedText(QPainter &painter, const QString &text, const QRectF &box, int maxLines,
                      const QFont &font, const QColor &color);
+// Draws a notification's icon, its "svgPath" or the warning sign: blue for the info
+// icon, amber for every other.
+void paintNotificationIcon(QPainter &painter, const NotificationRecord &record, const QRectF &box);
+// Draws the blue action button of a notification: its title and an arrow.
+void paintActionButton(QPainter &painter, const QRectF &button, const QString &title);

@@ -32,24 +32,9 @@ UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString 
   _scroll->setWidget(text);
   _scroll->setFixedSize(245, 80);
   QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);
-  _cancel = new ui_widgets::Button({.onPressed = [this] { startClose(); },
-                                    .width = 71,
-                                    .height = 20,
-                                    .label = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")),
-                                    .color = QColor::fromRgba(ui_widgets::colors::closeRed),
-                                    .enabled = true},
-                                   this);
-  _confirm = new ui_widgets::Button({.onPressed =
-                                         [this, confirmCallback] {
-                                           startClose();
-                                           if (confirmCallback)
-                                             confirmCallback();
-                                         },
-                                     .width = 71,
-                                     .height = 20,
-                                     .label = i18n::tr(QStringLiteral("DEF_LANG_YES")),
-                                     .enabled = true},
-                                    this);
+  _cancel = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), {},
+                         QColor::fromRgba(ui_widgets::colors::closeRed));
+  _confirm = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_YES")), std::move(confirmCallback));
 }
 
 void UpdateDialogWidget::paintCard(QPainter &painter, const QRectF &card) {
@@ -62,15 +47,12 @@ void UpdateDialogWidget::paintCard(QPainter &painter, const QRectF &card) {
   painter.setPen(Qt::white);
   painter.drawText(QRectF(left + 33, card.top() + 20, titleWidth + 4, 25), Qt::AlignLeft | Qt::AlignVCenter,
                    _title);
-  painter.fillRect(QRectF(card.left(), card.bottom() - 52, card.width(), 1),
-                   QColor::fromRgba(ui_widgets::colors::disabledFill));
+  paintRowLine(painter, card);
 }
 
 void UpdateDialogWidget::layoutCard(const QRectF &card) {
   _scroll->move(qRound(card.center().x() - 122.5), qRound(card.top() + 60));
-  const int y = qRound(card.bottom() - 37);
-  _cancel->move(qRound(card.center().x() - 71 - 40), y);
-  _confirm->move(qRound(card.center().x() + 40), y);
+  placeRowButtonPair(_cancel, _confirm, card);
 }
 
 UpdateDialogTips::UpdateDialogTips(bool flag, QString message, QString code, QString title,

@@ -192,6 +192,8 @@ TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback)
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->cardRect().size(), globals::isNonChineseLanguage ? QSizeF(400, 240) : QSizeF(330, 200));
   EXPECT_EQ(dialog->messageArea()->size(), QSize(245, 80));  // long text scrolls inside
+  advance(0);
+  saveScreen("update_dialog");
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
   advance(460);
   EXPECT_EQ(ran, 0);
