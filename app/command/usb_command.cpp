@@ -9,6 +9,7 @@
 #include "link/json_func.h"
 #include "link/msg_isolate_worker.h"
 #include "link/qvscript_reply.h"
+#include "link/reply_payload.h"
 #include "link/sdk_func.h"
 #include "link/sdk_reply_parse.h"
 #include "link/sdk_reply_routing.h"
@@ -178,7 +179,11 @@ QCoro::Task<SdkReplyValue> CheckMessage_usb(QByteArray reply, int port, int isQv
     error(QStringLiteral("usb md5 check fail!\n"));
     co_return false;
   }
-  SdkReplyParse parse = parseSdkReplyPure(reply, QString(), 0, expectedReplyKind);
+  SdkReplyParse parse;
+  {
+    const ScopedReplyRules usbRules(ReplyRules::usb);
+    parse = parseSdkReplyPure(reply, QString(), 0, expectedReplyKind);
+  }
   if (!parse.ok) {
     printConsole(QStringLiteral("ret length error: reply of ") + QString::number(reply.size()) +
                  QStringLiteral(" bytes"));

@@ -42,14 +42,6 @@ QCoro::Task<SdkReplyValue> _usbReplyBody(SdkReplyParse parse) {
     }
     co_return parse.data;  // the general path's failure value
   }
-  if (retCmd == "checkPassword") {
-    if (success) {
-      vital(QStringLiteral("password correct!"));
-      co_return true;
-    }
-    info(QStringLiteral("password incorrect!"));
-    co_return false;
-  }
   if (retCmd == "user") {
     co_return SdkReplyValue();
   }

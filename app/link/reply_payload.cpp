@@ -4,6 +4,7 @@
 #include "link/image_payload.h"
 #include "link/reply_body.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -58,6 +59,12 @@ constexpr std::array kRows{
               "user function error {retCode}!"},
     RetCmdRow{"changePassword", OnOk::True, "password changed finish!", OnFail::False, Level::Info,
               "password changed failed!"},
+    // The settings-password check ("userLogin") is answered as "checkPassword"; a
+    // printer that answers under the command word itself reads the same.
+    RetCmdRow{"checkPassword", OnOk::True, "password correct!", OnFail::False, Level::Info,
+              "password incorrect!"},
+    RetCmdRow{"userLogin", OnOk::True, "password correct!", OnFail::False, Level::Info,
+              "password incorrect!"},
     RetCmdRow{"sendTargetInfo", OnOk::True, "sendTargetInfo get finish!", OnFail::False, Level::Info,
               "sendTargetInfo get failed!"},
     RetCmdRow{"getLabelPic", OnOk::LabelPic, "getLabelPic finish!", OnFail::ErrorResponse, Level::Info,
@@ -87,6 +94,11 @@ constexpr std::array kRows{
     RetCmdRow{"maintenance", OnOk::DataOrTrue, "send maintenance cmd finish!", OnFail::False, Level::Info,
               "send maintenance cmd failed!"},
 };
+
+// Replies the USB path finishes itself, with its own lines.
+constexpr std::array<std::string_view, 2> kUsbOwn{"setProperty", "user"};
+
+thread_local sdk_func::ReplyRules tRules = sdk_func::ReplyRules::general;
 
 constexpr std::array<std::string_view, 6> kMainOnly{"getAllProperty",  "getAllInfo",         "fileDownload",
                                                     "getTargetRegion", "getRecognizeResult", "getCISImg"};
@@ -131,7 +143,7 @@ void logAt(Level level, const QString &text) {
 }
 
 SdkReplyValue okValue(const RetCmdRow &row, const ordered_json &body, const ByteSlice &payload,
-                      const ByteSlice &frame) {
+                      const ByteSlice &frame, bool usb) {
   const auto &data = reply_body::field(body, "data");
   switch (row.ok) {
     case OnOk::True:
@@ -145,6 +157,10 @@ SdkReplyValue okValue(const RetCmdRow &row, const ordered_json &body, const Byte
     case OnOk::ActiveModules:
       return SdkReplyValue(reply_body::field(data, "activeModules"));
     case OnOk::LabelPic:
+      // Over USB the picture is checked by its frame image.
+      if (usb) {
+        return json_func::decodeImageData(body, payload, false);
+      }
       return json_func::decodeImageDataNew(body, payload, frame);
     case OnOk::Ocr:
       return json_func::decodeOcrPayload(body, payload);
@@ -157,6 +173,18 @@ SdkReplyValue okValue(const RetCmdRow &row, const ordered_json &body, const Byte
 }  // namespace
 
 namespace sdk_func {
+
+ReplyRules currentReplyRules() {
+  return tRules;
+}
+
+ScopedReplyRules::ScopedReplyRules(ReplyRules rules) : _previous(tRules) {
+  tRules = rules;
+}
+
+ScopedReplyRules::~ScopedReplyRules() {
+  tRules = _previous;
+}
 
 bool isMainOnlyRetCmd(const std::string &retCmd) {
   for (auto name : kMainOnly) {
@@ -175,7 +203,8 @@ _PurePayloadDecode _decodeRetCmdPayloadPure(const ordered_json &json, const Byte
   if (isMainOnlyRetCmd(retCmd) || (!row && reply_body::field(json, "cmd") == "postInfo")) {
     return {SdkPayloadDisposition::mainMustFinish, {}};
   }
-  if (!row) {
+  const bool usb = tRules == ReplyRules::usb;
+  if (!row || (usb && std::find(kUsbOwn.begin(), kUsbOwn.end(), retCmd) != kUsbOwn.end())) {
     return {SdkPayloadDisposition::decoded, {}};
   }
 
@@ -187,21 +216,23 @@ _PurePayloadDecode _decodeRetCmdPayloadPure(const ordered_json &json, const Byte
   }
 
   if (row->alwaysSuccess) {
-    return {SdkPayloadDisposition::decoded, okValue(*row, json, payload, frame)};
+    return {SdkPayloadDisposition::decoded, okValue(*row, json, payload, frame, usb)};
   }
 
   const auto code = reply_body::retCode(json);
   const bool success = code == 200 || (row->successAlsoOn404 && code == 404);
   if (success) {
     if (row->ok == OnOk::LabelPic) {
-      QString keys = QStringLiteral("[OCR诊断] getLabelPic 回包 keys=") + reply_body::keyList(json);
+      QString keys = (usb ? QStringLiteral("[OCR诊断] getLabelPic(2) 回包 keys=")
+                          : QStringLiteral("[OCR诊断] getLabelPic 回包 keys=")) +
+                     reply_body::keyList(json);
       const auto &data = reply_body::field(json, "data");
       if (data.is_object()) {
         keys += QStringLiteral(", data.keys=") + reply_body::keyList(data);
       }
       info(keys);
     }
-    SdkReplyValue value = okValue(*row, json, payload, frame);
+    SdkReplyValue value = okValue(*row, json, payload, frame, usb);
     vital(QString::fromUtf8(row->okLog));
     return {SdkPayloadDisposition::decoded, std::move(value)};
   }
@@ -214,7 +245,7 @@ _PurePayloadDecode _decodeRetCmdPayloadPure(const ordered_json &json, const Byte
     case OnFail::Null:
       break;
     case OnFail::SameAsOk:
-      value = okValue(*row, json, payload, frame);
+      value = okValue(*row, json, payload, frame, usb);
       break;
     case OnFail::ErrorResponse:
       value = PrinterErrorResponse{code.value_or(-1)};

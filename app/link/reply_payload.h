@@ -25,6 +25,25 @@ _PurePayloadDecode _decodeRetCmdPayloadPure(const nlohmann::ordered_json &json, 
 // True for the commands whose replies only the main thread may finish.
 bool isMainOnlyRetCmd(const std::string &retCmd);
 
+// Whose reply rules the decoder follows on the calling thread. The USB command path
+// reads a few replies its own way: the label picture by its frame image, and the
+// replies it finishes itself ("setProperty", "user") without the general lines.
+enum class ReplyRules { general, usb };
+ReplyRules currentReplyRules();
+
+// Sets the rules of the calling thread for its lifetime (the decoder runs on other
+// threads too, which keep theirs).
+class ScopedReplyRules {
+ public:
+  explicit ScopedReplyRules(ReplyRules rules);
+  ~ScopedReplyRules();
+  ScopedReplyRules(const ScopedReplyRules &) = delete;
+  ScopedReplyRules &operator=(const ScopedReplyRules &) = delete;
+
+ private:
+  ReplyRules _previous;
+};
+
 }  // namespace sdk_func
 
 namespace json_func {

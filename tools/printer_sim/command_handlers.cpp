@@ -72,6 +72,9 @@ QByteArray ReplyBody::encode() const {
   std::string text;
   for (int round = 0; round < 8; ++round) {
     body["data"]["offset"] = offset;
+    for (const Range &range : ranges) {
+      body["data"][range.key] = Json{{"offset", offset + range.start}, {"size", range.size}};
+    }
     text = body.dump();
     if (qsizetype(text.size()) + 1 == offset) {
       break;
@@ -98,6 +101,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"user", &CommandHandlers::user},
     {"changePassword", &CommandHandlers::changePassword},
     {"userLogin", &CommandHandlers::userLogin},
+    {"getLabelPic", &CommandHandlers::getLabelPic},
 };
 
 ReplyBody CommandHandlers::handle(const QByteArray &dataArea) {
@@ -325,6 +329,30 @@ ReplyBody CommandHandlers::userLogin(const Json &request, const Json &data, cons
   // The settings-password check is answered under the name "checkPassword".
   const bool ok = textOf(data, "password") == _state.settingsPassword();
   return {replyJson(request, "checkPassword", ok ? kOk : kDenied, nullptr, ok ? "" : "wrong password"), {}};
+}
+
+ReplyBody CommandHandlers::getLabelPic(const Json &request, const Json &, const QByteArray &, qsizetype) {
+  // A persona's own answer (a refusal, say) takes the place of the pictures.
+  const Json &canned = _state.persona().cannedReplies;
+  if (const auto it = canned.find("getLabelPic"); it != canned.end() && it->is_object()) {
+    return {replyJson(request, "getLabelPic", it->value("retCode", kOk), it->value("data", Json()),
+                      it->value("errorMsg", std::string())),
+            {}};
+  }
+  // The camera's frame, the template picture and the printed picture, one after
+  // the other in the binary part.
+  ReplyBody reply{replyJson(request, "getLabelPic", kOk, Json::object()), labelPicture(), {}};
+  const qsizetype part = reply.binary.size() / 4;
+  reply.ranges = {{"frameImage", 0, 2 * part}, {"tmpimg", 2 * part, part}, {"printimg", 3 * part, part}};
+  return reply;
+}
+
+QByteArray labelPicture() {
+  QByteArray bytes(4096, '\0');
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  }
+  return bytes;
 }
 
 }  // namespace printer_sim

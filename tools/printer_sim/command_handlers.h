@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <string>
+#include <vector>
+
 namespace printer_sim {
 
 class PrinterState;
@@ -12,8 +15,17 @@ class PrinterState;
 // that "data"."offset" and "data"."size" point at (counted from the start of the
 // data area).
 struct ReplyBody {
+  // A part of the binary that "data" names under key, written at encoding as
+  // {"offset", "size"} counted from the start of the data area.
+  struct Range {
+    std::string key;
+    qsizetype start = 0;
+    qsizetype size = 0;
+  };
+
   Json json;
   QByteArray binary;
+  std::vector<Range> ranges;
 
   QByteArray encode() const;
 };
@@ -48,9 +60,13 @@ class CommandHandlers {
   ReplyBody user(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody changePassword(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
 
   PrinterState &_state;
 };
+
+// The bytes of the label pictures a "getLabelPic" answer carries.
+QByteArray labelPicture();
 
 // A reply body with the printer's fixed keys; errorMsg is written when code is not 200.
 Json replyJson(const Json &request, const std::string &retCmd, int code, Json data,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -63,6 +65,11 @@ const RetCmdCase kRetCmdCases[] = {
   {"user_fail", R"({"retCmd":"user","retCode":403})", "false", "INFO", "user function error 403!"},
   {"changePassword_ok", R"({"retCmd":"changePassword","retCode":200})", "true", "INFO", "password changed finish!"},
   {"changePassword_fail", R"({"retCmd":"changePassword","retCode":401})", "false", "INFO", "password changed failed!"},
+  {"checkPassword_ok", R"({"retCmd":"checkPassword","retCode":200})", "true", "INFO", "password correct!"},
+  {"checkPassword_fail", R"({"retCmd":"checkPassword","retCode":401,"errorMsg":"wrong password"})", "false", "INFO", "password incorrect!"},
+  {"checkPassword_text_200_is_no_success", R"({"retCmd":"checkPassword","retCode":"200"})", "false", "INFO", "password incorrect!"},
+  {"userLogin_ok", R"({"retCmd":"userLogin","retCode":200})", "true", "INFO", "password correct!"},
+  {"userLogin_fail", R"({"retCmd":"userLogin","retCode":401})", "false", "INFO", "password incorrect!"},
   {"sendTargetInfo_ok", R"({"retCmd":"sendTargetInfo","retCode":200})", "true", "INFO", "sendTargetInfo get finish!"},
   {"sendTargetInfo_fail", R"({"retCmd":"sendTargetInfo","retCode":500})", "false", "INFO", "sendTargetInfo get failed!"},
   {"getLabelPic_ok", R"({"retCmd":"getLabelPic","retCode":200,"data":{"tmpimg":{"offset":0,"size":64}}})", "ParsedImageResult", "INFO", "getLabelPic finish!"},
@@ -273,6 +280,78 @@ TEST(ImagePayload, RangesOutsideThePayloadFailTheDecode) {
     EXPECT_THROW(json_func::decodeImageData(json(c.reply), payload, c.isSource), std::invalid_argument)
         << c.reply;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The USB path's reading of the replies it treats differently.
+class UsbRulesDecodeTest : public ::testing::TestWithParam<RetCmdCase> {};
+
+TEST_P(UsbRulesDecodeTest, GivesTheUsbValueAndLines) {
+  const RetCmdCase &c = GetParam();
+  LogCapture log;
+  const ByteSlice payload(QByteArray(64, 'x'));
+  _PurePayloadDecode result;
+  {
+    const sdk_func::ScopedReplyRules usb(sdk_func::ReplyRules::usb);
+    result = sdk_func::_decodeRetCmdPayloadPure(json(c.body), payload, payload);
+  }
+  EXPECT_EQ(sdk_func::currentReplyRules(), sdk_func::ReplyRules::general);
+  EXPECT_EQ(result.disposition, SdkPayloadDisposition::decoded);
+  EXPECT_EQ(result.data.describe().toStdString(), c.expected);
+  if (c.level) {
+    EXPECT_EQ(log.count(QString::fromUtf8(c.level), QString::fromUtf8(c.log)), 1) << log.text().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("getLabelPic 回包"))) << log.text().toStdString();
+  } else {
+    EXPECT_TRUE(log.empty()) << log.text().toStdString();
+  }
+}
+
+// clang-format off
+const RetCmdCase kUsbCases[] = {
+  {"getLabelPic_frame_image", R"({"retCmd":"getLabelPic","retCode":200,"data":{"frameImage":{"offset":8,"size":56}}})",
+   "LabelEditorImage(0 bytes)", "INFO", "[OCR诊断] getLabelPic(2) 回包 keys=[retCmd, retCode, data], data.keys=[frameImage]"},
+  {"getLabelPic_finish", R"({"retCmd":"getLabelPic","retCode":200,"data":{"frameImage":{"offset":0,"size":1}}})",
+   "LabelEditorImage(0 bytes)", "INFO", "getLabelPic finish!"},
+  {"getLabelPic_refused_as_general", R"({"retCmd":"getLabelPic","retCode":500})", "PrinterErrorResponse(retCode=500)", "INFO",
+   "getLabelPic failed! retCode=500"},
+  {"setProperty_left_to_the_usb_path", R"({"retCmd":"setProperty","retCode":200})", "null", nullptr, nullptr},
+  {"user_left_to_the_usb_path", R"({"retCmd":"user","retCode":200})", "null", nullptr, nullptr},
+  {"checkPassword_as_general", R"({"retCmd":"checkPassword","retCode":200})", "true", "INFO", "password correct!"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(UsbPath, UsbRulesDecodeTest, ::testing::ValuesIn(kUsbCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UsbRulesDecode, PictureWithoutAFrameImageInsideThePayloadIsRefused) {
+  const ByteSlice payload(QByteArray(100, 'p'));
+  const sdk_func::ScopedReplyRules usb(sdk_func::ReplyRules::usb);
+  for (const char *body :
+       {R"({"retCmd":"getLabelPic","retCode":200,"data":{"frameImage":{"offset":90,"size":11}}})",
+        R"({"retCmd":"getLabelPic","retCode":200,"data":{"tmpimg":{"offset":0,"size":10}}})",
+        R"({"retCmd":"getLabelPic","retCode":200})"}) {
+    LogCapture log;
+    EXPECT_THROW(sdk_func::_decodeRetCmdPayloadPure(json(body), payload, payload), std::invalid_argument)
+        << body;
+  }
+}
+
+TEST(UsbRulesDecode, OtherThreadsKeepTheGeneralRules) {
+  const ByteSlice payload(QByteArray(100, 'p'));
+  const ordered_json body = json(R"({"retCmd":"setProperty","retCode":200})");
+  const sdk_func::ScopedReplyRules usb(sdk_func::ReplyRules::usb);
+  std::string onWorker;
+  std::thread worker([&] {
+    LogCapture log;
+    onWorker = sdk_func::_decodeRetCmdPayloadPure(body, payload, payload).data.describe().toStdString();
+  });
+  worker.join();
+  EXPECT_EQ(onWorker, "true");
+  LogCapture log;
+  EXPECT_EQ(sdk_func::_decodeRetCmdPayloadPure(body, payload, payload).data.describe().toStdString(), "null");
 }
 
 }  // namespace

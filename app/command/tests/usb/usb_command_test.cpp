@@ -14,6 +14,7 @@
 #include "transport/qvmessage_library_calls.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,92 @@ TEST_F(UsbCommandPath, OutOfStepRepliesAreResentAtMostThreeTimes) {
   sim->faults().update([](auto &f) { f.outOfStep = 4; });
   EXPECT_TRUE(finish(sdk_func::sendSdkDataPack_usb(body, 1)).isFalse());
   EXPECT_EQ(sdk_func::resendCount, 0);
+}
+
+QString logText() {
+  QFile file(sdk_func::getLogFile());
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray labelPicCommand() {
+  return json_func::generateJsonCmd(QStringLiteral("getLabelPic")).toUtf8();
+}
+
+TEST_F(UsbCommandPath, LabelPictureIsCheckedByItsFrameImageWithTheUsbLines) {
+  plug(printer_sim::Persona::current(false));
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  const SdkReplyValue result = finish(sdk_func::sendSdkDataPack_usb(labelPicCommand(), 1));
+  // The frame image is only checked against the reply; the image stays empty.
+  ASSERT_TRUE(result.is<LabelEditorImage>()) << result.describe().toStdString();
+  EXPECT_TRUE(result.get<LabelEditorImage>()->bytes.isEmpty());
+  const QString log = logText();
+  // The log wraps the line at 120 characters.
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "[OCR诊断] getLabelPic(2) 回包 keys=[cmd, source, target, retCmd, retCode, ErrData, rquestId, data], "
+      "data.keys=[size, offset,")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("frameImage, tmpimg, printimg]")));
+  EXPECT_FALSE(log.contains(QStringLiteral("getLabelPic 回包")));  // the general line
+  EXPECT_EQ(log.count(QStringLiteral("getLabelPic finish!")), 1);
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+}
+
+// Answers a persona gives in place of the pictures, and what the USB path makes of
+// them: a refusal as on the general path, a picture without a usable frame image as
+// a failed command.
+struct LabelPicAnswer {
+  const char *name;
+  const char *canned;
+  const char *expected;  // describe() of the result
+  const char *logLine;
+};
+
+class UsbLabelPicAnswers : public UsbCommandPath, public ::testing::WithParamInterface<LabelPicAnswer> {};
+
+TEST_P(UsbLabelPicAnswers, GiveTheGeneralFailureOrFalse) {
+  const LabelPicAnswer &c = GetParam();
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  persona.cannedReplies["getLabelPic"] = nlohmann::ordered_json::parse(c.canned);
+  plug(persona);
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  const SdkReplyValue result = finish(sdk_func::sendSdkDataPack_usb(labelPicCommand(), 1));
+  EXPECT_EQ(result.describe().toStdString(), c.expected);
+  const QString log = logText();
+  EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("getLabelPic finish!")));
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+}
+
+// clang-format off
+const LabelPicAnswer kLabelPicAnswers[] = {
+  {"refused", R"({"retCode":500,"errorMsg":"camera busy"})", "PrinterErrorResponse(retCode=500)",
+   "getLabelPic failed! retCode=500"},
+  {"frame_beyond_the_reply", R"({"retCode":200,"data":{"frameImage":{"offset":0,"size":99999}}})", "false",
+   "[USB发送异常] "},
+  // The general path would accept this one: it checks the template picture only.
+  {"template_picture_without_frame", R"({"retCode":200,"data":{"tmpimg":{"offset":0,"size":4}}})", "false",
+   "[USB发送异常] "},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Canned, UsbLabelPicAnswers, ::testing::ValuesIn(kLabelPicAnswers),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UsbCommandPath, SettingsPasswordCheckRightAndWrong) {
+  printer_sim::Persona persona = printer_sim::Persona::current(false);
+  plug(persona);
+  sim->state().setSettingsPassword(QStringLiteral("4711"));
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+  const auto check = [](const char *password) {
+    return json_func::generateJsonCmd(QStringLiteral("userLogin"),
+                                      {{"username", "user"}, {"password", password}})
+        .toUtf8();
+  };
+  EXPECT_TRUE(finish(sdk_func::sendSdkDataPack_usb(check("4711"), 1)).isTrue());
+  EXPECT_TRUE(finish(sdk_func::sendSdkDataPack_usb(check("0000"), 1)).isFalse());
+  const QString log = logText();
+  EXPECT_EQ(log.count(QStringLiteral("password correct!")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("password incorrect!")), 1);
 }
 
 }  // namespace
