@@ -5,13 +5,17 @@
 #include <QLocalSocket>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace printer_sim {
 
 namespace {
 constexpr qint64 kTickMs = 100;
-}
+// What the socket takes from the system per notice when reads are not throttled. A
+// bound keeps its buffers small enough to be reused instead of mapped afresh each time.
+constexpr qint64 kReadChunk = 1024 * 1024;
+}  // namespace
 
 ByteLink::ByteLink(QIODevice *device, std::function<qint64()> readLimit, QObject *parent)
     : QObject(parent), _device(device), _readLimit(std::move(readLimit)) {
@@ -101,11 +105,22 @@ void ByteLink::readAvailable() {
     }
     return;
   }
-  _setReadBufferSize(0);
-  const QByteArray bytes = _device->readAll();
-  if (!bytes.isEmpty()) {
-    _received += bytes.size();
-    emit received(bytes);
+  _setReadBufferSize(kReadChunk);
+  // Read into one buffer kept between reads: a receiver that is done with the bytes
+  // when it returns lets the next read reuse the same memory.
+  while (_device && !_closed) {
+    const qint64 available = std::min(_device->bytesAvailable(), kReadChunk);
+    if (available <= 0) {
+      return;
+    }
+    _readBuffer.resize(available);
+    const qint64 n = _device->read(_readBuffer.data(), available);
+    if (n <= 0) {
+      return;
+    }
+    _readBuffer.resize(n);
+    _received += n;
+    emit received(_readBuffer);
   }
 }
 

@@ -50,6 +50,7 @@ class ByteLink : public QObject {
   std::function<void()> _abort;
   std::function<void()> _disconnect;
   QString _peer;
+  QByteArray _readBuffer;
   qint64 _received = 0;
   bool _tickPending = false;
   bool _closed = false;
