@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -167,8 +169,22 @@ struct BroadcastCounter {
   int received = 0;
 };
 
+// The network namespace the process runs in, as the system names it.
+QString networkNamespace() {
+  char name[128] = {};
+  const ssize_t length = ::readlink("/proc/self/ns/net", name, sizeof name - 1);
+  return length > 0 ? QString::fromLatin1(name, length) : QString();
+}
+
 // Inside the namespace: three printers, one search, every printer once.
 void searchInsideTheNamespace() {
+  // The child changes the interfaces of its namespace: it must be a fresh one, never
+  // the one it was started from (whose name the parent passes in the marker).
+  const QString parent = qEnvironmentVariable(kChildMarker);
+  const QString own = networkNamespace();
+  ASSERT_TRUE(parent.startsWith(QStringLiteral("net:[")) && own.startsWith(QStringLiteral("net:[")) &&
+              own != parent)
+      << "not in a network namespace of its own (" << own.toStdString() << "), no interface is touched";
   QString why;
   if (!buildSubnets(&why)) {
     GTEST_SKIP() << "the private network namespace cannot carry test subnets: " << why.toStdString();
@@ -267,7 +283,9 @@ TEST(DiscoveryInPrivateNetwork, ThreePrintersOnThreePrivateSubnetsAreListedOnceW
   QProcess child;
   child.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QString::fromLatin1(kChildMarker), QStringLiteral("1"));
+  const QString ownNamespace = networkNamespace();
+  ASSERT_FALSE(ownNamespace.isEmpty());
+  env.insert(QString::fromLatin1(kChildMarker), ownNamespace);
   child.setProcessEnvironment(env);
   child.start(unshare, {"-rn", QCoreApplication::applicationFilePath(), QString::fromLatin1(kFilter)});
   ASSERT_TRUE(child.waitForStarted());
