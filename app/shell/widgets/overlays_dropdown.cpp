@@ -106,8 +106,8 @@ void OverlayDropdown::closeSequence() {
 
 void OverlayDropdown::mousePressEvent(QMouseEvent *event) {
   event->accept();
-  _pressedOutside = !listRect().contains(event->position());
-  _pressedRow = event->button() == Qt::LeftButton ? rowAt(event->position()) : -1;
+  _tap.press(!listRect().contains(event->position()), event->button() == Qt::LeftButton,
+             rowAt(event->position()));
 }
 
 void OverlayDropdown::mouseReleaseEvent(QMouseEvent *event) {
@@ -115,15 +115,11 @@ void OverlayDropdown::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton) {
     return;
   }
-  if (_pressedOutside && !listRect().contains(event->position())) {
-    _pressedOutside = false;
+  const MenuTap::Result tap = _tap.release(!listRect().contains(event->position()), rowAt(event->position()));
+  if (tap.outcome == MenuTap::Outcome::Dismiss) {
     dismiss();
-    return;
-  }
-  const int row = _pressedRow;
-  _pressedRow = -1;
-  if (row >= 0 && rowAt(event->position()) == row) {
-    pick(row);
+  } else if (tap.outcome == MenuTap::Outcome::Pick) {
+    pick(tap.row);
   }
 }
 

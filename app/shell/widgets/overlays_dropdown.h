@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/menu_tap.h"
 
 #include <QList>
 #include <QStringList>
@@ -74,8 +75,7 @@ class OverlayDropdown : public QWidget {
   bool _built = false;
   bool _shown = false;
   qreal _scroll = 0;
-  int _pressedRow = -1;
-  bool _pressedOutside = false;
+  MenuTap _tap;
   ClockAnimation _gap{0};
   ClockAnimation _opacity{0};
 };

@@ -130,8 +130,8 @@ void OverlayList::dismiss() {
 
 void OverlayList::mousePressEvent(QMouseEvent *event) {
   event->accept();
-  _pressedOutside = !menuRect().contains(toMenu(event->position()));
-  _pressedRow = event->button() == Qt::LeftButton ? rowAt(event->position()) : -1;
+  _tap.press(!menuRect().contains(toMenu(event->position())), event->button() == Qt::LeftButton,
+             rowAt(event->position()));
 }
 
 void OverlayList::mouseReleaseEvent(QMouseEvent *event) {
@@ -139,15 +139,12 @@ void OverlayList::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton || isClosing()) {
     return;
   }
-  if (_pressedOutside && !menuRect().contains(toMenu(event->position()))) {
-    _pressedOutside = false;
+  const MenuTap::Result tap =
+      _tap.release(!menuRect().contains(toMenu(event->position())), rowAt(event->position()));
+  if (tap.outcome == MenuTap::Outcome::Dismiss) {
     dismiss();
-    return;
-  }
-  const int row = _pressedRow;
-  _pressedRow = -1;
-  if (row >= 0 && rowAt(event->position()) == row) {
-    pick(row);
+  } else if (tap.outcome == MenuTap::Outcome::Pick) {
+    pick(tap.row);
   }
 }
 

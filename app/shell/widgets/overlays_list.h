@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/widgets/menu_tap.h"
 #include "shell/widgets/popup_menu_base.h"
 
 #include <QList>
@@ -72,8 +73,7 @@ class OverlayList : public PopupMenuBase {
 
   Params _params;
   bool _built = false;
-  int _pressedRow = -1;
-  bool _pressedOutside = false;
+  MenuTap _tap;
 };
 
 }  // namespace ui_widgets

@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 
+#include "shell/widgets/menu_tap.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/overlays_list.h"
@@ -157,6 +158,48 @@ TEST_F(DropDownTest, BoundedListScrollsItsRows) {
   list->open();
   advance(400);
   EXPECT_GT(list->openList()->listRect().bottom(), window->height());
+}
+
+// --- the tap rule of the drop-down and list menus
+
+TEST(MenuTap, OnlyATapOnOneRowPicksAndOnlyOneOutsideDismisses) {
+  using Outcome = MenuTap::Outcome;
+  const struct {
+    const char *name;
+    bool pressOutside;
+    bool leftButton;
+    int pressRow;
+    bool releaseOutside;
+    int releaseRow;
+    Outcome outcome;
+    int row;
+  } cases[] = {
+      {"press and release on one row", false, true, 2, false, 2, Outcome::Pick, 2},
+      {"dragged to another row", false, true, 1, false, 2, Outcome::None, -1},
+      {"dragged off the menu", false, true, 1, true, -1, Outcome::None, -1},
+      {"right button", false, false, 2, false, 2, Outcome::None, -1},
+      {"pressed on the menu but on no row", false, true, -1, false, -1, Outcome::None, -1},
+      {"press and release outside", true, true, -1, true, -1, Outcome::Dismiss, -1},
+      {"pressed outside, released on a row", true, true, -1, false, 0, Outcome::None, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuTap tap;
+    tap.press(c.pressOutside, c.leftButton, c.pressRow);
+    const MenuTap::Result result = tap.release(c.releaseOutside, c.releaseRow);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.row, c.row);
+  }
+}
+
+TEST(MenuTap, AReleaseEndsThePress) {
+  MenuTap tap;
+  tap.press(false, true, 3);
+  EXPECT_EQ(tap.release(false, 3).outcome, MenuTap::Outcome::Pick);
+  EXPECT_EQ(tap.release(false, 3).outcome, MenuTap::Outcome::None);  // no second pick
+  tap.press(true, true, -1);
+  EXPECT_EQ(tap.release(true, -1).outcome, MenuTap::Outcome::Dismiss);
+  EXPECT_EQ(tap.release(true, -1).outcome, MenuTap::Outcome::None);
 }
 
 // A menu shown in a slot over the window; the rows it picks are kept in order.
