@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "link/globals.h"
-#include "shell/animated_value.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/my_home_page.h"
 #include "shell/widgets/ui_style.h"
 
@@ -37,7 +37,7 @@ namespace {
 class SplashView : public QWidget {
  public:
   explicit SplashView(QWidget *parent) : QWidget(parent), _picture(QStringLiteral(":/assets/start.png")) {
-    connect(&_fade, &shell::AnimatedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     _fade.animateTo(1, 600, QEasingCurve::InOutQuad);
   }
 
@@ -55,7 +55,7 @@ class SplashView : public QWidget {
 
  private:
   QPixmap _picture;
-  shell::AnimatedValue _fade{0};
+  ui_widgets::ClockAnimation _fade{0};
 };
 
 }  // namespace
