@@ -16,18 +16,32 @@ namespace {
 
 using nlohmann::ordered_json;
 
-QByteArray readLocalFile(const QString &path) {
-  QFile file(path);
+void openLocalFile(QFile &file) {
   if (!file.open(QIODevice::ReadOnly)) {
-    throw std::runtime_error(("cannot read " + path + ": " + file.errorString()).toStdString());
+    throw std::runtime_error(("cannot read " + file.fileName() + ": " + file.errorString()).toStdString());
   }
-  return file.readAll();
+}
+
+// The upload payload of an open local file. A regular file is read straight into the
+// payload; anything whose size is not known up front is read whole first.
+QByteArray localFilePayload(int type, const QString &name, QFile &file) {
+  if (file.isSequential()) {
+    return fileUploadPayload(type, name, file.readAll());
+  }
+  return fileUploadPayload(type, name, file, file.size());
 }
 
 SendOptions uploadOptions() {
   SendOptions o;
   o.cmdName = QStringLiteral("fileUpload");
   return o;
+}
+
+QCoro::Task<bool> sendPayload(QByteArray payload) {
+  SendOptions o = uploadOptions();
+  auto pending = sendSdkDataPack(std::move(payload), std::move(o));
+  const SdkReplyValue result = co_await std::move(pending);
+  co_return result.isTrue();
 }
 
 QCoro::Task<bool> sendUpload(int type, QString name, QByteArray bytes) {
@@ -76,7 +90,8 @@ QString configAreaName(const QString &localPath, const QString &printerFolder) {
 
 QCoro::Task<bool> fileUpload(int type, QString localPath, QString folder) {
   vital(QStringLiteral("fileUpload start"));
-  QByteArray bytes = readLocalFile(localPath);
+  QFile file(localPath);
+  openLocalFile(file);
   QString name = localBaseName(localPath);
   if (!folder.isEmpty()) {
     name = QLatin1Char('/') + folder + QLatin1Char('/') + name;
@@ -85,19 +100,28 @@ QCoro::Task<bool> fileUpload(int type, QString localPath, QString folder) {
   const QString extension = dot < 0 ? name : name.mid(dot + 1);
   if (type == 6 && extension == QStringLiteral("json")) {
     // Label formats are kept encrypted on the computer; the printer takes them plain.
-    bytes = aes::decryptAesChunk(bytes);
+    QByteArray bytes = aes::decryptAesChunk(file.readAll());
+    file.close();
+    auto pending = sendUpload(type, std::move(name), std::move(bytes));
+    const bool ok = co_await std::move(pending);
+    co_return ok;
   }
-  auto pending = sendUpload(type, std::move(name), std::move(bytes));
+  QByteArray payload = localFilePayload(type, name, file);
+  file.close();
+  auto pending = sendPayload(std::move(payload));
   const bool ok = co_await std::move(pending);
   co_return ok;
 }
 
 QCoro::Task<bool> fileUpload1(QString localPath, QString printerFolder) {
   vital(QStringLiteral("fileUpload start"));
-  QByteArray bytes = readLocalFile(localPath);
+  QFile file(localPath);
+  openLocalFile(file);
   QString name = configAreaName(localPath, printerFolder);
   vital(QStringLiteral("上传文件: ") + localPath + QStringLiteral(" 到 ") + name);
-  auto pending = sendUpload(0, std::move(name), std::move(bytes));
+  QByteArray payload = localFilePayload(0, name, file);
+  file.close();
+  auto pending = sendPayload(std::move(payload));
   const bool ok = co_await std::move(pending);
   co_return ok;
 }

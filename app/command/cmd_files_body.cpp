@@ -2,6 +2,9 @@
 
 #include "link/json_func.h"
 #include "link/msg_send.h"
+#include "link/sdk_data_pack_buffer.h"
+
+#include <QIODevice>
 
 #include <stdexcept>
 
@@ -55,20 +58,44 @@ qint64 uploadOffset(int type, const QString &name, qint64 size, int requestId) {
   throw std::logic_error("upload offset does not settle");
 }
 
-QByteArray fileUploadPayload(int type, const QString &name, const QByteArray &bytes) {
+namespace {
+
+// The JSON body and its NUL, in a buffer with room for the file bytes behind them.
+QByteArray payloadHead(int type, const QString &name, qint64 size) {
   const int requestId = json_func::rquestId();
-  const qint64 offset = uploadOffset(type, name, bytes.size(), requestId);
+  const qint64 offset = uploadOffset(type, name, size, requestId);
   const QByteArray json =
-      json_func::generateJsonCmd(QStringLiteral("fileUpload"), uploadData(type, name, bytes.size(), offset))
-          .toUtf8();
+      json_func::generateJsonCmd(QStringLiteral("fileUpload"), uploadData(type, name, size, offset)).toUtf8();
   if (json.size() + 1 != offset) {
     throw std::logic_error("upload body does not match its offset");
   }
-  QByteArray payload;
-  payload.reserve(json.size() + 1 + bytes.size());
+  QByteArray payload = reserveLargeBuffer(json.size() + 1 + size);
   payload.append(json);
   payload.append('\0');
+  return payload;
+}
+
+}  // namespace
+
+QByteArray fileUploadPayload(int type, const QString &name, const QByteArray &bytes) {
+  QByteArray payload = payloadHead(type, name, bytes.size());
   payload.append(bytes);
+  return payload;
+}
+
+QByteArray fileUploadPayload(int type, const QString &name, QIODevice &file, qint64 size) {
+  QByteArray payload = payloadHead(type, name, size);
+  const qsizetype at = payload.size();
+  payload.resize(at + size);
+  qint64 got = 0;
+  while (got < size) {
+    const qint64 n = file.read(payload.data() + at + got, size - got);
+    if (n <= 0) {
+      throw std::runtime_error("the file gave " + std::to_string(got) + " of " + std::to_string(size) +
+                               " bytes: " + file.errorString().toStdString());
+    }
+    got += n;
+  }
   return payload;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include <nlohmann/json.hpp>
 
 // The bodies of the file commands, apart from sending them.
@@ -24,6 +26,9 @@ qint64 uploadOffset(int type, const QString &name, qint64 size, int requestId);
 // The whole payload of an upload: the JSON body (built with json_func::generateJsonCmd,
 // so it takes the next request id), one NUL, then the file bytes.
 QByteArray fileUploadPayload(int type, const QString &name, const QByteArray &bytes);
+// The same payload for `size` bytes read from `file` straight into it, so a large file
+// is not held twice; throws std::runtime_error when the file gives fewer bytes.
+QByteArray fileUploadPayload(int type, const QString &name, QIODevice &file, qint64 size);
 
 // Escapes a file name for the printer's delete: every "'" becomes "'\''".
 QString escapeDeleteName(const QString &name);

@@ -1,9 +1,11 @@
 #include "command_sim_fixture.h"
 
 #include "command/cmd_files.h"
+#include "command/cmd_files_body.h"
 #include "command/printer_folder.h"
 #include "link/aes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -138,3 +140,27 @@ INSTANTIATE_TEST_SUITE_P(Channels, FilesSimTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "encrypted" : "plain"; });
 
 }  // namespace
+
+// A file read straight into the upload payload gives the body, the NUL and the file
+// bytes with a consistent offset; a file that ends before its announced size is an
+// error, not a payload padded with stale bytes.
+TEST(UploadPayloadFromFile, CarriesTheFileAndRefusesAShortOne) {
+  QByteArray content(300000, Qt::Uninitialized);
+  for (qsizetype i = 0; i < content.size(); ++i) {
+    content[i] = char(i * 7);
+  }
+  QBuffer file(&content);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray payload = sdk_func::fileUploadPayload(3, QStringLiteral("a.bin"), file, content.size());
+  const qsizetype zero = payload.indexOf('\0');
+  ASSERT_GT(zero, 0);
+  const auto body = ordered_json::parse(payload.left(zero).toStdString());
+  EXPECT_EQ(body["data"]["offset"].get<qint64>(), zero + 1);
+  EXPECT_EQ(body["data"]["size"].get<qint64>(), content.size());
+  EXPECT_TRUE(payload.mid(zero + 1) == content);
+
+  QBuffer shorter(&content);
+  ASSERT_TRUE(shorter.open(QIODevice::ReadOnly));
+  EXPECT_THROW(sdk_func::fileUploadPayload(3, QStringLiteral("a.bin"), shorter, content.size() + 10),
+               std::runtime_error);
+}
