@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "link/aes.h"
 #include "link/frame_lengths.h"
+#include "link/sdk_data_pack_buffer.h"
 
 #include <openssl/evp.h>
 
@@ -125,7 +126,7 @@ QByteArray SdkDataPack::buildMsg(bool isAes, const QByteArray *key) {
   if (!isAes) {
     // One pass over the data: each block is copied into the frame and digested
     // while it is still in the cache.
-    out.reserve(startBytes.size() + header.size() + dataSize + kMd5Len);
+    out = sdk_func::reserveLargeBuffer(startBytes.size() + header.size() + dataSize + kMd5Len);
     out.append(startBytes).append(header);
     md5.add(out.constData(), out.size());
     for (qsizetype offset = 0; offset < dataSize; offset += kCopyBlock) {
@@ -138,7 +139,7 @@ QByteArray SdkDataPack::buildMsg(bool isAes, const QByteArray *key) {
   } else {
     sdk_func::printConsole(QStringLiteral("发送AES加密数据"));
     aes::ChunkEncrypter encrypter(*key);
-    out.reserve(startBytes.size() + 48 + sdk_func::chunkedCipherLength(dataSize) + 32);
+    out = sdk_func::reserveLargeBuffer(startBytes.size() + 48 + sdk_func::chunkedCipherLength(dataSize) + 32);
     out.append(startBytes);
     md5.add(header.constData(), header.size());
     encrypter.appendPiece(header, out);
