@@ -104,11 +104,17 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"getLabelPic", &CommandHandlers::getLabelPic},
 };
 
-ReplyBody CommandHandlers::handle(const QByteArray &dataArea) {
+ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   const qsizetype zero = dataArea.indexOf('\0');
   const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
-  const QByteArray binary = zero < 0 ? QByteArray() : dataArea.mid(zero + 1);
   Json request = Json::parse(dataArea.constData(), dataArea.constData() + jsonLength, nullptr, false);
+  // The binary part keeps the frame's own buffer: cutting the JSON off the front only
+  // moves the start, where a copy would cost as much as the whole upload's receive.
+  QByteArray binary;
+  if (zero >= 0) {
+    binary = std::move(dataArea);
+    binary.remove(0, zero + 1);
+  }
   if (request.is_discarded() || !request.is_object() || !request.contains("cmd") ||
       !request["cmd"].is_string()) {
     return {replyJson(Json(), "", kBadRequest, nullptr, "the command is not a JSON object with a cmd"), {}};

@@ -36,7 +36,7 @@ class CommandHandlers {
  public:
   explicit CommandHandlers(PrinterState &state) : _state(state) {}
 
-  ReplyBody handle(const QByteArray &dataArea);
+  ReplyBody handle(QByteArray dataArea);
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,

@@ -53,17 +53,17 @@ DataSession::~DataSession() {
 void DataSession::onReceived(const QByteArray &bytes) {
   _reader.feed(bytes);
   while (auto item = _reader.next()) {
-    handle(*item);
+    handle(std::move(*item));
     if (!_link || !_link->isOpen()) {
       return;
     }
   }
 }
 
-void DataSession::handle(const ReaderItem &item) {
+void DataSession::handle(ReaderItem item) {
   switch (item.kind) {
     case ReaderItem::Kind::Frame:
-      handleFrame(item.frame);
+      handleFrame(std::move(item.frame));
       break;
     case ReaderItem::Kind::BadFrame:
       handleBadFrame();
@@ -93,7 +93,7 @@ void DataSession::handle(const ReaderItem &item) {
   }
 }
 
-void DataSession::handleFrame(const RequestFrame &frame) {
+void DataSession::handleFrame(RequestFrame frame) {
   LinkIds &ids = *_context.ids;
   const FrameHeader &h = frame.header;
   const std::uint32_t n = h.dataLen;
@@ -138,8 +138,8 @@ void DataSession::handleFrame(const RequestFrame &frame) {
     sendFrame(code, ids.printerSeq, h.seq, h.sid);
     return;
   }
-  const QByteArray body =
-      fault == FrameFault::StatusByte ? QByteArray(1, char(code)) : _handlers.handle(frame.data).encode();
+  const QByteArray body = fault == FrameFault::StatusByte ? QByteArray(1, char(code))
+                                                          : _handlers.handle(std::move(frame.data)).encode();
   const std::uint32_t seq = ids.printerSeq;
   ids.expectSeq = h.seq + n;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());

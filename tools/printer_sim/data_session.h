@@ -60,8 +60,8 @@ class DataSession : public QObject {
 
  private:
   void onReceived(const QByteArray &bytes);
-  void handle(const ReaderItem &item);
-  void handleFrame(const RequestFrame &frame);
+  void handle(ReaderItem item);
+  void handleFrame(RequestFrame frame);
   void handleBadFrame();
   void handleScript(const ReaderItem &item);
   void handleOm(const ReaderItem &item);
