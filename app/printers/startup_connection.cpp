@@ -103,9 +103,16 @@ void StartupConnection::dispose() {
   if (!globals::workingDirectory.isEmpty()) {
     QDir::setCurrent(globals::workingDirectory);
   }
-  printerLink().closeActiveDataSocket();
-  if (globals::connectType == 0) {
-    printerLink().closeUsbPort();
+  // Called from the page's destructor: a link that cannot be closed is logged, never
+  // passed on.
+  try {
+    printerLink().closeActiveDataSocket();
+    if (globals::connectType == 0) {
+      printerLink().closeUsbPort();
+    }
+  } catch (...) {
+    sdk_func::error(QStringLiteral("StartupConnection.dispose: closing the printer link failed"),
+                    errorText(std::current_exception()));
   }
   if (_searchTimer) {
     _searchTimer->stop();

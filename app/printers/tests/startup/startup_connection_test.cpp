@@ -326,4 +326,14 @@ TEST_F(UsbCycle, DisposeClosesTheUsbPortAndStopsTheSearch) {
   EXPECT_EQ(link->count("search"), 0);
 }
 
+// The page disposes from its destructor: a port that cannot be closed is logged.
+TEST_F(UsbCycle, DisposeLogsALinkThatCannotBeClosedAndStillStopsTheSearch) {
+  page->initState();
+  globals::connectType = 0;
+  link->closeUsbPortThrows = true;
+  EXPECT_NO_THROW(page->dispose());
+  EXPECT_FALSE(page->isSearching());
+  EXPECT_TRUE(log.contains("StartupConnection.dispose: closing the printer link failed"));
+}
+
 }  // namespace

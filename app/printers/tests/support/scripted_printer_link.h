@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 
 // A printer link whose answers the test sets: fixed results per call, optional hooks
 // to run code inside a call, and a record of every call in order.
@@ -39,6 +40,7 @@ class ScriptedPrinterLink : public PrinterLink {
   QStringList calls;
   QList<QPair<int, QString>> statusReports;
   int statusReads = 0;
+  bool closeUsbPortThrows = false;
 
   void release();
 
@@ -53,7 +55,12 @@ class ScriptedPrinterLink : public PrinterLink {
   QCoro::Task<bool> checkQvPrinterByUsbProbe(int port) override;
   QCoro::Task<bool> waitForSdkCommandOrConnectionIdle(QString label, int timeoutMs) override;
   bool isSdkConnecting() const override { return sdkConnecting; }
-  void closeUsbPort() override { calls << QStringLiteral("closeUsbPort"); }
+  void closeUsbPort() override {
+    calls << QStringLiteral("closeUsbPort");
+    if (closeUsbPortThrows) {
+      throw std::runtime_error("library symbol missing");
+    }
+  }
   void closeActiveDataSocket() override { calls << QStringLiteral("closeActiveDataSocket"); }
   QCoro::Task<QString> updateStatus(int statusCode, QString ip) override;
   int reportedStatus() const override { return reported; }

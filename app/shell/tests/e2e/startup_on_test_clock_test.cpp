@@ -1,0 +1,327 @@
+// The real start-up in-process (app_main::main with a main window, offscreen), the
+// printer simulator and its USB backend, and the test clock: the time rules of the
+// start-up connection as the program runs them.
+
+#include "core/app_config.h"
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
+#include "link/app_secrets.h"
+#include "link/globals.h"
+#include "link/globals_disconnect_marks.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/connection_status_holder.h"
+#include "printers/printers_controller.h"
+#include "printers/startup_connection.h"
+#include "shell/app_main.h"
+#include "shell/app_process.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/my_home_page.h"
+#include "testing/log_capture.h"
+#include "transport/eth_sessions.h"
+#include "transport/status_port.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray kChannelKey = QByteArrayLiteral("clock-channel-k1");
+
+void resetPrinterGlobals() {
+  globals::isConnected = false;
+  globals::isConnecting = false;
+  globals::isConnecting_usb = false;
+  globals::statusPollPaused = false;
+  globals::currentIp.clear();
+  globals::currentUsbPort = 0;
+  globals::polledUsbPort = 0;
+  globals::isOldPrinter = false;
+  globals::connectType = 1;
+  globals::allInfo = nlohmann::ordered_json::object();
+  globals::allInfo_usb = nlohmann::ordered_json::object();
+  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  globals::printerList.clear();
+  globals::printerList_usb.clear();
+  globals::label = Label();
+  globals::label_usb = Label();
+  globals::startupFilePath.clear();
+  globals::_intentionalDisconnectAtMs.clear();
+  sdk_func::isSdkCommandRunning = false;
+}
+
+class StartupOnTestClock : public ::testing::Test {
+ protected:
+  StartupOnTestClock() {
+    qputenv("ZANTOR_AES_CHANNEL_KEY", kChannelKey);
+    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
+    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
+    app_secrets::reload();
+    previousCwd = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    core::ServiceLocator::instance().clear();
+    resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    // One bootstrap per start-up: a fresh gate for every case.
+    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
+    app_process::setExitHook([](int) {});
+    window = std::make_unique<QMainWindow>();
+    window->resize(1280, 720);
+  }
+
+  ~StartupOnTestClock() override {
+    window.reset();
+    if (HasFailure()) {
+      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
+    }
+    settleFor(5);
+    if (sim) {
+      sim->stop();
+    }
+    // Work the case left running (a database download, a command's wait) runs out on
+    // the test clock here, not in the next case.
+    for (int second = 0; second < 40; ++second) {
+      clock().advance(1000);
+      settleFor(3);
+    }
+    transport_func::resetEthSessionsForTest();
+    transport_func::resetStatusPortForTest();
+    core::ServiceLocator::instance().clear();
+    resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    app_process::setExitHook({});
+    QDir::setCurrent(previousCwd);
+    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
+    qunsetenv("ZANTOR_CLOUD_BASE_URL");
+    core::AppConfig::setCurrent(nullptr);
+    app_secrets::reload();
+  }
+
+  core::ManualClock &clock() { return log.clock(); }
+
+  QString startPrinter(bool onUsb, const QByteArray &channelKey = kChannelKey) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.channelKey = channelKey;
+    if (onUsb) {
+      options.usbFolder = usbDir.path();
+    }
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    EXPECT_TRUE(sim->start(&error)) << error.toStdString();
+    return options.address.toString();
+  }
+
+  // Runs the start-up and lets the splash hand over to the home page.
+  void startApplication() {
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    settleFor(20);
+    clock().advance(2000);
+    ASSERT_TRUE(runUntil([this] { return home() != nullptr; })) << "the home page did not appear";
+  }
+
+  MyHomePage *home() const { return window->findChild<MyHomePage *>(); }
+  StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
+  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
+  ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
+
+  // Socket and worker events only: the clock stands still.
+  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
+    QElapsedTimer guard;
+    guard.start();
+    while (!done()) {
+      if (guard.elapsed() > guardMs) {
+        return false;
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (sim) {
+        sim->sync();
+      }
+    }
+    return true;
+  }
+  void settleFor(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+  }
+
+  // Until no printer command or connect runs (the start-up's database download).
+  bool commandsIdle() {
+    return runUntil([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; });
+  }
+
+  // Time passes second by second, with the printer's answers in between.
+  void passSeconds(qint64 ms) {
+    for (qint64 waited = 0; waited < ms; waited += 1000) {
+      clock().advance(1000);
+      settleFor(2);
+      sim->sync();
+      settleFor(2);
+    }
+  }
+
+  // One tick of the 3 s search, run to its end.
+  void nextUsbCycle() {
+    clock().advance(3000);
+    settleFor(2);
+    ASSERT_TRUE(runUntil([this] { return startup() && !startup()->isUsbCycleRunning(); }));
+    settleFor(2);
+  }
+
+  int logCount(const QString &text) const { return log.text().count(text); }
+
+  LogCapture log;
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  QTemporaryDir usbDir;
+  QTemporaryDir cwd;
+  QString previousCwd;
+  app_entry::UtilityChannel channel;
+  std::unique_ptr<QMainWindow> window;
+  std::unique_ptr<QCoro::Task<>> running;
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+};
+
+TEST_F(StartupOnTestClock, UsbPrinterFollowsTheProbeBackOffThenConnectsAndIsPrunedWhenUnplugged) {
+  startPrinter(true);
+  // A status byte with its high bit set reads as a negative status: a failed probe.
+  sim->state().setStatusByte(0x98);
+  startApplication();
+  ASSERT_NE(startup(), nullptr);
+  ASSERT_TRUE(runUntil([this] { return startup()->isSearching(); }));
+
+  // Failures double the wait: 3 s, then 6 s; a tick inside the wait does not probe.
+  nextUsbCycle();
+  EXPECT_EQ(logCount(QStringLiteral("状态探测失败，3s 后重试")), 1) << log.text().toStdString();
+  nextUsbCycle();
+  EXPECT_EQ(logCount(QStringLiteral("状态探测失败，6s 后重试")), 1) << log.text().toStdString();
+  sim->state().setStatusByte(0x18);
+  nextUsbCycle();
+  EXPECT_EQ(logCount(QStringLiteral("处于探测失败冷却中，剩余 3000ms")), 1) << log.text().toStdString();
+  EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
+
+  // The wait is over: the printer answers its probe, is connected and made current.
+  nextUsbCycle();
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_EQ(globals::connectType, 0);
+  const PrinterEntry first = pc().connectedPrinterList.first();
+  // The cycle's second add of the same printer leaves the merged form of its port.
+  EXPECT_EQ(first.text("message"), "USB:001");
+  EXPECT_EQ(holder().currentMsg(), "USB : 001");
+  EXPECT_EQ(holder().statusIcon(), "assets/printers/usb_icon.svg");
+  EXPECT_EQ(logCount(QStringLiteral("连接打印机 USB Port: ")), 1);
+
+  // The 1 s status poll reports the printer's state into its entry.
+  clock().advance(1000);
+  ASSERT_TRUE(
+      runUntil([this] { return !pc().connectedPrinterList.first().text("currentStatus").isEmpty(); }));
+
+  if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty()) {
+    window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/startup_usb_connected.png"));
+  }
+
+  // Unplugged: the next cycle prunes it and nothing is connected any more.
+  sim->unplugUsb();
+  nextUsbCycle();
+  ASSERT_TRUE(runUntil([this] { return pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(holder().currentMsg(), holder().msg());
+  EXPECT_NE(holder().statusIcon(), "assets/printers/usb_icon.svg");
+}
+
+TEST_F(StartupOnTestClock, AFailedUsbConnectIsNotTriedAgainForThirtySeconds) {
+  // A printer that speaks another channel key: its handshake fails.
+  startPrinter(true, QByteArrayLiteral("other-channel-k2"));
+  startApplication();
+  ASSERT_TRUE(runUntil([this] { return startup() && startup()->isSearching(); }));
+  nextUsbCycle();
+  ASSERT_EQ(logCount(QStringLiteral("连接打印机 USB Port: ")), 1) << log.text().toStdString();
+  EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
+  ASSERT_EQ(startup()->usbConnectRetryAfter().size(), 1) << log.text().toStdString();
+
+  // The printer is replaced by one that speaks the key (the same USB port), but the
+  // port waits out its 30 s: nine more ticks.
+  sim->stop();
+  startPrinter(true);
+  for (int tick = 0; tick < 9; ++tick) {
+    nextUsbCycle();
+  }
+  EXPECT_EQ(logCount(QStringLiteral("连接打印机 USB Port: ")), 1) << log.text().toStdString();
+  EXPECT_EQ(logCount(QStringLiteral("处于失败冷却中")), 9);
+  EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
+
+  // 30 s after the failure the port is tried again and connects.
+  nextUsbCycle();
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
+  EXPECT_EQ(logCount(QStringLiteral("连接打印机 USB Port: ")), 2);
+  EXPECT_TRUE(startup()->usbConnectRetryAfter().isEmpty());
+}
+
+struct DisconnectCase {
+  const char *name;
+  qint64 afterMs;
+  bool honoured;
+};
+
+class IntentionalDisconnect : public StartupOnTestClock,
+                              public ::testing::WithParamInterface<DisconnectCase> {};
+
+TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThirtySeconds) {
+  const QString address = startPrinter(false);
+  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", address.toStdString()}});
+  startApplication();
+  // The stored printer is reconnected by the start-up, with its status port.
+  ASSERT_TRUE(runUntil([this] { return app_main::startupZnteOpenGate().isReady(); }))
+      << log.text().toStdString();
+  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  ASSERT_EQ(pc().connectedPrinterList.size(), 1);
+  EXPECT_EQ(holder().currentMsg(), "Host : " + address);
+  ASSERT_TRUE(runUntil([this] { return sim->statusSessionCount() > 0; }));
+  ASSERT_TRUE(commandsIdle()) << log.text().toStdString();
+  ASSERT_FALSE(log.contains(QStringLiteral("[Desktop.link]"))) << log.text().toStdString();
+
+  // The user ends the link (what removing the printer marks), time passes, the link goes.
+  globals::noteIntentionalDisconnect(address);
+  passSeconds(GetParam().afterMs);
+  ASSERT_FALSE(log.contains(QStringLiteral("[Desktop.link]"))) << log.text().toStdString();
+  // The program's own reconnect checks the link with a device-information read.
+  const QString dial = QStringLiteral("getAllInfo start");
+  const int dialsBefore = logCount(dial);
+  sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = true; });
+  ASSERT_TRUE(runUntil([&] { return log.contains(address + QStringLiteral(" 打印机上报3003")); }))
+      << log.text().toStdString();
+  if (GetParam().honoured) {
+    // The loss is the user's doing: no reconnect, and the mark is used up.
+    settleFor(50);
+    ASSERT_TRUE(commandsIdle());
+    settleFor(50);
+    EXPECT_EQ(logCount(dial), dialsBefore) << log.text().toStdString();
+    EXPECT_FALSE(globals::hasIntentionalDisconnect(address));
+  } else {
+    // The mark has run out: the program checks the link again on its own.
+    EXPECT_TRUE(runUntil([&] { return logCount(dial) > dialsBefore; })) << log.text().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, IntentionalDisconnect,
+                         ::testing::Values(DisconnectCase{"WithinThirtySeconds", 29000, true},
+                                           DisconnectCase{"AfterThirtySeconds", 31000, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
