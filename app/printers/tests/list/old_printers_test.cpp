@@ -1,6 +1,10 @@
 #include "printers/old_printers.h"
+#include "command/cmd_info.h"
+#include "core/app_config.h"
 #include "core/preferences.h"
+#include "core/service_locator.h"
 #include "link/globals.h"
+#include "printers/command_printer_link.h"
 #include "printers/old_printer_dpi.h"
 #include "support/printers_fixture.h"
 #include "testing/task_wait.h"
@@ -87,6 +91,22 @@ TEST_F(OlderPrinterDpi, ConnectingAnOlderPrinterMatchesTheEditorOnce) {
   EXPECT_FALSE(finish(
       old_printer_dpi::applyOldPrinterDpiFor(PrinterEntry(nlohmann::ordered_json{{"name", "Unknown"}}))));
   EXPECT_EQ(globals::compatPrinterDpiIndex, 2);
+}
+
+// The command layer asks the same table once the printer services are registered
+// (no "oldPrinters" setting): whole names only, and an empty model is not older.
+TEST(OlderPrinterTable, ReachesTheCommandLayer) {
+  core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
+      core::AppConfig::Sources{.userFile = {}, .defaultsFile = {}, .useEnvironment = false}));
+  printers::registerPrinterServices();
+  EXPECT_FALSE(sdk_func::isQvPrinter(QStringLiteral("QV-100")));
+  EXPECT_FALSE(sdk_func::isQvPrinter(QStringLiteral("kelmar k1 series(203dpi)")));
+  EXPECT_TRUE(sdk_func::isQvPrinter(QStringLiteral("QV-1")));
+  EXPECT_TRUE(sdk_func::isQvPrinter(QString()));
+  EXPECT_TRUE(sdk_func::isQvPrinter(QStringLiteral("QV-420")));
+  sdk_func::oldPrinterCheck = nullptr;
+  core::ServiceLocator::instance().clear();
+  core::AppConfig::setCurrent(nullptr);
 }
 
 }  // namespace
