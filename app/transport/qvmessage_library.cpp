@@ -8,6 +8,9 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 // The library file bound through QLibrary. The handle stays loaded while the
@@ -79,7 +82,17 @@ std::shared_ptr<QvMessageApi> openMessageLibrary(const QString &path) {
     }
     return api;
   }
-  return std::make_shared<QvMessageLibraryFile>(path);
+  // The main thread and the USB worker both call the library. An unload in one
+  // thread racing a load in the other can unmap the code the other is running, so
+  // a file, once loaded, stays loaded for the rest of the process.
+  static QMutex loadedMutex;
+  static std::map<QString, std::shared_ptr<QvMessageApi>> loaded;
+  QMutexLocker lock(&loadedMutex);
+  auto &slot = loaded[path];
+  if (!slot) {
+    slot = std::make_shared<QvMessageLibraryFile>(path);
+  }
+  return slot;
 }
 
 void setMessageLibraryOpener(MessageLibraryOpener value) {

@@ -122,11 +122,13 @@ void closeUSBPort() {
     closeLibrary() = openMessageLibrary(globals::messageDllPath);
   }
   // A transfer of the USB worker closes its own port when it ends.
-  if (!usbPortMutex().tryLock()) {
+  std::unique_lock<QMutex> portLock(usbPortMutex(), std::try_to_lock);
+  if (!portLock.owns_lock()) {
     return;
   }
+  // Released even when the library call throws: a held lock would make every later
+  // status probe answer "port busy".
   closeLibrary()->closeUsbPort();
-  usbPortMutex().unlock();
 }
 
 }  // namespace transport_func

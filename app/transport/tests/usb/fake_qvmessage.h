@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 
 // A communication library scripted by the test: reads hand out the queued pieces
 // (at most the size asked for; a piece longer than that is split), every call is
@@ -43,6 +44,9 @@ class FakeQvMessage final : public QvMessageApi {
   void closeUsbPort() override {
     QMutexLocker lock(&_mutex);
     _calls << QStringLiteral("close");
+    if (throwOnClose) {
+      throw std::runtime_error("close failed");
+    }
   }
   int32_t errorReportUsbInterrupt(int32_t *status) override {
     QMutexLocker lock(&_mutex);
@@ -124,6 +128,7 @@ class FakeQvMessage final : public QvMessageApi {
   int32_t statusResult = 0;
   int32_t statusByte = 0;
   int32_t sendResult = 0;
+  bool throwOnClose = false;
 
  private:
   mutable QMutex _mutex;

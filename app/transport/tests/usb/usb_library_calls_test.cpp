@@ -148,6 +148,14 @@ TEST_F(UsbLibraryCalls, StatusQueryWhileTheWorkerHoldsThePortAnswersBusy) {
   EXPECT_TRUE(lib.calls().isEmpty());  // the library was not touched
 }
 
+TEST_F(UsbLibraryCalls, AClosePortThatThrowsStillFreesThePort) {
+  lib.throwOnClose = true;
+  EXPECT_THROW(transport_func::closeUSBPort(), std::runtime_error);
+  std::unique_lock<QMutex> next(transport_func::usbPortMutex(), std::try_to_lock);
+  EXPECT_TRUE(next.owns_lock());
+  lib.throwOnClose = false;
+}
+
 TEST_F(UsbLibraryCalls, StatusQueryUsesThePolledPortByDefault) {
   globals::polledUsbPort = 4;
   finish(transport_func::getStatusFromInterrupt());
