@@ -1,3 +1,5 @@
+#include "testing/program_environment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,18 +24,7 @@ class ZantorProgram : public ::testing::Test {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
-  QProcessEnvironment environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
-    // The start-up refuses to run without a usable cloud base address; this one is
-    // never reached during the test.
-    env.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("https://cloud.zantor.invalid"));
-    return env;
-  }
+  QProcessEnvironment environment() const { return testing_support::programEnvironment(home); }
 
   // Runs zantor until its first frame; gives its exit code and standard error.
   int run(QByteArray &errors) {

@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "testing/printer_globals_reset.h"
 
 PrintersFixture::PrintersFixture() {
   resetGlobals();
@@ -61,29 +62,7 @@ PrintersFixture::~PrintersFixture() {
 }
 
 void PrintersFixture::resetGlobals() {
-  globals::isConnected = false;
-  globals::isConnecting = false;
-  globals::isConnecting_usb = false;
-  globals::statusPollPaused = false;
-  globals::currentIp.clear();
-  globals::currentUsbPort = 0;
-  globals::polledUsbPort = 0;
-  globals::isOldPrinter = false;
-  globals::connectType = 1;
-  globals::allInfo = nlohmann::ordered_json::object();
-  globals::allInfo_usb = nlohmann::ordered_json::object();
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
-  globals::printerSeries = nlohmann::ordered_json::object();
-  globals::printerList.clear();
-  globals::printerList_usb.clear();
-  globals::label = Label();
-  globals::label_usb = Label();
-  globals::compatibilityMode = false;
-  globals::compatPrinterDpiIndex = 1;
-  globals::mainMenuIndex = 0;
-  globals::startupFilePath.clear();
-  globals::_intentionalDisconnectAtMs.clear();
-  sdk_func::isSdkCommandRunning = false;
+  testing_support::resetPrinterGlobals();
 }
 
 PrinterEntry PrintersFixture::entry(const QString &name, const QString &uid, int connectType,

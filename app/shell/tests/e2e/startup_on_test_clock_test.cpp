@@ -17,6 +17,7 @@
 #include "shell/desktop_runner_link.h"
 #include "shell/my_home_page.h"
 #include "testing/log_capture.h"
+#include "testing/printer_globals_reset.h"
 #include "transport/eth_sessions.h"
 #include "transport/status_port.h"
 
@@ -36,28 +37,6 @@ namespace {
 
 const QByteArray kChannelKey = QByteArrayLiteral("clock-channel-k1");
 
-void resetPrinterGlobals() {
-  globals::isConnected = false;
-  globals::isConnecting = false;
-  globals::isConnecting_usb = false;
-  globals::statusPollPaused = false;
-  globals::currentIp.clear();
-  globals::currentUsbPort = 0;
-  globals::polledUsbPort = 0;
-  globals::isOldPrinter = false;
-  globals::connectType = 1;
-  globals::allInfo = nlohmann::ordered_json::object();
-  globals::allInfo_usb = nlohmann::ordered_json::object();
-  globals::currentMobilePrinter = nlohmann::ordered_json::object();
-  globals::printerList.clear();
-  globals::printerList_usb.clear();
-  globals::label = Label();
-  globals::label_usb = Label();
-  globals::startupFilePath.clear();
-  globals::_intentionalDisconnectAtMs.clear();
-  sdk_func::isSdkCommandRunning = false;
-}
-
 class StartupOnTestClock : public ::testing::Test {
  protected:
   StartupOnTestClock() {
@@ -69,7 +48,7 @@ class StartupOnTestClock : public ::testing::Test {
     previousCwd = QDir::currentPath();
     QDir::setCurrent(cwd.path());
     core::ServiceLocator::instance().clear();
-    resetPrinterGlobals();
+    testing_support::resetPrinterGlobals();
     desktop_runner_link::resetState();
     // One bootstrap per start-up: a fresh gate for every case.
     app_main::startupZnteOpenGate() = StartupZnteOpenGate();
@@ -96,7 +75,7 @@ class StartupOnTestClock : public ::testing::Test {
     transport_func::resetEthSessionsForTest();
     transport_func::resetStatusPortForTest();
     core::ServiceLocator::instance().clear();
-    resetPrinterGlobals();
+    testing_support::resetPrinterGlobals();
     desktop_runner_link::resetState();
     app_process::setExitHook({});
     QDir::setCurrent(previousCwd);

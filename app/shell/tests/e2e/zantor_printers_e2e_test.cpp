@@ -4,6 +4,7 @@
 
 #include "core/qsettings_preferences.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/program_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,13 +68,7 @@ class ZantorWithPrinter : public ::testing::Test {
   }
 
   void startProgram() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
-    env.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("https://cloud.zantor.invalid"));
+    QProcessEnvironment env = testing_support::programEnvironment(home);
     env.insert(QStringLiteral("ZANTOR_AES_CHANNEL_KEY"), QString::fromLatin1(kChannelKey));
     env.insert(QStringLiteral("QVMESSAGE_USB_BACKEND"),
                QStringLiteral("sim:") + home.filePath(QStringLiteral("usb")));
