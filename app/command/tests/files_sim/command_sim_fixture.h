@@ -13,6 +13,7 @@
 #include "link/sdk_reply_files.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/source_dir.h"
+#include "testing/task_wait.h"
 #include "transport/eth_rx_worker.h"
 
 #include <QCoreApplication>
@@ -98,31 +99,9 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
   // Runs the event loop until the task ends (see pumpUntil).
   template <class T>
   T run(QCoro::Task<T> task, qint64 horizonMs = 1000) {
-    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-    std::optional<Stored> value;
-    std::exception_ptr failure;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-      try {
-        if constexpr (std::is_void_v<T>) {
-          co_await task;
-          value.emplace(true);
-        } else {
-          value.emplace(co_await task);
-        }
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      done = true;
-    };
-    auto running = wrapper();
-    pumpUntil([&] { return done; }, horizonMs);
-    if (failure) {
-      std::rethrow_exception(failure);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*value);
-    }
+    RunningTask<T> running(std::move(task));
+    pumpUntil([&] { return running.done(); }, horizonMs);
+    return running.take();
   }
 
   // Polls of the harness without news before time may move: the receive waits poll

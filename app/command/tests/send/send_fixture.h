@@ -12,6 +12,7 @@
 #include "link/mobile_printer_takeover.h"
 #include "link/sdk_reply_routing.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/task_wait.h"
 #include "transport/eth_receive.h"
 #include "transport/eth_sessions.h"
 
@@ -31,36 +32,7 @@
 
 // A started task whose result the test collects later; the event loop runs it.
 template <class T>
-class Running {
- public:
-  explicit Running(QCoro::Task<T> task) : _state(std::make_shared<State>()) {
-    _runner = run(std::move(task), _state);
-  }
-  bool done() const { return _state->done; }
-  T take() {
-    if (_state->error) {
-      std::rethrow_exception(_state->error);
-    }
-    return std::move(*_state->value);
-  }
-
- private:
-  struct State {
-    bool done = false;
-    std::optional<T> value;
-    std::exception_ptr error;
-  };
-  static QCoro::Task<> run(QCoro::Task<T> task, std::shared_ptr<State> state) {
-    try {
-      state->value.emplace(co_await task);
-    } catch (...) {
-      state->error = std::current_exception();
-    }
-    state->done = true;
-  }
-  std::shared_ptr<State> _state;
-  QCoro::Task<> _runner;
-};
+using Running = RunningTask<T>;
 
 // A simulated printer on its own loopback address, the application's link state
 // reset around each test, the log in a fresh folder and the clock stopped.

@@ -5,6 +5,7 @@
 #include "core/sdk_log.h"
 #include "link/app_secrets.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/task_wait.h"
 #include "transport/status_listener.h"
 #include "transport/visual_check_hooks.h"
 
@@ -154,24 +155,10 @@ inline bool pumpUntil(core::ManualClock &clock, printer_sim::PrinterSimulator *s
 template <class T>
 std::optional<T> runTask(core::ManualClock &clock, printer_sim::PrinterSimulator *sim, QCoro::Task<T> task,
                          qint64 stepMs = 0, int maxSteps = 400) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  bool done = false;
-  auto run = [&]() -> QCoro::Task<> {
-    try {
-      value.emplace(co_await task);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-  };
-  auto runner = run();
+  RunningTask<T> running(std::move(task));
   pumpUntil(
-      clock, sim, [&] { return done; }, stepMs, maxSteps);
-  if (error) {
-    std::rethrow_exception(error);
-  }
-  return value;
+      clock, sim, [&] { return running.done(); }, stepMs, maxSteps);
+  return running.takeIfDone();
 }
 
 }  // namespace status_test

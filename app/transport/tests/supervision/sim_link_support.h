@@ -5,6 +5,7 @@
 #include "link/app_secrets.h"
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/task_wait.h"
 
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
@@ -57,23 +58,9 @@ inline bool pumpUntil(core::ManualClock &clock, printer_sim::PrinterSimulator *s
 
 template <class T>
 std::optional<T> runTask(core::ManualClock &clock, printer_sim::PrinterSimulator *sim, QCoro::Task<T> task) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  bool done = false;
-  auto run = [&]() -> QCoro::Task<> {
-    try {
-      value.emplace(co_await task);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-  };
-  auto runner = run();
-  pumpUntil(clock, sim, [&] { return done; });
-  if (error) {
-    std::rethrow_exception(error);
-  }
-  return value;
+  RunningTask<T> running(std::move(task));
+  pumpUntil(clock, sim, [&] { return running.done(); });
+  return running.takeIfDone();
 }
 
 // A bare client of the printer's data port that only opens the printer with a
