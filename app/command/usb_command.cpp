@@ -27,9 +27,6 @@
 namespace sdk_func {
 namespace {
 
-constexpr int kHandshakeReply = 0x48;
-constexpr int kDataReply = 0x08;
-constexpr int kOutOfStep = 0x20;
 constexpr qint64 kProbeMs = 6000;
 
 bool noReply(const QByteArray &reply) {
@@ -77,7 +74,7 @@ SdkReplyValue checkScriptReply(const QByteArray &reply) {
 
 QCoro::Task<SdkReplyValue> checkHandshake(const SdkReplyParse &parse, int port) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kHandshakeReply) {
+  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kReplyHandshake) {
     error(QStringLiteral("SDK connect fail! ") + QString::number(byteListToInt(msg.seqNum)));
     co_return false;
   }
@@ -98,7 +95,7 @@ QCoro::Task<SdkReplyValue> checkHandshake(const SdkReplyParse &parse, int port) 
 
 SdkReplyValue checkClose(const SdkReplyParse &parse) {
   const SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control != kDataReply || parse.seq != byteListToInt(msg.ackNum) ||
+  if (parse.control != kReplyData || parse.seq != byteListToInt(msg.ackNum) ||
       parse.ack != byteListToInt(msg.seqNum) + 1) {
     error(QStringLiteral("close fail!"));
     return false;
@@ -116,13 +113,13 @@ SdkReplyValue checkClose(const SdkReplyParse &parse) {
 
 QCoro::Task<SdkReplyValue> checkData(SdkReplyParse parse) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control == kOutOfStep) {
+  if (parse.control == kReplyOutOfStep) {
     msg.pid = parse.pidBytes;
     msg.seqNum = parse.ackBytes;
     msg.ackNum = parse.nextAck;
     co_return SdkReplyValue::resend();
   }
-  if (parse.control != kDataReply) {
+  if (parse.control != kReplyData) {
     // Resend requests are not honoured on USB.
     auto closing = closeSdkPack();
     co_await closing;

@@ -17,7 +17,6 @@ using nlohmann::ordered_json;
 // recursively (copying, logging, comparing), so it cannot exhaust the stack.
 constexpr int kMaxBodyDepth = 256;
 
-constexpr int kControlData = 0x08;
 // A data reply of one status byte.
 constexpr qsizetype kStatusReplyFrame = sdk_func::kReplyMinFrame + 1;
 
@@ -94,7 +93,7 @@ SdkReplyParse parseSdkReplyPure(const QByteArray &reply, const QString &expected
                                    : SdkReplyKind::close;
   parse.ok = true;
 
-  if (parse.kind != SdkReplyKind::data || parse.control != kControlData || frameLength == kReplyMinFrame) {
+  if (parse.kind != SdkReplyKind::data || parse.control != kReplyData || frameLength == kReplyMinFrame) {
     return parse;
   }
   if (frameLength == kStatusReplyFrame) {

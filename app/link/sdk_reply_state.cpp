@@ -15,10 +15,6 @@ namespace sdk_func {
 
 namespace {
 
-constexpr int kHandshakeReply = 0x48;
-constexpr int kDataReply = 0x08;
-constexpr int kOutOfStep = 0x20;
-constexpr int kResendRequest = 0x28;
 constexpr int kMaxResends = 3;
 
 SdkReplyLink *replyLink() {
@@ -49,7 +45,7 @@ QString byteList(const QByteArray &bytes) {
 
 QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kHandshakeReply) {
+  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kReplyHandshake) {
     error(QStringLiteral("SDK connect fail!"));
     co_return false;
   }
@@ -68,7 +64,7 @@ QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
 
 QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control == kOutOfStep) {
+  if (parse.control == kReplyOutOfStep) {
     msg.pid = parse.pidBytes;
     msg.seqNum = parse.ackBytes;
     msg.ackNum = parse.nextAck;
@@ -84,7 +80,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
   msg.seqNum = parse.ackBytes;
   msg.ackNum = parse.nextAck;
 
-  if (parse.control == kDataReply) {
+  if (parse.control == kReplyData) {
     SdkReplyValue result;
     switch (parse.disposition) {
       case SdkPayloadDisposition::jsonError:
@@ -107,7 +103,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
     resendCount = 0;
     co_return result;
   }
-  if (parse.control == kResendRequest && resendCount < kMaxResends) {
+  if (parse.control == kReplyResend && resendCount < kMaxResends) {
     error(QStringLiteral("收到重发消息"));
     ++resendCount;
     co_return SdkReplyValue::resend();
@@ -125,7 +121,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
 
 SdkReplyValue applyClose(const SdkReplyParse &parse) {
   const SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control != kDataReply || parse.seq != byteListToInt(msg.ackNum) ||
+  if (parse.control != kReplyData || parse.seq != byteListToInt(msg.ackNum) ||
       parse.ack != byteListToInt(msg.seqNum) + 1) {
     error(QStringLiteral("close fail!"));
     return false;
