@@ -94,9 +94,7 @@ QCoro::Task<SdkReplyValue> checkHandshake(const SdkReplyParse &parse, int port) 
 }
 
 SdkReplyValue checkClose(const SdkReplyParse &parse) {
-  const SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control != kReplyData || parse.seq != byteListToInt(msg.ackNum) ||
-      parse.ack != byteListToInt(msg.seqNum) + 1) {
+  if (!closeReplyMatches(parse)) {
     error(QStringLiteral("close fail!"));
     return false;
   }

@@ -120,9 +120,7 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
 }
 
 SdkReplyValue applyClose(const SdkReplyParse &parse) {
-  const SdkDataPack &msg = globals::SDKmsg;
-  if (parse.control != kReplyData || parse.seq != byteListToInt(msg.ackNum) ||
-      parse.ack != byteListToInt(msg.seqNum) + 1) {
+  if (!closeReplyMatches(parse)) {
     error(QStringLiteral("close fail!"));
     return false;
   }
@@ -137,6 +135,12 @@ SdkReplyValue applyClose(const SdkReplyParse &parse) {
 }
 
 }  // namespace
+
+bool closeReplyMatches(const SdkReplyParse &parse) {
+  const SdkDataPack &msg = globals::SDKmsg;
+  return parse.control == kReplyData && parse.seq == byteListToInt(msg.ackNum) &&
+         parse.ack == byteListToInt(msg.seqNum) + 1;
+}
 
 qint64 byteListToInt(const QByteArray &bytes) {
   if (bytes.size() > 4) {

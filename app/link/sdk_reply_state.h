@@ -22,6 +22,11 @@ QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name 
 QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd = {}, int isQvscript = 0,
                                         QString name = {});
 
+// Whether a reply answers the session's close: a data reply whose sequence number is
+// the session's acknowledgement number and whose acknowledgement is one past its
+// sequence number. Both the network and the USB close accept only such a reply.
+bool closeReplyMatches(const SdkReplyParse &parse);
+
 // A byte list read as a little-endian integer: at most four bytes, a longer list
 // reads as -1.
 qint64 byteListToInt(const QByteArray &bytes);

@@ -20,11 +20,11 @@
 #include "link/sdk_data_pack.h"
 #include "link/sdk_data_pack_buffer.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/task_wait.h"
 #include "transport/eth_rx_worker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,48 +35,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <limits>
-#include <optional>
 
 namespace {
-
-template <class T>
-T finish(QCoro::Task<T> task) {
-  std::optional<T> value;
-  std::exception_ptr error;
-  QEventLoop loop;
-  auto run = [&]() -> QCoro::Task<> {
-    try {
-      value.emplace(co_await task);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    loop.quit();
-  };
-  auto runner = run();
-  if (!value && !error) {
-    loop.exec();
-  }
-  if (error) {
-    std::rethrow_exception(error);
-  }
-  return std::move(*value);
-}
-
-void finishVoid(QCoro::Task<> task) {
-  bool done = false;
-  QEventLoop loop;
-  auto run = [&]() -> QCoro::Task<> {
-    co_await task;
-    done = true;
-    loop.quit();
-  };
-  auto runner = run();
-  if (!done) {
-    loop.exec();
-  }
-}
 
 // A loopback sink in a thread of its own that counts what arrives.
 class Sink : public QObject {
@@ -176,8 +137,8 @@ int main(int argc, char **argv) {
   }
   command::registerServices();
   registerSdkReplyFiles();
-  finishVoid(MsgIsolateWorker::instance().start());
-  finishVoid(EthRxWorker::instance().start());
+  finish(MsgIsolateWorker::instance().start());
+  finish(EthRxWorker::instance().start());
   globals::connectType = 1;
   globals::currentIp = options.address.toString();
   if (!finish(sdk_func::connectPrinterSdkPack())) {
