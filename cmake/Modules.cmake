@@ -1,6 +1,6 @@
 # Helpers that keep every module's CMakeLists.txt a few declarative lines.
 
-set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
 
 # Precompiled headers shared by the Qt modules: the Qt and standard headers that
 # nearly every file includes.
@@ -8,6 +8,37 @@ set(ZANTOR_QT_PCH
   <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector>
   <QtCore/QTimer> <QtCore/QDebug>
   <nlohmann/json.hpp> <functional> <memory> <string> <vector> <map>)
+
+# Every target of a kind (module library, test, widget test) reuses one precompiled
+# header, built once by a small owner target of that kind: a copy is ~170 MB on disk
+# and ~20 s of compiling, and there are dozens of targets. The owner has the same
+# kind of code (library or program) and the same Qt parts as the targets that reuse it,
+# so the compiler accepts the header for them (-Winvalid-pch says when it does not).
+function(zantor_use_shared_pch target kind)
+  set(owner zantor_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    if(kind STREQUAL "lib")
+      file(CONFIGURE OUTPUT ${source} CONTENT "// owner of the module libraries' precompiled header\n")
+      add_library(${owner} STATIC ${source})
+      target_link_libraries(${owner} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+      target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH})
+    else()
+      file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+      add_executable(${owner} ${source})
+      if(kind STREQUAL "gui_test")
+        target_link_libraries(${owner} PRIVATE test_main_gui)
+      else()
+        target_link_libraries(${owner} PRIVATE test_main_core)
+      endif()
+      target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+      target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+    endif()
+    set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+    target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
 
 # add_app_module(NAME name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NO_PCH])
 # A static library whose include root is the folder above the module, so includes
@@ -27,7 +58,7 @@ function(add_app_module)
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPENDS} PRIVATE ${M_PRIVATE_DEPENDS})
   target_compile_options(${M_NAME} PRIVATE ${ZANTOR_WARNINGS})
   if(NOT M_NO_PCH)
-    target_precompile_headers(${M_NAME} PRIVATE ${ZANTOR_QT_PCH})
+    zantor_use_shared_pch(${M_NAME} lib)
   endif()
 endfunction()
 
@@ -48,7 +79,11 @@ function(add_module_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS})
   if(NOT T_NO_PCH)
-    target_precompile_headers(${T_NAME} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+    if(T_GUI)
+      zantor_use_shared_pch(${T_NAME} gui_test)
+    else()
+      zantor_use_shared_pch(${T_NAME} test)
+    endif()
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)

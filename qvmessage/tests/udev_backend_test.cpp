@@ -38,8 +38,9 @@ TEST(UdevUsbBackend, IsTheDefault) {
     char list[1024] = {};
     EXPECT_EQ(QV_GetAllPrinterUSBInfo(list, sizeof list), 0);
     qvmessage::UdevUsbBackend backend;
-    if (backend.enumerate().empty())
+    if (backend.enumerate().empty()) {
       EXPECT_STREQ(list, "");
+    }
   }
   ::unsetenv("QVMESSAGE_USB_BACKEND");
 }

@@ -90,8 +90,11 @@ class ZantorWithPrinter : public ::testing::Test {
       while (zantor.canReadLine()) {
         const QString line = QString::fromUtf8(zantor.readLine()).trimmed();
         output << line;
-        if (line.startsWith(QLatin1String("[ZANTOR] status ")) && accept(line)) {
-          return line;
+        // The program's console prints some texts without a line end, so a status
+        // line may follow one of them on the same line.
+        const qsizetype at = line.indexOf(QLatin1String("[ZANTOR] status "));
+        if (at >= 0 && accept(line.mid(at))) {
+          return line.mid(at);
         }
       }
       if (zantor.state() != QProcess::Running) {
