@@ -1,7 +1,6 @@
 #include "testing/program_environment.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -18,10 +17,7 @@ class ZantorProgram : public ::testing::Test {
     ASSERT_TRUE(home.isValid());
     program = QCoreApplication::applicationDirPath() + QStringLiteral("/zantor");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    testing_support::prepareProgramHome(home);
   }
 
   QProcessEnvironment environment() const { return testing_support::programEnvironment(home); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +20,15 @@ inline QProcessEnvironment programEnvironment(const QTemporaryDir &home) {
   env.insert(QStringLiteral("ZANTOR_LOG_DIR"), home.path());
   env.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("https://cloud.zantor.invalid"));
   return env;
+}
+
+// Makes the configuration and runtime folders that programEnvironment names; the
+// runtime folder is the owner's alone, as the desktop's runtime folder is.
+inline void prepareProgramHome(const QTemporaryDir &home) {
+  QDir(home.path()).mkpath(QStringLiteral("config"));
+  QDir(home.path()).mkpath(QStringLiteral("runtime"));
+  QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 }  // namespace testing_support

@@ -12,13 +12,13 @@
 #include "link/mobile_printer_takeover.h"
 #include "link/sdk_reply_routing.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/event_pump.h"
 #include "testing/task_wait.h"
 #include "transport/eth_receive.h"
 #include "transport/eth_sessions.h"
 
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,25 +100,14 @@ class SendFixture : public ::testing::Test {
   // Runs the event loop until pred holds; false when it did not within the guard
   // (the clock stands still meanwhile: only socket events and posted work move on).
   bool runUntil(const std::function<bool()> &pred, int guardMs = 10000) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!pred()) {
-      if (guard.elapsed() > guardMs) {
-        return false;
-      }
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return testing_support::processEventsUntil(pred, guardMs, QEventLoop::WaitForMoreEvents, [this] {
       if (sim) {
         sim->sync();
       }
-    }
-    return true;
+    });
   }
   // Handles what is pending for a few rounds (late socket events of a teardown).
-  void runFor(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-  }
+  void runFor(int rounds) { testing_support::processEventsFor(rounds); }
 
   template <class T>
   T finishTask(Running<T> &running) {

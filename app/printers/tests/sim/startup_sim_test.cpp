@@ -8,10 +8,10 @@
 #include "printer_sim/printer_simulator.h"
 #include "printers/startup_connection.h"
 #include "support/printers_fixture.h"
+#include "testing/event_pump.h"
 #include "transport/eth_sessions.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 
 namespace {
@@ -73,16 +73,8 @@ class StartupWithPrinter : public PrintersFixture {
 
   // Socket events only: the clock stands still.
   bool runUntil(const std::function<bool()> &pred, int guardMs = 10000) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!pred()) {
-      if (guard.elapsed() > guardMs) {
-        return false;
-      }
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-      sim->sync();
-    }
-    return true;
+    return testing_support::processEventsUntil(pred, guardMs, QEventLoop::WaitForMoreEvents,
+                                               [this] { sim->sync(); });
   }
 
   HandshakeLink *handshake = nullptr;

@@ -16,6 +16,7 @@
 #include "shell/app_process.h"
 #include "shell/desktop_runner_link.h"
 #include "shell/my_home_page.h"
+#include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 #include "transport/eth_sessions.h"
@@ -23,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -120,24 +120,13 @@ class StartupOnTestClock : public ::testing::Test {
 
   // Socket and worker events only: the clock stands still.
   bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-      if (guard.elapsed() > guardMs) {
-        return false;
-      }
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents, [this] {
       if (sim) {
         sim->sync();
       }
-    }
-    return true;
+    });
   }
-  void settleFor(int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-  }
+  void settleFor(int rounds) { testing_support::processEventsFor(rounds); }
 
   // Until no printer command or connect runs (the start-up's database download).
   bool commandsIdle() {

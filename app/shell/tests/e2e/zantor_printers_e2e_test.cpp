@@ -31,11 +31,8 @@ class ZantorWithPrinter : public ::testing::Test {
     ASSERT_TRUE(home.isValid());
     program = QCoreApplication::applicationDirPath() + QStringLiteral("/zantor");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-    for (const char *folder : {"config", "runtime", "usb"}) {
-      QDir(home.path()).mkpath(QLatin1String(folder));
-    }
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    testing_support::prepareProgramHome(home);
+    QDir(home.path()).mkpath(QStringLiteral("usb"));
   }
 
   void TearDown() override {
