@@ -9,6 +9,43 @@ set(ZANTOR_QT_PCH
   <QtCore/QTimer> <QtCore/QDebug>
   <nlohmann/json.hpp> <functional> <memory> <string> <vector> <map>)
 
+# GCC's precompiled headers differ byte for byte between two builds of the same
+# headers, and the compiler cache hashes the header a file is compiled with, so with
+# precompiled headers no file of a fresh build folder would ever be found in the
+# cache. The cache hashes a checksum file beside the header instead
+# (CCACHE_PCH_EXTSUM, set by scripts/build): it names everything the header is made
+# of, namely the system headers (through the installed packages' versions), the
+# compiler and the flags, so it changes exactly when the header's content can.
+function(zantor_write_pch_checksum owner gch kind)
+  get_property(versions GLOBAL PROPERTY ZANTOR_PCH_PACKAGE_VERSIONS)
+  if(NOT versions)
+    find_program(DPKG_QUERY dpkg-query)
+    if(DPKG_QUERY)
+      execute_process(
+        COMMAND ${DPKG_QUERY} -W "-f=\${Package}=\${Version}\n"
+                qt6-base-dev nlohmann-json3-dev libgtest-dev libgmock-dev qcoro-qt6-dev libstdc++-12-dev
+        OUTPUT_VARIABLE versions ERROR_QUIET)
+    endif()
+    if(NOT versions)
+      # Unknown system headers: a checksum of its own per configure keeps the cache
+      # from ever reusing a file compiled against other headers.
+      string(RANDOM LENGTH 32 versions)
+    endif()
+    set_property(GLOBAL PROPERTY ZANTOR_PCH_PACKAGE_VERSIONS "${versions}")
+  endif()
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  set(content "kind ${kind}
+compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_COMPILER}
+flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
+standard ${CMAKE_CXX_STANDARD}
+options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO}
+headers ${ZANTOR_QT_PCH}
+packages ${versions}
+")
+  string(MD5 sum "${content}")
+  file(CONFIGURE OUTPUT ${gch}.sum CONTENT "${sum}\n")
+endfunction()
+
 # Every target of a kind (module library, test, widget test) reuses one precompiled
 # header, built once by a small owner target of that kind: a copy is ~170 MB on disk
 # and ~20 s of compiling, and there are dozens of targets. The owner has the same
@@ -36,6 +73,7 @@ function(zantor_use_shared_pch target kind)
     endif()
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
     target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
+    zantor_write_pch_checksum(${owner} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch "${kind}")
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace sdk_func {

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // The file commands: upload, download, delete and listing of the printer's files.
 // Every one is a single JSON command through the send-and-await; failure is false.

@@ -6,6 +6,7 @@
 
 #include <QIODevice>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace sdk_func {

@@ -5,7 +5,7 @@
 
 class QIODevice;
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // The bodies of the file commands, apart from sending them.
 namespace sdk_func {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {

@@ -23,6 +23,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace sdk_func {
 namespace {

@@ -1,5 +1,6 @@
 #include "command/usb_command_reply.h"
 
+#include <nlohmann/json.hpp>
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/reply_body.h"

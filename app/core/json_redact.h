@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // Masking of password-like values before a JSON value or body reaches a log or the
 // console. The text sent to a printer is never masked.

@@ -3,6 +3,7 @@
 #include "core/qsettings_preferences.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace core {
 

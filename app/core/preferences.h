@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 #include <optional>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "i18n/app_localization.h"
 
+#include <nlohmann/json.hpp>
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace i18n {

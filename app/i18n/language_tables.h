@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // The language tables: key -> text in insertion order, one embedded JSON file per
 // language (":/i18n/en.json", ...). Each is read once, on first use, and never changed.

@@ -4,6 +4,7 @@
 #include "i18n/translation_fallback.h"
 
 #include <QStringList>
+#include <nlohmann/json.hpp>
 
 const QStringList &Messages::localeCodes() {
   static const QStringList codes{QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("cs"),

@@ -1,4 +1,5 @@
 #include "i18n/translation_fallback.h"
+#include <nlohmann/json.hpp>
 
 namespace TranslationFallback {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // Completing a language table from another one.
 namespace TranslationFallback {

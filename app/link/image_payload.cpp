@@ -2,6 +2,7 @@
 
 #include "link/reply_body.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 

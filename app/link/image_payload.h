@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // An image a reply carried (empty until one is cut from a payload).
 struct LabelEditorImage {

@@ -6,6 +6,7 @@
 #include "link/msg_send.h"
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 
 namespace json_func {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 #include <optional>
 #include <string_view>

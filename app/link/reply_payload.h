@@ -5,7 +5,7 @@
 #include "link/sdk_reply_parse.h"
 #include "link/sdk_reply_value.h"
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // What the body of a data reply decodes to anywhere (no global state touched).
 struct _PurePayloadDecode {

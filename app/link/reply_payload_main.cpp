@@ -9,6 +9,7 @@
 
 #include <QSaveFile>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace sdk_func {

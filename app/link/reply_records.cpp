@@ -1,5 +1,6 @@
 #include "link/reply_records.h"
 
+#include <nlohmann/json.hpp>
 #include "link/reply_body.h"
 
 nlohmann::ordered_json VisualPassthroughReply::data() const {

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "link/sdk_reply_value.h"
 
+#include <nlohmann/json.hpp>
 #include "link/reply_body.h"
 
 SdkReplyValue::SdkReplyValue(nlohmann::ordered_json value) {

@@ -11,6 +11,7 @@
 #include "printers/printer_page_hooks.h"
 
 #include <QUuid>
+#include <nlohmann/json.hpp>
 
 ConnectionStatusHolder::ConnectionStatusHolder(QObject *parent) : UpdateConnectInfo(parent) {}
 

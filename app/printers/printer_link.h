@@ -3,7 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 // The printer calls of the command and transport layers that the printer list, the
 // connection-status holder and the start-up connection make. The application

@@ -6,6 +6,7 @@
 #include "link/uncaught_errors.h"
 
 #include <QHash>
+#include <nlohmann/json.hpp>
 
 namespace printer_hooks {
 

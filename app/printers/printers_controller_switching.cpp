@@ -2,6 +2,7 @@
 // talks to: switching, removing, and clearing a stale connection display.
 #include "printers/printers_controller.h"
 
+#include <nlohmann/json.hpp>
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "printers/connection_status_holder.h"

@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {

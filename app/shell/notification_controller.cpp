@@ -8,6 +8,7 @@
 #include "shell/popup_notification_card.h"
 
 #include <QPointer>
+#include <nlohmann/json.hpp>
 
 QString NotificationRecord::text(const char *key) const {
   auto it = data.find(key);

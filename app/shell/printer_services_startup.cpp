@@ -32,6 +32,7 @@
 #include "transport/usb_send_data.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace printer_services_startup {
 

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 namespace {
 

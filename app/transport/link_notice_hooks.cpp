@@ -1,5 +1,6 @@
 #include "transport/link_notice_hooks.h"
 
+#include <nlohmann/json.hpp>
 #include "core/json_redact.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 namespace {
 

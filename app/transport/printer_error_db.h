@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 #include <functional>
 #include <optional>

@@ -9,6 +9,7 @@
 #include "transport/status_listener.h"
 #include "transport/visual_check_hooks.h"
 
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace transport_func {

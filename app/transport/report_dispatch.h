@@ -3,7 +3,7 @@
 #include <QString>
 #include <QTcpSocket>
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 #include <optional>
 #include <utility>

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <exception>
+#include <nlohmann/json.hpp>
 
 ReportListener::ReportListener(ReportListenerTransport transport, std::optional<Platform> platform,
                                QObject *parent)

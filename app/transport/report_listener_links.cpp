@@ -1,4 +1,5 @@
 #include "transport/report_listener_links.h"
+#include <nlohmann/json.hpp>
 
 QString entryText(const nlohmann::ordered_json &entry, const char *key) {
   if (!entry.is_object() || !entry.contains(key) || entry[key].is_null()) {

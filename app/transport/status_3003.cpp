@@ -1,4 +1,5 @@
 // ReportListener: what a status 3003 (the link to a printer is gone) leads to.
+#include <nlohmann/json.hpp>
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 namespace gallery {
 

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <nlohmann/json.hpp>
 
 namespace ui_widgets::script_file_deletion {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include <qcoro/qcorotask.h>
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 #include <memory>
 

@@ -13,8 +13,6 @@
 namespace win::sim {
 namespace {
 
-constexpr DWORD ERROR_BAD_FORMAT = 11;
-
 class SimVersion : public IVersion {
  public:
   explicit SimVersion(SimContext &ctx) : ctx_(ctx) {}

@@ -9,8 +9,6 @@
 namespace win::sim {
 namespace {
 
-constexpr DWORD ERROR_BAD_FORMAT = 11;
-
 DWORD U32(const std::vector<BYTE> &b, std::size_t at) {
   return at + 4 <= b.size()
              ? DWORD(b[at]) | DWORD(b[at + 1]) << 8 | DWORD(b[at + 2]) << 16 | DWORD(b[at + 3]) << 24

@@ -7,7 +7,7 @@
 #include "link/globals.h"
 #include "link/globals_disconnect_marks.h"
 
-#include <nlohmann/json.hpp>
+#include "core/json_fwd.h"
 
 namespace testing_support {
 

@@ -4,12 +4,11 @@
 
 namespace testing_support {
 
-// The repository's root, for tests that read fixtures from the source tree.
-inline QString sourceDir() {
-  // The environment wins so a moved checkout can still be pointed at; the
-  // configure-time root is the default.
-  const QByteArray dir = qgetenv("ZANTOR_SOURCE_DIR");
-  return dir.isEmpty() ? QStringLiteral(ZANTOR_TEST_SOURCE_DIR) : QString::fromLocal8Bit(dir);
-}
+// The repository's root, for tests that read fixtures from the source tree. The
+// environment (ZANTOR_SOURCE_DIR) wins so a moved checkout can still be pointed at;
+// the configure-time root is the default. Defined out of line so that the checkout's
+// path is compiled into one file only and every other test file stays the same in
+// the compiler cache whatever folder the checkout is in.
+QString sourceDir();
 
 }  // namespace testing_support

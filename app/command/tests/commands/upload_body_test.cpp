@@ -3,6 +3,7 @@
 #include "link/json_func.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

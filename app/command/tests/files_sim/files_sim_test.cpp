@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
 

@@ -1,4 +1,5 @@
 #include "printers/old_printers.h"
+#include <nlohmann/json.hpp>
 #include "command/cmd_info.h"
 #include "core/app_config.h"
 #include "core/preferences.h"

@@ -1,3 +1,4 @@
+#include <nlohmann/json.hpp>
 #include "core/preferences.h"
 #include "link/globals.h"
 #include "support/printers_fixture.h"

@@ -6,6 +6,7 @@
 #include "testing/task_wait.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "support/printers_fixture.h"
 
+#include <nlohmann/json.hpp>
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "testing/printer_globals_reset.h"

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "transport/report_dispatch.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using transport_func::_dispatchStatusReport;
 
