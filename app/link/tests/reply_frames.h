@@ -48,6 +48,9 @@ struct ReplyFrame {
   }
 };
 
+// The data area of a plain heart-beat answer, the reply most parser tests start from.
+inline const QByteArray kHeartBeat = ReplyFrame::body({{"retCmd", "heartBeat"}, {"retCode", 200}});
+
 // Recomputes the MD5 of a reply (end marker kept) after a test changed its bytes.
 inline QByteArray resealReply(QByteArray reply) {
   const qsizetype frameLength = reply.size() - 5;

@@ -87,8 +87,6 @@ TEST_P(ParseReplyCodeTest, KindAndDisposition) {
   EXPECT_EQ(parse.statusByte, c.statusByte);
 }
 
-const QByteArray kHeartBeat = ReplyFrame::body({{"retCmd", "heartBeat"}, {"retCode", 200}});
-
 // clang-format off
 const CodeCase kCodeCases[] = {
   {"handshake_0x48", 0x48, 0, {}, SdkReplyKind::handshake, SdkPayloadDisposition::none, "null", 0},

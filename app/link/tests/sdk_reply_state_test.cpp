@@ -148,8 +148,6 @@ TEST_P(DataReplyTest, LeavesTheSessionInItsState) {
   }
 }
 
-const QByteArray kHeartBeat = ReplyFrame::body({{"retCmd", "heartBeat"}, {"retCode", 200}});
-
 // clang-format off
 const DataCase kDataCases[] = {
   {"ack_57_bytes_gives_null", dataFrame(0x08), 2, "null", true, 0, 0, nullptr, nullptr},
