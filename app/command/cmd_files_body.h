@@ -10,7 +10,7 @@ class QIODevice;
 // The bodies of the file commands, apart from sending them.
 namespace sdk_func {
 
-// Where the Part's arithmetic puts the first file byte of an upload: 117 + the UTF-8
+// Where the quick count puts the first file byte of an upload: 117 + the UTF-8
 // length of name + the digits of size + the digits of the request id. Right while
 // the type has one digit, the offset three and the name needs no JSON escapes.
 qint64 predictedUploadOffset(const QString &name, qint64 size, int requestId);

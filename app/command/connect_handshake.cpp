@@ -3,6 +3,7 @@
 #include "command/send_and_await.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "link/byte_fields.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "link/sdk_func.h"
@@ -54,23 +55,6 @@ QCoro::Task<bool> waitForAttempt(std::shared_ptr<ConnectAttempt> attempt) {
     std::rethrow_exception(attempt->error);
   }
   co_return attempt->result;
-}
-
-QString byteText(const QByteArray &bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char c : bytes) {
-    text += QChar(static_cast<quint8>(c));
-  }
-  return text;
-}
-
-QString byteListText(const QByteArray &bytes) {
-  QStringList values;
-  for (char c : bytes) {
-    values << QString::number(static_cast<quint8>(c));
-  }
-  return QLatin1Char('[') + values.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QString jsonText(const nlohmann::ordered_json &value) {
@@ -354,7 +338,8 @@ QCoro::Task<bool> _desktopConnect() {
     expectedReplyKind = 0;
     globals::SDKmsg = SdkDataPack();
     globals::SDKmsg.control = REQUEST;
-    const QByteArray request = globals::SDKmsg.getMsg();
+    // In the form of the channel in use, as every other frame of the link.
+    const QByteArray request = globals::SDKmsg.getMsg(isAesChannel);
     auto sending = sendData(request);
     if (!co_await sending) {
       error(QStringLiteral("[连接失败] 发送请求: Socket未建立或网络不通"));

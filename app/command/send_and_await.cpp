@@ -275,6 +275,12 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
           std::nullopt, QStringLiteral("sendSdkDataPack"));
     release();
     co_return false;
+  } catch (...) {
+    // Whatever a transport hook throws, the caller gets false, never the exception.
+    error(QStringLiteral("[发送异常] ") + cmdName + QStringLiteral(": unknown error"), std::nullopt,
+          QStringLiteral("sendSdkDataPack"));
+    release();
+    co_return false;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "command/usb_command_reply.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "link/byte_fields.h"
 #include "link/globals.h"
 #include "link/json_func.h"
 #include "link/msg_isolate_worker.h"
@@ -32,15 +33,6 @@ constexpr qint64 kProbeMs = 6000;
 
 bool noReply(const QByteArray &reply) {
   return reply.isEmpty() || reply == "nothing";
-}
-
-QString charCodes(const QByteArray &bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (char c : bytes) {
-    text += QChar(static_cast<quint8>(c));
-  }
-  return text;
 }
 
 // Clears the three connect flags on every way out of the connect.
@@ -75,7 +67,7 @@ SdkReplyValue checkScriptReply(const QByteArray &reply) {
 
 QCoro::Task<SdkReplyValue> checkHandshake(const SdkReplyParse &parse, int port) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kReplyHandshake) {
+  if (!handshakeReplyAccepted(parse)) {
     error(QStringLiteral("SDK connect fail! ") + QString::number(byteListToInt(msg.seqNum)));
     co_return false;
   }
@@ -125,8 +117,7 @@ QCoro::Task<SdkReplyValue> checkData(SdkReplyParse parse) {
     error(QStringLiteral("send fail!"));
     co_return false;
   }
-  if (parse.ack != byteListToInt(msg.dataLen) + byteListToInt(msg.seqNum) &&
-      parse.seq != byteListToInt(msg.ackNum) && parse.sid != byteListToInt(msg.sid)) {
+  if (!dataReplyMatchesSession(parse)) {
     error(QStringLiteral("seq or ack or sid send fail!!"));
     co_return false;
   }
@@ -275,7 +266,7 @@ QCoro::Task<bool> connectPrinter_USB(int port) {
     if (noReply(reply)) {
       co_return false;
     }
-    debug(QStringLiteral("USB收到:") + charCodes(reply));
+    debug(QStringLiteral("USB收到:") + byteText(reply));
     auto checking2 = CheckMessage_usb(reply, port);
     const SdkReplyValue checked = co_await checking2;
     co_return !checked.isFalse();
@@ -377,7 +368,7 @@ QCoro::Task<bool> checkQvPrinterByUsbProbe(int port) {
         _releaseSdkCommandLock(false);
         co_return true;
       }
-      answer += charCodes(piece);
+      answer += byteText(piece);
     }
     printConsole(QStringLiteral("USB旧机探测响应: ") + answer);
     if (!answer.contains(QStringLiteral("*E\r\n"))) {

@@ -12,8 +12,8 @@ inline constexpr qint64 kReplyOverhead = 57;
 // The ciphertext length the chunked encrypter really produces for plainLen bytes.
 qint64 chunkedCipherLength(qint64 plainLen);
 
-// The length L + 16 * floor(L / 1008) + 16 - ((L mod 1008) mod 16) that printers'
-// documentation gives; 16 more than the true length when L is a multiple of 1008.
+// The length L + 16 * floor(L / 1008) + 16 - ((L mod 1008) mod 16) that the receive
+// computes from the header; 16 more than the true length when L is a multiple of 1008.
 qint64 documentedCipherLength(qint64 plainLen);
 
 // Whether a received encrypted reply of receivedLen bytes is complete for a plain

@@ -1,6 +1,7 @@
 #include "link/sdk_reply_parse.h"
 
 #include "core/sdk_log.h"
+#include "link/byte_fields.h"
 #include "link/reply_body.h"
 #include "link/reply_payload.h"
 #include "link/sdk_func.h"
@@ -20,14 +21,6 @@ constexpr int kMaxBodyDepth = 256;
 
 // A data reply of one status byte.
 constexpr qsizetype kStatusReplyFrame = sdk_func::kReplyMinFrame + 1;
-
-qint64 littleEndian(const QByteArray &bytes, qsizetype offset, int width) {
-  qint64 value = 0;
-  for (int i = width - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<quint8>(bytes[offset + i]);
-  }
-  return value;
-}
 
 // The JSON text of a data area: up to its first zero byte (binary follows it), or,
 // without one, up to and including its last "}".
@@ -82,9 +75,9 @@ SdkReplyParse parseSdkReplyPure(const QByteArray &reply, const QString &expected
   }
 
   parse.control = static_cast<quint8>(reply[25]);
-  parse.seq = littleEndian(reply, 16, 4);
-  parse.ack = littleEndian(reply, 20, 4);
-  parse.sid = littleEndian(reply, 13, 3);
+  parse.seq = sdk_func::littleEndianAt(reply, 16, 4);
+  parse.ack = sdk_func::littleEndianAt(reply, 20, 4);
+  parse.sid = sdk_func::littleEndianAt(reply, 13, 3);
   parse.pidBytes = reply.mid(4, 9);
   parse.sidBytes = reply.mid(13, 3);
   parse.ackBytes = reply.mid(20, 4);

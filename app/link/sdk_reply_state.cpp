@@ -35,17 +35,9 @@ QCoro::Task<bool> closeSession() {
   co_return link ? co_await link->closeSdkPack() : false;
 }
 
-QString byteList(const QByteArray &bytes) {
-  QStringList values;
-  for (char c : bytes) {
-    values << QString::number(static_cast<quint8>(c));
-  }
-  return QLatin1Char('[') + values.join(QLatin1String(", ")) + QLatin1Char(']');
-}
-
 QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
   SdkDataPack &msg = globals::SDKmsg;
-  if (parse.ack != byteListToInt(msg.seqNum) + 1 && parse.control != kReplyHandshake) {
+  if (!handshakeReplyAccepted(parse)) {
     error(QStringLiteral("SDK connect fail!"));
     co_return false;
   }
@@ -68,12 +60,10 @@ QCoro::Task<SdkReplyValue> applyData(SdkReplyParse parse, QString name) {
     msg.pid = parse.pidBytes;
     msg.seqNum = parse.ackBytes;
     msg.ackNum = parse.nextAck;
-    debug(byteList(msg.pid));
+    debug(byteListText(msg.pid));
     co_return SdkReplyValue::resend();
   }
-  // One of the three identifiers matching the session is enough to go on.
-  if (parse.ack != byteListToInt(msg.dataLen) + byteListToInt(msg.seqNum) &&
-      parse.seq != byteListToInt(msg.ackNum) && parse.sid != byteListToInt(msg.sid)) {
+  if (!dataReplyMatchesSession(parse)) {
     error(QStringLiteral("seq or ack or sid send fail!!"));
     co_return false;
   }
@@ -142,15 +132,15 @@ bool closeReplyMatches(const SdkReplyParse &parse) {
          parse.ack == byteListToInt(msg.seqNum) + 1;
 }
 
-qint64 byteListToInt(const QByteArray &bytes) {
-  if (bytes.size() > 4) {
-    return -1;
-  }
-  qint64 value = 0;
-  for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<quint8>(bytes[i]);
-  }
-  return value;
+bool handshakeReplyAccepted(const SdkReplyParse &parse) {
+  return parse.control == kReplyHandshake || parse.ack == byteListToInt(globals::SDKmsg.seqNum) + 1;
+}
+
+bool dataReplyMatchesSession(const SdkReplyParse &parse) {
+  // One of the three identifiers matching the session is enough to go on.
+  const SdkDataPack &msg = globals::SDKmsg;
+  return parse.ack == byteListToInt(msg.dataLen) + byteListToInt(msg.seqNum) ||
+         parse.seq == byteListToInt(msg.ackNum) || parse.sid == byteListToInt(msg.sid);
 }
 
 QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name) {

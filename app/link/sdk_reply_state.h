@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/byte_fields.h"
 #include "link/sdk_reply_parse.h"
 #include "link/sdk_reply_value.h"
 
@@ -27,8 +28,12 @@ QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd = 
 // sequence number. Both the network and the USB close accept only such a reply.
 bool closeReplyMatches(const SdkReplyParse &parse);
 
-// A byte list read as a little-endian integer: at most four bytes, a longer list
-// reads as -1.
-qint64 byteListToInt(const QByteArray &bytes);
+// Whether a reply accepts the session's connect request: the printer's connect
+// answer, or a reply that acknowledges the request's sequence number + 1.
+bool handshakeReplyAccepted(const SdkReplyParse &parse);
+
+// Whether a data reply belongs to the session: one of its acknowledgement (the sent
+// sequence number + data length), sequence number or session id matches it.
+bool dataReplyMatchesSession(const SdkReplyParse &parse);
 
 }  // namespace sdk_func

@@ -27,6 +27,15 @@ class UpdateConnectInfo : public QObject {
   const nlohmann::ordered_json &currentPrinter() const { return _currentPrinter; }
   const QString &message() const { return _message; }
 
+  // Replaces the current printer's values with those of printer (an address change
+  // rewrites its "IP"); keys printer lacks stay as they are.
+  virtual void setCurrentPrinter(const nlohmann::ordered_json &printer) {
+    for (const auto &[key, value] : printer.items()) {
+      _currentPrinter[key] = value;
+    }
+    emit changed();
+  }
+
   // Sets the connection status message.
   void updateMsg(const QString &text) {
     _message = text;

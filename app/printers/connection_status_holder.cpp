@@ -9,6 +9,7 @@
 #include "printers/printer_display_fields.h"
 #include "printers/printer_link.h"
 #include "printers/printer_page_hooks.h"
+#include "printers/printers_controller.h"
 
 #include <QUuid>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,26 @@ void ConnectionStatusHolder::updateCurrentConnectedPrinter(const PrinterEntry &e
 void ConnectionStatusHolder::syncMirrors() {
   _currentPrinter = _current.json();
   globals::currentMobilePrinter = _current.json();
+}
+
+void ConnectionStatusHolder::setCurrentPrinter(const nlohmann::ordered_json &printer) {
+  PrinterEntry merged = _current.clone();
+  merged.merge(printer);
+  if (auto *pc = core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"))) {
+    for (const PrinterEntry &listed : pc->connectedPrinterList) {
+      if (!listed.sameAs(_current) &&
+          listed.text("uid").compare(merged.text("uid"), Qt::CaseInsensitive) == 0 &&
+          listed.text("IP") == merged.text("IP") &&
+          listed.text("connectType") == merged.text("connectType")) {
+        listed.merge(printer);
+        updateCurrentConnectedPrinter(listed);
+        return;
+      }
+    }
+  }
+  _current.merge(printer);
+  syncMirrors();
+  emit changed();
 }
 
 void ConnectionStatusHolder::setModel(const std::optional<QString> &model) {

@@ -41,6 +41,10 @@ class ConnectionStatusHolder : public UpdateConnectInfo {
   // Copies the shared current entry into the JSON views of it (the base class's
   // currentPrinter() and globals::currentMobilePrinter) after the entry changed.
   void syncMirrors();
+  // Merges the values into the current entry; when the connected list holds the
+  // printer it names (an address change rewrote that entry), the current entry
+  // becomes that one, so both go on sharing one map.
+  void setCurrentPrinter(const nlohmann::ordered_json &printer) override;
 
   // (Re)starts the 1 s USB status poll on usbPort, else globals::currentUsbPort.
   void getStatus(std::optional<int> usbPort = std::nullopt);

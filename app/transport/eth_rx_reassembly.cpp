@@ -2,6 +2,7 @@
 
 #include "core/sdk_log.h"
 #include "link/aes.h"
+#include "link/byte_fields.h"
 #include "link/frame_lengths.h"
 #include "link/sdk_func.h"
 #include "link/sdk_reply_parse.h"
@@ -13,20 +14,12 @@ constexpr qsizetype kHeaderKnownAt = 32;
 // "#OM>:result=N": the outcome digit is at index 12.
 constexpr qsizetype kOmResultLength = 13;
 
-qint64 readLittleEndian(const QByteArray &bytes, qsizetype offset) {
-  qint64 value = 0;
-  for (int i = 0; i < 4; ++i) {
-    value |= qint64(static_cast<quint8>(bytes[offset + i])) << (8 * i);
-  }
-  return value;
-}
-
 // The full plain length a frame announces in its header, -1 while unknown.
 qint64 announcedFrameLength(const QByteArray &plain) {
   if (plain.size() < kHeaderKnownAt || !plain.startsWith("#UT>")) {
     return -1;
   }
-  return sdk_func::plainReplyLength(readLittleEndian(plain, kDataLenOffset));
+  return sdk_func::plainReplyLength(sdk_func::littleEndianAt(plain, kDataLenOffset));
 }
 
 // Where an "#OM>" text reply ends in plain, or -1 while more must come. A file

@@ -235,7 +235,12 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
       try {
         auto connecting = connectDataSocket(ip, epoch);
         ok = co_await connecting;
+      } catch (const std::exception &e) {
+        sdk_func::error(QStringLiteral("[EthSession] 数据端口连接异常: ") + ip, QString::fromUtf8(e.what()));
+        ok = false;
       } catch (...) {
+        sdk_func::error(QStringLiteral("[EthSession] 数据端口连接异常: ") + ip,
+                        QStringLiteral("unknown error"));
         ok = false;
       }
       auto mine = _ethConnectInFlight.find(ip);
@@ -607,17 +612,6 @@ void endEthHandshakeReplyZone(const EthHandshakeReplyZonePtr &zone) {
   if (it != _ethHandshakeReplyZones.end() && it->second == zone) {
     _ethHandshakeReplyZones.erase(it);
   }
-}
-
-qint64 listToInt(const QByteArray &bytes) {
-  if (bytes.size() > 4) {
-    return -1;
-  }
-  qint64 value = 0;
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    value |= qint64(static_cast<quint8>(bytes[i])) << (8 * i);
-  }
-  return value;
 }
 
 qsizetype getLastIndex(const QByteArray &list, const QByteArray &pattern) {

@@ -106,8 +106,7 @@ void destroySocket(QTcpSocket *socket);
 EthHandshakeReplyZonePtr beginEthHandshakeReplyZone(const QString &ip);
 void endEthHandshakeReplyZone(const EthHandshakeReplyZonePtr &zone);
 
-// Byte helpers of the frame readers.
-qint64 listToInt(const QByteArray &bytes);
+// Byte helper of the frame readers.
 qsizetype getLastIndex(const QByteArray &list, const QByteArray &pattern);
 
 // Everything back to the start state (tests): sockets destroyed, registries empty.

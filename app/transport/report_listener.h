@@ -139,7 +139,7 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QString uploadProgressText;
   bool showUploadProgress = false;
 
-  // For the tests and the lifecycle: the flags the Parts name.
+  // For the tests and the lifecycle: the background and prompt flags.
   bool inBackground() const { return _inBackground; }
   bool longInBackground() const { return _longInBackground; }
   bool linkLostInBackground() const { return _linkLostInBackground; }

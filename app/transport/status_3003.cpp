@@ -13,7 +13,7 @@
 QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sourceSession) {
   auto alive = _alive;
   auto &takeover = mobilePrinterTakeover();
-  // 1. The session the loss belongs to, and whether the loss still applies later.
+  // The session the loss belongs to, and whether the loss still applies later.
   QPointer<QObject> session = sourceSession ? sourceSession : takeover.sessionOwner(ip);
   const bool hadSession = !session.isNull();
   const int epoch = takeover.epoch(ip);
@@ -34,20 +34,20 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       _transport.invalidateEthSocket) {
     _transport.invalidateEthSocket(ip);
   }
-  // 5. In the background: remember the loss for the resume.
+  // In the background: remember the loss for the resume.
   if (_inBackground || _longInBackground || (dash && dash->isResumeReconnectPending())) {
     if (_inBackground) {
       _linkLostInBackground = true;
     }
     co_return tr_(QStringLiteral("connectionLost"));
   }
-  // 6. A reconnect already runs for this address.
+  // A reconnect already runs for this address.
   if (reconnectInFlightFor(ip)) {
     sdk_func::info(QStringLiteral("duplicate 3003 for ") + ip +
                    QStringLiteral(", reconnect in flight — skip"));
     co_return tr_(QStringLiteral("connectionLost"));
   }
-  // 7. The user just sent new network settings from the desktop settings page.
+  // The user just sent new network settings from the desktop settings page.
   if (isDesktop() && entryText(currentPrinterMap(), "IP") == ip && globals::connectType == 1) {
     auto *utility = core::ServiceLocator::instance().tryFind<UtilityFunctionController>();
     if (utility && utility->hasUnsentEthernetEdits()) {
@@ -57,7 +57,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return *alive ? statusText : QString();
     }
   }
-  // 8, 9. The phone settings changed the printer's address.
+  // The phone settings changed the printer's address.
   if (isMobile()) {
     QCoro::Task<bool> changing = _phoneAddressChange(ip);
     const bool handled = co_await changing;
@@ -68,7 +68,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return statusText;
     }
   }
-  // 10. The dialog names the other client when the last report was a takeover.
+  // The dialog names the other client when the last report was a takeover.
   const bool takeoverReport =
       entryText(statusDetails, "errorMsg").contains(QStringLiteral("another utility connect"));
   QString tips = tr_(QStringLiteral("reconnectTips"));
@@ -76,7 +76,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
   if (takeoverReport && !hostname.isEmpty()) {
     tips = hostname + tr_(QStringLiteral("anotherUserConnected"));
   }
-  // 11. Another printer than the current one: drop it from the list quietly.
+  // Another printer than the current one: drop it from the list quietly.
   if (isDesktop() && ip != QLatin1String("0")) {
     const QString currentIp = entryText(currentPrinterMap(), "IP");
     if (!currentIp.isEmpty() && currentIp != ip) {
@@ -95,14 +95,14 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return statusText;
     }
   }
-  // 12. USB.
+  // A USB printer: its poll reports the loss; nothing more here.
   if (globals::connectType == 0) {
     co_return QString();
   }
-  // 13.
+  // A loss the user caused (a disconnect or its clean-up) is not repaired.
   const bool intentional =
       isDesktop() && (globals::userDisconnectCleanupRunning || globals::takeIntentionalDisconnect(ip));
-  // 14. The desktop reconnects on its own unless another client took the printer.
+  // The desktop reconnects on its own unless another client took the printer.
   if (isDesktop() && !takeoverReport && !intentional) {
     std::function<QCoro::Task<bool>()> action = [this] { return autoReconnect(); };
     QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
@@ -114,7 +114,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       co_return statusText;
     }
   }
-  // 15.
+  // The printer's notifications go with its link.
   {
     QCoro::Task<> removing = linkNotices().removeNotificationsByIP(ip);
     co_await removing;
@@ -122,12 +122,12 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
   if (!*alive) {
     co_return QString();
   }
-  // 16.
+  // A phone loss that a takeover or a newer session outdated ends here.
   if (isMobile() && !stillApplies()) {
     co_return tr_(QStringLiteral("connectionLost"));
   }
   if (isDesktop()) {
-    // 17.
+    // Desktop: end the user's clean-up, or mark the link down and ask.
     if (intentional) {
       globals::userDisconnectCleanupRunning = false;
     } else {
@@ -135,7 +135,7 @@ QCoro::Task<QString> ReportListener::_handleStatus3003(QString ip, QObject *sour
       _showDesktopDisconnectDialog(ip, tips);
     }
   } else {
-    // 18.
+    // Phones: hand the printer to the dashboard and prompt after a short pause.
     if (globals::userDisconnectCleanupRunning || (dash && dash->isIntentionalDisconnectWindow())) {
       globals::userDisconnectCleanupRunning = false;
     } else {
@@ -184,6 +184,7 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
     co_return false;
   }
   auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>();
+  const nlohmann::ordered_json newAddress = {{"IP", newIp.toStdString()}};
   if (auto *list = printers()) {
     auto entries = list->entries();
     bool rewritten = false;
@@ -200,10 +201,20 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
     } else {
       sdk_func::info(QStringLiteral("IP-change reconnect ok but ") + ip +
                      QStringLiteral(" missing from connectedPrinterList — re-adding"));
+      if (info) {
+        info->setCurrentPrinter(newAddress);
+      }
       auto current = currentPrinterMap();
       current["IP"] = newIp.toStdString();
       list->addConnectedPrinterList(current);
     }
+  }
+  // The current printer is now the one at the new address: a later loss report from
+  // there is matched to it, and the status line names the new host.
+  if (info) {
+    info->setCurrentPrinter(newAddress);
+  }
+  if (auto *list = printers()) {
     list->update();
   }
   if (info) {

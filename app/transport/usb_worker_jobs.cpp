@@ -2,6 +2,8 @@
 
 #include "core/sdk_log.h"
 #include "link/aes.h"
+#include "link/byte_fields.h"
+#include "link/frame_lengths.h"
 #include "transport/qvmessage_library.h"
 #include "transport/qvmessage_library_calls.h"
 #include "transport/usb_port_lock.h"
@@ -113,14 +115,6 @@ bool isPlainStart(const QByteArray &bytes, bool acceptOm) {
   return bytes.startsWith("#QVScript;") || bytes.startsWith("#UT>") || (acceptOm && bytes.startsWith("#OM>"));
 }
 
-quint32 littleEndian32(const QByteArray &bytes, int at) {
-  quint32 value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
-  }
-  return value;
-}
-
 }  // namespace
 
 void closeHeldPort() {
@@ -194,26 +188,35 @@ QVariant _executeUsbReceive(const UsbReceiveParams &params) {
       if (reply.size() < 32) {
         throw std::runtime_error("frame header too short");
       }
-      const qint64 dataLength = littleEndian32(reply, 28);
+      const qint64 dataLength = sdk_func::littleEndianAt(reply, 28);
       const qint64 total = totalFrameBytes(dataLength, isAes);
       console(QString::number(dataLength + (isAes ? 57 : 0)) + QStringLiteral(" USB should recv ") +
               QString::number(total));
       if (total > params.capacity) {
         return QByteArray("buffer overflow");
       }
+      // The printer's chunked cipher is 16 bytes shorter than the computed total when
+      // the plain frame is a multiple of 1008 bytes: the reply is whole as soon as
+      // the bytes read form either length, so no read waits for bytes never sent.
+      const qint64 plainLength = dataLength + sdk_func::kReplyOverhead;
+      qint64 received = kPiece;
+      auto whole = [&] { return isAes && sdk_func::isCompleteCipherLength(received, plainLength); };
       qint64 rest = total - kPiece;
-      while (rest > kPiece) {
+      while (rest > kPiece && !whole()) {
         const QByteArray block = readUpTo(api, buffer.get(), kPiece, params.timeout);
         if (block.isEmpty()) {
           break;
         }
         reply.append(piece(block));
+        received += block.size();
         rest -= block.size();
         if (block.size() < kPiece) {
           break;  // the printer went quiet inside a piece
         }
       }
-      if (rest <= 0) {
+      if (whole()) {
+        console(QStringLiteral("USB recv ") + QString::number(received) + QStringLiteral(" ok!\n"));
+      } else if (rest <= 0) {
         readOnce(api, buffer.get(), 0, params.timeout);  // what it brings is dropped
       } else {
         const QByteArray last =

@@ -76,11 +76,12 @@ void DataSession::handle(ReaderItem item) {
       break;
     case ReaderItem::Kind::Um:
       sendText("#UM>HS0:" + _context.state->persona().model.toUtf8() + ',' +
-               _context.state->persona().uid.toUtf8() + "\r\n");
+                   _context.state->persona().uid.toUtf8() + "\r\n",
+               false);
       break;
     case ReaderItem::Kind::Probe:
       if (!_context.state->persona().usbProbeReply.isEmpty()) {
-        sendText(_context.state->persona().usbProbeReply);
+        sendText(_context.state->persona().usbProbeReply, false);
       }
       break;
     case ReaderItem::Kind::Raw:
@@ -97,6 +98,15 @@ void DataSession::handleFrame(RequestFrame frame) {
   LinkIds &ids = *_context.ids;
   const FrameHeader &h = frame.header;
   const std::uint32_t n = h.dataLen;
+  if (_context.state->persona().strictRequestForm && frame.encrypted != ids.lastAnswerEncrypted) {
+    sdk_func::warning(QStringLiteral("[printer-sim] strict: a ") +
+                      (frame.encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain")) +
+                      QStringLiteral(" frame after a ") +
+                      (ids.lastAnswerEncrypted ? QStringLiteral("encrypted") : QStringLiteral("plain")) +
+                      QStringLiteral(" answer refused"));
+    sendFrame(kReset, ids.printerSeq, h.seq, h.sid);
+    return;
+  }
   switch (h.control) {
     case control::kRequest: {
       const std::uint32_t seq = ids.nextHandshakeSeq;
@@ -169,10 +179,14 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
   if (_context.cipher.isValid()) {
     bytes = _context.cipher.encrypt(bytes);
   }
+  _context.ids->lastAnswerEncrypted = _context.cipher.isValid();
   _pacer->send(bytes, plan);
 }
 
-void DataSession::sendText(const QByteArray &text) {
+void DataSession::sendText(const QByteArray &text, bool setsHostFlag) {
+  if (setsHostFlag) {
+    _context.ids->lastAnswerEncrypted = false;
+  }
   _pacer->send(text, _context.faults->takeReplyPlan(false));
 }
 
@@ -184,7 +198,10 @@ void DataSession::handleScript(const ReaderItem &item) {
   _context.state->recordCommand(QStringLiteral("#QVScript;") + QString::fromUtf8(command->word));
   const Persona &persona = _context.state->persona();
   if (command->word == "check") {
-    sendText(script::checkReply(command->seq, persona, _context.state->status()));
+    const QByteArray answer = _context.faults->takeBadCheckReply()
+                                  ? script::checkReplyWithoutStatus(command->seq, persona)
+                                  : script::checkReply(command->seq, persona, _context.state->status());
+    sendText(answer);
   } else if (command->word == "run") {
     startRun(*command);
   } else if (command->word == "close") {

@@ -28,6 +28,8 @@ struct LinkIds {
   std::uint32_t printerSeq = 0;
   std::uint32_t expectSeq = 0;
   std::uint32_t nextHandshakeSeq = 0;
+  // The form of the last answer the host read as a reply: what its channel flag says.
+  bool lastAnswerEncrypted = false;
 };
 
 // One data link of the printer (TCP port 9001 or the USB device): reads what the
@@ -70,7 +72,8 @@ class DataSession : public QObject {
   void finishRun();
   void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
                  const QByteArray &data = {});
-  void sendText(const QByteArray &text);
+  // A text answer; setsHostFlag is false for the answers a host reads raw (the probe).
+  void sendText(const QByteArray &text, bool setsHostFlag = true);
 
   QPointer<ByteLink> _link;
   Context _context;

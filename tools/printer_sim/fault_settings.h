@@ -29,6 +29,7 @@ struct Faults {
   bool statusPortClosed = false;  // the status port refuses and drops connections
   int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
   qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)
+  int badCheckReplies = 0;        // identity checks answered with an empty status field
 
   bool operator==(const Faults &) const = default;
 };
@@ -59,6 +60,7 @@ class FaultSettings {
   // Consume one use of the counted faults.
   FrameFault takeFrameFault(std::uint8_t *code);
   ReplyPlan takeReplyPlan(bool isFrame);
+  bool takeBadCheckReply();
 
  private:
   void changed();

@@ -64,6 +64,8 @@ const std::vector<IntOption> &faultOptions() {
        [](Faults &f, qint64 v) { f.badMd5 = int(v); }},
       {"no-reply", "N", "Leave the next N requests on the data link unanswered; -1: all.",
        [](Faults &f, qint64 v) { f.noReply = int(v); }},
+      {"bad-check", "N", "Answer the next N identity checks with an empty status field; -1: all.",
+       [](Faults &f, qint64 v) { f.badCheckReplies = int(v); }},
       {"delay", "MS", "Wait MS milliseconds before every answer on the data link.",
        [](Faults &f, qint64 v) { f.delayMs = v; }},
       {"stall-after", "BYTES", "Stop the next answer after BYTES bytes and say nothing more on that link.",

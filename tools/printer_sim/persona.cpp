@@ -234,6 +234,7 @@ Persona Persona::fromJson(const Json &json) {
   }
   readObject(json, "cannedReplies", p.cannedReplies);
   readInt(json, "initialSeq", p.initialSeq);
+  readBool(json, "strictRequestForm", p.strictRequestForm);
   return p;
 }
 

@@ -96,6 +96,10 @@ struct Persona {
   UsbIdentity usb;
   Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
   std::uint32_t initialSeq = 1000;      // the printer's first sequence number
+  // A strict printer takes a frame only in the form the host's channel flag gives it:
+  // encrypted after an encrypted answer, plain after a plain one (or before any).
+  // Frames in the other form are refused with a reset answer.
+  bool strictRequestForm = false;
 
   // A current printer on the encrypted channel, or one on the plain channel.
   static Persona current(bool aesChannel = true);

@@ -46,8 +46,8 @@ QString unescapeName(const QByteArray &name) {
   return QString::fromUtf8(out);
 }
 
-QByteArray checkReply(const QByteArray &seq, const Persona &p, int status) {
-  const QByteArray statusField = QByteArray::number(status).left(1);
+namespace {
+QByteArray checkReplyFields(const QByteArray &seq, const Persona &p, const QByteArray &statusField) {
   QList<QByteArray> fields = {"check", seq, p.name.toUtf8(), p.model.toUtf8(), p.dpi.toUtf8()};
   if (p.check.layout == QLatin1String("short")) {
     fields << p.qvScriptVersion.toUtf8() << statusField;
@@ -62,6 +62,15 @@ QByteArray checkReply(const QByteArray &seq, const Persona &p, int status) {
     }
   }
   return join(fields);
+}
+}  // namespace
+
+QByteArray checkReply(const QByteArray &seq, const Persona &p, int status) {
+  return checkReplyFields(seq, p, QByteArray::number(status).left(1));
+}
+
+QByteArray checkReplyWithoutStatus(const QByteArray &seq, const Persona &p) {
+  return checkReplyFields(seq, p, QByteArray());
 }
 
 QByteArray terminalUpdate(const QByteArray &word, const QByteArray &seq, const QString &text) {

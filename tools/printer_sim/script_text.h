@@ -26,6 +26,8 @@ QString unescapeName(const QByteArray &name);
 
 // The answer to "check" in the printer's layout (long or short).
 QByteArray checkReply(const QByteArray &seq, const Persona &persona, int status);
+// The same answer with its status field left empty: a malformed answer.
+QByteArray checkReplyWithoutStatus(const QByteArray &seq, const Persona &persona);
 // One piece of console output while a script runs.
 QByteArray terminalUpdate(const QByteArray &word, const QByteArray &seq, const QString &text);
 // The final answer of a run or update: three values, the preview picture in Base64,

@@ -4,8 +4,9 @@
 #include "link/app_secrets.h"
 #include "link/globals.h"
 #include "link/sdk_func.h"
-#include "testing/log_capture.h"
 #include "secrets_fixture.h"
+#include "testing/event_pump.h"
+#include "testing/log_capture.h"
 #include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,20 @@ SdkDataPack commandRecord(const QByteArray &body) {
   return record;
 }
 
-// Runs the event loop until the condition holds (driven by events, never by time).
+// Runs the event loop until the condition holds (driven by events, never by time);
+// a real-time guard only turns a hang into a failure.
 void spinUntil(const std::function<bool()> &condition) {
-  for (int round = 0; round < 100000 && !condition(); ++round) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ASSERT_TRUE(testing_support::processEventsUntil(condition, 10000, QEventLoop::AllEvents));
+}
+
+// The frame of a request, or a failure (not a hang) when the request never ends.
+std::optional<QByteArray> finishOrFail(QCoro::Task<QByteArray> task) {
+  RunningTask<QByteArray> running(std::move(task));
+  if (!testing_support::processEventsUntil([&] { return running.done(); }, 10000, QEventLoop::AllEvents)) {
+    ADD_FAILURE() << "the request never ended";
+    return std::nullopt;
   }
-  ASSERT_TRUE(condition());
+  return running.take();
 }
 
 // A front of its own on a stopped clock, with the application log captured.
@@ -110,10 +119,11 @@ TEST_F(MsgIsolateWorkerTest, AWorkerKilledMidRequestIsReplacedAndTheRequestRetri
   const quint64 firstGeneration = worker.generation();
 
   worker.debugKillWorker();
-  const QByteArray frame = finish(std::move(task));
+  const std::optional<QByteArray> frame = finishOrFail(std::move(task));
   sdk_func::currentSdkCommand.clear();
+  ASSERT_TRUE(frame.has_value());
 
-  EXPECT_EQ(frame, SdkDataPack(record).getMsg(false));
+  EXPECT_EQ(*frame, SdkDataPack(record).getMsg(false));
   EXPECT_EQ(worker.debugSpawnCount(), 2);
   EXPECT_GT(worker.generation(), firstGeneration);
   const QString text = logText();

@@ -9,8 +9,8 @@
 #include "link/sdk_reply_files.h"
 #include "link/sdk_reply_link.h"
 #include "link/sdk_reply_routing.h"
-#include "testing/log_capture.h"
 #include "reply_frames.h"
+#include "testing/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +218,9 @@ TEST_F(ReplyStateTest, StatusByteIsStoredInThePrinter) {
   ReplyFrame frame = dataFrame(0x08);
   frame.data = QByteArray(1, '\x03');
   EXPECT_EQ(frame.bytes().size(), 58);
-  EXPECT_EQ(*check(frame.bytes()).get<qint64>(), 3);
+  const SdkReplyValue result = check(frame.bytes());
+  ASSERT_TRUE(result.is<qint64>()) << result.describe().toStdString();
+  EXPECT_EQ(*result.get<qint64>(), 3);
   EXPECT_EQ(globals::printer.status, 3);
 }
 

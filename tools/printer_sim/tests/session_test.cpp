@@ -144,3 +144,41 @@ TEST_P(ChannelSession, SessionSurvivesAReconnectOfTheSocket) {
 
 INSTANTIATE_TEST_SUITE_P(Channels, ChannelSession, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Encrypted" : "Plain"; });
+
+namespace {
+
+struct StrictFormCase {
+  const char *name;
+  bool strict;
+  std::uint8_t expectedControl;  // of the answer to an encrypted connect request after the check
+};
+
+class StrictRequestForm : public SimFixture, public ::testing::WithParamInterface<StrictFormCase> {};
+
+}  // namespace
+
+// After the plain answer to the identity check a host that follows its channel flag
+// sends the connect request plain: a strict printer refuses the encrypted one with a
+// reset, the lenient printer answers it.
+TEST_P(StrictRequestForm, EncryptedConnectRequestAfterThePlainCheckAnswer) {
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.strictRequestForm = GetParam().strict;
+  startPrinter(persona);
+  auto c = client(true);
+  c->sendRaw("#QVScript;check;0;SIMTEST;#End\n");
+  ASSERT_TRUE(c->readText().startsWith("#QVScript;check;0;"));
+  c->writeFrame(0x40, {});
+  const Reply answer = c->readReply();
+  ASSERT_TRUE(answer.ok);
+  EXPECT_EQ(answer.control, GetParam().expectedControl);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StrictRequestForm,
+                         ::testing::Values(StrictFormCase{"Lenient", false, 0x48},
+                                           StrictFormCase{"Strict", true, 0x04}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PersonaFile, StrictRequestFormIsReadFromThePersona) {
+  EXPECT_FALSE(printer_sim::Persona::fromJson(Json::object()).strictRequestForm);
+  EXPECT_TRUE(printer_sim::Persona::fromJson(Json{{"strictRequestForm", true}}).strictRequestForm);
+}

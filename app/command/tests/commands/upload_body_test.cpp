@@ -15,7 +15,7 @@ struct UploadCase {
   QString name;
   qint64 size;
   int requestId;
-  bool predictionHolds;  // the Part's arithmetic is right for this body
+  bool predictionHolds;  // the quick count of the offset is right for this body
 };
 
 class UploadOffsetTest : public ::testing::TestWithParam<UploadCase> {};
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"non-ASCII name counts UTF-8 bytes", 2, QStringLiteral("图片.bmp"), 300, 42, true},
         // A name long enough that the offset has four digits.
         UploadCase{"four-digit offset", 3, QString(900, QLatin1Char('n')), 5, 12, false},
-        // At the edge: 999 still fits three digits; one byte more and the Part's
-        // 1000 is one short, since the offset's own fourth digit lengthens the text.
+        // At the edge: 999 still fits three digits; one byte more and the quick
+        // count's 1000 is one short, since the offset's own fourth digit lengthens the text.
         UploadCase{"offset 999", 3, QString(880, QLatin1Char('m')), 1, 3, true},
         UploadCase{"offset crosses 1000", 3, QString(881, QLatin1Char('m')), 1, 3, false},
         UploadCase{"quote and backslash", 3, QStringLiteral("a\"b\\c.txt"), 4, 5, false},
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"two-digit type", 10, QStringLiteral("x"), 4, 5, false}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
-TEST(UploadOffset, PartExampleMatchesFormula) {
+TEST(UploadOffset, FiveByteNameExampleMatchesTheCount) {
   EXPECT_EQ(sdk_func::predictedUploadOffset(QStringLiteral("abcde"), 10, 7), 125);
   EXPECT_EQ(sdk_func::uploadOffset(3, QStringLiteral("abcde"), 10, 7), 125);
 }

@@ -1,5 +1,6 @@
 #include "send/send_fixture.h"
 
+#include "link/sdk_func.h"
 #include "printer_sim/fault_settings.h"
 #include "transport/eth_rx_worker.h"
 
@@ -41,6 +42,35 @@ TEST_F(ConnectHandshake, UnansweredCheckFailsBeforeAnyRequestFrame) {
   EXPECT_EQ(sdk_func::qvscriptCheckCommand(), firstCheck);
   EXPECT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
   EXPECT_NE(sdk_func::qvscriptCheckCommand(), firstCheck);
+}
+
+// The network link: the receive path checks the answer and leaves "done"; a refused
+// answer fails the check and the sequence number stays for the next one.
+TEST_F(ConnectHandshake, ARejectedCheckAnswerKeepsTheSequenceNumber) {
+  startPrinter(false);
+  sim->faults().update([](Faults &f) { f.badCheckReplies = 1; });
+  const qint64 before = sdk_func::qvscriptSeq;
+  EXPECT_FALSE(finishTask(sdk_func::connectPrinterSdkPack()));
+  EXPECT_EQ(sdk_func::qvscriptSeq, before);
+  EXPECT_EQ(logCount(QStringLiteral("ERROR"),
+                     QStringLiteral("[QvscriptCheck失败] 验证消息: 数据格式错误或校验失败")),
+            1);
+  EXPECT_FALSE(globals::SDKmsg.isConnect);
+  EXPECT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
+  EXPECT_EQ(sdk_func::qvscriptSeq, before + 1);
+}
+
+// A close answer that does not match the session: the receive path refuses it, and
+// the close reports false with the warning that names what came back.
+TEST_F(ConnectHandshake, ARefusedCloseAnswerFailsTheCloseWithItsWarning) {
+  startPrinter(false);
+  ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
+  // The printer answers with its own sequence number, which no longer matches ours.
+  globals::SDKmsg.ackNum = sdk_func::intToList(12345);
+  EXPECT_FALSE(finishTask(sdk_func::closeSdkPack()));
+  EXPECT_EQ(logCount(QStringLiteral("WARNING"), QStringLiteral("SDK关闭回复类型或结果无效")), 1)
+      << logText().toStdString();
+  EXPECT_FALSE(globals::connectedTCPSockets.contains(globals::currentIp));
 }
 
 // A command that holds the lock beyond 15 s: the connect gives up, and reports
@@ -151,5 +181,34 @@ TEST_F(ConnectHandshake, WorkerDeathEndsTheWaitAndANewWorkerTakesOver) {
   EXPECT_TRUE(EthRxWorker::instance().started());
   EXPECT_TRUE(finishTask(command(QStringLiteral("getAllInfo"))).isTrue());
 }
+
+}  // namespace
+
+namespace {
+
+// A printer that takes each frame only in the form the host's channel flag gives it:
+// the connect request after the plain check answer, the ack and the commands after
+// an encrypted answer, the close, and a handshake again on the open link.
+class StrictPrinter : public SendFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StrictPrinter, EveryFrameOfTheLinkFollowsTheChannelFlag) {
+  const bool aes = GetParam();
+  printer_sim::Persona persona = printer_sim::Persona::current(aes);
+  persona.strictRequestForm = true;
+  startPrinter(aes, persona);
+  ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
+  EXPECT_FALSE(finishTask(command(QStringLiteral("getAllInfo"))).isFalse());
+  EXPECT_EQ(sdk_func::isAesChannel, aes);
+  // A handshake on the open link, with the flag as the last reply left it.
+  ASSERT_TRUE(finishTask(sdk_func::waitLastCmdFinish(5, QStringLiteral("rehandshake"))));
+  EXPECT_TRUE(finishTask(sdk_func::_desktopConnect()));
+  sdk_func::_releaseSdkCommandLock();
+  EXPECT_FALSE(finishTask(command(QStringLiteral("getAllInfo"))).isFalse());
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+  EXPECT_FALSE(logText().contains(QStringLiteral("strict:"))) << logText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, StrictPrinter, ::testing::Values(false, true),
+                         [](const auto &info) { return std::string(info.param ? "Encrypted" : "Plain"); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "send/send_fixture.h"
 
 #include "printer_sim/fault_settings.h"
+#include "printer_sim/frame.h"
+#include "transport/eth_rx_worker.h"
 
 #include "link/sdk_func.h"
 
@@ -97,6 +99,49 @@ TEST_F(LinkReplies, LateReplyOfAnAbandonedExchangeIsNotTaken) {
   clock.advance(1000);
   runFor(10);
   EXPECT_FALSE(sdk_func::ethLock);
+}
+
+// A result the receive worker made for an exchange that has ended (an older epoch)
+// is dropped even when its session is the live one: it changes neither the frame
+// record nor the reply result. The same result of the current exchange does.
+TEST_F(LinkReplies, StaleWorkerResultOnTheLiveSessionChangesNothing) {
+  startPrinter(false);
+  ASSERT_TRUE(finishTask(sdk_func::connectPrinterSdkPack()));
+  int liveSession = -1;
+  for (const auto &[id, entry] : transport_func::_ethSessions) {
+    if (entry.socket == transport_func::activeDataSocket) {
+      liveSession = id;
+    }
+  }
+  ASSERT_GE(liveSession, 0);
+  printer_sim::ReplyFrame frame;
+  frame.header.pid = QByteArrayLiteral("QV4200001");
+  frame.header.sid = QByteArray(3, '\x07');
+  frame.header.seq = 0x01020304;
+  frame.header.ack = 0x0A0B0C0D;
+  frame.header.control = printer_sim::control::kConnectReply;
+  EthRxResult result;
+  result.sessionId = liveSession;
+  result.bytes = printer_sim::encodeReply(frame);
+  result.length = result.bytes.size();
+  sdk_func::expectedReplyKind = 0;
+  result.parse = sdk_func::parseSdkReplyPure(result.bytes, QString(), 0, 0);
+  const int current = EthRxWorker::instance().epoch();
+
+  const SdkDataPack recordBefore = globals::SDKmsg;
+  sdk_func::ethRet = SdkReplyValue(qint64(4242));
+  sdk_func::ethLock = false;
+  result.epoch = current - 1;
+  finishTask(transport_func::handleEthRxWorkerResult(result));
+  EXPECT_TRUE(globals::SDKmsg == recordBefore);
+  EXPECT_EQ(sdk_func::ethRet.describe(), SdkReplyValue(qint64(4242)).describe());
+  EXPECT_FALSE(sdk_func::ethLock);
+
+  result.epoch = current;
+  finishTask(transport_func::handleEthRxWorkerResult(result));
+  EXPECT_FALSE(globals::SDKmsg == recordBefore);
+  EXPECT_NE(sdk_func::ethRet.describe(), SdkReplyValue(qint64(4242)).describe());
+  EXPECT_TRUE(sdk_func::ethLock);
 }
 
 }  // namespace

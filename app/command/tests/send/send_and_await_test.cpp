@@ -44,26 +44,40 @@ TEST_P(SendAndAwait, ConnectCommandAndClose) {
   EXPECT_FALSE(globals::connectedTCPSockets.contains(globals::currentIp));
 }
 
-TEST_P(SendAndAwait, ResendRequestedThreeTimesSucceeds) {
-  connectPrinter();
-  sim->faults().update([](Faults &f) { f.resendRequests = 3; });
-  const SdkReplyValue info = finishTask(command(QStringLiteral("getAllInfo")));
-  EXPECT_TRUE(info.isTrue()) << info.describe().toStdString();
-  EXPECT_EQ(sim->faults().get().resendRequests, 0);
-  EXPECT_EQ(printerCommandCount(QStringLiteral("getAllInfo")), 1);
-  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
-}
+// The printer asks for the frame again (0x28) or says the identifiers are out of
+// step (0x20): either way at most three resends follow the first send.
+struct ResendCase {
+  const char *name;
+  std::function<void(Faults &)> fault;
+  bool succeeds;
+};
 
-// Four sends in all: the fourth resend request ends the command.
-TEST_P(SendAndAwait, ResendRequestedFourTimesFails) {
+TEST_P(SendAndAwait, AtMostThreeResendsForEitherAskingCode) {
   connectPrinter();
-  sim->faults().update([](Faults &f) { f.resendRequests = 4; });
-  const SdkReplyValue info = finishTask(command(QStringLiteral("getAllInfo")));
-  EXPECT_TRUE(info.isFalse()) << info.describe().toStdString();
-  EXPECT_EQ(sim->faults().get().resendRequests, 0);
-  EXPECT_EQ(printerCommandCount(QStringLiteral("getAllInfo")), 0);
-  EXPECT_EQ(sdk_func::resendCount, 0);
-  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  const ResendCase cases[] = {
+      {"resend x3", [](Faults &f) { f.resendRequests = 3; }, true},
+      {"resend x4", [](Faults &f) { f.resendRequests = 4; }, false},
+      {"out of step x3", [](Faults &f) { f.outOfStep = 3; }, true},
+      {"out of step x4", [](Faults &f) { f.outOfStep = 4; }, false},
+  };
+  int carriedOut = 0;
+  for (const ResendCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->faults().update(c.fault);
+    const SdkReplyValue info = finishTask(command(QStringLiteral("getAllInfo")));
+    if (c.succeeds) {
+      EXPECT_TRUE(info.isTrue()) << info.describe().toStdString();
+      ++carriedOut;
+    } else {
+      EXPECT_TRUE(info.isFalse()) << info.describe().toStdString();
+    }
+    // Every asking answer was used up: the fourth one ended the command.
+    EXPECT_EQ(sim->faults().get().resendRequests, 0);
+    EXPECT_EQ(sim->faults().get().outOfStep, 0);
+    EXPECT_EQ(printerCommandCount(QStringLiteral("getAllInfo")), carriedOut);
+    EXPECT_EQ(sdk_func::resendCount, 0);
+    EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  }
 }
 
 // No reply in time: the session is made afresh and the command is reported
@@ -170,6 +184,26 @@ TEST(ExpectedVisualRetCmd, OnlyVisualCommandsMustBeNamed) {
   EXPECT_EQ(sdk_func::_expectedVisualRetCmd(QStringLiteral("sendTargetInfo")),
             QStringLiteral("sendTargetInfo"));
   EXPECT_TRUE(sdk_func::_expectedVisualRetCmd(QStringLiteral("getAllInfo")).isEmpty());
+}
+
+class SendFailures : public SendFixture {};
+
+// A transport that throws something other than a std::exception: the send reports
+// false with a log line and leaves the lock free, the exception never reaches the caller.
+TEST_F(SendFailures, AnyExceptionOfTheTransportIsFalseAndALogLine) {
+  const auto previous = sdk_func::usbSendData;
+  sdk_func::usbSendData = [](QByteArray) -> QCoro::Task<bool> {
+    throw 42;
+    co_return true;
+  };
+  globals::connectType = 0;
+  SdkReplyValue result;
+  EXPECT_NO_THROW(result = finishTask(command(QStringLiteral("getAllInfo"))));
+  EXPECT_TRUE(result.isFalse());
+  EXPECT_EQ(logCount(QStringLiteral("ERROR"), QStringLiteral("[发送异常] getAllInfo: unknown error")), 1)
+      << logText().toStdString();
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  sdk_func::usbSendData = previous;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // communication library.
 #include "testing/task_wait.h"
 
+#include "command/command_registration.h"
+#include "command/connect_handshake.h"
 #include "command/usb_command.h"
 #include "core/manual_clock.h"
 #include "core/sdk_log.h"
@@ -10,16 +12,21 @@
 #include "link/json_func.h"
 #include "link/sdk_reply_files.h"
 #include "link/sdk_reply_routing.h"
+#include "printer_sim/command_handlers.h"
+#include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_simulator.h"
 #include "transport/qvmessage_library_calls.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -115,6 +122,54 @@ TEST_F(UsbCommandPath, ConnectIdentityCheckAllInfoAndA2MiBDownload) {
   EXPECT_EQ(recorded.stored.size(), big.size());
   EXPECT_TRUE(recorded.stored == big);
   EXPECT_EQ(recorded.storedName, QString());  // the USB path knows no file name
+}
+
+// The text the USB worker printed while fn ran.
+QString usbConsoleDuring(const std::function<void()> &fn) {
+  std::FILE *sink = std::tmpfile();
+  sdk_func::setConsoleSink(sink);
+  fn();
+  sdk_func::setConsoleSink(nullptr);
+  std::fflush(sink);
+  std::rewind(sink);
+  QByteArray text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, sink)) > 0;) {
+    text.append(chunk, static_cast<qsizetype>(n));
+  }
+  std::fclose(sink);
+  return QString::fromUtf8(text);
+}
+
+// A plain reply of 2 x 1008 bytes goes as two whole cipher pieces, 16 bytes fewer than
+// the computed total: the worker takes the reply after the second piece and makes no
+// read that would wait out its 5 s time-out.
+TEST_F(UsbCommandPath, EncryptedReplyOfWholePiecesArrivesWithoutAnExtraRead) {
+  const QByteArray body = json_func::generateJsonCmd(QStringLiteral("getAllInfo")).toUtf8();
+  const auto request = nlohmann::ordered_json::parse(body.toStdString());
+  nlohmann::ordered_json allInfo = {{"deviceName", "QV420-SIM"}, {"pad", ""}};
+  const auto replyLength = [&] {
+    return static_cast<qint64>(printer_sim::replyJson(request, "getAllInfo", 200, allInfo).dump().size());
+  };
+  allInfo["pad"] = std::string(static_cast<std::size_t>(2016 - 57 - replyLength()), 'p');
+  ASSERT_EQ(replyLength() + 57, 2016);
+  printer_sim::Persona persona = printer_sim::Persona::current(true);
+  persona.allInfo = allInfo;
+  plug(persona);
+  ASSERT_TRUE(finish(sdk_func::connectPrinter_USB(1)));
+
+  core::ManualClock clock;  // stands still: only the library's own read time-out could wait
+  core::ScopedClock scoped(clock);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  SdkReplyValue result;
+  const QString console = usbConsoleDuring([&] { result = finish(sdk_func::sendSdkDataPack_usb(body, 1)); });
+  EXPECT_LT(elapsed.elapsed(), 4000) << "a read waited for bytes the printer never sends";
+  EXPECT_FALSE(result.isFalse()) << result.describe().toStdString();
+  EXPECT_TRUE(sdk_func::isAesChannel);
+  EXPECT_TRUE(console.contains(QStringLiteral("2016 USB should recv 2064"))) << console.toStdString();
+  EXPECT_TRUE(console.contains(QStringLiteral("USB recv 2048 ok!"))) << console.toStdString();
+  EXPECT_TRUE(console.contains(QStringLiteral("usb recv over! 2016 bytes"))) << console.toStdString();
 }
 
 TEST_F(UsbCommandPath, ProbeTellsAnOlderPrinterFromANewerOne) {
@@ -243,6 +298,24 @@ TEST_F(UsbCommandPath, SettingsPasswordCheckRightAndWrong) {
   const QString log = logText();
   EXPECT_EQ(log.count(QStringLiteral("password correct!")), 1);
   EXPECT_EQ(log.count(QStringLiteral("password incorrect!")), 1);
+}
+
+// The identity check on the USB link, the general path: a malformed answer comes back
+// as bytes and is refused by the check; the sequence number grows only on success.
+TEST_F(UsbCommandPath, ARejectedCheckAnswerKeepsTheSequenceNumber) {
+  plug(printer_sim::Persona::current(false));
+  command::registerServices();
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  sim->faults().update([](printer_sim::Faults &f) { f.badCheckReplies = 1; });
+  const qint64 before = sdk_func::qvscriptSeq;
+  EXPECT_FALSE(finish(sdk_func::QvscriptCheck()));
+  EXPECT_EQ(sdk_func::qvscriptSeq, before);
+  EXPECT_TRUE(logText().contains(QStringLiteral("[QvscriptCheck失败] 验证消息: 数据格式错误或校验失败")));
+  EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  EXPECT_TRUE(finish(sdk_func::QvscriptCheck()));
+  EXPECT_EQ(sdk_func::qvscriptSeq, before + 1);
+  globals::connectType = 1;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "transport/eth_rx_state.h"
+#include "link/byte_fields.h"
 #include "transport/eth_sessions.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,15 @@ TEST(EthRxState, EndMarkerIsFoundAcrossAppends) {
   EXPECT_EQ(state.plain, QByteArray("abc#End\n"));
 }
 
-TEST(EthByteHelpers, ListToInt) {
-  EXPECT_EQ(transport_func::listToInt(QByteArray::fromHex("0102")), 513);
-  EXPECT_EQ(transport_func::listToInt(QByteArray()), 0);
-  EXPECT_EQ(transport_func::listToInt(QByteArray::fromHex("ffffffff")), 4294967295LL);
-  EXPECT_EQ(transport_func::listToInt(QByteArray::fromHex("0102030405")), -1);
+TEST(EthByteHelpers, ByteListToInt) {
+  EXPECT_EQ(sdk_func::byteListToInt(QByteArray::fromHex("0102")), 513);
+  EXPECT_EQ(sdk_func::byteListToInt(QByteArray()), 0);
+  EXPECT_EQ(sdk_func::byteListToInt(QByteArray::fromHex("ffffffff")), 4294967295LL);
+  EXPECT_EQ(sdk_func::byteListToInt(QByteArray::fromHex("0102030405")), -1);
+  EXPECT_EQ(sdk_func::littleEndianAt(QByteArray::fromHex("aa0102030405"), 1), 0x04030201);
+  EXPECT_EQ(sdk_func::littleEndianAt(QByteArray::fromHex("aa010203"), 1, 3), 0x030201);
+  EXPECT_EQ(sdk_func::byteListText(QByteArray::fromHex("235554")), QStringLiteral("[35, 85, 84]"));
+  EXPECT_EQ(sdk_func::byteText(QByteArray::fromHex("2355e9")), QString::fromUtf8("#U\u00e9"));
 }
 
 TEST(EthByteHelpers, GetLastIndex) {

@@ -246,6 +246,22 @@ TEST_F(LinkLost3003, NewDesktopAddressReconnectsThereUnderTheOldName) {
   EXPECT_EQ(list->list[0]["IP"], "10.0.0.50");
   EXPECT_EQ(list->list[0]["message"], "IP : 10.0.0.50");
   EXPECT_EQ(utility->reads, 1);
+  // The current printer moved with it: its later loss reports are its own.
+  EXPECT_EQ(info->currentPrinter()["IP"], "10.0.0.50");
+  EXPECT_EQ(info->currentPrinter()["uid"], "abc123");
+}
+
+// The printer was missing from the list: it comes back under its new address.
+TEST_F(LinkLost3003, NewDesktopAddressReAddsAMissingEntryUnderTheNewAddress) {
+  utility->edit("10.0.0.50");
+  list->list.clear();
+  connectAnswers = {true};
+  globals::label.status = 0;
+  auto task = listener->updateStatus(3003, QStringLiteral("10.0.0.5"), &statusSocket);
+  settle(clock, task);
+  EXPECT_EQ(logged("IP-change reconnect ok but 10.0.0.5 missing from connectedPrinterList — re-adding"), 1);
+  EXPECT_TRUE(calls.lines.contains("addConnected:10.0.0.50"));
+  EXPECT_EQ(info->currentPrinter()["IP"], "10.0.0.50");
 }
 
 using WakeRecheck = ListenerFixture;

@@ -80,15 +80,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlainReplies,
                              PlainCase{"ThreePieces", 3000 - 57, {"1024", "1024", "952"}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(UsbWorkerJobs, AesFrameIsDecryptedPieceByPiece) {
-  const QByteArray plain = plainFrame(2500);  // 2557 plain bytes: three cipher pieces
+struct AesCase {
+  const char *name;
+  int plainLength;  // of the whole frame
+  // Reads the worker makes after opening: sizes asked for, in order.
+  QStringList reads;
+};
+
+class AesReplies : public UsbWorkerJobs, public ::testing::WithParamInterface<AesCase> {};
+
+// A plain frame that fills whole 1008-byte pieces is 16 bytes shorter on the wire than
+// the computed total: the worker stops at the last piece instead of asking for 16 more
+// bytes that never come (a read that would wait out its whole time-out).
+TEST_P(AesReplies, AreDecryptedPieceByPieceWithNoReadPastTheLastPiece) {
+  const AesCase &c = GetParam();
+  const QByteArray plain = plainFrame(c.plainLength - 57);
   const QByteArray cipher = aes::encryptAesChunk(plain);
-  ASSERT_EQ(usb_worker::totalFrameBytes(2500, true), cipher.size());
   lib.queue(cipher);
   const UsbReceiveResult result = asResult(usb_worker::_executeUsbReceive(receiveParams()));
   EXPECT_TRUE(result.isAes);
   EXPECT_EQ(result.bytes, plain);
+  QStringList expected{QStringLiteral("open 2")};
+  for (const QString &r : c.reads) {
+    expected << QStringLiteral("read %1 5000").arg(r);
+  }
+  expected << QStringLiteral("close");
+  EXPECT_EQ(lib.calls(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AesReplies,
+                         ::testing::Values(
+                             // 2557 plain bytes: three cipher pieces, 2592 bytes on the wire.
+                             AesCase{"ThreePieces", 2557, {"1024", "1024", "544"}},
+                             // 2016 = 2 x 1008: 2048 bytes on the wire, not the computed 2064.
+                             AesCase{"TwoWholePieces", 2016, {"1024", "1024"}},
+                             // 1008: one piece of 1024, whole after the first read.
+                             AesCase{"OneWholePiece", 1008, {"1024"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UsbWorkerJobs, PiecesDeliveredInPartsAreJoinedBeforeDecrypting) {
   const QByteArray plain = plainFrame(3000);
