@@ -1,5 +1,6 @@
 #include "printer_sim/command_handlers.h"
 
+#include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
 
 #include "core/clock.h"
@@ -123,6 +124,18 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   _state.recordCommand(QString::fromStdString(cmd));
   const Json data =
       request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
+  ReplyBody reply = answer(cmd, request, data, binary, jsonLength);
+  if (_faults) {
+    reply.delayMs = _faults->commandDelay(cmd);
+  }
+  return reply;
+}
+
+ReplyBody CommandHandlers::answer(const std::string &cmd, const Json &request, const Json &data,
+                                  const QByteArray &binary, qsizetype jsonLength) {
+  if (const std::optional<int> code = _faults ? _faults->takeCommandFault(cmd) : std::nullopt) {
+    return {replyJson(request, cmd, *code, nullptr, "simulated failure"), {}};
+  }
   for (const Entry &entry : kHandlers) {
     if (cmd == entry.cmd) {
       return (this->*entry.handler)(request, data, binary, jsonLength);
@@ -155,6 +168,7 @@ ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const 
 }
 
 ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  _state.recordSetProperty(data);
   const QStringList unknown = _state.setProperties(data);
   if (!unknown.isEmpty()) {
     // Known keys are stored all the same; 404 names the keys this printer lacks.

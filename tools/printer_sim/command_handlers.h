@@ -9,6 +9,7 @@
 
 namespace printer_sim {
 
+class FaultSettings;
 class PrinterState;
 
 // The body of a reply frame: the JSON text, and after one zero byte the binary
@@ -26,6 +27,7 @@ struct ReplyBody {
   Json json;
   QByteArray binary;
   std::vector<Range> ranges;
+  qint64 delayMs = 0;  // the answer waits this long before it is sent
 
   QByteArray encode() const;
 };
@@ -34,7 +36,8 @@ struct ReplyBody {
 // changing the printer's state as the command says.
 class CommandHandlers {
  public:
-  explicit CommandHandlers(PrinterState &state) : _state(state) {}
+  explicit CommandHandlers(PrinterState &state, FaultSettings *faults = nullptr)
+      : _state(state), _faults(faults) {}
 
   ReplyBody handle(QByteArray dataArea);
 
@@ -62,7 +65,11 @@ class CommandHandlers {
   ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
 
+  ReplyBody answer(const std::string &cmd, const Json &request, const Json &data, const QByteArray &binary,
+                   qsizetype jsonLength);
+
   PrinterState &_state;
+  FaultSettings *_faults;
 };
 
 // The bytes of the label pictures a "getLabelPic" answer carries.

@@ -49,18 +49,18 @@ class FaultTest : public SimFixture {
 
 TEST_F(FaultTest, ResendRequestsComeAsOftenAsAskedAndLeaveTheCommandUndone) {
   set([](Faults &f) { f.resendRequests = 2; });
-  const Json body = commandBody("setProperty", Json{{"darkness", 2}}, 1);
+  const Json body = commandBody("setProperty", Json{{"printDarkness", 2}}, 1);
   for (int i = 0; i < 2; ++i) {
     const std::uint32_t sent = c->seq;
     const Reply r = c->command(body);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.control, 0x28);
     EXPECT_EQ(r.ack, sent);  // the host sends the same frame again
-    EXPECT_EQ(sim->state().allProperty()["darkness"], 10);
+    EXPECT_EQ(sim->state().allProperty()["printDarkness"], 10);
   }
   const Reply done = c->command(body);
   EXPECT_EQ(done.control, 0x08);
-  EXPECT_EQ(sim->state().allProperty()["darkness"], 2);
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 2);
   EXPECT_EQ(sim->faults().get().resendRequests, 0);
 }
 
