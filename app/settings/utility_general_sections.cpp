@@ -46,7 +46,8 @@ void pressWithPrintCommand(QList<bool> &buttons, int index, const char *valueKey
     const bool usePrintCommand = buttons[commandButton];
     setPending(commandKey, usePrintCommand);
     if (!usePrintCommand) {
-      const int reported = refill_values::integerOf(globals::allProperty, valueKey).value_or(0);
+      const auto it = globals::allProperty.find(valueKey);
+      const int reported = it != globals::allProperty.end() && it->is_number_integer() ? it->get<int>() : 0;
       lightIfInRange(buttons, reported < commandButton ? reported : -1);
     }
   } else {
@@ -57,10 +58,6 @@ void pressWithPrintCommand(QList<bool> &buttons, int index, const char *valueKey
 
 double roundedThroughText(double value, int decimals) {
   return QString::number(value, 'f', decimals).toDouble();
-}
-
-int seriesCode() {
-  return refill_values::integerOf(globals::printerSeries, "printerSeries").value_or(0);
 }
 
 }  // namespace

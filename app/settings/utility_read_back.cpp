@@ -22,6 +22,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace settings {
@@ -29,16 +30,6 @@ namespace settings {
 namespace {
 
 constexpr qint64 kRefillLimitMs = 30000;
-
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 // Clears the status-poll pause however the read-back ends.
 struct PollPause {
@@ -101,7 +92,7 @@ QCoro::Task<bool> UtilityFunctionController::runRefillWithLimit(quint64 generati
   // starts, and then stops writing.
   struct Outcome {
     bool done = false;
-    std::exception_ptr error;
+    std::optional<QString> error;
   };
   auto outcome = std::make_shared<Outcome>();
   QPointer<UtilityFunctionController> self(this);
@@ -109,8 +100,10 @@ QCoro::Task<bool> UtilityFunctionController::runRefillWithLimit(quint64 generati
                     QPointer<UtilityFunctionController> guard) -> QCoro::Task<> {
     try {
       co_await c->refill(gen);
+    } catch (const std::exception &e) {
+      out->error = QString::fromUtf8(e.what());
     } catch (...) {
-      out->error = std::current_exception();
+      out->error = QStringLiteral("unknown error");
     }
     out->done = true;
     if (guard) {
@@ -139,7 +132,7 @@ QCoro::Task<bool> UtilityFunctionController::runRefillWithLimit(quint64 generati
     co_return false;
   }
   if (outcome->error) {
-    sdk_func::error(QStringLiteral("retrieveFromPrinter: setValues failed: ") + errorText(outcome->error));
+    sdk_func::error(QStringLiteral("retrieveFromPrinter: setValues failed: ") + *outcome->error);
     co_return false;
   }
   co_return true;

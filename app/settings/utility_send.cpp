@@ -46,7 +46,8 @@ bool UtilityFunctionController::rejectWhileBatchSending(const QString &operation
   }
   sdk_func::info(QStringLiteral("[batchSend] ") + operation +
                  QStringLiteral(" ignored: batch send in progress"));
-  settingsUi().showTip(QStringLiteral("0x001"), false, tr(QStringLiteral("utilityBatchSendInProgress")));
+  settingsUi().showTip(QStringLiteral("0x001"), false,
+                       settings::tr(QStringLiteral("utilityBatchSendInProgress")));
   return true;
 }
 

@@ -106,6 +106,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
 };
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
+  _lastDelayMs = 0;
   const qsizetype zero = dataArea.indexOf('\0');
   const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
   Json request = Json::parse(dataArea.constData(), dataArea.constData() + jsonLength, nullptr, false);
@@ -124,11 +125,11 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   _state.recordCommand(QString::fromStdString(cmd));
   const Json data =
       request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
-  ReplyBody reply = answer(cmd, request, data, binary, jsonLength);
-  if (_faults) {
-    reply.delayMs = _faults->commandDelay(cmd);
+  if (cmd == "setProperty") {
+    _state.recordSetProperty(data);  // every body that arrives, also one a fault refuses
   }
-  return reply;
+  _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
+  return answer(cmd, request, data, binary, jsonLength);
 }
 
 ReplyBody CommandHandlers::answer(const std::string &cmd, const Json &request, const Json &data,
@@ -168,7 +169,6 @@ ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const 
 }
 
 ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, const QByteArray &, qsizetype) {
-  _state.recordSetProperty(data);
   const QStringList unknown = _state.setProperties(data);
   if (!unknown.isEmpty()) {
     // Known keys are stored all the same; 404 names the keys this printer lacks.

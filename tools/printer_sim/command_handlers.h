@@ -27,7 +27,6 @@ struct ReplyBody {
   Json json;
   QByteArray binary;
   std::vector<Range> ranges;
-  qint64 delayMs = 0;  // the answer waits this long before it is sent
 
   QByteArray encode() const;
 };
@@ -40,6 +39,8 @@ class CommandHandlers {
       : _state(state), _faults(faults) {}
 
   ReplyBody handle(QByteArray dataArea);
+  // How long the answer of the last handled command waits before it is sent.
+  qint64 lastDelayMs() const { return _lastDelayMs; }
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
@@ -70,6 +71,7 @@ class CommandHandlers {
 
   PrinterState &_state;
   FaultSettings *_faults;
+  qint64 _lastDelayMs = 0;
 };
 
 // The bytes of the label pictures a "getLabelPic" answer carries.

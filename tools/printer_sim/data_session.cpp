@@ -143,9 +143,8 @@ void DataSession::handleFrame(RequestFrame frame) {
   if (fault == FrameFault::StatusByte) {
     body = QByteArray(1, char(code));
   } else {
-    const ReplyBody reply = _handlers.handle(std::move(frame.data));
-    delayMs = reply.delayMs;
-    body = reply.encode();
+    body = _handlers.handle(std::move(frame.data)).encode();
+    delayMs = _handlers.lastDelayMs();
   }
   const std::uint32_t seq = ids.printerSeq;
   ids.expectSeq = h.seq + n;

@@ -128,6 +128,36 @@ TEST_F(FaultTest, DelayHoldsEveryAnswerBack) {
   EXPECT_TRUE(c->readReply().ok);
 }
 
+TEST_F(FaultTest, CommandFaultsAnswerTheNamedCommandWithTheirCodeThenRunOut) {
+  set([](Faults &f) { f.commandFaults["setProperty"] = {2, 500}; });
+  for (int round = 0; round < 2; ++round) {
+    const Reply refused =
+        c->command(commandBody("setProperty", Json{{"printDarkness", 3.0}}, c->nextRequestId++));
+    EXPECT_EQ(refused.json["retCode"], 500);
+  }
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 10.0);  // not carried out
+  EXPECT_EQ(info().json["retCode"], 200);                        // other commands are not touched
+  const Reply done = c->command(commandBody("setProperty", Json{{"printDarkness", 3.0}}, c->nextRequestId++));
+  EXPECT_EQ(done.json["retCode"], 200);
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 3.0);
+  EXPECT_TRUE(sim->faults().get().commandFaults.empty());
+  // Every setProperty body is logged in arrival order, the refused ones too.
+  EXPECT_EQ(sim->state().setPropertyLog().size(), 3u);
+}
+
+TEST_F(FaultTest, CommandDelayHoldsOnlyThatCommandsAnswer) {
+  set([](Faults &f) { f.commandDelayMs["getAllInfo"] = 500; });
+  const qsizetype before = sim->state().commands().size();
+  sendInfo();
+  ASSERT_TRUE(handled(before + 1));
+  advance(499);
+  EXPECT_TRUE(c->pending().isEmpty());
+  advance(1);
+  EXPECT_TRUE(c->readReply().ok);
+  const Reply properties = c->command(commandBody("getAllProperty", Json::object(), c->nextRequestId++));
+  EXPECT_TRUE(properties.ok);
+}
+
 TEST_F(FaultTest, StallStopsPartWayAndTheLinkStaysSilent) {
   set([](Faults &f) { f.stallAfterBytes = 10; });
   sendInfo();

@@ -154,6 +154,10 @@ TEST_F(GeneralSections, PrintCommandButtonTogglesAndRelightsTheReportedMode) {
 }
 
 TEST_F(GeneralSections, SpeedsAreWrittenAsWholeNumbersWithZeroForHalf) {
+  ordered_json report = generalReport();
+  report["printSpeed"] = 9;
+  report["backfeedSpeed"] = 5;
+  readBack(report);
   const std::pair<double, int> cases[] = {{0.5, 0}, {4, 4}, {4.5, 5}, {2.5, 3}, {1.4, 1}, {17.6, 18}};
   for (const auto &[shown, written] : cases) {
     EXPECT_EQ(settings::speedToPrinter(shown), written) << shown;
