@@ -6,7 +6,8 @@
 
 // The desktop printer-settings controller, as far as the link layer reads it: the
 // import flag and the Ethernet edit state. Reached through
-// globals::utilityController(); the settings module registers the implementation.
+// globals::utilityController(); the settings module registers the implementation
+// (settings::UtilityFunctionController) under this type.
 class UtilityFunctionController : public QObject {
   Q_OBJECT
 
@@ -33,8 +34,9 @@ class UtilityFunctionController : public QObject {
   // Edits of the Ethernet settings that have not been sent yet.
   bool hasUnsentEthernetEdits() const { return _ethernetEdited != _ethernetReadBack; }
 
-  // Reads all settings back from the printer into the controller.
-  virtual QCoro::Task<> retrieveFromPrinter() = 0;
+  // Reads all settings back from the printer into the controller; false when the
+  // printer could not be read or the pages could not be refilled.
+  virtual QCoro::Task<bool> retrieveFromPrinter() = 0;
 
  signals:
   void changed();

@@ -12,6 +12,7 @@
 #include "printers/desktop_printer_list_adapter.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
+#include "settings/settings_registration.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
 #include "shell/controller_registration.h"
@@ -156,6 +157,7 @@ PrinterPageHooks makePageHooks() {
   hooks.showErrorToast = [](const QString &text) { linkNotices().showErrorToast(text); };
   hooks.showTip = [](const QString &code, const QString &key) { linkNotices().showTip(code, key); };
   hooks.setPreventClose = [](bool prevent) { app_process::setCloseGuard(prevent); };
+  settings::fillPrinterPageHooks(hooks);
   return hooks;
 }
 
@@ -218,6 +220,7 @@ void provideControllers() {
         },
         tag);
   }
+  provide(QStringLiteral("UtilityFunctionController"), [] { settings::registerController(); });
   provide(QStringLiteral("DatabaseController"), [] {
     if (!locator().isRegistered<DatabaseController>()) {
       locator().put<DatabaseController>(std::make_unique<DatabaseController>());

@@ -222,7 +222,7 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
     co_await refreshing;
   }
   if (*alive && utility) {
-    QCoro::Task<> reading = utility->retrieveFromPrinter();
+    QCoro::Task<bool> reading = utility->retrieveFromPrinter();
     co_await reading;
   }
   co_return true;

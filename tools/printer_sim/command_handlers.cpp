@@ -1,5 +1,6 @@
 #include "printer_sim/command_handlers.h"
 
+#include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
 
 #include "core/clock.h"
@@ -105,6 +106,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
 };
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
+  _lastDelayMs = 0;
   const qsizetype zero = dataArea.indexOf('\0');
   const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
   Json request = Json::parse(dataArea.constData(), dataArea.constData() + jsonLength, nullptr, false);
@@ -123,6 +125,18 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   _state.recordCommand(QString::fromStdString(cmd));
   const Json data =
       request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
+  if (cmd == "setProperty") {
+    _state.recordSetProperty(data);  // every body that arrives, also one a fault refuses
+  }
+  _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
+  return answer(cmd, request, data, binary, jsonLength);
+}
+
+ReplyBody CommandHandlers::answer(const std::string &cmd, const Json &request, const Json &data,
+                                  const QByteArray &binary, qsizetype jsonLength) {
+  if (const std::optional<int> code = _faults ? _faults->takeCommandFault(cmd) : std::nullopt) {
+    return {replyJson(request, cmd, *code, nullptr, "simulated failure"), {}};
+  }
   for (const Entry &entry : kHandlers) {
     if (cmd == entry.cmd) {
       return (this->*entry.handler)(request, data, binary, jsonLength);

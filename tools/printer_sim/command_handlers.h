@@ -9,6 +9,7 @@
 
 namespace printer_sim {
 
+class FaultSettings;
 class PrinterState;
 
 // The body of a reply frame: the JSON text, and after one zero byte the binary
@@ -34,9 +35,12 @@ struct ReplyBody {
 // changing the printer's state as the command says.
 class CommandHandlers {
  public:
-  explicit CommandHandlers(PrinterState &state) : _state(state) {}
+  explicit CommandHandlers(PrinterState &state, FaultSettings *faults = nullptr)
+      : _state(state), _faults(faults) {}
 
   ReplyBody handle(QByteArray dataArea);
+  // How long the answer of the last handled command waits before it is sent.
+  qint64 lastDelayMs() const { return _lastDelayMs; }
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
@@ -62,7 +66,12 @@ class CommandHandlers {
   ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
 
+  ReplyBody answer(const std::string &cmd, const Json &request, const Json &data, const QByteArray &binary,
+                   qsizetype jsonLength);
+
   PrinterState &_state;
+  FaultSettings *_faults;
+  qint64 _lastDelayMs = 0;
 };
 
 // The bytes of the label pictures a "getLabelPic" answer carries.

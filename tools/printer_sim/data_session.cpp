@@ -27,7 +27,7 @@ DataSession::DataSession(ByteLink *link, Context context, QObject *parent)
       _link(link),
       _context(std::move(context)),
       _reader(_context.cipher),
-      _handlers(*_context.state),
+      _handlers(*_context.state, _context.faults),
       _pacer(new OutputPacer(link, this)) {
   link->setParent(this);
   if (_context.ids->nextHandshakeSeq == 0) {
@@ -114,7 +114,7 @@ void DataSession::handleFrame(RequestFrame frame) {
       ids.open = true;
       ids.printerSeq = seq + 1;
       ids.expectSeq = h.seq + 1;
-      sendFrame(control::kConnectReply, seq, h.seq + 1, h.sid);
+      sendFrame(control::kConnectReply, seq, h.seq + 1, h.sid, {}, _context.faults->handshakeDelay());
       emit handshakeAccepted();
       return;
     }
@@ -148,12 +148,18 @@ void DataSession::handleFrame(RequestFrame frame) {
     sendFrame(code, ids.printerSeq, h.seq, h.sid);
     return;
   }
-  const QByteArray body = fault == FrameFault::StatusByte ? QByteArray(1, char(code))
-                                                          : _handlers.handle(std::move(frame.data)).encode();
+  qint64 delayMs = 0;
+  QByteArray body;
+  if (fault == FrameFault::StatusByte) {
+    body = QByteArray(1, char(code));
+  } else {
+    body = _handlers.handle(std::move(frame.data)).encode();
+    delayMs = _handlers.lastDelayMs();
+  }
   const std::uint32_t seq = ids.printerSeq;
   ids.expectSeq = h.seq + n;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());
-  sendFrame(control::kAck, seq, h.seq + n, h.sid, body);
+  sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
 }
 
 void DataSession::handleBadFrame() {
@@ -162,7 +168,7 @@ void DataSession::handleBadFrame() {
 }
 
 void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                            const QByteArray &data) {
+                            const QByteArray &data, qint64 extraDelayMs) {
   ReplyFrame reply;
   reply.header.pid = _context.state->persona().pid;
   reply.header.sid = sid;
@@ -170,7 +176,8 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
   reply.header.ack = ack;
   reply.header.control = code;
   reply.data = data;
-  const ReplyPlan plan = _context.faults->takeReplyPlan(true);
+  ReplyPlan plan = _context.faults->takeReplyPlan(true);
+  plan.delayMs += extraDelayMs;
   QByteArray bytes = encodeReply(reply);
   if (plan.corruptMd5) {
     const qsizetype last = bytes.size() - 6;  // the last MD5 byte, before "#End\n"

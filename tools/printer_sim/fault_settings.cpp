@@ -96,4 +96,28 @@ ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
   return plan;
 }
 
+std::optional<int> FaultSettings::takeCommandFault(const std::string &command) {
+  QMutexLocker lock(&_mutex);
+  const auto it = _faults.commandFaults.find(command);
+  if (it == _faults.commandFaults.end() || !takeOne(it->second.count)) {
+    return std::nullopt;
+  }
+  const int code = it->second.retCode;
+  if (it->second.count == 0) {
+    _faults.commandFaults.erase(it);
+  }
+  return code;
+}
+
+qint64 FaultSettings::commandDelay(const std::string &command) const {
+  QMutexLocker lock(&_mutex);
+  const auto it = _faults.commandDelayMs.find(command);
+  return it == _faults.commandDelayMs.end() ? 0 : it->second;
+}
+
+qint64 FaultSettings::handshakeDelay() const {
+  QMutexLocker lock(&_mutex);
+  return _faults.handshakeDelayMs;
+}
+
 }  // namespace printer_sim

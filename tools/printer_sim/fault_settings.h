@@ -5,8 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace printer_sim {
+
+// The next `count` answers to one command carry `retCode` instead of being carried out.
+struct CommandFault {
+  int count = 1;
+  int retCode = 500;
+  bool operator==(const CommandFault &) const = default;
+};
 
 // The faults a test can switch on while the printer runs. Counts say how many of
 // the next replies are affected (-1: all of them, 0: none); the other settings hold
@@ -30,6 +40,9 @@ struct Faults {
   int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
   qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)
   int badCheckReplies = 0;        // identity checks answered with an empty status field
+  std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
+  std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
+  qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
 
   bool operator==(const Faults &) const = default;
 };
@@ -61,6 +74,10 @@ class FaultSettings {
   FrameFault takeFrameFault(std::uint8_t *code);
   ReplyPlan takeReplyPlan(bool isFrame);
   bool takeBadCheckReply();
+  // The reply code a fault puts in place of the command's answer, if one is armed.
+  std::optional<int> takeCommandFault(const std::string &command);
+  qint64 commandDelay(const std::string &command) const;
+  qint64 handshakeDelay() const;
 
  private:
   void changed();

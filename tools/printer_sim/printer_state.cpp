@@ -184,4 +184,14 @@ QStringList PrinterState::commands() const {
   return _commands;
 }
 
+void PrinterState::recordSetProperty(const Json &data) {
+  QMutexLocker lock(&_mutex);
+  _setPropertyLog.push_back(data);
+}
+
+std::vector<Json> PrinterState::setPropertyLog() const {
+  QMutexLocker lock(&_mutex);
+  return _setPropertyLog;
+}
+
 }  // namespace printer_sim

@@ -54,6 +54,9 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
+  // Every setProperty data object, in arrival order.
+  void recordSetProperty(const Json &data);
+  std::vector<Json> setPropertyLog() const;
 
  private:
   using FileKey = std::pair<int, QString>;
@@ -72,6 +75,7 @@ class PrinterState {
   QByteArray _raw;
   std::vector<Json> _controls;
   QStringList _commands;
+  std::vector<Json> _setPropertyLog;
 };
 
 }  // namespace printer_sim

@@ -107,7 +107,7 @@ class FakeConnectInfo : public UpdateConnectInfo {
 
 class FakeUtilityController : public UtilityFunctionController {
  public:
-  QCoro::Task<> retrieveFromPrinter() override { co_return; }
+  QCoro::Task<bool> retrieveFromPrinter() override { co_return true; }
 };
 
 TEST(GlobalControllers, LookingThemUpBeforeRegistrationFailsClearly) {

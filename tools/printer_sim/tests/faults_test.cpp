@@ -49,18 +49,18 @@ class FaultTest : public SimFixture {
 
 TEST_F(FaultTest, ResendRequestsComeAsOftenAsAskedAndLeaveTheCommandUndone) {
   set([](Faults &f) { f.resendRequests = 2; });
-  const Json body = commandBody("setProperty", Json{{"darkness", 2}}, 1);
+  const Json body = commandBody("setProperty", Json{{"printDarkness", 2}}, 1);
   for (int i = 0; i < 2; ++i) {
     const std::uint32_t sent = c->seq;
     const Reply r = c->command(body);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.control, 0x28);
     EXPECT_EQ(r.ack, sent);  // the host sends the same frame again
-    EXPECT_EQ(sim->state().allProperty()["darkness"], 10);
+    EXPECT_EQ(sim->state().allProperty()["printDarkness"], 10);
   }
   const Reply done = c->command(body);
   EXPECT_EQ(done.control, 0x08);
-  EXPECT_EQ(sim->state().allProperty()["darkness"], 2);
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 2);
   EXPECT_EQ(sim->faults().get().resendRequests, 0);
 }
 
@@ -126,6 +126,36 @@ TEST_F(FaultTest, DelayHoldsEveryAnswerBack) {
   EXPECT_TRUE(c->pending().isEmpty());
   advance(1);
   EXPECT_TRUE(c->readReply().ok);
+}
+
+TEST_F(FaultTest, CommandFaultsAnswerTheNamedCommandWithTheirCodeThenRunOut) {
+  set([](Faults &f) { f.commandFaults["setProperty"] = {2, 500}; });
+  for (int round = 0; round < 2; ++round) {
+    const Reply refused =
+        c->command(commandBody("setProperty", Json{{"printDarkness", 3.0}}, c->nextRequestId++));
+    EXPECT_EQ(refused.json["retCode"], 500);
+  }
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 10.0);  // not carried out
+  EXPECT_EQ(info().json["retCode"], 200);                        // other commands are not touched
+  const Reply done = c->command(commandBody("setProperty", Json{{"printDarkness", 3.0}}, c->nextRequestId++));
+  EXPECT_EQ(done.json["retCode"], 200);
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 3.0);
+  EXPECT_TRUE(sim->faults().get().commandFaults.empty());
+  // Every setProperty body is logged in arrival order, the refused ones too.
+  EXPECT_EQ(sim->state().setPropertyLog().size(), 3u);
+}
+
+TEST_F(FaultTest, CommandDelayHoldsOnlyThatCommandsAnswer) {
+  set([](Faults &f) { f.commandDelayMs["getAllInfo"] = 500; });
+  const qsizetype before = sim->state().commands().size();
+  sendInfo();
+  ASSERT_TRUE(handled(before + 1));
+  advance(499);
+  EXPECT_TRUE(c->pending().isEmpty());
+  advance(1);
+  EXPECT_TRUE(c->readReply().ok);
+  const Reply properties = c->command(commandBody("getAllProperty", Json::object(), c->nextRequestId++));
+  EXPECT_TRUE(properties.ok);
 }
 
 TEST_F(FaultTest, StallStopsPartWayAndTheLinkStaysSilent) {

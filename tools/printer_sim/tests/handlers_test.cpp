@@ -67,10 +67,10 @@ TEST_F(Handlers, EveryReplyNamesTheCommandAndEchoesTheRequestNumber) {
 }
 
 TEST_F(Handlers, SetPropertyStoresKnownKeysInPlaceAndNamesUnknownOnes) {
-  const Answer a = cmd("setProperty", Json{{"darkness", 3}, {"bogus", 1}});
+  const Answer a = cmd("setProperty", Json{{"printDarkness", 3}, {"bogus", 1}});
   EXPECT_EQ(a.json["retCode"], 404);
   EXPECT_NE(a.json["errorMsg"].get<std::string>().find("bogus"), std::string::npos);
-  EXPECT_EQ(state.allProperty()["darkness"], 3);
+  EXPECT_EQ(state.allProperty()["printDarkness"], 3);
   EXPECT_FALSE(state.allProperty().contains("bogus"));
   EXPECT_EQ(state.allProperty().begin().key(), state.persona().allProperty.begin().key());
 }

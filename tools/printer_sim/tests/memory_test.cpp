@@ -35,10 +35,10 @@ TEST_P(Memory, StaysFlatOverAThousandCommands) {
   startPrinter(persona);
   auto c = connectedClient(GetParam());
   auto round = [&](int i) {
-    const Reply set = c->command(commandBody("setProperty", Json{{"darkness", i % 30}}, c->nextRequestId++));
+    const Reply set = c->command(commandBody("setProperty", Json{{"printDarkness", i % 30}}, c->nextRequestId++));
     ASSERT_EQ(set.json["retCode"], 200);
     const Reply all = c->command(commandBody("getAllProperty", Json::object(), c->nextRequestId++));
-    ASSERT_EQ(all.json["data"]["darkness"], i % 30);
+    ASSERT_EQ(all.json["data"]["printDarkness"], i % 30);
   };
   for (int i = 0; i < 200; ++i) {  // warm-up: buffers and caches reach their size
     round(i);

@@ -56,14 +56,14 @@ TEST_P(ChannelSession, HandshakeFixesTheSessionIdentifiers) {
 TEST_P(ChannelSession, SetPropertyIsReadBackInTheStoresKeyOrder) {
   auto c = connectedClient(encrypted());
   const Json before = run(*c, "getAllProperty", Json::object()).json["data"];
-  const Reply set = run(*c, "setProperty", Json{{"labelWidth", 80.0}, {"darkness", 14}});
+  const Reply set = run(*c, "setProperty", Json{{"labelWidth", 80.0}, {"printDarkness", 14}});
   ASSERT_TRUE(set.ok);
   EXPECT_EQ(set.json["retCode"], 200);
   const Reply after = run(*c, "getAllProperty", Json::object());
   ASSERT_TRUE(after.ok);
   const Json &data = after.json["data"];
   EXPECT_EQ(keysOf(data), keysOf(before));
-  EXPECT_EQ(data["darkness"], 14);
+  EXPECT_EQ(data["printDarkness"], 14);
   EXPECT_TRUE(data["labelWidth"].is_number_float());
   EXPECT_EQ(data["labelWidth"], 80.0);
   // A reply text keeps the real as a real.

@@ -35,8 +35,8 @@ TEST_P(SettingsSimTest, GetAllInfoFillsTheDeviceInformation) {
 
 TEST_P(SettingsSimTest, ChangedSettingIsReadBack) {
   ASSERT_TRUE(run(sdk_func::getAllproperty()));
-  const int darkness = globals::allProperty.at("darkness").get<int>();
-  globals::setProperty = ordered_json{{"darkness", darkness + 2}, {"rfidReadContinuousTime", 77}};
+  const double darkness = globals::allProperty.at("printDarkness").get<double>();
+  globals::setProperty = ordered_json{{"printDarkness", darkness + 2}, {"rfidReadContinuousTime", 77}};
 
   sdk_func::SendAllSettingsOptions options;
   options.importSettingOverride = false;
@@ -46,7 +46,7 @@ TEST_P(SettingsSimTest, ChangedSettingIsReadBack) {
   EXPECT_NE(sim->state().allProperty().at("rfidReadContinuousTime"), 77);
 
   ASSERT_TRUE(run(sdk_func::getAllproperty()));
-  EXPECT_EQ(globals::allProperty.at("darkness"), darkness + 2);
+  EXPECT_EQ(globals::allProperty.at("printDarkness"), darkness + 2);
   EXPECT_TRUE(QFile::exists(_tmp.filePath(QStringLiteral("setProperty.json"))));
 }
 

@@ -104,6 +104,30 @@ class ZantorWithPrinter : public ::testing::Test {
 
   QString transcript() const { return output.join('\n'); }
 
+  // The printer the program reconnects at its start.
+  void storeNetworkPrinter(const QString &address) {
+    core::QSettingsPreferences store(preferencesFile());
+    const nlohmann::ordered_json saved{{"name", "Desk"}, {"IP", address.toStdString()}, {"connectType", 1}};
+    store.setString(QStringLiteral("connect_printer_info"), QString::fromStdString(saved.dump()));
+  }
+
+  // Lets the program run (its output read) until the printer's command log satisfies
+  // the test, or the generous bound passes.
+  bool waitForCommands(const std::function<bool(const QStringList &)> &accept) {
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kGenerousMs && zantor.state() == QProcess::Running) {
+      if (accept(sim->state().commands())) {
+        return true;
+      }
+      zantor.waitForReadyRead(200);
+      while (zantor.canReadLine()) {
+        output << QString::fromUtf8(zantor.readLine()).trimmed();
+      }
+    }
+    return accept(sim->state().commands());
+  }
+
   QTemporaryDir home;
   QString program;
   QProcess zantor;
@@ -114,11 +138,7 @@ class ZantorWithPrinter : public ::testing::Test {
 
 TEST_F(ZantorWithPrinter, StoredNetworkPrinterIsReconnectedAtStartAndItsStatusShown) {
   const QString address = startPrinter(false);
-  {
-    core::QSettingsPreferences store(preferencesFile());
-    const nlohmann::ordered_json saved{{"name", "Desk"}, {"IP", address.toStdString()}, {"connectType", 1}};
-    store.setString(QStringLiteral("connect_printer_info"), QString::fromStdString(saved.dump()));
-  }
+  storeNetworkPrinter(address);
   startProgram();
   const QString connected = waitForStatus([&](const QString &line) {
     return line.contains(QLatin1String("connected=1")) && line.contains("msg=Host : " + address);
@@ -132,6 +152,23 @@ TEST_F(ZantorWithPrinter, StoredNetworkPrinterIsReconnectedAtStartAndItsStatusSh
   EXPECT_FALSE(withStatus.isEmpty()) << transcript().toStdString();
   std::fprintf(stderr, "network printer connected after %lld ms\n",
                static_cast<long long>(started.elapsed()));
+}
+
+TEST_F(ZantorWithPrinter, ConnectReadsTheSettingsBackAndThenLoadsTheErrorDatabase) {
+  const QString address = startPrinter(false);
+  storeNetworkPrinter(address);
+  startProgram();
+  // The read-back's three commands, in order, and after them the database download.
+  const auto readBackThenDatabase = [](const QStringList &commands) {
+    const qsizetype info = commands.indexOf(QStringLiteral("getAllInfo"));
+    const qsizetype properties = commands.indexOf(QStringLiteral("getAllProperty"), info + 1);
+    const qsizetype series = commands.indexOf(QStringLiteral("getPrinterSeries"), properties + 1);
+    return info >= 0 && properties > info && series > properties &&
+           commands.indexOf(QStringLiteral("fileDownload"), series + 1) > series;
+  };
+  EXPECT_TRUE(waitForCommands(readBackThenDatabase))
+      << sim->state().commands().join(' ').toStdString() << "\n"
+      << transcript().toStdString();
 }
 
 TEST_F(ZantorWithPrinter, UsbPrinterAppearsAndIsPrunedWhenUnplugged) {

@@ -151,9 +151,9 @@ class FakeConnectInfo : public UpdateConnectInfo {
 class FakeUtility : public UtilityFunctionController {
  public:
   void edit(const QString &ipv4) { _ethernetEdited.ipv4Address = ipv4; }
-  QCoro::Task<> retrieveFromPrinter() override {
+  QCoro::Task<bool> retrieveFromPrinter() override {
     ++reads;
-    co_return;
+    co_return true;
   }
   int reads = 0;
 };

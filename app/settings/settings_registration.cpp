@@ -1,0 +1,48 @@
+#include "settings/settings_registration.h"
+
+#include "settings/utility_function_controller.h"
+
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "printers/printer_page_hooks.h"
+
+namespace settings {
+
+UtilityFunctionController &registerController() {
+  if (UtilityFunctionController *found = controller()) {
+    return *found;
+  }
+  auto &locator = core::ServiceLocator::instance();
+  return static_cast<UtilityFunctionController &>(
+      locator.put<::UtilityFunctionController>(std::make_unique<UtilityFunctionController>()));
+}
+
+void fillPrinterPageHooks(PrinterPageHooks &hooks) {
+  hooks.retrieveFromPrinter = []() -> QCoro::Task<bool> {
+    UtilityFunctionController *found = controller();
+    if (!found) {
+      sdk_func::info(QStringLiteral("[settings] retrieveFromPrinter: no settings controller registered"));
+      co_return false;
+    }
+    const bool result = co_await found->retrieveFromPrinter();
+    co_return result;
+  };
+  hooks.readBackForBatchSend = []() -> QCoro::Task<bool> {
+    UtilityFunctionController *found = controller();
+    if (!found) {
+      sdk_func::info(QStringLiteral("[settings] readBackForBatchSend: no settings controller registered"));
+      co_return false;
+    }
+    const bool result = co_await found->readBackForBatchSend();
+    co_return result;
+  };
+  hooks.resetSettingsPages = [] {
+    if (UtilityFunctionController *found = controller()) {
+      found->init();
+    } else {
+      sdk_func::info(QStringLiteral("[settings] resetSettingsPages: no settings controller registered"));
+    }
+  };
+}
+
+}  // namespace settings

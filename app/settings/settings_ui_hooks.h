@@ -1,0 +1,52 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the settings controllers show or ask through the screens above them: tips,
+// bottom notices, file dialogs, the administrator login and the reconnect cover.
+// The pages module registers its implementation in core::ServiceLocator; until then
+// settingsUi() gives BasicSettingsUi, which logs what it cannot show.
+class SettingsUiHooks {
+ public:
+  virtual ~SettingsUiHooks() = default;
+
+  // ShowDialogTips of type "tips" with the record Tips::customTips(code, success, message).
+  virtual void showTip(const QString &code, bool success, const QString &message) = 0;
+  // LowerDialogTips: the notice with its text, then done with success or failure.
+  virtual void showLowerNotice(const QString &text, bool success) = 0;
+  // DesktopFileDialog::getSaveLocation and openFile: the chosen path, none when cancelled.
+  virtual QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
+                                                              QStringList extensions) = 0;
+  virtual QCoro::Task<std::optional<QString>> openFile(QStringList extensions) = 0;
+  // The administrator login; completes with whether the operator may go on.
+  virtual QCoro::Task<bool> showAdminLogin() = 0;
+  // ReportListener::showReconnectDialog: the cover while the printer reconnects.
+  virtual void showReconnectCover() = 0;
+};
+
+// Logs every tip and notice, has no file dialog, and lets the login pass only while
+// the printer's read-back settings have no user accounts switched on.
+class BasicSettingsUi : public SettingsUiHooks {
+ public:
+  void showTip(const QString &code, bool success, const QString &message) override;
+  void showLowerNotice(const QString &text, bool success) override;
+  QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName, QStringList extensions) override;
+  QCoro::Task<std::optional<QString>> openFile(QStringList extensions) override;
+  QCoro::Task<bool> showAdminLogin() override;
+  void showReconnectCover() override;
+};
+
+// The registered hooks, or a BasicSettingsUi.
+SettingsUiHooks &settingsUi();
+
+// The users controller's record of whether the printer has user accounts switched
+// on; the users pages register it, the settings refill hands it the read-back value.
+class UsersAccountSink {
+ public:
+  virtual ~UsersAccountSink() = default;
+  virtual void updateIsEnableAccount(bool enabled) = 0;
+};

@@ -1,0 +1,129 @@
+#include "../../../command/tests/files_sim/command_sim_fixture.h"
+#include "support/settings_fixture.h"
+
+namespace {
+
+using command_sim::CommandSimTest;
+using nlohmann::ordered_json;
+using settings_test::SettingsControllerFixture;
+
+// The settings controller against a simulated printer of its own, on both channels.
+class SettingsSimTest : public CommandSimTest {
+ protected:
+  void SetUp() override {
+    CommandSimTest::SetUp();
+    fixture = std::make_unique<SettingsControllerFixture>();
+    controller = fixture->controller;
+    connectPrinter();
+  }
+  void TearDown() override {
+    CommandSimTest::TearDown();
+    fixture.reset();
+  }
+  int commandCount(const QString &word) const { return int(sim->state().commands().count(word)); }
+
+  std::unique_ptr<SettingsControllerFixture> fixture;
+  settings::UtilityFunctionController *controller = nullptr;
+};
+
+TEST_P(SettingsSimTest, ReadBackFillsTheGeneralSectionsWithThePrintersValues) {
+  EXPECT_TRUE(run(controller->retrieveFromPrinter()));
+  EXPECT_EQ(globals::allProperty, sim->state().allProperty());
+  EXPECT_EQ(globals::printerSeries, sim->state().persona().series);
+  EXPECT_DOUBLE_EQ(controller->darkness, 10);
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 4);
+  EXPECT_DOUBLE_EQ(controller->backFeedSpeed, 2);
+  EXPECT_EQ(controller->btns_PrintMode, (QList<bool>{false, true, false}));
+  EXPECT_EQ(controller->btns_PrintDirection, (QList<bool>{true, false, false, false, false}));
+  EXPECT_EQ(controller->sensorTypeItem, 2);
+  EXPECT_EQ(controller->btns_Calibration, (QList<bool>{false, true, false}));
+  EXPECT_EQ(controller->functionPermission, QList<bool>(33, true));
+  EXPECT_EQ(controller->maxSpeed, GetParam() ? 14 : 18);  // 300 dpi and 203 dpi personas of series 0
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_FALSE(globals::statusPollPaused);
+}
+
+TEST_P(SettingsSimTest, EditedValuesGoOutInOneBodyAndAreReadBack) {
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+  controller->updateDarknessValue(12.5);
+  controller->update_PrintSpeedValue(6);
+  EXPECT_EQ(controller->changedSectionCount, 2);
+  EXPECT_TRUE(run(controller->sendToPrinter(), 5000));
+  const std::vector<ordered_json> bodies = sim->state().setPropertyLog();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0].dump(), R"({"printDarkness":12.5,"printSpeed":6})");
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 12.5);
+  EXPECT_EQ(sim->state().allProperty()["printSpeed"], 6);
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_TRUE(globals::setProperty.empty());
+  EXPECT_DOUBLE_EQ(controller->darkness, 12.5);
+  EXPECT_DOUBLE_EQ(controller->printSpeed, 6);
+  EXPECT_EQ(commandCount(QStringLiteral("getAllProperty")), 2);
+  EXPECT_FALSE(controller->isSendingToPrinter);
+}
+
+TEST_P(SettingsSimTest, ASecondSendWhileOneRunsIsRefused) {
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+  controller->updateDarknessValue(15);
+  RunningTask<bool> first(controller->sendToPrinter());
+  EXPECT_FALSE(run(controller->sendToPrinter()));
+  EXPECT_TRUE(logged(QStringLiteral("INFO"),
+                     QStringLiteral("[sendToPrinter] ignored: previous send still in progress")));
+  pumpUntil([&] { return first.done(); }, 5000);
+  EXPECT_TRUE(first.take());
+  EXPECT_EQ(sim->state().setPropertyLog().size(), 1u);
+}
+
+TEST_P(SettingsSimTest, ReadBacksStartedTogetherShareOneRun) {
+  RunningTask<bool> first(controller->retrieveFromPrinter());
+  RunningTask<bool> second(controller->retrieveFromPrinter());
+  pumpUntil([&] { return first.done() && second.done(); }, 5000);
+  EXPECT_TRUE(first.take());
+  EXPECT_TRUE(second.take());
+  EXPECT_EQ(commandCount(QStringLiteral("getAllProperty")), 1);
+}
+
+TEST_P(SettingsSimTest, AFailedSeriesQueryIsToleratedOnlyWithAnEarlierAnswer) {
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  EXPECT_FALSE(run(controller->retrieveFromPrinter(), 20000));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"),
+                     QStringLiteral("getInfo: getPrinterSeries failed and no cached series data")));
+  EXPECT_FALSE(globals::statusPollPaused);
+
+  ASSERT_TRUE(run(controller->retrieveFromPrinter(), 20000));
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
+  controller->updateDarknessValue(3);
+  EXPECT_TRUE(run(controller->retrieveFromPrinter(), 20000));
+  EXPECT_EQ(globals::printerSeries, sim->state().persona().series);
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_DOUBLE_EQ(controller->darkness, 10);
+}
+
+TEST_P(SettingsSimTest, ARefusedSendKeepsTheEdits) {
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+  controller->updateDarknessValue(18);
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["setProperty"] = {1, 500}; });
+  EXPECT_FALSE(run(controller->sendToPrinter(), 5000));
+  EXPECT_EQ(controller->changedSectionCount, 1);
+  EXPECT_EQ(globals::setProperty, (ordered_json{{"printDarkness", 18.0}}));
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 10.0);
+  EXPECT_FALSE(controller->isSendingToPrinter);
+  EXPECT_FALSE(globals::statusPollPaused);
+}
+
+TEST_P(SettingsSimTest, AFailedVerificationStillReportsTheSend) {
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
+  controller->updateDarknessValue(18);
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getAllProperty"] = {1, 500}; });
+  EXPECT_TRUE(run(controller->sendToPrinter(), 20000));
+  EXPECT_TRUE(
+      logged(QStringLiteral("ERROR"), QStringLiteral("[sendToPrinter] settings applied but verification "
+                                                     "retrieve failed; UI may show stale values")));
+  EXPECT_EQ(sim->state().allProperty()["printDarkness"], 18.0);
+  EXPECT_EQ(controller->changedSectionCount, 1);  // the pages keep the edited values
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, SettingsSimTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "encrypted" : "plain"; });
+
+}  // namespace

@@ -1,0 +1,295 @@
+#pragma once
+
+// The desktop printer-settings controller: for every settings section the values the
+// printer reported (baseline), the values as edited (current), the choice-button
+// lists and the changed flag; the count of changed sections; the read-back that
+// refills every section, the send of what is pending, and the discard.
+//
+// The sections follow one pattern: init_<S> (defaults), init_old_<S> (baseline from
+// the current values), update_<field> / update_btns_<S> (setters that write the
+// pending property and re-run the check) and checkChanged_<S> (the change rule).
+// The General sections live in utility_general_sections.cpp; the read-back and its
+// refill frame in utility_read_back.cpp; sending and discarding in utility_send.cpp.
+
+#include "core/text_model.h"
+#include "link/utility_function_controller.h"
+#include "settings/hotspot_password_rule.h"
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+
+namespace settings {
+
+class ApplicatorController;
+
+inline constexpr int kSectionCount = 33;
+
+// One settings card: its fixed index, its name and the sub-page that shows it.
+struct SectionRow {
+  int index;
+  const char *card;
+  int subPage;
+};
+
+// The 33 cards in index order; the index selects the card's availability flag,
+// its recorded position and its quick-access entry.
+const std::array<SectionRow, kSectionCount> &sectionTable();
+
+// The section index of a card name; -1 for an unknown name.
+int sectionIndex(const char *card);
+
+// The availability of the 33 sections for a printer series code.
+QList<bool> functionPermissionFor(int seriesCode);
+
+// The print-speed and darkness limits of a printer series at a print-head resolution.
+struct SpeedLimits {
+  double minSpeed = 0.5;
+  double maxSpeed = 18;
+  double maxDarkness = 30;
+  double darknessStep = 0.1;
+  double minBackFeedSpeed = 0.5;
+  double maxBackFeedSpeed = 6;
+};
+SpeedLimits speedLimitsFor(int seriesCode, int tphDpi);
+
+// A speed as the printer property: 0 for 0.5, else rounded to the nearest whole
+// number (halves away from zero).
+int speedToPrinter(double value);
+// The decimal text of a number as the fields show it ("4.0", "12.5").
+QString decimalText(double value);
+
+class UtilityFunctionController : public ::UtilityFunctionController {
+  Q_OBJECT
+
+ public:
+  explicit UtilityFunctionController(QObject *parent = nullptr);
+
+  // General fields.
+  int changedSectionCount = 0;
+  QList<bool> functionPermission;
+  bool isSendingToPrinter = false;
+  bool isBatchSending = false;
+  bool isSeries8Or9 = false;
+  QString importFileName;
+  bool isImportPending() const { return isImport(); }
+
+  void addOne() { ++changedSectionCount; }
+  void subtractOne() { --changedSectionCount; }
+  // Removes each key from the pending settings; keys that are not there are skipped.
+  void clearCardKeys(std::initializer_list<const char *> keys);
+  // Notifies every screen that reads the controller.
+  void update() { emit changed(); }
+
+  // Read-back (see utility_read_back.cpp).
+  QCoro::Task<bool> retrieveFromPrinter() override;
+  QCoro::Task<bool> _retrieveFromPrinterNow();
+  QCoro::Task<bool> getInfo();
+  QCoro::Task<> setValues();
+  QCoro::Task<bool> readBackForBatchSend();
+  void init();
+  void initSettings();
+  void initStatus();
+  void initBtns();
+  void init_maxValue();
+  void setfunctionPermission(int seriesCode);
+  void updatePrinterType(int seriesCode);
+  // Incremented by every read-back, reset and discard: a refill started under an
+  // older number stops writing.
+  quint64 refillGeneration() const { return _generation; }
+
+  // Sending and discarding (see utility_send.cpp).
+  QCoro::Task<bool> sendToPrinter(bool isRetrieve = true);
+  QCoro::Task<bool> sendAllSettingsWithHotspotGate(bool fromBatchSend = false);
+  bool passHotspotPasswordGate();
+  std::optional<hotspot_password_rule::HotspotPasswordError> hotspotPasswordGateError() const;
+  void _dropPendingControl(const QString &reason);
+  bool rejectWhileBatchSending(const QString &operation);
+  QCoro::Task<> deleteModifiedProperty();
+
+  // --- General page sections ---
+  // PrintMode: [0] direct thermal, [1] thermal transfer, [2] use print command.
+  QList<bool> btns_PrintMode, btnsOld_PrintMode;
+  bool changed_PrintMode = false;
+  // MediaSensor.
+  int mediaTypeItem = 0, old_mediaTypeItem = 0;
+  int sensorTypeItem = 0, old_sensorTypeItem = 0;
+  bool ignoring_MediaSensor = false;
+  QList<bool> btns_MediaSensor, btnsOld_MediaSensor;
+  bool changed_MediaSensor = false;
+  // PrintDarkness.
+  double darkness = 10, old_darkness = 10;
+  bool ignoring_PrintDarkness = false;
+  QList<bool> btns_PrintDarkness, btnsOld_PrintDarkness;
+  bool changed_PrintDarkness = false;
+  // PrintDirection: [0] 0°, [1] 90°, [2] 180°, [3] 270°, [4] use print command.
+  QList<bool> btns_PrintDirection, btnsOld_PrintDirection;
+  bool changed_PrintDirection = false;
+  // PrintSpeed: [0] automatic adjustment, [1] use print command.
+  double printSpeed = 4, old_printSpeed = 4;
+  QList<bool> btns_PrintSpeed, btnsOld_PrintSpeed;
+  bool ignoring_PrintSpeed = false;
+  bool changed_PrintSpeed = false;
+  // BackFeedSpeed.
+  double backFeedSpeed = 2, old_backFeedSpeed = 2;
+  bool changed_BackFeedSpeed = false;
+  // Calibration: "powerUpAction", "labelLengthUsed", "printUnmatchingLabel".
+  QList<bool> btns_Calibration, btnsOld_Calibration;
+  QList<bool> btns_LabelLenUsed, btnsOld_LabelLenUsed;
+  QList<bool> btns_CNPrint, btnsOld_CNPrint;
+  bool showOldVersion_Calibration = false;
+  bool changed_Calibration = false;
+  // Limits of the sliders.
+  double maxDarkness = 30, darkness_stepSize = 0.1;
+  double minSpeed = 0.5, maxSpeed = 18;
+  double minBackFeedSpeed = 0.5, maxBackFeedSpeed = 6;
+
+  ui_widgets::TextModel &darkness_controller();
+  ui_widgets::TextModel &printSpeed_controller();
+  ui_widgets::TextModel &backFeedSpeed_controller();
+
+  void update_btns_PrintMode(int index);
+  void update_btns_PrintDirection(int index);
+  void update_mediaTypeItem(int position);
+  void update_sensorTypeItem(int position);
+  void update_btns_MediaSensor();
+  void updateDarknessValue(double value);
+  void update_btns_PrintDarkness();
+  void update_PrintSpeedValue(double value);
+  void update_btns_PrintSpeed(int index);
+  void update_BackFeedSpeedValue(double value);
+  void update_btns_Calibration(int index);
+  void update_btns_LabelLenUsed(int index);
+  void update_btns_CNPrint(int index);
+  bool checkPrinter_MediaSensor() const;
+
+  void checkChanged_PrintMode();
+  void checkChanged_MediaSensor();
+  void checkChanged_PrintDarkness();
+  void checkChanged_PrintDirection();
+  void checkChanged_PrintSpeed();
+  void checkChanged_BackFeedSpeed();
+  void checkChanged_Calibration();
+
+  void init_PrintMode();
+  void init_MediaSensor();
+  void init_PrintDarkness();
+  void init_PrintDirection();
+  void init_PrintSpeed();
+  void init_BackFeedSpeed();
+  void init_Calibration();
+
+  void init_btnsOld_PrintMode();
+  void init_old_MediaSensor();
+  void init_Old_PrintDarkness();
+  void init_btnsOld_PrintDirection();
+  void init_Old_PrintSpeed();
+  void init_Old_BackFeedSpeed();
+  void init_old_btns_Calibration();
+  void init_PrintDarkness_TextController();
+  void init_PrintSpeed_TextController();
+  void init_BackFeedSpeed_TextController();
+
+  // --- Choice-button lists of the other pages (filled by their sections) ---
+  QList<bool> btns_PrintedLabelHandling, btnsOld_PrintedLabelHandling;
+  QList<bool> btns_autoPrepeel, btnsOld_autoPrepeel;
+  QList<bool> btns_autoRepeel, btnsOld_autoRepeel;
+  QList<bool> btns_GeneralIO, btnsOld_GeneralIO;
+  QList<bool> btns_WirelessHotspot, btnsOld_WirelessHotspot;
+  QList<bool> btns_PrintOffset, btnsOld_PrintOffset;
+  QList<bool> btns_SensorSignalStrength, btnsOld_SensorSignalStrength;
+  QList<bool> btns_Units, btnsOld_Units;
+  QList<bool> btns_ProgrammingLanguage, btnsOld_ProgrammingLanguage;
+  int protocolIndex = 0;  // the hotspot band
+
+  // Changed flags of the sections of the other pages.
+  bool changed_PrintedLabelHandling = false, changed_SerialPort = false, changed_GeneralIO = false;
+  bool changed_Ethernet = false, changed_WiFiSetting = false, changed_WirelessHotspot = false;
+  bool changed_Bluetooth = false, changed_RFID_Page = false, changed_RFIDSetting = false;
+  bool changed_RegistrationAccuracy = false, changed_PrintOffset = false, changed_LabelPositionOffset = false;
+  bool changed_SensorSignalStrength = false, changed_PrintheadPressure = false, changed_Units = false;
+  bool changed_Language = false, changed_ProgrammingLanguage = false, changed_MediaRollDiameter = false;
+  bool changed_OuterRibbonDiameter = false, changed_MediaFeedCalibration = false;
+  bool changed_MaximumFeedLength = false, changed_Preference = false;
+
+  // Resets of the sections of the other pages, called in page order by initSettings.
+  void init_PrintedLabelHandling();
+  void init_SerialPort();
+  void init_GeneralIO();
+  void init_Ethernet();
+  void init_WiFiSetting();
+  void init_WirelessHotspot();
+  void init_Bluetooth();
+  void init_RFID_Page();
+  void init_RFIDSetting();
+  void init_RegistrationAccuracy();
+  void init_PrintOffset();
+  void init_LabelPositionOffset();
+  void init_SensorSignalStrength();
+  void init_PrintheadPressure();
+  void init_Units();
+  void init_Language();
+  void init_ProgrammingLanguage();
+  void init_MediaRollDiameter();
+  void init_OuterRibbonDiameter();
+  void init_MediaFeedCalibration();
+  void init_MaximumFeedLength();
+  void init_Preference();
+  void init_old_RFIDSetting();
+
+ signals:
+  // A read-back ended with its result (waiting read-backs take it).
+  void readBackFinished(bool result);
+  // The refill of a read-back finished, failed or timed out.
+  void refillSettled();
+
+ private:
+  // The change rule of every section: equal → withdraw the section's keys and clear
+  // its flag; different → set the flag; the count follows; then notify.
+  void applyChangeRule(bool &changedFlag, bool equal, std::initializer_list<const char *> keys);
+  // Writes one pending property.
+  static void setPending(const char *key, const nlohmann::ordered_json &value);
+  ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, double value);
+
+  // The refill, one slice per section in page order; a slice of a section that
+  // other pages fill is empty until that page exists.
+  QCoro::Task<> refill(quint64 generation);
+  void refill_PrintMode();
+  void refill_PrintDarkness();
+  void refill_PrintSpeed();
+  void refill_MediaSensor();
+  void refill_PrintDirection();
+  void refill_BackFeedSpeed();
+  void refill_Calibration();
+  void refill_PrintedLabelHandling();
+  void refill_SerialPort();
+  void refill_GeneralIO();
+  void refill_Ethernet();
+  QCoro::Task<> refill_WiFiSetting();
+  void refill_WirelessHotspot();
+  void refill_Bluetooth();
+  void refill_RFID_Page();
+  void refill_RFIDSettingValues();
+  void refill_Advanced();
+  void refill_Applicator();
+  void refill_Preference();
+  // The step that ran out of its 30 s or failed.
+  QCoro::Task<bool> runRefillWithLimit(quint64 generation);
+
+  bool _readBackRunning = false;
+  quint64 _generation = 0;
+  ui_widgets::TextModel *_darknessText = nullptr;
+  ui_widgets::TextModel *_printSpeedText = nullptr;
+  ui_widgets::TextModel *_backFeedSpeedText = nullptr;
+};
+
+// The registered settings controller, or null.
+UtilityFunctionController *controller();
+
+}  // namespace settings

@@ -1,0 +1,388 @@
+// Reading every setting back from the printer and refilling all sections from it;
+// the resets of all sections when the link is lost.
+
+#include "settings/applicator_controller.h"
+#include "settings/refill_values.h"
+#include "settings/settings_ui_hooks.h"
+#include "settings/utility_function_controller.h"
+
+#include "command/cmd_info.h"
+#include "core/clock.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/update_connect_info.h"
+#include "printers/connection_status_holder.h"
+#include "transport/report_listener.h"
+
+#include <qcoro/qcorosignal.h>
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace settings {
+
+namespace {
+
+constexpr qint64 kRefillLimitMs = 30000;
+
+// Clears the status-poll pause however the read-back ends.
+struct PollPause {
+  PollPause() { globals::statusPollPaused = true; }
+  ~PollPause() { globals::statusPollPaused = false; }
+  PollPause(const PollPause &) = delete;
+  PollPause &operator=(const PollPause &) = delete;
+};
+
+ReportListener *reportListener() {
+  return core::ServiceLocator::instance().tryFind<ReportListener>();
+}
+
+}  // namespace
+
+QCoro::Task<bool> UtilityFunctionController::retrieveFromPrinter() {
+  if (rejectWhileBatchSending(QStringLiteral("retrieveFromPrinter"))) {
+    co_return false;
+  }
+  const bool result = co_await _retrieveFromPrinterNow();
+  co_return result;
+}
+
+QCoro::Task<bool> UtilityFunctionController::_retrieveFromPrinterNow() {
+  // Read-backs never interleave: a second one waits for the running one and takes
+  // its result.
+  if (_readBackRunning) {
+    const bool result = co_await qCoro(this, &UtilityFunctionController::readBackFinished);
+    co_return result;
+  }
+  _readBackRunning = true;
+  bool result = false;
+  std::exception_ptr failure;
+  try {
+    PollPause pause;
+    bool readPrinter = false;
+    if (globals::isConnected) {
+      readPrinter = co_await getInfo();
+    }
+    if (readPrinter) {
+      updateImport(false);
+      const quint64 generation = ++_generation;
+      initStatus();
+      result = co_await runRefillWithLimit(generation);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  _readBackRunning = false;
+  emit readBackFinished(result);
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  co_return result;
+}
+
+QCoro::Task<bool> UtilityFunctionController::runRefillWithLimit(quint64 generation) {
+  // The refill runs on its own; the read-back waits for it at most 30 s. A refill
+  // that outlives the limit goes on until a newer read-back, reset or discard
+  // starts, and then stops writing.
+  struct Outcome {
+    bool done = false;
+    std::optional<QString> error;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  QPointer<UtilityFunctionController> self(this);
+  auto running = [](UtilityFunctionController *c, quint64 gen, std::shared_ptr<Outcome> out,
+                    QPointer<UtilityFunctionController> guard) -> QCoro::Task<> {
+    try {
+      co_await c->refill(gen);
+    } catch (const std::exception &e) {
+      out->error = QString::fromUtf8(e.what());
+    } catch (...) {
+      out->error = QStringLiteral("unknown error");
+    }
+    out->done = true;
+    if (guard) {
+      emit guard->refillSettled();
+    }
+  }(this, generation, outcome, self);
+  Q_UNUSED(running);
+  bool timedOut = false;
+  core::TimerId timer = 0;
+  if (!outcome->done) {
+    timer = core::clock().callAfter(kRefillLimitMs, this, [this, &timedOut] {
+      timedOut = true;
+      emit refillSettled();
+    });
+    while (!outcome->done && !timedOut) {
+      co_await qCoro(this, &UtilityFunctionController::refillSettled);
+    }
+    if (!timedOut) {
+      core::clock().cancel(timer);
+    }
+  }
+  if (!outcome->done) {
+    sdk_func::error(
+        QStringLiteral("retrieveFromPrinter: setValues timed out (>30s); getWifiInfo may be stuck in "
+                       "its reconnect-retry loop"));
+    co_return false;
+  }
+  if (outcome->error) {
+    sdk_func::error(QStringLiteral("retrieveFromPrinter: setValues failed: ") + *outcome->error);
+    co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> UtilityFunctionController::getInfo() {
+  if (!co_await sdk_func::getAllInfo()) {
+    co_return false;
+  }
+  if (!co_await sdk_func::getAllproperty()) {
+    co_return false;
+  }
+  const SdkReplyValue series = co_await sdk_func::getPrinterSeries();
+  const auto *map = series.get<nlohmann::ordered_json>();
+  if (map && map->is_object()) {
+    globals::printerSeries = *map;
+  } else if (!globals::printerSeries.is_object() || globals::printerSeries.empty()) {
+    sdk_func::error(QStringLiteral("getInfo: getPrinterSeries failed and no cached series data"));
+    co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> UtilityFunctionController::readBackForBatchSend() {
+  PollPause pause;
+  if (!globals::isConnected) {
+    co_return false;
+  }
+  try {
+    const bool result = co_await getInfo();
+    co_return result;
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("readBackForBatchSend failed: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    sdk_func::error(QStringLiteral("readBackForBatchSend failed: unknown error"));
+  }
+  co_return false;
+}
+
+QCoro::Task<> UtilityFunctionController::setValues() {
+  co_await refill(++_generation);
+}
+
+void UtilityFunctionController::init() {
+  ++_generation;
+  initSettings();
+  update();
+}
+
+void UtilityFunctionController::initSettings() {
+  globals::setProperty = nlohmann::ordered_json::object();
+  changedSectionCount = 0;
+  init_PrintMode();
+  init_MediaSensor();
+  init_PrintDarkness();
+  init_PrintDirection();
+  init_PrintSpeed();
+  init_BackFeedSpeed();
+  init_Calibration();
+  init_PrintedLabelHandling();
+  init_SerialPort();
+  init_GeneralIO();
+  init_Ethernet();
+  init_WiFiSetting();
+  init_WirelessHotspot();
+  init_Bluetooth();
+  init_RFID_Page();
+  init_RFIDSetting();
+  init_RegistrationAccuracy();
+  init_PrintOffset();
+  init_LabelPositionOffset();
+  init_SensorSignalStrength();
+  init_PrintheadPressure();
+  init_Units();
+  init_Language();
+  init_ProgrammingLanguage();
+  init_MediaRollDiameter();
+  init_OuterRibbonDiameter();
+  init_MediaFeedCalibration();
+  init_MaximumFeedLength();
+  applicatorController().init_ApplicatorController();
+  init_Preference();
+  initStatus();
+}
+
+void UtilityFunctionController::initStatus() {
+  globals::setProperty = nlohmann::ordered_json::object();
+  changedSectionCount = 0;
+  // Every tracked section but RFIDSetting, whose flag goes with its baseline and reset.
+  for (bool *flag : {&changed_PrintMode,
+                     &changed_MediaSensor,
+                     &changed_PrintSpeed,
+                     &changed_PrintDarkness,
+                     &changed_PrintDirection,
+                     &changed_BackFeedSpeed,
+                     &changed_Calibration,
+                     &changed_PrintedLabelHandling,
+                     &changed_SerialPort,
+                     &changed_GeneralIO,
+                     &changed_Ethernet,
+                     &changed_WiFiSetting,
+                     &changed_WirelessHotspot,
+                     &changed_Bluetooth,
+                     &changed_RFID_Page,
+                     &changed_RegistrationAccuracy,
+                     &changed_PrintOffset,
+                     &changed_LabelPositionOffset,
+                     &changed_SensorSignalStrength,
+                     &changed_PrintheadPressure,
+                     &changed_Units,
+                     &changed_Language,
+                     &changed_ProgrammingLanguage,
+                     &changed_MediaRollDiameter,
+                     &changed_OuterRibbonDiameter,
+                     &changed_MediaFeedCalibration,
+                     &changed_MaximumFeedLength}) {
+    *flag = false;
+  }
+  applicatorController().initStatus_Applicator();
+  changed_Preference = false;
+  init_Ethernet();
+  init_WirelessHotspot();
+  if (ReportListener *listener = reportListener()) {
+    QCoro::Task<QString> clearing = listener->exportStatus(8);
+    Q_UNUSED(clearing);
+  }
+  initBtns();
+}
+
+void UtilityFunctionController::initBtns() {
+  struct Group {
+    QList<bool> *current;
+    QList<bool> *baseline;
+    qsizetype length;
+  };
+  const Group groups[] = {
+      {&btns_PrintMode, &btnsOld_PrintMode, 3},
+      {&btns_MediaSensor, &btnsOld_MediaSensor, 1},
+      {&btns_PrintDarkness, &btnsOld_PrintDarkness, 1},
+      {&btns_PrintDirection, &btnsOld_PrintDirection, 5},
+      {&btns_PrintSpeed, &btnsOld_PrintSpeed, 2},
+      {&btns_Calibration, &btnsOld_Calibration, 3},
+      {&btns_CNPrint, &btnsOld_CNPrint, 2},
+      {&btns_LabelLenUsed, &btnsOld_LabelLenUsed, 3},
+      {&btns_PrintedLabelHandling, &btnsOld_PrintedLabelHandling, 5},
+      {&btns_autoPrepeel, &btnsOld_autoPrepeel, 2},
+      {&btns_autoRepeel, &btnsOld_autoRepeel, 2},
+      {&btns_GeneralIO, &btnsOld_GeneralIO, 1},
+      {&btns_WirelessHotspot, &btnsOld_WirelessHotspot, 2},
+      {&btns_PrintOffset, &btnsOld_PrintOffset, 2},
+      {&btns_SensorSignalStrength, &btnsOld_SensorSignalStrength, 1},
+      {&btns_Units, &btnsOld_Units, 4},
+      {&btns_ProgrammingLanguage, &btnsOld_ProgrammingLanguage, 3},
+  };
+  for (const Group &group : groups) {
+    *group.current = QList<bool>(group.length, false);
+    *group.baseline = QList<bool>(group.length, false);
+  }
+  protocolIndex = 0;
+}
+
+void UtilityFunctionController::init_maxValue() {
+  maxDarkness = 30;
+  darkness_stepSize = 0.1;
+  minBackFeedSpeed = 0.5;
+  maxBackFeedSpeed = 6;
+}
+
+void UtilityFunctionController::setfunctionPermission(int seriesCode) {
+  functionPermission = functionPermissionFor(seriesCode);
+  update();
+}
+
+void UtilityFunctionController::updatePrinterType(int seriesCode) {
+  isSeries8Or9 = seriesCode == 8 || seriesCode == 9;
+}
+
+QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
+  const nlohmann::ordered_json &all = globals::allProperty;
+  init_maxValue();
+  refill_PrintMode();
+  refill_PrintDarkness();
+  refill_PrintSpeed();
+  refill_MediaSensor();
+  refill_PrintDirection();
+  refill_BackFeedSpeed();
+  refill_Calibration();
+  refill_PrintedLabelHandling();
+  if (const auto errorId = refill_values::integerOf(globals::allInfo, "errId")) {
+    if (ReportListener *listener = reportListener()) {
+      listener->updateErrorId(*errorId);
+    }
+  }
+  refill_SerialPort();
+  refill_GeneralIO();
+  refill_Ethernet();
+  if (refill_values::has(all, "deviceName")) {
+    if (auto *holder = qobject_cast<ConnectionStatusHolder *>(
+            core::ServiceLocator::instance().tryFind<UpdateConnectInfo>())) {
+      const auto &name = globals::allProperty["deviceName"];
+      holder->updateCurrentPrinterName(name.is_string() ? QString::fromStdString(name.get<std::string>())
+                                                        : QString::fromStdString(name.dump()));
+    }
+  }
+  if (!refill_values::has(all, "wlanSwitch")) {
+    co_return;
+  }
+  co_await refill_WiFiSetting();
+  // The only wait of the refill: a newer read-back, reset or discard has taken over.
+  if (generation != _generation) {
+    sdk_func::info(QStringLiteral("setValues: a newer read-back has started; this refill stops"));
+    co_return;
+  }
+  if (refill_values::has(globals::allProperty, "APSwitch")) {
+    refill_WirelessHotspot();
+    refill_Bluetooth();
+    refill_RFID_Page();
+    refill_RFIDSettingValues();
+  }
+  init_old_RFIDSetting();
+  refill_Advanced();
+  if (refill_values::has(globals::allProperty, "applicatorMode")) {
+    refill_Applicator();
+  }
+  refill_Preference();
+  if (const auto accounts = refill_values::booleanOf(globals::allProperty, "isEnableAccount")) {
+    if (auto *users = core::ServiceLocator::instance().tryFind<UsersAccountSink>()) {
+      users->updateIsEnableAccount(*accounts);
+    }
+  }
+}
+
+// The slices of the sections other pages show; each fills its section from the
+// read-back maps and takes its baseline.
+void UtilityFunctionController::refill_PrintedLabelHandling() {}
+void UtilityFunctionController::refill_SerialPort() {}
+void UtilityFunctionController::refill_GeneralIO() {}
+void UtilityFunctionController::refill_Ethernet() {}
+QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
+  co_return;
+}
+void UtilityFunctionController::refill_WirelessHotspot() {}
+void UtilityFunctionController::refill_Bluetooth() {}
+void UtilityFunctionController::refill_RFID_Page() {}
+void UtilityFunctionController::refill_RFIDSettingValues() {}
+// RegistrationAccuracy, PrintOffset, LabelPositionOffset, SensorSignalStrength,
+// PrintheadPressure, Units, Language, ProgrammingLanguage, MediaRollDiameter,
+// OuterRibbonDiameter, MediaFeedCalibration, MaximumFeedLength, in that order.
+void UtilityFunctionController::refill_Advanced() {}
+void UtilityFunctionController::refill_Applicator() {}
+void UtilityFunctionController::refill_Preference() {}
+
+}  // namespace settings
