@@ -58,8 +58,17 @@ QString LinkInformation::stableId() const {
   return QString::number(identityNumber());
 }
 
+DataLinker *LinkInformation::dataLinker() const {
+  return _dataLinker;
+}
 void LinkInformation::setDataLinker(DataLinker *linker) {
   _dataLinker = linker;
+}
+WidgetSpecificController *LinkInformation::ownerElement() const {
+  return _ownerElement;
+}
+void LinkInformation::setOwnerElement(WidgetSpecificController *owner) {
+  _ownerElement = owner;
 }
 
 QString LinkInformation::getLinkData(int) const {

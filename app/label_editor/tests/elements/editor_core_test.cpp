@@ -171,7 +171,7 @@ TEST(IdStartupStringTest, FixedAcrossCallsAndRuns) {
   static const QRegularExpression alphabet(QStringLiteral("^[a-z0-9_-]{32}$"));
   EXPECT_TRUE(alphabet.match(text).hasMatch());
   // The generator is seeded, so every process draws this same text.
-  EXPECT_EQ(text, QStringLiteral(ID_STARTUP_STRING));
+  EXPECT_EQ(text, QStringLiteral("xrl18v62dzmt5zrkjyjud9hxhw-utrpk"));
 }
 
 }  // namespace
