@@ -137,28 +137,22 @@ void WidgetSpecificController::updatePageIndex(int page) {
   notifyListeners();
 }
 
+void WidgetSpecificController::setFlagIfChanged(bool &flag, bool on) {
+  if (on == flag)
+    return;
+  storeCurrentValues();
+  flag = on;
+  notifyListeners();
+}
+
 void WidgetSpecificController::setIsMirrorHorizontal(bool on) {
-  if (on == _isMirrorHorizontal)
-    return;
-  storeCurrentValues();
-  _isMirrorHorizontal = on;
-  notifyListeners();
+  setFlagIfChanged(_isMirrorHorizontal, on);
 }
-
 void WidgetSpecificController::setIsMirrorVertical(bool on) {
-  if (on == _isMirrorVertical)
-    return;
-  storeCurrentValues();
-  _isMirrorVertical = on;
-  notifyListeners();
+  setFlagIfChanged(_isMirrorVertical, on);
 }
-
 void WidgetSpecificController::setExpandFromCenter(bool on) {
-  if (on == _expandFromCenter)
-    return;
-  storeCurrentValues();
-  _expandFromCenter = on;
-  notifyListeners();
+  setFlagIfChanged(_expandFromCenter, on);
 }
 
 void WidgetSpecificController::updatePreviewPosition(QPointF offset) {
@@ -387,36 +381,23 @@ QString WidgetSpecificController::formatValue(std::optional<double> value) {
 }
 
 void WidgetSpecificController::initTextControllers() {
-  _widthTextController.setText(formatValue(displayWidthMM()));
-  _heightTextController.setText(formatValue(displayHeightMM()));
-  _xTextController.setText(formatValue(displayXPos()));
-  _yTextController.setText(formatValue(displayYPos()));
-  _borderTextController.setText(formatValue(_border / canvas_units::perMm));
-  _rotateTextController.setText(formatValue(_rotation));
-  _fontSizeTextController.setText(_fontSize);
-  _fontFamilyTextController.setText(_fontFamily);
-  _nameTextController.setText(_name);
-  _descriptionTextController.setText(_description);
-  _charTemplateTextController.setText(_charTemplate);
-  _filterCustomCharsController.setText(filterCharsText());
-  _discardLeftCountController.setText(QString::number(_pipeline.discardLeftCount));
-  _discardRightCountController.setText(QString::number(_pipeline.discardRightCount));
-  _keepLeftCountController.setText(QString::number(_pipeline.keepLeftCount));
-  _keepRightCountController.setText(QString::number(_pipeline.keepRightCount));
-  _minCharCountController.setText(QString::number(_pipeline.minCharCount));
-  _maxCharCountController.setText(QString::number(_pipeline.maxCharCount));
-  _padCharsController.setText(_pipeline.padChars);
+  fillPanelFields(false);
 }
 
 void WidgetSpecificController::updateTextControllers() {
-  const bool upright = _rotation == 0 || _rotation == 180;
-  _widthTextController.setText(formatValue(upright ? displayWidthMM() : displayHeightMM()));
-  _heightTextController.setText(formatValue(upright ? displayHeightMM() : displayWidthMM()));
+  fillPanelFields(true);
+}
+
+void WidgetSpecificController::fillPanelFields(bool refresh) {
+  // A refresh shows a quarter-turned element's height as its width and the reverse.
+  const bool swapped = refresh && !(_rotation == 0 || _rotation == 180);
+  _widthTextController.setText(formatValue(swapped ? displayHeightMM() : displayWidthMM()));
+  _heightTextController.setText(formatValue(swapped ? displayWidthMM() : displayHeightMM()));
   _xTextController.setText(formatValue(displayXPos()));
   _yTextController.setText(formatValue(displayYPos()));
   _borderTextController.setText(formatValue(_border / canvas_units::perMm));
   _rotateTextController.setText(formatValue(_rotation));
-  _fontSizeTextController.setText(LabelEditorConfig::fontSizeDisplayText(_fontSize));
+  _fontSizeTextController.setText(refresh ? LabelEditorConfig::fontSizeDisplayText(_fontSize) : _fontSize);
   _fontFamilyTextController.setText(_fontFamily);
   _nameTextController.setText(_name);
   _descriptionTextController.setText(_description);

@@ -250,6 +250,8 @@ class WidgetSpecificController : public QObject {
 
  private:
   void snapshotIf(bool undo);
+  void setFlagIfChanged(bool &flag, bool on);
+  void fillPanelFields(bool refresh);
   void afterPipelineChange();
   void updateCount(int &field, ui_widgets::TextModel &controller, int count);
   void moveInBounds(double x, double y, bool storeUndo);

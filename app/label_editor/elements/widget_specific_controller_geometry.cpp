@@ -31,22 +31,23 @@ double WidgetSpecificController::displayYPos() const {
   return (_height < 0 ? _yPos - labelY + _height : _yPos - labelY) / canvas_units::perMm;
 }
 
-double WidgetSpecificController::getDesignAreaWidth() const {
-  if (!_editor)
-    return 0;
-  const LabelSettingsManager *settings = _editor->settingsManager();
+namespace {
+// The laid-out design area while the canvas shows it, else the label in canvas units.
+QSizeF geometryDesignArea(const LabelEditorController *editor) {
+  if (!editor)
+    return {};
+  const LabelSettingsManager *settings = editor->settingsManager();
   if (settings->laidOutDesignAreaSize)
-    return settings->laidOutDesignAreaSize->width();
-  return settings->labelWidth * canvas_units::perMm;
+    return *settings->laidOutDesignAreaSize;
+  return {settings->labelWidth * canvas_units::perMm, settings->labelHeight * canvas_units::perMm};
 }
+}  // namespace
 
+double WidgetSpecificController::getDesignAreaWidth() const {
+  return geometryDesignArea(_editor).width();
+}
 double WidgetSpecificController::getDesignAreaHeight() const {
-  if (!_editor)
-    return 0;
-  const LabelSettingsManager *settings = _editor->settingsManager();
-  if (settings->laidOutDesignAreaSize)
-    return settings->laidOutDesignAreaSize->height();
-  return settings->labelHeight * canvas_units::perMm;
+  return geometryDesignArea(_editor).height();
 }
 
 QPointF WidgetSpecificController::getCurrentCenter() const {

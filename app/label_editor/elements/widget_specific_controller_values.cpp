@@ -158,20 +158,18 @@ void WidgetSpecificController::applyCommonValues(const Json &values) {
 
   // Positions are stored relative to the label's top-left corner.
   const QPointF label = _editor ? _editor->settingsManager()->getLabelPosition() : QPointF();
-  if (const Json *x = storedValue(values, "displayXPos")) {
-    _xPos = label.x() + storedNumber(*x, "displayXPos") * canvas_units::perMm;
-    if (_width < 0)
-      _xPos -= _width;
-  } else {
-    readStoredDouble(values, "xPos", _xPos);
-  }
-  if (const Json *y = storedValue(values, "displayYPos")) {
-    _yPos = label.y() + storedNumber(*y, "displayYPos") * canvas_units::perMm;
-    if (_height < 0)
-      _yPos -= _height;
-  } else {
-    readStoredDouble(values, "yPos", _yPos);
-  }
+  const auto restoreAnchor = [&values](const char *displayKey, const char *key, double labelEdge, double size,
+                                       double &anchor) {
+    if (const Json *shown = storedValue(values, displayKey)) {
+      anchor = labelEdge + storedNumber(*shown, displayKey) * canvas_units::perMm;
+      if (size < 0)
+        anchor -= size;
+    } else {
+      readStoredDouble(values, key, anchor);
+    }
+  };
+  restoreAnchor("displayXPos", "xPos", label.x(), _width, _xPos);
+  restoreAnchor("displayYPos", "yPos", label.y(), _height, _yPos);
 
   readStoredDouble(values, "border", _border);
   readStoredDouble(values, "rotation", _rotation);
