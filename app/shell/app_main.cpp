@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "label_editor/utils/id_editor.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/globals_error_log.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibrary>
-#include <QRandomGenerator>
 
 #include <cstdio>
 
@@ -100,15 +100,8 @@ StartupZnteOpenGate &startupZnteOpenGate() {
 }
 
 QString singleInstancePipeName() {
-  // A generator with a fixed seed: the same 32 characters in every run.
-  static const QString name = [] {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QRandomGenerator generator(20240517);
-    QString text;
-    for (int i = 0; i < 32; ++i)
-      text += QLatin1Char(alphabet[generator.bounded(int(sizeof(alphabet) - 1))]);
-    return text;
-  }();
+  // The same 32 characters in every run, so a second start finds the first.
+  static const QString name = IDEditor::generateRandomString();
   return name;
 }
 

@@ -2,7 +2,7 @@
 
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
-#include "shell/widgets/text_model.h"
+#include "core/text_model.h"
 #include "shell/widgets/widget_slider.h"
 
 #include <QLineEdit>

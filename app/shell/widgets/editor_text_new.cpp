@@ -2,7 +2,7 @@
 
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/first_show.h"
-#include "shell/widgets/text_model.h"
+#include "core/text_model.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/input_filters.h"
-#include "shell/widgets/text_model.h"
+#include "core/text_model.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>

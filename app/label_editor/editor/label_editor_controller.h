@@ -1,0 +1,86 @@
+#pragma once
+
+#include "label_editor/editor/data_linker.h"
+#include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/editor/undo_redo_controller.h"
+#include "label_editor/editor/widget_manager.h"
+
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <optional>
+
+class WidgetSpecificController;
+
+// The editor of the open document: owns its element registry, label settings, edit
+// history and data-link state, and the view state (zoom, canvas rotation, pan mode)
+// that the elements read.
+class LabelEditorController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LabelEditorController(QObject *parent = nullptr);
+  ~LabelEditorController() override;
+
+  WidgetManager *widgetManager() { return &_widgetManager; }
+  const WidgetManager *widgetManager() const { return &_widgetManager; }
+  LabelSettingsManager *settingsManager() { return &_settingsManager; }
+  const LabelSettingsManager *settingsManager() const { return &_settingsManager; }
+  UndoRedoController *undoRedoController() { return &_undoRedoController; }
+  DataLinker *dataLinker() { return &_dataLinker; }
+
+  // Registers the element and records an "addition"; with a stored entry, restores its
+  // "values" first and numbers the description of a duplicate anew. Without one, the
+  // selection is cleared and the new element focused after 50 ms. Restore errors
+  // pass to the caller, with the element registered.
+  WidgetSpecificController *addLabelItem(
+      std::shared_ptr<WidgetSpecificController> element,
+      const std::optional<nlohmann::ordered_json> &storedEntry = std::nullopt);
+
+  // Moves every selected element but the one named (and locked ones) by the delta.
+  void draggingMultipleWidgets(const QString &uuid, double dx, double dy);
+
+  WidgetSpecificController *currentWidgetController() const {
+    return _widgetManager.currentWidgetController();
+  }
+  void setCurrentWidgetController(WidgetSpecificController *element);
+
+  double zoom() const { return _zoom; }
+  void setZoom(double zoom);
+  // Two screen pixels in canvas units.
+  double labelSnappingDistance() const { return 2 / _zoom; }
+  int canvasRotation() const { return _canvasRotation; }
+  // 0, 90, 180 or 270; other values are ignored.
+  void updateCanvasRotation(int degrees);
+  // The canvas's pan mode: while on, element drags and moves do nothing.
+  bool cursorChange() const { return _cursorChange; }
+  void setCursorChange(bool on);
+
+  const QString &fileSaveState() const { return _fileSaveState; }
+  void setFileSaveState(const QString &text);
+  bool isDocumentDirty() const { return _documentDirty; }
+  void markDocumentDirty();
+  void markDocumentSaved() { _documentDirty = false; }
+
+ signals:
+  void changed();
+  void zoomChanged(double zoom);
+  void canvasRotationChanged(int degrees);
+  void cursorChangeChanged(bool on);
+  void fileSaveStateChanged(const QString &text);
+  void documentDirtyChanged(bool dirty);
+
+ private:
+  WidgetManager _widgetManager;
+  LabelSettingsManager _settingsManager;
+  UndoRedoController _undoRedoController;
+  DataLinker _dataLinker;
+  double _zoom = 1.0;
+  int _canvasRotation = 0;
+  bool _cursorChange = false;
+  QString _fileSaveState;
+  bool _documentDirty = false;
+};

@@ -1,0 +1,33 @@
+#include "label_editor/elements/element_factory.h"
+
+#include "label_editor/elements/widget_specific_controller.h"
+
+#include <array>
+#include <functional>
+
+namespace {
+
+using ElementMaker = std::function<std::shared_ptr<WidgetSpecificController>(
+    LabelEditorController *, const QString &, const std::optional<QString> &)>;
+
+// One maker per kind in index order; a kind's entry is filled when its class lands.
+const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
+  static const std::array<ElementMaker, LabelWidgetType::count> makers{};
+  return makers;
+}
+
+}  // namespace
+
+std::shared_ptr<WidgetSpecificController> ElementFactory::create(LabelWidgetType kind,
+                                                                 LabelEditorController *editor,
+                                                                 const QString &uuid,
+                                                                 const std::optional<QString> &imagePath) {
+  const ElementMaker &make = elementMakers()[kind.index()];
+  if (!make)
+    return nullptr;
+  return make(editor, uuid, imagePath);
+}
+
+bool ElementFactory::hasClass(LabelWidgetType kind) {
+  return bool(elementMakers()[kind.index()]);
+}

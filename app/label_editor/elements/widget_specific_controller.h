@@ -1,0 +1,314 @@
+#pragma once
+
+#include "core/text_model.h"
+#include "label_editor/elements/label_widget_type.h"
+#include "label_editor/services/data_pipeline_service.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LabelEditorController;
+class LinkInformation;
+
+enum class TextAlign { left = 0, right, center, justify, start, end };
+
+// The state behind one element of a desktop label, shared by every kind: identity and
+// kind, names, font, geometry in canvas units, flags, data processing, the data links
+// that make its text, its stored values and the property panel's fields. Every change
+// ends with changed(); undoable ones first hand the stored entry to the edit history.
+//
+// The constructor runs this class's own initTextControllers and centring; a kind whose
+// versions differ applies them in its own constructor.
+class WidgetSpecificController : public QObject {
+  Q_OBJECT
+
+ public:
+  WidgetSpecificController(LabelEditorController *editor, const QString &uuid);
+  ~WidgetSpecificController() override;
+
+  // The stored entry {"uuid", "values", "type": "update"}; "values" is the common map
+  // followed by the kind's own keys.
+  virtual nlohmann::ordered_json returnCopyValues() const = 0;
+  // Restores a stored values map: the common keys, then the kind's own.
+  virtual void updateAllValues(const nlohmann::ordered_json &values) = 0;
+
+  // Identity, kind and editor.
+  const QString &uuid() const { return _uuid; }
+  LabelEditorController *labelEditorController() const { return _editor; }
+  LabelWidgetType labelWidgetType() const;
+  bool hasLabelWidgetType() const { return _labelWidgetType.has_value(); }
+  // Assigned once by the element class; a second assignment throws std::logic_error.
+  void setLabelWidgetType(LabelWidgetType type);
+
+  // Names and font.
+  const QString &icon() const { return _icon; }
+  void setIcon(const QString &icon) { _icon = icon; }
+  const QString &name() const { return _name; }
+  const QString &description() const { return _description; }
+  const QString &fontFamily() const { return _fontFamily; }
+  const QString &fontSize() const { return _fontSize; }
+  const QString &charTemplate() const { return _charTemplate; }
+  TextAlign textAlign() const { return _textAlign; }
+
+  // Geometry (canvas units; rotation in degrees about the anchor corner).
+  double xPos() const { return _xPos; }
+  double yPos() const { return _yPos; }
+  double width() const { return _width; }
+  double height() const { return _height; }
+  double border() const { return _border; }
+  double rotation() const { return _rotation; }
+  void setXPos(double x) { _xPos = x; }
+  void setYPos(double y) { _yPos = y; }
+  void setRotationValue(double degrees) { _rotation = degrees; }
+
+  // Flags.
+  bool isGrouped() const { return _isGrouped; }
+  void setIsGrouped(bool grouped) { _isGrouped = grouped; }
+  const QStringList &groupWith() const { return _groupWith; }
+  void setGroupWith(const QStringList &uuids) { _groupWith = uuids; }
+  bool isLocked() const { return _isLocked; }
+  bool isVisible() const { return _isVisible; }
+  bool textBackReverse() const { return _textBackReverse; }
+  bool enableCharTemplate() const { return _enableCharTemplate; }
+  bool isMirrorHorizontal() const { return _isMirrorHorizontal; }
+  bool isMirrorVertical() const { return _isMirrorVertical; }
+  bool expandFromCenter() const { return _expandFromCenter; }
+  void setExpandFromCenterValue(bool on) { _expandFromCenter = on; }
+  bool isFromMobileShape() const { return _isFromMobileShape; }
+  void setIsFromMobileShape(bool on) { _isFromMobileShape = on; }
+  bool isPreviewCopy() const { return _isPreviewCopy; }
+  void setIsPreviewCopy(bool on) { _isPreviewCopy = on; }
+  int selectedAngle() const { return _selectedAngle; }
+  const std::vector<double> &leastOffset() const { return _leastOffset; }
+  void setLeastOffset(const std::vector<double> &offset) { _leastOffset = offset; }
+
+  // Printing.
+  int pageIndex() const { return _pageIndex; }
+  int printColumnIndex() const { return _printColumnIndex; }
+  void setPrintColumnIndex(int column) { _printColumnIndex = column; }
+  int printElementIndex() const { return _printElementIndex; }
+  void setPrintElementIndex(int index) { _printElementIndex = index; }
+  // Set by the phone print adapter: the print image at a pixel ratio, used instead of a
+  // capture of the element's view.
+  std::function<QByteArray(double)> printImageOverride;
+
+  // Snapping state, set by snapping and read by the drag areas.
+  bool isHorizontalSnapping = false;
+  bool isVerticalSnapping = false;
+  std::array<std::array<bool, 2>, 2> snappingPoints{};
+
+  // Installed by the element's view; they do nothing until then.
+  std::function<void()> highLightWidget = [] {};
+  std::function<void()> unHighLightWidget = [] {};
+  std::function<void()> requestFocus = [] {};
+  // Duplicates the element into the editor; set by the element class.
+  std::function<void()> copyCurrentWidget;
+
+  // Stored values.
+  nlohmann::ordered_json buildCommonCopyValues() const;
+  // Restores the common keys; throws std::invalid_argument for a value of the wrong type
+  // (the keys before it stay restored). Neither refreshes the fields nor notifies.
+  void applyCommonValues(const nlohmann::ordered_json &values);
+  // Hands the present stored entry to the edit history.
+  void storeCurrentValues();
+
+  // Setters; with undo set they record the stored entry first.
+  void updateName(const QString &name, bool undo = true);
+  void updateDescription(const QString &description, bool undo = true);
+  void updateIsLocked(bool locked, bool undo = true);
+  void updateIsVisible(bool visible, bool undo = true);
+  virtual void updateBorder(double border, bool undo = true);
+  virtual void updateFontFamily(const QString &family, bool undo = true);
+  virtual void updateFontSize(const QString &text, bool undo = true);
+  void updateTextBackReverse(bool on, bool undo = true);
+  virtual void updateTextAlign(TextAlign align, bool undo = true);
+  void updateCharTemplate(const QString &charTemplate, bool undo = true);
+  void updateEnableCharTemplate(bool on, bool undo = true);
+  // Views re-read the element's data; text and code kinds re-measure or re-encode.
+  virtual void updateData(bool undo = true);
+  virtual void updatePageIndex(int page);
+  // These do nothing at all when the value is unchanged.
+  void setIsMirrorHorizontal(bool on);
+  void setIsMirrorVertical(bool on);
+  void setExpandFromCenter(bool on);
+  // Shifts a print-preview copy, without bounds test.
+  void updatePreviewPosition(QPointF offset);
+
+  // Data processing; each records, sets, re-evaluates the data and notifies.
+  void updateFilterMode(int mode);
+  void updateFilterCustomChars(const QString &chars);
+  void updatePadChars(const QString &chars);
+  void updateDiscardLeftCount(int count);
+  void updateDiscardRightCount(int count);
+  void updateKeepLeftCount(int count);
+  void updateKeepRightCount(int count);
+  void updateMinCharCount(int count);
+  void updateMaxCharCount(int count);
+  void updateTrimLeftSpaces(bool on);
+  void updateTrimRightSpaces(bool on);
+  void updateDiscardLeftEnabled(bool on);
+  void updateDiscardRightEnabled(bool on);
+  void updateKeepLeftEnabled(bool on);
+  void updateKeepRightEnabled(bool on);
+  void updateMinCharCountEnabled(bool on);
+  void updateMaxCharCountEnabled(bool on);
+  void updatePadDirection(int direction);
+  void updateMaxTruncateSide(int side);
+  DataPipelineConfig dataPipelineConfig() const { return _pipeline; }
+
+  // The element's text: its links' texts joined, then processed; with the template.
+  QString displayData() const;
+  QString displayCharTemplateData() const;
+  QString applyCharTemplateToText(const QString &text) const;
+
+  // Groups.
+  bool isGroupe() const { return _isGrouped && !_groupWith.isEmpty(); }
+  QStringList copyMyself() const { return isGroupe() ? _groupWith : QStringList{_uuid}; }
+
+  // Data links, owned by the element, in display order.
+  const std::vector<std::shared_ptr<LinkInformation>> &dataLinkers() const { return _dataLinkers; }
+  void appendDataLinker(std::shared_ptr<LinkInformation> link);
+  // Takes the link out of the list without notifying (the link's own removeLinker).
+  void removeLinkFromList(const LinkInformation *link);
+  void removeDataLinker(const LinkInformation *link);
+  void reorderDataLinker(int from, int to);
+
+  // Naming.
+  void initializeDescriptionIndex(const QString &base = {});
+  void updateWidgetBaseName();
+
+  // Geometry (see the geometry source).
+  virtual double displayWidth() const;
+  virtual double displayHeight() const;
+  double displayWidthMM() const;
+  double displayHeightMM() const;
+  virtual double displayXPos() const;
+  virtual double displayYPos() const;
+  double getDesignAreaWidth() const;
+  double getDesignAreaHeight() const;
+  QPointF getCurrentCenter() const;
+  // True for an anchor or size that leaves the design area or is too small, and for any
+  // non-finite operand; refreshes the panel fields before answering true.
+  virtual bool outOfBounds(double x, double y, double w, double h);
+  bool isOutOfLabelBounds() const;
+  virtual void updatePosition(double x, double y, bool storeUndo = true, bool moveSelection = true);
+  virtual void addToPosition(double dx, double dy, bool dragGroup = true);
+  virtual void updateDimensions(double w, double h, bool storeUndo = true);
+  virtual void addToDimensions(double dw, double dh, double rotation);
+  void updateRotation(double degrees);
+  virtual void onPositionChange() {}
+
+  // Property panel fields.
+  virtual void initTextControllers();
+  virtual void updateTextControllers();
+  // Drops an unconfirmed font-family entry when its field loses focus.
+  void onFontFamilyFocusLost();
+  // Two decimals, trailing zeros and then a trailing "." removed; "0" for none.
+  static QString formatValue(std::optional<double> value);
+
+  ui_widgets::TextModel *widthTextController() { return &_widthTextController; }
+  ui_widgets::TextModel *heightTextController() { return &_heightTextController; }
+  ui_widgets::TextModel *xTextController() { return &_xTextController; }
+  ui_widgets::TextModel *yTextController() { return &_yTextController; }
+  ui_widgets::TextModel *borderTextController() { return &_borderTextController; }
+  ui_widgets::TextModel *rotateTextController() { return &_rotateTextController; }
+  ui_widgets::TextModel *fontSizeTextController() { return &_fontSizeTextController; }
+  ui_widgets::TextModel *fontFamilyTextController() { return &_fontFamilyTextController; }
+  ui_widgets::TextModel *nameTextController() { return &_nameTextController; }
+  ui_widgets::TextModel *descriptionTextController() { return &_descriptionTextController; }
+  ui_widgets::TextModel *charTemplateTextController() { return &_charTemplateTextController; }
+  ui_widgets::TextModel *filterCustomCharsController() { return &_filterCustomCharsController; }
+  ui_widgets::TextModel *discardLeftCountController() { return &_discardLeftCountController; }
+  ui_widgets::TextModel *discardRightCountController() { return &_discardRightCountController; }
+  ui_widgets::TextModel *keepLeftCountController() { return &_keepLeftCountController; }
+  ui_widgets::TextModel *keepRightCountController() { return &_keepRightCountController; }
+  ui_widgets::TextModel *minCharCountController() { return &_minCharCountController; }
+  ui_widgets::TextModel *maxCharCountController() { return &_maxCharCountController; }
+  ui_widgets::TextModel *padCharsController() { return &_padCharsController; }
+
+  void notifyListeners() { emit changed(); }
+
+ signals:
+  void changed();
+
+ protected:
+  // The filter field's text for a mode.
+  QString filterCharsText() const;
+  static void _syncController(ui_widgets::TextModel &field, const QString &text);
+
+ private:
+  void snapshotIf(bool undo);
+  void setFlagIfChanged(bool &flag, bool on);
+  void fillPanelFields(bool refresh);
+  void afterPipelineChange();
+  void updateCount(int &field, ui_widgets::TextModel &controller, int count);
+  void moveInBounds(double x, double y, bool storeUndo);
+
+  LabelEditorController *_editor;
+  QString _uuid;
+  std::optional<LabelWidgetType> _labelWidgetType;
+
+  QString _icon;
+  QString _name = QStringLiteral("label item name");
+  QString _description = QStringLiteral("label item description");
+  QString _fontFamily = QStringLiteral("Inter");
+  QString _fontSize = QStringLiteral("16");
+  QString _charTemplate;
+  int _pageIndex = 0;
+  int _printColumnIndex = 0;
+  int _printElementIndex = 0;
+  double _height = 100.0;
+  double _width = 100.0;
+  double _xPos = 100.0;
+  double _yPos = 100.0;
+  double _border = 1.0;
+  double _rotation = 0.0;
+  bool _isGrouped = false;
+  bool _isLocked = false;
+  bool _isVisible = true;
+  bool _textBackReverse = false;
+  bool _enableCharTemplate = false;
+  bool _isFromMobileShape = false;
+  bool _isPreviewCopy = false;
+  bool _isMirrorHorizontal = false;
+  bool _isMirrorVertical = false;
+  bool _expandFromCenter = false;
+  DataPipelineConfig _pipeline;
+  int _selectedAngle = 0;
+  QStringList _groupWith;
+  std::vector<double> _leastOffset{0.0, 0.0};
+  std::vector<std::shared_ptr<LinkInformation>> _dataLinkers;
+  TextAlign _textAlign = TextAlign::center;
+
+  ui_widgets::TextModel _widthTextController;
+  ui_widgets::TextModel _heightTextController;
+  ui_widgets::TextModel _xTextController;
+  ui_widgets::TextModel _yTextController;
+  ui_widgets::TextModel _borderTextController;
+  ui_widgets::TextModel _rotateTextController;
+  ui_widgets::TextModel _fontSizeTextController;
+  ui_widgets::TextModel _fontFamilyTextController;
+  ui_widgets::TextModel _nameTextController;
+  ui_widgets::TextModel _descriptionTextController;
+  ui_widgets::TextModel _charTemplateTextController;
+  ui_widgets::TextModel _filterCustomCharsController;
+  ui_widgets::TextModel _discardLeftCountController;
+  ui_widgets::TextModel _discardRightCountController;
+  ui_widgets::TextModel _keepLeftCountController;
+  ui_widgets::TextModel _keepRightCountController;
+  ui_widgets::TextModel _minCharCountController;
+  ui_widgets::TextModel _maxCharCountController;
+  ui_widgets::TextModel _padCharsController;
+};
