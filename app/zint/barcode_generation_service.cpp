@@ -13,15 +13,15 @@ const BarcodeGenerationService &BarcodeGenerationService::instance() {
 }
 
 zint::BarcodeResult BarcodeGenerationService::generate(const ZintRequest &request) const {
-  auto adapted = zint_compat::adapt(request, zint::libraryVersion());
-  if (auto *failed = std::get_if<zint::BarcodeResult>(&adapted)) {
-    return std::move(*failed);
-  }
-  const auto &settings = std::get<zint_compat::NativeSettings>(adapted);
-  const ZintRequest &native = settings.request;
-
   zint::Barcode barcode = _factory ? _factory() : zint::Barcode();
   try {
+    auto adapted = zint_compat::adapt(request, barcode.libraryVersion());
+    if (auto *failed = std::get_if<zint::BarcodeResult>(&adapted)) {
+      barcode.dispose();
+      return std::move(*failed);
+    }
+    const auto &settings = std::get<zint_compat::NativeSettings>(adapted);
+    const ZintRequest &native = settings.request;
     barcode.setBarcode(native.symbology);
     if (native.showText) {
       barcode.setShowHrt();

@@ -87,33 +87,32 @@ ZintBindings &bindings() {
   return *openedZintLibrary().bindings;
 }
 
-native::zint_symbol *createSymbol() {
-  if (auto custom = zintOverride().load(); custom && custom->create) {
-    return custom->create();
+LibraryCalls libraryCalls() {
+  const ZintFunctions *custom = zintOverride().load();
+  if (custom && custom->create && custom->encodeAndBufferVector && custom->deleteSymbol && custom->version) {
+    return {*custom, custom->version()};
   }
-  return bindings().ZBarcode_Create();
-}
-
-int encodeAndBufferVector(native::zint_symbol *symbol, const unsigned char *source, int length) {
-  if (auto custom = zintOverride().load(); custom && custom->encodeAndBufferVector) {
-    return custom->encodeAndBufferVector(symbol, source, length, 0);
+  OpenedZintLibrary &opened = openedZintLibrary();
+  LibraryCalls calls{opened.bindings->functions(), opened.version};
+  if (custom) {
+    auto prefer = [](auto &slot, auto mine) {
+      if (mine) {
+        slot = mine;
+      }
+    };
+    prefer(calls.functions.create, custom->create);
+    prefer(calls.functions.encodeAndBufferVector, custom->encodeAndBufferVector);
+    prefer(calls.functions.deleteSymbol, custom->deleteSymbol);
+    if (custom->version) {
+      calls.functions.version = custom->version;
+      calls.version = custom->version();
+    }
   }
-  return bindings().ZBarcode_Encode_and_Buffer_Vector(symbol, source, length, 0);
-}
-
-void deleteSymbol(native::zint_symbol *symbol) {
-  if (auto custom = zintOverride().load(); custom && custom->deleteSymbol) {
-    custom->deleteSymbol(symbol);
-    return;
-  }
-  bindings().ZBarcode_Delete(symbol);
+  return calls;
 }
 
 int libraryVersion() {
-  if (auto custom = zintOverride().load(); custom && custom->version) {
-    return custom->version();
-  }
-  return openedZintLibrary().version;
+  return libraryCalls().version;
 }
 
 QString versionText(int version) {

@@ -30,10 +30,14 @@ QString libraryName();
 // release is checked when the library is opened. Throws LibraryError.
 ZintBindings &bindings();
 
-// The bound calls (or the test override's).
-native::zint_symbol *createSymbol();
-int encodeAndBufferVector(native::zint_symbol *symbol, const unsigned char *source, int length);
-void deleteSymbol(native::zint_symbol *symbol);
+// The functions in use and the release they belong to: a test override's members
+// first, the configured library's for the rest. Opens the library when needed (one
+// configuration lookup), so a caller fetches them once per symbol.
+struct LibraryCalls {
+  ZintFunctions functions;
+  int version = 0;
+};
+LibraryCalls libraryCalls();
 // ZBarcode_Version() of the library in use, e.g. 21101 for 2.11.1.
 int libraryVersion();
 

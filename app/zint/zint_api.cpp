@@ -28,8 +28,21 @@ constexpr std::array<const char *, 16> ZintErrorTexts = {
     "Error: Human Readable Text truncated",
 };
 
+template <class Node>
+std::size_t zintListLength(const Node *node) {
+  std::size_t count = 0;
+  for (; node; node = node->next) {
+    ++count;
+  }
+  return count;
+}
+
 VectorOutput copyZintVector(const native::zint_vector &vector) {
   VectorOutput out;
+  out.rectangles.reserve(zintListLength(vector.rectangles));
+  out.hexagons.reserve(zintListLength(vector.hexagons));
+  out.strings.reserve(zintListLength(vector.strings));
+  out.circles.reserve(zintListLength(vector.circles));
   for (auto *node = vector.rectangles; node; node = node->next) {
     out.rectangles.push_back({node->x, node->y, node->height, node->width});
   }
@@ -114,26 +127,30 @@ QString BarcodeError::getMessage(int code) {
   return QString::fromLatin1(ZintErrorTexts[std::size_t(code)]);
 }
 
-void Barcode::SymbolDeleter::operator()(native::zint_symbol *symbol) const {
-  deleteSymbol(symbol);
-}
-
 Barcode::Barcode() {
-  native::zint_symbol *symbol = createSymbol();
+  const LibraryCalls calls = libraryCalls();
+  _calls = calls.functions;
+  _version = calls.version;
+  native::zint_symbol *symbol = _calls.create();
   if (!symbol) {
     throw std::runtime_error("zint could not create a symbol (out of memory)");
   }
-  _symbol.reset(symbol);
+  _symbol = {symbol, _calls.deleteSymbol};
   _initialized = true;
 }
 
 Barcode::~Barcode() = default;
 
 Barcode::Barcode(Barcode &&other) noexcept
-    : _symbol(std::move(other._symbol)), _initialized(std::exchange(other._initialized, false)) {}
+    : _calls(other._calls),
+      _version(other._version),
+      _symbol(std::move(other._symbol)),
+      _initialized(std::exchange(other._initialized, false)) {}
 
 Barcode &Barcode::operator=(Barcode &&other) noexcept {
   if (this != &other) {
+    _calls = other._calls;
+    _version = other._version;
     _symbol = std::move(other._symbol);
     _initialized = std::exchange(other._initialized, false);
   }
@@ -185,8 +202,8 @@ BarcodeResult Barcode::encodeAndBufferVector(const QString &data) {
   native::zint_symbol &symbol = checkedSymbol();
   // The byte length goes with the data, so a NUL in it is encoded instead of ending it.
   const QByteArray bytes = data.toUtf8();
-  const int code = zint::encodeAndBufferVector(
-      &symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()));
+  const int code = _calls.encodeAndBufferVector(
+      &symbol, reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
 
   BarcodeResult result;
   result.error = code;

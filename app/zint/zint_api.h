@@ -101,15 +101,15 @@ class Barcode {
   void dispose();
 
   bool isInitialized() const { return _initialized; }
+  // ZBarcode_Version() of the library that made the symbol.
+  int libraryVersion() const { return _version; }
 
  private:
-  struct SymbolDeleter {
-    void operator()(native::zint_symbol *symbol) const;
-  };
-
   native::zint_symbol &checkedSymbol();
 
-  std::unique_ptr<native::zint_symbol, SymbolDeleter> _symbol;
+  ZintFunctions _calls;
+  int _version = 0;
+  std::unique_ptr<native::zint_symbol, void (*)(native::zint_symbol *)> _symbol{nullptr, nullptr};
   bool _initialized = false;
 };
 

@@ -151,13 +151,13 @@ TEST_F(ZintGeneration, MappedSymbologyIsReportedAsRequested) {
     EXPECT_EQ(result.symbology, c.request.symbology) << c.request.toString().toStdString();
     EXPECT_EQ(result.width, c.width) << c.request.toString().toStdString();
   }
-  // Failed by the layer: no symbol was made.
+  // Failed by the layer: its symbol is freed as well.
   const auto tooLong = BarcodeGenerationService::instance().generate({.symbology = 10, .data = "123456789"});
   EXPECT_FALSE(tooLong.success);
   EXPECT_EQ(tooLong.error, 5);
   EXPECT_EQ(tooLong.message, "Input too long for EAN-8 (8 digits maximum)");
-  EXPECT_EQ(zint_test::CountingZint::created, 3);
-  EXPECT_EQ(zint_test::CountingZint::deleted, 3);
+  EXPECT_EQ(zint_test::CountingZint::created, 4);
+  EXPECT_EQ(zint_test::CountingZint::deleted, 4);
 }
 
 TEST(ZintRequestText, CanonicalDump) {
