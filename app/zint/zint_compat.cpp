@@ -33,7 +33,7 @@ std::variant<NativeSettings, zint::BarcodeResult> adaptEan(NativeSettings settin
   settings.symbologyMapped = true;
   if (!allDigits(main)) {
     // zint reports its own character error for this.
-    native.symbology = Eanx;
+    native.symbology = zint_numbers::Eanx;
     return settings;
   }
   if (main.size() > digitsWithoutCheck + 1) {
@@ -43,9 +43,9 @@ std::variant<NativeSettings, zint::BarcodeResult> adaptEan(NativeSettings settin
                                   .arg(digitsWithoutCheck + 1));
   }
   if (main.size() == digitsWithoutCheck + 1) {
-    native.symbology = EanxCheck;
+    native.symbology = zint_numbers::EanxCheck;
   } else {
-    native.symbology = Eanx;
+    native.symbology = zint_numbers::Eanx;
     native.data = main.rightJustified(digitsWithoutCheck, u'0') + addOn;
   }
   return settings;
@@ -71,15 +71,16 @@ std::variant<NativeSettings, zint::BarcodeResult> adapt(const ZintRequest &reque
   NativeSettings settings{request, false};
   ZintRequest &native = settings.request;
 
-  const bool escapes = native.inputMode && (*native.inputMode & ExtraEscapeMode);
+  const bool escapes = native.inputMode && (*native.inputMode & zint_numbers::ExtraEscapeMode);
   if (escapes) {
     const char set = leadingCodeSetEscape(native.data);
-    if (set && (native.symbology == Code128 || native.symbology == Gs1_128 || native.symbology == Hibc128)) {
+    if (set && (native.symbology == zint_numbers::Code128 || native.symbology == zint_numbers::Gs1_128 ||
+                native.symbology == zint_numbers::Hibc128)) {
       native.data.remove(0, 3);
       // Only plain Code 128 can force a set on 2.11: all of set B. A and C fall back to
       // the automatic choice; the data read back is the same.
-      if (native.symbology == Code128 && set == 'B') {
-        native.symbology = Code128B;
+      if (native.symbology == zint_numbers::Code128 && set == 'B') {
+        native.symbology = zint_numbers::Code128B;
         settings.symbologyMapped = true;
       }
     }
@@ -91,10 +92,10 @@ std::variant<NativeSettings, zint::BarcodeResult> adapt(const ZintRequest &reque
     *native.outputOptions &= KnownOutputOptionBits;
   }
 
-  if (native.symbology == Ean8) {
+  if (native.symbology == zint_numbers::Ean8) {
     return adaptEan(std::move(settings), 7, "EAN-8");
   }
-  if (native.symbology == Ean13) {
+  if (native.symbology == zint_numbers::Ean13) {
     return adaptEan(std::move(settings), 12, "EAN-13");
   }
   return settings;

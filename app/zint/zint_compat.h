@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zint/zint_api.h"
+#include "zint/zint_numbers.h"
 #include "zint/zint_request.h"
 
 #include <variant>
@@ -11,17 +12,6 @@
 // exists it fails, never producing a different symbol.
 namespace zint_compat {
 
-// Symbology numbers the requests use that 2.11 does not know or treats differently.
-inline constexpr int Ean8 = 10;
-inline constexpr int Ean13 = 15;
-inline constexpr int Eanx = 13;
-inline constexpr int EanxCheck = 14;
-inline constexpr int Gs1_128 = 16;
-inline constexpr int Code128 = 20;
-inline constexpr int Code128B = 60;
-inline constexpr int Hibc128 = 98;
-// Input mode bit of newer releases that reads the Code 128 code-set escapes "\^A/B/C".
-inline constexpr int ExtraEscapeMode = 256;
 // Bits 2.11 knows: the data mode (0..2) and the flags 8 to 128.
 inline constexpr int KnownInputModeBits = 0xFF;
 // Output options 2.11 knows: 1 to 8192 (COMPLIANT_HEIGHT).
