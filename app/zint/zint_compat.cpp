@@ -17,7 +17,7 @@ zint::BarcodeResult failedCompatResult(int symbology, int code, const QString &m
   return result;
 }
 
-bool allDigits(QStringView text) {
+bool eanMainIsDigits(QStringView text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
@@ -31,7 +31,7 @@ std::variant<NativeSettings, zint::BarcodeResult> adaptEan(NativeSettings settin
   const QString main = plus < 0 ? native.data : native.data.left(plus);
   const QString addOn = plus < 0 ? QString() : native.data.mid(plus);
   settings.symbologyMapped = true;
-  if (!allDigits(main)) {
+  if (!eanMainIsDigits(main)) {
     // zint reports its own character error for this.
     native.symbology = zint_numbers::Eanx;
     return settings;

@@ -2,6 +2,7 @@
 
 #include "support/zint_test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
