@@ -126,6 +126,8 @@ class SimContext {
   ISystem *system = nullptr;      // the owner, for areas that use other areas
 
   IClock &Clock();
+  // The clock, kept alive for a caller that blocks on it.
+  std::shared_ptr<IClock> ClockPtr();
   // Parses a Windows path (relative ones against the current directory); false with the
   // Windows error in error for UNC paths, bad names and the like. wildcards allows '*'
   // and '?' in the last component.
@@ -138,9 +140,9 @@ class SimContext {
   std::string DriveRoot(char16_t drive) const;
   std::string ObjectsDir() const { return root + "/objects"; }
   // Waits until tryOnce gives a result other than WAIT_TIMEOUT or the time-out (platform
-  // clock) has passed; pause sleeps a little between the tries.
+  // clock) has passed; pause sleeps a little between the tries, through the clock.
   DWORD WaitLoop(DWORD milliseconds, const std::function<DWORD()> &tryOnce,
-                 const std::function<void(int)> &pause);
+                 const std::function<void(DWORD)> &pause);
   // Whether the calling thread has file-system redirection switched off.
   static bool &RedirectionDisabled();
   // File attributes kept beside the host file system (hidden, system, archive, temporary)

@@ -272,7 +272,8 @@ class SimKernel : public IKernel {
       return WAIT_FAILED;
     }
     DWORD r = ctx_.WaitLoop(
-        milliseconds, [&] { return object->TryWait(); }, [&](int step) { object->Pause(step); });
+        milliseconds, [&] { return object->TryWait(); },
+        [&](DWORD step) { object->Pause(static_cast<int>(step)); });
     if (r == WAIT_FAILED) {
       LastError() = ERROR_INVALID_HANDLE;
     }
@@ -508,9 +509,7 @@ class SimKernel : public IKernel {
     return std_[fd];
   }
 
-  void Sleep(DWORD milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  }
+  void Sleep(DWORD milliseconds) override { ctx_.ClockPtr()->Sleep(milliseconds); }
 
  private:
   static std::string HexName(const std::u16string &name) {

@@ -122,7 +122,8 @@ class RealKernel : public IKernel {
     return ::GetModuleFileNameW(static_cast<::HMODULE>(module), W(buffer), chars);
   }
   HANDLE GetStdHandle(DWORD which) override { return H(::GetStdHandle(which)); }
-  void Sleep(DWORD ms) override { ::Sleep(ms); }
+  // Through the current system's clock, so that a clock of a test's decides.
+  void Sleep(DWORD ms) override { win::clock().Sleep(ms); }
 };
 
 }  // namespace

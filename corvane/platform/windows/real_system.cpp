@@ -40,6 +40,7 @@ class RealClock : public IClock {
     return ::QueryPerformanceFrequency(reinterpret_cast<::LARGE_INTEGER *>(frequency));
   }
   void GetSystemTimeAsFileTime(FILETIME *time) override { ::GetSystemTimeAsFileTime(F(time)); }
+  void Sleep(DWORD ms) override { ::Sleep(ms); }
   LONG TimeZoneBiasMinutes() override {
     ::TIME_ZONE_INFORMATION tz{};
     DWORD which = ::GetTimeZoneInformation(&tz);
