@@ -54,7 +54,8 @@ bool StartProcess(const OString &commandLine, std::uint16_t show, win::HANDLE *p
   startup.wShowWindow = show;
   win::PROCESS_INFORMATION info;
   win::IKernel &kernel = win::kernel();
-  if (!kernel.CreateProcessW(nullptr, commandLine.GetWide(), win::FALSE, 0, nullptr, &startup, &info)) {
+  if (!kernel.CreateProcessW(nullptr, commandLine.GetWide(), win::FALSE, 0, nullptr, nullptr, &startup,
+                             &info)) {
     return false;
   }
   kernel.CloseHandle(info.hThread);

@@ -15,6 +15,13 @@ std::shared_ptr<ISystem> &systemSlot() {
   return slot;
 }
 
+// What a call that a system does not have gives back.
+template <typename T>
+T Refuse(T value) {
+  kernel().SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return value;
+}
+
 // The modules of a system that has none.
 class NoModules : public IModules {
  public:
@@ -22,13 +29,6 @@ class NoModules : public IModules {
   BOOL FreeLibrary(HMODULE) override { return Refuse<BOOL>(FALSE); }
   HMODULE GetModuleHandleW(LPCWSTR) override { return Refuse<HMODULE>(nullptr); }
   int LoadStringW(HMODULE, UINT, LPWSTR, int) override { return Refuse<int>(0); }
-
- private:
-  template <typename T>
-  T Refuse(T value) {
-    kernel().SetLastError(120);  // ERROR_CALL_NOT_IMPLEMENTED
-    return value;
-  }
 };
 
 }  // namespace
@@ -36,6 +36,25 @@ class NoModules : public IModules {
 IModules &ISystem::modules() {
   static NoModules none;
   return none;
+}
+
+UINT IFiles::GetTempFileNameW(LPCWSTR, LPCWSTR, UINT, LPWSTR) {
+  return Refuse<UINT>(0);
+}
+BOOL IKernel::CreatePipe(HANDLE *, HANDLE *, const SECURITY_ATTRIBUTES *, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL IKernel::SetHandleInformation(HANDLE, DWORD, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL IKernel::PeekNamedPipe(HANDLE, void *, DWORD, DWORD *, DWORD *, DWORD *) {
+  return Refuse<BOOL>(FALSE);
+}
+DWORD IKernel::GetEnvironmentVariableW(LPCWSTR, LPWSTR, DWORD) {
+  return Refuse<DWORD>(0);
+}
+BOOL IKernel::SetEnvironmentVariableW(LPCWSTR, LPCWSTR) {
+  return Refuse<BOOL>(FALSE);
 }
 
 std::shared_ptr<ISystem> currentSystem() {
