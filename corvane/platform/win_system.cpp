@@ -31,10 +31,26 @@ class NoModules : public IModules {
   int LoadStringW(HMODULE, UINT, LPWSTR, int) override { return Refuse<int>(0); }
 };
 
+// The service control manager of a system that has none.
+class NoServices : public IServices {
+ public:
+  SC_HANDLE OpenSCManagerW(LPCWSTR, LPCWSTR, DWORD) override { return Refuse<SC_HANDLE>(nullptr); }
+  SC_HANDLE OpenServiceW(SC_HANDLE, LPCWSTR, DWORD) override { return Refuse<SC_HANDLE>(nullptr); }
+  BOOL CloseServiceHandle(SC_HANDLE) override { return Refuse<BOOL>(FALSE); }
+  BOOL StartServiceW(SC_HANDLE, DWORD, LPCWSTR *) override { return Refuse<BOOL>(FALSE); }
+  BOOL ControlService(SC_HANDLE, DWORD, SERVICE_STATUS *) override { return Refuse<BOOL>(FALSE); }
+  BOOL QueryServiceStatus(SC_HANDLE, SERVICE_STATUS *) override { return Refuse<BOOL>(FALSE); }
+};
+
 }  // namespace
 
 IModules &ISystem::modules() {
   static NoModules none;
+  return none;
+}
+
+IServices &ISystem::services() {
+  static NoServices none;
   return none;
 }
 

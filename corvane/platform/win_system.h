@@ -12,6 +12,7 @@
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
 #include "platform/win_registry.h"
+#include "platform/win_services.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
@@ -35,6 +36,7 @@ class ISystem {
   // Areas added later have a default whose every call fails with
   // ERROR_CALL_NOT_IMPLEMENTED, so systems written before them (test wrappers) still build.
   virtual IModules &modules();
+  virtual IServices &services();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -86,6 +88,9 @@ inline IDebug &debug() {
 }
 inline IModules &modules() {
   return system().modules();
+}
+inline IServices &services() {
+  return system().services();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -110,6 +110,12 @@ std::unique_ptr<IText> MakeText(SimContext &ctx);
 std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
+std::unique_ptr<IServices> MakeServices(SimContext &ctx);
+// Writes the machine description's services into the system (states as described).
+void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services);
+// Every service with its state now (sorted by name), and a state set by hand.
+std::vector<std::pair<std::u16string, DWORD>> ListServices(SimContext &ctx);
+bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state);
 
 class SimContext {
  public:
@@ -124,6 +130,7 @@ class SimContext {
   std::u16string programPath;
   std::shared_ptr<IClock> clock;  // never null
   ISystem *system = nullptr;      // the owner, for areas that use other areas
+  SimSystem::ServiceHook serviceHook;
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -165,6 +172,7 @@ struct SimSystem::Impl {
   std::unique_ptr<IVersion> version;
   std::unique_ptr<IDebug> debug;
   std::unique_ptr<IModules> modules;
+  std::unique_ptr<IServices> services;
 };
 
 // Helpers for the areas.

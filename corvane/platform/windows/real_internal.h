@@ -70,5 +70,6 @@ class Security {
 std::unique_ptr<IKernel> MakeKernel();
 std::unique_ptr<IRegistry> MakeRegistry();
 std::unique_ptr<IFiles> MakeFiles();
+std::unique_ptr<IServices> MakeServices();
 
 }  // namespace win::real

@@ -221,11 +221,13 @@ class RealSystem : public ISystem {
   IVersion &version() override { return version_; }
   IDebug &debug() override { return debug_; }
   IModules &modules() override { return modules_; }
+  IServices &services() override { return *services_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
   std::unique_ptr<IRegistry> registry_ = MakeRegistry();
   std::unique_ptr<IFiles> files_ = MakeFiles();
+  std::unique_ptr<IServices> services_ = MakeServices();
   RealEventLog eventLog_;
   RealClock clock_;
   RealSystemInfo systemInfo_;

@@ -1,0 +1,42 @@
+// The service control manager of Windows (advapi32).
+#include "platform/windows/real_internal.h"
+
+namespace win::real {
+namespace {
+
+static_assert(sizeof(win::SERVICE_STATUS) == sizeof(::SERVICE_STATUS), "service status layout");
+
+inline ::SC_HANDLE S(SC_HANDLE h) {
+  return reinterpret_cast<::SC_HANDLE>(h);
+}
+inline SC_HANDLE S(::SC_HANDLE h) {
+  return reinterpret_cast<SC_HANDLE>(h);
+}
+
+class RealServices : public IServices {
+ public:
+  SC_HANDLE OpenSCManagerW(LPCWSTR machine, LPCWSTR database, DWORD access) override {
+    return S(::OpenSCManagerW(W(machine), W(database), access));
+  }
+  SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR name, DWORD access) override {
+    return S(::OpenServiceW(S(manager), W(name), access));
+  }
+  BOOL CloseServiceHandle(SC_HANDLE handle) override { return ::CloseServiceHandle(S(handle)); }
+  BOOL StartServiceW(SC_HANDLE service, DWORD count, LPCWSTR *arguments) override {
+    return ::StartServiceW(S(service), count, reinterpret_cast<const wchar_t **>(arguments));
+  }
+  BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS *status) override {
+    return ::ControlService(S(service), control, reinterpret_cast<::SERVICE_STATUS *>(status));
+  }
+  BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS *status) override {
+    return ::QueryServiceStatus(S(service), reinterpret_cast<::SERVICE_STATUS *>(status));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IServices> MakeServices() {
+  return std::make_unique<RealServices>();
+}
+
+}  // namespace win::real
