@@ -54,6 +54,25 @@ IServices &ISystem::services() {
   return none;
 }
 
+ISecurity &ISystem::security() {
+  static ISecurity none;
+  return none;
+}
+
+BOOL ISecurity::OpenProcessToken(HANDLE, DWORD, HANDLE *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::LookupPrivilegeValueW(LPCWSTR, LPCWSTR, LUID *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::AdjustTokenPrivileges(HANDLE, BOOL, const TOKEN_PRIVILEGES *, DWORD, TOKEN_PRIVILEGES *,
+                                      DWORD *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISystemInfo::ExitWindowsEx(UINT, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+
 UINT IFiles::GetTempFileNameW(LPCWSTR, LPCWSTR, UINT, LPWSTR) {
   return Refuse<UINT>(0);
 }

@@ -12,6 +12,7 @@
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
 #include "platform/win_registry.h"
+#include "platform/win_security.h"
 #include "platform/win_services.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
@@ -37,6 +38,7 @@ class ISystem {
   // ERROR_CALL_NOT_IMPLEMENTED, so systems written before them (test wrappers) still build.
   virtual IModules &modules();
   virtual IServices &services();
+  virtual ISecurity &security();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -91,6 +93,9 @@ inline IModules &modules() {
 }
 inline IServices &services() {
   return system().services();
+}
+inline ISecurity &security() {
+  return system().security();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -111,6 +111,7 @@ std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
 std::unique_ptr<IServices> MakeServices(SimContext &ctx);
+std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
 // Writes the machine description's services into the system (states as described).
 void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services);
 // Every service with its state now (sorted by name), and a state set by hand.
@@ -131,6 +132,7 @@ class SimContext {
   std::shared_ptr<IClock> clock;  // never null
   ISystem *system = nullptr;      // the owner, for areas that use other areas
   SimSystem::ServiceHook serviceHook;
+  bool shutdownPrivilegeEnabled = false;  // in this process's token
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -173,6 +175,7 @@ struct SimSystem::Impl {
   std::unique_ptr<IDebug> debug;
   std::unique_ptr<IModules> modules;
   std::unique_ptr<IServices> services;
+  std::unique_ptr<ISecurity> security;
 };
 
 // Helpers for the areas.

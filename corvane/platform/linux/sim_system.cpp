@@ -246,6 +246,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->debug = MakeDebug(ctx);
   impl_->modules = MakeModules(ctx);
   impl_->services = MakeServices(ctx);
+  impl_->security = MakeSecurity(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -477,6 +478,9 @@ IModules &SimSystem::modules() {
 }
 IServices &SimSystem::services() {
   return *impl_->services;
+}
+ISecurity &SimSystem::security() {
+  return *impl_->security;
 }
 
 }  // namespace win::sim

@@ -122,6 +122,7 @@ class SimSystem : public ISystem {
   IDebug &debug() override;
   IModules &modules() override;
   IServices &services() override;
+  ISecurity &security() override;
 
   struct Impl;
 

@@ -71,5 +71,6 @@ std::unique_ptr<IKernel> MakeKernel();
 std::unique_ptr<IRegistry> MakeRegistry();
 std::unique_ptr<IFiles> MakeFiles();
 std::unique_ptr<IServices> MakeServices();
+std::unique_ptr<ISecurity> MakeSecurity();
 
 }  // namespace win::real

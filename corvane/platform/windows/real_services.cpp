@@ -1,4 +1,4 @@
-// The service control manager of Windows (advapi32).
+// The service control manager and the access tokens of Windows (advapi32).
 #include "platform/windows/real_internal.h"
 
 namespace win::real {
@@ -33,10 +33,37 @@ class RealServices : public IServices {
   }
 };
 
+static_assert(sizeof(win::TOKEN_PRIVILEGES) == sizeof(::TOKEN_PRIVILEGES), "token privileges layout");
+
+class RealSecurity : public ISecurity {
+ public:
+  BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE *token) override {
+    ::HANDLE result = nullptr;
+    ::BOOL ok = ::OpenProcessToken(H(process), access, &result);
+    if (ok) {
+      *token = H(result);
+    }
+    return ok;
+  }
+  BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, LUID *luid) override {
+    return ::LookupPrivilegeValueW(W(systemName), W(name), reinterpret_cast<::LUID *>(luid));
+  }
+  BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, const TOKEN_PRIVILEGES *newState, DWORD length,
+                             TOKEN_PRIVILEGES *previousState, DWORD *returnLength) override {
+    return ::AdjustTokenPrivileges(
+        H(token), disableAll,
+        const_cast<::TOKEN_PRIVILEGES *>(reinterpret_cast<const ::TOKEN_PRIVILEGES *>(newState)), length,
+        reinterpret_cast<::TOKEN_PRIVILEGES *>(previousState), reinterpret_cast<::DWORD *>(returnLength));
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<IServices> MakeServices() {
   return std::make_unique<RealServices>();
+}
+std::unique_ptr<ISecurity> MakeSecurity() {
+  return std::make_unique<RealSecurity>();
 }
 
 }  // namespace win::real

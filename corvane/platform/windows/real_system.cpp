@@ -92,6 +92,7 @@ class RealSystemInfo : public ISystemInfo {
   int MessageBoxW(void *window, LPCWSTR text, LPCWSTR caption, UINT type) override {
     return ::MessageBoxW(static_cast<::HWND>(window), W(text), W(caption), type);
   }
+  BOOL ExitWindowsEx(UINT flags, DWORD reason) override { return ::ExitWindowsEx(flags, reason); }
 
  private:
   using LPWSTR_ = wchar_t *;
@@ -222,12 +223,14 @@ class RealSystem : public ISystem {
   IDebug &debug() override { return debug_; }
   IModules &modules() override { return modules_; }
   IServices &services() override { return *services_; }
+  ISecurity &security() override { return *security_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
   std::unique_ptr<IRegistry> registry_ = MakeRegistry();
   std::unique_ptr<IFiles> files_ = MakeFiles();
   std::unique_ptr<IServices> services_ = MakeServices();
+  std::unique_ptr<ISecurity> security_ = MakeSecurity();
   RealEventLog eventLog_;
   RealClock clock_;
   RealSystemInfo systemInfo_;
