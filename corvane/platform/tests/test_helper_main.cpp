@@ -9,6 +9,8 @@
 //                                        bytes to its standard error, through the
 //                                        system's handles, and ends with code
 //   env <name> <file>                    writes the variable's value (or "(unset)")
+//   runonce <value> <file>               appends whether the user's RunOnce value is
+//                                        still there ("present" or "absent")
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -54,6 +56,21 @@ int main(int argc, char **argv) {
       }
     }
     return std::atoi(argv[4]);
+  }
+  if (command == "runonce" && argc == 4) {
+    win::HKEY key = nullptr;
+    bool present = win::registry().RegOpenKeyExW(win::HKEY_CURRENT_USER,
+                                                 u"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                                                 win::KEY_READ, &key) == win::ERROR_SUCCESS &&
+                   win::registry().RegQueryValueExW(key, win::W(argv[2]).c_str(), nullptr, nullptr, nullptr,
+                                                    nullptr) == win::ERROR_SUCCESS;
+    if (key) {
+      win::registry().RegCloseKey(key);
+    }
+    FILE *f = std::fopen(argv[3], "a");
+    std::fputs(present ? "present\n" : "absent\n", f);
+    std::fclose(f);
+    return 0;
   }
   if (command == "env" && argc == 4) {
     char16_t value[512];
