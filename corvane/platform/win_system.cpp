@@ -72,6 +72,23 @@ BOOL ISecurity::AdjustTokenPrivileges(HANDLE, BOOL, const TOKEN_PRIVILEGES *, DW
 BOOL ISystemInfo::ExitWindowsEx(UINT, DWORD) {
   return Refuse<BOOL>(FALSE);
 }
+BOOL ISystemInfo::SendNotifyMessageW(void *, UINT, std::uintptr_t, std::intptr_t) {
+  return Refuse<BOOL>(FALSE);
+}
+
+IProfile &ISystem::profile() {
+  static IProfile none;
+  return none;
+}
+DWORD IProfile::GetPrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD, LPCWSTR) {
+  return Refuse<DWORD>(0);
+}
+UINT IProfile::GetPrivateProfileIntW(LPCWSTR, LPCWSTR, int defaultValue, LPCWSTR) {
+  return Refuse<UINT>(static_cast<UINT>(defaultValue));
+}
+BOOL IProfile::WritePrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) {
+  return Refuse<BOOL>(FALSE);
+}
 
 UINT IFiles::GetTempFileNameW(LPCWSTR, LPCWSTR, UINT, LPWSTR) {
   return Refuse<UINT>(0);

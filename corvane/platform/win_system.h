@@ -11,6 +11,7 @@
 #include "platform/win_files.h"
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
+#include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "platform/win_security.h"
 #include "platform/win_services.h"
@@ -39,6 +40,7 @@ class ISystem {
   virtual IModules &modules();
   virtual IServices &services();
   virtual ISecurity &security();
+  virtual IProfile &profile();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -96,6 +98,9 @@ inline IServices &services() {
 }
 inline ISecurity &security() {
   return system().security();
+}
+inline IProfile &profile() {
+  return system().profile();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -85,6 +85,11 @@ constexpr int IDNO = 7;
 constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 
+// SendNotifyMessageW to every top-level window, and the message that says win.ini
+// (or a setting) changed.
+inline void *const HWND_BROADCAST = reinterpret_cast<void *>(static_cast<std::intptr_t>(0xFFFF));
+constexpr UINT WM_WININICHANGE = 0x001A;
+
 constexpr UINT EWX_LOGOFF = 0x00000000;
 constexpr UINT EWX_SHUTDOWN = 0x00000001;
 constexpr UINT EWX_REBOOT = 0x00000002;
@@ -117,6 +122,7 @@ class ISystemInfo {
   // Asks Windows to end the session (EWX_REBOOT: restart) for a reason code; needs the
   // shutdown privilege enabled. Fails with ERROR_CALL_NOT_IMPLEMENTED unless a system has it.
   virtual BOOL ExitWindowsEx(UINT flags, DWORD reason);
+  virtual BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam);
 };
 
 }  // namespace win

@@ -112,6 +112,7 @@ std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
 std::unique_ptr<IServices> MakeServices(SimContext &ctx);
 std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
+std::unique_ptr<IProfile> MakeProfile(SimContext &ctx);
 // Writes the machine description's services into the system (states as described).
 void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services);
 // Every service with its state now (sorted by name), and a state set by hand.
@@ -176,6 +177,7 @@ struct SimSystem::Impl {
   std::unique_ptr<IModules> modules;
   std::unique_ptr<IServices> services;
   std::unique_ptr<ISecurity> security;
+  std::unique_ptr<IProfile> profile;
 };
 
 // Helpers for the areas.

@@ -247,6 +247,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->modules = MakeModules(ctx);
   impl_->services = MakeServices(ctx);
   impl_->security = MakeSecurity(ctx);
+  impl_->profile = MakeProfile(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -481,6 +482,9 @@ IServices &SimSystem::services() {
 }
 ISecurity &SimSystem::security() {
   return *impl_->security;
+}
+IProfile &SimSystem::profile() {
+  return *impl_->profile;
 }
 
 }  // namespace win::sim

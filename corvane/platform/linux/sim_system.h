@@ -10,6 +10,7 @@
 //   ui/messagebox.log     message boxes shown, with the answer each got
 //   ui/answers.jsonl      answers for message boxes to come ({"text", "answer"} a line)
 //   ui/restart.log        restarts of Windows asked for (ExitWindowsEx)
+//   ui/messages.log       window messages broadcast (SendNotifyMessageW)
 // Several processes may use one root at the same time.
 
 #include <functional>
@@ -123,6 +124,7 @@ class SimSystem : public ISystem {
   IModules &modules() override;
   IServices &services() override;
   ISecurity &security() override;
+  IProfile &profile() override;
 
   struct Impl;
 

@@ -242,6 +242,16 @@ class SimSystemInfo : public ISystemInfo {
     return answer;
   }
 
+  BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    nlohmann::ordered_json record;
+    record["window"] = window == HWND_BROADCAST ? "HWND_BROADCAST" : "window";
+    record["message"] = message;
+    record["wParam"] = wParam;
+    record["lParam"] = lParam;
+    return AppendShared(ctx_.root + "/ui/messages.log", record.dump() + "\n") ? TRUE
+                                                                              : Fail(ERROR_WRITE_FAULT);
+  }
+
   BOOL ExitWindowsEx(UINT flags, DWORD reason) override {
     {
       std::lock_guard<std::mutex> lock(ctx_.stateMutex);

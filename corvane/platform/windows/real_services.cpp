@@ -1,4 +1,5 @@
-// The service control manager and the access tokens of Windows (advapi32).
+// The service control manager and the access tokens of Windows (advapi32), and the
+// profile files (kernel32).
 #include "platform/windows/real_internal.h"
 
 namespace win::real {
@@ -57,8 +58,25 @@ class RealSecurity : public ISecurity {
   }
 };
 
+class RealProfile : public IProfile {
+ public:
+  DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
+                                 DWORD chars, LPCWSTR fileName) override {
+    return ::GetPrivateProfileStringW(W(section), W(key), W(defaultValue), W(buffer), chars, W(fileName));
+  }
+  UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWSTR fileName) override {
+    return ::GetPrivateProfileIntW(W(section), W(key), defaultValue, W(fileName));
+  }
+  BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) override {
+    return ::WritePrivateProfileStringW(W(section), W(key), W(value), W(fileName));
+  }
+};
+
 }  // namespace
 
+std::unique_ptr<IProfile> MakeProfile() {
+  return std::make_unique<RealProfile>();
+}
 std::unique_ptr<IServices> MakeServices() {
   return std::make_unique<RealServices>();
 }

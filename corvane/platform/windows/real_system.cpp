@@ -93,6 +93,9 @@ class RealSystemInfo : public ISystemInfo {
     return ::MessageBoxW(static_cast<::HWND>(window), W(text), W(caption), type);
   }
   BOOL ExitWindowsEx(UINT flags, DWORD reason) override { return ::ExitWindowsEx(flags, reason); }
+  BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    return ::SendNotifyMessageW(static_cast<::HWND>(window), message, wParam, lParam);
+  }
 
  private:
   using LPWSTR_ = wchar_t *;
@@ -224,6 +227,7 @@ class RealSystem : public ISystem {
   IModules &modules() override { return modules_; }
   IServices &services() override { return *services_; }
   ISecurity &security() override { return *security_; }
+  IProfile &profile() override { return *profile_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -231,6 +235,7 @@ class RealSystem : public ISystem {
   std::unique_ptr<IFiles> files_ = MakeFiles();
   std::unique_ptr<IServices> services_ = MakeServices();
   std::unique_ptr<ISecurity> security_ = MakeSecurity();
+  std::unique_ptr<IProfile> profile_ = MakeProfile();
   RealEventLog eventLog_;
   RealClock clock_;
   RealSystemInfo systemInfo_;
