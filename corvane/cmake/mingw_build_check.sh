@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Cross-builds corvane/ for Windows: usage mingw_build_check.sh <corvane source> <build dir>.
-# Exit 77 (skipped) when the mingw-w64 compiler is missing; any build error fails.
+# Cross-builds corvane/ for Windows, the 32-bit program (i686) and the 64-bit build
+# (x86_64): usage mingw_build_check.sh <corvane source> <build dir>.
+# Exit 77 (skipped) when a mingw-w64 compiler is missing; any build error fails.
 set -euo pipefail
 src=$1
 out=$2
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 &&
-   ! command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
-  echo "mingw-w64 cross compiler not installed: skipping the Windows build"
-  exit 77
-fi
+for prefix in i686-w64-mingw32 x86_64-w64-mingw32; do
+  if ! command -v $prefix-g++-posix >/dev/null 2>&1 && ! command -v $prefix-g++ >/dev/null 2>&1; then
+    echo "mingw-w64 cross compiler $prefix not installed: skipping the Windows build"
+    exit 77
+  fi
+done
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-if [ ! -f "$out/CMakeCache.txt" ]; then
-  cmake -S "$src" -B "$out" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake"
-fi
-cmake --build "$out" --parallel "${JOBS:-$(nproc)}"
-test -f "$out/bin/corvane_link_check.exe"
-echo "corvane Windows build: compiled and linked $out/bin/corvane_link_check.exe"
+build() {
+  local arch=$1 toolchain=$2
+  local dir="$out/$arch"
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$src" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain"
+  fi
+  cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
+  test -f "$dir/bin/corvane_link_check.exe"
+  echo "corvane Windows build ($arch): compiled and linked $dir/bin/corvane_link_check.exe"
+}
+build i686 mingw-w64-i686.cmake
+build x86_64 mingw-w64.cmake

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "foundation/ostring_internal.h"
+#include "platform/win_strings.h"
+
+#include <regex>
 
 #if defined(CORVANE_HAVE_PCRE2)
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
-#else
-#include <regex>
 #endif
 
 #if defined(CORVANE_HAVE_PCRE2)
@@ -55,6 +56,12 @@ bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags
 
 #else
 
+bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags) {
+  return RegexMatchStd(text, pattern, flags);
+}
+
+#endif
+
 namespace {
 
 // ECMAScript's '.' stops at line breaks; the Perl form asked for here does not, so a
@@ -82,15 +89,27 @@ std::wstring DotMatchesAll(const std::u16string &pattern) {
   return out;
 }
 
+// The standard traits fold case through the C locale, which leaves non-ASCII letters
+// alone ("\u00C9tat" would not match "^\u00E9tat" ignoring case): fold the letters the
+// way the system folds names.
+struct FoldingRegexTraits : std::regex_traits<wchar_t> {
+  wchar_t translate_nocase(wchar_t c) const {
+    return static_cast<std::uint32_t>(c) < 0x10000
+               ? static_cast<wchar_t>(win::FoldChar(static_cast<char16_t>(c)))
+               : c;
+  }
+};
+
 }  // namespace
 
-bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags) {
+bool RegexMatchStd(const OString &text, const OString &pattern, std::uint32_t flags) {
   try {
     auto syntax = std::regex_constants::ECMAScript;
     if ((flags & ORegexFlags::kIgnoreCase) != 0) {
       syntax |= std::regex_constants::icase;
     }
-    const std::wregex expression(DotMatchesAll(std::u16string(pattern.GetWide())), syntax);
+    const std::basic_regex<wchar_t, FoldingRegexTraits> expression(
+        DotMatchesAll(std::u16string(pattern.GetWide())), syntax);
     const std::u16string subject16(text.GetWide());
     const std::wstring subject(subject16.begin(), subject16.end());
     if ((flags & ORegexFlags::kWholeText) != 0) {
@@ -101,8 +120,6 @@ bool RegexMatch(const OString &text, const OString &pattern, std::uint32_t flags
     return false;
   }
 }
-
-#endif
 
 bool MatchFileNamePattern(const OString &fileName, const OString &pattern) {
   return RegexMatch(fileName, pattern, ORegexFlags::kWholeText);

@@ -54,7 +54,8 @@ bool StartProcess(const OString &commandLine, std::uint16_t show, win::HANDLE *p
   startup.wShowWindow = show;
   win::PROCESS_INFORMATION info;
   win::IKernel &kernel = win::kernel();
-  if (!kernel.CreateProcessW(nullptr, commandLine.GetWide(), win::FALSE, 0, nullptr, &startup, &info)) {
+  if (!kernel.CreateProcessW(nullptr, commandLine.GetWide(), win::FALSE, 0, nullptr, nullptr, &startup,
+                             &info)) {
     return false;
   }
   kernel.CloseHandle(info.hThread);
@@ -322,8 +323,17 @@ void SortStringArray(OStringArray &texts) {
   for (int i = 0; i < texts.GetSize(); ++i) {
     items.push_back(texts[i]);
   }
-  std::sort(items.begin(), items.end(),
-            [](const OString &a, const OString &b) { return a.CompareNoCase(b) < 0; });
+  // The wide texts are compared whatever form each string is in, unit by unit as
+  // unsigned numbers with ASCII letters folded: a narrow and a wide copy of one text
+  // are equal, and the order is a strict weak order for std::sort.
+  auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+  std::sort(items.begin(), items.end(), [&](const OString &a, const OString &b) {
+    const char16_t *x = a.GetWide();
+    const char16_t *y = b.GetWide();
+    for (; *x && fold(*x) == fold(*y); ++x, ++y) {
+    }
+    return fold(*x) < fold(*y);
+  });
   for (int i = 0; i < texts.GetSize(); ++i) {
     texts[i] = items[static_cast<std::size_t>(i)];
   }

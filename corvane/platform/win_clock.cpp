@@ -1,5 +1,8 @@
 #include "platform/win_clock.h"
 
+#include <chrono>
+#include <thread>
+
 namespace win {
 namespace {
 
@@ -146,13 +149,49 @@ void ManualClock::GetSystemTimeAsFileTime(FILETIME *time) {
   *time = U64ToFileTime(fileTime_.load());
 }
 
+void IClock::Sleep(DWORD milliseconds) {
+  if (milliseconds == INFINITE) {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::hours(24));
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void ManualClock::Sleep(DWORD milliseconds) {
+  if (autoAdvance_) {
+    if (milliseconds != INFINITE) {
+      Advance(milliseconds);
+      return;
+    }
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  const ULONGLONG until = tick_.load() + milliseconds;
+  moved_.wait(lock, [&] { return milliseconds != INFINITE && tick_.load() >= until; });
+}
+
+void ManualClock::WaitPause(DWORD step, const std::function<void(DWORD)> &pause) {
+  IClock::WaitPause(step, pause);
+  if (autoAdvance_) {
+    Advance(step);
+  }
+}
+
 void ManualClock::Advance(ULONGLONG milliseconds) {
-  tick_ += milliseconds;
-  fileTime_ += milliseconds * kTicksPerMs;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tick_ += milliseconds;
+    fileTime_ += milliseconds * kTicksPerMs;
+  }
+  moved_.notify_all();
 }
 
 void ManualClock::SetTick(ULONGLONG tick) {
-  tick_ = tick;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tick_ = tick;
+  }
+  moved_.notify_all();
 }
 void ManualClock::SetSystemTime(ULONGLONG fileTime) {
   fileTime_ = fileTime;

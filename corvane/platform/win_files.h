@@ -106,6 +106,12 @@ class IFiles {
   // File-system redirection of a 32-bit program on 64-bit Windows, per thread.
   virtual BOOL Wow64DisableWow64FsRedirection(void **oldValue) = 0;
   virtual BOOL Wow64RevertWow64FsRedirection(void *oldValue) = 0;
+
+  // Calls added later fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
+  // A name "<folder>\<first three characters of prefix><hex of unique>.tmp" into
+  // tempFile (MAX_PATH characters); unique 0 picks a free number and creates the
+  // empty file. The number used; 0 on failure.
+  virtual UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFile);
 };
 
 }  // namespace win

@@ -16,14 +16,23 @@ constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
 constexpr DWORD STD_ERROR_HANDLE = static_cast<DWORD>(-12);
 
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
+constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
 constexpr WORD SW_HIDE = 0;
 constexpr WORD SW_SHOWNORMAL = 1;
+constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
 constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
+
+constexpr DWORD HANDLE_FLAG_INHERIT = 0x00000001;
 
 struct STARTUPINFOW {
   DWORD cb = sizeof(STARTUPINFOW);
   DWORD dwFlags = 0;
   WORD wShowWindow = 0;
+  // With STARTF_USESTDHANDLES: the child's standard streams (inheritable handles of
+  // this process, passed when inheritHandles is TRUE).
+  HANDLE hStdInput = nullptr;
+  HANDLE hStdOutput = nullptr;
+  HANDLE hStdError = nullptr;
 };
 
 struct PROCESS_INFORMATION {
@@ -50,10 +59,13 @@ class IKernel {
   virtual BOOL ReleaseMutex(HANDLE mutex) = 0;
 
   // Starts a program; applicationName may be null, the program is then the first token
-  // of the command line (which the callee may not change here: it is copied).
+  // of the command line (which the callee may not change here: it is copied). The
+  // environment is a block of "NAME=value" texts each closed by a zero, with one more
+  // zero at the end: UTF-16 with CREATE_UNICODE_ENVIRONMENT, else in the ANSI code page;
+  // null hands on this process's environment.
   virtual BOOL CreateProcessW(LPCWSTR applicationName, LPCWSTR commandLine, BOOL inheritHandles,
-                              DWORD creationFlags, LPCWSTR currentDirectory, const STARTUPINFOW *startup,
-                              PROCESS_INFORMATION *info) = 0;
+                              DWORD creationFlags, const void *environment, LPCWSTR currentDirectory,
+                              const STARTUPINFOW *startup, PROCESS_INFORMATION *info) = 0;
   virtual BOOL GetExitCodeProcess(HANDLE process, DWORD *exitCode) = 0;
   virtual HANDLE GetCurrentProcess() = 0;
   virtual DWORD GetCurrentProcessId() = 0;
@@ -63,6 +75,20 @@ class IKernel {
   virtual DWORD GetModuleFileNameW(void *module, LPWSTR buffer, DWORD bufferChars) = 0;
   virtual HANDLE GetStdHandle(DWORD which) = 0;
   virtual void Sleep(DWORD milliseconds) = 0;
+
+  // Calls added later fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
+  // Anonymous pipes: ReadFile on the read end returns what is there (blocking until
+  // something is), and FALSE with ERROR_BROKEN_PIPE once every write end is closed.
+  virtual BOOL CreatePipe(HANDLE *readPipe, HANDLE *writePipe, const SECURITY_ATTRIBUTES *security,
+                          DWORD size);
+  virtual BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags);
+  virtual BOOL PeekNamedPipe(HANDLE pipe, void *buffer, DWORD bufferSize, DWORD *bytesRead,
+                             DWORD *totalBytesAvailable, DWORD *bytesLeftThisMessage);
+  // The process's environment: names ignore case; the characters copied without the
+  // terminator, or the size needed with it; 0 with ERROR_ENVVAR_NOT_FOUND when unset.
+  virtual DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD bufferChars);
+  // value null removes the variable.
+  virtual BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 };
 
 }  // namespace win

@@ -15,6 +15,13 @@ std::shared_ptr<ISystem> &systemSlot() {
   return slot;
 }
 
+// What a call that a system does not have gives back.
+template <typename T>
+T Refuse(T value) {
+  kernel().SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+  return value;
+}
+
 // The modules of a system that has none.
 class NoModules : public IModules {
  public:
@@ -22,13 +29,17 @@ class NoModules : public IModules {
   BOOL FreeLibrary(HMODULE) override { return Refuse<BOOL>(FALSE); }
   HMODULE GetModuleHandleW(LPCWSTR) override { return Refuse<HMODULE>(nullptr); }
   int LoadStringW(HMODULE, UINT, LPWSTR, int) override { return Refuse<int>(0); }
+};
 
- private:
-  template <typename T>
-  T Refuse(T value) {
-    kernel().SetLastError(120);  // ERROR_CALL_NOT_IMPLEMENTED
-    return value;
-  }
+// The service control manager of a system that has none.
+class NoServices : public IServices {
+ public:
+  SC_HANDLE OpenSCManagerW(LPCWSTR, LPCWSTR, DWORD) override { return Refuse<SC_HANDLE>(nullptr); }
+  SC_HANDLE OpenServiceW(SC_HANDLE, LPCWSTR, DWORD) override { return Refuse<SC_HANDLE>(nullptr); }
+  BOOL CloseServiceHandle(SC_HANDLE) override { return Refuse<BOOL>(FALSE); }
+  BOOL StartServiceW(SC_HANDLE, DWORD, LPCWSTR *) override { return Refuse<BOOL>(FALSE); }
+  BOOL ControlService(SC_HANDLE, DWORD, SERVICE_STATUS *) override { return Refuse<BOOL>(FALSE); }
+  BOOL QueryServiceStatus(SC_HANDLE, SERVICE_STATUS *) override { return Refuse<BOOL>(FALSE); }
 };
 
 }  // namespace
@@ -36,6 +47,66 @@ class NoModules : public IModules {
 IModules &ISystem::modules() {
   static NoModules none;
   return none;
+}
+
+IServices &ISystem::services() {
+  static NoServices none;
+  return none;
+}
+
+ISecurity &ISystem::security() {
+  static ISecurity none;
+  return none;
+}
+
+BOOL ISecurity::OpenProcessToken(HANDLE, DWORD, HANDLE *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::LookupPrivilegeValueW(LPCWSTR, LPCWSTR, LUID *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::AdjustTokenPrivileges(HANDLE, BOOL, const TOKEN_PRIVILEGES *, DWORD, TOKEN_PRIVILEGES *,
+                                      DWORD *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISystemInfo::ExitWindowsEx(UINT, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISystemInfo::SendNotifyMessageW(void *, UINT, std::uintptr_t, std::intptr_t) {
+  return Refuse<BOOL>(FALSE);
+}
+
+IProfile &ISystem::profile() {
+  static IProfile none;
+  return none;
+}
+DWORD IProfile::GetPrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD, LPCWSTR) {
+  return Refuse<DWORD>(0);
+}
+UINT IProfile::GetPrivateProfileIntW(LPCWSTR, LPCWSTR, int defaultValue, LPCWSTR) {
+  return Refuse<UINT>(static_cast<UINT>(defaultValue));
+}
+BOOL IProfile::WritePrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) {
+  return Refuse<BOOL>(FALSE);
+}
+
+UINT IFiles::GetTempFileNameW(LPCWSTR, LPCWSTR, UINT, LPWSTR) {
+  return Refuse<UINT>(0);
+}
+BOOL IKernel::CreatePipe(HANDLE *, HANDLE *, const SECURITY_ATTRIBUTES *, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL IKernel::SetHandleInformation(HANDLE, DWORD, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL IKernel::PeekNamedPipe(HANDLE, void *, DWORD, DWORD *, DWORD *, DWORD *) {
+  return Refuse<BOOL>(FALSE);
+}
+DWORD IKernel::GetEnvironmentVariableW(LPCWSTR, LPWSTR, DWORD) {
+  return Refuse<DWORD>(0);
+}
+BOOL IKernel::SetEnvironmentVariableW(LPCWSTR, LPCWSTR) {
+  return Refuse<BOOL>(FALSE);
 }
 
 std::shared_ptr<ISystem> currentSystem() {

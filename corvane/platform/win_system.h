@@ -11,7 +11,10 @@
 #include "platform/win_files.h"
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
+#include "platform/win_profile.h"
 #include "platform/win_registry.h"
+#include "platform/win_security.h"
+#include "platform/win_services.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
@@ -35,6 +38,9 @@ class ISystem {
   // Areas added later have a default whose every call fails with
   // ERROR_CALL_NOT_IMPLEMENTED, so systems written before them (test wrappers) still build.
   virtual IModules &modules();
+  virtual IServices &services();
+  virtual ISecurity &security();
+  virtual IProfile &profile();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -86,6 +92,15 @@ inline IDebug &debug() {
 }
 inline IModules &modules() {
   return system().modules();
+}
+inline IServices &services() {
+  return system().services();
+}
+inline ISecurity &security() {
+  return system().security();
+}
+inline IProfile &profile() {
+  return system().profile();
 }
 
 // The system made when none is installed (implemented per operating system).

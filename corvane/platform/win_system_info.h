@@ -64,8 +64,37 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
 
 constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_CANCELTRYCONTINUE = 0x00000006;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
 constexpr UINT MB_ICONERROR = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONWARNING = 0x00000030;
+constexpr UINT MB_ICONINFORMATION = 0x00000040;
 constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+constexpr int IDTRYAGAIN = 10;
+constexpr int IDCONTINUE = 11;
+
+// SendNotifyMessageW to every top-level window, and the message that says win.ini
+// (or a setting) changed.
+inline void *const HWND_BROADCAST = reinterpret_cast<void *>(static_cast<std::intptr_t>(0xFFFF));
+constexpr UINT WM_WININICHANGE = 0x001A;
+
+constexpr UINT EWX_LOGOFF = 0x00000000;
+constexpr UINT EWX_SHUTDOWN = 0x00000001;
+constexpr UINT EWX_REBOOT = 0x00000002;
+constexpr UINT EWX_FORCE = 0x00000004;
+constexpr UINT EWX_FORCEIFHUNG = 0x00000010;
 
 class ISystemInfo {
  public:
@@ -90,6 +119,10 @@ class ISystemInfo {
   virtual DWORD FormatMessageW(DWORD flags, const void *source, DWORD messageId, DWORD languageId,
                                LPWSTR buffer, DWORD bufferChars, void *arguments) = 0;
   virtual int MessageBoxW(void *window, LPCWSTR text, LPCWSTR caption, UINT type) = 0;
+  // Asks Windows to end the session (EWX_REBOOT: restart) for a reason code; needs the
+  // shutdown privilege enabled. Fails with ERROR_CALL_NOT_IMPLEMENTED unless a system has it.
+  virtual BOOL ExitWindowsEx(UINT flags, DWORD reason);
+  virtual BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam);
 };
 
 }  // namespace win

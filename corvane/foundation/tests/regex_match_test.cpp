@@ -34,11 +34,15 @@ TEST(RegexMatch, PerlSyntaxSearchWithFlags) {
   for (const auto &c : cases) {
     EXPECT_EQ(RegexMatch(OString(c.text), OString(c.pattern), c.flags), c.matches)
         << OString(c.text).GetNarrow() << " ~ " << OString(c.pattern).GetNarrow() << " flags " << c.flags;
+    EXPECT_EQ(RegexMatchStd(OString(c.text), OString(c.pattern), c.flags), c.matches)
+        << "std::regex: " << OString(c.text).GetNarrow() << " ~ " << OString(c.pattern).GetNarrow()
+        << " flags " << c.flags;
   }
 }
 
 TEST(RegexMatch, NarrowStringsAreMatchedThroughTheirWideText) {
   EXPECT_TRUE(RegexMatch(OString("caf\xE9"), OString(u"\u00E9$"), 0));
+  EXPECT_TRUE(RegexMatchStd(OString("caf\xE9"), OString(u"\u00E9$"), 0));
 }
 
 }  // namespace

@@ -141,6 +141,35 @@ TEST_F(SystemUtilsTest, ErrorTextsSortingAndWow64) {
   EXPECT_FALSE(IsWow64());
 }
 
+// Non-ASCII texts held narrow, wide or both sort alike: a narrow and a wide copy of one
+// text are equal and sort after "Alpha" (the order std::sort needs to be well defined).
+TEST_F(SystemUtilsTest, SortingMixesNarrowAndWideFormsOfNonAsciiTexts) {
+  OStringArray mixed, wide;
+  for (int i = 0; i < 40; ++i) {
+    switch (i % 3) {
+      case 0:
+        mixed.Add(OString("\xE9t\xE9"));
+        break;
+      case 1: {
+        OString both("\xE9t\xE9");
+        both.GetWide();
+        mixed.Add(both);
+        break;
+      }
+      default:
+        mixed.Add(OString("Alpha"));
+    }
+    wide.Add(OString(i % 3 == 2 ? u"Alpha" : u"\u00E9t\u00E9"));
+  }
+  SortStringArray(mixed);
+  SortStringArray(wide);
+  ASSERT_EQ(wide.GetSize(), mixed.GetSize());
+  for (int i = 0; i < mixed.GetSize(); ++i) {
+    EXPECT_EQ(Narrow(wide[i]), Narrow(mixed[i])) << i;
+    EXPECT_EQ(i < 13 ? "Alpha" : "\u00E9t\u00E9", Narrow(mixed[i])) << i;
+  }
+}
+
 TEST_F(SystemUtilsTest, StringTablesOfTheProgramAndOfTheLanguageLibrary) {
   auto english = win::sim::BuildPeWithResources(
       win::sim::BuildStringTable({{1, "Install"}, {17, "Remove"}, {300, "Upgrade"}}));

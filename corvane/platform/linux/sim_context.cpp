@@ -218,6 +218,11 @@ IClock &SimContext::Clock() {
   return *clock;
 }
 
+std::shared_ptr<IClock> SimContext::ClockPtr() {
+  std::lock_guard<std::mutex> lock(stateMutex);
+  return clock;
+}
+
 bool &SimContext::RedirectionDisabled() {
   thread_local bool disabled = false;
   return disabled;
@@ -455,9 +460,10 @@ bool SimContext::Host(const WinPath &path, std::string &host, bool &exists, bool
 }
 
 DWORD SimContext::WaitLoop(DWORD milliseconds, const std::function<DWORD()> &tryOnce,
-                           const std::function<void(int)> &pause) {
-  ULONGLONG start = Clock().GetTickCount64();
-  int step = 1;
+                           const std::function<void(DWORD)> &pause) {
+  std::shared_ptr<IClock> waitClock = ClockPtr();
+  ULONGLONG start = waitClock->GetTickCount64();
+  DWORD step = 1;
   for (;;) {
     DWORD r = tryOnce();
     if (r != WAIT_TIMEOUT) {
@@ -466,11 +472,13 @@ DWORD SimContext::WaitLoop(DWORD milliseconds, const std::function<DWORD()> &try
     if (milliseconds == 0) {
       return WAIT_TIMEOUT;
     }
-    if (milliseconds != INFINITE && Clock().GetTickCount64() - start >= milliseconds) {
+    ULONGLONG waited = waitClock->GetTickCount64() - start;
+    if (milliseconds != INFINITE && waited >= milliseconds) {
       return WAIT_TIMEOUT;
     }
-    pause(step);
-    step = std::min(step * 2, 16);
+    DWORD left = milliseconds == INFINITE ? step : static_cast<DWORD>(milliseconds - waited);
+    waitClock->WaitPause(std::min(step, left), pause);
+    step = std::min<DWORD>(step * 2, 1000);
   }
 }
 

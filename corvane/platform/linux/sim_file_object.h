@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 
 #include "platform/linux/sim_internal.h"
@@ -24,6 +25,17 @@ class SimFile : public KernelObject {
   bool writeAttributes = false;
   bool directory = false;
   std::u16string folded;  // Windows path, folded, for the stored attributes
+  bool pipe = false;
+  bool inheritable = false;  // HANDLE_FLAG_INHERIT
+  std::mutex pipeMutex;      // guards peeked
+  std::string peeked;        // bytes PeekNamedPipe has taken out of the pipe already
 };
+
+// Anonymous pipes (sim_pipes.cpp): ends are SimFile objects over the two descriptors.
+BOOL CreateSimPipe(SimContext &ctx, HANDLE *readPipe, HANDLE *writePipe, const SECURITY_ATTRIBUTES *security);
+// What is there, blocking until something is; FALSE with ERROR_BROKEN_PIPE at the end.
+BOOL ReadPipe(SimFile &file, void *buffer, DWORD bytes, DWORD *bytesRead);
+BOOL PeekPipe(SimFile &file, void *buffer, DWORD bufferSize, DWORD *bytesRead, DWORD *totalAvailable,
+              DWORD *leftThisMessage);
 
 }  // namespace win::sim

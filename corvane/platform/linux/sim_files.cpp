@@ -264,6 +264,9 @@ class SimFiles : public IFiles {
     if (!file->canRead) {
       return Fail(ERROR_ACCESS_DENIED);
     }
+    if (file->pipe) {
+      return ReadPipe(*file, buffer, bytes, bytesRead);
+    }
     std::size_t done = 0;
     while (done < bytes) {
       ssize_t n = ::read(file->fd, static_cast<char *>(buffer) + done, bytes - done);
@@ -305,7 +308,7 @@ class SimFiles : public IFiles {
         if (bytesWritten) {
           *bytesWritten = static_cast<DWORD>(done);
         }
-        return Fail(errno == ENOSPC ? 112 : ERROR_WRITE_FAULT);
+        return Fail(errno == ENOSPC ? 112 : errno == EPIPE ? ERROR_NO_DATA : ERROR_WRITE_FAULT);
       }
       done += static_cast<std::size_t>(n);
     }
@@ -800,6 +803,59 @@ class SimFiles : public IFiles {
       temp.push_back(u'\\');
     }
     return CopyToBuffer(temp, buffer, bufferChars);
+  }
+
+  UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFile) override {
+    if (!folder || !tempFile) {
+      Fail(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    std::u16string base(folder);
+    if (base.size() > MAX_PATH - 14) {
+      Fail(ERROR_BUFFER_OVERFLOW);
+      return 0;
+    }
+    if (!base.empty() && base.back() != u'\\' && base.back() != u'/') {
+      base.push_back(u'\\');
+    }
+    base += std::u16string(prefix ? prefix : u"").substr(0, 3);
+    auto nameOf = [&](UINT number) {
+      static const char16_t *digits = u"0123456789ABCDEF";
+      std::u16string hex;
+      for (UINT v = number & 0xFFFF; v; v >>= 4) {
+        hex.insert(hex.begin(), digits[v & 15]);
+      }
+      return base + (hex.empty() ? u"0" : hex) + u".tmp";
+    };
+    if (unique != 0) {
+      CopyToBuffer(nameOf(unique), tempFile, MAX_PATH);
+      LastError() = ERROR_SUCCESS;
+      return unique & 0xFFFF;
+    }
+    DWORD attrs = GetFileAttributesW(folder);
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+      Fail(ERROR_DIRECTORY);
+      return 0;
+    }
+    // Windows starts from the tick count and counts up until a name is free.
+    UINT start = static_cast<UINT>(ctx_.Clock().GetTickCount64() & 0xFFFF);
+    for (UINT i = 0; i < 0xFFFF; ++i) {
+      UINT number = (start + i) % 0xFFFF + 1;
+      std::u16string name = nameOf(number);
+      HANDLE h =
+          CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        ctx_.handles.Remove(h);
+        CopyToBuffer(name, tempFile, MAX_PATH);
+        LastError() = ERROR_SUCCESS;
+        return number;
+      }
+      if (LastError() != ERROR_FILE_EXISTS) {
+        return 0;
+      }
+    }
+    Fail(ERROR_FILE_EXISTS);
+    return 0;
   }
 
   BOOL Wow64DisableWow64FsRedirection(void **oldValue) override {

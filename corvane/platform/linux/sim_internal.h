@@ -110,6 +110,14 @@ std::unique_ptr<IText> MakeText(SimContext &ctx);
 std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
+std::unique_ptr<IServices> MakeServices(SimContext &ctx);
+std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
+std::unique_ptr<IProfile> MakeProfile(SimContext &ctx);
+// Writes the machine description's services into the system (states as described).
+void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services);
+// Every service with its state now (sorted by name), and a state set by hand.
+std::vector<std::pair<std::u16string, DWORD>> ListServices(SimContext &ctx);
+bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state);
 
 class SimContext {
  public:
@@ -124,8 +132,12 @@ class SimContext {
   std::u16string programPath;
   std::shared_ptr<IClock> clock;  // never null
   ISystem *system = nullptr;      // the owner, for areas that use other areas
+  SimSystem::ServiceHook serviceHook;
+  bool shutdownPrivilegeEnabled = false;  // in this process's token
 
   IClock &Clock();
+  // The clock, kept alive for a caller that blocks on it.
+  std::shared_ptr<IClock> ClockPtr();
   // Parses a Windows path (relative ones against the current directory); false with the
   // Windows error in error for UNC paths, bad names and the like. wildcards allows '*'
   // and '?' in the last component.
@@ -138,9 +150,9 @@ class SimContext {
   std::string DriveRoot(char16_t drive) const;
   std::string ObjectsDir() const { return root + "/objects"; }
   // Waits until tryOnce gives a result other than WAIT_TIMEOUT or the time-out (platform
-  // clock) has passed; pause sleeps a little between the tries.
+  // clock) has passed; pause sleeps a little between the tries, through the clock.
   DWORD WaitLoop(DWORD milliseconds, const std::function<DWORD()> &tryOnce,
-                 const std::function<void(int)> &pause);
+                 const std::function<void(DWORD)> &pause);
   // Whether the calling thread has file-system redirection switched off.
   static bool &RedirectionDisabled();
   // File attributes kept beside the host file system (hidden, system, archive, temporary)
@@ -163,6 +175,9 @@ struct SimSystem::Impl {
   std::unique_ptr<IVersion> version;
   std::unique_ptr<IDebug> debug;
   std::unique_ptr<IModules> modules;
+  std::unique_ptr<IServices> services;
+  std::unique_ptr<ISecurity> security;
+  std::unique_ptr<IProfile> profile;
 };
 
 // Helpers for the areas.

@@ -12,11 +12,10 @@
 #include <csignal>
 #include <thread>
 
+#include "platform/linux/sim_environment.h"
 #include "platform/linux/sim_file_object.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
-
-extern char **environ;
 
 namespace win::sim {
 namespace {
@@ -272,7 +271,8 @@ class SimKernel : public IKernel {
       return WAIT_FAILED;
     }
     DWORD r = ctx_.WaitLoop(
-        milliseconds, [&] { return object->TryWait(); }, [&](int step) { object->Pause(step); });
+        milliseconds, [&] { return object->TryWait(); },
+        [&](DWORD step) { object->Pause(static_cast<int>(step)); });
     if (r == WAIT_FAILED) {
       LastError() = ERROR_INVALID_HANDLE;
     }
@@ -355,8 +355,9 @@ class SimKernel : public IKernel {
     return TRUE;
   }
 
-  BOOL CreateProcessW(LPCWSTR applicationName, LPCWSTR commandLine, BOOL, DWORD, LPCWSTR currentDirectory,
-                      const STARTUPINFOW *startup, PROCESS_INFORMATION *info) override {
+  BOOL CreateProcessW(LPCWSTR applicationName, LPCWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
+                      const void *environment, LPCWSTR currentDirectory, const STARTUPINFOW *startup,
+                      PROCESS_INFORMATION *info) override {
     std::u16string line = commandLine ? commandLine : u"";
     std::vector<std::u16string> args = SplitCommandLine(line);
     std::u16string program = applicationName ? applicationName : args[0];
@@ -391,11 +392,17 @@ class SimKernel : public IKernel {
       argv.push_back(Utf16ToUtf8(args[i]));
     }
     std::vector<std::string> env;
-    for (char **e = environ; e && *e; ++e) {
-      std::string entry = *e;
-      if (entry.rfind("CORVANE_SYSROOT=", 0) && entry.rfind("CORVANE_PROGRAM=", 0) &&
-          entry.rfind("CORVANE_CWD=", 0) && entry.rfind("CORVANE_COMMAND_LINE=", 0) &&
-          entry.rfind("CORVANE_SHOW_WINDOW=", 0)) {
+    EnvironmentEntries entries;
+    if (!environment) {
+      entries = environment_.Entries();
+    } else if (creationFlags & CREATE_UNICODE_ENVIRONMENT) {
+      entries = ParseEnvironmentBlock(static_cast<const char16_t *>(environment));
+    } else {
+      entries = ParseEnvironmentBlock(AnsiBlock(static_cast<const char *>(environment)).c_str());
+    }
+    for (const auto &[name, value] : entries) {
+      std::string entry = Utf16ToUtf8(name) + "=" + Utf16ToUtf8(value);
+      if (!IsSystemVariable(entry)) {
         env.push_back(entry);
       }
     }
@@ -417,8 +424,31 @@ class SimKernel : public IKernel {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, hostCwd.c_str());
+    // Standard handles of the start-up record reach the child only when it inherits
+    // handles and they are inheritable; any other asked-for stream is closed (the null
+    // device), as a child on Windows gets no usable handle then.
+    if (startup && (startup->dwFlags & STARTF_USESTDHANDLES)) {
+      HANDLE wanted[3] = {startup->hStdInput, startup->hStdOutput, startup->hStdError};
+      for (int fd = 0; fd < 3; ++fd) {
+        auto file = ctx_.handles.GetAs<SimFile>(wanted[fd]);
+        bool passed = inheritHandles && file && file->fd >= 0 && (file->inheritable || !file->owned);
+        if (passed) {
+          posix_spawn_file_actions_adddup2(&actions, file->fd, fd);
+        } else {
+          posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        }
+      }
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, host.c_str(), &actions, nullptr, argvp.data(), envp.data());
+    int rc = ::posix_spawn(&pid, host.c_str(), &actions, &attributes, argvp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
       return Fail(rc == ENOEXEC ? 193 : ERROR_ACCESS_DENIED);
@@ -508,8 +538,57 @@ class SimKernel : public IKernel {
     return std_[fd];
   }
 
-  void Sleep(DWORD milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  void Sleep(DWORD milliseconds) override { ctx_.ClockPtr()->Sleep(milliseconds); }
+
+  BOOL CreatePipe(HANDLE *readPipe, HANDLE *writePipe, const SECURITY_ATTRIBUTES *security, DWORD) override {
+    return CreateSimPipe(ctx_, readPipe, writePipe, security);
+  }
+
+  BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags) override {
+    auto file = ctx_.handles.GetAs<SimFile>(handle);
+    if (!ctx_.handles.Get(handle)) {
+      return Fail(ERROR_INVALID_HANDLE);
+    }
+    if (file && (mask & HANDLE_FLAG_INHERIT)) {
+      file->inheritable = (flags & HANDLE_FLAG_INHERIT) != 0;
+    }
+    return TRUE;
+  }
+
+  BOOL PeekNamedPipe(HANDLE pipe, void *buffer, DWORD bufferSize, DWORD *bytesRead, DWORD *totalAvailable,
+                     DWORD *leftThisMessage) override {
+    auto file = ctx_.handles.GetAs<SimFile>(pipe);
+    if (!file || !file->pipe || !file->canRead) {
+      return Fail(ERROR_INVALID_HANDLE);
+    }
+    return PeekPipe(*file, buffer, bufferSize, bytesRead, totalAvailable, leftThisMessage);
+  }
+
+  DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD bufferChars) override {
+    std::u16string value;
+    if (!name || !environment_.Get(name, value)) {
+      Fail(ERROR_ENVVAR_NOT_FOUND);
+      return 0;
+    }
+    LastError() = ERROR_SUCCESS;
+    if (value.empty() && buffer && bufferChars > 0) {
+      buffer[0] = 0;
+      return 0;
+    }
+    return CopyToBuffer(value, buffer, bufferChars);
+  }
+
+  BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) override {
+    if (!name || !*name || std::u16string_view(name).find(u'=', 1) != std::u16string_view::npos) {
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (value) {
+      std::u16string text(value);
+      environment_.Set(name, &text);
+    } else {
+      environment_.Set(name, nullptr);
+    }
+    return TRUE;
   }
 
  private:
@@ -569,7 +648,23 @@ class SimKernel : public IKernel {
     return false;
   }
 
+  // An environment block in the ANSI code page, as UTF-16 (both zeros at the end kept).
+  std::u16string AnsiBlock(const char *block) {
+    std::size_t length = 0;
+    while (block[length] || block[length + 1]) {
+      ++length;
+    }
+    length += 2;
+    std::u16string wide(length, u'\0');
+    int n = ctx_.system->text().MultiByteToWideChar(CP_ACP, 0, block, static_cast<int>(length), wide.data(),
+                                                    static_cast<int>(length));
+    wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    wide.append(2, u'\0');
+    return wide;
+  }
+
   SimContext &ctx_;
+  SimEnvironment environment_;
   std::mutex mutexesLock_;
   std::map<std::u16string, std::weak_ptr<MutexState>> mutexes_;
   HANDLE std_[3] = {nullptr, nullptr, nullptr};

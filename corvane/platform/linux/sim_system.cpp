@@ -154,6 +154,23 @@ MachineDescription ParseMachineDescription(const std::string &text) {
       m.systemMetrics.emplace_back(std::stoi(k), v.get<int>());
     }
   }
+  if (j.contains("services")) {
+    for (const Json &item : j["services"]) {
+      ServiceDescription service;
+      Read(item, "name", service.name);
+      Read(item, "state", service.state);
+      Read(item, "startMs", service.startMs);
+      Read(item, "stopMs", service.stopMs);
+      Read(item, "neverStarts", service.neverStarts);
+      Read(item, "neverStops", service.neverStops);
+      Read(item, "fallsBackToStoppedTimes", service.fallsBackToStoppedTimes);
+      Read(item, "accessDenied", service.accessDenied);
+      if (service.name.empty() || service.state < 1 || service.state > 7) {
+        throw std::runtime_error("machine description: a service needs a name and a state from 1 to 7");
+      }
+      m.services.push_back(service);
+    }
+  }
   if (m.architecture != "x64" && m.architecture != "x86") {
     throw std::runtime_error("machine description: architecture must be x64 or x86");
   }
@@ -197,6 +214,18 @@ std::string FormatMachineDescription(const MachineDescription &m) {
     metrics[std::to_string(k)] = v;
   }
   j["system_metrics"] = metrics;
+  Json services = Json::array();
+  for (const auto &service : m.services) {
+    services.push_back({{"name", service.name},
+                        {"state", service.state},
+                        {"startMs", service.startMs},
+                        {"stopMs", service.stopMs},
+                        {"neverStarts", service.neverStarts},
+                        {"neverStops", service.neverStops},
+                        {"fallsBackToStoppedTimes", service.fallsBackToStoppedTimes},
+                        {"accessDenied", service.accessDenied}});
+  }
+  j["services"] = services;
   return j.dump(2) + "\n";
 }
 
@@ -216,6 +245,9 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->version = MakeVersion(ctx);
   impl_->debug = MakeDebug(ctx);
   impl_->modules = MakeModules(ctx);
+  impl_->services = MakeServices(ctx);
+  impl_->security = MakeSecurity(ctx);
+  impl_->profile = MakeProfile(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -247,6 +279,7 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
     throw std::runtime_error("cannot write " + root + "/machine.json");
   }
   auto system = Open(root);
+  SeedServices(system->impl_->ctx, machine.services);
   IFiles &files = system->files();
   std::vector<std::u16string> folders;
   std::u16string windir = FromUtf8(machine.windowsDirectory);
@@ -332,6 +365,19 @@ void SimSystem::SetClock(std::shared_ptr<IClock> clock) {
   }
   std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
   impl_->ctx.clock = std::move(clock);
+}
+
+void SimSystem::SetServiceHook(ServiceHook hook) {
+  std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+  impl_->ctx.serviceHook = std::move(hook);
+}
+
+std::vector<std::pair<std::u16string, DWORD>> SimSystem::Services() {
+  return ListServices(impl_->ctx);
+}
+
+bool SimSystem::SetServiceState(std::u16string_view name, DWORD state) {
+  return win::sim::SetServiceState(impl_->ctx, name, state);
 }
 
 void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
@@ -430,6 +476,15 @@ IDebug &SimSystem::debug() {
 }
 IModules &SimSystem::modules() {
   return *impl_->modules;
+}
+IServices &SimSystem::services() {
+  return *impl_->services;
+}
+ISecurity &SimSystem::security() {
+  return *impl_->security;
+}
+IProfile &SimSystem::profile() {
+  return *impl_->profile;
 }
 
 }  // namespace win::sim

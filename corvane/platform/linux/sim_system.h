@@ -7,16 +7,35 @@
 //   eventlog/<Log>.log    events written with ReportEventW, one JSON object a line
 //   debug/output.log      the debugger output (OutputDebugStringW)
 //   objects/              lock files of named mutexes and of file sharing
-//   ui/messagebox.log     message boxes shown (each answered with OK)
+//   ui/messagebox.log     message boxes shown, with the answer each got
+//   ui/answers.jsonl      answers for message boxes to come ({"text", "answer"} a line)
+//   ui/restart.log        restarts of Windows asked for (ExitWindowsEx)
+//   ui/messages.log       window messages broadcast (SendNotifyMessageW)
 // Several processes may use one root at the same time.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win_system.h"
 
 namespace win::sim {
+
+// A service of the machine: its state at the start and how it changes. A start or a
+// stop is pending for startMs or stopMs of the system clock; faults keep it pending for
+// ever, or let the first starts end stopped, or refuse the service to the program.
+struct ServiceDescription {
+  std::string name;
+  DWORD state = 1;  // SERVICE_STOPPED
+  DWORD startMs = 0;
+  DWORD stopMs = 0;
+  bool neverStarts = false;
+  bool neverStops = false;
+  int fallsBackToStoppedTimes = 0;
+  bool accessDenied = false;
+};
 
 struct MachineDescription {
   DWORD majorVersion = 10;
@@ -47,6 +66,7 @@ struct MachineDescription {
   std::string programPath = "C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.exe";
   LONG timeZoneBiasMinutes = 0;
   std::vector<std::pair<int, int>> systemMetrics;  // index, value; others are 0
+  std::vector<ServiceDescription> services;
 
   bool Is64BitWindows() const { return architecture == "x64"; }
   bool IsWow64() const { return Is64BitWindows() && programBits == 32; }
@@ -74,6 +94,14 @@ class SimSystem : public ISystem {
   // A clock of the caller's (tests: ManualClock); null restores the real one.
   void SetClock(std::shared_ptr<IClock> clock);
   void SetProgramPath(std::u16string_view windowsPath);
+  // Called when a service of this system has come to rest running or stopped, for the
+  // parts of the system that follow a service (the spooler).
+  using ServiceHook = std::function<void(std::u16string_view name, DWORD state)>;
+  void SetServiceHook(ServiceHook hook);
+  // Every service with its state (0 when it cannot be read), sorted by name; and a
+  // state put in place at once (false: no such service).
+  std::vector<std::pair<std::u16string, DWORD>> Services();
+  bool SetServiceState(std::u16string_view name, DWORD state);
 
   struct RestartReport {
     int moved = 0;
@@ -94,6 +122,9 @@ class SimSystem : public ISystem {
   IVersion &version() override;
   IDebug &debug() override;
   IModules &modules() override;
+  IServices &services() override;
+  ISecurity &security() override;
+  IProfile &profile() override;
 
   struct Impl;
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/linux/sim_answers.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
@@ -230,13 +231,43 @@ class SimSystemInfo : public ISystemInfo {
   }
 
   int MessageBoxW(void *, LPCWSTR text, LPCWSTR caption, UINT type) override {
+    int answer = AnswerMessageBox(ctx_.root, ToUtf8(text), type);
     nlohmann::ordered_json record;
     record["caption"] = ToUtf8(caption);
     record["text"] = ToUtf8(text);
     record["type"] = type;
+    record["answer"] = MessageBoxAnswerName(answer);
     AppendShared(ctx_.root + "/ui/messagebox.log",
                  record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
-    return IDOK;
+    return answer;
+  }
+
+  BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    nlohmann::ordered_json record;
+    record["window"] = window == HWND_BROADCAST ? "HWND_BROADCAST" : "window";
+    record["message"] = message;
+    record["wParam"] = wParam;
+    record["lParam"] = lParam;
+    return AppendShared(ctx_.root + "/ui/messages.log", record.dump() + "\n") ? TRUE
+                                                                              : Fail(ERROR_WRITE_FAULT);
+  }
+
+  BOOL ExitWindowsEx(UINT flags, DWORD reason) override {
+    {
+      std::lock_guard<std::mutex> lock(ctx_.stateMutex);
+      if (!ctx_.shutdownPrivilegeEnabled) {
+        return Fail(ERROR_PRIVILEGE_NOT_HELD);
+      }
+    }
+    // The request is recorded; the system goes on (winsim restart carries out what a
+    // restart does).
+    nlohmann::ordered_json record;
+    record["flags"] = flags;
+    record["reason"] = reason;
+    if (!AppendShared(ctx_.root + "/ui/restart.log", record.dump() + "\n")) {
+      return Fail(ERROR_WRITE_FAULT);
+    }
+    return TRUE;
   }
 
  private:

@@ -36,6 +36,14 @@ class SimFixture : public ::testing::Test {
     scope_ = std::make_unique<ScopedSystem>(system_);
   }
 
+  // Copies a host program into a folder of the simulated drives, so that CreateProcessW
+  // finds it there.
+  void InstallProgram(const char16_t *windowsPath, const std::string &hostProgram) {
+    std::string host = system_->HostPath(windowsPath);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    std::filesystem::copy_file(hostProgram, host, std::filesystem::copy_options::overwrite_existing);
+  }
+
   std::string ReadHost(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

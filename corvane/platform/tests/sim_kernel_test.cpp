@@ -36,12 +36,6 @@ class SimKernelTest : public SimFixture {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
-  void InstallHelper(const char16_t *windowsPath) {
-    std::string host = system_->HostPath(windowsPath);
-    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-    std::filesystem::copy_file(CORVANE_TEST_HELPER, host);
-  }
 };
 
 TEST_F(SimKernelTest, NamedMutexKeepsTwoProcessesFromInterleaving) {
@@ -115,7 +109,7 @@ TEST_F(SimKernelTest, OwnershipIsPerThreadRecursiveAndTimeoutsFollowThePlatformC
 }
 
 TEST_F(SimKernelTest, CreateProcessRunsProgramsOfTheDriveWithWindowsCommandLineRules) {
-  InstallHelper(u"C:\\Tools\\Helper.exe");
+  InstallProgram(u"C:\\Tools\\Helper.exe", CORVANE_TEST_HELPER);
   struct Case {
     const char16_t *commandLine;
     const char *arguments;
@@ -133,7 +127,7 @@ TEST_F(SimKernelTest, CreateProcessRunsProgramsOfTheDriveWithWindowsCommandLineR
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(kernel().CreateProcessW(nullptr, line.c_str(), FALSE, 0, nullptr, &si, &pi))
+    ASSERT_TRUE(kernel().CreateProcessW(nullptr, line.c_str(), FALSE, 0, nullptr, nullptr, &si, &pi))
         << Utf16ToUtf8(line) << " error " << kernel().GetLastError();
     EXPECT_EQ(WAIT_OBJECT_0, kernel().WaitForSingleObject(pi.hProcess, INFINITE));
     DWORD code = 99;
@@ -144,15 +138,16 @@ TEST_F(SimKernelTest, CreateProcessRunsProgramsOfTheDriveWithWindowsCommandLineR
     kernel().CloseHandle(pi.hProcess);
   }
   PROCESS_INFORMATION pi;
-  ASSERT_TRUE(
-      kernel().CreateProcessW(nullptr, u"C:\\Tools\\Helper.exe exit 7", FALSE, 0, nullptr, nullptr, &pi));
+  ASSERT_TRUE(kernel().CreateProcessW(nullptr, u"C:\\Tools\\Helper.exe exit 7", FALSE, 0, nullptr, nullptr,
+                                      nullptr, &pi));
   kernel().WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 0;
   kernel().GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(7u, code);
   kernel().CloseHandle(pi.hProcess);
   kernel().CloseHandle(pi.hThread);
-  EXPECT_FALSE(kernel().CreateProcessW(nullptr, u"C:\\Tools\\Missing.exe", FALSE, 0, nullptr, nullptr, &pi));
+  EXPECT_FALSE(
+      kernel().CreateProcessW(nullptr, u"C:\\Tools\\Missing.exe", FALSE, 0, nullptr, nullptr, nullptr, &pi));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, kernel().GetLastError());
 }
 

@@ -5,6 +5,12 @@
 //   hold <mutex>                         takes the mutex and ends without releasing it
 //   args <file>                          writes its arguments, one a line, to the file
 //   exit <code>                          ends with that exit code
+//   spew <out> <err> <code>              writes out bytes to its standard output and err
+//                                        bytes to its standard error, through the
+//                                        system's handles, and ends with code
+//   env <name> <file>                    writes the variable's value (or "(unset)")
+//   runonce <value> <file>               appends whether the user's RunOnce value is
+//                                        still there ("present" or "absent")
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +35,54 @@ int main(int argc, char **argv) {
     return 0;
   }
   auto &kernel = win::kernel();
+  if (command == "spew" && argc == 5) {
+    // Each stream in small pieces, the two interleaved, so that a reader that drains
+    // one pipe only would see the other fill up.
+    long out = std::atol(argv[2]), err = std::atol(argv[3]);
+    win::HANDLE handles[2] = {kernel.GetStdHandle(win::STD_OUTPUT_HANDLE),
+                              kernel.GetStdHandle(win::STD_ERROR_HANDLE)};
+    long left[2] = {out, err};
+    for (long i = 0; left[0] > 0 || left[1] > 0; ++i) {
+      for (int s = 0; s < 2; ++s) {
+        std::string piece;
+        for (int k = 0; k < 700 && left[s] > 0; ++k, --left[s]) {
+          piece.push_back(static_cast<char>((s ? 'A' : 'a') + (((s ? err : out) - left[s]) % 26)));
+        }
+        win::DWORD written = 0;
+        if (!piece.empty() && !win::files().WriteFile(handles[s], piece.data(),
+                                                      static_cast<win::DWORD>(piece.size()), &written)) {
+          return 5;
+        }
+      }
+    }
+    return std::atoi(argv[4]);
+  }
+  if (command == "runonce" && argc == 4) {
+    win::HKEY key = nullptr;
+    bool present = win::registry().RegOpenKeyExW(win::HKEY_CURRENT_USER,
+                                                 u"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                                                 win::KEY_READ, &key) == win::ERROR_SUCCESS &&
+                   win::registry().RegQueryValueExW(key, win::W(argv[2]).c_str(), nullptr, nullptr, nullptr,
+                                                    nullptr) == win::ERROR_SUCCESS;
+    if (key) {
+      win::registry().RegCloseKey(key);
+    }
+    FILE *f = std::fopen(argv[3], "a");
+    std::fputs(present ? "present\n" : "absent\n", f);
+    std::fclose(f);
+    return 0;
+  }
+  if (command == "env" && argc == 4) {
+    char16_t value[512];
+    win::DWORD n = kernel.GetEnvironmentVariableW(win::W(argv[2]).c_str(), value, 512);
+    FILE *f = std::fopen(argv[3], "w");
+    std::fputs(n || kernel.GetLastError() == win::ERROR_SUCCESS
+                   ? win::Utf16ToUtf8(std::u16string(value, n)).c_str()
+                   : "(unset)",
+               f);
+    std::fclose(f);
+    return 0;
+  }
   if (command == "hold" && argc == 3) {
     win::HANDLE m = kernel.CreateMutexW(nullptr, win::FALSE, win::W(argv[2]).c_str());
     return kernel.WaitForSingleObject(m, win::INFINITE) == win::WAIT_OBJECT_0 ? 0 : 3;

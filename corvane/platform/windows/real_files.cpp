@@ -15,6 +15,9 @@ class RealFiles : public IFiles {
     Security sa(security);
     return H(::CreateFileW(W(path), access, share, sa.get(), disposition, flags, H(templateFile)));
   }
+  UINT GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR tempFile) override {
+    return ::GetTempFileNameW(W(folder), W(prefix), unique, W(tempFile));
+  }
   BOOL ReadFile(HANDLE file, void *buffer, DWORD bytes, DWORD *read) override {
     return ::ReadFile(H(file), buffer, bytes, reinterpret_cast<::DWORD *>(read), nullptr);
   }

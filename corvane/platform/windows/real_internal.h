@@ -70,5 +70,8 @@ class Security {
 std::unique_ptr<IKernel> MakeKernel();
 std::unique_ptr<IRegistry> MakeRegistry();
 std::unique_ptr<IFiles> MakeFiles();
+std::unique_ptr<IServices> MakeServices();
+std::unique_ptr<ISecurity> MakeSecurity();
+std::unique_ptr<IProfile> MakeProfile();
 
 }  // namespace win::real

@@ -66,7 +66,7 @@ class RealKernel : public IKernel {
   }
   BOOL ReleaseMutex(HANDLE mutex) override { return ::ReleaseMutex(H(mutex)); }
   BOOL CreateProcessW(LPCWSTR applicationName, LPCWSTR commandLine, BOOL inheritHandles, DWORD creationFlags,
-                      LPCWSTR currentDirectory, const STARTUPINFOW *startup,
+                      const void *environment, LPCWSTR currentDirectory, const STARTUPINFOW *startup,
                       PROCESS_INFORMATION *info) override {
     // CreateProcessW may write into its command line: give it a copy.
     std::vector<wchar_t> line;
@@ -81,10 +81,14 @@ class RealKernel : public IKernel {
     if (startup) {
       si.dwFlags = startup->dwFlags;
       si.wShowWindow = startup->wShowWindow;
+      si.hStdInput = H(startup->hStdInput);
+      si.hStdOutput = H(startup->hStdOutput);
+      si.hStdError = H(startup->hStdError);
     }
     ::PROCESS_INFORMATION pi{};
     BOOL ok = ::CreateProcessW(W(applicationName), commandLine ? line.data() : nullptr, nullptr, nullptr,
-                               inheritHandles, creationFlags, nullptr, W(currentDirectory), &si, &pi);
+                               inheritHandles, creationFlags, const_cast<void *>(environment),
+                               W(currentDirectory), &si, &pi);
     if (ok && info) {
       info->hProcess = H(pi.hProcess);
       info->hThread = H(pi.hThread);
@@ -122,7 +126,32 @@ class RealKernel : public IKernel {
     return ::GetModuleFileNameW(static_cast<::HMODULE>(module), W(buffer), chars);
   }
   HANDLE GetStdHandle(DWORD which) override { return H(::GetStdHandle(which)); }
-  void Sleep(DWORD ms) override { ::Sleep(ms); }
+  // Through the current system's clock, so that a clock of a test's decides.
+  void Sleep(DWORD ms) override { win::clock().Sleep(ms); }
+  BOOL CreatePipe(HANDLE *readPipe, HANDLE *writePipe, const SECURITY_ATTRIBUTES *security,
+                  DWORD size) override {
+    Security sa(security);
+    ::HANDLE r = nullptr, w = nullptr;
+    ::BOOL ok = ::CreatePipe(&r, &w, sa.get(), size);
+    if (ok) {
+      *readPipe = H(r);
+      *writePipe = H(w);
+    }
+    return ok;
+  }
+  BOOL SetHandleInformation(HANDLE handle, DWORD mask, DWORD flags) override {
+    return ::SetHandleInformation(H(handle), mask, flags);
+  }
+  BOOL PeekNamedPipe(HANDLE pipe, void *buffer, DWORD size, DWORD *read, DWORD *total, DWORD *left) override {
+    return ::PeekNamedPipe(H(pipe), buffer, size, reinterpret_cast<::DWORD *>(read),
+                           reinterpret_cast<::DWORD *>(total), reinterpret_cast<::DWORD *>(left));
+  }
+  DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD chars) override {
+    return ::GetEnvironmentVariableW(W(name), W(buffer), chars);
+  }
+  BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) override {
+    return ::SetEnvironmentVariableW(W(name), W(value));
+  }
 };
 
 }  // namespace

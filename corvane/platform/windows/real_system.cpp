@@ -40,6 +40,7 @@ class RealClock : public IClock {
     return ::QueryPerformanceFrequency(reinterpret_cast<::LARGE_INTEGER *>(frequency));
   }
   void GetSystemTimeAsFileTime(FILETIME *time) override { ::GetSystemTimeAsFileTime(F(time)); }
+  void Sleep(DWORD ms) override { ::Sleep(ms); }
   LONG TimeZoneBiasMinutes() override {
     ::TIME_ZONE_INFORMATION tz{};
     DWORD which = ::GetTimeZoneInformation(&tz);
@@ -90,6 +91,10 @@ class RealSystemInfo : public ISystemInfo {
   }
   int MessageBoxW(void *window, LPCWSTR text, LPCWSTR caption, UINT type) override {
     return ::MessageBoxW(static_cast<::HWND>(window), W(text), W(caption), type);
+  }
+  BOOL ExitWindowsEx(UINT flags, DWORD reason) override { return ::ExitWindowsEx(flags, reason); }
+  BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    return ::SendNotifyMessageW(static_cast<::HWND>(window), message, wParam, lParam);
   }
 
  private:
@@ -220,11 +225,17 @@ class RealSystem : public ISystem {
   IVersion &version() override { return version_; }
   IDebug &debug() override { return debug_; }
   IModules &modules() override { return modules_; }
+  IServices &services() override { return *services_; }
+  ISecurity &security() override { return *security_; }
+  IProfile &profile() override { return *profile_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
   std::unique_ptr<IRegistry> registry_ = MakeRegistry();
   std::unique_ptr<IFiles> files_ = MakeFiles();
+  std::unique_ptr<IServices> services_ = MakeServices();
+  std::unique_ptr<ISecurity> security_ = MakeSecurity();
+  std::unique_ptr<IProfile> profile_ = MakeProfile();
   RealEventLog eventLog_;
   RealClock clock_;
   RealSystemInfo systemInfo_;

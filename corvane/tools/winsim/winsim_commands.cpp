@@ -1,5 +1,7 @@
 #include "tools/winsim/winsim_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,7 @@
 
 #include "foundation/oevent_log.h"
 #include "foundation/oregistry.h"
+#include "platform/linux/sim_answers.h"
 #include "platform/linux/sim_system.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_strings.h"
@@ -263,6 +266,144 @@ int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &o
   system->files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
   system->kernel().CloseHandle(file);
   out << "wrote " << args[0] << " (" << written << " bytes)\n";
+  return 0;
+}
+
+namespace {
+
+const char *const kServiceStateNames[] = {
+    "SERVICE_STOPPED",          "SERVICE_START_PENDING", "SERVICE_STOP_PENDING", "SERVICE_RUNNING",
+    "SERVICE_CONTINUE_PENDING", "SERVICE_PAUSE_PENDING", "SERVICE_PAUSED"};
+
+// A state by number (1 to 7) or name ("SERVICE_RUNNING" or "running"); 0 when neither.
+win::DWORD ServiceStateOf(const std::string &text) {
+  for (win::DWORD state = 1; state <= 7; ++state) {
+    std::string name = kServiceStateNames[state - 1];
+    std::string shortName = name.substr(8);
+    for (auto &c : shortName) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (text == std::to_string(state) || text == name || text == shortName) {
+      return state;
+    }
+  }
+  return 0;
+}
+
+struct RunOnceEntry {
+  std::u16string name;
+  std::u16string command;
+};
+
+}  // namespace
+
+int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (!args.empty()) {
+    err << "usage: winsim logon\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  win::IRegistry &reg = system->registry();
+  win::HKEY key = nullptr;
+  if (reg.RegOpenKeyExW(win::HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                        win::KEY_ALL_ACCESS, &key) != win::ERROR_SUCCESS) {
+    out << "nothing to run\n";
+    return 0;
+  }
+  std::vector<RunOnceEntry> entries;
+  for (win::DWORD i = 0;; ++i) {
+    char16_t name[win::REG_MAX_VALUE_NAME + 1];
+    win::DWORD nameChars = win::REG_MAX_VALUE_NAME + 1, type = 0, size = 0;
+    if (reg.RegEnumValueW(key, i, name, &nameChars, nullptr, &type, nullptr, &size) != win::ERROR_SUCCESS) {
+      break;
+    }
+    if (type != win::REG_SZ && type != win::REG_EXPAND_SZ) {
+      continue;
+    }
+    std::u16string value(size / 2 + 1, u'\0');
+    win::DWORD valueSize = static_cast<win::DWORD>(value.size() * 2);
+    if (reg.RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<win::BYTE *>(value.data()),
+                             &valueSize) == win::ERROR_SUCCESS) {
+      value.resize(std::u16string(value.c_str()).size());
+      entries.push_back({std::u16string(name, nameChars), value});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const RunOnceEntry &a, const RunOnceEntry &b) {
+    return win::FoldCase(a.name) < win::FoldCase(b.name);
+  });
+  int failures = 0;
+  win::IKernel &kernel = system->kernel();
+  for (const auto &entry : entries) {
+    bool afterwards = !entry.name.empty() && entry.name[0] == u'!';
+    if (!afterwards) {
+      reg.RegDeleteValueW(key, entry.name.c_str());
+    }
+    win::PROCESS_INFORMATION pi;
+    out << win::Utf16ToUtf8(entry.name) << ": " << win::Utf16ToUtf8(entry.command);
+    if (!kernel.CreateProcessW(nullptr, entry.command.c_str(), win::FALSE, 0, nullptr, nullptr, nullptr,
+                               &pi)) {
+      out << " -> cannot start (error " << kernel.GetLastError() << ")\n";
+      ++failures;
+    } else {
+      kernel.WaitForSingleObject(pi.hProcess, win::INFINITE);
+      win::DWORD code = 0;
+      kernel.GetExitCodeProcess(pi.hProcess, &code);
+      kernel.CloseHandle(pi.hProcess);
+      kernel.CloseHandle(pi.hThread);
+      out << " -> exit " << code << "\n";
+    }
+    if (afterwards) {
+      reg.RegDeleteValueW(key, entry.name.c_str());
+    }
+  }
+  reg.RegCloseKey(key);
+  return failures ? 1 : 0;
+}
+
+int Services(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() == 1 && args[0] == "list") {
+    auto system = OpenSystem(root);
+    for (const auto &[name, state] : system->Services()) {
+      out << win::Utf16ToUtf8(name) << " " << (state >= 1 && state <= 7 ? kServiceStateNames[state - 1] : "?")
+          << " (" << state << ")\n";
+    }
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "set") {
+    win::DWORD state = ServiceStateOf(args[2]);
+    if (!state) {
+      err << "winsim: no service state " << args[2] << "\n";
+      return 2;
+    }
+    auto system = OpenSystem(root);
+    if (!system->SetServiceState(win::Utf8ToUtf16(args[1]), state)) {
+      err << "winsim: no service " << args[1] << "\n";
+      return 1;
+    }
+    out << args[1] << " " << kServiceStateNames[state - 1] << "\n";
+    return 0;
+  }
+  err << "usage: winsim services list | set NAME STATE\n";
+  return 2;
+}
+
+int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() != 3 || args[0] != "add") {
+    err << "usage: winsim answers add TEXT ANSWER   (ANSWER: IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, ...)\n";
+    return 2;
+  }
+  int answer = win::sim::MessageBoxAnswerNumber(args[2]);
+  if (!answer) {
+    err << "winsim: no message box answer " << args[2] << "\n";
+    return 2;
+  }
+  OpenSystem(root);
+  if (!win::sim::QueueMessageBoxAnswer(root, args[1], answer)) {
+    err << "winsim: cannot write the answers of " << root << "\n";
+    return 1;
+  }
+  out << "the next box with \"" << args[1] << "\" is answered " << win::sim::MessageBoxAnswerName(answer)
+      << "\n";
   return 0;
 }
 

@@ -17,7 +17,10 @@ const char kUsage[] =
     "  list registry [KEY] | files [DIR]  list keys with values, or folders with files\n"
     "  restart                            carry out the moves due at a restart\n"
     "  log SOURCE MASK COUNT TEXT         write COUNT messages through the event log\n"
-    "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n";
+    "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n"
+    "  logon                              run the user's RunOnce commands (each value deleted first)\n"
+    "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
+    "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n";
 
 }  // namespace
 
@@ -57,6 +60,15 @@ int main(int argc, char **argv) {
     }
     if (command == "mkversion") {
       return winsim::MakeVersionedFile(root, args, std::cout, std::cerr);
+    }
+    if (command == "logon") {
+      return winsim::Logon(root, args, std::cout, std::cerr);
+    }
+    if (command == "services") {
+      return winsim::Services(root, args, std::cout, std::cerr);
+    }
+    if (command == "answers") {
+      return winsim::Answers(root, args, std::cout, std::cerr);
     }
   } catch (const std::exception &e) {
     std::cerr << "winsim: " << e.what() << "\n";

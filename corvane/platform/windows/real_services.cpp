@@ -1,0 +1,87 @@
+// The service control manager and the access tokens of Windows (advapi32), and the
+// profile files (kernel32).
+#include "platform/windows/real_internal.h"
+
+namespace win::real {
+namespace {
+
+static_assert(sizeof(win::SERVICE_STATUS) == sizeof(::SERVICE_STATUS), "service status layout");
+
+inline ::SC_HANDLE S(SC_HANDLE h) {
+  return reinterpret_cast<::SC_HANDLE>(h);
+}
+inline SC_HANDLE S(::SC_HANDLE h) {
+  return reinterpret_cast<SC_HANDLE>(h);
+}
+
+class RealServices : public IServices {
+ public:
+  SC_HANDLE OpenSCManagerW(LPCWSTR machine, LPCWSTR database, DWORD access) override {
+    return S(::OpenSCManagerW(W(machine), W(database), access));
+  }
+  SC_HANDLE OpenServiceW(SC_HANDLE manager, LPCWSTR name, DWORD access) override {
+    return S(::OpenServiceW(S(manager), W(name), access));
+  }
+  BOOL CloseServiceHandle(SC_HANDLE handle) override { return ::CloseServiceHandle(S(handle)); }
+  BOOL StartServiceW(SC_HANDLE service, DWORD count, LPCWSTR *arguments) override {
+    return ::StartServiceW(S(service), count, reinterpret_cast<const wchar_t **>(arguments));
+  }
+  BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS *status) override {
+    return ::ControlService(S(service), control, reinterpret_cast<::SERVICE_STATUS *>(status));
+  }
+  BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS *status) override {
+    return ::QueryServiceStatus(S(service), reinterpret_cast<::SERVICE_STATUS *>(status));
+  }
+};
+
+static_assert(sizeof(win::TOKEN_PRIVILEGES) == sizeof(::TOKEN_PRIVILEGES), "token privileges layout");
+
+class RealSecurity : public ISecurity {
+ public:
+  BOOL OpenProcessToken(HANDLE process, DWORD access, HANDLE *token) override {
+    ::HANDLE result = nullptr;
+    ::BOOL ok = ::OpenProcessToken(H(process), access, &result);
+    if (ok) {
+      *token = H(result);
+    }
+    return ok;
+  }
+  BOOL LookupPrivilegeValueW(LPCWSTR systemName, LPCWSTR name, LUID *luid) override {
+    return ::LookupPrivilegeValueW(W(systemName), W(name), reinterpret_cast<::LUID *>(luid));
+  }
+  BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, const TOKEN_PRIVILEGES *newState, DWORD length,
+                             TOKEN_PRIVILEGES *previousState, DWORD *returnLength) override {
+    return ::AdjustTokenPrivileges(
+        H(token), disableAll,
+        const_cast<::TOKEN_PRIVILEGES *>(reinterpret_cast<const ::TOKEN_PRIVILEGES *>(newState)), length,
+        reinterpret_cast<::TOKEN_PRIVILEGES *>(previousState), reinterpret_cast<::DWORD *>(returnLength));
+  }
+};
+
+class RealProfile : public IProfile {
+ public:
+  DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer,
+                                 DWORD chars, LPCWSTR fileName) override {
+    return ::GetPrivateProfileStringW(W(section), W(key), W(defaultValue), W(buffer), chars, W(fileName));
+  }
+  UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, int defaultValue, LPCWSTR fileName) override {
+    return ::GetPrivateProfileIntW(W(section), W(key), defaultValue, W(fileName));
+  }
+  BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) override {
+    return ::WritePrivateProfileStringW(W(section), W(key), W(value), W(fileName));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<IProfile> MakeProfile() {
+  return std::make_unique<RealProfile>();
+}
+std::unique_ptr<IServices> MakeServices() {
+  return std::make_unique<RealServices>();
+}
+std::unique_ptr<ISecurity> MakeSecurity() {
+  return std::make_unique<RealSecurity>();
+}
+
+}  // namespace win::real
