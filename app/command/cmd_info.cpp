@@ -1,6 +1,5 @@
 #include "command/cmd_info.h"
 
-#include "command/cmd_firmware_controller.h"
 #include "command/connect_handshake.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
@@ -9,6 +8,8 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/json_func.h"
+
+#include <stdexcept>
 
 namespace sdk_func {
 
@@ -115,12 +116,25 @@ bool isQvPrinter(const QString &model) {
   return !model.isEmpty();
 }
 
+namespace {
+
+std::function<UpgradeFWController &()> &upgradeFWControllerFactory() {
+  static std::function<UpgradeFWController &()> factory;
+  return factory;
+}
+
+}  // namespace
+
+void setUpgradeFWControllerFactory(std::function<UpgradeFWController &()> factory) {
+  upgradeFWControllerFactory() = std::move(factory);
+}
+
 UpgradeFWController &upgradeFWController() {
-  auto &locator = core::ServiceLocator::instance();
-  if (UpgradeFWController *existing = locator.tryFind<UpgradeFWController>()) {
-    return *existing;
+  const auto &factory = upgradeFWControllerFactory();
+  if (!factory) {
+    throw std::logic_error("the firmware update controller is not installed");
   }
-  return locator.put<UpgradeFWController>(std::make_unique<UpgradeFWController>());
+  return factory();
 }
 
 }  // namespace sdk_func

@@ -42,7 +42,10 @@ inline std::function<bool(const QString &model)> oldPrinterCheck;
 QString oldPrinters();
 
 // The firmware update controller, made and registered in the service locator on
-// first use; later calls give the registered one.
+// first use; later calls give the registered one. The firmware module installs the
+// maker (firmware_registration::install); without one this throws std::logic_error.
 UpgradeFWController &upgradeFWController();
+// Finds or registers the controller; installed once by the firmware module.
+void setUpgradeFWControllerFactory(std::function<UpgradeFWController &()> factory);
 
 }  // namespace sdk_func

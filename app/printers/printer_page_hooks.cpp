@@ -87,6 +87,16 @@ bool showTip(const QString &code, const QString &messageKey) {
   return fn && ((*fn)(code, messageKey), true);
 }
 
+bool showCustomTip(const QString &code, bool success, const QString &text) {
+  const auto *fn = hook(&PrinterPageHooks::showCustomTip, "showCustomTip");
+  return fn && ((*fn)(code, success, text), true);
+}
+
+std::function<void()> showLoadingCover(const QString &message, bool clickClose) {
+  const auto *fn = hook(&PrinterPageHooks::showLoadingCover, "showLoadingCover");
+  return fn ? (*fn)(message, clickClose) : std::function<void()>{};
+}
+
 bool rescaleBarcodes(int newDpi, int oldDpi) {
   const auto *fn = hook(&PrinterPageHooks::rescaleBarcodes, "rescaleBarcodes");
   return fn && ((*fn)(newDpi, oldDpi), true);

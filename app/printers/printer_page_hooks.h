@@ -34,6 +34,11 @@ struct PrinterPageHooks {
   std::function<void(const QString &)> showErrorToast;
   // The tip dialog with a tip code and the message key of the tip record.
   std::function<void(const QString &, const QString &)> showTip;
+  // The tip dialog with a record made by Tips::customTips (code, success look, text).
+  std::function<void(const QString &, bool, const QString &)> showCustomTip;
+  // ShowLoadingOverlay with the message (a click closes it only when clickClose is
+  // set); the function returned removes it.
+  std::function<std::function<void()>(const QString &, bool)> showLoadingCover;
   // Scales the module width of every barcode of the label editor's document from the
   // old resolution to the new one (old_printer_dpi::scaledModuleWidth).
   std::function<void(int, int)> rescaleBarcodes;
@@ -56,6 +61,9 @@ bool refreshFileCategory();
 bool showNotification(const nlohmann::ordered_json &notification, std::function<void()> onPressed);
 bool showErrorToast(const QString &text);
 bool showTip(const QString &code, const QString &messageKey);
+bool showCustomTip(const QString &code, bool success, const QString &text);
+// The remover of the cover shown, or an empty function when no cover could be shown.
+std::function<void()> showLoadingCover(const QString &message, bool clickClose);
 bool rescaleBarcodes(int newDpi, int oldDpi);
 bool setPreventClose(bool prevent);
 

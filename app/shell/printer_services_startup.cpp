@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "firmware/upgrade_fw_controller.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "platform/power/logind_power_events.h"
@@ -17,9 +18,12 @@
 #include "shell/app_process.h"
 #include "shell/controller_registration.h"
 #include "shell/desktop_runner_link.h"
+#include "shell/dialog_loading.h"
 #include "shell/menu_page_controller.h"
 #include "shell/notification_controller.h"
 #include "shell/shell_link_notices.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tips.h"
 #include "shell/worker_manager.h"
 #include "shell/znte_startup_gate.h"
 #include "transport/driver_isolate_worker.h"
@@ -156,6 +160,13 @@ PrinterPageHooks makePageHooks() {
   };
   hooks.showErrorToast = [](const QString &text) { linkNotices().showErrorToast(text); };
   hooks.showTip = [](const QString &code, const QString &key) { linkNotices().showTip(code, key); };
+  hooks.showCustomTip = [](const QString &code, bool success, const QString &text) {
+    shell::ShowDialogTips(shell::Tips::customTips(code, success, text), QStringLiteral("tips")).show();
+  };
+  hooks.showLoadingCover = [](const QString &message, bool clickClose) -> std::function<void()> {
+    auto cover = std::make_shared<shell::ShowLoadingOverlay>(message, clickClose);
+    return [cover] { cover->hide(); };
+  };
   hooks.setPreventClose = [](bool prevent) { app_process::setCloseGuard(prevent); };
   settings::fillPrinterPageHooks(hooks);
   return hooks;
@@ -202,6 +213,7 @@ void registerServices() {
     locator().put<LinkNoticeHooks>(std::make_unique<ShellLinkNotices>());
   }
   printers::registerPrinterServices();
+  firmware_registration::install();
   DatabaseController::setLanguageIndexSource([] {
     auto *localization = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>());
     return localization ? localization->languageIndex() : 0;

@@ -344,7 +344,10 @@ Persona Persona::fromJson(const Json &json) {
   readObject(json, "allProperty", p.allProperty);
   readObject(json, "series", p.series);
   readObject(json, "wifiInfo", p.wifiInfo);
-  readObject(json, "identify", p.identify);
+  // Any JSON value: a printer whose identity file is not an object is a test case.
+  if (const Json *identify = find(json, "identify")) {
+    p.identify = *identify;
+  }
   for (const Json &f : requireArray(json, "files")) {
     p.files.push_back(readFile(f));
   }
@@ -422,10 +425,11 @@ Persona Persona::current(bool aesChannel) {
   p.allProperty = typed.at("allProperty");
   p.series = typed.at("series");
   p.wifiInfo = Json{{"ssid", "LabelFloor"}, {"ipv4", "192.168.10.20"}, {"signal", -52}};
-  p.identify = Json{{"bspVersion", "1.2.3"},
-                    {"osVersion", "2.0"},
-                    {"qvscriptVersion", p.qvScriptVersion.toStdString()},
-                    {"fpgaVersion", "3.1"}};
+  p.identify = Json{{"appVersion", "2.4.1"},        {"m4Version", "1.1.0"},
+                    {"fpgaVersion", "3.1"},         {"bspVersion", "1.2.3"},
+                    {"osVersion", "2.0"},           {"qvscriptVersion", p.qvScriptVersion.toStdString()},
+                    {"rfidModuleVersion", "1.0.4"}, {"hardwareVersion", "1.0.2"},
+                    {"printerSeries", "QV"}};
   p.files = {
       SimFile{1, QStringLiteral("fonts/Inter.ttf"), QByteArray(64, 'F'), {}},
       SimFile{2, QStringLiteral("logo.bmp"), QByteArray(32, 'G'), {}},

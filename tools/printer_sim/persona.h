@@ -82,7 +82,7 @@ struct Persona {
   Json allProperty = Json::object();
   Json series = Json::object();
   Json wifiInfo = Json::object();
-  Json identify = Json::object();  // printerIdentify.json, readable with "#OM>UF5"
+  Json identify = Json::object();  // printerIdentify.json, readable with "#OM>UF5" (any JSON value)
   std::vector<SimFile> files;
   std::vector<UserAccount> users;
   QString settingsPassword;

@@ -239,6 +239,14 @@ TEST_P(ShippedPersona, LoadsAndDiffersOnlyWhereMeant) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedPersona, ::testing::Values("current_aes.json", "plain.json"));
 
+TEST(PersonaFile, IdentityFileMayBeAnyJsonValue) {
+  const Persona p = Persona::fromJson(Json::parse(R"({"identify": [{"bspVersion": "1.0"}]})"));
+  EXPECT_TRUE(p.identify.is_array());
+  const PrinterState state(p);
+  EXPECT_EQ(state.file(5, QStringLiteral("printerIdentify.json"))->content,
+            QByteArray(R"([{"bspVersion":"1.0"}])"));
+}
+
 TEST(PersonaFile, BadValuesAreNamed) {
   struct Case {
     const char *json;

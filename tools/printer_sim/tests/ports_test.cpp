@@ -248,6 +248,17 @@ TEST_F(UsbDevice, SpeaksTheFramesAndKeepsItsSessionAcrossOpens) {
   EXPECT_EQ(sim->state().rawRecording(), QByteArray("^XA^FDusb^XZ\r\n"));
 }
 
+TEST_F(UsbDevice, AnswersTheIdentityRequestThatEndsInTheHostsNul) {
+  auto c = std::make_unique<SimClient>(sim->usbSocketPath(), kTestKey);
+  ASSERT_TRUE(c->connectToPrinter());
+  // No handshake: the firmware page asks a fresh device, as the library writes it.
+  c->sendRaw(QByteArray("#OM>UF5,\"printerIdentify.json\"\r\n") + QByteArray(1, char(0)));
+  const QByteArray reply = c->readBytes(20);
+  ASSERT_TRUE(reply.startsWith("#OM>UF:5,")) << reply.toStdString();
+  const QByteArray json = reply.mid(reply.indexOf('\n') + 1);
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.toStdString()), sim->state().persona().identify);
+}
+
 TEST_F(UsbDevice, UnplugClosesTheOpenDevice) {
   auto c = std::make_unique<SimClient>(sim->usbSocketPath(), kTestKey);
   ASSERT_TRUE(c->connectToPrinter());

@@ -1,5 +1,4 @@
 #include "command/cmd_firmware.h"
-#include "command/cmd_firmware_controller.h"
 
 #include "link/globals.h"
 #include "link/sdk_func.h"
@@ -89,30 +88,6 @@ TEST(FirmwareFolder, OnlyPackageFilesDirectlyInside) {
   EXPECT_EQ(found,
             (QStringList{QStringLiteral("BspPackageV1.tar.bz2"), QStringLiteral("OsPackageV2.tar.bz2")}));
   EXPECT_TRUE(sdk_func::getUpdateFile(dir.filePath(QStringLiteral("missing"))).isEmpty());
-}
-
-TEST(UpgradeFWControllerTest, UpgradeCountSavesAndRestoresPauseFlags) {
-  globals::isConnected = true;
-  globals::currentIp = QStringLiteral("127.1.2.3");
-  transport_func::heartBeatPausedAll = false;
-  globals::statusPollPaused = false;
-  UpgradeFWController controller;
-  controller._acquireUpgradeMutex(QStringLiteral("127.9.9.9"));  // not the primary printer
-  EXPECT_EQ(controller.upgradeMutexDepth(), 0);
-  controller._acquireUpgradeMutex(globals::currentIp);
-  controller._acquireUpgradeMutex(globals::currentIp);
-  EXPECT_EQ(controller.upgradeMutexDepth(), 2);
-  EXPECT_TRUE(transport_func::heartBeatPausedAll);
-  EXPECT_TRUE(globals::statusPollPaused);
-  controller._releaseUpgradeMutex(globals::currentIp);
-  EXPECT_TRUE(transport_func::heartBeatPausedAll);
-  controller._releaseUpgradeMutex(globals::currentIp);
-  EXPECT_FALSE(transport_func::heartBeatPausedAll);
-  EXPECT_FALSE(globals::statusPollPaused);
-  controller._releaseUpgradeMutex(globals::currentIp);
-  EXPECT_EQ(controller.upgradeMutexDepth(), 0);
-  globals::isConnected = false;
-  globals::currentIp.clear();
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the firmware controller tests share: the test clock, a memory preference
+// store, a fresh log, the firmware cache folder in a temporary folder, the English
+// texts and page hooks that record the tips and covers shown.
+#include "testing/log_capture.h"
+#include "testing/task_wait.h"
+
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
+#include "firmware/firmware_default_dir.h"
+#include "firmware/upgrade_fw_controller.h"
+#include "i18n/app_localization.h"
+#include "printers/printer_page_hooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+struct FirmwareShownTip {
+  QString code;
+  bool success;
+  QString text;
+};
+
+class FirmwareListFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    firmware_default_dir::setPlatformBaseDir(cache.path());
+    auto &locator = core::ServiceLocator::instance();
+    locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
+    PrinterPageHooks hooks;
+    hooks.showCustomTip = [this](const QString &code, bool success, const QString &text) {
+      tips.push_back({code, success, text});
+    };
+    hooks.showLoadingCover = [this](const QString &message, bool) -> std::function<void()> {
+      covers << message;
+      ++coversShown;
+      return [this] { --coversShown; };
+    };
+    locator.put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>(std::move(hooks)));
+  }
+  void TearDown() override {
+    controller.reset();
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<PrinterPageHooks>({}, true);
+    locator.remove<Localization>({}, true);
+    firmware_default_dir::setPlatformBaseDir({});
+  }
+
+  // A controller whose folders are ready (the default folder under the cache).
+  UpgradeFWController &makeController() {
+    controller = std::make_unique<UpgradeFWController>();
+    finish(controller->initFirmwareEnvironment());
+    return *controller;
+  }
+  QString firmwareDir() const { return QDir(cache.path()).filePath(QStringLiteral("Firmware")); }
+  void putPackage(const char *name) {
+    QDir().mkpath(firmwareDir());
+    QFile f(QDir(firmwareDir()).filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BZh9");
+  }
+  void advance(qint64 ms) { log.clock().advance(ms); }
+  // The log with the wrapping of long entries undone (a JSON line reads whole).
+  QString flatLog() const {
+    static const QRegularExpression wrapped(QStringLiteral("\r\n {32,}"));
+    return log.text().remove(wrapped);
+  }
+  bool flatLogHas(const QString &text) const { return flatLog().contains(text); }
+
+  LogCapture log;
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  QTemporaryDir cache;
+  std::unique_ptr<UpgradeFWController> controller;
+  std::vector<FirmwareShownTip> tips;
+  QStringList covers;
+  int coversShown = 0;
+};
+
+inline Printer firmwareTestPrinter(const QString &uid, const QString &ip, int usbport = 0,
+                                   const QString &name = QStringLiteral("QV420")) {
+  Printer p;
+  p.uid = uid;
+  p.IP = ip;
+  p.usbport = usbport;
+  p.name = name;
+  p.model = QStringLiteral("QV-420");
+  return p;
+}

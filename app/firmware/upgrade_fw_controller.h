@@ -1,0 +1,220 @@
+#pragma once
+
+#include "command/discovery.h"
+#include "firmware/firmware_package_naming.h"
+#include "firmware/firmware_path_entries.h"
+#include "firmware/firmware_printer_row.h"
+#include "firmware/firmware_route_config.h"
+#include "firmware/firmware_upgrade_status.h"
+#include "link/printer.h"
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+
+enum class FirmwareDirMigrationResult;
+
+// Where a printer of the firmware window was met (written by its value name in logs).
+enum class FirmwareListSource { network, usbWindows, connectedList, platformProbe, identifyGate };
+QString firmwareListSourceName(FirmwareListSource source);
+
+enum class IdentifyDecodeKind { ok, incomplete, notObject };
+struct IdentifyDecodeResult {
+  IdentifyDecodeKind kind = IdentifyDecodeKind::incomplete;
+  nlohmann::ordered_json map;  // with ok only
+};
+
+namespace upgradeFWController {
+// From the first "{" to the end, as JSON: a cut or malformed text is incomplete, a
+// value other than an object notObject.
+IdentifyDecodeResult decodePrinterIdentify(const QByteArray &bytes);
+// The value as trimmed text, none when that is empty or "nothing".
+std::optional<QString> printerModelField(const nlohmann::ordered_json &value);
+// The text of the exception being handled (call inside a catch block).
+QString currentErrorText();
+// A read-back that has gathered this much without a whole identity gives up.
+inline constexpr qsizetype kMaxIdentifyBytes = 1024 * 1024;
+}  // namespace upgradeFWController
+
+// The one controller of the desktop firmware update: the printer list of the
+// firmware window, the firmware folders and local packages, the version check and
+// the upgrade pause count. Registered once per run (sdk_func::upgradeFWController);
+// every field is observable through changed().
+class UpgradeFWController : public QObject, public DiscoveryListener {
+  Q_OBJECT
+
+ public:
+  explicit UpgradeFWController(QObject *parent = nullptr);
+  ~UpgradeFWController() override;
+
+  // The start-up: prepares the firmware folders without waiting for them.
+  void onInit();
+
+  // Version order across the application (padded-text comparison).
+  static int compareVersions(const QString &a, const QString &b);
+  static QString removeLettersFromVersion(const QString &version);
+  static QString padVersion(const QString &version);
+
+  // Upgrade pause count of the primary printer (heartbeat and status poll).
+  void _acquireUpgradeMutex(const QString &targetIp);
+  void _releaseUpgradeMutex(const QString &targetIp = {});
+  int upgradeMutexDepth() const { return _upgradeMutexDepth; }
+  int upgradePauseRefCount() const { return _upgradeMutexDepth; }
+
+  // --- printer list --------------------------------------------------------------
+  QCoro::Task<> updatePrinterList(QObject *element);
+  void addPrinterToList(const QList<Printer> &printers) override;
+  void addPrinterToList(const QList<Printer> &printers, FirmwareListSource source);
+  void addPrintersList(const QList<Printer> &printers);
+  void addNewPrintersList(const QList<Printer> &printers);
+  int checkSamePrinter(const Printer &printer) const;
+  static bool checkSamePrinterSort(const QList<PrinterRowRef> &group, const PrinterRowRef &row);
+  static std::optional<QString> stableUidKey(const QString &uid);
+  int _anchorIndex(const QString &uid, const std::optional<QString> &host = std::nullopt,
+                   const std::optional<int> &usbPort = std::nullopt) const;
+  int indexOfPrinterByUid(const QString &uid) const;
+  int indexOfPrinter(const QString &ip) const;
+  int indexOfPrinter_usb(int usbPort) const;
+  QString _uidAt(int index) const;
+  void sortPrinters();
+  void initListData();
+  void initListData2();
+  void checkPrinterOnline();
+  QCoro::Task<> searchPrinterDelay(int kind);
+  QCoro::Task<bool> searchPrinter_upgrade(int kind);
+  void addConnectedPrinterListInfo();
+  void updateNewPrinters(const QList<Printer> &printers);
+  void updateLoading(bool flag);
+  int selectedNum();
+  void updateSelected();
+  void showLoadingOverlay(QObject *element, bool show);
+  QCoro::Task<> hideLoadingWindow(bool show);
+  void noticeCustomDirReadOnlyOnce();
+  void _setSearchNotice(const QString &text);
+
+  // Which printers may enter the list and receive a plan (the platform and model
+  // rules); until they are built every printer may.
+  QList<Printer> filterLegacyPrintersForFirmware(const QList<Printer> &printers, FirmwareListSource source);
+  QCoro::Task<bool> ensureQvPlatformBeforeVersionCheck(QString host, QString uid, int usbPort);
+  bool applyEligibilityGate(int index, const nlohmann::ordered_json &identify);
+  void queueLegacyOnlyNoticeIfNeeded();
+
+  // --- version check ---------------------------------------------------------------
+  QCoro::Task<> checkAndDownloadFirmware(QObject *element, bool show);
+  QCoro::Task<> probeThenCheckFirmwareVersion(QString host, QString uid, int usbPort);
+  QCoro::Task<> getFirmwareVersion(QString ip, int index);
+  QCoro::Task<> getFirmwareVersion_usb(int usbPort, int index);
+  UpgradePlan checkUpdatePrinterFirmware(const nlohmann::ordered_json &identify) const;
+  void applyUpgradePlanToPrinter(int index, const UpgradePlan &plan);
+
+  // --- row updates and failures ---------------------------------------------------
+  void updateUpgradeStatus(int index, int status);
+  void updateProgressInfo(int index, const QString &text);
+  void _writeUpgradePhase(const QString &uid, const QString &text,
+                          std::optional<double> fraction = std::nullopt,
+                          std::optional<QString> host = std::nullopt,
+                          std::optional<int> usbPort = std::nullopt);
+  void recordFailure(int index, const UpgradeOutcome &outcome, const std::optional<QString> &host,
+                     const QString &phase, bool uploadCompleted = false);
+  void failUpgrade(int index, const UpgradeOutcome &outcome, const QString &phase,
+                   const std::optional<QString> &host = std::nullopt, bool uploadCompleted = false);
+
+  // --- folders, entries and notices --------------------------------------------------
+  QCoro::Task<> initFirmwareEnvironment();
+  QCoro::Task<> initPaths();
+  QCoro::Task<std::optional<FirmwareDirMigrationResult>> migrateLegacyFirmwareDirOnce();
+  QString ensureDefaultFwPath();
+  bool isDefaultFwPathSelected();
+  QString resolveScanFwPath();
+  void applyFwPathEntries(const FirmwarePathEntries &entries);
+  void _persistFwPathEntries(const FirmwarePathEntries &entries);
+  void invalidateFirmwarePackagesCache();
+  void queueFwNotice(const QString &text);
+  QString takePendingFwNotice();
+  void showPendingFwNotice();
+  void addPathMap(const QString &path);
+  void updateLocalPrinterFWMsg(const QList<std::pair<QString, QString>> &map);
+  void getLocalFWString(const QList<std::pair<QString, QString>> &map);
+  QCoro::Task<> setFirmwareRoutingEnabled(bool value);
+  QCoro::Task<> setShowAllModels(bool value);
+
+  // The display text of a key (English when no language is loaded).
+  static QString tr_(const QString &key);
+
+  // --- fields ----------------------------------------------------------------------
+  QList<std::pair<QString, QString>> localPrinterFW;
+  QString localFWString;
+  std::function<void()> loadingDialog;  // removes the cover when called
+  QStringList fwPathLabels;
+  QList<bool> fwPathSelected{true};
+  QList<PrinterRowRef> printersList;
+  QList<PrinterRowRef> updatablePrinters, checkFailedPrinters, upToDatePrinters, upgradingPrinters,
+      noPackagePrinters, unsupportedPrinters, rebootingPrinters, pendingPrinters;
+  bool isSelectAll = false;
+  QList<bool> printersListBtns, checkFailedBtns, upToDateBtns, upgradingBtns, noPackageBtns, unsupportedBtns,
+      rebootingBtns, pendingBtns;
+  bool isLoading = true;
+  bool hasSelection = false;
+  bool isHover = false;
+  int selectedCount = 0;
+  int selectIndex = -1;
+  bool isCancelDownload = false;
+  bool isCheckingVersion = false;
+  QSet<QString> unknownPlatformPassed;
+  QList<Printer> newPrinters;
+  QString searchNotice;
+  bool prefsReady = false;
+  FirmwareRouteConfig routeConfig = FirmwareRouteConfig::disabled();
+  QSet<QString> loggedFilterKeys;
+  QMap<QString, QString> nonQvHardwareVersionByUid;
+  QMap<QString, QString> qvPlatformByUid;
+  int probeSeq = 0;
+  QSet<QString> filterReasons;
+  FirmwarePathEntries fwPathEntries;
+  QString defaultFwPath;
+  QString pendingFwNotice;
+  QString readOnlyNoticeDir;
+  QString fwPath;
+  bool isLoadingShown = false;
+  QString buttonName;
+  QString buttonNameIdle;
+  double downloadProgress = 0.5;
+  bool showProgress = false;
+  firmware_package_naming::FirmwarePackageMap firmwarePackages;
+  QString firmwarePackagesDir;
+  bool closedWhileUpgrading = false;
+  bool isUpgradeQueueRunning = false;
+  QMap<QString, QString> packageMd5Cache;
+  QList<Printer> usbPrinters;
+
+ signals:
+  void changed();
+
+ private:
+  void update() { emit changed(); }
+  // The row at index, or null outside the list.
+  PrinterRowRef rowAt(int index) const;
+  void settleNetworkRead(const QString &ip, int index, std::optional<int> status,
+                         std::optional<UpgradeOutcome> outcome,
+                         const std::optional<nlohmann::ordered_json> &version);
+  bool isPrimaryTarget(const QString &targetIp) const;
+
+  int _upgradeMutexDepth = 0;
+  bool _savedHeartBeatPausedAll = false;
+  bool _savedStatusPollPaused = false;
+};
+
+// Installs the firmware module's controller as the one sdk_func::upgradeFWController()
+// hands out (once per process; later calls do nothing).
+namespace firmware_registration {
+void install();
+}  // namespace firmware_registration
