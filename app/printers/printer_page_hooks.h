@@ -39,6 +39,8 @@ struct PrinterPageHooks {
   std::function<void(int, int)> rescaleBarcodes;
   // The window asks before it closes (the close guard of the home page).
   std::function<void(bool)> setPreventClose;
+  // UsersController::updatePW: the password typed on the printer users page.
+  std::function<void(const QString &)> updateUsersPassword;
 };
 
 // Calls of the hooks through the registered PrinterPageHooks; each logs
@@ -58,6 +60,7 @@ bool showErrorToast(const QString &text);
 bool showTip(const QString &code, const QString &messageKey);
 bool rescaleBarcodes(int newDpi, int oldDpi);
 bool setPreventClose(bool prevent);
+bool updateUsersPassword(const QString &password);
 
 // The display text of a translation key (English when no Localization is there).
 QString translate(const QString &key);

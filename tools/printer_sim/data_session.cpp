@@ -99,6 +99,11 @@ void DataSession::handleFrame(RequestFrame frame) {
   const std::uint32_t n = h.dataLen;
   switch (h.control) {
     case control::kRequest: {
+      _context.state->recordConnectRequest();
+      if (_context.faults->takeRefuseConnect()) {
+        sendFrame(kReset, ids.nextHandshakeSeq, h.seq + 1, h.sid, {}, true);
+        return;
+      }
       const std::uint32_t seq = ids.nextHandshakeSeq;
       ids.nextHandshakeSeq += kHandshakeSeqStep;
       ids.open = true;
@@ -152,7 +157,7 @@ void DataSession::handleBadFrame() {
 }
 
 void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                            const QByteArray &data) {
+                            const QByteArray &data, bool thenClose) {
   ReplyFrame reply;
   reply.header.pid = _context.state->persona().pid;
   reply.header.sid = sid;
@@ -168,6 +173,10 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
   }
   if (_context.cipher.isValid()) {
     bytes = _context.cipher.encrypt(bytes);
+  }
+  if (thenClose) {
+    _pacer->sendThenClose(bytes);
+    return;
   }
   _pacer->send(bytes, plan);
 }

@@ -69,7 +69,7 @@ class DataSession : public QObject {
   void runStep();
   void finishRun();
   void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                 const QByteArray &data = {});
+                 const QByteArray &data = {}, bool thenClose = false);
   void sendText(const QByteArray &text);
 
   QPointer<ByteLink> _link;

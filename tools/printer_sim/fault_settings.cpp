@@ -75,6 +75,11 @@ FrameFault FaultSettings::takeFrameFault(std::uint8_t *code) {
   return FrameFault::None;
 }
 
+bool FaultSettings::takeRefuseConnect() {
+  QMutexLocker lock(&_mutex);
+  return takeOne(_faults.refuseConnect);
+}
+
 ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
   QMutexLocker lock(&_mutex);
   ReplyPlan plan;

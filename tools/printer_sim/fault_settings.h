@@ -29,6 +29,7 @@ struct Faults {
   bool statusPortClosed = false;  // the status port refuses and drops connections
   int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
   qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)
+  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
 
   bool operator==(const Faults &) const = default;
 };
@@ -58,6 +59,8 @@ class FaultSettings {
 
   // Consume one use of the counted faults.
   FrameFault takeFrameFault(std::uint8_t *code);
+  // True when this connect request is to be refused.
+  bool takeRefuseConnect();
   ReplyPlan takeReplyPlan(bool isFrame);
 
  private:

@@ -54,6 +54,9 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
+  // Connect requests (0x40) received on the data link, refused ones included.
+  void recordConnectRequest();
+  int connectRequests() const;
 
  private:
   using FileKey = std::pair<int, QString>;
@@ -72,6 +75,7 @@ class PrinterState {
   QByteArray _raw;
   std::vector<Json> _controls;
   QStringList _commands;
+  int _connectRequests = 0;
 };
 
 }  // namespace printer_sim
