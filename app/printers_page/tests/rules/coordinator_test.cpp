@@ -1,5 +1,6 @@
 // The order of one connection attempt of the address window, whatever fails.
 #include "printers_page/ip_connection_attempt_coordinator.h"
+#include "shell/completion.h"
 #include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -97,23 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        "onError:step:true"}}),
     [](const ::testing::TestParamInfo<CoordinatorCase> &info) { return std::string(info.param.name); });
 
-// A connect that finishes when the test says so.
-struct CoordinatorGate {
-  bool open = false;
-  std::coroutine_handle<> waiter;
-  bool await_ready() const { return open; }
-  void await_suspend(std::coroutine_handle<> h) { waiter = h; }
-  void await_resume() const {}
-  void release() {
-    open = true;
-    if (auto h = std::exchange(waiter, {})) {
-      h.resume();
-    }
-  }
-};
-
 TEST(CoordinatorRunning, ASecondRunDuringOneIsIgnoredAndTheFlagClearsAfter) {
-  CoordinatorGate gate;
+  shell::Completion gate;
   int connects = 0;
   IpConnectionAttemptCoordinator coordinator([&]() -> QCoro::Task<bool> {
     ++connects;
@@ -133,13 +119,15 @@ TEST(CoordinatorRunning, ASecondRunDuringOneIsIgnoredAndTheFlagClearsAfter) {
   EXPECT_TRUE(coordinator.isRunning());
   RunningTask<void> second(start("second"));
   EXPECT_TRUE(second.done());
-  gate.release();
+  gate.complete();
+  for (int i = 0; i < 5 && !first.done(); ++i) {
+    QCoreApplication::processEvents();
+  }
   ASSERT_TRUE(first.done());
   EXPECT_EQ(connects, 1);
   EXPECT_EQ(ran, QStringList({"first:start", "first:after", "first:connected", "first:settled"}));
   EXPECT_FALSE(coordinator.isRunning());
   // Idle again: the next press runs.
-  gate.open = true;
   finish(start("third"));
   EXPECT_EQ(connects, 2);
 }

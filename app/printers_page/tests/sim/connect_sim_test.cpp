@@ -156,7 +156,15 @@ class ConnectOnSim : public ::testing::Test {
   }
 
   PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
-  OverlayPopupWindow *popup() const { return window->findChild<OverlayPopupWindow *>(); }
+  // A removed window is hidden at once and deleted later.
+  OverlayPopupWindow *popup() const {
+    auto *found = window->findChild<OverlayPopupWindow *>();
+    return found && found->isVisible() ? found : nullptr;
+  }
+  IPInputPage *addressWindow() const {
+    auto *found = window->findChild<IPInputPage *>();
+    return found && found->isVisible() ? found : nullptr;
+  }
 
   // Socket and worker events only: the clock stands still.
   bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
@@ -167,6 +175,19 @@ class ConnectOnSim : public ::testing::Test {
     });
   }
   void settle(int rounds) { testing_support::processEventsFor(rounds); }
+  // Until done, with time passing 50 ms a round (a connect that follows a cut session
+  // waits on its time-outs).
+  bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      clock().advance(50);
+      settle(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+      settle(2);
+    }
+    return done();
+  }
   void advance(qint64 ms) {
     for (qint64 done = 0; done < ms; done += 10) {
       clock().advance(qMin<qint64>(10, ms - done));
@@ -230,8 +251,8 @@ TEST_F(ConnectOnSim, TickedRowsConnectInOrderTheLastIsPrimaryAndSaved) {
   press(window->discoveredRows()[2]);
   const int tipsBefore = tipGeneration();
   press(window->connectButton());
-  ASSERT_TRUE(runUntil([this] { return pc().connectedPrinterList.size() == 2 && !globals::isConnecting; }));
-  ASSERT_TRUE(runUntil([] { return globals::readConnectPrinterInfo().has_value(); }));
+  ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.size() == 2 && !globals::isConnecting; }));
+  ASSERT_TRUE(runWithTime([] { return globals::readConnectPrinterInfo().has_value(); }));
   EXPECT_EQ(pc().connectedPrinterList[0].text("IP"), first);
   EXPECT_EQ(pc().connectedPrinterList[1].text("IP"), last);
   EXPECT_EQ(pc().getMainPrinterIndex(), 1);
@@ -244,8 +265,7 @@ TEST_F(ConnectOnSim, TickedRowsConnectInOrderTheLastIsPrimaryAndSaved) {
   EXPECT_EQ(QString::fromStdString((*saved)["uid"].get<std::string>()), simAt(last)->state().persona().uid);
   EXPECT_EQ(simAt(middle)->state().connectRequests(), 0);
   EXPECT_EQ(tipGeneration(), tipsBefore);
-  advance(460);
-  EXPECT_EQ(popup(), nullptr);
+  EXPECT_TRUE(runWithTime([this] { return popup() == nullptr; }, 20));
 }
 
 TEST_F(ConnectOnSim, ARefusedFirstRowShowsOneTipAndTheNextIsNeverTried) {
@@ -313,16 +333,21 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
   ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); }));
   ASSERT_TRUE(runUntil([this] { return globals::readConnectPrinterInfo().has_value(); }));
   settle(10);
+  // The window closes about 280 ms after the connect.
+  int closedAfterMs = 0;
+  for (; closedAfterMs < 1000 && addressWindow(); closedAfterMs += 10) {
+    clock().advance(10);
+    settle(3);
+  }
   const PrinterEntry entry = pc().connectedPrinterList.first();
   EXPECT_EQ(entry.text("IP"), ip);
   EXPECT_EQ(entry.text("uid"), uid);
   EXPECT_EQ(entry.text("isPrimary"), "true");
   EXPECT_EQ(QString::fromStdString((*globals::readConnectPrinterInfo())["uid"].get<std::string>()), uid);
   EXPECT_TRUE(globals::isConnected);
-  EXPECT_NE(window->findChild<IPInputPage *>(), nullptr);
-  advance(300);
-  EXPECT_EQ(window->findChild<IPInputPage *>(), nullptr);
-  ASSERT_TRUE(runUntil([&] { return transport_func::hasStatusPort(ip); }));
+  EXPECT_GE(closedAfterMs, 270);
+  EXPECT_LE(closedAfterMs, 300);
+  ASSERT_TRUE(runWithTime([&] { return transport_func::hasStatusPort(ip); }, 100)) << log.text().toStdString();
   ASSERT_TRUE(runUntil([] { return !globals::isConnecting && !sdk_func::isSdkCommandRunning; }));
 
   OtherComputer other;

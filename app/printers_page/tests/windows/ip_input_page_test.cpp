@@ -109,6 +109,8 @@ TEST_F(AddressWindow, AFailedReadBackDoesNotTakeThePreviousPrintersIdentity) {
   EXPECT_EQ(pc->connectedPrinterList[1].text("IP"), "10.0.0.7");
   EXPECT_EQ(pc->connectedPrinterList[1].text("uid"), "");
   EXPECT_EQ(pc->getMainPrinterIndex(), 1);
+  advance(300);
+  EXPECT_EQ(page(), nullptr);
 }
 
 struct FailedCase {

@@ -5,6 +5,7 @@
 #include "printers_page/overlays_popup_window.h"
 #include "printers_page/popup_window_parts.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/buttons_single.h"
 #include "support/page_fixture.h"
 
 #include <QApplication>
