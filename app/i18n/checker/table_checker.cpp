@@ -381,7 +381,7 @@ class TableCheck {
         continue;
       }
       for (const auto &[key, value] : english.items()) {
-        if (!table.contains(key) || !text(english, key).contains(term.english, Qt::CaseInsensitive)) {
+        if (!table.contains(key) || !table_rules::holdsTerm(text(english, key), term.english)) {
           continue;
         }
         if (!text(table, key).contains(mandated, Qt::CaseInsensitive)) {

@@ -87,6 +87,20 @@ const QStringList &doNotTranslate() {
   return terms;
 }
 
+QString withoutPlaceholders(const QString &text) {
+  QString rest = text;
+  rest.remove(atTokenPattern());
+  rest.remove(braceTokenPattern());
+  return rest;
+}
+
+bool holdsTerm(const QString &text, const QString &term) {
+  const QRegularExpression re(
+      QStringLiteral("(?<!\\p{L})%1(?!\\p{L})").arg(QRegularExpression::escape(term)),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return re.match(withoutPlaceholders(text)).hasMatch();
+}
+
 QString withoutNames(const QString &text) {
   static const QRegularExpression manualMarker(QStringLiteral("^[phbt]\\|"),
                                                QRegularExpression::MultilineOption);

@@ -20,6 +20,10 @@ int strayBraces(const QString &text);
 // The do-not-translate list: product words, printer series, symbology and protocol
 // names, units, codes.
 const QStringList &doNotTranslate();
+// The text without its "@" and "{}" placeholders.
+QString withoutPlaceholders(const QString &text);
+// Whether text holds term as a word of its own (not inside a longer word), in any case.
+bool holdsTerm(const QString &text, const QString &term);
 // The text without placeholders, do-not-translate words and file extensions.
 QString withoutNames(const QString &text);
 // Nothing alphabetic remains once placeholders, digits, punctuation and the

@@ -260,8 +260,9 @@ TEST(TableChecker, SoftReportsNeverFail) {
   }
   EXPECT_EQ(byRule[i18n::Rule::SharedText], QStringList{"keep"});
   EXPECT_TRUE(byRule[i18n::Rule::Length].contains("ok"));
-  EXPECT_FALSE(byRule[i18n::Rule::Length].contains("notice"));    // long or broken texts are not measured
-  EXPECT_EQ(byRule[i18n::Rule::Glossary], QStringList{"count"});  // "Čas" is there; "Označeno" is not
+  EXPECT_FALSE(byRule[i18n::Rule::Length].contains("notice"));  // long or broken texts are not measured
+  // "Čas" is there; "Označeno" is not; "@time" is a placeholder, not the term
+  EXPECT_EQ(byRule[i18n::Rule::Glossary], QStringList{"count"});
 }
 
 TEST(TableRules, NameOnlyTextsMayStayEnglish) {
@@ -282,6 +283,9 @@ TEST(TableRules, PlaceholderTokensAndStrayMarks) {
   EXPECT_EQ(table_rules::strayAts(QStringLiteral("a@b.com @ x")), 1);
   EXPECT_EQ(table_rules::manualMarkers(QStringLiteral("p|a\nb|b\nno\n")),
             (QStringList{"p|", "b|", "(none)"}));
+  EXPECT_TRUE(table_rules::holdsTerm(QStringLiteral("Printer is Ready."), QStringLiteral("ready")));
+  EXPECT_FALSE(table_rules::holdsTerm(QStringLiteral("The user already exists"), QStringLiteral("ready")));
+  EXPECT_FALSE(table_rules::holdsTerm(QStringLiteral("At @time"), QStringLiteral("time")));
 }
 
 TEST(TableFormat, OrdersTranslationsByEnglishWithTheExtrasAfterTheirNeighbours) {
