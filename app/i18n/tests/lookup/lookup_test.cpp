@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using nlohmann::ordered_json;
@@ -139,6 +140,12 @@ TEST_F(LocalizationTest, LooksUpCurrentLanguageThenEnglishThenTheKey) {
   EXPECT_EQ(english.translate("zhOnly"), "zhOnly");  // a Chinese-only key is its own text in English
   EXPECT_EQ(czech.translate("Cancel"), "Cancel");    // keys are compared exactly
   EXPECT_EQ(missing.keys(), (QStringList{"noSuchKeyAnywhere", "zhOnly", "Cancel"}));
+}
+
+TEST_F(LocalizationTest, ALookupOfAKeyNoTableHoldsFailsTheTest) {
+  // What a misspelt key or a lost blank in a caller does in every test program.
+  EXPECT_NONFATAL_FAILURE(i18n::tr(QStringLiteral("yes ")), "\"yes \"");
+  EXPECT_EQ(i18n::tr(QStringLiteral("yes")), "Confirmed");
 }
 
 TEST_F(LocalizationTest, FillsAtPlaceholdersOfTheLookedUpText) {
