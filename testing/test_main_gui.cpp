@@ -1,5 +1,7 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
+
+#include "testing/missing_text_keys.h"
 
 int main(int argc, char **argv) {
   // Widget tests never need a screen.
@@ -8,5 +10,6 @@ int main(int argc, char **argv) {
   }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::installMissingTextKeyTrap();
   return RUN_ALL_TESTS();
 }

@@ -5,20 +5,19 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/language_tables.h"
-#include "i18n/translation_fallback.h"
+#include "i18n/missing_key_trap.h"
 #include "link/globals.h"
 
 namespace i18n {
 
 namespace {
 
-QString lookup(const nlohmann::ordered_json &table, const QString &key) {
-  const auto it = table.find(key.toStdString());
-  return it != table.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-bool has(const nlohmann::ordered_json &table, const QString &key) {
-  return table.contains(key.toStdString());
+QString lookupText(const TextIndex &texts, const QString &key) {
+  if (const auto it = texts.constFind(key); it != texts.cend()) {
+    return *it;
+  }
+  reportMissingKey(key);
+  return key;
 }
 
 }  // namespace
@@ -58,23 +57,14 @@ QString AppLocalization::languageCode() const {
 
 void AppLocalization::applyLanguage(int index) {
   _languageIndex = index;
-  const QString code = localeCodeFor(index);
-  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
-  _table = code == QLatin1String("en") ? std::shared_ptr<const nlohmann::ordered_json>(
-                                             &english, [](const nlohmann::ordered_json *) {})
-                                       : std::make_shared<const nlohmann::ordered_json>(
-                                             TranslationFallback::withFallback(languageTable(code), english));
+  _texts = textIndex(localeCodeFor(index));
   const bool chinese = index == 1;
   globals::isNonChineseLanguage = !chinese;
   globals::fontFamily() = chinese ? QStringLiteral("noto sans") : QStringLiteral("Inter");
 }
 
 QString AppLocalization::translate(const QString &key) const {
-  if (has(*_table, key)) {
-    return lookup(*_table, key);
-  }
-  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
-  return has(english, key) ? lookup(english, key) : key;
+  return lookupText(*_texts, key);
 }
 
 QString AppLocalization::translate(const QString &key, const TextParams &params) const {
@@ -123,19 +113,11 @@ void AppLocalization::addRefreshHook(std::function<void()> hook) {
   _refreshHooks.push_back(std::move(hook));
 }
 
-QString fillParams(QString text, const TextParams &params) {
-  for (const auto &[name, value] : params) {
-    text.replace(QLatin1Char('@') + name, value);
-  }
-  return text;
-}
-
 QString tr(const QString &key) {
   if (auto *loc = core::ServiceLocator::instance().tryFind<Localization>()) {
     return loc->translate(key);
   }
-  const nlohmann::ordered_json &english = languageTable(QStringLiteral("en"));
-  return has(english, key) ? lookup(english, key) : key;
+  return lookupText(*textIndex(QStringLiteral("en")), key);
 }
 
 QString tr(const QString &key, const TextParams &params) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "i18n/text_fill.h"
 #include "link/localization.h"
 
 #include <qcoro/qcorotask.h>
-#include <QList>
+#include <QHash>
 #include <QLocale>
-#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -13,9 +13,6 @@
 #include <vector>
 
 namespace i18n {
-
-// "@name" placeholders and their values, filled in this order.
-using TextParams = QList<QPair<QString, QString>>;
 
 // The interface language controller: English, Chinese, Czech, Spanish by index 0..3.
 // Texts by key come from the current language's table completed from English; a key
@@ -62,12 +59,10 @@ class AppLocalization final : public Localization {
   void applyLanguage(int index);
 
   int _languageIndex = 0;
-  std::shared_ptr<const nlohmann::ordered_json> _table;
+  // The current language completed from English, by key: one probe per lookup.
+  std::shared_ptr<const QHash<QString, QString>> _texts;
   std::vector<std::function<void()>> _refreshHooks;
 };
-
-// Fills "@name" placeholders, each parameter in the order given.
-QString fillParams(QString text, const TextParams &params);
 
 // The text of key in the current language through the registered Localization;
 // without one, the English table, then the key.

@@ -2,7 +2,7 @@
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
-#include "link/localization.h"
+#include "i18n/app_localization.h"
 #include "link/uncaught_errors.h"
 
 #include <QHash>
@@ -113,20 +113,7 @@ bool updateUsersPassword(const QString &password) {
 }
 
 QString translate(const QString &key) {
-  static const QHash<QString, QString> english{
-      {QStringLiteral("notConnected"), QStringLiteral("Not Connected")},
-      {QStringLiteral("NoPrinterConnected"), QStringLiteral("No Printer Connected")},
-      {QStringLiteral("installWinDriver"), QStringLiteral("Driver Install")},
-      {QStringLiteral("installWinDriverMsg"),
-       QStringLiteral(" (Driver) is not installed, do you install it?")},
-      {QStringLiteral("install"), QStringLiteral("Install")},
-      {QStringLiteral("usbConnectFail"),
-       QStringLiteral("Failed to connect the USB printer. Check the cable or unplug and plug it back in.")},
-  };
-  if (const auto *localization = core::ServiceLocator::instance().tryFind<Localization>()) {
-    return localization->translate(key);
-  }
-  return english.value(key, key);
+  return i18n::tr(key);
 }
 
 void runDetached(QCoro::Task<> task, const QString &source) {

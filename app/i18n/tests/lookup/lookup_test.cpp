@@ -3,13 +3,16 @@
 #include "i18n/app_localization.h"
 #include "i18n/language_tables.h"
 #include "i18n/messages.h"
+#include "i18n/text_fill.h"
 #include "i18n/translation_fallback.h"
 #include "link/globals.h"
+#include "testing/missing_text_keys.h"
 
 #include <qcoro/qcorotask.h>
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -95,32 +98,111 @@ INSTANTIATE_TEST_SUITE_P(Locales, DefaultLanguage,
                                            LocaleCase{"cs_CZ", 2, "Inter", "home_en"},
                                            LocaleCase{"es_ES", 3, "Inter", "home_es"}));
 
+// Small tables that do not change as the shipped ones fill up: Czech lacks "cancel",
+// Chinese has a key English lacks, an empty Chinese text stays empty.
+QMap<QString, ordered_json> lookupFixtureTables() {
+  return {
+      {"en", ordered_json{{"cancel", "Cancel"},
+                          {"yes", "Confirmed"},
+                          {"skipped", "Skipped @count file(s)"},
+                          {"suffix", ""},
+                          {"note", "N"}}},
+      {"zh", ordered_json{{"cancel", "取消"}, {"yes", "确认"}, {"suffix", "码"}, {"zhOnly", "仅中文"}}},
+      {"cs", ordered_json{{"yes", "Potvrzeno"}}},
+      {"es", ordered_json{{"yes", "Confirmado"}, {"note", ""}}},
+  };
+}
+
 class LocalizationTest : public ::testing::Test {
  protected:
   void SetUp() override { core::ServiceLocator::instance().clear(); }
   void TearDown() override { core::ServiceLocator::instance().clear(); }
+  i18n::ScopedLanguageTables tables{lookupFixtureTables()};
   core::MemoryPreferences prefs;
   core::ScopedPreferences scoped{prefs};
 };
 
 TEST_F(LocalizationTest, LooksUpCurrentLanguageThenEnglishThenTheKey) {
   i18n::AppLocalization loc{QLocale(QStringLiteral("zh_CN"))};
-  EXPECT_EQ(loc.translate("DEF_LANG_CANCEL_2"), QStringLiteral("取消"));
-  EXPECT_EQ(loc.translate("noSuchKeyAnywhere"), "noSuchKeyAnywhere");
+  EXPECT_EQ(loc.translate("cancel"), QStringLiteral("取消"));
+  EXPECT_EQ(loc.translate("zhOnly"), QStringLiteral("仅中文"));
+  EXPECT_EQ(loc.translate("suffix"), QStringLiteral("码"));
+  EXPECT_EQ(loc.translate("note"), "N");  // English stands in for what Chinese lacks
   i18n::AppLocalization czech{QLocale(QStringLiteral("cs_CZ"))};
-  // the Czech table lacks the key: the English text stands in
-  EXPECT_EQ(czech.translate("DEF_LANG_CANCEL_2"), "Cancel");
+  EXPECT_EQ(czech.translate("cancel"), "Cancel");
+  EXPECT_EQ(czech.translate("yes"), "Potvrzeno");
+  i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
+  EXPECT_EQ(spanish.translate("note"), "");  // an own empty text is not replaced by English
+  i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
+  EXPECT_EQ(english.translate("suffix"), "");
+
+  testing_support::AllowMissingTextKeys missing;
+  EXPECT_EQ(loc.translate("noSuchKeyAnywhere"), "noSuchKeyAnywhere");
+  EXPECT_EQ(english.translate("zhOnly"), "zhOnly");  // a Chinese-only key is its own text in English
+  EXPECT_EQ(czech.translate("Cancel"), "Cancel");    // keys are compared exactly
+  EXPECT_EQ(missing.keys(), (QStringList{"noSuchKeyAnywhere", "zhOnly", "Cancel"}));
 }
 
-TEST_F(LocalizationTest, FillsAtPlaceholdersInTheCallersOrder) {
+TEST_F(LocalizationTest, ALookupOfAKeyNoTableHoldsFailsTheTest) {
+  // What a misspelt key or a lost blank in a caller does in every test program.
+  EXPECT_NONFATAL_FAILURE(i18n::tr(QStringLiteral("yes ")), "\"yes \"");
+  EXPECT_EQ(i18n::tr(QStringLiteral("yes")), "Confirmed");
+}
+
+TEST_F(LocalizationTest, FillsAtPlaceholdersOfTheLookedUpText) {
   i18n::AppLocalization loc{QLocale(QStringLiteral("en"))};
-  EXPECT_EQ(loc.translate("downloadSkippedBlockedFiles", {{"count", "3"}}),
-            "Skipped 3 file(s) that are not allowed to be downloaded");
-  EXPECT_EQ(loc.translate("downloadSkippedBlockedFiles"),
-            "Skipped @count file(s) that are not allowed to be downloaded");
-  // each parameter replaces all its occurrences, in the order given
-  EXPECT_EQ(i18n::fillParams("@a-@b-@a", {{"a", "@b"}, {"b", "x"}}), "x-x-x");
-  EXPECT_EQ(i18n::fillParams("@a-@b", {{"b", "x"}, {"a", "@b"}}), "@b-x");
+  EXPECT_EQ(loc.translate("skipped", {{"count", "3"}}), "Skipped 3 file(s)");
+  EXPECT_EQ(loc.translate("skipped"), "Skipped @count file(s)");
+  EXPECT_EQ(loc.translate("skipped", {}), "Skipped @count file(s)");
+}
+
+struct FillCase {
+  const char *text;
+  i18n::TextParams params;
+  const char *filled;
+};
+
+class AtPlaceholderFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(AtPlaceholderFill, OnePassLongestNameFirst) {
+  const FillCase &c = GetParam();
+  EXPECT_EQ(i18n::fillParams(QString::fromUtf8(c.text), c.params), QString::fromUtf8(c.filled));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AtPlaceholderFill,
+    ::testing::Values(
+        // an inserted value is never scanned again, whatever the order of the parameters
+        FillCase{"@a-@b", {{"a", "@b"}, {"b", "x"}}, "@b-x"},
+        FillCase{"@a-@b", {{"b", "x"}, {"a", "@b"}}, "@b-x"},
+        FillCase{"@a-@b-@a", {{"a", "@b"}, {"b", "x"}}, "@b-x-@b"},
+        // a file name holding a placeholder survives a later parameter
+        FillCase{"Deleted @name (@count files)",
+                 {{"name", "x@count.txt"}, {"count", "2"}},
+                 "Deleted x@count.txt (2 files)"},
+        // not bounded by word ends: the unit behind the name stays
+        FillCase{"Net offset Δx=@xmm Δy=@ymm", {{"x", "1.5"}, {"y", "-2"}}, "Net offset Δx=1.5mm Δy=-2mm"},
+        // the longest given name wins where one name begins another
+        FillCase{"@printer-@printerName", {{"printer", "P"}, {"printerName", "N"}}, "P-N"},
+        FillCase{"@printerName", {{"printer", "P"}}, "PName"},
+        // a placeholder without a value stays; stray and doubled "@" stay
+        FillCase{"@value @unit", {{"value", "3"}}, "3 @unit"},
+        FillCase{"a@ @@count", {{"count", "7"}}, "a@ @7"}, FillCase{"@count", {{"", "z"}}, "@count"},
+        // a backslash escape written out in a text is no placeholder; line ends stay
+        FillCase{R"(\r\n @count)"
+                 "\r\n",
+                 {{"count", "1"}},
+                 R"(\r\n 1)"
+                 "\r\n"}));
+
+TEST(BracePlaceholderFill, OnePassOnlyGivenNames) {
+  EXPECT_EQ(i18n::fillBraces("Sending {component} ({i}/{n}) {pct}%",
+                             {{"component", "{n}"}, {"i", "1"}, {"n", "3"}, {"pct", "50"}}),
+            "Sending {n} (1/3) 50%");
+  EXPECT_EQ(i18n::fillBraces("Queued ({n}/{m})", {{"n", "2"}}), "Queued (2/{m})");
+  EXPECT_EQ(i18n::fillBraces("{{n}} {", {{"n", "5"}}), "{5} {");
+  EXPECT_EQ(i18n::fillBraces("@count {count}", {{"count", "4"}}), "@count 4");
+  EXPECT_EQ(i18n::fillParams("@count {count}", {{"count", "4"}}), "4 {count}");
 }
 
 TEST_F(LocalizationTest, SetLanguageStoresAppliesRefreshesAndNotifies) {
@@ -134,7 +216,7 @@ TEST_F(LocalizationTest, SetLanguageStoresAppliesRefreshesAndNotifies) {
   EXPECT_EQ(prefs.getInt("language"), 1);
   EXPECT_FALSE(globals::isNonChineseLanguage);
   EXPECT_EQ(globals::fontFamily(), "noto sans");
-  EXPECT_EQ(loc.translate("DEF_LANG_YES"), QStringLiteral("确认"));
+  EXPECT_EQ(loc.translate("yes"), QStringLiteral("确认"));
   EXPECT_EQ(refreshed, 1);  // a failing hook does not stop the next one
   EXPECT_EQ(notified, 1);
   finish(loc.setLanguage(0));
@@ -152,11 +234,15 @@ TEST_F(LocalizationTest, SetLanguageStoresAppliesRefreshesAndNotifies) {
 }
 
 TEST_F(LocalizationTest, FreeLookupWorksBeforeAndAfterRegistration) {
-  EXPECT_EQ(i18n::tr("DEF_LANG_YES"), "Confirmed");
-  EXPECT_EQ(i18n::tr("unknownKey"), "unknownKey");
+  EXPECT_EQ(i18n::tr("yes"), "Confirmed");
+  {
+    testing_support::AllowMissingTextKeys missing;
+    EXPECT_EQ(i18n::tr("unknownKey"), "unknownKey");
+  }
   core::ServiceLocator::instance().put<Localization>(
       std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("zh"))));
-  EXPECT_EQ(i18n::tr("DEF_LANG_YES"), QStringLiteral("确认"));
+  EXPECT_EQ(i18n::tr("yes"), QStringLiteral("确认"));
+  EXPECT_EQ(i18n::tr("skipped", {{"count", "1"}}), "Skipped 1 file(s)");
 }
 
 }  // namespace
