@@ -195,10 +195,17 @@ QCoro::Task<> MyHomePage::_openExternalZnteFiles(QStringList paths) {
 QCoro::Task<> MyHomePage::onWindowClose() {
   auto *documents = core::ServiceLocator::instance().tryFind<LabelEditorDocuments>();
   bool unsaved = false;
+  // A check that fails must not close the window over work that may be unsaved: it
+  // is logged and the user is asked as if documents were unsaved.
   try {
     unsaved = documents && documents->hasAnyUnsavedChanges();
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("unsaved-documents check failed on close"), QString::fromUtf8(e.what()));
+    unsaved = true;
   } catch (...) {
-    unsaved = false;
+    sdk_func::error(QStringLiteral("unsaved-documents check failed on close"),
+                    QStringLiteral("unknown error"));
+    unsaved = true;
   }
   if (!unsaved) {
     _exitApp();

@@ -1,3 +1,4 @@
+#include "core/sdk_log.h"
 #include "link/globals.h"
 #include "shell/app_process.h"
 #include "shell/dialog_tips.h"
@@ -9,6 +10,8 @@
 #include "support/fake_documents.h"
 #include "support/shell_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -119,6 +122,27 @@ TEST_F(Home, ClosingWithUnsavedDocumentsAsksFirst) {
   QTest::mouseClick(dialog->thirdButton(), Qt::LeftButton);
   EXPECT_EQ(exitCodes, QList<int>{0});
   EXPECT_EQ(documents->saves, 0);  // closed without saving
+}
+
+TEST_F(Home, AFailedUnsavedCheckAsksInsteadOfClosing) {
+  QTemporaryDir logDir;
+  sdk_func::setLogDirectory(logDir.path());
+  MyHomePage home(menu);
+  documents->probeThrows = true;
+  auto asking = home.onWindowClose();
+  EXPECT_TRUE(exitCodes.isEmpty());
+  auto *dialog =
+      qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
+  QFile logFile(sdk_func::getLogFile());
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const QString log = QString::fromUtf8(logFile.readAll());
+  sdk_func::setLogDirectory({});
+  EXPECT_TRUE(log.contains(QStringLiteral("unsaved-documents check failed on close"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("probe broke")));
+  QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  advance(500);
+  EXPECT_TRUE(exitCodes.isEmpty());  // cancel keeps the window
 }
 
 TEST(LinuxFontTheme, AddsNotoSansOnce) {
