@@ -76,6 +76,23 @@ BOOL ISystemInfo::SendNotifyMessageW(void *, UINT, std::uintptr_t, std::intptr_t
   return Refuse<BOOL>(FALSE);
 }
 
+IShell &ISystem::shell() {
+  static IShell none;
+  return none;
+}
+std::intptr_t IShell::ShellExecuteW(void *, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, int) {
+  return Refuse<std::intptr_t>(0);
+}
+BOOL IShell::ShellExecuteExW(SHELLEXECUTEINFOW *) {
+  return Refuse<BOOL>(FALSE);
+}
+void IShell::SHChangeNotify(LONG, UINT, const void *, const void *) {
+  Refuse<int>(0);
+}
+int IShell::SHCreateDirectoryExW(void *, LPCWSTR, const SECURITY_ATTRIBUTES *) {
+  return Refuse<int>(static_cast<int>(ERROR_CALL_NOT_IMPLEMENTED));
+}
+
 IProfile &ISystem::profile() {
   static IProfile none;
   return none;

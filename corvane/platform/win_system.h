@@ -15,6 +15,7 @@
 #include "platform/win_registry.h"
 #include "platform/win_security.h"
 #include "platform/win_services.h"
+#include "platform/win_shell.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
@@ -41,6 +42,7 @@ class ISystem {
   virtual IServices &services();
   virtual ISecurity &security();
   virtual IProfile &profile();
+  virtual IShell &shell();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -101,6 +103,9 @@ inline ISecurity &security() {
 }
 inline IProfile &profile() {
   return system().profile();
+}
+inline IShell &shell() {
+  return system().shell();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -113,6 +113,7 @@ std::unique_ptr<IModules> MakeModules(SimContext &ctx);
 std::unique_ptr<IServices> MakeServices(SimContext &ctx);
 std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
 std::unique_ptr<IProfile> MakeProfile(SimContext &ctx);
+std::unique_ptr<IShell> MakeShell(SimContext &ctx);
 // Writes the machine description's services into the system (states as described).
 void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services);
 // Every service with its state now (sorted by name), and a state set by hand.
@@ -178,6 +179,7 @@ struct SimSystem::Impl {
   std::unique_ptr<IServices> services;
   std::unique_ptr<ISecurity> security;
   std::unique_ptr<IProfile> profile;
+  std::unique_ptr<IShell> shell;
 };
 
 // Helpers for the areas.

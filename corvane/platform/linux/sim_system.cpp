@@ -143,6 +143,7 @@ MachineDescription ParseMachineDescription(const std::string &text) {
   Read(j, "user_name", m.userName);
   Read(j, "user_sid", m.userSid);
   Read(j, "administrator", m.administrator);
+  Read(j, "elevationDeclined", m.elevationDeclined);
   Read(j, "windows_directory", m.windowsDirectory);
   Read(j, "common_app_data", m.commonAppData);
   Read(j, "user_profile", m.userProfile);
@@ -203,6 +204,7 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   j["user_name"] = m.userName;
   j["user_sid"] = m.userSid;
   j["administrator"] = m.administrator;
+  j["elevationDeclined"] = m.elevationDeclined;
   j["windows_directory"] = m.windowsDirectory;
   j["common_app_data"] = m.commonAppData;
   j["user_profile"] = m.userProfile;
@@ -248,6 +250,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->services = MakeServices(ctx);
   impl_->security = MakeSecurity(ctx);
   impl_->profile = MakeProfile(ctx);
+  impl_->shell = MakeShell(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -485,6 +488,9 @@ ISecurity &SimSystem::security() {
 }
 IProfile &SimSystem::profile() {
   return *impl_->profile;
+}
+IShell &SimSystem::shell() {
+  return *impl_->shell;
 }
 
 }  // namespace win::sim

@@ -11,6 +11,7 @@
 //   ui/answers.jsonl      answers for message boxes to come ({"text", "answer"} a line)
 //   ui/restart.log        restarts of Windows asked for (ExitWindowsEx)
 //   ui/messages.log       window messages broadcast (SendNotifyMessageW)
+//   ui/shell.log          documents opened and changes told to the shell
 // Several processes may use one root at the same time.
 
 #include <functional>
@@ -59,6 +60,7 @@ struct MachineDescription {
   std::string userName = "Tester";
   std::string userSid = "S-1-5-21-1004336348-1177238915-682003330-1001";
   bool administrator = true;
+  bool elevationDeclined = false;  // the user answers "No" when a program asks to run elevated
   std::string windowsDirectory = "C:\\Windows";
   std::string commonAppData = "C:\\ProgramData";  // empty: the shell knows no such folder
   std::string userProfile = "C:\\Users\\Tester";
@@ -125,6 +127,7 @@ class SimSystem : public ISystem {
   IServices &services() override;
   ISecurity &security() override;
   IProfile &profile() override;
+  IShell &shell() override;
 
   struct Impl;
 

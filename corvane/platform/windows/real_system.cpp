@@ -4,6 +4,7 @@
 
 // clang-format off: these need <windows.h> first
 #include <dbghelp.h>
+#include <shellapi.h>
 #include <shlobj.h>
 // clang-format on
 
@@ -213,6 +214,37 @@ class RealModules : public IModules {
   }
 };
 
+class RealShell : public IShell {
+ public:
+  std::intptr_t ShellExecuteW(void *window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                              int show) override {
+    return reinterpret_cast<std::intptr_t>(
+        ::ShellExecuteW(static_cast<::HWND>(window), W(verb), W(file), W(parameters), W(directory), show));
+  }
+  BOOL ShellExecuteExW(SHELLEXECUTEINFOW *info) override {
+    ::SHELLEXECUTEINFOW si{};
+    si.cbSize = sizeof si;
+    si.fMask = info->fMask;
+    si.hwnd = static_cast<::HWND>(info->hwnd);
+    si.lpVerb = W(info->lpVerb);
+    si.lpFile = W(info->lpFile);
+    si.lpParameters = W(info->lpParameters);
+    si.lpDirectory = W(info->lpDirectory);
+    si.nShow = info->nShow;
+    ::BOOL ok = ::ShellExecuteExW(&si);
+    info->hInstApp = reinterpret_cast<std::intptr_t>(si.hInstApp);
+    info->hProcess = H(si.hProcess);
+    return ok;
+  }
+  void SHChangeNotify(LONG eventId, UINT flags, const void *item1, const void *item2) override {
+    ::SHChangeNotify(eventId, flags, item1, item2);
+  }
+  int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
+    Security sa(security);
+    return ::SHCreateDirectoryExW(static_cast<::HWND>(window), W(path), sa.get());
+  }
+};
+
 class RealSystem : public ISystem {
  public:
   IKernel &kernel() override { return *kernel_; }
@@ -228,6 +260,7 @@ class RealSystem : public ISystem {
   IServices &services() override { return *services_; }
   ISecurity &security() override { return *security_; }
   IProfile &profile() override { return *profile_; }
+  IShell &shell() override { return shell_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -236,6 +269,7 @@ class RealSystem : public ISystem {
   std::unique_ptr<IServices> services_ = MakeServices();
   std::unique_ptr<ISecurity> security_ = MakeSecurity();
   std::unique_ptr<IProfile> profile_ = MakeProfile();
+  RealShell shell_;
   RealEventLog eventLog_;
   RealClock clock_;
   RealSystemInfo systemInfo_;

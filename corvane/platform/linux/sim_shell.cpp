@@ -1,0 +1,123 @@
+// The shell of the simulated system: documents opened are recorded (nothing shows
+// them here), "runas" starts the program like CreateProcessW unless the user declines.
+#include <nlohmann/json.hpp>
+
+#include "platform/linux/sim_internal.h"
+#include "platform/win_strings.h"
+
+namespace win::sim {
+namespace {
+
+class SimShell : public IShell {
+ public:
+  explicit SimShell(SimContext &ctx) : ctx_(ctx) { MakeDirs(ctx_.root + "/ui"); }
+
+  std::intptr_t ShellExecuteW(void *, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                              int show) override {
+    SHELLEXECUTEINFOW info;
+    info.lpVerb = verb;
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.lpDirectory = directory;
+    info.nShow = show;
+    ShellExecuteExW(&info);
+    return info.hInstApp;
+  }
+
+  BOOL ShellExecuteExW(SHELLEXECUTEINFOW *info) override {
+    if (!info || !info->lpFile) {
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    std::u16string verb = FoldCase(info->lpVerb ? info->lpVerb : u"open");
+    if (verb != u"RUNAS") {
+      // Opening a document or a page: what was asked is recorded.
+      nlohmann::ordered_json record;
+      record["verb"] = ToUtf8(info->lpVerb ? info->lpVerb : u"open");
+      record["file"] = ToUtf8(info->lpFile);
+      record["parameters"] = ToUtf8(info->lpParameters);
+      record["directory"] = ToUtf8(info->lpDirectory);
+      record["show"] = info->nShow;
+      if (!AppendShared(
+              ctx_.root + "/ui/shell.log",
+              record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")) {
+        info->hInstApp = 0;
+        return Fail(ERROR_WRITE_FAULT);
+      }
+      info->hInstApp = 42;
+      LastError() = ERROR_SUCCESS;
+      return TRUE;
+    }
+    if (ctx_.machine.elevationDeclined) {
+      info->hInstApp = 5;  // SE_ERR_ACCESSDENIED
+      return Fail(ERROR_CANCELLED);
+    }
+    // The program quoted, its parameters after it, started in the given folder.
+    std::u16string line = u"\"" + std::u16string(info->lpFile) + u"\"";
+    if (info->lpParameters && *info->lpParameters) {
+      line += u" " + std::u16string(info->lpParameters);
+    }
+    STARTUPINFOW startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(info->nShow);
+    PROCESS_INFORMATION pi;
+    IKernel &kernel = ctx_.system->kernel();
+    if (!kernel.CreateProcessW(nullptr, line.c_str(), FALSE, 0, nullptr, info->lpDirectory, &startup, &pi)) {
+      DWORD error = kernel.GetLastError();
+      info->hInstApp = error == ERROR_FILE_NOT_FOUND ? 2 : 31;  // SE_ERR_FNF, SE_ERR_NOASSOC
+      return Fail(error);
+    }
+    kernel.CloseHandle(pi.hThread);
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS) {
+      info->hProcess = pi.hProcess;
+    } else {
+      kernel.CloseHandle(pi.hProcess);
+    }
+    info->hInstApp = 42;
+    LastError() = ERROR_SUCCESS;
+    return TRUE;
+  }
+
+  void SHChangeNotify(LONG eventId, UINT flags, const void *item1, const void *) override {
+    nlohmann::ordered_json record;
+    record["event"] = eventId;
+    record["flags"] = flags;
+    record["item"] = item1 && (flags & 0xFF) == SHCNF_PATHW ? ToUtf8(static_cast<LPCWSTR>(item1)) : "";
+    AppendShared(ctx_.root + "/ui/shell.log",
+                 record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+  }
+
+  int SHCreateDirectoryExW(void *, LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
+    IFiles &files = ctx_.system->files();
+    WinPath parsed;
+    DWORD error = 0;
+    if (!path || !ctx_.Parse(path, parsed, error)) {
+      return static_cast<int>(path ? error : ERROR_BAD_PATHNAME);
+    }
+    DWORD attrs = files.GetFileAttributesW(parsed.Text().c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+      return static_cast<int>((attrs & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS);
+    }
+    WinPath partial = parsed;
+    partial.parts.clear();
+    for (const auto &part : parsed.parts) {
+      partial.parts.push_back(part);
+      std::u16string folder = partial.Text();
+      if (files.GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES &&
+          !files.CreateDirectoryW(folder.c_str(), security)) {
+        return static_cast<int>(ctx_.system->kernel().GetLastError());
+      }
+    }
+    return static_cast<int>(ERROR_SUCCESS);
+  }
+
+ private:
+  SimContext &ctx_;
+};
+
+}  // namespace
+
+std::unique_ptr<IShell> MakeShell(SimContext &ctx) {
+  return std::make_unique<SimShell>(ctx);
+}
+
+}  // namespace win::sim

@@ -1,0 +1,46 @@
+#pragma once
+// The shell (shell32): opening documents and starting programs by verb, telling the
+// shell about changes, and making folder trees.
+
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+namespace win {
+
+constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+constexpr LONG SHCNE_ASSOCCHANGED = 0x08000000;
+constexpr LONG SHCNE_UPDATEDIR = 0x00001000;
+constexpr UINT SHCNF_IDLIST = 0x0000;
+constexpr UINT SHCNF_PATHW = 0x0005;
+
+// The fields of Windows' record that the callers here use.
+struct SHELLEXECUTEINFOW {
+  ULONG fMask = 0;
+  void *hwnd = nullptr;
+  LPCWSTR lpVerb = nullptr;
+  LPCWSTR lpFile = nullptr;
+  LPCWSTR lpParameters = nullptr;
+  LPCWSTR lpDirectory = nullptr;
+  int nShow = 0;
+  std::intptr_t hInstApp = 0;  // above 32 on success
+  HANDLE hProcess = nullptr;   // with SEE_MASK_NOCLOSEPROCESS
+};
+
+// Calls fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
+class IShell {
+ public:
+  virtual ~IShell() = default;
+
+  // Above 32 on success, as the HINSTANCE Windows returns.
+  virtual std::intptr_t ShellExecuteW(void *window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                                      LPCWSTR directory, int show);
+  // "runas" asks for elevation: ERROR_CANCELLED when the user declines.
+  virtual BOOL ShellExecuteExW(SHELLEXECUTEINFOW *info);
+  virtual void SHChangeNotify(LONG eventId, UINT flags, const void *item1, const void *item2);
+  // ERROR_SUCCESS, ERROR_FILE_EXISTS or ERROR_ALREADY_EXISTS (the folder is there), or
+  // the error of the part that could not be made.
+  virtual int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security);
+};
+
+}  // namespace win
