@@ -38,10 +38,6 @@ constexpr ComponentRow kComponents[] = {
 const QByteArray kVersionRequest = QByteArrayLiteral("#OM>UF5,\"printerIdentify.json\"\r\n");
 const QByteArray kApply = QByteArrayLiteral("#OM>UP\r\n");
 
-bool isNoAnswer(const QByteArray &result) {
-  return result.isEmpty() || result == QByteArrayLiteral("nothing");
-}
-
 // The bytes of an answer the receive path took itself: the transport in use
 // decides which result holds them.
 QByteArray takenAnswer() {

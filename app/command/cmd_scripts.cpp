@@ -22,10 +22,6 @@ const QString kScriptFolder = QStringLiteral("/mnt/user/QVScript/pyfile/");
 
 enum class Streamed { Final, NoAnswer };
 
-bool isNoAnswer(const QByteArray &result) {
-  return result.isEmpty() || result == QByteArrayLiteral("nothing");
-}
-
 // Which console the answers of an update go to: looked up anew after every wait,
 // since the page may go away meanwhile.
 QvScriptController *registeredConsole() {

@@ -61,6 +61,10 @@ QCoro::Task<bool> sendData(QByteArray bytes);
 // The reply on the transport of connectType: the reply bytes, "nothing" (or empty)
 // when none came, "done" when the receive path checked it already (ethRet/bleRet).
 QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs = 3000, bool noSilenceCheck = false);
+// True for what receiveData gives when no reply came.
+inline bool isNoAnswer(const QByteArray &result) {
+  return result.isEmpty() || result == QByteArrayLiteral("nothing");
+}
 
 // The USB worker's send and receive (UsbIsolateWorker::sendData / receiveData),
 // registered by command::registerServices(). Unset: USB sends fail with a log line.

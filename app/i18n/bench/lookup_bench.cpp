@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);

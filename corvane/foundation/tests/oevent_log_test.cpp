@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/tests/ostring_text.h"
 #include "foundation/oevent_log.h"
 #include "foundation/oevent_log_base.h"
 #include "foundation/oregistry.h"
@@ -17,10 +18,6 @@
 namespace {
 
 using win::sim::testing::SimFixture;
-
-std::string Narrow(const OString &s) {
-  return win::Utf16ToUtf8(s.GetWide());
-}
 
 OEventLogTagList::Source Text(const char *text) {
   OString s(text);

@@ -3,16 +3,13 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/tests/ostring_text.h"
 #include "foundation/oregistry.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace {
 
 using win::sim::testing::SimFixture;
-
-std::string Narrow(const OString &s) {
-  return win::Utf16ToUtf8(s.GetWide());
-}
 
 class ORegistryTest : public SimFixture {};
 

@@ -5,15 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/tests/ostring_text.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_rep.h"
 #include "sim_root.h"
 
 namespace {
-
-std::u16string Wide(const OString &s) {
-  return s.GetWide();
-}
 
 OString WideForm(const char16_t *text) {
   return OString(text);

@@ -1,5 +1,6 @@
 // The representation of OString: forms, capacities, copy-on-write and code pages.
 
+#include "foundation/tests/ostring_text.h"
 #include "foundation/ostring.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 #include "sim_root.h"
 
 namespace {
-
-std::u16string Wide(const OString &s) {
-  return s.GetWide();
-}
 
 TEST(OStringRep, DefaultStringHasNoRepAndStaticEmptyViews) {
   const OString a;

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <regex>
 
+#include "foundation/tests/ostring_text.h"
 #include "foundation/system_utils.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/tests/sim_fixture.h"
@@ -8,10 +9,6 @@
 namespace {
 
 using win::sim::testing::SimFixture;
-
-std::string Narrow(const OString &s) {
-  return win::Utf16ToUtf8(s.GetWide());
-}
 
 class SystemUtilsTest : public SimFixture {
  protected:

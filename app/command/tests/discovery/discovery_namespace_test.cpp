@@ -3,6 +3,7 @@
 // runs in a private user and network namespace of its own, so nothing leaves the
 // machine: the test starts its own binary again under `unshare -rn`, and that child
 // builds three private subnets, puts a simulated printer on each and searches.
+#include "discovery/datagram_wait.h"
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
 
@@ -116,15 +117,6 @@ bool buildSubnets(QString *why) {
     }
   }
   return true;
-}
-
-template <class Cond>
-bool spinUntil(Cond cond) {
-  QDeadlineTimer bound(10000);  // only how long local datagrams may take on a loaded machine
-  while (!cond() && !bound.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  return cond();
 }
 
 // The console lines of the search (which interfaces the multicast went through).

@@ -1,6 +1,7 @@
 // The network search against printers and listeners on loopback addresses of their
 // own: the multicast group and the broadcast targets are loopback stand-ins, so
 // nothing leaves the machine. Time moves on the test clock.
+#include "discovery/datagram_wait.h"
 #include "testing/task_wait.h"
 
 #include "command/discovery.h"
@@ -18,18 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs the event loop until cond holds. The bound only limits how long loopback
-// datagrams may take on a loaded machine; counting rounds gave up early when many
-// events were queued.
-template <class Cond>
-bool spinUntil(Cond cond) {
-  QDeadlineTimer bound(10000);
-  while (!cond() && !bound.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  return cond();
-}
 
 // A loopback listener that counts the discovery datagrams it gets.
 class CountingTarget {

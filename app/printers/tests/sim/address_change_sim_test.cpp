@@ -36,10 +36,10 @@ class AddressEditingUtility final : public UtilityFunctionController {
     _ethernetEdited.ipv4Address = ipv4;
   }
   void edit(const QString &ipv4) { _ethernetEdited.ipv4Address = ipv4; }
-  QCoro::Task<> retrieveFromPrinter() override {
+  QCoro::Task<bool> retrieveFromPrinter() override {
     ++reads;
     _ethernetReadBack = _ethernetEdited;
-    co_return;
+    co_return true;
   }
   int reads = 0;
 };

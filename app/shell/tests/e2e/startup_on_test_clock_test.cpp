@@ -36,12 +36,12 @@
 
 namespace {
 
-const QByteArray kChannelKey = QByteArrayLiteral("clock-channel-k1");
+const QByteArray kClockChannelKey = QByteArrayLiteral("clock-channel-k1");
 
 class StartupOnTestClock : public ::testing::Test {
  protected:
   StartupOnTestClock() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kChannelKey);
+    qputenv("ZANTOR_AES_CHANNEL_KEY", kClockChannelKey);
     qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
     qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
     core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
@@ -88,7 +88,7 @@ class StartupOnTestClock : public ::testing::Test {
 
   core::ManualClock &clock() { return log.clock(); }
 
-  QString startPrinter(bool onUsb, const QByteArray &channelKey = kChannelKey) {
+  QString startPrinter(bool onUsb, const QByteArray &channelKey = kClockChannelKey) {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(true);

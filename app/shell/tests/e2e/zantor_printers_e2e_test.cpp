@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kGenerousMs = 60000;
-const QByteArray kChannelKey = QByteArrayLiteral("e2e-channel-key1");
+const QByteArray kE2eChannelKey = QByteArrayLiteral("e2e-channel-key1");
 
 class ZantorWithPrinter : public ::testing::Test {
  protected:
@@ -54,7 +54,7 @@ class ZantorWithPrinter : public ::testing::Test {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(true);
-    options.channelKey = kChannelKey;
+    options.channelKey = kE2eChannelKey;
     if (onUsb) {
       options.usbFolder = home.filePath(QStringLiteral("usb"));
     }
@@ -66,7 +66,7 @@ class ZantorWithPrinter : public ::testing::Test {
 
   void startProgram() {
     QProcessEnvironment env = testing_support::programEnvironment(home);
-    env.insert(QStringLiteral("ZANTOR_AES_CHANNEL_KEY"), QString::fromLatin1(kChannelKey));
+    env.insert(QStringLiteral("ZANTOR_AES_CHANNEL_KEY"), QString::fromLatin1(kE2eChannelKey));
     env.insert(QStringLiteral("QVMESSAGE_USB_BACKEND"),
                QStringLiteral("sim:") + home.filePath(QStringLiteral("usb")));
     env.insert(QStringLiteral("ZANTOR_STATUS_TRACE"), QStringLiteral("1"));
