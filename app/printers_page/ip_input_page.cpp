@@ -199,11 +199,7 @@ IPInputPage::IPInputPage(shell::OverlayControllers &controllers, QWidget *parent
   _connect->setCursor(Qt::PointingHandCursor);
 }
 
-IPInputPage::~IPInputPage() {
-  // The field edits the text model: it goes first.
-  delete _field;
-  _field = nullptr;
-}
+IPInputPage::~IPInputPage() = default;
 
 void IPInputPage::showEvent(QShowEvent *event) {
   PrinterOverlayFrame::showEvent(event);
