@@ -133,8 +133,9 @@ void PrintersController::addConnectedPrinterList(const PrinterEntry &entry) {
 }
 
 bool PrintersController::checkSamePrinter_o(const PrinterEntry &entry) {
+  const QString uid = upperUid(entry);
   auto it = std::find_if(connectedPrinterList.begin(), connectedPrinterList.end(),
-                         [&entry](const PrinterEntry &known) { return isSamePrinter(known, entry); });
+                         [&uid](const PrinterEntry &known) { return upperUid(known) == uid; });
   if (it == connectedPrinterList.end()) {
     return false;
   }
