@@ -54,6 +54,9 @@ class ZantorWithPrinter : public ::testing::Test {
     printer_sim::SimulatorOptions options;
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(true);
+    // Like a real printer, it reports its status on a cadence, not only when the status
+    // session opens: the settings read-back after the connect resets the shown status.
+    options.persona.statusIntervalMs = 1000;
     options.channelKey = kE2eChannelKey;
     if (onUsb) {
       options.usbFolder = home.filePath(QStringLiteral("usb"));
