@@ -132,8 +132,10 @@ TEST_P(SendAndAwait, SecondConcurrentCommandTimesOutOnTheLock) {
   sim->faults().update([](Faults &f) { f.delayMs = 1000; });
   Running<SdkReplyValue> first(command(QStringLiteral("getAllInfo")));
   ASSERT_TRUE(runUntil([&] { return printerCommandCount(QStringLiteral("getAllInfo")) == 1; }));
+  sim->sync();  // the printer has put its delayed answer on the clock
   Running<SdkReplyValue> second(command(QStringLiteral("getAllProperty")));
-  runFor(3);
+  // The clock moves only once the second command waits for the lock.
+  ASSERT_TRUE(runUntil([] { return sdk_func::_cmdLockWaiterCount() == 1; }));
   EXPECT_FALSE(second.done());
   clock.advance(100);
   EXPECT_TRUE(finishTask(second).isFalse());
@@ -153,6 +155,7 @@ TEST_P(SendAndAwait, StaleReleaseKeepsTheNewerHoldersLock) {
   sim->faults().update([](Faults &f) { f.delayMs = 1000; });
   Running<SdkReplyValue> first(command(QStringLiteral("getAllInfo")));
   ASSERT_TRUE(runUntil([&] { return printerCommandCount(QStringLiteral("getAllInfo")) == 1; }));
+  sim->sync();  // the printer has put its delayed answer on the clock
   // Someone frees the lock under the waiting command and a newer holder takes it.
   sdk_func::_releaseSdkCommandLock();
   ASSERT_TRUE(finishTask(sdk_func::waitLastCmdFinish(5, QStringLiteral("newer"))));
