@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/linux/sim_file_object.h"
+#include "platform/linux/sim_file_time.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
@@ -44,23 +45,6 @@ void Hold(int fd, ShareByte byte) {
   fl.l_start = kShareBase + byte;
   fl.l_len = 1;
   ::fcntl(fd, F_OFD_SETLK, &fl);
-}
-
-ULONGLONG ToFileTime(const struct timespec &ts) {
-  return (static_cast<ULONGLONG>(ts.tv_sec) + 11644473600ULL) * 10000000ULL +
-         static_cast<ULONGLONG>(ts.tv_nsec) / 100;
-}
-
-struct timespec FromFileTime(ULONGLONG ft) {
-  struct timespec ts {};
-  long long units = static_cast<long long>(ft) - 116444736000000000LL;
-  ts.tv_sec = units / 10000000;
-  ts.tv_nsec = (units % 10000000) * 100;
-  if (ts.tv_nsec < 0) {
-    ts.tv_nsec += 1000000000;
-    ts.tv_sec -= 1;
-  }
-  return ts;
 }
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {

@@ -1,5 +1,7 @@
 #include "platform/linux/sim_system.h"
 
+#include "platform/linux/sim_file_time.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +42,7 @@ class RealClock : public IClock {
   void GetSystemTimeAsFileTime(FILETIME *time) override {
     struct timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    *time = U64ToFileTime((static_cast<ULONGLONG>(ts.tv_sec) + 11644473600ULL) * 10000000ULL +
-                          static_cast<ULONGLONG>(ts.tv_nsec) / 100);
+    *time = U64ToFileTime(ToFileTime(ts));
   }
   LONG TimeZoneBiasMinutes() override { return bias_; }
 
