@@ -177,6 +177,7 @@ TEST_F(AddressChangeOnSim, TheLossAtTheNewAddressIsTheCurrentPrintersAndItsEntry
   hooks.connectPrinterSdkPack = [moved, dial, reconnects]() -> QCoro::Task<bool> {
     ++*reconnects;
     moved->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = false; });
+    moved->sync();  // the status port listens again before the dial
     QCoro::Task<bool> dialling = dial();
     co_return co_await dialling;
   };

@@ -128,6 +128,7 @@ TEST_F(SupervisionOnSim, StatusPortKilledGivesOne3003HandlingThenTheAutomaticRec
   EXPECT_EQ(logged("duplicate 3003 for " + ip + ", reconnect in flight — skip"), 1);
 
   sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = false; });
+  sim->sync();  // the status port listens again before the reconnect tries it
   gate->set(true);
   ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return !listener->reconnectInFlightFor(ip); }));
   EXPECT_TRUE(transport_func::hasStatusPort(ip));
