@@ -78,6 +78,36 @@ function(zantor_use_shared_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
+# Every target with AUTOMOC compiles a mocs_compilation.cpp, and with the shared
+# precompiled header even an empty one spends seconds loading that header; most test
+# binaries and many modules declare no QObject, so theirs is empty. Where no source
+# (or the header of the same name beside it) declares one, that file is compiled
+# without the header. A QObject added later still builds: its moc code is then only
+# compiled without the precompiled header until the next configure.
+function(zantor_moc_without_pch_when_empty target)
+  set(files)
+  foreach(source IN LISTS ARGN)
+    list(APPEND files ${source})
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      string(REGEX REPLACE "\\.[^.]+$" ".h" header ${source})
+      list(APPEND files ${header})
+    endif()
+  endforeach()
+  foreach(file IN LISTS files)
+    if(EXISTS ${file})
+      file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(hits)
+        return()
+      endif()
+    endif()
+  endforeach()
+  get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+  if(NOT autogen_dir)
+    set(autogen_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+  endif()
+  set_source_files_properties(${autogen_dir}/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # add_app_module(NAME name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...] [NO_PCH])
 # A static library whose include root is the folder above the module, so includes
 # name their module: #include "core/clock.h".
@@ -97,6 +127,7 @@ function(add_app_module)
   target_compile_options(${M_NAME} PRIVATE ${ZANTOR_WARNINGS})
   if(NOT M_NO_PCH)
     zantor_use_shared_pch(${M_NAME} lib)
+    zantor_moc_without_pch_when_empty(${M_NAME} ${M_SOURCES})
   endif()
 endfunction()
 
@@ -122,6 +153,7 @@ function(add_module_test)
     else()
       zantor_use_shared_pch(${T_NAME} test)
     endif()
+    zantor_moc_without_pch_when_empty(${T_NAME} ${T_SOURCES})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)

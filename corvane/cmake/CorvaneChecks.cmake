@@ -22,5 +22,7 @@ elseif(CORVANE_BUILD_TESTS)
   add_test(NAME corvane_mingw_build
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/mingw_build_check.sh
                    ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/corvane-mingw)
-  set_tests_properties(corvane_mingw_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+  # The longest test by far: a high cost makes CTest start it first, so the rest of
+  # the suite runs beside it instead of after it.
+  set_tests_properties(corvane_mingw_build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 COST 10000)
 endif()
