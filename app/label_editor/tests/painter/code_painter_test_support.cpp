@@ -73,3 +73,8 @@ BarcodeHrtGlyphMetrics exampleGlyph(const QString &text, double fontSize) {
 }
 
 }  // namespace code_painter_test
+
+void barcode_readback::PrintTo(const Decoded &decoded, std::ostream *out) {
+  *out << (decoded.valid ? "" : "(invalid) ") << decoded.format.toStdString() << " \""
+       << decoded.text.toStdString() << "\" " << decoded.symbologyIdentifier.toStdString();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "barcode_readback/barcode_readback.h"
 #include "label_editor/elements/support/code_painter.h"
 #include "zint/zint_request.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
 
 // Helpers of the painter's tests: real zint outputs, pictures of a painter and the
 // golden pictures beside the tests.
@@ -32,3 +34,8 @@ void expectMatchesGolden(const QImage &image, const QString &name);
 BarcodeHrtGlyphMetrics exampleGlyph(const QString &text, double fontSize);
 
 }  // namespace code_painter_test
+
+namespace barcode_readback {
+// Readable failures of read-back comparisons.
+void PrintTo(const Decoded &decoded, std::ostream *out);
+}  // namespace barcode_readback
