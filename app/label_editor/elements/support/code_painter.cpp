@@ -2,12 +2,15 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <set>
 #include <stdexcept>
@@ -44,19 +47,105 @@ QFont codePainterReferenceFont(const CodeTextStyle &style) {
   return font;
 }
 
-BarcodeHrtGlyphMetrics codePainterMeasure(const QFontMetricsF &metrics, const QString &text,
-                                          double fontSize) {
-  if (!codePainterFinitePositive(fontSize)) {
-    return {};
+}  // namespace
+
+// Measures and draws the texts of one style: through the font's own glyphs where it
+// has them all (one glyph run per size, no shaping per text), through Qt's text
+// layout with its font fallback where it lacks one.
+class CodePainterText {
+ public:
+  explicit CodePainterText(const CodeTextStyle &style)
+      : _font(codePainterReferenceFont(style)), _metrics(_font), _raw(QRawFont::fromFont(_font)) {}
+
+  BarcodeHrtGlyphMetrics measure(const QString &text, double fontSize) const {
+    if (!codePainterFinitePositive(fontSize)) {
+      return {};
+    }
+    const double k = fontSize / kCodePainterReferencePixels;
+    return {.width = referenceWidth(text) * k, .baseline = _metrics.ascent() * k};
   }
-  const double k = fontSize / kCodePainterReferencePixels;
-  return {.width = metrics.horizontalAdvance(text) * k, .baseline = metrics.ascent() * k};
-}
+
+  void draw(QPainter &canvas, const std::vector<BarcodeHrtDrawItem> &texts) const {
+    struct Run {
+      QList<quint32> glyphs;
+      QList<QPointF> positions;
+    };
+    std::map<double, Run> runs;
+    const double ascent = _metrics.ascent();
+    for (const auto &text : texts) {
+      const double k = text.fontSize / kCodePainterReferencePixels;
+      if (!codePainterFinitePositive(k)) {
+        continue;
+      }
+      const auto glyphs = ownGlyphs(text.text);
+      if (glyphs.isEmpty()) {
+        canvas.save();
+        canvas.setFont(_font);
+        canvas.translate(text.left, text.top);
+        canvas.scale(k, k);
+        canvas.drawText(QPointF(0, ascent), text.text);
+        canvas.restore();
+        continue;
+      }
+      auto &run = runs[text.fontSize];
+      const auto advances = _raw.advancesForGlyphIndexes(glyphs, kAdvanceFlags);
+      double x = text.left / k;
+      const double y = text.top / k + ascent;
+      for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        run.glyphs.push_back(glyphs[i]);
+        run.positions.push_back(QPointF(x, y));
+        x += advances[i].x();
+      }
+    }
+    for (const auto &[fontSize, run] : runs) {
+      QGlyphRun glyphRun;
+      glyphRun.setRawFont(_raw);
+      glyphRun.setGlyphIndexes(run.glyphs);
+      glyphRun.setPositions(run.positions);
+      const double k = fontSize / kCodePainterReferencePixels;
+      canvas.save();
+      canvas.scale(k, k);
+      canvas.drawGlyphRun(QPointF(0, 0), glyphRun);
+      canvas.restore();
+    }
+  }
+
+ private:
+  static constexpr auto kAdvanceFlags =
+      QRawFont::LayoutFlags(QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+
+  // The font's own glyphs of a text; none when it lacks one (glyph 0).
+  QList<quint32> ownGlyphs(const QString &text) const {
+    if (!_raw.isValid()) {
+      return {};
+    }
+    auto glyphs = _raw.glyphIndexesForString(text);
+    return glyphs.contains(0u) ? QList<quint32>{} : glyphs;
+  }
+
+  double referenceWidth(const QString &text) const {
+    const auto glyphs = ownGlyphs(text);
+    if (glyphs.isEmpty()) {
+      return _metrics.horizontalAdvance(text);
+    }
+    double width = 0;
+    for (const auto &advance : _raw.advancesForGlyphIndexes(glyphs, kAdvanceFlags)) {
+      width += advance.x();
+    }
+    return width;
+  }
+
+  QFont _font;
+  QFontMetricsF _metrics;
+  QRawFont _raw;
+};
+
+namespace {
 
 // The glyph metrics of one paint, by size and text.
 class CodePainterGlyphCache {
  public:
-  explicit CodePainterGlyphCache(const QFont &font) : _metrics(font) {}
+  explicit CodePainterGlyphCache(const CodePainterText &text) : _text(text) {}
 
   BarcodeHrtGlyphMetrics measure(const QString &text, double fontSize) {
     const QString key = QString::number(fontSize, 'g', 17) + QChar(u'\0') + text;
@@ -64,13 +153,13 @@ class CodePainterGlyphCache {
     if (found != _cache.constEnd()) {
       return *found;
     }
-    const auto metrics = codePainterMeasure(_metrics, text, fontSize);
+    const auto metrics = _text.measure(text, fontSize);
     _cache.insert(key, metrics);
     return metrics;
   }
 
  private:
-  QFontMetricsF _metrics;
+  const CodePainterText &_text;
   QHash<QString, BarcodeHrtGlyphMetrics> _cache;
 };
 
@@ -520,10 +609,15 @@ CodeVectorPainter::CodeVectorPainter(std::shared_ptr<const zint::VectorOutput> o
     : _output(std::move(output)), _options(std::move(options)) {}
 
 BarcodeHrtGlyphMetrics CodeVectorPainter::measureGlyph(const QString &text, double fontSize) const {
-  return codePainterMeasure(QFontMetricsF(codePainterReferenceFont(_options.textStyle)), text, fontSize);
+  return CodePainterText(_options.textStyle).measure(text, fontSize);
 }
 
 std::optional<CodeVectorPainter::Frame> CodeVectorPainter::frame(const QSizeF &size) const {
+  return frameWith(size, CodePainterText(_options.textStyle));
+}
+
+std::optional<CodeVectorPainter::Frame> CodeVectorPainter::frameWith(const QSizeF &size,
+                                                                     const CodePainterText &text) const {
   if (!_options.textStyle.fontSize) {
     throw std::invalid_argument("CodeVectorPainter: the text style has no font size");
   }
@@ -570,7 +664,7 @@ std::optional<CodeVectorPainter::Frame> CodeVectorPainter::frame(const QSizeF &s
       maxStringSize = std::max(maxStringSize, string.fsize);
     }
   }
-  CodePainterGlyphCache glyphs(codePainterReferenceFont(_options.textStyle));
+  CodePainterGlyphCache glyphs(text);
   const code_painter::MeasureGlyph measureGlyph = [&](const QString &text, double fontSize) {
     return glyphs.measure(text, fontSize);
   };
@@ -620,7 +714,8 @@ std::optional<CodeVectorPainter::Frame> CodeVectorPainter::frame(const QSizeF &s
 }
 
 void CodeVectorPainter::paint(QPainter &canvas, const QSizeF &size) const {
-  const auto f = frame(size);
+  const CodePainterText text(_options.textStyle);
+  const auto f = frameWith(size, text);
   if (!f) {
     return;  // an output without area has nothing to draw
   }
@@ -667,21 +762,8 @@ void CodeVectorPainter::paint(QPainter &canvas, const QSizeF &size) const {
   }
 
   if (!f->texts.empty()) {
-    const QFont font = codePainterReferenceFont(_options.textStyle);
-    const double ascent = QFontMetricsF(font).ascent();
-    canvas.setFont(font);
     canvas.setPen(textColor);
-    for (const auto &text : f->texts) {
-      const double k = text.fontSize / kCodePainterReferencePixels;
-      if (!codePainterFinitePositive(k)) {
-        continue;
-      }
-      canvas.save();
-      canvas.translate(text.left, text.top);
-      canvas.scale(k, k);
-      canvas.drawText(QPointF(0, ascent), text.text);
-      canvas.restore();
-    }
+    text.draw(canvas, f->texts);
   }
   canvas.restore();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+class CodePainterText;
 
 // Style of the human-readable text the painter draws.
 struct CodeTextStyle {
@@ -178,6 +179,8 @@ class CodeVectorPainter {
   const Options &options() const { return _options; }
 
  private:
+  std::optional<Frame> frameWith(const QSizeF &size, const CodePainterText &text) const;
+
   std::shared_ptr<const zint::VectorOutput> _output;
   Options _options;
 };

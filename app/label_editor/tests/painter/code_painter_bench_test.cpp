@@ -10,16 +10,21 @@
 
 namespace {
 
-// Best of a number of runs, in nanoseconds; measures processor work, not a wait.
-template <typename Run>
-qint64 benchBestOf(int runs, Run run) {
-  run();  // warm caches and the font engine
-  qint64 best = std::numeric_limits<qint64>::max();
+// Best of a number of runs of each, in nanoseconds, the two taken in turns so that a
+// change of the machine's load falls on both; measures processor work, not a wait.
+template <typename RunA, typename RunB>
+std::pair<qint64, qint64> benchBestOfInTurns(int runs, RunA runA, RunB runB) {
+  runA();  // warm caches and the font engine
+  runB();
+  std::pair<qint64, qint64> best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
     timer.start();
-    run();
-    best = std::min(best, timer.nsecsElapsed());
+    runA();
+    best.first = std::min(best.first, timer.nsecsElapsed());
+    timer.restart();
+    runB();
+    best.second = std::min(best.second, timer.nsecsElapsed());
   }
   return best;
 }
@@ -56,8 +61,7 @@ TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
           Qt::black);
     }
   };
-  const qint64 withText = benchBestOf(30, segmented);
-  const qint64 bars = benchBestOf(30, rectanglesAlone);
+  const auto [withText, bars] = benchBestOfInTurns(40, segmented, rectanglesAlone);
   const double ratio = double(withText) / double(bars);
   std::printf("segmented paint %lld ns, rectangles alone %lld ns, ratio %.2f\n",
               static_cast<long long>(withText), static_cast<long long>(bars), ratio);

@@ -151,7 +151,8 @@ TEST(CodePainterFrame, ScalesByMode) {
   EXPECT_DOUBLE_EQ(CodeVectorPainter(code128, above).frame(box)->barShift, 0);
 
   // Bars only: stretched to the box height.
-  const auto barsOnly = CodeVectorPainter(code128, {.maintainAspectRatio = false}).frame(box);
+  const auto barsOnly =
+      CodeVectorPainter(code128, {.textStyle = {}, .maintainAspectRatio = false}).frame(box);
   EXPECT_NEAR(barsOnly->sy * code128->rectangles.front().height, 150, 1e-9);
   EXPECT_TRUE(barsOnly->texts.empty());
 
@@ -200,6 +201,26 @@ TEST(CodePainterText, PinnedFontMeasuresLinearly) {
   EXPECT_EQ(painter.measureGlyph("0", 0).width, 0);
 }
 
+TEST(CodePainterText, CharactersTheFontLacksComeFromTheFallback) {
+  // Inter has no Chinese: the text is measured and drawn through the font fallback.
+  zint::VectorOutput output;
+  output.width = 100;
+  output.height = 40;
+  output.rectangles.push_back({.x = 0, .y = 0, .height = 20, .width = 2});
+  output.strings.push_back({.x = 50, .y = 38, .fsize = 10, .halign = 0, .text = QString::fromUtf8("条码")});
+  const CodeVectorPainter painter(std::make_shared<const zint::VectorOutput>(output),
+                                  {.textStyle = {.fontSize = 20}, .painterDrawsHrt = true});
+  EXPECT_GT(painter.measureGlyph(QString::fromUtf8("条码"), 20).width, 30);
+  const QImage image = paintToImage(painter, QSize(100, 40));
+  int ink = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 20; x < 100; ++x) {
+      ink += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(ink, 40);
+}
+
 TEST(CodePainterRepaint, ComparesOutputByIdentityAndTheRestByValue) {
   const auto output = vectorOf({.symbology = zint_numbers::Code128, .data = "1"});
   const auto sameContent = std::make_shared<const zint::VectorOutput>(*output);
@@ -231,7 +252,8 @@ TEST(CodePainterRepaint, ComparesOutputByIdentityAndTheRestByValue) {
         << c.name;
   }
   // An offset that compares unordered always repaints.
-  const CodeVectorPainter nan(output, {.hrtVerticalOffset = std::numeric_limits<double>::quiet_NaN()});
+  const CodeVectorPainter nan(
+      output, {.textStyle = {}, .hrtVerticalOffset = std::numeric_limits<double>::quiet_NaN()});
   EXPECT_TRUE(nan.shouldRepaint(nan));
 }
 
