@@ -1,6 +1,5 @@
 #include "label_editor/deprecated/barcodes/src/code128.h"
-#include "barcode_readback/barcode_readback.h"
-#include "label_editor/deprecated/barcodes/src/barcode_exception.h"
+#include "legacy_barcodes/legacy_barcodes_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,48 +10,9 @@ namespace {
 constexpr QChar kLegacyFnc1(BarcodeCode128::fnc1), kLegacyFnc2(BarcodeCode128::fnc2),
     kLegacyFnc3(BarcodeCode128::fnc3);
 
-std::vector<bool> legacyModules(const Barcode1D &barcode, const QString &data) {
-  std::vector<bool> modules;
-  for (bool module : barcode.convert(data)) {
-    modules.push_back(module);
-  }
-  return modules;
-}
-
-// The modules as bars of one unit per module, for the read-back harness.
-zint::VectorOutput legacyVector(const std::vector<bool> &modules) {
-  zint::VectorOutput output;
-  output.width = static_cast<double>(modules.size());
-  output.height = 40;
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    if (modules[i] && (i == 0 || !modules[i - 1])) {
-      std::size_t end = i;
-      while (end < modules.size() && modules[end]) {
-        ++end;
-      }
-      output.rectangles.push_back({.x = double(i), .y = 0, .height = 40, .width = double(end - i)});
-    }
-  }
-  return output;
-}
-
-std::vector<BarcodeElementValue> legacyElements(const Barcode &barcode, const QString &data,
-                                                const BarcodeMakeOptions &options) {
-  std::vector<BarcodeElementValue> elements;
-  for (auto &element : barcode.make(data, options)) {
-    elements.push_back(element);
-  }
-  return elements;
-}
-
-QString legacyMessage(const std::function<void()> &run) {
-  try {
-    run();
-  } catch (const BarcodeException &e) {
-    return e.message();
-  }
-  return {};
-}
+using legacy_barcodes_test::elementsOf;
+using legacy_barcodes_test::messageOf;
+using legacy_barcodes_test::modulesOf;
 
 TEST(LegacyFrame, AddReadsTheLowestBitFirst) {
   EXPECT_EQ(Barcode1D::add(5, 3), (std::vector<bool>{true, false, true}));
@@ -82,8 +42,8 @@ TEST(LegacyFrame, TextForms) {
 TEST(LegacyFrame, MakeGivesAlternatingRunsThenTheLine) {
   const auto code128 = Barcode::code128();
   const auto *linear = dynamic_cast<const Barcode1D *>(code128.get());
-  const auto modules = legacyModules(*linear, "12");
-  const auto elements = legacyElements(
+  const auto modules = modulesOf(*linear, "12");
+  const auto elements = elementsOf(
       *code128, "12", {.drawText = true, .fontHeight = 10, .height = 50, .textPadding = 2, .width = 100});
   ASSERT_FALSE(elements.empty());
   double next = 0;
@@ -111,18 +71,18 @@ TEST(LegacyFrame, MakeGivesAlternatingRunsThenTheLine) {
   // Without text the bars take the whole height and no line follows; an absent font
   // height reads as 0.
   const auto plain =
-      legacyElements(*code128, "12", {.drawText = false, .fontHeight = std::nullopt, .height = 50});
+      elementsOf(*code128, "12", {.drawText = false, .fontHeight = std::nullopt, .height = 50});
   EXPECT_EQ(plain.size(), elements.size() - 1);
   EXPECT_DOUBLE_EQ(std::get<BarcodeBar>(plain.front()).height, 50);
-  const auto noFont = legacyElements(
+  const auto noFont = elementsOf(
       *code128, "12", {.drawText = true, .fontHeight = std::nullopt, .height = 50, .textPadding = 2});
   EXPECT_DOUBLE_EQ(std::get<BarcodeBar>(noFont.front()).height, 48);
 }
 
 TEST(LegacyFrame, LineBlanksWhatIsNotPrintable) {
   const auto code128 = Barcode::code128();
-  const auto elements = legacyElements(*code128, QString(QChar(1)) + "AB" + QChar(2) + "C",
-                                       {.drawText = true, .fontHeight = 10, .height = 50, .width = 80});
+  const auto elements = elementsOf(*code128, QString(QChar(1)) + "AB" + QChar(2) + "C",
+                                   {.drawText = true, .fontHeight = 10, .height = 50, .width = 80});
   EXPECT_EQ(std::get<BarcodeText>(elements.back()).text, "AB C");
 }
 
@@ -138,7 +98,7 @@ TEST_P(LegacyCode128ShortestCode, ChoosesTheSets) {
   const auto &c = GetParam();
   EXPECT_EQ(BarcodeCode128::shortestCode(c.data), c.values);
   // Start, data, check character and stop (11 + 2 modules).
-  const auto modules = legacyModules(BarcodeCode128(), c.data);
+  const auto modules = modulesOf(BarcodeCode128(), c.data);
   EXPECT_EQ(modules.size(), 11 * (c.values.size() + 1) + 13);
 }
 
@@ -171,9 +131,9 @@ TEST(LegacyCode128, RefusalsNameTheCharacterOrTheData) {
            Case{QString::fromUtf8("Aé"), QString::fromUtf8("Unable to encode \"é\" to CODE 128 Barcode")},
            Case{QString::fromUtf8("Ł"), QString::fromUtf8("Unable to encode \"Ł\" to CODE 128 Barcode")},
        }) {
-    EXPECT_EQ(legacyMessage([&] { BarcodeCode128::shortestCode(c.data); }), c.message);
-    EXPECT_EQ(legacyMessage([&] { legacyModules(BarcodeCode128(), c.data); }), c.message);
-    EXPECT_EQ(legacyMessage([&] { BarcodeCode128().verify(c.data); }), c.message);
+    EXPECT_EQ(messageOf([&] { BarcodeCode128::shortestCode(c.data); }), c.message);
+    EXPECT_EQ(messageOf([&] { modulesOf(BarcodeCode128(), c.data); }), c.message);
+    EXPECT_EQ(messageOf([&] { BarcodeCode128().verify(c.data); }), c.message);
   }
 }
 
@@ -187,7 +147,7 @@ TEST(LegacyCode128, VerifyChecksLengthAndWholeCodeUnits) {
   const BarcodeCode128 code128;
   EXPECT_NO_THROW(code128.verify("Ab12"));
   EXPECT_NO_THROW(code128.verify(QString(1000, 'A')));
-  const QString message = legacyMessage([&] { code128.verify(QString(1001, 'A')); });
+  const QString message = messageOf([&] { code128.verify(QString(1001, 'A')); });
   EXPECT_TRUE(message.startsWith("Unable to encode \"[65, 65, ")) << message.toStdString();
   EXPECT_TRUE(message.endsWith(", 65]\", maximum length is 1000 for CODE 128 Barcode"))
       << message.toStdString();
@@ -197,11 +157,11 @@ TEST(LegacyCode128, VerifyChecksLengthAndWholeCodeUnits) {
 }
 
 TEST(LegacyCode128, EmptyDataIsCheckCharacterAndStop) {
-  const auto modules = legacyModules(BarcodeCode128(), "");
+  const auto modules = modulesOf(BarcodeCode128(), "");
   EXPECT_EQ(modules.size(), 24u);
   EXPECT_TRUE(
-      legacyElements(BarcodeCode128(), "", {.drawText = false, .fontHeight = std::nullopt, .height = 10})
-          .size() > 0);
+      elementsOf(BarcodeCode128(), "", {.drawText = false, .fontHeight = std::nullopt, .height = 10}).size() >
+      0);
 }
 
 struct ReadBackCase {
@@ -214,7 +174,7 @@ class LegacyCode128ReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
 TEST_P(LegacyCode128ReadBack, ZxingReadsTheModules) {
   const auto &c = GetParam();
-  const auto got = barcode_readback::readVector(legacyVector(legacyModules(BarcodeCode128(), c.data)), 1);
+  const auto got = legacy_barcodes_test::readModules(modulesOf(BarcodeCode128(), c.data));
   EXPECT_EQ(got.format, "Code128");
   EXPECT_EQ(got.text, c.text);
 }

@@ -2,6 +2,10 @@
 
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 #include "label_editor/deprecated/barcodes/src/code128.h"
+#include "label_editor/deprecated/barcodes/src/ean8.h"
+#include "label_editor/deprecated/barcodes/src/isbn.h"
+#include "label_editor/deprecated/barcodes/src/upca.h"
+#include "label_editor/deprecated/barcodes/src/upce.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -12,6 +16,26 @@ namespace deprecated {
 
 std::unique_ptr<Barcode> Barcode::code128() {
   return std::make_unique<BarcodeCode128>();
+}
+
+std::unique_ptr<Barcode> Barcode::ean13() {
+  return std::make_unique<BarcodeEan13>();
+}
+
+std::unique_ptr<Barcode> Barcode::ean8() {
+  return std::make_unique<BarcodeEan8>();
+}
+
+std::unique_ptr<Barcode> Barcode::isbn() {
+  return std::make_unique<BarcodeIsbn>();
+}
+
+std::unique_ptr<Barcode> Barcode::upcA() {
+  return std::make_unique<BarcodeUpcA>();
+}
+
+std::unique_ptr<Barcode> Barcode::upcE() {
+  return std::make_unique<BarcodeUpcE>();
 }
 
 QCoro::Generator<BarcodeElementValue> Barcode::make(const QString &data,

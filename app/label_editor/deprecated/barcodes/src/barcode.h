@@ -32,6 +32,11 @@ class Barcode {
   virtual ~Barcode() = default;
 
   static std::unique_ptr<Barcode> code128();
+  static std::unique_ptr<Barcode> ean13();
+  static std::unique_ptr<Barcode> ean8();
+  static std::unique_ptr<Barcode> isbn();
+  static std::unique_ptr<Barcode> upcA();
+  static std::unique_ptr<Barcode> upcE();
 
   virtual QString name() const = 0;
   virtual int minLength() const { return 0; }
