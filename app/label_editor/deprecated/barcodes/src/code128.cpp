@@ -44,20 +44,15 @@ enum class Code128Set { a, b, c };
 
 constexpr int kCode128MaskA = 1, kCode128MaskB = 2, kCode128MaskC = 4;
 
-std::optional<int> code128ValueA(char16_t c) {
-  if (c >= 32 && c <= 95) {
-    return c - 32;
-  }
-  if (c < 32) {
-    return c + 64;
-  }
+// FNC1 to FNC4 in set A or B: only FNC4 differs between them.
+std::optional<int> code128FunctionValue(char16_t c, Code128Set set) {
   switch (c) {
     case BarcodeCode128::fnc3:
       return 96;
     case BarcodeCode128::fnc2:
       return 97;
     case BarcodeCode128::fnc4:
-      return 101;
+      return set == Code128Set::a ? 101 : 100;
     case BarcodeCode128::fnc1:
       return 102;
     default:
@@ -65,22 +60,21 @@ std::optional<int> code128ValueA(char16_t c) {
   }
 }
 
+std::optional<int> code128ValueA(char16_t c) {
+  if (c >= 32 && c <= 95) {
+    return c - 32;
+  }
+  if (c < 32) {
+    return c + 64;
+  }
+  return code128FunctionValue(c, Code128Set::a);
+}
+
 std::optional<int> code128ValueB(char16_t c) {
   if (c >= 32 && c <= 127) {
     return c - 32;
   }
-  switch (c) {
-    case BarcodeCode128::fnc3:
-      return 96;
-    case BarcodeCode128::fnc2:
-      return 97;
-    case BarcodeCode128::fnc4:
-      return 100;
-    case BarcodeCode128::fnc1:
-      return 102;
-    default:
-      return std::nullopt;
-  }
+  return code128FunctionValue(c, Code128Set::b);
 }
 
 bool code128IsDigit(char16_t c) {

@@ -94,6 +94,39 @@ const std::vector<bool> &BarcodeEan::centreGuard() {
   return guard;
 }
 
+QCoro::Generator<bool> BarcodeEan::leftAndRightHalves(QString data, int length) const {
+  const QString digits = checkLength(data, length);
+  for (bool module : startGuard()) {
+    co_yield module;
+  }
+  for (int k = 0; k < length; ++k) {
+    if (k == length / 2) {
+      for (bool module : centreGuard()) {
+        co_yield module;
+      }
+    }
+    for (bool module : digitModules(digits[k], k < length / 2 ? DigitSet::l : DigitSet::r)) {
+      co_yield module;
+    }
+  }
+  for (bool module : startGuard()) {
+    co_yield module;
+  }
+}
+
+void BarcodeEan::verifyWithLength(const QByteArray &bytes, int length) const {
+  checkLength(decodeUtf8(bytes), length);
+  Barcode::verifyBytes(bytes);
+}
+
+double BarcodeEan::guardedHeight(bool guard, bool drawText, double height, double fontHeight,
+                                 double textPadding) {
+  if (!drawText) {
+    return height;
+  }
+  return guard ? height - fontHeight / 2 : height - fontHeight - textPadding;
+}
+
 BarcodeText BarcodeEan::digitBox(const QString &digit, double left, double width, double height,
                                  double fontHeight, BarcodeTextAlign align) const {
   BarcodeText box;

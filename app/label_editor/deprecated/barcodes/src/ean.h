@@ -24,6 +24,13 @@ class BarcodeEan : public Barcode1D {
   BarcodeText digitBox(const QString &digit, double left, double width, double height, double fontHeight,
                        BarcodeTextAlign align = BarcodeTextAlign::center) const;
   void failOnCharacter(QChar character) const;
+  // Start guard, the first half in L, centre guard, the second half in R, end guard.
+  QCoro::Generator<bool> leftAndRightHalves(QString data, int length) const;
+  // The length and check digit, then the checks every symbology shares.
+  void verifyWithLength(const QByteArray &bytes, int length) const;
+  // With text, guard bars reach halfway into the digits' line; the others end above it.
+  static double guardedHeight(bool guard, bool drawText, double height, double fontHeight,
+                              double textPadding);
 };
 
 }  // namespace deprecated

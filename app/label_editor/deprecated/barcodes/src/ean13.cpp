@@ -39,8 +39,7 @@ QCoro::Generator<bool> BarcodeEan13::convert(QString data) const {
 }
 
 void BarcodeEan13::verifyBytes(const QByteArray &bytes) const {
-  checkLength(decodeUtf8(bytes), 13);
-  Barcode::verifyBytes(bytes);
+  verifyWithLength(bytes, 13);
 }
 
 std::vector<BarcodeText> BarcodeEan13::makeText(const QString &data, double width, double height,
@@ -57,11 +56,8 @@ std::vector<BarcodeText> BarcodeEan13::makeText(const QString &data, double widt
 
 double BarcodeEan13::getHeight(int index, int, bool drawText, double, double height, double fontHeight,
                                double textPadding) const {
-  if (!drawText) {
-    return height;
-  }
-  const bool guard = index < 3 || (index >= 46 && index <= 48) || index > 91;
-  return guard ? height - fontHeight / 2 : height - fontHeight - textPadding;
+  return guardedHeight(index < 3 || (index >= 46 && index <= 48) || index > 91, drawText, height, fontHeight,
+                       textPadding);
 }
 
 double BarcodeEan13::marginLeft(bool drawText, double, double fontHeight) const {

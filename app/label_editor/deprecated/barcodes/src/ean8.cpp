@@ -3,28 +3,11 @@
 namespace deprecated {
 
 QCoro::Generator<bool> BarcodeEan8::convert(QString data) const {
-  const QString digits = checkLength(data, 8);
-  for (bool module : startGuard()) {
-    co_yield module;
-  }
-  for (int k = 0; k < 8; ++k) {
-    if (k == 4) {
-      for (bool module : centreGuard()) {
-        co_yield module;
-      }
-    }
-    for (bool module : digitModules(digits[k], k < 4 ? DigitSet::l : DigitSet::r)) {
-      co_yield module;
-    }
-  }
-  for (bool module : startGuard()) {
-    co_yield module;
-  }
+  return leftAndRightHalves(std::move(data), 8);
 }
 
 void BarcodeEan8::verifyBytes(const QByteArray &bytes) const {
-  checkLength(decodeUtf8(bytes), 8);
-  Barcode::verifyBytes(bytes);
+  verifyWithLength(bytes, 8);
 }
 
 std::vector<BarcodeText> BarcodeEan8::makeText(const QString &data, double, double height,
@@ -40,11 +23,8 @@ std::vector<BarcodeText> BarcodeEan8::makeText(const QString &data, double, doub
 
 double BarcodeEan8::getHeight(int index, int count, bool drawText, double, double height, double fontHeight,
                               double textPadding) const {
-  if (!drawText) {
-    return height;
-  }
-  const bool guard = index + count < 4 || (index > 31 && index + count < 36) || index > 63;
-  return guard ? height - fontHeight / 2 : height - fontHeight - textPadding;
+  return guardedHeight(index + count < 4 || (index > 31 && index + count < 36) || index > 63, drawText,
+                       height, fontHeight, textPadding);
 }
 
 }  // namespace deprecated

@@ -3,28 +3,11 @@
 namespace deprecated {
 
 QCoro::Generator<bool> BarcodeUpcA::convert(QString data) const {
-  const QString digits = checkLength(data, 12);
-  for (bool module : startGuard()) {
-    co_yield module;
-  }
-  for (int k = 0; k < 12; ++k) {
-    if (k == 6) {
-      for (bool module : centreGuard()) {
-        co_yield module;
-      }
-    }
-    for (bool module : digitModules(digits[k], k < 6 ? DigitSet::l : DigitSet::r)) {
-      co_yield module;
-    }
-  }
-  for (bool module : startGuard()) {
-    co_yield module;
-  }
+  return leftAndRightHalves(std::move(data), 12);
 }
 
 void BarcodeUpcA::verifyBytes(const QByteArray &bytes) const {
-  checkLength(decodeUtf8(bytes), 12);
-  Barcode::verifyBytes(bytes);
+  verifyWithLength(bytes, 12);
 }
 
 std::vector<BarcodeText> BarcodeUpcA::makeText(const QString &data, double width, double height,
@@ -43,12 +26,9 @@ std::vector<BarcodeText> BarcodeUpcA::makeText(const QString &data, double width
 
 double BarcodeUpcA::getHeight(int index, int count, bool drawText, double, double height, double fontHeight,
                               double textPadding) const {
-  if (!drawText) {
-    return height;
-  }
   // The start and end guards with the first and last digit, and the centre guard.
-  const bool guard = index + count < 11 || (index >= 46 && index <= 48) || index >= 85;
-  return guard ? height - fontHeight / 2 : height - fontHeight - textPadding;
+  return guardedHeight(index + count < 11 || (index >= 46 && index <= 48) || index >= 85, drawText, height,
+                       fontHeight, textPadding);
 }
 
 double BarcodeUpcA::marginLeft(bool drawText, double, double fontHeight) const {

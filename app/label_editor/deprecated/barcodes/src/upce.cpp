@@ -116,11 +116,7 @@ std::vector<BarcodeText> BarcodeUpcE::makeText(const QString &data, double width
 
 double BarcodeUpcE::getHeight(int index, int count, bool drawText, double, double height, double fontHeight,
                               double textPadding) const {
-  if (!drawText) {
-    return height;
-  }
-  const bool guard = index + count < 4 || index > 44;
-  return guard ? height - fontHeight / 2 : height - fontHeight - textPadding;
+  return guardedHeight(index + count < 4 || index > 44, drawText, height, fontHeight, textPadding);
 }
 
 double BarcodeUpcE::marginLeft(bool drawText, double, double fontHeight) const {
