@@ -103,7 +103,7 @@ TEST_P(LegacyCode128ShortestCode, ChoosesTheSets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Parts, LegacyCode128ShortestCode,
+    Examples, LegacyCode128ShortestCode,
     ::testing::Values(ShortestCodeCase{"Digits", "1234", {105, 12, 34}},
                       ShortestCodeCase{"DigitsAtTheEnd", "AB1234", {103, 33, 34, 99, 12, 34}},
                       ShortestCodeCase{"DigitsInside", "A1234B", {103, 33, 99, 12, 34, 101, 34}},

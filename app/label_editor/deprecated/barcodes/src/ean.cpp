@@ -17,7 +17,7 @@ constexpr std::uint32_t eanPattern(const char *modules) {
   return value;
 }
 
-// Number set A (odd parity) of the GS1 specification; G and R follow from it.
+// Number set A (odd parity) of the EAN/UPC standard; G and R follow from it.
 constexpr std::array<const char *, 10> kEanSetL{"0001101", "0011001", "0010011", "0111101", "0100011",
                                                 "0110001", "0101111", "0111011", "0110111", "0001011"};
 
