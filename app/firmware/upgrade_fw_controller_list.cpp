@@ -406,31 +406,36 @@ QCoro::Task<> UpgradeFWController::searchPrinterDelay(int kind) {
     co_return;
   }
   QPointer<UpgradeFWController> self(this);
-  const FirmwareSearchOutcome outcome = co_await firmware_search_retry::runFirmwareSearchWithRetry(
-      [self]() -> QCoro::Task<bool> {
-        const bool started = co_await sdk_func::searchPrinter(1, self.data());
-        co_return started;
-      },
-      [self](int n, int max) {
-        sdk_func::info(QStringLiteral("searchPrinter 被占用，%1ms 后重试 %2/%3")
-                           .arg(firmware_search_retry::kRetryDelayMs)
-                           .arg(n)
-                           .arg(max));
-        if (self) {
-          self->_setSearchNotice(tr_(QStringLiteral("fwSearchBusy")));
-        }
-      },
-      [](std::exception_ptr error) {
-        QString text;
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-          text = QString::fromUtf8(e.what());
-        } catch (...) {
-          text = QStringLiteral("unknown error");
-        }
-        sdk_func::error(QStringLiteral("固件页网络搜索失败"), text);
-      });
+  // The callbacks are named objects and the search a named task: this compiler
+  // destroys the temporaries of a co_await expression twice, and closures made
+  // there released their QPointer guard twice, freeing it under its other holders.
+  std::function<QCoro::Task<bool>()> attempt = [self]() -> QCoro::Task<bool> {
+    const bool started = co_await sdk_func::searchPrinter(1, self.data());
+    co_return started;
+  };
+  std::function<void(int, int)> onRetry = [self](int n, int max) {
+    sdk_func::info(QStringLiteral("searchPrinter 被占用，%1ms 后重试 %2/%3")
+                       .arg(firmware_search_retry::kRetryDelayMs)
+                       .arg(n)
+                       .arg(max));
+    if (self) {
+      self->_setSearchNotice(tr_(QStringLiteral("fwSearchBusy")));
+    }
+  };
+  std::function<void(std::exception_ptr)> onError = [](std::exception_ptr error) {
+    QString text;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+      text = QString::fromUtf8(e.what());
+    } catch (...) {
+      text = QStringLiteral("unknown error");
+    }
+    sdk_func::error(QStringLiteral("固件页网络搜索失败"), text);
+  };
+  QCoro::Task<FirmwareSearchOutcome> search = firmware_search_retry::runFirmwareSearchWithRetry(
+      std::move(attempt), std::move(onRetry), std::move(onError));
+  const FirmwareSearchOutcome outcome = co_await std::move(search);
   if (!self) {
     co_return;
   }

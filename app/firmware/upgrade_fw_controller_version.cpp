@@ -94,8 +94,12 @@ struct IdentifyReadState {
   }
 };
 
+// Holds the state by plain pointer (the waiting coroutine keeps it alive): this
+// compiler destroys the temporaries of a co_await expression twice, so an awaiter
+// holding a shared pointer dropped one reference too many and freed the state
+// while the socket's handlers still used it.
 struct IdentifyReadAwaiter {
-  std::shared_ptr<IdentifyReadState> state;
+  IdentifyReadState *state;
   bool await_ready() const noexcept { return state->settled; }
   void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
   void await_resume() const noexcept {}
@@ -197,7 +201,7 @@ QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bo
     for (const RowTarget &target : targets) {
       running.push_back(checkOne(self, target, remaining, all));
     }
-    co_await IdentifyReadAwaiter{all};
+    co_await IdentifyReadAwaiter{all.get()};
   } catch (...) {
     escaped = std::current_exception();
   }
@@ -340,7 +344,7 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
                   std::nullopt);
   });
   raw->write(identifyRequest());
-  co_await IdentifyReadAwaiter{state};
+  co_await IdentifyReadAwaiter{state.get()};
   core::clock().cancel(timer);
   if (socket) {
     socket->disconnect();
