@@ -7,6 +7,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_search_retry.h"
+#include "firmware/printer_platform.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "transport/qvmessage_library_calls.h"
@@ -307,32 +308,28 @@ void UpgradeFWController::addPrinterToList(const QList<Printer> &printers, Firmw
   update();
 }
 
-QList<Printer> UpgradeFWController::filterLegacyPrintersForFirmware(const QList<Printer> &printers,
-                                                                    FirmwareListSource) {
-  return printers;
-}
-
-QCoro::Task<bool> UpgradeFWController::ensureQvPlatformBeforeVersionCheck(QString, QString, int) {
-  co_return true;
-}
-
-bool UpgradeFWController::applyEligibilityGate(int index, const nlohmann::ordered_json &) {
-  return rowAt(index) != nullptr;
-}
-
-void UpgradeFWController::queueLegacyOnlyNoticeIfNeeded() {
-  if (filterReasons.isEmpty() || !printersList.isEmpty()) {
-    return;
-  }
-  queueFwNotice(tr_(filterReasons.contains(QStringLiteral("legacy"))
-                        ? QStringLiteral("fwEligibilityLegacy")
-                        : QStringLiteral("fwEligibilityNonQvPlatform")));
-}
-
 void UpgradeFWController::addConnectedPrinterListInfo() {
   QList<Printer> printers;
   if (PrintersController *page = fwListPrintersPage()) {
     for (const PrinterEntry &entry : std::as_const(page->connectedPrinterList)) {
+      const std::optional<QString> model = upgradeFWController::printerModelField(entry.value("model"));
+      const std::optional<QString> driverName =
+          upgradeFWController::printerModelField(entry.value("driverName"));
+      const QString uid = entry.text("uid");
+      if (printer_upgrade_eligibility::isLegacyPrinterForFirmware(driverName, entry.isTrue("isOldPrinter"),
+                                                                  model)) {
+        filterReasons.insert(QStringLiteral("legacy"));
+        logLegacyPrinterFiltered(driverName, model, FirmwareListSource::connectedList, uid);
+        continue;
+      }
+      const std::optional<QString> hardwareVersion = printer_platform::hardwareVersionField(entry.json());
+      if (printer_platform::platformFromHardwareVersion(hardwareVersion) == PrinterPlatform::nonQv) {
+        filterReasons.insert(QStringLiteral("nonQvPlatform"));
+        rememberNonQvPrinter(uid, hardwareVersion);
+        logLegacyPrinterFiltered(driverName, model, FirmwareListSource::connectedList, uid,
+                                 QStringLiteral("nonQvPlatform"), hardwareVersion);
+        continue;
+      }
       Printer p;
       p.name = fwListEntryText(entry, "name", p.name);
       p.uid = fwListEntryText(entry, "uid", p.uid);
