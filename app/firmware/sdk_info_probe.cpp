@@ -2,10 +2,13 @@
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "firmware/firmware_one_shot.h"
 #include "link/aes.h"
 
 #include <QCryptographicHash>
 #include <QTcpSocket>
+
+#include <stdexcept>
 
 namespace {
 
@@ -41,6 +44,19 @@ SdkInfoProbeResult probeEnded(const QString &note, const std::optional<QvscriptC
 
 }  // namespace
 
+namespace sdk_info_probe {
+namespace {
+
+// The note for a reply too short to be a frame, or one whose digest is wrong.
+QString probeUnusableReplyNote(const QString &what, const std::optional<SdkFrameParse> &parse,
+                               const QByteArray &reply) {
+  return what + (parse ? QStringLiteral(" MD5 校验失败") : QStringLiteral("长度不足")) + QLatin1Char(' ') +
+         describeSdkFrame(reply);
+}
+
+}  // namespace
+}  // namespace sdk_info_probe
+
 QString QvscriptCheckIdentity::toString() const {
   QString text = QStringLiteral("name=") + probeNullable(name) + QStringLiteral(" model=") +
                  probeNullable(model) + QStringLiteral(" dpi=") + probeNullable(dpi) +
@@ -69,6 +85,10 @@ SdkFrameAssembler::SdkFrameAssembler(Decrypt decrypt) : decrypt(std::move(decryp
 void SdkFrameAssembler::add(const QByteArray &chunk) {
   if (chunk.isEmpty()) {
     return;
+  }
+  if (plain.size() + pendingCipher.size() + chunk.size() > kMaxReplyBytes) {
+    resetReply();
+    throw std::length_error("reply larger than 1 MiB without an end marker");
   }
   if (!sniffed) {
     // Until more than 10 bytes of the reply are here its form stays open; they are
@@ -143,39 +163,7 @@ void SdkFrameAssembler::resetReply() {
 
 // --- transport -------------------------------------------------------------------------
 
-struct _SocketSdkProbeTransport::Read {
-  std::coroutine_handle<> waiter;
-  bool done = false;
-  std::optional<QByteArray> result;
-  core::TimerId timer = 0;
-
-  void complete(std::optional<QByteArray> value) {
-    if (done) {
-      return;
-    }
-    done = true;
-    result = std::move(value);
-    if (timer) {
-      core::clock().cancel(std::exchange(timer, 0));
-    }
-    if (auto h = std::exchange(waiter, {})) {
-      h.resume();
-    }
-  }
-};
-
-namespace {
-
-// Holds the read by plain pointer (the waiting coroutine keeps it alive): this
-// compiler destroys the temporaries of a co_await expression twice.
-struct ProbeReadAwaiter {
-  _SocketSdkProbeTransport::Read *read;
-  bool await_ready() const noexcept;
-  void await_suspend(std::coroutine_handle<> h);
-  void await_resume() const noexcept {}
-};
-
-}  // namespace
+struct _SocketSdkProbeTransport::Read : FirmwareOneShot<std::optional<QByteArray>> {};
 
 _SocketSdkProbeTransport::_SocketSdkProbeTransport(QTcpSocket *socket, QString label)
     : _socket(socket), _label(std::move(label)) {
@@ -218,10 +206,10 @@ QCoro::Task<std::optional<QByteArray>> _SocketSdkProbeTransport::readFrame(qint6
     if (_reader == read) {
       _reader.reset();
     }
-    read->complete(std::nullopt);
+    read->settle(std::nullopt);
   });
-  co_await ProbeReadAwaiter{read.get()};
-  co_return read->result;
+  co_await Read::Awaiter{read.get()};
+  co_return read->value;
 }
 
 void _SocketSdkProbeTransport::dispose() {
@@ -266,18 +254,10 @@ void _SocketSdkProbeTransport::_fail(const QString &reason) {
 
 void _SocketSdkProbeTransport::deliver(std::optional<QByteArray> reply) {
   if (std::shared_ptr<Read> read = std::exchange(_reader, {})) {
-    read->complete(std::move(reply));
+    read->settle(std::move(reply));
   } else if (reply) {
     _queue.push_back(std::move(*reply));  // nobody asked for it yet
   }
-}
-
-bool ProbeReadAwaiter::await_ready() const noexcept {
-  return read->done;
-}
-
-void ProbeReadAwaiter::await_suspend(std::coroutine_handle<> h) {
-  read->waiter = h;
 }
 
 // --- frames ----------------------------------------------------------------------------
@@ -458,9 +438,7 @@ QCoro::Task<SdkInfoProbeResult> runSdkInfoProbe(int seq, std::shared_ptr<SdkProb
   }
   const std::optional<SdkFrameParse> accepted = parseSdkFrame(*handshake);
   if (!accepted || !accepted->md5Ok) {
-    co_return probeEnded(QStringLiteral("SDK 握手回包") +
-                             (accepted ? QStringLiteral(" MD5 校验失败") : QStringLiteral("长度不足")) +
-                             QLatin1Char(' ') + describeSdkFrame(*handshake),
+    co_return probeEnded(probeUnusableReplyNote(QStringLiteral("SDK 握手回包"), accepted, *handshake),
                          identity);
   }
   if (accepted->control != 72) {
@@ -479,10 +457,7 @@ QCoro::Task<SdkInfoProbeResult> runSdkInfoProbe(int seq, std::shared_ptr<SdkProb
   }
   const std::optional<SdkFrameParse> reply = parseSdkFrame(*info);
   if (!reply || !reply->md5Ok) {
-    co_return probeEnded(QStringLiteral("getAllInfo 回包") +
-                             (reply ? QStringLiteral(" MD5 校验失败") : QStringLiteral("长度不足")) +
-                             QLatin1Char(' ') + describeSdkFrame(*info),
-                         identity);
+    co_return probeEnded(probeUnusableReplyNote(QStringLiteral("getAllInfo 回包"), reply, *info), identity);
   }
   if (reply->jsonError) {
     co_return probeEnded(QStringLiteral("getAllInfo 回包 JSON 解析失败: ") + *reply->jsonError, identity);

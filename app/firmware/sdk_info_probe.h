@@ -63,7 +63,11 @@ class SdkFrameAssembler {
   // The channel's decryption unless told otherwise.
   explicit SdkFrameAssembler(Decrypt decrypt = {});
 
-  // Throws what the decryption throws; the reply being gathered is then dropped.
+  // A reply that grows past this without its end marker is dropped.
+  static constexpr qsizetype kMaxReplyBytes = 1024 * 1024;
+
+  // Throws what the decryption throws, and std::length_error for a reply past the
+  // limit; the reply being gathered is then dropped.
   void add(const QByteArray &chunk);
   // The gathered reply when it ends with the end marker; the next reply starts afresh.
   std::optional<QByteArray> takeReply();

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "firmware/firmware_one_shot.h"
 #include "firmware/firmware_upgrade_plan.h"
 #include "firmware/printer_platform.h"
 #include "firmware/sdk_info_probe.h"
@@ -50,35 +51,7 @@ std::optional<QString> eligibilityIdentityText(const nlohmann::ordered_json &ide
 }
 
 // The probe bounded as a whole: what it gave, or the time-out's result.
-struct EligibilityProbeWait {
-  bool settled = false;
-  SdkInfoProbeResult result;
-  std::coroutine_handle<> waiter;
-  core::TimerId timer = 0;
-
-  void settle(SdkInfoProbeResult value) {
-    if (settled) {
-      return;
-    }
-    settled = true;
-    result = std::move(value);
-    if (timer) {
-      core::clock().cancel(std::exchange(timer, 0));
-    }
-    if (auto h = std::exchange(waiter, {})) {
-      h.resume();
-    }
-  }
-};
-
-// By plain pointer, as every awaiter here: a co_await expression's temporaries are
-// destroyed twice by this compiler.
-struct EligibilityProbeAwaiter {
-  EligibilityProbeWait *wait;
-  bool await_ready() const noexcept { return wait->settled; }
-  void await_suspend(std::coroutine_handle<> h) { wait->waiter = h; }
-  void await_resume() const noexcept {}
-};
+using EligibilityProbeWait = FirmwareOneShot<SdkInfoProbeResult>;
 
 // Runs the probe on its own; it owns what it uses, so it may outlive the wait.
 QCoro::Task<> eligibilityRunProbe(int seq, std::shared_ptr<SdkProbeTransport> transport,
@@ -236,8 +209,8 @@ QCoro::Task<std::optional<QString>> UpgradeFWController::fetchHardwareVersionFor
         std::nullopt, QStringLiteral("预检整体超时（发送侧可能被对端零窗口挂住）"), false, std::nullopt});
   });
   { QCoro::Task<> probe = eligibilityRunProbe(seq, transport, wait); }
-  co_await EligibilityProbeAwaiter{wait.get()};
-  const SdkInfoProbeResult &result = wait->result;
+  co_await EligibilityProbeWait::Awaiter{wait.get()};
+  const SdkInfoProbeResult &result = wait->value;
   sdk_func::info(host + QStringLiteral(" 平台预检: ") + result.note + QStringLiteral(" reachable=") +
                  (result.reachable ? QStringLiteral("true") : QStringLiteral("false")) +
                  QStringLiteral(" hardwareVersion=\"") + result.hardwareVersion.value_or(QString()) +

@@ -275,6 +275,21 @@ TEST_F(SdkProbeAssembly, ReplyWithoutEndMarkerIsNeverDeliveredAndBackToBackRepli
   EXPECT_EQ(joined.takeReply(), kProbeTestCheck + kProbeTestCheck);
 }
 
+TEST_F(SdkProbeAssembly, EndlessReplyIsDroppedAtTheLimit) {
+  const QByteArray piece = QByteArrayLiteral("#QVScript;") + QByteArray(64 * 1024, 'x');
+  assembler.add(piece);
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 32; ++i) {
+          assembler.add(QByteArray(64 * 1024, 'x'));
+        }
+      },
+      std::length_error);
+  EXPECT_LE(assembler.plain.size(), SdkFrameAssembler::kMaxReplyBytes);
+  assembler.add(kProbeTestCheck);  // the next reply is read afresh
+  EXPECT_EQ(assembler.takeReply(), kProbeTestCheck);
+}
+
 TEST_F(SdkProbeAssembly, UndecryptableBytesDropTheReplyAndRaise) {
   SdkFrameAssembler failing([](const QByteArray &) -> QByteArray { throw aes::AesError("bad padding"); });
   EXPECT_THROW(failing.add(QByteArray(1030, 'z')), aes::AesError);
