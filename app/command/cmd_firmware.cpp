@@ -191,11 +191,15 @@ QStringList getUpdateFile(const QString &folder) {
   return packages;
 }
 
+QByteArray firmwarePackageHeader(qint64 size, const QByteArray &md5Hex, const QString &printerName) {
+  return QByteArrayLiteral("#OM>DF5,") + QByteArray::number(size) + ',' + md5Hex + ",\"" +
+         printerName.toUtf8() + "\"\n";
+}
+
 QByteArray firmwarePackageMessage(const QString &printerName, const QByteArray &bytes) {
   QByteArray message;
   message.reserve(bytes.size() + printerName.size() * 3 + 64);
-  message += QByteArrayLiteral("#OM>DF5,") + QByteArray::number(bytes.size()) + ',' +
-             GenerateMd5Ascii(bytes) + ",\"" + printerName.toUtf8() + "\"\n";
+  message += firmwarePackageHeader(bytes.size(), GenerateMd5Ascii(bytes), printerName);
   message += bytes;
   message += '\n';
   return message;

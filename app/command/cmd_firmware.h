@@ -31,7 +31,10 @@ QCoro::Task<bool> getPrinterVersion();
 
 // The facts of a package file name (trimmed first).
 FirmwarePackage firmwarePackage(const QString &fileName);
-// "#OM>DF5,<size>,<md5>,\"<name>\"\n" + bytes + "\n".
+// "#OM>DF5,<size>,<md5>,\"<name>\"\n": the header line of one package (md5 in
+// lower-case hexadecimal).
+QByteArray firmwarePackageHeader(qint64 size, const QByteArray &md5Hex, const QString &printerName);
+// firmwarePackageHeader + bytes + "\n".
 QByteArray firmwarePackageMessage(const QString &printerName, const QByteArray &bytes);
 // The answer wait of a package: size / 12 ms, within 120000 .. 900000 ms.
 qint64 firmwarePackageTimeoutMs(qint64 size);

@@ -6,7 +6,9 @@
 #include "firmware/firmware_printer_row.h"
 #include "firmware/firmware_route_config.h"
 #include "firmware/firmware_upgrade_status.h"
+#include "firmware/printer_upgrade_eligibility.h"
 #include "link/printer.h"
+#include "printers/printer_entry.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -101,12 +103,32 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void noticeCustomDirReadOnlyOnce();
   void _setSearchNotice(const QString &text);
 
-  // Which printers may enter the list and receive a plan (the platform and model
-  // rules); until they are built every printer may.
+  // --- platform and eligibility -------------------------------------------------------
+  // The printers that may enter the list, in their order: legacy models and printers
+  // of another platform stay out (each logged once per refresh, source and reason).
   QList<Printer> filterLegacyPrintersForFirmware(const QList<Printer> &printers, FirmwareListSource source);
+  // The printers page's connected-printer entry with this uid, if any.
+  std::optional<PrinterEntry> legacyIdentityByUid(const QString &uid) const;
+  void rememberNonQvPrinter(const QString &uid, const std::optional<QString> &hardwareVersion);
+  std::optional<QString> rememberedNonQvHardwareVersion(const QString &uid) const;
+  bool logLegacyPrinterFiltered(const std::optional<QString> &driverName, const std::optional<QString> &model,
+                                FirmwareListSource source, const QString &uid,
+                                const QString &reason = QStringLiteral("legacy"),
+                                const std::optional<QString> &hardwareVersion = std::nullopt);
+  void _dropFromNewPrinters(const QString &uid);
+  // True when the version read-back of this row may go on; a printer of another
+  // platform is removed first. Probes a discovered network printer when nothing is
+  // known of its platform.
   QCoro::Task<bool> ensureQvPlatformBeforeVersionCheck(QString host, QString uid, int usbPort);
+  bool _isPrimaryConnectedTarget(const QString &host, const QString &uid) const;
+  QCoro::Task<std::optional<QString>> fetchHardwareVersionForDiscoveredPrinter(QString host);
+  void _removeNonQvPrinterBeforeVersionCheck(const std::optional<QString> &hardwareVersion,
+                                             const QString &host, const QString &uid, int usbPort);
+  // True when the row may receive a plan for the identity it reported.
   bool applyEligibilityGate(int index, const nlohmann::ordered_json &identify);
+  static QString eligibilityReasonText(UpgradeEligibility eligibility);
   void queueLegacyOnlyNoticeIfNeeded();
+  bool _legacyFilteredThisRound() const { return !filterReasons.isEmpty(); }
 
   // --- version check ---------------------------------------------------------------
   QCoro::Task<> checkAndDownloadFirmware(QObject *element, bool show);

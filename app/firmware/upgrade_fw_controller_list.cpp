@@ -7,6 +7,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_search_retry.h"
+#include "firmware/printer_platform.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "transport/qvmessage_library_calls.h"
@@ -307,32 +308,28 @@ void UpgradeFWController::addPrinterToList(const QList<Printer> &printers, Firmw
   update();
 }
 
-QList<Printer> UpgradeFWController::filterLegacyPrintersForFirmware(const QList<Printer> &printers,
-                                                                    FirmwareListSource) {
-  return printers;
-}
-
-QCoro::Task<bool> UpgradeFWController::ensureQvPlatformBeforeVersionCheck(QString, QString, int) {
-  co_return true;
-}
-
-bool UpgradeFWController::applyEligibilityGate(int index, const nlohmann::ordered_json &) {
-  return rowAt(index) != nullptr;
-}
-
-void UpgradeFWController::queueLegacyOnlyNoticeIfNeeded() {
-  if (filterReasons.isEmpty() || !printersList.isEmpty()) {
-    return;
-  }
-  queueFwNotice(tr_(filterReasons.contains(QStringLiteral("legacy"))
-                        ? QStringLiteral("fwEligibilityLegacy")
-                        : QStringLiteral("fwEligibilityNonQvPlatform")));
-}
-
 void UpgradeFWController::addConnectedPrinterListInfo() {
   QList<Printer> printers;
   if (PrintersController *page = fwListPrintersPage()) {
     for (const PrinterEntry &entry : std::as_const(page->connectedPrinterList)) {
+      const std::optional<QString> model = upgradeFWController::printerModelField(entry.value("model"));
+      const std::optional<QString> driverName =
+          upgradeFWController::printerModelField(entry.value("driverName"));
+      const QString uid = entry.text("uid");
+      if (printer_upgrade_eligibility::isLegacyPrinterForFirmware(driverName, entry.isTrue("isOldPrinter"),
+                                                                  model)) {
+        filterReasons.insert(QStringLiteral("legacy"));
+        logLegacyPrinterFiltered(driverName, model, FirmwareListSource::connectedList, uid);
+        continue;
+      }
+      const std::optional<QString> hardwareVersion = printer_platform::hardwareVersionField(entry.json());
+      if (printer_platform::platformFromHardwareVersion(hardwareVersion) == PrinterPlatform::nonQv) {
+        filterReasons.insert(QStringLiteral("nonQvPlatform"));
+        rememberNonQvPrinter(uid, hardwareVersion);
+        logLegacyPrinterFiltered(driverName, model, FirmwareListSource::connectedList, uid,
+                                 QStringLiteral("nonQvPlatform"), hardwareVersion);
+        continue;
+      }
       Printer p;
       p.name = fwListEntryText(entry, "name", p.name);
       p.uid = fwListEntryText(entry, "uid", p.uid);
@@ -406,31 +403,36 @@ QCoro::Task<> UpgradeFWController::searchPrinterDelay(int kind) {
     co_return;
   }
   QPointer<UpgradeFWController> self(this);
-  const FirmwareSearchOutcome outcome = co_await firmware_search_retry::runFirmwareSearchWithRetry(
-      [self]() -> QCoro::Task<bool> {
-        const bool started = co_await sdk_func::searchPrinter(1, self.data());
-        co_return started;
-      },
-      [self](int n, int max) {
-        sdk_func::info(QStringLiteral("searchPrinter 被占用，%1ms 后重试 %2/%3")
-                           .arg(firmware_search_retry::kRetryDelayMs)
-                           .arg(n)
-                           .arg(max));
-        if (self) {
-          self->_setSearchNotice(tr_(QStringLiteral("fwSearchBusy")));
-        }
-      },
-      [](std::exception_ptr error) {
-        QString text;
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-          text = QString::fromUtf8(e.what());
-        } catch (...) {
-          text = QStringLiteral("unknown error");
-        }
-        sdk_func::error(QStringLiteral("固件页网络搜索失败"), text);
-      });
+  // The callbacks are named objects and the search a named task: this compiler
+  // destroys the temporaries of a co_await expression twice, and closures made
+  // there released their QPointer guard twice, freeing it under its other holders.
+  std::function<QCoro::Task<bool>()> attempt = [self]() -> QCoro::Task<bool> {
+    const bool started = co_await sdk_func::searchPrinter(1, self.data());
+    co_return started;
+  };
+  std::function<void(int, int)> onRetry = [self](int n, int max) {
+    sdk_func::info(QStringLiteral("searchPrinter 被占用，%1ms 后重试 %2/%3")
+                       .arg(firmware_search_retry::kRetryDelayMs)
+                       .arg(n)
+                       .arg(max));
+    if (self) {
+      self->_setSearchNotice(tr_(QStringLiteral("fwSearchBusy")));
+    }
+  };
+  std::function<void(std::exception_ptr)> onError = [](std::exception_ptr error) {
+    QString text;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+      text = QString::fromUtf8(e.what());
+    } catch (...) {
+      text = QStringLiteral("unknown error");
+    }
+    sdk_func::error(QStringLiteral("固件页网络搜索失败"), text);
+  };
+  QCoro::Task<FirmwareSearchOutcome> search = firmware_search_retry::runFirmwareSearchWithRetry(
+      std::move(attempt), std::move(onRetry), std::move(onError));
+  const FirmwareSearchOutcome outcome = co_await std::move(search);
   if (!self) {
     co_return;
   }

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "firmware/firmware_one_shot.h"
 #include "firmware/upgrade_firmware.h"
 #include "printers/printer_page_hooks.h"
 #include "transport/qvmessage_library_calls.h"
@@ -71,35 +72,20 @@ class IdentifyBracketScanner {
   bool _escape = false;
 };
 
-// A one-shot result the read-back waits for; the first settle wins.
-struct IdentifyReadState {
-  bool settled = false;
-  std::coroutine_handle<> waiter;
+struct IdentifyReadOutcome {
   std::optional<int> status;
   std::optional<UpgradeOutcome> outcome;
   std::optional<nlohmann::ordered_json> version;
+};
 
+// The one-shot result the read-back waits for; the first settle wins.
+struct IdentifyReadState : FirmwareOneShot<IdentifyReadOutcome> {
   void settle(std::optional<int> s, std::optional<UpgradeOutcome> o,
               std::optional<nlohmann::ordered_json> v) {
-    if (settled) {
-      return;
-    }
-    settled = true;
-    status = s;
-    outcome = std::move(o);
-    version = std::move(v);
-    if (auto h = std::exchange(waiter, {})) {
-      h.resume();
-    }
+    FirmwareOneShot::settle({s, std::move(o), std::move(v)});
   }
 };
-
-struct IdentifyReadAwaiter {
-  std::shared_ptr<IdentifyReadState> state;
-  bool await_ready() const noexcept { return state->settled; }
-  void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-  void await_resume() const noexcept {}
-};
+using IdentifyReadAwaiter = FirmwareOneShot<IdentifyReadOutcome>::Awaiter;
 
 }  // namespace
 
@@ -197,7 +183,7 @@ QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bo
     for (const RowTarget &target : targets) {
       running.push_back(checkOne(self, target, remaining, all));
     }
-    co_await IdentifyReadAwaiter{all};
+    co_await IdentifyReadAwaiter{all.get()};
   } catch (...) {
     escaped = std::current_exception();
   }
@@ -340,7 +326,7 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
                   std::nullopt);
   });
   raw->write(identifyRequest());
-  co_await IdentifyReadAwaiter{state};
+  co_await IdentifyReadAwaiter{state.get()};
   core::clock().cancel(timer);
   if (socket) {
     socket->disconnect();
@@ -350,7 +336,7 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
   if (!self) {
     co_return;
   }
-  settleNetworkRead(ip, index, state->status, state->outcome, state->version);
+  settleNetworkRead(ip, index, state->value.status, state->value.outcome, state->value.version);
 }
 
 QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index) {

@@ -109,6 +109,7 @@ void DataSession::handleFrame(RequestFrame frame) {
   }
   switch (h.control) {
     case control::kRequest: {
+      _context.state->recordConnectRequest();
       const std::uint32_t seq = ids.nextHandshakeSeq;
       ids.nextHandshakeSeq += kHandshakeSeqStep;
       ids.open = true;
@@ -204,11 +205,19 @@ void DataSession::handleScript(const ReaderItem &item) {
   }
   _context.state->recordCommand(QStringLiteral("#QVScript;") + QString::fromUtf8(command->word));
   const Persona &persona = _context.state->persona();
+  if (!persona.answersScriptText) {
+    return;
+  }
   if (command->word == "check") {
     const QByteArray answer = _context.faults->takeBadCheckReply()
                                   ? script::checkReplyWithoutStatus(command->seq, persona)
                                   : script::checkReply(command->seq, persona, _context.state->status());
-    sendText(answer);
+    if (persona.checkAnswerEncrypted && _context.cipher.isValid()) {
+      _context.ids->lastAnswerEncrypted = true;
+      _pacer->send(_context.cipher.encrypt(answer), _context.faults->takeReplyPlan(false));
+    } else {
+      sendText(answer);
+    }
   } else if (command->word == "run") {
     startRun(*command);
   } else if (command->word == "close") {

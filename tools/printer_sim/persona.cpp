@@ -389,6 +389,8 @@ Persona Persona::fromJson(const Json &json) {
   readObject(json, "cannedReplies", p.cannedReplies);
   readInt(json, "initialSeq", p.initialSeq);
   readBool(json, "strictRequestForm", p.strictRequestForm);
+  readBool(json, "checkAnswerEncrypted", p.checkAnswerEncrypted);
+  readBool(json, "answersScriptText", p.answersScriptText);
   return p;
 }
 
@@ -454,6 +456,29 @@ Persona Persona::current(bool aesChannel) {
   p.usbProbeReply = QByteArrayLiteral("G1*QV-420*300*QV4200000001*0*0*0*2.4.1*E\r\n");
   p.usb.serial = p.uid;
   p.usb.deviceId = QStringLiteral("MFG:ZANTOR;MDL:QV-420;CMD:ZPL;");
+  return p;
+}
+
+Persona Persona::withHardwareVersion(const QString &hardwareVersion, bool aesChannel) {
+  Persona p = current(aesChannel);
+  for (Json *map : {&p.allInfo, &p.identify}) {
+    if (hardwareVersion.isEmpty()) {
+      map->erase("hardwareVersion");
+    } else {
+      (*map)["hardwareVersion"] = hardwareVersion.toStdString();
+    }
+  }
+  return p;
+}
+
+Persona Persona::legacyModel(bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.name = QStringLiteral("QV100-SIM");
+  p.model = QStringLiteral("QV-100");
+  p.driverName = QStringLiteral("ZANTOR QV-100");
+  p.allInfo["name"] = p.name.toStdString();
+  p.allInfo["model"] = p.model.toStdString();
+  p.usbProbeReply = QByteArrayLiteral("G1*QV-100*203*QV4200000001*0*0*0*2.4.1*E\r\n");
   return p;
 }
 

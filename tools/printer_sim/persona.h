@@ -100,9 +100,21 @@ struct Persona {
   // encrypted after an encrypted answer, plain after a plain one (or before any).
   // Frames in the other form are refused with a reset answer.
   bool strictRequestForm = false;
+  // On the encrypted channel: the answer to the identity check comes encrypted too
+  // (otherwise it is plain, as the frames' form does not apply to script texts).
+  bool checkAnswerEncrypted = false;
+  // False: the printer takes script texts (the identity check among them) but never
+  // answers one.
+  bool answersScriptText = true;
 
   // A current printer on the encrypted channel, or one on the plain channel.
   static Persona current(bool aesChannel = true);
+  // A current printer whose device information and identity file report this
+  // hardware version (empty: neither reports one). "1.0.2" is a QV printer, letters
+  // such as "V1.2" or "A03" mark another platform.
+  static Persona withHardwareVersion(const QString &hardwareVersion, bool aesChannel = true);
+  // An older model (one of the maker's older-printer table) of the current kind.
+  static Persona legacyModel(bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

@@ -54,6 +54,9 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
+  // Connect requests (the frame protocol's handshake) answered on any link.
+  void recordConnectRequest();
+  int connectRequestCount() const;
   // Every setProperty data object, in arrival order.
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
@@ -76,6 +79,7 @@ class PrinterState {
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
+  int _connectRequests = 0;
 };
 
 }  // namespace printer_sim

@@ -197,9 +197,9 @@ TEST_F(FirmwareUsbReadback, ReadsTheIdentityOverUsbAndFailsWithoutADevice) {
   EXPECT_TRUE(flatLogHas(QStringLiteral("\"detail\":\"usb sendData returned false\"")));
 }
 
-// Disabled: run on its own this case corrupts the heap inside updatePrinterList (glibc
-// aborts at the refresh's end); the fault is open and this case shows it.
-TEST_F(FirmwareUsbReadback, DISABLED_RefreshListsEveryPrinterOnceAndPlansEach) {
+// A whole refresh. Run on its own under the address sanitizer it also shows that no
+// awaiter or callback of the refresh releases a shared state twice.
+TEST_F(FirmwareUsbReadback, RefreshListsEveryPrinterOnceAndPlansEach) {
   putPackage("QvSeriesBspV9.9.tar.bz2");
   UpgradeFWController &c = makeController();
   printer_sim::PrinterSimulator &a = startPrinter(QStringLiteral("QV-SHARED"));
