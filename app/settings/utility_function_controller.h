@@ -355,3 +355,11 @@ class UtilityFunctionController : public ::UtilityFunctionController {
 UtilityFunctionController *controller();
 
 }  // namespace settings
+
+namespace utility_function_controller {
+
+// The imported settings with the pending edits laid over them (an edit wins).
+nlohmann::ordered_json importPayloadWithEdits(const nlohmann::ordered_json &imported,
+                                              const nlohmann::ordered_json &pending);
+
+}  // namespace utility_function_controller
