@@ -50,12 +50,18 @@ UtilityPage::UtilityPage(QWidget *parent) : QWidget(parent), _menu(menuControlle
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   _topbar = new Topbar(this);
+  // The Command sub-page's title block stands where the bar's title stands.
+  _commandBlock = new QWidget(this);
+  _commandBlock->setFixedHeight(Topbar::Height);
+  auto *blockLayout = new QHBoxLayout(_commandBlock);
+  blockLayout->setContentsMargins(20, 0, 20, 0);
   _commandTitle = new ui_widgets::TopbarText({.title = i18n::tr(QStringLiteral("commandArea")),
                                               .subtitle = i18n::tr(QStringLiteral("sendAndReceiveData"))},
-                                             this);
-  _commandTitle->setFixedHeight(Topbar::Height);
+                                             _commandBlock);
+  blockLayout->addWidget(_commandTitle, 0, Qt::AlignVCenter);
+  blockLayout->addStretch(1);
   layout->addWidget(_topbar);
-  layout->addWidget(_commandTitle);
+  layout->addWidget(_commandBlock);
   layout->addWidget(line(true));
   _row = new QHBoxLayout;
   _row->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +93,7 @@ void UtilityPage::rebuild() {
   const int index = _menu.selectedUtilityMenu;
   const bool command = index == kCommandIndex;
   _topbar->setVisible(!command);
-  _commandTitle->setVisible(command);
+  _commandBlock->setVisible(command);
   _menuSelector->refresh();
   QWidget *page = makeSubPage(index);
   if (_subPage) {

@@ -41,6 +41,7 @@ class UtilityPage : public QWidget {
 
   MenuPageController &_menu;
   Topbar *_topbar;
+  QWidget *_commandBlock;
   ui_widgets::TopbarText *_commandTitle;
   UtilityMenuSelector *_menuSelector;
   QHBoxLayout *_row;
