@@ -36,15 +36,7 @@ constexpr LabelModeGroups kLabelModeGroups[] = {
 };
 
 std::optional<QString> printedLabelSeriesText(const char *key) {
-  if (!globals::printerSeries.is_object() || globals::printerSeries.empty()) {
-    return std::nullopt;
-  }
-  const auto it = globals::printerSeries.find(key);
-  if (it == globals::printerSeries.end() || it->is_null()) {
-    return std::nullopt;
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                         : QString::fromStdString(it->dump());
+  return refill_values::textOf(globals::printerSeries, key);
 }
 
 // The dot value of the printer as the number the page shows.

@@ -1,6 +1,7 @@
 #include "settings_pages/coalesced_rebuild.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -63,18 +64,39 @@ void CoalescedRebuild::request() {
     return;
   }
   _pending = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (_pending) {
-          runNow();
-        }
-      },
-      Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &CoalescedRebuild::runWhenFree, Qt::QueuedConnection);
+}
+
+void CoalescedRebuild::runWhenFree() {
+  if (!_pending) {
+    return;
+  }
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    if (!_waitingForRelease) {
+      _waitingForRelease = true;
+      qApp->installEventFilter(this);
+    }
+    return;
+  }
+  runNow();
+}
+
+bool CoalescedRebuild::eventFilter(QObject *watched, QEvent *event) {
+  if (_waitingForRelease && event->type() == QEvent::MouseButtonRelease) {
+    _waitingForRelease = false;
+    qApp->removeEventFilter(this);
+    // After the release has reached its widget.
+    QMetaObject::invokeMethod(this, &CoalescedRebuild::runWhenFree, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void CoalescedRebuild::runNow() {
   _pending = false;
+  if (_waitingForRelease) {
+    _waitingForRelease = false;
+    qApp->removeEventFilter(this);
+  }
   const HeldFocus held = heldFocus(_view);
   _rebuild();
   giveFocusBack(_view, held);

@@ -7,6 +7,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/update_connect_info.h"
+#include "settings/refill_values.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/unit_conversions.h"
 #include "settings/utility_function_controller.h"
@@ -40,28 +41,12 @@ bool refuse(const ModeTip &tip) {
 
 // A text of the printer series, none when it is missing.
 std::optional<QString> seriesText(const char *key) {
-  if (!globals::printerSeries.is_object()) {
-    return std::nullopt;
-  }
-  const auto it = globals::printerSeries.find(key);
-  if (it == globals::printerSeries.end() || it->is_null()) {
-    return std::nullopt;
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                         : QString::fromStdString(it->dump());
+  return refill_values::textOf(globals::printerSeries, key);
 }
 
 QString connectedModel() {
   auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>();
-  if (!info) {
-    return {};
-  }
-  const auto it = info->currentPrinter().find("model");
-  if (it == info->currentPrinter().end() || it->is_null()) {
-    return {};
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                         : QString::fromStdString(it->dump());
+  return info ? refill_values::textOf(info->currentPrinter(), "model").value_or(QString()) : QString();
 }
 
 double numberOr(const QString &text, double fallback) {

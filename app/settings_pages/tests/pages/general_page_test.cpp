@@ -138,6 +138,25 @@ TEST_F(GeneralPageTest, ADarknessSliderUnderThePrintCommandIgnoresTypingAndDrags
   EXPECT_FALSE(globals::setProperty.contains("printDarkness"));
 }
 
+TEST_F(GeneralPageTest, ADragIsNotCutShortByTheRebuildsItCauses) {
+  QPointer<ui_widgets::WidgetSlider> slider =
+      card<settings_pages::PrintDarkness>()->findChild<ui_widgets::WidgetSlider *>();
+  ASSERT_FALSE(slider.isNull());
+  const int y = ui_widgets::WidgetSlider::TrackTop + 10;
+  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(ui_widgets::WidgetSlider::TrackLeft + 20, y));
+  settle();
+  QTest::mouseMove(slider, QPoint(ui_widgets::WidgetSlider::TrackLeft + 120, y));
+  settle();
+  ASSERT_FALSE(slider.isNull());
+  EXPECT_GT(controller->darkness, 15);
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(ui_widgets::WidgetSlider::TrackLeft + 120, y));
+  settle();
+  EXPECT_TRUE(slider.isNull());  // rebuilt once the button is up
+  EXPECT_TRUE(controller->changed_PrintDarkness);
+}
+
 TEST_F(GeneralPageTest, TypedNumbersReachTheControllerAsTheFieldRulesSay) {
   // Above the maximum: the minimum.
   controller->maxSpeed = 14;

@@ -76,10 +76,12 @@ TEST_P(SettingsPageSimTest, AModeChosenOnThePageIsSentAndReadBack) {
 
   ASSERT_TRUE(page->topbar()->sendButton()->isUsable());
   pages_test::click(page->topbar()->sendButton());
-  pumpSettled([&] {
-    return sim->state().setPropertyLog().size() == 1 && !controller->isSendingToPrinter &&
-           controller->changedSectionCount == 0;
-  }, 20000);
+  pumpSettled(
+      [&] {
+        return sim->state().setPropertyLog().size() == 1 && !controller->isSendingToPrinter &&
+               controller->changedSectionCount == 0;
+      },
+      20000);
   const std::vector<ordered_json> bodies = sim->state().setPropertyLog();
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0].dump(), R"({"printMode":1,"isPrintModeUsePrintCommand":false})");
@@ -154,11 +156,9 @@ TEST_P(SettingsPageSimTest, CancellingTheStaticAddressWarningSendsWithoutTheStat
   openPage();
   retrieveFromTheBar();
   // A settings file that gives the printer a static IPv4 address.
-  ordered_json imported = sim->state().allProperty();
-  imported["isIpv4Dhcp"] = false;
-  imported["ipv4Addr"] = "10.20.30.40";
-  imported["isIpv6Dhcp"] = true;
-  imported["printDarkness"] = 17.0;
+  const ordered_json imported{{"isIpv4Dhcp", false},         {"ipv4Addr", "10.20.30.40"},
+                              {"isIpv6Dhcp", true},          {"ipv6Addr", "fd00::20"},
+                              {"rfidReadContinuousTime", 0}, {"printDarkness", 17.0}};
   globals::allProperty = imported;
   controller->importFileName = QStringLiteral("static.zntu");
   controller->updateImport(true);
@@ -168,17 +168,20 @@ TEST_P(SettingsPageSimTest, CancellingTheStaticAddressWarningSendsWithoutTheStat
   RunningTask<bool> sending(page->topbar()->sendToPrinterBtn());
   pumpSettled([&] { return sending.done(); });
   EXPECT_TRUE(sending.take());
-  auto *dialog = qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
+  auto *dialog =
+      qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(sim->state().setPropertyLog().empty());  // nothing goes out before the answer
   EXPECT_FALSE(globals::allProperty.contains("rfidReadContinuousTime"));
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
   EXPECT_FALSE(globals::allProperty.contains("ipv4Addr"));
-  pumpSettled([&] { return sim->state().setPropertyLog().size() == 1 && !controller->isSendingToPrinter; }, 20000);
+  pumpSettled([&] { return sim->state().setPropertyLog().size() == 1 && !controller->isSendingToPrinter; },
+              20000);
   const ordered_json body = sim->state().setPropertyLog().at(0);
   EXPECT_FALSE(body.contains("ipv4Addr"));
   EXPECT_EQ(body["isIpv4Dhcp"], false);
   EXPECT_EQ(body["printDarkness"], 17.0);
+  EXPECT_EQ(body["ipv6Addr"], "fd00::20");  // IPv6 stays on DHCP: its address goes out
   EXPECT_EQ(sim->state().allProperty()["printDarkness"], 17.0);
 }
 

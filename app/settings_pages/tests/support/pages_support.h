@@ -94,7 +94,9 @@ class PagesWorld {
     controller = &settings::registerController();
     menu = &locator.put<MenuPageController>(std::make_unique<MenuPageController>());
     window = std::make_unique<QMainWindow>();
-    window->setStyleSheet(QStringLiteral("QMainWindow { background: #1E1E1E; }"));
+    QPalette ground = window->palette();
+    ground.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    window->setPalette(ground);
     window->resize(1280, 720);
     window->show();
     shell::overlay_host::setRoot(window.get());
