@@ -62,6 +62,12 @@ void SettingsCard::rebuildNow() {
 }
 
 void SettingsCard::rebuild() {
+  const bool supported = _row.index >= c.functionPermission.size() || c.functionPermission[_row.index];
+  QByteArray state = stateBytes(titleText(), c.*(_row.changed), supported) + shownState();
+  if (_card && state == _builtState) {
+    return;
+  }
+  _builtState = std::move(state);
   QWidget *content = buildContent();
   auto *card = new ui_widgets::FunctionCard(
       {.title = titleText(),

@@ -2,6 +2,9 @@
 
 #include "settings_pages/page_sources.h"
 
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
 #include <QWidget>
 
 #include <array>
@@ -47,7 +50,8 @@ class SettingsCard : public QWidget {
 
   ui_widgets::FunctionCard *card() const { return _card; }
   const CardRow &row() const { return _row; }
-  // Rebuilds at once (construction and tests).
+  // Rebuilds at once (construction and tests); a card whose shown state is what it
+  // was at its last build keeps its widgets.
   void rebuildNow();
   // How many times the card was built.
   int buildCount() const { return _builds; }
@@ -55,6 +59,9 @@ class SettingsCard : public QWidget {
  protected:
   virtual QWidget *buildContent() = 0;
   virtual QString titleText() const;
+  // What the content shows, as bytes: the controller fields it reads (values that the
+  // controls read live from text models are left out).
+  virtual QByteArray shownState() const = 0;
 
   settings::UtilityFunctionController &c;
 
@@ -66,7 +73,17 @@ class SettingsCard : public QWidget {
   CoalescedRebuild *_rebuild;
   ui_widgets::FunctionCard *_card = nullptr;
   int _builds = 0;
+  QByteArray _builtState;
 };
+
+// The bytes of the values a card shows.
+template <class... Values>
+QByteArray stateBytes(const Values &...values) {
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
+  (stream << ... << values);
+  return bytes;
+}
 
 // Builds a card and its first content.
 template <class Card>

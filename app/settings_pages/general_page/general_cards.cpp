@@ -41,6 +41,10 @@ void PrintMode::onPressed(int index) {
   }
 }
 
+QByteArray PrintMode::shownState() const {
+  return stateBytes(c.btns_PrintMode);
+}
+
 QWidget *PrintMode::buildContent() {
   const bool active = c.changed_PrintMode;
   auto press = [this](int i) { onPressed(i); };
@@ -82,6 +86,11 @@ void MediaSensor::onPressed(int index) {
   }
 }
 
+QByteArray MediaSensor::shownState() const {
+  return stateBytes(c.mediaTypeItem, c.sensorTypeItem, c.ignoring_MediaSensor, c.btns_MediaSensor,
+                    c.checkPrinter_MediaSensor(), globals::isNonChineseLanguage);
+}
+
 QWidget *MediaSensor::buildContent() {
   const bool valueActive = c.changed_MediaSensor && !c.btns_MediaSensor[0];
   auto *mediaList = new ui_widgets::WidgetList(
@@ -121,6 +130,10 @@ void PrintDarkness::onPressed(int index) {
   }
 }
 
+QByteArray PrintDarkness::shownState() const {
+  return stateBytes(c.ignoring_PrintDarkness, c.btns_PrintDarkness, c.maxDarkness, c.darkness_stepSize);
+}
+
 QWidget *PrintDarkness::buildContent() {
   auto *slider = new ui_widgets::WidgetSlider({.controller = &c.darkness_controller(),
                                                .onChanged = [this](double v) { onSliderChange(v); },
@@ -146,6 +159,10 @@ void PrintDirection::onPressed(int index) {
   if (index != -1) {
     c.update_btns_PrintDirection(index);
   }
+}
+
+QByteArray PrintDirection::shownState() const {
+  return stateBytes(c.btns_PrintDirection);
 }
 
 QWidget *PrintDirection::buildContent() {
@@ -174,6 +191,10 @@ void PrintSpeed::onPressed(int index) {
   }
 }
 
+QByteArray PrintSpeed::shownState() const {
+  return stateBytes(c.ignoring_PrintSpeed, c.btns_PrintSpeed, c.minSpeed, c.maxSpeed);
+}
+
 QWidget *PrintSpeed::buildContent() {
   auto *slider = new ui_widgets::WidgetSlider({.controller = &c.printSpeed_controller(),
                                                .onChanged = [this](double v) { onSliderChange(v); },
@@ -195,6 +216,10 @@ QWidget *PrintSpeed::buildContent() {
 
 void BackSpeed::onSliderChange(double value) {
   c.update_BackFeedSpeedValue(value);
+}
+
+QByteArray BackSpeed::shownState() const {
+  return stateBytes(c.minBackFeedSpeed, c.maxBackFeedSpeed);
 }
 
 QWidget *BackSpeed::buildContent() {
@@ -227,6 +252,10 @@ void CalibrationNPosition::onPressed3(int index) {
   if (index != -1) {
     c.update_btns_CNPrint(index);
   }
+}
+
+QByteArray CalibrationNPosition::shownState() const {
+  return stateBytes(c.btns_Calibration, c.btns_LabelLenUsed, c.btns_CNPrint, c.showOldVersion_Calibration);
 }
 
 QWidget *CalibrationNPosition::buildContent() {

@@ -16,6 +16,7 @@ class PrintMode : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class MediaSensor : public SettingsCard {
@@ -30,6 +31,7 @@ class MediaSensor : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class PrintDarkness : public SettingsCard {
@@ -41,6 +43,7 @@ class PrintDarkness : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class PrintDirection : public SettingsCard {
@@ -53,6 +56,7 @@ class PrintDirection : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class PrintSpeed : public SettingsCard {
@@ -64,6 +68,7 @@ class PrintSpeed : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class BackSpeed : public SettingsCard {
@@ -74,6 +79,7 @@ class BackSpeed : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 class CalibrationNPosition : public SettingsCard {
@@ -86,6 +92,7 @@ class CalibrationNPosition : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 };
 
 }  // namespace settings_pages

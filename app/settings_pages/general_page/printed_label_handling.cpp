@@ -196,6 +196,15 @@ void PrintedLabelHandling::autoPrepeel(int index) {
   }
 }
 
+QByteArray PrintedLabelHandling::shownState() const {
+  c.changeWidgetHeight_PrintedLabelHandling();
+  return stateBytes(c.modeItem_PrintedLabelHandling, c.showTearOff_PrintedLabelHandling,
+                    c.showCutter_PrintedLabelHandling, c.showPeel_PrintedLabelHandling,
+                    c.btns_PrintedLabelHandling, c.btns_autoRepeel, c.btns_autoPrepeel, c.reItem,
+                    c.cutAfterItem, c.showCutAfterNo, c.cutNum, c.allCutNum, c.showPeelAllSetting,
+                    c.cutterMode, c.isSeries8Or9, connectedModel(), unitConversions::unit());
+}
+
 QWidget *PrintedLabelHandling::buildContent() {
   c.changeWidgetHeight_PrintedLabelHandling();
   const bool active = c.changed_PrintedLabelHandling;

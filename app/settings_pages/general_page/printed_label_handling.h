@@ -46,6 +46,7 @@ class PrintedLabelHandling : public SettingsCard {
 
  protected:
   QWidget *buildContent() override;
+  QByteArray shownState() const override;
 
  private:
   QList<ModeEntry> currentModes() const;

@@ -88,6 +88,21 @@ TEST_F(GeneralPageTest, EveryCardHasItsTitleIconAndIndex) {
   EXPECT_EQ(menu->widgetPositions.size(), 8);
 }
 
+TEST_F(GeneralPageTest, OnlyCardsWhoseShownStateChangedAreRebuilt) {
+  QPointer<ui_widgets::FunctionCard> mode = card<settings_pages::PrintMode>()->card();
+  QPointer<ui_widgets::FunctionCard> darkness = card<settings_pages::PrintDarkness>()->card();
+  controller->update();
+  settle();
+  EXPECT_FALSE(mode.isNull());
+  EXPECT_FALSE(darkness.isNull());
+  controller->update_btns_PrintDarkness();
+  settle();
+  EXPECT_FALSE(mode.isNull());
+  EXPECT_TRUE(darkness.isNull());
+  EXPECT_TRUE(card<settings_pages::PrintDarkness>()->card()->findChild<ui_widgets::WidgetSlider *>() !=
+              nullptr);
+}
+
 TEST_F(GeneralPageTest, TheSensorListLacksTheUpperSensorOnSeriesOneEightAndNine) {
   for (int series : {0, 1, 3, 8, 9}) {
     SCOPED_TRACE(series);

@@ -56,12 +56,15 @@ TEST(PrintedLabelModes, PeelOffUnlessSeriesEightOrNineRollbackOnlyForQvModels) {
   const Case cases[] = {
       {false, "ZT-200", base + QStringList{QStringLiteral("DEF_LANG_PEEL_OFF_MODE")}},
       {true, "ZT-200", base},
-      {false, "QV-420", base + QStringList{QStringLiteral("DEF_LANG_PEEL_OFF_MODE"), QStringLiteral("DEF_LANG_ROLLBACK_MODE")}},
+      {false, "QV-420",
+       base +
+           QStringList{QStringLiteral("DEF_LANG_PEEL_OFF_MODE"), QStringLiteral("DEF_LANG_ROLLBACK_MODE")}},
       {true, "QV-420", base + QStringList{QStringLiteral("DEF_LANG_ROLLBACK_MODE")}},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.model);
-    EXPECT_EQ(modeKeys(PrintedLabelHandling::modeEntries(k.series8Or9, QString::fromLatin1(k.model))), k.keys);
+    EXPECT_EQ(modeKeys(PrintedLabelHandling::modeEntries(k.series8Or9, QString::fromLatin1(k.model))),
+              k.keys);
   }
   // Rollback keeps its mode number where peel-off is left out.
   EXPECT_EQ(PrintedLabelHandling::modeEntries(true, QStringLiteral("QV-1")).last().mode, 4);

@@ -30,10 +30,11 @@ TEST_F(RefillCost, ARefillCostsAtMostThreeDrawsOfTheGeneralPage) {
   for (int run = 0; run < 5; ++run) {
     globals::allProperty = printer.allProperty;
     globals::allProperty["printDarkness"] = 10.0 + run;  // a new value on every run
-    controller->initStatus();
     settle();
+    // As a read-back does it: the change state cleared, then the refill.
     QElapsedTimer refill;
     refill.start();
+    controller->initStatus();
     RunningTask<void> filling(controller->setValues());
     settle();
     bestRefill = std::min(bestRefill, refill.nsecsElapsed());
