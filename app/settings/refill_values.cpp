@@ -67,4 +67,16 @@ std::optional<bool> booleanOf(const nlohmann::ordered_json &map, const char *key
   return value->get<bool>();
 }
 
+std::optional<QString> textOf(const nlohmann::ordered_json &map, const char *key) {
+  if (!map.is_object()) {
+    return std::nullopt;
+  }
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null()) {
+    return std::nullopt;
+  }
+  return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                         : QString::fromStdString(it->dump());
+}
+
 }  // namespace refill_values

@@ -180,8 +180,12 @@ void UtilityFunctionController::setPending(const char *key, const nlohmann::orde
 }
 
 ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextModel *&slot, double value) {
+  return textModel(slot, decimalText(value));
+}
+
+ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextModel *&slot, const QString &text) {
   if (!slot) {
-    slot = new ui_widgets::TextModel(decimalText(value), this);
+    slot = new ui_widgets::TextModel(text, this);
   }
   return *slot;
 }
@@ -189,7 +193,6 @@ ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextMode
 // The sections of the other pages: their values, defaults and baselines come with
 // their pages; until then a reset clears the changed flag only where the section's
 // own reset does so (RFIDSetting), and the rest is left for them.
-void UtilityFunctionController::init_PrintedLabelHandling() {}
 void UtilityFunctionController::init_SerialPort() {}
 void UtilityFunctionController::init_GeneralIO() {}
 void UtilityFunctionController::init_Ethernet() {}

@@ -196,10 +196,64 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void init_PrintSpeed_TextController();
   void init_BackFeedSpeed_TextController();
 
-  // --- Choice-button lists of the other pages (filled by their sections) ---
+  // --- PrintedLabelHandling (utility_printed_label_section.cpp) ---
+  // Mode: 0 standard, 1 tear-off, 2 cutting, 3 peel-off, 4 rollback.
+  int modeItem_PrintedLabelHandling = 0, old_modeItem_PrintedLabelHandling = 0;
+  // [0] the cutter's settings come from the print job; the others stay false.
   QList<bool> btns_PrintedLabelHandling, btnsOld_PrintedLabelHandling;
-  QList<bool> btns_autoPrepeel, btnsOld_autoPrepeel;
+  // The three offsets in the display unit; the printer keeps dots.
+  double tearoffOffset = 0.0, old_tearoffOffset = 0.0;
+  double cuttingOffset = 0.0, old_cuttingOffset = 0.0;
+  double peelOffOff = 0.0, old_peelOffOff = 0.0;
+  QString cutterMode = defaultCutterModel();
+  int reItem = 0, old_reItem = 0;
+  int cutAfterItem = 0, old_cutAfterItem = 0;
+  bool showCutAfterNo = true;
+  int printNum = 1, old_printNum = 1;
+  int cutNum = 0, allCutNum = 0;
+  bool showPeelAllSetting = false;
+  // [0] off, [1] on; the bool fields keep what the printer reported.
+  bool isAutoRepeel = false, old_isAutoRepeel = false;
   QList<bool> btns_autoRepeel, btnsOld_autoRepeel;
+  int maxRepeelTimes = 3, old_maxRepeelTimes = 3;
+  bool isAutoPrepeel = false, old_isAutoPrepeel = false;
+  QList<bool> btns_autoPrepeel, btnsOld_autoPrepeel;
+  int maxPrepeelTimes = 3, old_maxPrepeelTimes = 3;
+  bool showTearOff_PrintedLabelHandling = false;
+  bool showCutter_PrintedLabelHandling = false;
+  bool showPeel_PrintedLabelHandling = false;
+
+  // The cutter model the pages assume before a printer names one (setting
+  // "defaultCutterModel").
+  static QString defaultCutterModel();
+
+  ui_widgets::TextModel &tearOffOffsetC();
+  ui_widgets::TextModel &cuttingOffsetC();
+  ui_widgets::TextModel &printNumC();
+  ui_widgets::TextModel &peelOffOffsetC();
+  ui_widgets::TextModel &maxRepeelTimesC();
+  ui_widgets::TextModel &maxPrepeelTimesC();
+
+  // The mode picked in the list and whether the page's check accepted it.
+  void update_show_PrintedLabelHandling(int mode, bool accepted);
+  void update_tearoffOffset(double value);
+  void update_cuttingOffset(double value);
+  void update_peelOffOff(double value);
+  void update_btns_PrintedLabelHandling();
+  void update_reItem(int position);
+  void update_cutAfterItem(int position);
+  void update_printNum(int count);
+  void update_btns_autoRepeel(int index);
+  void update_btns_autoPrepeel(int index);
+  void update_maxRepeelTimes(int count);
+  void update_maxPrepeelTimes(int count);
+  // Which option group the card shows, by mode (other modes keep the groups).
+  void changeWidgetHeight_PrintedLabelHandling();
+  void checkChanged_PrintedLabelHandling();
+  void init_btnsOld_PrintedLabelHandling();
+  void init_PrintedLabelHandling_TextController();
+
+  // --- Choice-button lists of the other pages (filled by their sections) ---
   QList<bool> btns_GeneralIO, btnsOld_GeneralIO;
   QList<bool> btns_WirelessHotspot, btnsOld_WirelessHotspot;
   QList<bool> btns_PrintOffset, btnsOld_PrintOffset;
@@ -209,7 +263,8 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   int protocolIndex = 0;  // the hotspot band
 
   // Changed flags of the sections of the other pages.
-  bool changed_PrintedLabelHandling = false, changed_SerialPort = false, changed_GeneralIO = false;
+  bool changed_PrintedLabelHandling = false;
+  bool changed_SerialPort = false, changed_GeneralIO = false;
   bool changed_Ethernet = false, changed_WiFiSetting = false, changed_WirelessHotspot = false;
   bool changed_Bluetooth = false, changed_RFID_Page = false, changed_RFIDSetting = false;
   bool changed_RegistrationAccuracy = false, changed_PrintOffset = false, changed_LabelPositionOffset = false;
@@ -256,6 +311,7 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   // Writes one pending property.
   static void setPending(const char *key, const nlohmann::ordered_json &value);
   ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, double value);
+  ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, const QString &text);
 
   // The refill, one slice per section in page order; a slice of a section that
   // other pages fill is empty until that page exists.
@@ -287,9 +343,23 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   ui_widgets::TextModel *_darknessText = nullptr;
   ui_widgets::TextModel *_printSpeedText = nullptr;
   ui_widgets::TextModel *_backFeedSpeedText = nullptr;
+  ui_widgets::TextModel *_tearOffOffsetText = nullptr;
+  ui_widgets::TextModel *_cuttingOffsetText = nullptr;
+  ui_widgets::TextModel *_printNumText = nullptr;
+  ui_widgets::TextModel *_peelOffOffsetText = nullptr;
+  ui_widgets::TextModel *_maxRepeelTimesText = nullptr;
+  ui_widgets::TextModel *_maxPrepeelTimesText = nullptr;
 };
 
 // The registered settings controller, or null.
 UtilityFunctionController *controller();
 
 }  // namespace settings
+
+namespace utility_function_controller {
+
+// The imported settings with the pending edits laid over them (an edit wins).
+nlohmann::ordered_json importPayloadWithEdits(const nlohmann::ordered_json &imported,
+                                              const nlohmann::ordered_json &pending);
+
+}  // namespace utility_function_controller

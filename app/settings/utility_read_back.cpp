@@ -321,11 +321,6 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
   refill_BackFeedSpeed();
   refill_Calibration();
   refill_PrintedLabelHandling();
-  if (const auto errorId = refill_values::integerOf(globals::allInfo, "errId")) {
-    if (ReportListener *listener = reportListener()) {
-      listener->updateErrorId(*errorId);
-    }
-  }
   refill_SerialPort();
   refill_GeneralIO();
   refill_Ethernet();
@@ -367,7 +362,6 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
 
 // The slices of the sections other pages show; each fills its section from the
 // read-back maps and takes its baseline.
-void UtilityFunctionController::refill_PrintedLabelHandling() {}
 void UtilityFunctionController::refill_SerialPort() {}
 void UtilityFunctionController::refill_GeneralIO() {}
 void UtilityFunctionController::refill_Ethernet() {}

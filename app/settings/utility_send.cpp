@@ -143,3 +143,18 @@ QCoro::Task<> UtilityFunctionController::deleteModifiedProperty() {
 }
 
 }  // namespace settings
+
+namespace utility_function_controller {
+
+nlohmann::ordered_json importPayloadWithEdits(const nlohmann::ordered_json &imported,
+                                              const nlohmann::ordered_json &pending) {
+  nlohmann::ordered_json payload = imported.is_object() ? imported : nlohmann::ordered_json::object();
+  if (pending.is_object()) {
+    for (const auto &[key, value] : pending.items()) {
+      payload[key] = value;
+    }
+  }
+  return payload;
+}
+
+}  // namespace utility_function_controller

@@ -7,6 +7,9 @@
 #include "shell/tips.h"
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -60,4 +63,17 @@ void MenuPageController::update_utilityMenu(int index) {
   if (index >= 0 && index < utilityMenu.size())
     utilityMenuIndicatorOffset = index * IndicatorStep;
   emit changed();
+}
+
+void MenuPageController::getWidgetPosition(QWidget *element, int sectionIndex) {
+  QPointer<QWidget> guarded(element);
+  QPointer<MenuPageController> self(this);
+  // The layout places the element only once the event loop has run.
+  QTimer::singleShot(0, this, [self, guarded, sectionIndex] {
+    if (!self || !guarded) {
+      return;
+    }
+    const QPoint topLeft = guarded->mapTo(guarded->window(), QPoint(0, 0));
+    self->widgetPositions[sectionIndex] = QRect(topLeft, guarded->size());
+  });
 }

@@ -2,8 +2,14 @@
 
 #include <qcoro/qcorotask.h>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QSet>
+
+class QScrollArea;
+class QWidget;
 
 // The administrator login in front of the printer's files, scripts and users pages. The
 // users subsystem registers the implementation; until then those pages stay closed.
@@ -43,6 +49,16 @@ class MenuPageController : public QObject {
   QCoro::Task<> update_mainMenuSelect(int index);
   // Selects a settings sub-menu entry; an index outside 0..5 clears all six flags.
   void update_utilityMenu(int index);
+
+  // After the next frame, records the element's position in its window and its size
+  // under the settings section index (the cards call it on their first build).
+  void getWidgetPosition(QWidget *element, int sectionIndex);
+  // Where each settings card was last seen, by section index.
+  QMap<int, QRect> widgetPositions;
+  // The scroll areas of the shown settings sub-page (horizontal, vertical), through
+  // which a card can be scrolled into view.
+  QPointer<QScrollArea> utilityHorizontalScroll;
+  QPointer<QScrollArea> utilityVerticalScroll;
 
  signals:
   void changed();

@@ -42,7 +42,9 @@ WidgetSlider::WidgetSlider(Params params, QWidget *parent)
                                          }}));
   _box->installEventFilter(this);
   if (_params.disabled) {
+    // Neither typing nor a commit reaches a disabled control.
     _box->setFocusPolicy(Qt::NoFocus);
+    _box->setReadOnly(true);
   }
   connect(_box, &QLineEdit::textEdited, this, [this](const QString &t) {
     if (_model) {
@@ -95,6 +97,9 @@ void WidgetSlider::markJustTyped() {
 }
 
 void WidgetSlider::typedCommit() {
+  if (_params.disabled) {
+    return;
+  }
   markJustTyped();
   apply(slider_rules::typedCommit(text(), range()));
   if (_params.nextFocus) {
@@ -105,6 +110,9 @@ void WidgetSlider::typedCommit() {
 }
 
 void WidgetSlider::focusLost() {
+  if (_params.disabled) {
+    return;
+  }
   markJustTyped();
   apply(slider_rules::focusLossCommit(text(), range()));
 }

@@ -1,0 +1,82 @@
+#include "settings_pages/card_parts.h"
+
+#include "i18n/app_localization.h"
+#include "shell/widgets/buttons.h"
+#include "shell/widgets/plain_text.h"
+
+#include <QBoxLayout>
+
+namespace card_parts {
+
+QString labelText(const char *key) {
+  return i18n::tr(QString::fromLatin1(key)) + QLatin1Char(':');
+}
+
+QString text(const char *key) {
+  return i18n::tr(QString::fromLatin1(key));
+}
+
+ui_widgets::WidgetText *label(const QString &text, bool active, std::optional<qreal> width) {
+  // A fixed width is the text's; the indent comes on top.
+  if (width) {
+    *width += ui_widgets::WidgetText::Indent;
+  }
+  return new ui_widgets::WidgetText({.text = text, .active = active, .indent = true, .width = width});
+}
+
+QWidget *options(const QList<bool> &flags, const QList<Option> &entries, bool active,
+                 std::function<void(int)> onPressed, bool vertical) {
+  auto *box = new QWidget;
+  QBoxLayout *layout = vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(box))
+                                : static_cast<QBoxLayout *>(new QHBoxLayout(box));
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(vertical ? 12 : 16);
+  auto handler = [onPressed = std::move(onPressed)](int index) {
+    if (index != -1 && onPressed) {
+      onPressed(index);
+    }
+  };
+  for (const Option &entry : entries) {
+    layout->addWidget(new ui_widgets::WidgetButton({.onChanged = handler,
+                                                    .selectedFlags = flags,
+                                                    .index = entry.index,
+                                                    .active = active,
+                                                    .label = entry.label}));
+  }
+  layout->addStretch(1);
+  return box;
+}
+
+QWidget *row(std::initializer_list<QWidget *> parts, int spacing) {
+  auto *box = new QWidget;
+  auto *layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  for (QWidget *part : parts) {
+    layout->addWidget(part, 0, Qt::AlignVCenter);
+  }
+  layout->addStretch(1);
+  return box;
+}
+
+QWidget *emptyColumn(int spacing) {
+  auto *box = new QWidget;
+  auto *layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return box;
+}
+
+void addTo(QWidget *column, QWidget *part) {
+  static_cast<QVBoxLayout *>(column->layout())->addWidget(part, 0, Qt::AlignLeft);
+}
+
+QWidget *column(std::initializer_list<QWidget *> parts, int spacing) {
+  QWidget *box = emptyColumn(spacing);
+  for (QWidget *part : parts) {
+    addTo(box, part);
+  }
+  return box;
+}
+
+}  // namespace card_parts

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "settings_pages/page_sources.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QWidget>
+
+#include <array>
+
+namespace settings {
+class UtilityFunctionController;
+}
+
+namespace ui_widgets {
+class FunctionCard;
+}
+
+class MenuPageController;
+
+namespace settings_pages {
+
+class CoalescedRebuild;
+
+// One settings card: its section index, title key, icon and changed flag.
+struct CardRow {
+  int index;
+  const char *titleKey;
+  const char *icon;
+  bool settings::UtilityFunctionController::*changed;
+};
+
+// The eight cards of the General page in section order.
+const std::array<CardRow, 8> &generalCardTable();
+
+// The width of every card of the settings pages.
+inline constexpr int kCardWidth = 380;
+
+// One card of a settings page: the shared card frame around content that the
+// subclass builds from the settings controller, rebuilt after every notification of
+// the controller (once per pass of the event loop). On its first build it records
+// its position with the menu controller.
+class SettingsCard : public QWidget {
+  Q_OBJECT
+
+ public:
+  SettingsCard(const CardRow &row, QWidget *parent = nullptr);
+  ~SettingsCard() override;
+
+  ui_widgets::FunctionCard *card() const { return _card; }
+  const CardRow &row() const { return _row; }
+  // Rebuilds at once (construction and tests); a card whose shown state is what it
+  // was at its last build keeps its widgets.
+  void rebuildNow();
+  // How many times the card was built.
+  int buildCount() const { return _builds; }
+
+ protected:
+  virtual QWidget *buildContent() = 0;
+  virtual QString titleText() const;
+  // What the content shows, as bytes: the controller fields it reads (values that the
+  // controls read live from text models are left out).
+  virtual QByteArray shownState() const = 0;
+
+  settings::UtilityFunctionController &c;
+
+ private:
+  void rebuild();
+
+  const CardRow &_row;
+  ControllerFunctionSource _source;
+  CoalescedRebuild *_rebuild;
+  ui_widgets::FunctionCard *_card = nullptr;
+  int _builds = 0;
+  QByteArray _builtState;
+};
+
+// The bytes of the values a card shows.
+template <class... Values>
+QByteArray stateBytes(const Values &...values) {
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
+  (stream << ... << values);
+  return bytes;
+}
+
+// Builds a card and its first content.
+template <class Card>
+Card *makeCard(const CardRow &row, QWidget *parent) {
+  auto *card = new Card(row, parent);
+  card->rebuildNow();
+  return card;
+}
+
+}  // namespace settings_pages

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/settings_ui_hooks.h"
+
+namespace settings_pages {
+
+// What the settings controller shows through the shell: tip dialogs, bottom notice
+// panels, the administrator login (when the users pages registered one) and the
+// reconnect cover.
+class ShellSettingsUi : public BasicSettingsUi {
+ public:
+  void showTip(const QString &code, bool success, const QString &message) override;
+  void showLowerNotice(const QString &text, bool success) override;
+  QCoro::Task<bool> showAdminLogin() override;
+  void showReconnectCover() override;
+};
+
+// Registers the settings page as main-menu entry 0 and the shell's settings hooks.
+void install();
+
+}  // namespace settings_pages

@@ -1,0 +1,130 @@
+#include "support/pages_support.h"
+
+#include "settings_pages/general_page/general_page.h"
+#include "settings_pages/utility_menus.h"
+#include "settings_pages/utility_page.h"
+#include "settings_pages/utility_top_bar.h"
+
+#include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/topbar_text.h"
+
+namespace {
+
+using pages_test::PagesTest;
+using pages_test::settle;
+using settings_pages::UtilityPage;
+
+class UtilityPageTest : public PagesTest {
+ protected:
+  UtilityPage *page = show(new UtilityPage);
+};
+
+TEST_F(UtilityPageTest, EachMenuEntrySelectsItsSubPageAndMovesTheHighlight) {
+  for (const settings_pages::MenuRow &row : settings_pages::utilityMenuTable()) {
+    SCOPED_TRACE(row.entry);
+    pages_test::click(page->menu()->entry(row.entry));
+    advance(settings_pages::UtilityMenuSelector::SlideMs);
+    EXPECT_EQ(menu->selectedUtilityMenu, row.entry - 1);
+    EXPECT_EQ(page->shownIndex(), row.entry - 1);
+    EXPECT_DOUBLE_EQ(menu->utilityMenuIndicatorOffset, 28.0 * (row.entry - 1));
+    EXPECT_DOUBLE_EQ(page->menu()->highlightOffset(), 28.0 * (row.entry - 1));
+    for (int n = 1; n <= 6; ++n) {
+      EXPECT_EQ(page->menu()->entry(n)->isSelected(), n == row.entry) << n;
+    }
+    const bool command = row.entry == 6;
+    EXPECT_EQ(page->topbar()->isVisible(), !command);
+    EXPECT_EQ(page->commandTitle()->isVisible(), command);
+    EXPECT_EQ(qobject_cast<settings_pages::GeneralPage *>(page->subPage()) != nullptr, row.entry == 1);
+  }
+  EXPECT_EQ(page->commandTitle()->shownTitle(), QStringLiteral("Command Area"));
+  pages_test::saveScreen(window.get(), QStringLiteral("settings_command_entry"));
+}
+
+TEST_F(UtilityPageTest, TheHighlightSlidesOverTheGivenTime) {
+  pages_test::click(page->menu()->entry(5));
+  advance(140);
+  const qreal halfway = page->menu()->highlightOffset();
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 112);
+  advance(140);
+  EXPECT_DOUBLE_EQ(page->menu()->highlightOffset(), 112);
+}
+
+TEST_F(UtilityPageTest, PressingTheSelectedEntryRebuildsTheSameSubPage) {
+  QPointer<QWidget> before = page->subPage();
+  pages_test::click(page->menu()->entry(1));
+  settle();
+  EXPECT_TRUE(before.isNull());
+  EXPECT_NE(qobject_cast<settings_pages::GeneralPage *>(page->subPage()), nullptr);
+  EXPECT_EQ(menu->selectedUtilityMenu, 0);
+}
+
+// The seven controls over every combination of pending count, import, link and batch.
+TEST(TopbarEnableRules, FollowTheTableForEveryCombination) {
+  for (int bits = 0; bits < 16; ++bits) {
+    const settings_pages::TopbarInputs in{.changedSectionCount = (bits & 1) ? 2 : 0,
+                                          .importPending = (bits & 2) != 0,
+                                          .connected = (bits & 4) != 0,
+                                          .batchSending = (bits & 8) != 0};
+    SCOPED_TRACE(bits);
+    const bool pending = in.changedSectionCount > 0 || in.importPending;
+    const settings_pages::TopbarEnables expected{.discard = !in.batchSending,
+                                                 .import = !in.batchSending,
+                                                 .exportAll = true,
+                                                 .exportCurrent = in.changedSectionCount > 0,
+                                                 .retrieve = in.connected && !in.batchSending,
+                                                 .send = pending && in.connected && !in.batchSending,
+                                                 .batchSend = pending && !in.batchSending};
+    EXPECT_EQ(settings_pages::topbarEnables(in), expected);
+  }
+}
+
+TEST_F(UtilityPageTest, TheBarShowsTheCountOrTheImportAndEnablesItsButtons) {
+  settings_pages::Topbar *bar = page->topbar();
+  EXPECT_EQ(bar->title()->shownTitle(), QStringLiteral("Untitled Settings"));
+  EXPECT_EQ(bar->title()->shownSubtitle(), QStringLiteral("0 out of 30 settings modified"));
+  EXPECT_FALSE(bar->retrieveButton()->isUsable());
+  EXPECT_FALSE(bar->sendButton()->isUsable());
+  EXPECT_FALSE(bar->batchButton()->isUsable());
+
+  globals::isConnected = true;
+  controller->updateDarknessValue(14);
+  settle();
+  EXPECT_EQ(bar->title()->shownSubtitle(), QStringLiteral("1 out of 30 settings modified"));
+  EXPECT_TRUE(bar->retrieveButton()->isUsable());
+  EXPECT_TRUE(bar->sendButton()->isUsable());
+  EXPECT_TRUE(bar->batchButton()->isUsable());
+
+  controller->isBatchSending = true;
+  controller->update();
+  settle();
+  EXPECT_FALSE(bar->retrieveButton()->isUsable());
+  EXPECT_FALSE(bar->sendButton()->isUsable());
+  EXPECT_FALSE(bar->batchButton()->isUsable());
+  controller->isBatchSending = false;
+
+  // An imported file waits to be sent: the title names it, and send works with no edit.
+  controller->updateDarknessValue(10);
+  controller->importFileName = QStringLiteral("line-3.zntu");
+  controller->updateImport(true);
+  settle();
+  EXPECT_EQ(controller->changedSectionCount, 0);
+  EXPECT_EQ(bar->title()->shownTitle(), QStringLiteral("Imported Settings"));
+  EXPECT_EQ(bar->title()->shownSubtitle(), QStringLiteral("line-3.zntu"));
+  EXPECT_TRUE(bar->sendButton()->isUsable());
+  EXPECT_TRUE(bar->batchButton()->isUsable());
+  pages_test::saveScreen(window.get(), QStringLiteral("settings_top_bar_import"));
+}
+
+TEST_F(UtilityPageTest, RetrieveAndSendWithoutAPrinterShowTheConnectionTip) {
+  settings_pages::Topbar *bar = page->topbar();
+  QCoro::Task<> retrieving = bar->retrieveFromPrinterBtn();
+  QCoro::Task<bool> sending = bar->sendToPrinterBtn();
+  settle();
+  ASSERT_EQ(ui->tips.size(), 2);
+  for (const auto &tip : ui->tips) {
+    EXPECT_EQ(tip.code, QStringLiteral("0x001"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace settings {
+class UtilityFunctionController;
+}
+
+namespace ui_widgets {
+class ExtendedFunctionBtn;
+class FunctionIcons;
+class TopbarText;
+}  // namespace ui_widgets
+
+namespace settings_pages {
+
+class ControllerFunctionSource;
+class CoalescedRebuild;
+
+// What the top bar's controls depend on.
+struct TopbarInputs {
+  int changedSectionCount = 0;
+  bool importPending = false;
+  bool connected = false;
+  bool batchSending = false;
+};
+
+// Which of the seven controls can be used.
+struct TopbarEnables {
+  bool discard, import, exportAll, exportCurrent, retrieve, send, batchSend;
+  bool operator==(const TopbarEnables &) const = default;
+};
+TopbarEnables topbarEnables(const TopbarInputs &inputs);
+
+// The settings top bar: the name of the settings set, the settings-file icons and
+// the retrieve, send and batch-send buttons. It follows the settings controller at
+// every notification.
+class Topbar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Topbar(QWidget *parent = nullptr);
+  ~Topbar() override;
+
+  // Reads the settings back from the printer, with the bottom panel unless told not to.
+  QCoro::Task<> retrieveFromPrinterBtn(bool showPanel = true);
+  // Sends what is pending; true when a send was started. The third flag asks for a
+  // read-back after sending, the fourth for the static-address warning of imported
+  // settings; the first two have no effect here.
+  QCoro::Task<bool> sendToPrinterBtn(bool = false, bool = false, bool readBack = true, bool warning = true);
+  QCoro::Task<> sendToPrinter(bool readBack);
+
+  void refresh();
+  TopbarInputs inputs() const;
+  ui_widgets::TopbarText *title() const { return _title; }
+  ui_widgets::FunctionIcons *icons() const { return _icons; }
+  ui_widgets::ExtendedFunctionBtn *retrieveButton() const { return _retrieve; }
+  ui_widgets::ExtendedFunctionBtn *sendButton() const { return _send; }
+  ui_widgets::ExtendedFunctionBtn *batchButton() const { return _batch; }
+
+  static constexpr int Height = 49;  // 48.5 rounded up
+
+ private:
+  settings::UtilityFunctionController &_c;
+  std::unique_ptr<ControllerFunctionSource> _source;
+  CoalescedRebuild *_rebuild;
+  ui_widgets::TopbarText *_title;
+  ui_widgets::FunctionIcons *_icons;
+  ui_widgets::ExtendedFunctionBtn *_retrieve;
+  ui_widgets::ExtendedFunctionBtn *_send;
+  ui_widgets::ExtendedFunctionBtn *_batch;
+};
+
+}  // namespace settings_pages
