@@ -252,6 +252,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->security = MakeSecurity(ctx);
   impl_->profile = MakeProfile(ctx);
   impl_->shell = MakeShell(ctx);
+  impl_->spooler = MakeSpooler(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -283,7 +284,6 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
     throw std::runtime_error("cannot write " + root + "/machine.json");
   }
   auto system = Open(root);
-  SeedServices(system->impl_->ctx, machine.services);
   IFiles &files = system->files();
   std::vector<std::u16string> folders;
   std::u16string windir = FromUtf8(machine.windowsDirectory);
@@ -341,6 +341,9 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
   SetString(reg, HKEY_LOCAL_MACHINE, nt, u"CurrentBuild", FromUtf8(std::to_string(machine.buildNumber)));
   SetString(reg, HKEY_LOCAL_MACHINE, nt, u"CurrentVersion",
             FromUtf8(std::to_string(machine.majorVersion) + "." + std::to_string(machine.minorVersion)));
+  SeedSpooler(system->impl_->ctx);
+  // Services last: a service that starts running sees the system made above.
+  SeedServices(system->impl_->ctx, machine.services);
   return system;
 }
 
@@ -492,6 +495,9 @@ IProfile &SimSystem::profile() {
 }
 IShell &SimSystem::shell() {
   return *impl_->shell;
+}
+ISpooler &SimSystem::spooler() {
+  return *impl_->spooler;
 }
 
 }  // namespace win::sim

@@ -128,6 +128,7 @@ class SimSystem : public ISystem {
   ISecurity &security() override;
   IProfile &profile() override;
   IShell &shell() override;
+  ISpooler &spooler() override;
 
   struct Impl;
 
