@@ -189,6 +189,8 @@ class SimSpooler : public ISpooler {
   std::vector<SpoolJob> Jobs(const std::u16string &printer);
   std::vector<BYTE> PrinterDevmode(const SpoolPrinter &printer);
   std::u16string DriverFolder(const std::u16string &environment, DWORD version);
+  // A monitor's port dialog, answered from the script (existingPort empty: a new port).
+  BOOL PortDialog(const std::u16string &monitor, const std::u16string &existingPort);
   BOOL XcvFirm(Handle &xcv, const std::u16string &command, BYTE *input, DWORD inputBytes, BYTE *output,
                DWORD outputBytes, DWORD *outputNeeded, DWORD *status);
 

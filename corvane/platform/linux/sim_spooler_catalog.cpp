@@ -564,39 +564,6 @@ BOOL SimSpooler::EnumPortsW(LPWSTR server, DWORD level, BYTE *buffer, DWORD buff
   return Fail(ERROR_INVALID_LEVEL);
 }
 
-// The port dialogs of monitors need a user: here they end as a user would cancel them.
-BOOL SimSpooler::AddPortW(LPWSTR server, void *, LPWSTR monitorName) {
-  if (server && *server) {
-    return Fail(ERROR_INVALID_NAME);
-  }
-  if (!Alive()) {
-    return FALSE;
-  }
-  auto monitors = Monitors();
-  std::u16string name = spooler_catalog::Text(monitorName);
-  if (std::none_of(monitors.begin(), monitors.end(),
-                   [&](const auto &m) { return spooler_catalog::Same(m.first, name); })) {
-    return Fail(ERROR_INVALID_PARAMETER);
-  }
-  return Fail(ERROR_CANCELLED);
-}
-
-BOOL SimSpooler::ConfigurePortW(LPWSTR server, void *, LPWSTR portName) {
-  if (server && *server) {
-    return Fail(ERROR_INVALID_NAME);
-  }
-  if (!Alive()) {
-    return FALSE;
-  }
-  auto ports = Ports();
-  std::u16string name = spooler_catalog::Text(portName);
-  if (std::none_of(ports.begin(), ports.end(),
-                   [&](const SpoolPort &p) { return spooler_catalog::Same(p.name, name); })) {
-    return Fail(ERROR_UNKNOWN_PORT);
-  }
-  return Fail(ERROR_CANCELLED);
-}
-
 // ---- The configuration channel of the firm's monitor ----
 
 BOOL SimSpooler::XcvDataW(HANDLE xcv, LPCWSTR dataName, BYTE *input, DWORD inputBytes, BYTE *output,
@@ -770,10 +737,9 @@ HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
   std::size_t slash = inf.find_last_of(u'\\');
   std::u16string folder = slash == std::u16string::npos ? std::u16string(u".") : inf.substr(0, slash);
   std::u16string file = slash == std::u16string::npos ? inf : inf.substr(slash + 1);
-  std::u16string stem = FoldCase(file.substr(0, file.find_last_of(u'.')));
-  // The store's folder: the INF's name, the architecture and a number of its content.
+  // The store's folder: the INF's name, the architecture and a number of its source.
   std::u16string store = FromUtf8(ctx_.machine.windowsDirectory) +
-                         u"\\System32\\DriverStore\\FileRepository\\" + stem +
+                         u"\\System32\\DriverStore\\FileRepository\\" + file +
                          (env == u"Windows x64" ? u"_amd64_" : u"_x86_") +
                          FromUtf8(std::to_string(std::hash<std::u16string>()(FoldCase(folder)) % 0xFFFFFFFF));
   std::u16string target = store + u"\\" + file;
@@ -814,78 +780,6 @@ HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
   std::memcpy(destInfPath, target.c_str(), chars * sizeof(char16_t));
   *destChars = chars;
   return S_OK;
-}
-
-// Installing from a package needs the INF's model sections read, which the simulated
-// spooler does not do: a driver that the store's INF names in a "; driver:" comment
-// line of its own ("; driver: NAME, DRIVER, DATA, CONFIG") is registered with those
-// files; any other name is refused as Windows refuses a driver its INF lacks.
-HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR driverName,
-                                                     LPCWSTR environment, DWORD) {
-  if (!HasDriverPackageFunctions()) {
-    return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
-  }
-  if ((server && *server) || !infPath || !driverName) {
-    return E_INVALIDARG;
-  }
-  if (!Alive()) {
-    return HRESULT_FROM_WIN32(ERROR_RPC_S_SERVER_UNAVAILABLE);
-  }
-  std::u16string env;
-  if (!ValidEnvironment(environment, env)) {
-    return HRESULT_FROM_WIN32(ERROR_INVALID_ENVIRONMENT);
-  }
-  std::string host;
-  {
-    WinPath parsed;
-    DWORD error = 0;
-    bool exists = false, parentExists = false;
-    if (!ctx_.Parse(infPath, parsed, error) ||
-        !ctx_.Host(ctx_.Redirect(parsed), host, exists, parentExists) || !exists) {
-      return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    }
-  }
-  FILE *in = std::fopen(host.c_str(), "rb");
-  if (!in) {
-    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  }
-  std::string text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) {
-    text.append(chunk, n);
-  }
-  std::fclose(in);
-  std::string wanted = Utf16ToUtf8(FoldCase(driverName));
-  std::size_t at = 0;
-  while ((at = text.find("; driver:", at)) != std::string::npos) {
-    std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at + 9, end == std::string::npos ? std::string::npos : end - at - 9);
-    at = end == std::string::npos ? text.size() : end;
-    std::vector<std::u16string> fields;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-      std::size_t comma = line.find(',', start);
-      std::string field = line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      field.erase(0, field.find_first_not_of(" \t"));
-      field.erase(field.find_last_not_of(" \t\r") + 1);
-      fields.push_back(FromUtf8(field));
-      if (comma == std::string::npos) {
-        break;
-      }
-      start = comma + 1;
-    }
-    if (fields.size() >= 4 && Utf16ToUtf8(FoldCase(fields[0])) == wanted) {
-      SpoolDriver driver;
-      driver.environment = env;
-      driver.name = fields[0];
-      driver.driverPath = fields[1];
-      driver.dataFile = fields[2];
-      driver.configFile = fields[3];
-      driver.infPath = infPath;
-      return AddDriver(driver) ? S_OK : HRESULT_FROM_WIN32(LastError());
-    }
-  }
-  return HRESULT_FROM_WIN32(ERROR_UNKNOWN_PRINTER_DRIVER);
 }
 
 // ---- Serial settings ----

@@ -650,5 +650,101 @@ TEST_F(SimSpoolerTest, DriverPackageFunctionsExistFromVistaOn) {
                                                   &chars));
 }
 
+TEST_F(SimSpoolerTest, DriverFromAPackageIsCopiedRegisteredAndItsPackageHeldWhileUsed) {
+  const char *inf =
+      "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=%Firm%\r\n"
+      "DriverVer=03/01/2024,2.1.7.0\r\n\r\n"
+      "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n\r\n"
+      "[Zantor.NTamd64]\r\n\"ZT410\" = ZT410.Install, USBPRINT\\ZantorZT410A1 ; the model\r\n\r\n"
+      "[ZT410.Install]\r\nCopyFiles=ZT410.Files\r\nDriverFile=ZT410.DLL\r\nDataFile=ZT410.GPD\r\n"
+      "ConfigFile=ZT410UI.DLL\r\n\r\n"
+      "[ZT410.Files]\r\nZT410.DLL\r\nZT410.GPD\r\nZT410UI.DLL\r\nZTRES.DLL\r\n\r\n"
+      "[Strings]\r\nFirm=\"Tavrine Scientific\"\r\n";
+  WriteFile(u"C:\\Package\\x64\\zantor.inf", inf);
+  for (const char16_t *file : {u"ZT410.DLL", u"ZT410.GPD", u"ZT410UI.DLL", u"ZTRES.DLL"}) {
+    WriteFile((std::u16string(u"C:\\Package\\x64\\") + file).c_str(), "MZ " + Utf16ToUtf8(file));
+  }
+  WCHAR stored[MAX_PATH];
+  ULONG chars = 4;
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER),
+            spooler().UploadPrinterDriverPackageW(nullptr, u"C:\\Package\\x64\\zantor.inf", nullptr, 0,
+                                                  nullptr, stored, &chars));
+  chars = MAX_PATH;
+  ASSERT_EQ(S_OK, spooler().UploadPrinterDriverPackageW(nullptr, u"C:\\Package\\x64\\zantor.inf", nullptr, 0,
+                                                        nullptr, stored, &chars));
+  std::u16string storedInf = stored;
+  EXPECT_EQ(0u, storedInf.rfind(u"C:\\Windows\\System32\\DriverStore\\FileRepository\\zantor.inf_amd64_", 0))
+      << Utf16ToUtf8(storedInf);
+
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_UNKNOWN_PRINTER_DRIVER),
+            spooler().InstallPrinterDriverFromPackageW(nullptr, stored, u"ZT999", nullptr, 0));
+  ASSERT_EQ(S_OK, spooler().InstallPrinterDriverFromPackageW(nullptr, stored, u"ZT410", nullptr, 0));
+  SpoolBuffer drivers = Drivers(6);
+  ASSERT_EQ(1u, drivers.count);
+  const auto &d = drivers.At<DRIVER_INFO_6W>(0);
+  EXPECT_EQ(std::u16string(kDriverDll), d.pDriverPath);
+  EXPECT_EQ(std::u16string(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZTRES.DLL"), d.pDependentFiles);
+  EXPECT_EQ(std::u16string(u"Zantor"), d.pszMfgName);
+  EXPECT_EQ(std::u16string(u"USBPRINT\\ZantorZT410A1"), d.pszHardwareID);
+  EXPECT_EQ(std::u16string(u"Tavrine Scientific"), d.pszProvider);
+  EXPECT_EQ(0x0002000100070000ULL, d.dwlDriverVersion);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, system_->files().GetFileAttributesW(kDriverDll));
+
+  HANDLE h = AddPrinter(kSpoolerPrinter);
+  ASSERT_NE(nullptr, h);
+  spooler().ClosePrinter(h);
+  std::u16string driver = kSpoolerDriver;
+  EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PRINTER_DRIVER_PACKAGE_IN_USE),
+            spooler().DeletePrinterDriverPackageW(nullptr, stored, nullptr));
+  h = Open(kSpoolerPrinter);
+  ASSERT_TRUE(spooler().DeletePrinter(h));
+  spooler().ClosePrinter(h);
+  ASSERT_TRUE(spooler().DeletePrinterDriverW(nullptr, nullptr, driver.data()));
+  EXPECT_EQ(S_OK, spooler().DeletePrinterDriverPackageW(nullptr, stored, nullptr));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, system_->files().GetFileAttributesW(stored));
+}
+
+TEST_F(SimSpoolerTest, PortDialogsActFromTheirScriptedAnswers) {
+  WriteFile(kMonitorDll, "MZ monitor");
+  MONITOR_INFO_2W info{};
+  std::u16string name = kFirmMonitor, environment = u"Windows x64", dll = u"tvport.dll";
+  info.pName = name.data();
+  info.pEnvironment = environment.data();
+  info.pDLLName = dll.data();
+  ASSERT_TRUE(spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info)));
+  std::ofstream(root_ + "/ui/port-dialogs.jsonl")
+      << R"({"answer": "IDOK", "name": "TVS_A", "address": "10.1.1.9", "portNumber": 6101, "protocol": 2})"
+         "\n"
+      << R"({"answer": "IDCANCEL"})"
+         "\n"
+      << R"({"answer": "IDOK", "tls": 1})"
+         "\n";
+  std::u16string monitor = kFirmMonitor, port = u"TVS_A";
+  EXPECT_TRUE(spooler().AddPortW(nullptr, nullptr, monitor.data())) << LastError();
+  EXPECT_FALSE(spooler().ConfigurePortW(nullptr, nullptr, port.data()));
+  EXPECT_EQ(ERROR_CANCELLED, LastError());
+  EXPECT_TRUE(spooler().ConfigurePortW(nullptr, nullptr, port.data()));
+  EXPECT_FALSE(spooler().AddPortW(nullptr, nullptr, monitor.data()));  // no answer left: cancelled
+  EXPECT_EQ(ERROR_CANCELLED, LastError());
+
+  HANDLE xcv = Open(u",XcvPort TVS_A", SERVER_ACCESS_ADMINISTER);
+  ASSERT_NE(nullptr, xcv);
+  std::vector<BYTE> block(kFirmConfigBytes, 0);
+  DWORD needed = 0, status = 1;
+  ASSERT_TRUE(
+      spooler().XcvDataW(xcv, u"GetConfig", nullptr, 0, block.data(), kFirmConfigBytes, &needed, &status));
+  spooler().ClosePrinter(xcv);
+  EXPECT_EQ(u"TVS_A", std::u16string(reinterpret_cast<const char16_t *>(block.data())));
+  EXPECT_EQ(u"10.1.1.9", std::u16string(reinterpret_cast<const char16_t *>(block.data() + 1044)));
+  DWORD numbers[6];
+  std::memcpy(numbers, block.data() + 2088, sizeof numbers);
+  EXPECT_EQ(6101u, numbers[0]);
+  EXPECT_EQ(2u, numbers[1]);
+  EXPECT_EQ(1u, numbers[4]);  // tls, from the second dialog
+  std::u16string local = u"Local Port";
+  EXPECT_FALSE(spooler().AddPortW(nullptr, nullptr, local.data()));
+  EXPECT_EQ(ERROR_NOT_SUPPORTED, LastError());
+}
+
 }  // namespace
 }  // namespace win::sim::testing
