@@ -394,6 +394,13 @@ void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
 
 SimSystem::RestartReport SimSystem::Restart() {
   RestartReport report;
+  // The moves happen while Windows starts, before any service holds a file loaded.
+  std::function<bool(const std::string &)> held;
+  {
+    std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+    held = std::move(impl_->ctx.heldImage);
+    impl_->ctx.heldImage = nullptr;
+  }
   IRegistry &reg = registry();
   IFiles &fs = files();
   HKEY key = nullptr;
@@ -451,6 +458,16 @@ SimSystem::RestartReport SimSystem::Restart() {
     reg.RegCloseKey(key);
   }
   DropVolatileRegistryKeys(reg);
+  {
+    std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+    impl_->ctx.heldImage = std::move(held);
+  }
+  // The services that run have started anew.
+  for (const auto &[name, state] : Services()) {
+    if (state == SERVICE_RUNNING) {
+      SetServiceState(name, SERVICE_RUNNING);
+    }
+  }
   return report;
 }
 

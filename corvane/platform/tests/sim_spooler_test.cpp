@@ -322,6 +322,26 @@ TEST_F(SimSpoolerTest, FilesOfDriversInUseAreHeldLoadedWhileTheServiceRuns) {
   EXPECT_TRUE(files.DeleteFileW(moved.c_str())) << LastError();
 }
 
+TEST_F(SimSpoolerTest, MovesAtTheRestartComeBeforeTheSpoolerLoadsItsFiles) {
+  WriteFile(kDriverDll, "MZ old driver");
+  ASSERT_TRUE(sim().AddDriver(Driver()));
+  HANDLE h = AddPrinter(kSpoolerPrinter);
+  ASSERT_NE(nullptr, h);
+  spooler().ClosePrinter(h);
+  IFiles &files = system_->files();
+  std::u16string moved = std::u16string(kDriverDll) + u".del";
+  ASSERT_TRUE(files.MoveFileExW(kDriverDll, moved.c_str(), 0));
+  ASSERT_TRUE(files.MoveFileExW(moved.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+  WriteFile(kDriverDll, "MZ new driver");  // the new file is not loaded yet
+  auto report = system_->Restart();
+  EXPECT_EQ(1, report.deleted);
+  EXPECT_TRUE(report.failures.empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, files.GetFileAttributesW(moved.c_str()));
+  // After the restart the spooler holds the new file.
+  EXPECT_FALSE(files.DeleteFileW(kDriverDll));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, LastError());
+}
+
 TEST_F(SimSpoolerTest, MonitorDllIsHeldOnceTheMonitorIsAdded) {
   WriteFile(kMonitorDll, "MZ monitor");
   MONITOR_INFO_2W info{};
