@@ -168,6 +168,9 @@ class SimContext {
                  const std::function<void(DWORD)> &pause);
   // Whether the calling thread has file-system redirection switched off.
   static bool &RedirectionDisabled();
+  // Whether the calling thread works for a service of the system (the spooler runs as
+  // the system account): the registry then lets it write where the user may not.
+  static bool &ActingAsSystem();
   // File attributes kept beside the host file system (hidden, system, archive, temporary)
   // and the creation time, by the folded Windows path.
   bool StoredAttributes(const std::u16string &folded, DWORD &attributes, ULONGLONG &creation);

@@ -65,6 +65,7 @@ bool SplitConnection(const std::u16string &name, std::u16string &server, std::u1
 
 SpoolKey::SpoolKey(IRegistry &registry, HKEY root, const std::u16string &path, bool create)
     : registry_(registry) {
+  SpoolerAsSystem system;
   LONG result = create
                     ? registry_.RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0,
                                                 KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key_, nullptr)
@@ -149,6 +150,7 @@ std::vector<std::u16string> SpoolKey::Multi(const std::u16string &name) {
 }
 
 void SpoolKey::SetBinary(const std::u16string &name, const std::vector<BYTE> &value, DWORD type) {
+  SpoolerAsSystem system;
   if (key_) {
     registry_.RegSetValueExW(key_, name.c_str(), 0, type, value.data(), static_cast<DWORD>(value.size()));
   }
@@ -214,6 +216,7 @@ void CopySpoolValues(IRegistry &registry, const std::u16string &from, const std:
 }
 
 bool DeleteSpoolKey(IRegistry &registry, HKEY root, const std::u16string &path) {
+  SpoolerAsSystem system;
   {
     SpoolKey key(registry, root, path, false);
     if (!key.ok()) {
@@ -792,7 +795,7 @@ BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD comm
   } else {
     return Fail(ERROR_INVALID_LEVEL);
   }
-  if (!SameName(oldName, p.name) || oldName != p.name) {
+  if (!SameName(oldName, p.name)) {
     // A new name: the key moves, with the printer's data below it.
     IRegistry &reg = ctx_.system->registry();
     if (!WritePrinter(p, true)) {
@@ -809,8 +812,10 @@ BOOL SimSpooler::SetPrinterW(HANDLE printer, DWORD level, BYTE *info, DWORD comm
       s.Step();
     }
     handle->name = p.name;
-  } else if (!WritePrinter(p, false)) {
+  } else if (!WritePrinter(p, false)) {  // a change of case only: the key stays, its Name changes
     return Fail(ERROR_ACCESS_DENIED);
+  } else {
+    handle->name = p.name;
   }
   LastError() = ERROR_SUCCESS;
   return TRUE;
@@ -930,6 +935,7 @@ BOOL SimSpooler::DeletePrinter(HANDLE printer) {
   SpoolKey windows(reg, HKEY_CURRENT_USER, kWindowsUserKey, false);
   std::u16string device = windows.String(u"Device");
   if (spooler_core::SameName(device.substr(0, device.find(u',')), handle->name)) {
+    SpoolerAsSystem system;
     reg.RegDeleteValueW(windows.get(), u"Device");
   }
   LastError() = ERROR_SUCCESS;
@@ -1113,6 +1119,7 @@ DWORD SimSpooler::SetPrinterDataW(HANDLE printer, LPWSTR valueName, DWORD type, 
   if (!key.ok()) {
     return ERROR_ACCESS_DENIED;
   }
+  SpoolerAsSystem system;
   return static_cast<DWORD>(ctx_.system->registry().RegSetValueExW(
       key.get(), spooler_core::Text(valueName).c_str(), 0, type, data, dataBytes));
 }

@@ -197,7 +197,21 @@ class SimSpooler : public ISpooler {
   SimContext &ctx_;
 };
 
-// Registry access for the spooler, always in the 64-bit view.
+// For a scope, the calling thread works as the spooler's service account.
+class SpoolerAsSystem {
+ public:
+  SpoolerAsSystem() : flag_(SimContext::ActingAsSystem()), was_(flag_) { flag_ = true; }
+  ~SpoolerAsSystem() { flag_ = was_; }
+  SpoolerAsSystem(const SpoolerAsSystem &) = delete;
+  SpoolerAsSystem &operator=(const SpoolerAsSystem &) = delete;
+
+ private:
+  bool &flag_;
+  bool was_;
+};
+
+// Registry access for the spooler, always in the 64-bit view and as the service's
+// account (whatever the calling user may do).
 class SpoolKey {
  public:
   SpoolKey(IRegistry &registry, HKEY root, const std::u16string &path, bool create);

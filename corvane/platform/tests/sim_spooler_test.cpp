@@ -579,6 +579,30 @@ TEST_F(SimSpoolerTest, PrinterPropertiesShareNamesAndDeletion) {
   EXPECT_TRUE(spooler().SetPrinterW(first, 5, reinterpret_cast<BYTE *>(&info5), 0));
   EXPECT_EQ(0x124Au, Printer(first, 2).At<PRINTER_INFO_2W>(0).Attributes);
 
+  // New names: another one moves the printer with its data, a change of case keeps it.
+  auto rename = [&](HANDLE h, const char16_t *newName) {
+    SpoolBuffer two = Printer(h, 2);
+    auto info = two.At<PRINTER_INFO_2W>(0);
+    std::u16string text = newName;
+    info.pPrinterName = text.data();
+    return spooler().SetPrinterW(h, 2, reinterpret_cast<BYTE *>(&info), 0);
+  };
+  DWORD one = 1;
+  std::u16string value = u"DisableTLSCert";
+  ASSERT_EQ(ERROR_SUCCESS,
+            spooler().SetPrinterDataW(second, value.data(), REG_DWORD, reinterpret_cast<BYTE *>(&one), 4));
+  EXPECT_FALSE(rename(second, kSpoolerPrinter));
+  EXPECT_EQ(ERROR_PRINTER_ALREADY_EXISTS, LastError());
+  EXPECT_TRUE(rename(second, u"Shipping"));
+  EXPECT_TRUE(rename(second, u"SECOND"));
+  EXPECT_TRUE(rename(second, u"Second"));
+  DWORD type = 0, needed = 0, read = 0;
+  EXPECT_EQ(ERROR_SUCCESS, spooler().GetPrinterDataW(second, value.data(), &type,
+                                                     reinterpret_cast<BYTE *>(&read), 4, &needed));
+  EXPECT_EQ(1u, read);
+  EXPECT_EQ(std::u16string(u"Second"), Printer(second, 2).At<PRINTER_INFO_2W>(0).pPrinterName);
+  EXPECT_EQ(2u, Printers(PRINTER_ENUM_LOCAL, 1).count);
+
   spooler().ClosePrinter(first);
   spooler().ClosePrinter(second);
   ASSERT_TRUE(sim().SetDeniedDelete(u"Second", true));
@@ -764,6 +788,46 @@ TEST_F(SimSpoolerTest, PortDialogsActFromTheirScriptedAnswers) {
   std::u16string local = u"Local Port";
   EXPECT_FALSE(spooler().AddPortW(nullptr, nullptr, local.data()));
   EXPECT_EQ(ERROR_NOT_SUPPORTED, LastError());
+}
+
+TEST_F(SimSpoolerTest, PrinterDataNeedsAdministrationRights) {
+  ASSERT_TRUE(sim().AddDriver(Driver()));
+  HANDLE admin = AddPrinter(kSpoolerPrinter);
+  ASSERT_NE(nullptr, admin);
+  DWORD one = 1, type = 0, needed = 0, value = 0;
+  std::u16string name = u"DisableTLSCert";
+  EXPECT_EQ(ERROR_SUCCESS,
+            spooler().SetPrinterDataW(admin, name.data(), REG_DWORD, reinterpret_cast<BYTE *>(&one), 4));
+  EXPECT_EQ(ERROR_MORE_DATA, spooler().GetPrinterDataW(admin, name.data(), &type, nullptr, 0, &needed));
+  EXPECT_EQ(4u, needed);
+  EXPECT_EQ(ERROR_SUCCESS, spooler().GetPrinterDataW(admin, name.data(), &type,
+                                                     reinterpret_cast<BYTE *>(&value), 4, &needed));
+  EXPECT_EQ(REG_DWORD, type);
+  EXPECT_EQ(1u, value);
+  std::u16string missing = u"NoSuchValue";
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            spooler().GetPrinterDataW(admin, missing.data(), &type, nullptr, 0, &needed));
+  spooler().ClosePrinter(admin);
+  HANDLE user = Open(kSpoolerPrinter, PRINTER_ACCESS_USE);
+  ASSERT_NE(nullptr, user);
+  EXPECT_EQ(ERROR_ACCESS_DENIED,
+            spooler().SetPrinterDataW(user, name.data(), REG_DWORD, reinterpret_cast<BYTE *>(&one), 4));
+  spooler().ClosePrinter(user);
+
+  // A user without administrator rights may use printers, not change or add them.
+  MachineDescription machine;
+  machine.administrator = false;
+  machine.services = {{.name = "Spooler", .state = SERVICE_RUNNING}};
+  MakeSystem(machine);  // the same system, its printer and driver kept
+  EXPECT_EQ(nullptr, AddPrinter(u"Another"));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, LastError());
+  EXPECT_EQ(nullptr, Open(kSpoolerPrinter, PRINTER_ALL_ACCESS));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, LastError());
+  EXPECT_EQ(nullptr, Open(u",XcvMonitor Local Port", SERVER_ACCESS_ADMINISTER));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, LastError());
+  HANDLE use = Open(kSpoolerPrinter, PRINTER_ACCESS_USE);
+  EXPECT_NE(nullptr, use);
+  spooler().ClosePrinter(use);
 }
 
 }  // namespace
