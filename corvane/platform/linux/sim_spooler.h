@@ -191,6 +191,8 @@ class SimSpooler : public ISpooler {
   std::u16string DriverFolder(const std::u16string &environment, DWORD version);
   // A monitor's port dialog, answered from the script (existingPort empty: a new port).
   BOOL PortDialog(const std::u16string &monitor, const std::u16string &existingPort);
+  BOOL SpoolFolder(LPWSTR server, LPWSTR environment, DWORD level, const char16_t *folder, BYTE *buffer,
+                   DWORD bufferBytes, DWORD *needed);
   BOOL XcvFirm(Handle &xcv, const std::u16string &command, BYTE *input, DWORD inputBytes, BYTE *output,
                DWORD outputBytes, DWORD *outputNeeded, DWORD *status);
 
@@ -238,6 +240,8 @@ class SpoolKey {
   IRegistry &registry_;
   HKEY key_ = nullptr;
 };
+// Creates a folder with the folders above it (a Windows path with its drive).
+void MakeSpoolFolders(IFiles &files, const std::u16string &folder);
 // Copies the values of one key of HKLM to another (created when missing).
 void CopySpoolValues(IRegistry &registry, const std::u16string &from, const std::u16string &to);
 // Deletes a key with everything below it; true when it is gone.

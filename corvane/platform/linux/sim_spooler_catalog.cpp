@@ -344,8 +344,9 @@ BOOL PackFolder(const std::u16string &folder, BYTE *buffer, DWORD bufferBytes, D
 
 }  // namespace spooler_catalog
 
-BOOL SimSpooler::GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, BYTE *buffer,
-                                            DWORD bufferBytes, DWORD *needed) {
+// The spooler's folder of that name for an environment ("drivers", "prtprocs").
+BOOL SimSpooler::SpoolFolder(LPWSTR server, LPWSTR environment, DWORD level, const char16_t *folder,
+                             BYTE *buffer, DWORD bufferBytes, DWORD *needed) {
   if (server && *server) {
     return Fail(ERROR_INVALID_NAME);
   }
@@ -359,29 +360,19 @@ BOOL SimSpooler::GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, D
   if (level != 1) {
     return Fail(ERROR_INVALID_LEVEL);
   }
-  return spooler_catalog::PackFolder(
-      FromUtf8(ctx_.machine.windowsDirectory) + u"\\System32\\spool\\drivers\\" + EnvironmentFolder(env),
-      buffer, bufferBytes, needed);
+  return spooler_catalog::PackFolder(FromUtf8(ctx_.machine.windowsDirectory) + u"\\System32\\spool\\" +
+                                         folder + u"\\" + EnvironmentFolder(env),
+                                     buffer, bufferBytes, needed);
+}
+
+BOOL SimSpooler::GetPrinterDriverDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, BYTE *buffer,
+                                            DWORD bufferBytes, DWORD *needed) {
+  return SpoolFolder(server, environment, level, u"drivers", buffer, bufferBytes, needed);
 }
 
 BOOL SimSpooler::GetPrintProcessorDirectoryW(LPWSTR server, LPWSTR environment, DWORD level, BYTE *buffer,
                                              DWORD bufferBytes, DWORD *needed) {
-  if (server && *server) {
-    return Fail(ERROR_INVALID_NAME);
-  }
-  if (!Alive()) {
-    return FALSE;
-  }
-  std::u16string env;
-  if (!ValidEnvironment(environment, env)) {
-    return FALSE;
-  }
-  if (level != 1) {
-    return Fail(ERROR_INVALID_LEVEL);
-  }
-  return spooler_catalog::PackFolder(
-      FromUtf8(ctx_.machine.windowsDirectory) + u"\\System32\\spool\\prtprocs\\" + EnvironmentFolder(env),
-      buffer, bufferBytes, needed);
+  return SpoolFolder(server, environment, level, u"prtprocs", buffer, bufferBytes, needed);
 }
 
 // ---- Monitors and ports ----
@@ -751,12 +742,7 @@ HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
   bool &disabled = SimContext::RedirectionDisabled();
   bool wasDisabled = disabled;
   disabled = true;
-  for (std::size_t at = store.find(u'\\', 3);; at = store.find(u'\\', at + 1)) {
-    files.CreateDirectoryW(store.substr(0, at).c_str(), nullptr);
-    if (at == std::u16string::npos) {
-      break;
-    }
-  }
+  MakeSpoolFolders(files, store);
   disabled = wasDisabled;
   // The package is the INF's folder, without its subfolders.
   WIN32_FIND_DATAW found;
@@ -832,6 +818,15 @@ BOOL SimSpooler::GetDefaultCommConfigW(LPCWSTR name, COMMCONFIG *config, DWORD *
   *size = sizeof(COMMCONFIG);
   LastError() = ERROR_SUCCESS;
   return TRUE;
+}
+
+void MakeSpoolFolders(IFiles &files, const std::u16string &folder) {
+  for (std::size_t at = folder.find(u'\\', 3);; at = folder.find(u'\\', at + 1)) {
+    files.CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+    if (at == std::u16string::npos) {
+      break;
+    }
+  }
 }
 
 // ---- What every Windows has ----

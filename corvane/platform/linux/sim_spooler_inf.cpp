@@ -300,12 +300,7 @@ HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR inf
   bool &disabled = SimContext::RedirectionDisabled();
   bool wasDisabled = disabled;
   disabled = true;
-  for (std::size_t at = folder.find(u'\\', 3);; at = folder.find(u'\\', at + 1)) {
-    files.CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
-    if (at == std::u16string::npos) {
-      break;
-    }
-  }
+  MakeSpoolFolders(files, folder);
   DWORD failure = ERROR_SUCCESS;
   for (const auto &file : all) {
     std::u16string from = (package.empty() ? std::u16string() : package + u"\\") + file;

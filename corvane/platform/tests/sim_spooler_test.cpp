@@ -62,17 +62,22 @@ class SimSpoolerTest : public SimFixture {
     IFiles &files = system_->files();
     std::u16string folder(path);
     folder.resize(folder.rfind(u'\\'));
-    for (std::size_t at = folder.find(u'\\', 3);; at = folder.find(u'\\', at + 1)) {
-      files.CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
-      if (at == std::u16string::npos) {
-        break;
-      }
-    }
+    MakeSpoolFolders(files, folder);
     HANDLE h = files.CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     DWORD written = 0;
     files.WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written);
     system_->kernel().CloseHandle(h);
+  }
+
+  // The firm's monitor with its DLL in the system folder.
+  bool AddFirmMonitor() {
+    if (system_->files().GetFileAttributesW(kMonitorDll) == INVALID_FILE_ATTRIBUTES) {
+      WriteFile(kMonitorDll, "MZ monitor");
+    }
+    std::u16string name = kFirmMonitor, environment = u"Windows x64", dll = u"tvport.dll";
+    MONITOR_INFO_2W info{name.data(), environment.data(), dll.data()};
+    return spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info));
   }
 
   SpoolDriver Driver(const std::u16string &name = kSpoolerDriver, ULONGLONG version = 0x0002000100000000ULL) {
@@ -343,14 +348,8 @@ TEST_F(SimSpoolerTest, MovesAtTheRestartComeBeforeTheSpoolerLoadsItsFiles) {
 }
 
 TEST_F(SimSpoolerTest, MonitorDllIsHeldOnceTheMonitorIsAdded) {
-  WriteFile(kMonitorDll, "MZ monitor");
-  MONITOR_INFO_2W info{};
-  std::u16string name = kFirmMonitor, environment = u"Windows x64", dll = u"tvport.dll";
-  info.pName = name.data();
-  info.pEnvironment = environment.data();
-  info.pDLLName = dll.data();
-  ASSERT_TRUE(spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info))) << LastError();
-  EXPECT_FALSE(spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info)));
+  ASSERT_TRUE(AddFirmMonitor()) << LastError();
+  EXPECT_FALSE(AddFirmMonitor());
   EXPECT_EQ(ERROR_PRINT_MONITOR_ALREADY_INSTALLED, LastError());
   SpoolBuffer monitors = Query([&](BYTE *b, DWORD n, DWORD *needed, DWORD *returned) {
     return spooler().EnumMonitorsW(nullptr, 1, b, n, needed, returned);
@@ -369,13 +368,7 @@ TEST_F(SimSpoolerTest, MonitorDllIsHeldOnceTheMonitorIsAdded) {
 }
 
 TEST_F(SimSpoolerTest, FirmPortConfigurationRoundTripsThroughXcvData) {
-  WriteFile(kMonitorDll, "MZ monitor");
-  MONITOR_INFO_2W info{};
-  std::u16string name = kFirmMonitor, environment = u"Windows x64", dll = u"tvport.dll";
-  info.pName = name.data();
-  info.pEnvironment = environment.data();
-  info.pDLLName = dll.data();
-  ASSERT_TRUE(spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info)));
+  ASSERT_TRUE(AddFirmMonitor());
 
   HANDLE xcv = Open(u",XcvMonitor Tavrine Scientific Port", SERVER_ACCESS_ADMINISTER);
   ASSERT_NE(nullptr, xcv) << LastError();
@@ -749,13 +742,7 @@ TEST_F(SimSpoolerTest, DriverFromAPackageIsCopiedRegisteredAndItsPackageHeldWhil
 }
 
 TEST_F(SimSpoolerTest, PortDialogsActFromTheirScriptedAnswers) {
-  WriteFile(kMonitorDll, "MZ monitor");
-  MONITOR_INFO_2W info{};
-  std::u16string name = kFirmMonitor, environment = u"Windows x64", dll = u"tvport.dll";
-  info.pName = name.data();
-  info.pEnvironment = environment.data();
-  info.pDLLName = dll.data();
-  ASSERT_TRUE(spooler().AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info)));
+  ASSERT_TRUE(AddFirmMonitor());
   std::ofstream(root_ + "/ui/port-dialogs.jsonl")
       << R"({"answer": "IDOK", "name": "TVS_A", "address": "10.1.1.9", "portNumber": 6101, "protocol": 2})"
          "\n"
