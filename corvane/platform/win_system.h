@@ -16,6 +16,7 @@
 #include "platform/win_security.h"
 #include "platform/win_services.h"
 #include "platform/win_shell.h"
+#include "platform/win_spooler.h"
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
@@ -43,6 +44,7 @@ class ISystem {
   virtual ISecurity &security();
   virtual IProfile &profile();
   virtual IShell &shell();
+  virtual ISpooler &spooler();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -106,6 +108,9 @@ inline IProfile &profile() {
 }
 inline IShell &shell() {
   return system().shell();
+}
+inline ISpooler &spooler() {
+  return system().spooler();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -223,6 +223,11 @@ std::shared_ptr<IClock> SimContext::ClockPtr() {
   return clock;
 }
 
+bool &SimContext::ActingAsSystem() {
+  thread_local bool acting = false;
+  return acting;
+}
+
 bool &SimContext::RedirectionDisabled() {
   thread_local bool disabled = false;
   return disabled;

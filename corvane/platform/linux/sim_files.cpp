@@ -160,6 +160,10 @@ class SimFiles : public IFiles {
       Fail(ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
+    if (at.exists && (write || truncate) && HeldImage(at.host)) {
+      Fail(ERROR_SHARING_VIOLATION);
+      return INVALID_HANDLE_VALUE;
+    }
     std::lock_guard<std::mutex> lock(guardMutex_);
     ::flock(guardFd_, LOCK_EX);
     struct Unguard {
@@ -506,7 +510,7 @@ class SimFiles : public IFiles {
     }
     struct stat st {};
     ::stat(at.host.c_str(), &st);
-    if (S_ISDIR(st.st_mode) || (Attributes(at) & FILE_ATTRIBUTE_READONLY)) {
+    if (S_ISDIR(st.st_mode) || (Attributes(at) & FILE_ATTRIBUTE_READONLY) || HeldImage(at.host)) {
       return Fail(ERROR_ACCESS_DENIED);
     }
     if (InUseWithoutDeleteSharing(at.host)) {
@@ -543,7 +547,7 @@ class SimFiles : public IFiles {
       if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
         return Fail(ERROR_ALREADY_EXISTS);
       }
-      if (S_ISDIR(st.st_mode) || (Attributes(to) & FILE_ATTRIBUTE_READONLY)) {
+      if (S_ISDIR(st.st_mode) || (Attributes(to) & FILE_ATTRIBUTE_READONLY) || HeldImage(to.host)) {
         return Fail(ERROR_ACCESS_DENIED);
       }
       if (InUseWithoutDeleteSharing(to.host)) {
@@ -921,6 +925,16 @@ class SimFiles : public IFiles {
       attrs |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     return attrs ? attrs : FILE_ATTRIBUTE_NORMAL;
+  }
+
+  // A loaded image of a running service (the spooler's drivers and monitors).
+  bool HeldImage(const std::string &host) {
+    std::function<bool(const std::string &)> held;
+    {
+      std::lock_guard<std::mutex> lock(ctx_.stateMutex);
+      held = ctx_.heldImage;
+    }
+    return held && held(host);
   }
 
   bool InUseWithoutDeleteSharing(const std::string &host) {

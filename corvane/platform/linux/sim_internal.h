@@ -119,6 +119,12 @@ void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &servic
 // Every service with its state now (sorted by name), and a state set by hand.
 std::vector<std::pair<std::u16string, DWORD>> ListServices(SimContext &ctx);
 bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state);
+// A service's state now (pending changes settled) and how many times it has come to
+// rest running; false when the system has no such service.
+bool ServiceRuns(SimContext &ctx, std::u16string_view name, DWORD &state, long long &runs);
+std::unique_ptr<ISpooler> MakeSpooler(SimContext &ctx);
+// The spooler's keys and the monitors and ports every Windows has.
+void SeedSpooler(SimContext &ctx);
 
 class SimContext {
  public:
@@ -135,6 +141,12 @@ class SimContext {
   ISystem *system = nullptr;      // the owner, for areas that use other areas
   SimSystem::ServiceHook serviceHook;
   bool shutdownPrivilegeEnabled = false;  // in this process's token
+  // Whether a file (host path) is an image that a running service holds loaded: it may be
+  // renamed, not deleted or opened for writing. Set by the spooler.
+  std::function<bool(const std::string &host)> heldImage;
+  // Told, inside the transaction that records it, when a service (folded name) has come
+  // to rest running for the runs-th time. Set by the spooler.
+  std::function<void(const std::u16string &folded, long long runs)> serviceStarted;
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -156,6 +168,9 @@ class SimContext {
                  const std::function<void(DWORD)> &pause);
   // Whether the calling thread has file-system redirection switched off.
   static bool &RedirectionDisabled();
+  // Whether the calling thread works for a service of the system (the spooler runs as
+  // the system account): the registry then lets it write where the user may not.
+  static bool &ActingAsSystem();
   // File attributes kept beside the host file system (hidden, system, archive, temporary)
   // and the creation time, by the folded Windows path.
   bool StoredAttributes(const std::u16string &folded, DWORD &attributes, ULONGLONG &creation);
@@ -180,6 +195,7 @@ struct SimSystem::Impl {
   std::unique_ptr<ISecurity> security;
   std::unique_ptr<IProfile> profile;
   std::unique_ptr<IShell> shell;
+  std::unique_ptr<ISpooler> spooler;
 };
 
 // Helpers for the areas.

@@ -383,7 +383,7 @@ class SimRegistry : public IRegistry {
   }
 
   bool MayWrite(const std::vector<std::u16string> &logical) const {
-    if (ctx_.machine.administrator) {
+    if (ctx_.machine.administrator || SimContext::ActingAsSystem()) {
       return true;
     }
     if (logical[0] == u"HKEY_LOCAL_MACHINE") {

@@ -33,6 +33,30 @@ void CreateServiceTable(Database &db) {
       "NULL, "
       "since INTEGER NOT NULL, start_ms INTEGER NOT NULL, stop_ms INTEGER NOT NULL, never_starts INTEGER NOT "
       "NULL, never_stops INTEGER NOT NULL, fallbacks_left INTEGER NOT NULL, access_denied INTEGER NOT NULL)");
+  // How many times each service has come to rest running: a part of the system that
+  // follows a service (the spooler) sees a new start by a new number.
+  db.Exec("CREATE TABLE IF NOT EXISTS service_runs(folded BLOB PRIMARY KEY, runs INTEGER NOT NULL)");
+}
+
+// Counts a start that has come to rest and tells the parts of the system that follow
+// the service, in the same transaction, so that they see the system as it is now.
+void CountServiceRun(SimContext &ctx, const std::u16string &folded) {
+  Stmt s(ctx.db,
+         "INSERT INTO service_runs(folded, runs) VALUES(?, 1) ON CONFLICT(folded) DO UPDATE SET runs = runs "
+         "+ 1");
+  s.Bind(1, folded);
+  s.Step();
+  Stmt q(ctx.db, "SELECT runs FROM service_runs WHERE folded = ?");
+  q.Bind(1, folded);
+  long long runs = q.Step() ? q.Int(0) : 0;
+  std::function<void(const std::u16string &, long long)> started;
+  {
+    std::lock_guard<std::mutex> lock(ctx.stateMutex);
+    started = ctx.serviceStarted;
+  }
+  if (started) {
+    started(folded, runs);
+  }
 }
 
 class SimServices : public IServices {
@@ -212,6 +236,11 @@ class SimServices : public IServices {
         }
       }
       Store(service->folded, row);
+      for (DWORD state : rested) {
+        if (state == SERVICE_RUNNING) {
+          CountServiceRun(ctx_, service->folded);
+        }
+      }
       return true;
     });
     if (status) {
@@ -284,9 +313,36 @@ bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state) {
     s.Bind(1, state).Bind(2, static_cast<long long>(now)).Bind(3, FoldCase(name));
     s.Step();
     found = sqlite3_changes(ctx.db.get()) > 0;
+    if (found && state == SERVICE_RUNNING) {
+      CountServiceRun(ctx, FoldCase(name));
+    }
     return found;
   });
   return found;
+}
+
+bool ServiceRuns(SimContext &ctx, std::u16string_view name, DWORD &state, long long &runs) {
+  IServices &services = ctx.system->services();
+  SC_HANDLE manager = services.OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE service =
+      manager ? services.OpenServiceW(manager, std::u16string(name).c_str(), SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS status;
+  bool found = service && services.QueryServiceStatus(service, &status);
+  if (service) {
+    services.CloseServiceHandle(service);
+  }
+  if (manager) {
+    services.CloseServiceHandle(manager);
+  }
+  if (!found) {
+    return false;
+  }
+  state = status.dwCurrentState;
+  std::lock_guard<std::recursive_mutex> lock(ctx.db.mutex());
+  Stmt s(ctx.db, "SELECT runs FROM service_runs WHERE folded = ?");
+  s.Bind(1, FoldCase(name));
+  runs = s.Step() ? s.Int(0) : 0;
+  return true;
 }
 
 void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &services) {
@@ -309,6 +365,9 @@ void SeedServices(SimContext &ctx, const std::vector<ServiceDescription> &servic
           .Bind(9, service.fallsBackToStoppedTimes)
           .Bind(10, service.accessDenied ? 1 : 0);
       s.Step();
+      if (service.state == SERVICE_RUNNING) {
+        CountServiceRun(ctx, FoldCase(name));
+      }
     }
     return true;
   });

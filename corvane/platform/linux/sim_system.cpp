@@ -252,6 +252,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->security = MakeSecurity(ctx);
   impl_->profile = MakeProfile(ctx);
   impl_->shell = MakeShell(ctx);
+  impl_->spooler = MakeSpooler(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -283,7 +284,6 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
     throw std::runtime_error("cannot write " + root + "/machine.json");
   }
   auto system = Open(root);
-  SeedServices(system->impl_->ctx, machine.services);
   IFiles &files = system->files();
   std::vector<std::u16string> folders;
   std::u16string windir = FromUtf8(machine.windowsDirectory);
@@ -341,6 +341,9 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
   SetString(reg, HKEY_LOCAL_MACHINE, nt, u"CurrentBuild", FromUtf8(std::to_string(machine.buildNumber)));
   SetString(reg, HKEY_LOCAL_MACHINE, nt, u"CurrentVersion",
             FromUtf8(std::to_string(machine.majorVersion) + "." + std::to_string(machine.minorVersion)));
+  SeedSpooler(system->impl_->ctx);
+  // Services last: a service that starts running sees the system made above.
+  SeedServices(system->impl_->ctx, machine.services);
   return system;
 }
 
@@ -391,6 +394,13 @@ void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
 
 SimSystem::RestartReport SimSystem::Restart() {
   RestartReport report;
+  // The moves happen while Windows starts, before any service holds a file loaded.
+  std::function<bool(const std::string &)> held;
+  {
+    std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+    held = std::move(impl_->ctx.heldImage);
+    impl_->ctx.heldImage = nullptr;
+  }
   IRegistry &reg = registry();
   IFiles &fs = files();
   HKEY key = nullptr;
@@ -448,6 +458,16 @@ SimSystem::RestartReport SimSystem::Restart() {
     reg.RegCloseKey(key);
   }
   DropVolatileRegistryKeys(reg);
+  {
+    std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+    impl_->ctx.heldImage = std::move(held);
+  }
+  // The services that run have started anew.
+  for (const auto &[name, state] : Services()) {
+    if (state == SERVICE_RUNNING) {
+      SetServiceState(name, SERVICE_RUNNING);
+    }
+  }
   return report;
 }
 
@@ -492,6 +512,9 @@ IProfile &SimSystem::profile() {
 }
 IShell &SimSystem::shell() {
   return *impl_->shell;
+}
+ISpooler &SimSystem::spooler() {
+  return *impl_->spooler;
 }
 
 }  // namespace win::sim

@@ -12,6 +12,8 @@
 //   ui/restart.log        restarts of Windows asked for (ExitWindowsEx)
 //   ui/messages.log       window messages broadcast (SendNotifyMessageW)
 //   ui/shell.log          documents opened and changes told to the shell
+//   ui/port-dialogs.jsonl answers for the port monitors' dialogs to come (sim_spooler_dialogs.cpp)
+//   ui/port-dialogs.log   port dialogs shown, with the answer each got
 // Several processes may use one root at the same time.
 
 #include <functional>
@@ -128,6 +130,7 @@ class SimSystem : public ISystem {
   ISecurity &security() override;
   IProfile &profile() override;
   IShell &shell() override;
+  ISpooler &spooler() override;
 
   struct Impl;
 

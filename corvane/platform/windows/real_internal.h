@@ -73,5 +73,6 @@ std::unique_ptr<IFiles> MakeFiles();
 std::unique_ptr<IServices> MakeServices();
 std::unique_ptr<ISecurity> MakeSecurity();
 std::unique_ptr<IProfile> MakeProfile();
+std::unique_ptr<ISpooler> MakeSpooler();
 
 }  // namespace win::real

@@ -261,6 +261,7 @@ class RealSystem : public ISystem {
   ISecurity &security() override { return *security_; }
   IProfile &profile() override { return *profile_; }
   IShell &shell() override { return shell_; }
+  ISpooler &spooler() override { return *spooler_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -269,6 +270,7 @@ class RealSystem : public ISystem {
   std::unique_ptr<IServices> services_ = MakeServices();
   std::unique_ptr<ISecurity> security_ = MakeSecurity();
   std::unique_ptr<IProfile> profile_ = MakeProfile();
+  std::unique_ptr<ISpooler> spooler_ = MakeSpooler();
   RealShell shell_;
   RealEventLog eventLog_;
   RealClock clock_;

@@ -22,5 +22,7 @@ int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &o
 int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Services(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// The spooler's printers, drivers, monitors, ports, jobs and default printer.
+int Spooler(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 
 }  // namespace winsim

@@ -20,7 +20,10 @@ const char kUsage[] =
     "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n"
     "  logon                              run the user's RunOnce commands (each value deleted first)\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
-    "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n";
+    "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
+    "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
+    "          [--location L] | add-driver NAME [--env E] [--version N] [--files F,...] |\n"
+    "          add-job PRINTER [DOCUMENT] | port-config PORT | default [NAME]\n";
 
 }  // namespace
 
@@ -69,6 +72,9 @@ int main(int argc, char **argv) {
     }
     if (command == "answers") {
       return winsim::Answers(root, args, std::cout, std::cerr);
+    }
+    if (command == "spooler") {
+      return winsim::Spooler(root, args, std::cout, std::cerr);
     }
   } catch (const std::exception &e) {
     std::cerr << "winsim: " << e.what() << "\n";

@@ -1,5 +1,8 @@
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
+#include "platform/linux/sim_spooler.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace win::sim::testing {
@@ -75,6 +78,78 @@ TEST_F(WinsimTest, ServicesAreListedAndSetAndAnswersQueued) {
   EXPECT_EQ(IDYES, system_->systemInfo().MessageBoxW(nullptr, u"Keep the port?", u"Corvane", MB_YESNO));
   EXPECT_EQ(IDNO, system_->systemInfo().MessageBoxW(nullptr, u"Do you want to remove the printer ZT410?",
                                                     u"Corvane", MB_YESNO | MB_ICONWARNING));
+}
+
+TEST_F(WinsimTest, SpoolerCommandsWorkOnTheSystemsSharedState) {
+  MachineDescription machine;
+  machine.services = {{.name = "Spooler", .state = 4}};
+  MakeSystem(machine);
+  EXPECT_EQ(0, Winsim("spooler add-driver ZT410 --files ZT410.DLL,ZT410.GPD,ZT410UI.DLL"));
+  EXPECT_EQ(0, Winsim("spooler add-printer 'Zantor ZT410' LPT1: ZT410 --share labels --location Dock"));
+  EXPECT_EQ(1, Winsim("spooler add-printer 'Zantor ZT410' LPT1: ZT410"));
+  EXPECT_NE(std::string::npos, printed_.find("error 1802")) << printed_;
+  EXPECT_EQ(0, Winsim("spooler list printers"));
+  EXPECT_EQ(
+      "Zantor ZT410\tport=LPT1:\tdriver=ZT410\tshare=labels\tlocation=Dock\tattributes=0x1248\tjobs=0\n",
+      printed_);
+  EXPECT_EQ(0, Winsim("spooler list drivers"));
+  EXPECT_EQ(
+      "ZT410\tenvironment=Windows "
+      "x64\tversion=3\tdriver=C:\\Windows\\System32\\spool\\drivers\\x64\\3\\ZT410."
+      "DLL\n",
+      printed_);
+  EXPECT_EQ(0, Winsim("spooler default 'Zantor ZT410'"));
+  EXPECT_EQ("Zantor ZT410\n", printed_);
+  EXPECT_EQ(0, Winsim("spooler add-job 'Zantor ZT410' label-1"));
+  EXPECT_EQ(0, Winsim("spooler add-job 'Zantor ZT410' label-2"));
+  EXPECT_EQ(1, Winsim("spooler add-job Missing"));
+
+  // This process sees what winsim did, and winsim what this process does.
+  ISpooler &spooler = system_->spooler();
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(spooler.OpenPrinterW(u"Zantor ZT410", &printer, nullptr));
+  DWORD needed = 0, returned = 0;
+  std::vector<BYTE> jobs(4096);
+  ASSERT_TRUE(spooler.EnumJobsW(printer, 0, 10, 1, jobs.data(), 4096, &needed, &returned));
+  ASSERT_EQ(2u, returned);
+  EXPECT_TRUE(spooler.SetJobW(printer, reinterpret_cast<JOB_INFO_1W *>(jobs.data())[0].JobId, 0, nullptr,
+                              JOB_CONTROL_DELETE));
+  spooler.ClosePrinter(printer);
+  EXPECT_EQ(0, Winsim("spooler list jobs"));
+  EXPECT_NE(std::string::npos, printed_.find("\tlabel-2\n")) << printed_;
+  EXPECT_EQ(std::string::npos, printed_.find("label-1")) << printed_;
+
+  // A port of the firm's monitor made here, read back by winsim.
+  std::string host = system_->HostPath(u"C:\\Windows\\Sysnative\\tvport.dll");
+  std::ofstream(host) << "MZ";
+  std::u16string monitor = kFirmMonitor, env = u"Windows x64", dll = u"tvport.dll";
+  MONITOR_INFO_2W info{monitor.data(), env.data(), dll.data()};
+  ASSERT_TRUE(spooler.AddMonitorW(nullptr, 2, reinterpret_cast<BYTE *>(&info)))
+      << system_->kernel().GetLastError();
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  HANDLE xcv = nullptr;
+  ASSERT_TRUE(spooler.OpenPrinterW(u",XcvMonitor Tavrine Scientific Port", &xcv, &admin));
+  std::vector<BYTE> block(kFirmConfigBytes, 0);
+  std::u16string port = u"TVS_1", address = u"192.168.7.20";
+  std::memcpy(block.data(), port.c_str(), port.size() * 2);
+  std::memcpy(block.data() + 1044, address.c_str(), address.size() * 2);
+  const DWORD numbers[] = {9100, 2, 1, 0, 1, 0};
+  std::memcpy(block.data() + 2088, numbers, sizeof numbers);
+  DWORD status = 1;
+  EXPECT_TRUE(spooler.XcvDataW(xcv, u"AddPort", block.data(), 522, nullptr, 0, &needed, &status));
+  EXPECT_TRUE(
+      spooler.XcvDataW(xcv, u"SetConfig", block.data(), kFirmConfigBytes, nullptr, 0, &needed, &status));
+  EXPECT_EQ(0u, status);
+  spooler.ClosePrinter(xcv);
+  EXPECT_EQ(0, Winsim("spooler port-config TVS_1"));
+  EXPECT_EQ(
+      "name=TVS_1\naddress=192.168.7.20\nport number=9100\nprotocol=2\nat 2096=1\nat 2100=0\ntls=1\nat "
+      "2108=0\n",
+      printed_);
+
+  EXPECT_EQ(0, Winsim("services set Spooler stopped"));
+  EXPECT_EQ(1, Winsim("spooler list printers"));
+  EXPECT_NE(std::string::npos, printed_.find("error 1722")) << printed_;
 }
 
 }  // namespace
