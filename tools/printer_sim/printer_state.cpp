@@ -176,6 +176,13 @@ std::vector<QByteArray> PrinterState::rawJobs() const {
   return _rawJobs;
 }
 
+InterpretedJob PrinterState::printedLabels() const {
+  QByteArray all;
+  for (const QByteArray &job : rawJobs())
+    all += job;
+  return interpretLabels(all);
+}
+
 bool PrinterState::rawEcho() const {
   QMutexLocker lock(&_mutex);
   return _rawEcho;

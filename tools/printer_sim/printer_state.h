@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printer_sim/label_interpreter.h"
 #include "printer_sim/persona.h"
 
 #include <QMutex>
@@ -59,6 +60,8 @@ class PrinterState {
   // the echo; print tests switch it off). On at start.
   bool rawEcho() const;
   void setRawEcho(bool on);
+  // The labels the raw print jobs so far would print, read in arrival order.
+  InterpretedJob printedLabels() const;
   void recordControl(const Json &control);
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
