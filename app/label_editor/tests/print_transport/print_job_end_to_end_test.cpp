@@ -246,6 +246,67 @@ TEST_F(PrintJobEndToEnd, TheSameJobOverUsb) {
   ::unsetenv("QVMESSAGE_USB_BACKEND");
 }
 
+// A printer on loopback whose print port is 9101, for the job's failure cases.
+class PrintJobStops : public PrintJobEndToEnd {
+ protected:
+  void SetUp() override {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(false);
+    options.persona.allProperty["networkPort"] = 9101;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    sim->state().setRawEcho(false);
+    globals::connectType = 1;
+    globals::currentIp = options.address.toString();
+    globals::allProperty = {{"networkPort", 9101}};
+  }
+  void TearDown() override { sim->stop(); }
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  PrintTransportService transport;
+};
+
+TEST_F(PrintJobStops, AtTheFirstFailedSend) {
+  ASSERT_TRUE(sim->setRawPortOpen(false));
+  PrintJobViewModel job(&editor, &transport);
+  RunningTask<bool> running(job.run());
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 30000,
+                                                  QEventLoop::AllEvents, [&] { clock.advance(1); }));
+  EXPECT_FALSE(running.take());
+  EXPECT_EQ(job.lastError(), "print batch aborted at label 2/4");
+  EXPECT_EQ(job.sentLabels(), 0);
+  EXPECT_EQ(native->pageIndex(), 0);
+}
+
+TEST_F(PrintJobStops, BeforeSendingAnythingWhenAnElementCannotBeRendered) {
+  nlohmann::ordered_json values = filled->returnCopyValues()["values"];
+  values["imageScale"] = 400.0;
+  filled->updateAllValues(values);
+  EXPECT_FALSE(runJob(transport, *sim));
+  testing_support::processEventsFor(5);
+  sim->sync();
+  EXPECT_TRUE(sim->state().rawJobs().empty());
+}
+
+TEST_F(PrintJobStops, ExportWritesTheWholeJobToAFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("job.prn"));
+  RunningTask<bool> exporting(editor.exportCommands(path));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return exporting.done(); }, 30000,
+                                                  QEventLoop::AllEvents, [&] { clock.advance(1); }));
+  ASSERT_TRUE(exporting.take());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  checkPages(printer_sim::interpretLabels(file.readAll()), QStringLiteral("/tmp/l2_labels_export"));
+  EXPECT_EQ(native->pageIndex(), 0);
+  // A file that cannot be written is reported; nothing is left behind.
+  RunningTask<bool> failing(editor.exportCommands(dir.filePath(QStringLiteral("missing/job.prn"))));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return failing.done(); }, 30000,
+                                                  QEventLoop::AllEvents, [&] { clock.advance(1); }));
+  EXPECT_FALSE(failing.take());
+}
+
 TEST(LabelInterpreterTest, ErrorsOfABrokenStream) {
   const QByteArray bytes =
       "W1,1\r\nN\r\nq16\r\nQ8,0\r\nFOO\r\nGG0,0,\"G1\"\r\nGM\"G2\"3\r\nabc\r\nGM\"G3\"9\r\nab\r\n";
