@@ -98,13 +98,20 @@ std::optional<QImage> ImageProcessingService::thresholdToBinaryImage(const QImag
   if (rgba.isNull())
     return std::nullopt;
   QImage out(rgba.size(), QImage::Format_RGBA8888);
+  if (out.isNull())
+    return std::nullopt;
   const ImageProcessingGreyTables &grey = imageProcessingGrey();
   const int w = rgba.width();
+  const uchar *inBits = rgba.constBits();
+  const qsizetype inStride = rgba.bytesPerLine();
+  uchar *outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
+  const quint32 black = qToLittleEndian<quint32>(0xFF000000u);
   for (int y = 0; y < rgba.height(); ++y) {
-    const uchar *in = rgba.constScanLine(y);
-    quint32 *row = reinterpret_cast<quint32 *>(out.scanLine(y));
+    const uchar *in = inBits + inStride * y;
+    quint32 *row = reinterpret_cast<quint32 *>(outBits + outStride * y);
     for (int x = 0; x < w; ++x, in += 4)
-      row[x] = grey.white(in) ? 0xFFFFFFFFu : qToLittleEndian<quint32>(0xFF000000u);
+      row[x] = grey.white(in) ? 0xFFFFFFFFu : black;
   }
   return out;
 }
@@ -125,10 +132,14 @@ std::optional<QImage> ImageProcessingService::ditherToBinaryImage(const QImage &
     }
   }
   QImage out(w, h, QImage::Format_RGBA8888);
+  if (out.isNull())
+    return std::nullopt;
+  uchar *outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
   for (int y = 0; y < h; ++y) {
     qint16 *row = values.data() + size_t(y) * w;
     qint16 *below = y + 1 < h ? row + w : nullptr;
-    quint32 *dst = reinterpret_cast<quint32 *>(out.scanLine(y));
+    quint32 *dst = reinterpret_cast<quint32 *>(outBits + outStride * y);
     for (int x = 0; x < w; ++x) {
       const int v = std::clamp<int>(row[x], 0, 255);
       const int output = v >= 128 ? 255 : 0;
