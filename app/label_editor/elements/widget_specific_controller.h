@@ -134,6 +134,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   QImage mirrorImage(const QImage &image) const;
   static QByteArray encodeWidgetImage(const QImage &image, CaptureImageFormat format, bool monochrome);
   QString printImageName(int part = 0) const;
+  // The graphic envelope of the bytes with its top-left at (xMm, yMm) of the label:
+  // the print offsets, the paper margin and the column are added, then dots at the
+  // resolution, truncated towards zero.
+  QByteArray graphicCommandAt(const QByteArray &graphic, double xMm, double yMm, int dpi, int part = 0) const;
   // Throws ElementPrintError for a print image the media cannot hold (and that would
   // take a great deal of memory): any side above 65535 pixels, or more pixels than four
   // times the paper width by the label length at the finest resolution, 600 dpi.

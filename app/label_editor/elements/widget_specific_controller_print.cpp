@@ -156,6 +156,19 @@ QByteArray WidgetSpecificController::encodeWidgetImage(const QImage &image, Capt
   return ImageProcessingService::encode(image, format, monochrome);
 }
 
+QByteArray WidgetSpecificController::graphicCommandAt(const QByteArray &graphic, double xMm, double yMm,
+                                                      int dpi, int part) const {
+  const LabelSettingsManager *settings = _editor ? _editor->settingsManager() : nullptr;
+  if (settings) {
+    xMm += settings->offsetLeft + settings->paperLeftMargin +
+           (settings->colsGaps + settings->labelWidth) * _printColumnIndex;
+    yMm += settings->offsetTop;
+  }
+  return ImageCommandEncoder::buildEnvelope(graphic, printImageName(part),
+                                            QString::number(static_cast<long long>(xMm * dpi / 25.4)),
+                                            QString::number(static_cast<long long>(yMm * dpi / 25.4)));
+}
+
 QString WidgetSpecificController::printImageName(int part) const {
   return ImageCommandEncoder::imageName(_printColumnIndex, _printElementIndex, part);
 }

@@ -1,5 +1,7 @@
 #include "label_editor/models/editor_print_settings.h"
 
+#include "printers/printer_entry.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -70,13 +72,8 @@ double EditorPrintSettings::speedFromSdkValue(const nlohmann::ordered_json &valu
   if (value.is_number()) {
     number = value.get<double>();
   } else {
-    QString text;
-    if (value.is_string())
-      text = QString::fromStdString(value.get<std::string>());
-    else if (!value.is_null())
-      text = QString::fromStdString(value.dump());
     bool ok = false;
-    const double parsed = text.trimmed().toDouble(&ok);
+    const double parsed = jsonText(value).trimmed().toDouble(&ok);
     if (ok)
       number = parsed;
   }

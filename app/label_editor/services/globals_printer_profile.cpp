@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
 
 #include <nlohmann/json.hpp>
@@ -14,13 +15,8 @@ namespace {
 std::optional<long long> profileIntegerOf(const nlohmann::ordered_json &value) {
   if (value.is_number_integer())
     return value.get<long long>();
-  QString text;
-  if (value.is_string())
-    text = QString::fromStdString(value.get<std::string>());
-  else if (!value.is_null())
-    text = QString::fromStdString(value.dump());
   bool ok = false;
-  const long long parsed = text.trimmed().toLongLong(&ok);
+  const long long parsed = jsonText(value).trimmed().toLongLong(&ok);
   return ok ? std::optional<long long>(parsed) : std::nullopt;
 }
 }  // namespace

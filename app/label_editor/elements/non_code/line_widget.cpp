@@ -207,14 +207,6 @@ QCoro::Task<QByteArray> LineWidgetController::generateCommand() {
   LabelEditorController *editor = labelEditorController();
   const int dpi = editor ? editor->tphDpi() : GlobalsPrinterProfile().dpi();
   const double g = dpi / 25.4;
-  const LabelSettingsManager *settings = editor ? editor->settingsManager() : nullptr;
-  const double labelWidth = settings ? settings->labelWidth : 0;
-  const double colsGaps = settings ? settings->colsGaps : 0;
-  const double offsetLeft = settings ? settings->offsetLeft : 0;
-  const double offsetTop = settings ? settings->offsetTop : 0;
-  const double paperLeftMargin = settings ? settings->paperLeftMargin : 0;
-  const double columnOffset = (colsGaps + labelWidth) * printColumnIndex();
-
   const double x0 = displayXPos();
   const double y0 = displayYPos();
   const double x1 = displayX1Pos();
@@ -254,11 +246,7 @@ QCoro::Task<QByteArray> LineWidgetController::generateCommand() {
   const QByteArray bytes = encodeWidgetImage(picture, format, true);
   if (bytes.isEmpty())
     throw ElementPrintError(name(), QStringLiteral("the line picture could not be encoded"));
-  const long long x =
-      static_cast<long long>((minX + offsetLeft + paperLeftMargin + columnOffset) * dpi / 25.4);
-  const long long y = static_cast<long long>((minY + offsetTop) * dpi / 25.4);
-  co_return ImageCommandEncoder::buildEnvelope(bytes, printImageName(), QString::number(x),
-                                               QString::number(y));
+  co_return graphicCommandAt(bytes, minX, minY, dpi);
 }
 
 void LinePainter::paint(QPainter &painter) const {

@@ -420,13 +420,6 @@ QCoro::Task<QByteArray> FillBoxesController::generateCommand() {
   if (bytes.isEmpty())
     co_return QByteArray();
 
-  const LabelSettingsManager *settings = editor ? editor->settingsManager() : nullptr;
-  const double columnOffset = settings ? (settings->colsGaps + settings->labelWidth) * printColumnIndex() : 0;
   const QPointF offset = rotationPositionOffset();
-  const double x = displayXPos() + offset.x() +
-                   (settings ? settings->offsetLeft + settings->paperLeftMargin : 0) + columnOffset;
-  const double y = displayYPos() + offset.y() + (settings ? settings->offsetTop : 0);
-  co_return ImageCommandEncoder::buildEnvelope(bytes, printImageName(),
-                                               QString::number(static_cast<long long>(x * dpi / 25.4)),
-                                               QString::number(static_cast<long long>(y * dpi / 25.4)));
+  co_return graphicCommandAt(bytes, displayXPos() + offset.x(), displayYPos() + offset.y(), dpi);
 }

@@ -5,6 +5,7 @@
 // what must stay white, computed here from the element positions.
 #include "support/editor_fixture.h"
 #include "support/print_support.h"
+#include "support/usb_print_printer.h"
 
 #include "label_editor/editor/print_job_view_model.h"
 #include "label_editor/elements/non_code/line_widget.h"
@@ -214,22 +215,9 @@ TEST_F(PrintJobEndToEnd, TwoColumnsOverEthernetToThePrintPort) {
 }
 
 TEST_F(PrintJobEndToEnd, TheSameJobOverUsb) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ::setenv("QVMESSAGE_USB_BACKEND", ("sim:" + dir.path()).toUtf8().constData(), 1);
-  try {
-    finish(transport_func::initDll());
-  } catch (const std::exception &e) {
-    ::unsetenv("QVMESSAGE_USB_BACKEND");
-    FAIL() << "libQVMessage.so must be built beside the tests: " << e.what();
-  }
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
-  options.usbFolder = dir.path();
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+  UsbPrintPrinter usb;
+  ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
+  printer_sim::PrinterSimulator &sim = *usb.sim;
   globals::connectType = 0;
   globals::currentUsbPort = 1;
 
@@ -242,8 +230,6 @@ TEST_F(PrintJobEndToEnd, TheSameJobOverUsb) {
       [&] { return printer_sim::interpretLabels(sim.state().rawRecording()).labels.size() == 2; }, 20000,
       QEventLoop::AllEvents, [&] { sim.sync(); }));
   checkPages(printer_sim::interpretLabels(sim.state().rawRecording()), QStringLiteral("/tmp/l2_labels_usb"));
-  sim.stop();
-  ::unsetenv("QVMESSAGE_USB_BACKEND");
 }
 
 // A printer on loopback whose print port is 9101, for the job's failure cases.

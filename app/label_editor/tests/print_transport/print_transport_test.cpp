@@ -2,6 +2,7 @@
 // the printer simulator's raw print port over loopback (retries, refusal, cancel,
 // stall) and to its USB device.
 #include "support/print_support.h"
+#include "support/usb_print_printer.h"
 
 #include "core/service_locator.h"
 #include "label_editor/services/globals_printer_profile.h"
@@ -234,23 +235,10 @@ TEST_F(PrintTransportTest, OtherConnectTypesAreNotSent) {
 }
 
 TEST(PrintTransportUsb, TheSimulatorsUsbDeviceRecordsTheJob) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
   LogCapture log;
-  ::setenv("QVMESSAGE_USB_BACKEND", ("sim:" + dir.path()).toUtf8().constData(), 1);
-  try {
-    finish(transport_func::initDll());
-  } catch (const std::exception &e) {
-    ::unsetenv("QVMESSAGE_USB_BACKEND");
-    FAIL() << "libQVMessage.so must be built beside the tests: " << e.what();
-  }
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
-  options.usbFolder = dir.path();
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  ASSERT_TRUE(sim.start(&error)) << error.toStdString();
+  UsbPrintPrinter usb;
+  ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
+  printer_sim::PrinterSimulator &sim = *usb.sim;
   UsbIsolateWorker worker;
   PrintTransportService transport;
   transport.setUsbSend(
@@ -264,8 +252,6 @@ TEST(PrintTransportUsb, TheSimulatorsUsbDeviceRecordsTheJob) {
   EXPECT_TRUE(sending.take());
   ASSERT_TRUE(processEventsUntil([&] { return sim.state().rawRecording().contains(bytes); }, 20000,
                                  QEventLoop::AllEvents, [&] { sim.sync(); }));
-  sim.stop();
-  ::unsetenv("QVMESSAGE_USB_BACKEND");
 }
 
 }  // namespace
