@@ -43,6 +43,7 @@ struct Faults {
   std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
+  qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
 
   bool operator==(const Faults &) const = default;
 };

@@ -144,8 +144,12 @@ int main(int argc, char **argv) {
   const QCommandLineOption logDir(QStringLiteral("log-dir"),
                                   QStringLiteral("Write the log file logs.txt into this folder."),
                                   QStringLiteral("DIR"));
+  const QCommandLineOption writeLabels(
+      QStringLiteral("write-labels"),
+      QStringLiteral("Write every label the raw print jobs print as label-<n>.png into this folder."),
+      QStringLiteral("DIR"));
   parser.addOptions({address, persona, usbDir, statusInterval, discoveryFields, splitAt, deaf, closedStatus,
-                     rawRecord, logDir});
+                     rawRecord, logDir, writeLabels});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -226,6 +230,23 @@ int main(int argc, char **argv) {
         recorded = all.size();
       });
       recorder.start(500);
+    }
+    // The printed labels are written anew whenever a raw job grows.
+    core::Timer labelWriter;
+    qsizetype interpreted = 0;
+    if (parser.isSet(writeLabels)) {
+      const QString folder = parser.value(writeLabels);
+      QObject::connect(&labelWriter, &core::Timer::timeout, &app, [&simulator, &interpreted, folder, &err] {
+        qsizetype size = 0;
+        for (const QByteArray &job : simulator.state().rawJobs())
+          size += job.size();
+        if (size == interpreted)
+          return;
+        interpreted = size;
+        if (!printer_sim::writeLabelPages(simulator.state().printedLabels().labels, folder))
+          err << "printer-sim: cannot write the labels into " << folder << Qt::endl;
+      });
+      labelWriter.start(500);
     }
     quitOnSignals(app);
     const int code = app.exec();

@@ -153,6 +153,16 @@ void PrinterSimulator::setDiscoveryFields(int fields) {
   }
 }
 
+bool PrinterSimulator::setRawPortOpen(bool open, QString *error) {
+  if (!_host) {
+    if (error) {
+      *error = QStringLiteral("the simulator is not running");
+    }
+    return false;
+  }
+  return onThread([&] { return _host->setRawPortOpen(open, error); });
+}
+
 bool PrinterSimulator::plugUsb(const QString &folder, QString *error) {
   if (!_host) {
     if (error) {

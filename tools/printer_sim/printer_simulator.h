@@ -60,6 +60,10 @@ class PrinterSimulator {
   int pongCount();
   void setDiscoveryFields(int fields);
 
+  // The raw print ports (9100 and the persona's "networkPort") refuse connections
+  // while closed; opening listens again on the same ports.
+  bool setRawPortOpen(bool open, QString *error = nullptr);
+
   bool plugUsb(const QString &folder, QString *error = nullptr);
   void unplugUsb();
   QString usbSocketPath();

@@ -156,6 +156,41 @@ QByteArray PrinterState::rawRecording() const {
 void PrinterState::clearRawRecording() {
   QMutexLocker lock(&_mutex);
   _raw.clear();
+  _rawJobs.clear();
+}
+
+int PrinterState::beginRawJob() {
+  QMutexLocker lock(&_mutex);
+  _rawJobs.emplace_back();
+  return int(_rawJobs.size()) - 1;
+}
+
+void PrinterState::appendRawJob(int job, const QByteArray &bytes) {
+  QMutexLocker lock(&_mutex);
+  if (job >= 0 && job < int(_rawJobs.size()))
+    _rawJobs[size_t(job)] += bytes;
+}
+
+std::vector<QByteArray> PrinterState::rawJobs() const {
+  QMutexLocker lock(&_mutex);
+  return _rawJobs;
+}
+
+InterpretedJob PrinterState::printedLabels() const {
+  QByteArray all;
+  for (const QByteArray &job : rawJobs())
+    all += job;
+  return interpretLabels(all);
+}
+
+bool PrinterState::rawEcho() const {
+  QMutexLocker lock(&_mutex);
+  return _rawEcho;
+}
+
+void PrinterState::setRawEcho(bool on) {
+  QMutexLocker lock(&_mutex);
+  _rawEcho = on;
 }
 
 void PrinterState::recordControl(const Json &control) {

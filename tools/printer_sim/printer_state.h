@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printer_sim/label_interpreter.h"
 #include "printer_sim/persona.h"
 
 #include <QMutex>
@@ -50,6 +51,17 @@ class PrinterState {
   void recordRaw(const QByteArray &bytes);
   QByteArray rawRecording() const;
   void clearRawRecording();
+  // Print jobs on the raw print ports: each connection's bytes, in the order the
+  // connections were accepted (also cleared by clearRawRecording).
+  int beginRawJob();
+  void appendRawJob(int job, const QByteArray &bytes);
+  std::vector<QByteArray> rawJobs() const;
+  // Whether the raw print ports send back what they receive (the command page reads
+  // the echo; print tests switch it off). On at start.
+  bool rawEcho() const;
+  void setRawEcho(bool on);
+  // The labels the raw print jobs so far would print, read in arrival order.
+  InterpretedJob printedLabels() const;
   void recordControl(const Json &control);
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
@@ -76,6 +88,8 @@ class PrinterState {
   int _mediaLeft;
   int _ribbonLeft;
   QByteArray _raw;
+  std::vector<QByteArray> _rawJobs;
+  bool _rawEcho = true;
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;

@@ -1,26 +1,53 @@
 #include "printer_sim/raw_port_server.h"
 
+#include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
 
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <memory>
+
 namespace printer_sim {
 
 RawPortServer::RawPortServer(PrinterState &state, QObject *parent) : QObject(parent), _state(state) {
-  connect(&_server, &QTcpServer::newConnection, this, [this] {
-    while (QTcpSocket *socket = _server.nextPendingConnection()) {
-      socket->setParent(this);
-      connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-        const QByteArray bytes = socket->readAll();
-        _state.recordRaw(bytes);
+  connect(&_server, &QTcpServer::newConnection, this, &RawPortServer::accept);
+}
+
+void RawPortServer::accept() {
+  while (QTcpSocket *socket = _server.nextPendingConnection()) {
+    socket->setParent(this);
+    const int job = _state.beginRawJob();
+    const qint64 stallAfter = _faults ? _faults->get().rawStallAfterBytes : -1;
+    auto received = std::make_shared<qint64>(0);
+    const auto readSome = [this, socket, job, stallAfter, received] {
+      qint64 allowed = socket->bytesAvailable();
+      if (stallAfter >= 0)
+        allowed = std::min(allowed, stallAfter - *received);
+      if (allowed <= 0) {
+        // A printer that stopped taking data: the sender's buffers fill up.
+        socket->setReadBufferSize(1);
+        return;
+      }
+      const QByteArray bytes = socket->read(allowed);
+      *received += bytes.size();
+      _state.recordRaw(bytes);
+      _state.appendRawJob(job, bytes);
+      if (_state.rawEcho())
         socket->write(bytes);
-      });
-      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  });
+      if (stallAfter >= 0 && *received >= stallAfter)
+        socket->setReadBufferSize(1);
+    };
+    connect(socket, &QTcpSocket::readyRead, socket, readSome);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->bytesAvailable() > 0)
+      readSome();
+  }
 }
 
 bool RawPortServer::listen(const QHostAddress &address, quint16 port, QString *error) {
+  _address = address;
+  _port = port;
   if (!_server.listen(address, port)) {
     if (error) {
       *error =
@@ -29,6 +56,16 @@ bool RawPortServer::listen(const QHostAddress &address, quint16 port, QString *e
     return false;
   }
   return true;
+}
+
+bool RawPortServer::setOpen(bool open, QString *error) {
+  if (open == _server.isListening())
+    return true;
+  if (!open) {
+    _server.close();
+    return true;
+  }
+  return listen(_address, _port, error);
 }
 
 void RawPortServer::close() {

@@ -6,22 +6,36 @@
 
 namespace printer_sim {
 
+class FaultSettings;
 class PrinterState;
 
-// Port 9100: printer-language bytes. Everything received is recorded (tests of
-// label printing read the recording) and echoed back.
+// A raw print port (9100, and the persona's "networkPort" when that differs):
+// printer-language bytes. Everything received is recorded, as one stream and per
+// connection (a print job each), and echoed back while the echo is on.
 class RawPortServer : public QObject {
   Q_OBJECT
 
  public:
   RawPortServer(PrinterState &state, QObject *parent = nullptr);
+  // With faults, a connection stops reading after rawStallAfterBytes bytes.
+  void setFaults(FaultSettings *faults) { _faults = faults; }
 
   bool listen(const QHostAddress &address, quint16 port, QString *error);
   void close();
+  // Stops accepting (connections are refused) or accepts again on the same address.
+  bool setOpen(bool open, QString *error = nullptr);
+  bool isListening() const { return _server.isListening(); }
+  // listen() has been called with a port.
+  bool isConfigured() const { return _port != 0; }
 
  private:
+  void accept();
+
   PrinterState &_state;
+  FaultSettings *_faults = nullptr;
   QTcpServer _server;
+  QHostAddress _address;
+  quint16 _port = 0;
 };
 
 }  // namespace printer_sim

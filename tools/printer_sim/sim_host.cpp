@@ -25,9 +25,12 @@ SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher ciphe
       _status(state, faults, cipher, this),
       _discovery(state, this),
       _raw(state, this),
+      _printPort(state, this),
       _usb(DataSession::Context{&state, &faults, &_usbIds,
                                 state.persona().aesChannel ? cipher : ChannelCipher(), true},
            this) {
+  _raw.setFaults(&faults);
+  _printPort.setFaults(&faults);
   connect(&_dataServer, &QTcpServer::newConnection, this, &SimHost::acceptData);
   connect(&_usb, &UsbDevice::sessionOpened, this, [this](DataSession *session) { watch(session, false); });
 }
@@ -51,6 +54,15 @@ bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *er
     stop();
     return false;
   }
+  const Json &settings = _state.persona().allProperty;
+  const auto networkPort = settings.find("networkPort");
+  if (networkPort != settings.end() && networkPort->is_number_integer()) {
+    const int port = networkPort->get<int>();
+    if (port > 0 && port <= 65535 && port != ports.raw && !_printPort.listen(address, quint16(port), error)) {
+      stop();
+      return false;
+    }
+  }
   sdk_func::info(QStringLiteral("[printer-sim] ") + _state.persona().name + QStringLiteral(" listening on ") +
                  address.toString() +
                  (_cipher.isValid() && _state.persona().aesChannel ? QStringLiteral(" (encrypted channel)")
@@ -65,12 +77,19 @@ void SimHost::stop() {
   }
   _status.close();
   _raw.close();
+  _printPort.close();
   _discovery.close();
   _usb.unplug();
 }
 
 void SimHost::applyFaults() {
   _status.applyFaults();
+}
+
+bool SimHost::setRawPortOpen(bool open, QString *error) {
+  if (!_raw.setOpen(open, error))
+    return false;
+  return !_printPort.isConfigured() || _printPort.setOpen(open, error);
 }
 
 bool SimHost::plugUsb(const QString &folder, QString *error) {

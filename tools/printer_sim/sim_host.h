@@ -40,6 +40,8 @@ class SimHost : public QObject {
   bool plugUsb(const QString &folder, QString *error);
   void unplugUsb();
   UsbDevice &usb() { return _usb; }
+  // The raw print ports: refused while closed.
+  bool setRawPortOpen(bool open, QString *error);
   int dataSessionCount() const;
 
  private:
@@ -56,6 +58,8 @@ class SimHost : public QObject {
   StatusServer _status;
   DiscoveryResponder _discovery;
   RawPortServer _raw;
+  // The persona's own print port when it is not 9100.
+  RawPortServer _printPort;
   UsbDevice _usb;
   // The network session whose host holds the printer now.
   QPointer<DataSession> _owner;

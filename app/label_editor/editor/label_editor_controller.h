@@ -5,6 +5,11 @@
 #include "label_editor/editor/undo_redo_controller.h"
 #include "label_editor/editor/widget_manager.h"
 
+#include "label_editor/models/print_job_context.h"
+#include "label_editor/models/printer_profile.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -59,6 +64,29 @@ class LabelEditorController : public QObject {
   bool cursorChange() const { return _cursorChange; }
   void setCursorChange(bool on);
 
+  // Printing. The printer profile answers from the program's printer state unless a
+  // test installs another (not owned).
+  const PrinterProfile &printerProfile() const;
+  void setPrinterProfile(const PrinterProfile *profile) { _printerProfile = profile; }
+  // Takes the profile's resolution index into the document's "tphDpi" and returns
+  // 203, 300 or 600 for it.
+  int tphDpi();
+  int tphDpiIndex() const { return _tphDpiIndex; }
+  // The editor's print direction (0 normal, 1 reverse) and the media type of the print
+  // settings (0 gaps, 1 continuous; none: from the label settings' continuous flag).
+  int printDirection = 0;
+  std::optional<int> printMediaType;
+  PrintJobContext buildPrintJobContext() const;
+  // Labels in a job: the amount for one column, amount x max(1, copies) for several.
+  int printLabelCount() const;
+  // The bytes of one label (from 1) of the job.
+  QCoro::Task<QByteArray> generateGlobalCommand(int labelNumber);
+  // Writes the commands of all labels to a file (written whole or not at all); false
+  // when a label cannot be built or the file cannot be written.
+  QCoro::Task<bool> exportCommands(QString path);
+  // After a print job: every element's page index back to 0.
+  void onPrintDone(std::optional<int> printedRecords = std::nullopt);
+
   const QString &fileSaveState() const { return _fileSaveState; }
   void setFileSaveState(const QString &text);
   bool isDocumentDirty() const { return _documentDirty; }
@@ -78,6 +106,8 @@ class LabelEditorController : public QObject {
   LabelSettingsManager _settingsManager;
   UndoRedoController _undoRedoController;
   DataLinker _dataLinker;
+  const PrinterProfile *_printerProfile = nullptr;
+  int _tphDpiIndex = 1;
   double _zoom = 1.0;
   int _canvasRotation = 0;
   bool _cursorChange = false;

@@ -2,7 +2,9 @@
 
 #include "core/text_model.h"
 #include "label_editor/elements/label_widget_type.h"
+#include "label_editor/models/element_command_source.h"
 #include "label_editor/services/data_pipeline_service.h"
+#include "label_editor/services/image_processing_service.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,6 +23,8 @@
 
 class LabelEditorController;
 class LinkInformation;
+class QImage;
+class QPainter;
 
 enum class TextAlign { left = 0, right, center, justify, start, end };
 
@@ -31,7 +35,7 @@ enum class TextAlign { left = 0, right, center, justify, start, end };
 //
 // The constructor runs this class's own initTextControllers and centring; a kind whose
 // versions differ applies them in its own constructor.
-class WidgetSpecificController : public QObject {
+class WidgetSpecificController : public QObject, public ElementCommandSource {
   Q_OBJECT
 
  public:
@@ -72,6 +76,10 @@ class WidgetSpecificController : public QObject {
   void setXPos(double x) { _xPos = x; }
   void setYPos(double y) { _yPos = y; }
   void setRotationValue(double degrees) { _rotation = degrees; }
+  // Plain field writes for the kinds' own geometry rules: no test, no notification.
+  void setWidthValue(double width) { _width = width; }
+  void setHeightValue(double height) { _height = height; }
+  void setBorderValue(double border) { _border = border; }
 
   // Flags.
   bool isGrouped() const { return _isGrouped; }
@@ -79,7 +87,7 @@ class WidgetSpecificController : public QObject {
   const QStringList &groupWith() const { return _groupWith; }
   void setGroupWith(const QStringList &uuids) { _groupWith = uuids; }
   bool isLocked() const { return _isLocked; }
-  bool isVisible() const { return _isVisible; }
+  bool isVisible() const override { return _isVisible; }
   bool textBackReverse() const { return _textBackReverse; }
   bool enableCharTemplate() const { return _enableCharTemplate; }
   bool isMirrorHorizontal() const { return _isMirrorHorizontal; }
@@ -95,11 +103,47 @@ class WidgetSpecificController : public QObject {
   void setLeastOffset(const std::vector<double> &offset) { _leastOffset = offset; }
 
   // Printing.
-  int pageIndex() const { return _pageIndex; }
-  int printColumnIndex() const { return _printColumnIndex; }
-  void setPrintColumnIndex(int column) { _printColumnIndex = column; }
-  int printElementIndex() const { return _printElementIndex; }
-  void setPrintElementIndex(int index) { _printElementIndex = index; }
+  int pageIndex() const override { return _pageIndex; }
+  int printColumnIndex() const override { return _printColumnIndex; }
+  void setPrintColumnIndex(int column) override { _printColumnIndex = column; }
+  int printElementIndex() const override { return _printElementIndex; }
+  void setPrintElementIndex(int index) override { _printElementIndex = index; }
+  // The element's printer commands; nothing for a kind that prints nothing.
+  QCoro::Task<QByteArray> generateCommand() override;
+
+  // The kind's drawing of its content in its own frame, canvas units, origin at the
+  // unrotated top-left: one painter for the canvas item and the print capture.
+  virtual void paintContent(QPainter &painter) const;
+  // Set by the canvas while the element has a view item in a scene; an element
+  // without one captures nothing.
+  bool hasMountedView() const { return _viewMounted; }
+  void setViewMounted(bool mounted) { _viewMounted = mounted; }
+
+  // Print position and image (millimetres on the medium, images at one pixel per dot).
+  // The top-left of the rotated box relative to the anchor.
+  QPointF rotationPositionOffset() const;
+  // Where printer-native commands place the element, in the column being printed.
+  QPointF nativeCommandAnchorMm() const;
+  // The content at the pixel ratio, ceil(w r) x ceil(h r), unrotated, transparent
+  // where nothing is drawn; a null image without a mounted view.
+  QImage renderContentImage(double pixelRatio) const;
+  // The content turned into the rotated frame on white, mirrored about its centre,
+  // encoded monochrome; empty bytes (and a log line) on any failure.
+  QByteArray captureAllWidgetToImage(CaptureImageFormat format, double pixelRatio) const;
+  QImage rotateImage(const QImage &image) const;
+  QImage mirrorImage(const QImage &image) const;
+  static QByteArray encodeWidgetImage(const QImage &image, CaptureImageFormat format, bool monochrome);
+  QString printImageName(int part = 0) const;
+  // The graphic envelope of the bytes with its top-left at (xMm, yMm) of the label:
+  // the print offsets, the paper margin and the column are added, then dots at the
+  // resolution, truncated towards zero.
+  QByteArray graphicCommandAt(const QByteArray &graphic, double xMm, double yMm, int dpi, int part = 0) const;
+  // Throws ElementPrintError for a print image the media cannot hold (and that would
+  // take a great deal of memory): any side above 65535 pixels, or more pixels than four
+  // times the paper width by the label length at the finest resolution, 600 dpi.
+  void checkPrintImageSize(double width, double height) const;
+  // The printer's dots per canvas unit at a resolution.
+  static double dotsPerCanvasUnit(int dpi);
   // Set by the phone print adapter: the print image at a pixel ratio, used instead of a
   // capture of the element's view.
   std::function<QByteArray(double)> printImageOverride;
@@ -138,7 +182,7 @@ class WidgetSpecificController : public QObject {
   void updateEnableCharTemplate(bool on, bool undo = true);
   // Views re-read the element's data; text and code kinds re-measure or re-encode.
   virtual void updateData(bool undo = true);
-  virtual void updatePageIndex(int page);
+  void updatePageIndex(int page) override;
   // These do nothing at all when the value is unchanged.
   void setIsMirrorHorizontal(bool on);
   void setIsMirrorVertical(bool on);
@@ -285,6 +329,7 @@ class WidgetSpecificController : public QObject {
   bool _isMirrorHorizontal = false;
   bool _isMirrorVertical = false;
   bool _expandFromCenter = false;
+  bool _viewMounted = false;
   DataPipelineConfig _pipeline;
   int _selectedAngle = 0;
   QStringList _groupWith;

@@ -69,7 +69,7 @@ TEST_P(SettingsPageSimTest, AModeChosenOnThePageIsSentAndReadBack) {
   EXPECT_EQ(controller->btns_PrintMode, (QList<bool>{true, false, false}));
   EXPECT_EQ(subtitle(), QStringLiteral("0 out of 30 settings modified"));
 
-  pages_test::click(pages_test::optionButton(general, QStringLiteral("Thermal Transfer")));
+  pages_test::click(pages_test::optionButton(general, QStringLiteral("Thermal transfer")));
   settle();
   EXPECT_EQ(subtitle(), QStringLiteral("1 out of 30 settings modified"));
   pages_test::saveScreen(window.get(), QStringLiteral("settings_general_page"));

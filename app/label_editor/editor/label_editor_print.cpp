@@ -1,0 +1,97 @@
+// The editor's side of printing: the printer profile, the per-label context, one
+// label's bytes, the export of a whole job and the reset after a job.
+#include "label_editor/editor/label_editor_controller.h"
+
+#include "core/sdk_log.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/editor_print_settings.h"
+#include "label_editor/services/globals_printer_profile.h"
+#include "label_editor/services/print_command_service.h"
+
+#include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+const PrinterProfile &LabelEditorController::printerProfile() const {
+  static const GlobalsPrinterProfile globalsProfile;
+  return _printerProfile ? *_printerProfile : globalsProfile;
+}
+
+int LabelEditorController::tphDpi() {
+  _tphDpiIndex = std::clamp(printerProfile().dpiIndex(), 0, 2);
+  return PrinterProfile::dpiForIndex(_tphDpiIndex);
+}
+
+PrintJobContext LabelEditorController::buildPrintJobContext() const {
+  const LabelSettingsManager &settings = _settingsManager;
+  PrintJobContext context;
+  context.columns = settings.numCols;
+  context.amount = settings.printAmount;
+  context.copies = settings.printCopies;
+  context.mediaType = printMediaType.value_or(settings.isContinuousPaper ? 1 : 0);
+  context.printDirection = printDirection;
+  context.paperWidth = settings.paperWidth;
+  context.labelHeight = settings.labelHeight;
+  context.rowGap = settings.rowsGaps;
+  context.speed = EditorPrintSettings::normalizeSpeed(settings.printSpeed);
+  context.darkness = EditorPrintSettings::normalizeDarkness(settings.printDensity);
+  context.printMode = settings.printMode;
+  context.legacyPrinter = GlobalsPrinterProfile::legacyPrinter();
+  return context;
+}
+
+int LabelEditorController::printLabelCount() const {
+  const LabelSettingsManager &settings = _settingsManager;
+  if (settings.numCols > 1)
+    return settings.printAmount * std::max(1, settings.printCopies);
+  return settings.printAmount;
+}
+
+QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNumber) {
+  const PrintJobContext context = buildPrintJobContext();
+  const int dpi = tphDpi();
+  // The copy keeps every element alive while its command is awaited.
+  const QList<std::shared_ptr<WidgetSpecificController>> elements = _widgetManager.labelItemsDisplay;
+  std::vector<ElementCommandSource *> sources;
+  sources.reserve(size_t(elements.size()));
+  for (const auto &element : elements)
+    sources.push_back(element.get());
+  co_return co_await PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, nullptr);
+}
+
+QCoro::Task<bool> LabelEditorController::exportCommands(QString path) {
+  const QPointer<LabelEditorController> self = this;
+  const int total = printLabelCount();
+  QByteArray all;
+  bool built = true;
+  for (int n = 1; n <= total; ++n) {
+    try {
+      all += co_await generateGlobalCommand(n);
+    } catch (const std::exception &error) {
+      sdk_func::error(QStringLiteral("export commands failed at label ") + QString::number(n) +
+                      QStringLiteral(": ") + QString::fromUtf8(error.what()));
+      built = false;
+    }
+    if (!self)
+      co_return false;
+    if (!built)
+      break;
+  }
+  onPrintDone();
+  if (!built)
+    co_return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(all) != all.size() || !file.commit()) {
+    sdk_func::error(QStringLiteral("export commands failed: ") + file.errorString());
+    co_return false;
+  }
+  co_return true;
+}
+
+void LabelEditorController::onPrintDone(std::optional<int>) {
+  for (const auto &element : _widgetManager.labelItemsDisplay)
+    element->updatePageIndex(0);
+}

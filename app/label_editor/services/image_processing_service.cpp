@@ -1,0 +1,305 @@
+#include "label_editor/services/image_processing_service.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QtEndian>
+#include <QtMath>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The pixels as straight RGBA bytes, or a null image when there are none.
+QImage imageProcessingRgba(const QImage &image) {
+  if (image.isNull())
+    return {};
+  if (image.format() == QImage::Format_RGBA8888)
+    return image;
+  return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+// 299 R + 587 G + 114 B per channel value: a pixel is white when the sum reaches
+// 128000, which is grey > 127 without a division per pixel.
+struct ImageProcessingGreyTables {
+  std::array<int, 256> r{}, g{}, b{};
+  ImageProcessingGreyTables() {
+    for (int i = 0; i < 256; ++i) {
+      r[i] = 299 * i;
+      g[i] = 587 * i;
+      b[i] = 114 * i;
+    }
+  }
+  bool white(const uchar *p) const { return r[p[0]] + g[p[1]] + b[p[2]] >= 128000; }
+};
+const ImageProcessingGreyTables &imageProcessingGrey() {
+  static const ImageProcessingGreyTables tables;
+  return tables;
+}
+
+void imageProcessingPutUint32Be(QByteArray &out, quint32 value) {
+  out.append(char(value >> 24));
+  out.append(char(value >> 16));
+  out.append(char(value >> 8));
+  out.append(char(value));
+}
+
+void imageProcessingPngChunk(QByteArray &out, const char *type, const QByteArray &data) {
+  imageProcessingPutUint32Be(out, quint32(data.size()));
+  const int start = int(out.size());
+  out.append(type, 4);
+  out.append(data);
+  const uLong crc =
+      crc32(0L, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(4 + data.size()));
+  imageProcessingPutUint32Be(out, quint32(crc));
+}
+
+}  // namespace
+
+QImage ImageProcessingService::rotateDegrees(const QImage &image, double degrees) {
+  if (degrees == 0)
+    return image;
+  const double theta = degrees * M_PI / 180;
+  const double w = image.width();
+  const double h = image.height();
+  const double c = std::cos(theta);
+  const double s = std::sin(theta);
+  const std::array<double, 4> xs{0, w * c, -h * s, w * c - h * s};
+  const std::array<double, 4> ys{0, w * s, h * c, w * s + h * c};
+  const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+  const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+  const int outW = int(std::ceil(*maxX - *minX));
+  const int outH = int(std::ceil(*maxY - *minY));
+  QImage out(std::max(outW, 0), std::max(outH, 0), QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull())
+    return out;
+  out.fill(Qt::white);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(-*minX, -*minY);
+  painter.rotate(degrees);
+  painter.drawImage(QPointF(0, 0), image);
+  painter.end();
+  return out;
+}
+
+QImage ImageProcessingService::mirror(const QImage &image, bool horizontal, bool vertical) {
+  if (!horizontal && !vertical)
+    return image;
+  return image.mirrored(horizontal, vertical);
+}
+
+std::optional<QImage> ImageProcessingService::thresholdToBinaryImage(const QImage &image) {
+  QImage rgba = imageProcessingRgba(image);
+  if (rgba.isNull())
+    return std::nullopt;
+  QImage out(rgba.size(), QImage::Format_RGBA8888);
+  if (out.isNull())
+    return std::nullopt;
+  const ImageProcessingGreyTables &grey = imageProcessingGrey();
+  const int w = rgba.width();
+  const uchar *inBits = rgba.constBits();
+  const qsizetype inStride = rgba.bytesPerLine();
+  uchar *outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
+  const quint32 black = qToLittleEndian<quint32>(0xFF000000u);
+  for (int y = 0; y < rgba.height(); ++y) {
+    const uchar *in = inBits + inStride * y;
+    quint32 *row = reinterpret_cast<quint32 *>(outBits + outStride * y);
+    for (int x = 0; x < w; ++x, in += 4)
+      row[x] = grey.white(in) ? 0xFFFFFFFFu : black;
+  }
+  return out;
+}
+
+std::optional<QImage> ImageProcessingService::ditherToBinaryImage(const QImage &image) {
+  const QImage rgba = imageProcessingRgba(image);
+  if (rgba.isNull())
+    return std::nullopt;
+  const int w = rgba.width();
+  const int h = rgba.height();
+  std::vector<qint16> values(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const uchar *in = rgba.constScanLine(y);
+    qint16 *row = values.data() + size_t(y) * w;
+    for (int x = 0; x < w; ++x, in += 4) {
+      const int g = grey(in[0], in[1], in[2]);
+      row[x] = qint16(g <= 32 ? 0 : g >= 224 ? 255 : g);
+    }
+  }
+  QImage out(w, h, QImage::Format_RGBA8888);
+  if (out.isNull())
+    return std::nullopt;
+  uchar *outBits = out.bits();
+  const qsizetype outStride = out.bytesPerLine();
+  for (int y = 0; y < h; ++y) {
+    qint16 *row = values.data() + size_t(y) * w;
+    qint16 *below = y + 1 < h ? row + w : nullptr;
+    quint32 *dst = reinterpret_cast<quint32 *>(outBits + outStride * y);
+    for (int x = 0; x < w; ++x) {
+      const int v = std::clamp<int>(row[x], 0, 255);
+      const int output = v >= 128 ? 255 : 0;
+      dst[x] = output ? 0xFFFFFFFFu : qToLittleEndian<quint32>(0xFF000000u);
+      const int error = v - output;
+      if (error == 0)
+        continue;
+      if (x + 1 < w)
+        row[x + 1] = qint16(row[x + 1] + error * 7 / 16);
+      if (below) {
+        if (x > 0)
+          below[x - 1] = qint16(below[x - 1] + error * 3 / 16);
+        below[x] = qint16(below[x] + error * 5 / 16);
+        if (x + 1 < w)
+          below[x + 1] = qint16(below[x + 1] + error * 1 / 16);
+      }
+    }
+  }
+  return out;
+}
+
+QByteArray ImageProcessingService::encode(const QImage &image, CaptureImageFormat format, bool monochrome) {
+  if (format == CaptureImageFormat::pcx)
+    return encodePcx(image, monochrome);
+  if (monochrome)
+    return encodeMonochromePng(image);
+  if (image.isNull())
+    return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG"))
+    return {};
+  return bytes;
+}
+
+QByteArray ImageProcessingService::encodeMonochromePng(const QImage &image) {
+  const QImage rgba = imageProcessingRgba(image);
+  if (rgba.isNull())
+    return {};
+  const int w = rgba.width();
+  const int h = rgba.height();
+  const int rowBytes = (w + 7) / 8;
+  const size_t stride = size_t(rowBytes) + 1;  // filter byte 0, then the packed row
+  std::vector<uchar> raw(stride * size_t(h), 0);
+  const ImageProcessingGreyTables &grey = imageProcessingGrey();
+  for (int y = 0; y < h; ++y) {
+    const uchar *in = rgba.constScanLine(y);
+    uchar *row = raw.data() + stride * size_t(y) + 1;
+    int x = 0;
+    for (int byte = 0; byte < rowBytes; ++byte) {
+      uchar packed = 0;
+      const int end = std::min(w, x + 8);
+      for (int bit = 7; x < end; ++x, --bit, in += 4) {
+        if (grey.white(in))
+          packed |= uchar(1u << bit);
+      }
+      row[byte] = packed;
+    }
+  }
+  uLongf compressedSize = compressBound(uLong(raw.size()));
+  QByteArray compressed(qsizetype(compressedSize), Qt::Uninitialized);
+  if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize, raw.data(), uLong(raw.size()),
+                9) != Z_OK)
+    return {};
+  compressed.truncate(qsizetype(compressedSize));
+
+  QByteArray header;
+  imageProcessingPutUint32Be(header, quint32(w));
+  imageProcessingPutUint32Be(header, quint32(h));
+  header.append(char(1));  // bit depth
+  header.append(char(0));  // grey scale
+  header.append(char(0));  // deflate
+  header.append(char(0));  // filter method
+  header.append(char(0));  // no interlace
+
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  png.reserve(compressed.size() + 64);
+  imageProcessingPngChunk(png, "IHDR", header);
+  imageProcessingPngChunk(png, "IDAT", compressed);
+  imageProcessingPngChunk(png, "IEND", {});
+  return png;
+}
+
+void ImageProcessingService::_writeUint16Le(QByteArray &bytes, int offset, int value) {
+  bytes[offset] = char(value & 0xFF);
+  bytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void ImageProcessingService::_rleEncodePcxLine(const unsigned char *line, int length, QByteArray &out) {
+  int i = 0;
+  while (i < length) {
+    const unsigned char value = line[i];
+    int run = 1;
+    while (run < 63 && i + run < length && line[i + run] == value)
+      ++run;
+    if (run > 1 || value >= 192) {
+      out.append(char(0xC0 | run));
+      out.append(char(value));
+    } else {
+      out.append(char(value));
+    }
+    i += run;
+  }
+}
+
+QByteArray ImageProcessingService::encodePcx(const QImage &image, bool monochrome) {
+  const QImage rgba = imageProcessingRgba(image);
+  if (rgba.isNull())
+    return {};
+  const int w = rgba.width();
+  const int h = rgba.height();
+  // The header's size fields hold 16 bits.
+  if (w > 65535 || h > 65535)
+    return {};
+  int bytesPerLine = monochrome ? (w + 7) / 8 : w;
+  bytesPerLine += bytesPerLine % 2;
+
+  QByteArray out(128, '\0');
+  out[0] = char(10);
+  out[1] = char(5);
+  out[2] = char(1);
+  out[3] = char(monochrome ? 1 : 8);
+  _writeUint16Le(out, 4, 0);
+  _writeUint16Le(out, 6, 0);
+  _writeUint16Le(out, 8, w - 1);
+  _writeUint16Le(out, 10, h - 1);
+  _writeUint16Le(out, 12, 300);
+  _writeUint16Le(out, 14, 300);
+  if (monochrome) {
+    for (int i = 19; i < 22; ++i)
+      out[i] = char(255);  // colour map entry 1: white
+  }
+  out[65] = char(monochrome ? 1 : 3);
+  _writeUint16Le(out, 66, bytesPerLine);
+  _writeUint16Le(out, 68, 1);
+  _writeUint16Le(out, 70, w);
+  _writeUint16Le(out, 72, h);
+  out.reserve(128 + qsizetype(h) * bytesPerLine * (monochrome ? 1 : 3) / 4);
+
+  std::vector<uchar> line(size_t(bytesPerLine), 0);
+  const ImageProcessingGreyTables &grey = imageProcessingGrey();
+  for (int y = 0; y < h; ++y) {
+    const uchar *in = rgba.constScanLine(y);
+    if (monochrome) {
+      std::fill(line.begin(), line.end(), 0);
+      for (int x = 0; x < w; ++x) {
+        if (grey.white(in + 4 * x))
+          line[size_t(x) >> 3] |= uchar(0x80u >> (x & 7));
+      }
+      _rleEncodePcxLine(line.data(), bytesPerLine, out);
+    } else {
+      for (int channel = 0; channel < 3; ++channel) {
+        for (int x = 0; x < w; ++x)
+          line[size_t(x)] = in[4 * x + channel];
+        if (bytesPerLine > w)
+          line[size_t(w)] = 0;
+        _rleEncodePcxLine(line.data(), bytesPerLine, out);
+      }
+    }
+  }
+  return out;
+}

@@ -1,0 +1,205 @@
+#include "label_editor/services/print_transport_service.h"
+
+#include "core/clock.h"
+#include "core/sdk_log.h"
+#include "transport/status_completer.h"
+#include "transport/status_socket_wait.h"
+#include "transport/usb_send_data.h"
+
+namespace {
+
+// Waits until the socket is connected (an empty text) or the error that ended the
+// attempt: refused, timed out, or cut by an abort.
+QCoro::Task<QString> printTransportAwaitConnected(QPointer<QTcpSocket> socket, qint64 timeoutMs) {
+  if (!socket)
+    co_return QStringLiteral("socket destroyed");
+  if (socket->state() == QAbstractSocket::ConnectedState)
+    co_return QString();
+  auto outcome = transport_func::StatusCompleter::create();
+  auto error = std::make_shared<QString>();
+  QObject context;
+  QObject::connect(socket.data(), &QTcpSocket::connected, &context, [outcome] { outcome->complete(true); });
+  QObject::connect(socket.data(), &QAbstractSocket::errorOccurred, &context,
+                   [outcome, socket, error](QAbstractSocket::SocketError) {
+                     *error = socket ? socket->errorString() : QStringLiteral("socket destroyed");
+                     outcome->complete(false);
+                   });
+  QObject::connect(socket.data(), &QAbstractSocket::stateChanged, &context,
+                   [outcome, error](QAbstractSocket::SocketState state) {
+                     if (state == QAbstractSocket::UnconnectedState) {
+                       if (error->isEmpty())
+                         *error = QStringLiteral("connection aborted");
+                       outcome->complete(false);
+                     }
+                   });
+  QObject::connect(socket.data(), &QObject::destroyed, &context, [outcome, error] {
+    *error = QStringLiteral("socket destroyed");
+    outcome->complete(false);
+  });
+  auto waiter = outcome->wait(timeoutMs);
+  const bool connected = co_await waiter;
+  if (connected)
+    co_return QString();
+  if (!outcome->isCompleted())
+    co_return QStringLiteral("connect timed out after %1 ms").arg(timeoutMs);
+  co_return error->isEmpty() ? QStringLiteral("connection failed") : *error;
+}
+
+// Waits until the socket has closed; false when it has not within the time.
+QCoro::Task<bool> printTransportAwaitClosed(QPointer<QTcpSocket> socket, qint64 timeoutMs) {
+  if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+    co_return true;
+  auto outcome = transport_func::StatusCompleter::create();
+  QObject context;
+  QObject::connect(socket.data(), &QAbstractSocket::stateChanged, &context,
+                   [outcome](QAbstractSocket::SocketState state) {
+                     if (state == QAbstractSocket::UnconnectedState)
+                       outcome->complete(true);
+                   });
+  QObject::connect(socket.data(), &QObject::destroyed, &context, [outcome] { outcome->complete(true); });
+  auto waiter = outcome->wait(timeoutMs);
+  co_return co_await waiter;
+}
+
+void printTransportDestroy(QTcpSocket *socket) {
+  if (!socket)
+    return;
+  QObject::disconnect(socket, nullptr, nullptr, nullptr);
+  socket->abort();
+  socket->deleteLater();
+}
+
+}  // namespace
+
+PrintTransportService::PrintTransportService(QObject *parent) : QObject(parent) {
+  _usbSend = [](QByteArray bytes, int port) -> QCoro::Task<bool> {
+    co_return co_await UsbIsolateWorker::instance().sendData(std::move(bytes), port);
+  };
+}
+
+PrintTransportService::~PrintTransportService() {
+  // A send still in progress owns its socket and finds it gone through the pointer.
+  if (_socket)
+    _socket->abort();
+}
+
+QCoro::Task<bool> PrintTransportService::send(QByteArray bytes, PrintTarget target) {
+  if (target.connectType == 1) {
+    const bool sent = co_await _sendDataByEth(std::move(bytes), target.ip, target.printPort);
+    if (!sent)
+      sdk_func::warning(QStringLiteral("send print label data to eth failed"));
+    co_return sent;
+  }
+  if (target.connectType == 0) {
+    const bool sent = _usbSend ? co_await _usbSend(std::move(bytes), target.usbPort) : false;
+    if (!sent)
+      sdk_func::warning(QStringLiteral("send print label data to usb failed"));
+    co_return sent;
+  }
+  sdk_func::warning(QStringLiteral("send data failed: unknown connectType"));
+  co_return false;
+}
+
+void PrintTransportService::abort() {
+  _aborted = true;
+  // The send that owns the socket sees its waits fail and deletes it.
+  if (_socket)
+    _socket->abort();
+}
+
+QCoro::Task<PrintTransportService::Connection> PrintTransportService::_connectOnce(QString ip, int port) {
+  QPointer<QTcpSocket> socket = new QTcpSocket();
+  _socket = socket;
+  socket->connectToHost(ip, quint16(port));
+  const QString error = co_await printTransportAwaitConnected(socket, kConnectTimeoutMs);
+  if (error.isEmpty() && socket && !_aborted)
+    co_return Connection{socket.data(), {}};
+  if (_socket == socket)
+    _socket.clear();
+  printTransportDestroy(socket.data());
+  co_return Connection{nullptr, _aborted ? QStringLiteral("print cancelled") : error};
+}
+
+QCoro::Task<PrintTransportService::Connection> PrintTransportService::_connectWithRetry(QString ip,
+                                                                                        int port) {
+  QString lastError;
+  for (const qint64 delayMs : kRetryDelaysMs) {
+    if (_aborted)
+      co_return Connection{nullptr, QStringLiteral("print cancelled")};
+    if (delayMs > 0) {
+      QPointer<PrintTransportService> self = this;
+      co_await core::clock().delay(delayMs);
+      if (!self)
+        co_return Connection{nullptr, QStringLiteral("print cancelled")};
+      // A cancel during the wait ends the send before it dials again.
+      if (_aborted)
+        co_return Connection{nullptr, QStringLiteral("print cancelled")};
+    }
+    Connection connection = co_await _connectOnce(ip, port);
+    if (connection.socket)
+      co_return connection;
+    lastError = connection.error;
+    if (_aborted)
+      co_return connection;
+    sdk_func::warning(QStringLiteral("print connect retry after: ") + lastError);
+  }
+  co_return Connection{nullptr, lastError};
+}
+
+void PrintTransportService::_failSend(QTcpSocket *socket, const QString &error) {
+  sdk_func::error(QStringLiteral("send data by eth failed: ") + error);
+  if (_socket == socket)
+    _socket.clear();
+  printTransportDestroy(socket);
+}
+
+QCoro::Task<bool> PrintTransportService::_sendDataByEth(QByteArray bytes, QString ip, int port) {
+  const QPointer<PrintTransportService> self = this;
+  const Connection connection = co_await _connectWithRetry(ip, port);
+  if (!self) {
+    printTransportDestroy(connection.socket);
+    co_return false;
+  }
+  QPointer<QTcpSocket> socket = connection.socket;
+  if (!socket) {
+    _failSend(socket.data(), connection.error);
+    co_return false;
+  }
+  _socket = socket;
+  // Errors the connection reports later are not the send's concern.
+  QObject::connect(socket.data(), &QAbstractSocket::errorOccurred, socket.data(),
+                   [](QAbstractSocket::SocketError) {});
+
+  if (socket->write(bytes) != bytes.size()) {
+    _failSend(socket.data(), socket->errorString());
+    co_return false;
+  }
+  const transport_func::DrainOutcome drained =
+      co_await transport_func::awaitSocketDrained(socket, kFlushTimeoutMs);
+  if (!self) {
+    printTransportDestroy(socket.data());
+    co_return false;
+  }
+  if (_aborted || drained.kind != transport_func::DrainOutcome::Drained) {
+    _failSend(socket.data(), _aborted ? QStringLiteral("print cancelled")
+                             : drained.kind == transport_func::DrainOutcome::TimedOut
+                                 ? QStringLiteral("flush timed out after %1 ms").arg(kFlushTimeoutMs)
+                                 : drained.error);
+    co_return false;
+  }
+
+  socket->disconnectFromHost();
+  const bool closed = co_await printTransportAwaitClosed(socket, kCloseTimeoutMs);
+  if (!self) {
+    printTransportDestroy(socket.data());
+    co_return true;
+  }
+  if (!closed) {
+    sdk_func::warning(QStringLiteral("socket close after flush timed out (data already delivered): ") +
+                      QStringLiteral("close timed out after %1 ms").arg(kCloseTimeoutMs));
+  }
+  if (_socket == socket)
+    _socket.clear();
+  printTransportDestroy(socket.data());
+  co_return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "label_editor/models/print_target.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+#include <functional>
+#include <memory>
+
+// Sends the command bytes of a print job to the printer: through the USB worker, or
+// over a raw TCP connection to the print port opened for each send. A job can be
+// cancelled while it connects or writes. One send at a time; main thread only.
+class PrintTransportService : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 kConnectTimeoutMs = 5000;
+  static constexpr qint64 kFlushTimeoutMs = 30000;
+  static constexpr qint64 kCloseTimeoutMs = 5000;
+  static constexpr qint64 kRetryDelaysMs[3] = {0, 300, 800};
+
+  using UsbSend = std::function<QCoro::Task<bool>(QByteArray bytes, int port)>;
+
+  // The USB path defaults to the process's USB worker.
+  explicit PrintTransportService(QObject *parent = nullptr);
+  ~PrintTransportService() override;
+
+  QCoro::Task<bool> send(QByteArray bytes, PrintTarget target);
+  // Cancels the send in progress and every later one until reset().
+  void abort();
+  void reset() { _aborted = false; }
+  bool isAborted() const { return _aborted; }
+
+  void setUsbSend(UsbSend usbSend) { _usbSend = std::move(usbSend); }
+
+  QCoro::Task<bool> _sendDataByEth(QByteArray bytes, QString ip, int port);
+
+ private:
+  struct Connection {
+    QTcpSocket *socket = nullptr;
+    QString error;
+  };
+  QCoro::Task<Connection> _connectWithRetry(QString ip, int port);
+  QCoro::Task<Connection> _connectOnce(QString ip, int port);
+  // Logs the failed send and destroys its connection.
+  void _failSend(QTcpSocket *socket, const QString &error);
+
+  QPointer<QTcpSocket> _socket;
+  bool _aborted = false;
+  UsbSend _usbSend;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/manual_clock.h"
+#include "label_editor/models/printer_profile.h"
+#include "testing/task_wait.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// A printer profile of a fixed resolution index.
+class FixedPrinterProfile : public PrinterProfile {
+ public:
+  explicit FixedPrinterProfile(int index) : index(index) {}
+  int dpiIndex() const override { return index; }
+  int index;
+};
+
+// One graphic envelope found in a command stream.
+struct PrintedGraphic {
+  QString name;
+  QByteArray bytes;
+  long long x = 0;
+  long long y = 0;
+  QImage image() const { return QImage::fromData(bytes); }
+};
+
+// The first envelope at or after offset: GK"n" CR LF, GM"n"<size> CR LF, bytes,
+// CR LF GG x,y,"n" CR LF; none when the stream holds no whole one.
+std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype offset = 0);
+
+// Runs a task to its end, moving the test clock 1 ms whenever it waits on it.
+template <class T>
+T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
+  RunningTask<T> running(std::move(task));
+  for (int round = 0; !running.done() && round < 1000000; ++round) {
+    QCoreApplication::processEvents();
+    if (!running.done())
+      clock.advance(1);
+  }
+  return running.take();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace printer_sim {
+
+// One label as the printer would print it: a 1-bit page of the media width by the
+// label length in dots (colour index 1, black, is a printed dot) and the settings in
+// force when it printed.
+struct PrintedLabel {
+  QImage page;
+  int copies = 0;
+  int speed = -1;
+  double darkness = -1;
+  bool reverse = false;  // ZT
+  int mediaType = 2;     // 0 gaps, 1 continuous, 2 no Q line
+  QStringList errors;    // what went wrong on the way to this label
+};
+
+struct InterpretedJob {
+  std::vector<PrintedLabel> labels;
+  // Every error, in order; those after the last print line too.
+  QStringList errors;
+};
+
+// Reads printer-language bytes as the printer does: lines ending in CR LF; "N"
+// clears the page, the header lines set it up, "X" draws a box, "GK"/"GM"/"GG"
+// delete, store and print a named PNG or PCX graphic (colour ones reduced by the
+// grey rule), "W1,n" prints the page n times. Unknown commands, a graphic whose
+// bytes do not match its size or cannot be decoded, a GG of an unknown name and a
+// print line before any "N" are errors.
+InterpretedJob interpretLabels(const QByteArray &bytes);
+
+// The PCX reader of the interpreter (1-bit and 3-plane 8-bit files); a null image
+// for anything else.
+QImage decodePcx(const QByteArray &bytes);
+
+// Writes each page as label-<n>.png into the folder; false when one cannot be written.
+bool writeLabelPages(const std::vector<PrintedLabel> &labels, const QString &folder);
+
+}  // namespace printer_sim
