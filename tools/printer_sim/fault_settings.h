@@ -43,6 +43,7 @@ struct Faults {
   std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
+  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
 
   bool operator==(const Faults &) const = default;
 };
@@ -72,6 +73,8 @@ class FaultSettings {
 
   // Consume one use of the counted faults.
   FrameFault takeFrameFault(std::uint8_t *code);
+  // True when this connect request is to be refused.
+  bool takeRefuseConnect();
   ReplyPlan takeReplyPlan(bool isFrame);
   bool takeBadCheckReply();
   // The reply code a fault puts in place of the command's answer, if one is armed.

@@ -103,6 +103,8 @@ struct Persona {
 
   // A current printer on the encrypted channel, or one on the plain channel.
   static Persona current(bool aesChannel = true);
+  // The current persona as a printer of the model "Pelko", with a uid of its own.
+  static Persona pelko(bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

@@ -171,6 +171,16 @@ std::vector<Json> PrinterState::controls() const {
   return _controls;
 }
 
+void PrinterState::recordConnectRequest() {
+  QMutexLocker lock(&_mutex);
+  ++_connectRequests;
+}
+
+int PrinterState::connectRequests() const {
+  QMutexLocker lock(&_mutex);
+  return _connectRequests;
+}
+
 void PrinterState::recordCommand(const QString &word) {
   QMutexLocker lock(&_mutex);
   _commands << word;

@@ -57,6 +57,9 @@ class PrinterState {
   // Every setProperty data object, in arrival order.
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
+  // Connect requests (0x40) received on the data link, refused ones included.
+  void recordConnectRequest();
+  int connectRequests() const;
 
  private:
   using FileKey = std::pair<int, QString>;
@@ -76,6 +79,7 @@ class PrinterState {
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
+  int _connectRequests = 0;
 };
 
 }  // namespace printer_sim
