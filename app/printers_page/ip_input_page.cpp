@@ -199,7 +199,11 @@ IPInputPage::IPInputPage(shell::OverlayControllers &controllers, QWidget *parent
   _connect->setCursor(Qt::PointingHandCursor);
 }
 
-IPInputPage::~IPInputPage() = default;
+IPInputPage::~IPInputPage() {
+  // The field edits the text model: it goes first.
+  delete _field;
+  _field = nullptr;
+}
 
 void IPInputPage::showEvent(QShowEvent *event) {
   PrinterOverlayFrame::showEvent(event);

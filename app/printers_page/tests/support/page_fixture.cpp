@@ -8,6 +8,7 @@
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 QCoro::Task<bool> PageScriptedLink::connectPrinterSdkPack() {
@@ -119,6 +120,8 @@ void PageFixture::advance(qint64 ms) {
 
 void PageFixture::settle(int rounds) {
   testing_support::processEventsFor(rounds);
+  // Removed windows are deleted later; outside an event loop only this deletes them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int PageFixture::tipsShown() const {

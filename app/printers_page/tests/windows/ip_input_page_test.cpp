@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, AddressValidation,
 
 TEST_F(AddressWindow, TheFieldTakesAtMost15CharactersAndTheFocus) {
   IPInputPage *window = open();
-  advance(20);
+  advance(460);
   EXPECT_EQ(window->field()->field()->maxLength(), 15);
   EXPECT_EQ(window->field()->width(), IPInputPage::FieldWidth);
   grab(QStringLiteral("address_window"));
