@@ -77,7 +77,8 @@ QCoro::Task<> IpConnectionAttemptCoordinator::run(std::function<void()> onStart,
     }
     if (connectFailure) {
       if (std::exception_ptr afterFailure = runAfterConnect()) {
-        co_await _reportError(onError, afterFailure, QString(), false);
+        QCoro::Task<> reporting = _reportError(onError, afterFailure, QString(), false);
+        co_await std::move(reporting);
       }
       std::rethrow_exception(connectFailure);
     }
@@ -98,12 +99,14 @@ QCoro::Task<> IpConnectionAttemptCoordinator::run(std::function<void()> onStart,
     failure = std::current_exception();
   }
   if (failure) {
-    co_await _reportError(onError, failure, QString(), sdkConnected);
+    QCoro::Task<> reporting = _reportError(onError, failure, QString(), sdkConnected);
+    co_await std::move(reporting);
   }
 
   if (!afterConnectRan) {
     if (std::exception_ptr afterFailure = runAfterConnect()) {
-      co_await _reportError(onError, afterFailure, QString(), sdkConnected);
+      QCoro::Task<> reporting = _reportError(onError, afterFailure, QString(), sdkConnected);
+      co_await std::move(reporting);
     }
   }
   std::exception_ptr settleFailure;
@@ -115,7 +118,8 @@ QCoro::Task<> IpConnectionAttemptCoordinator::run(std::function<void()> onStart,
     settleFailure = std::current_exception();
   }
   if (settleFailure) {
-    co_await _reportError(onError, settleFailure, QString(), sdkConnected);
+    QCoro::Task<> reporting = _reportError(onError, settleFailure, QString(), sdkConnected);
+    co_await std::move(reporting);
   }
   _running = false;
 }

@@ -135,7 +135,9 @@ QCoro::Task<> ipInputAttempt(QPointer<IPInputPage> page,
   attempt->target = target;
   attempt->previousIp = globals::currentIp;
   attempt->previousConnectType = globals::connectType;
-  co_await coordinator->run(
+  // The steps are handed over in a statement of their own: by-value arguments that
+  // share a full-expression with co_await are destroyed twice by some compilers.
+  QCoro::Task<> running = coordinator->run(
       [attempt] {
         globals::currentIp = attempt->target;
         globals::connectType = 1;
@@ -164,6 +166,7 @@ QCoro::Task<> ipInputAttempt(QPointer<IPInputPage> page,
         co_return;
       },
       [attempt] { attempt->removeCover(); });
+  co_await std::move(running);
 }
 
 }  // namespace
@@ -243,7 +246,8 @@ QCoro::Task<> IPInputPage::connectPrinter_IP() {
   }
   ReportListener::notifyManualPrinterConnect();
   // The attempt goes on by itself when the window is closed meanwhile.
-  co_await ipInputAttempt(QPointer<IPInputPage>(this), _coordinator, target);
+  QCoro::Task<> attempt = ipInputAttempt(QPointer<IPInputPage>(this), _coordinator, target);
+  co_await std::move(attempt);
 }
 
 void IPInputPage::layoutCard(const QRectF &card) {

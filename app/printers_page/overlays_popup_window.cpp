@@ -515,7 +515,7 @@ QCoro::Task<> OverlayPopupWindowState::manualAdd() {
   _replacing = true;
   QPointer<OverlayPopupWindow> window(&_window);
   try {
-    co_await overlay_replacement_transition::replaceOverlay(
+    QCoro::Task<> replacing = overlay_replacement_transition::replaceOverlay(
         [window]() -> QCoro::Task<> {
           if (window) {
             co_await window->state().builtOutDelay();
@@ -540,6 +540,7 @@ QCoro::Task<> OverlayPopupWindowState::manualAdd() {
                             QString::fromUtf8(error.what()));
           }
         });
+    co_await std::move(replacing);
   } catch (const std::exception &error) {
     sdk_func::error(QStringLiteral("[OverlayPopupWindow/manualAdd] 替换弹层失败"),
                     QString::fromUtf8(error.what()));

@@ -251,7 +251,8 @@ TEST_F(ConnectOnSim, TickedRowsConnectInOrderTheLastIsPrimaryAndSaved) {
   press(window->discoveredRows()[2]);
   const int tipsBefore = tipGeneration();
   press(window->connectButton());
-  ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.size() == 2 && !globals::isConnecting; }));
+  ASSERT_TRUE(
+      runWithTime([this] { return pc().connectedPrinterList.size() == 2 && !globals::isConnecting; }));
   ASSERT_TRUE(runWithTime([] { return globals::readConnectPrinterInfo().has_value(); }));
   EXPECT_EQ(pc().connectedPrinterList[0].text("IP"), first);
   EXPECT_EQ(pc().connectedPrinterList[1].text("IP"), last);
@@ -347,7 +348,8 @@ TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOne
   EXPECT_TRUE(globals::isConnected);
   EXPECT_GE(closedAfterMs, 270);
   EXPECT_LE(closedAfterMs, 300);
-  ASSERT_TRUE(runWithTime([&] { return transport_func::hasStatusPort(ip); }, 100)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return transport_func::hasStatusPort(ip); }, 100))
+      << log.text().toStdString();
   ASSERT_TRUE(runUntil([] { return !globals::isConnecting && !sdk_func::isSdkCommandRunning; }));
 
   OtherComputer other;

@@ -109,6 +109,9 @@ PrinterEntry PageFixture::usbEntry(const QString &name, const QString &uid, int 
 }
 
 void PageFixture::advance(qint64 ms) {
+  // What is due now runs first, also when no time passes.
+  clock().runDue();
+  settle(1);
   for (qint64 done = 0; done < ms;) {
     const qint64 step = qMin<qint64>(10, ms - done);
     clock().advance(step);

@@ -64,7 +64,7 @@ class PopupWindow : public PageFixture {
 TEST_F(PopupWindow, AnEmptyPassShowsTheGapsAndTheSpinnerFor7500Ms) {
   OverlayPopupWindow *window = open();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(log.text().count(QStringLiteral("已保存的打印机：0")), 1);
+  EXPECT_EQ(log.text().count(QStringLiteral("已保存的打印机：0")), 1) << log.text().toStdString();
   EXPECT_TRUE(pc->isLoading);
   EXPECT_EQ(window->listGaps(), QList<int>({5, 15, 135}));
   EXPECT_TRUE(window->showsSpinner());
