@@ -569,7 +569,13 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // A slim handle on the card, no arrows.
+  _scroll->setStyleSheet(QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 2px 4px 0; }"
+      "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 2px; min-height: 30px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   _scroll->viewport()->setAutoFillBackground(false);
   _content = new QWidget;
   _content->setAutoFillBackground(false);

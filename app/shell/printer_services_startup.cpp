@@ -1,6 +1,5 @@
 #include "shell/printer_services_startup.h"
 
-#include "command/cmd_info.h"
 #include "command/command_registration.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
@@ -130,36 +129,8 @@ void registerReportListener() {
   });
 }
 
-// Reads the printer's device information (into globals::allInfo) and then its
-// settings, with the status poll paused meanwhile; true only when both arrived. It
-// stands for the settings controller's read-back until that controller is built.
-QCoro::Task<bool> readPrinterInfoAndSettings() {
-  const bool wasPaused = globals::statusPollPaused;
-  globals::statusPollPaused = true;
-  bool ok = false;
-  try {
-    ok = co_await sdk_func::getAllInfo();
-    if (ok) {
-      ok = co_await sdk_func::getAllproperty();
-    }
-  } catch (...) {
-    globals::statusPollPaused = wasPaused;
-    throw;
-  }
-  globals::statusPollPaused = wasPaused;
-  co_return ok;
-}
-
 PrinterPageHooks makePageHooks() {
   PrinterPageHooks hooks;
-  hooks.retrieveFromPrinter = readPrinterInfoAndSettings;
-  hooks.readBackForBatchSend = []() -> QCoro::Task<bool> {
-    if (!globals::isConnected) {
-      co_return false;
-    }
-    const bool ok = co_await readPrinterInfoAndSettings();
-    co_return ok;
-  };
   hooks.getSigDBData = []() -> QCoro::Task<bool> {
     auto *database = locator().tryFind<DatabaseController>();
     if (!database) {

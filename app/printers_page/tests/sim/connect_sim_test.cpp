@@ -309,9 +309,10 @@ class OtherComputer {
     header.control = printer_sim::control::kRequest;
     header.seq = 1000;
     socket->write(printer_sim::encodePlainRequest(header, {}));
+    // The printer answers the connect request (on its encrypted channel, in its own form).
     return runUntil([this] {
       answer += socket->readAll();
-      return answer.contains(printer_sim::kEndMarker);
+      return !answer.isEmpty();
     });
   }
   std::unique_ptr<QTcpSocket> socket;
@@ -319,7 +320,8 @@ class OtherComputer {
 };
 
 TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOneTakeoverPrompt) {
-  printer_sim::PrinterSimulator &sim = startPrinter(printer_sim::Persona::current(false));
+  // The encrypted channel: the status port opens with the connect.
+  printer_sim::PrinterSimulator &sim = startPrinter(printer_sim::Persona::current(true));
   const QString ip = sim.address().toString();
   const QString uid = sim.state().persona().uid;
   startApplication();
