@@ -81,3 +81,11 @@ std::optional<int> jsonInteger(const nlohmann::ordered_json &value) {
   }
   return std::nullopt;
 }
+
+bool isSamePrinter(const PrinterEntry &a, const PrinterEntry &b) {
+  if (a.sameAs(b)) {
+    return true;
+  }
+  const QString uid = a.text("uid").toUpper();
+  return !uid.isEmpty() && uid == b.text("uid").toUpper();
+}

@@ -44,6 +44,10 @@ class PrinterEntry {
   std::shared_ptr<nlohmann::ordered_json> _data;
 };
 
+// Whether two entries stand for one printer: the same entry, or equal uids in any case
+// of letters. An empty uid matches no other entry.
+bool isSamePrinter(const PrinterEntry &a, const PrinterEntry &b);
+
 // Text of a JSON value with the same rules as PrinterEntry::text.
 QString jsonText(const nlohmann::ordered_json &value);
 // An int from a JSON value with the same rules as PrinterEntry::integer.

@@ -107,6 +107,11 @@ bool setPreventClose(bool prevent) {
   return fn && ((*fn)(prevent), true);
 }
 
+bool updateUsersPassword(const QString &password) {
+  const auto *fn = hook(&PrinterPageHooks::updateUsersPassword, "updateUsersPassword");
+  return fn && ((*fn)(password), true);
+}
+
 QString translate(const QString &key) {
   return i18n::tr(key);
 }

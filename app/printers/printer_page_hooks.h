@@ -44,6 +44,8 @@ struct PrinterPageHooks {
   std::function<void(int, int)> rescaleBarcodes;
   // The window asks before it closes (the close guard of the home page).
   std::function<void(bool)> setPreventClose;
+  // UsersController::updatePW: the password typed on the printer users page.
+  std::function<void(const QString &)> updateUsersPassword;
 };
 
 // Calls of the hooks through the registered PrinterPageHooks; each logs
@@ -66,6 +68,7 @@ bool showCustomTip(const QString &code, bool success, const QString &text);
 std::function<void()> showLoadingCover(const QString &message, bool clickClose);
 bool rescaleBarcodes(int newDpi, int oldDpi);
 bool setPreventClose(bool prevent);
+bool updateUsersPassword(const QString &password);
 
 // The display text of a translation key (English when no Localization is there).
 QString translate(const QString &key);

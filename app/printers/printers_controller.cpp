@@ -133,9 +133,8 @@ void PrintersController::addConnectedPrinterList(const PrinterEntry &entry) {
 }
 
 bool PrintersController::checkSamePrinter_o(const PrinterEntry &entry) {
-  const QString uid = upperUid(entry);
   auto it = std::find_if(connectedPrinterList.begin(), connectedPrinterList.end(),
-                         [&uid](const PrinterEntry &known) { return upperUid(known) == uid; });
+                         [&entry](const PrinterEntry &known) { return isSamePrinter(known, entry); });
   if (it == connectedPrinterList.end()) {
     return false;
   }

@@ -43,8 +43,7 @@ QCoro::Task<int> PrintersController::switchCurrentMainPrinter(int index, bool ba
     co_return -1;
   }
   const PrinterEntry entry = connectedPrinterList[index];
-  if (globals::isConnected &&
-      entry.text("uid").toUpper() == holder->currentConnectedPrinter().text("uid").toUpper()) {
+  if (globals::isConnected && isSamePrinter(entry, holder->currentConnectedPrinter())) {
     co_return 0;
   }
   const std::optional<int> type = entry.integer("connectType");
@@ -151,9 +150,8 @@ QCoro::Task<> PrintersController::deletePrinter(int index, bool mainPage) {
       }
     }
   }
-  const QString key = uid.toUpper();
-  connectedPrinterList.removeIf(
-      [&key](const PrinterEntry &known) { return known.text("uid").toUpper() == key; });
+  // Every entry of the same printer goes; an entry without uid goes alone.
+  connectedPrinterList.removeIf([&entry](const PrinterEntry &known) { return isSamePrinter(known, entry); });
   sdk_func::printConsole(QStringLiteral("deletePrinter: 删除前列表长度=%1, 删除后列表长度=%2")
                              .arg(length)
                              .arg(connectedPrinterList.size()));

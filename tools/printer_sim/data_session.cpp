@@ -110,6 +110,10 @@ void DataSession::handleFrame(RequestFrame frame) {
   switch (h.control) {
     case control::kRequest: {
       _context.state->recordConnectRequest();
+      if (_context.faults->takeRefuseConnect()) {
+        sendFrame(kReset, ids.nextHandshakeSeq, h.seq + 1, h.sid, {}, 0, true);
+        return;
+      }
       const std::uint32_t seq = ids.nextHandshakeSeq;
       ids.nextHandshakeSeq += kHandshakeSeqStep;
       ids.open = true;
@@ -169,7 +173,7 @@ void DataSession::handleBadFrame() {
 }
 
 void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                            const QByteArray &data, qint64 extraDelayMs) {
+                            const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
   ReplyFrame reply;
   reply.header.pid = _context.state->persona().pid;
   reply.header.sid = sid;
@@ -188,6 +192,10 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
     bytes = _context.cipher.encrypt(bytes);
   }
   _context.ids->lastAnswerEncrypted = _context.cipher.isValid();
+  if (thenClose) {
+    _pacer->sendThenClose(bytes);
+    return;
+  }
   _pacer->send(bytes, plan);
 }
 

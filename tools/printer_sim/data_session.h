@@ -71,7 +71,7 @@ class DataSession : public QObject {
   void runStep();
   void finishRun();
   void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                 const QByteArray &data = {}, qint64 extraDelayMs = 0);
+                 const QByteArray &data = {}, qint64 extraDelayMs = 0, bool thenClose = false);
   // A text answer; setsHostFlag is false for the answers a host reads raw (the probe).
   void sendText(const QByteArray &text, bool setsHostFlag = true);
 

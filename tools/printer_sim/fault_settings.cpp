@@ -80,6 +80,11 @@ bool FaultSettings::takeBadCheckReply() {
   return takeOne(_faults.badCheckReplies);
 }
 
+bool FaultSettings::takeRefuseConnect() {
+  QMutexLocker lock(&_mutex);
+  return takeOne(_faults.refuseConnect);
+}
+
 ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
   QMutexLocker lock(&_mutex);
   ReplyPlan plan;

@@ -44,6 +44,7 @@ struct Faults {
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
+  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
 
   bool operator==(const Faults &) const = default;
 };
@@ -73,6 +74,8 @@ class FaultSettings {
 
   // Consume one use of the counted faults.
   FrameFault takeFrameFault(std::uint8_t *code);
+  // True when this connect request is to be refused.
+  bool takeRefuseConnect();
   ReplyPlan takeReplyPlan(bool isFrame);
   bool takeBadCheckReply();
   // The reply code a fault puts in place of the command's answer, if one is armed.

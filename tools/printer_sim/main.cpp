@@ -70,6 +70,8 @@ const std::vector<IntOption> &faultOptions() {
        [](Faults &f, qint64 v) { f.delayMs = v; }},
       {"stall-after", "BYTES", "Stop the next answer after BYTES bytes and say nothing more on that link.",
        [](Faults &f, qint64 v) { f.stallAfterBytes = v; }},
+      {"refuse-connect", "N", "Answer the next N connect requests with 0x04 and close the link; -1: all.",
+       [](Faults &f, qint64 v) { f.refuseConnect = int(v); }},
       {"close-after", "BYTES", "Cut the next answer after BYTES bytes and close the link.",
        [](Faults &f, qint64 v) { f.closeAfterBytes = v; }},
       {"split-pause", "MS", "Pause between the pieces of a split answer (default 20).",

@@ -50,6 +50,17 @@ void OutputPacer::send(const QByteArray &bytes, const ReplyPlan &plan) {
   pump();
 }
 
+void OutputPacer::sendThenClose(const QByteArray &bytes) {
+  if (_stalled) {
+    return;
+  }
+  Piece piece;
+  piece.bytes = bytes;
+  piece.then = Then::Close;
+  _queue.push_back(std::move(piece));
+  pump();
+}
+
 void OutputPacer::pump() {
   while (!_queue.empty() && !_waiting) {
     Piece &front = _queue.front();

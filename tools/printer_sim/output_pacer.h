@@ -21,6 +21,8 @@ class OutputPacer : public QObject {
   OutputPacer(ByteLink *link, QObject *parent = nullptr);
 
   void send(const QByteArray &bytes, const ReplyPlan &plan);
+  // Writes bytes after what is queued, then closes the link.
+  void sendThenClose(const QByteArray &bytes);
   // Pieces split at these positions (negative: counted from the end), sorted, with
   // the positions outside the bytes left out. Exposed for tests.
   static QList<qsizetype> cutPoints(qsizetype size, const QList<qint64> &splitAt);

@@ -409,18 +409,34 @@ Persona Persona::load(const QString &path) {
   return fromJson(json);
 }
 
+Persona Persona::pelko(bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.name = QStringLiteral("PELKO-SIM");
+  p.model = QStringLiteral("Pelko");
+  p.driverName = QStringLiteral("ZANTOR Pelko Series");
+  p.uid = QStringLiteral("PK3000000042");
+  p.check.serial = p.uid;
+  p.allInfo["name"] = p.name.toStdString();
+  p.allInfo["model"] = p.model.toStdString();
+  p.allInfo["uid"] = p.uid.toStdString();
+  p.allInfo["serialNumber"] = p.uid.toStdString();
+  p.allInfo["deviceSN"] = p.uid.toStdString();
+  p.allProperty["deviceName"] = p.name.toStdString();
+  p.usb.serial = p.uid;
+  p.usb.deviceId = QStringLiteral("MFG:ZANTOR;MDL:Pelko;CMD:ZPL;");
+  p.usbProbeReply = QByteArrayLiteral("G1*Pelko*300*PK3000000042*0*0*0*2.4.1*E\r\n");
+  return p;
+}
+
 Persona Persona::current(bool aesChannel) {
   Persona p;
   p.aesChannel = aesChannel;
   p.check.serial = p.uid;
   p.wifiIp = QStringLiteral("192.168.10.20");
-  p.allInfo = Json{{"name", p.name.toStdString()},
-                   {"model", p.model.toStdString()},
-                   {"uid", p.uid.toStdString()},
-                   {"serialNumber", p.uid.toStdString()},
-                   {"dpi", 300},
-                   {"firmwareVersion", "2.4.1"},
-                   {"qvscriptVersion", p.qvScriptVersion.toStdString()},
+  p.allInfo = Json{{"name", p.name.toStdString()},    {"model", p.model.toStdString()},
+                   {"uid", p.uid.toStdString()},      {"serialNumber", p.uid.toStdString()},
+                   {"deviceSN", p.uid.toStdString()}, {"dpi", 300},
+                   {"firmwareVersion", "2.4.1"},      {"qvscriptVersion", p.qvScriptVersion.toStdString()},
                    {"printedLength", 1523.5}};
   const Json typed = Json::parse(kCurrentSettings);
   p.allInfo.update(typed.at("allInfo"));

@@ -115,6 +115,8 @@ struct Persona {
   static Persona withHardwareVersion(const QString &hardwareVersion, bool aesChannel = true);
   // An older model (one of the maker's older-printer table) of the current kind.
   static Persona legacyModel(bool aesChannel = true);
+  // The current persona as a printer of the model "Pelko", with a uid of its own.
+  static Persona pelko(bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

@@ -211,7 +211,7 @@ void PrinterState::recordConnectRequest() {
   ++_connectRequests;
 }
 
-int PrinterState::connectRequestCount() const {
+int PrinterState::connectRequests() const {
   QMutexLocker lock(&_mutex);
   return _connectRequests;
 }

@@ -66,12 +66,12 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
-  // Connect requests (the frame protocol's handshake) answered on any link.
-  void recordConnectRequest();
-  int connectRequestCount() const;
   // Every setProperty data object, in arrival order.
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
+  // Connect requests (0x40) received on the data link, refused ones included.
+  void recordConnectRequest();
+  int connectRequests() const;
 
  private:
   using FileKey = std::pair<int, QString>;

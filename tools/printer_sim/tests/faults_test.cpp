@@ -309,3 +309,31 @@ TEST_F(StatusFault, GarbageComesBeforeEachMessage) {
   EXPECT_EQ(status->readMessage(), QByteArray("req;status;5"));
   EXPECT_EQ(status->skipped, 20);
 }
+
+class RefuseConnectFault : public SimFixture {
+ protected:
+  void SetUp() override { startPrinter(printer_sim::Persona::current(false)); }
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+};
+
+TEST_F(RefuseConnectFault, RefusedRequestsGetResetAndAClosedLinkThenTheNextOneIsAccepted) {
+  sim->faults().update([](Faults &f) { f.refuseConnect = 1; });
+  auto refused = client(false);
+  refused->sendRaw("#QVScript;check;0;SIMTEST;#End\n");
+  ASSERT_TRUE(refused->readText().startsWith("#QVScript;check;"));
+  refused->writeFrame(0x40, {});
+  const Reply reply = refused->readReply();
+  ASSERT_TRUE(reply.ok);
+  EXPECT_EQ(reply.control, 0x04);
+  // The printer closes the link after its answer.
+  if (refused->socket().state() == QAbstractSocket::ConnectedState) {
+    EXPECT_TRUE(refused->socket().waitForDisconnected(5000));
+  }
+  EXPECT_EQ(sim->state().connectRequests(), 1);
+  EXPECT_EQ(sim->faults().get().refuseConnect, 0);
+
+  auto accepted = client(false);
+  EXPECT_TRUE(accepted->handshake());
+  EXPECT_EQ(sim->state().connectRequests(), 2);
+}

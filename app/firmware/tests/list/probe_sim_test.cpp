@@ -100,7 +100,7 @@ TEST_F(FirmwarePlatformSim, ProbeReadsTheHardwareVersionInEveryChannelForm) {
     printer_sim::PrinterSimulator &sim = startSim(persona, QStringLiteral("PR-%1").arg(sims.size()));
     EXPECT_EQ(probe(sim), QStringLiteral("1.0.2")) << c.name;
     EXPECT_EQ(controller->probeSeq, 1) << c.name;
-    EXPECT_EQ(sim.state().connectRequestCount(), 1) << c.name;
+    EXPECT_EQ(sim.state().connectRequests(), 1) << c.name;
     EXPECT_TRUE(flatLogHas(
         sim.address().toString() +
         QStringLiteral(" 平台预检: getAllInfo 读到硬件版本 reachable=true hardwareVersion=\"1.0.2\" "
@@ -159,8 +159,8 @@ TEST_F(FirmwarePlatformSim, ConnectedEthernetPrinterIsNotProbed) {
         << uid.toStdString();
     check.take();
   }
-  EXPECT_EQ(primary.state().connectRequestCount(), 0);  // its device information sufficed
-  EXPECT_EQ(found.state().connectRequestCount(), 1);
+  EXPECT_EQ(primary.state().connectRequests(), 0);  // its device information sufficed
+  EXPECT_EQ(found.state().connectRequests(), 1);
   EXPECT_EQ(c.updatablePrinters.size(), 2);
   EXPECT_EQ(c.qvPlatformByUid.keys(), (QList<QString>{QStringLiteral("FOUND"), QStringLiteral("PRIME")}));
 }
@@ -185,7 +185,7 @@ TEST_F(FirmwarePlatformSim, RefreshListsOnlyThePrintersThatCanTakeThePackages) {
       flatLogHas(QStringLiteral("uid=NQ-ONE model=QV-420 driverName=ZANTOR QV-420 hardwareVersion=\"V1.2\" "
                                 "source=platformProbe")));
   EXPECT_FALSE(other.state().commands().contains(QStringLiteral("#OM>UF")));  // never read back
-  EXPECT_EQ(legacy.state().connectRequestCount(), 0);
+  EXPECT_EQ(legacy.state().connectRequests(), 0);
   EXPECT_TRUE(tips.empty());
 }
 

@@ -189,6 +189,8 @@ TEST_F(ZantorWithPrinter, UsbPrinterAppearsAndIsPrunedWhenUnplugged) {
     return line.contains(QLatin1String("connected=0")) && line.endsWith(QLatin1String("printers="));
   });
   EXPECT_FALSE(pruned.isEmpty()) << transcript().toStdString();
+  // The status line shows the text of the state, not its key.
+  EXPECT_TRUE(pruned.contains(QLatin1String("msg=Not Connected"))) << pruned.toStdString();
 }
 
 }  // namespace

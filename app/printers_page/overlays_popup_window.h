@@ -1,0 +1,202 @@
+#pragma once
+
+#include "printers_page/printer_overlay_frame.h"
+
+#include "printers/printer_entry.h"
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class PrintersController;
+class QScrollArea;
+class QVBoxLayout;
+namespace ui_widgets {
+class Button;
+class WidgetButtonSingle;
+}  // namespace ui_widgets
+
+namespace overlays_popup_window {
+
+// One printer line of the printer list window: selection marker, picture, name and
+// message line, 330 x 55 after a 5-pixel margin. A discovered row toggles its tick
+// when pressed; a connected row always shows selected and does nothing.
+class SinglePrinter : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Params {
+    int index = 0;
+    std::function<void(int)> onPressed;
+    QList<bool> tickFlags;
+    // For a connected row: the connected entries it belongs to; empty for a discovered row.
+    QList<PrinterEntry> connectedList;
+    bool connected = false;
+  };
+
+  static constexpr int Width = 330;
+  static constexpr int Height = 55;
+  static constexpr int LeftMargin = 5;
+  static constexpr qint64 StaggerMs = 30;
+  static constexpr qint64 ScaleMs = 280;
+  static constexpr QRgb ConnectedMarker = 0xFF405271;
+
+  SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent = nullptr);
+
+  // New tick flags and press callback (the entry stays the one taken first).
+  void setParams(Params params);
+  const Params &params() const { return _params; }
+  const PrinterEntry &originalItem() const { return _originalItem; }
+  bool appeared() const { return _appeared; }
+  qreal scale() const { return _scale.value(); }
+  bool isTicked() const;
+  ui_widgets::WidgetButtonSingle *marker() const { return _marker; }
+  QSize sizeHint() const override { return QSize(LeftMargin + Width, Height + 2); }
+
+  // The row's curve, Cubic(0.06, 0.2, 0.0, 1.01).
+  static QEasingCurve scaleCurve();
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  QCoro::Task<> buildIn();
+  void press();
+
+  Params _params;
+  PrinterEntry _originalItem;
+  ui_widgets::WidgetButtonSingle *_marker = nullptr;
+  bool _appeared = false;
+  bool _started = false;
+  ui_widgets::ClockAnimation _scale{0.1};
+};
+
+}  // namespace overlays_popup_window
+
+class OverlayPopupWindow;
+
+// The state and operations of the printer list window.
+class OverlayPopupWindowState : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 SearchDelayMs = 500;
+  static constexpr qint64 LateMergeMs = 5000;
+  static constexpr qint64 SpinnerMs = 7000;
+  static constexpr qint64 ControllerMs = 280;
+  static constexpr qint64 CloseAfterConnectMs = 450;
+
+  explicit OverlayPopupWindowState(OverlayPopupWindow &window);
+
+  // One discovery pass. A pass started later makes an earlier one stop where it is.
+  QCoro::Task<> update();
+  // The network search of a pass; 5 s later the found printers are merged once more.
+  QCoro::Task<> _searchByEth(int pass);
+  QCoro::Task<> onPressed(int index);
+  // Connects the ticked printers one after another.
+  QCoro::Task<> connectPrinter();
+  // Whether the connected and the discovered list differ.
+  bool checkPrinterOverlap() const;
+  QCoro::Task<> buildIn();
+  void buildOut();
+  QCoro::Task<> builtOutDelay();
+  // The compatibility-mode button's press.
+  QCoro::Task<> toggleCompatibilityMode();
+  // "Add manually": the address window replaces this one.
+  QCoro::Task<> manualAdd();
+
+  bool isReplacing() const { return _replacing; }
+  // The number of the latest pass (passes are counted for the whole program).
+  static int currentPass();
+
+  // The network search; tests put their own in place of sdk_func::searchPrinter(1, ...).
+  using NetworkSearch = std::function<QCoro::Task<bool>()>;
+  static void setNetworkSearch(NetworkSearch search);
+
+ signals:
+  // The window's 280 ms controller runs forward (opening) or backward (closing).
+  void controllerForward();
+  void controllerBackward();
+
+ private:
+  OverlayPopupWindow &_window;
+  bool _replacing = false;
+};
+
+// The printer list window: the printers connected since start and those the network
+// search finds; ticked ones are connected over Ethernet. Opened in a new
+// OverlayControllers, which it hides to close.
+class OverlayPopupWindow : public printers_page::PrinterOverlayFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int CardWidth = 367;
+  static constexpr int CardHeight = 570;
+  static constexpr int TitleHeight = 65;
+  static constexpr int ListHeight = 309;
+
+  explicit OverlayPopupWindow(shell::OverlayControllers &controllers, QWidget *parent = nullptr);
+  ~OverlayPopupWindow() override;
+
+  // Opens the window in an OverlayControllers of its own (the dashboard, the sidebar).
+  static void open();
+
+  OverlayPopupWindowState &state() { return *_state; }
+  PrintersController &printers() const { return *_pc; }
+
+  // What the window shows (tests).
+  const std::vector<overlays_popup_window::SinglePrinter *> &connectedRows() const { return _connectedRows; }
+  const std::vector<overlays_popup_window::SinglePrinter *> &discoveredRows() const {
+    return _discoveredRows;
+  }
+  bool showsAvailableHeading() const;
+  bool showsConnectedHeading() const;
+  bool showsSpinner() const;
+  ui_widgets::Button *connectButton() const { return _connect; }
+  QWidget *compatButton() const { return _compat; }
+  QWidget *refreshButton() const { return _refresh; }
+  QWidget *manualAddLink() const { return _manualAdd; }
+  printers_page::DarkTooltip *connectTooltip() const { return _connectTooltip; }
+  printers_page::DarkTooltip *compatTooltip() const { return _compatTooltip; }
+  // The gaps of the list, top to bottom (tests).
+  QList<int> listGaps() const;
+
+  // Rebuilds the content from the printer list controller.
+  void rebuild();
+
+ protected:
+  void backdropPressed() override;
+  void layoutCard(const QRectF &card) override;
+  void paintCard(QPainter &painter, const QRectF &card) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  void syncRows(std::vector<overlays_popup_window::SinglePrinter *> &rows, const QList<PrinterEntry> &entries,
+                bool connected);
+
+  PrintersController *_pc = nullptr;
+  OverlayPopupWindowState *_state = nullptr;
+  QWidget *_refresh = nullptr;
+  QScrollArea *_scroll = nullptr;
+  QWidget *_content = nullptr;
+  QVBoxLayout *_layout = nullptr;
+  QWidget *_connectedHeading = nullptr;
+  QWidget *_availableHeading = nullptr;
+  QWidget *_spinner = nullptr;
+  std::vector<overlays_popup_window::SinglePrinter *> _connectedRows;
+  std::vector<overlays_popup_window::SinglePrinter *> _discoveredRows;
+  ui_widgets::Button *_connect = nullptr;
+  printers_page::DarkTooltip *_connectTooltip = nullptr;
+  QWidget *_compat = nullptr;
+  printers_page::DarkTooltip *_compatTooltip = nullptr;
+  QWidget *_footer = nullptr;
+  QWidget *_manualAdd = nullptr;
+  QWidget *_checkLine = nullptr;
+  ui_widgets::ClockAnimation _controller{0};
+  bool _started = false;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/timer.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// Small parts of the printer list window: the busy spinner, the compatibility-mode
+// button, a text followed by a link, and the printer picture.
+namespace popup_window_parts {
+
+// A small busy spinner (radius 10) turning on the clock seam.
+class BusySpinner : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit BusySpinner(QWidget *parent = nullptr);
+  QSize sizeHint() const override { return QSize(24, 24); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+
+ private:
+  core::Timer _tick;
+  int _angle = 0;
+};
+
+// The compatibility-mode button, 244 x 28: the value shown is the one given when it
+// was last set.
+class CompatModeButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr QRgb Accent = 0xFFE77D1F;
+
+  CompatModeButton(std::function<void()> onPressed, QWidget *parent = nullptr);
+  void setOn(bool on);
+  bool isOn() const { return _on; }
+  QString text() const;
+  QSize sizeHint() const override { return QSize(244, 28); }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+
+ private:
+  std::function<void()> _onPressed;
+  bool _on = false;
+};
+
+// One or two centred lines, width wide: text in grey directly followed by a link in
+// the link colour; pressing the link (on the way down) calls onLink.
+class LinkedText : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr QRgb LinkColor = 0xFF5B9BF5;
+
+  LinkedText(QString text, QString link, int width, int maxLines, std::function<void()> onLink,
+             QWidget *parent = nullptr);
+  const QString &text() const { return _text; }
+  const QString &link() const { return _link; }
+  // Where the link is drawn.
+  QList<QRectF> linkRects() const { return _linkRects; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void layoutText();
+
+  QString _text;
+  QString _link;
+  int _width;
+  int _maxLines;
+  std::function<void()> _onLink;
+  QList<QRectF> _linkRects;
+  int _lines = 1;
+};
+
+// Draws the printer picture of an asset path into box; a picture that is not there
+// (the maker's model pictures are not shipped here) is drawn as a generic printer.
+void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &box);
+
+}  // namespace popup_window_parts

@@ -1,0 +1,369 @@
+// The printer list window and the address window in the real program (its start-up
+// in-process, offscreen, on the test clock) against simulated printers, each on a
+// loopback address of its own; the network search reaches them by their addresses.
+
+#include "command/discovery.h"
+#include "core/app_config.h"
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
+#include "link/app_secrets.h"
+#include "link/globals.h"
+#include "printer_sim/frame.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/connection_status_holder.h"
+#include "printers/printers_controller.h"
+#include "printers_page/ip_input_page.h"
+#include "printers_page/overlays_popup_window.h"
+#include "shell/app_main.h"
+#include "shell/app_process.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/dialog_tips.h"
+#include "shell/my_home_page.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/widgets/button_custom.h"
+#include "shell/widgets/editor_text_new.h"
+#include "shell/widgets/text_model.h"
+#include "testing/event_pump.h"
+#include "testing/log_capture.h"
+#include "testing/printer_globals_reset.h"
+#include "transport/connected_printer_list.h"
+#include "transport/eth_sessions.h"
+#include "transport/status_port.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QByteArray kConnectSimKey = QByteArrayLiteral("connect-sim-key1");
+
+class ConnectOnSim : public ::testing::Test {
+ protected:
+  ConnectOnSim() {
+    qputenv("ZANTOR_AES_CHANNEL_KEY", kConnectSimKey);
+    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
+    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
+    app_secrets::reload();
+    previousCwd = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    core::ServiceLocator::instance().clear();
+    testing_support::resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
+    app_process::setExitHook([](int) {});
+    window = std::make_unique<QMainWindow>();
+    window->resize(1280, 720);
+  }
+
+  ~ConnectOnSim() override {
+    if (HasFailure()) {
+      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
+    }
+    window.reset();
+    settle(5);
+    for (auto &sim : sims) {
+      sim->stop();
+    }
+    for (int second = 0; second < 40; ++second) {
+      clock().advance(1000);
+      settle(3);
+    }
+    sdk_func::setDiscoveryNetwork({});
+    transport_func::resetEthSessionsForTest();
+    transport_func::resetStatusPortForTest();
+    core::ServiceLocator::instance().clear();
+    testing_support::resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    app_process::setExitHook({});
+    QDir::setCurrent(previousCwd);
+    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
+    qunsetenv("ZANTOR_CLOUD_BASE_URL");
+    qunsetenv("QVMESSAGE_USB_BACKEND");
+    core::AppConfig::setCurrent(nullptr);
+    app_secrets::reload();
+  }
+
+  core::ManualClock &clock() { return log.clock(); }
+
+  printer_sim::PrinterSimulator &startPrinter(printer_sim::Persona persona) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = std::move(persona);
+    options.persona.statusIntervalMs = 0;
+    options.channelKey = kConnectSimKey;
+    sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+    QString error;
+    EXPECT_TRUE(sims.back()->start(&error)) << error.toStdString();
+    return *sims.back();
+  }
+
+  // Three printers with names and uids of their own; the search reaches them on
+  // their loopback addresses.
+  void startThreePrinters() {
+    for (int i = 0; i < 3; ++i) {
+      printer_sim::Persona persona = printer_sim::Persona::current(false);
+      persona.name = QStringLiteral("QV420-N%1").arg(i);
+      persona.uid = QStringLiteral("QV42000000N%1").arg(i);
+      persona.check.serial = persona.uid;
+      persona.allInfo["name"] = persona.name.toStdString();
+      persona.allInfo["uid"] = persona.uid.toStdString();
+      persona.allInfo["serialNumber"] = persona.uid.toStdString();
+      persona.allInfo["deviceSN"] = persona.uid.toStdString();
+      startPrinter(persona);
+    }
+    DiscoveryNetwork net;
+    net.bindAddress = printer_sim::pickLoopbackAddress();
+    net.multicastGroup = sims[0]->address();
+    net.broadcastTargets = QStringList{sims[0]->address().toString(), sims[1]->address().toString(),
+                                       sims[2]->address().toString()};
+    net.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(net);
+  }
+
+  printer_sim::PrinterSimulator *simAt(const QString &ip) {
+    for (auto &sim : sims) {
+      if (sim->address().toString() == ip) {
+        return sim.get();
+      }
+    }
+    return nullptr;
+  }
+
+  void startApplication() {
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    settle(20);
+    clock().advance(2000);
+    ASSERT_TRUE(runUntil([this] { return window->findChild<MyHomePage *>() != nullptr; }));
+    ASSERT_TRUE(runUntil([] { return !globals::isConnecting && !sdk_func::isSdkCommandRunning; }));
+    window->show();
+  }
+
+  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
+  // A removed window is hidden at once and deleted later.
+  OverlayPopupWindow *popup() const {
+    auto *found = window->findChild<OverlayPopupWindow *>();
+    return found && found->isVisible() ? found : nullptr;
+  }
+  IPInputPage *addressWindow() const {
+    auto *found = window->findChild<IPInputPage *>();
+    return found && found->isVisible() ? found : nullptr;
+  }
+
+  // Socket and worker events only: the clock stands still.
+  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
+    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents, [this] {
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+    });
+  }
+  void settle(int rounds) { testing_support::processEventsFor(rounds); }
+  // Until done, with time passing 50 ms a round (a connect that follows a cut session
+  // waits on its time-outs).
+  bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      clock().advance(50);
+      settle(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+      settle(2);
+    }
+    return done();
+  }
+  void advance(qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 10) {
+      clock().advance(qMin<qint64>(10, ms - done));
+      settle(2);
+    }
+  }
+  void press(QWidget *widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+    settle(2);
+  }
+  int tipGeneration() const {
+    return static_cast<int>(shell::ShowDialogTips::overlayControllers().generation());
+  }
+
+  // The pop-up window after its pass has found the three printers.
+  OverlayPopupWindow *openWithThreeFound() {
+    OverlayPopupWindow::open();
+    settle(3);
+    OverlayPopupWindow *window = popup();
+    if (!window) {
+      ADD_FAILURE() << "no printer list window";
+      return nullptr;
+    }
+    advance(510);           // the search starts 500 ms into the pass
+    clock().advance(1800);  // its repeats are sent
+    EXPECT_TRUE(runUntil([this] { return pc().discoveredPrinters.size() == 3; }));
+    clock().advance(20);
+    settle(5);
+    EXPECT_TRUE(pc().isLoading) << "the rows appear while the pass runs";
+    EXPECT_EQ(window->discoveredRows().size(), 3u);
+    return window;
+  }
+
+  LogCapture log;
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  QTemporaryDir usbDir;
+  QTemporaryDir cwd;
+  QString previousCwd;
+  app_entry::UtilityChannel channel;
+  std::unique_ptr<QMainWindow> window;
+  std::unique_ptr<QCoro::Task<>> running;
+  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
+};
+
+TEST_F(ConnectOnSim, TickedRowsConnectInOrderTheLastIsPrimaryAndSaved) {
+  startThreePrinters();
+  startApplication();
+  OverlayPopupWindow *window = openWithThreeFound();
+  ASSERT_NE(window, nullptr);
+  const QString first = pc().discoveredPrinters[0].text("IP");
+  const QString middle = pc().discoveredPrinters[1].text("IP");
+  const QString last = pc().discoveredPrinters[2].text("IP");
+  press(window->discoveredRows()[0]);
+  press(window->discoveredRows()[2]);
+  const int tipsBefore = tipGeneration();
+  press(window->connectButton());
+  ASSERT_TRUE(
+      runWithTime([this] { return pc().connectedPrinterList.size() == 2 && !globals::isConnecting; }));
+  ASSERT_TRUE(runWithTime([] { return globals::readConnectPrinterInfo().has_value(); }));
+  EXPECT_EQ(pc().connectedPrinterList[0].text("IP"), first);
+  EXPECT_EQ(pc().connectedPrinterList[1].text("IP"), last);
+  EXPECT_EQ(pc().getMainPrinterIndex(), 1);
+  EXPECT_EQ(globals::currentIp, last);
+  EXPECT_TRUE(globals::isConnected);
+  // The read-back filled the device information of each.
+  EXPECT_EQ(pc().connectedPrinterList[1].text("deviceSN"), simAt(last)->state().persona().uid);
+  const auto saved = globals::readConnectPrinterInfo();
+  EXPECT_EQ(QString::fromStdString((*saved)["IP"].get<std::string>()), last);
+  EXPECT_EQ(QString::fromStdString((*saved)["uid"].get<std::string>()), simAt(last)->state().persona().uid);
+  EXPECT_EQ(simAt(middle)->state().connectRequests(), 0);
+  EXPECT_EQ(tipGeneration(), tipsBefore);
+  EXPECT_TRUE(runWithTime([this] { return popup() == nullptr; }, 20));
+}
+
+TEST_F(ConnectOnSim, ARefusedFirstRowShowsOneTipAndTheNextIsNeverTried) {
+  startThreePrinters();
+  startApplication();
+  OverlayPopupWindow *window = openWithThreeFound();
+  ASSERT_NE(window, nullptr);
+  const QString first = pc().discoveredPrinters[0].text("IP");
+  const QString last = pc().discoveredPrinters[2].text("IP");
+  simAt(first)->faults().update([](printer_sim::Faults &f) { f.refuseConnect = 1; });
+  press(window->discoveredRows()[0]);
+  press(window->discoveredRows()[2]);
+  const int tipsBefore = tipGeneration();
+  press(window->connectButton());
+  ASSERT_TRUE(runUntil([&] { return tipGeneration() > tipsBefore; }));
+  settle(10);
+  EXPECT_EQ(tipGeneration(), tipsBefore + 1);
+  auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->shownCode(), "0x001");
+  EXPECT_EQ(simAt(first)->state().connectRequests(), 1);
+  EXPECT_EQ(simAt(last)->state().connectRequests(), 0);
+  EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_FALSE(globals::readConnectPrinterInfo().has_value());
+  EXPECT_EQ(popup(), window);
+}
+
+// A second client on the printer's data port, as another computer opens a session.
+class OtherComputer {
+ public:
+  bool open(ConnectOnSim &fixture, printer_sim::PrinterSimulator &sim,
+            const std::function<bool(const std::function<bool()> &)> &runUntil) {
+    socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(sim.address(), printer_sim::PrinterSimulator::kDataPort);
+    if (!runUntil([this] { return socket->state() == QAbstractSocket::ConnectedState; })) {
+      return false;
+    }
+    printer_sim::FrameHeader header;
+    header.control = printer_sim::control::kRequest;
+    header.seq = 1000;
+    socket->write(printer_sim::encodePlainRequest(header, {}));
+    // The printer answers the connect request (on its encrypted channel, in its own form).
+    return runUntil([this] {
+      answer += socket->readAll();
+      return !answer.isEmpty();
+    });
+  }
+  std::unique_ptr<QTcpSocket> socket;
+  QByteArray answer;
+};
+
+TEST_F(ConnectOnSim, TheAddressWindowConnectsReadsTheUidAndASecondClientGivesOneTakeoverPrompt) {
+  // The encrypted channel: the status port opens with the connect.
+  printer_sim::PrinterSimulator &sim = startPrinter(printer_sim::Persona::current(true));
+  const QString ip = sim.address().toString();
+  const QString uid = sim.state().persona().uid;
+  startApplication();
+  printers_page::showInOwnSlot(
+      [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+  settle(3);
+  auto *page = window->findChild<IPInputPage *>();
+  ASSERT_NE(page, nullptr);
+  advance(460);
+  page->textModel().setText(QStringLiteral(" ") + ip + QStringLiteral(" "));
+  press(page->connectButton());
+  ASSERT_TRUE(runUntil([this] { return !pc().connectedPrinterList.isEmpty(); }));
+  ASSERT_TRUE(runUntil([this] { return globals::readConnectPrinterInfo().has_value(); }));
+  settle(10);
+  // The window closes about 280 ms after the connect.
+  int closedAfterMs = 0;
+  for (; closedAfterMs < 1000 && addressWindow(); closedAfterMs += 10) {
+    clock().advance(10);
+    settle(3);
+  }
+  const PrinterEntry entry = pc().connectedPrinterList.first();
+  EXPECT_EQ(entry.text("IP"), ip);
+  EXPECT_EQ(entry.text("uid"), uid);
+  EXPECT_EQ(entry.text("isPrimary"), "true");
+  EXPECT_EQ(QString::fromStdString((*globals::readConnectPrinterInfo())["uid"].get<std::string>()), uid);
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_GE(closedAfterMs, 270);
+  EXPECT_LE(closedAfterMs, 300);
+  ASSERT_TRUE(runWithTime([&] { return transport_func::hasStatusPort(ip); }, 100))
+      << log.text().toStdString();
+  ASSERT_TRUE(runUntil([] { return !globals::isConnecting && !sdk_func::isSdkCommandRunning; }));
+
+  OtherComputer other;
+  ASSERT_TRUE(other.open(*this, sim, [this](const std::function<bool()> &done) { return runUntil(done); }));
+  const QString prompt = QStringLiteral("[Desktop.takeover] 提示 uid=") + uid.toUpper();
+  ASSERT_TRUE(runUntil([&] { return log.text().contains(prompt); })) << log.text().toStdString();
+  for (int i = 0; i < 20; ++i) {
+    clock().advance(100);
+    settle(3);
+    sim.sync();
+  }
+  EXPECT_EQ(log.text().count(prompt), 1);
+}
+
+}  // namespace
