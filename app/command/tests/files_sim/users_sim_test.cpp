@@ -50,7 +50,9 @@ class UsersSimTest : public CommandSimTest {
 TEST_P(UsersSimTest, AddChangePasswordAndDelete) {
   const SdkReplyValue added = run(sdk_func::UserAdd(QStringLiteral("packer"), QStringLiteral("first-Secret"),
                                                     ordered_json::array({"print"})));
-  EXPECT_TRUE(added.isTrue()) << added.describe().toStdString();
+  // The printer answers an add and a delete with the account names it now holds.
+  ASSERT_TRUE(added.get<ordered_json>()) << added.describe().toStdString();
+  EXPECT_EQ(added.get<ordered_json>()->at("userNameList"), ordered_json::array({"operator", "packer"}));
   ASSERT_TRUE(account(QStringLiteral("packer")));
   EXPECT_EQ(account(QStringLiteral("packer"))->userPassword, QStringLiteral("first-Secret"));
   EXPECT_EQ(account(QStringLiteral("packer"))->userAuthority, ordered_json::array({"print"}));
@@ -69,7 +71,9 @@ TEST_P(UsersSimTest, AddChangePasswordAndDelete) {
   ASSERT_TRUE(login.get<ordered_json>()) << login.describe().toStdString();
   EXPECT_EQ(login.get<ordered_json>()->at("userName"), "packer");
 
-  EXPECT_TRUE(run(sdk_func::UserDel({QStringLiteral("packer")})).isTrue());
+  const SdkReplyValue deleted = run(sdk_func::UserDel({QStringLiteral("packer")}));
+  ASSERT_TRUE(deleted.get<ordered_json>()) << deleted.describe().toStdString();
+  EXPECT_EQ(deleted.get<ordered_json>()->at("userNameList"), ordered_json::array({"operator"}));
   EXPECT_FALSE(account(QStringLiteral("packer")));
 
   const QString sent = console();
@@ -103,7 +107,7 @@ TEST_P(UsersSimTest, SettingsPasswordChange) {
 }
 
 TEST_P(UsersSimTest, EmptyDeleteListIsAnEmptyArray) {
-  EXPECT_TRUE(run(sdk_func::UserDel({})).isTrue());
+  EXPECT_TRUE(run(sdk_func::UserDel({})).get<ordered_json>());
   EXPECT_TRUE(console().contains(QStringLiteral(R"("data":{"fun":"del","userNameList":[]})")));
   EXPECT_EQ(sim->state().users().size(), 2u);
 }
