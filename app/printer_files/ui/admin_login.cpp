@@ -54,21 +54,13 @@ void AdminLogin::backdropPressed() {
   }
 }
 
-void AdminLogin::startLogin() {
-  if (_loggingIn || !isShownFlag()) {
-    return;
-  }
-  login();
-}
-
 QCoro::Task<> AdminLogin::login() {
   QPointer<AdminLogin> self(this);
   const std::shared_ptr<shell::LowerDialogTips> panel = preparePanel();
-  const QString password = typedPassword();
-  if (password.isEmpty()) {
-    shell::ShowDialogTips(shell::Tips().passwordEmpty(), QStringLiteral("tips")).show();
+  if (refuseEmptyPassword()) {
     co_return;
   }
+  const QString password = typedPassword();
   if (_isSwitchAccount) {
     if (!UserLoginController::accountSwitchSupported()) {
       // Inverting a setting the printer never reported could switch accounts on.
@@ -85,18 +77,13 @@ QCoro::Task<> AdminLogin::login() {
   if (!controller) {
     co_return;
   }
-  _loggingIn = true;
   panel->showLoading();
   const UserLoginController::AdminLoginOutcome outcome =
       co_await controller->adminDialogLogin(password, _isSwitchAccount);
   const bool passed = outcome == UserLoginController::AdminLoginOutcome::LoggedIn ||
                       outcome == UserLoginController::AdminLoginOutcome::Switched;
   finishPanel(panel, passed);
-  if (!self) {
-    co_return;
-  }
-  _loggingIn = false;
-  if (passed) {
+  if (self && passed) {
     startClose();
   }
 }

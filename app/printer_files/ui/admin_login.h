@@ -27,19 +27,17 @@ class AdminLogin : public LoginDialogFrame {
   void signOut();
 
  protected:
-  void startLogin() override;
+  QCoro::Task<> login() override;
   void secondPressed() override { signOut(); }
   void backdropPressed() override;
   void paintBody(QPainter &painter, const QRectF &card) override;
   void layoutCard(const QRectF &card) override;
 
  private:
-  QCoro::Task<> login();
   // Removes the dialog after the fade, keeping the login state as it is.
   void closeLater();
 
   bool _isSwitchAccount;
-  bool _loggingIn = false;
   ui_widgets::WidgetButtonClose *_close = nullptr;
 };
 

@@ -6,6 +6,8 @@
 #include "i18n/app_localization.h"
 #include "link/update_connect_info.h"
 #include "shell/lower_dialog_tips.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tips.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/icon_asset.h"
@@ -56,6 +58,30 @@ void LoginDialogFrame::buildControls(qreal fieldWidth, Qt::Alignment fieldAlign,
                                     .color = QColor::fromRgba(ui_widgets::colors::disabledFill),
                                     .enabled = true},
                                    this);
+}
+
+void LoginDialogFrame::startLogin() {
+  if (_loggingIn || !isShownFlag()) {
+    return;
+  }
+  runLogin();
+}
+
+QCoro::Task<> LoginDialogFrame::runLogin() {
+  QPointer<LoginDialogFrame> self(this);
+  _loggingIn = true;
+  co_await login();
+  if (self) {
+    _loggingIn = false;
+  }
+}
+
+bool LoginDialogFrame::refuseEmptyPassword() const {
+  if (!typedPassword().isEmpty()) {
+    return false;
+  }
+  shell::ShowDialogTips(shell::Tips().passwordEmpty(), QStringLiteral("tips")).show();
+  return true;
 }
 
 QLineEdit *LoginDialogFrame::passwordField() const {

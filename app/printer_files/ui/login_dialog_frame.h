@@ -7,6 +7,7 @@
 #include "shell/overlay_dialog.h"
 #include "shell/widgets/text_model.h"
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 
 #include <memory>
@@ -51,8 +52,12 @@ class LoginDialogFrame : public shell::OverlayDialog {
   // Builds the password field (width, text alignment) and the two buttons; the
   // password field reports every change to the users controller.
   void buildControls(qreal fieldWidth, Qt::Alignment fieldAlign, const QString &secondKey);
-  virtual void startLogin() = 0;
+  // The login button or Enter: one login at a time, only while the dialog is shown.
+  void startLogin();
+  virtual QCoro::Task<> login() = 0;
   virtual void secondPressed() = 0;
+  // Shows the tip "DEF_LANG_PASSWORD_EMPTY" and gives true when nothing was typed.
+  bool refuseEmptyPassword() const;
   // A fresh bottom panel with the translated "login".
   std::shared_ptr<shell::LowerDialogTips> preparePanel();
   // Ends the panel with its success or failure mark; the panel outlives the dialog
@@ -69,6 +74,7 @@ class LoginDialogFrame : public shell::OverlayDialog {
 
  private:
   void keepFocus();
+  QCoro::Task<> runLogin();
 
   QString _titleKey;
   ui_widgets::TextModel _passwordText;
@@ -76,6 +82,7 @@ class LoginDialogFrame : public shell::OverlayDialog {
   ui_widgets::Button *_login = nullptr;
   ui_widgets::Button *_second = nullptr;
   std::shared_ptr<shell::LowerDialogTips> _panel;
+  bool _loggingIn = false;
 };
 
 }  // namespace printer_files_ui

@@ -91,13 +91,6 @@ void UsersLogin::signOut() {
   }
 }
 
-void UsersLogin::startLogin() {
-  if (_loggingIn || !isShownFlag()) {
-    return;
-  }
-  login();
-}
-
 QCoro::Task<> UsersLogin::login() {
   QPointer<UsersLogin> self(this);
   auto *controller = core::ServiceLocator::instance().tryFind<UserLoginController>();
@@ -106,21 +99,15 @@ QCoro::Task<> UsersLogin::login() {
   }
   controller->setPassStatus(false);
   const std::shared_ptr<shell::LowerDialogTips> panel = preparePanel();
-  const QString password = typedPassword();
-  if (password.isEmpty()) {
-    shell::ShowDialogTips(shell::Tips().passwordEmpty(), QStringLiteral("tips")).show();
+  if (refuseEmptyPassword()) {
     co_return;
   }
+  const QString password = typedPassword();
   const QString name = _userList.value(_selectedIndex);
-  _loggingIn = true;
   panel->showLoading();
   const bool passed = co_await controller->userDialogLogin(name, password);
   finishPanel(panel, passed);
-  if (!self) {
-    co_return;
-  }
-  _loggingIn = false;
-  if (passed) {
+  if (self && passed) {
     startClose();
   }
 }

@@ -30,20 +30,18 @@ class UsersLogin : public LoginDialogFrame {
   void signOut();
 
  protected:
-  void startLogin() override;
+  QCoro::Task<> login() override;
   void secondPressed() override { signOut(); }
   void paintBody(QPainter &painter, const QRectF &card) override;
   void layoutCard(const QRectF &card) override;
 
  private:
   void initUserList();
-  QCoro::Task<> login();
   void rebuild();
   qreal labelWidth() const;
 
   QStringList _userList;
   int _selectedIndex = 0;
-  bool _loggingIn = false;
   ui_widgets::WidgetList *_names = nullptr;
 };
 

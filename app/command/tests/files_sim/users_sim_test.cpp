@@ -1,6 +1,7 @@
 #include "command_sim_fixture.h"
 
 #include "command/cmd_users.h"
+#include "testing/console_capture.h"
 
 #include <cstdio>
 
@@ -15,27 +16,14 @@ class UsersSimTest : public CommandSimTest {
     CommandSimTest::SetUp();
     connectPrinter();
     // The console copy of every body, to see what was sent and how it was masked.
-    _console = std::tmpfile();
-    ASSERT_NE(_console, nullptr);
-    sdk_func::setConsoleSink(_console);
+    _console = std::make_unique<ConsoleCapture>();
+    ASSERT_TRUE(_console->valid());
   }
   void TearDown() override {
-    sdk_func::setConsoleSink(nullptr);
-    if (_console) {
-      std::fclose(_console);
-    }
+    _console.reset();
     CommandSimTest::TearDown();
   }
-  QString console() {
-    std::fflush(_console);
-    std::rewind(_console);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _console)) > 0;) {
-      text.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(text);
-  }
+  QString console() { return _console->text(); }
   std::optional<printer_sim::UserAccount> account(const QString &name) {
     for (const auto &u : sim->state().users()) {
       if (u.userName == name) {
@@ -44,7 +32,7 @@ class UsersSimTest : public CommandSimTest {
     }
     return std::nullopt;
   }
-  std::FILE *_console = nullptr;
+  std::unique_ptr<ConsoleCapture> _console;
 };
 
 TEST_P(UsersSimTest, AddChangePasswordAndDelete) {

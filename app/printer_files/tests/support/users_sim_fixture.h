@@ -13,10 +13,9 @@
 #include "printer_sim/sig_db.h"
 #include "printer_sim/sim_accounts.h"
 #include "printers/printer_page_hooks.h"
+#include "testing/console_capture.h"
 
 #include <QStringList>
-
-#include <cstdio>
 
 namespace users_sim {
 
@@ -41,12 +40,10 @@ class UsersSimTest : public command_sim::CommandSimTest {
         co_await dialogAction();
       }
     });
-    _console = std::tmpfile();
-    sdk_func::setConsoleSink(_console);
+    consoleCapture = std::make_unique<ConsoleCapture>();
   }
   void TearDown() override {
-    sdk_func::setConsoleSink(nullptr);
-    std::fclose(_console);
+    consoleCapture.reset();
     CommandSimTest::TearDown();
     auto &locator = core::ServiceLocator::instance();
     locator.remove<UserLoginController>({}, true);
@@ -65,16 +62,7 @@ class UsersSimTest : public command_sim::CommandSimTest {
 
   int commandCount(const QString &word) const { return int(sim->state().commands().count(word)); }
 
-  QString console() {
-    std::fflush(_console);
-    std::rewind(_console);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _console)) > 0;) {
-      text.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(text);
-  }
+  QString console() { return consoleCapture->text(); }
 
   std::unique_ptr<settings_test::SettingsControllerFixture> settingsFixture;
   UsersController *users = nullptr;
@@ -82,7 +70,7 @@ class UsersSimTest : public command_sim::CommandSimTest {
   int dialogsShown = 0;
   std::function<QCoro::Task<>()> dialogAction;
   QStringList tips;
-  std::FILE *_console = nullptr;
+  std::unique_ptr<ConsoleCapture> consoleCapture;
 };
 
 }  // namespace users_sim

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "testing/console_capture.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 
@@ -43,34 +44,21 @@ class PermissionModel : public ::testing::Test {
   void SetUp() override {
     testing_support::resetPrinterGlobals();
     globals::allProperty = Json::object();
-    _console = std::tmpfile();
-    sdk_func::setConsoleSink(_console);
   }
   void TearDown() override {
-    sdk_func::setConsoleSink(nullptr);
-    std::fclose(_console);
     core::ServiceLocator::instance().remove<Localization>(QString(), true);
     testing_support::resetPrinterGlobals();
     globals::allProperty = Json::object();
   }
-  QString console() {
-    std::fflush(_console);
-    std::rewind(_console);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _console)) > 0;) {
-      text.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(text);
-  }
+  QString console() { return consoleCapture.text(); }
   void load(const Json &authority) {
     users.authorityList = authority;
     users.permissionSetting();
   }
 
-  LogCapture log;  // before the console sink: it silences the console itself
+  LogCapture log;  // before the console capture: it silences the console itself
+  ConsoleCapture consoleCapture;
   UsersController users;
-  std::FILE *_console = nullptr;
 };
 
 TEST_F(PermissionModel, GroupsTakeTheirFlagsByOptionIdAndKeepThemWhereTheListHasNone) {
