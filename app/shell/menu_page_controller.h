@@ -19,7 +19,8 @@ class AdminLoginGate : public QObject {
  public:
   using QObject::QObject;
   // Shows the login when it is needed; completes with the logged-in flag afterwards.
-  virtual QCoro::Task<bool> showAdminLogin() = 0;
+  // lockWaitMs: how long a silent re-login may wait for the printer command lock.
+  virtual QCoro::Task<bool> showAdminLogin(int lockWaitMs = 5) = 0;
 };
 
 // The selection of the desktop main menu (8 entries) and of the settings sub-menu (6).

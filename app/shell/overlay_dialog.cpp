@@ -49,6 +49,12 @@ void OverlayDialog::startClose() {
   });
 }
 
+void OverlayDialog::startFadeIn() {
+  _visible = true;
+  _opacity.setValue(0);
+  _opacity.animateTo(VisibleOpacity, FadeMs, ui_widgets::easeOutCubic());
+}
+
 void OverlayDialog::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -41,6 +41,8 @@ class OverlayDialog : public QWidget {
 
   // Starts the close: fade out, then hide the slot after 450 ms.
   void startClose();
+  // Fades the dialog in from transparent over 450 ms (ease-out cubic).
+  void startFadeIn();
 
  protected:
   void setCardSize(QSize size) { _cardSize = size; }

@@ -2,6 +2,7 @@
 
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
+#include "printer_sim/sim_accounts.h"
 
 #include "core/clock.h"
 
@@ -287,7 +288,7 @@ ReplyBody CommandHandlers::user(const Json &request, const Json &data, const QBy
                       data.contains("userAuthority") ? data["userAuthority"] : Json::array(), Json::array()};
     users.push_back(added);
     _state.setUsers(users);
-    return answer(kOk);
+    return answer(kOk, Json{{"userNameList", accountNames(_state.users())}});
   }
   if (fun == QLatin1String("changePassword")) {
     if (!found || account->userPassword != textOf(data, "userOldPassword")) {
@@ -330,7 +331,7 @@ ReplyBody CommandHandlers::user(const Json &request, const Json &data, const QBy
       std::erase_if(users, [&](const UserAccount &u) { return u.userName == drop; });
     }
     _state.setUsers(users);
-    return answer(kOk);
+    return answer(kOk, Json{{"userNameList", accountNames(_state.users())}});
   }
   return answer(kBadRequest, nullptr, "unknown fun");
 }

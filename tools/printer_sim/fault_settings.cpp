@@ -104,7 +104,14 @@ ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
 std::optional<int> FaultSettings::takeCommandFault(const std::string &command) {
   QMutexLocker lock(&_mutex);
   const auto it = _faults.commandFaults.find(command);
-  if (it == _faults.commandFaults.end() || !takeOne(it->second.count)) {
+  if (it == _faults.commandFaults.end()) {
+    return std::nullopt;
+  }
+  if (it->second.skip > 0) {
+    --it->second.skip;
+    return std::nullopt;
+  }
+  if (!takeOne(it->second.count)) {
     return std::nullopt;
   }
   const int code = it->second.retCode;

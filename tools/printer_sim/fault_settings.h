@@ -11,10 +11,13 @@
 
 namespace printer_sim {
 
-// The next `count` answers to one command carry `retCode` instead of being carried out.
+// The next `count` answers to one command carry `retCode` instead of being carried out;
+// with `skip`, that many answers are first carried out as usual (skip k-1 to refuse the
+// k-th).
 struct CommandFault {
   int count = 1;
   int retCode = 500;
+  int skip = 0;
   bool operator==(const CommandFault &) const = default;
 };
 

@@ -1,4 +1,5 @@
 #include "printer_sim/printer_state.h"
+#include "printer_sim/sim_accounts.h"
 
 #include "printer_sim/sig_db.h"
 
@@ -21,6 +22,7 @@ PrinterState::PrinterState(Persona persona)
       _statusByte(_persona.usb.statusByte),
       _mediaLeft(_persona.mediaLeft),
       _ribbonLeft(_persona.ribbonLeft) {
+  keepAccountNamesInStep();
   for (const SimFile &f : _persona.files) {
     _files[{f.type, f.name}] = f;
   }
@@ -100,6 +102,14 @@ std::vector<UserAccount> PrinterState::users() const {
 void PrinterState::setUsers(std::vector<UserAccount> users) {
   QMutexLocker lock(&_mutex);
   _users = std::move(users);
+  keepAccountNamesInStep();
+}
+
+void PrinterState::keepAccountNamesInStep() {
+  // Only a printer that reports its accounts in its settings keeps them there.
+  if (auto it = _allProperty.find("userNameList"); it != _allProperty.end()) {
+    *it = accountNames(_users);
+  }
 }
 
 QString PrinterState::settingsPassword() const {

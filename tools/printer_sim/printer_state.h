@@ -76,6 +76,9 @@ class PrinterState {
  private:
   using FileKey = std::pair<int, QString>;
 
+  // Writes the account names into "userNameList" when the settings carry that key.
+  void keepAccountNamesInStep();
+
   const Persona _persona;
   mutable QMutex _mutex;
   Json _allInfo;

@@ -145,6 +145,18 @@ TEST_F(FaultTest, CommandFaultsAnswerTheNamedCommandWithTheirCodeThenRunOut) {
   EXPECT_EQ(sim->state().setPropertyLog().size(), 3u);
 }
 
+TEST_F(FaultTest, ACommandFaultCanSkipTheFirstAnswers) {
+  // Refuse only the third "user" command: the first two are carried out.
+  set([](Faults &f) { f.commandFaults["user"] = {1, 403, 2}; });
+  const Json login{{"fun", "login"}, {"userName", "admin"}, {"userPassword", "admin"}};
+  std::vector<int> codes;
+  for (int round = 0; round < 4; ++round) {
+    codes.push_back(c->command(commandBody("user", login, c->nextRequestId++)).json["retCode"].get<int>());
+  }
+  EXPECT_EQ(codes, (std::vector<int>{200, 200, 403, 200}));
+  EXPECT_TRUE(sim->faults().get().commandFaults.empty());
+}
+
 TEST_F(FaultTest, CommandDelayHoldsOnlyThatCommandsAnswer) {
   set([](Faults &f) { f.commandDelayMs["getAllInfo"] = 500; });
   const qsizetype before = sim->state().commands().size();

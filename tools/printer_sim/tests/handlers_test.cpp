@@ -2,6 +2,8 @@
 #include "printer_sim/command_handlers.h"
 #include "printer_sim/persona.h"
 #include "printer_sim/printer_state.h"
+#include "printer_sim/sig_db.h"
+#include "printer_sim/sim_accounts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -269,4 +271,53 @@ TEST(PersonaFile, BadValuesAreNamed) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(HandlersAccounts, AddAndDeleteAnswerWithTheNamesTheSettingsNowCarry) {
+  PrinterState state{withPrinterAccounts(Persona::current(), true, QStringLiteral("admin-pw"))};
+  CommandHandlers handlers{state};
+  auto user = [&](const Json &data) {
+    const Json body{
+        {"cmd", "user"}, {"source", "utility"}, {"target", "main"}, {"rquestId", 1}, {"data", data}};
+    return Json::parse(handlers.handle(QByteArray::fromStdString(body.dump())).encode().toStdString());
+  };
+  const Json start = Json::array({"op1", "op2", "old", "modified"});
+  EXPECT_EQ(state.allProperty()["userNameList"], start);
+
+  const Json added =
+      user({{"fun", "add"}, {"userName", "ann"}, {"userPassword", "p"}, {"userAuthority", {}}});
+  const Json withAnn = Json::array({"op1", "op2", "old", "modified", "ann"});
+  EXPECT_EQ(added["data"], (Json{{"userNameList", withAnn}}));
+  EXPECT_EQ(state.allProperty()["userNameList"], withAnn);
+
+  const Json deleted = user({{"fun", "del"}, {"userNameList", {"op2", "ann"}}});
+  const Json left = Json::array({"op1", "old", "modified"});
+  EXPECT_EQ(deleted["data"], (Json{{"userNameList", left}}));
+  EXPECT_EQ(state.allProperty()["userNameList"], left);
+
+  // A printer whose settings carry no account names keeps it that way.
+  PrinterState plain{Persona::current()};
+  plain.setUsers({});
+  EXPECT_FALSE(plain.allProperty().contains("userNameList"));
+}
+
+TEST(HandlersAccounts, TheAccountPrinterHasThePrintersOptionRowsAndSettableAccountSwitch) {
+  PrinterState state{withPrinterAccounts(Persona::current(), false, QStringLiteral("admin-pw"))};
+  const Json rows = state.persona().sigDb["option"];
+  int none = 0, accountPage = 0, maxId = 0;
+  bool switchUser = false;
+  for (const Json &row : rows) {
+    EXPECT_EQ(row.size(), 10u);
+    none += row["printer_model"] == "None";
+    accountPage += row["name"] == "账户管理" && row["group"] == 5;
+    switchUser |= row["id"] == kSwitchUserOptionId;
+    maxId = std::max(maxId, row["id"].get<int>());
+  }
+  EXPECT_EQ(none, 1);
+  EXPECT_EQ(accountPage, 1);
+  EXPECT_TRUE(switchUser);
+  EXPECT_GE(maxId, 60);
+  EXPECT_NO_THROW(buildSigDb(state.persona().sigDb));
+  EXPECT_TRUE(state.setProperties(Json{{"isEnableAccount", true}}).isEmpty());
+  EXPECT_EQ(state.allProperty()["isEnableAccount"], true);
 }

@@ -1,6 +1,7 @@
 #include "command_sim_fixture.h"
 
 #include "command/cmd_users.h"
+#include "testing/console_capture.h"
 
 #include <cstdio>
 
@@ -15,27 +16,14 @@ class UsersSimTest : public CommandSimTest {
     CommandSimTest::SetUp();
     connectPrinter();
     // The console copy of every body, to see what was sent and how it was masked.
-    _console = std::tmpfile();
-    ASSERT_NE(_console, nullptr);
-    sdk_func::setConsoleSink(_console);
+    _console = std::make_unique<ConsoleCapture>();
+    ASSERT_TRUE(_console->valid());
   }
   void TearDown() override {
-    sdk_func::setConsoleSink(nullptr);
-    if (_console) {
-      std::fclose(_console);
-    }
+    _console.reset();
     CommandSimTest::TearDown();
   }
-  QString console() {
-    std::fflush(_console);
-    std::rewind(_console);
-    QByteArray text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _console)) > 0;) {
-      text.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(text);
-  }
+  QString console() { return _console->text(); }
   std::optional<printer_sim::UserAccount> account(const QString &name) {
     for (const auto &u : sim->state().users()) {
       if (u.userName == name) {
@@ -44,13 +32,15 @@ class UsersSimTest : public CommandSimTest {
     }
     return std::nullopt;
   }
-  std::FILE *_console = nullptr;
+  std::unique_ptr<ConsoleCapture> _console;
 };
 
 TEST_P(UsersSimTest, AddChangePasswordAndDelete) {
   const SdkReplyValue added = run(sdk_func::UserAdd(QStringLiteral("packer"), QStringLiteral("first-Secret"),
                                                     ordered_json::array({"print"})));
-  EXPECT_TRUE(added.isTrue()) << added.describe().toStdString();
+  // The printer answers an add and a delete with the account names it now holds.
+  ASSERT_TRUE(added.get<ordered_json>()) << added.describe().toStdString();
+  EXPECT_EQ(added.get<ordered_json>()->at("userNameList"), ordered_json::array({"operator", "packer"}));
   ASSERT_TRUE(account(QStringLiteral("packer")));
   EXPECT_EQ(account(QStringLiteral("packer"))->userPassword, QStringLiteral("first-Secret"));
   EXPECT_EQ(account(QStringLiteral("packer"))->userAuthority, ordered_json::array({"print"}));
@@ -69,7 +59,9 @@ TEST_P(UsersSimTest, AddChangePasswordAndDelete) {
   ASSERT_TRUE(login.get<ordered_json>()) << login.describe().toStdString();
   EXPECT_EQ(login.get<ordered_json>()->at("userName"), "packer");
 
-  EXPECT_TRUE(run(sdk_func::UserDel({QStringLiteral("packer")})).isTrue());
+  const SdkReplyValue deleted = run(sdk_func::UserDel({QStringLiteral("packer")}));
+  ASSERT_TRUE(deleted.get<ordered_json>()) << deleted.describe().toStdString();
+  EXPECT_EQ(deleted.get<ordered_json>()->at("userNameList"), ordered_json::array({"operator"}));
   EXPECT_FALSE(account(QStringLiteral("packer")));
 
   const QString sent = console();
@@ -103,7 +95,7 @@ TEST_P(UsersSimTest, SettingsPasswordChange) {
 }
 
 TEST_P(UsersSimTest, EmptyDeleteListIsAnEmptyArray) {
-  EXPECT_TRUE(run(sdk_func::UserDel({})).isTrue());
+  EXPECT_TRUE(run(sdk_func::UserDel({})).get<ordered_json>());
   EXPECT_TRUE(console().contains(QStringLiteral(R"("data":{"fun":"del","userNameList":[]})")));
   EXPECT_EQ(sim->state().users().size(), 2u);
 }

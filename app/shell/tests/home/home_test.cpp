@@ -20,7 +20,7 @@ class AllowingLogin final : public AdminLoginGate {
  public:
   bool answer = true;
   int asked = 0;
-  QCoro::Task<bool> showAdminLogin() override {
+  QCoro::Task<bool> showAdminLogin(int) override {
     ++asked;
     co_return answer;
   }
