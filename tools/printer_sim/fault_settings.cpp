@@ -99,6 +99,10 @@ ReplyPlan FaultSettings::takeReplyPlan(bool isFrame) {
 std::optional<int> FaultSettings::takeCommandFault(const std::string &command) {
   QMutexLocker lock(&_mutex);
   const auto it = _faults.commandFaults.find(command);
+  if (it != _faults.commandFaults.end() && it->second.skip > 0) {
+    --it->second.skip;
+    return std::nullopt;
+  }
   if (it == _faults.commandFaults.end() || !takeOne(it->second.count)) {
     return std::nullopt;
   }

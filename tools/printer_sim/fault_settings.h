@@ -15,6 +15,7 @@ namespace printer_sim {
 struct CommandFault {
   int count = 1;
   int retCode = 500;
+  int skip = 0;  // answers carried out normally before the fault starts (the k-th: skip k-1)
   bool operator==(const CommandFault &) const = default;
 };
 

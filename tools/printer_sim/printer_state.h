@@ -4,6 +4,7 @@
 
 #include <QMutex>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -58,6 +59,13 @@ class PrinterState {
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
 
+  // The maintenance tasks as the printer keeps them, changed in place under the lock.
+  Json maintenanceTasks() const;
+  void changeMaintenanceTasks(const std::function<void(Json &)> &change);
+  // Every maintenance command's data object, in arrival order.
+  void recordMaintenance(const Json &data);
+  std::vector<Json> maintenanceCommands() const;
+
  private:
   using FileKey = std::pair<int, QString>;
 
@@ -76,6 +84,8 @@ class PrinterState {
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
+  Json _maintenanceTasks;
+  std::vector<Json> _maintenanceCommands;
 };
 
 }  // namespace printer_sim
