@@ -38,6 +38,28 @@ constexpr std::array<MaintenanceEnumRow, part_type::kCount> kPartRows{{
     {"motor", "motor"},
 }};
 
+// The code, table key, text and text form of a value of either enumeration.
+template <class Enum, size_t N>
+struct MaintenanceEnumTable {
+  const std::array<MaintenanceEnumRow, N> &rows;
+  const char *typeName;
+
+  std::optional<Enum> fromCode(qint64 code) const {
+    if (code < 0 || code >= qint64(N)) {
+      return std::nullopt;
+    }
+    return Enum(code);
+  }
+  QString key(Enum value) const { return QLatin1String(rows[size_t(value)].key); }
+  QString text(Enum value) const { return i18n::tr(key(value)); }
+  QString form(Enum value) const {
+    return QLatin1String(typeName) + QLatin1Char('.') + QLatin1String(rows[size_t(value)].value);
+  }
+};
+
+constexpr MaintenanceEnumTable<TaskType, task_type::kCount> kTasks{kTaskRows, "TaskType"};
+constexpr MaintenanceEnumTable<PartType, part_type::kCount> kParts{kPartRows, "PartType"};
+
 }  // namespace
 
 namespace task_type {
@@ -45,24 +67,17 @@ namespace task_type {
 int code(TaskType type) {
   return int(type);
 }
-
 std::optional<TaskType> fromCode(qint64 code) {
-  if (code < 0 || code >= kCount) {
-    return std::nullopt;
-  }
-  return TaskType(code);
+  return kTasks.fromCode(code);
 }
-
 QString descriptionKey(TaskType type) {
-  return QLatin1String(kTaskRows[code(type)].key);
+  return kTasks.key(type);
 }
-
 QString description(TaskType type) {
-  return i18n::tr(descriptionKey(type));
+  return kTasks.text(type);
 }
-
 QString toString(TaskType type) {
-  return QStringLiteral("TaskType.") + QLatin1String(kTaskRows[code(type)].value);
+  return kTasks.form(type);
 }
 
 }  // namespace task_type
@@ -72,24 +87,17 @@ namespace part_type {
 int code(PartType type) {
   return int(type);
 }
-
 std::optional<PartType> fromCode(qint64 code) {
-  if (code < 0 || code >= kCount) {
-    return std::nullopt;
-  }
-  return PartType(code);
+  return kParts.fromCode(code);
 }
-
 QString descriptionKey(PartType type) {
-  return QLatin1String(kPartRows[code(type)].key);
+  return kParts.key(type);
 }
-
 QString description(PartType type) {
-  return i18n::tr(descriptionKey(type));
+  return kParts.text(type);
 }
-
 QString toString(PartType type) {
-  return QStringLiteral("PartType.") + QLatin1String(kPartRows[code(type)].value);
+  return kParts.form(type);
 }
 
 }  // namespace part_type

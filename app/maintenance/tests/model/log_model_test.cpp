@@ -109,7 +109,7 @@ TEST(MaintenanceControllerRules, TimezoneNamesByOffset) {
   const Case cases[] = {{5 * 3600 + 1800, "UTC+05:30"},    {10 * 3600 + 1800, "Australia/Adelaide"},
                         {-(3 * 3600 + 1800), "UTC-03:30"}, {0, "UTC"},
                         {8 * 3600, "Asia/Shanghai"},       {-8 * 3600, "America/Los_Angeles"},
-                        {-(9 * 3600 + 2700), "UTC-09:45"}};
+                        {5 * 3600 + 2700, "UTC+05:45"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.offsetSeconds);
     EXPECT_EQ(MaintenanceController::_getTimezoneFromOffset(c.offsetSeconds).toStdString(), c.zone);

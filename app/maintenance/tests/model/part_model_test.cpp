@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -189,7 +191,8 @@ TEST(PartReaders, FromJsonReadsEveryFieldAndFallsBack) {
   const Part unknown = Part::fromJson(ordered_json::parse(R"({"partEnum": 40})"), TaskType::cleanCabin);
   EXPECT_EQ(unknown.partType, PartType::printheadAndPlaten);
   EXPECT_EQ(unknown.intervalDate, 0);
-  EXPECT_THROW(Part::fromJson(ordered_json::parse(R"({"intervalDate": 1e999})"), TaskType::cleanCabin),
+  EXPECT_THROW(Part::fromJson(ordered_json{{"intervalDate", std::numeric_limits<double>::infinity()}},
+                              TaskType::cleanCabin),
                std::invalid_argument);
 }
 

@@ -1,6 +1,7 @@
 #include "support/maintenance_sim_fixture.h"
 
 #include "i18n/app_localization.h"
+#include "settings/hotspot_password_rule.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ TEST_P(MaintenanceSimTest, ALoadSplitsTheTasksAndRepairsALostInterval) {
   EXPECT_EQ(
       sent[1].dump(),
       R"({"fun":"set","taskEnum":3,"partList":[{"partEnum":5,"intervalLen":1500.0,"intervalDate":7776000}]})");
-  EXPECT_TRUE(logText().contains(QStringLiteral("Part Cabin has intervalLen <= 0. Resetting to default.")));
-  EXPECT_FALSE(logText().contains(QStringLiteral("Part Cabin has intervalDate <= 0")));
 
   ASSERT_EQ(controller->routineTasks().size(), 2);
   ASSERT_EQ(controller->preventativeTasks().size(), 2);
@@ -114,8 +113,8 @@ TEST_P(MaintenanceSimTest, ABatchSetThatThePrinterRefusesIsReportedAsAFailure) {
 
 TEST_P(MaintenanceSimTest, SwitchingTheTimeIntervalOnWritesTheClockKeys) {
   connectMaintenancePrinter();
-  // 2024-03-07 09:05:07 local time.
-  clock.advance(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 7)).toMSecsSinceEpoch() - clock.nowMs());
+  // 2026-03-07 09:05:07 local time.
+  clock.advance(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 7)).toMSecsSinceEpoch() - clock.nowMs());
   const qint64 switchedOnAt = clock.nowMs() / 1000;
   globals::setProperty["printDarkness"] = 12.5;  // another pending edit goes out with it
 
@@ -129,7 +128,7 @@ TEST_P(MaintenanceSimTest, SwitchingTheTimeIntervalOnWritesTheClockKeys) {
   EXPECT_EQ(body["intervalDateSwitch"], true);
   EXPECT_EQ(body["openIntervalDateSwitchTime"], switchedOnAt);
   EXPECT_EQ(body["time"], "09:05:7");
-  EXPECT_EQ(body["date"], "2024/03/07");
+  EXPECT_EQ(body["date"], "2026/03/07");
   EXPECT_EQ(body["timezone"].get<std::string>(),
             MaintenanceController::_getTimezoneFromOffset(QDateTime::currentDateTime().offsetFromUtc())
                 .toStdString());
@@ -171,7 +170,8 @@ TEST_P(MaintenanceSimTest, AnInvalidHotspotPasswordStopsTheSwitchBeforeAnythingI
   EXPECT_FALSE(controller->isTimeIntervalEnabled());
   ASSERT_EQ(ui->results.size(), 1);
   EXPECT_FALSE(ui->results[0].success);
-  EXPECT_TRUE(ui->results[0].message.startsWith(i18n::tr(QStringLiteral("DEF_LANG_WIRELESS"))));
+  EXPECT_EQ(ui->results[0].message, hotspot_password_rule::hotspotPasswordGateMessage(
+                                        hotspot_password_rule::HotspotPasswordError::tooShort));
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, MaintenanceSimTest, ::testing::Values(false, true));

@@ -24,24 +24,9 @@ struct LogRetrieveCase {
   const char *uploadedTo;  // the printer name the empty log is uploaded as, or none
 };
 
-class LogRetrieveTest : public MaintenanceSimTest {};
-
-TEST_P(LogRetrieveTest, EveryKindOfPrinterLogEndsInALogAndOnlyAMissingOneIsUploaded) {
-  const LogRetrieveCase cases[] = {
-      {"a log with an entry", "QV-420", LogFile::entries, nullptr, 1, nullptr},
-      {"no log file", "QV-420", LogFile::none, nullptr, 0, "config/maintenance/maintenanceLogs.json"},
-      {"no log file on a Kelmar", "Kelmar-K1", LogFile::none, nullptr, 0,
-       "usr/data/config/maintenance/maintenanceLogs.json"},
-      {"a zero-byte log", "QV-420", LogFile::zeroBytes, nullptr, 0, nullptr},
-      {"a list instead of an object", "QV-420", LogFile::list, nullptr, 0, nullptr},
-      {"the reply lost", "QV-420", LogFile::entries, "fileDownload", 0, nullptr},
-  };
-  for (const LogRetrieveCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    if (sim) {
-      TearDown();
-      SetUp();
-    }
+class LogRetrieveTest : public MaintenanceSimTest {
+ protected:
+  void expectRetrieved(const LogRetrieveCase &c) {
     connectMaintenancePrinter(QString::fromLatin1(c.model), c.file);
     if (c.downloadFault) {
       armFault(c.downloadFault, 500);
@@ -53,20 +38,46 @@ TEST_P(LogRetrieveTest, EveryKindOfPrinterLogEndsInALogAndOnlyAMissingOneIsUploa
     EXPECT_TRUE(QFileInfo::exists(documents.path() + QLatin1Char('/') + kLogName));
     EXPECT_TRUE(sdk_func::downloadFolder.isEmpty());
     if (c.uploadedTo) {
-      EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1);
+      EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1) << logText().toStdString();
       const auto uploaded = sim->state().file(0, QString::fromLatin1(c.uploadedTo));
       ASSERT_TRUE(uploaded);
       EXPECT_TRUE(uploaded->content.isEmpty());
-    } else {
-      EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 0);
-      // The printer's own file is left as it was.
-      const auto after = sim->state().files(0);
-      ASSERT_EQ(after.size(), before.size());
-      for (size_t i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after[i].content, before[i].content);
-      }
+      return;
+    }
+    EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 0);
+    // The printer's own file is left as it was.
+    const auto after = sim->state().files(0);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_EQ(after[i].content, before[i].content);
     }
   }
+};
+
+TEST_P(LogRetrieveTest, APrintersLogIsLoadedAsItIs) {
+  expectRetrieved({"a log with an entry", "QV-420", LogFile::entries, nullptr, 1, nullptr});
+}
+
+TEST_P(LogRetrieveTest, APrinterWithoutALogGetsTheEmptyOneOnce) {
+  expectRetrieved(
+      {"no log file", "QV-420", LogFile::none, nullptr, 0, "config/maintenance/maintenanceLogs.json"});
+}
+
+TEST_P(LogRetrieveTest, AKelmarWithoutALogGetsItInItsDataFolder) {
+  expectRetrieved({"no log file on a Kelmar", "Kelmar-K1", LogFile::none, nullptr, 0,
+                   "usr/data/config/maintenance/maintenanceLogs.json"});
+}
+
+TEST_P(LogRetrieveTest, UnreadableLogsBecomeEmptyWithoutTouchingThePrinter) {
+  expectRetrieved({"a zero-byte log", "QV-420", LogFile::zeroBytes, nullptr, 0, nullptr});
+}
+
+TEST_P(LogRetrieveTest, AListInsteadOfAnObjectIsUnreadable) {
+  expectRetrieved({"a list instead of an object", "QV-420", LogFile::list, nullptr, 0, nullptr});
+}
+
+TEST_P(LogRetrieveTest, ALostDownloadNeverOverwritesThePrintersLog) {
+  expectRetrieved({"the reply lost", "QV-420", LogFile::entries, "fileDownload", 0, nullptr});
 }
 
 TEST_P(LogRetrieveTest, TheLogDownloadUsesItsOwnFolderAndLeavesTheSharedOneAlone) {
@@ -86,7 +97,7 @@ TEST_P(LogRetrieveTest, ARecordedServiceAppearsInTheRetrievedLog) {
   connectMaintenancePrinter(QStringLiteral("QV-420"), LogFile::none);
   ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
   ASSERT_TRUE(run(controller->retrieveMaintenanceLog(), 5000));  // the printer now has an empty log
-  EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1);
+  EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1) << logText().toStdString();
 
   const Part head = *part(TaskType::cleanPrintheadAndPlaten);
   const SdkReplyValue reply =

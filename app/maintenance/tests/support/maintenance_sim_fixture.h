@@ -83,6 +83,10 @@ inline printer_sim::Persona maintenancePersona(bool encrypted, const QString &mo
   p.maintenance = maintenanceTable();
   p.configRoot = model.contains(QLatin1String("Kelmar")) ? QStringLiteral("usr/data/") : QString();
   const QString logName = p.configRoot + kLogName;
+  // The base personas keep a log of their own; each test says which one it has.
+  std::erase_if(p.files, [](const printer_sim::SimFile &f) {
+    return f.name.endsWith(QLatin1String("maintenanceLogs.json"));
+  });
   switch (log) {
     case LogFile::entries:
       p.files.push_back(
