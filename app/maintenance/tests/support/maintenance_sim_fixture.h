@@ -5,6 +5,7 @@
 
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_ui_hooks.h"
+#include "support/recording_maintenance_ui.h"
 
 #include <QList>
 #include <QTemporaryDir>
@@ -15,37 +16,7 @@ namespace maintenance_sim {
 
 using nlohmann::ordered_json;
 
-// What the controller showed: results, tips and the questions it asked (answered
-// from a queue; an empty queue answers give up).
-class RecordingMaintenanceUi : public MaintenanceUiHooks {
- public:
-  struct Result {
-    QString message;
-    bool success;
-  };
-  QCoro::Task<bool> confirm(QString message) override {
-    questions.append(message);
-    if (answers.empty()) {
-      co_return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    if (onConfirm) {
-      onConfirm();
-    }
-    co_return answer;
-  }
-  void showResult(const QString &message, bool success) override { results.append({message, success}); }
-  void showTip(const QString &code, const QString &messageKey) override {
-    tips.append(code + ":" + messageKey);
-  }
-
-  QStringList questions;
-  std::deque<bool> answers;
-  std::function<void()> onConfirm;
-  QList<Result> results;
-  QStringList tips;
-};
+using RecordingMaintenanceUi = maintenance_test::RecordingMaintenanceUi;
 
 inline constexpr qint64 kDay = 86400;
 inline const QString kLogName = QStringLiteral("config/maintenance/maintenanceLogs.json");

@@ -1,5 +1,6 @@
 #include "maintenance/maintenance_service.h"
 #include "maintenance/maintenance_ui_hooks.h"
+#include "support/recording_maintenance_ui.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -49,24 +50,7 @@ class UsbReadyPrinterLink : public PrinterLink {
   QCoro::Task<int> installWinDriver(QString, QString, QString) override { co_return 0; }
 };
 
-// Answers the not-ready question from a list; an empty list is a dialog that closed
-// without an answer (replaced by another tip).
-class UsbReadyUi : public MaintenanceUiHooks {
- public:
-  std::deque<bool> answers;
-  QStringList questions;
-  QCoro::Task<bool> confirm(QString message) override {
-    questions.append(message);
-    if (answers.empty()) {
-      co_return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    co_return answer;
-  }
-  void showResult(const QString &, bool) override {}
-  void showTip(const QString &, const QString &) override {}
-};
+using UsbReadyUi = maintenance_test::RecordingMaintenanceUi;
 
 class UsbReadyTest : public ::testing::Test {
  protected:
