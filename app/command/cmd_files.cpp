@@ -3,6 +3,7 @@
 #include "command/send_and_await.h"
 #include "core/sdk_log.h"
 #include "link/aes.h"
+#include "link/download_target.h"
 #include "link/globals.h"
 #include "link/json_func.h"
 
@@ -150,7 +151,9 @@ QCoro::Task<bool> fileUpload2(QByteArray bytes) {
   co_return false;
 }
 
-QCoro::Task<bool> fileDownload(int type, QString path) {
+namespace {
+
+QCoro::Task<SdkReplyValue> fileDownloadSend(int type, QString path, std::optional<QString> folder) {
   vital(QStringLiteral("fileDownload start"));
   // Only a backslash separates here: the printer's own names use "/" for folders.
   const QString name = path.section(QLatin1Char('\\'), -1);
@@ -162,7 +165,28 @@ QCoro::Task<bool> fileDownload(int type, QString path) {
   QByteArray bytes = json_func::generateJsonCmd(QStringLiteral("fileDownload"), data).toUtf8();
   SendOptions o;
   o.name = name;
+  o.downloadFolder = std::move(folder);
+  lastDownloadRetCode = 0;
   auto pending = sendSdkDataPack(std::move(bytes), std::move(o));
+  co_return co_await std::move(pending);
+}
+
+}  // namespace
+
+QCoro::Task<DownloadOutcome> fileDownloadTo(int type, QString path, QString folder) {
+  auto pending = fileDownloadSend(type, std::move(path), std::move(folder));
+  const SdkReplyValue result = co_await std::move(pending);
+  if (result.isTrue()) {
+    co_return DownloadOutcome::stored;
+  }
+  if (!result.is<bool>()) {
+    printConsole(QStringLiteral("sendSdkDataPack value:") + result.describe());
+  }
+  co_return lastDownloadRetCode == 404 ? DownloadOutcome::noSuchFile : DownloadOutcome::failed;
+}
+
+QCoro::Task<bool> fileDownload(int type, QString path) {
+  auto pending = fileDownloadSend(type, std::move(path), std::nullopt);
   const SdkReplyValue result = co_await std::move(pending);
   if (const bool *value = result.get<bool>()) {
     co_return *value;

@@ -24,6 +24,15 @@ QCoro::Task<bool> fileUpload2(QByteArray bytes);
 // Asks for a file (its name after the last "\"); the reply is stored under
 // downloadFolder. True when the file arrived and was kept.
 QCoro::Task<bool> fileDownload(int type, QString path);
+// How a download into a folder of the caller's ended.
+enum class DownloadOutcome {
+  stored,      // the file arrived and was kept
+  noSuchFile,  // the printer answered that it has no such file (retCode 404)
+  failed,      // anything else: no reply, the lock not had, another refusal, not kept
+};
+// As fileDownload, with the file stored under folder for this command only (other
+// downloads meanwhile keep their own folder).
+QCoro::Task<DownloadOutcome> fileDownloadTo(int type, QString path, QString folder);
 // Deletes several files ({"name", "type"} each, names quoted for the printer).
 QCoro::Task<bool> filesDelete(nlohmann::ordered_json fileList);
 // Deletes with the caller's data map as it is.

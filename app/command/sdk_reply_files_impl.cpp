@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/aes.h"
+#include "link/download_target.h"
 #include "link/globals.h"
 #include "transport/printer_error_db.h"
 
@@ -85,7 +86,8 @@ bool SdkReplyFilesImpl::decodeDownloadFileJson(const ByteSlice &bytes, const QSt
     }
     return _sigDbSink(bytes.toByteArray());
   }
-  const QString folder = sdk_func::downloadFolder.isEmpty() ? QDir::currentPath() : sdk_func::downloadFolder;
+  const QString chosen = sdk_func::commandDownloadFolder.value_or(sdk_func::downloadFolder);
+  const QString folder = chosen.isEmpty() ? QDir::currentPath() : chosen;
   if (!QDir().mkpath(folder)) {
     sdk_func::error(QStringLiteral("download folder cannot be made: ") + folder);
     return false;

@@ -3,6 +3,7 @@
 #include "command/connect_handshake.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "link/download_target.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "link/msg_isolate_worker.h"
@@ -173,8 +174,25 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
   }
   const qint64 token = commandLockGeneration;
   currentSdkCommand = cmdName;
+  // The command's own download folder holds while it has the lock.
+  struct DownloadFolderScope {
+    explicit DownloadFolderScope(const std::optional<QString> &folder) : active(folder.has_value()) {
+      if (active) {
+        commandDownloadFolder = folder;
+      }
+    }
+    ~DownloadFolderScope() { end(); }
+    void end() {
+      if (active) {
+        active = false;
+        commandDownloadFolder.reset();
+      }
+    }
+    bool active;
+  } downloadFolderScope(options.downloadFolder);
   bool released = false;
-  auto release = [&released, token] {
+  auto release = [&released, &downloadFolderScope, token] {
+    downloadFolderScope.end();
     if (!released) {
       released = true;
       if (commandLockGeneration == token) {

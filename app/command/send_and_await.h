@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Send-and-await of every JSON command to the current printer, under the one
@@ -27,6 +28,9 @@ struct SendOptions {
   double timeout = 5000;           // the least reply wait, in ms
   int rstAttempt = 0;              // resends so far; set by the resend only
   bool longSilentSession = false;  // no silence rule on the Ethernet wait
+  // The folder a file this command downloads is stored under, for this command only
+  // (unset: sdk_func::downloadFolder).
+  std::optional<QString> downloadFolder;
 };
 
 // The named arguments of _sendSdkDataForApp.

@@ -2,6 +2,7 @@
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "link/download_target.h"
 #include "link/globals.h"
 #include "link/image_payload.h"
 #include "link/reply_body.h"
@@ -63,6 +64,8 @@ SdkReplyValue finishAllInfo(const ordered_json &body) {
 SdkReplyValue finishDownload(const ordered_json &body, const ByteSlice &payload, const QString &name) {
   const QString failed = QStringLiteral("File download failed!");
   if (!reply_body::isSuccess(body)) {
+    const auto code = reply_body::numberAsInteger(reply_body::field(body, "retCode"));
+    lastDownloadRetCode = code ? int(*code) : -1;
     error(failed);
     return false;
   }

@@ -104,6 +104,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"changePassword", &CommandHandlers::changePassword},
     {"userLogin", &CommandHandlers::userLogin},
     {"getLabelPic", &CommandHandlers::getLabelPic},
+    {"maintenance", &CommandHandlers::maintenance},
 };
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
@@ -128,6 +129,9 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
       request.contains("data") && request["data"].is_object() ? request["data"] : Json::object();
   if (cmd == "setProperty") {
     _state.recordSetProperty(data);  // every body that arrives, also one a fault refuses
+  }
+  if (cmd == "maintenance") {
+    _state.recordMaintenance(data);
   }
   _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
   return answer(cmd, request, data, binary, jsonLength);
@@ -230,7 +234,10 @@ ReplyBody CommandHandlers::fileDownload(const Json &request, const Json &data, c
                                         qsizetype) {
   const auto type = integerOf(data, "type");
   const QString name = textOf(data, "name");
-  const auto file = type ? _state.file(int(*type), name) : std::nullopt;
+  auto file = type ? _state.file(int(*type), name) : std::nullopt;
+  if (!file && type && *type == 0 && !_state.persona().configRoot.isEmpty()) {
+    file = _state.file(0, _state.persona().configRoot + name);
+  }
   if (!file) {
     return {replyJson(request, "fileDownload", kNotFound, nullptr, "file not found"), {}};
   }

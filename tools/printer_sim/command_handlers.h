@@ -65,6 +65,7 @@ class CommandHandlers {
   ReplyBody changePassword(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody maintenance(const Json &, const Json &, const QByteArray &, qsizetype);
 
   ReplyBody answer(const std::string &cmd, const Json &request, const Json &data, const QByteArray &binary,
                    qsizetype jsonLength);

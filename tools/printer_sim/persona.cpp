@@ -387,6 +387,13 @@ Persona Persona::fromJson(const Json &json) {
     readInt(*u, "statusByte", p.usb.statusByte);
   }
   readObject(json, "cannedReplies", p.cannedReplies);
+  if (const Json *m = find(json, "maintenance")) {
+    if (!m->is_array()) {
+      bad("maintenance", "must be a list of tasks");
+    }
+    p.maintenance = *m;
+  }
+  readText(json, "configRoot", p.configRoot);
   readInt(json, "initialSeq", p.initialSeq);
   readBool(json, "strictRequestForm", p.strictRequestForm);
   readBool(json, "checkAnswerEncrypted", p.checkAnswerEncrypted);

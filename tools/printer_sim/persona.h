@@ -95,7 +95,14 @@ struct Persona {
   QByteArray usbProbeReply;     // the answer to "^G1"; empty: no answer
   UsbIdentity usb;
   Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
-  std::uint32_t initialSeq = 1000;      // the printer's first sequence number
+  // The "taskList" of the maintenance command: tasks {"taskEnum", "section",
+  // "partList": [{"partEnum", "intervalLen", "lastResetPrintDistance", "intervalDate",
+  // "lastResetDate", "alarmThreshold"}]}; "nowPrintDistance" is allInfo "printLength".
+  Json maintenance = Json::array();
+  // Where the printer keeps its configuration area files ("usr/data/" on some
+  // models): a type-0 name is looked up here too, and the maintenance log lies here.
+  QString configRoot;
+  std::uint32_t initialSeq = 1000;  // the printer's first sequence number
   // A strict printer takes a frame only in the form the host's channel flag gives it:
   // encrypted after an encrypted answer, plain after a plain one (or before any).
   // Frames in the other form are refused with a reset answer.

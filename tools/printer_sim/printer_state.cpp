@@ -21,7 +21,8 @@ PrinterState::PrinterState(Persona persona)
       _status(_persona.status),
       _statusByte(_persona.usb.statusByte),
       _mediaLeft(_persona.mediaLeft),
-      _ribbonLeft(_persona.ribbonLeft) {
+      _ribbonLeft(_persona.ribbonLeft),
+      _maintenanceTasks(_persona.maintenance) {
   keepAccountNamesInStep();
   for (const SimFile &f : _persona.files) {
     _files[{f.type, f.name}] = f;
@@ -247,6 +248,26 @@ void PrinterState::recordSetProperty(const Json &data) {
 std::vector<Json> PrinterState::setPropertyLog() const {
   QMutexLocker lock(&_mutex);
   return _setPropertyLog;
+}
+
+Json PrinterState::maintenanceTasks() const {
+  QMutexLocker lock(&_mutex);
+  return _maintenanceTasks;
+}
+
+void PrinterState::changeMaintenanceTasks(const std::function<void(Json &)> &change) {
+  QMutexLocker lock(&_mutex);
+  change(_maintenanceTasks);
+}
+
+void PrinterState::recordMaintenance(const Json &data) {
+  QMutexLocker lock(&_mutex);
+  _maintenanceCommands.push_back(data);
+}
+
+std::vector<Json> PrinterState::maintenanceCommands() const {
+  QMutexLocker lock(&_mutex);
+  return _maintenanceCommands;
 }
 
 }  // namespace printer_sim

@@ -5,6 +5,7 @@
 
 #include <QMutex>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -73,6 +74,13 @@ class PrinterState {
   void recordConnectRequest();
   int connectRequests() const;
 
+  // The maintenance tasks as the printer keeps them, changed in place under the lock.
+  Json maintenanceTasks() const;
+  void changeMaintenanceTasks(const std::function<void(Json &)> &change);
+  // Every maintenance command's data object, in arrival order.
+  void recordMaintenance(const Json &data);
+  std::vector<Json> maintenanceCommands() const;
+
  private:
   using FileKey = std::pair<int, QString>;
 
@@ -97,6 +105,8 @@ class PrinterState {
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
   int _connectRequests = 0;
+  Json _maintenanceTasks;
+  std::vector<Json> _maintenanceCommands;
 };
 
 }  // namespace printer_sim
