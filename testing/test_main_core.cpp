@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QLibraryInfo>
 
 #include "testing/missing_text_keys.h"
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
+  // A GUI program reads Qt's library paths at start, when it loads its platform
+  // plugin. A console test otherwise reads them first from one of Qt's own exit
+  // handlers, after the default locale the lookup needs is gone, and that can
+  // corrupt the heap at exit. Read them here, as the program does.
+  QLibraryInfo::path(QLibraryInfo::PluginsPath);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();
   return RUN_ALL_TESTS();
