@@ -2,6 +2,7 @@
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/models/data_link/link_information.h"
+#include "label_editor/utils/id_editor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -414,4 +415,17 @@ void WidgetSpecificController::fillPanelFields(bool refresh) {
 
 void WidgetSpecificController::onFontFamilyFocusLost() {
   _fontFamilyTextController.setText(_fontFamily);
+}
+
+void WidgetSpecificController::addDuplicate(
+    const std::function<std::shared_ptr<WidgetSpecificController>(LabelEditorController *, const QString &)>
+        &make) {
+  LabelEditorController *editor = labelEditorController();
+  if (!editor)
+    return;
+  nlohmann::ordered_json entry = returnCopyValues();
+  const QString id = IDEditor::generateID(*editor);
+  entry["uuid"] = id.toStdString();
+  entry["isDuplicate"] = true;
+  editor->addLabelItem(make(editor, id), entry);
 }

@@ -47,6 +47,11 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   virtual nlohmann::ordered_json returnCopyValues() const = 0;
   // Restores a stored values map: the common keys, then the kind's own.
   virtual void updateAllValues(const nlohmann::ordered_json &values) = 0;
+  // Adds a copy of this element to its editor: a new element made by `make` under a
+  // fresh id, restored from this one's stored entry marked as a duplicate. Nothing
+  // happens outside an editor.
+  void addDuplicate(const std::function<std::shared_ptr<WidgetSpecificController>(LabelEditorController *,
+                                                                                  const QString &)> &make);
 
   // Identity, kind and editor.
   const QString &uuid() const { return _uuid; }

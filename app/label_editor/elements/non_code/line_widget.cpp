@@ -3,7 +3,6 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
-#include "label_editor/utils/id_editor.h"
 #include "link/globals.h"
 
 #include <QImage>
@@ -193,14 +192,9 @@ void LineWidgetController::updateAllValues(const nlohmann::ordered_json &values)
 }
 
 void LineWidgetController::duplicate() {
-  LabelEditorController *editor = labelEditorController();
-  if (!editor)
-    return;
-  nlohmann::ordered_json entry = returnCopyValues();
-  const QString id = IDEditor::generateID(*editor);
-  entry["uuid"] = id.toStdString();
-  entry["isDuplicate"] = true;
-  editor->addLabelItem(std::make_shared<LineWidgetController>(editor, id), entry);
+  addDuplicate([](LabelEditorController *editor, const QString &id) {
+    return std::make_shared<LineWidgetController>(editor, id);
+  });
 }
 
 QCoro::Task<QByteArray> LineWidgetController::generateCommand() {
