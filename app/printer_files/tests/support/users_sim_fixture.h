@@ -57,7 +57,7 @@ class UsersSimTest : public command_sim::CommandSimTest {
   void connectAccountsPrinter(bool accountsEnabled = true) {
     connectPrinter(
         printer_sim::withPrinterAccounts(command_sim::persona(GetParam()), accountsEnabled, kAdminPassword));
-    ASSERT_TRUE(run(settingsFixture->controller->retrieveFromPrinter(), 5000));
+    ASSERT_TRUE(run(settingsFixture->controller->retrieveFromPrinter()));
   }
 
   int commandCount(const QString &word) const { return int(sim->state().commands().count(word)); }
