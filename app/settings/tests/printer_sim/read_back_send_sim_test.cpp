@@ -77,7 +77,7 @@ TEST_P(SettingsSimTest, ASecondSendWhileOneRunsIsRefused) {
 TEST_P(SettingsSimTest, ReadBacksStartedTogetherShareOneRun) {
   RunningTask<bool> first(controller->retrieveFromPrinter());
   RunningTask<bool> second(controller->retrieveFromPrinter());
-  pumpUntil([&] { return first.done() && second.done(); }, 5000);
+  pumpUntil([&] { return first.done() && second.done(); });
   EXPECT_TRUE(first.take());
   EXPECT_TRUE(second.take());
   EXPECT_EQ(commandCount(QStringLiteral("getAllProperty")), 1);
