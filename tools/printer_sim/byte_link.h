@@ -35,6 +35,8 @@ class ByteLink : public QObject {
   bool isOpen() const;
   QString peerText() const { return _peer; }
   qint64 bytesReceived() const { return _received; }
+  // True while reads are throttled: bytes then wait in the system on purpose.
+  bool isThrottled() const { return _readLimit && _readLimit() > 0; }
 
  signals:
   void received(const QByteArray &bytes);

@@ -197,6 +197,10 @@ void PrinterSimulator::sync() {
   }
 }
 
+bool PrinterSimulator::hasBytesInFlight() {
+  return _host && onThread([this] { return _host->hasBytesInFlight(); });
+}
+
 QHostAddress pickLoopbackAddress() {
   auto *random = QRandomGenerator::global();
   for (int attempt = 0; attempt < 64; ++attempt) {

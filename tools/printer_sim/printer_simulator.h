@@ -73,6 +73,10 @@ class PrinterSimulator {
   // Returns once the simulator's thread has handled everything posted to it before
   // the call (socket events it has already been told of, timers that fell due).
   void sync();
+  // True while the printer's connections hold bytes its thread has not taken from the
+  // system or not handed to it yet: a harness that moves a test clock when all looks
+  // quiet waits while this holds.
+  bool hasBytesInFlight();
 
  private:
   template <typename F>

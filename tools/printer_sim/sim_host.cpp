@@ -6,7 +6,10 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 
+#include <QLocalSocket>
 #include <QTcpSocket>
+
+#include <sys/ioctl.h>
 
 namespace printer_sim {
 
@@ -102,6 +105,37 @@ void SimHost::unplugUsb() {
 
 int SimHost::dataSessionCount() const {
   return int(findChildren<DataSession *>(Qt::FindDirectChildrenOnly).size());
+}
+
+namespace {
+
+qint64 unreadSystemBytes(qintptr descriptor) {
+  int pending = 0;
+  return descriptor >= 0 && ::ioctl(int(descriptor), FIONREAD, &pending) == 0 ? pending : 0;
+}
+
+// Throttled links leave bytes in the system on purpose.
+bool throttledLink(const QObject *socket) {
+  const auto *link = qobject_cast<const ByteLink *>(socket->parent());
+  return link && link->isThrottled();
+}
+
+}  // namespace
+
+bool SimHost::hasBytesInFlight() const {
+  for (const QAbstractSocket *socket : findChildren<QAbstractSocket *>()) {
+    if (!throttledLink(socket) &&
+        (socket->bytesToWrite() > 0 || unreadSystemBytes(socket->socketDescriptor()) > 0)) {
+      return true;
+    }
+  }
+  for (const QLocalSocket *socket : findChildren<QLocalSocket *>()) {
+    if (!throttledLink(socket) &&
+        (socket->bytesToWrite() > 0 || unreadSystemBytes(socket->socketDescriptor()) > 0)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void SimHost::acceptData() {

@@ -108,6 +108,7 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
   // in 100 ms rounds, so a wait of 5000 ms needs half a second of silence on the
   // sockets before it can run out.
   static constexpr int kQuietRounds = 10;
+  static constexpr int kBusyRounds = 2000;
 
   // Runs the event loop until the condition holds. Time moves only to timers due
   // within horizonMs, and only once nothing else is happening, so reply time-outs
@@ -116,6 +117,7 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
     QElapsedTimer guard;  // the harness's own limit, never the code's time
     guard.start();
     int quietRounds = 0;
+    int busyRounds = 0;
     while (!condition()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       if (sim) {
@@ -125,10 +127,18 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
       if (condition()) {
         break;
       }
+      // Bytes still on their way to or from the printer are news to come: on a busy
+      // machine its thread may not have been woken for them yet. The wait for them is
+      // bounded, since a printer may leave bytes unread when a test plays one that hangs.
+      if (sim && busyRounds < kBusyRounds && sim->hasBytesInFlight()) {
+        ++busyRounds;
+        quietRounds = 0;
+      }
       const qint64 next = clock.nextDueMs();
       if (quietRounds >= kQuietRounds && next >= 0 && next - clock.nowMs() <= horizonMs) {
         clock.advance(std::max<qint64>(0, next - clock.nowMs()));
         quietRounds = 0;
+        busyRounds = 0;
         continue;
       }
       // Lets the sockets' data land: a short poll of the harness, not a wait that

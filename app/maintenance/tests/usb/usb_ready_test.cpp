@@ -5,7 +5,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "printers/printer_link.h"
+#include "printers/tests/support/plain_printer_link.h"
 #include "testing/task_wait.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,7 @@
 namespace {
 
 // A USB printer whose status reads come from a list (ready once it runs out).
-class UsbReadyPrinterLink : public PrinterLink {
+class UsbReadyPrinterLink : public PlainPrinterLink {
  public:
   std::deque<int> statuses;
   QList<int> portsRead;
@@ -30,24 +30,6 @@ class UsbReadyPrinterLink : public PrinterLink {
     statuses.pop_front();
     co_return status;
   }
-  QCoro::Task<bool> connectPrinterSdkPack() override { co_return false; }
-  QCoro::Task<bool> closeSdkPack() override { co_return false; }
-  QCoro::Task<bool> connectPrinterUsb(int) override { co_return false; }
-  QCoro::Task<bool> getAllInfoUsb(int) override { co_return false; }
-  QCoro::Task<> searchUsbPrinters() override { co_return; }
-  QCoro::Task<> initDll() override { co_return; }
-  QCoro::Task<int> getStatusFromInterrupt(int) override { co_return -1; }
-  QCoro::Task<bool> checkQvPrinterByUsbProbe(int) override { co_return true; }
-  QCoro::Task<bool> waitForSdkCommandOrConnectionIdle(QString, int) override { co_return true; }
-  bool isSdkConnecting() const override { return false; }
-  void closeUsbPort() override {}
-  void closeActiveDataSocket() override {}
-  QCoro::Task<QString> updateStatus(int, QString) override { co_return QString(); }
-  int reportedStatus() const override { return 0; }
-  void updateQvScriptRunning() override {}
-  QCoro::Task<bool> isDriverInstall(QString, QString) override { co_return true; }
-  QCoro::Task<bool> checkDriver(QString) override { co_return true; }
-  QCoro::Task<int> installWinDriver(QString, QString, QString) override { co_return 0; }
 };
 
 using UsbReadyUi = maintenance_test::RecordingMaintenanceUi;

@@ -2,9 +2,9 @@
 
 #include "core/memory_preferences.h"
 #include "printers/connection_status_holder.h"
-#include "printers/printer_link.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
+#include "printers/tests/support/plain_printer_link.h"
 #include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 
 // A printer link whose connect answers the test sets per address; every other call
 // answers plainly. Calls are recorded as "connect:<type>:<ip>".
-class PageScriptedLink : public PrinterLink {
+class PageScriptedLink : public PlainPrinterLink {
  public:
   QMap<QString, bool> connectResults;  // by address, true when absent
   QStringList throwingIps;             // the connect throws for these
@@ -26,24 +26,6 @@ class PageScriptedLink : public PrinterLink {
   QStringList calls;
 
   QCoro::Task<bool> connectPrinterSdkPack() override;
-  QCoro::Task<bool> closeSdkPack() override { co_return true; }
-  QCoro::Task<bool> connectPrinterUsb(int) override { co_return true; }
-  QCoro::Task<bool> getAllInfoUsb(int) override { co_return true; }
-  QCoro::Task<int> getPrinterStatus(int) override { co_return 0; }
-  QCoro::Task<> searchUsbPrinters() override { co_return; }
-  QCoro::Task<> initDll() override { co_return; }
-  QCoro::Task<int> getStatusFromInterrupt(int) override { co_return 0; }
-  QCoro::Task<bool> checkQvPrinterByUsbProbe(int) override { co_return true; }
-  QCoro::Task<bool> waitForSdkCommandOrConnectionIdle(QString, int) override { co_return true; }
-  bool isSdkConnecting() const override { return false; }
-  void closeUsbPort() override {}
-  void closeActiveDataSocket() override {}
-  QCoro::Task<QString> updateStatus(int, QString) override { co_return QString(); }
-  int reportedStatus() const override { return 0; }
-  void updateQvScriptRunning() override {}
-  QCoro::Task<bool> isDriverInstall(QString, QString) override { co_return true; }
-  QCoro::Task<bool> checkDriver(QString) override { co_return false; }
-  QCoro::Task<int> installWinDriver(QString, QString, QString) override { co_return 0; }
 };
 
 // The printers page's windows on their own: a stopped clock, preferences in memory, a
