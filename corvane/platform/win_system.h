@@ -14,6 +14,7 @@
 #include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "platform/win_security.h"
+#include "platform/win_setupapi.h"
 #include "platform/win_services.h"
 #include "platform/win_shell.h"
 #include "platform/win_spooler.h"
@@ -45,6 +46,7 @@ class ISystem {
   virtual IProfile &profile();
   virtual IShell &shell();
   virtual ISpooler &spooler();
+  virtual ISetupApi &setupApi();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -111,6 +113,9 @@ inline IShell &shell() {
 }
 inline ISpooler &spooler() {
   return system().spooler();
+}
+inline ISetupApi &setupApi() {
+  return system().setupApi();
 }
 
 // The system made when none is installed (implemented per operating system).

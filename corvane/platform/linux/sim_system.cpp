@@ -151,6 +151,8 @@ MachineDescription ParseMachineDescription(const std::string &text) {
   Read(j, "temp_directory", m.tempDirectory);
   Read(j, "program_path", m.programPath);
   Read(j, "time_zone_bias_minutes", m.timeZoneBiasMinutes);
+  Read(j, "pnpQueueDelayMs", m.pnpQueueDelayMs);
+  Read(j, "untrustedPublisherAnswer", m.untrustedPublisherAnswer);
   if (j.contains("system_metrics")) {
     for (auto &[k, v] : j["system_metrics"].items()) {
       m.systemMetrics.emplace_back(std::stoi(k), v.get<int>());
@@ -212,6 +214,8 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   j["temp_directory"] = m.tempDirectory;
   j["program_path"] = m.programPath;
   j["time_zone_bias_minutes"] = m.timeZoneBiasMinutes;
+  j["pnpQueueDelayMs"] = m.pnpQueueDelayMs;
+  j["untrustedPublisherAnswer"] = m.untrustedPublisherAnswer;
   Json metrics = Json::object();
   for (auto &[k, v] : m.systemMetrics) {
     metrics[std::to_string(k)] = v;
@@ -232,8 +236,8 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   return j.dump(2) + "\n";
 }
 
-SimContext &ContextOf(SimSystem::Impl &impl) {
-  return impl.ctx;
+SimContext &SimSystem::Context() {
+  return impl_->ctx;
 }
 
 SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
@@ -253,6 +257,7 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->profile = MakeProfile(ctx);
   impl_->shell = MakeShell(ctx);
   impl_->spooler = MakeSpooler(ctx);
+  impl_->setupApi = MakeSetupApi(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -387,6 +392,11 @@ bool SimSystem::SetServiceState(std::u16string_view name, DWORD state) {
   return win::sim::SetServiceState(impl_->ctx, name, state);
 }
 
+void SimSystem::SetProgramBits(int bits) {
+  std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+  impl_->ctx.machine.programBits = bits;
+}
+
 void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
   std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
   impl_->ctx.programPath = std::u16string(windowsPath);
@@ -515,6 +525,9 @@ IShell &SimSystem::shell() {
 }
 ISpooler &SimSystem::spooler() {
   return *impl_->spooler;
+}
+ISetupApi &SimSystem::setupApi() {
+  return *impl_->setupApi;
 }
 
 }  // namespace win::sim
