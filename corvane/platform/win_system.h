@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "platform/win_bluetooth.h"
 #include "platform/win_clock.h"
+#include "platform/win_crypt.h"
 #include "platform/win_debug.h"
 #include "platform/win_event_log.h"
 #include "platform/win_files.h"
@@ -47,6 +49,8 @@ class ISystem {
   virtual IShell &shell();
   virtual ISpooler &spooler();
   virtual ISetupApi &setupApi();
+  virtual ICrypt &crypt();
+  virtual IBluetooth &bluetooth();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -116,6 +120,12 @@ inline ISpooler &spooler() {
 }
 inline ISetupApi &setupApi() {
   return system().setupApi();
+}
+inline ICrypt &crypt() {
+  return system().crypt();
+}
+inline IBluetooth &bluetooth() {
+  return system().bluetooth();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -124,6 +124,8 @@ bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state);
 bool ServiceRuns(SimContext &ctx, std::u16string_view name, DWORD &state, long long &runs);
 std::unique_ptr<ISpooler> MakeSpooler(SimContext &ctx);
 std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
+std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
+std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
 // The spooler's keys and the monitors and ports every Windows has.
 void SeedSpooler(SimContext &ctx);
 
@@ -201,6 +203,8 @@ struct SimSystem::Impl {
   std::unique_ptr<IShell> shell;
   std::unique_ptr<ISpooler> spooler;
   std::unique_ptr<ISetupApi> setupApi;
+  std::unique_ptr<ICrypt> crypt;
+  std::unique_ptr<IBluetooth> bluetooth;
 };
 
 // Helpers for the areas.

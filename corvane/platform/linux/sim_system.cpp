@@ -153,6 +153,21 @@ MachineDescription ParseMachineDescription(const std::string &text) {
   Read(j, "time_zone_bias_minutes", m.timeZoneBiasMinutes);
   Read(j, "pnpQueueDelayMs", m.pnpQueueDelayMs);
   Read(j, "untrustedPublisherAnswer", m.untrustedPublisherAnswer);
+  if (j.contains("bluetooth")) {
+    const Json &b = j["bluetooth"];
+    Read(b, "library", m.bluetooth.library);
+    Read(b, "radio", m.bluetooth.radio);
+    Read(b, "select", m.bluetooth.select);
+    if (b.contains("devices")) {
+      for (const Json &item : b["devices"]) {
+        BluetoothDeviceDescription device;
+        Read(item, "address", device.address);
+        Read(item, "name", device.name);
+        Read(item, "classOfDevice", device.classOfDevice);
+        m.bluetooth.devices.push_back(device);
+      }
+    }
+  }
   if (j.contains("system_metrics")) {
     for (auto &[k, v] : j["system_metrics"].items()) {
       m.systemMetrics.emplace_back(std::stoi(k), v.get<int>());
@@ -216,6 +231,15 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   j["time_zone_bias_minutes"] = m.timeZoneBiasMinutes;
   j["pnpQueueDelayMs"] = m.pnpQueueDelayMs;
   j["untrustedPublisherAnswer"] = m.untrustedPublisherAnswer;
+  Json bluetoothDevices = Json::array();
+  for (const auto &device : m.bluetooth.devices) {
+    bluetoothDevices.push_back(
+        {{"address", device.address}, {"name", device.name}, {"classOfDevice", device.classOfDevice}});
+  }
+  j["bluetooth"] = {{"library", m.bluetooth.library},
+                    {"radio", m.bluetooth.radio},
+                    {"devices", bluetoothDevices},
+                    {"select", m.bluetooth.select}};
   Json metrics = Json::object();
   for (auto &[k, v] : m.systemMetrics) {
     metrics[std::to_string(k)] = v;
@@ -258,6 +282,8 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->shell = MakeShell(ctx);
   impl_->spooler = MakeSpooler(ctx);
   impl_->setupApi = MakeSetupApi(ctx);
+  impl_->crypt = MakeCrypt(ctx);
+  impl_->bluetooth = MakeBluetooth(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -528,6 +554,12 @@ ISpooler &SimSystem::spooler() {
 }
 ISetupApi &SimSystem::setupApi() {
   return *impl_->setupApi;
+}
+ICrypt &SimSystem::crypt() {
+  return *impl_->crypt;
+}
+IBluetooth &SimSystem::bluetooth() {
+  return *impl_->bluetooth;
 }
 
 }  // namespace win::sim

@@ -44,6 +44,21 @@ struct ServiceDescription {
   bool accessDenied = false;
 };
 
+// Bluetooth of the machine: whether Bthprops.cpl is there, a radio, the devices in
+// range, and the address the user picks in the selection dialog (empty: the dialog is
+// closed without a choice).
+struct BluetoothDeviceDescription {
+  std::string address;  // "00:11:22:33:44:55"
+  std::string name;
+  DWORD classOfDevice = 0;
+};
+struct BluetoothDescription {
+  bool library = false;
+  bool radio = false;
+  std::vector<BluetoothDeviceDescription> devices;
+  std::string select;
+};
+
 struct MachineDescription {
   DWORD majorVersion = 10;
   DWORD minorVersion = 0;
@@ -80,6 +95,7 @@ struct MachineDescription {
   // package of a publisher it does not trust ("install"; anything else declines).
   DWORD pnpQueueDelayMs = 2000;
   std::string untrustedPublisherAnswer;
+  BluetoothDescription bluetooth;
 
   bool Is64BitWindows() const { return architecture == "x64"; }
   bool IsWow64() const { return Is64BitWindows() && programBits == 32; }
@@ -146,6 +162,8 @@ class SimSystem : public ISystem {
   IShell &shell() override;
   ISpooler &spooler() override;
   ISetupApi &setupApi() override;
+  ICrypt &crypt() override;
+  IBluetooth &bluetooth() override;
 
   struct Impl;
 
