@@ -413,8 +413,9 @@ void DeviceManager::Settle() {
   long long now = static_cast<long long>(ctx_.Clock().GetTickCount64());
   long long delay = ctx_.machine.pnpQueueDelayMs;
   ctx_.db.Transaction([&] {
-    Stmt stamp(ctx_.db, "UPDATE pnp_queues SET since = ? WHERE since < 0");
-    stamp.Bind(1, now);
+    // A stamp ahead of this clock came from another process's clock: it starts anew.
+    Stmt stamp(ctx_.db, "UPDATE pnp_queues SET since = ? WHERE since < 0 OR since > ?");
+    stamp.Bind(1, now).Bind(2, now);
     stamp.Step();
     Stmt s(ctx_.db, "SELECT folded, printer, port, since FROM pnp_queues ORDER BY rowid");
     while (s.Step()) {

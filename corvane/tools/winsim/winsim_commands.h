@@ -24,5 +24,10 @@ int Services(const std::string &root, const Args &args, std::ostream &out, std::
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 // The spooler's printers, drivers, monitors, ports, jobs and default printer.
 int Spooler(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Device nodes plugged in, unplugged (phantoms) and listed; the driver store's packages.
+int Devices(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Copies Windows' own programs (corvane-wintools) into System32 and the port helper
+// into each package folder given.
+int InstallTools(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 
 }  // namespace winsim
