@@ -90,7 +90,10 @@ struct SP_DEVINFO_DATA {
   std::uintptr_t Reserved = 0;
 };
 
-// SP_DRVINFO_DATA_V2_W with Windows' layout.
+// SP_DRVINFO_DATA_V2_W with Windows' layout (packed to 1 byte in 32-bit Windows).
+#if defined(_WIN32) && !defined(_WIN64)
+#pragma pack(push, 1)
+#endif
 struct SP_DRVINFO_DATA_W {
   DWORD cbSize = sizeof(SP_DRVINFO_DATA_W);
   DWORD DriverType = 0;
@@ -101,6 +104,9 @@ struct SP_DRVINFO_DATA_W {
   FILETIME DriverDate;
   ULONGLONG DriverVersion = 0;
 };
+#if defined(_WIN32) && !defined(_WIN64)
+#pragma pack(pop)
+#endif
 
 class ISetupApi {
  public:

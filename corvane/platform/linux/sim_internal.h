@@ -211,6 +211,9 @@ struct SimSystem::Impl {
 std::string ToUtf8(LPCWSTR text);
 std::u16string FromUtf8(const std::string &text);
 bool MakeDirs(const std::string &hostPath);
+// Leaves the calling program's whole exit code for its parent: a Linux exit status
+// holds only its low 8 bits (exit with those).
+void RecordExitCode(SimContext &ctx, DWORD code);
 // Appends one whole record to a file shared by processes (O_APPEND under flock).
 bool AppendShared(const std::string &path, const std::string &bytes);
 

@@ -25,9 +25,10 @@ int Cscript(win::sim::SimSystem &system, const Args &args, std::ostream &out);
 int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out);
 
 // Runs the tool of that name (file name without its folder, ".exe" optional, any case)
-// with its arguments and raw command line; -1 when there is no such tool.
-int Run(win::sim::SimSystem &system, const std::string &tool, const Args &args,
-        const std::string &commandLine, std::ostream &out);
+// with its arguments and raw command line, its exit code in code; false when there is
+// no such tool.
+bool Run(win::sim::SimSystem &system, const std::string &tool, const Args &args,
+         const std::string &commandLine, std::ostream &out, int &code);
 
 // Windows' splitting of a command line into arguments (quotes removed).
 Args SplitArguments(const std::string &commandLine);

@@ -178,8 +178,8 @@ int Cmd(win::sim::SimSystem &system, const std::string &line, std::ostream &out)
   std::ostringstream captured;
   std::string program = words[0];
   Args args(words.begin() + 1, words.end());
-  int code = Run(system, program, args, command, target.empty() ? out : captured);
-  if (code < 0) {
+  int code = 0;
+  if (!Run(system, program, args, command, target.empty() ? out : captured, code)) {
     out << "'" << program
         << "' is not recognized as an internal or external command,\noperable program or batch "
         << "file.\n";

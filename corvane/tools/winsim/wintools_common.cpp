@@ -44,14 +44,13 @@ std::u16string FullPath(const std::string &path) {
   return folder + wide;
 }
 
-int Run(win::sim::SimSystem &system, const std::string &toolName, const Args &args,
-        const std::string &commandLine, std::ostream &out) {
+bool Run(win::sim::SimSystem &system, const std::string &toolName, const Args &args,
+         const std::string &commandLine, std::ostream &out, int &code) {
   std::u16string tool = win::FoldCase(win::Utf8ToUtf16(toolName.substr(toolName.find_last_of("\\/") + 1)));
   if (tool.size() > 4 && tool.substr(tool.size() - 4) == win::FoldCase(u".exe")) {
     tool.resize(tool.size() - 4);
   }
   // What follows the program's own name on its command line.
-  Args lineArgs = SplitArguments(commandLine);
   std::string rest;
   {
     bool quoted = false;
@@ -65,29 +64,27 @@ int Run(win::sim::SimSystem &system, const std::string &toolName, const Args &ar
     }
     rest = i < commandLine.size() ? commandLine.substr(i + 1) : std::string();
   }
-  auto is = [&](const char16_t *name) { return tool == win::FoldCase(name); };
-  if (is(u"pnputil")) {
-    return Pnputil(system, args, out);
+  // The tools: those that take Windows' split arguments, and those that read their
+  // command line as written.
+  using Split = int (*)(win::sim::SimSystem &, const Args &, std::ostream &);
+  using Whole = int (*)(win::sim::SimSystem &, const std::string &, std::ostream &);
+  struct Tool {
+    const char16_t *name;
+    Split split;
+    Whole whole;
+  };
+  static const Tool kTools[] = {
+      {u"pnputil", Pnputil, nullptr},     {u"certutil", Certutil, nullptr}, {u"cmd", nullptr, Cmd},
+      {u"regsvr32", Regsvr32, nullptr},   {u"rundll32", nullptr, Rundll32}, {u"cscript", Cscript, nullptr},
+      {u"wendlor64", Wendlor64, nullptr},
+  };
+  for (const auto &entry : kTools) {
+    if (tool == win::FoldCase(entry.name)) {
+      code = entry.split ? entry.split(system, args, out) : entry.whole(system, rest, out);
+      return true;
+    }
   }
-  if (is(u"certutil")) {
-    return Certutil(system, args, out);
-  }
-  if (is(u"cmd")) {
-    return Cmd(system, rest, out);
-  }
-  if (is(u"regsvr32")) {
-    return Regsvr32(system, args, out);
-  }
-  if (is(u"rundll32")) {
-    return Rundll32(system, rest, out);
-  }
-  if (is(u"cscript")) {
-    return Cscript(system, args, out);
-  }
-  if (is(u"wendlor64")) {
-    return Wendlor64(system, args, out);
-  }
-  return -1;
+  return false;
 }
 
 }  // namespace wintools

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
 #include "tools/winsim/wintools.h"
@@ -24,13 +25,15 @@ int main(int argc, char **argv) {
       tool = args.front();  // started by hand: the tool is the first argument
       args.erase(args.begin());
     }
-    int code = wintools::Run(*system, tool, args, commandLine, std::cout);
-    if (code < 0) {
+    int code = 0;
+    if (!wintools::Run(*system, tool, args, commandLine, std::cout, code)) {
       std::cerr << "corvane-wintools: no tool named " << tool << "\n";
       return 1;
     }
     std::cout.flush();
-    return code;
+    // Windows errors (0xE0000235) do not fit a Linux exit status.
+    win::sim::RecordExitCode(system->Context(), static_cast<win::DWORD>(code));
+    return code & 0xFF;
   } catch (const std::exception &e) {
     std::cerr << "corvane-wintools: " << e.what() << "\n";
     return 1;

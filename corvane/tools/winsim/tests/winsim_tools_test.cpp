@@ -171,7 +171,17 @@ TEST_F(WinsimToolsTest, HelperProgramsDoTheirWorkInTheSystem) {
   EXPECT_EQ(3u, Start(u"regsvr32 \"C:\\Missing\\auto.dll\" -u -s"));
   EXPECT_NE(std::string::npos, ReadHost(root_ + "/ui/regsvr32.log").find("\"unregister\": true"));
 
+  // The port helper's driver update: its exit code is the whole Windows error.
+  EXPECT_EQ(
+      ERROR_NO_SUCH_DEVINST,
+      Start(u"C:\\Package\\Wendlor64.exe -u 0001A2B4 \"USBPRINT\\ZantorZT999\" \"C:\\Package\\Zantor.inf\""));
+  EXPECT_EQ(0u,
+            Start(u"C:\\Package\\Wendlor64.exe -u 0001A2B4 \"USBPRINT\\ZantorZT999,USBPRINT\\ZantorZT410A1\" "
+                  u"\"C:\\Package\\Zantor.inf\""));
   DeviceManager devices(system_->Context());
+  DeviceNode updated;
+  ASSERT_TRUE(devices.FindInstance(devices.Nodes()[0].instanceId, updated));
+  EXPECT_EQ(u"ZT410", updated.description);
   ASSERT_EQ(2u, devices.Nodes().size());
   EXPECT_EQ(0u, Start(u"C:\\Package\\Wendlor64.exe -p"));
   ASSERT_EQ(1u, devices.Nodes().size());  // the phantom went
