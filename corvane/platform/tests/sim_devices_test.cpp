@@ -267,6 +267,17 @@ TEST_F(SimDevicesTest, DriverUpdateRefusals) {
   }
 }
 
+TEST_F(SimDevicesTest, SpoolerUploadOfAnUntrustedPublishersPackageIsRefused) {
+  WritePackage(true);
+  WCHAR stored[MAX_PATH];
+  ULONG chars = MAX_PATH;
+  EXPECT_EQ(SPAPI_E_AUTHENTICODE_PUBLISHER_NOT_TRUSTED,
+            spooler().UploadPrinterDriverPackageW(nullptr, kDevicesPackageInf, nullptr, 2, nullptr, stored,
+                                                  &chars));
+  EXPECT_TRUE(DriverStore(ContextOf()).Packages().empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, files().GetFileAttributesW(u"C:\\Windows\\INF\\oem0.inf"));
+}
+
 TEST_F(SimDevicesTest, OemInfOfAPackageInUseIsRemovedOnlyByForce) {
   WritePackage(false);
   DriverPackage package;

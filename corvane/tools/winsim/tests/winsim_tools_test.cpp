@@ -178,6 +178,12 @@ TEST_F(WinsimToolsTest, HelperProgramsDoTheirWorkInTheSystem) {
   EXPECT_EQ(0u,
             Start(u"C:\\Package\\Wendlor64.exe -u 0001A2B4 \"USBPRINT\\ZantorZT999,USBPRINT\\ZantorZT410A1\" "
                   u"\"C:\\Package\\Zantor.inf\""));
+  // Configure Port through the helper: the dialog is cancelled (no answer scripted), and
+  // the page's window hears of it.
+  EXPECT_EQ(ERROR_CANCELLED, Start(u"C:\\Package\\Wendlor64.exe -c 0001A2B4 \"IP_10.0.0.5\""));
+  EXPECT_NE(std::string::npos,
+            ReadHost(root_ + "/ui/messages.log").find("\"message\":48642,\"wParam\":0,\"lParam\":1223"))
+      << ReadHost(root_ + "/ui/messages.log");
   DeviceManager devices(system_->Context());
   DeviceNode updated;
   ASSERT_TRUE(devices.FindInstance(devices.Nodes()[0].instanceId, updated));
