@@ -166,20 +166,20 @@ std::vector<DeviceNode> DeviceManager::Nodes() {
 }
 
 bool DeviceManager::Find(DEVINST devInst, DeviceNode &node) {
-  std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
-  Stmt s(ctx_.db, (std::string("SELECT ") + devices::kColumns + " FROM devnodes WHERE devinst = ?").c_str());
-  s.Bind(1, static_cast<long long>(devInst));
-  if (!s.Step()) {
-    return false;
-  }
-  node = devices::Row(s);
-  return true;
+  return FindWhere(
+      "devinst = ?", [&](Stmt &s) { s.Bind(1, static_cast<long long>(devInst)); }, node);
 }
 
 bool DeviceManager::FindInstance(const std::u16string &instanceId, DeviceNode &node) {
+  return FindWhere(
+      "folded = ?", [&](Stmt &s) { s.Bind(1, FoldCase(instanceId)); }, node);
+}
+
+bool DeviceManager::FindWhere(const char *condition, const std::function<void(Stmt &)> &bind,
+                              DeviceNode &node) {
   std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
-  Stmt s(ctx_.db, (std::string("SELECT ") + devices::kColumns + " FROM devnodes WHERE folded = ?").c_str());
-  s.Bind(1, FoldCase(instanceId));
+  Stmt s(ctx_.db, (std::string("SELECT ") + devices::kColumns + " FROM devnodes WHERE " + condition).c_str());
+  bind(s);
   if (!s.Step()) {
     return false;
   }

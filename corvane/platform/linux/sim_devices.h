@@ -16,6 +16,7 @@
 // queue pending (every spooler call looks), so a test's manual clock drives it however
 // many processes took part.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ class DeviceManager {
   std::vector<std::vector<std::u16string>> PendingQueues();
 
  private:
+  bool FindWhere(const char *condition, const std::function<void(Stmt &)> &bind, DeviceNode &node);
   SimContext &ctx_;
 };
 

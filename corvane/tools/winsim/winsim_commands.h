@@ -9,6 +9,9 @@ namespace winsim {
 
 using Args = std::vector<std::string>;
 
+// The value of "--name VALUE" among args (removed from them), or fallback.
+std::string TakeOption(Args &args, const std::string &name, const std::string &fallback = std::string());
+
 // Each returns the exit code and writes its report to out (errors to err).
 int Create(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Import(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);

@@ -24,17 +24,6 @@ const char kDevicesUsage[] =
     "       winsim devices list\n"
     "       winsim devices packages\n";
 
-std::string DeviceOption(Args &args, const std::string &name, const std::string &fallback = std::string()) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == name) {
-      std::string value = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      return value;
-    }
-  }
-  return fallback;
-}
-
 std::vector<std::u16string> DeviceIds(const std::string &text) {
   std::vector<std::u16string> ids;
   std::size_t start = 0;
@@ -51,14 +40,13 @@ std::vector<std::u16string> DeviceIds(const std::string &text) {
 
 int PlugDevice(win::sim::SimSystem &system, Args args, bool phantom, std::ostream &out, std::ostream &err) {
   using namespace win::sim;
-  std::string instance = DeviceOption(args, "--instance");
-  std::string cls = DeviceOption(args, "--class");
-  std::string description = DeviceOption(args, "--desc", "USB Printing Support");
-  std::string port = DeviceOption(args, "--port");
-  std::string compatible = DeviceOption(args, "--compatible");
+  std::string instance = TakeOption(args, "--instance");
+  std::string cls = TakeOption(args, "--class");
+  std::string description = TakeOption(args, "--desc", "USB Printing Support");
+  std::string port = TakeOption(args, "--port");
+  std::string compatible = TakeOption(args, "--compatible");
   std::vector<std::pair<std::string, std::string>> values;
-  for (std::string value = DeviceOption(args, "--value"); !value.empty();
-       value = DeviceOption(args, "--value")) {
+  for (std::string value = TakeOption(args, "--value"); !value.empty(); value = TakeOption(args, "--value")) {
     std::size_t eq = value.find('=');
     if (eq == std::string::npos) {
       err << kDevicesUsage;

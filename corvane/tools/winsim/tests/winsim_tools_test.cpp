@@ -4,7 +4,7 @@
 
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_spooler.h"
-#include "platform/tests/sim_fixture.h"
+#include "tools/winsim/tests/winsim_fixture.h"
 
 namespace win::sim::testing {
 namespace {
@@ -19,10 +19,10 @@ constexpr const char *kToolsInf =
 
 // Windows' own programs (corvane-wintools, put in place by winsim install-tools) started
 // through the simulated system as the installer starts them.
-class WinsimToolsTest : public SimFixture {
+class WinsimToolsTest : public WinsimFixture {
  protected:
   void SetUp() override {
-    SimFixture::SetUp();
+    WinsimFixture::SetUp();
     MachineDescription machine;
     machine.services = {{.name = "Spooler", .state = SERVICE_RUNNING}};
     machine.pnpQueueDelayMs = 3000;
@@ -37,14 +37,6 @@ class WinsimToolsTest : public SimFixture {
     for (const char *file : {"ZT410.DLL", "ZT410.GPD", "ZT410UI.DLL"}) {
       std::ofstream(folder + "/" + file, std::ios::binary) << "MZ " << file;
     }
-  }
-
-  int Winsim(const std::string &arguments) {
-    std::string out = root_ + "/winsim.out";
-    int status = std::system(
-        (std::string(CORVANE_WINSIM) + " --root " + root_ + " " + arguments + " > " + out + " 2>&1").c_str());
-    printed_ = ReadHost(out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // Starts a program of the system and waits for it; its exit code, with what it wrote
@@ -85,11 +77,10 @@ class WinsimToolsTest : public SimFixture {
 
   void TearDown() override {
     files().Wow64RevertWow64FsRedirection(redirection_);
-    SimFixture::TearDown();
+    WinsimFixture::TearDown();
   }
 
   std::shared_ptr<ManualClock> clock_;
-  std::string printed_;
   void *redirection_ = nullptr;
 };
 
