@@ -159,8 +159,14 @@ class SimSetupApi : public ISetupApi {
         return Text(node.manufacturer, type, buffer, bufferBytes, required);
       case SPDRP_CLASS:
         return Text(node.className, type, buffer, bufferBytes, required);
-      case SPDRP_CLASSGUID:
-        return Text(FoldCase(GuidText(node.classGuid)), type, buffer, bufferBytes, required);
+      case SPDRP_CLASSGUID: {
+        // Windows keeps the class GUID in lower case.
+        std::u16string guid = GuidText(node.classGuid);
+        for (auto &c : guid) {
+          c = (c >= u'A' && c <= u'F') ? static_cast<char16_t>(c + 32) : c;
+        }
+        return Text(guid, type, buffer, bufferBytes, required);
+      }
       case SPDRP_HARDWAREID:
       case SPDRP_COMPATIBLEIDS: {
         const auto &ids = property == SPDRP_HARDWAREID ? node.hardwareIds : node.compatibleIds;

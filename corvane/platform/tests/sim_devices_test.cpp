@@ -190,6 +190,7 @@ TEST_F(SimDevicesTest, PropertiesAreReadWithTheSizeFirstAndWrittenBack) {
   flags &= ~CONFIGFLAG_FINISH_INSTALL;
   ASSERT_TRUE(setupApi().SetupDiSetDeviceRegistryPropertyW(set, &device, SPDRP_CONFIGFLAGS,
                                                            reinterpret_cast<const BYTE *>(&flags), 4));
+  EXPECT_EQ(guid, Property(set, device, SPDRP_CLASSGUID));
   setupApi().SetupDiDestroyDeviceInfoList(set);
 
   DeviceNode node;
