@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "platform/win_bluetooth.h"
 #include "platform/win_clock.h"
+#include "platform/win_crypt.h"
 #include "platform/win_debug.h"
 #include "platform/win_event_log.h"
 #include "platform/win_files.h"
@@ -14,6 +16,7 @@
 #include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "platform/win_security.h"
+#include "platform/win_setupapi.h"
 #include "platform/win_services.h"
 #include "platform/win_shell.h"
 #include "platform/win_spooler.h"
@@ -45,6 +48,9 @@ class ISystem {
   virtual IProfile &profile();
   virtual IShell &shell();
   virtual ISpooler &spooler();
+  virtual ISetupApi &setupApi();
+  virtual ICrypt &crypt();
+  virtual IBluetooth &bluetooth();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -111,6 +117,15 @@ inline IShell &shell() {
 }
 inline ISpooler &spooler() {
   return system().spooler();
+}
+inline ISetupApi &setupApi() {
+  return system().setupApi();
+}
+inline ICrypt &crypt() {
+  return system().crypt();
+}
+inline IBluetooth &bluetooth() {
+  return system().bluetooth();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -123,6 +123,9 @@ bool SetServiceState(SimContext &ctx, std::u16string_view name, DWORD state);
 // rest running; false when the system has no such service.
 bool ServiceRuns(SimContext &ctx, std::u16string_view name, DWORD &state, long long &runs);
 std::unique_ptr<ISpooler> MakeSpooler(SimContext &ctx);
+std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
+std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
+std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
 // The spooler's keys and the monitors and ports every Windows has.
 void SeedSpooler(SimContext &ctx);
 
@@ -147,6 +150,9 @@ class SimContext {
   // Told, inside the transaction that records it, when a service (folded name) has come
   // to rest running for the runs-th time. Set by the spooler.
   std::function<void(const std::u16string &folded, long long runs)> serviceStarted;
+  // Run by the spooler before it answers: the Plug and Play manager makes the queues
+  // that are due. Set by the device functions.
+  std::function<void()> pnpSettle;
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -196,12 +202,18 @@ struct SimSystem::Impl {
   std::unique_ptr<IProfile> profile;
   std::unique_ptr<IShell> shell;
   std::unique_ptr<ISpooler> spooler;
+  std::unique_ptr<ISetupApi> setupApi;
+  std::unique_ptr<ICrypt> crypt;
+  std::unique_ptr<IBluetooth> bluetooth;
 };
 
 // Helpers for the areas.
 std::string ToUtf8(LPCWSTR text);
 std::u16string FromUtf8(const std::string &text);
 bool MakeDirs(const std::string &hostPath);
+// Leaves the calling program's whole exit code for its parent: a Linux exit status
+// holds only its low 8 bits (exit with those).
+void RecordExitCode(SimContext &ctx, DWORD code);
 // Appends one whole record to a file shared by processes (O_APPEND under flock).
 bool AppendShared(const std::string &path, const std::string &bytes);
 

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "platform/linux/sim_environment.h"
@@ -160,6 +162,16 @@ class ProcessObject : public KernelObject {
         exited = true;
         if (WIFEXITED(status)) {
           exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+          // A program of the system may have left its whole 32-bit exit code.
+          if (!exitFile.empty()) {
+            std::ifstream in(exitFile);
+            unsigned long long full = 0;
+            if (in >> full && (full & 0xFF) == exitCode) {
+              exitCode = static_cast<DWORD>(full);
+            }
+            in.close();
+            std::remove(exitFile.c_str());
+          }
         } else if (WIFSIGNALED(status)) {
           exitCode = WTERMSIG(status) == SIGSEGV ? 0xC0000005 : 0xC000013A;
         }
@@ -185,6 +197,7 @@ class ProcessObject : public KernelObject {
   int pidfd = -1;
   bool exited = false;
   DWORD exitCode = STILL_ACTIVE;
+  std::string exitFile;  // where the program may leave its whole exit code
 };
 
 class ThreadObject : public KernelObject {
@@ -455,6 +468,7 @@ class SimKernel : public IKernel {
     }
     auto process = std::make_shared<ProcessObject>();
     process->pid = pid;
+    process->exitFile = ctx_.ObjectsDir() + "/exit-" + std::to_string(pid);
     process->pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     auto thread = std::make_shared<ThreadObject>();
     thread->process = process;
@@ -674,6 +688,11 @@ class SimKernel : public IKernel {
 
 std::unique_ptr<IKernel> MakeKernel(SimContext &ctx) {
   return std::make_unique<SimKernel>(ctx);
+}
+
+void RecordExitCode(SimContext &ctx, DWORD code) {
+  MakeDirs(ctx.ObjectsDir());
+  std::ofstream(ctx.ObjectsDir() + "/exit-" + std::to_string(::getpid())) << code;
 }
 
 }  // namespace win::sim

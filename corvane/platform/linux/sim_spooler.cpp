@@ -289,6 +289,14 @@ bool SimSpooler::Alive() {
   if (seen != runs) {
     Refresh(runs, false);
   }
+  std::function<void()> settle;
+  {
+    std::lock_guard<std::mutex> lock(ctx_.stateMutex);
+    settle = ctx_.pnpSettle;
+  }
+  if (settle) {
+    settle();
+  }
   LastError() = ERROR_SUCCESS;
   return true;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/linux/sim_devices.h"
+#include "platform/linux/sim_driver_store.h"
 #include "platform/linux/sim_spooler.h"
 #include "platform/linux/sim_spooler_pack.h"
 #include "platform/win_strings.h"
@@ -307,7 +309,13 @@ HRESULT SimSpooler::DeletePrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
       return HRESULT_FROM_WIN32(ERROR_PRINTER_DRIVER_PACKAGE_IN_USE);
     }
   }
-  // The package goes from the driver store with its folder.
+  // The package goes from the driver store with its folder (and its published INF).
+  for (const auto &package : DriverStore(ctx_).Packages()) {
+    if (spooler_catalog::Same(package.storeInf, inf)) {
+      DWORD error = DriverStore(ctx_).Remove(package.published, true);
+      return error == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(error);
+    }
+  }
   if (inf.empty() || !ctx_.system->files().DeleteFileW(inf.c_str())) {
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   }
@@ -435,19 +443,10 @@ std::vector<SpoolPort> SimSpooler::Ports() {
     }
   }
   if (has(u"USB Monitor")) {
-    std::u16string enumPath = u"SYSTEM\\CurrentControlSet\\Enum\\USBPRINT";
-    SpoolKey devices(reg, HKEY_LOCAL_MACHINE, enumPath, false);
-    for (const auto &device : devices.SubKeys()) {
-      SpoolKey instances(reg, HKEY_LOCAL_MACHINE, enumPath + u"\\" + device, false);
-      for (const auto &instance : instances.SubKeys()) {
-        SpoolKey parameters(reg, HKEY_LOCAL_MACHINE,
-                            enumPath + u"\\" + device + u"\\" + instance + u"\\Device Parameters", false);
-        std::u16string port = parameters.String(u"Port Name");
-        if (!port.empty()) {
-          ports.push_back(
-              {port, u"USB Monitor", u"Virtual printer port for USB", PORT_TYPE_WRITE | PORT_TYPE_READ});
-        }
-      }
+    // The ports of the USB printers that are plugged in.
+    for (const auto &port : DeviceManager(ctx_).PresentPorts(u"USBPRINT")) {
+      ports.push_back(
+          {port, u"USB Monitor", u"Virtual printer port for USB", PORT_TYPE_WRITE | PORT_TYPE_READ});
     }
   }
   return ports;
@@ -720,48 +719,21 @@ HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
   if (!ValidEnvironment(environment, env)) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_ENVIRONMENT);
   }
-  IFiles &files = ctx_.system->files();
-  std::u16string inf = infPath;
-  if (files.GetFileAttributesW(inf.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  // The package is staged in the driver store (the INF's folder, without subfolders);
+  // the name of the store's copy is asked for first, so stage then check the buffer.
+  DriverPackage package;
+  DWORD error = DriverStore(ctx_).Stage(infPath, env == u"Windows x64" ? u"amd64" : u"x86", package);
+  if (error == ERROR_AUTHENTICODE_PUBLISHER_NOT_TRUSTED) {
+    return SPAPI_E_AUTHENTICODE_PUBLISHER_NOT_TRUSTED;
   }
-  std::size_t slash = inf.find_last_of(u'\\');
-  std::u16string folder = slash == std::u16string::npos ? std::u16string(u".") : inf.substr(0, slash);
-  std::u16string file = slash == std::u16string::npos ? inf : inf.substr(slash + 1);
-  // The store's folder: the INF's name, the architecture and a number of its source.
-  std::u16string store = FromUtf8(ctx_.machine.windowsDirectory) +
-                         u"\\System32\\DriverStore\\FileRepository\\" + file +
-                         (env == u"Windows x64" ? u"_amd64_" : u"_x86_") +
-                         FromUtf8(std::to_string(std::hash<std::u16string>()(FoldCase(folder)) % 0xFFFFFFFF));
-  std::u16string target = store + u"\\" + file;
+  if (error != ERROR_SUCCESS) {
+    return HRESULT_FROM_WIN32(error);
+  }
+  const std::u16string &target = package.storeInf;
   ULONG chars = static_cast<ULONG>(target.size() + 1);
   if (!destInfPath || *destChars < chars) {
     *destChars = chars;
     return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
-  }
-  bool &disabled = SimContext::RedirectionDisabled();
-  bool wasDisabled = disabled;
-  disabled = true;
-  MakeSpoolFolders(files, store);
-  disabled = wasDisabled;
-  // The package is the INF's folder, without its subfolders.
-  WIN32_FIND_DATAW found;
-  HANDLE find = files.FindFirstFileW((folder + u"\\*").c_str(), &found);
-  bool copied = true;
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        std::u16string name = found.cFileName;
-        disabled = true;
-        std::u16string to = store + u"\\" + name;
-        disabled = wasDisabled;
-        copied = files.CopyFileW((folder + u"\\" + name).c_str(), to.c_str(), FALSE) && copied;
-      }
-    } while (files.FindNextFileW(find, &found));
-    files.FindClose(find);
-  }
-  if (!copied) {
-    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
   std::memcpy(destInfPath, target.c_str(), chars * sizeof(char16_t));
   *destChars = chars;

@@ -151,6 +151,23 @@ MachineDescription ParseMachineDescription(const std::string &text) {
   Read(j, "temp_directory", m.tempDirectory);
   Read(j, "program_path", m.programPath);
   Read(j, "time_zone_bias_minutes", m.timeZoneBiasMinutes);
+  Read(j, "pnpQueueDelayMs", m.pnpQueueDelayMs);
+  Read(j, "untrustedPublisherAnswer", m.untrustedPublisherAnswer);
+  if (j.contains("bluetooth")) {
+    const Json &b = j["bluetooth"];
+    Read(b, "library", m.bluetooth.library);
+    Read(b, "radio", m.bluetooth.radio);
+    Read(b, "select", m.bluetooth.select);
+    if (b.contains("devices")) {
+      for (const Json &item : b["devices"]) {
+        BluetoothDeviceDescription device;
+        Read(item, "address", device.address);
+        Read(item, "name", device.name);
+        Read(item, "classOfDevice", device.classOfDevice);
+        m.bluetooth.devices.push_back(device);
+      }
+    }
+  }
   if (j.contains("system_metrics")) {
     for (auto &[k, v] : j["system_metrics"].items()) {
       m.systemMetrics.emplace_back(std::stoi(k), v.get<int>());
@@ -212,6 +229,17 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   j["temp_directory"] = m.tempDirectory;
   j["program_path"] = m.programPath;
   j["time_zone_bias_minutes"] = m.timeZoneBiasMinutes;
+  j["pnpQueueDelayMs"] = m.pnpQueueDelayMs;
+  j["untrustedPublisherAnswer"] = m.untrustedPublisherAnswer;
+  Json bluetoothDevices = Json::array();
+  for (const auto &device : m.bluetooth.devices) {
+    bluetoothDevices.push_back(
+        {{"address", device.address}, {"name", device.name}, {"classOfDevice", device.classOfDevice}});
+  }
+  j["bluetooth"] = {{"library", m.bluetooth.library},
+                    {"radio", m.bluetooth.radio},
+                    {"devices", bluetoothDevices},
+                    {"select", m.bluetooth.select}};
   Json metrics = Json::object();
   for (auto &[k, v] : m.systemMetrics) {
     metrics[std::to_string(k)] = v;
@@ -232,8 +260,8 @@ std::string FormatMachineDescription(const MachineDescription &m) {
   return j.dump(2) + "\n";
 }
 
-SimContext &ContextOf(SimSystem::Impl &impl) {
-  return impl.ctx;
+SimContext &SimSystem::Context() {
+  return impl_->ctx;
 }
 
 SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
@@ -253,6 +281,9 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->profile = MakeProfile(ctx);
   impl_->shell = MakeShell(ctx);
   impl_->spooler = MakeSpooler(ctx);
+  impl_->setupApi = MakeSetupApi(ctx);
+  impl_->crypt = MakeCrypt(ctx);
+  impl_->bluetooth = MakeBluetooth(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -387,6 +418,11 @@ bool SimSystem::SetServiceState(std::u16string_view name, DWORD state) {
   return win::sim::SetServiceState(impl_->ctx, name, state);
 }
 
+void SimSystem::SetProgramBits(int bits) {
+  std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+  impl_->ctx.machine.programBits = bits;
+}
+
 void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
   std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
   impl_->ctx.programPath = std::u16string(windowsPath);
@@ -515,6 +551,15 @@ IShell &SimSystem::shell() {
 }
 ISpooler &SimSystem::spooler() {
   return *impl_->spooler;
+}
+ISetupApi &SimSystem::setupApi() {
+  return *impl_->setupApi;
+}
+ICrypt &SimSystem::crypt() {
+  return *impl_->crypt;
+}
+IBluetooth &SimSystem::bluetooth() {
+  return *impl_->bluetooth;
 }
 
 }  // namespace win::sim

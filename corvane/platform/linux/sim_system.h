@@ -14,6 +14,8 @@
 //   ui/shell.log          documents opened and changes told to the shell
 //   ui/port-dialogs.jsonl answers for the port monitors' dialogs to come (sim_spooler_dialogs.cpp)
 //   ui/port-dialogs.log   port dialogs shown, with the answer each got
+// Devices, the driver store and certificates: sim_devices.h, sim_driver_store.h,
+// sim_cert_store.h.
 // Several processes may use one root at the same time.
 
 #include <functional>
@@ -25,6 +27,8 @@
 #include "platform/win_system.h"
 
 namespace win::sim {
+
+class SimContext;
 
 // A service of the machine: its state at the start and how it changes. A start or a
 // stop is pending for startMs or stopMs of the system clock; faults keep it pending for
@@ -38,6 +42,21 @@ struct ServiceDescription {
   bool neverStops = false;
   int fallsBackToStoppedTimes = 0;
   bool accessDenied = false;
+};
+
+// Bluetooth of the machine: whether Bthprops.cpl is there, a radio, the devices in
+// range, and the address the user picks in the selection dialog (empty: the dialog is
+// closed without a choice).
+struct BluetoothDeviceDescription {
+  std::string address;  // "00:11:22:33:44:55"
+  std::string name;
+  DWORD classOfDevice = 0;
+};
+struct BluetoothDescription {
+  bool library = false;
+  bool radio = false;
+  std::vector<BluetoothDeviceDescription> devices;
+  std::string select;
 };
 
 struct MachineDescription {
@@ -71,6 +90,12 @@ struct MachineDescription {
   LONG timeZoneBiasMinutes = 0;
   std::vector<std::pair<int, int>> systemMetrics;  // index, value; others are 0
   std::vector<ServiceDescription> services;
+  // Plug and Play: how long after a driver install Windows takes to make the device's
+  // printer queue; and the user's answer when Windows asks whether to install a
+  // package of a publisher it does not trust ("install"; anything else declines).
+  DWORD pnpQueueDelayMs = 2000;
+  std::string untrustedPublisherAnswer;
+  BluetoothDescription bluetooth;
 
   bool Is64BitWindows() const { return architecture == "x64"; }
   bool IsWow64() const { return Is64BitWindows() && programBits == 32; }
@@ -98,6 +123,8 @@ class SimSystem : public ISystem {
   // A clock of the caller's (tests: ManualClock); null restores the real one.
   void SetClock(std::shared_ptr<IClock> clock);
   void SetProgramPath(std::u16string_view windowsPath);
+  // The width of the program using the system: Windows' own tools are native.
+  void SetProgramBits(int bits);
   // Called when a service of this system has come to rest running or stopped, for the
   // parts of the system that follow a service (the spooler).
   using ServiceHook = std::function<void(std::u16string_view name, DWORD state)>;
@@ -115,6 +142,9 @@ class SimSystem : public ISystem {
   // What a restart of Windows does to the system: the delayed file moves and deletions
   // are carried out in order and removed, and volatile registry keys disappear.
   RestartReport Restart();
+  // The system's internals, for the parts of the simulated system outside its areas
+  // (winsim, the system's own tools, tests).
+  SimContext &Context();
 
   IKernel &kernel() override;
   IRegistry &registry() override;
@@ -131,6 +161,9 @@ class SimSystem : public ISystem {
   IProfile &profile() override;
   IShell &shell() override;
   ISpooler &spooler() override;
+  ISetupApi &setupApi() override;
+  ICrypt &crypt() override;
+  IBluetooth &bluetooth() override;
 
   struct Impl;
 

@@ -74,5 +74,8 @@ std::unique_ptr<IServices> MakeServices();
 std::unique_ptr<ISecurity> MakeSecurity();
 std::unique_ptr<IProfile> MakeProfile();
 std::unique_ptr<ISpooler> MakeSpooler();
+std::unique_ptr<ISetupApi> MakeSetupApi();
+std::unique_ptr<ICrypt> MakeCrypt();
+std::unique_ptr<IBluetooth> MakeBluetooth();
 
 }  // namespace win::real

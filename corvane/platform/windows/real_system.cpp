@@ -262,6 +262,9 @@ class RealSystem : public ISystem {
   IProfile &profile() override { return *profile_; }
   IShell &shell() override { return shell_; }
   ISpooler &spooler() override { return *spooler_; }
+  ISetupApi &setupApi() override { return *setupApi_; }
+  ICrypt &crypt() override { return *crypt_; }
+  IBluetooth &bluetooth() override { return *bluetooth_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -271,6 +274,9 @@ class RealSystem : public ISystem {
   std::unique_ptr<ISecurity> security_ = MakeSecurity();
   std::unique_ptr<IProfile> profile_ = MakeProfile();
   std::unique_ptr<ISpooler> spooler_ = MakeSpooler();
+  std::unique_ptr<ISetupApi> setupApi_ = MakeSetupApi();
+  std::unique_ptr<ICrypt> crypt_ = MakeCrypt();
+  std::unique_ptr<IBluetooth> bluetooth_ = MakeBluetooth();
   RealShell shell_;
   RealEventLog eventLog_;
   RealClock clock_;

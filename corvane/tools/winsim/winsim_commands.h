@@ -9,6 +9,9 @@ namespace winsim {
 
 using Args = std::vector<std::string>;
 
+// The value of "--name VALUE" among args (removed from them), or fallback.
+std::string TakeOption(Args &args, const std::string &name, const std::string &fallback = std::string());
+
 // Each returns the exit code and writes its report to out (errors to err).
 int Create(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Import(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
@@ -24,5 +27,10 @@ int Services(const std::string &root, const Args &args, std::ostream &out, std::
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 // The spooler's printers, drivers, monitors, ports, jobs and default printer.
 int Spooler(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Device nodes plugged in, unplugged (phantoms) and listed; the driver store's packages.
+int Devices(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Copies Windows' own programs (corvane-wintools) into System32 and the port helper
+// into each package folder given.
+int InstallTools(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 
 }  // namespace winsim

@@ -23,7 +23,11 @@ const char kUsage[] =
     "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
     "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
     "          [--location L] | add-driver NAME [--env E] [--version N] [--files F,...] |\n"
-    "          add-job PRINTER [DOCUMENT] | port-config PORT | default [NAME]\n";
+    "          add-job PRINTER [DOCUMENT] | port-config PORT | default [NAME]\n"
+    "  devices plug|phantom IDS [--instance I] [--class C] [--desc D] [--port P] [--value N=V]... |\n"
+    "          unplug INSTANCE | list | packages\n"
+    "  install-tools [PACKAGE_FOLDER]...  put pnputil, cmd, certutil, regsvr32, rundll32, cscript\n"
+    "                                     into System32 and Wendlor64.exe into each folder\n";
 
 }  // namespace
 
@@ -75,6 +79,12 @@ int main(int argc, char **argv) {
     }
     if (command == "spooler") {
       return winsim::Spooler(root, args, std::cout, std::cerr);
+    }
+    if (command == "devices") {
+      return winsim::Devices(root, args, std::cout, std::cerr);
+    }
+    if (command == "install-tools") {
+      return winsim::InstallTools(root, args, std::cout, std::cerr);
     }
   } catch (const std::exception &e) {
     std::cerr << "winsim: " << e.what() << "\n";

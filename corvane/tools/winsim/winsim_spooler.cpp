@@ -53,18 +53,6 @@ bool SpoolerQuery(Call call, std::vector<BYTE> &buffer, DWORD &count, std::ostre
   return true;
 }
 
-// The value of "--name VALUE" among args (removed from them), or fallback.
-std::string TakeOption(Args &args, const std::string &name, const std::string &fallback = std::string()) {
-  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == name) {
-      std::string value = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      return value;
-    }
-  }
-  return fallback;
-}
-
 std::vector<std::u16string> SplitList(const std::string &text) {
   std::vector<std::u16string> items;
   std::size_t start = 0;
@@ -293,6 +281,17 @@ int DefaultPrinter(const Args &args, std::ostream &out, std::ostream &err) {
 }
 
 }  // namespace
+
+std::string TakeOption(Args &args, const std::string &name, const std::string &fallback) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == name) {
+      std::string value = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      return value;
+    }
+  }
+  return fallback;
+}
 
 int Spooler(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   if (args.empty()) {

@@ -3,21 +3,13 @@
 #include <fstream>
 
 #include "platform/linux/sim_spooler.h"
-#include "platform/tests/sim_fixture.h"
+#include "tools/winsim/tests/winsim_fixture.h"
 
 namespace win::sim::testing {
 namespace {
 
-class WinsimTest : public SimFixture {
+class WinsimTest : public WinsimFixture {
  protected:
-  // Runs winsim on this system; its exit code, with what it printed in printed_.
-  int Winsim(const std::string &arguments) {
-    std::string out = root_ + "/winsim.out";
-    int status = std::system(
-        (std::string(CORVANE_WINSIM) + " --root " + root_ + " " + arguments + " > " + out + " 2>&1").c_str());
-    printed_ = ReadHost(out);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
   void SetRunOnce(const char16_t *name, const std::u16string &command) {
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, system_->registry().RegCreateKeyExW(
@@ -39,7 +31,6 @@ class WinsimTest : public SimFixture {
     system_->registry().RegCloseKey(key);
     return exists;
   }
-  std::string printed_;
 };
 
 TEST_F(WinsimTest, LogonRunsEachRunOnceCommandOnceAfterDeletingItsValue) {
