@@ -94,13 +94,14 @@ void AccountDialogFrame::paintCard(QPainter &painter, const QRectF &card) {
   painter.setPen(Qt::white);
   painter.drawText(QRectF(card.left() + kAccountDialogSide, card.top(), card.width() - 80, TitleHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, _title);
-  painter.setFont(ui_widgets::uiFont(13));
+  painter.setFont(ui_widgets::uiFont(12));
   const int labelLeft =
       qRound(card.left() + (card.width() - labelWidth() - kAccountDialogLabelGap - inputWidth()) / 2);
   for (int i = 0; i < _lines.size(); ++i) {
     const qreal top = card.top() + TitleHeight + i * LineHeight;
-    painter.drawText(QRectF(labelLeft, top, labelWidth(), LineHeight), Qt::AlignVCenter | Qt::AlignRight,
-                     i18n::tr(_lines[i].labelKey));
+    // A label longer than its column breaks into lines.
+    painter.drawText(QRectF(labelLeft, top, labelWidth(), LineHeight),
+                     Qt::AlignVCenter | Qt::AlignRight | Qt::TextWordWrap, i18n::tr(_lines[i].labelKey));
   }
 }
 

@@ -4,6 +4,12 @@
 
 namespace printer_files_ui {
 
+void finishLowerDialogTips(std::shared_ptr<shell::LowerDialogTips> panel, bool success) {
+  [](std::shared_ptr<shell::LowerDialogTips> held, bool ok) -> QCoro::Task<> {
+    co_await held->operationDone(ok);
+  }(std::move(panel), success);
+}
+
 LowerActionPanel::LowerActionPanel(const QString &textKey)
     : _tips(std::make_shared<shell::LowerDialogTips>(i18n::tr(textKey))) {}
 
@@ -12,9 +18,7 @@ void LowerActionPanel::showLoading() {
 }
 
 void LowerActionPanel::finish(bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> held, bool ok) -> QCoro::Task<> {
-    co_await held->operationDone(ok);
-  }(_tips, success);
+  finishLowerDialogTips(_tips, success);
 }
 
 }  // namespace printer_files_ui

@@ -8,6 +8,10 @@
 
 namespace printer_files_ui {
 
+// Ends a bottom panel with its success or failure mark; the panel stays alive until
+// it has gone away by itself.
+void finishLowerDialogTips(std::shared_ptr<shell::LowerDialogTips> panel, bool success);
+
 // The bottom panel of a users-page action on screen: a fresh LowerDialogTips with the
 // action's text; it stays alive until it has gone away by itself.
 class LowerActionPanel final : public users_actions::ActionPanel {

@@ -69,6 +69,12 @@ QScrollArea *usersDragScrollArea(QWidget *parent) {
   return area;
 }
 
+// Puts content into a drag area; the content keeps the page's background.
+void usersSetScrollContent(QScrollArea *area, QWidget *content) {
+  area->setWidget(content);
+  content->setAutoFillBackground(false);
+}
+
 UsersController *registeredUsers() {
   return core::ServiceLocator::instance().tryFind<UsersController>();
 }
@@ -259,7 +265,7 @@ UsersTopbar::UsersTopbar(UsersController &users, QWidget *parent) : QWidget(pare
     _buttons[which] = new ui_widgets::ExtendedFunctionBtn({.base = base}, strip);
     buttons->addWidget(_buttons[which]);
   }
-  _buttonsArea->setWidget(strip);
+  usersSetScrollContent(_buttonsArea, strip);
   row->addWidget(_buttonsArea, 1);
   connect(&users, &UsersController::changed, this, &UsersTopbar::refresh);
   refresh();
@@ -554,7 +560,7 @@ void UserSelector::rebuild() {
         list));
   }
   list->adjustSize();
-  area->setWidget(list);
+  usersSetScrollContent(area, list);
   const QRect field = _search->geometry();
   card->move(field.left(), field.bottom() + 3);
   card->show();
@@ -585,7 +591,7 @@ UserControlPage::UserControlPage(UsersController &users, QWidget *parent) : QWid
     }
   }
   column->addStretch();
-  _scroll->setWidget(content);
+  usersSetScrollContent(_scroll, content);
   connect(&users, &UsersController::changed, this, &UserControlPage::refresh);
   refresh();
 }
