@@ -401,7 +401,9 @@ TEST_P(UsersPageTest, ARoundOfAccountWorkOnThePage) {
   type(reset->passwordField(), QStringLiteral("pw3-new"));
   click(reset->actionButton());
   pumpUntil([&] { return shown<ResetUserPWD>() == nullptr; }, 6000);
-  EXPECT_FALSE(run(sdk_func::UserLogin(QStringLiteral("op3"), QStringLiteral("pw3-new")), 6000).isFalse());
+  // The user login's own step: the old password no longer passes, the new one does.
+  EXPECT_FALSE(run(login->userDialogLogin(QStringLiteral("op3"), QStringLiteral("pw3")), 6000));
+  EXPECT_TRUE(run(login->userDialogLogin(QStringLiteral("op3"), QStringLiteral("pw3-new")), 6000));
 
   // Delete op3: gone from the list and the printer.
   click(button(UsersTopbar::DeleteUser));
