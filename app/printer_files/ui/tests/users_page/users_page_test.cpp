@@ -4,6 +4,7 @@
 
 #include "printer_files/ui/permission_sections.h"
 #include "printer_files/ui/user_account_dialogs.h"
+#include "printer_files/ui/user_selector.h"
 #include "printer_files/ui/users_page.h"
 
 #include "command/cmd_users.h"
