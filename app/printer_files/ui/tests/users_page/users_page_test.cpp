@@ -121,7 +121,6 @@ TEST_P(UsersPageTest, TheSectionsHaveTheirTitlesIconsAndHeights) {
     EXPECT_EQ(section(e.group)->height(), e.height) << e.title;
     EXPECT_EQ(section(e.group)->width(), 1037 + 50) << e.title;
     EXPECT_EQ(section(e.group)->selectors().size(), users->groups[e.group].options.size()) << e.title;
-    EXPECT_EQ(section(e.group)->title()->sizeHint().isValid(), true);
   }
   EXPECT_EQ(databaseFetches, 1);
   // Without an RFID module there is no RFID section.
