@@ -133,6 +133,9 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   if (cmd == "maintenance") {
     _state.recordMaintenance(data);
   }
+  if (cmd == "user") {
+    _state.recordUserCommand(data);
+  }
   _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
   return answer(cmd, request, data, binary, jsonLength);
 }
@@ -279,6 +282,14 @@ ReplyBody CommandHandlers::user(const Json &request, const Json &data, const QBy
       std::find_if(users.begin(), users.end(), [&](const UserAccount &u) { return u.userName == name; });
   const bool found = account != users.end();
   auto answer = [&](int code, Json replyData = nullptr, const std::string &msg = {}) {
+    if (code == kOk && _faults) {
+      const int shape = _faults->takeUserReplyShape(!replyData.is_null());
+      if (shape == 1) {
+        replyData = nullptr;
+      } else if (shape == 2) {
+        replyData = Json{{"userName", name.toStdString()}};
+      }
+    }
     return ReplyBody{replyJson(request, "user", code, std::move(replyData), msg), {}};
   };
   if (fun == QLatin1String("login")) {
@@ -291,8 +302,9 @@ ReplyBody CommandHandlers::user(const Json &request, const Json &data, const QBy
     if (found || name.isEmpty()) {
       return answer(kConflict, nullptr, name.isEmpty() ? "user name missing" : "user exists");
     }
-    UserAccount added{name, textOf(data, "userPassword"),
-                      data.contains("userAuthority") ? data["userAuthority"] : Json::array(), Json::array()};
+    // A new account's permissions are the authority it was created with.
+    const Json authority = data.contains("userAuthority") ? data["userAuthority"] : Json::array();
+    UserAccount added{name, textOf(data, "userPassword"), authority, authority};
     users.push_back(added);
     _state.setUsers(users);
     return answer(kOk, Json{{"userNameList", accountNames(_state.users())}});

@@ -80,6 +80,17 @@ bool FaultSettings::takeBadCheckReply() {
   return takeOne(_faults.badCheckReplies);
 }
 
+int FaultSettings::takeUserReplyShape(bool hasData) {
+  QMutexLocker lock(&_mutex);
+  if (takeOne(_faults.userRepliesWithoutData)) {
+    return 1;
+  }
+  if (!hasData && takeOne(_faults.userRepliesWithData)) {
+    return 2;
+  }
+  return 0;
+}
+
 bool FaultSettings::takeRefuseConnect() {
   QMutexLocker lock(&_mutex);
   return takeOne(_faults.refuseConnect);

@@ -47,7 +47,11 @@ struct Faults {
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
-  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
+  int refuseConnect = 0;           // connect requests (0x40) answered 0x04, then the link is closed
+  // Successful "user" answers reshaped: the next ones carry no data at all, or (for
+  // answers that have none) the data {"userName": the account}.
+  int userRepliesWithoutData = 0;
+  int userRepliesWithData = 0;
 
   bool operator==(const Faults &) const = default;
 };
@@ -81,6 +85,9 @@ class FaultSettings {
   bool takeRefuseConnect();
   ReplyPlan takeReplyPlan(bool isFrame);
   bool takeBadCheckReply();
+  // How the next successful "user" answer is shaped: 0 as usual, 1 without data,
+  // 2 with data where it would have none.
+  int takeUserReplyShape(bool hasData);
   // The reply code a fault puts in place of the command's answer, if one is armed.
   std::optional<int> takeCommandFault(const std::string &command);
   qint64 commandDelay(const std::string &command) const;

@@ -250,6 +250,16 @@ std::vector<Json> PrinterState::setPropertyLog() const {
   return _setPropertyLog;
 }
 
+void PrinterState::recordUserCommand(const Json &data) {
+  QMutexLocker lock(&_mutex);
+  _userCommands.push_back(data);
+}
+
+std::vector<Json> PrinterState::userCommands() const {
+  QMutexLocker lock(&_mutex);
+  return _userCommands;
+}
+
 Json PrinterState::maintenanceTasks() const {
   QMutexLocker lock(&_mutex);
   return _maintenanceTasks;

@@ -70,6 +70,9 @@ class PrinterState {
   // Every setProperty data object, in arrival order.
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
+  // Every "user" data object, in arrival order (passwords included: a test tool).
+  void recordUserCommand(const Json &data);
+  std::vector<Json> userCommands() const;
   // Connect requests (0x40) received on the data link, refused ones included.
   void recordConnectRequest();
   int connectRequests() const;
@@ -104,6 +107,7 @@ class PrinterState {
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
+  std::vector<Json> _userCommands;
   int _connectRequests = 0;
   Json _maintenanceTasks;
   std::vector<Json> _maintenanceCommands;

@@ -1,5 +1,7 @@
 #include "printer_files/ui/login_dialog_frame.h"
 
+#include "printer_files/ui/users_action_panel.h"
+
 #include "printer_files/users_controller.h"
 
 #include "core/service_locator.h"
@@ -94,9 +96,7 @@ std::shared_ptr<shell::LowerDialogTips> LoginDialogFrame::preparePanel() {
 }
 
 void LoginDialogFrame::finishPanel(std::shared_ptr<shell::LowerDialogTips> panel, bool success) {
-  [](std::shared_ptr<shell::LowerDialogTips> held, bool ok) -> QCoro::Task<> {
-    co_await held->operationDone(ok);
-  }(std::move(panel), success);
+  finishLowerDialogTips(std::move(panel), success);
 }
 
 void LoginDialogFrame::paintCard(QPainter &painter, const QRectF &card) {

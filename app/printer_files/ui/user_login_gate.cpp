@@ -1,7 +1,9 @@
 #include "printer_files/ui/user_login_gate.h"
 
 #include "printer_files/ui/admin_login.h"
+#include "printer_files/ui/fresh_overlay.h"
 #include "printer_files/ui/users_login.h"
+#include "printer_files/ui/users_page.h"
 #include "printer_files/user_login_controller.h"
 #include "printer_files/users_controller.h"
 
@@ -9,6 +11,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/controller_registration.h"
+#include "shell/my_home_page.h"
 
 #include <QPointer>
 
@@ -42,21 +45,14 @@ class ForwardingAccountSink final : public UsersAccountSink {
   }
 };
 
-template <class Dialog, class... Args>
-QCoro::Task<> showLoginDialog(Args... args) {
-  auto controllers = std::make_shared<shell::OverlayControllers>();
-  shell::Completion removed = controllers->showOverlay(std::make_unique<Dialog>(*controllers, args...));
-  co_await removed;
-}
-
 }  // namespace
 
 QCoro::Task<> showAdminLoginDialog(bool isSwitchAccount) {
-  return showLoginDialog<AdminLogin>(isSwitchAccount);
+  return showInFreshOverlay<AdminLogin>(isSwitchAccount);
 }
 
 QCoro::Task<> showUsersLoginDialog() {
-  return showLoginDialog<UsersLogin>();
+  return showInFreshOverlay<UsersLogin>();
 }
 
 QCoro::Task<bool> UserLoginGate::showAdminLogin(int lockWaitMs) {
@@ -113,6 +109,10 @@ void install() {
   controller_registration::provide(QStringLiteral("UserLoginController"),
                                    [] { registerUserLoginController(); });
   controller_registration::provide(QStringLiteral("UsersController"), [] { registerUsersController(); });
+  home_page_parts::setPage(4, [] {
+    registerUsersController();
+    return new UsersPages;
+  });
 }
 
 namespace {

@@ -3,9 +3,6 @@
 #include "support/users_sim_fixture.h"
 
 #include "printer_files/users_login_rules.h"
-#include "transport/printer_error_db.h"
-
-#include <QDir>
 
 namespace {
 
@@ -14,18 +11,7 @@ using users_sim::UsersSimTest;
 
 class UsersPermissionSimTest : public UsersSimTest {
  protected:
-  // The option database as the printer keeps it, decoded into the controller.
-  void loadOptionDatabase() {
-    const QString path = _dbDir.filePath(QStringLiteral("sig.db"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(printer_sim::buildSigDb(sim->state().persona().sigDb));
-    file.close();
-    DatabaseController database(path, users);
-    database.decodeDatabase();
-  }
   int indexOf(const QString &name) const { return int(users->usersData.indexOf(name)); }
-  QTemporaryDir _dbDir;
 };
 
 TEST_P(UsersPermissionSimTest, TheDatabaseRowsArriveByGroupWithoutHiddenRows) {

@@ -14,6 +14,10 @@
 #include "printer_sim/sim_accounts.h"
 #include "printers/printer_page_hooks.h"
 #include "testing/console_capture.h"
+#include "transport/printer_error_db.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QStringList>
 
@@ -64,6 +68,17 @@ class UsersSimTest : public command_sim::CommandSimTest {
 
   QString console() { return consoleCapture->text(); }
 
+  // The option database as the printer keeps it, decoded into the controller.
+  void loadOptionDatabase() {
+    const QString path = _dbDir.filePath(QStringLiteral("sig.db"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(printer_sim::buildSigDb(sim->state().persona().sigDb));
+    file.close();
+    DatabaseController database(path, users);
+    database.decodeDatabase();
+  }
+
   std::unique_ptr<settings_test::SettingsControllerFixture> settingsFixture;
   UsersController *users = nullptr;
   UserLoginController *login = nullptr;
@@ -71,6 +86,7 @@ class UsersSimTest : public command_sim::CommandSimTest {
   std::function<QCoro::Task<>()> dialogAction;
   QStringList tips;
   std::unique_ptr<ConsoleCapture> consoleCapture;
+  QTemporaryDir _dbDir;
 };
 
 }  // namespace users_sim

@@ -1,6 +1,6 @@
 // The login dialogs on screen against a printer with accounts: the administrator
 // dialog in both modes, the user login, and the menu's protected pages.
-#include "../../../tests/support/users_sim_fixture.h"
+#include "../support/users_window_fixture.h"
 
 #include "printer_files/ui/admin_login.h"
 #include "printer_files/ui/user_login_gate.h"
@@ -27,76 +27,20 @@ using printer_files_ui::AdminLogin;
 using printer_files_ui::UsersLogin;
 using users_sim::kAdminPassword;
 
-class LoginDialogs : public users_sim::UsersSimTest {
+class LoginDialogs : public users_ui_test::UsersWindowTest {
  protected:
   void SetUp() override {
-    UsersSimTest::SetUp();
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    shell::overlay_host::setRoot(window.get());
+    UsersWindowTest::SetUp();
     login->setGateDialogOpener([this]() -> QCoro::Task<> {
       ++dialogsShown;
       co_await printer_files_ui::showAdminLoginDialog(false);
     });
   }
-  void TearDown() override {
-    shell::ShowDialogTips::overlayControllers().hideOverlay();
-    settle(3000);  // bottom panels and fades run out
-    shell::overlay_host::setRoot(nullptr);
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UsersSimTest::TearDown();
-  }
-
-  template <class Dialog>
-  Dialog *shown() const {
-    for (Dialog *d : window->findChildren<Dialog *>()) {
-      if (d->isVisible()) {
-        return d;
-      }
-    }
-    return nullptr;
-  }
-  // The code of the tip dialog on screen, empty when none is.
-  QString tipCode() const {
-    auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
-    return tip && shell::ShowDialogTips::overlayControllers().shown() ? tip->shownCode() : QString();
-  }
-  void type(QLineEdit *field, const QString &text) {
-    field->clear();
-    QTest::keyClicks(field, text);
-  }
-  // Lets the clock run over fades and panels without a printer command in flight.
-  void settle(qint64 ms) {
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        if (sim) {
-          sim->sync();
-        }
-      }
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
-  }
-  void grab(const QString &name) {
-    window->grab().save(QStringLiteral("/tmp/u1_") + name + QStringLiteral(".png"));
-  }
+  void grab(const QString &name) { grabAs(QStringLiteral("/tmp/u1_") + name + QStringLiteral(".png")); }
   void clickBackdrop() {
     QWidget *dialog = shown<AdminLogin>();
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(20, 20));
   }
-
-  std::unique_ptr<QMainWindow> window;
 };
 
 TEST_P(LoginDialogs, TheGateDialogAsksUntilThePrinterTakesThePassword) {
