@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
+
+#include "label_editor/services/snapping_service.h"
 
 class WidgetSpecificController;
 
@@ -24,6 +27,8 @@ class WidgetManager : public QObject {
   QList<std::shared_ptr<WidgetSpecificController>> labelItemsDisplay;
   // The selected element ids.
   QStringList collidingWidgets;
+  // The snap guides of the drag in progress.
+  std::vector<SnapGuide> snappingLines;
 
   WidgetSpecificController *element(const QString &uuid) const;
   WidgetSpecificController *currentWidgetController() const;

@@ -5,6 +5,7 @@
 #include "label_editor/models/element_command_source.h"
 #include "label_editor/services/data_pipeline_service.h"
 #include "label_editor/services/image_processing_service.h"
+#include "label_editor/services/snapping_service.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -157,6 +158,26 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   bool isHorizontalSnapping = false;
   bool isVerticalSnapping = false;
   std::array<std::array<bool, 2>, 2> snappingPoints{};
+
+  // Snapping against this element while the editor's current element is dragged (see
+  // the snapping source). The flag and point setters notify only on a change.
+  virtual bool usesBoxHandleSnapping() const { return false; }
+  // Bounds [min x, min y, max x, max y] of the four corners, signed sizes as they are.
+  std::array<double, 4> getEndPoints() const;
+  std::vector<SnapGuide> getSnappingLines(const std::array<double, 4> &endPoints, bool isMyself = false,
+                                          HandleDirection draggingCornerOrBorder = std::nullopt);
+  static CornerList _computeGlobalCornersFor(const WidgetSpecificController &element);
+  void updateSnappingPoint(int row, int column, bool value);
+  void updateIsHorizontalSnapping(bool value);
+  void updateIsVerticalSnapping(bool value);
+  void applyVerticalAlign(double newX, double guideX, HandleDirection handle);
+  void applyHorizontalAlign(double newY, double guideY, HandleDirection handle);
+  void _applyBoxCornerSnapXOnly(QPoint handle, double x);
+  void _applyBoxCornerSnapYOnly(QPoint handle, double y);
+  void _applyBoxCornerSnapAnyAngle(QPoint handle, double x, double y);
+  void _applyBoxBorderSnap(QPoint handle, bool horizontal, double value);
+  // The element becomes the editor's current element.
+  void onFocusChange();
 
   // Installed by the element's view; they do nothing until then.
   std::function<void()> highLightWidget = [] {};
