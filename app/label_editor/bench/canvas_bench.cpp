@@ -178,6 +178,11 @@ int main(int argc, char **argv) {
   QApplication::processEvents();
   std::vector<double> dragMs;
   std::vector<double> paints;
+  std::vector<double> guideCounts;
+  int markerChanges = 0;
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    QObject::connect(element.get(), &WidgetSpecificController::snappingStateChanged,
+                     [&markerChanges] { ++markerChanges; });
   QPoint at = grab;
   for (int step = 0; step < 400; ++step) {
     const int phase = (step / 50) % 4;
@@ -190,6 +195,7 @@ int main(int argc, char **argv) {
     QApplication::processEvents();
     dragMs.push_back(timer.nsecsElapsed() / 1e6);
     paints.push_back(double(ElementItem::paintCount()));
+    guideCounts.push_back(double(editor.snappingLines().size()));
   }
   sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
 
@@ -220,6 +226,10 @@ int main(int argc, char **argv) {
       "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
       "(target <= 4)\n",
       dragMedian, dragP99, paintsMedian, paintsMax);
+  std::printf(
+      "drag update: guides median %.0f, max %.0f; elements whose snap markers changed: %.1f per update\n",
+      median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
+      markerChanges / double(dragMs.size()));
   std::printf("hit test: median %.1f us (target <= 20), %d of 2000 points over an element\n", hit, hits);
   const bool met = ratio <= 2 && dragMedian <= 2 && dragP99 <= 8 && paintsMax <= 4 && hit <= 20;
   std::printf("%s\n", met ? "all targets met" : "some targets missed");

@@ -53,6 +53,7 @@ QRectF HandleItem::boundingRect() const {
 void HandleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
   const QRectF r(-_size.width() / 2, -_size.height() / 2, _size.width(), _size.height());
   painter->setRenderHint(QPainter::Antialiasing);
+  painter->save();
   painter->setOpacity(painter->opacity() * _fade);
   switch (_shape) {
     case Shape::square:
@@ -87,6 +88,7 @@ void HandleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
       break;
     }
   }
+  painter->restore();
 }
 
 void HandleItem::mousePressEvent(QGraphicsSceneMouseEvent *event) {
@@ -124,6 +126,7 @@ ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)
   setFlag(ItemIsFocusable);
   setAcceptedMouseButtons(Qt::LeftButton);
   connect(element, &WidgetSpecificController::changed, this, &ElementItem::sync);
+  connect(element, &WidgetSpecificController::snappingStateChanged, this, &ElementItem::syncSnapping);
   connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, &ElementItem::onFadeValue);
   if (LabelEditorController *owner = element->labelEditorController()) {
     const auto relayout = [this] {
@@ -226,18 +229,25 @@ void ElementItem::sync() {
   }
   if (isVisible() != _element->isVisible())
     setVisible(_element->isVisible());
-  if (!_handlesMade && !_inPreview) {
-    // Snap markers show on elements that were never selected too.
-    const auto &points = _element->snappingPoints;
-    if (points[0][0] || points[0][1] || points[1][0] || points[1][1]) {
-      _handlesMade = true;
-      createHandles();
-      onFadeValue(_fade.value());
-    }
-  }
   if (_handlesMade)
     layoutHandles();
   update();
+}
+
+void ElementItem::syncSnapping() {
+  if (!_element || _inPreview)
+    return;
+  if (!_handlesMade) {
+    // Snap markers show on elements that were never selected too.
+    if (_element->snappingStateBits() & 0xF) {
+      _handlesMade = true;
+      createHandles();
+      onFadeValue(_fade.value());
+    } else {
+      return;
+    }
+  }
+  layoutHandles();
 }
 
 void ElementItem::setHandlesActive(bool active) {

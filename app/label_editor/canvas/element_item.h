@@ -93,6 +93,8 @@ class ElementItem : public QGraphicsObject {
 
   // Re-reads the element: geometry, handles, repaint.
   void sync();
+  // Re-reads only the snapping state: the markers.
+  void syncSnapping();
 
  protected:
   LabelEditorController *editor() const;

@@ -18,15 +18,26 @@ SnapGuideOverlay::SnapGuideOverlay(LabelEditorController *editor) : _editor(edit
 }
 
 void SnapGuideOverlay::refresh() {
+  static const std::vector<SnapGuide> none;
+  const std::vector<SnapGuide> &guides = _editor ? _editor->snappingLines() : none;
+  if (guides == _shown)
+    return;
+  const auto area = [](const SnapGuide &guide) { return guide.rect.normalized().adjusted(-1, -1, 1, 1); };
   QRectF bounds;
-  if (_editor)
-    for (const SnapGuide &guide : _editor->snappingLines())
-      bounds = bounds.united(guide.rect.normalized().adjusted(-1, -1, 1, 1));
+  for (const SnapGuide &guide : guides)
+    bounds = bounds.united(area(guide));
   if (bounds != _bounds) {
     prepareGeometryChange();
     _bounds = bounds;
   }
-  update();
+  // Only the thin strips of guides that came or went, not the area they span.
+  for (const SnapGuide &guide : _shown)
+    if (scene() && std::find(guides.begin(), guides.end(), guide) == guides.end())
+      scene()->update(area(guide));
+  for (const SnapGuide &guide : guides)
+    if (std::find(_shown.begin(), _shown.end(), guide) == _shown.end())
+      update(area(guide));
+  _shown = guides;
 }
 
 void SnapGuideOverlay::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
@@ -56,6 +67,7 @@ void LabelSheetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
   // Paper shape 0 is a rectangle with rounded corners, others are round-ended.
   const double radius = settings->paperShape == 0 ? settings->paperCornerRadius * canvas_units::perMm
                                                   : std::min(_rect.width(), _rect.height()) / 2;
+  painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
   for (int i = 3; i >= 1; --i) {
@@ -64,6 +76,7 @@ void LabelSheetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
   }
   painter->setBrush(Qt::white);
   painter->drawRoundedRect(_rect, radius, radius);
+  painter->restore();
 }
 
 LabelCanvasView::LabelCanvasView(LabelEditorController *editor, QWidget *parent)
@@ -78,7 +91,8 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
   setRenderHint(QPainter::Antialiasing);
   setTransformationAnchor(QGraphicsView::AnchorViewCenter);
   setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-  setOptimizationFlag(QGraphicsView::DontSavePainterState, false);
+  // Every item restores what it changes in the painter.
+  setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
   setDragMode(QGraphicsView::NoDrag);
 
   _sheet = new LabelSheetItem(editor);

@@ -30,6 +30,8 @@ class SnapGuideOverlay : public QGraphicsObject {
  private:
   QPointer<LabelEditorController> _editor;
   QRectF _bounds;
+  // The guides last drawn: only guides that came or went are repainted.
+  std::vector<SnapGuide> _shown;
 };
 
 // The white label on the design area: drop shadow and the paper's corner radius.

@@ -66,6 +66,8 @@ class LabelEditorController : public QObject {
   void clearSnappingLines();
   void clearSnappingPoints();
   const std::vector<SnapGuide> &snappingLines() const { return _widgetManager.snappingLines; }
+  // True while updateSnappingLines runs its requests.
+  bool isInSnappingPass() const { return _snappingPass; }
 
   double zoom() const { return _zoom; }
   void setZoom(double zoom);
@@ -128,6 +130,7 @@ class LabelEditorController : public QObject {
   double _zoom = 1.0;
   int _canvasRotation = 0;
   bool _cursorChange = false;
+  bool _snappingPass = false;
   QString _fileSaveState;
   bool _documentDirty = false;
 };

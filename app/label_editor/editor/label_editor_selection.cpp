@@ -33,11 +33,27 @@ void LabelEditorController::copySelectedWidgets(WidgetSpecificController *elemen
 void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOrBorder) {
   if (_widgetManager.collidingWidgets.size() > 1)
     return;
+  // The pass clears every element's snapping state and sets it again; only elements
+  // whose state differs at its end are told, once.
+  const auto &display = _widgetManager.labelItemsDisplay;
+  std::vector<unsigned> before;
+  before.reserve(display.size());
+  for (const auto &element : display)
+    before.push_back(element->snappingStateBits());
+  const auto announce = [&] {
+    _snappingPass = false;
+    for (int i = 0; i < int(before.size()) && i < display.size(); ++i)
+      if (display[i]->snappingStateBits() != before[i])
+        emit display[i]->snappingStateChanged();
+  };
+  _snappingPass = true;
   clearSnappingLinesQuietly();
   clearSnappingPoints();
   WidgetSpecificController *current = currentWidgetController();
-  if (!current)
+  if (!current) {
+    announce();
     return;
+  }
   const std::array<double, 4> endPoints = current->getEndPoints();
   std::vector<SnapGuide> &guides = _widgetManager.snappingLines;
   for (const auto &element : _widgetManager.labelItemsDisplay) {
@@ -48,6 +64,7 @@ void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOr
       if (std::find(guides.begin(), guides.end(), guide) == guides.end())
         guides.push_back(guide);
   }
+  announce();
   emit snappingLinesChanged();
 }
 

@@ -160,7 +160,9 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   std::array<std::array<bool, 2>, 2> snappingPoints{};
 
   // Snapping against this element while the editor's current element is dragged (see
-  // the snapping source). The flag and point setters notify only on a change.
+  // the snapping source). The flag and point setters announce snappingStateChanged,
+  // only on a change; during the editor's snapping pass the editor announces the net
+  // changes once at its end.
   virtual bool usesBoxHandleSnapping() const { return false; }
   // Bounds [min x, min y, max x, max y] of the four corners, signed sizes as they are.
   std::array<double, 4> getEndPoints() const;
@@ -178,6 +180,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   void _applyBoxBorderSnap(QPoint handle, bool horizontal, double value);
   // The element becomes the editor's current element.
   void onFocusChange();
+  // The six snapping bits (points, then the horizontal and vertical flags).
+  unsigned snappingStateBits() const;
 
   // Installed by the element's view; they do nothing until then.
   std::function<void()> highLightWidget = [] {};
@@ -312,6 +316,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
  signals:
   void changed();
+  // The snapping flags or points changed: only the snap markers need drawing anew.
+  void snappingStateChanged();
 
  protected:
   // The filter field's text for a mode.

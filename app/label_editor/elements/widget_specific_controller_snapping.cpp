@@ -135,25 +135,38 @@ std::array<double, 4> WidgetSpecificController::getEndPoints() const {
   return bounds;
 }
 
+namespace {
+void snapAnnounce(WidgetSpecificController &element, const LabelEditorController *editor) {
+  if (!editor || !editor->isInSnappingPass())
+    emit element.snappingStateChanged();
+}
+}  // namespace
+
+unsigned WidgetSpecificController::snappingStateBits() const {
+  return unsigned(snappingPoints[0][0]) | unsigned(snappingPoints[0][1]) << 1 |
+         unsigned(snappingPoints[1][0]) << 2 | unsigned(snappingPoints[1][1]) << 3 |
+         unsigned(isHorizontalSnapping) << 4 | unsigned(isVerticalSnapping) << 5;
+}
+
 void WidgetSpecificController::updateSnappingPoint(int row, int column, bool value) {
   if (row < 0 || row > 1 || column < 0 || column > 1 || snappingPoints[row][column] == value)
     return;
   snappingPoints[row][column] = value;
-  notifyListeners();
+  snapAnnounce(*this, _editor);
 }
 
 void WidgetSpecificController::updateIsHorizontalSnapping(bool value) {
   if (isHorizontalSnapping == value)
     return;
   isHorizontalSnapping = value;
-  notifyListeners();
+  snapAnnounce(*this, _editor);
 }
 
 void WidgetSpecificController::updateIsVerticalSnapping(bool value) {
   if (isVerticalSnapping == value)
     return;
   isVerticalSnapping = value;
-  notifyListeners();
+  snapAnnounce(*this, _editor);
 }
 
 void WidgetSpecificController::onFocusChange() {

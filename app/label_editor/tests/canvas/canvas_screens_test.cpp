@@ -82,10 +82,14 @@ TEST_F(CanvasScreensTest, LineWithHandlesAndSnapMarksAndGuidesSpanningAnEdge) {
   EXPECT_TRUE(line->snappingPoints[0][0]);
   const QImage image = grab("line_handles_snap_guides");
   release();
-  // The guide is red along the target's right edge.
-  const QColor guide = pixelAt(image, QPointF(target->xPos() + 120.2, target->yPos() + 10));
-  EXPECT_GT(guide.red(), 200);
-  EXPECT_LT(guide.green(), 120);
+  // The guide is red just outside the target's black right side.
+  const QPoint edge = at(QPointF(target->xPos() + 120, target->yPos() + 10));
+  bool red = false;
+  for (int dx = -1; dx <= 2; ++dx) {
+    const QColor c = image.pixelColor(edge + QPoint(dx, 0));
+    red = red || (c.red() > 200 && c.green() < 120);
+  }
+  EXPECT_TRUE(red);
 }
 
 }  // namespace

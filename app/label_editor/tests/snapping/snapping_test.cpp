@@ -201,6 +201,7 @@ TEST_F(SnappingTest, TheLabelCornerPlacesTheElementWithInvisibleGuidesThere) {
     editor.clearSnappingLines();
     editor.clearSnappingPoints();
     element->setXPos(3000);
+    element->setYPos(3000);
   }
 }
 
@@ -285,14 +286,19 @@ TEST_F(SnappingTest, APassNotifiesOnlyTheElementsWhoseStateChanged) {
   FillBoxesController *bystander = addBox("bystander", 4000, 4000, 40, 40);
   FillBoxesController *moving = addBox("moving", 1000.5, 1200, 30, 20);
   drag(moving);
-  QSignalSpy bystanderSpy(bystander, &WidgetSpecificController::changed);
-  QSignalSpy targetSpy(target, &WidgetSpecificController::changed);
+  QSignalSpy bystanderSpy(bystander, &WidgetSpecificController::snappingStateChanged);
+  QSignalSpy bystanderChanged(bystander, &WidgetSpecificController::changed);
+  QSignalSpy targetSpy(target, &WidgetSpecificController::snappingStateChanged);
+  QSignalSpy targetChanged(target, &WidgetSpecificController::changed);
   QSignalSpy guideSpy(&editor, &LabelEditorController::snappingLinesChanged);
   QSignalSpy registrySpy(editor.widgetManager(), &WidgetManager::changed);
   editor.updateSnappingLines();
+  // The same again: every state is cleared and set again, no net change.
   editor.updateSnappingLines();
   EXPECT_EQ(bystanderSpy.count(), 0);
-  EXPECT_GE(targetSpy.count(), 1);
+  EXPECT_EQ(bystanderChanged.count(), 0);
+  EXPECT_EQ(targetSpy.count(), 1);
+  EXPECT_EQ(targetChanged.count(), 0);
   EXPECT_EQ(guideSpy.count(), 2);
   EXPECT_EQ(registrySpy.count(), 0);
 }
