@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/services/snapping_service.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -9,8 +11,6 @@
 
 #include <memory>
 #include <vector>
-
-#include "label_editor/services/snapping_service.h"
 
 class WidgetSpecificController;
 
