@@ -53,6 +53,22 @@ class LabelEditorController : public QObject {
   }
   void setCurrentWidgetController(WidgetSpecificController *element);
 
+  // Selection and snapping of the canvas (see the selection source). Guide changes
+  // are announced by snappingLinesChanged alone, so a drag does not touch the
+  // registry's listeners.
+  void clearSelection();
+  // Duplicates the selection when it holds 2 or more elements including this one, else
+  // the element itself; RFID elements are skipped; one undo step for all copies.
+  void copySelectedWidgets(WidgetSpecificController *element);
+  // With at most one element selected: the guides, flags and points anew for the
+  // current element, one request per element in layer order.
+  void updateSnappingLines(HandleDirection draggingCornerOrBorder = std::nullopt);
+  void clearSnappingLines();
+  void clearSnappingPoints();
+  const std::vector<SnapGuide> &snappingLines() const { return _widgetManager.snappingLines; }
+  // True while updateSnappingLines runs its requests.
+  bool isInSnappingPass() const { return _snappingPass; }
+
   double zoom() const { return _zoom; }
   void setZoom(double zoom);
   // Two screen pixels in canvas units.
@@ -96,12 +112,15 @@ class LabelEditorController : public QObject {
  signals:
   void changed();
   void zoomChanged(double zoom);
+  void snappingLinesChanged();
   void canvasRotationChanged(int degrees);
   void cursorChangeChanged(bool on);
   void fileSaveStateChanged(const QString &text);
   void documentDirtyChanged(bool dirty);
 
  private:
+  void clearSnappingLinesQuietly();
+
   WidgetManager _widgetManager;
   LabelSettingsManager _settingsManager;
   UndoRedoController _undoRedoController;
@@ -111,6 +130,7 @@ class LabelEditorController : public QObject {
   double _zoom = 1.0;
   int _canvasRotation = 0;
   bool _cursorChange = false;
+  bool _snappingPass = false;
   QString _fileSaveState;
   bool _documentDirty = false;
 };

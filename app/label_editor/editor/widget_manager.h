@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/services/snapping_service.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class WidgetSpecificController;
 
@@ -24,6 +27,8 @@ class WidgetManager : public QObject {
   QList<std::shared_ptr<WidgetSpecificController>> labelItemsDisplay;
   // The selected element ids.
   QStringList collidingWidgets;
+  // The snap guides of the drag in progress.
+  std::vector<SnapGuide> snappingLines;
 
   WidgetSpecificController *element(const QString &uuid) const;
   WidgetSpecificController *currentWidgetController() const;

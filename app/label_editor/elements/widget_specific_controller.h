@@ -5,6 +5,7 @@
 #include "label_editor/models/element_command_source.h"
 #include "label_editor/services/data_pipeline_service.h"
 #include "label_editor/services/image_processing_service.h"
+#include "label_editor/services/snapping_service.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -158,6 +159,30 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   bool isVerticalSnapping = false;
   std::array<std::array<bool, 2>, 2> snappingPoints{};
 
+  // Snapping against this element while the editor's current element is dragged (see
+  // the snapping source). The flag and point setters announce snappingStateChanged,
+  // only on a change; during the editor's snapping pass the editor announces the net
+  // changes once at its end.
+  virtual bool usesBoxHandleSnapping() const { return false; }
+  // Bounds [min x, min y, max x, max y] of the four corners, signed sizes as they are.
+  std::array<double, 4> getEndPoints() const;
+  std::vector<SnapGuide> getSnappingLines(const std::array<double, 4> &endPoints, bool isMyself = false,
+                                          HandleDirection draggingCornerOrBorder = std::nullopt);
+  static CornerList _computeGlobalCornersFor(const WidgetSpecificController &element);
+  void updateSnappingPoint(int row, int column, bool value);
+  void updateIsHorizontalSnapping(bool value);
+  void updateIsVerticalSnapping(bool value);
+  void applyVerticalAlign(double newX, double guideX, HandleDirection handle);
+  void applyHorizontalAlign(double newY, double guideY, HandleDirection handle);
+  void _applyBoxCornerSnapXOnly(QPoint handle, double x);
+  void _applyBoxCornerSnapYOnly(QPoint handle, double y);
+  void _applyBoxCornerSnapAnyAngle(QPoint handle, double x, double y);
+  void _applyBoxBorderSnap(QPoint handle, bool horizontal, double value);
+  // The element becomes the editor's current element.
+  void onFocusChange();
+  // The six snapping bits (points, then the horizontal and vertical flags).
+  unsigned snappingStateBits() const;
+
   // Installed by the element's view; they do nothing until then.
   std::function<void()> highLightWidget = [] {};
   std::function<void()> unHighLightWidget = [] {};
@@ -291,6 +316,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
  signals:
   void changed();
+  // The snapping flags or points changed: only the snap markers need drawing anew.
+  void snappingStateChanged();
 
  protected:
   // The filter field's text for a mode.

@@ -43,6 +43,8 @@ class FillBoxesController : public WidgetSpecificController {
   void addToPosition(double dx, double dy, bool dragGroup = true) override;
   void updateDimensions(double w, double h, bool storeUndo = true) override;
   void addToDimensions(double dw, double dh, double rotation) override;
+  // Guides solve a dragged corner or border of the box.
+  bool usesBoxHandleSnapping() const override { return true; }
   bool isFlipped() const { return width() < 0 || height() < 0; }
   void normalizeFlipState();
 

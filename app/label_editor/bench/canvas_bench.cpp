@@ -1,0 +1,237 @@
+// One run of the canvas with 1000 elements (400 texts, 300 boxes, 300 lines) on a
+// 100 x 150 mm label in a 1600 x 1000 view, against its floor: the same shapes painted
+// by one QPainter loop with the same cached text layouts. Prints the full repaint of
+// both and their ratio, the main-thread time and item paints of a drag update with
+// snapping against all others, and the time of a hit test.
+#include "core/clock.h"
+#include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/label_canvas_view.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/unfill_box.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStaticText>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A text stand-in with its layout cached in the element, as the text element keeps it.
+class BenchText : public WidgetSpecificController {
+ public:
+  BenchText(LabelEditorController *editor, const QString &uuid, const QString &text)
+      : WidgetSpecificController(editor, uuid), _text(text) {
+    setLabelWidgetType(LabelWidgetType::text);
+    _font.setFamily(QStringLiteral("Noto Sans"));
+    _font.setPixelSize(9);
+    _text.prepare(QTransform(), _font);
+  }
+  nlohmann::ordered_json returnCopyValues() const override { return nlohmann::ordered_json::object(); }
+  void updateAllValues(const nlohmann::ordered_json &) override {}
+  void paintContent(QPainter &painter) const override {
+    painter.setFont(_font);
+    painter.setPen(Qt::black);
+    painter.drawStaticText(QPointF(0, 0), _text);
+  }
+
+ private:
+  QStaticText _text;
+  QFont _font;
+};
+
+struct BenchRandom {
+  unsigned state = 12345;
+  double next() {
+    state = state * 1103515245u + 12345u;
+    return double((state >> 8) & 0xFFFF) / 65535.0;
+  }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[std::min(values.size() - 1, size_t(p * values.size()))];
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+
+  LabelEditorController editor;
+  editor.settingsManager()->labelWidth = 100;
+  editor.settingsManager()->labelHeight = 150;
+  LabelCanvasView view(&editor);
+  view.resize(1600, 1000);
+  view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.show();
+  const double labelW = 100 * canvas_units::perMm;
+  const double labelH = 150 * canvas_units::perMm;
+  editor.setZoom(960 / labelH);
+  view.centreOnCanvas(QPointF(5000, 5000));
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+
+  BenchRandom random;
+  std::vector<FillBoxesController *> boxes;
+  for (int i = 0; i < 1000; ++i) {
+    const QString id = QStringLiteral("e%1").arg(i);
+    const double x = label.x() + 5 + random.next() * (labelW - 60);
+    const double y = label.y() + 5 + random.next() * (labelH - 30);
+    std::shared_ptr<WidgetSpecificController> element;
+    if (i % 10 < 4) {
+      element = std::make_shared<BenchText>(&editor, id, QStringLiteral("Text %1").arg(i));
+      element->setWidthValue(40);
+      element->setHeightValue(12);
+    } else if (i % 10 < 7) {
+      auto box = std::make_shared<FillBoxesController>(&editor, id);
+      box->setWidthValue(20 + random.next() * 10);
+      box->setHeightValue(12 + random.next() * 8);
+      boxes.push_back(box.get());
+      element = box;
+    } else {
+      element = std::make_shared<LineWidgetController>(&editor, id);
+      element->setWidthValue(15 + random.next() * 15);
+      element->setHeightValue(random.next() * 10);
+    }
+    element->setXPos(x);
+    element->setYPos(y);
+    editor.addLabelItem(element, nlohmann::ordered_json{{"uuid", id.toStdString()},
+                                                        {"values", nlohmann::ordered_json::object()}});
+    element->setXPos(x);
+    element->setYPos(y);
+    element->notifyListeners();
+  }
+  QApplication::processEvents();
+
+  // Full repaint of the canvas.
+  QWidget *viewport = view.viewport();
+  std::vector<double> canvasMs;
+  for (int run = 0; run < 25; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    viewport->repaint();
+    canvasMs.push_back(timer.nsecsElapsed() / 1e6);
+  }
+
+  // The floor: one painter loop over the same shapes into an image of the viewport.
+  QImage floorImage(viewport->size() * viewport->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+  floorImage.setDevicePixelRatio(viewport->devicePixelRatio());
+  const QTransform toViewport = view.viewportTransform();
+  std::vector<double> floorMs;
+  for (int run = 0; run < 25; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(&floorImage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(floorImage.rect(), QColor(0xEE, 0xEE, 0xEE));
+    painter.setTransform(toViewport);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(label, QSizeF(labelW, labelH)), 7, 7);
+    for (const auto &element : editor.widgetManager()->labelItemsDisplay) {
+      painter.save();
+      if (element->labelWidgetType() == LabelWidgetType::line) {
+        auto *line = static_cast<LineWidgetController *>(element.get());
+        LinePainter{QPointF(line->xPos(), line->yPos()),
+                    QPointF(line->xPos() + line->width(), line->yPos() + line->height()), line->border()}
+            .paint(painter);
+      } else {
+        QTransform t;
+        t.translate(element->xPos(), element->yPos());
+        t.rotate(element->rotation());
+        painter.setTransform(t * toViewport);
+        element->paintContent(painter);
+      }
+      painter.restore();
+    }
+    painter.end();
+    floorMs.push_back(timer.nsecsElapsed() / 1e6);
+  }
+
+  // A drag of one box with snapping against all others.
+  FillBoxesController *dragged = boxes[boxes.size() / 2];
+  const QPoint grab = view.mapFromScene(
+      QPointF(dragged->xPos() + dragged->width() / 2, dragged->yPos() + dragged->height() / 2));
+  sendMouse(viewport, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+  QApplication::processEvents();
+  std::vector<double> dragMs;
+  std::vector<double> paints;
+  std::vector<double> guideCounts;
+  int markerChanges = 0;
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    QObject::connect(element.get(), &WidgetSpecificController::snappingStateChanged,
+                     [&markerChanges] { ++markerChanges; });
+  QPoint at = grab;
+  for (int step = 0; step < 400; ++step) {
+    const int phase = (step / 50) % 4;
+    at += QPoint(phase == 0 ? 2 : phase == 2 ? -2 : 0, phase == 1 ? 2 : phase == 3 ? -2 : 0);
+    ElementItem::resetPaintCount();
+    QElapsedTimer timer;
+    timer.start();
+    sendMouse(viewport, QEvent::MouseMove, at, Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    dragMs.push_back(timer.nsecsElapsed() / 1e6);
+    paints.push_back(double(ElementItem::paintCount()));
+    guideCounts.push_back(double(editor.snappingLines().size()));
+  }
+  sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
+
+  // Hit tests at points over the label.
+  std::vector<double> hitUs;
+  int hits = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const QPoint p =
+        view.mapFromScene(QPointF(label.x() + random.next() * labelW, label.y() + random.next() * labelH));
+    QElapsedTimer timer;
+    timer.start();
+    const QList<QGraphicsItem *> found = view.items(p);
+    hitUs.push_back(timer.nsecsElapsed() / 1e3);
+    hits += found.size() > 1 ? 1 : 0;
+  }
+
+  const double canvas = median(canvasMs);
+  const double floor = median(floorMs);
+  const double ratio = canvas / floor;
+  const double dragMedian = median(dragMs);
+  const double dragP99 = percentile(dragMs, 0.99);
+  const double paintsMedian = median(paints);
+  const double paintsMax = *std::max_element(paints.begin(), paints.end());
+  const double hit = median(hitUs);
+  std::printf("full repaint: canvas %.2f ms, floor %.2f ms, ratio %.2f (target <= 2)\n", canvas, floor,
+              ratio);
+  std::printf(
+      "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
+      "(target <= 4)\n",
+      dragMedian, dragP99, paintsMedian, paintsMax);
+  std::printf(
+      "drag update: guides median %.0f, max %.0f; elements whose snap markers changed: %.1f per update\n",
+      median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),
+      markerChanges / double(dragMs.size()));
+  std::printf("hit test: median %.1f us (target <= 20), %d of 2000 points over an element\n", hit, hits);
+  const bool met = ratio <= 2 && dragMedian <= 2 && dragP99 <= 8 && paintsMax <= 4 && hit <= 20;
+  std::printf("%s\n", met ? "all targets met" : "some targets missed");
+  return 0;
+}

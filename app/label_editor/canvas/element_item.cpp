@@ -1,0 +1,471 @@
+#include "label_editor/canvas/element_item.h"
+
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/rotation_pivot.h"
+#include "label_editor/utils/key_events.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace {
+long long elementItemPaints = 0;
+constexpr qint64 kElementFadeMs = 250;
+}  // namespace
+
+HandleItem::HandleItem(Shape shape, QGraphicsItem *parent) : QGraphicsObject(parent), _shape(shape) {
+  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptHoverEvents(false);
+}
+
+void HandleItem::place(QPointF centre, QSizeF size, double degrees, double scale) {
+  if (size != _size) {
+    prepareGeometryChange();
+    _size = size;
+  }
+  setPos(centre);
+  setRotation(degrees);
+  setScale(scale);
+}
+
+void HandleItem::setFade(qreal fade) {
+  if (fade == _fade)
+    return;
+  _fade = fade;
+  update();
+}
+
+void HandleItem::setActive(bool active) {
+  _active = active;
+  setAcceptedMouseButtons(active && _shape != Shape::marker ? Qt::LeftButton : Qt::NoButton);
+}
+
+QRectF HandleItem::boundingRect() const {
+  const double pad = _shape == Shape::bar ? 0 : 1;
+  return QRectF(-_size.width() / 2 - pad, -_size.height() / 2 - pad, _size.width() + 2 * pad,
+                _size.height() + 2 * pad);
+}
+
+void HandleItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
+  const QRectF r(-_size.width() / 2, -_size.height() / 2, _size.width(), _size.height());
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->save();
+  painter->setOpacity(painter->opacity() * _fade);
+  switch (_shape) {
+    case Shape::square:
+    case Shape::circle: {
+      painter->setPen(QPen(QColor::fromRgba(canvas_colors::handleBlue), 1));
+      painter->setBrush(Qt::white);
+      const QRectF inner = r.adjusted(0.5, 0.5, -0.5, -0.5);
+      if (_shape == Shape::square)
+        painter->drawRect(inner);
+      else
+        painter->drawEllipse(inner);
+      break;
+    }
+    case Shape::bar: {
+      QPen pen(QColor::fromRgba(canvas_colors::handleBlue));
+      pen.setWidthF(_lineWidth);
+      pen.setCapStyle(Qt::FlatCap);
+      painter->setPen(pen);
+      if (_size.width() <= _size.height())
+        painter->drawLine(QPointF(0, r.top()), QPointF(0, r.bottom()));
+      else
+        painter->drawLine(QPointF(r.left(), 0), QPointF(r.right(), 0));
+      break;
+    }
+    case Shape::marker: {
+      QPen pen(QColor::fromRgba(canvas_colors::snapRed), 1.5);
+      pen.setCapStyle(Qt::RoundCap);
+      painter->setPen(pen);
+      const QRectF m = r.adjusted(1.5, 1.5, -1.5, -1.5);
+      painter->drawLine(m.topLeft(), m.bottomRight());
+      painter->drawLine(m.topRight(), m.bottomLeft());
+      break;
+    }
+  }
+  painter->restore();
+}
+
+void HandleItem::mousePressEvent(QGraphicsSceneMouseEvent *event) {
+  if (!_active || event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  _moving = false;
+  _lastScene = event->scenePos();
+  event->accept();
+}
+
+void HandleItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
+  const QPointF delta = event->scenePos() - _lastScene;
+  if (delta.isNull())
+    return;
+  if (!_moving) {
+    _moving = true;
+    if (onPanStart)
+      onPanStart();
+  }
+  _lastScene = event->scenePos();
+  if (onPanUpdate)
+    onPanUpdate(delta);
+}
+
+void HandleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {
+  if (_moving && onPanEnd)
+    onPanEnd();
+  _moving = false;
+}
+
+ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)
+    : _element(element), _inPreview(inPreview) {
+  setFlag(ItemIsFocusable);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  connect(element, &WidgetSpecificController::changed, this, &ElementItem::sync);
+  connect(element, &WidgetSpecificController::snappingStateChanged, this, &ElementItem::syncSnapping);
+  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, &ElementItem::onFadeValue);
+  if (LabelEditorController *owner = element->labelEditorController()) {
+    const auto relayout = [this] {
+      if (_handlesMade)
+        layoutHandles();
+    };
+    connect(owner, &LabelEditorController::zoomChanged, this, relayout);
+    connect(owner, &LabelEditorController::canvasRotationChanged, this, relayout);
+  }
+  if (!_inPreview) {
+    // The print capture looks for the editor's own copy only.
+    element->setViewMounted(true);
+    bindCallbacks();
+  }
+  _bounds = computeBounds();
+  setVisible(element->isVisible());
+}
+
+ElementItem::~ElementItem() {
+  if (_element && !_inPreview) {
+    _element->setViewMounted(false);
+    _element->highLightWidget = [] {};
+    _element->unHighLightWidget = [] {};
+    _element->requestFocus = [] {};
+  }
+}
+
+void ElementItem::bindCallbacks() {
+  QPointer<ElementItem> self(this);
+  _element->highLightWidget = [self] {
+    if (self)
+      self->highLight();
+  };
+  _element->unHighLightWidget = [self] {
+    if (self)
+      self->unfocused();
+  };
+  _element->requestFocus = [self] {
+    if (self)
+      self->focused();
+  };
+}
+
+LabelEditorController *ElementItem::editor() const {
+  return _element ? _element->labelEditorController() : nullptr;
+}
+
+double ElementItem::zoom() const {
+  const LabelEditorController *owner = editor();
+  return owner && owner->zoom() > 0 ? owner->zoom() : 1.0;
+}
+
+QTransform ElementItem::contentTransform() const {
+  QTransform t;
+  if (!_element)
+    return t;
+  t.translate(_element->xPos(), _element->yPos());
+  if (_element->rotation() != 0)
+    t.rotate(_element->rotation());
+  t.scale(_element->width() < 0 ? -1 : 1, _element->height() < 0 ? -1 : 1);
+  return t;
+}
+
+QRectF ElementItem::computeBounds() const {
+  if (!_element)
+    return {};
+  const QRectF local(0, 0, _element->displayWidth(), _element->displayHeight());
+  // A little room for anti-aliased edges.
+  return contentTransform().mapRect(local).adjusted(-1, -1, 1, 1);
+}
+
+void ElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
+  ++elementItemPaints;
+  if (_element)
+    paintElement(painter);
+}
+
+void ElementItem::paintElement(QPainter *painter) {
+  painter->save();
+  painter->setTransform(contentTransform(), true);
+  _element->paintContent(*painter);
+  painter->restore();
+}
+
+long long ElementItem::paintCount() {
+  return elementItemPaints;
+}
+
+void ElementItem::resetPaintCount() {
+  elementItemPaints = 0;
+}
+
+void ElementItem::sync() {
+  if (!_element)
+    return;
+  const QRectF bounds = computeBounds();
+  if (bounds != _bounds) {
+    prepareGeometryChange();
+    _bounds = bounds;
+  }
+  if (isVisible() != _element->isVisible())
+    setVisible(_element->isVisible());
+  if (_handlesMade)
+    layoutHandles();
+  update();
+}
+
+void ElementItem::syncSnapping() {
+  if (!_element || _inPreview)
+    return;
+  if (!_handlesMade) {
+    // Snap markers show on elements that were never selected too.
+    if (_element->snappingStateBits() & 0xF) {
+      _handlesMade = true;
+      createHandles();
+      onFadeValue(_fade.value());
+    } else {
+      return;
+    }
+  }
+  layoutHandles();
+}
+
+void ElementItem::setHandlesActive(bool active) {
+  for (HandleItem *handle : _handles)
+    if (handle->shapeKind() != HandleItem::Shape::marker)
+      handle->setActive(active);
+}
+
+void ElementItem::onFadeValue(qreal value) {
+  for (HandleItem *handle : _handles) {
+    if (handle->shapeKind() == HandleItem::Shape::marker)
+      continue;
+    handle->setFade(value);
+    // Highlighted handles take the pointer from the start of their fade in.
+    handle->setVisible(value > 0 || _highlighted);
+  }
+}
+
+void ElementItem::highLight() {
+  if (!scene() || _inPreview || _highlighted || !_element || !_element->isVisible())
+    return;
+  if (!_handlesMade) {
+    _handlesMade = true;
+    createHandles();
+    layoutHandles();
+    onFadeValue(_fade.value());
+  }
+  _highlighted = true;
+  setHandlesActive(true);
+  layoutHandles();
+  onFadeValue(_fade.value());
+  _fade.animateTo(1, kElementFadeMs, QEasingCurve::OutQuad);
+}
+
+void ElementItem::unfocused() {
+  if (!scene() || _inPreview || !_highlighted)
+    return;
+  _highlighted = false;
+  setHandlesActive(false);
+  layoutHandles();
+  onFadeValue(_fade.value());
+  _fade.animateTo(0, kElementFadeMs, QEasingCurve::OutQuad);
+}
+
+void ElementItem::focused() {
+  if (!scene() || _inPreview || !_element || !_element->isVisible())
+    return;
+  highLight();
+  _element->onFocusChange();
+  if (!hasFocus())
+    setFocus();
+}
+
+bool ElementItem::commandPressed() const {
+  return KeyEvents::isCommandPressed();
+}
+
+void ElementItem::highlightGroupMembers() {
+  LabelEditorController *owner = editor();
+  if (!owner)
+    return;
+  for (const QString &id : _element->groupWith())
+    if (WidgetSpecificController *member = owner->widgetManager()->element(id))
+      member->highLightWidget();
+}
+
+void ElementItem::tapSelect() {
+  LabelEditorController *owner = editor();
+  if (!owner || !_element)
+    return;
+  WidgetManager *manager = owner->widgetManager();
+  if (commandPressed() && owner->currentWidgetController()) {
+    const QString current = owner->currentWidgetController()->uuid();
+    if (!manager->collidingWidgets.contains(current))
+      manager->addCollidingWidget(current);
+    if (!manager->collidingWidgets.contains(_element->uuid()))
+      manager->addCollidingWidget(_element->uuid());
+    if (_element->isGroupe())
+      highlightGroupMembers();
+    else
+      highLight();
+    return;
+  }
+  owner->clearSelection();
+  focused();
+  if (_element->isGroupe())
+    highlightGroupMembers();
+}
+
+void ElementItem::beginBodyDrag() {
+  LabelEditorController *owner = editor();
+  WidgetManager *manager = owner->widgetManager();
+  if (manager->collidingWidgets.size() >= 2)
+    owner->undoRedoController()->addMultiUpdateSnapshot(manager->collidingWidgets);
+  else
+    _element->storeCurrentValues();
+  focused();
+  if (!manager->collidingWidgets.isEmpty() && !manager->collidingWidgets.contains(_element->uuid())) {
+    for (const QString &id : manager->collidingWidgets)
+      if (WidgetSpecificController *member = manager->element(id))
+        member->unHighLightWidget();
+    manager->collidingWidgets.clear();
+  } else if (manager->collidingWidgets.isEmpty()) {
+    for (const auto &other : manager->labelItemsDisplay)
+      if (other.get() != _element)
+        other->unHighLightWidget();
+  }
+  _pendingSnapX = 0;
+  _pendingSnapY = 0;
+}
+
+void ElementItem::bodyDragUpdate(QPointF delta, bool moveGroupMembers) {
+  LabelEditorController *owner = editor();
+  WidgetManager *manager = owner->widgetManager();
+  const double hold = owner->labelSnappingDistance();
+  if (!owner->snappingLines().empty()) {
+    const double stepX = std::abs(delta.x()) < hold && _element->isVerticalSnapping ? 0 : delta.x();
+    const double stepY = std::abs(delta.y()) < hold && _element->isHorizontalSnapping ? 0 : delta.y();
+    if (stepX != 0 || stepY != 0)
+      _element->addToPosition(stepX, stepY);
+    if (_element->isVerticalSnapping) {
+      _pendingSnapX += delta.x();
+      if (std::abs(_pendingSnapX) > hold) {
+        _element->addToPosition(_pendingSnapX, 0);
+        _pendingSnapX = 0;
+      }
+    }
+    if (_element->isHorizontalSnapping) {
+      _pendingSnapY += delta.y();
+      if (std::abs(_pendingSnapY) > hold) {
+        _element->addToPosition(0, _pendingSnapY);
+        _pendingSnapY = 0;
+      }
+    }
+  } else {
+    _element->addToPosition(delta.x(), delta.y());
+  }
+  if (moveGroupMembers && _element->isGroupe()) {
+    const bool inMultiSelection = manager->collidingWidgets.size() >= 2;
+    for (const QString &id : _element->groupWith()) {
+      WidgetSpecificController *member = manager->element(id);
+      if (member && member != _element && !(inMultiSelection && manager->collidingWidgets.contains(id)))
+        member->addToPosition(delta.x(), delta.y(), false);
+    }
+  }
+  if (manager->collidingWidgets.isEmpty() || manager->collidingWidgets.contains(_element->uuid()))
+    unfocused();
+  owner->updateSnappingLines();
+}
+
+bool ElementItem::acceptsPressAt(QPointF) const {
+  return true;
+}
+
+void ElementItem::onTap(QPointF) {
+  if (_element && _element->isVisible())
+    tapSelect();
+}
+
+void ElementItem::onPanStart(QPointF) {
+  LabelEditorController *owner = editor();
+  if (!owner || _element->isLocked() || !_element->isVisible() || owner->cursorChange())
+    return;
+  if (commandPressed()) {
+    owner->copySelectedWidgets(_element);
+    return;
+  }
+  beginBodyDrag();
+}
+
+void ElementItem::onPanUpdate(QPointF delta) {
+  LabelEditorController *owner = editor();
+  if (!owner || _element->isLocked() || !_element->isVisible() || owner->cursorChange())
+    return;
+  bodyDragUpdate(delta, true);
+}
+
+void ElementItem::onPanEnd() {
+  LabelEditorController *owner = editor();
+  if (!owner || _element->isLocked() || !_element->isVisible() || owner->cursorChange())
+    return;
+  highLight();
+  owner->clearSnappingLines();
+  owner->clearSnappingPoints();
+}
+
+void ElementItem::mousePressEvent(QGraphicsSceneMouseEvent *event) {
+  if (_inPreview || !_element || event->button() != Qt::LeftButton || !acceptsPressAt(event->scenePos())) {
+    event->ignore();
+    return;
+  }
+  _pressed = true;
+  _moving = false;
+  _lastScene = event->scenePos();
+  event->accept();
+}
+
+void ElementItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
+  if (!_pressed || !_element)
+    return;
+  const QPointF delta = event->scenePos() - _lastScene;
+  if (delta.isNull())
+    return;
+  if (!_moving) {
+    _moving = true;
+    onPanStart(_lastScene);
+  }
+  _lastScene = event->scenePos();
+  onPanUpdate(delta);
+}
+
+void ElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) {
+  if (!_pressed || !_element)
+    return;
+  _pressed = false;
+  if (_moving)
+    onPanEnd();
+  else
+    onTap(event->scenePos());
+  _moving = false;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "label_editor/elements/widget_specific_controller.h"
+#include "shell/widgets/clock_animation.h"
+
+#include <QGraphicsObject>
+#include <QPointer>
+#include <QRgb>
+
+#include <functional>
+
+class LabelEditorController;
+
+namespace canvas_colors {
+inline constexpr QRgb handleBlue = 0xFF2196F3;
+inline constexpr QRgb snapRed = 0xFFF44336;
+}  // namespace canvas_colors
+
+// A handle of an element: a corner square or circle or a snap marker (8 screen pixels,
+// scaled by 1 / zoom), or a border bar (canvas units). Its own drags go to the
+// callbacks with the pointer's movement in canvas units; it takes the pointer only
+// while active.
+class HandleItem : public QGraphicsObject {
+  Q_OBJECT
+
+ public:
+  enum class Shape { square, circle, bar, marker };
+  HandleItem(Shape shape, QGraphicsItem *parent);
+
+  // Centre, size in the item's own units, turn in degrees, scale.
+  void place(QPointF centre, QSizeF size, double degrees, double scale);
+  // The bar's line thickness (canvas units).
+  void setLineWidth(double width) { _lineWidth = width; }
+  void setActive(bool active);
+  bool isActive() const { return _active; }
+  // The fade of the handles, 0 to 1. It is painted, not set as the item's opacity: a
+  // fully transparent item would not be found under the pointer at the start of a
+  // fade in.
+  void setFade(qreal fade);
+  qreal fade() const { return _fade; }
+  Shape shapeKind() const { return _shape; }
+
+  std::function<void()> onPanStart;
+  std::function<void(QPointF sceneDelta)> onPanUpdate;
+  std::function<void()> onPanEnd;
+
+  QRectF boundingRect() const override;
+  void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+ protected:
+  void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+ private:
+  Shape _shape;
+  QSizeF _size{8, 8};
+  double _lineWidth = 1;
+  qreal _fade = 1;
+  bool _active = false;
+  bool _moving = false;
+  QPointF _lastScene;
+};
+
+// The canvas item of one element: it draws the element's content at its place and
+// carries the element's drag area (selection, moves, handles). It sits at the scene's
+// origin without a transform, so its coordinates are canvas units; it repaints only
+// when its own element or its handles change.
+class ElementItem : public QGraphicsObject {
+  Q_OBJECT
+
+ public:
+  ElementItem(WidgetSpecificController *element, bool inPreview);
+  ~ElementItem() override;
+
+  WidgetSpecificController *element() const { return _element; }
+  bool isInPreview() const { return _inPreview; }
+  bool isHighlighted() const { return _highlighted; }
+  // The handles' opacity, 0 to 1 (250 ms fade).
+  qreal handleOpacity() const { return _fade.value(); }
+
+  // Shows the handles; unfocused hides them; focused also makes the element current.
+  void highLight();
+  void unfocused();
+  void focused();
+
+  QRectF boundingRect() const override { return _bounds; }
+  void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+  // Paints of every element item since the last reset (the canvas's cost counter).
+  static long long paintCount();
+  static void resetPaintCount();
+
+  // Re-reads the element: geometry, handles, repaint.
+  void sync();
+  // Re-reads only the snapping state: the markers.
+  void syncSnapping();
+
+ protected:
+  LabelEditorController *editor() const;
+  double zoom() const;
+  // Flip (by the signs of the sizes), then the rotation, then the anchor.
+  QTransform contentTransform() const;
+  virtual QRectF computeBounds() const;
+  virtual void paintElement(QPainter *painter);
+  // Handles are made the first time they are shown.
+  virtual void createHandles() {}
+  virtual void layoutHandles() {}
+  bool handlesMade() const { return _handlesMade; }
+  void setHandlesActive(bool active);
+  QList<HandleItem *> _handles;
+
+  // Body gestures; the press is claimed when acceptsPressAt answers true.
+  virtual bool acceptsPressAt(QPointF scenePos) const;
+  virtual void onTap(QPointF scenePos);
+  virtual void onPanStart(QPointF scenePos);
+  virtual void onPanUpdate(QPointF sceneDelta);
+  virtual void onPanEnd();
+
+  // Shared steps of the drag areas.
+  bool commandPressed() const;
+  void highlightGroupMembers();
+  // A tap: with Control and a current element, both join the selection; else the
+  // selection is cleared and this element focused.
+  void tapSelect();
+  // Undo, focus and the selection clean-up of a body drag's start.
+  void beginBodyDrag();
+  // A body move with the snap hold; group members outside the selection follow when
+  // asked to.
+  void bodyDragUpdate(QPointF delta, bool moveGroupMembers);
+
+  void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+  void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
+  double _pendingSnapX = 0;
+  double _pendingSnapY = 0;
+
+ private:
+  void bindCallbacks();
+  void onFadeValue(qreal value);
+
+  QPointer<WidgetSpecificController> _element;
+  bool _inPreview;
+  bool _highlighted = false;
+  bool _handlesMade = false;
+  bool _moving = false;
+  bool _pressed = false;
+  QPointF _lastScene;
+  QRectF _bounds;
+  ui_widgets::ClockAnimation _fade;
+};

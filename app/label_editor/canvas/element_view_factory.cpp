@@ -1,0 +1,51 @@
+#include "label_editor/canvas/element_view_factory.h"
+
+#include "label_editor/canvas/element_item.h"
+#include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/line_widget_view.h"
+#include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/non_code/unfill_box_view.h"
+
+#include <QHash>
+
+namespace {
+QHash<int, ElementViewFactory::Builder> &viewFactoryBuilders() {
+  static QHash<int, ElementViewFactory::Builder> builders;
+  return builders;
+}
+}  // namespace
+
+void ElementViewFactory::registerBuilder(LabelWidgetType type, Builder builder) {
+  viewFactoryBuilders().insert(type.index(), std::move(builder));
+}
+
+bool ElementViewFactory::hasBuilder(LabelWidgetType type) {
+  return viewFactoryBuilders().contains(type.index());
+}
+
+ElementItem *ElementViewFactory::create(WidgetSpecificController *element, bool inPreview) {
+  registerBuiltInKinds();
+  if (element->hasLabelWidgetType()) {
+    const auto it = viewFactoryBuilders().constFind(element->labelWidgetType().index());
+    if (it != viewFactoryBuilders().constEnd())
+      return (*it)(element, inPreview);
+  }
+  return new ElementItem(element, inPreview);
+}
+
+void ElementViewFactory::registerBuiltInKinds() {
+  static const bool registered = [] {
+    registerBuilder(LabelWidgetType::unfilledBox, [](WidgetSpecificController *element, bool inPreview) {
+      if (auto *box = qobject_cast<FillBoxesController *>(element))
+        return static_cast<ElementItem *>(new UnFilledBoxes(box, inPreview));
+      return new ElementItem(element, inPreview);
+    });
+    registerBuilder(LabelWidgetType::line, [](WidgetSpecificController *element, bool inPreview) {
+      if (auto *line = qobject_cast<LineWidgetController *>(element))
+        return static_cast<ElementItem *>(new LineWidget(line, inPreview));
+      return new ElementItem(element, inPreview);
+    });
+    return true;
+  }();
+  (void)registered;
+}

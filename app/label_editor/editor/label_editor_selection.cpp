@@ -1,0 +1,89 @@
+// The editor's selection and the snap guides of a drag.
+#include "label_editor/editor/label_editor_controller.h"
+
+#include "label_editor/elements/widget_specific_controller.h"
+
+#include <algorithm>
+
+void LabelEditorController::clearSelection() {
+  for (const auto &element : _widgetManager.labelItemsDisplay)
+    if (element->unHighLightWidget)
+      element->unHighLightWidget();
+  _widgetManager.collidingWidgets.clear();
+  _widgetManager.setCurrentWidgetController(nullptr);
+}
+
+void LabelEditorController::copySelectedWidgets(WidgetSpecificController *element) {
+  if (!element)
+    return;
+  const QStringList &selection = _widgetManager.collidingWidgets;
+  const QStringList ids =
+      selection.size() >= 2 && selection.contains(element->uuid()) ? selection : QStringList{element->uuid()};
+  _undoRedoController.beginAdditionBatch();
+  for (const QString &id : ids) {
+    WidgetSpecificController *copied = _widgetManager.element(id);
+    if (!copied || (copied->hasLabelWidgetType() && copied->labelWidgetType() == LabelWidgetType::rfid))
+      continue;
+    if (copied->copyCurrentWidget)
+      copied->copyCurrentWidget();
+  }
+  _undoRedoController.endAdditionBatch();
+}
+
+void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOrBorder) {
+  if (_widgetManager.collidingWidgets.size() > 1)
+    return;
+  // The pass clears every element's snapping state and sets it again; only elements
+  // whose state differs at its end are told, once.
+  const auto &display = _widgetManager.labelItemsDisplay;
+  std::vector<unsigned> before;
+  before.reserve(display.size());
+  for (const auto &element : display)
+    before.push_back(element->snappingStateBits());
+  const auto announce = [&] {
+    _snappingPass = false;
+    for (int i = 0; i < int(before.size()) && i < display.size(); ++i)
+      if (display[i]->snappingStateBits() != before[i])
+        emit display[i]->snappingStateChanged();
+  };
+  _snappingPass = true;
+  clearSnappingLinesQuietly();
+  clearSnappingPoints();
+  WidgetSpecificController *current = currentWidgetController();
+  if (!current) {
+    announce();
+    return;
+  }
+  const std::array<double, 4> endPoints = current->getEndPoints();
+  std::vector<SnapGuide> &guides = _widgetManager.snappingLines;
+  for (const auto &element : _widgetManager.labelItemsDisplay) {
+    const std::vector<SnapGuide> found =
+        element->getSnappingLines(endPoints, element.get() == current, draggingCornerOrBorder);
+    // The label-corner guides come once per element; one of each is kept.
+    for (const SnapGuide &guide : found)
+      if (std::find(guides.begin(), guides.end(), guide) == guides.end())
+        guides.push_back(guide);
+  }
+  announce();
+  emit snappingLinesChanged();
+}
+
+void LabelEditorController::clearSnappingLinesQuietly() {
+  _widgetManager.snappingLines.clear();
+  if (WidgetSpecificController *current = currentWidgetController()) {
+    current->updateIsHorizontalSnapping(false);
+    current->updateIsVerticalSnapping(false);
+  }
+}
+
+void LabelEditorController::clearSnappingLines() {
+  clearSnappingLinesQuietly();
+  emit snappingLinesChanged();
+}
+
+void LabelEditorController::clearSnappingPoints() {
+  for (const auto &element : _widgetManager.labelItemsDisplay)
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 2; ++column)
+        element->updateSnappingPoint(row, column, false);
+}

@@ -1,0 +1,7 @@
+#include "label_editor/utils/key_events.h"
+
+#include <QGuiApplication>
+
+bool KeyEvents::isCommandPressed() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
