@@ -38,13 +38,8 @@ QCoro::Generator<BarcodeElementValue> Barcode2D::makeBytes(QByteArray bytes,
       while (e < columns && matrix.at(j, e) == matrix.at(j, s)) {
         ++e;
       }
-      BarcodeBar run;
-      run.black = matrix.at(j, s);
-      run.left = x0 + s * module;
-      run.top = y0 + j * rowHeight;
-      run.width = (e - s) * module;
-      run.height = rowHeight;
-      co_yield run;
+      co_yield BarcodeBar::of(matrix.at(j, s), x0 + s * module, y0 + j * rowHeight, (e - s) * module,
+                              rowHeight);
       s = e;
     }
   }

@@ -14,16 +14,6 @@ constexpr std::array<std::uint32_t, 10> kItfDigits{
     0b10001, 0b10010, 0b00011, 0b10100, 0b00101, 0b00110, 0b11000, 0b01001, 0b01010,
 };
 
-BarcodeBar itfBearer(double left, double top, double width, double height) {
-  BarcodeBar bar;
-  bar.black = true;
-  bar.left = left;
-  bar.top = top;
-  bar.width = width;
-  bar.height = height;
-  return bar;
-}
-
 bool itfIsDigit(QChar c) {
   return c >= u'0' && c <= u'9';
 }
@@ -101,10 +91,10 @@ QCoro::Generator<BarcodeElementValue> BarcodeItf::makeBytes(QByteArray bytes,
   const double w = options.width, h = options.height;
   const double t = options.drawText ? options.fontHeight.value_or(0) + options.textPadding : 0;
   const double b = bearer(w);
-  co_yield itfBearer(0, 0, w, b);
-  co_yield itfBearer(0, h - t - b, w, b);
-  co_yield itfBearer(0, b, b, h - t - 2 * b);
-  co_yield itfBearer(w - b, b, b, h - t - 2 * b);
+  co_yield BarcodeBar::of(true, 0, 0, w, b);
+  co_yield BarcodeBar::of(true, 0, h - t - b, w, b);
+  co_yield BarcodeBar::of(true, 0, b, b, h - t - 2 * b);
+  co_yield BarcodeBar::of(true, w - b, b, b, h - t - 2 * b);
 }
 
 std::vector<BarcodeText> BarcodeItf::makeText(const QString &data, double width, double height,
