@@ -107,6 +107,16 @@ TEST(BarcodeWidget, RebuildKeepsTheRenderObjectAndRepaintsOnlyForAChange) {
   widget.setData("other");
   EXPECT_EQ(repaints, 2);
   EXPECT_EQ(render->data(), "other");
+
+  // The surrounding font is the style: a parent's new font reaches the render object.
+  QWidget parent;
+  widget.setParent(&parent);
+  QFont font = parent.font();
+  font.setPixelSize(31);
+  parent.setFont(font);
+  EXPECT_EQ(render->style().pixelSize(), 31);
+  EXPECT_EQ(repaints, 3);
+  widget.setParent(nullptr);
 }
 
 // Both screens side by side, saved for a look: the symbol, and the error element.

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -67,6 +68,13 @@ void BarcodeWidget::setBoxSize(double width, double height) {
   _width = width;
   _height = height;
   build();
+}
+
+void BarcodeWidget::changeEvent(QEvent *event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    build();
+  }
 }
 
 void BarcodeWidget::build() {

@@ -51,6 +51,10 @@ class BarcodeWidget : public QWidget {
   // The error element, or none while the symbol is shown.
   QWidget *errorElement() const { return _error; }
 
+ protected:
+  // A new surrounding font is a new text style: the symbol is built again.
+  void changeEvent(QEvent *event) override;
+
  private:
   std::shared_ptr<const Barcode> _barcode;
   QString _data;
