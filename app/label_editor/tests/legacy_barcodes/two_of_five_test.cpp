@@ -215,17 +215,9 @@ TEST(LegacyItf14, BearerBarsFrameTheBarsAboveTheText) {
   for (std::size_t i = elements.size() - 4; i < elements.size(); ++i) {
     bearers.push_back(std::get<BarcodeBar>(elements[i]));
   }
-  const auto bar = [](double left, double top, double width, double height) {
-    BarcodeBar b;
-    b.black = true;
-    b.left = left;
-    b.top = top;
-    b.width = width;
-    b.height = height;
-    return b;
-  };
-  const std::vector<BarcodeBar> expected{bar(0, 0, 200, 3), bar(0, 45, 200, 3), bar(0, 3, 3, 42),
-                                         bar(197, 3, 3, 42)};
+  const std::vector<BarcodeBar> expected{
+      BarcodeBar::of(true, 0, 0, 200, 3), BarcodeBar::of(true, 0, 45, 200, 3),
+      BarcodeBar::of(true, 0, 3, 3, 42), BarcodeBar::of(true, 197, 3, 3, 42)};
   ASSERT_EQ(bearers.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_DOUBLE_EQ(bearers[i].left, expected[i].left) << i;
