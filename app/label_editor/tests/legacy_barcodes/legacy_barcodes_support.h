@@ -2,6 +2,7 @@
 
 #include "barcode_readback/barcode_readback.h"
 #include "label_editor/deprecated/barcodes/src/barcode_1d.h"
+#include "label_editor/deprecated/barcodes/src/barcode_2d.h"
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 
 #include <functional>
@@ -38,6 +39,48 @@ inline zint::VectorOutput vectorOf(const std::vector<bool> &modules) {
 
 inline barcode_readback::Decoded readModules(const std::vector<bool> &modules) {
   return barcode_readback::readVector(vectorOf(modules), 1);
+}
+
+// One unit per module, a rectangle per dark module.
+inline zint::VectorOutput vectorOf(const deprecated::Barcode2DMatrix &matrix) {
+  zint::VectorOutput output;
+  output.width = matrix.width;
+  output.height = matrix.height;
+  for (int row = 0; row < matrix.height; ++row) {
+    for (int column = 0; column < matrix.width; ++column) {
+      if (matrix.at(row, column)) {
+        output.rectangles.push_back({.x = double(column), .y = double(row), .height = 1, .width = 1});
+      }
+    }
+  }
+  return output;
+}
+
+inline barcode_readback::Decoded readMatrix(const deprecated::Barcode2DMatrix &matrix) {
+  return barcode_readback::readVector(vectorOf(matrix), 1, 4);
+}
+
+// The bars and spaces among make's elements, in order.
+inline std::vector<deprecated::BarcodeBar> barsOf(
+    const std::vector<deprecated::BarcodeElementValue> &elements) {
+  std::vector<deprecated::BarcodeBar> bars;
+  for (const auto &element : elements) {
+    if (const auto *bar = std::get_if<deprecated::BarcodeBar>(&element)) {
+      bars.push_back(*bar);
+    }
+  }
+  return bars;
+}
+
+inline std::vector<deprecated::BarcodeText> textsOf(
+    const std::vector<deprecated::BarcodeElementValue> &elements) {
+  std::vector<deprecated::BarcodeText> texts;
+  for (const auto &element : elements) {
+    if (const auto *text = std::get_if<deprecated::BarcodeText>(&element)) {
+      texts.push_back(*text);
+    }
+  }
+  return texts;
 }
 
 inline std::vector<deprecated::BarcodeElementValue> elementsOf(

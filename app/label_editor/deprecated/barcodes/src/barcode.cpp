@@ -1,9 +1,15 @@
 #include "label_editor/deprecated/barcodes/src/barcode.h"
 
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
+#include "label_editor/deprecated/barcodes/src/codabar.h"
 #include "label_editor/deprecated/barcodes/src/code128.h"
+#include "label_editor/deprecated/barcodes/src/code25.h"
+#include "label_editor/deprecated/barcodes/src/code39.h"
+#include "label_editor/deprecated/barcodes/src/code93.h"
 #include "label_editor/deprecated/barcodes/src/ean8.h"
 #include "label_editor/deprecated/barcodes/src/isbn.h"
+#include "label_editor/deprecated/barcodes/src/itf14.h"
+#include "label_editor/deprecated/barcodes/src/qrcode.h"
 #include "label_editor/deprecated/barcodes/src/upca.h"
 #include "label_editor/deprecated/barcodes/src/upce.h"
 
@@ -36,6 +42,35 @@ std::unique_ptr<Barcode> Barcode::upcA() {
 
 std::unique_ptr<Barcode> Barcode::upcE() {
   return std::make_unique<BarcodeUpcE>();
+}
+
+std::unique_ptr<Barcode> Barcode::code39() {
+  return std::make_unique<BarcodeCode39>();
+}
+
+std::unique_ptr<Barcode> Barcode::code93() {
+  return std::make_unique<BarcodeCode93>();
+}
+
+std::unique_ptr<Barcode> Barcode::codabar() {
+  return std::make_unique<BarcodeCodabar>();
+}
+
+std::unique_ptr<Barcode> Barcode::code25() {
+  return std::make_unique<BarcodeCode25>();
+}
+
+std::unique_ptr<Barcode> Barcode::itf() {
+  return std::make_unique<BarcodeItf>();
+}
+
+std::unique_ptr<Barcode> Barcode::itf14() {
+  return std::make_unique<BarcodeItf14>();
+}
+
+std::unique_ptr<Barcode> Barcode::qrCode(BarcodeQRCorrectionLevel errorCorrectionLevel,
+                                         std::optional<int> version) {
+  return std::make_unique<BarcodeQR>(errorCorrectionLevel, version);
 }
 
 QCoro::Generator<BarcodeElementValue> Barcode::make(const QString &data,

@@ -14,6 +14,8 @@
 
 namespace deprecated {
 
+enum class BarcodeQRCorrectionLevel;
+
 // The named arguments of make: lengths in the caller's units (horizontally in modules
 // unless the caller scales).
 struct BarcodeMakeOptions {
@@ -37,6 +39,15 @@ class Barcode {
   static std::unique_ptr<Barcode> isbn();
   static std::unique_ptr<Barcode> upcA();
   static std::unique_ptr<Barcode> upcE();
+  static std::unique_ptr<Barcode> code39();
+  static std::unique_ptr<Barcode> code93();
+  static std::unique_ptr<Barcode> codabar();
+  static std::unique_ptr<Barcode> code25();
+  static std::unique_ptr<Barcode> itf();
+  static std::unique_ptr<Barcode> itf14();
+  // version 1 to 40, or none to let the encoder choose.
+  static std::unique_ptr<Barcode> qrCode(BarcodeQRCorrectionLevel errorCorrectionLevel,
+                                         std::optional<int> version = std::nullopt);
 
   virtual QString name() const = 0;
   virtual int minLength() const { return 0; }

@@ -19,6 +19,47 @@ class Barcode1D : public Barcode {
 
   // The count modules of a pattern stored as a number: module i is bit i, lowest first.
   static std::vector<bool> add(std::uint32_t value, int count);
+  // A pattern written as its bar and space widths (bar first, "211214") as add reads
+  // it: module i is bit i.
+  static constexpr std::uint32_t widthsPattern(const char *widths) {
+    std::uint32_t value = 0;
+    int module = 0;
+    bool bar = true;
+    for (const char *w = widths; *w; ++w, bar = !bar) {
+      for (int k = 0; k < *w - '0'; ++k, ++module) {
+        value |= bar ? (1u << module) : 0u;
+      }
+    }
+    return value;
+  }
+  // A pattern written as narrow and wide elements (bar first, "1" wide, "0" narrow),
+  // a narrow element 1 module and a wide one wideModules.
+  static constexpr std::uint32_t wideFlagsPattern(const char *wide, int wideModules) {
+    std::uint32_t value = 0;
+    int module = 0;
+    bool bar = true;
+    for (const char *w = wide; *w; ++w, bar = !bar) {
+      for (int k = 0; k < (*w == '1' ? wideModules : 1); ++k, ++module) {
+        value |= bar ? (1u << module) : 0u;
+      }
+    }
+    return value;
+  }
+  static constexpr int wideFlagsModules(const char *wide, int wideModules) {
+    int modules = 0;
+    for (const char *w = wide; *w; ++w) {
+      modules += *w == '1' ? wideModules : 1;
+    }
+    return modules;
+  }
+  // The number of modules of a pattern written as widths.
+  static constexpr int widthsModules(const char *widths) {
+    int modules = 0;
+    for (const char *w = widths; *w; ++w) {
+      modules += *w - '0';
+    }
+    return modules;
+  }
 
   virtual std::vector<BarcodeText> makeText(const QString &data, double width, double height,
                                             double fontHeight) const;

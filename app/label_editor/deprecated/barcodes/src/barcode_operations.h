@@ -22,6 +22,16 @@ struct BarcodeElement {
 struct BarcodeBar : BarcodeElement {
   bool black = false;
 
+  static BarcodeBar of(bool black, double left, double top, double width, double height) {
+    BarcodeBar bar;
+    bar.black = black;
+    bar.left = left;
+    bar.top = top;
+    bar.width = width;
+    bar.height = height;
+    return bar;
+  }
+
   bool operator==(const BarcodeBar &) const = default;
   QString toString() const;
 };

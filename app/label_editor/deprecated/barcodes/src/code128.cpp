@@ -10,20 +10,6 @@ namespace deprecated {
 
 namespace {
 
-// A pattern from its bar and space widths (bar first) as Barcode1D::add reads it:
-// module i is bit i.
-constexpr std::uint32_t code128Pattern(const char *widths) {
-  std::uint32_t value = 0;
-  int module = 0;
-  bool bar = true;
-  for (const char *w = widths; *w; ++w, bar = !bar) {
-    for (int k = 0; k < *w - '0'; ++k, ++module) {
-      value |= bar ? (1u << module) : 0u;
-    }
-  }
-  return value;
-}
-
 // The symbol characters 0 to 105 of ISO/IEC 15417 as bar/space widths.
 constexpr std::array<const char *, 106> kCode128Widths{
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213",
@@ -236,14 +222,14 @@ QCoro::Generator<bool> BarcodeCode128::convert(QString data) const {
   int sum = 0;
   for (std::size_t p = 0; p < values.size(); ++p) {
     sum += (p == 0 ? 1 : static_cast<int>(p)) * values[p];
-    for (bool module : add(code128Pattern(kCode128Widths[values[p]]), 11)) {
+    for (bool module : add(widthsPattern(kCode128Widths[values[p]]), 11)) {
       co_yield module;
     }
   }
-  for (bool module : add(code128Pattern(kCode128Widths[sum % 103]), 11)) {
+  for (bool module : add(widthsPattern(kCode128Widths[sum % 103]), 11)) {
     co_yield module;
   }
-  for (bool module : add(code128Pattern(kCode128StopWidths), 11)) {
+  for (bool module : add(widthsPattern(kCode128StopWidths), 11)) {
     co_yield module;
   }
   co_yield true;
