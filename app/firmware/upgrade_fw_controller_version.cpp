@@ -393,3 +393,67 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index
     sortPrinters();
   }
 }
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFWController::fetchPrinterIdentify(QString host) {
+  using Identity = std::optional<nlohmann::ordered_json>;
+  QPointer<QTcpSocket> socket = new QTcpSocket();
+  socket->connectToHost(host, kVersionPort);
+  auto connecting = transport_func::awaitSocketConnected(socket, kVersionConnectTimeoutMs);
+  const std::optional<QString> failure = co_await std::move(connecting);
+  if (failure || !socket) {
+    sdk_func::info(host + QStringLiteral(" printerIdentify 回读连接失败: ") +
+                   failure.value_or(QStringLiteral("socket destroyed")));
+    if (socket) {
+      socket->abort();
+      socket->deleteLater();
+    }
+    co_return std::nullopt;
+  }
+  QTcpSocket *raw = socket.data();
+  auto state = std::make_shared<FirmwareOneShot<Identity>>();
+  state->timer =
+      core::clock().callAfter(kVersionReadTimeoutMs, raw, [state] { state->settle(std::nullopt); });
+  auto buffer = std::make_shared<QByteArray>();
+  auto scanner = std::make_shared<IdentifyBracketScanner>();
+  auto decodes = std::make_shared<int>(0);
+  QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw, state, host, buffer, scanner, decodes] {
+    if (state->settled) {
+      return;
+    }
+    try {
+      const QByteArray chunk = raw->readAll();
+      buffer->append(chunk);
+      if (buffer->size() > upgradeFWController::kMaxIdentifyBytes) {
+        state->settle(std::nullopt);
+        return;
+      }
+      if (!scanner->feed(chunk) || *decodes >= kMaxIdentifyDecodes) {
+        return;
+      }
+      ++*decodes;
+      const IdentifyDecodeResult decoded = upgradeFWController::decodePrinterIdentify(*buffer);
+      if (decoded.kind == IdentifyDecodeKind::notObject) {
+        state->settle(std::nullopt);
+      } else if (decoded.kind == IdentifyDecodeKind::ok) {
+        state->settle(decoded.map);
+      }
+    } catch (...) {
+      sdk_func::info(host + QStringLiteral(" printerIdentify 回读解析错误: ") +
+                     upgradeFWController::currentErrorText());
+    }
+  });
+  QObject::connect(raw, &QAbstractSocket::errorOccurred, raw,
+                   [state](QAbstractSocket::SocketError) { state->settle(std::nullopt); });
+  QObject::connect(raw, &QAbstractSocket::disconnected, raw, [state] { state->settle(std::nullopt); });
+  raw->write(identifyRequest());
+  co_await FirmwareOneShot<Identity>::Awaiter{state.get()};
+  if (state->timer) {
+    core::clock().cancel(std::exchange(state->timer, 0));
+  }
+  if (socket) {
+    socket->disconnect();
+    socket->abort();
+    socket->deleteLater();
+  }
+  co_return state->value;
+}

@@ -47,7 +47,19 @@ struct Faults {
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
-  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
+  int refuseConnect = 0;           // connect requests (0x40) answered 0x04, then the link is closed
+  // Firmware upgrade: the DF5 header of the k-th package of an upgrade (from 1; 0 none)
+  // is answered "#OM>:result=0", left unanswered, or answered with 12 bytes.
+  int df5RejectPackage = 0;
+  int df5SilentPackage = 0;
+  int df5MalformedPackage = 0;
+  bool upRejected = false;                // "#OM>UP" answered "#OM>:result=0" (nothing is applied)
+  bool upSilent = false;                  // "#OM>UP" applied but left unanswered
+  QByteArray staleBytesOnConnect;         // written unasked as soon as a data link opens
+  QList<QByteArray> extraUpgradeReports;  // status reports sent before the upgrade's own ones
+  qint64 rebootMs = 0;                    // after the apply step the ports 9001 and 9000 refuse this long
+  bool usbNeverUpgrading = false;         // the USB status byte never shows 6 during an upgrade
+  bool usbStaysUpgrading = false;         // the USB status byte stays 6 after the restart
 
   bool operator==(const Faults &) const = default;
 };
