@@ -86,7 +86,9 @@ void SocketFirmwareLink::onBytes() {
   if (!_socket) {
     return;
   }
-  _buffer.append(_socket->readAll());
+  const QByteArray chunk = _socket->readAll();
+  _received += chunk.size();
+  _buffer.append(chunk);
   applyReceivingRule();
 }
 

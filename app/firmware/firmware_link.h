@@ -85,6 +85,8 @@ class SocketFirmwareLink final : public FirmwareLink {
   void close() override;
 
   bool peerClosed() const { return _peerClosed; }
+  // Every byte received so far, read or not.
+  qint64 bytesReceived() const { return _received; }
 
  private:
   struct Waiter;
@@ -99,6 +101,7 @@ class SocketFirmwareLink final : public FirmwareLink {
   QByteArray _buffer;
   std::shared_ptr<Waiter> _waiter;
   core::TimerId _quietTimer = 0;
+  qint64 _received = 0;
   bool _peerClosed = false;
   bool _closed = false;
 };
