@@ -225,11 +225,20 @@ TEST_F(FirmwareNetworkUpgrade, UnchangedPackageIsHashedOnceForTwoPrinters) {
   }
   c.addPrinterToList({firmwareTestPrinter(QStringLiteral("QV-1"), one.address().toString()),
                       firmwareTestPrinter(QStringLiteral("QV-2"), two.address().toString())});
-  runToEnd(c.runUpgradeQueue(
+  RunningTask<void> queue(c.runUpgradeQueue(
       {target(QStringLiteral("QV-1"), one.address().toString(), std::nullopt, {item("Bsp", "1.2.3", "2.0")}),
        target(QStringLiteral("QV-2"), two.address().toString(), std::nullopt,
               {item("Bsp", "1.2.3", "2.0")})}));
+  c.closedWhileUpgrading = true;  // the window closed while the queue runs
+  ASSERT_TRUE(pumpUntil([&] { return hashed == 1 && c.printersList.value(0)->upgradeStatus == -1; }));
+  EXPECT_FALSE(c.firmwarePackages.isEmpty());  // still needed by the second printer
+  EXPECT_TRUE(c.checkPrinterIsUpdating());
+  ASSERT_TRUE(pumpUntil([&] { return queue.done(); }));
+  queue.take();
   EXPECT_EQ(hashed, 1);
+  EXPECT_TRUE(c.firmwarePackages.isEmpty());  // dropped at the queue's end
+  EXPECT_TRUE(c.packageMd5Cache.isEmpty());
+  EXPECT_FALSE(c.closedWhileUpgrading);
   for (auto *sim : {&one, &two}) {
     EXPECT_TRUE(sim->state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2")).has_value());
   }

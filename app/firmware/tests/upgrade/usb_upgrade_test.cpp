@@ -51,4 +51,23 @@ TEST_F(FirmwareUsbUpgrade, StatusThatNeverShowsTheUpgradeFailsAfterThirtySeconds
   EXPECT_TRUE(flatLogHas(QStringLiteral("\"component\":\"Bsp\"")));
 }
 
+TEST_F(FirmwareUsbUpgrade, UnreadableAcknowledgementIsToleratedAndTheNextPackageGoes) {
+  putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("2.0"));
+  putRealPackage(QStringLiteral("QvSeriesOsV3.0.tar.bz2"), QStringLiteral("3.0"));
+  UpgradeFWController &c = makeController();
+  ASSERT_TRUE(finish(c.initFirmwarePackages()));
+  printer_sim::PrinterSimulator &sim = startPrinter(QStringLiteral("QV-USBM"), true);
+  sim.faults().update([](auto &f) { f.df5MalformedPackage = 1; });
+  const PrinterRowRef row = usbRow(c);
+  ASSERT_TRUE(row);
+  runToEnd(c.runUpgradeQueue({target(row->uid, QStringLiteral("nothing"), row->usbport,
+                                     {item("Bsp", "1.2.3", "2.0"), item("Os", "2.0", "3.0")})}));
+  EXPECT_EQ(row->upgradeStatus, 1);
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "firmware packet tolerated by ackOptional: Bsp verdict=malformed raw=\"#OM>:result=\"")));
+  EXPECT_TRUE(log.contains(QStringLiteral("firmware packet accepted: Os (")));
+  EXPECT_TRUE(sim.state().file(5, QStringLiteral("QvSeriesOs.tar.bz2")).has_value());
+  EXPECT_EQ(identityValue(sim, "osVersion"), QStringLiteral("3.0"));
+}
+
 }  // namespace
