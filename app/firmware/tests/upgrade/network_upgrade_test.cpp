@@ -96,12 +96,17 @@ TEST_F(FirmwareNetworkUpgrade, RejectedSecondPackageStopsBeforeTheApplyCommand) 
   sim.faults().update([](auto &f) {
     f.df5RejectPackage = 2;
     f.staleBytesOnConnect = "#OM>:result=1";
+    // No progress port: its three attempts, 2 s apart on the test clock, let the
+    // stale bytes land before the first header goes.
+    f.statusPortClosed = true;
   });
+  sim.sync();
   const QString ip = sim.address().toString();
   c.addPrinterToList({firmwareTestPrinter(QStringLiteral("QV-REJ"), ip)});
   const PrinterRowRef row = c.printersList.value(0);
   runToEnd(c.runUpgradeQueue({target(QStringLiteral("QV-REJ"), ip, std::nullopt,
-                                     {item("Bsp", "1.2.3", "2.0"), item("Os", "2.0", "3.0")})}));
+                                     {item("Bsp", "1.2.3", "2.0"), item("Os", "2.0", "3.0")})}),
+           kLongHorizonMs);
   EXPECT_EQ(row->upgradeStatus, -1);
   EXPECT_EQ(row->failPhase, QStringLiteral("send"));
   EXPECT_FALSE(sim.state().commands().contains(QStringLiteral("#OM>UP")));

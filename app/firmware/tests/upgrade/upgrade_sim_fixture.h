@@ -123,7 +123,11 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
         break;
       }
       const qint64 next = log.clock().nextDueMs();
-      if (quietRounds >= kQuietRounds && next >= 0 && next - log.clock().nowMs() <= horizonMs) {
+      // A long jump (a reply's whole wait, a read-back pause) needs a much longer calm:
+      // a printer thread starved by a loaded machine must not lose its answer to it.
+      const qint64 jump = next - log.clock().nowMs();
+      const int needed = jump > kShortJumpMs ? kQuietRoundsBeforeLongJump : kQuietRounds;
+      if (quietRounds >= needed && next >= 0 && jump <= horizonMs) {
         log.clock().advance(std::max<qint64>(0, next - log.clock().nowMs()));
         quietRounds = 0;
         continue;
@@ -132,7 +136,7 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
       QTimer::singleShot(2, &idle, &QEventLoop::quit);
       idle.exec();
       ++quietRounds;
-      if (guard.elapsed() > 120000) {
+      if (guard.elapsed() > 90000) {
         return false;
       }
     }
@@ -161,6 +165,8 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
   }
 
   static constexpr int kQuietRounds = 20;
+  static constexpr int kQuietRoundsBeforeLongJump = 250;
+  static constexpr qint64 kShortJumpMs = 2000;
   static constexpr qint64 kLongHorizonMs = 130000;
 
   QTemporaryDir usbDir;
