@@ -172,6 +172,9 @@ QCoro::Task<> SocketFirmwareLink::send(QByteArray bytes) {
   if (_socket->write(bytes) != bytes.size()) {
     throw FirmwareSocketError(_socket->errorString());
   }
+  // Hands the system as much as it takes now, instead of one small block per turn of
+  // the event loop.
+  _socket->flush();
   auto draining = transport_func::awaitSocketDrained(_socket, flushTimeoutMs);
   const transport_func::DrainOutcome outcome = co_await std::move(draining);
   if (outcome.kind == transport_func::DrainOutcome::TimedOut) {
