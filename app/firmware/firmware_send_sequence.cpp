@@ -51,49 +51,49 @@ QCoro::Task<FirmwareSendResult> runFirmwareSendSequence(bool ackOptional, Firmwa
   const int count = int(specs.size());
   int accepted = 0;
   for (int index = 0; index < count; ++index) {
-    const FirmwarePacketSpec spec = specs[index];
+    const FirmwarePacketSpec packet = specs[index];
     if (progress) {
-      progress(index, count, spec.componentKey, 0, 1);
+      progress(index, count, packet.componentKey, 0, 1);
     }
     UploadResult upload;
     try {
-      auto hashing = md5(spec.file);
+      auto hashing = md5(packet.file);
       const QString digest = co_await std::move(hashing);
-      auto forward = [progress, index, count, key = spec.componentKey](qint64 sent, qint64 total) {
+      auto forward = [progress, index, count, key = packet.componentKey](qint64 sent, qint64 total) {
         if (progress) {
           progress(index, count, key, sent, total);
         }
       };
-      auto uploading = firmware_upload_packet::uploadPackage(ackOptional, spec.file, link, digest, forward,
-                                                             singleWrite, spec.targetName);
+      auto uploading = firmware_upload_packet::uploadPackage(ackOptional, packet.file, link, digest, forward,
+                                                             singleWrite, packet.targetName);
       upload = co_await std::move(uploading);
     } catch (const FirmwareLinkSendException &e) {
       co_return sendSequenceFailure(
-          UpgradeOutcome::failure(FailureReason::sendFailed, spec.componentKey, e.toString()), accepted);
+          UpgradeOutcome::failure(FailureReason::sendFailed, packet.componentKey, e.toString()), accepted);
     } catch (const FirmwareFileError &e) {
-      co_return sendSequenceFailure(UpgradeOutcome::failure(FailureReason::packageCorrupt, spec.componentKey,
-                                                            QString::fromUtf8(e.what())),
+      co_return sendSequenceFailure(UpgradeOutcome::failure(FailureReason::packageCorrupt,
+                                                            packet.componentKey, QString::fromUtf8(e.what())),
                                     accepted);
     } catch (const FirmwareSocketError &e) {
-      co_return sendSequenceFailure(
-          UpgradeOutcome::failure(FailureReason::sendFailed, spec.componentKey, QString::fromUtf8(e.what())),
-          accepted);
+      co_return sendSequenceFailure(UpgradeOutcome::failure(FailureReason::sendFailed, packet.componentKey,
+                                                            QString::fromUtf8(e.what())),
+                                    accepted);
     } catch (const FirmwareTimeoutError &e) {
       co_return sendSequenceFailure(
-          UpgradeOutcome::failure(FailureReason::sendFailed, spec.componentKey,
+          UpgradeOutcome::failure(FailureReason::sendFailed, packet.componentKey,
                                   QStringLiteral("flush timeout: ") + QString::fromUtf8(e.what())),
           accepted);
     }
     if (upload.status != UploadStatus::ok) {
-      co_return sendSequenceFailure(firmwareOutcomeForUpload(upload, spec.componentKey), accepted);
+      co_return sendSequenceFailure(firmwareOutcomeForUpload(upload, packet.componentKey), accepted);
     }
     if (upload.tolerated) {
-      sdk_func::info(QStringLiteral("firmware packet tolerated by ackOptional: ") + spec.componentKey +
+      sdk_func::info(QStringLiteral("firmware packet tolerated by ackOptional: ") + packet.componentKey +
                      QStringLiteral(" verdict=") + ackVerdictName(upload.ack) + QStringLiteral(" raw=\"") +
                      upload.raw + QStringLiteral("\""));
     } else {
-      sdk_func::info(QStringLiteral("firmware packet accepted: ") + spec.componentKey + QStringLiteral(" (") +
-                     QString::number(upload.sent) + QStringLiteral(" bytes)"));
+      sdk_func::info(QStringLiteral("firmware packet accepted: ") + packet.componentKey +
+                     QStringLiteral(" (") + QString::number(upload.sent) + QStringLiteral(" bytes)"));
     }
     ++accepted;
   }
