@@ -1,6 +1,9 @@
 #include "firmware/firmware_target_name.h"
 
+#include <QMap>
+
 #include <array>
+#include <stdexcept>
 
 namespace firmware_target_name {
 
@@ -31,6 +34,24 @@ std::optional<QString> targetFileNameFor(const QString &componentKey) {
     }
   }
   return std::nullopt;
+}
+
+void assertNoDuplicateTargets(const QStringList &keys) {
+  QMap<QString, QString> claimedBy;  // printer file name -> the first key that named it
+  for (const QString &key : keys) {
+    const std::optional<QString> target = targetFileNameFor(key);
+    if (!target) {
+      continue;
+    }
+    const auto earlier = claimedBy.constFind(*target);
+    if (earlier != claimedBy.constEnd()) {
+      const QString message = QStringLiteral("固件目标文件名冲突：部件键 \"") + *earlier +
+                              QStringLiteral("\" 与 \"") + key + QStringLiteral("\" 都指向 \"") + *target +
+                              QStringLiteral("\"，同一轮升级内不可同时发送（后者会覆盖前者的槽位）。");
+      throw std::logic_error(message.toStdString());
+    }
+    claimedBy.insert(*target, key);
+  }
 }
 
 }  // namespace firmware_target_name

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -74,5 +75,9 @@ QString describeItem(const UpgradeItem &item);
 QString describePlan(const UpgradePlan &plan);
 // The identity value under key as trimmed text (numbers as written), empty when absent.
 QString identifyText(const nlohmann::ordered_json &identify, const QString &key);
+// The components of items whose reported version is missing or older than the one
+// sent; items without an identity key are skipped. In the items' order.
+QStringList firmwareReadbackNotAdvanced(const QList<UpgradeItem> &items,
+                                        const nlohmann::ordered_json &identify);
 
 }  // namespace firmware_upgrade_plan

@@ -8,6 +8,7 @@
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
 #include "transport/heartbeat_pause.h"
+#include "transport/qvmessage_library_calls.h"
 
 #include <QDateTime>
 
@@ -81,6 +82,8 @@ std::optional<QString> printerModelField(const nlohmann::ordered_json &value) {
 
 UpgradeFWController::UpgradeFWController(QObject *parent) : QObject(parent) {
   fwPathEntries = firmware_path_entries::defaultFirmwarePathEntries();
+  md5OfFile = [](QString file) { return firmware_upload_packet::md5AsciiOfFile(std::move(file)); };
+  usbStatusReader = [](std::optional<int> port) { return transport_func::getStatusFromInterrupt(port); };
 }
 
 UpgradeFWController::~UpgradeFWController() {
@@ -114,34 +117,6 @@ QString UpgradeFWController::removeLettersFromVersion(const QString &version) {
 
 QString UpgradeFWController::padVersion(const QString &version) {
   return firmware_version::padVersion(version);
-}
-
-bool UpgradeFWController::isPrimaryTarget(const QString &targetIp) const {
-  return globals::isConnected && targetIp == globals::currentIp;
-}
-
-void UpgradeFWController::_acquireUpgradeMutex(const QString &targetIp) {
-  if (!isPrimaryTarget(targetIp)) {
-    return;
-  }
-  if (_upgradeMutexDepth == 0) {
-    _savedHeartBeatPausedAll = transport_func::heartBeatPausedAll;
-    _savedStatusPollPaused = globals::statusPollPaused;
-  }
-  ++_upgradeMutexDepth;
-  transport_func::heartBeatPausedAll = true;
-  globals::statusPollPaused = true;
-}
-
-void UpgradeFWController::_releaseUpgradeMutex(const QString &) {
-  // A release always ends its count, even when the current printer changed meanwhile.
-  if (_upgradeMutexDepth == 0) {
-    return;
-  }
-  if (--_upgradeMutexDepth == 0) {
-    transport_func::heartBeatPausedAll = _savedHeartBeatPausedAll;
-    globals::statusPollPaused = _savedStatusPollPaused;
-  }
 }
 
 PrinterRowRef UpgradeFWController::rowAt(int index) const {

@@ -5,6 +5,8 @@
 #include "firmware/firmware_path_entries.h"
 #include "firmware/firmware_printer_row.h"
 #include "firmware/firmware_route_config.h"
+#include "firmware/firmware_send_sequence.h"
+#include "firmware/firmware_upgrade_queue.h"
 #include "firmware/firmware_upgrade_status.h"
 #include "firmware/printer_upgrade_eligibility.h"
 #include "link/printer.h"
@@ -24,6 +26,7 @@
 #include <optional>
 
 enum class FirmwareDirMigrationResult;
+class FirmwareLink;
 
 // Where a printer of the firmware window was met (written by its value name in logs).
 enum class FirmwareListSource { network, usbWindows, connectedList, platformProbe, identifyGate };
@@ -66,11 +69,48 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   static QString removeLettersFromVersion(const QString &version);
   static QString padVersion(const QString &version);
 
-  // Upgrade pause count of the primary printer (heartbeat and status poll).
-  void _acquireUpgradeMutex(const QString &targetIp);
-  void _releaseUpgradeMutex(const QString &targetIp = {});
-  int upgradeMutexDepth() const { return _upgradeMutexDepth; }
-  int upgradePauseRefCount() const { return _upgradeMutexDepth; }
+  // --- the upgrade run ------------------------------------------------------------
+  // Upgrades the targets one after another; a second run while one goes is refused.
+  QCoro::Task<> runUpgradeQueue(QList<UpgradeTarget> targets);
+  void markQueued(const QString &uid, const QString &text);
+  QCoro::Task<> updatePrinterFirmwareVersion(QList<UpgradeItem> items, std::optional<int> usbPort,
+                                             QString ip);
+  QCoro::Task<> _runUpgradeSession(QList<UpgradeItem> items, std::optional<int> usbPort, QString ip,
+                                   bool isNetwork, std::optional<QString> host);
+  // The upgrade pause of the application's current printer (heartbeat and status
+  // poll), counted across holders; the flags come back with the last release.
+  _UpgradeMutexToken _acquireUpgradeMutex(const QString &uid);
+  void _releaseUpgradeMutex(const _UpgradeMutexToken &token);
+  static inline int upgradePauseRefCount = 0;
+  static inline bool heartBeatPausedBeforeUpgrade = false;
+  static inline bool statusPollPausedBeforeUpgrade = false;
+  bool checkPrinterIsUpdating() const;
+  QString printerNameOf(const QString &uid, const QString &fallback) const;
+  // The package map of the scan folder, scanned on a worker unless cached; true when
+  // it holds a package.
+  QCoro::Task<bool> initFirmwarePackages();
+
+  // --- transfer ---------------------------------------------------------------------
+  using PhaseCallback = std::function<void(const QString &text, double fraction)>;
+  // The package's MD5, cached by path, size and modification time.
+  QCoro::Task<QString> firmwarePackageMd5(QString file);
+  std::optional<QString> _packageFileFor(const QString &componentKey) const;
+  QCoro::Task<FirmwareSendResult> _sendAllPackets(bool ackOptional, QList<UpgradeItem> items,
+                                                  FirmwareLink &link, PhaseCallback phase,
+                                                  bool singleWrite = false);
+  QCoro::Task<> _runNetworkUpgradeSession(QString components, QString host, QList<UpgradeItem> items,
+                                          QString uid);
+  QCoro::Task<> _runUsbUpgradeSession(QString components, QList<UpgradeItem> items, QString uid,
+                                      std::optional<int> usbPort);
+  // A progress report of the printer into its row (the progress channel's writes).
+  void _writeProgressReport(const QString &uid, const QString &host, double fraction, const QString &text);
+  // --- verification after the restart --------------------------------------------------
+  QCoro::Task<std::optional<nlohmann::ordered_json>> fetchPrinterIdentify(QString host);
+  QCoro::Task<> _verifyAfterReboot(QString host, QList<UpgradeItem> items, bool progressUnknown, QString uid);
+
+  // Seams: the MD5 of a file, and the USB status byte of a port.
+  std::function<QCoro::Task<QString>(QString file)> md5OfFile;
+  std::function<QCoro::Task<int>(std::optional<int> port)> usbStatusReader;
 
   // --- printer list --------------------------------------------------------------
   QCoro::Task<> updatePrinterList(QObject *element);
@@ -211,7 +251,7 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   QString buttonNameIdle;
   double downloadProgress = 0.5;
   bool showProgress = false;
-  firmware_package_naming::FirmwarePackageMap firmwarePackages;
+  FirmwarePackageEntries firmwarePackages;
   QString firmwarePackagesDir;
   bool closedWhileUpgrading = false;
   bool isUpgradeQueueRunning = false;
@@ -228,11 +268,6 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void settleNetworkRead(const QString &ip, int index, std::optional<int> status,
                          std::optional<UpgradeOutcome> outcome,
                          const std::optional<nlohmann::ordered_json> &version);
-  bool isPrimaryTarget(const QString &targetIp) const;
-
-  int _upgradeMutexDepth = 0;
-  bool _savedHeartBeatPausedAll = false;
-  bool _savedStatusPollPaused = false;
 };
 
 // Installs the firmware module's controller as the one sdk_func::upgradeFWController()

@@ -72,6 +72,39 @@ class IdentifyBracketScanner {
   bool _escape = false;
 };
 
+// The identity bytes one read-back gathered so far, and what they make once a value
+// may have closed: more is needed, too much came, a value other than an object, or
+// the identity object.
+class IdentifyReadBuffer {
+ public:
+  enum class Verdict { more, tooLarge, notObject, ok };
+
+  Verdict feed(const QByteArray &chunk, nlohmann::ordered_json *identity) {
+    _buffer.append(chunk);
+    if (_buffer.size() > upgradeFWController::kMaxIdentifyBytes) {
+      return Verdict::tooLarge;
+    }
+    if (!_scanner.feed(chunk) || _decodes >= kMaxIdentifyDecodes) {
+      return Verdict::more;  // no value can have completed with these bytes
+    }
+    ++_decodes;
+    IdentifyDecodeResult decoded = upgradeFWController::decodePrinterIdentify(_buffer);
+    if (decoded.kind == IdentifyDecodeKind::notObject) {
+      return Verdict::notObject;
+    }
+    if (decoded.kind == IdentifyDecodeKind::ok) {
+      *identity = std::move(decoded.map);
+      return Verdict::ok;
+    }
+    return Verdict::more;
+  }
+
+ private:
+  QByteArray _buffer;
+  IdentifyBracketScanner _scanner;
+  int _decodes = 0;
+};
+
 struct IdentifyReadOutcome {
   std::optional<int> status;
   std::optional<UpgradeOutcome> outcome;
@@ -273,35 +306,31 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion(QString ip, int index) {
     state->settle(upgrade_status::kFailed, UpgradeOutcome::failure(FailureReason::versionReadTimeout),
                   std::nullopt);
   });
-  auto buffer = std::make_shared<QByteArray>();
-  auto scanner = std::make_shared<IdentifyBracketScanner>();
-  auto decodes = std::make_shared<int>(0);
-  QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw, state, ip, buffer, scanner, decodes] {
+  auto reader = std::make_shared<IdentifyReadBuffer>();
+  QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw, state, ip, reader] {
     if (state->settled) {
       return;
     }
     try {
-      const QByteArray chunk = raw->readAll();
-      buffer->append(chunk);
-      if (buffer->size() > upgradeFWController::kMaxIdentifyBytes) {
-        state->settle(upgrade_status::kFailed,
-                      UpgradeOutcome::failure(FailureReason::versionReadTimeout, std::nullopt,
-                                              QStringLiteral("printerIdentify.json too large")),
-                      std::nullopt);
-        return;
-      }
-      if (!scanner->feed(chunk) || *decodes >= kMaxIdentifyDecodes) {
-        return;  // no value can have completed with these bytes
-      }
-      ++*decodes;
-      const IdentifyDecodeResult decoded = upgradeFWController::decodePrinterIdentify(*buffer);
-      if (decoded.kind == IdentifyDecodeKind::notObject) {
-        state->settle(upgrade_status::kFailed,
-                      UpgradeOutcome::failure(FailureReason::versionReadTimeout, std::nullopt,
-                                              QStringLiteral("printerIdentify.json is not a JSON object")),
-                      std::nullopt);
-      } else if (decoded.kind == IdentifyDecodeKind::ok) {
-        state->settle(std::nullopt, std::nullopt, decoded.map);
+      nlohmann::ordered_json identity;
+      switch (reader->feed(raw->readAll(), &identity)) {
+        case IdentifyReadBuffer::Verdict::tooLarge:
+          state->settle(upgrade_status::kFailed,
+                        UpgradeOutcome::failure(FailureReason::versionReadTimeout, std::nullopt,
+                                                QStringLiteral("printerIdentify.json too large")),
+                        std::nullopt);
+          break;
+        case IdentifyReadBuffer::Verdict::notObject:
+          state->settle(upgrade_status::kFailed,
+                        UpgradeOutcome::failure(FailureReason::versionReadTimeout, std::nullopt,
+                                                QStringLiteral("printerIdentify.json is not a JSON object")),
+                        std::nullopt);
+          break;
+        case IdentifyReadBuffer::Verdict::ok:
+          state->settle(std::nullopt, std::nullopt, std::move(identity));
+          break;
+        case IdentifyReadBuffer::Verdict::more:
+          break;
       }
     } catch (...) {
       sdk_func::info(QStringLiteral("IP:") + ip + QStringLiteral(" version parse error: ") +
@@ -392,4 +421,62 @@ QCoro::Task<> UpgradeFWController::getFirmwareVersion_usb(int usbPort, int index
   if (self) {
     sortPrinters();
   }
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> UpgradeFWController::fetchPrinterIdentify(QString host) {
+  using Identity = std::optional<nlohmann::ordered_json>;
+  QPointer<QTcpSocket> socket = new QTcpSocket();
+  socket->connectToHost(host, kVersionPort);
+  auto connecting = transport_func::awaitSocketConnected(socket, kVersionConnectTimeoutMs);
+  const std::optional<QString> failure = co_await std::move(connecting);
+  if (failure || !socket) {
+    sdk_func::info(host + QStringLiteral(" printerIdentify 回读连接失败: ") +
+                   failure.value_or(QStringLiteral("socket destroyed")));
+    if (socket) {
+      socket->abort();
+      socket->deleteLater();
+    }
+    co_return std::nullopt;
+  }
+  QTcpSocket *raw = socket.data();
+  auto state = std::make_shared<FirmwareOneShot<Identity>>();
+  state->timer =
+      core::clock().callAfter(kVersionReadTimeoutMs, raw, [state] { state->settle(std::nullopt); });
+  auto reader = std::make_shared<IdentifyReadBuffer>();
+  QObject::connect(raw, &QTcpSocket::readyRead, raw, [raw, state, host, reader] {
+    if (state->settled) {
+      return;
+    }
+    try {
+      nlohmann::ordered_json identity;
+      switch (reader->feed(raw->readAll(), &identity)) {
+        case IdentifyReadBuffer::Verdict::tooLarge:
+        case IdentifyReadBuffer::Verdict::notObject:
+          state->settle(std::nullopt);
+          break;
+        case IdentifyReadBuffer::Verdict::ok:
+          state->settle(std::move(identity));
+          break;
+        case IdentifyReadBuffer::Verdict::more:
+          break;
+      }
+    } catch (...) {
+      sdk_func::info(host + QStringLiteral(" printerIdentify 回读解析错误: ") +
+                     upgradeFWController::currentErrorText());
+    }
+  });
+  QObject::connect(raw, &QAbstractSocket::errorOccurred, raw,
+                   [state](QAbstractSocket::SocketError) { state->settle(std::nullopt); });
+  QObject::connect(raw, &QAbstractSocket::disconnected, raw, [state] { state->settle(std::nullopt); });
+  raw->write(identifyRequest());
+  co_await FirmwareOneShot<Identity>::Awaiter{state.get()};
+  if (state->timer) {
+    core::clock().cancel(std::exchange(state->timer, 0));
+  }
+  if (socket) {
+    socket->disconnect();
+    socket->abort();
+    socket->deleteLater();
+  }
+  co_return state->value;
 }

@@ -71,7 +71,7 @@ class ShellStatusSources final : public StatusStateSources {
     sdk_func::info(QStringLiteral("[ReportListener] the firmware update check is not in this build"));
     co_return false;
   }
-  bool upgradeLockHeld() const override { return false; }
+  bool upgradeLockHeld() const override { return UpgradeFWController::upgradePauseRefCount >= 1; }
   // The phone settings are not part of the desktop program.
   QString phoneSettingsIpv4() override { return {}; }
   QCoro::Task<bool> retrievePhoneSettings() override {

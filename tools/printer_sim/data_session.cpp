@@ -34,6 +34,10 @@ DataSession::DataSession(ByteLink *link, Context context, QObject *parent)
     _context.ids->nextHandshakeSeq = _context.state->persona().initialSeq;
   }
   connect(link, &ByteLink::received, this, &DataSession::onReceived);
+  if (const QByteArray stale = _context.faults->get().staleBytesOnConnect;
+      !stale.isEmpty() && !_context.usb) {
+    _pacer->send(stale, ReplyPlan{});
+  }
   connect(link, &ByteLink::closed, this, [this] {
     if (_run.active) {
       core::clock().cancel(_run.timer);
@@ -300,21 +304,39 @@ void DataSession::handleOm(const ReaderItem &item) {
   PrinterState &state = *_context.state;
   switch (command.kind) {
     case om::Command::Kind::Download: {
-      const bool ok = command.valid && bytes::md5Hex(command.payload) == command.md5Hex;
+      const int k = ++_context.ids->packagesSeen;
+      const Faults faults = _context.faults->get();
+      bool ok = command.valid && bytes::md5Hex(command.payload) == command.md5Hex;
+      if (k == faults.df5RejectPackage) {
+        ok = false;
+      }
       if (ok) {
         state.putFile(command.type, command.name, command.payload,
                       core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        _receivedPackages << command.name;
+        _context.ids->receivedPackages << command.name;
       }
       state.recordCommand(QStringLiteral("#OM>DF"));
-      sendText(om::resultReply(ok));
+      if (k == faults.df5SilentPackage) {
+        return;
+      }
+      sendText(k == faults.df5MalformedPackage ? om::resultReply(ok).left(12) : om::resultReply(ok));
       return;
     }
-    case om::Command::Kind::Update:
+    case om::Command::Kind::Update: {
       state.recordCommand(QStringLiteral("#OM>UP"));
-      sendText(om::resultReply(true));
-      emit upgradeRequested(std::exchange(_receivedPackages, {}));
+      _context.ids->packagesSeen = 0;
+      const Faults faults = _context.faults->get();
+      if (faults.upRejected) {
+        _context.ids->receivedPackages.clear();
+        sendText(om::resultReply(false));
+        return;
+      }
+      if (!faults.upSilent) {
+        sendText(om::resultReply(true));
+      }
+      emit upgradeRequested(std::exchange(_context.ids->receivedPackages, {}));
       return;
+    }
     case om::Command::Kind::Upload: {
       state.recordCommand(QStringLiteral("#OM>UF"));
       const auto file = command.valid ? state.file(command.type, command.name) : std::nullopt;

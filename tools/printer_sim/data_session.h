@@ -30,6 +30,10 @@ struct LinkIds {
   std::uint32_t nextHandshakeSeq = 0;
   // The form of the last answer the host read as a reply: what its channel flag says.
   bool lastAnswerEncrypted = false;
+  // Firmware packages received since the last apply command (a USB host opens the
+  // device anew for every request), and how many package headers came.
+  QStringList receivedPackages;
+  int packagesSeen = 0;
 };
 
 // One data link of the printer (TCP port 9001 or the USB device): reads what the
@@ -80,7 +84,6 @@ class DataSession : public QObject {
   RequestReader _reader;
   CommandHandlers _handlers;
   OutputPacer *_pacer;
-  QStringList _receivedPackages;
 
   // The script that runs now, if any.
   struct Run {

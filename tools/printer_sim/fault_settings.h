@@ -52,6 +52,18 @@ struct Faults {
   // answers that have none) the data {"userName": the account}.
   int userRepliesWithoutData = 0;
   int userRepliesWithData = 0;
+  // Firmware upgrade: the DF5 header of the k-th package of an upgrade (from 1; 0 none)
+  // is answered "#OM>:result=0", left unanswered, or answered with 12 bytes.
+  int df5RejectPackage = 0;
+  int df5SilentPackage = 0;
+  int df5MalformedPackage = 0;
+  bool upRejected = false;                // "#OM>UP" answered "#OM>:result=0" (nothing is applied)
+  bool upSilent = false;                  // "#OM>UP" applied but left unanswered
+  QByteArray staleBytesOnConnect;         // written unasked as soon as a data link opens
+  QList<QByteArray> extraUpgradeReports;  // status reports sent before the upgrade's own ones
+  qint64 rebootMs = 0;                    // after the apply step the ports 9001 and 9000 refuse this long
+  bool usbNeverUpgrading = false;         // the USB status byte never shows 6 during an upgrade
+  bool usbStaysUpgrading = false;         // the USB status byte stays 6 after the restart
 
   bool operator==(const Faults &) const = default;
 };

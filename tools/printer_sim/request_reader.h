@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "printer_sim/frame.h"
 #include "printer_sim/sim_bytes.h"
 #include "printer_sim/sim_cipher.h"
@@ -37,7 +39,14 @@ class RequestReader {
   // as plain ones (a printer on that channel takes both).
   explicit RequestReader(ChannelCipher cipher = {}) : _cipher(std::move(cipher)) {}
 
-  void feed(const QByteArray &bytes) { _buffer += bytes; }
+  void feed(const QByteArray &bytes) {
+    // Room grows by doubling: a large file transfer arrives in many pieces, and growing
+    // by each piece would copy everything received so far again and again.
+    if (_buffer.capacity() - _buffer.size() < bytes.size()) {
+      _buffer.reserve(std::max(2 * _buffer.size(), _buffer.size() + bytes.size()));
+    }
+    _buffer.append(bytes);
+  }
   std::optional<ReaderItem> next();
   // Bytes held that no item has given out yet.
   qsizetype buffered() const { return _buffer.size() + (_pending ? _pending->taken : 0); }

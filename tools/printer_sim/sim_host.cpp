@@ -1,6 +1,7 @@
 #include "printer_sim/sim_host.h"
 
 #include "printer_sim/byte_link.h"
+#include "printer_sim/firmware_package.h"
 #include "printer_sim/printer_state.h"
 
 #include "core/clock.h"
@@ -43,6 +44,8 @@ SimHost::~SimHost() {
 }
 
 bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *error) {
+  _address = address;
+  _ports = ports;
   if (!_dataServer.listen(address, ports.data)) {
     if (error) {
       *error = QStringLiteral("data port %1:%2: %3")
@@ -171,9 +174,17 @@ void SimHost::watch(DataSession *session, bool network) {
 }
 
 void SimHost::simulateUpgrade(const QStringList &packages) {
+  const Faults faults = _faults.get();
   const int count = std::max<int>(1, int(packages.size()));
+  const int statusByteBefore = _state.statusByte();
   _state.setStatus(kUpgradingStatus);
+  if (!faults.usbNeverUpgrading) {
+    _state.setStatusByte(kUpgradingStatus);
+  }
   _status.broadcast("req;status;" + QByteArray::number(kUpgradingStatus));
+  for (const QByteArray &report : faults.extraUpgradeReports) {
+    _status.broadcast("req;" + report);
+  }
   qint64 at = 0;
   for (int i = 1; i <= count; ++i) {
     for (int percent : {50, 100}) {
@@ -183,10 +194,10 @@ void SimHost::simulateUpgrade(const QStringList &packages) {
       core::clock().callAfter(at, this, [this, report] { _status.broadcast(report); });
     }
   }
-  core::clock().callAfter(at + kRestartMs, this, [this] {
+  const qint64 rebootMs = faults.rebootMs;
+  core::clock().callAfter(at + kRestartMs, this, [this, packages, rebootMs, statusByteBefore] {
     // The printer restarts: every network link drops, the session starts afresh.
     sdk_func::info(QStringLiteral("[printer-sim] restarting after the firmware update"));
-    _state.setStatus(_state.persona().status);
     for (DataSession *session : findChildren<DataSession *>(Qt::FindDirectChildrenOnly)) {
       if (session->link()) {
         session->link()->close();
@@ -194,7 +205,58 @@ void SimHost::simulateUpgrade(const QStringList &packages) {
     }
     _networkIds.open = false;
     _status.dropSessions();
+    auto backUp = [this, packages, statusByteBefore] {
+      applyReceivedFirmware(packages);
+      _state.setStatus(_state.persona().status);
+      if (!_faults.get().usbStaysUpgrading) {
+        _state.setStatusByte(statusByteBefore);
+      }
+    };
+    if (rebootMs <= 0) {
+      backUp();
+      return;
+    }
+    // While it reboots the printer's ports refuse connections.
+    _dataServer.close();
+    _status.close();
+    core::clock().callAfter(rebootMs, this, [this, backUp] {
+      backUp();
+      QString error;
+      if (!_dataServer.listen(_address, _ports.data) || !_status.listen(_address, _ports.status, &error)) {
+        sdk_func::warning(QStringLiteral("[printer-sim] ports not back after the restart: ") +
+                          _dataServer.errorString() + QLatin1Char(' ') + error);
+      }
+      sdk_func::info(QStringLiteral("[printer-sim] back from the restart"));
+    });
   });
+}
+
+void SimHost::applyReceivedFirmware(const QStringList &packages) {
+  const QString identityName = QStringLiteral("printerIdentify.json");
+  const auto identityFile = _state.file(5, identityName);
+  if (!identityFile) {
+    return;
+  }
+  Json identity = Json::parse(identityFile->content.toStdString(), nullptr, false);
+  if (!identity.is_object()) {
+    return;
+  }
+  bool changed = false;
+  for (const QString &name : packages) {
+    const auto key = firmware::identityKeyForPrinterFile(name);
+    const auto received = _state.file(5, name);
+    if (!key || !received) {
+      continue;
+    }
+    // A package without a VERSION member leaves the component as it was.
+    if (const auto version = firmware::packageVersion(received->content)) {
+      identity[key->toStdString()] = version->toStdString();
+      changed = true;
+    }
+  }
+  if (changed) {
+    _state.putFile(5, identityName, QByteArray::fromStdString(identity.dump()), identityFile->lastChangeTime);
+  }
 }
 
 }  // namespace printer_sim

@@ -51,6 +51,12 @@ class SimHost : public QObject {
   void acceptData();
   void watch(DataSession *session, bool network);
   void simulateUpgrade(const QStringList &packages);
+  // The printer comes back from its restart: the identity reports the versions of
+  // the packages it received.
+  void applyReceivedFirmware(const QStringList &packages);
+
+  QHostAddress _address;
+  Ports _ports;
 
   PrinterState &_state;
   FaultSettings &_faults;

@@ -20,6 +20,7 @@
 #include "link/sdk_data_pack.h"
 #include "link/sdk_data_pack_buffer.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/loopback_copy.h"
 #include "testing/task_wait.h"
 #include "transport/eth_rx_worker.h"
 
@@ -36,61 +37,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-
-namespace {
-
-// A loopback sink in a thread of its own that counts what arrives.
-class Sink : public QObject {
- public:
-  explicit Sink(qint64 expected) : _server(this), _expected(expected) {}
-  quint16 listen(const QHostAddress &address) {
-    _server.listen(address, 0);
-    connect(&_server, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket *socket = _server.nextPendingConnection();
-      connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        _received += socket->readAll().size();
-        if (_received >= _expected) {
-          socket->write("k");  // tell the sender everything arrived
-        }
-      });
-    });
-    return _server.serverPort();
-  }
-
- private:
-  QTcpServer _server;
-  qint64 _expected;
-  qint64 _received = 0;
-};
-
-double rawCopySeconds(const QHostAddress &address, const QByteArray &bytes) {
-  QThread thread;
-  Sink *sink = new Sink(bytes.size());
-  sink->moveToThread(&thread);
-  thread.start();
-  quint16 port = 0;
-  QMetaObject::invokeMethod(
-      sink, [&] { port = sink->listen(address); }, Qt::BlockingQueuedConnection);
-  QTcpSocket socket;
-  QElapsedTimer timer;
-  timer.start();
-  socket.connectToHost(address, port);
-  socket.waitForConnected(5000);
-  socket.write(bytes);
-  while (socket.bytesToWrite() > 0) {
-    socket.waitForBytesWritten(5000);
-  }
-  socket.waitForReadyRead(30000);
-  const double seconds = timer.nsecsElapsed() / 1e9;
-  socket.close();
-  QMetaObject::invokeMethod(
-      sink, [sink] { delete sink; }, Qt::BlockingQueuedConnection);
-  thread.quit();
-  thread.wait();
-  return seconds;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -164,7 +110,7 @@ int main(int argc, char **argv) {
 
   double rawSeconds = std::numeric_limits<double>::infinity();
   for (int run = 0; run < runs; ++run) {
-    rawSeconds = std::min(rawSeconds, rawCopySeconds(options.address, bytes));
+    rawSeconds = std::min(rawSeconds, testing_support::rawLoopbackCopySeconds(options.address, bytes));
   }
   // The passes the format itself asks for, on bytes already in memory.
   QElapsedTimer pass;

@@ -1,11 +1,14 @@
-// The upgrade pause count of the primary printer, and the one controller that the
-// application's accessor hands out.
+// The upgrade pause of the application's current printer, and the one controller
+// that the application's accessor hands out.
+#include "testing/log_capture.h"
+
 #include "command/cmd_info.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_default_dir.h"
 #include "firmware/upgrade_fw_controller.h"
 #include "link/globals.h"
+#include "link/update_connect_info.h"
 #include "transport/heartbeat_pause.h"
 
 #include <QDir>
@@ -15,28 +18,55 @@
 
 namespace {
 
-TEST(UpgradePauseCount, SavesAndRestoresThePauseFlags) {
-  globals::isConnected = true;
-  globals::currentIp = QStringLiteral("127.1.2.3");
+// The connection-status holder with a current printer and nothing else.
+class PauseTestConnectInfo final : public UpdateConnectInfo {
+ public:
+  QCoro::Task<> updateConnectInfo(Options) override { co_return; }
+  void driverInstallNotification(const nlohmann::ordered_json &) override {}
+};
+
+TEST(UpgradePauseCount, OnlyTheCurrentPrinterPausesAndTheLastReleaseRestores) {
+  LogCapture log;
+  auto &locator = core::ServiceLocator::instance();
+  auto &info = locator.put<UpdateConnectInfo>(std::make_unique<PauseTestConnectInfo>());
+  info.setCurrentPrinter({{"IP", "127.1.2.3"}, {"uid", "qv-main"}});
   transport_func::heartBeatPausedAll = false;
-  globals::statusPollPaused = false;
+  globals::statusPollPaused = true;  // as it was before: comes back as it was
   UpgradeFWController controller;
-  controller._acquireUpgradeMutex(QStringLiteral("127.9.9.9"));  // not the primary printer
-  EXPECT_EQ(controller.upgradeMutexDepth(), 0);
-  controller._acquireUpgradeMutex(globals::currentIp);
-  controller._acquireUpgradeMutex(globals::currentIp);
-  EXPECT_EQ(controller.upgradePauseRefCount(), 2);
+
+  const _UpgradeMutexToken other = controller._acquireUpgradeMutex(QStringLiteral("QV-OTHER"));
+  EXPECT_FALSE(other.isPrimary);
+  EXPECT_EQ(UpgradeFWController::upgradePauseRefCount, 0);
+  EXPECT_FALSE(transport_func::heartBeatPausedAll);
+  const _UpgradeMutexToken none = controller._acquireUpgradeMutex(QString());
+  EXPECT_FALSE(none.isPrimary);
+
+  const _UpgradeMutexToken first = controller._acquireUpgradeMutex(QStringLiteral(" QV-Main "));
+  EXPECT_TRUE(first.isPrimary);
+  EXPECT_EQ(first.key, QStringLiteral("QV-MAIN"));
+  EXPECT_TRUE(log.has(
+      QStringLiteral("INFO"),
+      QStringLiteral("firmware upgrade: 目标机是当前主打印机(QV-MAIN)，已暂停心跳与状态轮询(ref=1)")));
+  const _UpgradeMutexToken second = controller._acquireUpgradeMutex(QStringLiteral("qv-main"));
+  EXPECT_EQ(UpgradeFWController::upgradePauseRefCount, 2);
   EXPECT_TRUE(transport_func::heartBeatPausedAll);
   EXPECT_TRUE(globals::statusPollPaused);
-  controller._releaseUpgradeMutex(globals::currentIp);
+
+  controller._releaseUpgradeMutex(other);  // not primary: nothing happens
+  controller._releaseUpgradeMutex(first);
   EXPECT_TRUE(transport_func::heartBeatPausedAll);
-  controller._releaseUpgradeMutex(globals::currentIp);
+  controller._releaseUpgradeMutex(second);
+  EXPECT_EQ(UpgradeFWController::upgradePauseRefCount, 0);
   EXPECT_FALSE(transport_func::heartBeatPausedAll);
-  EXPECT_FALSE(globals::statusPollPaused);
-  controller._releaseUpgradeMutex(globals::currentIp);
-  EXPECT_EQ(controller.upgradeMutexDepth(), 0);
-  globals::isConnected = false;
-  globals::currentIp.clear();
+  EXPECT_TRUE(globals::statusPollPaused);
+  controller._releaseUpgradeMutex(second);  // one release too many stays at 0
+  EXPECT_EQ(UpgradeFWController::upgradePauseRefCount, 0);
+  EXPECT_FALSE(transport_func::heartBeatPausedAll);
+
+  globals::statusPollPaused = false;
+  locator.remove<UpdateConnectInfo>({}, true);
+  // Without a connection-status holder no printer is the current one.
+  EXPECT_FALSE(controller._acquireUpgradeMutex(QStringLiteral("QV-MAIN")).isPrimary);
 }
 
 TEST(UpgradeControllerAccessor, EveryHolderGetsTheFirstRegisteredController) {

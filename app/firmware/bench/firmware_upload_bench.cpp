@@ -1,0 +1,138 @@
+// Sends a 64 MiB firmware package to the printer simulator over the TCP firmware link
+// (header, 1 MiB pieces each flushed, the printer's DF5 reply and its quiet gap) and,
+// in the same run, copies the same bytes over a plain QTcpSocket to a loopback sink
+// that only counts them. Cold, the package's MD5 is part of the upload and one MD5
+// pass over the file is added to the raw copy; with the MD5 cached the upload is set
+// against the raw copy alone. A measuring program: it runs on the system clock.
+//
+//   firmware_upload_bench [MiB] [--runs N]   (the best of N runs is shown, default 3)
+
+#include "core/sdk_log.h"
+#include "firmware/firmware_link.h"
+#include "firmware/firmware_upload_packet.h"
+#include "printer_sim/printer_simulator.h"
+#include "testing/loopback_copy.h"
+#include "testing/task_wait.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// One package over a fresh link; the seconds it took, or -1 when it was not accepted.
+double uploadSeconds(const QHostAddress &address, const QString &path, const QString &cachedMd5) {
+  QElapsedTimer timer;
+  timer.start();
+  const QString md5 = cachedMd5.isEmpty() ? finish(firmware_upload_packet::md5AsciiOfFile(path)) : cachedMd5;
+  auto *socket = new QTcpSocket();
+  socket->connectToHost(address, 9001);
+  if (!socket->waitForConnected(5000)) {
+    delete socket;
+    return -1;
+  }
+  SocketFirmwareLink link(socket);
+  double allSentAt = 0;
+  const UploadResult result = finish(firmware_upload_packet::uploadPackage(
+      false, path, link, md5,
+      [&](qint64 sent, qint64 total) {
+        if (sent >= total) {
+          allSentAt = timer.nsecsElapsed() / 1e9;
+        }
+      },
+      false, QStringLiteral("QvSeriesOs.tar.bz2")));
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  if (qEnvironmentVariableIsSet("FIRMWARE_BENCH_DETAIL")) {
+    std::printf("  every byte handed to the system after %.3f s, the reply read after %.3f s\n", allSentAt,
+                seconds);
+  }
+  link.close();
+  return result.status == UploadStatus::ok ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  qint64 mib = 64;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, QByteArray(argv[++i]).toInt());
+    } else if (arg.toLongLong() > 0) {
+      mib = arg.toLongLong();
+    }
+  }
+  QTemporaryDir dir;
+  sdk_func::setLogDirectory(dir.path());
+  sdk_func::setConsoleSink(nullptr);
+
+  QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    bytes[i] = char((i * 131 + (i >> 12)) & 0xFF);
+  }
+  const QString path = dir.filePath(QStringLiteral("QvSeriesOsV9.0.tar.bz2"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  if (!sim.start(&error)) {
+    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    return 1;
+  }
+  const QString md5 = finish(firmware_upload_packet::md5AsciiOfFile(path));
+  double cold = std::numeric_limits<double>::infinity();
+  double cached = std::numeric_limits<double>::infinity();
+  bool allStored = true;
+  for (int run = 0; run < runs; ++run) {
+    for (const bool useCache : {false, true}) {
+      const double seconds = uploadSeconds(options.address, path, useCache ? md5 : QString());
+      const auto stored = sim.state().file(5, QStringLiteral("QvSeriesOs.tar.bz2"));
+      allStored = allStored && seconds > 0 && stored && stored->content == bytes;
+      double &best = useCache ? cached : cold;
+      best = seconds > 0 ? std::min(best, seconds) : best;
+      sim.state().removeFile(5, QStringLiteral("QvSeriesOs.tar.bz2"));
+    }
+  }
+  sim.stop();
+
+  double raw = std::numeric_limits<double>::infinity();
+  double md5Pass = std::numeric_limits<double>::infinity();
+  for (int run = 0; run < runs; ++run) {
+    raw = std::min(raw, testing_support::rawLoopbackCopySeconds(options.address, bytes));
+    QElapsedTimer pass;
+    pass.start();
+    finish(firmware_upload_packet::md5AsciiOfFile(path));
+    md5Pass = std::min(md5Pass, pass.nsecsElapsed() / 1e9);
+  }
+  const double mb = double(bytes.size()) / (1024.0 * 1024.0);
+  std::printf(
+      "firmware package %.0f MiB over the TCP link, cold (MD5 + send + reply): %.3f s = %.1f MiB/s (%s, "
+      "best of %d)\n",
+      mb, cold, mb / cold, allStored ? "stored identical" : "FAILED", runs);
+  std::printf("firmware package with the MD5 cached (send + reply): %.3f s = %.1f MiB/s\n", cached,
+              mb / cached);
+  std::printf("raw QTcpSocket copy: %.3f s = %.1f MiB/s; MD5 pass over the file: %.3f s\n", raw, mb / raw,
+              md5Pass);
+  std::printf("ratio cold: (raw + MD5) / upload = %.2f\n", (raw + md5Pass) / cold);
+  std::printf("ratio cached: raw / upload = %.2f\n", raw / cached);
+  return allStored ? 0 : 1;
+}

@@ -1,0 +1,104 @@
+#include "printer_sim/firmware_package.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <array>
+#include <memory>
+
+namespace printer_sim::firmware {
+
+namespace {
+
+struct ArchiveReadCloser {
+  void operator()(archive *a) const { archive_read_free(a); }
+};
+struct ArchiveWriteCloser {
+  void operator()(archive *a) const { archive_write_free(a); }
+};
+
+}  // namespace
+
+std::optional<QString> packageVersion(const QByteArray &bytes) {
+  std::unique_ptr<archive, ArchiveReadCloser> reader(archive_read_new());
+  archive_read_support_filter_all(reader.get());
+  archive_read_support_format_tar(reader.get());
+  if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
+    return std::nullopt;
+  }
+  archive_entry *entry = nullptr;
+  while (archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK) {
+    const QString name = QString::fromUtf8(archive_entry_pathname(entry));
+    if (name != QLatin1String("VERSION") && !name.endsWith(QLatin1String("/VERSION"))) {
+      archive_read_data_skip(reader.get());
+      continue;
+    }
+    QByteArray text;
+    std::array<char, 4096> piece{};
+    for (;;) {
+      const la_ssize_t n = archive_read_data(reader.get(), piece.data(), piece.size());
+      if (n < 0) {
+        return std::nullopt;
+      }
+      if (n == 0) {
+        break;
+      }
+      text.append(piece.data(), qsizetype(n));
+    }
+    return QString::fromUtf8(text).trimmed();
+  }
+  return std::nullopt;
+}
+
+QByteArray makePackage(const std::optional<QString> &version, const QByteArray &payload) {
+  std::unique_ptr<archive, ArchiveWriteCloser> writer(archive_write_new());
+  archive_write_add_filter_bzip2(writer.get());
+  archive_write_set_format_pax_restricted(writer.get());
+  // Large enough for any test package; libarchive reports the size it used.
+  QByteArray out(payload.size() + 65536 + payload.size() / 8, '\0');
+  size_t used = 0;
+  if (archive_write_open_memory(writer.get(), out.data(), size_t(out.size()), &used) != ARCHIVE_OK) {
+    return {};
+  }
+  auto add = [&](const char *name, const QByteArray &content) {
+    archive_entry *entry = archive_entry_new();
+    archive_entry_set_pathname(entry, name);
+    archive_entry_set_size(entry, content.size());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_write_header(writer.get(), entry);
+    archive_write_data(writer.get(), content.constData(), size_t(content.size()));
+    archive_entry_free(entry);
+  };
+  if (version) {
+    add("VERSION", version->toUtf8() + '\n');
+  }
+  add("firmware.bin", payload);
+  archive_write_close(writer.get());
+  out.truncate(qsizetype(used));
+  return out;
+}
+
+std::optional<QString> identityKeyForPrinterFile(const QString &printerFile) {
+  struct Row {
+    const char *file;
+    const char *key;
+  };
+  static constexpr std::array<Row, 7> rows{{
+      {"QvSeriesAppQvPackage.tar.bz2", "appVersion"},
+      {"QvSeriesBsp.tar.bz2", "bspVersion"},
+      {"QvSeriesOs.tar.bz2", "osVersion"},
+      {"QvSeriesRtPackage.tar.bz2", "m4Version"},
+      {"QvSeriesSorvelPackage.tar.bz2", "fpgaVersion"},
+      {"QvSeriesQvscriptPackage.tar.bz2", "qvscriptVersion"},
+      {"QvSeriesRfidPackage.tar.bz2", "rfidModuleVersion"},
+  }};
+  for (const Row &row : rows) {
+    if (printerFile == QLatin1String(row.file)) {
+      return QString::fromLatin1(row.key);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace printer_sim::firmware

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Firmware packages as the printer takes them: .tar.bz2 archives whose "VERSION"
+// member names the version they install.
+namespace printer_sim::firmware {
+
+// The trimmed text of the archive's "VERSION" member (at the top or in a folder);
+// none when the archive has none or cannot be read.
+std::optional<QString> packageVersion(const QByteArray &archive);
+// A real .tar.bz2 with a "VERSION" member (unless version is none) and a payload
+// member of the given bytes, for tests and the demo.
+QByteArray makePackage(const std::optional<QString> &version, const QByteArray &payload);
+// The identity key a received printer file updates ("QvSeriesBsp.tar.bz2" ->
+// "bspVersion"); none for a file outside the table.
+std::optional<QString> identityKeyForPrinterFile(const QString &printerFile);
+
+}  // namespace printer_sim::firmware
