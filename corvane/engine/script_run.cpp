@@ -4,6 +4,22 @@
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 
+namespace {
+
+// Registers the rest of the ticket for the next logon: the run ends with a restart.
+TicketRunOutcome ScriptRunRestartNow(ScriptEngine &engine, const char *logText) {
+  engine.ScheduleResume();
+  engine_log::WriteText(logText, OEventLog::kDetailInfo);
+  return TicketRunOutcome::kRestart;
+}
+
+TicketRunOutcome ScriptRunTerminate(ScriptEngine &engine) {
+  engine.RestartServices();
+  return TicketRunOutcome::kTerminated;
+}
+
+}  // namespace
+
 TicketRunOutcome RunTicket(ScriptEngine &engine, bool fromCommandLine,
                            const std::function<void(std::uint32_t)> &onLine) {
   if (Installer *installer = engine.GetInstaller()) {
@@ -23,15 +39,11 @@ TicketRunOutcome RunTicket(ScriptEngine &engine, bool fromCommandLine,
       engine_log::WriteText("ScriptEngine::ProcessLine_Reboot setting reboot flag", OEventLog::kDetailInfo);
     }
     if (result & ProcessLine_RebootNow) {
-      engine.ScheduleResume();
-      engine_log::WriteText(
-          "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after processing line",
-          OEventLog::kDetailInfo);
-      return TicketRunOutcome::kRestart;
+      return ScriptRunRestartNow(
+          engine, "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after processing line");
     }
     if (result & Process_Terminate) {
-      engine.RestartServices();
-      return TicketRunOutcome::kTerminated;
+      return ScriptRunTerminate(engine);
     }
     if (result & ProcessLine_EndOfTicket) {
       break;
@@ -42,35 +54,24 @@ TicketRunOutcome RunTicket(ScriptEngine &engine, bool fromCommandLine,
     if (result & ProcessLine_Reboot) {
       reboot = true;
     } else if (result & ProcessLine_RebootNow) {
-      engine.ScheduleResume();
-      engine_log::WriteText(
-          "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after engine.Upgrade",
-          OEventLog::kDetailInfo);
-      return TicketRunOutcome::kRestart;
+      return ScriptRunRestartNow(
+          engine, "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after engine.Upgrade");
     } else if (result & Process_Terminate) {
-      engine.RestartServices();
-      return TicketRunOutcome::kTerminated;
+      return ScriptRunTerminate(engine);
     }
   }
   if (installs) {
     std::uint32_t result = engine.Install(fromCommandLine);
     if (result & ProcessLine_RebootNow) {
-      engine.ScheduleResume();
-      engine_log::WriteText(
-          "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after engine.Install",
-          OEventLog::kDetailInfo);
-      return TicketRunOutcome::kRestart;
+      return ScriptRunRestartNow(
+          engine, "ScriptEngine::ProcessLine_RebootNow turning on Restart Page after engine.Install");
     }
     if (result & Process_Terminate) {
-      engine.RestartServices();
-      return TicketRunOutcome::kTerminated;
+      return ScriptRunTerminate(engine);
     }
   }
   if (reboot || engine.GetDelayedFiles() > 0) {
-    engine.ScheduleResume();
-    engine_log::WriteText("reboot flag set or delayMovedFiles > 0, turning on Restart Page",
-                          OEventLog::kDetailInfo);
-    return TicketRunOutcome::kRestart;
+    return ScriptRunRestartNow(engine, "reboot flag set or delayMovedFiles > 0, turning on Restart Page");
   }
   engine.RestartServices();
   return TicketRunOutcome::kFinished;

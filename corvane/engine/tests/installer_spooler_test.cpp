@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/installer.h"
+#include "engine/script_engine.h"
 #include "engine/windows_version_flags.h"
 #include "engine_fixture.h"
 
@@ -97,6 +98,26 @@ TEST_F(InstallerSpoolerTest, ASpoolerThatCannotBeOpenedCountsAsDone) {
   EXPECT_TRUE(installer_.StopSpooler());
   EXPECT_TRUE(installer_.StartSpooler());
   EXPECT_TRUE(Logged("Print Spooler stopped.  Final State = Unknown (0)"));
+}
+
+TEST_F(InstallerSpoolerTest, TheEngineRestartsTheSpoolerOncePerRun) {
+  WithSpooler({.name = "Spooler", .state = win::SERVICE_RUNNING, .startMs = 1000, .stopMs = 1000});
+  ScriptEngine engine(&installer_, Script(), OString(u"C:\\Drivers"), nullptr);
+  EngineServices &services = engine;
+  EXPECT_TRUE(services.RestartSpoolerOnce());
+  EXPECT_EQ(win::SERVICE_RUNNING, SimSpoolerState());
+  EXPECT_TRUE(Logged("Print Spooler stopped.  Final State = SERVICE_STOPPED"));
+  // Later calls leave the spooler alone, even one that has stopped since.
+  system().SetServiceState(u"Spooler", win::SERVICE_STOPPED);
+  EXPECT_TRUE(services.RestartSpoolerOnce());
+  EXPECT_EQ(win::SERVICE_STOPPED, SimSpoolerState());
+}
+
+TEST_F(InstallerSpoolerTest, ASpoolerThatWillNotStopIsNotCountedAsRestarted) {
+  WithSpooler({.name = "Spooler", .state = win::SERVICE_RUNNING, .neverStops = true});
+  ScriptEngine engine(&installer_, Script(), OString(u"C:\\Drivers"), nullptr);
+  EXPECT_FALSE(engine.RestartSpoolerOnce());
+  EXPECT_FALSE(engine.SpoolerRestarted());
 }
 
 TEST(SpoolerStateNameTest, NamesOfTheStates) {

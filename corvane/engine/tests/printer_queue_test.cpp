@@ -185,6 +185,13 @@ TEST_F(PrinterQueueTest, ResetPrinterPropertiesRenamesSharesAndAddsAttributes) {
   spooler.ClosePrinter(handle);
 }
 
+TEST_F(PrinterQueueTest, LastErrorTexts) {
+  win::kernel().SetLastError(win::ERROR_FILE_NOT_FOUND);
+  EXPECT_NE("", Narrow(GetLastErrorText()));
+  win::kernel().SetLastError(0x7FFF0001);
+  EXPECT_EQ("", Narrow(GetLastErrorText()));
+}
+
 TEST_F(PrinterQueueTest, PortAndTlsCommands) {
   ScriptEngine engine(&installer_, Script(), OString(u"C:\\Drivers"), nullptr);
   ASSERT_TRUE(

@@ -188,6 +188,21 @@ TEST_F(ScriptEngineTest, ARunWithoutRestartStartsTheServicesAgain) {
   EXPECT_EQ("(none)", Narrow(RunOnceValue()));
 }
 
+TEST_F(ScriptEngineTest, ATerminatingLineEndsTheRunWithoutThePasses) {
+  bool restarted = false;
+  ScriptEngine engine(
+      &installer_, MakeTicket({u"upgrade /name:\"A\"", u"upgradepnp /printer:\"A\"", u"install /name:\"B\""}),
+      OString(u"C:\\Drivers"), nullptr);
+  engine.SetServiceRestarter([&restarted] { restarted = true; });
+  std::vector<std::uint32_t> results;
+  EXPECT_EQ(TicketRunOutcome::kTerminated,
+            RunTicket(engine, false, [&results](std::uint32_t r) { results.push_back(r); }));
+  EXPECT_EQ((std::vector<std::uint32_t>{0x41, 0x1000}), results);
+  EXPECT_TRUE(restarted);
+  EXPECT_EQ("install /name:\"B\"", Narrow(engine[2]));  // never reached
+  EXPECT_EQ("(none)", Narrow(RunOnceValue()));
+}
+
 TEST_F(ScriptEngineTest, AFailedRemovalIsResumedAfterTheRestartAndEndsTheRunTheSecondTime) {
   const auto &machine = system().machine();
   InstallHostProgram(win::W(machine.programPath), CORVANE_RESUME_HELPER);
