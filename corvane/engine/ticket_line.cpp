@@ -28,6 +28,26 @@ const CommandWord kCommandWords[8] = {
     {u"configtls", kConfigTls},
 };
 
+const TicketSwitch kTicketSwitches[33] = {
+    {u"/name", SwitchKind::kValue},           {u"/model", SwitchKind::kValue},
+    {u"/driver", SwitchKind::kValue},         {u"/monitor", SwitchKind::kValue},
+    {u"/InstallDir", SwitchKind::kValue},     {u"/port", SwitchKind::kValue},
+    {u"/mname", SwitchKind::kValue},          {u"/share", SwitchKind::kValue},
+    {u"/bidi", SwitchKind::kValue},           {u"/default", SwitchKind::kPresence},
+    {u"/pnp", SwitchKind::kPresence},         {u"/ppd", SwitchKind::kPresence},
+    {u"/ppdprinter", SwitchKind::kValue},     {u"/postinstall", SwitchKind::kValueAndPresence},
+    {u"/deviceid", SwitchKind::kValue},       {u"/newname", SwitchKind::kValue},
+    {u"/printer", SwitchKind::kValue},        {u"/hardwareID", SwitchKind::kValue},
+    {u"/infPath", SwitchKind::kValue},        {u"/statusmonitor", SwitchKind::kValue},
+    {u"/component", SwitchKind::kValue},      {u"/file", SwitchKind::kValue},
+    {u"/directory", SwitchKind::kValue},      {u"/hostname", SwitchKind::kValue},
+    {u"/ipaddress", SwitchKind::kValue},      {u"/portnumber", SwitchKind::kValue},
+    {u"/protocol", SwitchKind::kValue},       {u"/tls", SwitchKind::kValue},
+    {u"/disabletlscert", SwitchKind::kValue}, {u"/oem", SwitchKind::kCommandLine},
+    {u"/noremove", SwitchKind::kCommandLine}, {u"/autodetect", SwitchKind::kCommandLine},
+    {u"/all", SwitchKind::kCommandLine},
+};
+
 CommandCode GetCommandCode(const OString &text) {
   std::u16string_view line(text.GetWide());
   bool quoted = false;

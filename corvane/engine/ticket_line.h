@@ -35,6 +35,17 @@ extern const CommandWord kCommandWords[8];
 
 CommandCode GetCommandCode(const OString &line);
 
+// How a switch is read: its value, its presence, both, or only on the program's
+// command line.
+enum class SwitchKind { kValue, kPresence, kValueAndPresence, kCommandLine };
+
+struct TicketSwitch {
+  const char16_t *name;
+  SwitchKind kind;
+};
+// Every switch of ticket lines and of the program's command line.
+extern const TicketSwitch kTicketSwitches[33];
+
 // Position of the first occurrence of the switch that counts; -1 when none.
 int FindSwitch(std::u16string_view line, std::u16string_view name);
 // Whether a presence switch such as "/default" stands in the line.

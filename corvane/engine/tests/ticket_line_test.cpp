@@ -97,6 +97,26 @@ TEST(TicketLineTest, PresenceSwitchesCountOnlyAsWholeSwitches) {
   EXPECT_TRUE(ScriptEngine::LineContains(OString(u"install /name:\"Office\""), OString(u"Office")));
 }
 
+TEST(TicketLineTest, NoSwitchIsFoundInsideALongerOne) {
+  // For every pair of switches where one begins the other (/port and /portnumber, /ppd
+  // and /ppdprinter, ...), a line with only the longer one has not the shorter.
+  int pairs = 0;
+  for (const auto &shorter : ticket_line::kTicketSwitches) {
+    for (const auto &longer : ticket_line::kTicketSwitches) {
+      std::u16string_view a(shorter.name), b(longer.name);
+      if (a.size() >= b.size() || !b.starts_with(a)) {
+        continue;
+      }
+      ++pairs;
+      std::u16string line = u"install " + std::u16string(b) + u":\"v\" /model:\"M\"";
+      EXPECT_EQ(-1, ticket_line::FindSwitch(line, a)) << Narrow(OString(line.c_str()));
+      EXPECT_EQ("v", Narrow(GetCommandLineSwitchValue(OString(line.c_str()), OString(longer.name))));
+      EXPECT_EQ("", Narrow(GetCommandLineSwitchValue(OString(line.c_str()), OString(shorter.name))));
+    }
+  }
+  EXPECT_GE(pairs, 2);
+}
+
 TEST(TicketLineTest, NumbersAreReadFromTheirLeadingDigits) {
   EXPECT_EQ(9100u, ParseLeadingNumber(OString(u"9100")));
   EXPECT_EQ(12u, ParseLeadingNumber(OString(u"12abc")));
