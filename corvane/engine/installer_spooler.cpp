@@ -10,6 +10,12 @@ constexpr int kSpoolerRounds = 30;
 constexpr win::DWORD kSpoolerPollMs = 1000;
 const char16_t kSpoolerService[] = u"Spooler";
 
+// "Print Spooler <what>.  Final State = <state name>" (two blanks before "Final").
+void SpoolerLogFinalState(const char *context, const char *what, const OString &stateName,
+                          std::uint32_t mask) {
+  engine_log::Write(context, OString("Print Spooler ") + what + ".  Final State = " + stateName, mask);
+}
+
 }  // namespace
 
 OString Installer::SpoolerStateName(int state) {
@@ -38,8 +44,7 @@ bool Installer::StartSpooler() {
   ServiceManager manager;
   std::unique_ptr<Service> spooler = manager.OpenService(OString(kSpoolerService), win::SERVICE_ALL_ACCESS);
   if (!spooler) {
-    engine_log::Write(context, "Print Spooler started.  Final State = " + GetSpoolerStateName(),
-                      OEventLog::kInfo);
+    SpoolerLogFinalState(context, "started", GetSpoolerStateName(), OEventLog::kInfo);
     return true;
   }
   spooler->Start();
@@ -47,8 +52,7 @@ bool Installer::StartSpooler() {
     spoolerState_ = spooler->QueryState();
     if (spoolerState_ == win::SERVICE_RUNNING) {
       spooler.reset();
-      engine_log::Write(context, "Print Spooler started.  Final State = " + GetSpoolerStateName(),
-                        OEventLog::kInfo);
+      SpoolerLogFinalState(context, "started", GetSpoolerStateName(), OEventLog::kInfo);
       return true;
     }
     if (spoolerState_ == win::SERVICE_STOPPED) {
@@ -57,8 +61,7 @@ bool Installer::StartSpooler() {
     win::kernel().Sleep(kSpoolerPollMs);
   }
   spooler.reset();
-  engine_log::Write(context, "Print Spooler failed to start.  Final State = " + GetSpoolerStateName(),
-                    OEventLog::kError);
+  SpoolerLogFinalState(context, "failed to start", GetSpoolerStateName(), OEventLog::kError);
   return false;
 }
 
@@ -83,8 +86,7 @@ bool Installer::StopSpooler() {
   ServiceManager manager;
   std::unique_ptr<Service> spooler = manager.OpenService(OString(kSpoolerService), win::SERVICE_ALL_ACCESS);
   if (!spooler) {
-    engine_log::Write(context, "Print Spooler stopped.  Final State = " + GetSpoolerStateName(),
-                      OEventLog::kInfo);
+    SpoolerLogFinalState(context, "stopped", GetSpoolerStateName(), OEventLog::kInfo);
     return true;
   }
   spooler->Stop();
@@ -104,11 +106,9 @@ bool Installer::StopSpooler() {
   }
   spooler.reset();
   if (!stopped) {
-    engine_log::Write(context, "Print Spooler failed to stop.  Final State = " + GetSpoolerStateName(),
-                      OEventLog::kError);
+    SpoolerLogFinalState(context, "failed to stop", GetSpoolerStateName(), OEventLog::kError);
     return false;
   }
-  engine_log::Write(context, "Print Spooler stopped.  Final State = " + GetSpoolerStateName(),
-                    OEventLog::kInfo);
+  SpoolerLogFinalState(context, "stopped", GetSpoolerStateName(), OEventLog::kInfo);
   return true;
 }
