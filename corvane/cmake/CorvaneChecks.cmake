@@ -2,12 +2,14 @@
 
 if(WIN32)
   # Compile-and-link check of the Windows build: one program that pulls in every
-  # object of the foundation and the platform layer, so that an unresolved Windows
+  # object of the platform layer, the foundation, the analysis and the engine, so that an unresolved Windows
   # call fails the link.
   set(_libs corvane_platform)
-  if(TARGET corvane_foundation)
-    list(APPEND _libs corvane_foundation)
-  endif()
+  foreach(_lib corvane_foundation corvane_analysis corvane_engine)
+    if(TARGET ${_lib})
+      list(APPEND _libs ${_lib})
+    endif()
+  endforeach()
   add_executable(corvane_link_check ${CMAKE_CURRENT_LIST_DIR}/link_check_main.cpp)
   target_link_libraries(corvane_link_check PRIVATE ${_libs})
   set(_whole "LINKER:--whole-archive")

@@ -1,0 +1,35 @@
+#include "engine/engine_strings.h"
+
+namespace engine_strings {
+
+const Entry kEnglish[] = {
+    {109, "Printing Preferences"},
+    {500, "Installing printer '%1'..."},
+    {501, "Installed printer '%1'."},
+    {502, "Failed to install printer '%1'."},
+    {506, "Upgrading driver '%1'..."},
+    {507, "Upgraded driver '%1'."},
+    {508, "Failed to upgrade driver '%1'."},
+    {509, "Removing printer '%1'..."},
+    {510, "Removed printer '%1'."},
+    {511, "Failed to remove printer '%1'."},
+    {512, "Removing driver '%1'..."},
+    {513, "Removed driver '%1'."},
+    {514, "Failed to remove driver '%1'."},
+    {515, "Removing component '%1'..."},
+    {516, "Removed component '%1'."},
+    {517, "Failed to remove component '%1'."},
+    {518, "Removing file '%1'..."},
+    {519, "Removed file '%1'."},
+    {520, "Failed to remove file '%1'."},
+    {521, "Removing port '%1'..."},
+    {522, "Removed port '%1'."},
+    // The failed port removal had no text of its own; this one follows its neighbours.
+    {523, "Failed to remove port '%1'."},
+    {525, "Creating Tavrine TCP/IP port '%1'..."},
+    {526, "Created Tavrine TCP/IP port '%1'."},
+    {527, "Failed to create Tavrine TCP/IP port '%1'."},
+};
+const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));
+
+}  // namespace engine_strings

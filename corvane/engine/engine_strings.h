@@ -1,0 +1,20 @@
+#pragma once
+// The English entries of the program's string table that the engine shows (the
+// language libraries carry the same numbers). The resource build and the tests make the
+// program's table from this list.
+
+#include <cstdint>
+
+namespace engine_strings {
+
+struct Entry {
+  std::uint32_t id;
+  const char *text;
+};
+
+constexpr std::uint32_t kPrintingPreferences = 109;
+
+extern const Entry kEnglish[];
+extern const int kEnglishCount;
+
+}  // namespace engine_strings

@@ -1,0 +1,199 @@
+#include "engine/printer_queue.h"
+
+#include <vector>
+
+#include "engine/engine_log.h"
+#include "engine/installer.h"
+#include "engine/windows_version_flags.h"
+#include "platform/win_system.h"
+
+namespace {
+
+constexpr win::DWORD kDefaultPrinterChars = 260;
+constexpr win::DWORD kDevicesEntryChars = 200;
+constexpr win::DWORD kDriverDirectoryBytes = 520;
+constexpr int kPrinterTextChars = 259;
+constexpr win::DWORD kCompareBlock = 512;
+
+// The spooler's records of local printers and connections at a level, packed in the
+// returned buffer; count 0 when there are none.
+std::vector<win::BYTE> PrinterQueueEnum(win::DWORD level, win::DWORD &count) {
+  win::ISpooler &spooler = win::spooler();
+  win::DWORD flags = win::PRINTER_ENUM_LOCAL | win::PRINTER_ENUM_CONNECTIONS;
+  win::DWORD needed = 0;
+  count = 0;
+  spooler.EnumPrintersW(flags, nullptr, level, nullptr, 0, &needed, &count);
+  std::vector<win::BYTE> buffer(needed);
+  count = 0;
+  if (needed == 0 || !spooler.EnumPrintersW(flags, nullptr, level, buffer.data(), needed, &needed, &count)) {
+    count = 0;
+    buffer.clear();
+  }
+  return buffer;
+}
+
+OString PrinterQueueText(const char16_t *text, int limit) {
+  OString value(text ? text : u"");
+  return value.GetLength() > limit ? value.Left(limit) : value;
+}
+
+}  // namespace
+
+OString GetDefaultPrinterName() {
+  char16_t buffer[kDefaultPrinterChars] = {};
+  win::DWORD chars = kDefaultPrinterChars;
+  if (!win::spooler().GetDefaultPrinterW(buffer, &chars)) {
+    return OString("");
+  }
+  return OString(buffer);
+}
+
+void SetDefaultPrinterName(const OString &printerName) {
+  if (IsWindows2000OrLater()) {
+    win::spooler().SetDefaultPrinterW(printerName.GetWide());
+    return;
+  }
+  char16_t entry[kDevicesEntryChars] = {};
+  win::IProfile &profile = win::profile();
+  profile.GetProfileStringW(u"Devices", printerName.GetWide(), u",,,", entry, kDevicesEntryChars);
+  OString device = printerName + "," + entry;
+  profile.WriteProfileStringW(u"Windows", u"Device", device.GetWide());
+  win::systemInfo().SendNotifyMessageW(win::HWND_BROADCAST, win::WM_WININICHANGE, 0, 0);
+}
+
+void GetPrinterNames(OStringArray &names) {
+  win::DWORD count = 0;
+  std::vector<win::BYTE> buffer = PrinterQueueEnum(1, count);
+  if (count == 0) {
+    return;
+  }
+  auto *printers = reinterpret_cast<const win::PRINTER_INFO_1W *>(buffer.data());
+  names.SetSize(static_cast<int>(count));
+  for (win::DWORD i = 0; i < count; ++i) {
+    names[static_cast<int>(i)] = OString(printers[i].pName ? printers[i].pName : u"");
+  }
+}
+
+bool Installer::FindPrinterOnPort(const OString &port, OString &driverName, OString &printerName) const {
+  win::DWORD count = 0;
+  std::vector<win::BYTE> buffer = PrinterQueueEnum(2, count);
+  auto *printers = reinterpret_cast<const win::PRINTER_INFO_2W *>(buffer.data());
+  for (win::DWORD i = 0; i < count; ++i) {
+    if (printers[i].pPortName && OString(printers[i].pPortName) == port) {
+      driverName = OString(printers[i].pDriverName ? printers[i].pDriverName : u"");
+      printerName = OString(printers[i].pPrinterName ? printers[i].pPrinterName : u"");
+      return true;
+    }
+  }
+  return false;
+}
+
+void Installer::ResetPrinterProperties(win::HANDLE printer, const OString &newName, const OString &shareName,
+                                       std::uint32_t attributes) {
+  if (!printer) {
+    return;
+  }
+  win::ISpooler &spooler = win::spooler();
+  win::DWORD needed = 0;
+  if (spooler.GetPrinterW(printer, 2, nullptr, 0, &needed) ||
+      win::kernel().GetLastError() != win::ERROR_INSUFFICIENT_BUFFER || needed == 0) {
+    return;
+  }
+  std::vector<win::BYTE> buffer(needed);
+  if (!spooler.GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+    return;
+  }
+  auto *info = reinterpret_cast<win::PRINTER_INFO_2W *>(buffer.data());
+  info->Attributes |= attributes;
+  std::u16string name, share;
+  if (newName.GetLength() > 0) {
+    name = PrinterQueueText(newName.GetWide(), kPrinterTextChars).GetWide();
+    info->pPrinterName = name.data();
+  }
+  if (shareName.GetLength() > 0) {
+    share = PrinterQueueText(shareName.GetWide(), kPrinterTextChars).GetWide();
+    info->pShareName = share.data();
+    info->Attributes |= win::PRINTER_ATTRIBUTE_SHARED;
+  }
+  if (!spooler.SetPrinterW(printer, 2, buffer.data(), 0)) {
+    win::DWORD error = win::kernel().GetLastError();
+    engine_log::Write("Installer::ResetPrinterProperties",
+                      "SetPrinter for " + newName + " failed, error code:" + OString::Hex(error),
+                      OEventLog::kDetailInfo);
+  }
+}
+
+OString Installer::GetPrinterDriverDirectory() {
+  if (driverDirectory_.GetLength() == 0) {
+    std::u16string environment;
+    if (IsWindows64Bit()) {
+      environment = u"Windows x64";
+    } else if (IsWindowsNT()) {
+      environment = u"Windows NT x86";
+    }
+    win::BYTE buffer[kDriverDirectoryBytes + 2] = {};
+    win::DWORD needed = 0;
+    if (win::spooler().GetPrinterDriverDirectoryW(nullptr, environment.empty() ? nullptr : environment.data(),
+                                                  1, buffer, kDriverDirectoryBytes, &needed)) {
+      driverDirectory_ = OString(reinterpret_cast<const char16_t *>(buffer));
+    } else {
+      driverDirectory_ = OString("");
+    }
+  }
+  return driverDirectory_;
+}
+
+bool FilesAreIdentical(const OString &a, const OString &b) {
+  win::IFiles &files = win::files();
+  auto open = [&files](const OString &path) {
+    win::HANDLE h = files.CreateFileW(path.GetWide(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
+                                      win::OPEN_EXISTING, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == win::INVALID_HANDLE_VALUE ? nullptr : h;
+  };
+  win::HANDLE first = open(a);
+  win::HANDLE second = first ? open(b) : nullptr;
+  bool identical = first && second;
+  if (identical) {
+    win::DWORD highA = 0, highB = 0;
+    win::DWORD sizeA = files.GetFileSize(first, &highA), sizeB = files.GetFileSize(second, &highB);
+    identical = sizeA == sizeB && highA == highB && sizeA != win::INVALID_FILE_SIZE;
+  }
+  while (identical) {
+    char blockA[kCompareBlock], blockB[kCompareBlock];
+    win::DWORD readA = 0, readB = 0;
+    if (!files.ReadFile(first, blockA, kCompareBlock, &readA) ||
+        !files.ReadFile(second, blockB, readA, &readB) || readA != readB) {
+      identical = false;
+      break;
+    }
+    if (readA == 0) {
+      break;
+    }
+    for (win::DWORD i = 0; i < readA; ++i) {
+      if (blockA[i] != blockB[i]) {
+        identical = false;
+        break;
+      }
+    }
+  }
+  if (first) {
+    win::kernel().CloseHandle(first);
+  }
+  if (second) {
+    win::kernel().CloseHandle(second);
+  }
+  return identical;
+}
+
+OString GetLastErrorText() {
+  win::DWORD error = win::kernel().GetLastError();
+  char16_t buffer[2048] = {};
+  win::DWORD n =
+      win::systemInfo().FormatMessageW(win::FORMAT_MESSAGE_FROM_SYSTEM | win::FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, error, 0x0400, buffer, 2048, nullptr);
+  if (n == 0) {
+    return OString("");
+  }
+  buffer[n < 2048 ? n : 2047] = 0;
+  return OString(buffer);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// ScriptEngine: carries out a ticket line by line. It works on its own copy of the
+// ticket and writes the line marks into it; removals, port commands and immediate
+// settings work run at once, install and upgrade lines are collected for the two passes
+// that follow the last line.
+
+#include <cstdint>
+#include <functional>
+
+#include "analysis/engine_services.h"
+#include "engine/line_description.h"
+#include "engine/script.h"
+
+class Installer;
+
+// Result bits of ProcessLine, Install and Upgrade.
+enum ProcessLineResult : std::uint32_t {
+  ProcessLine_Success = 0x1,
+  ProcessLine_Skipped = 0x2,
+  ProcessLine_Failed = 0x4,
+  ProcessLine_Reboot = 0x8,
+  ProcessLine_RebootNow = 0x10,
+  ProcessLine_InstallScheduled = 0x20,
+  ProcessLine_UpgradeScheduled = 0x40,
+  Process_Terminate = 0x1000,
+  ProcessLine_EndOfTicket = 0x8000,
+};
+
+class ScriptEngine : public Script, public EngineServices {
+ public:
+  // An engine without installer or ticket, for line descriptions.
+  ScriptEngine();
+  ScriptEngine(Installer *installer, const Script &ticket, const OString &packageFolder, void *window);
+  ~ScriptEngine() override;
+
+  static int GetCommandCode(const OString &line);
+  static bool LineContains(const OString &line, const OString &text);
+
+  void LogTicket();
+  std::uint32_t ProcessLine();
+  OString GetCurrentLine() const;
+  void MarkLine(const OString &text, bool failed);
+  OString GetLineDescription(const OString &line, const TextMeasure *measure, int width, int state,
+                             bool withName) const;
+  void SaveTicketFile();
+  bool ScheduleResume();
+
+  std::uint32_t Upgrade();
+  std::uint32_t Install(bool fromCommandLine);
+  void RestartServices();
+  bool RestartSpoolerOnce() override;
+
+  // Port and TLS commands.
+  bool CreateTcpPort(const OString &line);
+  bool CreateTavrineTcpIpPort(const OString &line);
+  bool ConfigTls(const OString &line);
+
+  // Restarts the label software's service after the spooler (set by the application).
+  void SetServiceRestarter(std::function<void()> restarter) { serviceRestarter_ = std::move(restarter); }
+
+  int GetCurrentIndex() const { return currentIndex_; }
+  bool IsDiagnosticMode() const { return diagnosticMode_; }
+  const OString &GetLogPath() const { return logPath_; }
+  const OString &GetTicketFilePath() const { return ticketFilePath_; }
+  bool GetPostInstallFlag() const { return postInstall_; }
+  int GetDelayedFiles() const { return delayedFiles_; }
+  void AddDelayedFiles(int count) { delayedFiles_ += count; }
+  const OStringArray &GetUpgradeLines() const { return upgradeLines_; }
+  const OStringArray &GetInstallLines() const { return installLines_; }
+  const OStringArray &GetDeferredLines() const { return deferredLines_; }
+  bool SpoolerRestarted() const { return spoolerRestarted_; }
+  Installer *GetInstaller() const { return installer_; }
+
+ private:
+  void ReadSettings();
+  // Lines of the kinds that the install, upgrade, removal and Plug and Play steps carry
+  // out; each returns whether the line worked.
+  bool ProcessInstallLine(const OString &ticketLine, const OString &line);
+  bool ProcessRemoveLine(const OString &line);
+  bool UpgradeDevmode(const OString &line);
+  bool UpgradePnp(const OString &line);
+
+  Installer *installer_ = nullptr;
+  void *window_ = nullptr;
+  OStringArray upgradeLines_;
+  OStringArray installLines_;
+  OStringArray deferredLines_;
+  OString currentPackageFolder_;
+  int currentIndex_ = 0;
+  OString ticketFilePath_;
+  bool diagnosticMode_ = false;
+  OString logPath_;
+  OStringArray removedDrivers_;
+  bool postInstall_ = false;
+  int delayedFiles_ = 0;
+  bool spoolerRestarted_ = false;
+  std::function<void()> serviceRestarter_;
+};
