@@ -30,11 +30,22 @@ std::optional<QString> format(const QDateTime &moment, const QString &pattern, c
         i += 2;
         continue;
       }
-      const qsizetype close = pattern.indexOf(QLatin1Char('\''), i + 1);
-      if (close < 0)
-        return std::nullopt;
-      out += pattern.mid(i + 1, close - i - 1);
-      i = close + 1;
+      // A quoted run; '' inside it is one quote.
+      qsizetype at = i + 1;
+      for (;;) {
+        if (at >= pattern.size())
+          return std::nullopt;
+        if (pattern.at(at) == QLatin1Char('\'')) {
+          if (at + 1 < pattern.size() && pattern.at(at + 1) == QLatin1Char('\'')) {
+            out += QLatin1Char('\'');
+            at += 2;
+            continue;
+          }
+          break;
+        }
+        out += pattern.at(at++);
+      }
+      i = at + 1;
       continue;
     }
     if (!datePatternIsAsciiLetter(c)) {
