@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/stored_values.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
@@ -90,24 +91,6 @@ QString textShortestDecimal(double value) {
       !text.contains(QLatin1Char('n')) && !text.contains(QLatin1Char('i')))
     text += QStringLiteral(".0");
   return text;
-}
-
-std::optional<bool> textStoredBool(const nlohmann::ordered_json &values, const char *key) {
-  const auto it = values.find(key);
-  if (it == values.end() || it->is_null())
-    return std::nullopt;
-  if (!it->is_boolean())
-    throw std::invalid_argument(std::string("\"") + key + "\" is not a bool");
-  return it->get<bool>();
-}
-
-std::optional<double> textStoredDouble(const nlohmann::ordered_json &values, const char *key) {
-  const auto it = values.find(key);
-  if (it == values.end() || it->is_null())
-    return std::nullopt;
-  if (!it->is_number())
-    throw std::invalid_argument(std::string("\"") + key + "\" is not a number");
-  return it->get<double>();
 }
 
 double textParsedSize(const QString &fontSize) {
@@ -284,16 +267,12 @@ void TextWidgetController::updateAllValues(const nlohmann::ordered_json &values)
                                                      {"isTextBold", &_isTextBold},
                                                      {"isMultiLine", &_isMultiLine},
                                                      {"isSideways", &_isSideways}};
-    for (const auto &[key, field] : flags) {
-      if (const std::optional<bool> value = textStoredBool(values, key))
-        *field = *value;
-    }
+    for (const auto &[key, field] : flags)
+      stored_values::readBool(values, key, *field);
     const std::pair<const char *, double *> numbers[] = {
         {"letterSpacing", &_letterSpacing}, {"lineSpacing", &_lineSpacing}, {"aspectRatio", &_aspectRatio}};
-    for (const auto &[key, field] : numbers) {
-      if (const std::optional<double> value = textStoredDouble(values, key))
-        *field = *value;
-    }
+    for (const auto &[key, field] : numbers)
+      stored_values::readDouble(values, key, *field);
   } catch (const std::exception &error) {
     Logger::error(QStringLiteral("更新文字组件属性失败"), QString::fromUtf8(error.what()));
   }

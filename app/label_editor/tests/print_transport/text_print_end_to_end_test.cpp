@@ -39,17 +39,9 @@ class TextPrintJob : public EditorFixture {
     s->laidOutLabelPosition =
         QPointF(canvas_units::centre - 40 * kTextJobK / 2, canvas_units::centre - 30 * kTextJobK / 2);
 
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(false);
-    options.persona.allProperty["networkPort"] = 9101;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    sim->state().setRawEcho(false);
-    globals::connectType = 1;
-    globals::currentIp = options.address.toString();
-    globals::allProperty = {{"networkPort", 9101}};
+    sim = startPrintPortPrinter(&error);
+    ASSERT_TRUE(sim) << error.toStdString();
 
     native = addText("Lot 42", 2, 2, "zantor-en");
     clockText = addText("Exp ", 2, 10, "zantor-en");

@@ -141,6 +141,23 @@ TEST_F(TextElementTest, NewElementAndItsValues) {
   EXPECT_EQ(TextWidgetController(&editor, QStringLiteral("zh")).name(), "文本控件");
 }
 
+TEST_F(TextElementTest, DuplicateAndFactory) {
+  TextWidgetController *text = addText(QStringLiteral("copy me"));
+  text->setIsTextItalic(true);
+  text->setAspectRatio(1.5);
+  const int before = int(editor.widgetManager()->labelItemsDisplay.size());
+  text->copyCurrentWidget();
+  ASSERT_EQ(int(editor.widgetManager()->labelItemsDisplay.size()), before + 1);
+  auto *copy = dynamic_cast<TextWidgetController *>(editor.widgetManager()->labelItemsDisplay.last().get());
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy->uuid(), text->uuid());
+  EXPECT_TRUE(copy->isTextItalic());
+  EXPECT_EQ(copy->aspectRatio(), 1.5);
+  const auto made = ElementFactory::create(LabelWidgetType::text, &editor, QStringLiteral("made"));
+  ASSERT_TRUE(dynamic_cast<TextWidgetController *>(made.get()));
+  EXPECT_EQ(made->uuid(), "made");
+}
+
 TEST_F(TextElementTest, RestoresItsValuesAndLogsAWrongType) {
   TextWidgetController *text = addText(QStringLiteral("abc"));
   nlohmann::ordered_json values = text->returnCopyValues()["values"];
