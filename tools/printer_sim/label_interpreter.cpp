@@ -1,11 +1,15 @@
 #include "printer_sim/label_interpreter.h"
 
+#include "core/clock.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 
 namespace printer_sim {
 
@@ -25,6 +29,134 @@ QImage interpreterBlankPage(int width, int height) {
 void interpreterSetDot(QImage &page, int x, int y) {
   if (x >= 0 && y >= 0 && x < page.width() && y < page.height())
     page.setPixel(x, y, 1);
+}
+
+// A clock format definition: the date codes y4, y2, mn, me, dd or the time codes h, m,
+// s with a trailing "+" for the 12-hour clock and its AM/PM marker; anything else
+// between them is written as it stands. None for a definition it cannot read.
+std::optional<QString> interpreterClockText(const QString &definition, const QDateTime &moment) {
+  static const QStringList kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const bool isDate = definition.startsWith(QLatin1String("TD"));
+  QString body = definition.mid(2);
+  bool twelveHour = false;
+  if (!isDate && body.endsWith(QLatin1Char('+'))) {
+    twelveHour = true;
+    body.chop(1);
+  }
+  if (body.isEmpty())
+    return std::nullopt;
+  const QDate date = moment.date();
+  const QTime time = moment.time();
+  const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  QString out;
+  qsizetype i = 0;
+  while (i < body.size()) {
+    const QStringView rest = QStringView(body).mid(i);
+    if (isDate && rest.startsWith(u"y4")) {
+      out += QString::number(date.year());
+      i += 2;
+    } else if (isDate && rest.startsWith(u"y2")) {
+      out += two(date.year() % 100);
+      i += 2;
+    } else if (isDate && rest.startsWith(u"mn")) {
+      out += two(date.month());
+      i += 2;
+    } else if (isDate && rest.startsWith(u"me")) {
+      out += kMonths[date.month() - 1];
+      i += 2;
+    } else if (isDate && rest.startsWith(u"dd")) {
+      out += two(date.day());
+      i += 2;
+    } else if (!isDate && rest.startsWith(u"h")) {
+      const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();
+      out += two(hour);
+      ++i;
+    } else if (!isDate && rest.startsWith(u"m")) {
+      out += two(time.minute());
+      ++i;
+    } else if (!isDate && rest.startsWith(u"s")) {
+      out += two(time.second());
+      ++i;
+    } else if (body.at(i).isLetterOrNumber()) {
+      return std::nullopt;
+    } else {
+      out += body.at(i);
+      ++i;
+    }
+  }
+  if (twelveHour)
+    out += time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
+  return out;
+}
+
+// The data field of a text line: quoted literals and clock fields, in any order.
+std::optional<QString> interpreterTextData(const QString &field, const QString &dateDefinition,
+                                           const QString &timeDefinition, QString &error) {
+  static const QRegularExpression clockField(QStringLiteral("^(TD|TT)(?:\\+(\\d+))?"));
+  const QDateTime now = core::clock().now().toUTC();
+  QString out;
+  qsizetype i = 0;
+  while (i < field.size()) {
+    if (field.at(i) == QLatin1Char('"')) {
+      const qsizetype close = field.indexOf(QLatin1Char('"'), i + 1);
+      if (close < 0) {
+        error = QStringLiteral("unterminated text data: ") + field;
+        return std::nullopt;
+      }
+      out += field.mid(i + 1, close - i - 1);
+      i = close + 1;
+      continue;
+    }
+    const QRegularExpressionMatch match = clockField.match(QStringView(field).mid(i));
+    if (!match.hasMatch()) {
+      error = QStringLiteral("bad text data: ") + field;
+      return std::nullopt;
+    }
+    const bool isDate = match.captured(1) == QLatin1String("TD");
+    const QString &definition = isDate ? dateDefinition : timeDefinition;
+    if (definition.isEmpty()) {
+      error = match.captured(1) + QStringLiteral(" field without a format definition");
+      return std::nullopt;
+    }
+    const qint64 offset = match.captured(2).isEmpty() ? 0 : match.captured(2).toLongLong();
+    const QDateTime moment = isDate ? now.addDays(offset) : now.addSecs(offset * 60);
+    const std::optional<QString> text = interpreterClockText(definition, moment);
+    if (!text) {
+      error = QStringLiteral("unreadable clock format: ") + definition;
+      return std::nullopt;
+    }
+    out += *text;
+    i += match.capturedLength(0);
+  }
+  return out;
+}
+
+// The outline of a text's cells, turned about its origin by the rotation code.
+void interpreterTextStandIn(QImage &page, const PrintedText &text) {
+  const int length = std::max(1, int(text.data.size())) * std::max(1, text.width);
+  const int height = std::max(1, text.height);
+  for (int a = 0; a < length; ++a) {
+    for (int b = 0; b < height; ++b) {
+      if (a != 0 && a != length - 1 && b != 0 && b != height - 1)
+        continue;
+      int dx = a, dy = b;
+      switch (text.rotation) {
+        case 1:
+          dx = -b, dy = a;
+          break;
+        case 2:
+          dx = -a, dy = -b;
+          break;
+        case 3:
+          dx = b, dy = -a;
+          break;
+        default:
+          break;
+      }
+      interpreterSetDot(page, text.x + dx, text.y + dy);
+    }
+  }
 }
 
 }  // namespace
@@ -91,6 +223,9 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
   QImage page;
   QStringList pageErrors;
   QMap<QString, QImage> graphics;
+  QString dateDefinition;
+  QString timeDefinition;
+  std::vector<PrintedText> pageTexts;
   const auto fail = [&](const QString &error) {
     job.errors.append(error);
     pageErrors.append(error);
@@ -103,6 +238,8 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
   static const QRegularExpression gg(QStringLiteral("^GG(-?\\d+),(-?\\d+),\"([^\"]*)\"$"));
   static const QRegularExpression box(QStringLiteral("^X(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)$"));
   static const QRegularExpression qLine(QStringLiteral("^Q(\\d+),(\\d+)$"));
+  static const QRegularExpression textLine(
+      QStringLiteral("^T(-?\\d+),(-?\\d+),([0-3]),([78]),(\\d+),(\\d+),N,(.*)$"));
 
   qsizetype at = 0;
   while (at < bytes.size()) {
@@ -111,12 +248,37 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
       fail(QStringLiteral("line without CR LF at byte %1").arg(at));
       break;
     }
-    const QString line = QString::fromLatin1(bytes.mid(at, end - at));
+    const QString line = QString::fromUtf8(bytes.mid(at, end - at));
     at = end + 2;
     QRegularExpressionMatch match;
     if (line == QLatin1String("N")) {
       started = true;
       page = interpreterBlankPage(width, length);
+      pageTexts.clear();
+    } else if (line.startsWith(QLatin1String("TD")) || line.startsWith(QLatin1String("TT"))) {
+      if (!interpreterClockText(line, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)))
+        fail(QStringLiteral("bad clock format: ") + line);
+      else
+        (line.startsWith(QLatin1String("TD")) ? dateDefinition : timeDefinition) = line;
+    } else if ((match = textLine.match(line)).hasMatch()) {
+      QString error;
+      const std::optional<QString> data =
+          interpreterTextData(match.captured(7), dateDefinition, timeDefinition, error);
+      if (!data) {
+        fail(error);
+        continue;
+      }
+      ensurePage();
+      PrintedText text;
+      text.x = match.captured(1).toInt();
+      text.y = match.captured(2).toInt();
+      text.rotation = match.captured(3).toInt();
+      text.font = match.captured(4);
+      text.width = match.captured(5).toInt();
+      text.height = match.captured(6).toInt();
+      text.data = *data;
+      interpreterTextStandIn(page, text);
+      pageTexts.push_back(text);
     } else if (line == QLatin1String("I8,U,001") || line == QLatin1String("OD") ||
                line == QLatin1String("O") || line.startsWith(QLatin1String("R"))) {
       // character set, thermal mode, reference point: nothing on the page
@@ -194,6 +356,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
       label.reverse = reverse;
       label.mediaType = mediaType;
       label.errors = pageErrors;
+      label.texts = pageTexts;
       pageErrors.clear();
       job.labels.push_back(label);
     } else {

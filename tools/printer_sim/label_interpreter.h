@@ -9,6 +9,19 @@
 
 namespace printer_sim {
 
+// A text the printer drew in one of its resident fonts: where (dots), turned by a
+// rotation code (0..3 quarter turns), the font ("7" or "8"), the character cell and
+// the data with its clock fields filled in.
+struct PrintedText {
+  int x = 0;
+  int y = 0;
+  int rotation = 0;
+  QString font;
+  int width = 0;
+  int height = 0;
+  QString data;
+};
+
 // One label as the printer would print it: a 1-bit page of the media width by the
 // label length in dots (colour index 1, black, is a printed dot) and the settings in
 // force when it printed.
@@ -20,6 +33,7 @@ struct PrintedLabel {
   bool reverse = false;  // ZT
   int mediaType = 2;     // 0 gaps, 1 continuous, 2 no Q line
   QStringList errors;    // what went wrong on the way to this label
+  std::vector<PrintedText> texts;
 };
 
 struct InterpretedJob {
@@ -33,7 +47,10 @@ struct InterpretedJob {
 // delete, store and print a named PNG or PCX graphic (colour ones reduced by the
 // grey rule), "W1,n" prints the page n times. Unknown commands, a graphic whose
 // bytes do not match its size or cannot be decoded, a GG of an unknown name and a
-// print line before any "N" are errors.
+// print line before any "N" are errors. "TD..."/"TT..." define the clock's date and
+// time formats; "T x,y,rot,font,w,h,N,data" draws a text (a stand-in outline of its
+// cells on the page) whose data is quoted literals and TD/TT fields with "+n" days or
+// minutes, read from core::clock() as the printer's clock (UTC).
 InterpretedJob interpretLabels(const QByteArray &bytes);
 
 // The PCX reader of the interpreter (1-bit and 3-plane 8-bit files); a null image

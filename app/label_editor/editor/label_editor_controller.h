@@ -6,6 +6,7 @@
 #include "label_editor/editor/widget_manager.h"
 
 #include "label_editor/models/print_job_context.h"
+#include "label_editor/models/printer_clock_combo.h"
 #include "label_editor/models/printer_profile.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -100,6 +102,14 @@ class LabelEditorController : public QObject {
   // Writes the commands of all labels to a file (written whole or not at all); false
   // when a label cannot be built or the file cannot be written.
   QCoro::Task<bool> exportCommands(QString path);
+  // Before a job: plans every printer-clock text for each label of the job, from its
+  // page index on. false when cancelled (plans emptied); a text that cannot be printed
+  // empties the plans, shows the notice and throws PrinterClockPrintException naming it.
+  QCoro::Task<bool> validatePrinterClockJob(std::function<bool()> cancelled = {});
+  void clearPrinterClockJobPlans();
+  // Logs the exception and shows the tip "0x000": the element's name, ": " and the
+  // issue's message (the message alone without a name).
+  void _notifyPrinterClockRejected(const PrinterClockPrintException &error);
   // After a print job: every element's page index back to 0.
   void onPrintDone(std::optional<int> printedRecords = std::nullopt);
 

@@ -59,7 +59,13 @@ QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNu
   sources.reserve(size_t(elements.size()));
   for (const auto &element : elements)
     sources.push_back(element.get());
-  co_return co_await PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, nullptr);
+  try {
+    auto task = PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, nullptr);
+    co_return co_await std::move(task);
+  } catch (const PrinterClockPrintException &error) {
+    _notifyPrinterClockRejected(error);
+    throw;
+  }
 }
 
 QCoro::Task<bool> LabelEditorController::exportCommands(QString path) {

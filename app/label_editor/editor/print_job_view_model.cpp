@@ -27,6 +27,28 @@ QCoro::Task<bool> PrintJobViewModel::run() {
   _sentLabels = 0;
   const int columns = std::max(1, _editor->settingsManager()->numCols);
   const int total = _editor->printLabelCount();
+  try {
+    auto validation = _editor->validatePrinterClockJob([this] { return _cancelled; });
+    const bool valid = co_await std::move(validation);
+    if (!self)
+      co_return false;
+    if (!valid) {
+      _lastError = QStringLiteral("print cancelled");
+      _running = false;
+      co_return false;
+    }
+  } catch (const PrinterClockPrintException &error) {
+    if (!self)
+      co_return false;
+    _lastError = error.toString();
+    sdk_func::warning(QStringLiteral("print blocked: ") + _lastError);
+    _running = false;
+    co_return false;
+  }
+  if (!_editor || !_transport) {
+    _running = false;
+    co_return false;
+  }
   _transport->reset();
   const PrintTarget target = GlobalsPrinterProfile().resolveTarget();
 
@@ -76,8 +98,10 @@ QCoro::Task<bool> PrintJobViewModel::run() {
     _sentLabels = n;
     emit progress(n, total);
   }
-  if (_editor)
+  if (_editor) {
+    _editor->clearPrinterClockJobPlans();
     _editor->onPrintDone(printed);
+  }
   _running = false;
   co_return ok;
 }

@@ -1,5 +1,6 @@
 #include "label_editor/elements/element_factory.h"
 
+#include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <array>
@@ -12,7 +13,14 @@ using ElementMaker = std::function<std::shared_ptr<WidgetSpecificController>(
 
 // One maker per kind in index order; a kind's entry is filled when its class lands.
 const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
-  static const std::array<ElementMaker, LabelWidgetType::count> makers{};
+  static const std::array<ElementMaker, LabelWidgetType::count> makers = [] {
+    std::array<ElementMaker, LabelWidgetType::count> table{};
+    table[LabelWidgetType(LabelWidgetType::text).index()] =
+        [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
+          return std::make_shared<TextWidgetController>(editor, uuid);
+        };
+    return table;
+  }();
   return makers;
 }
 

@@ -86,6 +86,7 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   void setWidthValue(double width) { _width = width; }
   void setHeightValue(double height) { _height = height; }
   void setBorderValue(double border) { _border = border; }
+  void setFontSizeValue(const QString &size) { _fontSize = size; }
 
   // Flags.
   bool isGrouped() const { return _isGrouped; }

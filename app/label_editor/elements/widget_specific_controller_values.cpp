@@ -1,4 +1,5 @@
 // The common part of an element's stored values: writing it and restoring it.
+#include "label_editor/elements/stored_values.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include "core/logger.h"
@@ -70,6 +71,18 @@ QString storedText(const Json &value) {
 }
 
 }  // namespace
+
+namespace stored_values {
+
+void readBool(const Json &map, const char *key, bool &field) {
+  readStoredBool(map, key, field);
+}
+
+void readDouble(const Json &map, const char *key, double &field) {
+  readStoredDouble(map, key, field);
+}
+
+}  // namespace stored_values
 
 Json WidgetSpecificController::buildCommonCopyValues() const {
   Json values = Json::object();

@@ -4,6 +4,7 @@
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/models/data_link/date_data_link_information.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/mysql_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
@@ -123,9 +124,10 @@ std::shared_ptr<LinkInformation> LinkInformation::createDefault(LinkerType type)
       return std::make_shared<SharedVariableLinkInformation>();
     case LinkerType::MySQL:
       return std::make_shared<MySQLLinkInformation>();
+    case LinkerType::DateTime:
+      return std::make_shared<DateDataLinkInformation>();
     case LinkerType::Excel:
     case LinkerType::Serial:
-    case LinkerType::DateTime:
       break;
   }
   return nullptr;
@@ -174,11 +176,13 @@ std::shared_ptr<LinkInformation> LinkInformation::createFromJson(const nlohmann:
     case LinkerType::SharedVariable:
       link = SharedVariableLinkInformation::fromJson(map);
       break;
+    case LinkerType::DateTime:
+      link = DateDataLinkInformation::fromJson(map);
+      break;
     case LinkerType::MySQL:
     case LinkerType::Excel:
     case LinkerType::Serial:
-    case LinkerType::DateTime:
-      // MySQL is dropped on load; the date, serial and spreadsheet kinds are read once
+      // MySQL is dropped on load; the serial and spreadsheet kinds are read once
       // their classes exist.
       sdk_func::warning(QStringLiteral("Unknown linkerType: ") + linker_type::textForm(*type));
       return nullptr;

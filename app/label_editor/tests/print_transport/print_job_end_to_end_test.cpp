@@ -236,19 +236,14 @@ TEST_F(PrintJobEndToEnd, TheSameJobOverUsb) {
 class PrintJobStops : public PrintJobEndToEnd {
  protected:
   void SetUp() override {
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::Persona::current(false);
-    options.persona.allProperty["networkPort"] = 9101;
-    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
-    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
-    sim->state().setRawEcho(false);
-    globals::connectType = 1;
-    globals::currentIp = options.address.toString();
-    globals::allProperty = {{"networkPort", 9101}};
+    sim = startPrintPortPrinter(&error);
+    ASSERT_TRUE(sim) << error.toStdString();
   }
-  void TearDown() override { sim->stop(); }
+  void TearDown() override {
+    if (sim)
+      sim->stop();
+  }
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   PrintTransportService transport;
 };

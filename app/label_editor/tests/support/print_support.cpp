@@ -1,6 +1,11 @@
 #include "support/print_support.h"
 
+#include "link/globals.h"
+#include "printer_sim/printer_simulator.h"
+
 #include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
 
 std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype offset) {
   const qsizetype gm = stream.indexOf("GM\"", offset);
@@ -22,4 +27,19 @@ std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype of
   graphic.x = match.captured(1).toLongLong();
   graphic.y = match.captured(2).toLongLong();
   return graphic;
+}
+
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error) {
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  options.persona.allProperty["networkPort"] = 9101;
+  auto sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+  if (!sim->start(error))
+    return nullptr;
+  sim->state().setRawEcho(false);
+  globals::connectType = 1;
+  globals::currentIp = options.address.toString();
+  globals::allProperty = {{"networkPort", 9101}};
+  return sim;
 }

@@ -10,7 +10,12 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace printer_sim {
+class PrinterSimulator;
+}
 
 // A printer profile of a fixed resolution index.
 class FixedPrinterProfile : public PrinterProfile {
@@ -44,3 +49,8 @@ T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
   }
   return running.take();
 }
+
+// A simulated printer on a loopback address of its own whose print port is 9101, not
+// echoing what it is sent, and the program's printer state pointing at it over
+// Ethernet; none (and the reason in error) when it cannot start.
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error);

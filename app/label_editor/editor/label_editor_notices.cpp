@@ -1,0 +1,26 @@
+#include "label_editor/editor/label_editor_notices.h"
+
+#include "core/sdk_log.h"
+
+namespace label_editor_notices {
+
+namespace {
+TipHandler &installedTipHandler() {
+  static TipHandler handler;
+  return handler;
+}
+}  // namespace
+
+void setTipHandler(TipHandler handler) {
+  installedTipHandler() = std::move(handler);
+}
+
+void showTip(const QString &code, bool success, const QString &message) {
+  if (const TipHandler &handler = installedTipHandler()) {
+    handler(code, success, message);
+    return;
+  }
+  sdk_func::info(QStringLiteral("[label editor] tip ") + code + QStringLiteral(": ") + message);
+}
+
+}  // namespace label_editor_notices

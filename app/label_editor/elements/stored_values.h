@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QString>
+
+// Typed reads of an element's stored values map, shared by the element kinds: a key
+// that is absent or null leaves the field as it is; a value of another JSON type
+// throws std::invalid_argument naming the key. Reals accept an integer of the same
+// value.
+namespace stored_values {
+
+void readBool(const nlohmann::ordered_json &map, const char *key, bool &field);
+void readDouble(const nlohmann::ordered_json &map, const char *key, double &field);
+
+}  // namespace stored_values
