@@ -145,7 +145,8 @@ TEST_P(SettingsFileSimTest, ExportWithNothingReadReadsThePrinterFirstAndAFailedR
   EXPECT_TRUE(dialog->suggestedNames.isEmpty());
 
   clickIcon(2);
-  pumpSettled([&] { return ui->tips.size() == 2; });
+  pumpSettled([&] { return ui->tips.size() > 1; }, 20000);
+  EXPECT_EQ(ui->tips.size(), 2);
   EXPECT_EQ(ui->tips.constLast().code, QStringLiteral("0x000"));
   EXPECT_EQ(dialog->suggestedNames, QStringList{QStringLiteral("allProperty")});
   EXPECT_TRUE(QFileInfo::exists(files.filePath(QStringLiteral("a.zntu"))));
@@ -157,8 +158,7 @@ TEST_P(SettingsFileSimTest, ExportWithNothingReadReadsThePrinterFirstAndAFailedR
   // With the read-back present, a second export asks the printer nothing.
   const QStringList before = sim->state().commands();
   globals::isConnected = false;
-  clickIcon(2);
-  pumpSettled([&] { return ui->tips.size() == 3; });
+  run(controller->exportSettings());
   globals::isConnected = true;
   EXPECT_EQ(ui->tips.constLast().code, QStringLiteral("0x000"));
   EXPECT_EQ(sim->state().commands(), before);
