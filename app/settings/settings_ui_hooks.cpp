@@ -14,6 +14,11 @@ void BasicSettingsUi::showLowerNotice(const QString &text, bool success) {
                  (success ? QStringLiteral(" (ok)") : QStringLiteral(" (failed)")));
 }
 
+std::function<void()> BasicSettingsUi::showLoadingNotice(const QString &text) {
+  sdk_func::info(QStringLiteral("[settings] notice: ") + text);
+  return [] {};
+}
+
 QCoro::Task<std::optional<QString>> BasicSettingsUi::getSaveLocation(QString suggestedName, QStringList) {
   sdk_func::info(QStringLiteral("[settings] no save dialog for ") + suggestedName);
   co_return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the settings controllers show or ask through the screens above them: tips,
@@ -18,6 +19,9 @@ class SettingsUiHooks {
   virtual void showTip(const QString &code, bool success, const QString &message) = 0;
   // LowerDialogTips: the notice with its text, then done with success or failure.
   virtual void showLowerNotice(const QString &text, bool success) = 0;
+  // LowerDialogTips while something runs: shows the text with the busy indicator;
+  // the returned call hides the panel at once.
+  virtual std::function<void()> showLoadingNotice(const QString &text) = 0;
   // DesktopFileDialog::getSaveLocation and openFile: the chosen path, none when cancelled.
   virtual QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
                                                               QStringList extensions) = 0;
@@ -34,6 +38,7 @@ class BasicSettingsUi : public SettingsUiHooks {
  public:
   void showTip(const QString &code, bool success, const QString &message) override;
   void showLowerNotice(const QString &text, bool success) override;
+  std::function<void()> showLoadingNotice(const QString &text) override;
   QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName, QStringList extensions) override;
   QCoro::Task<std::optional<QString>> openFile(QStringList extensions) override;
   QCoro::Task<bool> showAdminLogin() override;

@@ -113,6 +113,18 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   bool rejectWhileBatchSending(const QString &operation);
   QCoro::Task<> deleteModifiedProperty();
 
+  // Settings files (see utility_settings_file.cpp). Exports write the settings (all
+  // of them, or only the pending edits) with the device information and series to
+  // a settings file; the import loads one as the pages' settings, pending until the
+  // next read-back, and the next send transmits it whole.
+  QCoro::Task<> exportSettings();
+  QCoro::Task<> exportCurrentModify();
+  // Writes the document to folder/name (name alone for an empty folder); false when
+  // it could not be written, and then an existing file there is left whole.
+  static bool saveAllInfo(const QString &folder, const QString &name, const nlohmann::ordered_json &document);
+  QCoro::Task<> importSettings();
+  void updateSettingFileName(const QString &name);
+
   // --- General page sections ---
   // PrintMode: [0] direct thermal, [1] thermal transfer, [2] use print command.
   QList<bool> btns_PrintMode, btnsOld_PrintMode;
@@ -311,6 +323,9 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   // Writes one pending property.
   static void setPending(const char *key, const nlohmann::ordered_json &value);
   ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, double value);
+  // Asks where to save and writes these settings with the current device
+  // information and series.
+  QCoro::Task<> writeSettingsFile(nlohmann::ordered_json properties);
   ui_widgets::TextModel &textModel(ui_widgets::TextModel *&slot, const QString &text);
 
   // The refill, one slice per section in page order; a slice of a section that

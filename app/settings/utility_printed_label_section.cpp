@@ -290,8 +290,10 @@ void UtilityFunctionController::refill_PrintedLabelHandling() {
   if (const auto count = refill_values::integerOf(all, "maxPrepeelTimes")) {
     maxPrepeelTimes = *count;
   }
-  // The printer's current error goes to the status listener before the counters.
-  if (const auto errorId = refill_values::integerOf(globals::allInfo, "errId")) {
+  // The printer's current error goes to the status listener before the counters;
+  // the error of an imported file belongs to the printer that wrote it.
+  if (const auto errorId = refill_values::integerOf(globals::allInfo, "errId");
+      errorId && !isImportPending()) {
     if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
       listener->updateErrorId(*errorId);
     }

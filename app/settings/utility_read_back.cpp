@@ -324,7 +324,8 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
   refill_SerialPort();
   refill_GeneralIO();
   refill_Ethernet();
-  if (refill_values::has(all, "deviceName")) {
+  // The name of an imported file is the other printer's: the connected one keeps its own.
+  if (refill_values::has(all, "deviceName") && !isImportPending()) {
     if (auto *holder = qobject_cast<ConnectionStatusHolder *>(
             core::ServiceLocator::instance().tryFind<UpdateConnectInfo>())) {
       const auto &name = globals::allProperty["deviceName"];

@@ -3,7 +3,6 @@
 #include "settings/settings_registration.h"
 #include "settings/utility_function_controller.h"
 
-#include "core/sdk_log.h"
 #include "core/service_locator.h"
 
 namespace settings_pages {
@@ -26,18 +25,19 @@ void ControllerFunctionSource::deleteModifiedProperty() {
   Q_UNUSED(discarding);
 }
 
-// The settings files arrive with their own controller code; until then the icons
-// say so in the log.
 void ControllerFunctionSource::importSettings() {
-  sdk_func::info(QStringLiteral("[settings] importing a settings file is not available yet"));
+  QCoro::Task<> importing = _c.importSettings();
+  Q_UNUSED(importing);
 }
 
 void ControllerFunctionSource::exportSettings() {
-  sdk_func::info(QStringLiteral("[settings] exporting a settings file is not available yet"));
+  QCoro::Task<> exporting = _c.exportSettings();
+  Q_UNUSED(exporting);
 }
 
 void ControllerFunctionSource::exportCurrentModify() {
-  sdk_func::info(QStringLiteral("[settings] exporting the current changes is not available yet"));
+  QCoro::Task<> exporting = _c.exportCurrentModify();
+  Q_UNUSED(exporting);
 }
 
 void MemoryQuickAccess::saveQuickAccess(int functionIndex) {

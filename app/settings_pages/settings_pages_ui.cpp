@@ -3,11 +3,13 @@
 #include "settings_pages/utility_page.h"
 
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "shell/widgets/desktop_file_dialog.h"
 #include "transport/report_listener.h"
 
 #include <memory>
@@ -34,6 +36,38 @@ void ShellSettingsUi::showLowerNotice(const QString &text, bool success) {
   Q_UNUSED(done);
 }
 
+std::function<void()> ShellSettingsUi::showLoadingNotice(const QString &text) {
+  auto panel = std::make_shared<shell::LowerDialogTips>(text);
+  panel->showLoading();
+  return [panel] { panel->dismiss(); };
+}
+
+namespace {
+
+QList<ui_widgets::FileTypeGroup> typeGroupsOf(const QStringList &extensions) {
+  if (extensions.isEmpty()) {
+    return {};
+  }
+  return {ui_widgets::FileTypeGroup{QString(), extensions}};
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> ShellSettingsUi::getSaveLocation(QString suggestedName,
+                                                                     QStringList extensions) {
+  auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(suggestedName, typeGroupsOf(extensions));
+  co_return co_await std::move(asking);
+}
+
+QCoro::Task<std::optional<QString>> ShellSettingsUi::openFile(QStringList extensions) {
+  auto asking = ui_widgets::DesktopFileDialog::openFile(typeGroupsOf(extensions));
+  const std::optional<ui_widgets::ChosenFile> file = co_await std::move(asking);
+  if (!file) {
+    co_return std::nullopt;
+  }
+  co_return file->path;
+}
+
 QCoro::Task<bool> ShellSettingsUi::showAdminLogin() {
   if (auto *login = core::ServiceLocator::instance().tryFind<AdminLoginGate>()) {
     const bool passed = co_await login->showAdminLogin();
@@ -56,6 +90,13 @@ void install() {
     auto &locator = core::ServiceLocator::instance();
     if (!locator.isRegistered<SettingsUiHooks>()) {
       locator.put<SettingsUiHooks>(std::make_unique<ShellSettingsUi>());
+      // A file dialog that cannot be shown says so in the window.
+      ui_widgets::DesktopFileDialog::setFailureNotice([] {
+        shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x000"), false,
+                                                      i18n::tr(QStringLiteral("fileDialogFailed"))),
+                              QStringLiteral("tips"))
+            .show();
+      });
     }
     return new UtilityPage;
   });

@@ -5,12 +5,15 @@
 namespace settings_pages {
 
 // What the settings controller shows through the shell: tip dialogs, bottom notice
-// panels, the administrator login (when the users pages registered one) and the
+// panels, the desktop file dialogs, the administrator login (when the users pages registered one) and the
 // reconnect cover.
 class ShellSettingsUi : public BasicSettingsUi {
  public:
   void showTip(const QString &code, bool success, const QString &message) override;
   void showLowerNotice(const QString &text, bool success) override;
+  std::function<void()> showLoadingNotice(const QString &text) override;
+  QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName, QStringList extensions) override;
+  QCoro::Task<std::optional<QString>> openFile(QStringList extensions) override;
   QCoro::Task<bool> showAdminLogin() override;
   void showReconnectCover() override;
 };

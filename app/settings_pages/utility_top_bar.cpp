@@ -35,18 +35,18 @@ QCoro::Task<> finishPanel(std::shared_ptr<shell::LowerDialogTips> panel, bool su
   co_await panel->operationDone(success);
 }
 
-bool pendingFlag(const char *key, bool &value) {
-  const auto it = globals::setProperty.find(key);
-  if (it == globals::setProperty.end() || !it->is_boolean()) {
+bool pendingFlag(const nlohmann::ordered_json &pending, const char *key, bool &value) {
+  const auto it = pending.find(key);
+  if (it == pending.end() || !it->is_boolean()) {
     return false;
   }
   value = it->get<bool>();
   return true;
 }
 
-QString pendingText(const char *key) {
-  const auto it = globals::setProperty.find(key);
-  if (it == globals::setProperty.end() || it->is_null()) {
+QString pendingText(const nlohmann::ordered_json &pending, const char *key) {
+  const auto it = pending.find(key);
+  if (it == pending.end() || it->is_null()) {
     return {};
   }
   return it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -54,6 +54,23 @@ QString pendingText(const char *key) {
 }
 
 }  // namespace
+
+std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pending, const QString &leadText) {
+  bool ipv4Dhcp = false;
+  bool ipv6Dhcp = false;
+  if (!pending.is_object() || !pendingFlag(pending, "isIpv4Dhcp", ipv4Dhcp) ||
+      !pendingFlag(pending, "isIpv6Dhcp", ipv6Dhcp) || (ipv4Dhcp && ipv6Dhcp)) {
+    return std::nullopt;
+  }
+  QString message = leadText + QStringLiteral("\r\n");
+  if (!ipv4Dhcp) {
+    message += QStringLiteral("IPV4:") + pendingText(pending, "ipv4Addr") + QStringLiteral("\r\n");
+  }
+  if (!ipv6Dhcp) {
+    message += QStringLiteral("IPV6:") + pendingText(pending, "ipv6Addr");
+  }
+  return message;
+}
 
 TopbarEnables topbarEnables(const TopbarInputs &in) {
   const bool somethingToSend = in.changedSectionCount >= 1 || in.importPending;
@@ -218,18 +235,13 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
   if (imported) {
     globals::allProperty.erase("rfidReadContinuousTime");
   }
+  const std::optional<QString> staticWarning =
+      imported && warning ? staticAddressWarning(globals::setProperty, topbarText("staticIPTips"))
+                          : std::nullopt;
   if (imported && warning) {
-    bool ipv4Dhcp = false;
-    bool ipv6Dhcp = false;
-    if (pendingFlag("isIpv4Dhcp", ipv4Dhcp) && pendingFlag("isIpv6Dhcp", ipv6Dhcp) &&
-        !(ipv4Dhcp && ipv6Dhcp)) {
-      QString message = topbarText("staticIPTips") + QStringLiteral("\r\n");
-      if (!ipv4Dhcp) {
-        message += QStringLiteral("IPV4:") + pendingText("ipv4Addr") + QStringLiteral("\r\n");
-      }
-      if (!ipv6Dhcp) {
-        message += QStringLiteral("IPV6:") + pendingText("ipv6Addr");
-      }
+    if (staticWarning) {
+      const bool ipv4Dhcp = globals::setProperty.value("isIpv4Dhcp", false);
+      const bool ipv6Dhcp = globals::setProperty.value("isIpv6Dhcp", false);
       auto send = [self, readBack] {
         if (self) {
           QCoro::Task<> sending = self->sendToPrinter(readBack);
@@ -247,7 +259,7 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
         }
         send();
       };
-      shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, message),
+      shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, *staticWarning),
                             QStringLiteral("staticIP"), send, withoutStaticAddresses)
           .show();
       co_return true;

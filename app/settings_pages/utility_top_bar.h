@@ -4,7 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <memory>
+#include <optional>
 
 namespace settings {
 class UtilityFunctionController;
@@ -35,6 +38,12 @@ struct TopbarEnables {
   bool operator==(const TopbarEnables &) const = default;
 };
 TopbarEnables topbarEnables(const TopbarInputs &inputs);
+
+// The warning before imported settings go out with a static address: the lead text
+// and CR LF, then "IPV4:" with the pending address and CR LF when IPv4 is not DHCP,
+// then "IPV6:" with the pending address when IPv6 is not DHCP. None when the
+// pending settings lack one of the two DHCP switches or both are on.
+std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pending, const QString &leadText);
 
 // The settings top bar: the name of the settings set, the settings-file icons and
 // the retrieve, send and batch-send buttons. It follows the settings controller at

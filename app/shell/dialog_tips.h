@@ -47,6 +47,7 @@ class DialogTipsWithCancel : public OverlayDialog {
                        std::function<void()> cancelCallback, std::function<void()> confirmCallback,
                        QWidget *parent = nullptr);
 
+  const QString &showMessage() const { return _showMessage; }
   ui_widgets::Button *confirmButton() const { return _confirm; }
   ui_widgets::Button *cancelButton() const { return _cancel; }
   // A third button between them (the "noButton" choice of the unsaved-documents prompts).

@@ -52,10 +52,15 @@ Json PrinterState::allProperty() const {
   return _allProperty;
 }
 
+const QStringList PrinterState::kReadOnlyKeys{QStringLiteral("wifiSavedList"), QStringLiteral("ipv4Mac")};
+
 QStringList PrinterState::setProperties(const Json &changes) {
   QMutexLocker lock(&_mutex);
   QStringList unknown;
   for (const auto &[key, value] : changes.items()) {
+    if (kReadOnlyKeys.contains(QString::fromStdString(key))) {
+      continue;
+    }
     auto it = _allProperty.find(key);
     if (it == _allProperty.end()) {
       unknown << QString::fromStdString(key);

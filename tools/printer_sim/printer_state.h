@@ -27,8 +27,10 @@ class PrinterState {
   void setAllInfo(Json info);
   Json allProperty() const;
   // Writes the known keys in place (their order stays); returns the unknown ones,
-  // which are not stored.
+  // which are not stored. The read-only keys (kReadOnlyKeys) are accepted and left
+  // as they are, so a whole settings map sent back keeps the printer's own lists.
   QStringList setProperties(const Json &changes);
+  static const QStringList kReadOnlyKeys;
 
   std::optional<SimFile> file(int type, const QString &name) const;
   void putFile(int type, const QString &name, const QByteArray &content, const QString &changeTime);

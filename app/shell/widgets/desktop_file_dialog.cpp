@@ -3,7 +3,9 @@
 #include "core/sdk_log.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -15,6 +17,46 @@ namespace {
 std::shared_ptr<NativeFolderDialog> &folderDialog() {
   static std::shared_ptr<NativeFolderDialog> dialog;
   return dialog;
+}
+
+std::shared_ptr<NativeFileDialog> &fileDialog() {
+  static std::shared_ptr<NativeFileDialog> dialog;
+  return dialog;
+}
+
+std::shared_ptr<NativeFileDialog> fileDialogInUse() {
+  std::shared_ptr<NativeFileDialog> dialog = fileDialog();
+  return dialog ? dialog : std::make_shared<QtNativeFileDialog>();
+}
+
+// The toolkit's name filters: "Settings files (*.zntu)"; no groups give no filter.
+QStringList nameFilters(const QList<FileTypeGroup> &groups) {
+  QStringList filters;
+  for (const FileTypeGroup &group : groups) {
+    QStringList patterns;
+    for (const QString &extension : group.extensions) {
+      patterns << QStringLiteral("*.") + extension;
+    }
+    const QString label = group.label.isEmpty() ? group.extensions.join(QLatin1Char(' ')) : group.label;
+    filters << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return filters;
+}
+
+ChosenFile chosenFile(const QString &path) {
+  return {QFileInfo(path).fileName(), path};
+}
+
+// Shows a toolkit dialog without blocking the event loop; the selected paths, or
+// none when the dialog was closed without a choice.
+QCoro::Task<std::optional<QStringList>> runFileDialog(QPointer<QFileDialog> dialog) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return dialog->selectedFiles();
 }
 
 std::function<void()> &failureNotice() {
@@ -35,6 +77,108 @@ QCoro::Task<std::optional<QString>> QtNativeFolderDialog::pickFolder() {
     co_return std::nullopt;
   }
   co_return dialog->selectedFiles().constFirst();
+}
+
+std::optional<QByteArray> ChosenFile::readBytes(qint64 maxBytes) const {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  if (maxBytes >= 0 && file.size() > maxBytes) {
+    return std::nullopt;
+  }
+  // Read one byte past the limit, so that a file that grew since its size was
+  // taken (or reports no size) is still refused.
+  QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+  if (maxBytes >= 0 && bytes.size() > maxBytes) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+QCoro::Task<std::optional<QStringList>> QtNativeFileDialog::pickFiles(QList<FileTypeGroup> typeGroups,
+                                                                      QString initialDirectory,
+                                                                      bool multiple) {
+  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (!initialDirectory.isEmpty()) {
+    dialog->setDirectory(initialDirectory);
+  }
+  if (!typeGroups.isEmpty()) {
+    dialog->setNameFilters(nameFilters(typeGroups));
+  }
+  auto running = runFileDialog(dialog);
+  co_return co_await std::move(running);
+}
+
+QCoro::Task<std::optional<QString>> QtNativeFileDialog::pickSaveLocation(QString suggestedName,
+                                                                         QList<FileTypeGroup> typeGroups) {
+  QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  if (!typeGroups.isEmpty()) {
+    dialog->setNameFilters(nameFilters(typeGroups));
+  }
+  dialog->selectFile(suggestedName);
+  auto running = runFileDialog(dialog);
+  const std::optional<QStringList> chosen = co_await std::move(running);
+  if (!chosen) {
+    co_return std::nullopt;
+  }
+  co_return chosen->constFirst();
+}
+
+void DesktopFileDialog::setNativeFileDialog(std::shared_ptr<NativeFileDialog> dialog) {
+  fileDialog() = std::move(dialog);
+}
+
+QCoro::Task<std::optional<ChosenFile>> DesktopFileDialog::openFile(QList<FileTypeGroup> acceptedTypeGroups,
+                                                                   QString initialDirectory) {
+  std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
+  std::function<QCoro::Task<std::optional<QStringList>>()> action = [dialog, acceptedTypeGroups,
+                                                                     initialDirectory] {
+    return dialog->pickFiles(acceptedTypeGroups, initialDirectory, false);
+  };
+  QCoro::Task<std::optional<QStringList>> guarded =
+      _guardNative<std::optional<QStringList>>(std::move(action), std::nullopt, QStringLiteral("openFile"));
+  const std::optional<QStringList> paths = co_await std::move(guarded);
+  if (!paths || paths->isEmpty() || paths->constFirst().isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return chosenFile(paths->constFirst());
+}
+
+QCoro::Task<QList<ChosenFile>> DesktopFileDialog::openFiles(QList<FileTypeGroup> typeGroups) {
+  std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
+  std::function<QCoro::Task<std::optional<QStringList>>()> action = [dialog, typeGroups] {
+    return dialog->pickFiles(typeGroups, QString(), true);
+  };
+  QCoro::Task<std::optional<QStringList>> guarded =
+      _guardNative<std::optional<QStringList>>(std::move(action), std::nullopt, QStringLiteral("openFiles"));
+  const std::optional<QStringList> paths = co_await std::move(guarded);
+  QList<ChosenFile> files;
+  for (const QString &path : paths.value_or(QStringList())) {
+    if (!path.isEmpty()) {
+      files << chosenFile(path);
+    }
+  }
+  co_return files;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialog::getSaveLocation(
+    QString suggestedName, QList<FileTypeGroup> acceptedTypeGroups) {
+  std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
+  std::function<QCoro::Task<std::optional<QString>>()> action = [dialog, suggestedName, acceptedTypeGroups] {
+    return dialog->pickSaveLocation(suggestedName, acceptedTypeGroups);
+  };
+  QCoro::Task<std::optional<QString>> guarded = _guardNative<std::optional<QString>>(
+      std::move(action), std::nullopt, QStringLiteral("getSaveLocation"));
+  std::optional<QString> path = co_await std::move(guarded);
+  if (path && path->isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return path;
 }
 
 void DesktopFileDialog::setNativeFolderDialog(std::shared_ptr<NativeFolderDialog> dialog) {

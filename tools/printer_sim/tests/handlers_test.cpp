@@ -77,6 +77,17 @@ TEST_F(Handlers, SetPropertyStoresKnownKeysInPlaceAndNamesUnknownOnes) {
   EXPECT_EQ(state.allProperty().begin().key(), state.persona().allProperty.begin().key());
 }
 
+TEST_F(Handlers, SetPropertyLeavesTheReadOnlyListsAsThePrinterHasThem) {
+  const Json before = state.allProperty();
+  const Answer a = cmd(
+      "setProperty",
+      Json{{"wifiSavedList", Json::array()}, {"ipv4Mac", "02:00:00:00:00:99"}, {"deviceName", "Renamed"}});
+  EXPECT_EQ(a.json["retCode"], 200);  // accepted: the read-only keys are known, only not written
+  EXPECT_EQ(state.allProperty()["wifiSavedList"], before["wifiSavedList"]);
+  EXPECT_EQ(state.allProperty()["ipv4Mac"], before["ipv4Mac"]);
+  EXPECT_EQ(state.allProperty()["deviceName"], "Renamed");
+}
+
 TEST_F(Handlers, UploadChecksTheOffsetOfItsFileBytes) {
   // Five-byte name, ten bytes, request 7: the file starts at position 125.
   const QByteArray content = "0123456789";

@@ -11,6 +11,10 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +33,40 @@ class RecordingSettingsUi : public BasicSettingsUi {
   void showTip(const QString &code, bool success, const QString &message) override {
     tips.append({code, success, message});
   }
+  std::function<void()> showLoadingNotice(const QString &text) override {
+    loadingNotices.append(text);
+    return [this] { ++closedNotices; };
+  }
+  // The file dialogs answer with the path the test set (none: cancelled).
+  QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
+                                                      QStringList extensions) override {
+    askedSaveNames.append(suggestedName);
+    askedExtensions = extensions;
+    co_return saveAnswer;
+  }
+  QCoro::Task<std::optional<QString>> openFile(QStringList extensions) override {
+    ++openDialogs;
+    askedExtensions = extensions;
+    co_return openAnswer;
+  }
+  // The login answers as the test set, else as the basic one does.
+  QCoro::Task<bool> showAdminLogin() override {
+    if (loginAnswer) {
+      co_return *loginAnswer;
+    }
+    const bool passed = co_await BasicSettingsUi::showAdminLogin();
+    co_return passed;
+  }
+
   QList<Tip> tips;
+  QStringList loadingNotices;
+  int closedNotices = 0;
+  std::optional<QString> saveAnswer;
+  std::optional<QString> openAnswer;
+  std::optional<bool> loginAnswer;
+  QStringList askedSaveNames;
+  QStringList askedExtensions;
+  int openDialogs = 0;
 };
 
 // The printer globals of a fresh program, an empty pending map, a settings controller

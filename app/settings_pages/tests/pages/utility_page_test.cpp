@@ -116,6 +116,39 @@ TEST_F(UtilityPageTest, TheBarShowsTheCountOrTheImportAndEnablesItsButtons) {
   pages_test::saveScreen(window.get(), QStringLiteral("settings_top_bar_import"));
 }
 
+// The warning before imported static addresses go out, by the pending DHCP switches.
+TEST(StaticAddressWarning, NamesEachStaticAddressOnItsOwnLine) {
+  using nlohmann::ordered_json;
+  struct Case {
+    const char *what;
+    ordered_json pending;
+    std::optional<QString> text;
+  };
+  const ordered_json v4{{"ipv4Addr", "192.168.1.50"}, {"ipv6Addr", "fd00::50"}};
+  auto with = [&](ordered_json flags) {
+    ordered_json pending = v4;
+    pending.update(flags);
+    return pending;
+  };
+  const Case cases[] = {
+      {"IPv4 static", with({{"isIpv4Dhcp", false}, {"isIpv6Dhcp", true}}),
+       QStringLiteral("<lead>\r\nIPV4:192.168.1.50\r\n")},
+      {"IPv6 static", with({{"isIpv4Dhcp", true}, {"isIpv6Dhcp", false}}),
+       QStringLiteral("<lead>\r\nIPV6:fd00::50")},
+      {"both static", with({{"isIpv4Dhcp", false}, {"isIpv6Dhcp", false}}),
+       QStringLiteral("<lead>\r\nIPV4:192.168.1.50\r\nIPV6:fd00::50")},
+      {"IPv4 static without address", ordered_json{{"isIpv4Dhcp", false}, {"isIpv6Dhcp", true}},
+       QStringLiteral("<lead>\r\nIPV4:\r\n")},
+      {"both DHCP", with({{"isIpv4Dhcp", true}, {"isIpv6Dhcp", true}}), std::nullopt},
+      {"IPv6 switch missing", with({{"isIpv4Dhcp", false}}), std::nullopt},
+      {"switch not a boolean", with({{"isIpv4Dhcp", 0}, {"isIpv6Dhcp", true}}), std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(settings_pages::staticAddressWarning(c.pending, QStringLiteral("<lead>")), c.text);
+  }
+}
+
 TEST_F(UtilityPageTest, RetrieveAndSendWithoutAPrinterShowTheConnectionTip) {
   settings_pages::Topbar *bar = page->topbar();
   QCoro::Task<> retrieving = bar->retrieveFromPrinterBtn();

@@ -13,7 +13,10 @@
 
 namespace {
 
+using ui_widgets::ChosenFile;
 using ui_widgets::DesktopFileDialog;
+using ui_widgets::FileTypeGroup;
+using ui_widgets::NativeFileDialog;
 using ui_widgets::NativeFolderDialog;
 
 // A folder dialog whose answer the test decides.
@@ -85,6 +88,123 @@ TEST_F(FolderPickerTest, FailingDialogGivesNoneLogsAndTellsTheUser) {
   EXPECT_TRUE(log.contains(QStringLiteral("[DesktopFileDialog] 原生文件对话框失败（getDirectoryPath）")))
       << log.toStdString();
   EXPECT_TRUE(log.contains("no portal"));
+}
+
+// An open and save dialog that records what it was asked and answers as told.
+class AnsweringFileDialog : public NativeFileDialog {
+ public:
+  QCoro::Task<std::optional<QStringList>> pickFiles(QList<FileTypeGroup> groups, QString directory,
+                                                    bool multiple) override {
+    askedGroups = groups;
+    askedDirectory = directory;
+    askedMultiple = multiple;
+    if (fail) {
+      throw std::runtime_error("no portal");
+    }
+    co_return answer;
+  }
+  QCoro::Task<std::optional<QString>> pickSaveLocation(QString suggestedName,
+                                                       QList<FileTypeGroup> groups) override {
+    askedName = suggestedName;
+    askedGroups = groups;
+    if (fail) {
+      throw std::runtime_error("no portal");
+    }
+    if (!answer || answer->isEmpty()) {
+      co_return std::nullopt;
+    }
+    co_return answer->constFirst();
+  }
+
+  std::optional<QStringList> answer;
+  bool fail = false;
+  QList<FileTypeGroup> askedGroups;
+  QString askedDirectory;
+  QString askedName;
+  bool askedMultiple = false;
+};
+
+class FileDialogTest : public FolderPickerTest {
+ protected:
+  void SetUp() override {
+    FolderPickerTest::SetUp();
+    DesktopFileDialog::setNativeFileDialog(dialog);
+  }
+  void TearDown() override {
+    DesktopFileDialog::setNativeFileDialog(nullptr);
+    FolderPickerTest::TearDown();
+  }
+  std::shared_ptr<AnsweringFileDialog> dialog = std::make_shared<AnsweringFileDialog>();
+};
+
+TEST_F(FileDialogTest, OpenFileGivesTheChosenFilesNameAndPathAndPassesTheTypes) {
+  dialog->answer = QStringList{QStringLiteral("/home/user/printer/backup.zntu")};
+  const std::optional<ChosenFile> file = QCoro::waitFor(DesktopFileDialog::openFile(
+      {FileTypeGroup{QString(), {QStringLiteral("zntu")}}}, QStringLiteral("/home/user")));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->name, QStringLiteral("backup.zntu"));
+  EXPECT_EQ(file->path, QStringLiteral("/home/user/printer/backup.zntu"));
+  ASSERT_EQ(dialog->askedGroups.size(), 1);
+  EXPECT_EQ(dialog->askedGroups[0].extensions, QStringList{QStringLiteral("zntu")});
+  EXPECT_EQ(dialog->askedDirectory, QStringLiteral("/home/user"));
+  EXPECT_FALSE(dialog->askedMultiple);
+
+  dialog->answer = QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/two.txt")};
+  const QList<ChosenFile> files = QCoro::waitFor(DesktopFileDialog::openFiles());
+  ASSERT_EQ(files.size(), 2);
+  EXPECT_EQ(files[1].name, QStringLiteral("two.txt"));
+  EXPECT_TRUE(dialog->askedMultiple);
+  EXPECT_EQ(tips, 0);
+}
+
+TEST_F(FileDialogTest, SaveLocationGetsTheSuggestedNameAndGivesThePath) {
+  dialog->answer = QStringList{QStringLiteral("/tmp/out/allProperty")};
+  EXPECT_EQ(QCoro::waitFor(DesktopFileDialog::getSaveLocation(QStringLiteral("allProperty"))),
+            QStringLiteral("/tmp/out/allProperty"));
+  EXPECT_EQ(dialog->askedName, QStringLiteral("allProperty"));
+  EXPECT_TRUE(dialog->askedGroups.isEmpty());
+}
+
+TEST_F(FileDialogTest, CancelGivesNothingQuietlyAndAFailureIsLoggedAndShownOnce) {
+  struct Case {
+    const char *operation;
+    std::function<bool()> choseSomething;
+  };
+  const Case cases[] = {
+      {"openFile", [] { return QCoro::waitFor(DesktopFileDialog::openFile()).has_value(); }},
+      {"openFiles", [] { return !QCoro::waitFor(DesktopFileDialog::openFiles()).isEmpty(); }},
+      {"getSaveLocation",
+       [] { return QCoro::waitFor(DesktopFileDialog::getSaveLocation(QStringLiteral("x"))).has_value(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.operation);
+    dialog->fail = false;
+    dialog->answer = std::nullopt;
+    const int tipsBefore = tips;
+    EXPECT_FALSE(c.choseSomething());
+    EXPECT_EQ(tips, tipsBefore);
+    dialog->fail = true;
+    EXPECT_FALSE(c.choseSomething());
+    EXPECT_EQ(tips, tipsBefore + 1);
+    EXPECT_TRUE(logText().contains(QStringLiteral("[DesktopFileDialog] 原生文件对话框失败（") +
+                                   QString::fromLatin1(c.operation) + QStringLiteral("）")));
+  }
+}
+
+TEST(ChosenFileBytes, AFileOverTheLimitIsNotRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("f.bin"));
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QByteArray(100, 'x'));
+  out.close();
+  const ChosenFile file{QStringLiteral("f.bin"), path};
+  EXPECT_EQ(file.readBytes(), QByteArray(100, 'x'));
+  EXPECT_EQ(file.readBytes(100), QByteArray(100, 'x'));
+  EXPECT_EQ(file.readBytes(99), std::nullopt);
+  EXPECT_EQ((ChosenFile{QStringLiteral("gone"), dir.filePath(QStringLiteral("gone"))}.readBytes()),
+            std::nullopt);
 }
 
 }  // namespace
