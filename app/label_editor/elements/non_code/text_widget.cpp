@@ -10,6 +10,7 @@
 #include "link/globals.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QTextLayout>
 #include <QtMath>
