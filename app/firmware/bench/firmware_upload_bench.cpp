@@ -12,6 +12,7 @@
 #include "firmware/firmware_upload_packet.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/loopback_copy.h"
+#include "testing/patterned_file.h"
 #include "testing/task_wait.h"
 
 #include <QCoreApplication>
@@ -77,17 +78,10 @@ int main(int argc, char **argv) {
   sdk_func::setLogDirectory(dir.path());
   sdk_func::setConsoleSink(nullptr);
 
-  QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    bytes[i] = char((i * 131 + (i >> 12)) & 0xFF);
-  }
+  const QByteArray bytes = testing_support::patternedBytes(mib * 1024 * 1024);
   const QString path = dir.filePath(QStringLiteral("QvSeriesOsV9.0.tar.bz2"));
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      return 1;
-    }
+  if (!testing_support::writePatternedFile(path, bytes)) {
+    return 1;
   }
   printer_sim::SimulatorOptions options;
   options.address = printer_sim::pickLoopbackAddress();
