@@ -1,6 +1,7 @@
 #include "label_editor/editor/label_editor_notices.h"
 
 #include "core/sdk_log.h"
+#include "printers/printer_page_hooks.h"
 
 namespace label_editor_notices {
 
@@ -18,6 +19,11 @@ void setTipHandler(TipHandler handler) {
 void showTip(const QString &code, bool success, const QString &message) {
   if (const TipHandler &handler = installedTipHandler()) {
     handler(code, success, message);
+    return;
+  }
+  // Without a page of its own the app's tip dialog shows it; a program without
+  // screens (tests, tools) logs it.
+  if (printer_hooks::showCustomTip(code, success, message)) {
     return;
   }
   sdk_func::info(QStringLiteral("[label editor] tip ") + code + QStringLiteral(": ") + message);

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// The notices the editor's model shows through the screens above it (the app's tip
-// dialog). The page installs the handler; until then a notice is logged.
+// The notices the editor's model shows through the screens above it. A page may
+// install a handler of its own; without one a notice goes to the app's tip dialog
+// (the printer pages' custom tip), and is logged where there is none.
 namespace label_editor_notices {
 
 using TipHandler = std::function<void(const QString &code, bool success, const QString &message)>;

@@ -4,12 +4,14 @@
 #include "support/editor_fixture.h"
 #include "support/print_support.h"
 
+#include "core/service_locator.h"
 #include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/models/data_link/date_data_link_information.h"
 #include "label_editor/services/image_processing_service.h"
+#include "printers/printer_page_hooks.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 
@@ -402,6 +404,31 @@ TEST_F(TextElementTest, JobValidationPlansEveryPageAndNamesTheElement) {
   EXPECT_EQ(shown, QStringLiteral("0x000|") + text->name() +
                        QStringLiteral(": Negative printer clock offsets are not supported yet. Use zero or a "
                                       "positive offset."));
+}
+
+// Without a page handler an editor notice reaches the app's tip dialog; with neither it
+// is only logged.
+TEST(EditorNotices, GoToTheAppsTipDialogWithoutAPageHandler) {
+  auto &locator = core::ServiceLocator::instance();
+  QStringList shown;
+  auto hooks = std::make_unique<PrinterPageHooks>();
+  hooks->showCustomTip = [&](const QString &code, bool success, const QString &text) {
+    shown << code + (success ? QStringLiteral("|ok|") : QStringLiteral("|fail|")) + text;
+  };
+  locator.put<PrinterPageHooks>(std::move(hooks));
+  label_editor_notices::showTip(QStringLiteral("0x000"), false, QStringLiteral("Text 1: refused"));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("0x000|fail|Text 1: refused")});
+
+  QString pageShown;
+  label_editor_notices::setTipHandler([&](const QString &code, bool, const QString &) { pageShown = code; });
+  label_editor_notices::showTip(QStringLiteral("0x001"), true, QStringLiteral("page"));
+  label_editor_notices::setTipHandler({});
+  EXPECT_EQ(pageShown, QStringLiteral("0x001"));
+  EXPECT_EQ(shown.size(), 1);  // the page's handler took it alone
+
+  locator.remove<PrinterPageHooks>({}, true);
+  label_editor_notices::showTip(QStringLiteral("0x000"), false, QStringLiteral("nowhere"));
+  EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(TextElementTest, CaptureUnderlayAndPictures) {
