@@ -1,6 +1,8 @@
 #include "label_editor/elements/element_factory.h"
 
+#include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <array>
@@ -15,6 +17,14 @@ using ElementMaker = std::function<std::shared_ptr<WidgetSpecificController>(
 const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
   static const std::array<ElementMaker, LabelWidgetType::count> makers = [] {
     std::array<ElementMaker, LabelWidgetType::count> table{};
+    table[LabelWidgetType(LabelWidgetType::unfilledBox).index()] =
+        [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
+          return std::make_shared<FillBoxesController>(editor, uuid);
+        };
+    table[LabelWidgetType(LabelWidgetType::line).index()] =
+        [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
+          return std::make_shared<LineWidgetController>(editor, uuid);
+        };
     table[LabelWidgetType(LabelWidgetType::text).index()] =
         [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
           return std::make_shared<TextWidgetController>(editor, uuid);

@@ -1,3 +1,4 @@
+#include "label_editor/elements/element_factory.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "support/editor_fixture.h"
 #include "testing/log_capture.h"
@@ -206,3 +207,18 @@ TEST(LabelWidgetTypeFieldTest, AssignedOnce) {
 }
 
 }  // namespace
+
+// Stored documents and the insert menu make elements by kind: every kind whose class is
+// in the build comes out as that kind, with the id asked for.
+TEST_F(CommonValuesTest, TheFactoryMakesEveryBuiltKindWithItsId) {
+  for (const LabelWidgetType kind :
+       {LabelWidgetType(LabelWidgetType::unfilledBox), LabelWidgetType(LabelWidgetType::line),
+        LabelWidgetType(LabelWidgetType::text)}) {
+    SCOPED_TRACE(kind.index());
+    ASSERT_TRUE(ElementFactory::hasClass(kind));
+    const auto made = ElementFactory::create(kind, &editor, QStringLiteral("id-%1").arg(kind.index()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->labelWidgetType(), kind);
+    EXPECT_EQ(made->uuid(), QStringLiteral("id-%1").arg(kind.index()));
+  }
+}
