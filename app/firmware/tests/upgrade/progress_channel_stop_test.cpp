@@ -111,6 +111,9 @@ struct ChannelProgressCase {
   qint64 sentAtMs;
   qint64 stopsAtMs;
 };
+void PrintTo(const ChannelProgressCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class FirmwareProgressChannelReports : public FirmwareProgressChannelStops,
                                        public ::testing::WithParamInterface<ChannelProgressCase> {};
@@ -162,7 +165,7 @@ TEST_F(FirmwareProgressChannelStops, ALinkThatCannotBePingedEndsTheChannelAtOnce
     FirmwareProgressChannel channel(nullptr, lost.data(), ip, QStringLiteral("QV-CH"));
     EXPECT_FALSE(channel.active());
     EXPECT_TRUE(log.contains(ip + QStringLiteral(" 9000 ping 失败，进度不可见（升级继续）")));
-      EXPECT_LT(log.clock().nextDueMs(), 0);
+    EXPECT_LT(log.clock().nextDueMs(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(lost.isNull()) << "the channel disposes of the socket it was given";
   }
