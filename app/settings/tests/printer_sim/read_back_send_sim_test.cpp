@@ -85,15 +85,15 @@ TEST_P(SettingsSimTest, ReadBacksStartedTogetherShareOneRun) {
 
 TEST_P(SettingsSimTest, AFailedSeriesQueryIsToleratedOnlyWithAnEarlierAnswer) {
   sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
-  EXPECT_FALSE(run(controller->retrieveFromPrinter(), 20000));
+  EXPECT_FALSE(run(controller->retrieveFromPrinter()));
   EXPECT_TRUE(logged(QStringLiteral("ERROR"),
                      QStringLiteral("getInfo: getPrinterSeries failed and no cached series data")));
   EXPECT_FALSE(globals::statusPollPaused);
 
-  ASSERT_TRUE(run(controller->retrieveFromPrinter(), 20000));
+  ASSERT_TRUE(run(controller->retrieveFromPrinter()));
   sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getPrinterSeries"] = {1, 500}; });
   controller->updateDarknessValue(3);
-  EXPECT_TRUE(run(controller->retrieveFromPrinter(), 20000));
+  EXPECT_TRUE(run(controller->retrieveFromPrinter()));
   EXPECT_EQ(globals::printerSeries, sim->state().persona().series);
   EXPECT_EQ(controller->changedSectionCount, 0);
   EXPECT_DOUBLE_EQ(controller->darkness, 10);
