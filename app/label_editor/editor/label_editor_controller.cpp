@@ -7,12 +7,42 @@
 
 #include <QRegularExpression>
 
+LabelEditorController *&LabelEditorController::instanceSlot() {
+  static LabelEditorController *slot = nullptr;
+  return slot;
+}
+
+LabelEditorController &LabelEditorController::instance() {
+  LabelEditorController *&slot = instanceSlot();
+  if (!slot)
+    slot = new LabelEditorController;  // lives as long as the process
+  return *slot;
+}
+
+LabelEditorController *LabelEditorController::existingInstance() {
+  return instanceSlot();
+}
+
+// Members are built in their declaration order: the notifiers, the settings before the
+// registry, the files and the edit history, the data links, the print preview, the
+// RFID data, the tab manager last.
 LabelEditorController::LabelEditorController(QObject *parent)
-    : QObject(parent), _undoRedoController(this), _dataLinker(this) {
+    : QObject(parent),
+      _computerFiles(this),
+      _undoRedoController(this),
+      _dataLinker(this),
+      _printAndPreview(this),
+      _tabManager() {
+  connect(&_settingsManager, &LabelSettingsManager::changed, this,
+          &LabelEditorController::_onSettingsChanged);
   connect(&_widgetManager, &WidgetManager::changed, this, &LabelEditorController::changed);
+  _tabManager.init(this);
+  _isInitialized = true;
 }
 
 LabelEditorController::~LabelEditorController() {
+  if (instanceSlot() == this)
+    instanceSlot() = nullptr;
   // Elements refer to the editor; let them go while it is still whole.
   _undoRedoController.clear();
   _widgetManager.labelItemsDisplay.clear();
@@ -25,15 +55,25 @@ WidgetSpecificController *LabelEditorController::addLabelItem(
   WidgetSpecificController *added = element.get();
   _widgetManager.addLabelItem(element);
   if (!storedEntry) {
-    QPointer<WidgetSpecificController> guard(added);
+    // The pause leaves time to undo, delete or switch the tab: focus and record only
+    // an element that is still registered.
+    std::weak_ptr<WidgetSpecificController> guard = element;
     core::clock().callAfter(50, this, [this, guard] {
+      const std::shared_ptr<WidgetSpecificController> fresh = guard.lock();
+      if (!fresh || !_widgetManager.isRegistered(fresh.get()))
+        return;
       for (const auto &other : _widgetManager.labelItemsDisplay)
         if (other->unHighLightWidget)
           other->unHighLightWidget();
       _widgetManager.collidingWidgets.clear();
-      if (guard && guard->requestFocus)
-        guard->requestFocus();
+      if (fresh->requestFocus)
+        fresh->requestFocus();
+      UndoEntry entry;
+      entry.data["type"] = "addition";
+      entry.elements.push_back(fresh);
+      _undoRedoController.addUndoItem(std::move(entry));
     });
+    return added;
   } else {
     const nlohmann::ordered_json values = storedEntry->value("values", nlohmann::ordered_json::object());
     added->updateAllValues(values);
@@ -42,7 +82,7 @@ WidgetSpecificController *LabelEditorController::addLabelItem(
     const bool isDuplicate =
         duplicate != storedEntry->end() && duplicate->is_boolean() && duplicate->get<bool>();
     if (!description.isEmpty() && isDuplicate) {
-      static const QRegularExpression trailingNumber(QStringLiteral("[\\s\\d]+$"));
+      static const QRegularExpression trailingNumber(QStringLiteral("\\s*\\d+$"));
       added->initializeDescriptionIndex(QString(description).remove(trailingNumber).trimmed());
     } else if (description.isEmpty()) {
       added->initializeDescriptionIndex();
@@ -66,6 +106,8 @@ void LabelEditorController::draggingMultipleWidgets(const QString &uuid, double 
 
 void LabelEditorController::setCurrentWidgetController(WidgetSpecificController *element) {
   _widgetManager.setCurrentWidgetController(element);
+  // The current element's panel is shown; without one, the label settings.
+  _sidebarContent.set(element ? SidebarContent::of(element) : SidebarContent::labelSettings());
 }
 
 void LabelEditorController::setZoom(double zoom) {
@@ -82,6 +124,7 @@ void LabelEditorController::updateCanvasRotation(int degrees) {
     return;
   _canvasRotation = degrees;
   emit canvasRotationChanged(degrees);
+  emit changed();
 }
 
 void LabelEditorController::setCursorChange(bool on) {
@@ -92,15 +135,33 @@ void LabelEditorController::setCursorChange(bool on) {
 }
 
 void LabelEditorController::setFileSaveState(const QString &text) {
-  if (text == _fileSaveState)
+  if (_fileSaveStateNotifier.stateText() == text)
     return;
-  _fileSaveState = text;
+  _fileSaveStateNotifier.set(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
   emit fileSaveStateChanged(text);
 }
 
 void LabelEditorController::markDocumentDirty() {
+  if (!_isInitialized || _computerFiles.isLoadingFile || _computerFiles.restoreDepth != 0)
+    return;
+  _tabManager.markUnsaved();
   if (_documentDirty)
     return;
   _documentDirty = true;
   emit documentDirtyChanged(true);
+}
+
+void LabelEditorController::_onSettingsChanged() {
+  emit changed();
+  markDocumentDirty();
+}
+
+ScopedLabelEditor::ScopedLabelEditor()
+    : _previous(LabelEditorController::instanceSlot()), _editor(std::make_unique<LabelEditorController>()) {
+  LabelEditorController::instanceSlot() = _editor.get();
+}
+
+ScopedLabelEditor::~ScopedLabelEditor() {
+  _editor.reset();
+  LabelEditorController::instanceSlot() = _previous;
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "label_editor/editor/canvas_commands.h"
 #include "label_editor/editor/data_linker.h"
+#include "label_editor/editor/file_save_state_notifier.h"
+#include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/editor/rfid_data_linking_controller.h"
+#include "label_editor/editor/sidebar_content_notifier.h"
+#include "label_editor/editor/tab_manager.h"
 #include "label_editor/editor/undo_redo_controller.h"
 #include "label_editor/editor/widget_manager.h"
 
+#include "label_editor/elements/label_widget_type.h"
 #include "label_editor/models/print_job_context.h"
 #include "label_editor/models/printer_clock_combo.h"
 #include "label_editor/models/printer_profile.h"
@@ -16,11 +24,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <QTransform>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class WidgetSpecificController;
+class ScopedLabelEditor;
 
 // The editor of the open document: owns its element registry, label settings, edit
 // history and data-link state, and the view state (zoom, canvas rotation, pan mode)
@@ -29,6 +39,12 @@ class LabelEditorController : public QObject {
   Q_OBJECT
 
  public:
+  // The editor of the program: made on first use, the same object afterwards.
+  static LabelEditorController &instance();
+  // The editor instance() returns, or none while none was made.
+  static LabelEditorController *existingInstance();
+
+  // A free-standing editor (tests and tools); the program uses instance().
   explicit LabelEditorController(QObject *parent = nullptr);
   ~LabelEditorController() override;
 
@@ -38,6 +54,76 @@ class LabelEditorController : public QObject {
   const LabelSettingsManager *settingsManager() const { return &_settingsManager; }
   UndoRedoController *undoRedoController() { return &_undoRedoController; }
   DataLinker *dataLinker() { return &_dataLinker; }
+  label_editor::FilesController *computerFiles() { return &_computerFiles; }
+  PrintAndPreviewController *printAndPreview() { return &_printAndPreview; }
+  RFIDDataLinkingController *rfidDataLinking() { return &_rfidDataLinking; }
+  TabManager *tabManager() { return &_tabManager; }
+  SidebarContentNotifier *sidebarContent() { return &_sidebarContent; }
+  FileSaveStateNotifier *fileSaveStateNotifier() { return &_fileSaveStateNotifier; }
+  CanvasCommands canvasCommands;
+
+  // View state of the editor's screens.
+  bool isInitialized() const { return _isInitialized; }
+  bool isAlignExpanded = true;
+  bool isCanvasRotationExpanded = false;
+  bool isSeqExpander = true;
+  // The canvas's last view transform, kept per tab.
+  std::optional<QTransform> savedCanvasTransform;
+
+  // Registry operations passed to the widget manager.
+  void addAWidget(const std::shared_ptr<WidgetSpecificController> &element);
+  void removeAWidget(const WidgetSpecificController *element);
+  void checkForCollisions(double left, double top, double right, double bottom);
+  void updateCurrentWidgetsPositions();
+  void updateWidgetNames();
+  void groupWidgets();
+  void cancelGroupWidgets();
+  void selectAllWidgets();
+  // Empties the registry and the edit history.
+  void clearLabelItems();
+  // Deletes the selection (or the current element) as one undo step.
+  void removeCurrentWidget();
+  // The property panel shows the label settings.
+  void showLabelSettingsPanel();
+
+  // Selection-wide text styling: with 2 or more elements selected including the given
+  // one, every selected element that takes the property changes under one undo step;
+  // otherwise the given element alone, recording its own step.
+  void setIsTextThroughLinedForSelection(WidgetSpecificController *element, bool on);
+  void setIsTextBeyondLinedForSelection(WidgetSpecificController *element, bool on);
+  void setIsTextUnderlinedForSelection(WidgetSpecificController *element, bool on);
+  void setIsTextItalicForSelection(WidgetSpecificController *element, bool on);
+  void setIsTextBoldForSelection(WidgetSpecificController *element, bool on);
+  void updateTextBackReverseForSelection(WidgetSpecificController *element, bool on);
+  void setLetterSpacingForSelection(WidgetSpecificController *element, double spacing);
+  // A size text that is not a valid size changes nothing.
+  void updateFontSizeForSelection(WidgetSpecificController *element, const QString &size);
+  void updateFontFamilyForSelection(WidgetSpecificController *element, const QString &family);
+  static bool _isTextWidget(const WidgetSpecificController &element);
+  // One element's part of a selection-wide change; undo false: the caller records.
+  using SelectionStep = std::function<void(WidgetSpecificController &, bool undo)>;
+  static bool _supportsFontDisplay(const WidgetSpecificController &element);
+
+  // Layer moves of the current element, one undo step each; a move that leaves the
+  // order as it was takes its step back (the document stays marked unsaved).
+  void bringToPreviousLayer();
+  void bringToNextLayer();
+  void bringToBack();
+  void bringToFront();
+
+  // Turns a barcode into another symbology of its family under the same uuid, layer
+  // and common values; no undo step. Anything else does nothing.
+  void swapBarcodeType(const QString &uuid, LabelWidgetType type);
+  // Records the label settings first when the mode changes.
+  void updateBarcodePrintMode(BarcodePrintMode mode);
+  // Applies a "labelsetting" map: pan mode, zoom (a finite number above 0), print
+  // direction, then the label settings. Failures are logged; always notifies.
+  void updateLabelEditorSetting(const nlohmann::ordered_json &labelSetting);
+  // Resets to a new, empty document.
+  void clearAllStatus();
+  // Shows an RFID data error in the app's tip dialog.
+  void _notifyRfidDataRejected(const QString &message);
+  void setPrintDirection(int direction);
 
   // Registers the element and records an "addition"; with a stored entry, restores its
   // "values" first and numbers the description of a duplicate anew. Without one, the
@@ -90,8 +176,9 @@ class LabelEditorController : public QObject {
   // 203, 300 or 600 for it.
   int tphDpi();
   int tphDpiIndex() const { return _tphDpiIndex; }
-  // The editor's print direction (0 normal, 1 reverse) and the media type of the print
-  // settings (0 gaps, 1 continuous; none: from the label settings' continuous flag).
+  // The editor's print direction (0 normal, 1 reverse; written with setPrintDirection)
+  // and the media type of the print settings (0 gaps, 1 continuous; none: from the
+  // label settings' continuous flag).
   int printDirection = 0;
   std::optional<int> printMediaType;
   PrintJobContext buildPrintJobContext() const;
@@ -113,9 +200,12 @@ class LabelEditorController : public QObject {
   // After a print job: every element's page index back to 0.
   void onPrintDone(std::optional<int> printedRecords = std::nullopt);
 
-  const QString &fileSaveState() const { return _fileSaveState; }
+  // The save-state text (empty for none).
+  QString fileSaveState() const { return _fileSaveStateNotifier.stateText().value_or(QString()); }
   void setFileSaveState(const QString &text);
   bool isDocumentDirty() const { return _documentDirty; }
+  // Marks the active tab unsaved, unless the editor is still being built, a file is
+  // loading or a tab is being restored.
   void markDocumentDirty();
   void markDocumentSaved() { _documentDirty = false; }
 
@@ -129,18 +219,47 @@ class LabelEditorController : public QObject {
   void documentDirtyChanged(bool dirty);
 
  private:
-  void clearSnappingLinesQuietly();
+  friend class ScopedLabelEditor;
+  static LabelEditorController *&instanceSlot();
 
-  WidgetManager _widgetManager;
+  void clearSnappingLinesQuietly();
+  void _onSettingsChanged();
+  void _applyToSelection(WidgetSpecificController *element, bool (*filter)(const WidgetSpecificController &),
+                         const SelectionStep &apply);
+  void _withLayerOrderUndo(void (WidgetManager::*move)());
+
+  bool _isInitialized = false;
+  SidebarContentNotifier _sidebarContent;
+  FileSaveStateNotifier _fileSaveStateNotifier;
   LabelSettingsManager _settingsManager;
+  WidgetManager _widgetManager;
+  label_editor::FilesController _computerFiles;
   UndoRedoController _undoRedoController;
   DataLinker _dataLinker;
+  PrintAndPreviewController _printAndPreview;
+  RFIDDataLinkingController _rfidDataLinking;
+  TabManager _tabManager;
   const PrinterProfile *_printerProfile = nullptr;
   int _tphDpiIndex = 1;
   double _zoom = 1.0;
   int _canvasRotation = 0;
   bool _cursorChange = false;
   bool _snappingPass = false;
-  QString _fileSaveState;
   bool _documentDirty = false;
+};
+
+// A fresh editor as the program's instance for the life of a test; the one before
+// comes back afterwards.
+class ScopedLabelEditor {
+ public:
+  ScopedLabelEditor();
+  ~ScopedLabelEditor();
+  ScopedLabelEditor(const ScopedLabelEditor &) = delete;
+  ScopedLabelEditor &operator=(const ScopedLabelEditor &) = delete;
+
+  LabelEditorController &editor() { return *_editor; }
+
+ private:
+  LabelEditorController *_previous;
+  std::unique_ptr<LabelEditorController> _editor;
 };

@@ -3,14 +3,12 @@
 
 #include "label_editor/elements/widget_specific_controller.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 void LabelEditorController::clearSelection() {
-  for (const auto &element : _widgetManager.labelItemsDisplay)
-    if (element->unHighLightWidget)
-      element->unHighLightWidget();
-  _widgetManager.collidingWidgets.clear();
-  _widgetManager.setCurrentWidgetController(nullptr);
+  _widgetManager.clearSelection([this] { showLabelSettingsPanel(); });
 }
 
 void LabelEditorController::copySelectedWidgets(WidgetSpecificController *element) {
@@ -19,15 +17,29 @@ void LabelEditorController::copySelectedWidgets(WidgetSpecificController *elemen
   const QStringList &selection = _widgetManager.collidingWidgets;
   const QStringList ids =
       selection.size() >= 2 && selection.contains(element->uuid()) ? selection : QStringList{element->uuid()};
-  _undoRedoController.beginAdditionBatch();
+  // The sources as they were, so that one undo also takes back what copying changed.
+  QStringList originWidgets;
+  nlohmann::ordered_json originValues = nlohmann::ordered_json::array();
   for (const QString &id : ids) {
-    WidgetSpecificController *copied = _widgetManager.element(id);
-    if (!copied || (copied->hasLabelWidgetType() && copied->labelWidgetType() == LabelWidgetType::rfid))
-      continue;
-    if (copied->copyCurrentWidget)
-      copied->copyCurrentWidget();
+    if (WidgetSpecificController *source = _widgetManager.element(id)) {
+      originWidgets.append(id);
+      originValues.push_back({{"uuid", id.toStdString()}, {"allValues", source->returnCopyValues()}});
+    }
   }
-  _undoRedoController.endAdditionBatch();
+  _undoRedoController.beginAdditionBatch();
+  try {
+    for (const QString &id : ids) {
+      WidgetSpecificController *copied = _widgetManager.element(id);
+      if (!copied || (copied->hasLabelWidgetType() && copied->labelWidgetType() == LabelWidgetType::rfid))
+        continue;
+      if (copied->copyCurrentWidget)
+        copied->copyCurrentWidget();
+    }
+  } catch (...) {
+    _undoRedoController.endAdditionBatch(originWidgets, originValues);
+    throw;
+  }
+  _undoRedoController.endAdditionBatch(originWidgets, originValues);
 }
 
 void LabelEditorController::updateSnappingLines(HandleDirection draggingCornerOrBorder) {

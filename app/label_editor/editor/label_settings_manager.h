@@ -59,6 +59,12 @@ class LabelSettingsManager : public QObject {
   // The label's top-left corner on the design area, canvas units.
   QPointF getLabelPosition() const;
 
+  // Replaces every setting from a stored map: a value that is missing or not accepted
+  // gives the setting's default. Notifies.
+  void fromJson(const nlohmann::ordered_json &map);
+  // Stores the mode and notifies.
+  void updateBarcodePrintMode(BarcodePrintMode mode);
+
  signals:
   void changed();
 };

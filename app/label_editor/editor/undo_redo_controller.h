@@ -43,12 +43,27 @@ class UndoRedoController : public QObject {
   void endAdditionBatch(const QStringList &originWidgets = {},
                         const nlohmann::ordered_json &originValues = nlohmann::ordered_json::array());
 
+  // Takes back the newest step; an error is logged ("undo 操作失败") and the step is
+  // gone. Nothing happens with an empty list.
+  void undo();
+  // Repeats the newest undone step. Errors pass to the caller (the step is gone).
+  void redo();
+  // A "layerOrder" entry with the layer order now, bottom first.
+  UndoEntry buildLayerOrderSnapshot() const;
+  // Drops the newest undo entry when it is this very record (a layer move that moved
+  // nothing); true when dropped.
+  bool dropNewestIf(const nlohmann::ordered_json &record);
+
   void clear();
 
   const QList<UndoEntry> &undoList() const { return _undoList; }
   const QList<UndoEntry> &redoList() const { return _redoList; }
 
  private:
+  // The inverse of the entry, applied; goes to the front of `into`.
+  void applyStep(const UndoEntry &entry, QList<UndoEntry> &into, bool undoing);
+  void _applyLayerOrder(const nlohmann::ordered_json &order);
+
   LabelEditorController *_editor;
   QList<UndoEntry> _undoList;
   QList<UndoEntry> _redoList;

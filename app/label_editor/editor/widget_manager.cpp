@@ -1,12 +1,88 @@
 #include "label_editor/editor/widget_manager.h"
 
+#include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/widget_specific_controller.h"
+
+#include <QPointF>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void OrderedElementMap::insert(const QString &uuid, const Element &element) {
+  if (!_elements.contains(uuid))
+    _order.append(uuid);
+  _elements.insert(uuid, element);
+}
+
+bool OrderedElementMap::remove(const QString &uuid) {
+  if (!_elements.remove(uuid))
+    return false;
+  _order.removeOne(uuid);
+  return true;
+}
+
+void OrderedElementMap::clear() {
+  _elements.clear();
+  _order.clear();
+}
+
+namespace widget_registry_geometry {
+
+constexpr double kTolerance = 1e-9;
+
+struct Rect {
+  double left, top, right, bottom;
+  bool contains(QPointF p) const {
+    return left - kTolerance <= p.x() && p.x() <= right + kTolerance && top - kTolerance <= p.y() &&
+           p.y() <= bottom + kTolerance;
+  }
+  std::array<QPointF, 4> corners() const {
+    return {QPointF(left, top), QPointF(right, top), QPointF(right, bottom), QPointF(left, bottom)};
+  }
+};
+
+int orientation(QPointF p, QPointF q, QPointF r) {
+  const double v = (q.y() - p.y()) * (r.x() - q.x()) - (q.x() - p.x()) * (r.y() - q.y());
+  if (v == 0 || std::abs(v) < kTolerance)
+    return 0;
+  return v > 0 ? 1 : 2;
+}
+
+bool onSegment(QPointF p, QPointF q, QPointF r) {
+  return std::min(p.x(), r.x()) - kTolerance <= q.x() && q.x() <= std::max(p.x(), r.x()) + kTolerance &&
+         std::min(p.y(), r.y()) - kTolerance <= q.y() && q.y() <= std::max(p.y(), r.y()) + kTolerance;
+}
+
+bool segmentsIntersect(QPointF p1, QPointF p2, QPointF p3, QPointF p4) {
+  const int o1 = orientation(p1, p2, p3);
+  const int o2 = orientation(p1, p2, p4);
+  const int o3 = orientation(p3, p4, p1);
+  const int o4 = orientation(p3, p4, p2);
+  if (o1 != o2 && o3 != o4)
+    return true;
+  return (o1 == 0 && onSegment(p1, p3, p2)) || (o2 == 0 && onSegment(p1, p4, p2)) ||
+         (o3 == 0 && onSegment(p3, p1, p4)) || (o4 == 0 && onSegment(p3, p2, p4));
+}
+
+bool crossesBand(QPointF a, QPointF b, const Rect &band) {
+  const auto corners = band.corners();
+  for (int i = 0; i < 4; ++i)
+    if (segmentsIntersect(a, b, corners[i], corners[(i + 1) % 4]))
+      return true;
+  return false;
+}
+
+}  // namespace widget_registry_geometry
 
 WidgetManager::~WidgetManager() = default;
 
 WidgetSpecificController *WidgetManager::element(const QString &uuid) const {
-  const auto it = labelItems.constFind(uuid);
-  return it == labelItems.constEnd() ? nullptr : it->get();
+  return labelItems.value(uuid).get();
+}
+
+bool WidgetManager::isRegistered(const WidgetSpecificController *element) const {
+  return element && labelItems.value(element->uuid()).get() == element;
 }
 
 WidgetSpecificController *WidgetManager::currentWidgetController() const {
@@ -18,9 +94,68 @@ void WidgetManager::setCurrentWidgetController(WidgetSpecificController *element
   emit changed();
 }
 
-void WidgetManager::addLabelItem(const std::shared_ptr<WidgetSpecificController> &element) {
+int WidgetManager::displayIndexOf(const WidgetSpecificController *element) const {
+  for (int i = 0; i < labelItemsDisplay.size(); ++i)
+    if (labelItemsDisplay[i].get() == element)
+      return i;
+  return -1;
+}
+
+void WidgetManager::addLabelItem(const Element &element) {
   labelItems.insert(element->uuid(), element);
   labelItemsDisplay.append(element);
+  emit changed();
+}
+
+void WidgetManager::addAWidget(const Element &element) {
+  addLabelItem(element);
+}
+
+void WidgetManager::removeAWidget(const WidgetSpecificController *element) {
+  if (!element)
+    return;
+  // Keep the object alive until the registry has let go of it everywhere.
+  const Element keep = labelItems.value(element->uuid());
+  if (keep.get() == element)
+    labelItems.remove(element->uuid());
+  const int index = displayIndexOf(element);
+  if (index >= 0)
+    labelItemsDisplay.removeAt(index);
+  if (_current == element)
+    _current = nullptr;
+  emit changed();
+}
+
+void WidgetManager::replaceLabelItem(const QString &uuid, const Element &element) {
+  const Element old = labelItems.value(uuid);
+  if (!old || !element)
+    return;
+  labelItems.insert(uuid, element);
+  const int index = displayIndexOf(old.get());
+  if (index >= 0)
+    labelItemsDisplay[index] = element;
+  if (_current == old.get())
+    _current = element.get();
+  emit changed();
+}
+
+void WidgetManager::clearLabelItems(const std::function<void()> &callback) {
+  labelItems.clear();
+  labelItemsDisplay.clear();
+  _current = nullptr;
+  if (callback)
+    callback();
+  emit changed();
+}
+
+void WidgetManager::clearSelection(const std::function<void()> &panelCallback) {
+  for (const QString &uuid : labelItems.keys())
+    if (WidgetSpecificController *registered = element(uuid))
+      registered->unHighLightWidget();
+  collidingWidgets.clear();
+  _current = nullptr;
+  if (panelCallback)
+    panelCallback();
   emit changed();
 }
 
@@ -33,8 +168,194 @@ void WidgetManager::addCollidingWidget(const QString &uuid) {
   emit changed();
 }
 
+void WidgetManager::removeCollidingWidget(const QString &uuid) {
+  collidingWidgets.removeOne(uuid);
+  emit changed();
+}
+
+void WidgetManager::selectAllWidgets() {
+  collidingWidgets.clear();
+  QString last;
+  for (const QString &uuid : labelItems.keys()) {
+    WidgetSpecificController *candidate = element(uuid);
+    if (!candidate || candidate->isLocked() || !candidate->isVisible())
+      continue;
+    collidingWidgets.append(uuid);
+    candidate->highLightWidget();
+    last = uuid;
+  }
+  if (!last.isEmpty())
+    _current = element(last);
+  emit changed();
+}
+
+bool WidgetManager::elementHit(const WidgetSpecificController &candidate, double left, double top,
+                               double right, double bottom) const {
+  using namespace widget_registry_geometry;
+  const Rect band{left, top, right, bottom};
+  if (dynamic_cast<const LineWidgetController *>(&candidate)) {
+    const QPointF start(candidate.xPos(), candidate.yPos());
+    const QPointF end(candidate.xPos() + candidate.width(), candidate.yPos() + candidate.height());
+    return (band.contains(start) && band.contains(end)) || crossesBand(start, end, band);
+  }
+  const double t = candidate.rotation() * std::numbers::pi / 180;
+  const double c = std::cos(t);
+  const double s = std::sin(t);
+  const auto place = [&](double x, double y) {
+    return QPointF(x * c - y * s + candidate.xPos(), x * s + y * c + candidate.yPos());
+  };
+  const double w = candidate.width();
+  const double h = candidate.height();
+  const std::array<QPointF, 4> corners{place(0, 0), place(w, 0), place(w, h), place(0, h)};
+  if (std::all_of(corners.begin(), corners.end(), [&](QPointF p) { return band.contains(p); }))
+    return true;
+  for (int i = 0; i < 4; ++i)
+    if (crossesBand(corners[i], corners[(i + 1) % 4], band))
+      return true;
+  return false;
+}
+
+void WidgetManager::checkForCollisions(double left, double top, double right, double bottom) {
+  for (const QString &uuid : labelItems.keys())
+    if (WidgetSpecificController *registered = element(uuid))
+      registered->unHighLightWidget();
+  collidingWidgets.clear();
+  _current = nullptr;
+  bool anyHit = false;
+  const auto positions = widgetPositions;
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+    const Element candidate = labelItems.value(it->second);
+    if (!candidate || !candidate->isVisible())
+      continue;
+    if (!elementHit(*candidate, left, top, right, bottom))
+      continue;
+    anyHit = true;
+    if (!collidingWidgets.contains(it->second))
+      collidingWidgets.append(it->second);
+    if (!_current)
+      _current = candidate.get();
+    if (_current)
+      _current->requestFocus();
+  }
+  if (anyHit) {
+    for (const QString &uuid : labelItems.keys()) {
+      WidgetSpecificController *registered = element(uuid);
+      if (!registered)
+        continue;
+      if (collidingWidgets.contains(uuid))
+        registered->highLightWidget();
+      else
+        registered->unHighLightWidget();
+    }
+  }
+  emit changed();
+}
+
+void WidgetManager::updateCurrentWidgetsPositions() {
+  widgetPositions.clear();
+  for (const QString &uuid : labelItems.keys())
+    if (WidgetSpecificController *registered = element(uuid))
+      widgetPositions.emplace_back(registered->getEndPoints(), uuid);
+  emit changed();
+}
+
 void WidgetManager::updateWidgetNames() {
-  for (const auto &element : labelItemsDisplay)
-    element->updateWidgetBaseName();
+  for (const QString &uuid : labelItems.keys())
+    if (WidgetSpecificController *registered = element(uuid))
+      registered->updateWidgetBaseName();
+  emit changed();
+}
+
+void WidgetManager::moveCurrentLayer(int to, bool notifyAlways) {
+  const int from = displayIndexOf(_current);
+  if (from < 0)
+    return;
+  const int n = int(labelItemsDisplay.size());
+  const int target = std::clamp(to < 0 ? n - 1 : to, 0, n - 1);
+  if (from != target)
+    labelItemsDisplay.move(from, target);
+  if (from != target || notifyAlways)
+    emit changed();
+}
+
+void WidgetManager::bringToPreviousLayer() {
+  const int i = displayIndexOf(_current);
+  if (i > 0)
+    moveCurrentLayer(i - 1, false);
+}
+
+void WidgetManager::bringToNextLayer() {
+  const int i = displayIndexOf(_current);
+  if (i >= 0 && i < labelItemsDisplay.size() - 1)
+    moveCurrentLayer(i + 1, false);
+}
+
+void WidgetManager::bringToBack() {
+  moveCurrentLayer(0, true);
+}
+
+void WidgetManager::bringToFront() {
+  moveCurrentLayer(-1, true);
+}
+
+void WidgetManager::removeCurrentWidget(const std::function<void(const Elements &)> &recordCallback,
+                                        const std::function<void()> &panelCallback) {
+  if (!_current && collidingWidgets.isEmpty())
+    return;
+  Elements removed;
+  const auto take = [&](const QString &uuid) {
+    const Element registered = labelItems.value(uuid);
+    if (!registered)
+      return;
+    labelItems.remove(uuid);
+    const int index = displayIndexOf(registered.get());
+    if (index >= 0)
+      labelItemsDisplay.removeAt(index);
+    removed.push_back(registered);
+  };
+  if (!collidingWidgets.isEmpty()) {
+    for (const QString &uuid : QStringList(collidingWidgets))
+      take(uuid);
+  } else {
+    take(_current->uuid());
+  }
+  _current = nullptr;
+  if (recordCallback)
+    recordCallback(removed);
+  collidingWidgets.clear();
+  if (panelCallback)
+    panelCallback();
+  emit changed();
+}
+
+void WidgetManager::groupWidgets() {
+  QStringList members;
+  for (const QString &uuid : collidingWidgets) {
+    WidgetSpecificController *selected = element(uuid);
+    if (!selected)
+      continue;
+    if (selected->isGrouped())
+      members += selected->groupWith();
+    members.append(uuid);
+  }
+  members.removeDuplicates();
+  for (const QString &uuid : collidingWidgets) {
+    if (WidgetSpecificController *selected = element(uuid)) {
+      selected->setIsGrouped(true);
+      selected->setGroupWith(members);
+    }
+  }
+  emit changed();
+}
+
+void WidgetManager::cancelGroupWidgets() {
+  if (!_current)
+    return;
+  for (const QString &uuid : QStringList(_current->groupWith())) {
+    if (WidgetSpecificController *member = element(uuid)) {
+      member->setIsGrouped(false);
+      member->setGroupWith({});
+    }
+  }
   emit changed();
 }

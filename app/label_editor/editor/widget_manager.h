@@ -9,37 +9,105 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class WidgetSpecificController;
 
+// The elements of a document by uuid, in the order their uuids were first inserted
+// (replacing the element of a uuid keeps its place).
+class OrderedElementMap {
+ public:
+  using Element = std::shared_ptr<WidgetSpecificController>;
+
+  void insert(const QString &uuid, const Element &element);
+  // Removes the uuid's entry; true when there was one.
+  bool remove(const QString &uuid);
+  void clear();
+  bool contains(const QString &uuid) const { return _elements.contains(uuid); }
+  Element value(const QString &uuid) const { return _elements.value(uuid); }
+  // The uuids in insertion order (a copy: callers may change the map while walking it).
+  QStringList keys() const { return _order; }
+  int size() const { return int(_order.size()); }
+  bool isEmpty() const { return _order.isEmpty(); }
+
+ private:
+  QHash<QString, Element> _elements;
+  QStringList _order;
+};
+
 // The element registry of the open document: the elements by uuid, the layer order
-// (bottom first), the current element and the multi-selection.
+// (bottom first), the current element and the multi-selection. It records nothing in
+// the edit history itself: operations that produce a record hand it to a callback.
 class WidgetManager : public QObject {
   Q_OBJECT
 
  public:
+  using Element = std::shared_ptr<WidgetSpecificController>;
+  using Elements = std::vector<Element>;
+
   using QObject::QObject;
   ~WidgetManager() override;
 
-  QHash<QString, std::shared_ptr<WidgetSpecificController>> labelItems;
-  QList<std::shared_ptr<WidgetSpecificController>> labelItemsDisplay;
-  // The selected element ids.
+  OrderedElementMap labelItems;
+  QList<Element> labelItemsDisplay;
+  // The selected element ids, in the order they were selected.
   QStringList collidingWidgets;
   // The snap guides of the drag in progress.
   std::vector<SnapGuide> snappingLines;
+  // Each element's end points and uuid, taken when a rubber-band drag starts.
+  std::vector<std::pair<std::array<double, 4>, QString>> widgetPositions;
 
   WidgetSpecificController *element(const QString &uuid) const;
+  Element sharedElement(const QString &uuid) const { return labelItems.value(uuid); }
+  // True when this very object is the one registered under its uuid.
+  bool isRegistered(const WidgetSpecificController *element) const;
   WidgetSpecificController *currentWidgetController() const;
   void setCurrentWidgetController(WidgetSpecificController *element);
 
   // Registers the element under its uuid and puts it on top of the layers.
-  void addLabelItem(const std::shared_ptr<WidgetSpecificController> &element);
+  void addLabelItem(const Element &element);
+  // The same, used by undo and redo.
+  void addAWidget(const Element &element);
+  // Takes this very object out: the uuid's entry only when it holds it, the layer entry
+  // only for it (a later element under the same uuid stays registered).
+  void removeAWidget(const WidgetSpecificController *element);
+  // The new element takes the registered one's place in the map and the layers, and
+  // becomes current if that one was; nothing without a registered element.
+  void replaceLabelItem(const QString &uuid, const Element &element);
+  // Empties the registry and the current element, then calls back; the selection,
+  // guides and positions stay for the caller's clearSelection.
+  void clearLabelItems(const std::function<void()> &callback = {});
+
+  // Un-highlights every element, empties the selection and the current element.
+  void clearSelection(const std::function<void()> &panelCallback = {});
   // Adds the id to the multi-selection when absent and highlights the element.
   void addCollidingWidget(const QString &uuid);
+  void removeCollidingWidget(const QString &uuid);
+  // Selects every unlocked, visible element; the last becomes current.
+  void selectAllWidgets();
+  // Rubber-band selection over the positions taken at the drag's start.
+  void checkForCollisions(double left, double top, double right, double bottom);
+  void updateCurrentWidgetsPositions();
+
   // Names and descriptions anew in the present interface language.
   void updateWidgetNames();
+
+  // Layer moves of the current element.
+  void bringToPreviousLayer();
+  void bringToNextLayer();
+  void bringToBack();
+  void bringToFront();
+
+  // Deletes the multi-selection, or the current element when nothing is selected; the
+  // removed elements go to the record callback in removal order.
+  void removeCurrentWidget(const std::function<void(const Elements &removed)> &recordCallback,
+                           const std::function<void()> &panelCallback = {});
+  void groupWidgets();
+  void cancelGroupWidgets();
 
   void notifyListeners() { emit changed(); }
 
@@ -47,5 +115,10 @@ class WidgetManager : public QObject {
   void changed();
 
  private:
+  int displayIndexOf(const WidgetSpecificController *element) const;
+  void moveCurrentLayer(int to, bool notifyAlways);
+  bool elementHit(const WidgetSpecificController &element, double left, double top, double right,
+                  double bottom) const;
+
   QPointer<WidgetSpecificController> _current;
 };

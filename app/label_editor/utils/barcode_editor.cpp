@@ -1,5 +1,8 @@
 #include "label_editor/utils/barcode_editor.h"
 
+#include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/widget_specific_controller.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QRegularExpression>
@@ -46,4 +49,24 @@ std::optional<LabelWidgetType> BarcodeManager::resolveSerializedWidgetType(
         return kind;
   }
   return std::nullopt;
+}
+
+namespace barcode_controller_making {
+BarcodeManager::ControllerMaker &installedMaker() {
+  static BarcodeManager::ControllerMaker maker;
+  return maker;
+}
+}  // namespace barcode_controller_making
+
+std::shared_ptr<WidgetSpecificController> BarcodeManager::createBarcodeController(
+    LabelWidgetType type, LabelEditorController *editor, const QString &uuid) {
+  if (!type.isLinearCode() && !type.isTwoDCode())
+    return nullptr;
+  if (const ControllerMaker &maker = barcode_controller_making::installedMaker())
+    return maker(type, editor, uuid);
+  return ElementFactory::create(type, editor, uuid);
+}
+
+void BarcodeManager::setControllerMaker(ControllerMaker maker) {
+  barcode_controller_making::installedMaker() = std::move(maker);
 }

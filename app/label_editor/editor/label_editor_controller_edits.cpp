@@ -1,0 +1,295 @@
+// The editor's document-wide edits: selection-wide styling, layer moves, barcode
+// swaps, label settings and the reset to a new document.
+#include "label_editor/editor/label_editor_controller.h"
+
+#include "core/logger.h"
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_notices.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/utils/barcode_editor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <stdexcept>
+
+void LabelEditorController::addAWidget(const std::shared_ptr<WidgetSpecificController> &element) {
+  _widgetManager.addAWidget(element);
+}
+
+void LabelEditorController::removeAWidget(const WidgetSpecificController *element) {
+  _widgetManager.removeAWidget(element);
+}
+
+void LabelEditorController::checkForCollisions(double left, double top, double right, double bottom) {
+  _widgetManager.checkForCollisions(left, top, right, bottom);
+}
+
+void LabelEditorController::updateCurrentWidgetsPositions() {
+  _widgetManager.updateCurrentWidgetsPositions();
+}
+
+void LabelEditorController::updateWidgetNames() {
+  _widgetManager.updateWidgetNames();
+}
+
+void LabelEditorController::groupWidgets() {
+  _widgetManager.groupWidgets();
+}
+
+void LabelEditorController::cancelGroupWidgets() {
+  _widgetManager.cancelGroupWidgets();
+}
+
+void LabelEditorController::selectAllWidgets() {
+  _widgetManager.selectAllWidgets();
+}
+
+void LabelEditorController::clearLabelItems() {
+  _widgetManager.clearLabelItems([this] { _undoRedoController.clear(); });
+}
+
+void LabelEditorController::removeCurrentWidget() {
+  _widgetManager.removeCurrentWidget(
+      [this](const WidgetManager::Elements &removed) {
+        UndoEntry entry;
+        entry.data["type"] = "deletion";
+        entry.elements = removed;
+        _undoRedoController.addUndoItem(std::move(entry));
+      },
+      [this] { showLabelSettingsPanel(); });
+}
+
+void LabelEditorController::showLabelSettingsPanel() {
+  _sidebarContent.set(SidebarContent::labelSettings());
+}
+
+bool LabelEditorController::_isTextWidget(const WidgetSpecificController &element) {
+  return dynamic_cast<const TextWidgetController *>(&element) != nullptr;
+}
+
+bool LabelEditorController::_supportsFontDisplay(const WidgetSpecificController &element) {
+  if (!element.hasLabelWidgetType())
+    return false;
+  const LabelWidgetType type = element.labelWidgetType();
+  return type.value() == LabelWidgetType::text || type.isLinearCode();
+}
+
+void LabelEditorController::_applyToSelection(WidgetSpecificController *element,
+                                              bool (*filter)(const WidgetSpecificController &),
+                                              const SelectionStep &apply) {
+  if (!element)
+    return;
+  const QStringList selection = _widgetManager.collidingWidgets;
+  if (selection.size() >= 2 && selection.contains(element->uuid())) {
+    QStringList chosen;
+    std::vector<WidgetSpecificController *> targets;
+    for (const QString &uuid : selection) {
+      WidgetSpecificController *selected = _widgetManager.element(uuid);
+      if (selected && filter(*selected)) {
+        chosen.append(uuid);
+        targets.push_back(selected);
+      }
+    }
+    if (!targets.empty()) {
+      _undoRedoController.addMultiUpdateSnapshot(chosen);
+      for (WidgetSpecificController *target : targets)
+        apply(*target, false);
+      return;
+    }
+  }
+  apply(*element, true);
+}
+
+namespace editor_text_styling {
+
+// A text style step: on a text element its setter; any other element only records
+// its own step when asked to, as it has no such style.
+template <class Setter>
+LabelEditorController::SelectionStep textStyle(Setter setter) {
+  return [setter](WidgetSpecificController &element, bool undo) {
+    if (auto *text = dynamic_cast<TextWidgetController *>(&element))
+      setter(*text, undo);
+    else if (undo)
+      element.storeCurrentValues();
+  };
+}
+
+}  // namespace editor_text_styling
+
+void LabelEditorController::setIsTextThroughLinedForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle([on](TextWidgetController &text, bool undo) {
+                      text.setIsTextThroughLined(on, undo);
+                    }));
+}
+
+void LabelEditorController::setIsTextBeyondLinedForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle([on](TextWidgetController &text, bool undo) {
+                      text.setIsTextBeyondLined(on, undo);
+                    }));
+}
+
+void LabelEditorController::setIsTextUnderlinedForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle(
+                        [on](TextWidgetController &text, bool undo) { text.setIsTextUnderlined(on, undo); }));
+}
+
+void LabelEditorController::setIsTextItalicForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle(
+                        [on](TextWidgetController &text, bool undo) { text.setIsTextItalic(on, undo); }));
+}
+
+void LabelEditorController::setIsTextBoldForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle(
+                        [on](TextWidgetController &text, bool undo) { text.setIsTextBold(on, undo); }));
+}
+
+void LabelEditorController::setLetterSpacingForSelection(WidgetSpecificController *element, double spacing) {
+  _applyToSelection(element, _isTextWidget,
+                    editor_text_styling::textStyle([spacing](TextWidgetController &text, bool undo) {
+                      text.setLetterSpacing(spacing, undo);
+                    }));
+}
+
+void LabelEditorController::updateTextBackReverseForSelection(WidgetSpecificController *element, bool on) {
+  _applyToSelection(element, _supportsFontDisplay, [on](WidgetSpecificController &target, bool undo) {
+    target.updateTextBackReverse(on, undo);
+  });
+}
+
+void LabelEditorController::updateFontSizeForSelection(WidgetSpecificController *element,
+                                                       const QString &size) {
+  if (!LabelEditorConfig::parseFontSize(size))
+    return;
+  _applyToSelection(element, _supportsFontDisplay, [size](WidgetSpecificController &target, bool undo) {
+    target.updateFontSize(size, undo);
+  });
+}
+
+void LabelEditorController::updateFontFamilyForSelection(WidgetSpecificController *element,
+                                                         const QString &family) {
+  _applyToSelection(element, _supportsFontDisplay, [family](WidgetSpecificController &target, bool undo) {
+    target.updateFontFamily(family, undo);
+  });
+}
+
+void LabelEditorController::_withLayerOrderUndo(void (WidgetManager::*move)()) {
+  UndoEntry record = _undoRedoController.buildLayerOrderSnapshot();
+  const nlohmann::ordered_json recorded = record.data;
+  _undoRedoController.addUndoItem(std::move(record));
+  (_widgetManager.*move)();
+  if (_undoRedoController.buildLayerOrderSnapshot().data == recorded)
+    _undoRedoController.dropNewestIf(recorded);
+}
+
+void LabelEditorController::bringToPreviousLayer() {
+  _withLayerOrderUndo(&WidgetManager::bringToPreviousLayer);
+}
+
+void LabelEditorController::bringToNextLayer() {
+  _withLayerOrderUndo(&WidgetManager::bringToNextLayer);
+}
+
+void LabelEditorController::bringToBack() {
+  _withLayerOrderUndo(&WidgetManager::bringToBack);
+}
+
+void LabelEditorController::bringToFront() {
+  _withLayerOrderUndo(&WidgetManager::bringToFront);
+}
+
+void LabelEditorController::swapBarcodeType(const QString &uuid, LabelWidgetType type) {
+  const std::shared_ptr<WidgetSpecificController> old = _widgetManager.sharedElement(uuid);
+  if (!old || !old->hasLabelWidgetType() || old->labelWidgetType().value() == type.value())
+    return;
+  const LabelWidgetType oldType = old->labelWidgetType();
+  const bool sameFamily =
+      (type.isLinearCode() && oldType.isLinearCode()) || (type.isTwoDCode() && oldType.isTwoDCode());
+  if (!sameFamily)
+    return;
+  const nlohmann::ordered_json common = old->buildCommonCopyValues();
+  const std::shared_ptr<WidgetSpecificController> fresh =
+      BarcodeManager::createBarcodeController(type, this, uuid);
+  if (!fresh)
+    return;
+  fresh->applyCommonValues(common);
+  fresh->updateWidgetBaseName();
+  _widgetManager.replaceLabelItem(uuid, fresh);
+  // The symbology's code is drawn anew from the element's data.
+  fresh->updateData(false);
+  fresh->onFocusChange();
+  fresh->notifyListeners();
+}
+
+void LabelEditorController::updateBarcodePrintMode(BarcodePrintMode mode) {
+  if (mode == _settingsManager.barcodePrintMode)
+    return;
+  UndoEntry entry;
+  entry.data["type"] = "label";
+  entry.data["labelsetting"] = _settingsManager.toJson();
+  _undoRedoController.addUndoItem(std::move(entry));
+  _settingsManager.updateBarcodePrintMode(mode);
+}
+
+namespace editor_label_settings {
+void logSettingFailure(const QString &error) {
+  Logger::error(QStringLiteral("Error updating label editor settings: ") + error, error);
+}
+}  // namespace editor_label_settings
+
+void LabelEditorController::updateLabelEditorSetting(const nlohmann::ordered_json &labelSetting) {
+  using editor_label_settings::logSettingFailure;
+  try {
+    const auto present = [&](const char *key) {
+      return labelSetting.contains(key) && !labelSetting.at(key).is_null();
+    };
+    if (present("cursorChange"))
+      setCursorChange(labelSetting.at("cursorChange").get<bool>());
+    if (present("zoom")) {
+      const double zoom = labelSetting.at("zoom").get<double>();
+      // A zoom of 0, below 0 or not finite would collapse the view; it is left out.
+      if (std::isfinite(zoom) && zoom > 0)
+        setZoom(zoom);
+      else
+        logSettingFailure(QStringLiteral("zoom %1 is not a finite number above 0").arg(zoom));
+    }
+    if (present("printDirection"))
+      setPrintDirection(labelSetting.at("printDirection").get<int>());
+    _settingsManager.fromJson(labelSetting);
+  } catch (const std::exception &error) {
+    logSettingFailure(QString::fromUtf8(error.what()));
+  }
+  emit changed();
+}
+
+void LabelEditorController::clearAllStatus() {
+  setCursorChange(false);
+  canvasCommands.zoomInOut(1.0);
+  setZoom(1.0);
+  _settingsManager.labelWidth = 104;
+  _settingsManager.labelHeight = 75;
+  _settingsManager.numCols = 1;
+  _settingsManager.colsGaps = 3;
+  // The reset is not an edit: the new document is not marked unsaved.
+  emit changed();
+  clearLabelItems();
+  clearSelection();
+  _dataLinker.removeAllLinkers();
+  _rfidDataLinking.clearAll();
+  showLabelSettingsPanel();
+}
+
+void LabelEditorController::_notifyRfidDataRejected(const QString &message) {
+  label_editor_notices::showTip(QStringLiteral("0x000"), true, message);
+}
+
+void LabelEditorController::setPrintDirection(int direction) {
+  printDirection = direction;
+  emit changed();
+}
