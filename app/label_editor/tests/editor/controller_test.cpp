@@ -1,6 +1,7 @@
 #include "editor_ops_fixture.h"
 
 #include "label_editor/editor/editor_command_guard.h"
+#include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/utils/barcode_editor.h"
 #include "link/globals.h"
 #include "testing/log_capture.h"
@@ -325,6 +326,21 @@ TEST_F(ControllerTest, ARedoErrorIsLoggedAndTheEditorRunsOn) {
   ASSERT_TRUE(errorLog.open(QIODevice::ReadOnly));
   EXPECT_TRUE(errorLog.readAll().contains("redo failed"));
   globals::workingDirectory = previous;
+}
+
+TEST_F(ControllerTest, RejectedRfidDataShowsTheMessageAsASuccessTip) {
+  QString code, message;
+  bool success = false;
+  label_editor_notices::setTipHandler([&](const QString &c, bool s, const QString &m) {
+    code = c;
+    success = s;
+    message = m;
+  });
+  editor._notifyRfidDataRejected("EPC data must be hexadecimal");
+  label_editor_notices::setTipHandler({});
+  EXPECT_EQ(code, "0x000");
+  EXPECT_TRUE(success);
+  EXPECT_EQ(message, "EPC data must be hexadecimal");
 }
 
 TEST(RfidDataTest, ClearAllGivesThreeInitialRowsAndLocks) {

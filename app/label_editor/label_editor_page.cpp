@@ -1,0 +1,152 @@
+#include "label_editor/label_editor_page.h"
+
+#include "core/clock.h"
+#include "core/service_locator.h"
+#include "label_editor/canvas/label_canvas_view.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor_scope.h"
+#include "label_editor/views/sidebar/widget_detail_tree.h"
+#include "shell/controller_registration.h"
+#include "shell/label_editor_documents.h"
+#include "shell/my_home_page.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace label_editor_page {
+
+std::function<void(LabelEditor &)> &afterFirstFrameHook() {
+  static std::function<void(LabelEditor &)> hook;
+  return hook;
+}
+
+QFrame *separatorLine(QWidget *parent, bool horizontal) {
+  auto *line = new QFrame(parent);
+  line->setFrameShape(QFrame::NoFrame);
+  line->setAutoFillBackground(true);
+  QPalette colours = line->palette();
+  colours.setColor(QPalette::Window, QColor(0xE5, 0xE6, 0xEB));
+  line->setPalette(colours);
+  if (horizontal)
+    line->setFixedHeight(LabelEditor::separator);
+  else
+    line->setFixedWidth(LabelEditor::separator);
+  return line;
+}
+
+QWidget *plainSlot(QWidget *parent, const char *name) {
+  auto *slot = new QWidget(parent);
+  slot->setObjectName(QLatin1String(name));
+  slot->setAutoFillBackground(true);
+  QPalette colours = slot->palette();
+  colours.setColor(QPalette::Window, Qt::white);
+  slot->setPalette(colours);
+  return slot;
+}
+
+}  // namespace label_editor_page
+
+LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidget(parent), _editor(editor) {
+  using namespace label_editor_page;
+  setObjectName(QStringLiteral("LabelEditor"));
+  _scope = new EditorScope(editor, this);
+
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  _topBarSlot = plainSlot(this, "topBar");
+  _topBarSlot->setFixedHeight(topBarHeight);
+  column->addWidget(_topBarSlot);
+  column->addWidget(separatorLine(this, true));
+
+  _workingArea = new QStackedWidget(this);
+  column->addWidget(_workingArea, 1);
+  _welcomeSlot = plainSlot(_workingArea, "welcome");
+  _workingArea->addWidget(_welcomeSlot);
+
+  _editingRow = new QWidget(_workingArea);
+  auto *row = new QHBoxLayout(_editingRow);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  _leftBarSlot = plainSlot(_editingRow, "leftBar");
+  _leftBarSlot->setFixedWidth(leftBarWidth);
+  row->addWidget(_leftBarSlot);
+  row->addWidget(separatorLine(_editingRow, false));
+  _canvas = new LabelCanvasView(editor, _editingRow);
+  _canvas->setMinimumWidth(0);
+  // The canvas is moved by pan and zoom, not by scroll bars.
+  _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  row->addWidget(_canvas, 1);
+  row->addWidget(separatorLine(_editingRow, false));
+  _detailTree = new WidgetDetailTree(editor, _editingRow);
+  _detailTree->setFixedWidth(detailTreeWidth);
+  row->addWidget(_detailTree);
+  _workingArea->addWidget(_editingRow);
+
+  if (editor) {
+    connect(editor->tabManager(), &TabManager::changed, this, &LabelEditor::followTabManager);
+    // Until a welcome screen exists the page opens on one untitled document.
+    if (editor->tabManager()->showWelcome() && editor->tabManager()->tabs().isEmpty())
+      editor->tabManager()->addTab(QStringLiteral("Untitled"));
+  }
+  followTabManager();
+}
+
+LabelEditor::~LabelEditor() = default;
+
+int LabelEditor::pageWidthFor(int windowWidth) {
+  return windowWidth - navigationWidthFor(windowWidth);
+}
+
+bool LabelEditor::showsWelcome() const {
+  return _workingArea->currentWidget() == _welcomeSlot;
+}
+
+void LabelEditor::setAfterFirstFrameHook(std::function<void(LabelEditor &)> hook) {
+  label_editor_page::afterFirstFrameHook() = std::move(hook);
+}
+
+void LabelEditor::followTabManager() {
+  const bool welcome = _editor && _editor->tabManager()->showWelcome();
+  _workingArea->setCurrentWidget(welcome ? _welcomeSlot : _editingRow);
+}
+
+void LabelEditor::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (_firstFrameSeen)
+    return;
+  _firstFrameSeen = true;
+  QPointer<LabelEditor> page(this);
+  core::clock().callAfter(0, this, [page] {
+    if (page && page->isVisible())
+      if (const auto &hook = label_editor_page::afterFirstFrameHook())
+        hook(*page);
+  });
+}
+
+namespace label_editor_page {
+
+// Start-up registers the program's editor and the page of the main menu's label
+// editor entry.
+void install() {
+  controller_registration::provide(QStringLiteral("LabelEditorController"), [] {
+    auto &locator = core::ServiceLocator::instance();
+    if (!locator.isRegistered<LabelEditorController>())
+      locator.put<LabelEditorController>(
+          std::unique_ptr<LabelEditorController>(&LabelEditorController::instance()));
+    // The shell asks for the documents; until the tabs answer, none is unsaved.
+    if (!locator.isRegistered<LabelEditorDocuments>())
+      locator.put<LabelEditorDocuments>(std::make_unique<NoLabelDocuments>());
+  });
+  home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
+}
+
+// The program's library keeps every module whole, so this runs when it is loaded.
+const bool kLabelEditorPageInstalled = (install(), true);
+
+}  // namespace label_editor_page
