@@ -104,13 +104,14 @@ void LabelEditorController::_applyToSelection(WidgetSpecificController *element,
 
 namespace editor_text_styling {
 
-// A text style step: on a text element its setter; any other element only records
-// its own step when asked to, as it has no such style.
-template <class Setter>
-LabelEditorController::SelectionStep textStyle(Setter setter) {
-  return [setter](WidgetSpecificController &element, bool undo) {
+// A text style step: on a text element its setter; any other element has no such
+// style and only records its own step when asked to.
+template <class Value>
+LabelEditorController::SelectionStep textStyle(void (TextWidgetController::*setter)(Value, bool),
+                                               Value value) {
+  return [setter, value](WidgetSpecificController &element, bool undo) {
     if (auto *text = dynamic_cast<TextWidgetController *>(&element))
-      setter(*text, undo);
+      (text->*setter)(value, undo);
     else if (undo)
       element.storeCurrentValues();
   };
@@ -120,41 +121,32 @@ LabelEditorController::SelectionStep textStyle(Setter setter) {
 
 void LabelEditorController::setIsTextThroughLinedForSelection(WidgetSpecificController *element, bool on) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle([on](TextWidgetController &text, bool undo) {
-                      text.setIsTextThroughLined(on, undo);
-                    }));
+                    editor_text_styling::textStyle(&TextWidgetController::setIsTextThroughLined, on));
 }
 
 void LabelEditorController::setIsTextBeyondLinedForSelection(WidgetSpecificController *element, bool on) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle([on](TextWidgetController &text, bool undo) {
-                      text.setIsTextBeyondLined(on, undo);
-                    }));
+                    editor_text_styling::textStyle(&TextWidgetController::setIsTextBeyondLined, on));
 }
 
 void LabelEditorController::setIsTextUnderlinedForSelection(WidgetSpecificController *element, bool on) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle(
-                        [on](TextWidgetController &text, bool undo) { text.setIsTextUnderlined(on, undo); }));
+                    editor_text_styling::textStyle(&TextWidgetController::setIsTextUnderlined, on));
 }
 
 void LabelEditorController::setIsTextItalicForSelection(WidgetSpecificController *element, bool on) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle(
-                        [on](TextWidgetController &text, bool undo) { text.setIsTextItalic(on, undo); }));
+                    editor_text_styling::textStyle(&TextWidgetController::setIsTextItalic, on));
 }
 
 void LabelEditorController::setIsTextBoldForSelection(WidgetSpecificController *element, bool on) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle(
-                        [on](TextWidgetController &text, bool undo) { text.setIsTextBold(on, undo); }));
+                    editor_text_styling::textStyle(&TextWidgetController::setIsTextBold, on));
 }
 
 void LabelEditorController::setLetterSpacingForSelection(WidgetSpecificController *element, double spacing) {
   _applyToSelection(element, _isTextWidget,
-                    editor_text_styling::textStyle([spacing](TextWidgetController &text, bool undo) {
-                      text.setLetterSpacing(spacing, undo);
-                    }));
+                    editor_text_styling::textStyle(&TextWidgetController::setLetterSpacing, spacing));
 }
 
 void LabelEditorController::updateTextBackReverseForSelection(WidgetSpecificController *element, bool on) {
