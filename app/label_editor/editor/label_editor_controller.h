@@ -21,6 +21,9 @@
 #include <optional>
 
 class WidgetSpecificController;
+class RfidWidgetController;
+class RFIDDataLinkingController;
+class RfidDataFormatException;
 
 // The editor of the open document: owns its element registry, label settings, edit
 // history and data-link state, and the view state (zoom, canvas rotation, pan mode)
@@ -113,6 +116,14 @@ class LabelEditorController : public QObject {
   // After a print job: every element's page index back to 0.
   void onPrintDone(std::optional<int> printedRecords = std::nullopt);
 
+  // RFID (see the rfid source): the first RFID element among the document's elements
+  // (none without one); the document's RFID state behind its "rfid" section; the
+  // print step's report of RFID data or a password the printer cannot be given (the
+  // warning "print blocked: " and the error's message as a notice).
+  RfidWidgetController *rfidWidget() const;
+  RFIDDataLinkingController *rfidDataLinkingController();
+  void _notifyRfidPrintBlocked(const RfidDataFormatException &error);
+
   const QString &fileSaveState() const { return _fileSaveState; }
   void setFileSaveState(const QString &text);
   bool isDocumentDirty() const { return _documentDirty; }
@@ -136,6 +147,7 @@ class LabelEditorController : public QObject {
   UndoRedoController _undoRedoController;
   DataLinker _dataLinker;
   const PrinterProfile *_printerProfile = nullptr;
+  RFIDDataLinkingController *_rfidDataLinking = nullptr;  // a child, made when first asked for
   int _tphDpiIndex = 1;
   double _zoom = 1.0;
   int _canvasRotation = 0;
