@@ -29,10 +29,11 @@ std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype of
   return graphic;
 }
 
-std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error) {
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error, bool withRfidEncoder) {
   printer_sim::SimulatorOptions options;
   options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
+  options.persona =
+      withRfidEncoder ? printer_sim::Persona::rfidModel(false) : printer_sim::Persona::current(false);
   options.persona.allProperty["networkPort"] = 9101;
   auto sim = std::make_unique<printer_sim::PrinterSimulator>(options);
   if (!sim->start(error))

@@ -52,5 +52,7 @@ T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
 
 // A simulated printer on a loopback address of its own whose print port is 9101, not
 // echoing what it is sent, and the program's printer state pointing at it over
-// Ethernet; none (and the reason in error) when it cannot start.
-std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error);
+// Ethernet; none (and the reason in error) when it cannot start. With an RFID encoder
+// it takes the tag lines of the jobs.
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error,
+                                                                     bool withRfidEncoder = false);
