@@ -79,8 +79,6 @@ class RfidPrintJob : public EditorFixture {
   RfidWidgetController *rfid = nullptr;
 };
 
-}  // namespace
-
 TEST_F(RfidPrintJob, EveryLabelWritesItsTag) {
   PrintJobViewModel job(&editor, &transport);
   ASSERT_TRUE(runJob(job)) << job.lastError().toStdString();
@@ -180,3 +178,5 @@ TEST(SimulatorRfidLines, TagOperationsPerLabelAndTheirErrors) {
   ASSERT_EQ(plain.errors.size(), 1);
   EXPECT_TRUE(plain.errors[0].startsWith("RFID line on a printer without an RFID encoder"));
 }
+
+}  // namespace

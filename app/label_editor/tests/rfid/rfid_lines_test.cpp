@@ -65,8 +65,6 @@ void PrintTo(const RfidLineCase &c, std::ostream *os) {
 
 class RfidWriteLine : public RfidLinesTest, public ::testing::WithParamInterface<RfidLineCase> {};
 
-}  // namespace
-
 TEST_P(RfidWriteLine, FieldsAndByteCount) {
   const RfidLineCase &c = GetParam();
   setData(c.data);
@@ -236,3 +234,5 @@ TEST_F(RfidLinesTest, TheExportRefusesAndWritesNothing) {
   EXPECT_EQ(written.readAll(), before);
   label_editor_notices::setTipHandler({});
 }
+
+}  // namespace

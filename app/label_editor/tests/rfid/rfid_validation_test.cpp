@@ -25,8 +25,6 @@ void PrintTo(const RfidDataCase &c, std::ostream *os) {
 
 class RfidDataCheck : public ::testing::TestWithParam<RfidDataCase> {};
 
-}  // namespace
-
 TEST_P(RfidDataCheck, GivesTheIssue) {
   const RfidDataCase &c = GetParam();
   EXPECT_EQ(RfidDataValidation::check(c.data, c.format), c.issue);
@@ -130,3 +128,5 @@ TEST(RfidRandomPassword, ThousandPasswordsAreEightHexWithALetter) {
   EXPECT_GT(firstCharacters.size(), 10);
   EXPECT_GT(seen.size(), 990);
 }
+
+}  // namespace
