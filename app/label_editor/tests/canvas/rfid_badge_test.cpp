@@ -21,16 +21,6 @@ class RfidBadgeTest : public CanvasFixture {
     QApplication::processEvents();
     return rfid.get();
   }
-  QImage grabBadge(const QString &name) {
-    clock.advance(300);
-    QApplication::processEvents();
-    const QImage image = view->grab().toImage();
-    const QString dir =
-        qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_canvas_screens"));
-    QDir().mkpath(dir);
-    image.save(dir + "/" + name + ".png");
-    return image;
-  }
   QRgb pixelAt(const QImage &image, QPointF canvasPoint) const {
     return image.pixel(at(canvasPoint) * image.devicePixelRatio()) | 0xFF000000;
   }
@@ -66,7 +56,7 @@ TEST_F(RfidBadgeTest, CentredUnderTheLabelInItsIdleColour) {
   EXPECT_NEAR(badge->rowRect().center().x(), rfid->xPos() + 90, 1e-6);
   EXPECT_EQ(badge->rowRect().top(), rfid->yPos() + 5);
 
-  const QImage image = grabBadge("rfid_badge_idle");
+  const QImage image = grabScreen("rfid_badge_idle");
   EXPECT_EQ(pixelAt(image, iconChip(badge)), rfid_badge_colors::idle);
   EXPECT_EQ(borderPixels(image, badge), 0);
 
@@ -90,7 +80,7 @@ TEST_F(RfidBadgeTest, HoverTapAndHighlight) {
   QTest::mouseMove(view->viewport(), chip);
   QApplication::processEvents();
   EXPECT_TRUE(badge->isHovered());
-  EXPECT_EQ(pixelAt(grabBadge("rfid_badge_hovered"), iconChip(badge)), rfid_badge_colors::active);
+  EXPECT_EQ(pixelAt(grabScreen("rfid_badge_hovered"), iconChip(badge)), rfid_badge_colors::active);
   QTest::mouseMove(view->viewport(), at(iconChip(badge) + QPointF(0, -200)));
   QApplication::processEvents();
   EXPECT_FALSE(badge->isHovered());
@@ -102,7 +92,7 @@ TEST_F(RfidBadgeTest, HoverTapAndHighlight) {
   EXPECT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
   EXPECT_EQ(editor.currentWidgetController(), rfid);
   EXPECT_TRUE(badge->isHighlighted());
-  const QImage highlighted = grabBadge("rfid_badge_highlighted");
+  const QImage highlighted = grabScreen("rfid_badge_highlighted");
   EXPECT_EQ(pixelAt(highlighted, iconChip(badge)), rfid_badge_colors::active);
   EXPECT_GT(borderPixels(highlighted, badge), 20);
 
@@ -112,7 +102,7 @@ TEST_F(RfidBadgeTest, HoverTapAndHighlight) {
 
   rfid->unHighLightWidget();
   EXPECT_FALSE(badge->isHighlighted());
-  EXPECT_EQ(borderPixels(grabBadge("rfid_badge_unhighlighted"), badge), 0);
+  EXPECT_EQ(borderPixels(grabScreen("rfid_badge_unhighlighted"), badge), 0);
 }
 
 TEST_F(RfidBadgeTest, NothingWhileHiddenOrInAPreview) {
@@ -137,8 +127,7 @@ TEST_F(RfidBadgeTest, NothingWhileHiddenOrInAPreview) {
   ASSERT_TRUE(previewBadge);
   EXPECT_TRUE(previewBadge->boundingRect().isEmpty());
   const QImage image = preview.grab().toImage();
-  image.save(qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_canvas_screens")) +
-             "/rfid_badge_preview.png");
+  image.save(screensDir() + "/rfid_badge_preview.png");
   const QPoint chip = preview.mapFromScene(iconChip(badge)) * image.devicePixelRatio();
   EXPECT_NE(image.pixel(chip) | 0xFF000000, rfid_badge_colors::idle);
   // The preview's badge takes no focus.

@@ -61,17 +61,7 @@ class RfidPrintJob : public EditorFixture {
     testing_support::resetPrinterGlobals();
   }
 
-  bool runJob(PrintJobViewModel &job) {
-    RunningTask<bool> running(job.run());
-    const bool finished =
-        testing_support::processEventsUntil([&] { return running.done(); }, 30000, QEventLoop::AllEvents,
-                                            [&] {
-                                              sim->sync();
-                                              clock.advance(1);
-                                            });
-    EXPECT_TRUE(finished);
-    return finished && running.take();
-  }
+  bool runJob(PrintJobViewModel &job) { return runPrintJobOnSimulator(job, *sim, clock); }
 
   FixedPrinterProfile profile{0};
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
@@ -82,9 +72,7 @@ class RfidPrintJob : public EditorFixture {
 TEST_F(RfidPrintJob, EveryLabelWritesItsTag) {
   PrintJobViewModel job(&editor, &transport);
   ASSERT_TRUE(runJob(job)) << job.lastError().toStdString();
-  ASSERT_TRUE(
-      testing_support::processEventsUntil([&] { return sim->state().printedLabels().labels.size() == 2; },
-                                          20000, QEventLoop::AllEvents, [&] { sim->sync(); }));
+  ASSERT_TRUE(waitForPrintedLabels(*sim, 2));
   const printer_sim::InterpretedJob printed = sim->state().printedLabels();
   EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
   for (const printer_sim::PrintedLabel &label : printed.labels) {
@@ -119,9 +107,7 @@ TEST_F(RfidPrintJob, TextDataCountsItsGbkBytes) {
   editor.settingsManager()->printAmount = 1;
   PrintJobViewModel job(&editor, &transport);
   ASSERT_TRUE(runJob(job)) << job.lastError().toStdString();
-  ASSERT_TRUE(
-      testing_support::processEventsUntil([&] { return sim->state().printedLabels().labels.size() == 1; },
-                                          20000, QEventLoop::AllEvents, [&] { sim->sync(); }));
+  ASSERT_TRUE(waitForPrintedLabels(*sim, 1));
   const printer_sim::InterpretedJob printed = sim->state().printedLabels();
   EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
   ASSERT_EQ(printed.labels.front().tagOperations.size(), 4u);
