@@ -46,7 +46,9 @@ RfidWidget::RfidWidget(RfidWidgetController *controller, bool inPreview)
   setCursor(Qt::PointingHandCursor);
   connect(controller, &WidgetSpecificController::changed, this, &RfidWidget::followLabel);
   if (LabelEditorController *owner = controller->labelEditorController())
-    connect(owner->settingsManager(), &LabelSettingsManager::changed, this, &RfidWidget::followLabel);
+    // Queued: the canvas lays the label out anew on the same signal first.
+    connect(owner->settingsManager(), &LabelSettingsManager::changed, this, &RfidWidget::followLabel,
+            Qt::QueuedConnection);
   followLabel();
   // The base measured itself before this class was built.
   sync();

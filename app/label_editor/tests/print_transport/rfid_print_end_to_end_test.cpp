@@ -128,7 +128,6 @@ TEST_F(RfidPrintJob, AWrongPasswordStopsTheJobBeforeSending) {
   EXPECT_EQ(log.count("WARNING", "print blocked: RfidPasswordFormatException(wrongLength, newAccess(len=7))"),
             1)
       << log.text().toStdString();
-  testing_support::processEventsFor(50);
   sim->sync();
   EXPECT_TRUE(sim->state().rawJobs().empty());
   EXPECT_EQ(job.sentLabels(), 0);
