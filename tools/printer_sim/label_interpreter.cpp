@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 namespace printer_sim {
@@ -159,6 +162,82 @@ void interpreterTextStandIn(QImage &page, const PrintedText &text) {
   }
 }
 
+// The bytes the encoder writes for a text: its GBK length, where a sequence GBK has
+// no code for takes one byte.
+int interpreterGbkLength(const QString &text) {
+  QByteArray utf8 = text.toUtf8();
+  const iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    return int(utf8.size());
+  char *in = utf8.data();
+  size_t inLeft = size_t(utf8.size());
+  int length = 0;
+  while (inLeft > 0) {
+    char buffer[256];
+    char *out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
+    length += int(out - buffer);
+    if (done != size_t(-1) || errno == E2BIG)
+      continue;
+    // Not in GBK (or broken UTF-8): one byte, and on past the sequence.
+    ++length;
+    const uchar lead = uchar(*in);
+    size_t skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    skip = std::min(skip, inLeft);
+    in += skip;
+    inLeft -= skip;
+  }
+  iconv_close(cd);
+  return length;
+}
+
+// An RFID line, or why it cannot be written to a tag.
+std::optional<RfidTagOperation> interpreterTagOperation(const QString &line, QString &error) {
+  static const QRegularExpression rz(QStringLiteral("^RZ([014]),([01]{5}),\"([^\"]*)\"$"));
+  static const QRegularExpression rf(QStringLiteral("^RF1,([012]),(\\d+),(\\d+),([13]),\"([^\"]*)\"$"));
+  RfidTagOperation op;
+  QRegularExpressionMatch match;
+  if ((match = rz.match(line)).hasMatch()) {
+    op.command = QStringLiteral("RZ");
+    op.operation = match.captured(1).toInt();
+    op.mode = match.captured(2);
+    op.password = match.captured(3);
+    if (op.password.size() != 8) {
+      error = QStringLiteral("RZ password of %1 characters").arg(op.password.size());
+      return std::nullopt;
+    }
+    return op;
+  }
+  if (!(match = rf.match(line)).hasMatch()) {
+    error = QStringLiteral("bad RFID line: ") + line;
+    return std::nullopt;
+  }
+  op.command = QStringLiteral("RF");
+  op.operation = 1;
+  op.format = match.captured(1).toInt();
+  op.startBlock = match.captured(2).toInt();
+  op.byteCount = match.captured(3).toInt();
+  op.bank = match.captured(4).toInt();
+  op.data = match.captured(5);
+  int bytes = 0;
+  if (op.format == 0) {
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]*$"));
+    if (!hexDigits.match(op.data).hasMatch()) {
+      error = QStringLiteral("RF hex data with other characters: ") + op.data;
+      return std::nullopt;
+    }
+    bytes = int(op.data.size()) / 2;
+  } else {
+    bytes = interpreterGbkLength(op.data);
+  }
+  if (bytes != op.byteCount) {
+    error = QStringLiteral("RF byte count %1 for %2 bytes of data").arg(op.byteCount).arg(bytes);
+    return std::nullopt;
+  }
+  return op;
+}
+
 }  // namespace
 
 QImage decodePcx(const QByteArray &bytes) {
@@ -211,7 +290,7 @@ QImage decodePcx(const QByteArray &bytes) {
   return image;
 }
 
-InterpretedJob interpretLabels(const QByteArray &bytes) {
+InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
   InterpretedJob job;
   int width = 0;
   int length = 0;
@@ -226,6 +305,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
   QString dateDefinition;
   QString timeDefinition;
   std::vector<PrintedText> pageTexts;
+  std::vector<RfidTagOperation> pageTags;
   const auto fail = [&](const QString &error) {
     job.errors.append(error);
     pageErrors.append(error);
@@ -255,6 +335,17 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
       started = true;
       page = interpreterBlankPage(width, length);
       pageTexts.clear();
+      pageTags.clear();
+    } else if (line.startsWith(QLatin1String("RZ")) || line.startsWith(QLatin1String("RF"))) {
+      if (!rfidEncoder) {
+        fail(QStringLiteral("RFID line on a printer without an RFID encoder: ") + line);
+        continue;
+      }
+      QString error;
+      if (const std::optional<RfidTagOperation> op = interpreterTagOperation(line, error))
+        pageTags.push_back(*op);
+      else
+        fail(error);
     } else if (line.startsWith(QLatin1String("TD")) || line.startsWith(QLatin1String("TT"))) {
       if (!interpreterClockText(line, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)))
         fail(QStringLiteral("bad clock format: ") + line);
@@ -357,6 +448,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes) {
       label.mediaType = mediaType;
       label.errors = pageErrors;
       label.texts = pageTexts;
+      label.tagOperations = pageTags;
       pageErrors.clear();
       job.labels.push_back(label);
     } else {

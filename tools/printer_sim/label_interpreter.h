@@ -22,6 +22,22 @@ struct PrintedText {
   QString data;
 };
 
+// One operation of the printer's RFID encoder on the tag of a label, as an RFID line
+// asked for it: "RZ<op>,<mode>,"pwd"" (op 0 unlock, 1 lock, 4 write the kill
+// password; mode five "0"/"1" characters) or "RF<op>,<format>,<start>,<count>,<bank>,
+// "data"" (format 0 hex, 1 ASCII, 2 other; bank 1 EPC, 3 USER).
+struct RfidTagOperation {
+  QString command;  // "RZ" or "RF"
+  int operation = 0;
+  QString mode;      // RZ
+  QString password;  // RZ
+  int format = -1;   // RF
+  int startBlock = 0;
+  int byteCount = 0;
+  int bank = 0;
+  QString data;
+};
+
 // One label as the printer would print it: a 1-bit page of the media width by the
 // label length in dots (colour index 1, black, is a printed dot) and the settings in
 // force when it printed.
@@ -34,6 +50,7 @@ struct PrintedLabel {
   int mediaType = 2;     // 0 gaps, 1 continuous, 2 no Q line
   QStringList errors;    // what went wrong on the way to this label
   std::vector<PrintedText> texts;
+  std::vector<RfidTagOperation> tagOperations;  // in line order, since the last "N"
 };
 
 struct InterpretedJob {
@@ -51,7 +68,10 @@ struct InterpretedJob {
 // time formats; "T x,y,rot,font,w,h,N,data" draws a text (a stand-in outline of its
 // cells on the page) whose data is quoted literals and TD/TT fields with "+n" days or
 // minutes, read from core::clock() as the printer's clock (UTC).
-InterpretedJob interpretLabels(const QByteArray &bytes);
+// RFID lines are taken only by a printer with an RFID encoder (else they are errors);
+// an RF line's byte count must be the data's length in bytes (GBK for text, half the
+// digits for hex data), and an RZ line's password 8 characters.
+InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder = true);
 
 // The PCX reader of the interpreter (1-bit and 3-plane 8-bit files); a null image
 // for anything else.

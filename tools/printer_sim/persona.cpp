@@ -494,6 +494,12 @@ Persona Persona::withHardwareVersion(const QString &hardwareVersion, bool aesCha
   return p;
 }
 
+Persona Persona::rfidModel(bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.series["hasRfid"] = true;
+  return p;
+}
+
 Persona Persona::legacyModel(bool aesChannel) {
   Persona p = current(aesChannel);
   p.name = QStringLiteral("QV100-SIM");

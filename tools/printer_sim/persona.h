@@ -124,6 +124,9 @@ struct Persona {
   static Persona legacyModel(bool aesChannel = true);
   // The current persona as a printer of the model "Pelko", with a uid of its own.
   static Persona pelko(bool aesChannel = true);
+  // The current persona with an RFID encoder ("series" "hasRfid" true): it takes the
+  // RFID lines of print jobs and records their tag operations per label.
+  static Persona rfidModel(bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

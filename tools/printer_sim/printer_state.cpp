@@ -196,7 +196,8 @@ InterpretedJob PrinterState::printedLabels() const {
   QByteArray all;
   for (const QByteArray &job : rawJobs())
     all += job;
-  return interpretLabels(all);
+  const auto rfid = _persona.series.find("hasRfid");
+  return interpretLabels(all, rfid != _persona.series.end() && rfid->is_boolean() && rfid->get<bool>());
 }
 
 bool PrinterState::rawEcho() const {

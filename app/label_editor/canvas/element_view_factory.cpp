@@ -5,6 +5,8 @@
 #include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
+#include "label_editor/elements/rfid/rfid_widget.h"
+#include "label_editor/elements/rfid/rfid_widget_controller.h"
 
 #include <QHash>
 
@@ -43,6 +45,11 @@ void ElementViewFactory::registerBuiltInKinds() {
     registerBuilder(LabelWidgetType::line, [](WidgetSpecificController *element, bool inPreview) {
       if (auto *line = qobject_cast<LineWidgetController *>(element))
         return static_cast<ElementItem *>(new LineWidget(line, inPreview));
+      return new ElementItem(element, inPreview);
+    });
+    registerBuilder(LabelWidgetType::rfid, [](WidgetSpecificController *element, bool inPreview) {
+      if (auto *rfid = qobject_cast<RfidWidgetController *>(element))
+        return static_cast<ElementItem *>(new RfidWidget(rfid, inPreview));
       return new ElementItem(element, inPreview);
     });
     return true;

@@ -17,6 +17,6 @@ class ElementViewFactory {
   static bool hasBuilder(LabelWidgetType type);
   // The kind's item, or a plain content item for a kind without one; the caller owns it.
   static ElementItem *create(WidgetSpecificController *element, bool inPreview);
-  // Registers the kinds of this library (box, line); safe to call more than once.
+  // Registers the kinds of this library (box, line, RFID); safe to call more than once.
   static void registerBuiltInKinds();
 };

@@ -31,6 +31,8 @@
 
 class WidgetSpecificController;
 class ScopedLabelEditor;
+class RfidWidgetController;
+class RfidDataFormatException;
 
 // The editor of the open document: owns its element registry, label settings, edit
 // history and data-link state, and the view state (zoom, canvas rotation, pan mode)
@@ -199,6 +201,13 @@ class LabelEditorController : public QObject {
   void _notifyPrinterClockRejected(const PrinterClockPrintException &error);
   // After a print job: every element's page index back to 0.
   void onPrintDone(std::optional<int> printedRecords = std::nullopt);
+
+  // RFID (see the rfid source): the first RFID element among the document's elements
+  // (none without one); the print step's report of RFID data or a password the printer
+  // cannot be given (the warning "print blocked: " and the error's message as a notice).
+  // The document's RFID state is rfidDataLinking().
+  RfidWidgetController *rfidWidget() const;
+  void _notifyRfidPrintBlocked(const RfidDataFormatException &error);
 
   // The save-state text (empty for none).
   QString fileSaveState() const { return _fileSaveStateNotifier.stateText().value_or(QString()); }

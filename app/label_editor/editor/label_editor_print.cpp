@@ -3,6 +3,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 
 #include "core/sdk_log.h"
+#include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/editor_print_settings.h"
 #include "label_editor/services/globals_printer_profile.h"
@@ -60,10 +61,13 @@ QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNu
   for (const auto &element : elements)
     sources.push_back(element.get());
   try {
-    auto task = PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, nullptr);
+    auto task = PrintCommandService::buildLabelCommand(dpi, sources, context, labelNumber, rfidWidget());
     co_return co_await std::move(task);
   } catch (const PrinterClockPrintException &error) {
     _notifyPrinterClockRejected(error);
+    throw;
+  } catch (const RfidDataFormatException &error) {
+    _notifyRfidPrintBlocked(error);
     throw;
   }
 }

@@ -2,59 +2,70 @@
 
 #include "core/text_model.h"
 
-#include <QList>
-#include <QMap>
 #include <QObject>
 #include <QString>
 
-#include <array>
+#include <nlohmann/json.hpp>
 
-// The document-level RFID settings of the label: three data rows for the tag's memory
-// banks, the access and kill passwords and the lock choice of each bank and password.
+#include <array>
+#include <initializer_list>
+
+// Three access states of one protected group: index 0 leave as it is, 1 lock with the
+// new access password, 2 unlock with the old one.
+using RfidLockList = std::array<bool, 3>;
+
+namespace rfid_locks {
+nlohmann::ordered_json toJson(const RfidLockList &list);
+// When map[key] is a list: position i, up to the shorter length, becomes true exactly
+// when the stored element i is true; the other positions stay.
+void read(const nlohmann::ordered_json &map, const char *key, RfidLockList &list);
+// "1" or "0" per list for whether the index is set, in the lists' order.
+QString operationMode(std::initializer_list<const RfidLockList *> lists, size_t index);
+bool anySet(std::initializer_list<const RfidLockList *> lists, size_t index);
+}  // namespace rfid_locks
+
+// The document's RFID state behind its "rfid" section: three rows of tag data with
+// their data and start-block fields, the three password fields, the five lock lists
+// and the kill-password flag.
 class RFIDDataLinkingController : public QObject {
   Q_OBJECT
 
  public:
-  using Row = QMap<QString, QString>;
-  // Exactly one of the three flags is true.
-  using LockState = std::array<bool, 3>;
-  static constexpr int dataFieldCount = 3;
-
   explicit RFIDDataLinkingController(QObject *parent = nullptr);
 
-  // Stored under "rfidDataList"; rows and fields are matched by position.
-  QList<Row> rfidDataList;
+  static constexpr int kRows = 3;
+  static constexpr RfidLockList kInitialLocks{true, false, false};
+
+  std::array<ui_widgets::TextModel, kRows> dataTextControllers;
+  std::array<ui_widgets::TextModel, kRows> startBlockTextControllers;
+  ui_widgets::TextModel accessNewPasswordController;
+  ui_widgets::TextModel accessOldPasswordController;
+  ui_widgets::TextModel killPasswordController;
+
+  RfidLockList epcBlockBtn = kInitialLocks;
+  RfidLockList tidBlockBtn = kInitialLocks;
+  RfidLockList userBlockBtn = kInitialLocks;
+  RfidLockList accessPwdBtn = kInitialLocks;
+  RfidLockList killPwdBtn = kInitialLocks;
   bool isModifyKillPassword = false;
-  LockState epcBlockBtn{true, false, false};
-  LockState tidBlockBtn{true, false, false};
-  LockState userBlockBtn{true, false, false};
-  LockState accessPwdBtn{true, false, false};
-  LockState killPwdBtn{true, false, false};
+  // Row objects {"memoryBank", "data", "dataFormat", "startBlock", "NewPassword",
+  // "OldPassword"}; rows and fields are matched by position.
+  nlohmann::ordered_json rfidDataList;
 
-  // Row i's data and start-block fields (i from 0).
-  ui_widgets::TextModel &dataField(int i) { return _rfidDataControllers[std::size_t(i)]; }
-  ui_widgets::TextModel &startBlockField(int i) { return _startBlockTextControllers[std::size_t(i)]; }
-  ui_widgets::TextModel &accessNewPasswordField() { return _accessNewPasswordTextController; }
-  ui_widgets::TextModel &accessOldPasswordField() { return _accessOldPasswordTextController; }
-  ui_widgets::TextModel &killPasswordField() { return _killPasswordTextController; }
+  // A fresh row: "EPC", no data, "Hex", start block "0", no passwords.
+  static nlohmann::ordered_json initialRow();
 
-  QString getNewAccessPwd() const { return _accessNewPasswordTextController.text(); }
-  QString getOldAccessPwd() const { return _accessOldPasswordTextController.text(); }
-  QString getKillPwd() const { return _killPasswordTextController.text(); }
+  QString getNewAccessPwd() const { return accessNewPasswordController.text(); }
+  QString getOldAccessPwd() const { return accessOldPasswordController.text(); }
+  QString getKillPwd() const { return killPasswordController.text(); }
 
-  static Row initialRow();
-  // Copies the fields into the existing rows (an empty start block as "0"); notifies.
+  // Data field i and start-block field i into row i, for each row (an empty start
+  // block becomes "0"), then notifies.
   void updateRFIDDataList();
-  // Back to the initial state, three rows included; notifies.
+  // Back to a new document's state, three rows included; notifies.
   void clearAll();
+  void notifyListeners() { emit changed(); }
 
  signals:
   void changed();
-
- private:
-  std::array<ui_widgets::TextModel, dataFieldCount> _rfidDataControllers;
-  std::array<ui_widgets::TextModel, dataFieldCount> _startBlockTextControllers;
-  ui_widgets::TextModel _accessNewPasswordTextController;
-  ui_widgets::TextModel _accessOldPasswordTextController;
-  ui_widgets::TextModel _killPasswordTextController;
 };

@@ -3,6 +3,7 @@
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <array>
@@ -28,6 +29,10 @@ const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
     table[LabelWidgetType(LabelWidgetType::text).index()] =
         [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
           return std::make_shared<TextWidgetController>(editor, uuid);
+        };
+    table[LabelWidgetType(LabelWidgetType::rfid).index()] =
+        [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
+          return std::make_shared<RfidWidgetController>(editor, uuid);
         };
     return table;
   }();

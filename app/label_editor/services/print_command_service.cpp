@@ -1,6 +1,7 @@
 #include "label_editor/services/print_command_service.h"
 
 #include "core/clock.h"
+#include "label_editor/elements/rfid/rfid_widget_controller.h"
 
 #include <QLocale>
 
@@ -40,10 +41,61 @@ QByteArray PrintCommandService::headerLines(int dpi, const PrintJobContext &cont
   return out;
 }
 
+void PrintCommandService::_checkPassword(RfidPasswordKind kind, const QString &password) {
+  const int length = int(password.size());
+  if (length == 0)
+    throw RfidPasswordFormatException(kind, RfidPasswordIssue::empty, length);
+  if (length != 8)
+    throw RfidPasswordFormatException(kind, RfidPasswordIssue::wrongLength, length);
+  if (RfidDataValidation::hasUnsafeCharacter(password))
+    throw RfidPasswordFormatException(kind, RfidPasswordIssue::invalidCharacter, length);
+}
+
+QByteArray PrintCommandService::rfidLines(const RfidWidgetController &rfid) {
+  QByteArray out;
+  const auto line = [&out](const QString &text) { out += text.toUtf8() + "\r\n"; };
+  const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+  if (rfid.anyUnlockSet()) {
+    const QString password = rfid.getOldAccessPwd();
+    _checkPassword(RfidPasswordKind::oldAccess, password);
+    line(QStringLiteral("RZ0,") + rfid.getOperationModeOldPassword() + QLatin1Char(',') + quoted(password));
+  }
+  const QString data = rfid.displayCharTemplateData();
+  if (!data.isEmpty()) {
+    const QString &format = rfid.dataFormat();
+    if (const std::optional<RfidHexDataIssue> issue = RfidDataValidation::check(data, format))
+      throw RfidDataFormatException(*issue, data);
+    const QString &startBlock = rfid.startBlock();
+    if (!RfidDataValidation::isDecimalStartBlock(startBlock))
+      throw RfidDataFormatException(RfidHexDataIssue::unsafeCharacter, startBlock);
+    const bool hex = format == QLatin1String("Hex");
+    const QString formatCode = hex ? QStringLiteral("0")
+                                   : format == QLatin1String("ASCII") ? QStringLiteral("1") : QStringLiteral("2");
+    // The count is the data's GBK length although the line goes as UTF-8: the printer
+    // encodes the tag data itself.
+    const int bytes = RfidDataValidation::gbkByteCount(data);
+    const int count = hex ? bytes / 2 : bytes;
+    const QString bank = rfid.memoryBank() == QLatin1String("EPC") ? QStringLiteral("1") : QStringLiteral("3");
+    line(QStringLiteral("RF1,") + formatCode + QLatin1Char(',') + startBlock + QLatin1Char(',') +
+         QString::number(count) + QLatin1Char(',') + bank + QLatin1Char(',') + quoted(data));
+  }
+  if (rfid.anyLockSet()) {
+    const QString password = rfid.getNewAccessPwd();
+    _checkPassword(RfidPasswordKind::newAccess, password);
+    line(QStringLiteral("RZ1,") + rfid.getOperationModeNewPassword() + QLatin1Char(',') + quoted(password));
+  }
+  if (rfid.isModifyKillPassword()) {
+    const QString password = rfid.getKillPwd();
+    _checkPassword(RfidPasswordKind::kill, password);
+    line(QStringLiteral("RZ4,10000,") + quoted(password));
+  }
+  return out;
+}
+
 QCoro::Task<QByteArray> PrintCommandService::buildLabelCommand(int dpi,
                                                                std::vector<ElementCommandSource *> elements,
                                                                PrintJobContext context, int labelNumber,
-                                                               const RfidWidgetController *) {
+                                                               const RfidWidgetController *rfidElement) {
   if (context.columns < 1)
     throw std::invalid_argument("a print job needs at least one column");
   const int n = labelNumber;
@@ -60,6 +112,8 @@ QCoro::Task<QByteArray> PrintCommandService::buildLabelCommand(int dpi,
     out += headerLines(dpi, context);
   else if (rowStart)
     out += "N\r\n";
+  if (rowStart && rfidElement && rfidElement->rfidActive())
+    out += rfidLines(*rfidElement);
 
   for (size_t i = 0; i < elements.size(); ++i) {
     ElementCommandSource *element = elements[i];

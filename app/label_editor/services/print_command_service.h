@@ -2,6 +2,7 @@
 
 #include "label_editor/models/element_command_source.h"
 #include "label_editor/models/print_job_context.h"
+#include "label_editor/models/rfid_data_validation.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -13,7 +14,8 @@ class RfidWidgetController;
 
 // Turns one label of a print job into the bytes the printer receives: the header
 // (first label only), "N" at a row start, every visible element's commands and the
-// print line. Every line ends in CR LF. Holds no state.
+// print line; a row start also carries the RFID element's tag lines. Every line ends
+// in CR LF. Holds no state.
 class PrintCommandService {
  public:
   // Throws std::invalid_argument, before anything is built, for fewer than 1 column.
@@ -21,6 +23,17 @@ class PrintCommandService {
   static QCoro::Task<QByteArray> buildLabelCommand(int dpi, std::vector<ElementCommandSource *> elements,
                                                    PrintJobContext context, int labelNumber,
                                                    const RfidWidgetController *rfidElement = nullptr);
+
+  // Returns when the password has exactly 8 characters and none of them is a quotation
+  // mark or a control character; otherwise throws RfidPasswordFormatException (empty,
+  // wrongLength or invalidCharacter) with the kind and the length.
+  static void _checkPassword(RfidPasswordKind kind, const QString &password);
+  // The tag lines of an active RFID element: unlock (RZ0), write (RF), lock (RZ1) and
+  // kill password (RZ4), each as far as the element asks for it. Throws
+  // RfidDataFormatException for data that fails its check, or a start block that is
+  // not decimal digits (unsafeCharacter), and RfidPasswordFormatException for a
+  // password, checked just before its line.
+  static QByteArray rfidLines(const RfidWidgetController &rfid);
 
   // The header lines of a job's first label.
   static QByteArray headerLines(int dpi, const PrintJobContext &context);

@@ -11,16 +11,7 @@ namespace {
 
 class CanvasScreensTest : public CanvasFixture {
  protected:
-  QImage grab(const QString &name) {
-    clock.advance(300);  // handles faded in
-    QApplication::processEvents();
-    const QImage image = view->grab().toImage();
-    const QString dir =
-        qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_canvas_screens"));
-    QDir().mkpath(dir);
-    image.save(dir + "/" + name + ".png");
-    return image;
-  }
+  QImage grab(const QString &name) { return grabScreen(name); }
   QColor pixelAt(const QImage &image, QPointF canvasPoint) const {
     return image.pixelColor(at(canvasPoint) * image.devicePixelRatio());
   }

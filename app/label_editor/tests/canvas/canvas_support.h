@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,22 @@ class CanvasFixture : public ::testing::Test {
   template <typename T>
   T *itemOf(WidgetSpecificController *element) {
     return dynamic_cast<T *>(view->itemFor(element));
+  }
+
+  // Where pictures for review go: $ZANTOR_SCREENS_DIR, else /tmp/label_canvas_screens.
+  static QString screensDir() {
+    const QString dir =
+        qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_canvas_screens"));
+    QDir().mkpath(dir);
+    return dir;
+  }
+  // The canvas once the handles have faded in, also saved as <name>.png for review.
+  QImage grabScreen(const QString &name) {
+    clock.advance(300);
+    QApplication::processEvents();
+    const QImage image = view->grab().toImage();
+    image.save(screensDir() + "/" + name + ".png");
+    return image;
   }
 
   QPoint at(QPointF canvasPoint) const { return view->mapFromScene(canvasPoint); }

@@ -263,7 +263,7 @@ TEST_F(ControllerTest, ClearAllStatusLeavesANewEmptyDocument) {
   editor.setCursorChange(true);
   double canvasZoom = 0;
   editor.canvasCommands.zoomInOut = [&](double zoom) { canvasZoom = zoom; };
-  editor.rfidDataLinking()->dataField(0).setText("E200");
+  editor.rfidDataLinking()->dataTextControllers[0].setText("E200");
   editor.clearAllStatus();
   const LabelSettingsManager &settings = *editor.settingsManager();
   EXPECT_EQ(settings.labelWidth, 104);
@@ -275,7 +275,7 @@ TEST_F(ControllerTest, ClearAllStatusLeavesANewEmptyDocument) {
   EXPECT_EQ(editor.zoom(), 1.0);
   EXPECT_EQ(canvasZoom, 1.0);
   EXPECT_FALSE(editor.cursorChange());
-  EXPECT_TRUE(editor.rfidDataLinking()->dataField(0).text().isEmpty());
+  EXPECT_TRUE(editor.rfidDataLinking()->dataTextControllers[0].text().isEmpty());
   EXPECT_EQ(editor.sidebarContent()->content().kind, SidebarContent::Kind::labelSettings);
 }
 
@@ -345,44 +345,44 @@ TEST_F(ControllerTest, RejectedRfidDataShowsTheMessageAsASuccessTip) {
 
 TEST(RfidDataTest, ClearAllGivesThreeInitialRowsAndLocks) {
   RFIDDataLinkingController rfid;
-  rfid.rfidDataList = {RFIDDataLinkingController::initialRow()};
+  rfid.rfidDataList = nlohmann::ordered_json::array({RFIDDataLinkingController::initialRow()});
   rfid.rfidDataList[0]["memoryBank"] = "TID";
   rfid.killPwdBtn = {false, false, true};
   rfid.isModifyKillPassword = true;
-  rfid.killPasswordField().setText("1234");
-  rfid.startBlockField(1).setText("");
+  rfid.killPasswordController.setText("1234");
+  rfid.startBlockTextControllers[1].setText("");
   QSignalSpy spy(&rfid, &RFIDDataLinkingController::changed);
   rfid.clearAll();
   EXPECT_EQ(spy.count(), 1);
-  ASSERT_EQ(rfid.rfidDataList.size(), 3);
+  ASSERT_EQ(rfid.rfidDataList.size(), 3u);
   for (const auto &row : rfid.rfidDataList)
     EXPECT_EQ(row, RFIDDataLinkingController::initialRow());
   for (const auto &lock :
        {rfid.epcBlockBtn, rfid.tidBlockBtn, rfid.userBlockBtn, rfid.accessPwdBtn, rfid.killPwdBtn})
-    EXPECT_EQ(lock, (RFIDDataLinkingController::LockState{true, false, false}));
+    EXPECT_EQ(lock, (RfidLockList{true, false, false}));
   EXPECT_FALSE(rfid.isModifyKillPassword);
   EXPECT_TRUE(rfid.getKillPwd().isEmpty());
-  EXPECT_EQ(rfid.startBlockField(1).text(), "0");
+  EXPECT_EQ(rfid.startBlockTextControllers[1].text(), "0");
   // After clearAll all three fields are kept.
-  rfid.dataField(2).setText("C0FFEE");
+  rfid.dataTextControllers[2].setText("C0FFEE");
   rfid.updateRFIDDataList();
   EXPECT_EQ(rfid.rfidDataList[2]["data"], "C0FFEE");
 }
 
 TEST(RfidDataTest, TheListTakesTheFieldsOfItsRowsAndAnEmptyStartBlockAsZero) {
   RFIDDataLinkingController rfid;
-  rfid.dataField(0).setText("AA");
-  rfid.startBlockField(0).setText("");
-  rfid.startBlockField(1).setText("4");
+  rfid.dataTextControllers[0].setText("AA");
+  rfid.startBlockTextControllers[0].setText("");
+  rfid.startBlockTextControllers[1].setText("4");
   rfid.updateRFIDDataList();
   EXPECT_EQ(rfid.rfidDataList[0]["data"], "AA");
   EXPECT_EQ(rfid.rfidDataList[0]["startBlock"], "0");
   EXPECT_EQ(rfid.rfidDataList[1]["startBlock"], "4");
   // A document of fewer rows keeps them; only those rows take their fields.
-  rfid.rfidDataList = {RFIDDataLinkingController::initialRow()};
-  rfid.dataField(1).setText("BB");
+  rfid.rfidDataList = nlohmann::ordered_json::array({RFIDDataLinkingController::initialRow()});
+  rfid.dataTextControllers[1].setText("BB");
   rfid.updateRFIDDataList();
-  ASSERT_EQ(rfid.rfidDataList.size(), 1);
+  ASSERT_EQ(rfid.rfidDataList.size(), 1u);
   EXPECT_EQ(rfid.rfidDataList[0]["data"], "AA");
 }
 

@@ -86,15 +86,7 @@ class PrintJobEndToEnd : public EditorFixture {
 
   bool runJob(PrintTransportService &transport, printer_sim::PrinterSimulator &sim) {
     PrintJobViewModel job(&editor, &transport);
-    RunningTask<bool> running(job.run());
-    const bool finished =
-        testing_support::processEventsUntil([&] { return running.done(); }, 30000, QEventLoop::AllEvents,
-                                            [&] {
-                                              sim.sync();
-                                              clock.advance(1);
-                                            });
-    EXPECT_TRUE(finished);
-    return finished && running.take();
+    return runPrintJobOnSimulator(job, sim, clock);
   }
 
   // The expectation at a dot centre of the page, from the elements' geometry.

@@ -74,17 +74,7 @@ class TextPrintJob : public EditorFixture {
     return text.get();
   }
 
-  bool runJob(PrintJobViewModel &job) {
-    RunningTask<bool> running(job.run());
-    const bool finished =
-        testing_support::processEventsUntil([&] { return running.done(); }, 30000, QEventLoop::AllEvents,
-                                            [&] {
-                                              sim->sync();
-                                              clock.advance(1);
-                                            });
-    EXPECT_TRUE(finished);
-    return finished && running.take();
-  }
+  bool runJob(PrintJobViewModel &job) { return runPrintJobOnSimulator(job, *sim, clock); }
 
   FixedPrinterProfile profile{0};
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
@@ -101,9 +91,7 @@ class TextPrintJob : public EditorFixture {
 TEST_F(TextPrintJob, NativeClockAndGraphicTexts) {
   PrintJobViewModel job(&editor, &transport);
   ASSERT_TRUE(runJob(job)) << job.lastError().toStdString();
-  ASSERT_TRUE(
-      testing_support::processEventsUntil([&] { return sim->state().printedLabels().labels.size() == 1; },
-                                          20000, QEventLoop::AllEvents, [&] { sim->sync(); }));
+  ASSERT_TRUE(waitForPrintedLabels(*sim, 1));
   const std::vector<QByteArray> jobs = sim->state().rawJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].contains("T15,15,0,8,27,27,N,\"Lot 42\"\r\n"));

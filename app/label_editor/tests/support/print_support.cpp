@@ -1,9 +1,13 @@
 #include "support/print_support.h"
 
+#include "label_editor/editor/print_job_view_model.h"
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/event_pump.h"
 
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +33,11 @@ std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype of
   return graphic;
 }
 
-std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error) {
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error, bool withRfidEncoder) {
   printer_sim::SimulatorOptions options;
   options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
+  options.persona =
+      withRfidEncoder ? printer_sim::Persona::rfidModel(false) : printer_sim::Persona::current(false);
   options.persona.allProperty["networkPort"] = 9101;
   auto sim = std::make_unique<printer_sim::PrinterSimulator>(options);
   if (!sim->start(error))
@@ -42,4 +47,23 @@ std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *er
   globals::currentIp = options.address.toString();
   globals::allProperty = {{"networkPort", 9101}};
   return sim;
+}
+
+bool runPrintJobOnSimulator(PrintJobViewModel &job, printer_sim::PrinterSimulator &sim,
+                            core::ManualClock &clock) {
+  RunningTask<bool> running(job.run());
+  const bool finished =
+      testing_support::processEventsUntil([&] { return running.done(); }, 30000, QEventLoop::AllEvents,
+                                          [&] {
+                                            sim.sync();
+                                            clock.advance(1);
+                                          });
+  EXPECT_TRUE(finished);
+  return finished && running.take();
+}
+
+bool waitForPrintedLabels(printer_sim::PrinterSimulator &sim, size_t count) {
+  return testing_support::processEventsUntil(
+      [&] { return sim.state().printedLabels().labels.size() == count; }, 20000, QEventLoop::AllEvents,
+      [&] { sim.sync(); });
 }

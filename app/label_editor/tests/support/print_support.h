@@ -16,6 +16,7 @@
 namespace printer_sim {
 class PrinterSimulator;
 }
+class PrintJobViewModel;
 
 // A printer profile of a fixed resolution index.
 class FixedPrinterProfile : public PrinterProfile {
@@ -52,5 +53,14 @@ T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
 
 // A simulated printer on a loopback address of its own whose print port is 9101, not
 // echoing what it is sent, and the program's printer state pointing at it over
-// Ethernet; none (and the reason in error) when it cannot start.
-std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error);
+// Ethernet; none (and the reason in error) when it cannot start. With an RFID encoder
+// it takes the tag lines of the jobs.
+std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error,
+                                                                     bool withRfidEncoder = false);
+
+// Runs the print job to its end, the simulator's timers running and the test clock
+// moving 1 ms a round; false when it did not finish (a test failure) or failed.
+bool runPrintJobOnSimulator(PrintJobViewModel &job, printer_sim::PrinterSimulator &sim,
+                            core::ManualClock &clock);
+// True once the simulator's print jobs so far read as `count` labels.
+bool waitForPrintedLabels(printer_sim::PrinterSimulator &sim, size_t count);
