@@ -21,8 +21,12 @@ SectionJson sectionRow(const char *data, const char *startBlock) {
 TEST(RfidSection, StartsAsTheEditorsInitialState) {
   RFIDDataLinkingController state;
   ASSERT_EQ(state.rfidDataList.size(), 3u);
-  EXPECT_EQ(state.rfidDataList[0],
-            (SectionJson{{"memoryBank", "EPC"}, {"data", ""}, {"dataFormat", "Hex"}, {"startBlock", "0"}}));
+  EXPECT_EQ(state.rfidDataList[0], (SectionJson{{"memoryBank", "EPC"},
+                                                {"data", ""},
+                                                {"dataFormat", "Hex"},
+                                                {"startBlock", "0"},
+                                                {"NewPassword", ""},
+                                                {"OldPassword", ""}}));
   EXPECT_EQ(state.startBlockTextControllers[2].text(), "0");
   EXPECT_EQ(state.killPwdBtn, (RfidLockList{true, false, false}));
   EXPECT_FALSE(state.isModifyKillPassword);
