@@ -63,6 +63,13 @@ QString printerVersion() {
   return QString::fromStdString(entry["appQvVersion"].get<std::string>());
 }
 
+void fillViewport(QScrollArea *scroll, QRgb colour) {
+  QPalette palette = scroll->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(colour));
+  scroll->viewport()->setPalette(palette);
+  scroll->viewport()->setAutoFillBackground(true);
+}
+
 void showPageTip(const shell::TipRecord &record) {
   shell::ShowDialogTips(record, QStringLiteral("tips")).show();
 }
@@ -88,12 +95,12 @@ MaintenancePage::MaintenancePage(QWidget *parent) : QWidget(parent) {
                                        this);
   _scroll = new QScrollArea(this);
   _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  _scroll->viewport()->setAutoFillBackground(false);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fillViewport(_scroll, kPageBack);
   _content = new QWidget;
   _content->setAttribute(Qt::WA_TranslucentBackground);
   _scroll->setWidget(_content);
+  _content->setAutoFillBackground(false);
 
   _routineHeading = pageHeading("routineMaintenance", _content);
   _preventativeHeading = pageHeading("preventativeMaintenance", _content);
@@ -172,7 +179,8 @@ bool MaintenancePage::_isVersionLower(const QString &version) {
 }
 
 bool MaintenancePage::_isDataValid() const {
-  return _controller && (!_controller->routineTasks().isEmpty() || !_controller->preventativeTasks().isEmpty());
+  return _controller &&
+         (!_controller->routineTasks().isEmpty() || !_controller->preventativeTasks().isEmpty());
 }
 
 bool MaintenancePage::_isPageValid() const {
@@ -275,12 +283,13 @@ QCoro::Task<> MaintenancePage::_loadMaintenanceData() {
     const nlohmann::ordered_json &settings = globals::allProperty;
     const bool complete = settings.is_object() && settings.contains("intervalDateSwitch") &&
                           settings.contains("openIntervalDateSwitchTime");
-    const bool switchOn = complete && settings["intervalDateSwitch"].is_boolean() &&
-                          settings["intervalDateSwitch"].get<bool>();
+    const bool switchOn =
+        complete && settings["intervalDateSwitch"].is_boolean() && settings["intervalDateSwitch"].get<bool>();
     const qint64 since = complete && settings["openIntervalDateSwitchTime"].is_number_integer()
                              ? settings["openIntervalDateSwitchTime"].get<qint64>()
                              : 0;
-    pageLine(QStringLiteral("lastTime: ") + QString::number(since) + QStringLiteral(" isTimeIntervalEnabled: ") +
+    pageLine(QStringLiteral("lastTime: ") + QString::number(since) +
+             QStringLiteral(" isTimeIntervalEnabled: ") +
              (switchOn ? QStringLiteral("true") : QStringLiteral("false")));
     const QString version = printerVersion();
     pageLine(QStringLiteral("maintenance appQvVersion: ") + version + QStringLiteral(", minimum: ") +
@@ -396,7 +405,8 @@ void MaintenancePage::_checkMainPrinterChange() {
     }
     const QString name = globals::label.name;
     if (name != _currentPrinterName) {
-      pageLine(QStringLiteral("Main printer name changed: ") + _currentPrinterName + QStringLiteral(" -> ") + name);
+      pageLine(QStringLiteral("Main printer name changed: ") + _currentPrinterName + QStringLiteral(" -> ") +
+               name);
       _currentPrinterName = name;
       pageLine(QStringLiteral("Printer changed, forcing data reload"));
       _hasLoadedData = false;
@@ -412,7 +422,8 @@ namespace {
 
 // A periodic check of the page: a tick that falls while a reload runs is skipped;
 // the timer goes with the page.
-core::Timer *startPageCheck(MaintenancePage *page, QPointer<core::Timer> &slot, void (MaintenancePage::*check)()) {
+core::Timer *startPageCheck(MaintenancePage *page, QPointer<core::Timer> &slot,
+                            void (MaintenancePage::*check)()) {
   if (slot) {
     slot->stop();
     delete slot.data();
@@ -482,24 +493,24 @@ void MaintenancePage::refreshCommands() {
   const bool timeOn = _controller && _controller->isTimeIntervalEnabled();
   auto params = [&](const char *key, const char *icon, QCoro::Task<void> (MaintenancePage::*press)()) {
     QPointer<MaintenancePage> self(this);
-    ui_widgets::FunctionButtonBase::Params base{
-        .label = i18n::tr(QLatin1String(key)),
-        .iconAsset = QString::fromLatin1(icon),
-        .onPressed = [self, press]() -> QCoro::Task<void> {
-          if (!self) {
-            return []() -> QCoro::Task<void> { co_return; }();
-          }
-          return (self.data()->*press)();
-        },
-        .active = linkUp};
+    ui_widgets::FunctionButtonBase::Params base{.label = i18n::tr(QLatin1String(key)),
+                                                .iconAsset = QString::fromLatin1(icon),
+                                                .onPressed = [self, press]() -> QCoro::Task<void> {
+                                                  if (!self) {
+                                                    return []() -> QCoro::Task<void> { co_return; }();
+                                                  }
+                                                  return (self.data()->*press)();
+                                                },
+                                                .active = linkUp};
     return ui_widgets::ExtendedFunctionBtn::ExtendedParams{.base = base};
   };
-  _resetButton->setParams(
-      params("resetInterval", "assets/mobile/maintenance/reset_interval.svg", &MaintenancePage::pressResetInterval));
-  _timeButton->setParams(timeOn ? params("disableTimeInterval", "assets/mobile/maintenance/close_interval.svg",
-                                         &MaintenancePage::pressTimeInterval)
-                                : params("enableTimeInterval", "assets/mobile/maintenance/open_interval.svg",
-                                         &MaintenancePage::pressTimeInterval));
+  _resetButton->setParams(params("resetInterval", "assets/mobile/maintenance/reset_interval.svg",
+                                 &MaintenancePage::pressResetInterval));
+  _timeButton->setParams(timeOn
+                             ? params("disableTimeInterval", "assets/mobile/maintenance/close_interval.svg",
+                                      &MaintenancePage::pressTimeInterval)
+                             : params("enableTimeInterval", "assets/mobile/maintenance/open_interval.svg",
+                                      &MaintenancePage::pressTimeInterval));
   _viewLogButton->setParams(
       params("viewLog", "assets/pages/dashboard/viewLog.svg", &MaintenancePage::pressViewLog));
   _routineHeading->setVisible(linkUp);
@@ -509,9 +520,9 @@ void MaintenancePage::refreshCommands() {
 
 void MaintenancePage::layoutContent() {
   const int topbarHeight = qCeil(ui_widgets::TopbarText::Height);
-  _topbar->setGeometry(0, 0, 400, topbarHeight);
+  _topbar->setGeometry(16, 0, 400, topbarHeight);
   _scroll->setGeometry(0, topbarHeight + 1, width(), std::max(0, height() - topbarHeight - 1));
-  const int cardWidth = std::max(CardMinWidth, width() - CardNarrowing);
+  const int cardWidth = std::max(CardMinWidth, _scroll->viewport()->width() - CardNarrowing);
   const int left = CardNarrowing / 2;
   int y = 17;
   _routineHeading->setGeometry(left, y, 400, 45);
@@ -529,7 +540,7 @@ void MaintenancePage::layoutContent() {
   y += 30 + 9;
   _preventative->setGeometry(left, y, cardWidth, _preventative->height());
   y += _preventative->height() + 160;
-  _content->resize(std::max(width(), cardWidth + CardNarrowing), y);
+  _content->resize(cardWidth + CardNarrowing, y);
 }
 
 void MaintenancePage::resizeEvent(QResizeEvent *event) {

@@ -30,9 +30,14 @@ constexpr QRgb kTableHighlight = 0xFF4A4A4A;
 // Relative widths of the columns.
 constexpr std::array<qreal, 8> kTableColumnWeights = {2.6, 0.3, 1.7, 1.3, 1.3, 1.3, 1.4, 0.7};
 
-const char *const kTableHeaderKeys[] = {"maintenanceName", nullptr, "routineRemainingLifeSpan",
-                                        "PrintedLength", "RemainingMaintenanceLength", "TotalPrintLength",
-                                        "upToLastMaintenance", "Actions"};
+const char *const kTableHeaderKeys[] = {"maintenanceName",
+                                        nullptr,
+                                        "routineRemainingLifeSpan",
+                                        "PrintedLength",
+                                        "RemainingMaintenanceLength",
+                                        "TotalPrintLength",
+                                        "upToLastMaintenance",
+                                        "Actions"};
 
 PrintersController *tablePrintersList() {
   return core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"));
@@ -112,7 +117,8 @@ QStringList MaintenanceInfo::cellTexts() const {
   const bool withDays = _controller && _controller->isTimeIntervalEnabled();
   return {
       task_type::description(_task.taskType),
-      part.isAlarm() ? QStringLiteral("0.0") : formatFigure(part.remainingLifePercentage()) + QLatin1Char('%'),
+      part.isAlarm() ? QStringLiteral("0.0")
+                     : formatFigure(part.remainingLifePercentage()) + QLatin1Char('%'),
       formatFigure(part.currentPrintLengthUser()) + meter,
       formatFigure(part.remainingPrintLength()) + meter,
       formatFigure(part.totalPrinterLength()) + meter,
@@ -221,9 +227,12 @@ MaintenanceTable::MaintenanceTable(bool isPreventative, MaintenanceController &c
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
-    _scroll->viewport()->setAutoFillBackground(false);
-    _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QPalette palette = _scroll->viewport()->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kTableCardBack));
+    _scroll->viewport()->setPalette(palette);
+    _scroll->viewport()->setAutoFillBackground(true);
     _scroll->setWidget(_rowsBox);
+    _rowsBox->setAutoFillBackground(false);
   }
   connect(&controller, &MaintenanceController::isTimeIntervalEnabledChanged, this,
           qOverload<>(&QWidget::update));

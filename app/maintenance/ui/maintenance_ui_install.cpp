@@ -83,7 +83,8 @@ void ShellMaintenanceUi::showResult(const QString &message, bool success) {
 }
 
 void ShellMaintenanceUi::showTip(const QString &code, const QString &messageKey) {
-  shell::ShowDialogTips(shell::Tips::customTips(code, false, i18n::tr(messageKey)), QStringLiteral("tips")).show();
+  shell::ShowDialogTips(shell::Tips::customTips(code, false, i18n::tr(messageKey)), QStringLiteral("tips"))
+      .show();
 }
 
 void registerMaintenanceUi() {

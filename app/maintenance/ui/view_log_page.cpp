@@ -147,8 +147,10 @@ ViewLogPage::ViewLogPage(shell::OverlayControllers &overlayControllers, nlohmann
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(true);
-  _scroll->viewport()->setAutoFillBackground(false);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  QPalette palette = _scroll->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(PanelBack));
+  _scroll->viewport()->setPalette(palette);
+  _scroll->viewport()->setAutoFillBackground(true);
   _column = new ViewLogTimeline(_controller);
   _columnLayout = new QVBoxLayout(_column);
   _columnLayout->setContentsMargins(20, 0, 20, 0);
@@ -156,6 +158,7 @@ ViewLogPage::ViewLogPage(shell::OverlayControllers &overlayControllers, nlohmann
   _columnLayout->setAlignment(Qt::AlignTop);
   _columnLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);
   _scroll->setWidget(_column);
+  _column->setAutoFillBackground(false);
   _close = new ui_widgets::WidgetButtonClose({.onPressed = [this] { close(); }}, _panel);
 
   connect(_controller, &ViewLogController::changed, this, &ViewLogPage::rebuild);
@@ -181,6 +184,7 @@ void ViewLogPage::rebuild() {
   for (size_t i = 0; i < entries.size(); ++i) {
     auto *card = new ViewLogCard(entries[i], i + 1 == entries.size(), _column);
     _columnLayout->addWidget(card);
+    card->show();
     _cards.append(card);
   }
   _column->update();
@@ -192,12 +196,21 @@ void ViewLogPage::measure() {
   if (!_controller) {
     return;
   }
-  _columnLayout->activate();
+  // The column's height is its cards' (each as tall as its lines and the gap).
   std::optional<double> height;
-  if (_column->isVisible()) {
-    height = _column->sizeHint().height();
+  if (isVisible() && _column->isVisibleTo(this)) {
+    double total = 0;
+    for (const ViewLogCard *card : _cards) {
+      total += card->height();
+    }
+    height = total;
   }
   _controller->afterLayout(height);
+}
+
+void ViewLogPage::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  core::clock().callAfter(0, this, [this] { measure(); });
 }
 
 void ViewLogPage::placePanel() {
@@ -248,7 +261,8 @@ void ViewLogPage::close() {
   shell::OverlayControllers *owner = &_overlayControllers;
   core::clock().callAfter(FadeMs, this, [alive, owner, generation] {
     if (auto a = alive.lock(); a && *a) {
-      owner->hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong()) : std::nullopt);
+      owner->hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong())
+                                              : std::nullopt);
     }
   });
 }

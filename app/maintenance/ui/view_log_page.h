@@ -84,6 +84,7 @@ class ViewLogPage : public QWidget {
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void rebuild();

@@ -26,9 +26,8 @@ struct VersionCase {
 TEST(MaintenancePageVersion, FirmwareBelowTheMinimumIsLower) {
   const VersionCase cases[] = {
       {"1.7.3", true},  // the missing fourth piece counts 0
-      {"1.7.3.4", true},  {"1.7.3.5", false}, {"1.7.10", false},
-      {"V1.8", false},  // V1 reads 1
-      {"", false},        {"abc", true},      {"2", false},       {"1.6.99.99", true},
+      {"1.7.3.4", true}, {"1.7.3.5", false}, {"1.7.10", false}, {"V1.8", false},  // V1 reads 1
+      {"", false},       {"abc", true},      {"2", false},      {"1.6.99.99", true},
   };
   for (const VersionCase &c : cases) {
     EXPECT_EQ(MaintenancePage::_isVersionLower(QString::fromLatin1(c.version)), c.lower) << c.version;
@@ -36,8 +35,8 @@ TEST(MaintenancePageVersion, FirmwareBelowTheMinimumIsLower) {
 }
 
 TEST(MaintenancePageFigures, FiguresKeepOneDecimalAtLeast) {
-  const std::pair<double, const char *> cases[] = {
-      {100, "100.0"}, {12.35, "12.35"}, {0, "0.0"}, {16.5, "16.5"}, {-3.5, "-3.5"}, {1250.5, "1250.5"}};
+  const std::pair<double, const char *> cases[] = {{100, "100.0"}, {12.35, "12.35"}, {0, "0.0"},
+                                                   {16.5, "16.5"}, {-3.5, "-3.5"},   {1250.5, "1250.5"}};
   for (const auto &[value, text] : cases) {
     EXPECT_EQ(maintenance_ui::formatFigure(value), QString::fromLatin1(text)) << value;
   }
@@ -61,8 +60,8 @@ ordered_json twoAlarmTable() {
 class MaintenancePageSimTest : public MaintenancePageTest {
  protected:
   void connectTwoAlarmPrinter(bool timeInterval) {
-    printer_sim::Persona p =
-        maintenance_sim::maintenancePersona(GetParam(), QStringLiteral("QV-420"), maintenance_sim::LogFile::entries);
+    printer_sim::Persona p = maintenance_sim::maintenancePersona(GetParam(), QStringLiteral("QV-420"),
+                                                                 maintenance_sim::LogFile::entries);
     p.maintenance = twoAlarmTable();
     p.allProperty["intervalDateSwitch"] = timeInterval;
     p.allProperty["openIntervalDateSwitchTime"] = timeInterval ? 1767000000 : 0;
@@ -140,7 +139,8 @@ TEST_P(MaintenancePageSimTest, WithTheTimeIntervalOnTheDaysShow) {
   ASSERT_TRUE(controller->isTimeIntervalEnabled());
   const MaintenanceInfo *row = page->preventativeTable()->rows()[0];
   const Part &part = row->task().parts.first();
-  EXPECT_EQ(row->cellTexts()[5], maintenance_ui::formatFigure(part.remainingPrintDate()) + QStringLiteral(" Day"));
+  EXPECT_EQ(row->cellTexts()[5],
+            maintenance_ui::formatFigure(part.remainingPrintDate()) + QStringLiteral(" Day"));
   EXPECT_EQ(page->routineTable()->headerTitles()[6], QStringLiteral("Elapsed Maintenance Time"));
   step(5000);
   ASSERT_TRUE(grabWindow().save(pngFolder() + QStringLiteral("/maintenance_page_interval_on.png")));
@@ -302,8 +302,8 @@ TEST_P(MaintenancePageSimTest, APrinterWithoutANameStillGetsItsChecks) {
 }
 
 TEST_P(MaintenancePageSimTest, ConnectedButEmptyReloadsOnceUntilTheLinkOrPrinterChanges) {
-  printer_sim::Persona p =
-      maintenance_sim::maintenancePersona(GetParam(), QStringLiteral("QV-420"), maintenance_sim::LogFile::entries);
+  printer_sim::Persona p = maintenance_sim::maintenancePersona(GetParam(), QStringLiteral("QV-420"),
+                                                               maintenance_sim::LogFile::entries);
   p.maintenance = ordered_json::array();
   connectPrinter(p);
   globals::label.name = QStringLiteral("printer-1");

@@ -38,8 +38,8 @@ class MaintenancePageTest : public maintenance_sim::MaintenanceSimTest {
     auto &locator = core::ServiceLocator::instance();
     locator.remove<UpdateConnectInfo>(QString(), true);
     locator.remove<ViewLogController>(QString(), true);
-    connectInfo = &static_cast<PageConnectInfo &>(
-        locator.put<UpdateConnectInfo>(std::make_unique<PageConnectInfo>()));
+    connectInfo =
+        &static_cast<PageConnectInfo &>(locator.put<UpdateConnectInfo>(std::make_unique<PageConnectInfo>()));
     viewLog = &locator.put<ViewLogController>(std::make_unique<ViewLogController>());
     window = std::make_unique<QMainWindow>();
     window->resize(1280, 860);

@@ -95,8 +95,8 @@ TEST_F(ViewLogWindowTest, CardsShowTheDeduplicatedLogNewestFirst) {
   const QList<ViewLogCard *> cards = page->cards();
   // t+1 folds into t; t+3 stays; the two shapes that are no entries are not shown.
   ASSERT_EQ(cards.size(), 4);
-  const QString date3 =
-      QDateTime::fromSecsSinceEpoch(kViewLogT + 3, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString date3 = QDateTime::fromSecsSinceEpoch(kViewLogT + 3, Qt::LocalTime)
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   const QString date100k = QDateTime::fromSecsSinceEpoch(kViewLogT + 100000, Qt::LocalTime)
                                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 
@@ -106,20 +106,24 @@ TEST_F(ViewLogWindowTest, CardsShowTheDeduplicatedLogNewestFirst) {
     bool isLast;
   };
   const CardCase expected[] = {
-      {{QStringLiteral("Task: ") + task_type::description(TaskType::cleanSensors), QStringLiteral("Performed by: bo"),
-        QStringLiteral("Maintenance Date: ") + date100k, QStringLiteral("Contact Information: bo@example.org")},
+      {{QStringLiteral("Task: ") + task_type::description(TaskType::cleanSensors),
+        QStringLiteral("Performed by: bo"), QStringLiteral("Maintenance Date: ") + date100k,
+        QStringLiteral("Contact Information: bo@example.org")},
        ViewLogCard::CleaningGreen,
        false},
-      {{QStringLiteral("Task: ") + task_type::description(TaskType::replaceBelt), QStringLiteral("Performed by: ann"),
-        QStringLiteral("Maintenance Date: ") + date3, QStringLiteral("Annotation: new belt")},
+      {{QStringLiteral("Task: ") + task_type::description(TaskType::replaceBelt),
+        QStringLiteral("Performed by: ann"), QStringLiteral("Maintenance Date: ") + date3,
+        QStringLiteral("Annotation: new belt")},
        ViewLogCard::ReplacementBlue,
        false},
-      {{QStringLiteral("Task: ") + task_type::description(TaskType::replaceBelt), QStringLiteral("Performed by: ann"),
-        QStringLiteral("Maintenance Date: ") +
-            QDateTime::fromSecsSinceEpoch(kViewLogT, Qt::LocalTime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+      {{QStringLiteral("Task: ") + task_type::description(TaskType::replaceBelt),
+        QStringLiteral("Performed by: ann"),
+        QStringLiteral("Maintenance Date: ") + QDateTime::fromSecsSinceEpoch(kViewLogT, Qt::LocalTime)
+                                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
        ViewLogCard::ReplacementBlue,
        false},
-      {{QStringLiteral("Task: Unknown Task"), QStringLiteral("Performed by: cy"), QStringLiteral("Maintenance Date: --")},
+      {{QStringLiteral("Task: Unknown Task"), QStringLiteral("Performed by: cy"),
+        QStringLiteral("Maintenance Date: --")},
        ViewLogCard::CleaningGreen,
        true},
   };
@@ -207,10 +211,10 @@ TEST_P(ViewLogSimTest, ARecordedResetShowsInTheWindowThePageOpens) {
   finishLoading();
   const Part *part = this->part(TaskType::replacePrinthead);
   ASSERT_TRUE(part);
-  const SdkReplyValue reply = run(MaintenanceService::instance().resetMaintenancePartAndRecord(
-                                      *part, QStringLiteral("dana"), QStringLiteral("dana@example.org"),
-                                      std::nullopt),
-                                  5000);
+  const SdkReplyValue reply =
+      run(MaintenanceService::instance().resetMaintenancePartAndRecord(
+              *part, QStringLiteral("dana"), QStringLiteral("dana@example.org"), std::nullopt),
+          5000);
   ASSERT_TRUE(reply.isTrue());
 
   QTest::mouseClick(page->viewLogButton(), Qt::LeftButton);
