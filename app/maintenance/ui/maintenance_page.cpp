@@ -63,13 +63,6 @@ QString printerVersion() {
   return QString::fromStdString(entry["appQvVersion"].get<std::string>());
 }
 
-void fillViewport(QScrollArea *scroll, QRgb colour) {
-  QPalette palette = scroll->viewport()->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(colour));
-  scroll->viewport()->setPalette(palette);
-  scroll->viewport()->setAutoFillBackground(true);
-}
-
 void showPageTip(const shell::TipRecord &record) {
   shell::ShowDialogTips(record, QStringLiteral("tips")).show();
 }
@@ -96,7 +89,7 @@ MaintenancePage::MaintenancePage(QWidget *parent) : QWidget(parent) {
   _scroll = new QScrollArea(this);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  fillViewport(_scroll, kPageBack);
+  fillScrollViewport(_scroll, kPageBack);
   _content = new QWidget;
   _content->setAttribute(Qt::WA_TranslucentBackground);
   _scroll->setWidget(_content);

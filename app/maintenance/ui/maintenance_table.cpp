@@ -80,6 +80,13 @@ QString alertFooterText(int count) {
   return QString::number(count) + QLatin1Char(' ') + i18n::tr(QStringLiteral("alerts"));
 }
 
+void fillScrollViewport(QScrollArea *scroll, QRgb colour) {
+  QPalette palette = scroll->viewport()->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(colour));
+  scroll->viewport()->setPalette(palette);
+  scroll->viewport()->setAutoFillBackground(true);
+}
+
 QList<QRectF> tableColumns(qreal width) {
   qreal total = 0;
   for (qreal w : kTableColumnWeights) {
@@ -227,10 +234,7 @@ MaintenanceTable::MaintenanceTable(bool isPreventative, MaintenanceController &c
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidgetResizable(true);
-    QPalette palette = _scroll->viewport()->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(kTableCardBack));
-    _scroll->viewport()->setPalette(palette);
-    _scroll->viewport()->setAutoFillBackground(true);
+    fillScrollViewport(_scroll, kTableCardBack);
     _scroll->setWidget(_rowsBox);
     _rowsBox->setAutoFillBackground(false);
   }

@@ -23,6 +23,9 @@ int alertCount(const QList<Task> &tasks);
 // "2 Alerts", or "No Alerts" for none.
 QString alertFooterText(int count);
 
+// Paints the scroll area's viewport in that colour (its content stays transparent).
+void fillScrollViewport(QScrollArea *scroll, QRgb colour);
+
 // The column boxes of a table row (header, task row), left to right: title, empty,
 // remaining life, printed, remaining, total, elapsed, actions.
 QList<QRectF> tableColumns(qreal width);

@@ -1,6 +1,7 @@
 #include "maintenance/ui/view_log_page.h"
 
 #include "maintenance/maintenance_registration.h"
+#include "maintenance/ui/maintenance_table.h"
 #include "maintenance/view_log_controller.h"
 
 #include "core/clock.h"
@@ -27,6 +28,7 @@ constexpr int kViewLogTitleHeight = 60;
 constexpr int kViewLogTextLeft = 56;
 constexpr int kViewLogLineHeight = 24;
 constexpr qreal kViewLogTextSize = 14;
+constexpr int kViewLogColumnMargin = 20;
 
 // The column of cards over the timeline, a 4 px line as tall as the column measured last.
 class ViewLogTimeline : public QWidget {
@@ -41,8 +43,9 @@ class ViewLogTimeline : public QWidget {
       return;
     }
     QPainter painter(this);
-    painter.fillRect(QRectF(ViewLogCard::LineX - 2, 0, 4, _controller->contentHeight()),
-                     QColor::fromRgba(ViewLogCard::Rim));
+    painter.fillRect(
+        QRectF(kViewLogColumnMargin + ViewLogCard::LineX - 2, 0, 4, _controller->contentHeight()),
+        QColor::fromRgba(ViewLogCard::Rim));
   }
 
  private:
@@ -147,13 +150,10 @@ ViewLogPage::ViewLogPage(shell::OverlayControllers &overlayControllers, nlohmann
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(true);
-  QPalette palette = _scroll->viewport()->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(PanelBack));
-  _scroll->viewport()->setPalette(palette);
-  _scroll->viewport()->setAutoFillBackground(true);
+  fillScrollViewport(_scroll, PanelBack);
   _column = new ViewLogTimeline(_controller);
   _columnLayout = new QVBoxLayout(_column);
-  _columnLayout->setContentsMargins(20, 0, 20, 0);
+  _columnLayout->setContentsMargins(kViewLogColumnMargin, 0, kViewLogColumnMargin, 0);
   _columnLayout->setSpacing(0);
   _columnLayout->setAlignment(Qt::AlignTop);
   _columnLayout->setSizeConstraint(QLayout::SetMinAndMaxSize);

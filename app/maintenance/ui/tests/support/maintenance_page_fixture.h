@@ -4,6 +4,7 @@
 // window the overlays cover, the page, the tip on screen, and the clock moved by hand
 // over the page's timers while no printer command is in flight.
 
+#include "support/maintenance_clock_steps.h"
 #include "support/maintenance_sim_fixture.h"
 
 #include "maintenance/ui/maintenance_page.h"
@@ -89,22 +90,11 @@ class MaintenancePageTest : public maintenance_sim::MaintenanceSimTest {
 
   // Moves the clock by ms over the page's timers, with the events of each step.
   void step(qint64 ms) {
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        if (sim) {
-          sim->sync();
-        }
+    maintenance_ui_test::stepClock(clock, ms, [this] {
+      if (sim) {
+        sim->sync();
       }
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
+    });
   }
   // Steps the clock in 50 ms steps until a reload runs; false when none started in time.
   bool stepUntilLoading(qint64 limitMs) {

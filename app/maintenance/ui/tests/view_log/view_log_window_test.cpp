@@ -49,21 +49,7 @@ class ViewLogWindowTest : public ::testing::Test {
     settleViewLog(ViewLogPage::FadeMs + 50);
     return page;
   }
-  void settleViewLog(qint64 ms) {
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-      }
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
-  }
+  void settleViewLog(qint64 ms) { maintenance_ui_test::stepClock(clock, ms); }
   static QString viewLogPngFolder() {
     const QString dir = QDir::tempPath() + QStringLiteral("/maintenance_ui_png");
     QDir().mkpath(dir);

@@ -15,6 +15,7 @@
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "support/maintenance_clock_steps.h"
 #include "testing/missing_text_keys.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
@@ -58,19 +59,7 @@ class MaintenanceWiring : public ::testing::Test {
     }
     FAIL() << "no row " << name;
   }
-  void settleWiring(qint64 ms) {
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      QCoreApplication::processEvents();
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
-  }
+  void settleWiring(qint64 ms) { maintenance_ui_test::stepClock(clock, ms); }
   shell::DialogTipsWithCancel *confirmDialog() const {
     return qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
   }
