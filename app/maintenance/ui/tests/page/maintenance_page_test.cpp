@@ -2,6 +2,7 @@
 // and the two checks that follow the link and the current printer.
 #include "support/maintenance_page_fixture.h"
 
+#include "printers/printers_controller.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/topbar_text.h"
 
@@ -354,6 +355,28 @@ TEST_P(MaintenancePageSimTest, ResetIntervalAsksFirstAndResetsOnlyOnConfirm) {
   pumpUntil([this] { return !ui->results.isEmpty(); }, 5000);
   EXPECT_GT(bodies().size(), sent);
   EXPECT_TRUE(ui->results.last().success);
+}
+
+TEST_P(MaintenancePageSimTest, ThePressedPrinterRowGlowsOnceAndFades) {
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<PrintersController>(QStringLiteral("pc"), true);
+  auto &printers =
+      locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
+  connectTwoAlarmPrinter(false);
+  openPage();
+  printers.setPressIndex(1);
+  step(MaintenancePage::HighlightMs / 2);
+  finishLoading();
+  const QList<MaintenanceInfo *> rows = page->routineTable()->rows();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_FALSE(rows[0]->showsHighlight());
+  EXPECT_TRUE(rows[1]->showsHighlight());
+  EXPECT_GT(page->highlightColour().alpha(), 0);
+  ASSERT_TRUE(grabWindow().save(pngFolder() + QStringLiteral("/maintenance_page_highlight.png")));
+  step(MaintenancePage::HighlightMs);
+  EXPECT_EQ(page->highlightColour().alpha(), 0);
+  page.reset();
+  locator.remove<PrintersController>(QStringLiteral("pc"), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, MaintenancePageSimTest, ::testing::Values(false, true),
