@@ -7,6 +7,7 @@
 #include "firmware/upgrade_fw_controller.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "maintenance/maintenance_registration.h"
 #include "platform/power/logind_power_events.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -169,6 +170,7 @@ PrinterPageHooks makePageHooks() {
   };
   hooks.setPreventClose = [](bool prevent) { app_process::setCloseGuard(prevent); };
   settings::fillPrinterPageHooks(hooks);
+  maintenance_registration::fillPrinterPageHooks(hooks);
   return hooks;
 }
 
