@@ -14,10 +14,11 @@ struct SidebarContent {
   Kind kind = Kind::none;
   QPointer<WidgetSpecificController> element;
 
-  static SidebarContent labelSettings() { return {Kind::labelSettings, nullptr}; }
-  static SidebarContent of(WidgetSpecificController *element) { return {Kind::element, element}; }
+  // Out of line: the guarded pointer needs the element's full class.
+  static SidebarContent labelSettings();
+  static SidebarContent of(WidgetSpecificController *element);
   // An element panel whose element has gone shows nothing.
-  bool showsElement() const { return kind == Kind::element && element; }
+  bool showsElement() const;
 };
 
 // Holds the property panel's content; the panel builds the screen for it.
