@@ -121,14 +121,21 @@ void SimHost::moveTo(const QString &text) {
     _networkIds.open = false;
     _status.dropSessions();
     closePorts();
-    core::clock().callAfter(_faults.get().addressMovePauseMs, this, [this, target] {
+    auto listenThere = [this, target] {
       QString error;
       if (!listenAll(target, &error)) {
         sdk_func::warning(QStringLiteral("[printer-sim] cannot listen on the new address: ") + error);
         return;
       }
       sdk_func::info(QStringLiteral("[printer-sim] listening on the new address ") + target.toString());
-    });
+    };
+    // Without a pause the new address listens before anyone hears of the loss.
+    const qint64 pauseMs = _faults.get().addressMovePauseMs;
+    if (pauseMs <= 0) {
+      listenThere();
+    } else {
+      core::clock().callAfter(pauseMs, this, listenThere);
+    }
   });
 }
 
