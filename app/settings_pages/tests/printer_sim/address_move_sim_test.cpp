@@ -7,12 +7,14 @@
 #include "settings_pages/utility_page.h"
 #include "settings_pages/utility_top_bar.h"
 
+#include "command/send_and_await.h"
 #include "i18n/app_localization.h"
 #include "printers/connection_status_holder.h"
 #include "printers/desktop_printer_list_adapter.h"
 #include "printers/printers_controller.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/extended_function_button.h"
+#include "testing/event_pump.h"
 #include "transport/eth_sessions.h"
 #include "transport/report_listener.h"
 #include "transport/status_port.h"
@@ -43,6 +45,12 @@ class AddressMoveSimTest : public command_sim::CommandSimTest, protected pages_t
     CommandSimTest::TearDown();
     transport_func::resetStatusPortForTest();
     transport_func::resetEthSessionsForTest();
+    // The hooks the status port installed go with this test.
+    transport_func::activeLinkLostHook = {};
+    transport_func::connectStatusPortHook = nullptr;
+    testing_support::processEventsFor(5);
+    sdk_func::isSdkConnecting = false;
+    sdk_func::isAesChannel = false;
   }
 
   // The printer at a loopback address of its own with a static address there,
