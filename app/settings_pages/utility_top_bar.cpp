@@ -235,7 +235,8 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
   }
   // A static address that is incomplete or a broken mask or gateway can leave the
   // printer unreachable: refuse it before anything is sent.
-  if (const auto problem = ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
+  if (const auto problem =
+          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
     settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
     co_return false;
   }
