@@ -193,12 +193,7 @@ ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextMode
 // The sections of the other pages: their values, defaults and baselines come with
 // their pages; until then a reset clears the changed flag only where the section's
 // own reset does so (RFIDSetting), and the rest is left for them.
-void UtilityFunctionController::init_SerialPort() {}
-void UtilityFunctionController::init_GeneralIO() {}
-void UtilityFunctionController::init_Ethernet() {}
 void UtilityFunctionController::init_WiFiSetting() {}
-void UtilityFunctionController::init_WirelessHotspot() {}
-void UtilityFunctionController::init_Bluetooth() {}
 void UtilityFunctionController::init_RFID_Page() {}
 void UtilityFunctionController::init_RFIDSetting() {
   if (changed_RFIDSetting) {

@@ -17,6 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -265,6 +266,123 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void init_btnsOld_PrintedLabelHandling();
   void init_PrintedLabelHandling_TextController();
 
+  // --- Communication page (utility_communication_sections.cpp) ---
+  // SerialPort: indexes into the page's fixed lists.
+  int baudRateItem = 0, old_baudRateItem = 0;
+  int dataBitsItem = 0, old_dataBitsItem = 0;
+  int parityItem = 0, old_parityItem = 0;
+  int stopBitsItem = 0, old_stopBitsItem = 0;
+  int flowControlItem = 0, old_flowControlItem = 0;
+  // GeneralIO: btns_GeneralIO[0] is the input signal; the start-print row shows while
+  // startVisible_GeneralIO.
+  bool startVisible_GeneralIO = false;
+  int startPrintItem = 0, old_startPrintItem = 0;
+  int endPrintItem = 0, old_endPrintItem = 0;
+  // Ethernet: texts as typed or reported; the setters only store, the check writes
+  // whole groups of keys.
+  bool IPV4DHCP = false, old_IPV4DHCP = false;
+  QString IPV4, old_IPV4;
+  QString subnetMask, old_subnetMask;
+  QString defaultGateway, old_defaultGateway;
+  QString preferredDNSServer, old_preferredDNSServer;
+  QString alternateDNSServer, old_alternateDNSServer;
+  bool IPV6DHCP_bool = false, old_IPV6DHCP_bool = false;
+  bool IPV6DnsMode_bool = false, old_IPV6DnsMode_bool = false;
+  QString IPV6, old_IPV6;
+  int ipv6PrefixLength = 64, old_ipv6PrefixLength = 64;
+  QString ipv6Gateway, old_ipv6Gateway;
+  QString ipv6PreferredDns, old_ipv6PreferredDns;
+  QString ipv6AlternateDns, old_ipv6AlternateDns;
+  int Port = 9100, old_Port = 9100;
+  QString deviceName, old_deviceName;
+  QString ethernetMACAddress = QStringLiteral("N/A");
+  QString domain = QStringLiteral("N/A");
+  // An IPv4 or IPv6 key is edited: the printer will drop the link when it is sent.
+  bool ipSettingsEdited = false;
+  // WirelessHotspot: btns_WirelessHotspot [0] 2.4G, [1] 5G; protocolIndex the band.
+  bool wirelessSwitch = false, old_wirelessSwitch = false;
+  int securityItem = 0, old_securityItem = 0;
+  QString APPassword, old_APPassword;
+  QString IPV4_WirelessHotspot, old_IPV4_WirelessHotspot;
+  int port_WirelessHotspot = 9100, old_port_WirelessHotspot = 9100;
+  // True while the printer has no Wi-Fi module: the hotspot switch is inoperable.
+  bool wirelessEnable = true;
+  // Bluetooth; bluetoothEnable is true while the printer has no Bluetooth module.
+  bool blue_switch = false, old_blue_switch = false;
+  bool bluetoothEnable = true;
+
+  ui_widgets::TextModel &IPV4Controller();
+  ui_widgets::TextModel &subnetMaskController();
+  ui_widgets::TextModel &defaultGatewayController();
+  ui_widgets::TextModel &preferredDNSServerController();
+  ui_widgets::TextModel &alternateDNSServerController();
+  ui_widgets::TextModel &IPV6Controller();
+  ui_widgets::TextModel &ipv6PrefixLengthC();
+  ui_widgets::TextModel &ipv6GatewayC();
+  ui_widgets::TextModel &ipv6PreferredDnsC();
+  ui_widgets::TextModel &ipv6AlternateDnsC();
+  ui_widgets::TextModel &PortController();
+  ui_widgets::TextModel &deviceNameController();
+  ui_widgets::TextModel &pwdController();
+  ui_widgets::TextModel &IPV4_WirelessHotspot_Controller();
+  ui_widgets::TextModel &port_WirelessHotspot_Controller();
+
+  void update_baudRateItem(int index);
+  void update_dataBitsItem(int index);
+  void update_parityItem(int index);
+  void update_stopBitsItem(int index);
+  void update_flowControlItem(int index);
+  void update_btns_GeneralIO(bool on);
+  void update_startPrintItem(int index);
+  void update_endPrintItem(int index);
+  void update_IPV4DHCP(bool on);
+  void update_IPV4(const QString &text);
+  void update_subnetMask(const QString &text);
+  void update_defaultGateway(const QString &text);
+  void update_preferredDNSServer(const QString &text);
+  void update_alternateDNSServer(const QString &text);
+  void update_IPV6DHCP_bool(bool on);
+  void update_IPV6DnsMode_bool(bool on);
+  void update_IPV6(const QString &text);
+  void update_ipv6PrefixLength(int number);
+  void update_ipv6Gateway(const QString &text);
+  void update_ipv6PreferredDns(const QString &text);
+  void update_ipv6AlternateDns(const QString &text);
+  void update_Port(int number);
+  void update_deviceName(const QString &text);
+  void update_wirelessSwitch(bool on);
+  void update_btns_WirelessHotspot(int index);
+  void update_securityItem(int index);
+  void update_APPassword(const QString &text);
+  void update_IPV4_WirelessHotspot(const QString &text);
+  void update_port_WirelessHotspot(int number);
+  void update_blue_switch(bool on);
+
+  void checkChange_SerialPort();
+  void checkChange_GeneralIO();
+  void checkChange_Ethernet();
+  void checkChange_WirelessHotspot();
+  void checkChange_Bluetooth();
+  // The keys of each group whose current value differs from its baseline.
+  QSet<QString> ipv4EditedKeys() const;
+  QSet<QString> ipv6EditedKeys() const;
+  QSet<QString> hotspotEditedKeys() const;
+  void settingIPV4();
+  void settingIPV6();
+  void wirelessHotspotSetting();
+  // For each key of values in order: the edited value when the key is edited, else
+  // the reported one, else the key is withdrawn.
+  static void writeReportedOrEdited(const nlohmann::ordered_json &values, const QSet<QString> &edited);
+
+  void init_old_SerialPort();
+  void init_old_GeneralIO();
+  void init_old_Ethernet();
+  void init_old_WirelessHotspot();
+  void init_old_Bluetooth();
+  void init_Ethernet_TextController();
+  void init_WirelessHotspot_TextController();
+  // --- end of the Communication page ---
+
   // --- Choice-button lists of the other pages (filled by their sections) ---
   QList<bool> btns_GeneralIO, btnsOld_GeneralIO;
   QList<bool> btns_WirelessHotspot, btnsOld_WirelessHotspot;
@@ -364,6 +482,10 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   ui_widgets::TextModel *_peelOffOffsetText = nullptr;
   ui_widgets::TextModel *_maxRepeelTimesText = nullptr;
   ui_widgets::TextModel *_maxPrepeelTimesText = nullptr;
+  // The Communication page's text models, in the order of communication_text_slot.
+  std::array<ui_widgets::TextModel *, 15> _communicationText{};
+  // The link side's view of the Ethernet addresses, from the current values.
+  void publishEthernetEdited();
 };
 
 // The registered settings controller, or null.

@@ -363,14 +363,12 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
 
 // The slices of the sections other pages show; each fills its section from the
 // read-back maps and takes its baseline.
-void UtilityFunctionController::refill_SerialPort() {}
-void UtilityFunctionController::refill_GeneralIO() {}
-void UtilityFunctionController::refill_Ethernet() {}
+// The Communication page's slices are in utility_communication_sections.cpp.
 QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
+  // The end of the Wi-Fi slice: whether the printer has a Wi-Fi module.
+  wirelessEnable = !refill_values::has(globals::printerSeries, "wifiModel");
   co_return;
 }
-void UtilityFunctionController::refill_WirelessHotspot() {}
-void UtilityFunctionController::refill_Bluetooth() {}
 void UtilityFunctionController::refill_RFID_Page() {}
 void UtilityFunctionController::refill_RFIDSettingValues() {}
 // RegistrationAccuracy, PrintOffset, LabelPositionOffset, SensorSignalStrength,

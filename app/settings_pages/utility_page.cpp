@@ -1,5 +1,6 @@
 #include "settings_pages/utility_page.h"
 
+#include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/utility_menus.h"
 #include "settings_pages/utility_top_bar.h"
@@ -83,7 +84,10 @@ QWidget *UtilityPage::makeSubPage(int index) {
   if (index == 0) {
     return new GeneralPage;
   }
-  // Communication, RFID, Advanced, Manage and Command come with their own pages.
+  if (index == 1) {
+    return new CommunicationPage;
+  }
+  // RFID, Advanced, Manage and Command come with their own pages.
   auto *empty = new QWidget;
   empty->setObjectName(QStringLiteral("subPage%1").arg(index));
   return empty;

@@ -8,6 +8,7 @@
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
 #include "settings/hotspot_password_rule.h"
+#include "settings/ipv4_address_rules.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 #include "shell/lower_dialog_tips.h"
@@ -232,6 +233,13 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
         topbarText("DEF_LANG_WIRELESS") + QStringLiteral(": ") + topbarText("DEF_LANG_INVALID_IP"));
     co_return false;
   }
+  // A static address that is incomplete or a broken mask or gateway can leave the
+  // printer unreachable: refuse it before anything is sent.
+  if (const auto problem =
+          ipv4_address_rules::pendingIpv4Problem(globals::setProperty, globals::allProperty)) {
+    settingsUi().showTip(QString::fromLatin1(problem->tipCode), false, topbarText(problem->textKey));
+    co_return false;
+  }
   if (imported) {
     globals::allProperty.erase("rfidReadContinuousTime");
   }
@@ -264,7 +272,7 @@ QCoro::Task<bool> Topbar::sendToPrinterBtn(bool, bool, bool readBack, bool warni
           .show();
       co_return true;
     }
-  } else if (globals::connectType == 1 && controller->hasUnsentEthernetEdits()) {
+  } else if (globals::connectType == 1 && controller->ipSettingsEdited) {
     // The printer drops the link when its address changes; the status listener
     // reconnects it.
     QCoro::Task<bool> sending = controller->sendAllSettingsWithHotspotGate();

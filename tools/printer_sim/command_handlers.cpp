@@ -178,6 +178,10 @@ ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const 
 
 ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, const QByteArray &, qsizetype) {
   const QStringList unknown = _state.setProperties(data);
+  if (data.is_object() && data.contains("ipv4Addr") && data["ipv4Addr"].is_string() &&
+      data.value("isIpv4Dhcp", Json()) == Json(false)) {
+    _requestedAddress = QString::fromStdString(data["ipv4Addr"].get<std::string>());
+  }
   if (!unknown.isEmpty()) {
     // Known keys are stored all the same; 404 names the keys this printer lacks.
     return {replyJson(request, "setProperty", kNotFound, nullptr,

@@ -3,6 +3,8 @@
 #include "printer_sim/persona.h"
 
 #include <QByteArray>
+#include <optional>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ class CommandHandlers {
   ReplyBody handle(QByteArray dataArea);
   // How long the answer of the last handled command waits before it is sent.
   qint64 lastDelayMs() const { return _lastDelayMs; }
+  // The static IPv4 address the last setProperty asked for ("isIpv4Dhcp" false with
+  // an "ipv4Addr"), taken once.
+  std::optional<QString> takeRequestedAddress() { return std::exchange(_requestedAddress, std::nullopt); }
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
@@ -71,6 +76,7 @@ class CommandHandlers {
                    qsizetype jsonLength);
 
   PrinterState &_state;
+  std::optional<QString> _requestedAddress;
   FaultSettings *_faults;
   qint64 _lastDelayMs = 0;
 };

@@ -169,6 +169,9 @@ void DataSession::handleFrame(RequestFrame frame) {
   ids.expectSeq = h.seq + n;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
+  if (const auto address = _handlers.takeRequestedAddress(); address && !_context.usb) {
+    emit addressChangeRequested(*address);
+  }
 }
 
 void DataSession::handleBadFrame() {

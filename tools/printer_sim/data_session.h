@@ -60,6 +60,8 @@ class DataSession : public QObject {
   void handshakeAccepted();
   // The host asked the printer to apply the firmware it received ("#OM>UP").
   void upgradeRequested(const QStringList &packages);
+  // A setProperty asked the printer to take this static IPv4 address (answered first).
+  void addressChangeRequested(const QString &address);
   // A script started (1) or ended (2).
   void scriptStateChanged(int state);
   void finished();

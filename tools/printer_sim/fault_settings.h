@@ -64,6 +64,7 @@ struct Faults {
   qint64 rebootMs = 0;                    // after the apply step the ports 9001 and 9000 refuse this long
   bool usbNeverUpgrading = false;         // the USB status byte never shows 6 during an upgrade
   bool usbStaysUpgrading = false;         // the USB status byte stays 6 after the restart
+  qint64 addressMovePauseMs = 500;  // a new loopback address is listened on this long after the old closed
 
   bool operator==(const Faults &) const = default;
 };

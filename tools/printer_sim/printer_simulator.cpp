@@ -135,6 +135,10 @@ int PrinterSimulator::statusSessionCount() {
   return _host ? onThread([this] { return _host->status().sessionCount(); }) : 0;
 }
 
+QHostAddress PrinterSimulator::currentAddress() {
+  return _host ? onThread([this] { return _host->address(); }) : _options.address;
+}
+
 int PrinterSimulator::dataSessionCount() {
   return _host ? onThread([this] { return _host->dataSessionCount(); }) : 0;
 }

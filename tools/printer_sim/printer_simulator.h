@@ -44,6 +44,10 @@ class PrinterSimulator {
   void stop();
   bool isRunning() const { return _host != nullptr; }
   QHostAddress address() const { return _options.address; }
+  // The address it listens on now: a setProperty over the network that turns DHCP
+  // off with another "ipv4Addr" in 127.0.0.0/8 moves it there (after answering, it
+  // drops every link and listens again after faults().addressMovePauseMs).
+  QHostAddress currentAddress();
 
   // The printer's settings, files, accounts and recordings.
   PrinterState &state() { return *_state; }

@@ -9,6 +9,7 @@
 
 #include <QLocalSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <sys/ioctl.h>
 
@@ -44,30 +45,9 @@ SimHost::~SimHost() {
 }
 
 bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *error) {
-  _address = address;
   _ports = ports;
-  if (!_dataServer.listen(address, ports.data)) {
-    if (error) {
-      *error = QStringLiteral("data port %1:%2: %3")
-                   .arg(address.toString())
-                   .arg(ports.data)
-                   .arg(_dataServer.errorString());
-    }
+  if (!listenAll(address, error)) {
     return false;
-  }
-  if (!_status.listen(address, ports.status, error) || !_raw.listen(address, ports.raw, error) ||
-      !_discovery.listen(address, ports.discovery, error)) {
-    stop();
-    return false;
-  }
-  const Json &settings = _state.persona().allProperty;
-  const auto networkPort = settings.find("networkPort");
-  if (networkPort != settings.end() && networkPort->is_number_integer()) {
-    const int port = networkPort->get<int>();
-    if (port > 0 && port <= 65535 && port != ports.raw && !_printPort.listen(address, quint16(port), error)) {
-      stop();
-      return false;
-    }
   }
   sdk_func::info(QStringLiteral("[printer-sim] ") + _state.persona().name + QStringLiteral(" listening on ") +
                  address.toString() +
@@ -76,16 +56,87 @@ bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *er
   return true;
 }
 
+bool SimHost::listenAll(const QHostAddress &address, QString *error) {
+  _address = address;
+  if (!_dataServer.listen(address, _ports.data)) {
+    if (error) {
+      *error = QStringLiteral("data port %1:%2: %3")
+                   .arg(address.toString())
+                   .arg(_ports.data)
+                   .arg(_dataServer.errorString());
+    }
+    return false;
+  }
+  if (!_status.listen(address, _ports.status, error) || !_raw.listen(address, _ports.raw, error) ||
+      !_discovery.listen(address, _ports.discovery, error)) {
+    stop();
+    return false;
+  }
+  const Json &settings = _state.persona().allProperty;
+  const auto networkPort = settings.find("networkPort");
+  if (networkPort != settings.end() && networkPort->is_number_integer()) {
+    const int port = networkPort->get<int>();
+    if (port > 0 && port <= 65535 && port != _ports.raw &&
+        !_printPort.listen(address, quint16(port), error)) {
+      stop();
+      return false;
+    }
+  }
+  return true;
+}
+
 void SimHost::stop() {
-  _dataServer.close();
   for (DataSession *session : findChildren<DataSession *>(Qt::FindDirectChildrenOnly)) {
     delete session;
   }
+  closePorts();
+  _usb.unplug();
+}
+
+void SimHost::closePorts() {
+  _dataServer.close();
   _status.close();
   _raw.close();
   _printPort.close();
   _discovery.close();
-  _usb.unplug();
+}
+
+void SimHost::moveTo(const QString &text) {
+  const QHostAddress target(text);
+  const bool loopback =
+      target.protocol() == QAbstractSocket::IPv4Protocol && (target.toIPv4Address() >> 24) == 127;
+  if (!loopback || target == _address) {
+    return;
+  }
+  sdk_func::info(QStringLiteral("[printer-sim] moving from ") + _address.toString() + QStringLiteral(" to ") +
+                 target.toString());
+  // The answer leaves first (a link closes after what it holds is written); then
+  // every network link drops and the ports close.
+  QTimer::singleShot(0, this, [this, target] {
+    for (DataSession *session : findChildren<DataSession *>(Qt::FindDirectChildrenOnly)) {
+      if (session->link()) {
+        session->link()->close();
+      }
+    }
+    _networkIds.open = false;
+    _status.dropSessions();
+    closePorts();
+    auto listenThere = [this, target] {
+      QString error;
+      if (!listenAll(target, &error)) {
+        sdk_func::warning(QStringLiteral("[printer-sim] cannot listen on the new address: ") + error);
+        return;
+      }
+      sdk_func::info(QStringLiteral("[printer-sim] listening on the new address ") + target.toString());
+    };
+    // Without a pause the new address listens before anyone hears of the loss.
+    const qint64 pauseMs = _faults.get().addressMovePauseMs;
+    if (pauseMs <= 0) {
+      listenThere();
+    } else {
+      core::clock().callAfter(pauseMs, this, listenThere);
+    }
+  });
 }
 
 void SimHost::applyFaults() {
@@ -160,6 +211,7 @@ void SimHost::watch(DataSession *session, bool network) {
           [this](int state) { _status.broadcast("req;qvscript;" + QByteArray::number(state)); });
   connect(session, &DataSession::upgradeRequested, this, &SimHost::simulateUpgrade);
   if (network) {
+    connect(session, &DataSession::addressChangeRequested, this, &SimHost::moveTo);
     connect(session, &DataSession::handshakeAccepted, this, [this, session] {
       if (_owner && _owner != session) {
         // Another host connects: the one that held the printer hears of it on the

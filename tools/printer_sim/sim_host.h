@@ -32,6 +32,8 @@ class SimHost : public QObject {
   ~SimHost() override;
 
   bool start(const QHostAddress &address, const Ports &ports, QString *error);
+  // The address the printer listens on now (it moves when told a new loopback one).
+  QHostAddress address() const { return _address; }
   void stop();
   void applyFaults();
 
@@ -49,6 +51,12 @@ class SimHost : public QObject {
 
  private:
   void acceptData();
+  // Opens every network port on the address.
+  bool listenAll(const QHostAddress &address, QString *error);
+  void closePorts();
+  // A new static address in 127.0.0.0/8: answer, drop every link, and listen there
+  // after a pause; the settings stay.
+  void moveTo(const QString &address);
   void watch(DataSession *session, bool network);
   void simulateUpgrade(const QStringList &packages);
   // The printer comes back from its restart: the identity reports the versions of

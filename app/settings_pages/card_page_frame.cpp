@@ -1,0 +1,126 @@
+#include "settings_pages/card_page_frame.h"
+
+#include "settings_pages/section_separator.h"
+#include "settings_pages/settings_card.h"
+
+#include "core/service_locator.h"
+#include "shell/menu_page_controller.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace settings_pages {
+
+namespace card_page_frame {
+
+constexpr int kTopGap = 36;
+constexpr int kRowIndent = 52;
+constexpr int kAboveDivider = 45;
+constexpr int kBelowDivider = 37;
+constexpr int kBottomGap = 60;
+constexpr int kRightGap = 36;
+
+QScrollArea *bareScrollArea(QWidget *parent) {
+  auto *area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(false);
+  return area;
+}
+
+// The scroll areas lay the page's content on the page's own dark ground.
+void clearGround(QScrollArea *area) {
+  area->setAutoFillBackground(false);
+  area->viewport()->setAutoFillBackground(false);
+  if (area->widget()) {
+    area->widget()->setAutoFillBackground(false);
+  }
+}
+
+}  // namespace card_page_frame
+
+namespace cpf = card_page_frame;
+
+CardPageFrame::CardPageFrame(QWidget *parent) : QWidget(parent) {}
+
+int CardPageFrame::pageWidth(int windowWidth) {
+  return windowWidth - sidebarWidth(windowWidth) - 158;
+}
+
+void CardPageFrame::setRows(const QList<QList<SettingsCard *>> &rows, int separatorWidth, int cardGap) {
+  auto *content = new QWidget;
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(0, cpf::kTopGap, cpf::kRightGap, cpf::kBottomGap);
+  column->setSpacing(0);
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    if (r > 0) {
+      column->addSpacing(cpf::kAboveDivider);
+      column->addWidget(sectionSeparator(separatorWidth));
+      column->addSpacing(cpf::kBelowDivider);
+    }
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(cpf::kRowIndent, 0, 0, 0);
+    line->setSpacing(cardGap);
+    for (SettingsCard *card : rows[r]) {
+      line->addWidget(card, 0, Qt::AlignTop);
+      _cards.append(card);
+    }
+    line->addStretch(1);
+    column->addLayout(line);
+  }
+  column->addStretch(1);
+  content->adjustSize();
+
+  _horizontal = cpf::bareScrollArea(this);
+  _vertical = cpf::bareScrollArea(nullptr);
+  _vertical->setWidget(content);
+  _vertical->setWidgetResizable(true);
+  _horizontal->setWidget(_vertical);
+  cpf::clearGround(_vertical);
+  cpf::clearGround(_horizontal);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(_horizontal);
+  if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
+    menu->utilityHorizontalScroll = _horizontal;
+    menu->utilityVerticalScroll = _vertical;
+  }
+  fitToWindow();
+}
+
+void CardPageFrame::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (window() != this && _watchedWindow != window()) {
+    if (_watchedWindow) {
+      _watchedWindow->removeEventFilter(this);
+    }
+    _watchedWindow = window();
+    _watchedWindow->installEventFilter(this);
+  }
+  fitToWindow();
+}
+
+bool CardPageFrame::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _watchedWindow && event->type() == QEvent::Resize) {
+    fitToWindow();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void CardPageFrame::fitToWindow() {
+  if (!_vertical) {
+    return;
+  }
+  QWidget *host = window() != this ? window() : nullptr;
+  const QSize windowSize = host ? host->size() : QSize(1280, 720);
+  const int width = pageWidth(windowSize.width());
+  const int height = pageHeight(windowSize.height());
+  setFixedSize(width, height);
+  const QSize natural = _vertical->widget()->sizeHint();
+  _vertical->setFixedSize(std::max(natural.width(), width), height);
+}
+
+}  // namespace settings_pages

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace settings_pages {
+
+class SettingsCard;
+
+// The frame of a settings sub-page: rows of cards with dividers between them,
+// inside the menu controller's two scroll areas (one horizontal holding one
+// vertical, no scroll bars), sized to the window beside the settings menu.
+class CardPageFrame : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CardPageFrame(QWidget *parent = nullptr);
+
+  // The page's width in a window this wide: less the sidebar (240 above 1200, else
+  // 53) and 158 more.
+  static int pageWidth(int windowWidth);
+  static int pageHeight(int windowHeight) { return windowHeight - 50; }
+  static int sidebarWidth(int windowWidth) { return windowWidth > 1200 ? 240 : 53; }
+
+  const QList<SettingsCard *> &cards() const { return _cards; }
+  template <class Card>
+  Card *card() const {
+    for (SettingsCard *c : _cards) {
+      if (auto *found = qobject_cast<Card *>(c)) {
+        return found;
+      }
+    }
+    return nullptr;
+  }
+
+ protected:
+  // Lays out the rows (cards side by side, cardGap apart) with dividers of the
+  // given width between them, and registers the scroll areas with the menu.
+  void setRows(const QList<QList<SettingsCard *>> &rows, int separatorWidth, int cardGap);
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  void fitToWindow();
+
+  QList<SettingsCard *> _cards;
+  QScrollArea *_horizontal = nullptr;
+  QScrollArea *_vertical = nullptr;
+  QPointer<QWidget> _watchedWindow;
+};
+
+}  // namespace settings_pages
