@@ -297,6 +297,28 @@ struct RunOnceEntry {
 
 }  // namespace
 
+int Run(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() != 1) {
+    err << "usage: winsim run \"COMMAND LINE\"\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  win::IKernel &kernel = system->kernel();
+  std::u16string line = win::Utf8ToUtf16(args[0]);
+  win::PROCESS_INFORMATION pi;
+  if (!kernel.CreateProcessW(nullptr, line.c_str(), win::FALSE, 0, nullptr, nullptr, nullptr, &pi)) {
+    err << "winsim: cannot start " << args[0] << " (error " << kernel.GetLastError() << ")\n";
+    return 1;
+  }
+  kernel.WaitForSingleObject(pi.hProcess, win::INFINITE);
+  win::DWORD code = 0;
+  kernel.GetExitCodeProcess(pi.hProcess, &code);
+  kernel.CloseHandle(pi.hProcess);
+  kernel.CloseHandle(pi.hThread);
+  out << "exit " << code << "\n";
+  return static_cast<int>(code & 0xFF);
+}
+
 int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   if (!args.empty()) {
     err << "usage: winsim logon\n";
