@@ -126,6 +126,15 @@ TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLi
   }
 }
 
+TEST_F(CmdLineRunTest, AnInstallWordInCapitalsPassesTheChecksButRunsNothing) {
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
+  RunApp(Quoted() + " INSTALL /model:\"ZT410\" /port:\"LPT1:\"");
+  EXPECT_TRUE(starts_.empty());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+}
+
 TEST_F(CmdLineRunTest, SilentInstallsAreNotCheckedOutsideADriverPackage) {
   RunApp(Quoted() + " install /port:\"LPT1:\"");
   EXPECT_TRUE(starts_.empty());
