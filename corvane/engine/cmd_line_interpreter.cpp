@@ -3,6 +3,7 @@
 #include "engine/app_folders.h"
 #include "engine/app_services.h"
 #include "engine/engine_log.h"
+#include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTextOperationFailed = 112;
-constexpr std::uint32_t kTextFileMissing = 153;
-constexpr std::uint32_t kTextRestartNeeded = 166;
-constexpr std::uint32_t kTextErrorOccurred = 171;
 // EWX_REBOOT's reason: planned, application, maintenance.
 constexpr win::DWORD kRestartReason = 0x80040001;
 
@@ -176,7 +173,7 @@ bool CmdLineInterpreter::RunCommand() {
     return true;
   }
   if (result & (ProcessLine_Failed | Process_Terminate)) {
-    CmdLineMessage(LoadResString(kTextOperationFailed), win::MB_ICONWARNING);
+    CmdLineMessage(LoadResString(engine_strings::kOperationFailed), win::MB_ICONWARNING);
     engine.RestartServices();
     return true;
   }
@@ -231,7 +228,7 @@ void CmdLineInterpreter::ValidateCommand(const OString &line) {
                         OEventLog::kError);
     }
     rejected_ = true;
-    CmdLineMessage(LoadResString(kTextErrorOccurred) + switchName, win::MB_OK);
+    CmdLineMessage(LoadResString(engine_strings::kErrorOccurred) + switchName, win::MB_OK);
     return;
   }
   if (!packageLoaded_ && installer_) {
@@ -252,7 +249,7 @@ bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {
   OStringArray lines;
   if (!ReadTextFileLines(commandFile_, lines)) {
     rejected_ = true;
-    OString text = LoadResString(kTextFileMissing);
+    OString text = LoadResString(engine_strings::kFileMissing);
     text.Replace(OString("%1"), commandFile_);
     CmdLineMessage(text, win::MB_OK);
     return true;
@@ -284,7 +281,7 @@ void CmdLineInterpreter::ShowHelp() {
 }
 
 void CmdLineInterpreter::RestartSystem() {
-  CmdLineMessage(LoadResString(kTextRestartNeeded), win::MB_OK);
+  CmdLineMessage(LoadResString(engine_strings::kRestartNeeded), win::MB_OK);
   win::OSVERSIONINFOEXW version;
   version.dwOSVersionInfoSize = sizeof version;
   if (win::systemInfo().GetVersionExW(&version) && version.dwPlatformId == win::VER_PLATFORM_WIN32_NT) {

@@ -4,14 +4,7 @@ namespace app_strings {
 
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
-    {kOperationFailed,
-     "The operation could not be completed.  It may be necessary to restart the system before performing "
-     "this "
-     "operation."},
     {kSpoolerFailed, "Print Spooler failed to start."},
-    {kFileMissing, "The file '%1' doesn't exist."},
-    {kRestartNeeded, "The system must be restarted for the process to continue."},
-    {kErrorOccurred, "An error occurred during the process:"},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };
 const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));

@@ -1,7 +1,7 @@
 #pragma once
-// The English entries of the program's string table that the start-up and the silent
-// command line show (the language libraries carry the same numbers), and the lookup of
-// the whole built-in table (these and the engine's) for LoadResString.
+// The English entries of the program's string table that the start-up shows (the
+// language libraries carry the same numbers), and the lookup of the whole built-in
+// table (these and the engine's) for LoadResString.
 
 #include <cstdint>
 
@@ -10,11 +10,7 @@
 namespace app_strings {
 
 constexpr std::uint32_t kWizardTitle = 102;
-constexpr std::uint32_t kOperationFailed = 112;
 constexpr std::uint32_t kSpoolerFailed = 122;
-constexpr std::uint32_t kFileMissing = 153;
-constexpr std::uint32_t kRestartNeeded = 166;
-constexpr std::uint32_t kErrorOccurred = 171;
 constexpr std::uint32_t kAdministratorNeeded = 173;
 
 extern const engine_strings::Entry kEnglish[];
