@@ -120,6 +120,16 @@ TEST_F(AppStartTest, OrvelloIsStoppedForTheRunAndStartedAgainAtItsEnd) {
   EXPECT_EQ(1u, starts_.size());
   EXPECT_GE(clock_->GetTickCount64() - start, 10000u);
 
+  // A service the user had stopped is neither stopped nor started.
+  MakeAppSystem(AppMachine({.state = 4}, {{.state = 1, .startMs = 1000}}));
+  RecordServices();
+  transitions_.clear();
+  starts_.clear();
+  RunApp(Quoted() + " remove /all");
+  EXPECT_EQ(1u, starts_.size());
+  EXPECT_TRUE(transitions_.empty());
+  EXPECT_FALSE(app_->orvelloStopped);
+
   // No Orvello at all: the run goes on.
   MakeAppSystem(AppMachine());
   starts_.clear();
