@@ -171,6 +171,32 @@ TEST_F(CmdLineRunTest, ConfigTlsSetsThePrinterValueOrReportsTheFailure) {
   }
 }
 
+TEST_F(CmdLineRunTest, ARestartAsksFirstAndNeedsTheShutdownPrivilege) {
+  struct Case {
+    bool administrator;
+    bool restarted;
+  };
+  for (const Case &c : {Case{true, true}, Case{false, false}}) {
+    win::sim::MachineDescription machine = AppMachine();
+    machine.administrator = c.administrator;
+    MakeAppSystem(machine);
+    CmdLineInterpreter interpreter(OString(Quoted().c_str()), nullptr);
+    interpreter.RestartSystem();
+    auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("The system must be restarted for the process to continue.", boxes[0].text);
+    EXPECT_EQ(win::MB_OK, boxes[0].type);
+    const std::string restarts = ReadHostFile(sim_->root() + "/ui/restart.log");
+    if (c.restarted) {
+      auto record = nlohmann::json::parse(restarts);
+      EXPECT_EQ(win::EWX_REBOOT, record["flags"].get<unsigned>());
+      EXPECT_EQ(0x80040001u, record["reason"].get<unsigned>());
+    } else {
+      EXPECT_TRUE(restarts.empty()) << restarts;
+    }
+  }
+}
+
 TEST(CmdLineSplitTest, ArgumentZeroIsTheWholeProgramPathAndTheRestSplitsAtBlanks) {
   struct Case {
     const char *line;
