@@ -180,6 +180,7 @@ TEST_F(CmdLineRunTest, ARestartAsksFirstAndNeedsTheShutdownPrivilege) {
     win::sim::MachineDescription machine = AppMachine();
     machine.administrator = c.administrator;
     MakeAppSystem(machine);
+    CCorvaneApp app;  // the program's own texts come with the application object
     CmdLineInterpreter interpreter(OString(Quoted().c_str()), nullptr);
     interpreter.RestartSystem();
     auto boxes = Boxes();
