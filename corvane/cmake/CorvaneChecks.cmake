@@ -2,10 +2,10 @@
 
 if(WIN32)
   # Compile-and-link check of the Windows build: one program that pulls in every
-  # object of the platform layer, the foundation, the analysis and the engine, so that an unresolved Windows
+  # object of the platform layer, the foundation, the analysis, the engine and the application, so that an unresolved Windows
   # call fails the link.
   set(_libs corvane_platform)
-  foreach(_lib corvane_foundation corvane_analysis corvane_engine)
+  foreach(_lib corvane_foundation corvane_analysis corvane_engine corvane_ui)
     if(TARGET ${_lib})
       list(APPEND _libs ${_lib})
     endif()

@@ -1,17 +1,24 @@
 #include "engine/app_folders.h"
 
 #include "analysis/registry_key.h"
+#include "foundation/oresource_file.h"
 #include "foundation/system_utils.h"
 #include "platform/win_system.h"
 
 OString GetWizardTempDirectory() {
-  OString common;
-  if (!GetCommonAppDataPath(common) || common.GetLength() == 0) {
-    return OString("");
-  }
-  OString folder = common + "\\Tavrine\\Corvane\\Temp";
-  CreateSecuredDirectory(folder, 0);
-  return folder;
+  // Tickets, settings files and the help page of an elevated program live here: only a
+  // folder that administrators own is used.
+  return GetTrustedCommonAppDataFolder(OString("Tavrine\\Corvane\\Temp"));
+}
+
+OString GetIniFilePath() {
+  OString path = GetProgramPath();
+  int dot = path.ReverseFind(u'.');
+  return dot >= 0 ? path.Left(dot) + ".ini" : OString("");
+}
+
+OString GetResourceArchivePath() {
+  return OResourceFile::ArchivePathFor(GetProgramPath());
 }
 
 OString GetProgramPath() {

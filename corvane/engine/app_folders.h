@@ -3,9 +3,14 @@
 
 #include "foundation/ostring.h"
 
-// "<common application data>\Tavrine\Corvane\Temp", created on every call; "" when the
-// system has no common application-data folder.
+// "<common application data>\Tavrine\Corvane\Temp", made on every call for
+// administrators and SYSTEM only (a folder someone else owns is set aside first); ""
+// when the system has no common application-data folder or no such folder can be had.
 OString GetWizardTempDirectory();
+// The program's path with the text from its last "." replaced by ".ini" / ".ddz"; ""
+// for a path without ".".
+OString GetIniFilePath();
+OString GetResourceArchivePath();
 // The program's folder when it holds an INF file; else the registry profile's
 // InstallDirectory of section "Corvane" ("" when missing).
 OString GetDriverDirectory();

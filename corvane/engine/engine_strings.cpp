@@ -4,6 +4,13 @@ namespace engine_strings {
 
 const Entry kEnglish[] = {
     {109, "Printing Preferences"},
+    {kOperationFailed,
+     "The operation could not be completed.  It may be necessary to restart the system before performing "
+     "this "
+     "operation."},
+    {kFileMissing, "The file '%1' doesn't exist."},
+    {kRestartNeeded, "The system must be restarted for the process to continue."},
+    {kErrorOccurred, "An error occurred during the process:"},
     {500, "Installing printer '%1'..."},
     {501, "Installed printer '%1'."},
     {502, "Failed to install printer '%1'."},

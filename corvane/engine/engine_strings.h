@@ -13,6 +13,11 @@ struct Entry {
 };
 
 constexpr std::uint32_t kPrintingPreferences = 109;
+// The silent command line's messages.
+constexpr std::uint32_t kOperationFailed = 112;
+constexpr std::uint32_t kFileMissing = 153;
+constexpr std::uint32_t kRestartNeeded = 166;
+constexpr std::uint32_t kErrorOccurred = 171;
 
 extern const Entry kEnglish[];
 extern const int kEnglishCount;

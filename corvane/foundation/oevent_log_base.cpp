@@ -123,6 +123,13 @@ bool OEventLogBase::WriteEvent(win::WORD type, const OString &text, std::uint32_
   Put32(record + 32, win::kernel().GetCurrentThreadId());
   Put32(record + 40, win::kernel().GetCurrentProcessId());
   bool reported = false;
+  if (eventSource_ && sourceSystem_ != win::currentSystem()) {
+    // The source was registered on a system that is no longer the current one (tests
+    // make one after another in a process): register it anew where messages now go.
+    sourceSystem_->eventLog().DeregisterEventSource(eventSource_);
+    eventSource_ = nullptr;
+    sourceSystem_.reset();
+  }
   if (!eventSource_) {
     RegisterSource(source_);
     eventSource_ = win::eventLog().RegisterEventSourceW(nullptr, source_.GetWide());

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "foundation/ofile.h"
+#include "platform/win_security.h"
+#include "platform/win_strings.h"
 #include "platform/win_system.h"
 
 namespace {
@@ -136,12 +138,9 @@ bool GetCommonAppDataPath(OString &path) {
 }
 
 OString GetDriversTempDirectory() {
-  OString common;
-  if (GetCommonAppDataPath(common)) {
-    OString folder = common + "\\Tavrine\\Drivers\\Temp";
-    if (CreateSecuredDirectory(folder, 0)) {
-      return folder;
-    }
+  OString folder = GetTrustedCommonAppDataFolder(OString("Tavrine\\Drivers\\Temp"));
+  if (folder.GetLength() > 0) {
+    return folder;
   }
   char16_t buffer[win::MAX_PATH + 1] = {};
   win::files().GetTempPathW(win::MAX_PATH, buffer);
@@ -164,6 +163,81 @@ bool CreateSecuredDirectory(const OString &path, std::uint8_t kind) {
            kernel.GetLastError() == win::ERROR_ALREADY_EXISTS;
   }
   return false;
+}
+
+namespace {
+
+// Whether the folder's owner is Administrators or SYSTEM. A system without owners
+// (no security functions) trusts every folder.
+bool OwnedByAdministrators(const OString &folder) {
+  win::ISecurity &security = win::security();
+  void *owner = nullptr;
+  void *descriptor = nullptr;
+  win::DWORD error =
+      security.GetNamedSecurityInfoW(folder.GetWide(), win::SE_FILE_OBJECT, win::OWNER_SECURITY_INFORMATION,
+                                     &owner, nullptr, nullptr, nullptr, &descriptor);
+  if (error == win::ERROR_CALL_NOT_IMPLEMENTED) {
+    return true;
+  }
+  bool trusted = false;
+  win::LPWSTR text = nullptr;
+  if (error == win::ERROR_SUCCESS && owner && security.ConvertSidToStringSidW(owner, &text) && text) {
+    std::u16string sid(text);
+    trusted = sid == win::SID_ADMINISTRATORS || sid == win::SID_LOCAL_SYSTEM;
+    security.LocalFree(text);
+  }
+  if (descriptor) {
+    security.LocalFree(descriptor);
+  }
+  return trusted;
+}
+
+bool IsFolder(const OString &path) {
+  win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
+  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+OString GetTrustedCommonAppDataFolder(const OString &relative) {
+  OString path;
+  if (!GetCommonAppDataPath(path) || path.GetLength() == 0) {
+    return OString("");
+  }
+  OStringArray parts;
+  parts.Split(relative, u"\\");
+  win::SECURITY_ATTRIBUTES security;
+  security.lpSecurityDescriptorSddl = SecurityOf(3);
+  win::IFiles &files = win::files();
+  for (int i = 0; i < parts.GetSize(); ++i) {
+    if (parts[i].GetLength() == 0) {
+      continue;
+    }
+    path += "\\" + parts[i];
+    if (IsFolder(path)) {
+      if (OwnedByAdministrators(path)) {
+        continue;
+      }
+      // Someone else's folder: set aside with what it holds, never used or deleted.
+      OString aside;
+      for (int attempt = 0;; ++attempt) {
+        aside = path + ".untrusted-" + OString::Hex(static_cast<std::uint32_t>(attempt));
+        if (files.GetFileAttributesW(aside.GetWide()) == win::INVALID_FILE_ATTRIBUTES) {
+          break;
+        }
+        if (attempt > 1000) {
+          return OString("");
+        }
+      }
+      if (!files.MoveFileExW(path.GetWide(), aside.GetWide(), 0)) {
+        return OString("");
+      }
+    }
+    if (!files.CreateDirectoryW(path.GetWide(), &security) || !OwnedByAdministrators(path)) {
+      return OString("");
+    }
+  }
+  return path;
 }
 
 OString CreateUniqueTempFile(const OString &prefix) {
@@ -297,6 +371,20 @@ OString GetSystemErrorText(std::uint32_t code) {
 
 namespace {
 std::atomic<win::HMODULE> gResourceModule{nullptr};
+std::atomic<ProgramStringLookup> gProgramStrings{nullptr};
+}  // namespace
+
+void SetProgramStrings(ProgramStringLookup lookup) {
+  gProgramStrings = lookup;
+}
+
+namespace {
+// The compiled-in entry, while the program's own resources are the ones in use.
+OString ProgramString(std::uint32_t id) {
+  ProgramStringLookup lookup = gProgramStrings.load();
+  const char *text = !gResourceModule.load() && lookup ? lookup(id) : nullptr;
+  return text ? OString(win::Utf8ToUtf16(text).c_str()) : OString("");
+}
 }  // namespace
 
 void SetResourceModule(win::HMODULE module) {
@@ -311,11 +399,14 @@ win::HMODULE GetResourceModule() {
 OString LoadResString(std::uint32_t id) {
   win::HMODULE module = GetResourceModule();
   if (!module) {
-    return OString("");
+    return ProgramString(id);
   }
   std::vector<char16_t> buffer(65536, 0);  // the longest entry a string table holds
   int n = win::modules().LoadStringW(module, id, buffer.data(), static_cast<int>(buffer.size()));
-  return n > 0 ? OString(buffer.data()) : OString("");
+  if (n > 0) {
+    return OString(buffer.data());
+  }
+  return ProgramString(id);
 }
 
 void SortStringArray(OStringArray &texts) {

@@ -50,6 +50,11 @@ OString GetDriversTempDirectory();
 // Creates the folder and its missing parents with the access list of the kind (0: the
 // system default); true when it exists afterwards.
 bool CreateSecuredDirectory(const OString &path, std::uint8_t kind);
+// "<common app data>\<relative>" for files an elevated program loads or runs later: a
+// missing folder on the way is made for administrators and SYSTEM only; an existing one
+// that neither owns is renamed aside and made anew, so nobody else can have planted or
+// can swap what lies in it. "" when the folder cannot be had so.
+OString GetTrustedCommonAppDataFolder(const OString &relative);
 // A new empty "<prefix><8 hex digits>.tmp" in the drivers' temporary folder; empty
 // when no file can be created there.
 OString CreateUniqueTempFile(const OString &prefix);
@@ -66,6 +71,11 @@ void SetResourceModule(win::HMODULE module);
 win::HMODULE GetResourceModule();
 // The string-table text of the number; "" when the entry is missing.
 OString LoadResString(std::uint32_t id);
+// The program's own English table as data, asked when the program file carries no
+// string resource of that number (a program built without a resource script) and no
+// language library is in use; the lookup gives null for a number it lacks. Null: none.
+using ProgramStringLookup = const char *(*)(std::uint32_t id);
+void SetProgramStrings(ProgramStringLookup lookup);
 // Case-insensitive ascending sort of the texts.
 void SortStringArray(OStringArray &texts);
 OString GetFileProductVersion(const OString &path);

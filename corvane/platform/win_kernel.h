@@ -89,6 +89,9 @@ class IKernel {
   virtual DWORD GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD bufferChars);
   // value null removes the variable.
   virtual BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
+  // The whole command line the process was started with, the program path included;
+  // valid for the life of the process (or until the system's line changes).
+  virtual LPCWSTR GetCommandLineW();
 };
 
 }  // namespace win

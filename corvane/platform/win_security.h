@@ -29,6 +29,12 @@ inline constexpr const char16_t *SE_SHUTDOWN_NAME = u"SeShutdownPrivilege";
 constexpr DWORD ERROR_NO_SUCH_PRIVILEGE = 1313;
 constexpr DWORD ERROR_PRIVILEGE_NOT_HELD = 1314;
 
+// Owners of files and folders (aclapi).
+constexpr DWORD SE_FILE_OBJECT = 1;
+constexpr DWORD OWNER_SECURITY_INFORMATION = 0x00000001;
+inline constexpr const char16_t *SID_ADMINISTRATORS = u"S-1-5-32-544";
+inline constexpr const char16_t *SID_LOCAL_SYSTEM = u"S-1-5-18";
+
 // Calls fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
 class ISecurity {
  public:
@@ -41,6 +47,13 @@ class ISecurity {
   virtual BOOL AdjustTokenPrivileges(HANDLE token, BOOL disableAll, const TOKEN_PRIVILEGES *newState,
                                      DWORD bufferLength, TOKEN_PRIVILEGES *previousState,
                                      DWORD *returnLength);
+  // The parts of an object's security the information bits name; the pointers point
+  // into *descriptor, which the caller gives back with LocalFree. A Windows error code.
+  virtual DWORD GetNamedSecurityInfoW(LPCWSTR objectName, DWORD objectType, DWORD securityInfo, void **owner,
+                                      void **group, void **dacl, void **sacl, void **descriptor);
+  // "S-1-5-..." of a SID; the text is given back with LocalFree.
+  virtual BOOL ConvertSidToStringSidW(void *sid, LPWSTR *text);
+  virtual void *LocalFree(void *memory);
 };
 
 }  // namespace win

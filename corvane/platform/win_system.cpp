@@ -69,6 +69,15 @@ BOOL ISecurity::AdjustTokenPrivileges(HANDLE, BOOL, const TOKEN_PRIVILEGES *, DW
                                       DWORD *) {
   return Refuse<BOOL>(FALSE);
 }
+DWORD ISecurity::GetNamedSecurityInfoW(LPCWSTR, DWORD, DWORD, void **, void **, void **, void **, void **) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+BOOL ISecurity::ConvertSidToStringSidW(void *, LPWSTR *) {
+  return Refuse<BOOL>(FALSE);
+}
+void *ISecurity::LocalFree(void *memory) {
+  return memory;
+}
 BOOL ISystemInfo::ExitWindowsEx(UINT, DWORD) {
   return Refuse<BOOL>(FALSE);
 }
@@ -121,6 +130,9 @@ BOOL IKernel::PeekNamedPipe(HANDLE, void *, DWORD, DWORD *, DWORD *, DWORD *) {
 }
 DWORD IKernel::GetEnvironmentVariableW(LPCWSTR, LPWSTR, DWORD) {
   return Refuse<DWORD>(0);
+}
+LPCWSTR IKernel::GetCommandLineW() {
+  return Refuse<LPCWSTR>(u"");
 }
 BOOL IKernel::SetEnvironmentVariableW(LPCWSTR, LPCWSTR) {
   return Refuse<BOOL>(FALSE);

@@ -518,6 +518,55 @@ void SimContext::StoreAttributes(const std::u16string &folded, DWORD attributes,
   });
 }
 
+// Owners live in a table of their own, made at the first use.
+static void EnsureOwnerTable(Database &db) {
+  db.Exec("CREATE TABLE IF NOT EXISTS file_owners(path BLOB PRIMARY KEY, owner BLOB NOT NULL)");
+}
+
+void SimContext::RecordOwner(const std::u16string &folded, const std::u16string &sid) {
+  std::lock_guard<std::recursive_mutex> lock(db.mutex());
+  EnsureOwnerTable(db);
+  db.Transaction([&] {
+    Stmt s(db, "INSERT OR REPLACE INTO file_owners(path, owner) VALUES(?, ?)");
+    s.Bind(1, BigEndian(folded)).Bind(2, sid);
+    s.Step();
+    return true;
+  });
+}
+
+std::u16string SimContext::OwnerOf(const std::u16string &folded) {
+  std::lock_guard<std::recursive_mutex> lock(db.mutex());
+  EnsureOwnerTable(db);
+  Stmt s(db, "SELECT owner FROM file_owners WHERE path = ?");
+  s.Bind(1, BigEndian(folded));
+  return s.Step() ? s.Text16(0) : std::u16string(u"S-1-5-32-544");
+}
+
+void SimContext::MoveOwner(const std::u16string &fromFolded, const std::u16string &toFolded) {
+  std::lock_guard<std::recursive_mutex> lock(db.mutex());
+  EnsureOwnerTable(db);
+  db.Transaction([&] {
+    std::vector<std::pair<std::u16string, std::u16string>> rows;
+    std::u16string prefix = BigEndian(fromFolded + u"\\");
+    {
+      Stmt s(db, "SELECT path, owner FROM file_owners WHERE path = ? OR substr(path, 1, ?) = ?");
+      s.Bind(1, BigEndian(fromFolded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
+      while (s.Step()) {
+        rows.push_back({BigEndian(s.Text16(0)), s.Text16(1)});
+      }
+    }
+    Stmt del(db, "DELETE FROM file_owners WHERE path = ? OR substr(path, 1, ?) = ?");
+    del.Bind(1, BigEndian(fromFolded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
+    del.Step();
+    for (auto &row : rows) {
+      Stmt ins(db, "INSERT OR REPLACE INTO file_owners(path, owner) VALUES(?, ?)");
+      ins.Bind(1, BigEndian(toFolded + row.first.substr(fromFolded.size()))).Bind(2, row.second);
+      ins.Step();
+    }
+    return true;
+  });
+}
+
 void SimContext::ForgetAttributes(const std::u16string &folded) {
   db.Transaction([&] {
     Stmt s(db, "DELETE FROM file_attrs WHERE path = ? OR substr(path, 1, ?) = ?");

@@ -472,6 +472,10 @@ class SimFiles : public IFiles {
       return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : ERROR_ACCESS_DENIED);
     }
     ctx_.ForgetAttributes(at.folded);
+    // An elevated administrator's new folder belongs to Administrators, a standard
+    // user's to the user.
+    ctx_.RecordOwner(at.folded, ctx_.machine.administrator ? std::u16string(u"S-1-5-32-544")
+                                                           : FromUtf8(ctx_.machine.userSid));
     return TRUE;
   }
 
@@ -575,6 +579,7 @@ class SimFiles : public IFiles {
       return Fail(errno == ENOTEMPTY || errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_ACCESS_DENIED);
     }
     ctx_.MoveAttributes(from.folded, to.folded);
+    ctx_.MoveOwner(from.folded, to.folded);
     return TRUE;
   }
 

@@ -140,6 +140,9 @@ class SimContext {
   std::mutex stateMutex;  // guards the fields below
   std::u16string currentDirectory;
   std::u16string programPath;
+  // The process's command line once known (set, or made at the first question).
+  std::u16string commandLine;
+  bool commandLineKnown = false;
   std::shared_ptr<IClock> clock;  // never null
   ISystem *system = nullptr;      // the owner, for areas that use other areas
   SimSystem::ServiceHook serviceHook;
@@ -182,6 +185,10 @@ class SimContext {
   bool StoredAttributes(const std::u16string &folded, DWORD &attributes, ULONGLONG &creation);
   void StoreAttributes(const std::u16string &folded, DWORD attributes, ULONGLONG creation);
   void ForgetAttributes(const std::u16string &folded);
+  // Owners of folders made on this system (string SIDs); none recorded: Administrators.
+  void RecordOwner(const std::u16string &folded, const std::u16string &sid);
+  std::u16string OwnerOf(const std::u16string &folded);
+  void MoveOwner(const std::u16string &fromFolded, const std::u16string &toFolded);
   void MoveAttributes(const std::u16string &fromFolded, const std::u16string &toFolded);
 };
 

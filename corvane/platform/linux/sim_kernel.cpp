@@ -506,6 +506,27 @@ class SimKernel : public IKernel {
     return TRUE;
   }
 
+  // A program started by a simulated process has its creator's line; one started from
+  // a host shell has its program path and its arguments joined by single blanks as they
+  // were typed (no quotes added), so a shell can hand over any Windows command line.
+  LPCWSTR GetCommandLineW() override {
+    std::lock_guard<std::mutex> lock(ctx_.stateMutex);
+    if (!ctx_.commandLineKnown) {
+      std::u16string line = ctx_.programPath;
+      std::ifstream in("/proc/self/cmdline", std::ios::binary);
+      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::size_t start = all.find('\0');  // argument 0 is the host program
+      while (start != std::string::npos && start + 1 < all.size()) {
+        std::size_t end = all.find('\0', start + 1);
+        line += u" " + Utf8ToUtf16(all.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+        start = end;
+      }
+      ctx_.commandLine = line;
+      ctx_.commandLineKnown = true;
+    }
+    return ctx_.commandLine.c_str();
+  }
+
   DWORD GetModuleFileNameW(void *module, LPWSTR buffer, DWORD bufferChars) override {
     if (module) {
       Fail(126);  // ERROR_MOD_NOT_FOUND

@@ -1,5 +1,7 @@
 // Access tokens of the simulated system: the process's own token, whose privileges an
 // administrator may enable (the machine description says whether the user is one).
+#include <cstdlib>
+
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
@@ -98,6 +100,50 @@ class SimSecurity : public ISecurity {
     // The call itself succeeds; what could not be given is said by the last error.
     LastError() = allAssigned ? ERROR_SUCCESS : ERROR_NOT_ALL_ASSIGNED;
     return TRUE;
+  }
+
+  // Only the owner of files and folders is kept. The descriptor is one block holding
+  // the owner's SID as its text; a SID pointer points at that text.
+  DWORD GetNamedSecurityInfoW(LPCWSTR objectName, DWORD objectType, DWORD securityInfo, void **owner, void **,
+                              void **, void **, void **descriptor) override {
+    if (!objectName || objectType != SE_FILE_OBJECT || !descriptor) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    WinPath parsed;
+    DWORD error = 0;
+    if (!ctx_.Parse(objectName, parsed, error)) {
+      return error;
+    }
+    WinPath real = ctx_.Redirect(parsed);
+    std::string host;
+    bool exists = false, parentExists = false;
+    if (!ctx_.Host(real, host, exists, parentExists) || !exists) {
+      return parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    }
+    std::u16string sid = ctx_.OwnerOf(real.Folded());
+    auto *block = static_cast<char16_t *>(std::calloc(sid.size() + 1, sizeof(char16_t)));
+    sid.copy(block, sid.size());
+    *descriptor = block;
+    if (owner) {
+      *owner = (securityInfo & OWNER_SECURITY_INFORMATION) ? block : nullptr;
+    }
+    return ERROR_SUCCESS;
+  }
+
+  BOOL ConvertSidToStringSidW(void *sid, LPWSTR *text) override {
+    if (!sid || !text) {
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    std::u16string value(static_cast<const char16_t *>(sid));
+    auto *copy = static_cast<char16_t *>(std::calloc(value.size() + 1, sizeof(char16_t)));
+    value.copy(copy, value.size());
+    *text = copy;
+    return TRUE;
+  }
+
+  void *LocalFree(void *memory) override {
+    std::free(memory);
+    return nullptr;
   }
 
  private:

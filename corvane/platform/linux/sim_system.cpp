@@ -428,6 +428,25 @@ void SimSystem::SetProgramPath(std::u16string_view windowsPath) {
   impl_->ctx.programPath = std::u16string(windowsPath);
 }
 
+void SimSystem::SetCommandLine(std::u16string_view commandLine) {
+  std::lock_guard<std::mutex> lock(impl_->ctx.stateMutex);
+  impl_->ctx.commandLine = std::u16string(commandLine);
+  impl_->ctx.commandLineKnown = true;
+}
+
+bool SimSystem::SetFileOwner(std::u16string_view windowsPath, std::u16string_view sid) {
+  WinPath path;
+  DWORD error = 0;
+  std::string host;
+  bool exists = false, parentExists = false;
+  if (!impl_->ctx.Parse(std::u16string(windowsPath), path, error) ||
+      !impl_->ctx.Host(path, host, exists, parentExists) || !exists) {
+    return false;
+  }
+  impl_->ctx.RecordOwner(path.Folded(), std::u16string(sid));
+  return true;
+}
+
 SimSystem::RestartReport SimSystem::Restart() {
   RestartReport report;
   // The moves happen while Windows starts, before any service holds a file loaded.
@@ -576,6 +595,9 @@ std::shared_ptr<ISystem> makeDefaultSystem() {
   auto system = sim::SimSystem::Open(root);
   if (const char *program = std::getenv("CORVANE_PROGRAM")) {
     system->SetProgramPath(Utf8ToUtf16(program));
+  }
+  if (const char *line = std::getenv("CORVANE_COMMAND_LINE")) {
+    system->SetCommandLine(Utf8ToUtf16(line));
   }
   if (const char *cwd = std::getenv("CORVANE_CWD")) {
     system->files().SetCurrentDirectoryW(Utf8ToUtf16(cwd).c_str());

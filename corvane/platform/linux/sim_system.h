@@ -123,6 +123,13 @@ class SimSystem : public ISystem {
   // A clock of the caller's (tests: ManualClock); null restores the real one.
   void SetClock(std::shared_ptr<IClock> clock);
   void SetProgramPath(std::u16string_view windowsPath);
+  // The command line GetCommandLineW gives (tests; a program started by a simulated
+  // process gets its creator's line). Unset: the program path and the host arguments
+  // joined by single blanks, as typed.
+  void SetCommandLine(std::u16string_view commandLine);
+  // The owner (a string SID) of an existing file or folder: a test plants a folder that
+  // a standard user made. False when the path does not exist.
+  bool SetFileOwner(std::u16string_view windowsPath, std::u16string_view sid);
   // The width of the program using the system: Windows' own tools are native.
   void SetProgramBits(int bits);
   // Called when a service of this system has come to rest running or stopped, for the

@@ -152,6 +152,7 @@ class RealKernel : public IKernel {
   BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) override {
     return ::SetEnvironmentVariableW(W(name), W(value));
   }
+  LPCWSTR GetCommandLineW() override { return reinterpret_cast<LPCWSTR>(::GetCommandLineW()); }
 };
 
 }  // namespace

@@ -2,6 +2,9 @@
 // profile files (kernel32).
 #include "platform/windows/real_internal.h"
 
+#include <aclapi.h>
+#include <sddl.h>
+
 namespace win::real {
 namespace {
 
@@ -56,6 +59,20 @@ class RealSecurity : public ISecurity {
         const_cast<::TOKEN_PRIVILEGES *>(reinterpret_cast<const ::TOKEN_PRIVILEGES *>(newState)), length,
         reinterpret_cast<::TOKEN_PRIVILEGES *>(previousState), reinterpret_cast<::DWORD *>(returnLength));
   }
+  DWORD GetNamedSecurityInfoW(LPCWSTR objectName, DWORD objectType, DWORD securityInfo, void **owner,
+                              void **group, void **dacl, void **sacl, void **descriptor) override {
+    return ::GetNamedSecurityInfoW(W(objectName), static_cast<::SE_OBJECT_TYPE>(objectType), securityInfo,
+                                   reinterpret_cast<::PSID *>(owner), reinterpret_cast<::PSID *>(group),
+                                   reinterpret_cast<::PACL *>(dacl), reinterpret_cast<::PACL *>(sacl),
+                                   reinterpret_cast<::PSECURITY_DESCRIPTOR *>(descriptor));
+  }
+  BOOL ConvertSidToStringSidW(void *sid, LPWSTR *text) override {
+    ::LPWSTR result = nullptr;
+    ::BOOL ok = ::ConvertSidToStringSidW(static_cast<::PSID>(sid), &result);
+    *text = reinterpret_cast<LPWSTR>(result);
+    return ok;
+  }
+  void *LocalFree(void *memory) override { return ::LocalFree(memory); }
 };
 
 class RealProfile : public IProfile {

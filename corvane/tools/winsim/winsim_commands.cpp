@@ -295,7 +295,38 @@ struct RunOnceEntry {
   std::u16string command;
 };
 
+// Starts the command line and waits for it; false (with the error) when it cannot be
+// started.
+bool StartAndWait(win::IKernel &kernel, const std::u16string &commandLine, win::DWORD &exitCode) {
+  win::PROCESS_INFORMATION pi;
+  if (!kernel.CreateProcessW(nullptr, commandLine.c_str(), win::FALSE, 0, nullptr, nullptr, nullptr, &pi)) {
+    return false;
+  }
+  kernel.WaitForSingleObject(pi.hProcess, win::INFINITE);
+  exitCode = 0;
+  kernel.GetExitCodeProcess(pi.hProcess, &exitCode);
+  kernel.CloseHandle(pi.hProcess);
+  kernel.CloseHandle(pi.hThread);
+  return true;
+}
+
 }  // namespace
+
+int Run(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() != 1) {
+    err << "usage: winsim run \"COMMAND LINE\"\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  win::IKernel &kernel = system->kernel();
+  win::DWORD code = 0;
+  if (!StartAndWait(kernel, win::Utf8ToUtf16(args[0]), code)) {
+    err << "winsim: cannot start " << args[0] << " (error " << kernel.GetLastError() << ")\n";
+    return 1;
+  }
+  out << "exit " << code << "\n";
+  return static_cast<int>(code & 0xFF);
+}
 
 int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   if (!args.empty()) {
@@ -338,18 +369,12 @@ int Logon(const std::string &root, const Args &args, std::ostream &out, std::ost
     if (!afterwards) {
       reg.RegDeleteValueW(key, entry.name.c_str());
     }
-    win::PROCESS_INFORMATION pi;
     out << win::Utf16ToUtf8(entry.name) << ": " << win::Utf16ToUtf8(entry.command);
-    if (!kernel.CreateProcessW(nullptr, entry.command.c_str(), win::FALSE, 0, nullptr, nullptr, nullptr,
-                               &pi)) {
+    win::DWORD code = 0;
+    if (!StartAndWait(kernel, entry.command, code)) {
       out << " -> cannot start (error " << kernel.GetLastError() << ")\n";
       ++failures;
     } else {
-      kernel.WaitForSingleObject(pi.hProcess, win::INFINITE);
-      win::DWORD code = 0;
-      kernel.GetExitCodeProcess(pi.hProcess, &code);
-      kernel.CloseHandle(pi.hProcess);
-      kernel.CloseHandle(pi.hThread);
       out << " -> exit " << code << "\n";
     }
     if (afterwards) {

@@ -23,6 +23,9 @@ int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &o
 // What a logon does with the user's RunOnce values: each is deleted, then its command
 // started (a name beginning with '!' is deleted once its command has ended).
 int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Starts a Windows command line through CreateProcessW and waits for it; the exit code
+// is the program's (cut to 0-255).
+int Run(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Services(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 // The spooler's printers, drivers, monitors, ports, jobs and default printer.

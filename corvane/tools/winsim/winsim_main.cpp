@@ -19,6 +19,7 @@ const char kUsage[] =
     "  log SOURCE MASK COUNT TEXT         write COUNT messages through the event log\n"
     "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n"
     "  logon                              run the user's RunOnce commands (each value deleted first)\n"
+    "  run \"COMMAND LINE\"                 start a program through CreateProcessW and wait for it\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
     "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
     "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
@@ -70,6 +71,9 @@ int main(int argc, char **argv) {
     }
     if (command == "logon") {
       return winsim::Logon(root, args, std::cout, std::cerr);
+    }
+    if (command == "run") {
+      return winsim::Run(root, args, std::cout, std::cerr);
     }
     if (command == "services") {
       return winsim::Services(root, args, std::cout, std::cerr);

@@ -1,0 +1,22 @@
+#include "engine/app_services.h"
+
+#include <atomic>
+
+#include "foundation/system_utils.h"
+
+namespace {
+std::atomic<AppServices *> gApp{nullptr};
+}  // namespace
+
+void SetAppServices(AppServices *app) {
+  gApp = app;
+}
+
+AppServices *GetAppServices() {
+  return gApp.load();
+}
+
+OString AppWizardTitle() {
+  AppServices *app = gApp.load();
+  return app ? app->GetWizardTitle() : LoadResString(102);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The English entries of the program's string table that the start-up shows (the
+// language libraries carry the same numbers), and the lookup of the whole built-in
+// table (these and the engine's) for LoadResString.
+
+#include <cstdint>
+
+#include "engine/engine_strings.h"
+
+namespace app_strings {
+
+constexpr std::uint32_t kWizardTitle = 102;
+constexpr std::uint32_t kSpoolerFailed = 122;
+constexpr std::uint32_t kAdministratorNeeded = 173;
+
+extern const engine_strings::Entry kEnglish[];
+extern const int kEnglishCount;
+
+// The built-in English text of a number (the program's and the engine's); null when
+// neither table has it.
+const char *EnglishText(std::uint32_t id);
+
+}  // namespace app_strings

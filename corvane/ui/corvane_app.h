@@ -1,0 +1,82 @@
+#pragma once
+// CCorvaneApp: the program's one application object. InitInstance does the whole run:
+// event log, language library, the firm's machine key, the print spooler, the
+// administrator check, the label software's service Orvello, then the silent command
+// line or the wizard, and Orvello again at the end. It also answers what the rest of
+// the program reads through the application: settings (.ini or registry profile),
+// folders, the wizard title and the branding words.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/app_services.h"
+#include "engine/installer.h"
+#include "foundation/ostring.h"
+#include "platform/win_modules.h"
+
+// How the wizard is asked to start.
+enum class WizardMode { kNormal, kAutodetect, kRemoveAll, kOemUpgrade };
+
+struct WizardStart {
+  WizardMode mode = WizardMode::kNormal;
+  int action = 0;       // the initial action of a normal start
+  OString commandFile;  // the command file named after "@" ("" when none)
+  bool autodetectRequested = false;
+};
+
+class CCorvaneApp : public AppServices {
+ public:
+  // Shows the wizard for a start; gives how it ended (kWizardFinished, kInstallAnother
+  // or anything else for Cancel).
+  using WizardRunner = std::function<int(const WizardStart &start)>;
+  static constexpr int kInstallAnother = 4;
+  static constexpr int kWizardFinished = 0x3025;
+
+  CCorvaneApp();
+  ~CCorvaneApp() override;
+  CCorvaneApp(const CCorvaneApp &) = delete;
+  CCorvaneApp &operator=(const CCorvaneApp &) = delete;
+
+  // The whole run; always false (the program then ends with exit code 0).
+  bool InitInstance();
+
+  int GetSettingInt(const OString &key, int defaultValue);
+  OString GetSettingString(const OString &key, const OString &defaultValue);
+  void WriteSettingInt(const OString &key, int value);
+  void WriteSettingString(const OString &key, const OString &text);
+  void WriteInstallDirectory(const OString &path);
+  OString GetDriverDirectory();
+  void RestartOrvelloService() override;
+
+  OString GetWizardTitle() override;
+  OString GetCompanyName();
+  OString GetDriversName();
+  bool HasLocalPrinters();
+
+  void SetWizardRunner(WizardRunner runner) { wizardRunner_ = std::move(runner); }
+  const OString &GetCommandLine() const { return commandLine_; }
+  const OString &GetRegistryKeyName() const { return registryKey_; }
+
+  // Members of the application, in this order.
+  win::HMODULE languageLibrary = nullptr;
+  OString languageLibraryPath;
+  bool useIniFile = false;
+  bool orvelloStopped = false;
+  Installer installer;
+
+ private:
+  void LoadLanguageLibrary();
+  void PrepareMachineKey();
+  bool EnsureSpoolerRuns();
+  bool CheckPrintServerAccess();
+  void StopOrvello();
+  void DecideIniFile();
+  // "Software\<registry key name>\<program name>\Corvane" of the current user.
+  OString ProfileKeyPath() const;
+  OString IniText(const char *section, const OString &key, const OString &defaultValue);
+  void ShowStartError(std::uint32_t error, bool spooler);
+
+  OString commandLine_;
+  OString registryKey_;
+  WizardRunner wizardRunner_;
+};

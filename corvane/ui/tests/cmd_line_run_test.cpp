@@ -1,0 +1,248 @@
+// The silent command line at start-up: which rule decides, what the wizard is asked to
+// do, the help page, and the checks of silent install commands.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "ddz_writer.h"
+#include "engine/cmd_line_interpreter.h"
+#include "platform/linux/sim_version_resource.h"
+
+namespace app_test {
+namespace {
+
+ddzpack::Entry RunTestEntry(const std::string &name, const std::vector<unsigned char> &content) {
+  ddzpack::Entry entry;
+  entry.name = name;
+  entry.content = content;
+  entry.dosDate = ddzpack::DosDate(2024, 5, 6);
+  entry.dosTime = ddzpack::DosTime(7, 8, 10);
+  return entry;
+}
+
+class CmdLineRunTest : public AppFixture {
+ protected:
+  void PutHelpArchive() {
+    const std::string page = "<html>command line</html>";
+    auto archive = ddzpack::BuildArchive(
+        {RunTestEntry("CommandLine[enu].html", std::vector<unsigned char>(page.begin(), page.end()))});
+    WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz",
+              std::string(archive.begin(), archive.end()));
+  }
+};
+
+TEST_F(CmdLineRunTest, TheFirstRuleThatAppliesDecidesBetweenSilentWorkWizardAndHelp) {
+  struct Case {
+    const char *name;
+    std::string program;  // the program's Windows path
+    std::string line;
+    bool wizard;
+    WizardMode mode;
+    const char *commandFile;
+    bool help;
+  };
+  const std::string quoted = Quoted();
+  const Case cases[] = {
+      {"command file with blanks", kProgram, quoted + " @C:\\a b\\t.txt", true, WizardMode::kNormal,
+       "C:\\a b\\t.txt", false},
+      {"@ in the program's own folder", "C:\\x@y\\Corvane.exe", "C:\\x@y\\Corvane.exe", true,
+       WizardMode::kNormal, "", false},
+      {"@ in a quoted program path", "C:\\x@y\\Corvane.exe", "\"C:\\x@y\\Corvane.exe\" /autodetect", true,
+       WizardMode::kAutodetect, "", false},
+      {"autodetect", kProgram, quoted + " /autodetect", true, WizardMode::kAutodetect, "", false},
+      {"remove all", kProgram, quoted + " remove /all", true, WizardMode::kRemoveAll, "", false},
+      {"oem upgrade", kProgram, quoted + " upgrade /oem:zp", true, WizardMode::kOemUpgrade, "", false},
+      {"createtcpport is no silent command", kProgram,
+       quoted + " createtcpport /name:\"P\" /ipaddress:\"10.0.0.5\"", true, WizardMode::kNormal, "", false},
+      {"help", kProgram, quoted + " /?", false, WizardMode::kNormal, "", true},
+      {"nothing", kProgram, quoted, true, WizardMode::kNormal, "", false},
+  };
+  for (const Case &c : cases) {
+    MakeAppSystem(AppMachine());
+    system().SetProgramPath(win::W(c.program));
+    WriteHost(u"C:\\a b\\t.txt", "remove /name:\"Office\"\r\n\r\n");
+    PutHelpArchive();
+    starts_.clear();
+    RunApp(c.line);
+    ASSERT_EQ(c.wizard ? 1u : 0u, starts_.size()) << c.name;
+    if (c.wizard) {
+      EXPECT_EQ(c.mode, starts_[0].mode) << c.name;
+      EXPECT_EQ(c.commandFile, Narrow(starts_[0].commandFile)) << c.name;
+    }
+    EXPECT_TRUE(Boxes().empty()) << c.name;
+    const std::u16string page = u"C:\\ProgramData\\Tavrine\\Corvane\\Temp\\Corvane-CommandLine.html";
+    EXPECT_EQ(c.help, Exists(page)) << c.name;
+    EXPECT_EQ(c.help, ShellLog().find("Corvane-CommandLine.html") != std::string::npos) << c.name;
+    if (c.help) {
+      EXPECT_EQ("<html>command line</html>", ReadHost(page));
+      EXPECT_NE(std::string::npos, ShellLog().find("\"open\"")) << ShellLog();
+      // The page goes at the next restart.
+      EXPECT_EQ(1, system().Restart().deleted);
+      EXPECT_FALSE(Exists(page));
+    }
+  }
+}
+
+TEST_F(CmdLineRunTest, AMissingCommandFileEndsTheRunWithItsMessage) {
+  RunApp(Quoted() + " @C:\\Tickets\\gone now.txt");
+  EXPECT_TRUE(starts_.empty());
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("The file 'C:\\Tickets\\gone now.txt' doesn't exist.", boxes[0].text);
+  EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+  EXPECT_EQ(win::MB_OK, boxes[0].type);
+}
+
+TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLineLogged) {
+  struct Case {
+    std::string arguments;
+    const char *boxText;
+    const char *logText;
+  };
+  const Case cases[] = {
+      {"install /port:\"LPT1:\"", "An error occurred during the process:\n/model:", "Model name is missing."},
+      {"install /model:\"ZT410\"", "An error occurred during the process:\n/port:", "Port name is missing."},
+  };
+  for (const Case &c : cases) {
+    MakeAppSystem(AppMachine());
+    // The checks apply when the program's folder is a driver package.
+    WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
+    starts_.clear();
+    const std::string line = Quoted() + " " + c.arguments;
+    RunApp(line);
+    EXPECT_TRUE(starts_.empty()) << c.arguments;
+    auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size()) << c.arguments;
+    EXPECT_EQ(c.boxText, boxes[0].text);
+    EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+    EXPECT_EQ(win::MB_OK, boxes[0].type);
+    const std::string expected =
+        std::string("CmdLineInterpreter::ValidateCommand: ") + c.logText + " Command line:\"" + line + "\"";
+    auto log = AppLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), expected))
+        << c.arguments << "\n"
+        << (log.empty() ? std::string("(no log)") : log.back());
+    EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+    EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  }
+}
+
+TEST_F(CmdLineRunTest, AnInstallWordInCapitalsPassesTheChecksButRunsNothing) {
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
+  RunApp(Quoted() + " INSTALL /model:\"ZT410\" /port:\"LPT1:\"");
+  EXPECT_TRUE(starts_.empty());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+}
+
+TEST_F(CmdLineRunTest, SilentInstallsAreNotCheckedOutsideADriverPackage) {
+  RunApp(Quoted() + " install /port:\"LPT1:\"");
+  EXPECT_TRUE(starts_.empty());
+  for (const auto &box : Boxes()) {
+    EXPECT_EQ(std::string::npos, box.text.find("/model:"));
+  }
+}
+
+TEST_F(CmdLineRunTest, ConfigTlsSetsThePrinterValueOrReportsTheFailure) {
+  ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: 'Tavrine ZT410'")) << winsimOutput_;
+  RunApp(Quoted() + " configtls /name:\"Office\" /disabletlscert:\"1\"");
+  EXPECT_TRUE(starts_.empty());
+  EXPECT_TRUE(Boxes().empty());
+  std::uint32_t value = 0;
+  ORegistry reg;
+  EXPECT_EQ(4, reg.GetValue(OString("PRINT:Printers\\Office\\PrinterDriverData\\DisableTLSCert"), &value, 4));
+  EXPECT_EQ(1u, value);
+
+  // A printer that is not there: text 112 with a warning, then the services again.
+  MakeAppSystem(AppMachine({.state = 4, .startMs = 2000, .stopMs = 2000}, {{.state = 4, .stopMs = 1000}}));
+  RunApp(Quoted() + " configtls /name:\"Nobody\" /disabletlscert:\"1\"");
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(
+      "The operation could not be completed.  It may be necessary to restart the system before performing "
+      "this "
+      "operation.",
+      boxes[0].text);
+  EXPECT_EQ(win::MB_ICONWARNING, boxes[0].type);
+  EXPECT_FALSE(app_->orvelloStopped);
+  for (const auto &[name, state] : system().Services()) {
+    EXPECT_EQ(win::SERVICE_RUNNING, state) << win::Utf16ToUtf8(name);
+  }
+}
+
+TEST_F(CmdLineRunTest, ARestartAsksFirstAndNeedsTheShutdownPrivilege) {
+  struct Case {
+    bool administrator;
+    bool restarted;
+  };
+  for (const Case &c : {Case{true, true}, Case{false, false}}) {
+    win::sim::MachineDescription machine = AppMachine();
+    machine.administrator = c.administrator;
+    MakeAppSystem(machine);
+    CCorvaneApp app;  // the program's own texts come with the application object
+    CmdLineInterpreter interpreter(OString(Quoted().c_str()), nullptr);
+    interpreter.RestartSystem();
+    auto boxes = Boxes();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("The system must be restarted for the process to continue.", boxes[0].text);
+    EXPECT_EQ(win::MB_OK, boxes[0].type);
+    const std::string restarts = ReadHostFile(sim_->root() + "/ui/restart.log");
+    if (c.restarted) {
+      auto record = nlohmann::json::parse(restarts);
+      EXPECT_EQ(win::EWX_REBOOT, record["flags"].get<unsigned>());
+      EXPECT_EQ(0x80040001u, record["reason"].get<unsigned>());
+    } else {
+      EXPECT_TRUE(restarts.empty()) << restarts;
+    }
+  }
+}
+
+TEST(CmdLineSplitTest, ArgumentZeroIsTheWholeProgramPathAndTheRestSplitsAtBlanks) {
+  struct Case {
+    const char *line;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"\"C:\\Program Files\\Corvane.exe\"  remove   /all ",
+       {"\"C:\\Program Files\\Corvane.exe\"", "remove", "/all"}},
+      {"C:\\x@y\\Corvane.exe /port:\"A B\"", {"C:\\x@y\\Corvane.exe", "/port:\"A", "B\""}},
+      {"", {}},
+  };
+  for (const Case &c : cases) {
+    OStringArray arguments;
+    SplitCommandLine(OString(c.line), arguments);
+    std::vector<std::string> got;
+    for (int i = 0; i < arguments.GetSize(); ++i) {
+      got.push_back(Narrow(arguments[i]));
+    }
+    EXPECT_EQ(c.arguments, got) << c.line;
+  }
+}
+
+TEST(CmdLineQuestionsTest, OemUpgradeNoRemovePostInstallAndOemEdition) {
+  struct Case {
+    const char *line;
+    bool oemUpgrade, noRemove, postInstall, oemEdition;
+  };
+  const Case cases[] = {
+      {"C:\\c.exe UPGRADE /oem:bo", true, false, false, true},
+      {"C:\\c.exe upgrade", false, false, false, false},
+      {"C:\\c.exe /oem:BO", false, false, false, true},
+      {"C:\\c.exe /oem:bob", false, false, false, false},
+      {"C:\\c.exe install /noremove /postinstall:\"C:\\p.exe\"", false, true, true, false},
+      {"C:\\upgrade\\c.exe /oem:x", false, false, false, false},
+      {"C:\\noremove\\postinstall\\c.exe", false, false, false, false},
+  };
+  for (const Case &c : cases) {
+    CmdLineInterpreter interpreter(OString(c.line), nullptr);
+    EXPECT_EQ(c.oemUpgrade, interpreter.IsOemUpgrade()) << c.line;
+    EXPECT_EQ(c.oemUpgrade, IsOemUpgradeCommandLine(OString(c.line))) << c.line;
+    EXPECT_EQ(c.noRemove, interpreter.HasNoRemove()) << c.line;
+    EXPECT_EQ(c.postInstall, interpreter.HasPostInstall()) << c.line;
+    EXPECT_EQ(c.oemEdition, IsOemEdition(OString(c.line))) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace app_test

@@ -1,0 +1,96 @@
+// The program itself, started as Windows starts programs (winsim run) and from a host
+// shell with a raw Windows command line: it always ends with exit code 0.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "app_fixture.h"
+
+namespace app_test {
+namespace {
+
+class CorvaneProgramTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    InstallProgram();
+  }
+  void InstallProgram() { InstallHostProgram(win::W(kProgram), CORVANE_PROGRAM_BINARY); }
+  // Runs the host program with the arguments as a shell gives them; the exit code.
+  int RunFromShell(const std::string &arguments) {
+    std::string out = sim_->root() + "/corvane.out";
+    std::string command = "CORVANE_SYSROOT='" + sim_->root() + "' CORVANE_PROGRAM='" + kProgram + "' '" +
+                          HostPath(win::W(kProgram)) + "' " + arguments + " > '" + out + "' 2>&1";
+    int status = std::system(command.c_str());
+    output_ = ReadHostFile(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output_;
+};
+
+TEST_F(CorvaneProgramTest, EveryRunEndsWithExitCodeZero) {
+  struct Case {
+    const char *name;
+    win::sim::ServiceDescription spooler;
+    std::string arguments;
+    const char *boxText;  // "" when no box
+    const char *wizard;   // "" when no wizard
+  };
+  const Case cases[] = {
+      {"spooler access denied",
+       {.state = 1, .accessDenied = true},
+       "remove /all",
+       "Administrative privileges are required",
+       ""},
+      {"missing command file",
+       {.state = 4},
+       "@C:\\a b\\t.txt",
+       "The file 'C:\\a b\\t.txt' doesn't exist.",
+       ""},
+      {"failed silent command",
+       {.state = 4},
+       "configtls /name:\"Nobody\" /disabletlscert:\"1\"",
+       "The operation could not be completed.",
+       ""},
+      {"wizard", {.state = 4}, "remove /all", "", "wizard: mode=remove-all action=0 file="},
+  };
+  for (const Case &c : cases) {
+    MakeAppSystem(AppMachine(c.spooler));
+    clock_.reset();
+    system().SetClock(nullptr);  // the program runs on its own, on the real clock
+    InstallProgram();
+    EXPECT_EQ(0, Winsim("run '" + Quoted() + " " + c.arguments + "'")) << c.name << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << c.name << winsimOutput_;
+    auto boxes = Boxes();
+    if (*c.boxText) {
+      ASSERT_EQ(1u, boxes.size()) << c.name;
+      EXPECT_EQ(0u, boxes[0].text.find(c.boxText)) << c.name << boxes[0].text;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+    }
+    EXPECT_EQ(*c.wizard ? winsimOutput_.find(c.wizard) : std::string::npos, winsimOutput_.find("wizard:"))
+        << c.name << winsimOutput_;
+  }
+}
+
+TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
+  // The shell's arguments joined by single blanks after the program path: the "@" file
+  // keeps its blank, and a quote left open stays in the text.
+  EXPECT_EQ(0, RunFromShell("'@C:\\a b\\t.txt'")) << output_;
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << output_;
+  EXPECT_EQ("The file 'C:\\a b\\t.txt' doesn't exist.", boxes[0].text);
+
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
+  EXPECT_EQ(0, RunFromShell("install '/port:\"LPT1:\"' '/mname:\"M'")) << output_;
+  auto log = AppLog();
+  const std::string expected =
+      std::string("CmdLineInterpreter::ValidateCommand: Model name is missing. Command line:\"") + kProgram +
+      " install /port:\"LPT1:\" /mname:\"M\"";
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(), expected)) << (log.empty() ? "" : log.back());
+}
+
+}  // namespace
+}  // namespace app_test
