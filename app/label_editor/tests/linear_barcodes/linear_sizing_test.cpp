@@ -219,3 +219,55 @@ TEST_F(LinearSizingTest, EveryModuleIsWholeDotsWide) {
 }
 
 }  // namespace linear_sizing_test
+
+namespace linear_sizing_test {
+
+// With the width auto-fit on, a data change picks the module size nearest to the
+// target width, within the fit's bounds; the same data again changes nothing.
+TEST_F(LinearSizingTest, AutoFitPicksTheModuleSizeForTheTargetWidth) {
+  auto *element = add(LabelWidgetType::code128, "c1");
+  element->updatePosition(1000, 1000, false);
+  element->updateAllValues({{"autoFitWidth", true}, {"autoFitTargetWidthMM", 20}, {"autoFitMaxXDim", 6}});
+  struct FitCase {
+    const char *data;
+    int xDimension;
+  };
+  // "1234" is 57 modules: 20 mm / 57 dots at 300 dpi rounds to 4; "12" (46 modules)
+  // to 5; a long text reaches the lower bound 1.
+  const FitCase cases[] = {{"1234", 4}, {"12345678", 3}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1}, {"12", 5}};
+  for (const FitCase &c : cases) {
+    setData(element, c.data);
+    EXPECT_EQ(element->xDimension(), c.xDimension) << c.data;
+    EXPECT_DOUBLE_EQ(element->width(), element->componentWidthForXDim(c.xDimension));
+  }
+  // The same data again: no new fit, even after a manual module size.
+  element->updateXDimension(2, false);
+  setData(element, "12");
+  EXPECT_EQ(element->xDimension(), 2);
+  // A wide target stops at the upper bound.
+  element->updateAllValues({{"autoFitTargetWidthMM", 60}});
+  setData(element, "1234");
+  EXPECT_EQ(element->xDimension(), 6);
+
+  auto *off = add(LabelWidgetType::code128, "c2");
+  off->updatePosition(1000, 1400, false);
+  setData(off, "1234");
+  EXPECT_EQ(off->xDimension(), 3);
+}
+
+// A font size that is no number in 1..500 is ignored, with no undo entry.
+TEST_F(LinearSizingTest, AnUnreadableFontSizeIsIgnored) {
+  auto *element = add(LabelWidgetType::code39, "c1");
+  const auto undoBefore = editor.undoRedoController()->undoList().size();
+  for (const char *text : {"abc", "0", "501", "", "nan"}) {
+    element->updateFontSize(text);
+    EXPECT_EQ(element->fontSize(), "16") << text;
+  }
+  EXPECT_EQ(editor.undoRedoController()->undoList().size(), undoBefore);
+  element->updateFontSize("24");
+  EXPECT_EQ(element->fontSize(), "24");
+  EXPECT_DOUBLE_EQ(element->minAllowedHeight(), 24 * 1.4 + 10);
+  EXPECT_EQ(editor.undoRedoController()->undoList().size(), undoBefore + 1);
+}
+
+}  // namespace linear_sizing_test
