@@ -153,6 +153,21 @@ QString Barcode1DController::displayHrtText() const {
   return displayCharTemplateData();
 }
 
+ZintRequest Barcode1DController::symbolRequest(int symbology) const {
+  ZintRequest request;
+  request.symbology = symbology;
+  request.data = displayData();
+  request.showText = true;
+  return request;
+}
+
+QString Barcode1DController::displayHrtTextStripped(const QRegularExpression &ends, bool keep) const {
+  QString text = Barcode1DController::displayHrtText();
+  if (!keep)
+    text.remove(ends);
+  return text;
+}
+
 double Barcode1DController::hrtTextWidth() const {
   if (!_showHumanReadableText || unitWidth() == 0 || usesSegmentedHrt())
     return 0;
@@ -368,12 +383,14 @@ void Barcode1DController::updateHrtVerticalOffset(double offset) {
 }
 
 void Barcode1DController::initTextControllers() {
+  fillSymbologyFields();
   _xDimensionController.setText(formatValue(_xDimension));
   _hrtVerticalOffsetController.setText(hrtVerticalOffsetMmText());
   WidgetSpecificController::initTextControllers();
 }
 
 void Barcode1DController::updateTextControllers() {
+  fillSymbologyFields();
   _xDimensionController.setText(formatValue(_xDimension));
   _hrtVerticalOffsetController.setText(hrtVerticalOffsetMmText());
   WidgetSpecificController::updateTextControllers();

@@ -7,6 +7,7 @@
 #include "zint/zint_request.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -93,10 +94,10 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
 
   // Stored values: the common map plus the barcode keys; the entry adds "imageScale",
   // "ratio" and the symbology's own keys.
-  nlohmann::ordered_json buildCommonCopyValues() const;
+  nlohmann::ordered_json buildCommonCopyValues() const override;
   nlohmann::ordered_json returnCopyValues() const override;
   // Throws std::invalid_argument for a wrongly typed value (what came before stays).
-  void applyCommonValues(const nlohmann::ordered_json &values);
+  void applyCommonValues(const nlohmann::ordered_json &values) override;
   // Applies a stored values map: a wrongly typed value is logged and ends the
   // restore there; the element is always refreshed and re-encoded.
   void updateAllValues(const nlohmann::ordered_json &values) override;
@@ -106,6 +107,14 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   // the field's default for a missing key; a wrong type throws std::invalid_argument).
   virtual void writeSymbologyValues(nlohmann::ordered_json &values) const = 0;
   virtual void readSymbologyValues(const nlohmann::ordered_json &values) = 0;
+
+  // The request every symbology starts from: its number, the display data, the text
+  // shown.
+  ZintRequest symbolRequest(int symbology) const;
+  // displayHrtText with the matches of `ends` removed unless `keep`.
+  QString displayHrtTextStripped(const QRegularExpression &ends, bool keep) const;
+  // Fills the symbology's own panel fields; runs before the shared ones are filled.
+  virtual void fillSymbologyFields() {}
 
   // The symbology's last construction steps: kind, first data link with the default
   // data, name, description number, duplicate operation and the first encoding.

@@ -2,8 +2,6 @@
 
 #include "zint/zint_numbers.h"
 
-#include <QRegularExpression>
-
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -35,22 +33,16 @@ const QStringList &CodebarController::stopCharOptions() {
 }
 
 ZintRequest CodebarController::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = zint_numbers::Codabar;
-  request.data = codabarLetter(startCharOptions(), _startChar, "start") + displayData() +
+  ZintRequest request = symbolRequest(zint_numbers::Codabar);
+  request.data = codabarLetter(startCharOptions(), _startChar, "start") + request.data +
                  codabarLetter(stopCharOptions(), _stopChar, "stop");
-  request.showText = true;
   request.option2 = _mod16Check ? 2 : 0;
   return request;
 }
 
 QString CodebarController::displayHrtText() const {
-  QString text = Barcode1DController::displayHrtText();
-  if (!_showStartStopChar) {
-    static const QRegularExpression letters(QStringLiteral("^[A-Da-d]|[A-Da-d]$"));
-    text.remove(letters);
-  }
-  return text;
+  static const QRegularExpression letters(QStringLiteral("^[A-Da-d]|[A-Da-d]$"));
+  return displayHrtTextStripped(letters, _showStartStopChar);
 }
 
 void CodebarController::writeSymbologyValues(nlohmann::ordered_json &values) const {

@@ -10,12 +10,10 @@ Code128Controller::Code128Controller(LabelEditorController *editor, const QStrin
 }
 
 ZintRequest Code128Controller::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = _encodingMode == 1   ? zint_numbers::Gs1_128
-                      : _encodingMode == 2 ? zint_numbers::Hibc128
-                                           : zint_numbers::Code128;
-  request.showText = true;
-  QString data = displayData();
+  ZintRequest request = symbolRequest(_encodingMode == 1   ? zint_numbers::Gs1_128
+                                      : _encodingMode == 2 ? zint_numbers::Hibc128
+                                                           : zint_numbers::Code128);
+  QString data = request.data;
   // zint reads the code-set escapes for plain Code 128 only (with GS1-128 and HIBC it
   // would encode them as data), so the set is forced in plain mode alone. While
   // escapes are read, the user's own "\^" is written in its literal form "\^^".

@@ -2,8 +2,6 @@
 
 #include "zint/zint_numbers.h"
 
-#include <QRegularExpression>
-
 #include <nlohmann/json.hpp>
 
 Code39Controller::Code39Controller(LabelEditorController *editor, const QString &uuid)
@@ -12,21 +10,14 @@ Code39Controller::Code39Controller(LabelEditorController *editor, const QString 
 }
 
 ZintRequest Code39Controller::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = zint_numbers::Code39;
-  request.data = displayData();
-  request.showText = true;
+  ZintRequest request = symbolRequest(zint_numbers::Code39);
   request.option2 = _mod43Check ? 1 : 0;
   return request;
 }
 
 QString Code39Controller::displayHrtText() const {
-  QString text = Barcode1DController::displayHrtText();
-  if (!_showStartStopChar) {
-    static const QRegularExpression asterisks(QStringLiteral("^\\*|\\*$"));
-    text.remove(asterisks);
-  }
-  return text;
+  static const QRegularExpression asterisks(QStringLiteral("^\\*|\\*$"));
+  return displayHrtTextStripped(asterisks, _showStartStopChar);
 }
 
 void Code39Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {

@@ -10,10 +10,7 @@ Code93Controller::Code93Controller(LabelEditorController *editor, const QString 
 }
 
 ZintRequest Code93Controller::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = zint_numbers::Code93;
-  request.data = displayData();
-  request.showText = true;
+  ZintRequest request = symbolRequest(zint_numbers::Code93);
   request.option2 = _showCheckDigit ? 1 : 0;
   return request;
 }

@@ -29,24 +29,16 @@ QString EanUpcController::splitAddOn(const QString &data, int addDigitSupplement
 }
 
 ZintRequest EanUpcController::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = _symbology;
-  request.data = splitAddOn(displayData(), _addDigitSupplement);
-  request.showText = true;
+  ZintRequest request = symbolRequest(_symbology);
+  request.data = splitAddOn(request.data, _addDigitSupplement);
   request.inputMode = zint_numbers::DataMode;
   request.outputOptions = zint_numbers::NoQuietZones + zint_numbers::EanUpcGuardWhitespace;
   request.guardDescent = _guardBarHeight;
   return request;
 }
 
-void EanUpcController::initTextControllers() {
+void EanUpcController::fillSymbologyFields() {
   _guardBarDescent.setText(formatValue(_guardBarHeight));
-  Barcode1DController::initTextControllers();
-}
-
-void EanUpcController::updateTextControllers() {
-  _guardBarDescent.setText(formatValue(_guardBarHeight));
-  Barcode1DController::updateTextControllers();
 }
 
 void EanUpcController::writeSymbologyValues(nlohmann::ordered_json &values) const {

@@ -23,12 +23,11 @@ class EanUpcController : public Barcode1DController {
   static QString splitAddOn(const QString &data, int addDigitSupplement);
 
   ZintRequest buildZintRequest() const override;
-  void initTextControllers() override;
-  void updateTextControllers() override;
 
  protected:
   void writeSymbologyValues(nlohmann::ordered_json &values) const override;
   void readSymbologyValues(const nlohmann::ordered_json &values) override;
+  void fillSymbologyFields() override;
 
  private:
   int _symbology;

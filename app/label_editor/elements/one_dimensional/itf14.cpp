@@ -10,23 +10,14 @@ CodeItf14Controller::CodeItf14Controller(LabelEditorController *editor, const QS
 }
 
 ZintRequest CodeItf14Controller::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = zint_numbers::Itf14;
-  request.data = displayData();
-  request.showText = true;
+  ZintRequest request = symbolRequest(zint_numbers::Itf14);
   request.outputOptions = _borderType == 1 ? zint_numbers::Bind : zint_numbers::Box;
   request.borderWidth = _borderWidth;
   return request;
 }
 
-void CodeItf14Controller::initTextControllers() {
+void CodeItf14Controller::fillSymbologyFields() {
   _borderWidthController.setText(QString::number(_borderWidth));
-  Barcode1DController::initTextControllers();
-}
-
-void CodeItf14Controller::updateTextControllers() {
-  _borderWidthController.setText(QString::number(_borderWidth));
-  Barcode1DController::updateTextControllers();
 }
 
 void CodeItf14Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {

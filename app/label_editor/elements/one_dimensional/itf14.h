@@ -16,12 +16,11 @@ class CodeItf14Controller : public Barcode1DController {
   ui_widgets::TextModel *borderWidthController() { return &_borderWidthController; }
 
   ZintRequest buildZintRequest() const override;
-  void initTextControllers() override;
-  void updateTextControllers() override;
 
  protected:
   void writeSymbologyValues(nlohmann::ordered_json &values) const override;
   void readSymbologyValues(const nlohmann::ordered_json &values) override;
+  void fillSymbologyFields() override;
 
  private:
   int _borderType = 0;

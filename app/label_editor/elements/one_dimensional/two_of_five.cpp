@@ -8,10 +8,7 @@ TwoOfFiveController::TwoOfFiveController(LabelEditorController *editor, const QS
     : Barcode1DController(editor, uuid), _symbology(symbology) {}
 
 ZintRequest TwoOfFiveController::buildZintRequest() const {
-  ZintRequest request;
-  request.symbology = _symbology;
-  request.data = displayData();
-  request.showText = true;
+  ZintRequest request = symbolRequest(_symbology);
   request.option2 = _mod10Check ? 1 : 0;
   return request;
 }

@@ -77,8 +77,9 @@ TEST_P(LinearReadbackTest, ItsSymbolReadsBack) {
   const std::string request = element->buildZintRequest().toString().toStdString();
   EXPECT_EQ(got.format, c.read.format) << request;
   EXPECT_EQ(got.text, c.read.text) << request;
-  if (!c.read.symbologyIdentifier.isEmpty())
+  if (!c.read.symbologyIdentifier.isEmpty()) {
     EXPECT_EQ(got.symbologyIdentifier, c.read.symbologyIdentifier) << request;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LinearReadbackTest, ::testing::ValuesIn(readbackCases),

@@ -87,6 +87,18 @@ TEST_F(LinearValuesTest, KeysFollowTheCommonMapInOrder) {
     EXPECT_EQ(std::vector<std::string>(keys.end() - long(c.keys.size()), keys.end()), c.keys);
     EXPECT_EQ(entry["values"]["widgetType"], c.kind.widgetType().toStdString());
   }
+  // The shared values that a kind swap hands on, asked through the element base,
+  // carry the barcode keys.
+  const auto element = make(LabelWidgetType::code39);
+  element->updateAllValues({{"x_dimension", 7}});
+  const WidgetSpecificController &base = *element;
+  const Json shared = base.buildCommonCopyValues();
+  EXPECT_EQ(shared.size(), 52 + 8u);
+  EXPECT_EQ(shared["x_dimension"], 7);
+  auto other = make(LabelWidgetType::code128);
+  WidgetSpecificController &target = *other;
+  target.applyCommonValues(shared);
+  EXPECT_EQ(other->xDimension(), 7);
 }
 
 // A stored entry restores onto a new element of its kind as it was written.
