@@ -74,8 +74,10 @@ std::variant<NativeSettings, zint::BarcodeResult> adapt(const ZintRequest &reque
   const bool escapes = native.inputMode && (*native.inputMode & zint_numbers::ExtraEscapeMode);
   if (escapes) {
     const char set = leadingCodeSetEscape(native.data);
-    if (set && (native.symbology == zint_numbers::Code128 || native.symbology == zint_numbers::Gs1_128 ||
-                native.symbology == zint_numbers::Hibc128)) {
+    const bool code128Family = native.symbology == zint_numbers::Code128 ||
+                               native.symbology == zint_numbers::Gs1_128 ||
+                               native.symbology == zint_numbers::Hibc128;
+    if (set && code128Family) {
       native.data.remove(0, 3);
       // Only plain Code 128 can force a set on 2.11: all of set B. A and C fall back to
       // the automatic choice; the data read back is the same.
@@ -83,6 +85,10 @@ std::variant<NativeSettings, zint::BarcodeResult> adapt(const ZintRequest &reque
         native.symbology = zint_numbers::Code128B;
         settings.symbologyMapped = true;
       }
+    }
+    // 2.11 reads no escapes: the literal form "\^^" of a data "\^" goes back to "\^".
+    if (code128Family) {
+      native.data.replace(QStringLiteral("\\^^"), QStringLiteral("\\^"));
     }
   }
   if (native.inputMode) {

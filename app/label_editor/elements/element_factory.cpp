@@ -3,6 +3,7 @@
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
@@ -34,6 +35,14 @@ const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
         [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
           return std::make_shared<RfidWidgetController>(editor, uuid);
         };
+    // The linear barcodes.
+    for (LabelWidgetType kind : LabelWidgetType::linearCodes()) {
+      if (const LinearSymbology *symbology = linearSymbology(kind))
+        table[kind.index()] = [make = symbology->make](LabelEditorController *editor, const QString &uuid,
+                                                       const std::optional<QString> &) {
+          return make(editor, uuid);
+        };
+    }
     return table;
   }();
   return makers;

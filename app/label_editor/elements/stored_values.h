@@ -12,5 +12,7 @@ namespace stored_values {
 
 void readBool(const nlohmann::ordered_json &map, const char *key, bool &field);
 void readDouble(const nlohmann::ordered_json &map, const char *key, double &field);
+// Integers only: a real, even a whole one, is of another type.
+void readInt(const nlohmann::ordered_json &map, const char *key, int &field);
 
 }  // namespace stored_values

@@ -192,10 +192,11 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   std::function<void()> copyCurrentWidget;
 
   // Stored values.
-  nlohmann::ordered_json buildCommonCopyValues() const;
+  // Kinds with shared keys of their own (the barcodes) add them.
+  virtual nlohmann::ordered_json buildCommonCopyValues() const;
   // Restores the common keys; throws std::invalid_argument for a value of the wrong type
   // (the keys before it stay restored). Neither refreshes the fields nor notifies.
-  void applyCommonValues(const nlohmann::ordered_json &values);
+  virtual void applyCommonValues(const nlohmann::ordered_json &values);
   // Hands the present stored entry to the edit history.
   void storeCurrentValues();
 

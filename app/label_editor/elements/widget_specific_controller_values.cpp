@@ -82,6 +82,10 @@ void readDouble(const Json &map, const char *key, double &field) {
   readStoredDouble(map, key, field);
 }
 
+void readInt(const Json &map, const char *key, int &field) {
+  readStoredInt(map, key, field);
+}
+
 }  // namespace stored_values
 
 Json WidgetSpecificController::buildCommonCopyValues() const {

@@ -71,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompatCase{20, "\\^B12345678", 0, {}, 20, "\\^B12345678", 0, {}, false},
         CompatCase{16, "\\^C(01)12345678901231", 272, {}, 16, "(01)12345678901231", 16, {}, false},
         CompatCase{98, "\\^B12345678", 256, {}, 98, "12345678", 0, {}, false},
+        // Under escapes "\^^" is a literal "\^", which 2.11 takes as it stands; without
+        // escapes it is data.
+        CompatCase{20, "\\^BA\\^^B1", 256, {}, 60, "A\\^B1", 0, {}, true},
+        CompatCase{20, "A\\^^B1", 256, {}, 20, "A\\^B1", 0, {}, false},
+        CompatCase{20, "A\\^^B1", 0, {}, 20, "A\\^^B1", 0, {}, false},
         // Anything else passes with unknown bits masked.
         CompatCase{20, "12345678", 0, {}, 20, "12345678", 0, {}, false},
         CompatCase{34, "12345678", 0, 20480, 34, "12345678", 0, 4096, false},

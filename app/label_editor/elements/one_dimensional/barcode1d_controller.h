@@ -1,0 +1,165 @@
+#pragma once
+
+#include "label_editor/elements/auto_fit_mixin.h"
+#include "label_editor/elements/support/code_painter.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "zint/zint_api.h"
+#include "zint/zint_request.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What every linear barcode element shares: the module size in printer dots, the
+// human-readable text settings, the last zint result and the rules that keep the box
+// as wide as the symbol. A symbology adds its options and its zint request.
+class Barcode1DController : public WidgetSpecificController, public AutoFitMixin {
+  Q_OBJECT
+
+ public:
+  static inline const QString kIcon = QStringLiteral("assets/label_editor/barcode_widget.svg");
+  static constexpr int kXDimUpperBound = 30;
+
+  Barcode1DController(LabelEditorController *editor, const QString &uuid);
+
+  // The request for the present data and options.
+  virtual ZintRequest buildZintRequest() const = 0;
+
+  int xDimension() const { return _xDimension; }
+  double imageScale() const { return _imageScale; }
+  double ratio() const { return _ratio; }
+  double hrtVerticalOffset() const { return _hrtVerticalOffset; }
+  bool showHumanReadableText() const { return _showHumanReadableText; }
+  bool textAboveBarcode() const { return _textAboveBarcode; }
+  const std::optional<QString> &cachedError() const { return _cachedError; }
+  const std::shared_ptr<const zint::VectorOutput> &cachedVector() const { return _cachedVector; }
+  const QString &widgetKey() const { return _widgetKey; }
+  const QString &hrtKey() const { return _hrtKey; }
+  bool keepCenterOnRegenerate() const { return _keepCenterOnRegenerate; }
+  ui_widgets::TextModel *xDimensionController() { return &_xDimensionController; }
+  ui_widgets::TextModel *hrtVerticalOffsetController() { return &_hrtVerticalOffsetController; }
+  static const QStringList &xDimensionOptions();
+
+  // Set by the phone print adapter only.
+  bool mobileUseNativeCommand = false;
+  bool mobileCenterBars = false;
+  bool isMobilePrintElement = false;
+  std::function<QByteArray(double)> hrtImageProvider;
+
+  // The symbol's width at one dot per module, canvas units; 0 before the first
+  // successful encoding.
+  double unitWidth() const;
+  bool usesSegmentedHrt() const;
+  CodeTextStyle hrtTextStyle() const;
+  // zint's texts of the symbol with the character template, or the element's own text
+  // while no symbol is cached.
+  virtual QString displayHrtText() const;
+  double hrtTextWidth() const;
+  double minAllowedWidth() const;
+  double minAllowedHeight() const;
+  int xDimUpperBound() const override { return kXDimUpperBound; }
+  QString hrtVerticalOffsetMmText() const;
+
+  // Encoding. No error of a zint run leaves these: a request that cannot be built or a
+  // library failure is logged and kept in cachedError like a refused encoding.
+  virtual zint::BarcodeResult generateBarcodeFromZint();
+  zint::BarcodeResult runZintAndCache();
+  // Re-encodes; on success the box takes the symbol's width at the module size.
+  void regenerateBarcodeForDimension();
+  void regenerateAfterAutoFit() override;
+  double componentWidthForXDim(int xDimension) const;
+
+  // Setters.
+  void updateXDimension(int xDimension, bool undo = true);
+  void addToDimensions(double dw, double dh, double rotation = 0) override;
+  void updateDimensions(double w, double h, bool undo = true) override;
+  void updateData(bool undo = true) override;
+  void updatePageIndex(int page) override;
+  void updateShowHumanReadableText(bool show, bool undo = true);
+  void updateTextAboveBarcode(bool above);
+  void updateTextAlign(TextAlign align, bool undo = true) override;
+  void updateFontFamily(const QString &family, bool undo = true) override;
+  void updateFontSize(const QString &text, bool undo = true) override;
+  void updateHrtVerticalOffset(double offset);
+
+  void initTextControllers() override;
+  void updateTextControllers() override;
+
+  // Stored values: the common map plus the barcode keys; the entry adds "imageScale",
+  // "ratio" and the symbology's own keys.
+  nlohmann::ordered_json buildCommonCopyValues() const override;
+  nlohmann::ordered_json returnCopyValues() const override;
+  // Throws std::invalid_argument for a wrongly typed value (what came before stays).
+  void applyCommonValues(const nlohmann::ordered_json &values) override;
+  // Applies a stored values map: a wrongly typed value is logged and ends the
+  // restore there; the element is always refreshed and re-encoded.
+  void updateAllValues(const nlohmann::ordered_json &values) override;
+
+ protected:
+  // The symbology's own keys, appended in its order / restored (a missing key gives
+  // the field's default for a missing key; a wrong type throws std::invalid_argument).
+  virtual void writeSymbologyValues(nlohmann::ordered_json &values) const = 0;
+  virtual void readSymbologyValues(const nlohmann::ordered_json &values) = 0;
+
+  // The request every symbology starts from: its number, the display data, the text
+  // shown.
+  ZintRequest symbolRequest(int symbology) const;
+  // displayHrtText with the matches of `ends` removed unless `keep`.
+  QString displayHrtTextStripped(const QRegularExpression &ends, bool keep) const;
+  // Fills the symbology's own panel fields; runs before the shared ones are filled.
+  virtual void fillSymbologyFields() {}
+
+  // The symbology's last construction steps: kind, first data link with the default
+  // data, name, description number, duplicate operation and the first encoding.
+  // Called by the most derived constructor.
+  template <class Element>
+  void finishConstruction(LabelWidgetType kind) {
+    finishConstructionAs(kind);
+    copyCurrentWidget = [this] {
+      addDuplicate([](LabelEditorController *editor, const QString &id) {
+        return std::make_shared<Element>(editor, id);
+      });
+    };
+  }
+  int currentDpi() const;
+
+  int autoFitXDimension() const override { return _xDimension; }
+  void setAutoFitXDimension(int xDimension) override { _xDimension = xDimension; }
+  double autoFitUnitWidth() const override { return unitWidth(); }
+  void refreshAutoFitFields() override { updateTextControllers(); }
+
+ private:
+  void finishConstructionAs(LabelWidgetType kind);
+  void keepCenterResize(double w, double h);
+  void retreatLeft(double w);
+  void reencodeAndRefresh();
+
+  int _xDimension = 3;
+  double _imageScale = 0;
+  double _ratio = 2.0;
+  double _hrtVerticalOffset = 0.0;
+  bool _showHumanReadableText = true;
+  bool _textAboveBarcode = false;
+  std::optional<QString> _cachedError;
+  std::shared_ptr<const zint::VectorOutput> _cachedVector;
+  QString _widgetKey;
+  QString _hrtKey;
+  ui_widgets::TextModel _xDimensionController;
+  ui_widgets::TextModel _hrtVerticalOffsetController;
+  bool _keepCenterOnRegenerate = false;
+};
+
+// Reads of a symbology's own keys: the value of a present key of the right type, else
+// the default for a missing key.
+namespace barcode_values {
+int intOr(const nlohmann::ordered_json &values, const char *key, int missing);
+bool boolOr(const nlohmann::ordered_json &values, const char *key, bool missing);
+double doubleOr(const nlohmann::ordered_json &values, const char *key, double missing);
+}  // namespace barcode_values

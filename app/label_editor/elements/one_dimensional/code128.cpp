@@ -1,0 +1,44 @@
+#include "label_editor/elements/one_dimensional/code128.h"
+
+#include "zint/zint_numbers.h"
+
+#include <nlohmann/json.hpp>
+
+Code128Controller::Code128Controller(LabelEditorController *editor, const QString &uuid)
+    : Barcode1DController(editor, uuid) {
+  finishConstruction<Code128Controller>(LabelWidgetType::code128);
+}
+
+ZintRequest Code128Controller::buildZintRequest() const {
+  ZintRequest request = symbolRequest(_encodingMode == 1   ? zint_numbers::Gs1_128
+                                      : _encodingMode == 2 ? zint_numbers::Hibc128
+                                                           : zint_numbers::Code128);
+  QString data = request.data;
+  // zint reads the code-set escapes for plain Code 128 only (with GS1-128 and HIBC it
+  // would encode them as data), so the set is forced in plain mode alone. While
+  // escapes are read, the user's own "\^" is written in its literal form "\^^".
+  const bool escapes = _encodingMode == 0 && _codeSetMode != 0;
+  int inputMode = escapes ? zint_numbers::ExtraEscapeMode : 0;
+  if (_gs1ParensMode && _encodingMode == 1)
+    inputMode += zint_numbers::Gs1ParensMode;
+  if (escapes) {
+    data.replace(QStringLiteral("\\^"), QStringLiteral("\\^^"));
+    if (_codeSetMode >= 1 && _codeSetMode <= 3)
+      data.prepend(QStringLiteral("\\^") + QChar(u'A' + (_codeSetMode - 1)));
+  }
+  request.inputMode = inputMode;
+  request.data = data;
+  return request;
+}
+
+void Code128Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
+  values["encodingMode"] = _encodingMode;
+  values["gs1ParensMode"] = _gs1ParensMode;
+  values["codeSetMode"] = _codeSetMode;
+}
+
+void Code128Controller::readSymbologyValues(const nlohmann::ordered_json &values) {
+  _encodingMode = barcode_values::intOr(values, "encodingMode", 0);
+  _gs1ParensMode = barcode_values::boolOr(values, "gs1ParensMode", false);
+  _codeSetMode = barcode_values::intOr(values, "codeSetMode", 0);
+}

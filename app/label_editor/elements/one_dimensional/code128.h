@@ -1,0 +1,28 @@
+#pragma once
+
+#include "label_editor/elements/one_dimensional/barcode1d_controller.h"
+
+// Code 128, with its GS1-128 and HIBC forms and a forced code set.
+class Code128Controller : public Barcode1DController {
+  Q_OBJECT
+
+ public:
+  Code128Controller(LabelEditorController *editor, const QString &uuid);
+
+  // 0 plain Code 128, 1 GS1-128, 2 HIBC Code 128.
+  int encodingMode() const { return _encodingMode; }
+  // 0 automatic, 1..3 code set A, B, C.
+  int codeSetMode() const { return _codeSetMode; }
+  bool gs1ParensMode() const { return _gs1ParensMode; }
+
+  ZintRequest buildZintRequest() const override;
+
+ protected:
+  void writeSymbologyValues(nlohmann::ordered_json &values) const override;
+  void readSymbologyValues(const nlohmann::ordered_json &values) override;
+
+ private:
+  int _encodingMode = 0;
+  int _codeSetMode = 0;
+  bool _gs1ParensMode = false;
+};

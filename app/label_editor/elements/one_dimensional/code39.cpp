@@ -1,0 +1,31 @@
+#include "label_editor/elements/one_dimensional/code39.h"
+
+#include "zint/zint_numbers.h"
+
+#include <nlohmann/json.hpp>
+
+Code39Controller::Code39Controller(LabelEditorController *editor, const QString &uuid)
+    : Barcode1DController(editor, uuid) {
+  finishConstruction<Code39Controller>(LabelWidgetType::code39);
+}
+
+ZintRequest Code39Controller::buildZintRequest() const {
+  ZintRequest request = symbolRequest(zint_numbers::Code39);
+  request.option2 = _mod43Check ? 1 : 0;
+  return request;
+}
+
+QString Code39Controller::displayHrtText() const {
+  static const QRegularExpression asterisks(QStringLiteral("^\\*|\\*$"));
+  return displayHrtTextStripped(asterisks, _showStartStopChar);
+}
+
+void Code39Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
+  values["mod43Check"] = _mod43Check;
+  values["showStartStopChar"] = _showStartStopChar;
+}
+
+void Code39Controller::readSymbologyValues(const nlohmann::ordered_json &values) {
+  _mod43Check = barcode_values::boolOr(values, "mod43Check", false);
+  _showStartStopChar = barcode_values::boolOr(values, "showStartStopChar", false);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "label_editor/elements/one_dimensional/barcode1d_controller.h"
+
+// Code 39; its text shows the "*" start and stop characters only when asked.
+class Code39Controller : public Barcode1DController {
+  Q_OBJECT
+
+ public:
+  Code39Controller(LabelEditorController *editor, const QString &uuid);
+
+  bool mod43Check() const { return _mod43Check; }
+  bool showStartStopChar() const { return _showStartStopChar; }
+
+  ZintRequest buildZintRequest() const override;
+  QString displayHrtText() const override;
+
+ protected:
+  void writeSymbologyValues(nlohmann::ordered_json &values) const override;
+  void readSymbologyValues(const nlohmann::ordered_json &values) override;
+
+ private:
+  bool _mod43Check = false;
+  bool _showStartStopChar = false;
+};
