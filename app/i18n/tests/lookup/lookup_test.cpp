@@ -279,3 +279,27 @@ TEST(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
   EXPECT_TRUE(english.translate(QStringLiteral("settingsModified")).startsWith(QStringLiteral("out of 30")));
   core::ServiceLocator::instance().clear();
 }
+
+// The visual-check and phone entries: a key's own blank belongs to it, unit letters behind
+// a placeholder stay, a lookup without parameters keeps the tokens, the notification
+// texts keep their carriage return and one entry is deliberately empty.
+TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
+  EXPECT_EQ(english.translate(QStringLiteral("performingOTAUpdate ")), "Performing OTA update...");
+  {
+    testing_support::AllowMissingTextKeys missing;
+    EXPECT_EQ(english.translate(QStringLiteral("performingOTAUpdate")), "performingOTAUpdate");
+  }
+  EXPECT_EQ(english.translate(QStringLiteral("visualCheckNetOffset"), {{"x", "1"}, {"y", "2"}}),
+            QStringLiteral("Net offset \u0394x=1mm \u0394y=2mm"));
+  const QString colGap = english.translate(QStringLiteral("mobileLabelEditorColGapAdjusted"));
+  EXPECT_TRUE(colGap.contains(QStringLiteral("@value")) && colGap.contains(QStringLiteral("@unit")))
+      << colGap.toStdString();
+  EXPECT_TRUE(english.translate(QStringLiteral("notificationDisconnectedDescription"))
+                  .contains(QStringLiteral("\r\n")));
+  EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
+  core::ServiceLocator::instance().clear();
+}
