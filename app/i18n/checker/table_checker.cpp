@@ -419,7 +419,8 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  static const QStringList complete;  // none yet: English and the translations are being filled
+  // English holds every key; the translations are still being filled.
+  static const QStringList complete{QStringLiteral("en")};
   return complete;
 }
 

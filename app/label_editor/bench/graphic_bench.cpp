@@ -78,19 +78,31 @@ int main(int argc, char **argv) {
   std::vector<uchar> z(zSize);
   const double z9Ms = benchMs([&] { compress2(z.data(), &zSize, packed.data(), uLong(packed.size()), 9); });
 
-  std::optional<QImage> threshold;
-  const double firstThresholdMs =
-      benchMs([&] { threshold = ImageProcessingService::thresholdToBinaryImage(label); });
-  // Again with the first result still held: the conversion without the first touch of
-  // fresh memory.
-  std::optional<QImage> second;
-  const double thresholdMs = benchMs([&] { second = ImageProcessingService::thresholdToBinaryImage(label); });
+  // A print run converts label after label: each conversion's result is released before
+  // the next, as the print path does once the graphic is encoded. The first call also
+  // pays for fresh memory; the steady state is the third.
+  double firstThresholdMs = 0;
+  double thresholdMs = 0;
+  bool thresholdOk = true;
+  for (int run = 0; run < 3; ++run) {
+    std::optional<QImage> threshold;
+    const double ms = benchMs([&] { threshold = ImageProcessingService::thresholdToBinaryImage(label); });
+    (run == 0 ? firstThresholdMs : thresholdMs) = ms;
+    thresholdOk = thresholdOk && threshold.has_value();
+  }
   QByteArray png;
   const double pngMs = benchMs([&] { png = ImageProcessingService::encodeMonochromePng(label); });
   QByteArray pcx;
   const double pcxMs = benchMs([&] { pcx = ImageProcessingService::encodePcx(label, true); });
-  std::optional<QImage> dithered;
-  const double ditherMs = benchMs([&] { dithered = ImageProcessingService::ditherToBinaryImage(label); });
+  double firstDitherMs = 0;
+  double ditherMs = 0;
+  bool ditherOk = true;
+  for (int run = 0; run < 3; ++run) {
+    std::optional<QImage> dithered;
+    const double ms = benchMs([&] { dithered = ImageProcessingService::ditherToBinaryImage(label); });
+    (run == 0 ? firstDitherMs : ditherMs) = ms;
+    ditherOk = ditherOk && dithered.has_value();
+  }
 
   std::printf("F (1-bit pack) %.1f ms, Z9 (zlib level 9) %.1f ms, %lu bytes\n", floorMs, z9Ms,
               (unsigned long)zSize);
@@ -100,6 +112,7 @@ int main(int argc, char **argv) {
               pngMs / (floorMs + z9Ms), (long long)png.size());
   std::printf("encodePcx monochrome   %.1f ms = %.2f x F (target 2.5), %lld bytes\n", pcxMs, pcxMs / floorMs,
               (long long)pcx.size());
-  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20)\n", ditherMs, ditherMs / floorMs);
-  return threshold && dithered && !png.isEmpty() && !pcx.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
+  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n", ditherMs,
+              ditherMs / floorMs, firstDitherMs);
+  return thresholdOk && ditherOk && !png.isEmpty() && !pcx.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

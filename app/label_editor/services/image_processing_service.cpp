@@ -1,5 +1,7 @@
 #include "label_editor/services/image_processing_service.h"
 
+#include "label_editor/services/pixel_buffer_pool.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QtEndian>
@@ -13,6 +15,10 @@
 #include <vector>
 
 namespace {
+
+// The two pixels of a black-and-white image as one 32-bit load of RGBA bytes.
+const quint32 kImageProcessingWhite = 0xFFFFFFFFu;
+const quint32 kImageProcessingBlack = qToLittleEndian<quint32>(0xFF000000u);
 
 // The pixels as straight RGBA bytes, or a null image when there are none.
 QImage imageProcessingRgba(const QImage &image) {
@@ -94,24 +100,21 @@ QImage ImageProcessingService::mirror(const QImage &image, bool horizontal, bool
 }
 
 std::optional<QImage> ImageProcessingService::thresholdToBinaryImage(const QImage &image) {
-  QImage rgba = imageProcessingRgba(image);
+  const QImage rgba = imageProcessingRgba(image);
   if (rgba.isNull())
     return std::nullopt;
-  QImage out(rgba.size(), QImage::Format_RGBA8888);
+  QImage out = pixel_buffer_pool::image(rgba.width(), rgba.height(), QImage::Format_RGBA8888);
   if (out.isNull())
     return std::nullopt;
-  const ImageProcessingGreyTables &grey = imageProcessingGrey();
   const int w = rgba.width();
-  const uchar *inBits = rgba.constBits();
-  const qsizetype inStride = rgba.bytesPerLine();
-  uchar *outBits = out.bits();
-  const qsizetype outStride = out.bytesPerLine();
-  const quint32 black = qToLittleEndian<quint32>(0xFF000000u);
   for (int y = 0; y < rgba.height(); ++y) {
-    const uchar *in = inBits + inStride * y;
-    quint32 *row = reinterpret_cast<quint32 *>(outBits + outStride * y);
-    for (int x = 0; x < w; ++x, in += 4)
-      row[x] = grey.white(in) ? 0xFFFFFFFFu : black;
+    const uchar *in = rgba.constScanLine(y);
+    quint32 *row = reinterpret_cast<quint32 *>(out.scanLine(y));
+    // Plain arithmetic rather than the tables, so the compiler can do many pixels at once.
+    for (int x = 0; x < w; ++x, in += 4) {
+      const quint32 sum = 299u * in[0] + 587u * in[1] + 114u * in[2];
+      row[x] = sum >= 128000u ? kImageProcessingWhite : kImageProcessingBlack;
+    }
   }
   return out;
 }
@@ -122,33 +125,37 @@ std::optional<QImage> ImageProcessingService::ditherToBinaryImage(const QImage &
     return std::nullopt;
   const int w = rgba.width();
   const int h = rgba.height();
-  std::vector<qint16> values(size_t(w) * size_t(h));
+  pixel_buffer_pool::Block valueBlock(size_t(w) * size_t(h) * sizeof(qint16));
+  QImage out = pixel_buffer_pool::image(w, h, QImage::Format_RGBA8888);
+  if (valueBlock.isNull() || out.isNull())
+    return std::nullopt;
+  qint16 *values = static_cast<qint16 *>(valueBlock.data());
   for (int y = 0; y < h; ++y) {
     const uchar *in = rgba.constScanLine(y);
-    qint16 *row = values.data() + size_t(y) * w;
+    qint16 *row = values + size_t(y) * w;
     for (int x = 0; x < w; ++x, in += 4) {
-      const int g = grey(in[0], in[1], in[2]);
+      const int g = int(299u * in[0] + 587u * in[1] + 114u * in[2]) / 1000;
       row[x] = qint16(g <= 32 ? 0 : g >= 224 ? 255 : g);
     }
   }
-  QImage out(w, h, QImage::Format_RGBA8888);
-  if (out.isNull())
-    return std::nullopt;
-  uchar *outBits = out.bits();
-  const qsizetype outStride = out.bytesPerLine();
   for (int y = 0; y < h; ++y) {
-    qint16 *row = values.data() + size_t(y) * w;
+    qint16 *row = values + size_t(y) * w;
     qint16 *below = y + 1 < h ? row + w : nullptr;
-    quint32 *dst = reinterpret_cast<quint32 *>(outBits + outStride * y);
+    quint32 *dst = reinterpret_cast<quint32 *>(out.scanLine(y));
+    // The right neighbour's value travels in a register; each share is divided on its
+    // own, dropping the remainder toward zero.
+    int carried = w > 0 ? row[0] : 0;
     for (int x = 0; x < w; ++x) {
-      const int v = std::clamp<int>(row[x], 0, 255);
+      const int v = std::clamp(carried, 0, 255);
       const int output = v >= 128 ? 255 : 0;
-      dst[x] = output ? 0xFFFFFFFFu : qToLittleEndian<quint32>(0xFF000000u);
+      dst[x] = output ? kImageProcessingWhite : kImageProcessingBlack;
       const int error = v - output;
-      if (error == 0)
+      const int next = x + 1 < w ? row[x + 1] : 0;
+      if (error == 0) {
+        carried = next;
         continue;
-      if (x + 1 < w)
-        row[x + 1] = qint16(row[x + 1] + error * 7 / 16);
+      }
+      carried = next + error * 7 / 16;
       if (below) {
         if (x > 0)
           below[x - 1] = qint16(below[x - 1] + error * 3 / 16);

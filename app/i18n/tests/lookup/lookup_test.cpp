@@ -246,3 +246,60 @@ TEST_F(LocalizationTest, FreeLookupWorksBeforeAndAfterRegistration) {
 }
 
 }  // namespace
+
+// The shipped English table through the real lookup: keys that differ only in case, a
+// doubled ampersand and a line break kept, an at-sign parameter filled, brace
+// placeholders left to the screen and a joining blank kept.
+TEST(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
+  const struct {
+    const char *key;
+    i18n::TextParams params;
+    const char *text;
+  } cases[] = {
+      {"printOffset", {}, "Print Position"},
+      {"PrintOffset", {}, "Print Offset"},
+      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibration &&\nRegistration"},
+      {"LinuxUpdateAvailable",
+       {{"ver", "1.2"}},
+       "Version 1.2 is available. Confirm to open the download page, then install it manually."},
+      {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
+      {"useField", {}, "Use field: "},
+      {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
+       {},
+       "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
+       "pages;"},
+      {"DEF_LANG_TREVA_QUALITY", {}, "TREVA\u2122 Effect"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(english.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
+  EXPECT_TRUE(english.translate(QStringLiteral("settingsModified")).startsWith(QStringLiteral("out of 30")));
+  core::ServiceLocator::instance().clear();
+}
+
+// The visual-check and phone entries: a key's own blank belongs to it, unit letters behind
+// a placeholder stay, a lookup without parameters keeps the tokens, the notification
+// texts keep their carriage return and one entry is deliberately empty.
+TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
+  EXPECT_EQ(english.translate(QStringLiteral("performingOTAUpdate ")), "Performing OTA update...");
+  {
+    testing_support::AllowMissingTextKeys missing;
+    EXPECT_EQ(english.translate(QStringLiteral("performingOTAUpdate")), "performingOTAUpdate");
+  }
+  EXPECT_EQ(english.translate(QStringLiteral("visualCheckNetOffset"), {{"x", "1"}, {"y", "2"}}),
+            QStringLiteral("Net offset \u0394x=1mm \u0394y=2mm"));
+  const QString colGap = english.translate(QStringLiteral("mobileLabelEditorColGapAdjusted"));
+  EXPECT_TRUE(colGap.contains(QStringLiteral("@value")) && colGap.contains(QStringLiteral("@unit")))
+      << colGap.toStdString();
+  EXPECT_TRUE(english.translate(QStringLiteral("notificationDisconnectedDescription"))
+                  .contains(QStringLiteral("\r\n")));
+  EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
+  core::ServiceLocator::instance().clear();
+}
