@@ -373,10 +373,6 @@ void UtilityFunctionController::refill_WirelessHotspot() {}
 void UtilityFunctionController::refill_Bluetooth() {}
 void UtilityFunctionController::refill_RFID_Page() {}
 void UtilityFunctionController::refill_RFIDSettingValues() {}
-// RegistrationAccuracy, PrintOffset, LabelPositionOffset, SensorSignalStrength,
-// PrintheadPressure, Units, Language, ProgrammingLanguage, MediaRollDiameter,
-// OuterRibbonDiameter, MediaFeedCalibration, MaximumFeedLength, in that order.
-void UtilityFunctionController::refill_Advanced() {}
 void UtilityFunctionController::refill_Applicator() {}
 void UtilityFunctionController::refill_Preference() {}
 
