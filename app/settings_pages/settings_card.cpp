@@ -57,13 +57,17 @@ QString SettingsCard::titleText() const {
   return i18n::tr(QString::fromLatin1(_row.titleKey));
 }
 
+bool SettingsCard::highlighted() const {
+  return _row.changed && c.*(_row.changed);
+}
+
 void SettingsCard::rebuildNow() {
   _rebuild->runNow();
 }
 
 void SettingsCard::rebuild() {
   const bool supported = _row.index >= c.functionPermission.size() || c.functionPermission[_row.index];
-  QByteArray state = stateBytes(titleText(), c.*(_row.changed), supported) + shownState();
+  QByteArray state = stateBytes(titleText(), highlighted(), supported) + shownState();
   if (_card && state == _builtState) {
     return;
   }
@@ -72,7 +76,7 @@ void SettingsCard::rebuild() {
   auto *card = new ui_widgets::FunctionCard(
       {.title = titleText(),
        .iconAsset = QString::fromLatin1(_row.icon),
-       .active = c.*(_row.changed),
+       .active = highlighted(),
        .content = content,
        .functionIndex = _row.index,
        .texts = {.notSupportOption = i18n::tr(QStringLiteral("notSupportOption")),

@@ -28,7 +28,7 @@ struct CardRow {
   int index;
   const char *titleKey;
   const char *icon;
-  bool settings::UtilityFunctionController::*changed;
+  bool settings::UtilityFunctionController::*changed;  // null for a card without a section
 };
 
 // The eight cards of the General page in section order.
@@ -59,6 +59,8 @@ class SettingsCard : public QWidget {
  protected:
   virtual QWidget *buildContent() = 0;
   virtual QString titleText() const;
+  // Whether the card is drawn bright: its section's changed flag (false without one).
+  virtual bool highlighted() const;
   // What the content shows, as bytes: the controller fields it reads (values that the
   // controls read live from text models are left out).
   virtual QByteArray shownState() const = 0;

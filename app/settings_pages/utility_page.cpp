@@ -1,5 +1,6 @@
 #include "settings_pages/utility_page.h"
 
+#include "settings_pages/advanced_page/advanced_page.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/utility_menus.h"
 #include "settings_pages/utility_top_bar.h"
@@ -82,6 +83,9 @@ UtilityPage::UtilityPage(QWidget *parent) : QWidget(parent), _menu(menuControlle
 QWidget *UtilityPage::makeSubPage(int index) {
   if (index == 0) {
     return new GeneralPage;
+  }
+  if (index == 3) {
+    return new AdvancedPage;
   }
   // Communication, RFID, Advanced, Manage and Command come with their own pages.
   auto *empty = new QWidget;

@@ -4,51 +4,11 @@
 #include "settings_pages/general_page/printed_label_handling.h"
 #include "settings_pages/section_separator.h"
 
-#include "core/service_locator.h"
 #include "link/globals.h"
-#include "shell/menu_page_controller.h"
-
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace settings_pages {
 
-namespace {
-
-constexpr int kTopGap = 36;
-constexpr int kRowIndent = 52;
-constexpr int kAboveDivider = 45;
-constexpr int kBelowDivider = 37;
-constexpr int kBottomGap = 60;
-constexpr int kRightGap = 36;
-
-QScrollArea *bareScrollArea(QWidget *parent) {
-  auto *area = new QScrollArea(parent);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setWidgetResizable(false);
-  return area;
-}
-
-// The scroll areas lay the page's content on the page's own dark ground.
-void clearGround(QScrollArea *area) {
-  area->setAutoFillBackground(false);
-  area->viewport()->setAutoFillBackground(false);
-  if (area->widget()) {
-    area->widget()->setAutoFillBackground(false);
-  }
-}
-
-}  // namespace
-
-int GeneralPage::pageWidth(int windowWidth) {
-  return windowWidth - sidebarWidth(windowWidth) - 158;
-}
-
-GeneralPage::GeneralPage(QWidget *parent) : QWidget(parent) {
+GeneralPage::GeneralPage(QWidget *parent) : CardRowsPage(parent) {
   const auto &table = generalCardTable();
   _cards = {makeCard<PrintMode>(table[0], nullptr),
             makeCard<MediaSensor>(table[1], nullptr),
@@ -58,74 +18,11 @@ GeneralPage::GeneralPage(QWidget *parent) : QWidget(parent) {
             makeCard<BackSpeed>(table[5], nullptr),
             makeCard<CalibrationNPosition>(table[6], nullptr),
             makeCard<PrintedLabelHandling>(table[7], nullptr)};
-
-  auto *content = new QWidget;
-  auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, kTopGap, kRightGap, kBottomGap);
-  column->setSpacing(0);
-  const int cardGap = globals::isNonChineseLanguage ? 30 : 35;
+  QList<QList<QWidget *>> rows;
   for (int row = 0; row < 4; ++row) {
-    if (row > 0) {
-      column->addSpacing(kAboveDivider);
-      column->addWidget(sectionSeparator(kGeneralSeparatorWidth));
-      column->addSpacing(kBelowDivider);
-    }
-    auto *line = new QHBoxLayout;
-    line->setContentsMargins(kRowIndent, 0, 0, 0);
-    line->setSpacing(cardGap);
-    line->addWidget(_cards[2 * row], 0, Qt::AlignTop);
-    line->addWidget(_cards[2 * row + 1], 0, Qt::AlignTop);
-    line->addStretch(1);
-    column->addLayout(line);
+    rows.append(QList<QWidget *>{_cards[2 * row], _cards[2 * row + 1]});
   }
-  column->addStretch(1);
-  content->adjustSize();
-
-  _horizontal = bareScrollArea(this);
-  _vertical = bareScrollArea(nullptr);
-  _vertical->setWidget(content);
-  _vertical->setWidgetResizable(true);
-  _horizontal->setWidget(_vertical);
-  clearGround(_vertical);
-  clearGround(_horizontal);
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(_horizontal);
-  if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
-    menu->utilityHorizontalScroll = _horizontal;
-    menu->utilityVerticalScroll = _vertical;
-  }
-  fitToWindow();
-}
-
-void GeneralPage::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (window() != this && _watchedWindow != window()) {
-    if (_watchedWindow) {
-      _watchedWindow->removeEventFilter(this);
-    }
-    _watchedWindow = window();
-    _watchedWindow->installEventFilter(this);
-  }
-  fitToWindow();
-}
-
-bool GeneralPage::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == _watchedWindow && event->type() == QEvent::Resize) {
-    fitToWindow();
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void GeneralPage::fitToWindow() {
-  QWidget *host = window() != this ? window() : nullptr;
-  const QSize windowSize = host ? host->size() : QSize(1280, 720);
-  const int width = pageWidth(windowSize.width());
-  const int height = pageHeight(windowSize.height());
-  setFixedSize(width, height);
-  QWidget *content = _vertical->widget();
-  const QSize natural = content->sizeHint();
-  _vertical->setFixedSize(std::max(natural.width(), width), height);
+  setRows(rows, kGeneralSeparatorWidth, globals::isNonChineseLanguage ? 30 : 35);
 }
 
 }  // namespace settings_pages

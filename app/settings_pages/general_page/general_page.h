@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
-#include <QWidget>
+#include "settings_pages/card_rows_page.h"
 
-class MenuPageController;
-class QScrollArea;
+#include <QList>
 
 namespace settings_pages {
 
@@ -13,17 +10,11 @@ class SettingsCard;
 
 // Sub-page 0 of the settings page: the eight General cards in four rows of two,
 // inside the menu controller's two scroll areas.
-class GeneralPage : public QWidget {
+class GeneralPage : public CardRowsPage {
   Q_OBJECT
 
  public:
   explicit GeneralPage(QWidget *parent = nullptr);
-
-  // The page's width in a window this wide: less the sidebar (240 above 1200, else
-  // 53) and 158 more.
-  static int pageWidth(int windowWidth);
-  static int pageHeight(int windowHeight) { return windowHeight - 50; }
-  static int sidebarWidth(int windowWidth) { return windowWidth > 1200 ? 240 : 53; }
 
   const QList<SettingsCard *> &cards() const { return _cards; }
   template <class Card>
@@ -36,17 +27,8 @@ class GeneralPage : public QWidget {
     return nullptr;
   }
 
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-
  private:
-  void fitToWindow();
-
   QList<SettingsCard *> _cards;
-  QScrollArea *_horizontal;
-  QScrollArea *_vertical;
-  QPointer<QWidget> _watchedWindow;
 };
 
 }  // namespace settings_pages
