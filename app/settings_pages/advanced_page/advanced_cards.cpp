@@ -294,21 +294,20 @@ QWidget *PrintHeadPressure::buildContent() {
 
 void Reset::onChanged(int index, const QString &text) {
   if (card_parts::isOpening(text)) {
-    // The open list belongs to the list widget: it is lit where it stands, and the
-    // card follows at its next rebuild.
+    // The list being opened must stay: its label and it are lit where they stand,
+    // and the frame is drawn anew around them.
     if (!_highlight) {
       _highlight = true;
       if (_lightList) {
         _lightList();
       }
+      refreshFrame();
     }
     return;
   }
   if (index >= 0 && index < int(resetActions().size())) {
     _selected = index;
   }
-  // After the list has gone: the card redraws bright with the choice.
-  c.update();
 }
 
 QCoro::Task<> Reset::onReset() {
@@ -358,10 +357,18 @@ QWidget *Reset::buildContent() {
       .width = kFieldWidth + 60};
   auto *actions = new ui_widgets::WidgetList(params);
   actions->setObjectName(QStringLiteral("resetActionList"));
-  _lightList = [list = QPointer<ui_widgets::WidgetList>(actions), params]() mutable {
+  ui_widgets::WidgetText *label =
+      card_parts::label(card_parts::labelText("ResetItems"), _highlight, kLabelWidth);
+  _lightList = [list = QPointer<ui_widgets::WidgetList>(actions), params,
+                label = QPointer<ui_widgets::WidgetText>(label)]() mutable {
     if (list) {
       params.active = true;
       list->setParams(params);
+    }
+    if (label) {
+      ui_widgets::WidgetText::Params lit = label->params();
+      lit.active = true;
+      label->setParams(lit);
     }
   };
   auto *button = new ui_widgets::Button({.onPressed =
@@ -376,8 +383,7 @@ QWidget *Reset::buildContent() {
                                          .label = advancedText("DEF_LANG_RESET"),
                                          .enabled = true});
   button->setObjectName(QStringLiteral("resetButton"));
-  return card_parts::column(
-      {labelled(card_parts::labelText("ResetItems"), _highlight, actions), indented(button)});
+  return card_parts::column({card_parts::row({label, actions}), indented(button)});
 }
 
 // --- Units ---

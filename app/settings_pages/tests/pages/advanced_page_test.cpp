@@ -233,12 +233,13 @@ TEST_F(ResetCardTest, SevenActionsAndOpeningTheListLightsTheCardForGood) {
   ASSERT_NE(actions(), nullptr);
   EXPECT_EQ(settings_pages::resetActions().size(), 7u);
   EXPECT_FALSE(reset()->card()->findChild<ui_widgets::WidgetText *>() == nullptr);
-  const bool dimAtFirst =
-      !reset()->card()->findChild<ui_widgets::WidgetText *>()->params().active.value_or(false);
-  EXPECT_TRUE(dimAtFirst);
+  EXPECT_FALSE(reset()->card()->findChild<ui_widgets::WidgetText *>()->params().active.value_or(false));
+  EXPECT_LT(reset()->card()->borderColor().alphaF(), 0.9);
   pages_test::click(actions());
   settle();
-  ASSERT_NE(actions()->openList(), nullptr);  // the list stays open
+  ASSERT_NE(actions()->openList(), nullptr);                // the list stays open
+  EXPECT_GT(reset()->card()->borderColor().alphaF(), 0.9);  // and the card is bright at once
+  EXPECT_TRUE(reset()->card()->findChild<ui_widgets::WidgetText *>()->params().active.value_or(false));
   actions()->openList()->pick(2);
   settle();
   EXPECT_EQ(reset()->selectedIndex(), 2);
