@@ -323,7 +323,8 @@ QCoro::Task<> Reset::onReset() {
   }
   QPointer<settings::UtilityFunctionController> controller(&c);
   if (!action.confirmKey) {
-    co_await runResetAction(controller, control);
+    auto running = runResetAction(controller, control);
+    co_await std::move(running);
     co_return;
   }
   const QString question = advancedText(*action.confirmKey ? action.confirmKey : action.textKey);
