@@ -48,19 +48,19 @@ int CardRowsPage::pageWidth(int windowWidth) {
 CardRowsPage::CardRowsPage(QWidget *parent) : QWidget(parent) {}
 
 void CardRowsPage::setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap) {
-  using namespace card_rows_page;
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(0, kTopGap, kRightGap, kBottomGap);
+  column->setContentsMargins(0, card_rows_page::kTopGap, card_rows_page::kRightGap,
+                             card_rows_page::kBottomGap);
   column->setSpacing(0);
   for (qsizetype row = 0; row < rows.size(); ++row) {
     if (row > 0) {
-      column->addSpacing(kAboveDivider);
+      column->addSpacing(card_rows_page::kAboveDivider);
       column->addWidget(sectionSeparator(separatorWidth));
-      column->addSpacing(kBelowDivider);
+      column->addSpacing(card_rows_page::kBelowDivider);
     }
     auto *line = new QHBoxLayout;
-    line->setContentsMargins(kRowIndent, 0, 0, 0);
+    line->setContentsMargins(card_rows_page::kRowIndent, 0, 0, 0);
     line->setSpacing(cardGap);
     for (QWidget *card : rows[row]) {
       line->addWidget(card, 0, Qt::AlignTop);
@@ -71,13 +71,13 @@ void CardRowsPage::setRows(const QList<QList<QWidget *>> &rows, int separatorWid
   column->addStretch(1);
   content->adjustSize();
 
-  _horizontal = bareScrollArea(this);
-  _vertical = bareScrollArea(nullptr);
+  _horizontal = card_rows_page::bareScrollArea(this);
+  _vertical = card_rows_page::bareScrollArea(nullptr);
   _vertical->setWidget(content);
   _vertical->setWidgetResizable(true);
   _horizontal->setWidget(_vertical);
-  clearGround(_vertical);
-  clearGround(_horizontal);
+  card_rows_page::clearGround(_vertical);
+  card_rows_page::clearGround(_horizontal);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(_horizontal);

@@ -69,26 +69,26 @@ constexpr std::array<ResetAction, 7> kResetActions{{
     {"DEF_LANG_RESTORE_USER_DATA", "restoreUserData", nullptr},
 }};
 
-constexpr qreal kLabelWidth = 175;
-constexpr qreal kFieldWidth = 120;
+constexpr qreal kAdvancedLabelWidth = 175;
+constexpr qreal kAdvancedFieldWidth = 120;
 
 QString advancedText(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
 // A label and its control on one line.
-QWidget *labelled(const QString &text, bool active, QWidget *control) {
-  return card_parts::row({card_parts::label(text, active, kLabelWidth), control});
+QWidget *advancedLabelled(const QString &text, bool active, QWidget *control) {
+  return card_parts::row({card_parts::label(text, active, kAdvancedLabelWidth), control});
 }
 
 // A number field of the page: the page passes its text to apply at every change.
-QWidget *field(ui_widgets::TextModel &model, const QString &name, bool active, const QString &unit,
-               std::function<void(const QString &)> apply, int maxLength = 5, bool unsignedDecimal = false,
-               bool readonly = false) {
+QWidget *advancedField(ui_widgets::TextModel &model, const QString &name, bool active, const QString &unit,
+                       std::function<void(const QString &)> apply, int maxLength = 5,
+                       bool unsignedDecimal = false, bool readonly = false) {
   return card_parts::numberField({.model = &model,
                                   .onChanged = std::move(apply),
                                   .active = active,
-                                  .width = kFieldWidth,
+                                  .width = kAdvancedFieldWidth,
                                   .maxLength = maxLength,
                                   .unit = unit,
                                   .name = name,
@@ -97,7 +97,7 @@ QWidget *field(ui_widgets::TextModel &model, const QString &name, bool active, c
 }
 
 // A control under its label, indented as the labels are.
-QWidget *indented(QWidget *control) {
+QWidget *advancedIndented(QWidget *control) {
   auto *gap = new QWidget;
   gap->setFixedWidth(ui_widgets::WidgetText::Indent);
   return card_parts::row({gap, control}, 0);
@@ -105,12 +105,12 @@ QWidget *indented(QWidget *control) {
 
 // A number field on a line of its own.
 template <class... Args>
-QWidget *standaloneField(Args &&...args) {
-  return indented(field(std::forward<Args>(args)...));
+QWidget *advancedStandaloneField(Args &&...args) {
+  return advancedIndented(advancedField(std::forward<Args>(args)...));
 }
 
-ui_widgets::WidgetList *list(const QStringList &items, int selected, bool active, const QString &name,
-                             std::function<void(int)> choose) {
+ui_widgets::WidgetList *advancedList(const QStringList &items, int selected, bool active, const QString &name,
+                                     std::function<void(int)> choose) {
   auto *widget = new ui_widgets::WidgetList(
       {.items = items,
        .onChanged =
@@ -121,13 +121,13 @@ ui_widgets::WidgetList *list(const QStringList &items, int selected, bool active
            },
        .active = active,
        .selectedIndex = selected,
-       .width = kFieldWidth + 20});
+       .width = kAdvancedFieldWidth + 20});
   widget->setObjectName(name);
   return widget;
 }
 
-QWidget *slider(ui_widgets::TextModel &model, const QString &name, bool active, bool locked,
-                std::function<void(double)> onChanged) {
+QWidget *advancedSlider(ui_widgets::TextModel &model, const QString &name, bool active, bool locked,
+                        std::function<void(double)> onChanged) {
   auto *widget = new ui_widgets::WidgetSlider({.controller = &model,
                                                .onChanged = std::move(onChanged),
                                                .active = active,
@@ -141,7 +141,7 @@ QWidget *slider(ui_widgets::TextModel &model, const QString &name, bool active, 
 }
 
 // A small grey note aligned to the card's right edge.
-QWidget *note(const QString &text) {
+QWidget *advancedNote(const QString &text) {
   auto *label = new QLabel(text);
   label->setObjectName(QStringLiteral("note"));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -150,23 +150,24 @@ QWidget *note(const QString &text) {
   return label;
 }
 
-QString rangeText(double lowMm, double highMm) {
+QString advancedRangeText(double lowMm, double highMm) {
   return settings::decimalText(unitConversions::showValueInch(lowMm)) + QLatin1Char('~') +
          settings::decimalText(unitConversions::showValueInch(highMm));
 }
 
-QCoro::Task<> finishNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
+QCoro::Task<> finishAdvancedNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) {
   co_await notice->operationDone(success);
 }
 
 // Sends the control action under the bottom notice, then reads the settings back so
 // that the pages show what the printer now holds.
-QCoro::Task<> runResetAction(QPointer<settings::UtilityFunctionController> controller, QString control) {
+QCoro::Task<> runAdvancedResetAction(QPointer<settings::UtilityFunctionController> controller,
+                                     QString control) {
   auto notice = std::make_shared<shell::LowerDialogTips>(advancedText("UpdatingConfiguration"));
   notice->showLoading();
   auto sending = controller->sendControlAction(control);
   const bool sent = co_await std::move(sending);
-  QCoro::Task<> finishing = finishNotice(notice, sent);
+  QCoro::Task<> finishing = finishAdvancedNotice(notice, sent);
   Q_UNUSED(finishing);
   if (sent && controller) {
     auto reading = controller->readBackAfterControlAction(control);
@@ -194,16 +195,17 @@ QWidget *RegistrationAccuracy::buildContent() {
   using namespace advanced_cards;
   const bool active = c.changed_RegistrationAccuracy;
   return card_parts::column(
-      {labelled(
+      {advancedLabelled(
            card_parts::labelText("DEF_LANG_TRANSMISSION_BACKLASH_OFFSET"), active,
-           field(
+           advancedField(
                c.backOffset_Controller(), QStringLiteral("backlashOffset"), active, unitConversions::unit(),
                [this](const QString &t) { c.update_backlashOffset(card_parts::numberOr(t, 0)); }, 5, true)),
-       labelled(advancedText("DEF_LANG_MEDIA_REGISTRATION_BASE_ON"), active,
-                list({advancedText("DEF_LANG_LABEL_OWN_RECORDED"),
-                      advancedText("DEF_LANG_CURRENT_DETECTION_DATA")},
-                     c.mediaRegistrationBase, active, QStringLiteral("mediaRegistrationBaseList"),
-                     [this](int i) { c.update_mediaRegistrationBase(i); }))});
+       advancedLabelled(
+           advancedText("DEF_LANG_MEDIA_REGISTRATION_BASE_ON"), active,
+           advancedList(
+               {advancedText("DEF_LANG_LABEL_OWN_RECORDED"), advancedText("DEF_LANG_CURRENT_DETECTION_DATA")},
+               c.mediaRegistrationBase, active, QStringLiteral("mediaRegistrationBaseList"),
+               [this](int i) { c.update_mediaRegistrationBase(i); }))});
 }
 
 // --- Print offset ---
@@ -218,7 +220,7 @@ QWidget *PrintOffset::buildContent() {
   // An emptied field sends nothing; any other text that is not a number sends 0.
   auto offsetField = [this, active](ui_widgets::TextModel &model, const char *name, bool locked,
                                     void (settings::UtilityFunctionController::*setter)(double)) {
-    return field(
+    return advancedField(
         model, QString::fromLatin1(name), active, unitConversions::unit(),
         [this, setter](const QString &t) {
           if (!t.isEmpty()) {
@@ -232,13 +234,13 @@ QWidget *PrintOffset::buildContent() {
                                active, [this](int i) { c.update_btns_PrintOffset(i); });
   };
   return card_parts::column(
-      {labelled(card_parts::labelText("DEF_LANG_HORIZONTAL_OFFSET_TITLE"), active,
-                offsetField(c.horizontalOffsetController(), "horizontalOffset", c.btns_PrintOffset[0],
-                            &settings::UtilityFunctionController::update_horizontalOffset)),
+      {advancedLabelled(card_parts::labelText("DEF_LANG_HORIZONTAL_OFFSET_TITLE"), active,
+                        offsetField(c.horizontalOffsetController(), "horizontalOffset", c.btns_PrintOffset[0],
+                                    &settings::UtilityFunctionController::update_horizontalOffset)),
        toggle(0),
-       labelled(card_parts::labelText("DEF_LANG_VERTICAL_OFFSET_TITLE"), active,
-                offsetField(c.verticalOffsetController(), "verticalOffset", c.btns_PrintOffset[1],
-                            &settings::UtilityFunctionController::update_verticalOffset)),
+       advancedLabelled(card_parts::labelText("DEF_LANG_VERTICAL_OFFSET_TITLE"), active,
+                        offsetField(c.verticalOffsetController(), "verticalOffset", c.btns_PrintOffset[1],
+                                    &settings::UtilityFunctionController::update_verticalOffset)),
        toggle(1)});
 }
 
@@ -251,10 +253,11 @@ QByteArray LabelPositionOffset::shownState() const {
 QWidget *LabelPositionOffset::buildContent() {
   using namespace advanced_cards;
   const bool active = c.changed_LabelPositionOffset;
-  return labelled(
+  return advancedLabelled(
       advancedText("offset"), active,
-      field(c.labelPositionOffsetController(), QStringLiteral("labelPositionOffset"), active,
-            unitConversions::unit(), [this](const QString &t) { c.update_offset_LabelPositionOffset(t); }));
+      advancedField(c.labelPositionOffsetController(), QStringLiteral("labelPositionOffset"), active,
+                    unitConversions::unit(),
+                    [this](const QString &t) { c.update_offset_LabelPositionOffset(t); }));
 }
 
 // --- Sensor signal strength ---
@@ -269,8 +272,8 @@ QWidget *SensorSignalStrength::buildContent() {
   const bool locked = c.ignoring_SensorSignalStrength;
   return card_parts::column(
       {card_parts::label(card_parts::labelText("mediaSensorStrength"), active && !locked),
-       slider(c.signalStrengthController(), QStringLiteral("signalStrength"), active && !locked, locked,
-              [this](double v) { c.update_signalStrength(v); }),
+       advancedSlider(c.signalStrengthController(), QStringLiteral("signalStrength"), active && !locked,
+                      locked, [this](double v) { c.update_signalStrength(v); }),
        card_parts::options(c.btns_SensorSignalStrength, {{advancedText("autoAdjust"), 0}}, active,
                            [this](int) { c.update_btns_SensorSignalStrength(); })});
 }
@@ -285,9 +288,9 @@ QWidget *PrintHeadPressure::buildContent() {
   using namespace advanced_cards;
   const bool active = c.changed_PrintheadPressure;
   return card_parts::column({card_parts::label(card_parts::labelText("PrintheadPressureSetting"), active),
-                             slider(c.tphPressureController(), QStringLiteral("tphPressure"), active, false,
-                                    [this](double v) { c.update_tphPressure(v); }),
-                             note(advancedText("onlySupportQV"))});
+                             advancedSlider(c.tphPressureController(), QStringLiteral("tphPressure"), active,
+                                            false, [this](double v) { c.update_tphPressure(v); }),
+                             advancedNote(advancedText("onlySupportQV"))});
 }
 
 // --- Reset ---
@@ -323,7 +326,7 @@ QCoro::Task<> Reset::onReset() {
   }
   QPointer<settings::UtilityFunctionController> controller(&c);
   if (!action.confirmKey) {
-    auto running = runResetAction(controller, control);
+    auto running = runAdvancedResetAction(controller, control);
     co_await std::move(running);
     co_return;
   }
@@ -332,7 +335,7 @@ QCoro::Task<> Reset::onReset() {
       shell::Tips::customTips(QStringLiteral("0x001"), false, question), QStringLiteral("staticIP"),
       [controller, control] {
         if (controller) {
-          QCoro::Task<> running = runResetAction(controller, control);
+          QCoro::Task<> running = runAdvancedResetAction(controller, control);
           Q_UNUSED(running);
         }
       },
@@ -355,11 +358,11 @@ QWidget *Reset::buildContent() {
       .onChanged = [this](int i, const QString &t, const std::optional<QString> &) { onChanged(i, t); },
       .active = _highlight,
       .selectedIndex = _selected,
-      .width = kFieldWidth + 60};
+      .width = kAdvancedFieldWidth + 60};
   auto *actions = new ui_widgets::WidgetList(params);
   actions->setObjectName(QStringLiteral("resetActionList"));
   ui_widgets::WidgetText *label =
-      card_parts::label(card_parts::labelText("ResetItems"), _highlight, kLabelWidth);
+      card_parts::label(card_parts::labelText("ResetItems"), _highlight, kAdvancedLabelWidth);
   _lightList = [list = QPointer<ui_widgets::WidgetList>(actions), params,
                 label = QPointer<ui_widgets::WidgetText>(label)]() mutable {
     if (list) {
@@ -384,7 +387,7 @@ QWidget *Reset::buildContent() {
                                          .label = advancedText("DEF_LANG_RESET"),
                                          .enabled = true});
   button->setObjectName(QStringLiteral("resetButton"));
-  return card_parts::column({card_parts::row({label, actions}), indented(button)});
+  return card_parts::column({card_parts::row({label, actions}), advancedIndented(button)});
 }
 
 // --- Units ---
@@ -416,9 +419,10 @@ QByteArray Language::shownState() const {
 QWidget *Language::buildContent() {
   using namespace advanced_cards;
   const bool active = c.changed_Language;
-  return labelled(card_parts::labelText("language"), active,
-                  list(settings::UtilityFunctionController::languageNames(), c.languageTypeItem, active,
-                       QStringLiteral("languageList"), [this](int i) { c.update_Language(i); }));
+  return advancedLabelled(
+      card_parts::labelText("language"), active,
+      advancedList(settings::UtilityFunctionController::languageNames(), c.languageTypeItem, active,
+                   QStringLiteral("languageList"), [this](int i) { c.update_Language(i); }));
 }
 
 // --- Programming language ---
@@ -448,18 +452,19 @@ QWidget *MediaRollDiameter::buildContent() {
   const bool active = c.changed_MediaRollDiameter;
   const QString unit = unitConversions::unit1();
   return card_parts::column(
-      {labelled(
-           card_parts::labelText("DEF_LANG_INSIDE_OF_PAPER_ROLL"), active,
-           list({QStringLiteral("1.5”(38.1mm)"), QStringLiteral("3”(76.2mm)")}, c.insideOfPaperRoll, active,
-                QStringLiteral("insideOfPaperRollList"), [this](int i) { c.update_insideOfPaperRoll(i); })),
-       labelled(
+      {advancedLabelled(card_parts::labelText("DEF_LANG_INSIDE_OF_PAPER_ROLL"), active,
+                        advancedList({QStringLiteral("1.5”(38.1mm)"), QStringLiteral("3”(76.2mm)")},
+                                     c.insideOfPaperRoll, active, QStringLiteral("insideOfPaperRollList"),
+                                     [this](int i) { c.update_insideOfPaperRoll(i); })),
+       advancedLabelled(
            card_parts::labelText("DEF_LANG_OUTSIDE_OF_PAPER_ROLL"), active,
-           field(c.outerMediaDiameterController(), QStringLiteral("outerMediaDiameter"), active, unit,
-                 [this](const QString &t) { c.update_outerMediaDiameter(card_parts::numberOr(t, 200)); })),
+           advancedField(
+               c.outerMediaDiameterController(), QStringLiteral("outerMediaDiameter"), active, unit,
+               [this](const QString &t) { c.update_outerMediaDiameter(card_parts::numberOr(t, 200)); })),
        card_parts::label(
            advancedText("mediaLowThreshold") + QStringLiteral(": (") + c.getThreshold() + QLatin1Char(')'),
            active),
-       standaloneField(
+       advancedStandaloneField(
            c.mediaLowThresholdController(), QStringLiteral("mediaLowThreshold"), active, unit,
            [this](const QString &t) { c.update_mediaLowThreshold(card_parts::numberOr(t, 200)); })});
 }
@@ -467,7 +472,7 @@ QWidget *MediaRollDiameter::buildContent() {
 // --- Outer ribbon diameter ---
 
 QByteArray OuterRibbonDiameter::shownState() const {
-  return stateBytes(unitConversions::unit1(), advanced_cards::rangeText(26.4, 40.4));
+  return stateBytes(unitConversions::unit1(), advanced_cards::advancedRangeText(26.4, 40.4));
 }
 
 QWidget *OuterRibbonDiameter::buildContent() {
@@ -475,14 +480,15 @@ QWidget *OuterRibbonDiameter::buildContent() {
   const bool active = c.changed_OuterRibbonDiameter;
   const QString unit = unitConversions::unit1();
   return card_parts::column(
-      {labelled(
+      {advancedLabelled(
            card_parts::labelText("DEF_LANG_OUTSIDE_OF_RIBBON_ROLL"), active,
-           field(c.outerRibbonDiameterController(), QStringLiteral("outerRibbonDiameter"), active, unit,
-                 [this](const QString &t) { c.update_outerRibbonDiameter(card_parts::numberOr(t, 60)); })),
-       card_parts::label(advancedText("ribbonLowThreshold") + QStringLiteral(": (") + rangeText(26.4, 40.4) +
-                             QLatin1Char(')'),
+           advancedField(
+               c.outerRibbonDiameterController(), QStringLiteral("outerRibbonDiameter"), active, unit,
+               [this](const QString &t) { c.update_outerRibbonDiameter(card_parts::numberOr(t, 60)); })),
+       card_parts::label(advancedText("ribbonLowThreshold") + QStringLiteral(": (") +
+                             advancedRangeText(26.4, 40.4) + QLatin1Char(')'),
                          active),
-       standaloneField(
+       advancedStandaloneField(
            c.ribbonLowThresholdController(), QStringLiteral("ribbonLowThreshold"), active, unit,
            [this](const QString &t) { c.update_ribbonLowThreshold(card_parts::numberOr(t, 60)); })});
 }
@@ -510,10 +516,10 @@ QWidget *MediaFeedCalibration::buildContent() {
     }
   }
   card_parts::addTo(
-      content, standaloneField(c.MediaFeedCalibrationController(), QStringLiteral("measuredLength"), active,
-                               QStringLiteral("mm"), [this](const QString &t) {
-                                 c.update_measuredLength(card_parts::numberOr(t, 200));
-                               }));
+      content, advancedStandaloneField(c.MediaFeedCalibrationController(), QStringLiteral("measuredLength"),
+                                       active, QStringLiteral("mm"), [this](const QString &t) {
+                                         c.update_measuredLength(card_parts::numberOr(t, 200));
+                                       }));
   return content;
 }
 
@@ -529,7 +535,7 @@ QWidget *MaximumFeedLength::buildContent() {
   return card_parts::column(
       {card_parts::label(advancedText("DEF_LANG_FEED_MAX_LENGTH") + QStringLiteral(":(100.0~15000.0)"),
                          active),
-       standaloneField(
+       advancedStandaloneField(
            c.maximumFeedLengthController(), QStringLiteral("maximumFeedLength"), active, QStringLiteral("mm"),
            [this](const QString &t) { c.update_maximumFeedLength(card_parts::numberOr(t, 1000)); }, 7)});
 }

@@ -11,18 +11,18 @@ namespace settings_pages {
 
 namespace table_widget {
 
-constexpr int kPinColumn = 80;
-constexpr int kCurrentColumn = 120;
-constexpr int kListWidth = 140;
-const QColor kOddRow(0x3C, 0x3C, 0x3C);
-const QColor kEvenRow(0x26, 0x26, 0x26);
-const QColor kHeaderRow(0x30, 0x30, 0x30);
+constexpr int kTablePinColumn = 80;
+constexpr int kTableCurrentColumn = 120;
+constexpr int kTableListWidth = 140;
+const QColor kTableOddRow(0x3C, 0x3C, 0x3C);
+const QColor kTableEvenRow(0x26, 0x26, 0x26);
+const QColor kTableHeaderRow(0x30, 0x30, 0x30);
 
 QString tableText(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
-QWidget *cell(const QString &text, bool bright, int width, QWidget *parent, int x, int y) {
+QWidget *tableCell(const QString &text, bool bright, int width, QWidget *parent, int x, int y) {
   auto *label =
       new ui_widgets::WidgetText({.text = text, .active = bright, .indent = true, .width = width - 30});
   label->setParent(parent);
@@ -37,17 +37,18 @@ TableWidget::TableWidget(Params params, QWidget *parent) : QWidget(parent), _par
   const int rows = int(_params.pins.size()) + 1;
   setFixedSize(TableWidth, rows * RowHeight);
   const bool bright = _params.highlight;
-  cell(tableText("DEF_LANG_POLE"), bright, kPinColumn, this, 0, 0);
-  cell(tableText("DEF_LANG_CURRENT_LEVEL"), bright, kCurrentColumn, this, kPinColumn, 0);
-  cell(tableText("DEF_LANG_ACTIVE_LEVEL"), bright, kListWidth, this, kPinColumn + kCurrentColumn, 0);
+  tableCell(tableText("DEF_LANG_POLE"), bright, kTablePinColumn, this, 0, 0);
+  tableCell(tableText("DEF_LANG_CURRENT_LEVEL"), bright, kTableCurrentColumn, this, kTablePinColumn, 0);
+  tableCell(tableText("DEF_LANG_ACTIVE_LEVEL"), bright, kTableListWidth, this,
+            kTablePinColumn + kTableCurrentColumn, 0);
   for (qsizetype i = 0; i < _params.pins.size(); ++i) {
     const QString pin = QString::number(_params.pins[i]);
     const int y = int(i + 1) * RowHeight;
     const int current = _params.currentLevels.value(pin, -1);
     const QString currentName =
         current >= 0 && current < _params.levels.size() ? _params.levels[current] : QString();
-    cell(QStringLiteral("#") + pin, bright, kPinColumn, this, 0, y);
-    cell(currentName, bright, kCurrentColumn, this, kPinColumn, y);
+    tableCell(QStringLiteral("#") + pin, bright, kTablePinColumn, this, 0, y);
+    tableCell(currentName, bright, kTableCurrentColumn, this, kTablePinColumn, y);
     auto *list =
         new ui_widgets::WidgetList({.items = _params.levels,
                                     .onChanged =
@@ -59,10 +60,10 @@ TableWidget::TableWidget(Params params, QWidget *parent) : QWidget(parent), _par
                                         },
                                     .active = bright,
                                     .selectedIndex = _params.activeLevels.value(pin, 0),
-                                    .width = kListWidth - 10},
+                                    .width = kTableListWidth - 10},
                                    this);
     list->setObjectName(QStringLiteral("activeLevel") + pin);
-    list->move(kPinColumn + kCurrentColumn, y + (RowHeight - list->height()) / 2);
+    list->move(kTablePinColumn + kTableCurrentColumn, y + (RowHeight - list->height()) / 2);
   }
 }
 
@@ -87,10 +88,10 @@ void TableWidget::paintEvent(QPaintEvent *) {
   outline.closeSubpath();
   p.save();
   p.setClipPath(outline);
-  p.fillRect(QRectF(0, 0, width(), RowHeight), kHeaderRow);
+  p.fillRect(QRectF(0, 0, width(), RowHeight), kTableHeaderRow);
   for (qsizetype i = 0; i < _params.pins.size(); ++i) {
     p.fillRect(QRectF(0, qreal(i + 1) * RowHeight, width(), RowHeight),
-               _params.pins[i] % 2 != 0 ? kOddRow : kEvenRow);
+               _params.pins[i] % 2 != 0 ? kTableOddRow : kTableEvenRow);
   }
   p.restore();
   const QColor line = _params.highlight ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x66, 0x66, 0x66);
