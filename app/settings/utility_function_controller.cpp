@@ -200,18 +200,6 @@ void UtilityFunctionController::init_RFIDSetting() {
     changed_RFIDSetting = false;
   }
 }
-void UtilityFunctionController::init_RegistrationAccuracy() {}
-void UtilityFunctionController::init_PrintOffset() {}
-void UtilityFunctionController::init_LabelPositionOffset() {}
-void UtilityFunctionController::init_SensorSignalStrength() {}
-void UtilityFunctionController::init_PrintheadPressure() {}
-void UtilityFunctionController::init_Units() {}
-void UtilityFunctionController::init_Language() {}
-void UtilityFunctionController::init_ProgrammingLanguage() {}
-void UtilityFunctionController::init_MediaRollDiameter() {}
-void UtilityFunctionController::init_OuterRibbonDiameter() {}
-void UtilityFunctionController::init_MediaFeedCalibration() {}
-void UtilityFunctionController::init_MaximumFeedLength() {}
 void UtilityFunctionController::init_Preference() {}
 void UtilityFunctionController::init_old_RFIDSetting() {
   changed_RFIDSetting = false;

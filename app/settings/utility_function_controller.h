@@ -19,6 +19,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -383,6 +384,131 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void init_WirelessHotspot_TextController();
   // --- end of the Communication page ---
 
+
+  // --- Advanced page sections (utility_advanced_sections.cpp) ---
+  // Dot distances are held in the display unit of dot distances and sent in dots;
+  // lengths in the display unit of lengths and sent in millimetres; the measured and
+  // the maximum feed length in millimetres whatever the unit.
+  // RegistrationAccuracy: 0 the label's own record, 1 the current detection data.
+  double backlashOffset = 0.0, old_backlashOffset = 0.0;
+  int mediaRegistrationBase = 0, old_mediaRegistrationBase = 0;
+  // PrintOffset; btns_PrintOffset: [0] horizontal, [1] vertical offset from the print command.
+  double horizontalOffset = 0.0, old_horizontalOffset = 0.0;
+  double verticalOffset = 0.0, old_verticalOffset = 0.0;
+  // LabelPositionOffset of the active sensor.
+  double offset_LabelPositionOffset = 0.0, old_offset_LabelPositionOffset = 0.0;
+  // SensorSignalStrength of the active sensor; btns_SensorSignalStrength: [0] automatic.
+  int signalStrength = 0, old_signalStrength = 0;
+  bool ignoring_SensorSignalStrength = false;
+  // PrintheadPressure, 1 to 10.
+  int tphPressure = 5, old_tphPressure = 5;
+  // Language: an index into languageNames.
+  int languageTypeItem = 0, old_languageTypeItem = 0;
+  static const QStringList &languageNames();
+  // MediaRollDiameter: inner diameter 0 is 1.5", 1 is 3".
+  int insideOfPaperRoll = 0, old_insideOfPaperRoll = 0;
+  double outerMediaDiameter = 0.0, old_outerMediaDiameter = 0.0;
+  double mediaLowThreshold = 0.0, old_mediaLowThreshold = 0.0;
+  static constexpr double mediaLowThresholdDefault0 = 43.1;
+  static constexpr double mediaLowThresholdDefault1 = 81.2;
+  // OuterRibbonDiameter.
+  double outerRibbonDiameter = 60.0, old_outerRibbonDiameter = 60.0;
+  double ribbonLowThreshold = 0.0, old_ribbonLowThreshold = 0.0;
+  // MediaFeedCalibration and MaximumFeedLength, millimetres.
+  double measuredLength = 200.0, old_measuredLength = 200.0;
+  double maximumFeedLength = 1000.0, old_maximumFeedLength = 1000.0;
+
+  ui_widgets::TextModel &backOffset_Controller();
+  ui_widgets::TextModel &horizontalOffsetController();
+  ui_widgets::TextModel &verticalOffsetController();
+  ui_widgets::TextModel &labelPositionOffsetController();
+  ui_widgets::TextModel &signalStrengthController();
+  ui_widgets::TextModel &tphPressureController();
+  ui_widgets::TextModel &outerMediaDiameterController();
+  ui_widgets::TextModel &mediaLowThresholdController();
+  ui_widgets::TextModel &outerRibbonDiameterController();
+  ui_widgets::TextModel &ribbonLowThresholdController();
+  ui_widgets::TextModel &MediaFeedCalibrationController();
+  ui_widgets::TextModel &maximumFeedLengthController();
+
+  void update_backlashOffset(double value);
+  void update_mediaRegistrationBase(int index);
+  void update_horizontalOffset(double value);
+  void update_verticalOffset(double value);
+  void update_btns_PrintOffset(int index);
+  void update_offset_LabelPositionOffset(const QString &text);
+  void update_signalStrength(double value);
+  void update_btns_SensorSignalStrength();
+  void update_tphPressure(double value);
+  void update_Units(int index);
+  void update_Language(int index);
+  void update_ProgrammingLanguage(int index);
+  void update_insideOfPaperRoll(int index);
+  void update_outerMediaDiameter(double value);
+  void update_mediaLowThreshold(double value);
+  void update_outerRibbonDiameter(double value);
+  void update_ribbonLowThreshold(double value);
+  void update_measuredLength(double value);
+  void update_maximumFeedLength(double value);
+  // The media-low threshold range shown for the current inner diameter ("39.1~53.1").
+  QString getThreshold() const;
+
+  void checkChange_RegistrationAccuracy();
+  void checkChange_PrintOffset();
+  void checkChange_LabelPositionOffset();
+  void checkChange_SensorSignalStrength();
+  void checkChange_PrintheadPressure();
+  void checkChange_Units();
+  void checkChange_Language();
+  void checkChange_ProgrammingLanguage();
+  void checkChange_MediaRollDiameter();
+  void checkChange_OuterRibbonDiameter();
+  void checkChange_MediaFeedCalibration();
+  void checkChange_MaximumFeedLength();
+
+  void init_old_RegistrationAccuracy();
+  void init_old_PrintOffset();
+  void init_old_LabelPositionOffset();
+  void init_old_SensorSignalStrength();
+  void init_old_PrintheadPressure();
+  void init_old_Units();
+  void init_old_Language();
+  void init_old_ProgrammingLanguage();
+  void init_old_MediaRollDiameter();
+  void init_old_OuterRibbonDiameter();
+  void init_old_MediaFeedCalibration();
+  void init_old_MaximumFeedLength();
+
+  // A control action of the Advanced page's reset card ("resetSettings", ...): sent
+  // with whatever settings are pending, through the hotspot password gate. True when
+  // the printer took it.
+  QCoro::Task<bool> sendControlAction(QString value);
+  // After a control action the printer's settings may differ from the baseline: reads
+  // them back; a failed read-back (a network reset drops the link) is logged.
+  QCoro::Task<bool> readBackAfterControlAction(QString value);
+
+ private:
+  struct AdvancedTexts {
+    ui_widgets::TextModel *backOffset = nullptr, *horizontalOffset = nullptr, *verticalOffset = nullptr;
+    ui_widgets::TextModel *labelPositionOffset = nullptr, *signalStrength = nullptr, *tphPressure = nullptr;
+    ui_widgets::TextModel *outerMediaDiameter = nullptr, *mediaLowThreshold = nullptr;
+    ui_widgets::TextModel *outerRibbonDiameter = nullptr, *ribbonLowThreshold = nullptr;
+    ui_widgets::TextModel *measuredLength = nullptr, *maximumFeedLength = nullptr;
+  } _advancedTexts;
+  void refill_RegistrationAccuracy();
+  void refill_PrintOffset();
+  void refill_LabelPositionOffset();
+  void refill_SensorSignalStrength();
+  void refill_PrintheadPressure();
+  void refill_Units();
+  void refill_Language();
+  void refill_ProgrammingLanguage();
+  void refill_MediaRollDiameter();
+  void refill_OuterRibbonDiameter();
+  void refill_MediaFeedCalibration();
+  void refill_MaximumFeedLength();
+
+ public:
   // --- Choice-button lists of the other pages (filled by their sections) ---
   QList<bool> btns_GeneralIO, btnsOld_GeneralIO;
   QList<bool> btns_WirelessHotspot, btnsOld_WirelessHotspot;

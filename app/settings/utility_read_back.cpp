@@ -371,10 +371,6 @@ QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
 }
 void UtilityFunctionController::refill_RFID_Page() {}
 void UtilityFunctionController::refill_RFIDSettingValues() {}
-// RegistrationAccuracy, PrintOffset, LabelPositionOffset, SensorSignalStrength,
-// PrintheadPressure, Units, Language, ProgrammingLanguage, MediaRollDiameter,
-// OuterRibbonDiameter, MediaFeedCalibration, MaximumFeedLength, in that order.
-void UtilityFunctionController::refill_Advanced() {}
 void UtilityFunctionController::refill_Applicator() {}
 void UtilityFunctionController::refill_Preference() {}
 

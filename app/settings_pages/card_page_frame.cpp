@@ -50,7 +50,7 @@ int CardPageFrame::pageWidth(int windowWidth) {
   return windowWidth - sidebarWidth(windowWidth) - 158;
 }
 
-void CardPageFrame::setRows(const QList<QList<SettingsCard *>> &rows, int separatorWidth, int cardGap) {
+void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap) {
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, cpf::kTopGap, cpf::kRightGap, cpf::kBottomGap);
@@ -64,9 +64,10 @@ void CardPageFrame::setRows(const QList<QList<SettingsCard *>> &rows, int separa
     auto *line = new QHBoxLayout;
     line->setContentsMargins(cpf::kRowIndent, 0, 0, 0);
     line->setSpacing(cardGap);
-    for (SettingsCard *card : rows[r]) {
-      line->addWidget(card, 0, Qt::AlignTop);
-      _cards.append(card);
+    for (QWidget *place : rows[r]) {
+      line->addWidget(place, 0, Qt::AlignTop);
+      if (auto *card = qobject_cast<SettingsCard *>(place))
+        _cards.append(card);
     }
     line->addStretch(1);
     column->addLayout(line);

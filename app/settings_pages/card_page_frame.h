@@ -38,8 +38,9 @@ class CardPageFrame : public QWidget {
 
  protected:
   // Lays out the rows (cards side by side, cardGap apart) with dividers of the
-  // given width between them, and registers the scroll areas with the menu.
-  void setRows(const QList<QList<SettingsCard *>> &rows, int separatorWidth, int cardGap);
+  // given width between them, and registers the scroll areas with the menu. A row
+  // may hold a place that is not a card (a card still to come); cards() lists the cards.
+  void setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
 

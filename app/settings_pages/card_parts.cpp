@@ -1,8 +1,12 @@
 #include "settings_pages/card_parts.h"
 
+#include "settings_pages/coalesced_rebuild.h"
+
 #include "i18n/app_localization.h"
 #include "shell/widgets/buttons.h"
+#include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/plain_text.h"
+#include "shell/widgets/widget_list.h"
 
 #include <QBoxLayout>
 
@@ -22,6 +26,36 @@ ui_widgets::WidgetText *label(const QString &text, bool active, std::optional<qr
     *width += ui_widgets::WidgetText::Indent;
   }
   return new ui_widgets::WidgetText({.text = text, .active = active, .indent = true, .width = width});
+}
+
+double numberOr(const QString &text, double fallback) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok ? value : fallback;
+}
+
+bool isOpening(const QString &text) {
+  return text == QLatin1String(ui_widgets::WidgetList::OpeningValue);
+}
+
+ui_widgets::EditorTextNew *numberField(NumberField spec) {
+  ui_widgets::EditorTextNew::Params params{.controller = spec.model,
+                                           .onChanged = std::move(spec.onChanged),
+                                           .active = spec.active,
+                                           .width = spec.width,
+                                           .maxLength = spec.maxLength,
+                                           .readonly = spec.readonly,
+                                           .unit = spec.unit,
+                                           .unitLength = spec.unitLength};
+  if (spec.unsignedDecimal) {
+    params.isUnsignedDouble = true;
+  } else {
+    params.isNumber = true;
+  }
+  auto *field = new ui_widgets::EditorTextNew(std::move(params));
+  settings_pages::markFocusField(field, spec.name);
+  field->setObjectName(spec.name);
+  return field;
 }
 
 QWidget *options(const QList<bool> &flags, const QList<Option> &entries, bool active,

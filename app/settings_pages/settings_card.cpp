@@ -57,22 +57,50 @@ QString SettingsCard::titleText() const {
   return i18n::tr(QString::fromLatin1(_row.titleKey));
 }
 
+bool SettingsCard::highlighted() const {
+  return _row.changed && c.*(_row.changed);
+}
+
 void SettingsCard::rebuildNow() {
   _rebuild->runNow();
 }
 
-void SettingsCard::rebuild() {
+QByteArray SettingsCard::currentState() const {
   const bool supported = _row.index >= c.functionPermission.size() || c.functionPermission[_row.index];
-  QByteArray state = stateBytes(titleText(), c.*(_row.changed), supported) + shownState();
+  return stateBytes(titleText(), highlighted(), supported) + shownState();
+}
+
+void SettingsCard::rebuild() {
+  QByteArray state = currentState();
   if (_card && state == _builtState) {
     return;
   }
   _builtState = std::move(state);
-  QWidget *content = buildContent();
+  _content = buildContent();
+  placeFrame(_content);
+  if (_builds++ == 0) {
+    if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
+      menu->getWidgetPosition(this, _row.index);
+    }
+  }
+}
+
+void SettingsCard::refreshFrame() {
+  if (!_card || !_content) {
+    return;
+  }
+  QWidget *content = _content;
+  content->setParent(nullptr);  // out of the frame that goes
+  placeFrame(content);
+  content->show();
+  _builtState = currentState();
+}
+
+void SettingsCard::placeFrame(QWidget *content) {
   auto *card = new ui_widgets::FunctionCard(
       {.title = titleText(),
        .iconAsset = QString::fromLatin1(_row.icon),
-       .active = c.*(_row.changed),
+       .active = highlighted(),
        .content = content,
        .functionIndex = _row.index,
        .texts = {.notSupportOption = i18n::tr(QStringLiteral("notSupportOption")),
@@ -86,11 +114,6 @@ void SettingsCard::rebuild() {
     layout()->addWidget(card);
   }
   _card = card;
-  if (_builds++ == 0) {
-    if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
-      menu->getWidgetPosition(this, _row.index);
-    }
-  }
 }
 
 }  // namespace settings_pages

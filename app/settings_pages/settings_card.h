@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -28,7 +29,7 @@ struct CardRow {
   int index;
   const char *titleKey;
   const char *icon;
-  bool settings::UtilityFunctionController::*changed;
+  bool settings::UtilityFunctionController::*changed;  // null for a card without a section
 };
 
 // The eight cards of the General page in section order.
@@ -59,6 +60,11 @@ class SettingsCard : public QWidget {
  protected:
   virtual QWidget *buildContent() = 0;
   virtual QString titleText() const;
+  // Whether the card is drawn bright: its section's changed flag (false without one).
+  virtual bool highlighted() const;
+  // Draws the frame anew around the content as it stands (its widgets, and any list
+  // they have open, stay): after highlighted() changed while the content must stay.
+  void refreshFrame();
   // What the content shows, as bytes: the controller fields it reads (values that the
   // controls read live from text models are left out).
   virtual QByteArray shownState() const = 0;
@@ -67,11 +73,14 @@ class SettingsCard : public QWidget {
 
  private:
   void rebuild();
+  QByteArray currentState() const;
+  void placeFrame(QWidget *content);
 
   const CardRow &_row;
   ControllerFunctionSource _source;
   CoalescedRebuild *_rebuild;
   ui_widgets::FunctionCard *_card = nullptr;
+  QPointer<QWidget> _content;
   int _builds = 0;
   QByteArray _builtState;
 };

@@ -1,5 +1,6 @@
 #include "settings_pages/utility_page.h"
 
+#include "settings_pages/advanced_page/advanced_page.h"
 #include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/utility_menus.h"
@@ -87,7 +88,10 @@ QWidget *UtilityPage::makeSubPage(int index) {
   if (index == 1) {
     return new CommunicationPage;
   }
-  // RFID, Advanced, Manage and Command come with their own pages.
+  if (index == 3) {
+    return new AdvancedPage;
+  }
+  // RFID, Manage and Command come with their own pages.
   auto *empty = new QWidget;
   empty->setObjectName(QStringLiteral("subPage%1").arg(index));
   return empty;

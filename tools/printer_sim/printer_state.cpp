@@ -212,6 +212,9 @@ void PrinterState::setRawEcho(bool on) {
 
 void PrinterState::recordControl(const Json &control) {
   QMutexLocker lock(&_mutex);
+  if (control.is_object() && control.value("key", Json()) == "resetSettings") {
+    _allProperty = _persona.allProperty;
+  }
   _controls.push_back(control);
   if (qsizetype(_controls.size()) > kCommandLogLimit) {
     _controls.erase(_controls.begin());

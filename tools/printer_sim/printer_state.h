@@ -65,6 +65,7 @@ class PrinterState {
   void setRawEcho(bool on);
   // The labels the raw print jobs so far would print, read in arrival order.
   InterpretedJob printedLabels() const;
+  // Records a control action; "resetSettings" also puts the persona's settings back.
   void recordControl(const Json &control);
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);

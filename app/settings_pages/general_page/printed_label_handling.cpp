@@ -49,11 +49,7 @@ QString connectedModel() {
   return info ? refill_values::textOf(info->currentPrinter(), "model").value_or(QString()) : QString();
 }
 
-double numberOr(const QString &text, double fallback) {
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  return ok ? value : fallback;
-}
+using card_parts::numberOr;
 
 int integerOr(const QString &text, int fallback) {
   bool ok = false;
@@ -62,7 +58,7 @@ int integerOr(const QString &text, int fallback) {
 }
 
 bool isOpeningCall(const QString &text) {
-  return text == QLatin1String(ui_widgets::WidgetList::OpeningValue);
+  return card_parts::isOpening(text);
 }
 
 // A number field of the card; typing reaches the section at every keystroke.
@@ -71,17 +67,14 @@ ui_widgets::EditorTextNew *numberField(ui_widgets::TextModel &model,
                                        qreal width, int maxLength, const QString &unit,
                                        const QString &focusName,
                                        std::optional<qreal> unitLength = std::nullopt) {
-  auto *field = new ui_widgets::EditorTextNew({.controller = &model,
-                                               .onChanged = std::move(onChanged),
-                                               .active = active,
-                                               .width = width,
-                                               .isNumber = true,
-                                               .maxLength = maxLength,
-                                               .unit = unit,
-                                               .unitLength = unitLength});
-  markFocusField(field, focusName);
-  field->setObjectName(focusName);
-  return field;
+  return card_parts::numberField({.model = &model,
+                                  .onChanged = std::move(onChanged),
+                                  .active = active,
+                                  .width = width,
+                                  .maxLength = maxLength,
+                                  .unit = unit,
+                                  .name = focusName,
+                                  .unitLength = unitLength});
 }
 
 // Applies the check's outcome to the section, even when the card has been rebuilt.

@@ -218,6 +218,16 @@ TEST_F(Handlers, SettingsPasswordIsCheckedAndChanged) {
   EXPECT_EQ(cmd("userLogin", Json{{"username", "user"}, {"password", "654321"}}).json["retCode"], 200);
 }
 
+TEST_F(Handlers, ASettingsResetPutsThePersonasSettingsBackAndOtherControlsKeepThem) {
+  const Json original = state.allProperty()["printDarkness"];
+  ASSERT_EQ(cmd("setProperty", Json{{"printDarkness", 3}}).json["retCode"], 200);
+  EXPECT_EQ(cmd("control", Json{{"key", "resetNetworkSettings"}}).json["retCode"], 200);
+  EXPECT_EQ(state.allProperty()["printDarkness"], 3);
+  EXPECT_EQ(cmd("control", Json{{"key", "resetSettings"}}).json["retCode"], 200);
+  EXPECT_EQ(state.allProperty()["printDarkness"], original);
+  EXPECT_EQ(state.controls().size(), 2u);
+}
+
 TEST_F(Handlers, ControlIsRecordedAndCannedRepliesServeOtherCommands) {
   EXPECT_EQ(cmd("control", Json{{"feed", 1}}).json["retCode"], 200);
   ASSERT_EQ(state.controls().size(), 1u);

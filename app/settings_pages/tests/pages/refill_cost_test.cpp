@@ -1,5 +1,6 @@
 #include "support/pages_support.h"
 
+#include "settings_pages/advanced_page/advanced_page.h"
 #include "settings_pages/general_page/general_page.h"
 
 #include "printer_sim/persona.h"
@@ -8,49 +9,70 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
+using nlohmann::ordered_json;
 using pages_test::settle;
-using RefillCost = pages_test::PagesTest;
 
 // A refill notifies the pages dozens of times; the page must not pay more for it
 // than for drawing itself a few times. Best of several runs against best of several
 // draws, in one run of the test.
+class RefillCost : public pages_test::PagesTest {
+ protected:
+  // Refills the persona's settings five times, each run changing one value of the
+  // page, and compares the best refill with the best draw of the page.
+  void expectRefillWithinThreeDraws(QWidget *page, const std::function<void(ordered_json &, int)> &vary) {
+    const printer_sim::Persona printer = printer_sim::Persona::current();
+    globals::printerSeries = printer.series;
+    globals::allInfo = printer.allInfo;
+    int notifications = 0;
+    QObject::connect(controller, &::UtilityFunctionController::changed, [&] { ++notifications; });
+
+    qint64 bestRefill = std::numeric_limits<qint64>::max();
+    qint64 bestDraw = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 5; ++run) {
+      globals::allProperty = printer.allProperty;
+      vary(globals::allProperty, run);
+      settle();
+      // As a read-back does it: the change state cleared, then the refill.
+      QElapsedTimer refill;
+      refill.start();
+      controller->initStatus();
+      RunningTask<void> filling(controller->setValues());
+      settle();
+      bestRefill = std::min(bestRefill, refill.nsecsElapsed());
+      ASSERT_TRUE(filling.done());
+
+      QElapsedTimer draw;
+      draw.start();
+      const QPixmap picture = page->grab();
+      bestDraw = std::min(bestDraw, draw.nsecsElapsed());
+      ASSERT_FALSE(picture.isNull());
+    }
+    EXPECT_GT(notifications, 20);
+    std::printf("refill until idle %.2f ms, one draw %.2f ms, ratio %.2f\n", bestRefill / 1e6, bestDraw / 1e6,
+                double(bestRefill) / double(bestDraw));
+    EXPECT_LE(bestRefill, 3 * bestDraw);
+  }
+};
+
 TEST_F(RefillCost, ARefillCostsAtMostThreeDrawsOfTheGeneralPage) {
   auto *page = show(new settings_pages::GeneralPage);
-  const printer_sim::Persona printer = printer_sim::Persona::current();
-  globals::printerSeries = printer.series;
-  globals::allInfo = printer.allInfo;
-  int notifications = 0;
-  QObject::connect(controller, &::UtilityFunctionController::changed, [&] { ++notifications; });
-
-  qint64 bestRefill = std::numeric_limits<qint64>::max();
-  qint64 bestDraw = std::numeric_limits<qint64>::max();
-  for (int run = 0; run < 5; ++run) {
-    globals::allProperty = printer.allProperty;
-    globals::allProperty["printDarkness"] = 10.0 + run;  // a new value on every run
-    settle();
-    // As a read-back does it: the change state cleared, then the refill.
-    QElapsedTimer refill;
-    refill.start();
-    controller->initStatus();
-    RunningTask<void> filling(controller->setValues());
-    settle();
-    bestRefill = std::min(bestRefill, refill.nsecsElapsed());
-    ASSERT_TRUE(filling.done());
-
-    QElapsedTimer draw;
-    draw.start();
-    const QPixmap picture = page->grab();
-    bestDraw = std::min(bestDraw, draw.nsecsElapsed());
-    ASSERT_FALSE(picture.isNull());
-  }
-  EXPECT_GT(notifications, 20);
+  expectRefillWithinThreeDraws(page, [](ordered_json &all, int run) {
+    all["printDarkness"] = 10.0 + run;  // a new value on every run
+  });
   EXPECT_DOUBLE_EQ(controller->darkness, 14);
-  std::printf("refill until idle %.2f ms, one draw %.2f ms, ratio %.2f\n", bestRefill / 1e6, bestDraw / 1e6,
-              double(bestRefill) / double(bestDraw));
-  EXPECT_LE(bestRefill, 3 * bestDraw);
+}
+
+TEST_F(RefillCost, ARefillCostsAtMostThreeDrawsOfTheAdvancedPage) {
+  auto *page = show(new settings_pages::AdvancedPage);
+  expectRefillWithinThreeDraws(page, [](ordered_json &all, int run) {
+    all["maximumFeedLength"] = 1000.0 + run;
+    all["insideOfPaperRoll"] = run % 2;  // the roll card's range text changes too
+  });
+  EXPECT_DOUBLE_EQ(controller->maximumFeedLength, 1004);
 }
 
 }  // namespace
