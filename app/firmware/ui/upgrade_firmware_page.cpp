@@ -104,6 +104,11 @@ UpgradeFirmwarePage::UpgradeFirmwarePage(firmware_ui_parts::RepeatingSpinner &sp
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  _scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 3px; min-height: 24px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
   _listContent = new QWidget;
   _listLayout = new QVBoxLayout(_listContent);
   _listLayout->setContentsMargins(10, 0, 10, 0);

@@ -179,7 +179,16 @@ class SinglePrinter::Face : public QWidget {
     QPainterPath square;
     square.addRoundedRect(picture, 6, 6);
     painter.fillPath(square, QColor(0x1F, 0x1F, 0x1E));
-    ui_widgets::paintIcon(painter, row->icon, picture.adjusted(4, 4, -4, -4), QColor());
+    const QRectF inner = picture.adjusted(4, 4, -4, -4);
+    const QString file = ui_widgets::resolveAsset(row->icon);
+    if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+      ui_widgets::paintIcon(painter, row->icon, inner, QColor());
+    } else if (!file.isEmpty()) {
+      const QPixmap pixmap(file);
+      const QSizeF fitted = QSizeF(pixmap.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+      painter.drawPixmap(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted),
+                         pixmap, QRectF(pixmap.rect()));
+    }
     QFont nameFont = ui_widgets::uiFont(13, 500);
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
@@ -430,7 +439,6 @@ UpgradeFirmwareWindow::UpgradeFirmwareWindow(shell::OverlayControllers &slot, QW
     fade->setOpacity(v);
     update();
   });
-  _spinner.start();
   buildIn();
   _controller.closedWhileUpgrading = false;
   auto search = _controller.updatePrinterList(this);
@@ -473,6 +481,16 @@ void UpgradeFirmwareWindow::startClose() {
       slot->hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong()) : std::nullopt);
     }
   });
+}
+
+void UpgradeFirmwareWindow::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  _spinner.start();
+}
+
+void UpgradeFirmwareWindow::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  _spinner.stop();  // nothing on screen turns with it
 }
 
 void UpgradeFirmwareWindow::paintEvent(QPaintEvent *) {

@@ -35,6 +35,8 @@ class FirmwareWindowTest : public FirmwareUpgradeSim {
     shell::overlay_host::setRoot(window.get());
     makeController();
     fw = &core::ServiceLocator::instance().put<UpgradeFWController>(std::move(controller));
+    fw->buttonName =
+        UpgradeFWController::tr_(QStringLiteral("CheckForFirmwareUpdate"));  // as its start-up does
   }
   void TearDown() override {
     if (auto *open = upgrade_firmware_window::currentWindow()) {
@@ -43,6 +45,7 @@ class FirmwareWindowTest : public FirmwareUpgradeSim {
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     shell::UpdateDialogTips::overlayControllers().hideOverlay();
     settle(600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the window goes
     sdk_func::setDiscoveryNetwork({});
     core::ServiceLocator::instance().remove<PrintersController>(QStringLiteral("pc"), true);
     core::ServiceLocator::instance().remove<UpgradeFWController>({}, true);

@@ -80,8 +80,7 @@ TEST_F(FirmwarePage, RegroupClearsTheTicksButStartStaysEnabledAndFindsNothingToU
   EXPECT_TRUE(fw->hasSelection);
   EXPECT_TRUE(shown->startButton()->look().enabled);
   click(shown->startButton());
-  settle(600);
-  ASSERT_TRUE(tipShown());
+  ASSERT_TRUE(pumpUntil([&] { return tipShown() != nullptr; }));  // the folder scan runs on a worker
   EXPECT_EQ(tipShown()->showMessage(), QStringLiteral("No updates available"));
   EXPECT_TRUE(tipShown()->iconType());
   EXPECT_FALSE(confirmShown());
@@ -199,10 +198,11 @@ TEST_F(FirmwarePage, LocalPackageLineAndDownloadProgress) {
 
   EXPECT_FALSE(shown->progressShown());
   EXPECT_TRUE(shown->checkButton()->look().enabled);
-  EXPECT_EQ(shown->checkButton()->look().label, QStringLiteral("Check For Firmware Update"));
+  EXPECT_EQ(shown->checkButton()->look().label, fw->buttonName);
   fw->downloadProgress = 0.4;
   fw->buttonName = QStringLiteral("40%");
   fw->updateShowProgress(true);
+  EXPECT_EQ(shown->checkButton()->look().label, QStringLiteral("40%"));
   EXPECT_TRUE(shown->progressShown());
   EXPECT_FALSE(shown->checkButton()->look().enabled);
   EXPECT_EQ(shown->checkButton()->look().text, QColor(0x5C, 0x5C, 0x5C));

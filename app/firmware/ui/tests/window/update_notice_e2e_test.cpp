@@ -76,13 +76,29 @@ TEST_F(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   settle(500);
   EXPECT_TRUE(confirmMessage(confirmShown()).endsWith(QStringLiteral("Bsp 1.2.3→2.0")));
   saveScreen(QStringLiteral("e2e_confirm"));
+  QList<int> seen;
+  QObject watcher;  // the record ends with the test
+  QObject::connect(fw, &UpgradeFWController::changed, &watcher, [&] {
+    if (row->upgradeStatus && (seen.isEmpty() || seen.last() != *row->upgradeStatus)) {
+      seen << *row->upgradeStatus;
+    }
+  });
   click(confirmShown()->confirmButton());
-  ASSERT_TRUE(pumpUntil([&] { return row->upgradeStatus == upgrade_status::kUpgrading; }));
+  ASSERT_TRUE(pumpUntil([&] { return seen.contains(upgrade_status::kUpgrading); }))
+      << "status " << row->upgradeStatus.value_or(-99) << " running " << fw->isUpgradeQueueRunning;
   settle(300);
   saveScreen(QStringLiteral("e2e_upgrading"));
+  // Out of sight nothing turns, so the harness can take the restart's long waits in
+  // large steps.
+  window->hide();
   ASSERT_TRUE(
       pumpUntil([&] { return row->upgradeStatus == upgrade_status::kUpToDate && !fw->isUpgradeQueueRunning; },
-                kLongHorizonMs));
+                kLongHorizonMs))
+      << "status " << row->upgradeStatus.value_or(-99) << " next "
+      << (log.clock().nextDueMs() - log.clock().nowMs()) << "\n"
+      << log.text().right(3000).toStdString();
+  EXPECT_EQ(seen, (QList<int>{0, 2, 3, 1}));
+  window->show();
   settle(800);
   EXPECT_EQ(shown->groupHeaders().value(0), QStringLiteral("No updates available"));
   EXPECT_EQ(md5Of(sim.state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2"))->content),
