@@ -259,13 +259,9 @@ void UpgradeFirmwarePage::refreshList() {
   }
   qDeleteAll(_headers);
   _headers.clear();
-  for (int g = 0; g < int(firmwareGroups().size()); ++g) {
-    const FirmwareGroupDescriptor &group = firmwareGroups()[g];
+  int place = 0;
+  for (const FirmwareGroupDescriptor &group : firmwareGroups()) {
     const QList<PrinterRowRef> &rows = c.*group.rows;
-    QList<upgrade_firmware_window::SinglePrinter *> &placed = _rows[g];
-    while (placed.size() > rows.size()) {
-      delete placed.takeLast();
-    }
     if (rows.isEmpty()) {
       continue;
     }
@@ -288,15 +284,18 @@ void UpgradeFirmwarePage::refreshList() {
     } else {
       onTick = [](int) {};
     }
-    for (int i = 0; i < rows.size(); ++i) {
-      if (i < placed.size()) {
-        placed[i]->setData(i, onTick, c.*group.ticks, rows);
+    for (int i = 0; i < rows.size(); ++i, ++place) {
+      if (place < _rows.size()) {
+        _rows[place]->setData(i, onTick, c.*group.ticks, rows);
       } else {
-        placed << new upgrade_firmware_window::SinglePrinter(i, onTick, c.*group.ticks, rows, _listContent);
+        _rows << new upgrade_firmware_window::SinglePrinter(i, onTick, c.*group.ticks, rows, _listContent);
       }
-      _listLayout->addWidget(placed[i]);
-      placed[i]->show();
+      _listLayout->addWidget(_rows[place]);
+      _rows[place]->show();
     }
+  }
+  while (_rows.size() > place) {
+    delete _rows.takeLast();
   }
   _gap->setFixedSize(10, gapHeight());
   _listLayout->addWidget(_gap);
@@ -356,11 +355,7 @@ QStringList UpgradeFirmwarePage::groupHeaders() const {
 }
 
 QList<upgrade_firmware_window::SinglePrinter *> UpgradeFirmwarePage::rows() const {
-  QList<upgrade_firmware_window::SinglePrinter *> all;
-  for (const auto &placed : _rows) {
-    all << placed;
-  }
-  return all;
+  return _rows;
 }
 
 int UpgradeFirmwarePage::gapHeight() const {

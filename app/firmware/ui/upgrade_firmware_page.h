@@ -102,8 +102,10 @@ class UpgradeFirmwarePage : public QWidget {
   QWidget *_gap = nullptr;
   firmware_ui_parts::ActivityIndicator *_searching = nullptr;
   ui_widgets::TooltipHover *_searchingTip = nullptr;
-  // The rows of each group by place, kept across refreshes so a row appears once.
-  QMap<int, QList<upgrade_firmware_window::SinglePrinter *>> _rows;
+  // The rows by place in the whole list, kept across refreshes: a place that stays
+  // filled keeps its row, so a printer that moves to another group does not appear
+  // a second time.
+  QList<upgrade_firmware_window::SinglePrinter *> _rows;
   firmware_ui_parts::ActionButton *_selectAll = nullptr;
   QLabel *_title = nullptr;
   QLabel *_count = nullptr;

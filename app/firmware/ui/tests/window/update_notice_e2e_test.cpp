@@ -86,10 +86,13 @@ TEST_F(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   click(confirmShown()->confirmButton());
   ASSERT_TRUE(pumpUntil([&] { return seen.contains(upgrade_status::kUpgrading); }))
       << "status " << row->upgradeStatus.value_or(-99) << " running " << fw->isUpgradeQueueRunning;
-  settle(300);
   saveScreen(QStringLiteral("e2e_upgrading"));
   // Out of sight nothing turns, so the harness can take the restart's long waits in
   // large steps.
+  ASSERT_TRUE(pumpUntil([&] { return seen.contains(upgrade_status::kRebooting); }));
+  settle(600);
+  EXPECT_EQ(shown->groupHeaders().value(0), QStringLiteral("Rebooting(1)"));
+  saveScreen(QStringLiteral("e2e_rebooting"));
   window->hide();
   ASSERT_TRUE(
       pumpUntil([&] { return row->upgradeStatus == upgrade_status::kUpToDate && !fw->isUpgradeQueueRunning; },
