@@ -257,9 +257,8 @@ void UpgradeFirmwarePage::refreshList() {
   while (QLayoutItem *item = _listLayout->takeAt(0)) {
     delete item;
   }
-  qDeleteAll(_headers);
-  _headers.clear();
   int place = 0;
+  int headerPlace = 0;
   for (const FirmwareGroupDescriptor &group : firmwareGroups()) {
     const QList<PrinterRowRef> &rows = c.*group.rows;
     if (rows.isEmpty()) {
@@ -269,12 +268,16 @@ void UpgradeFirmwarePage::refreshList() {
     if (group.counted) {
       title += QStringLiteral("(%1)").arg(rows.size());
     }
-    QLabel *header = firmwarePageLabel(_listContent, 12, 500, ui_widgets::colors::headerGrey);
-    header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (headerPlace == _headers.size()) {
+      QLabel *made = firmwarePageLabel(_listContent, 12, 500, ui_widgets::colors::headerGrey);
+      made->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      made->setFixedHeight(28);
+      _headers << made;
+    }
+    QLabel *header = _headers[headerPlace++];
     header->setText(title);
-    header->setFixedHeight(28);
-    _headers << header;
     _listLayout->addWidget(header);
+    header->show();
     std::function<void(int)> onTick;
     if (group.tickable) {
       onTick = [this](int index) {
@@ -296,6 +299,9 @@ void UpgradeFirmwarePage::refreshList() {
   }
   while (_rows.size() > place) {
     delete _rows.takeLast();
+  }
+  while (_headers.size() > headerPlace) {
+    delete _headers.takeLast();
   }
   _gap->setFixedSize(10, gapHeight());
   _listLayout->addWidget(_gap);
@@ -349,7 +355,9 @@ QString UpgradeFirmwarePage::cancelTooltip() const {
 QStringList UpgradeFirmwarePage::groupHeaders() const {
   QStringList texts;
   for (const QLabel *header : _headers) {
-    texts << header->text();
+    if (!header->isHidden()) {
+      texts << header->text();
+    }
   }
   return texts;
 }

@@ -204,6 +204,7 @@ TEST_F(FirmwarePage, LocalPackageLineAndDownloadProgress) {
   fw->updateShowProgress(true);
   EXPECT_EQ(shown->checkButton()->look().label, QStringLiteral("40%"));
   EXPECT_TRUE(shown->progressShown());
+  EXPECT_EQ(shown->groupHeaders(), QStringList{QStringLiteral("Updates available(1)")});
   EXPECT_FALSE(shown->checkButton()->look().enabled);
   EXPECT_EQ(shown->checkButton()->look().text, QColor(0x5C, 0x5C, 0x5C));
   EXPECT_EQ(shown->cancelTooltip(), QStringLiteral("Cancel the firmware download"));
