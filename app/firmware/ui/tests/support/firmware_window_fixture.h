@@ -56,8 +56,7 @@ class FirmwareWindowTest : public FirmwareUpgradeSim {
   }
 
   // Lets the clock run over fades and entrances with no printer reply awaited.
-  void settle(qint64 ms) { ui_clock_settle(ms); }
-  void ui_clock_settle(qint64 ms) {
+  void settle(qint64 ms) {
     auto &clock = log.clock();
     const qint64 end = clock.nowMs() + ms;
     while (true) {
