@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -208,6 +210,32 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void getLocalFWString(const QList<std::pair<QString, QString>> &map);
   QCoro::Task<> setFirmwareRoutingEnabled(bool value);
   QCoro::Task<> setShowAllModels(bool value);
+
+  // --- the firmware window's page ----------------------------------------------------
+  void updateSelect(int index);
+  void updateSelectAll(bool flag);
+  // Every tick of the updatable group set to flag.
+  void initPrintersListBtns(bool flag);
+  void updatePrintersListBtns(const QList<bool> &list);
+  void updateOnHover(bool flag);
+  void updateShowProgress(bool flag);
+  // Asks the running package download to stop when it next looks.
+  void cancelDownload();
+  // A loading cover with message that a click does not close (only when show is set).
+  void showLoadingOverlayMessage(bool show, const QString &message);
+  // The folder list: select or remove entry index.
+  void updateBtns(int index);
+  void updateDataRemover(int index);
+  // Opens the default firmware folder in the desktop's file manager; failures go to
+  // the debug console only.
+  void openFirmwareDirectory();
+  // Seams of openFirmwareDirectory: the desktop's URL opener (unset: fails), then a
+  // program started with the folder; each reports success, or fills error.
+  std::function<bool(const QUrl &url)> launchFolderUrl;
+  std::function<bool(const QString &program, const QStringList &arguments, QString *error)>
+      startFolderProgram;
+  // Tells the screens that a field changed.
+  void notifyChanged() { update(); }
 
   // The display text of a key (English when no language is loaded).
   static QString tr_(const QString &key);

@@ -150,3 +150,22 @@ void ShellLinkNotices::showLowerNotice(const QString &text, bool success) {
     co_await std::move(done);
   }(_lower, success);
 }
+
+namespace {
+LinkNoticeHooks::Action &firmwareWindowOpener() {
+  static LinkNoticeHooks::Action opener;
+  return opener;
+}
+}  // namespace
+
+void ShellLinkNotices::setFirmwareWindowOpener(Action opener) {
+  firmwareWindowOpener() = std::move(opener);
+}
+
+void ShellLinkNotices::showFirmwareUpdateWindow() {
+  if (const Action &open = firmwareWindowOpener()) {
+    open();
+    return;
+  }
+  BasicLinkNotices::showFirmwareUpdateWindow();
+}
