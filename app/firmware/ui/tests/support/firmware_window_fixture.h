@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/clock_steps.h"
+
 // The firmware window over a shown application window, on the test clock, with the
 // firmware controller registered as the one the screens find, simulated printers on
 // loopback addresses of their own, and the dialogs on screen.
@@ -57,23 +59,11 @@ class FirmwareWindowTest : public FirmwareUpgradeSim {
 
   // Lets the clock run over fades and entrances with no printer reply awaited.
   void settle(qint64 ms) {
-    auto &clock = log.clock();
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        for (auto &sim : printers) {
-          sim->sync();
-        }
+    testing_support::stepClock(log.clock(), ms, [this] {
+      for (auto &sim : printers) {
+        sim->sync();
       }
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
+    });
   }
 
   // Opens the window without a search (the queue flag refuses it), then shows rows.

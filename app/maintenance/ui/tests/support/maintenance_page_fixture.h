@@ -4,8 +4,8 @@
 // window the overlays cover, the page, the tip on screen, and the clock moved by hand
 // over the page's timers while no printer command is in flight.
 
-#include "support/maintenance_clock_steps.h"
 #include "support/maintenance_sim_fixture.h"
+#include "testing/clock_steps.h"
 
 #include "maintenance/ui/maintenance_page.h"
 #include "maintenance/ui/maintenance_table.h"
@@ -90,7 +90,7 @@ class MaintenancePageTest : public maintenance_sim::MaintenanceSimTest {
 
   // Moves the clock by ms over the page's timers, with the events of each step.
   void step(qint64 ms) {
-    maintenance_ui_test::stepClock(clock, ms, [this] {
+    testing_support::stepClock(clock, ms, [this] {
       if (sim) {
         sim->sync();
       }

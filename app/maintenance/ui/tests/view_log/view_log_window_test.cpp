@@ -49,7 +49,7 @@ class ViewLogWindowTest : public ::testing::Test {
     settleViewLog(ViewLogPage::FadeMs + 50);
     return page;
   }
-  void settleViewLog(qint64 ms) { maintenance_ui_test::stepClock(clock, ms); }
+  void settleViewLog(qint64 ms) { testing_support::stepClock(clock, ms); }
   static QString viewLogPngFolder() {
     const QString dir = QDir::tempPath() + QStringLiteral("/maintenance_ui_png");
     QDir().mkpath(dir);

@@ -15,7 +15,7 @@
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
-#include "support/maintenance_clock_steps.h"
+#include "testing/clock_steps.h"
 #include "testing/missing_text_keys.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
@@ -59,7 +59,7 @@ class MaintenanceWiring : public ::testing::Test {
     }
     FAIL() << "no row " << name;
   }
-  void settleWiring(qint64 ms) { maintenance_ui_test::stepClock(clock, ms); }
+  void settleWiring(qint64 ms) { testing_support::stepClock(clock, ms); }
   shell::DialogTipsWithCancel *confirmDialog() const {
     return qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/clock_steps.h"
+
 // The users screens in a window over a simulated printer with accounts: the window the
 // overlays cover, the clock run over fades and panels, and the tip on screen.
 
@@ -55,22 +57,11 @@ class UsersWindowTest : public users_sim::UsersSimTest {
   }
   // Lets the clock run over fades and panels without a printer command in flight.
   void settle(qint64 ms) {
-    const qint64 end = clock.nowMs() + ms;
-    while (true) {
-      for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        if (sim) {
-          sim->sync();
-        }
+    testing_support::stepClock(clock, ms, [this] {
+      if (sim) {
+        sim->sync();
       }
-      const qint64 next = clock.nextDueMs();
-      if (next < 0 || next > end) {
-        clock.advance(end - clock.nowMs());
-        QCoreApplication::processEvents();
-        return;
-      }
-      clock.advance(std::max<qint64>(0, next - clock.nowMs()));
-    }
+    });
   }
   void grabAs(const QString &file) { window->grab().save(file); }
 

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <functional>
 
-namespace maintenance_ui_test {
+namespace testing_support {
 
 // Moves the manual clock by ms through every timer due on the way, running the events
-// (and whatever each round needs, such as the simulator's sync) before each step.
+// (and whatever each round needs, such as a simulator's sync) before each step, so
+// fades, entrances and timeouts play out in order without waiting on the wall clock.
 inline void stepClock(core::ManualClock &clock, qint64 ms, const std::function<void()> &eachRound = {}) {
   const qint64 end = clock.nowMs() + ms;
   while (true) {
@@ -30,4 +31,4 @@ inline void stepClock(core::ManualClock &clock, qint64 ms, const std::function<v
   }
 }
 
-}  // namespace maintenance_ui_test
+}  // namespace testing_support
