@@ -266,7 +266,8 @@ TEST_F(ResetCardTest, DestructiveActionsAskWithTheirOwnTextAndACancelSendsNothin
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     reset()->onChanged(t.index, text(settings_pages::resetActions()[size_t(t.index)].textKey));
     globals::setControl = ordered_json::object();
-    press();
+    RunningTask<void> pressing(reset()->onReset());
+    settle();
     if (t.questionKey) {
       ASSERT_NE(question(), nullptr);
       EXPECT_EQ(question()->showMessage(), text(t.questionKey));
@@ -279,6 +280,12 @@ TEST_F(ResetCardTest, DestructiveActionsAskWithTheirOwnTextAndACancelSendsNothin
       // Sent at once (no printer here: the send fails and drops the action).
       EXPECT_TRUE(ui->tips.isEmpty());
     }
+    // The press ends before the page goes: a send still in flight would resume on a
+    // page and controller that no longer exist.
+    for (int step = 0; step < 200 && !pressing.done(); ++step) {
+      advance(500);
+    }
+    EXPECT_TRUE(pressing.done());
   }
 }
 
