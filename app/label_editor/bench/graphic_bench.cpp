@@ -64,6 +64,24 @@ double benchMs(F &&f) {
   return double(timer.nsecsElapsed()) / 1e6;
 }
 
+struct BenchRun {
+  double firstMs = 0;
+  double steadyMs = 0;
+  bool ok = true;
+};
+
+// Three conversions of the label in a row, each result released before the next.
+BenchRun benchPrintRun(std::optional<QImage> (*convert)(const QImage &), const QImage &label) {
+  BenchRun result;
+  for (int run = 0; run < 3; ++run) {
+    std::optional<QImage> image;
+    const double ms = benchMs([&] { image = convert(label); });
+    (run == 0 ? result.firstMs : result.steadyMs) = ms;
+    result.ok = result.ok && image.has_value();
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -81,38 +99,22 @@ int main(int argc, char **argv) {
   // A print run converts label after label: each conversion's result is released before
   // the next, as the print path does once the graphic is encoded. The first call also
   // pays for fresh memory; the steady state is the third.
-  double firstThresholdMs = 0;
-  double thresholdMs = 0;
-  bool thresholdOk = true;
-  for (int run = 0; run < 3; ++run) {
-    std::optional<QImage> threshold;
-    const double ms = benchMs([&] { threshold = ImageProcessingService::thresholdToBinaryImage(label); });
-    (run == 0 ? firstThresholdMs : thresholdMs) = ms;
-    thresholdOk = thresholdOk && threshold.has_value();
-  }
+  const BenchRun threshold = benchPrintRun(ImageProcessingService::thresholdToBinaryImage, label);
   QByteArray png;
   const double pngMs = benchMs([&] { png = ImageProcessingService::encodeMonochromePng(label); });
   QByteArray pcx;
   const double pcxMs = benchMs([&] { pcx = ImageProcessingService::encodePcx(label, true); });
-  double firstDitherMs = 0;
-  double ditherMs = 0;
-  bool ditherOk = true;
-  for (int run = 0; run < 3; ++run) {
-    std::optional<QImage> dithered;
-    const double ms = benchMs([&] { dithered = ImageProcessingService::ditherToBinaryImage(label); });
-    (run == 0 ? firstDitherMs : ditherMs) = ms;
-    ditherOk = ditherOk && dithered.has_value();
-  }
+  const BenchRun dither = benchPrintRun(ImageProcessingService::ditherToBinaryImage, label);
 
   std::printf("F (1-bit pack) %.1f ms, Z9 (zlib level 9) %.1f ms, %lu bytes\n", floorMs, z9Ms,
               (unsigned long)zSize);
-  std::printf("thresholdToBinaryImage %.1f ms = %.2f x F (target 2.5); first call %.1f ms\n", thresholdMs,
-              thresholdMs / floorMs, firstThresholdMs);
+  std::printf("thresholdToBinaryImage %.1f ms = %.2f x F (target 2.5); first call %.1f ms\n",
+              threshold.steadyMs, threshold.steadyMs / floorMs, threshold.firstMs);
   std::printf("encodeMonochromePng    %.1f ms = %.2f x (F + Z9) (target 1.25), %lld bytes\n", pngMs,
               pngMs / (floorMs + z9Ms), (long long)png.size());
   std::printf("encodePcx monochrome   %.1f ms = %.2f x F (target 2.5), %lld bytes\n", pcxMs, pcxMs / floorMs,
               (long long)pcx.size());
-  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n", ditherMs,
-              ditherMs / floorMs, firstDitherMs);
-  return thresholdOk && ditherOk && !png.isEmpty() && !pcx.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
+  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n", dither.steadyMs,
+              dither.steadyMs / floorMs, dither.firstMs);
+  return threshold.ok && dither.ok && !png.isEmpty() && !pcx.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,11 +1,7 @@
 #include "label_editor/editor/rfid_data_linking_controller.h"
 
 RFIDDataLinkingController::RFIDDataLinkingController(QObject *parent) : QObject(parent) {
-  rfidDataList = nlohmann::ordered_json::array();
-  for (int i = 0; i < kRows; ++i) {
-    startBlockTextControllers[size_t(i)].setText(QStringLiteral("0"));
-    rfidDataList.push_back(initialRow());
-  }
+  resetState();
 }
 
 nlohmann::ordered_json RFIDDataLinkingController::initialRow() {
@@ -14,6 +10,11 @@ nlohmann::ordered_json RFIDDataLinkingController::initialRow() {
 }
 
 void RFIDDataLinkingController::clearAll() {
+  resetState();
+  emit changed();
+}
+
+void RFIDDataLinkingController::resetState() {
   for (int i = 0; i < kRows; ++i) {
     dataTextControllers[size_t(i)].setText(QString());
     startBlockTextControllers[size_t(i)].setText(QStringLiteral("0"));
@@ -29,7 +30,6 @@ void RFIDDataLinkingController::clearAll() {
     rfidDataList.push_back(initialRow());
   for (RfidLockList *lock : {&epcBlockBtn, &tidBlockBtn, &userBlockBtn, &accessPwdBtn, &killPwdBtn})
     *lock = kInitialLocks;
-  emit changed();
 }
 
 void RFIDDataLinkingController::updateRFIDDataList() {

@@ -68,4 +68,9 @@ class RFIDDataLinkingController : public QObject {
 
  signals:
   void changed();
+
+ private:
+  // A new document's state: empty fields, start blocks "0", three fresh rows, the
+  // initial locks.
+  void resetState();
 };
