@@ -421,35 +421,18 @@ QCoro::Task<> ReportListener::_reconnectAfterUpgrade() {
   const QString ip = entryText(currentPrinterMap(), "IP");
   if (!ip.isEmpty()) {
     auto attempts = [this, alive, ip]() -> QCoro::Task<bool> {
-      for (int attempt = 1; attempt <= 3; ++attempt) {
-        bool ok = false;
-        try {
-          globals::currentIp = ip;
-          QCoro::Task<bool> connecting = link_reconnect::connectPrinterSdkPack();
-          ok = co_await connecting;
-        } catch (const std::exception &e) {
-          sdk_func::info(QStringLiteral("重新连接打印机出错: ") + QString::fromUtf8(e.what()));
-        }
-        if (!*alive) {
-          co_return false;
-        }
-        if (ok) {
-          uploadProgressText = tr_(QStringLiteral("reconnectSuccess"));
-          const int status = globals::label.status.value_or(statusCode);
-          QCoro::Task<QString> updating = updateStatus(status);
-          QString text = co_await updating;
-          Q_UNUSED(text);
-          co_return true;
-        }
-        if (attempt < 3) {
-          uploadProgressText = QStringLiteral("连接失败 (%1/3)").arg(attempt);
-          co_await core::clock().delay(2000);
-          if (!*alive) {
-            co_return false;
-          }
-        }
+      auto connecting = _connectInAttempts(
+          ip, [this](int attempt) { uploadProgressText = QStringLiteral("连接失败 (%1/3)").arg(attempt); });
+      const bool ok = co_await std::move(connecting);
+      if (!ok || !*alive) {
+        co_return false;
       }
-      co_return false;
+      uploadProgressText = tr_(QStringLiteral("reconnectSuccess"));
+      const int status = globals::label.status.value_or(statusCode);
+      QCoro::Task<QString> updating = updateStatus(status);
+      QString text = co_await updating;
+      Q_UNUSED(text);
+      co_return true;
     };
     std::function<QCoro::Task<bool>()> action = attempts;
     QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
@@ -517,4 +500,35 @@ QCoro::Task<bool> ReportListener::runExclusiveReconnect(QString ip,
 
 bool ReportListener::reconnectInFlightFor(const QString &ip) const {
   return _reconnectsInFlight.count(ip) > 0;
+}
+
+QCoro::Task<bool> ReportListener::_connectInAttempts(QString ip, std::function<void(int)> afterFailure) {
+  auto alive = _alive;
+  constexpr int kAttempts = 3;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    bool ok = false;
+    try {
+      globals::currentIp = ip;
+      QCoro::Task<bool> connecting = link_reconnect::connectPrinterSdkPack();
+      ok = co_await connecting;
+    } catch (const std::exception &e) {
+      sdk_func::info(QStringLiteral("重新连接打印机出错: ") + QString::fromUtf8(e.what()));
+    }
+    if (!*alive) {
+      co_return false;
+    }
+    if (ok) {
+      co_return true;
+    }
+    if (attempt < kAttempts) {
+      if (afterFailure) {
+        afterFailure(attempt);
+      }
+      co_await core::clock().delay(2000);
+      if (!*alive) {
+        co_return false;
+      }
+    }
+  }
+  co_return false;
 }

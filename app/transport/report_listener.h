@@ -183,6 +183,10 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QCoro::Task<QString> _handleStatus3003(QString ip, QObject *sourceSession);
   QCoro::Task<bool> _desktopAddressChange(QString ip);
   QCoro::Task<bool> _phoneAddressChange(QString ip);
+  // Up to three connects to ip, two seconds apart; afterFailure(n) runs after the
+  // n-th failed one that still has one to follow. False when all failed or the
+  // listener went meanwhile.
+  QCoro::Task<bool> _connectInAttempts(QString ip, std::function<void(int)> afterFailure);
 
   // Phone link supervision.
   bool _handleMobileTakeover(const QString &ip, QObject *socket, const QString &hostname);

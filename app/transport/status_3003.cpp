@@ -157,8 +157,10 @@ QCoro::Task<bool> ReportListener::_desktopAddressChange(QString ip) {
   if (_reconnectOverlay < 0 || !notices.isLoadingShown(_reconnectOverlay)) {
     _reconnectOverlay = notices.showLoading(tr_(QStringLiteral("connecting")), false);
   }
-  // The old address names the reconnect; the connect dials the new currentIp.
-  std::function<QCoro::Task<bool>()> action = [] { return link_reconnect::connectPrinterSdkPack(); };
+  // The old address names the reconnect; the connect dials the new currentIp. A
+  // printer takes a moment to listen at its new address after it dropped the old
+  // one, so a refused first dial is tried again, as after a restart.
+  std::function<QCoro::Task<bool>()> action = [this, newIp] { return _connectInAttempts(newIp, {}); };
   QCoro::Task<bool> reconnecting = runExclusiveReconnect(ip, action);
   const bool ok = co_await reconnecting;
   if (!*alive) {

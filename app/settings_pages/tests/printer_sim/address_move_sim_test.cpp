@@ -55,15 +55,15 @@ class AddressMoveSimTest : public command_sim::CommandSimTest, protected pages_t
 
   // The printer at a loopback address of its own with a static address there,
   // connected as the printers page leaves it, and the settings read back.
-  void connectStaticPrinter() {
+  void connectStaticPrinter(qint64 movePauseMs = 0) {
     printer_sim::Persona p = command_sim::persona(GetParam());
     p.statusIntervalMs = 0;
     p.allProperty["isIpv4Dhcp"] = false;
     p.allProperty["ipv4Mask"] = "255.0.0.0";
     p.allProperty["ipv4Gateway"] = "127.0.0.1";
     connectPrinter(p);
-    // The listener dials the new address once, at once: the printer is there by then.
-    sim->faults().update([](printer_sim::Faults &f) { f.addressMovePauseMs = 0; });
+    // How long the printer takes to listen at its new address after it dropped the old one.
+    sim->faults().update([movePauseMs](printer_sim::Faults &f) { f.addressMovePauseMs = movePauseMs; });
     sim->sync();
     oldIp = sim->address().toString();
     sim->state().setProperties(ordered_json{{"ipv4Addr", oldIp.toStdString()}});
@@ -96,6 +96,8 @@ class AddressMoveSimTest : public command_sim::CommandSimTest, protected pages_t
     settle();
   }
 
+  void sendNewAddressAndFollow(qint64 followHorizonMs);
+
   settings_pages::UtilityPage *page = nullptr;
   PrintersController *pc = nullptr;
   ConnectionStatusHolder *holder = nullptr;
@@ -103,8 +105,9 @@ class AddressMoveSimTest : public command_sim::CommandSimTest, protected pages_t
   QString oldIp;
 };
 
-TEST_P(AddressMoveSimTest, ANewAddressIsSentThePrinterMovesAndIsFollowed) {
-  connectStaticPrinter();
+// Sends a new address from the Ethernet card and follows the printer there; the
+// clock may move by up to followHorizonMs at a time while the listener redials.
+void AddressMoveSimTest::sendNewAddressAndFollow(qint64 followHorizonMs) {
   QHostAddress target = printer_sim::pickLoopbackAddress();
   while (target.toString() == oldIp) {
     target = printer_sim::pickLoopbackAddress();
@@ -125,15 +128,30 @@ TEST_P(AddressMoveSimTest, ANewAddressIsSentThePrinterMovesAndIsFollowed) {
   // The printer drops the link and listens at the new address; the listener
   // reconnects there and reads the settings back.
   pumpUntil([&] { return sim->currentAddress() == target && globals::currentIp == newIp; });
-  pumpUntil([&] {
-    return globals::isConnected && !listener->reconnectInFlightFor(oldIp) && controller->IPV4 == newIp &&
-           controller->old_IPV4 == newIp && controller->changedSectionCount == 0;
-  });
+  pumpUntil(
+      [&] {
+        return globals::isConnected && !listener->reconnectInFlightFor(oldIp) && controller->IPV4 == newIp &&
+               controller->old_IPV4 == newIp && controller->changedSectionCount == 0;
+      },
+      followHorizonMs);
   EXPECT_EQ(controller->old_IPV4, newIp);
   EXPECT_FALSE(controller->ipSettingsEdited);
   EXPECT_TRUE(transport_func::hasStatusPort(newIp));
+  EXPECT_TRUE(ui->tips.isEmpty());
   ASSERT_EQ(pc->connectedPrinterList.size(), 1);
   EXPECT_EQ(pc->connectedPrinterList[0].text("IP"), newIp);
+}
+
+TEST_P(AddressMoveSimTest, ANewAddressIsSentThePrinterMovesAndIsFollowed) {
+  connectStaticPrinter();
+  sendNewAddressAndFollow(1000);
+}
+
+// A printer that is not yet listening at its new address when the loss is reported
+// refuses the first dial; the listener dials again two seconds later and gets it.
+TEST_P(AddressMoveSimTest, APrinterSlowToListenAtItsNewAddressIsDialledAgain) {
+  connectStaticPrinter(500);
+  sendNewAddressAndFollow(2500);
 }
 
 TEST_P(AddressMoveSimTest, AHalfTypedAddressIsRefusedAndNothingIsSent) {
