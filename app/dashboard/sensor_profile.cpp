@@ -98,8 +98,7 @@ QStringList sensorNames() {
 SensorProfile::SensorProfile(shell::OverlayControllers &controllers, SensorProfileController *controller,
                              QWidget *parent)
     : QWidget(parent),
-      _controllers(controllers),
-      _controllersAlive(controllers.aliveToken()),
+      _slot(*this, controllers),
       _controller(controller ? controller
                              : core::ServiceLocator::instance().tryFind<SensorProfileController>()) {
   setAttribute(Qt::WA_NoSystemBackground);
@@ -121,7 +120,7 @@ SensorProfile::SensorProfile(shell::OverlayControllers &controllers, SensorProfi
         }
       },
       _panel);
-  _close = new ui_widgets::WidgetButtonClose({.onPressed = [this] { hideAfter(FadeMs); }}, _panel);
+  _close = new ui_widgets::WidgetButtonClose({.onPressed = [this] { _slot.hideAfter(FadeMs); }}, _panel);
   _close->resize(20, 20);
   _title = new QLabel(i18n::tr(QStringLiteral("sensorProfile")), _panel);
   _title->setTextFormat(Qt::PlainText);
@@ -269,26 +268,10 @@ void SensorProfile::layoutPanel() {
   _chart->resize(canvasSize());
 }
 
-bool SensorProfile::isMounted() const {
-  const auto alive = _controllersAlive.lock();
-  return alive && *alive && _controllers.entry() == this;
-}
-
-void SensorProfile::hideAfter(qint64 ms) {
-  QPointer<SensorProfile> self(this);
-  const QVariant generation = property(shell::OverlayControllers::GenerationProperty);
-  core::clock().callAfter(ms, this, [self, generation] {
-    if (self && self->isMounted()) {
-      self->_controllers.hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong())
-                                                          : std::nullopt);
-    }
-  });
-}
-
 void SensorProfile::closeByBackdrop() {
   _shown = false;
   _opacity.animateTo(0, FadeMs, ui_widgets::easeOutCubic());
-  hideAfter(FadeMs);
+  _slot.hideAfter(FadeMs);
 }
 
 void SensorProfile::paintEvent(QPaintEvent *) {

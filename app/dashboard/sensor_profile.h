@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timer.h"
+#include "dashboard/overlay_slot_membership.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/clock_animation.h"
 
@@ -74,11 +75,8 @@ class SensorProfile : public QWidget {
  private:
   void rebuildControls();
   void layoutPanel();
-  void hideAfter(qint64 ms);
-  bool isMounted() const;
 
-  shell::OverlayControllers &_controllers;
-  std::weak_ptr<bool> _controllersAlive;
+  OverlaySlotMembership _slot;
   QPointer<SensorProfileController> _controller;
   bool _shown = false;
   ui_widgets::ClockAnimation _opacity{0};

@@ -71,6 +71,18 @@ class DetailCardFrame : public QWidget {
   void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 };
 
+// The rounded face of the state pill and the error box.
+void paintDetailBoxFace(QPainter &painter, const QRectF &box, qreal radius, const QColor &dot,
+                        const QRectF &dotRect) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(box, radius, radius);
+  painter.fillPath(path, QColor::fromRgba(kDetailBoxBack));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(dot);
+  painter.drawEllipse(dotRect);
+}
+
 // The USB and network icons, each lit when the entry's connection is of its kind.
 void paintDetailConnectionIcons(QPainter &painter, QPointF topRight, int connectType) {
   const QRectF network(topRight.x() - 14, topRight.y(), 14, 14);
@@ -112,13 +124,7 @@ class DetailStatePill : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 19, 19);
-    painter.fillPath(path, QColor::fromRgba(kDetailBoxBack));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(QRectF(18, 15, 8, 8));
+    paintDetailBoxFace(painter, QRectF(rect()), 19, colour, QRectF(18, 15, 8, 8));
     painter.setPen(colour);
     painter.setFont(ui_widgets::uiFont(13, 500));
     painter.drawText(QRectF(34, 0, 200, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -136,13 +142,7 @@ class DetailErrorBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(path, QColor::fromRgba(kDetailBoxBack));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kDetailOrange));
-    painter.drawEllipse(QRectF(16, 18, 8, 8));
+    paintDetailBoxFace(painter, QRectF(rect()), 12, QColor::fromRgba(kDetailOrange), QRectF(16, 18, 8, 8));
     paintDetailConnectionIcons(painter, QPointF(width() - 14, 10), connectType);
   }
 };
@@ -192,8 +192,7 @@ ShowPrinterDetails::ShowPrinterDetails(PrinterEntry entry, shell::OverlayControl
                                        SeriesRequest seriesRequest, QWidget *parent)
     : QWidget(parent),
       _entry(detailSharedEntry(entry)),
-      _controllers(controllers),
-      _controllersAlive(controllers.aliveToken()),
+      _slot(*this, controllers),
       _seriesRequest(std::move(seriesRequest)) {
   if (!_seriesRequest) {
     _seriesRequest = [] { return sdk_func::getPrinterSeries(); };
@@ -318,8 +317,7 @@ void ShowPrinterDetails::buildSecondCard() {
 }
 
 bool ShowPrinterDetails::isMounted() const {
-  const auto alive = _controllersAlive.lock();
-  return alive && *alive && _controllers.entry() == this;
+  return _slot.isMounted();
 }
 
 QString ShowPrinterDetails::resolutionLine() const {
@@ -470,14 +468,7 @@ void ShowPrinterDetails::buildOut(qint64 waitMs) {
   if (_controller.value() >= 1 && !_controller.isRunning()) {
     _controller.animateTo(0, FadeMs);
   }
-  QPointer<ShowPrinterDetails> self(this);
-  const QVariant generation = property(shell::OverlayControllers::GenerationProperty);
-  core::clock().callAfter(waitMs, this, [self, generation] {
-    if (self && self->isMounted()) {
-      self->_controllers.hideOverlay(generation.isValid() ? std::optional<qint64>(generation.toLongLong())
-                                                          : std::nullopt);
-    }
-  });
+  _slot.hideAfter(waitMs);
 }
 
 void ShowPrinterDetails::placeCards() {

@@ -2,6 +2,7 @@
 
 // The clock seam's headers come first: after completion.h moc cannot read them.
 #include "core/timer.h"
+#include "dashboard/overlay_slot_membership.h"
 #include "link/sdk_reply_value.h"
 #include "printers/printer_entry.h"
 #include "shell/overlay_controllers.h"
@@ -119,8 +120,7 @@ class ShowPrinterDetails : public QWidget {
   bool isMounted() const;
 
   PrinterEntry _entry;
-  shell::OverlayControllers &_controllers;
-  std::weak_ptr<bool> _controllersAlive;
+  OverlaySlotMembership _slot;
   SeriesRequest _seriesRequest;
   ui_widgets::ClockAnimation _backdrop{0};
   ui_widgets::ClockAnimation _controller{0};
