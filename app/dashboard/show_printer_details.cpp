@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -108,7 +109,15 @@ class DetailPicture : public QWidget {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui_widgets::paintIcon(painter, asset, QRectF(rect()), QColor());
+    // Fitted into the box, standing on its bottom edge, centred across.
+    QRectF box(rect());
+    const QString file = ui_widgets::resolveAsset(asset);
+    const QSizeF natural = file.isEmpty() ? QSizeF() : QSvgRenderer(file).viewBoxF().size();
+    if (natural.width() > 0 && natural.height() > 0) {
+      const QSizeF fitted = natural.scaled(box.size(), Qt::KeepAspectRatio);
+      box = QRectF(QPointF(box.center().x() - fitted.width() / 2, box.bottom() - fitted.height()), fitted);
+    }
+    ui_widgets::paintIcon(painter, asset, box, QColor(), false);
   }
 };
 
