@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "dashboard/dashboard_card.h"
 #include "dashboard/line_zone.h"
 #include "i18n/app_localization.h"
 #include "printers_page/printer_overlay_frame.h"
@@ -31,26 +32,6 @@ constexpr int kThresholdRowHeight = 36;
 constexpr int kChartTop = 136;
 
 const char *const kSensorNameKeys[] = {"mediaSensor", "ribbonLeftSensor", "mediaLeftSensor", "ribbonSensor"};
-
-// The panel in the window's middle.
-class SensorPanel : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    painter.fillPath(path, QColor::fromRgba(SensorProfile::PanelColor));
-    QColor border = QColor::fromRgba(SensorProfile::BorderColor);
-    border.setAlphaF(0.75);
-    painter.setPen(QPen(border, 1));
-    painter.drawPath(path);
-  }
-  void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-};
 
 // The spinning ring beside the title while a reading is loading.
 class SensorSpinner : public QWidget {
@@ -111,7 +92,9 @@ SensorProfile::SensorProfile(shell::OverlayControllers &controllers, SensorProfi
     update();
   });
 
-  _panel = new SensorPanel(this);
+  QColor border = QColor::fromRgba(BorderColor);
+  border.setAlphaF(0.75);
+  _panel = new DashboardCard(QColor::fromRgba(PanelColor), border, this);
   _sizeToggle = new ui_widgets::TopbarIconsHelper(
       QString(),
       [this] {

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "dashboard/dashboard_card.h"
 #include "dashboard/printer_detail_rows.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
@@ -53,24 +54,6 @@ QLabel *detailLabel(QWidget *parent, qreal pixels, int weight, QRgb colour, Qt::
   label->setPalette(palette);
   return label;
 }
-
-// A rounded card of the overlay; its children lie on it.
-class DetailCardFrame : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-    painter.fillPath(path, QColor::fromRgba(ShowPrinterDetails::CardColor));
-    painter.setPen(QPen(QColor::fromRgba(ShowPrinterDetails::BorderColor), 1));
-    painter.drawPath(path);
-  }
-  void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-};
 
 // The rounded face of the state pill and the error box.
 void paintDetailBoxFace(QPainter &painter, const QRectF &box, qreal radius, const QColor &dot,
@@ -245,7 +228,7 @@ void ShowPrinterDetails::open(const PrinterEntry &entry) {
 }
 
 void ShowPrinterDetails::buildMainCard() {
-  _main = new DetailCardFrame(this);
+  _main = new DashboardCard(QColor::fromRgba(CardColor), QColor::fromRgba(BorderColor), this);
   _main->resize(CardWidth, CardHeight);
   _mainFade = new QGraphicsOpacityEffect(_main);
   _mainFade->setOpacity(0);
@@ -310,7 +293,7 @@ void ShowPrinterDetails::buildMainCard() {
 }
 
 void ShowPrinterDetails::buildSecondCard() {
-  _second = new DetailCardFrame(this);
+  _second = new DashboardCard(QColor::fromRgba(CardColor), QColor::fromRgba(BorderColor), this);
   _second->resize(CardWidth, CardHeight);
   _secondFade = new QGraphicsOpacityEffect(_second);
   _secondFade->setOpacity(0);
