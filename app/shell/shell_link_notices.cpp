@@ -169,3 +169,22 @@ void ShellLinkNotices::showFirmwareUpdateWindow() {
   }
   BasicLinkNotices::showFirmwareUpdateWindow();
 }
+
+namespace {
+ShellLinkNotices::EntryAction &printerDetailsOpener() {
+  static ShellLinkNotices::EntryAction opener;
+  return opener;
+}
+}  // namespace
+
+void ShellLinkNotices::setPrinterDetailsOpener(EntryAction opener) {
+  printerDetailsOpener() = std::move(opener);
+}
+
+void ShellLinkNotices::showPrinterDetails(const nlohmann::ordered_json &entry) {
+  if (const EntryAction &open = printerDetailsOpener()) {
+    open(entry);
+    return;
+  }
+  BasicLinkNotices::showPrinterDetails(entry);
+}

@@ -14,7 +14,7 @@ class ShowLoadingOverlay;
 // What the status state and the link supervision show, on the shell's screens: the
 // notification cards and centre, the tip and confirmation dialogs, the takeover prompt
 // in slots of its own, the loading covers and the bottom notice. What the shell has no
-// screen for yet (toasts, the phone dialogs, printer details) stays
+// screen for yet (toasts, the phone dialogs) stays
 // with BasicLinkNotices: kept or logged.
 class ShellLinkNotices final : public BasicLinkNotices {
  public:
@@ -38,9 +38,13 @@ class ShellLinkNotices final : public BasicLinkNotices {
   bool isLoadingShown(int id) const override;
   void showLowerNotice(const QString &text, bool success) override;
   void showFirmwareUpdateWindow() override;
+  void showPrinterDetails(const nlohmann::ordered_json &entry) override;
 
   // The firmware window's module hands its opener here when it is loaded.
   static void setFirmwareWindowOpener(Action opener);
+  // The dashboard hands the printer detail overlay's opener here when it is loaded.
+  using EntryAction = std::function<void(const nlohmann::ordered_json &entry)>;
+  static void setPrinterDetailsOpener(EntryAction opener);
 
  private:
   std::unique_ptr<shell::OverlayControllers> _takeover;

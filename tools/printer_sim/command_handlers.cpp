@@ -94,6 +94,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"getAllProperty", &CommandHandlers::getAllProperty},
     {"getPrinterSeries", &CommandHandlers::getPrinterSeries},
     {"getWifiInfo", &CommandHandlers::getWifiInfo},
+    {"getDetectAd", &CommandHandlers::getDetectAd},
     {"setProperty", &CommandHandlers::setProperty},
     {"control", &CommandHandlers::control},
     {"fileInquire", &CommandHandlers::fileInquire},
@@ -136,6 +137,9 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   if (cmd == "user") {
     _state.recordUserCommand(data);
   }
+  if (cmd == "getDetectAd") {
+    _state.recordDetectAd(data);
+  }
   _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
   return answer(cmd, request, data, binary, jsonLength);
 }
@@ -170,6 +174,18 @@ ReplyBody CommandHandlers::getAllProperty(const Json &request, const Json &, con
 ReplyBody CommandHandlers::getPrinterSeries(const Json &request, const Json &, const QByteArray &,
                                             qsizetype) {
   return {replyJson(request, "getPrinterSeries", kOk, _state.persona().series), {}};
+}
+
+ReplyBody CommandHandlers::getDetectAd(const Json &request, const Json &data, const QByteArray &, qsizetype) {
+  const auto type = integerOf(data, "type");
+  if (!type || *type < 0 || *type > 3) {
+    return {replyJson(request, "getDetectAd", kBadRequest, nullptr, "type must be a sensor number 0 to 3"),
+            {}};
+  }
+  Json readings = _state.sensorReadings(int(*type));
+  // A null reading list stands for a printer that answers without data.
+  Json answer = readings.is_null() ? Json() : Json{{"adValue", std::move(readings)}};
+  return {replyJson(request, "getDetectAd", kOk, std::move(answer)), {}};
 }
 
 ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const QByteArray &, qsizetype) {

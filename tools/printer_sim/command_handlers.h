@@ -59,6 +59,7 @@ class CommandHandlers {
   ReplyBody getAllInfo(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getAllProperty(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getPrinterSeries(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody getDetectAd(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getWifiInfo(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody setProperty(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody control(const Json &, const Json &, const QByteArray &, qsizetype);

@@ -364,6 +364,7 @@ Persona Persona::fromJson(const Json &json) {
     }
   }
   readObject(json, "sigDb", p.sigDb);
+  readObject(json, "sensors", p.sensors);
   readInt(json, "status", p.status);
   readInt(json, "mediaLeft", p.mediaLeft);
   readInt(json, "ribbonLeft", p.ribbonLeft);
@@ -475,7 +476,15 @@ Persona Persona::current(bool aesChannel) {
                  {"err_info", Json::array({Json{{"id", 1001},
                                                 {"home_en", "Paper out"},
                                                 {"home_zh", "缺纸"},
-                                                {"help_en", "Load paper\\nthen press feed"}}})}};
+                                                {"help_en", "Load paper\\nthen press feed"}},
+                                           Json{{"id", 1002},
+                                                {"home_en", "Print head\\nopen"},
+                                                {"home_zh", "打印头\\n打开"},
+                                                {"info_en", "Close the print head and press feed"}}})}};
+  p.sensors = Json{{"0", Json::array({120, 130, 900, 910, 300, 140})},
+                   {"1", Json::array({500, 510, 520})},
+                   {"2", Json::array({700, 200, 710})},
+                   {"3", Json::array({50, 60, 70, 80})}};
   p.usbProbeReply = QByteArrayLiteral("G1*QV-420*300*QV4200000001*0*0*0*2.4.1*E\r\n");
   p.usb.serial = p.uid;
   p.usb.deviceId = QStringLiteral("MFG:ZANTOR;MDL:QV-420;CMD:ZPL;");

@@ -88,6 +88,10 @@ struct Persona {
   QString settingsPassword;
   std::map<QString, ScriptProgram> scripts;
   Json sigDb = Json::object();  // tables "option" and "err_info", rows as objects
+  // Sensor readings answered to "getDetectAd" by sensor type ("0" to "3"): each a
+  // list of numbers sent as {"adValue": list}; a type without an entry answers an
+  // empty list.
+  Json sensors = Json::object();
   int status = 0;
   int mediaLeft = 100;
   int ribbonLeft = 100;

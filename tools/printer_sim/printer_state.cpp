@@ -159,6 +159,30 @@ void PrinterState::setMediaAndRibbonLeft(int media, int ribbon) {
   _ribbonLeft = ribbon;
 }
 
+Json PrinterState::sensorReadings(int type) const {
+  QMutexLocker lock(&_mutex);
+  if (const auto set = _sensorReadings.find(type); set != _sensorReadings.end()) {
+    return set->second;
+  }
+  const auto given = _persona.sensors.find(std::to_string(type));
+  return given != _persona.sensors.end() ? *given : Json::array();
+}
+
+void PrinterState::setSensorReadings(int type, Json readings) {
+  QMutexLocker lock(&_mutex);
+  _sensorReadings[type] = std::move(readings);
+}
+
+void PrinterState::recordDetectAd(const Json &data) {
+  QMutexLocker lock(&_mutex);
+  _detectAdRequests.push_back(data);
+}
+
+std::vector<Json> PrinterState::detectAdRequests() const {
+  QMutexLocker lock(&_mutex);
+  return _detectAdRequests;
+}
+
 void PrinterState::recordRaw(const QByteArray &bytes) {
   QMutexLocker lock(&_mutex);
   _raw += bytes;

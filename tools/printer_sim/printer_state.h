@@ -80,6 +80,14 @@ class PrinterState {
   void recordConnectRequest();
   int connectRequests() const;
 
+  // The readings "getDetectAd" answers for a sensor type: the persona's "sensors"
+  // until a test sets others. Any JSON value (a non-list or null is a test case).
+  Json sensorReadings(int type) const;
+  void setSensorReadings(int type, Json readings);
+  // Every "getDetectAd" data object, in arrival order.
+  void recordDetectAd(const Json &data);
+  std::vector<Json> detectAdRequests() const;
+
   // The maintenance tasks as the printer keeps them, changed in place under the lock.
   Json maintenanceTasks() const;
   void changeMaintenanceTasks(const std::function<void(Json &)> &change);
@@ -113,6 +121,8 @@ class PrinterState {
   std::vector<Json> _userCommands;
   int _connectRequests = 0;
   Json _maintenanceTasks;
+  std::map<int, Json> _sensorReadings;
+  std::vector<Json> _detectAdRequests;
   std::vector<Json> _maintenanceCommands;
 };
 

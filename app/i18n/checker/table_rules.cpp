@@ -83,7 +83,9 @@ const QStringList &doNotTranslate() {
       "mm", "inch", "dpi", "MB", "KB", "GB", "ms", "Hz", "bytes", "s",
       // codes
       "RFID", "USB", "IP", "IPv4", "IPv6", "MAC", "DNS", "DHCP", "Wi-Fi", "WiFi", "NFC", "OCR", "PGA", "ADC",
-      "EPC", "TID", "Hex", "LHGH", "CPU", "RAM", "CIS", "AD", "ID", "LED", "AP", "VOID"};
+      "EPC", "TID", "Hex", "LHGH", "CPU", "RAM", "CIS", "AD", "ID", "LED", "AP", "VOID",
+      // the firmware components a printer reports by name
+      "BSP", "OS", "RT", "UI"};
   return terms;
 }
 

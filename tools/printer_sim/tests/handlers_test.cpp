@@ -68,6 +68,26 @@ TEST_F(Handlers, EveryReplyNamesTheCommandAndEchoesTheRequestNumber) {
   EXPECT_EQ(call(Json::array({1})).json["retCode"], 400);
 }
 
+TEST_F(Handlers, DetectAdAnswersTheRequestedSensorsReadingsAsSetAtRunTime) {
+  EXPECT_EQ(cmd("getDetectAd", Json{{"type", 0}}).json["data"],
+            Json({{"adValue", state.persona().sensors["0"]}}));
+  EXPECT_EQ(cmd("getDetectAd", Json{{"type", 3}}).json["data"]["adValue"], state.persona().sensors["3"]);
+  state.setSensorReadings(3, Json::array({1, 2.5}));
+  EXPECT_EQ(cmd("getDetectAd", Json{{"type", 3}}).json["data"]["adValue"], Json::array({1, 2.5}));
+  EXPECT_EQ(cmd("getDetectAd", Json{{"type", 0}}).json["data"]["adValue"], state.persona().sensors["0"]);
+  state.setSensorReadings(1, "not a list");
+  EXPECT_EQ(cmd("getDetectAd", Json{{"type", 1}}).json["data"]["adValue"], "not a list");
+  state.setSensorReadings(2, nullptr);
+  const Answer empty = cmd("getDetectAd", Json{{"type", 2}});
+  EXPECT_EQ(empty.json["retCode"], 200);
+  EXPECT_TRUE(empty.json["data"].is_null());
+  for (const Json &bad : {Json(4), Json("0"), Json()}) {
+    EXPECT_EQ(cmd("getDetectAd", Json{{"type", bad}}).json["retCode"], 400) << bad.dump();
+  }
+  EXPECT_EQ(state.detectAdRequests().size(), 9u);
+  EXPECT_EQ(state.detectAdRequests().front(), Json({{"type", 0}}));
+}
+
 TEST_F(Handlers, SetPropertyStoresKnownKeysInPlaceAndNamesUnknownOnes) {
   const Answer a = cmd("setProperty", Json{{"printDarkness", 3}, {"bogus", 1}});
   EXPECT_EQ(a.json["retCode"], 404);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace dashboard_install {
+
+// Registers SensorProfileController in the service locator unless one is.
+void registerSensorProfileController();
+// The printer detail overlay of an entry, in a slot of its own.
+void openPrinterDetails(const nlohmann::ordered_json &entry);
+// Provides the controller row and the notices' detail opener (runs when loaded).
+void install();
+
+}  // namespace dashboard_install
