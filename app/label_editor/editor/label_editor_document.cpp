@@ -62,11 +62,10 @@ nlohmann::ordered_json LabelEditorController::serializeCurrentState() const {
   for (const auto &element : _widgetManager.labelItemsDisplay)
     if (element)
       entries.push_back(element->returnCopyValues());
-  const nlohmann::ordered_json dataLinking = DataLinkingSerialization::serializeDataLinking(_dataLinker);
-  const nlohmann::ordered_json rfid = RFIDSerialization::serializeRFID(_rfidDataLinking);
   const LabelDocumentSource &source = documentSource();
-  return SerializationManager::serializeLabelEditor(dataLinking, buildLabelSettingMap(), source.mergeBase,
-                                                    source.preservedEntries, entries, rfid);
+  return SerializationManager::serializeLabelEditor(
+      DataLinkingSerialization::serializeDataLinking(_dataLinker), buildLabelSettingMap(), source.mergeBase,
+      source.preservedEntries, std::move(entries), RFIDSerialization::serializeRFID(_rfidDataLinking));
 }
 
 QCoro::Task<void> LabelEditorController::saveLabelEditorFile() {

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 nlohmann::ordered_json DataLinkingSerialization::serializeDataLinking(const DataLinker &linker) {
   using Json = nlohmann::ordered_json;
   try {
@@ -69,7 +68,14 @@ void DataLinkingSerialization::deserializeDataLinking(const nlohmann::ordered_js
       for (const auto &entry : *it) {
         if (!entry.is_object())
           continue;
-        std::shared_ptr<SharedVariableLinkInformation> link = SharedVariableLinkInformation::fromJson(entry);
+        // Through the link reader, so the link keeps its stored id; an entry without its
+        // kind is read as a shared variable all the same.
+        std::shared_ptr<SharedVariableLinkInformation> link;
+        if (entry.contains("linkerType") && !entry.at("linkerType").is_null())
+          link = std::dynamic_pointer_cast<SharedVariableLinkInformation>(
+              LinkInformation::createFromJson(entry));
+        if (!link)
+          link = SharedVariableLinkInformation::fromJson(entry);
         link->setDataLinker(&linker);
         linker.sharedLinkers.push_back(std::move(link));
       }

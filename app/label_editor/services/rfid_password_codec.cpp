@@ -161,11 +161,11 @@ QString RfidPasswordCodec::decryptValue(const QString &text, bool *failed) {
   }
 }
 
-bool RfidPasswordCodec::_transform(Json &value, const std::optional<std::string> &key,
-                                   const Replace &replace) {
+bool RfidPasswordCodec::_transform(Json &value, const std::string *key, const Replace &replace) {
   switch (value.type()) {
     case Json::value_t::string: {
-      if (!key)
+      // Only a password key can change a string: the others skip the call.
+      if (!key || !isPasswordKey(*key))
         return false;
       std::optional<std::string> replaced = replace(*key, value.get_ref<const std::string &>());
       if (!replaced)
@@ -176,13 +176,13 @@ bool RfidPasswordCodec::_transform(Json &value, const std::optional<std::string>
     case Json::value_t::object: {
       bool changed = false;
       for (auto it = value.begin(); it != value.end(); ++it)
-        changed = _transform(it.value(), it.key(), replace) || changed;
+        changed = _transform(it.value(), &it.key(), replace) || changed;
       return changed;
     }
     case Json::value_t::array: {
       bool changed = false;
       for (auto &element : value)
-        changed = _transform(element, std::nullopt, replace) || changed;
+        changed = _transform(element, nullptr, replace) || changed;
       return changed;
     }
     default:
@@ -191,7 +191,7 @@ bool RfidPasswordCodec::_transform(Json &value, const std::optional<std::string>
 }
 
 RfidPasswordCodec::Json RfidPasswordCodec::encryptTree(Json document) {
-  _transform(document, std::nullopt,
+  _transform(document, nullptr,
              [](const std::string &key, const std::string &text) -> std::optional<std::string> {
                if (!isPasswordKey(key) || text.empty() || text.rfind(marker, 0) == 0)
                  return std::nullopt;
@@ -202,7 +202,7 @@ RfidPasswordCodec::Json RfidPasswordCodec::encryptTree(Json document) {
 
 RfidPasswordCodec::Json RfidPasswordCodec::decryptTree(Json document, int *unreadable) {
   int failures = 0;
-  _transform(document, std::nullopt,
+  _transform(document, nullptr,
              [&failures](const std::string &key, const std::string &text) -> std::optional<std::string> {
                if (!isPasswordKey(key) || text.rfind(marker, 0) != 0)
                  return std::nullopt;

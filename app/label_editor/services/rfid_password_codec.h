@@ -41,8 +41,9 @@ class RfidPasswordCodec {
 
   // Walks the value in place: strings under a key go through replace; objects are
   // walked with their keys, arrays with no key, so strings placed directly in an
-  // array never change. True when anything changed.
-  static bool _transform(Json &value, const std::optional<std::string> &key, const Replace &replace);
+  // array never change. key is none for the root and array elements. True when
+  // anything changed.
+  static bool _transform(Json &value, const std::string *key, const Replace &replace);
 
   // The 32-byte key: the SHA-256 of the pass phrase, derived on first use.
   static QByteArray _key();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -182,72 +183,120 @@ const std::vector<std::string> &SerializationManager::reservedKeys() {
 }
 
 SerializationManager::Json SerializationManager::serializeLabelEditor(
-    const std::optional<Json> &dataLinking, const Json &labelSetting, const std::optional<Json> &mergeBase,
-    const std::vector<Json> &preservedEntries, const Json &widgetObjects, const std::optional<Json> &rfid) {
+    std::optional<Json> dataLinking, Json labelSetting, const std::optional<Json> &mergeBase,
+    const std::vector<Json> &preservedEntries, Json widgetObjects, std::optional<Json> rfid) {
   Json document = Json::object();
   document["name"] = "Label Editor File";
   document["version"] = "1.0";
   document["schemaVersion"] = 2;
   document["tag"] = ".znte";
-  document["labelsetting"] = labelSetting;
-  document["widgetobjects"] = widgetObjects;
+  document["labelsetting"] = std::move(labelSetting);
+  document["widgetobjects"] = std::move(widgetObjects);
   if (dataLinking)
-    document["dataLinking"] = *dataLinking;
+    document["dataLinking"] = std::move(*dataLinking);
   if (rfid)
-    document["rfid"] = *rfid;
-  return _mergeForSave(document, mergeBase, preservedEntries);
+    document["rfid"] = std::move(*rfid);
+  return _mergeForSave(std::move(document), mergeBase, preservedEntries);
 }
 
-SerializationManager::Json SerializationManager::_mergeForSave(const Json &document,
+SerializationManager::Json SerializationManager::_mergeForSave(Json document,
                                                                const std::optional<Json> &mergeBase,
                                                                const std::vector<Json> &preservedEntries) {
   if (!mergeBase || !mergeBase->is_object()) {
-    if (preservedEntries.empty())
-      return document;
-    Json result = document;
-    Json &entries = result["widgetobjects"];
+    Json &entries = document["widgetobjects"];
     if (entries.is_array())
       for (const Json &entry : preservedEntries)
         entries.push_back(deepCopyJsonMap(entry));
-    return result;
+    return document;
   }
   const Json &base = *mergeBase;
   Json result = Json::object();
   const auto &reserved = reservedKeys();
   for (auto it = base.begin(); it != base.end(); ++it)
     if (std::find(reserved.begin(), reserved.end(), it.key()) == reserved.end())
-      result[it.key()] = _jsonSafe(it.value());
+      result[it.key()] = it.value();
+  // The spreadsheet cache is replaced, never merged: sheets of an older cache go.
+  std::optional<Json> newCache;
+  const Json *newLinking = member(document, "dataLinking");
+  if (isObject(newLinking) && newLinking->contains("excelDataCache"))
+    newCache = newLinking->at("excelDataCache");
   for (auto it = document.begin(); it != document.end(); ++it) {
     const Json *old = member(base, it.key());
     if (it.key() == "widgetobjects" && it->is_array() && old != nullptr && old->is_array())
-      result[it.key()] = _mergeWidgetObjects(*it, *old, preservedEntries);
+      result[it.key()] = _mergeWidgetObjects(std::move(it.value()), *old, preservedEntries);
     else if (it->is_object() && isObject(old))
-      result[it.key()] = _deepMergeMaps(*old, *it);
+      result[it.key()] = _deepMergeMaps(*old, std::move(it.value()));
     else
-      result[it.key()] = it.value();
+      result[it.key()] = std::move(it.value());
   }
-  // The spreadsheet cache is replaced, never merged: sheets of an older cache go.
-  const Json *newLinking = member(document, "dataLinking");
-  if (isObject(newLinking) && newLinking->contains("excelDataCache") && result.contains("dataLinking") &&
-      result["dataLinking"].is_object())
-    result["dataLinking"]["excelDataCache"] = deepCopyJsonMap(newLinking->at("excelDataCache"));
+  if (newCache && result.contains("dataLinking") && result["dataLinking"].is_object())
+    result["dataLinking"]["excelDataCache"] = std::move(*newCache);
   return result;
 }
 
-SerializationManager::Json SerializationManager::_deepMergeMaps(const Json &base, const Json &overlay) {
-  Json result = _jsonSafe(base);
-  for (auto it = overlay.begin(); it != overlay.end(); ++it) {
-    auto existing = result.find(it.key());
-    if (existing != result.end() && existing->is_object() && it->is_object())
-      *existing = _deepMergeMaps(*existing, *it);
+namespace serialization_manager_detail {
+
+// Appends a key the object does not hold yet, without the object's linear key search.
+void appendNew(Json &object, const std::string &key, Json value) {
+  auto &items =
+      static_cast<std::vector<std::pair<const std::string, Json>> &>(object.get_ref<Json::object_t &>());
+  items.emplace_back(key, std::move(value));
+}
+
+// The base's keys in its order, each with the overlay's value (objects of both merged
+// again), then the overlay's new keys in its order. One pass over each: the keys of an
+// object are unique, so nothing needs the object's linear lookup.
+Json mergeMaps(const Json &base, Json &&overlay) {
+  auto &overlayItems =
+      static_cast<std::vector<std::pair<const std::string, Json>> &>(overlay.get_ref<Json::object_t &>());
+  std::vector<bool> taken(overlayItems.size(), false);
+  // The overlay usually lists the base's keys in the same order: a key is looked for at
+  // the next position first, and in an index of the overlay only when it is not there.
+  std::unordered_map<std::string_view, size_t> index;
+  const auto overlayPosition = [&](const std::string &key, size_t expected) -> std::optional<size_t> {
+    if (expected < overlayItems.size() && overlayItems[expected].first == key)
+      return expected;
+    if (index.empty())
+      for (size_t i = 0; i < overlayItems.size(); ++i)
+        index.emplace(overlayItems[i].first, i);
+    const auto found = index.find(key);
+    if (found == index.end())
+      return std::nullopt;
+    return found->second;
+  };
+  Json result = Json::object();
+  result.get_ref<Json::object_t &>().reserve(base.size() + overlay.size());
+  size_t next = 0;
+  for (auto it = base.begin(); it != base.end(); ++it) {
+    const std::optional<size_t> position = overlayPosition(it.key(), next);
+    if (!position) {
+      appendNew(result, it.key(), it.value());
+      continue;
+    }
+    next = *position + 1;
+    taken[*position] = true;
+    Json &value = overlayItems[*position].second;
+    if (it->is_object() && value.is_object())
+      appendNew(result, it.key(), mergeMaps(it.value(), std::move(value)));
     else
-      result[it.key()] = it.value();
+      appendNew(result, it.key(), std::move(value));
   }
+  for (size_t i = 0; i < overlayItems.size(); ++i)
+    if (!taken[i])
+      appendNew(result, overlayItems[i].first, std::move(overlayItems[i].second));
   return result;
+}
+
+}  // namespace serialization_manager_detail
+
+SerializationManager::Json SerializationManager::_deepMergeMaps(const Json &base, Json overlay) {
+  if (!base.is_object() || !overlay.is_object())
+    return overlay;
+  return serialization_manager_detail::mergeMaps(base, std::move(overlay));
 }
 
 SerializationManager::Json SerializationManager::_mergeWidgetObjects(
-    const Json &newEntries, const Json &loadedEntries, const std::vector<Json> &preservedEntries) {
+    Json newEntries, const Json &loadedEntries, const std::vector<Json> &preservedEntries) {
   // The first loaded entry of each non-empty uuid.
   std::unordered_map<std::string, const Json *> loadedByUuid;
   for (const Json &entry : loadedEntries) {
@@ -257,17 +306,18 @@ SerializationManager::Json SerializationManager::_mergeWidgetObjects(
   }
   Json result = Json::array();
   std::unordered_set<std::string> uuids;
-  for (const Json &entry : newEntries) {
+  for (Json &entry : newEntries) {
     const Json *uuid = member(entry, "uuid");
     if (uuid != nullptr && uuid->is_string()) {
-      uuids.insert(uuid->get<std::string>());
-      const auto loaded = loadedByUuid.find(uuid->get<std::string>());
+      std::string id = uuid->get<std::string>();
+      const auto loaded = loadedByUuid.find(id);
+      uuids.insert(std::move(id));
       if (loaded != loadedByUuid.end()) {
-        result.push_back(_deepMergeMaps(*loaded->second, entry));
+        result.push_back(_deepMergeMaps(*loaded->second, std::move(entry)));
         continue;
       }
     }
-    result.push_back(entry);
+    result.push_back(std::move(entry));
   }
   for (const Json &entry : preservedEntries) {
     const Json *uuid = member(entry, "uuid");

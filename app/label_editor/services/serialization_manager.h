@@ -29,17 +29,18 @@ class SerializationManager {
 
   // "name", "version", "schemaVersion", "tag", "labelsetting", "widgetobjects", then
   // "dataLinking" and "rfid" when given (std::nullopt for none); merged for saving.
-  static Json serializeLabelEditor(const std::optional<Json> &dataLinking, const Json &labelSetting,
+  // The new parts are taken by value: a caller that moves them in saves their copies.
+  static Json serializeLabelEditor(std::optional<Json> dataLinking, Json labelSetting,
                                    const std::optional<Json> &mergeBase,
-                                   const std::vector<Json> &preservedEntries, const Json &widgetObjects,
-                                   const std::optional<Json> &rfid);
+                                   const std::vector<Json> &preservedEntries, Json widgetObjects,
+                                   std::optional<Json> rfid);
   // The map to save: the merge base without its reserved keys, then the new map's keys
   // in the new order, objects deep-merged, element entries by uuid, the spreadsheet
   // cache replaced.
-  static Json _mergeForSave(const Json &document, const std::optional<Json> &mergeBase,
+  static Json _mergeForSave(Json document, const std::optional<Json> &mergeBase,
                             const std::vector<Json> &preservedEntries);
-  static Json _deepMergeMaps(const Json &base, const Json &overlay);
-  static Json _mergeWidgetObjects(const Json &newEntries, const Json &loadedEntries,
+  static Json _deepMergeMaps(const Json &base, Json overlay);
+  static Json _mergeWidgetObjects(Json newEntries, const Json &loadedEntries,
                                   const std::vector<Json> &preservedEntries);
   // A new map equal to the encoded and decoded one: non-finite numbers become null.
   static Json deepCopyJsonMap(const Json &map);
