@@ -119,9 +119,11 @@ TEST_F(DocumentEndToEnd, OpensPrintsSavesAndOpensAgain) {
         black += label.page.pixelIndex(x, y) == 1;
     return black;
   };
-  // 8 dots a millimetre: the text 12 mm down, the line 20 mm down, 2 mm in.
-  EXPECT_GT(blackIn(16, 96, 200, 40), 50);
-  EXPECT_GT(blackIn(16, 156, 200, 8), 20);
+  // 8 dots a millimetre: the text's glyphs between the box's bottom edge (16 mm) and
+  // the line (20 mm down, 2 to 30 mm across), the line right of the text.
+  EXPECT_GT(blackIn(16, 132, 112, 22), 50);
+  EXPECT_GT(blackIn(140, 154, 90, 10), 20);
+  EXPECT_EQ(blackIn(140, 132, 90, 20), 0);
   bool unlocked = false;
   for (const printer_sim::RfidTagOperation &operation : label.tagOperations)
     unlocked = unlocked || operation.password == "1A2B3C4D";
