@@ -1,6 +1,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 
 #include "core/clock.h"
+#include "label_editor/editor/label_document_source.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <nlohmann/json.hpp>

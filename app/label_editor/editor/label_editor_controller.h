@@ -28,11 +28,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class WidgetSpecificController;
 class ScopedLabelEditor;
 class RfidWidgetController;
 class RfidDataFormatException;
+struct LabelDocumentSource;
 
 // The editor of the open document: owns its element registry, label settings, edit
 // history and data-link state, and the view state (zoom, canvas rotation, pan mode)
@@ -209,6 +211,24 @@ class LabelEditorController : public QObject {
   RfidWidgetController *rfidWidget() const;
   void _notifyRfidPrintBlocked(const RfidDataFormatException &error);
 
+  // The document file (see the document source). The merge base is a copy of the
+  // document as last loaded or saved (none before); the preserved entries are copies
+  // of stored elements this version could not restore, one per uuid.
+  void rememberSerializedSource(const nlohmann::ordered_json &map);
+  void rememberUnsupportedWidget(const nlohmann::ordered_json &entry);
+  void clearPreservedSerializedSource();
+  const nlohmann::ordered_json *mergeBase() const;
+  const std::vector<nlohmann::ordered_json> &preservedEntries() const;
+  // "labelsetting": the label settings with "zoom", "printDirection", "fonts" and
+  // "tphDpi".
+  nlohmann::ordered_json buildLabelSettingMap() const;
+  // The merged plain-text document a save would write.
+  nlohmann::ordered_json serializeCurrentState() const;
+  // Builds, merges, encrypts and writes the document to the current file; the merge
+  // base becomes the saved plain-text map only once the write has completed. A build
+  // or write error passes to the caller.
+  QCoro::Task<void> saveLabelEditorFile();
+
   // The save-state text (empty for none).
   QString fileSaveState() const { return _fileSaveStateNotifier.stateText().value_or(QString()); }
   void setFileSaveState(const QString &text);
@@ -255,6 +275,8 @@ class LabelEditorController : public QObject {
   bool _cursorChange = false;
   bool _snappingPass = false;
   bool _documentDirty = false;
+  mutable std::unique_ptr<LabelDocumentSource> _documentSource;
+  LabelDocumentSource &documentSource() const;
 };
 
 // A fresh editor as the program's instance for the life of a test; the one before

@@ -274,6 +274,7 @@ void LabelEditorController::clearAllStatus() {
   clearSelection();
   _dataLinker.removeAllLinkers();
   _rfidDataLinking.clearAll();
+  clearPreservedSerializedSource();
   showLabelSettingsPanel();
 }
 

@@ -75,6 +75,9 @@ void LabelSettingsManager::fromJson(const nlohmann::ordered_json &map) {
   using namespace label_settings_restore;
   constexpr int kMaxInt = std::numeric_limits<int>::max();
   isContinuousPaper = boolOr(map, "isContinuousPaper", true);
+  const auto fonts = map.find("fonts");
+  serializableFonts = fonts != map.end() && fonts->is_array() ? QByteArray::fromStdString(fonts->dump())
+                                                              : QByteArrayLiteral("[]");
   labelSeparateType = wholeIn(map, "labelSeparateType", 0, kMaxInt, 0);
   printMode = wholeIn(map, "printMode", 0, kMaxInt, 0);
   numRows = wholeIn(map, "numRows", 1, 100, 1);

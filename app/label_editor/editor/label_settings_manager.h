@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
@@ -53,6 +54,10 @@ class LabelSettingsManager : public QObject {
   // screen; the canvas sets and clears them.
   std::optional<QPointF> laidOutLabelPosition;
   std::optional<QSizeF> laidOutDesignAreaSize;
+
+  // The document's font list as stored under "fonts" (JSON text of an array), kept
+  // from the loaded settings and written back by the save.
+  QByteArray serializableFonts = QByteArrayLiteral("[]");
 
   // The 21 settings in their stored order.
   nlohmann::ordered_json toJson() const;

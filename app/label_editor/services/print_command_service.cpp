@@ -69,13 +69,15 @@ QByteArray PrintCommandService::rfidLines(const RfidWidgetController &rfid) {
     if (!RfidDataValidation::isDecimalStartBlock(startBlock))
       throw RfidDataFormatException(RfidHexDataIssue::unsafeCharacter, startBlock);
     const bool hex = format == QLatin1String("Hex");
-    const QString formatCode = hex ? QStringLiteral("0")
-                                   : format == QLatin1String("ASCII") ? QStringLiteral("1") : QStringLiteral("2");
+    const QString formatCode = hex                                ? QStringLiteral("0")
+                               : format == QLatin1String("ASCII") ? QStringLiteral("1")
+                                                                  : QStringLiteral("2");
     // The count is the data's GBK length although the line goes as UTF-8: the printer
     // encodes the tag data itself.
     const int bytes = RfidDataValidation::gbkByteCount(data);
     const int count = hex ? bytes / 2 : bytes;
-    const QString bank = rfid.memoryBank() == QLatin1String("EPC") ? QStringLiteral("1") : QStringLiteral("3");
+    const QString bank =
+        rfid.memoryBank() == QLatin1String("EPC") ? QStringLiteral("1") : QStringLiteral("3");
     line(QStringLiteral("RF1,") + formatCode + QLatin1Char(',') + startBlock + QLatin1Char(',') +
          QString::number(count) + QLatin1Char(',') + bank + QLatin1Char(',') + quoted(data));
   }

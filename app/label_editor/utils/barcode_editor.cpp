@@ -1,7 +1,11 @@
 #include "label_editor/utils/barcode_editor.h"
 
+#include "core/logger.h"
+#include "core/sdk_log.h"
+#include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/utils/id_editor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,4 +73,104 @@ std::shared_ptr<WidgetSpecificController> BarcodeManager::createBarcodeControlle
 
 void BarcodeManager::setControllerMaker(ControllerMaker maker) {
   barcode_controller_making::installedMaker() = std::move(maker);
+}
+
+std::optional<QString> BarcodeManager::_usableUuid(const nlohmann::ordered_json &value) {
+  if (!value.is_string())
+    return std::nullopt;
+  const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+  if (text.isEmpty())
+    return std::nullopt;
+  return text;
+}
+
+namespace barcode_entry_restore {
+
+using Json = nlohmann::ordered_json;
+
+QString storedUuidText(const Json &entry) {
+  const auto it = entry.is_object() ? entry.find("uuid") : entry.end();
+  if (!entry.is_object() || it == entry.end())
+    return QStringLiteral("null");
+  return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                         : QString::fromStdString(it->dump());
+}
+
+std::optional<QString> candidateUuid(const Json &entry) {
+  if (!entry.is_object())
+    return std::nullopt;
+  if (auto id = BarcodeManager::_usableUuid(entry.value("uuid", Json())))
+    return id;
+  const auto values = entry.find("values");
+  if (values != entry.end() && values->is_object())
+    return BarcodeManager::_usableUuid(values->value("uuid", Json()));
+  return std::nullopt;
+}
+
+// The entry under the id: its "uuid" and its values' "uuid" set to it when they differ.
+Json normalised(const Json &entry, const QString &id) {
+  Json copy = entry;
+  const std::string text = id.toStdString();
+  if (copy.value("uuid", Json()) != text)
+    copy["uuid"] = text;
+  auto values = copy.find("values");
+  if (values != copy.end() && values->is_object() && values->value("uuid", Json()) != text)
+    (*values)["uuid"] = text;
+  return copy;
+}
+
+}  // namespace barcode_entry_restore
+
+QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::ordered_json entry,
+                                                                      LabelEditorController *editor) {
+  using namespace barcode_entry_restore;
+  const QString logPrefix = QStringLiteral("[BarcodeManager.generateWidgetFromFile] ");
+  try {
+    if (!entry.is_object())
+      throw std::runtime_error("the entry is not an object");
+    std::optional<QString> id = candidateUuid(entry);
+    const char *reason = nullptr;
+    if (!id)
+      reason = "缺失或非字符串";
+    else if (editor->widgetManager()->labelItems.contains(*id))
+      reason = "与已加载组件重复";
+    if (reason) {
+      id = IDEditor::generateID(*editor);
+      sdk_func::warning(logPrefix + QStringLiteral("组件 uuid ") + QString::fromUtf8(reason) +
+                        QStringLiteral("（原值: ") + storedUuidText(entry) + QStringLiteral("），重建为 ") +
+                        *id);
+    }
+    const Json restored = normalised(entry, *id);
+    const Json values = restored.value("values", Json());
+    const std::optional<LabelWidgetType> kind = resolveSerializedWidgetType(values);
+    // A kind this version cannot build (unknown, or its class not here) is carried
+    // along unchanged.
+    if (!kind || !ElementFactory::hasClass(*kind)) {
+      editor->rememberUnsupportedWidget(restored);
+      co_return WidgetLoadOutcome::preserved;
+    }
+    std::optional<QString> imagePath;
+    if (values.is_object() && values.contains("imagePath") && values.at("imagePath").is_string())
+      imagePath = QString::fromStdString(values.at("imagePath").get<std::string>());
+    std::shared_ptr<WidgetSpecificController> element = ElementFactory::create(*kind, editor, *id, imagePath);
+    if (!element)
+      co_return WidgetLoadOutcome::dropped;
+    editor->addLabelItem(std::move(element), restored);
+    co_return WidgetLoadOutcome::loaded;
+  } catch (const std::exception &error) {
+    const QString text = QString::fromUtf8(error.what());
+    Logger::error(
+        logPrefix + QStringLiteral("组件还原失败（uuid: ") + storedUuidText(entry) + QStringLiteral("）"),
+        text);
+    if (entry.is_object() && _usableUuid(entry.value("uuid", Json()))) {
+      try {
+        editor->rememberUnsupportedWidget(entry);
+        co_return WidgetLoadOutcome::preserved;
+      } catch (const std::exception &fallback) {
+        const QString fallbackText = QString::fromUtf8(fallback.what());
+        Logger::error(logPrefix + QStringLiteral("透传兜底也失败"), fallbackText);
+      }
+    }
+    co_return WidgetLoadOutcome::dropped;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 
 #include <functional>
@@ -13,9 +14,22 @@
 class LabelEditorController;
 class WidgetSpecificController;
 
+// What became of one stored element entry on load: an element of the editor, kept
+// as it was for the next save, or gone.
+enum class WidgetLoadOutcome { loaded, preserved, dropped };
+
 // The editor's barcode services; here the part that reads a stored kind back.
 class BarcodeManager {
  public:
+  // Restores one stored element entry into the editor. A missing, blank or taken uuid
+  // is replaced by a new id (with a warning); an entry whose kind this version cannot
+  // build is kept for the next save (preserved); one that fails to restore is kept
+  // when it has a usable uuid, else dropped. Never throws.
+  static QCoro::Task<WidgetLoadOutcome> generateWidgetFromFile(nlohmann::ordered_json entry,
+                                                               LabelEditorController *editor);
+  // The trimmed text of a string that is not blank; none otherwise.
+  static std::optional<QString> _usableUuid(const nlohmann::ordered_json &value);
+
   // The kind of a stored values map by its "widgetType", "name" or "description" (each
   // trimmed, empty ones skipped): a kind matches a candidate equal to one of its four
   // texts, or to one of its descriptions followed by whitespace and decimal digits.
