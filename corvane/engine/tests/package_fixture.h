@@ -1,0 +1,28 @@
+#pragma once
+// An engine test with the fixture driver package (its INF files and Corvane.ddz) at
+// hand: copied into the program's folder of the simulated system, or into any folder.
+
+#include <filesystem>
+#include <string>
+
+#include "engine_fixture.h"
+#include "platform/win_strings.h"
+
+namespace engine_test {
+
+inline constexpr const char16_t *kPackageFolder = u"C:\\Program Files (x86)\\Tavrine\\Corvane";
+
+class PackageFixture : public EngineFixture {
+ protected:
+  // Copies every file of the fixture package (or only the named one) into the folder.
+  void InstallPackage(const std::u16string &folder = kPackageFolder, const std::string &only = "") {
+    for (const auto &entry : std::filesystem::directory_iterator(CORVANE_TEST_PACKAGE)) {
+      const std::string name = entry.path().filename().string();
+      if (only.empty() || name == only) {
+        InstallHostProgram(folder + u"\\" + win::W(name), entry.path().string());
+      }
+    }
+  }
+};
+
+}  // namespace engine_test
