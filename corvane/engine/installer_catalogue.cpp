@@ -143,11 +143,7 @@ Installer_Model *Installer_Manufacturer::FindModel(const OString &name) {
   if (name.GetLength() == 0) {
     return nullptr;
   }
-  bool hasPrefix = false;
-  for (int i = 0; i < prefixes_.GetSize() && !hasPrefix; ++i) {
-    hasPrefix = installer_catalogue::Contains(name, prefixes_[i]);
-  }
-  return hasPrefix ? models_.FindByName(name) : nullptr;
+  return HasPrefix(name) ? models_.FindByName(name) : nullptr;
 }
 
 Installer_Model *Installer_Manufacturer::FindModelByHardwareId(const OString &id) {
@@ -162,6 +158,15 @@ int Installer_Manufacturer::CollectModelsForHardwareId(const OString &id,
                                                        std::vector<Installer_Model *> &models) {
   LoadModels();
   return MatchesHardwareIdFragment(id) ? models_.CollectByHardwareId(id, models) : 0;
+}
+
+bool Installer_Manufacturer::HasPrefix(const OString &name) const {
+  for (int i = 0; i < prefixes_.GetSize(); ++i) {
+    if (installer_catalogue::Contains(name, prefixes_[i])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Installer_Manufacturer::LoadModels() {
@@ -213,11 +218,7 @@ void Installer_Manufacturer::LoadModels() {
     }
     models_.Add(std::make_unique<Installer_Model>(owner_, name, installSection, manufacturerName, infPath_,
                                                   hardwareId));
-    bool hasPrefix = false;
-    for (int p = 0; p < prefixes_.GetSize() && !hasPrefix; ++p) {
-      hasPrefix = installer_catalogue::Contains(name, prefixes_[p]);
-    }
-    if (name.GetLength() > 0 && !hasPrefix) {
+    if (name.GetLength() > 0 && !HasPrefix(name)) {
       const int blank = name.Find(' ');
       prefixes_.Add(blank < 0 ? name : name.Left(blank));
     }

@@ -125,6 +125,9 @@ class Installer_Manufacturer {
   const OStringArray &GetFragments() const { return fragments_; }
 
  private:
+  // Whether the name contains one of the models' first words.
+  bool HasPrefix(const OString &name) const;
+
   Installer *owner_ = nullptr;
   OString infPath_;
   Installer_ModelList models_;

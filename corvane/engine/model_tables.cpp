@@ -6,23 +6,6 @@
 #include "platform/win_files.h"
 #include "platform/win_system.h"
 
-namespace model_tables {
-
-// The non-empty lines of an archive entry.
-void LoadNonEmptyLines(const char *entryName, OStringArray &kept) {
-  OStringArray lines;
-  if (!ReadArchiveTextLines(OString(entryName), lines)) {
-    return;
-  }
-  for (int i = 0; i < lines.GetSize(); ++i) {
-    if (lines[i].GetLength() > 0) {
-      kept.Add(lines[i]);
-    }
-  }
-}
-
-}  // namespace model_tables
-
 bool ReadArchiveTextLines(const OString &entryName, OStringArray &lines) {
   OResourceFile archive;
   archive.AddArchive(GetResourceArchivePath());
@@ -38,17 +21,24 @@ bool ReadArchiveTextLines(const OString &entryName, OStringArray &lines) {
   return extracted;
 }
 
-void ModelDefaultPorts::Load() {
-  loaded_ = true;
-  model_tables::LoadNonEmptyLines("ModelDefaultPorts.txt", lines_);
+const OStringArray &ModelTextTable::Lines() {
+  if (!loaded_) {
+    loaded_ = true;  // whatever the outcome, never read again
+    OStringArray lines;
+    ReadArchiveTextLines(OString(entryName_), lines);
+    for (int i = 0; i < lines.GetSize(); ++i) {
+      if (lines[i].GetLength() > 0) {
+        lines_.Add(lines[i]);
+      }
+    }
+  }
+  return lines_;
 }
 
 int ModelDefaultPorts::GetPort(const OString &model) {
-  if (!loaded_) {
-    Load();
-  }
-  for (int i = 0; i < lines_.GetSize(); ++i) {
-    const OString &line = lines_[i];
+  const OStringArray &lines = Lines();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const OString &line = lines[i];
     const int equals = line.Find('=');
     if (equals < 0 || line.Find(model.GetWide()) < 0) {
       continue;
@@ -68,17 +58,10 @@ int ModelDefaultPorts::GetPort(const OString &model) {
   return 9100;
 }
 
-void ModelsSupportTLS::Load() {
-  loaded_ = true;
-  model_tables::LoadNonEmptyLines("ModelsSupportTLS.txt", lines_);
-}
-
 bool ModelsSupportTLS::Contains(const OString &model) {
-  if (!loaded_) {
-    Load();
-  }
-  for (int i = 0; i < lines_.GetSize(); ++i) {
-    if (lines_[i].Find(model.GetWide()) >= 0) {
+  const OStringArray &lines = Lines();
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    if (lines[i].Find(model.GetWide()) >= 0) {
       return true;
     }
   }

@@ -11,28 +11,33 @@
 // file that is deleted afterwards; false when the entry cannot be extracted.
 bool ReadArchiveTextLines(const OString &entryName, OStringArray &lines);
 
-// "ModelDefaultPorts.txt": lines "model=port".
-class ModelDefaultPorts {
+// The non-empty lines of one archive entry, read on the first query.
+class ModelTextTable {
  public:
-  // The number after "=" of the first line that holds the name and an "="; 9100 when
-  // no line does.
-  int GetPort(const OString &model);
   bool IsLoaded() const { return loaded_; }
 
+ protected:
+  explicit ModelTextTable(const char *entryName) : entryName_(entryName) {}
+  const OStringArray &Lines();
+
  private:
-  void Load();
+  const char *entryName_;
   OStringArray lines_;
   bool loaded_ = false;
 };
 
-// "ModelsSupportTLS.txt": a model per line.
-class ModelsSupportTLS {
+// "ModelDefaultPorts.txt": lines "model=port".
+class ModelDefaultPorts : public ModelTextTable {
  public:
-  bool Contains(const OString &model);
-  bool IsLoaded() const { return loaded_; }
+  ModelDefaultPorts() : ModelTextTable("ModelDefaultPorts.txt") {}
+  // The number after "=" of the first line that holds the name and an "="; 9100 when
+  // no line does.
+  int GetPort(const OString &model);
+};
 
- private:
-  void Load();
-  OStringArray lines_;
-  bool loaded_ = false;
+// "ModelsSupportTLS.txt": a model per line.
+class ModelsSupportTLS : public ModelTextTable {
+ public:
+  ModelsSupportTLS() : ModelTextTable("ModelsSupportTLS.txt") {}
+  bool Contains(const OString &model);
 };
