@@ -231,12 +231,24 @@ void CmdLineInterpreter::ValidateCommand(const OString &line) {
     CmdLineMessage(LoadResString(engine_strings::kErrorOccurred) + switchName, win::MB_OK);
     return;
   }
-  if (!packageLoaded_ && installer_) {
+  if (!installer_) {
+    return;
+  }
+  if (!packageLoaded_) {
     installer_->LoadInfDirectory(driverFolder_);
     packageLoaded_ = true;
   }
-  // The model's presence in the package is checked once the installer has its
-  // catalogue; until then text 502 is never shown here.
+  if (installer_->FindModel(model)) {
+    return;
+  }
+  if (engine_log::IsEnabled(OEventLog::kError)) {
+    engine_log::Write("CmdLineInterpreter::ValidateCommand",
+                      OString("Model name not found. Command line:") + "\"" + line + "\"", OEventLog::kError);
+  }
+  rejected_ = true;
+  OString text = LoadResString(engine_strings::kInstallPrinterFailed);
+  text.Replace(OString("%1"), model);
+  CmdLineMessage(text, win::MB_OK);
 }
 
 bool CmdLineInterpreter::ValidateCommandFile(const OString &commandLine) {

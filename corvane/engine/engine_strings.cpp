@@ -13,7 +13,7 @@ const Entry kEnglish[] = {
     {kErrorOccurred, "An error occurred during the process:"},
     {500, "Installing printer '%1'..."},
     {501, "Installed printer '%1'."},
-    {502, "Failed to install printer '%1'."},
+    {kInstallPrinterFailed, "Failed to install printer '%1'."},
     {506, "Upgrading driver '%1'..."},
     {507, "Upgraded driver '%1'."},
     {508, "Failed to upgrade driver '%1'."},

@@ -18,6 +18,7 @@ constexpr std::uint32_t kOperationFailed = 112;
 constexpr std::uint32_t kFileMissing = 153;
 constexpr std::uint32_t kRestartNeeded = 166;
 constexpr std::uint32_t kErrorOccurred = 171;
+constexpr std::uint32_t kInstallPrinterFailed = 502;
 
 extern const Entry kEnglish[];
 extern const int kEnglishCount;

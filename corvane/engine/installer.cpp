@@ -1,6 +1,18 @@
 #include "engine/installer.h"
 
+#include "analysis/inf_file.h"
+#include "engine/model_tables.h"
+#include "engine/windows_version_flags.h"
+#include "foundation/current_directory.h"
+#include "platform/win_files.h"
+#include "platform/win_system.h"
+
+Installer::~Installer() = default;
+
 void Installer::Clear() {
+  printersToInstall_.DeleteAll();
+  driversToInstall_.DeleteAll();
+  monitorsToInstall_.DeleteAll();
   handledFiles_.RemoveAll();
   knownPrinters_.RemoveAll();
   knownDrivers_.RemoveAll();
@@ -19,10 +31,175 @@ void Installer::Reset() {
 }
 
 bool Installer::LoadInfDirectory(const OString &folder) {
-  // The catalogue of the folder's INF files is read by the INF reader; until it is
-  // there the installer records which folder it describes.
+  if (folder == infFolder_ && manufacturers_.GetSize() > 0) {
+    return true;
+  }
+  catalogueMonitors_.DeleteAll();
+  manufacturers_.DeleteAll();
   infFolder_ = folder;
+  win::IFiles &files = win::files();
+  // The search runs in the folder made current; a folder that is not there (or that
+  // cannot be made current) must not leave the search in the previous one.
+  const win::DWORD attributes = files.GetFileAttributesW(folder.GetWide());
+  if (folder.GetLength() == 0 || attributes == win::INVALID_FILE_ATTRIBUTES ||
+      (attributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return true;
+  }
+  OCurrentDirectory current(folder);
+  const OString base = folder.Right(1) == "\\" ? folder : folder + "\\";
+  win::WIN32_FIND_DATAW found;
+  win::HANDLE search = files.FindFirstFileW(u"*.inf", &found);
+  if (search == win::INVALID_HANDLE_VALUE) {
+    return true;
+  }
+  do {
+    if ((found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      LoadInfFile(base + found.cFileName);
+    }
+  } while (files.FindNextFileW(search, &found));
+  files.FindClose(search);
   return true;
+}
+
+bool Installer::LoadInfFile(const OString &path) {
+  InfFile inf(IsWindows64Bit());
+  if (!inf.Open(path) || !inf.IsPrinterClass()) {
+    return false;
+  }
+  OStringArray lines;
+  inf.GetManufacturerLines(lines);
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    if (!manufacturers_.FindByLine(lines[i])) {
+      manufacturers_.Add(std::make_unique<Installer_Manufacturer>(this, lines[i], path));
+    }
+  }
+  return true;
+}
+
+Installer_Model *Installer::FindModel(const OString &modelName) {
+  if (Installer_Model *model = manufacturers_.FindModelByName(modelName)) {
+    return model;
+  }
+  const OString equivalent = GetEquivalentModelName(modelName);
+  return equivalent.GetLength() > 0 ? manufacturers_.FindModelByName(equivalent) : nullptr;
+}
+
+Installer_Model *Installer::FindModel(const OString &manufacturer, const OString &modelName) {
+  Installer_Manufacturer *owner = manufacturers_.FindByLine(manufacturer);
+  if (!owner) {
+    return nullptr;
+  }
+  if (Installer_Model *model = owner->FindModel(modelName)) {
+    return model;
+  }
+  const OString equivalent = GetEquivalentModelName(modelName);
+  return equivalent.GetLength() > 0 ? owner->FindModel(equivalent) : nullptr;
+}
+
+Installer_Model *Installer::FindModelByHardwareId(const OString &hardwareId) const {
+  return manufacturers_.FindModelByHardwareId(hardwareId);
+}
+
+int Installer::GetModelsForHardwareId(const OString &hardwareId,
+                                      std::vector<Installer_Model *> &models) const {
+  int count = 0;
+  for (int i = 0; i < manufacturers_.GetSize(); ++i) {
+    count += manufacturers_.GetAt(i)->CollectModelsForHardwareId(hardwareId, models);
+  }
+  return count;
+}
+
+bool Installer::HasModel(const OString &modelName) const {
+  return manufacturers_.FindModelByName(modelName) != nullptr;
+}
+
+OString Installer::GetLineKey(const OString &line) {
+  const int equals = line.Find('=');
+  return equals < 0 ? OString("") : line.Left(equals);
+}
+
+OString Installer::GetLineValue(const OString &line) {
+  const int equals = line.Find('=');
+  return equals < 0 ? OString("") : line.Mid(equals + 1);
+}
+
+void Installer::LoadModelEquivalents() {
+  if (modelEquivalents_.GetSize() > 0) {
+    return;
+  }
+  OStringArray lines;
+  if (!ReadArchiveTextLines(OString("ModelEquivalents.txt"), lines)) {
+    return;  // tried again on the next lookup
+  }
+  for (int i = 0; i < lines.GetSize(); ++i) {
+    const OString key = GetLineKey(lines[i]);
+    OStringArray pieces;
+    pieces.Split(GetLineValue(lines[i]), u",");
+    for (int p = 0; p < pieces.GetSize(); ++p) {
+      if (pieces[p].GetLength() > 0) {
+        modelEquivalents_.Add(key + "=" + pieces[p]);
+      }
+    }
+  }
+}
+
+OString Installer::GetEquivalentModelName(const OString &modelName) {
+  LoadModelEquivalents();
+  for (int i = 0; i < modelEquivalents_.GetSize(); ++i) {
+    if (GetLineKey(modelEquivalents_[i]) == modelName) {
+      return GetLineValue(modelEquivalents_[i]);
+    }
+  }
+  return OString("");
+}
+
+void Installer::AddPrinterToInstall(const OString &modelName, const OString &printerName, const OString &port,
+                                    const OString &shareName, std::uint32_t flags, bool pnp, bool ppd) {
+  Installer_Model *catalogueModel = manufacturers_.FindModelByName(modelName);
+  if (!catalogueModel) {
+    return;  // the script engine finds the missing printer afterwards
+  }
+  auto copy = std::make_unique<Installer_Model>(*catalogueModel);
+  const bool plugAndPlay = pnp && printerName.Left(2) != "\\\\";
+  copy->SetFlag(ModelFlag::kPlugAndPlay, plugAndPlay);
+  copy->SetPrinterName(printerName);
+  copy->SetName(modelName);
+  copy->SetShareName(shareName);
+  copy->SetPortName(port);
+  copy->SetFlag(ModelFlag::kMakeDefault, (flags & 1) != 0);
+  copy->SetFlag(ModelFlag::kDirectToPort, (flags & 2) != 0);
+  copy->SetFlag(ModelFlag::kBidiOff, (flags & 4) != 0);
+  copy->SetFlag(ModelFlag::kOtherArchitecture, ppd);
+  Installer_Model *added = copy.get();
+  printersToInstall_.Add(std::move(copy));
+  if (!plugAndPlay) {
+    return;
+  }
+  OString driverName, replacedPrinter;
+  if (FindPrinterOnPort(port, driverName, replacedPrinter)) {
+    added->SetFlag(ModelFlag::kReplacesPrinter, true);
+    added->SetReplaced(replacedPrinter, driverName);
+  } else if (FindModelByHardwareId(added->GetFirstHardwareId()) != catalogueModel) {
+    added->SetFlag(ModelFlag::kHardwareIdLeadsHere, false);
+  }
+}
+
+Installer_Model *Installer::AddDriverToInstall(const OString &modelName) {
+  Installer_Model *catalogueModel = manufacturers_.FindModelByName(modelName);
+  if (!catalogueModel) {
+    return nullptr;
+  }
+  auto copy = std::make_unique<Installer_Model>(*catalogueModel);
+  copy->SetName(modelName);
+  Installer_Model *added = copy.get();
+  driversToInstall_.Add(std::move(copy));
+  return added;
+}
+
+void Installer::AddMonitorToInstall(const OString &monitorName) {
+  if (Installer_Monitor *monitor = catalogueMonitors_.FindByName(monitorName)) {
+    monitorsToInstall_.Add(std::make_unique<Installer_Monitor>(*monitor));
+  }
 }
 
 bool Installer::IsHandledFile(const OString &name) const {
@@ -32,4 +209,10 @@ bool Installer::IsHandledFile(const OString &name) const {
     }
   }
   return false;
+}
+
+win::LONG SetRegistryString(win::HKEY key, const OString &valueName, const OString &text) {
+  const win::DWORD bytes = static_cast<win::DWORD>((text.GetLength() + 1) * sizeof(char16_t));
+  return win::registry().RegSetValueExW(key, valueName.GetWide(), 0, win::REG_SZ,
+                                        reinterpret_cast<const win::BYTE *>(text.GetWide()), bytes);
 }

@@ -5,15 +5,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/installer_catalogue.h"
+#include "engine/installer_monitor.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
 #include "platform/win_kernel.h"
+#include "platform/win_registry.h"
 
 class Installer {
  public:
   Installer() = default;
-  virtual ~Installer() = default;
+  virtual ~Installer();
   Installer(const Installer &) = delete;
   Installer &operator=(const Installer &) = delete;
 
@@ -24,9 +28,40 @@ class Installer {
   // the spooler time-out flag.
   void Reset();
 
-  // The folder whose INF files make the catalogue (always true).
+  // Loads the catalogue of the folder's INF files (always true); the folder already
+  // loaded, with manufacturers, is not read again.
   bool LoadInfDirectory(const OString &folder);
   const OString &GetInfDirectory() const { return infFolder_; }
+  // Adds the manufacturers of one INF; false when it is not a printer INF.
+  bool LoadInfFile(const OString &path);
+
+  // The catalogue model of that name, else of its equivalent name.
+  Installer_Model *FindModel(const OString &modelName);
+  // The same within the manufacturer whose line contains the text.
+  Installer_Model *FindModel(const OString &manufacturer, const OString &modelName);
+  Installer_Model *FindModelByHardwareId(const OString &hardwareId) const;
+  int GetModelsForHardwareId(const OString &hardwareId, std::vector<Installer_Model *> &models) const;
+  // By name only, no equivalents.
+  bool HasModel(const OString &modelName) const;
+  // The first equivalent of the name (keys compare exactly); "" when none.
+  OString GetEquivalentModelName(const OString &modelName);
+  // The text before / after the first "="; "" for an empty line or one without "=".
+  static OString GetLineKey(const OString &line);
+  static OString GetLineValue(const OString &line);
+
+  // The work to install. flags: 1 make default, 2 print directly to the port, 4
+  // bidirectional support off. A model the catalogue lacks is ignored.
+  void AddPrinterToInstall(const OString &modelName, const OString &printerName, const OString &port,
+                           const OString &shareName, std::uint32_t flags, bool pnp, bool ppd);
+  Installer_Model *AddDriverToInstall(const OString &modelName);
+  void AddMonitorToInstall(const OString &monitorName);
+
+  Installer_ManufacturerList &GetManufacturers() { return manufacturers_; }
+  Installer_MonitorList &GetCatalogueMonitors() { return catalogueMonitors_; }
+  Installer_ModelList &GetPrintersToInstall() { return printersToInstall_; }
+  Installer_ModelList &GetDriversToInstall() { return driversToInstall_; }
+  Installer_MonitorList &GetMonitorsToInstall() { return monitorsToInstall_; }
+  const OStringArray &GetModelEquivalents() const { return modelEquivalents_; }
 
   // Spooler control: see the source for the rounds and the time-out flag.
   bool StartSpooler();
@@ -62,16 +97,27 @@ class Installer {
   void AddDelayedFile() { ++delayedFiles_; }
 
  private:
+  void LoadModelEquivalents();
+
   win::HANDLE outputWrite_ = nullptr, outputRead_ = nullptr;
   win::HANDLE errorWrite_ = nullptr, errorRead_ = nullptr;
   std::string capturedOutput_, capturedErrors_;
   // What the drain threads of the running child collected.
   std::string drainedOutput_, drainedErrors_;
+  Installer_ModelList printersToInstall_;
+  Installer_ModelList driversToInstall_;
+  Installer_MonitorList monitorsToInstall_;
+  Installer_MonitorList catalogueMonitors_;
+  Installer_ManufacturerList manufacturers_;
   OStringArray knownPrinters_, knownDrivers_, knownMonitors_;
   OStringArray handledFiles_;
   OString infFolder_;
   OString driverDirectory_;
+  OStringArray modelEquivalents_;
   int spoolerState_ = 0;
   int delayedFiles_ = 0;
   bool spoolerTimedOut_ = false;
 };
+
+// Writes a REG_SZ value of the text with its terminating zero; the registry's result.
+win::LONG SetRegistryString(win::HKEY key, const OString &valueName, const OString &text);

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 #include "ddz_writer.h"
 #include "engine/cmd_line_interpreter.h"
+#include "package_fixture.h"
 #include "platform/linux/sim_version_resource.h"
 
 namespace app_test {
@@ -19,7 +20,7 @@ ddzpack::Entry RunTestEntry(const std::string &name, const std::vector<unsigned 
   return entry;
 }
 
-class CmdLineRunTest : public AppFixture {
+class CmdLineRunTest : public engine_test::PackageFixtureOf<AppFixture> {
  protected:
   void PutHelpArchive() {
     const std::string page = "<html>command line</html>";
@@ -127,12 +128,71 @@ TEST_F(CmdLineRunTest, SilentInstallsWithoutModelOrPortAreRejectedWithTheWholeLi
 }
 
 TEST_F(CmdLineRunTest, AnInstallWordInCapitalsPassesTheChecksButRunsNothing) {
-  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT410.inf", "[Version]\r\n");
+  InstallPackage();
   RunApp(Quoted() + " INSTALL /model:\"ZT410\" /port:\"LPT1:\"");
   EXPECT_TRUE(starts_.empty());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
   EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+}
+
+TEST_F(CmdLineRunTest, SilentInstallsOfModelsThePackageLacksAreRejected) {
+  struct Case {
+    std::string arguments;
+    const char *model;  // the model reported missing; "" when the check passes
+  };
+  const Case cases[] = {
+      {"install /model:\"NOPE\" /port:\"LPT1:\"", "NOPE"},
+      {"install /name:\"Office\" /model:\"ZD620 Direct\" /port:\"LPT1:\"", ""},
+      {"install /model:\"ZT411\" /port:\"LPT1:\"", ""},       // through its equivalent
+      {"install /model:\"zt410\" /port:\"LPT1:\"", "zt410"},  // no model's first word in it
+      {"install /model:\"ZQ320\" /port:\"LPT1:\"", "ZQ320"},  // only in the UTF-16 INF
+  };
+  for (const Case &c : cases) {
+    MakeAppSystem(AppMachine());
+    InstallPackage();
+    starts_.clear();
+    const std::string line = Quoted() + " " + c.arguments;
+    RunApp(line);
+    EXPECT_TRUE(starts_.empty()) << c.arguments;
+    const std::string notFound =
+        "CmdLineInterpreter::ValidateCommand: Model name not found. Command line:\"" + line + "\"";
+    auto log = AppLog();
+    const std::string failed = std::string("Failed to install printer '") + c.model + "'.";
+    auto boxes = Boxes();
+    if (*c.model) {
+      ASSERT_EQ(1u, boxes.size()) << c.arguments;
+      EXPECT_EQ(failed, boxes[0].text);
+      EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+      EXPECT_EQ(win::MB_OK, boxes[0].type);
+      EXPECT_NE(log.end(), std::find(log.begin(), log.end(), notFound)) << (log.empty() ? "" : log.back());
+      EXPECT_EQ(0, app_->installer.GetPrintersToInstall().GetSize()) << "the engine never ran";
+    } else {
+      for (const auto &box : boxes) {
+        EXPECT_EQ(std::string::npos, box.text.find("Failed to install printer")) << c.arguments;
+      }
+      EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), notFound)) << c.arguments;
+    }
+    EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+    EXPECT_EQ(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
+  }
+}
+
+TEST_F(CmdLineRunTest, EveryInstallLineOfACommandFileIsCheckedAgainstThePackage) {
+  InstallPackage();
+  WriteHost(
+      u"C:\\Tickets\\t.txt",
+      "install /model:\"ZT410\" /port:\"LPT1:\"\r\n\r\n  install /model:\"GONE\" /port:\"COM1:\"  \r\n");
+  RunApp(Quoted() + " @C:\\Tickets\\t.txt");
+  EXPECT_TRUE(starts_.empty()) << "a rejected command file runs no wizard";
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Failed to install printer 'GONE'.", boxes[0].text);
+  auto log = AppLog();
+  const std::string notFound =
+      "CmdLineInterpreter::ValidateCommand: Model name not found. Command line:\"install /model:\"GONE\" "
+      "/port:\"COM1:\"\"";
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(), notFound)) << (log.empty() ? "" : log.back());
 }
 
 TEST_F(CmdLineRunTest, SilentInstallsAreNotCheckedOutsideADriverPackage) {

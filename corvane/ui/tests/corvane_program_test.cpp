@@ -7,14 +7,15 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
+#include "package_fixture.h"
 
 namespace app_test {
 namespace {
 
-class CorvaneProgramTest : public AppFixture {
+class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
  protected:
   void SetUp() override {
-    AppFixture::SetUp();
+    PackageFixtureOf::SetUp();
     InstallProgram();
   }
   void InstallProgram() { InstallHostProgram(win::W(kProgram), CORVANE_PROGRAM_BINARY); }
@@ -73,6 +74,23 @@ TEST_F(CorvaneProgramTest, EveryRunEndsWithExitCodeZero) {
     EXPECT_EQ(*c.wizard ? winsimOutput_.find(c.wizard) : std::string::npos, winsimOutput_.find("wizard:"))
         << c.name << winsimOutput_;
   }
+}
+
+TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled) {
+  clock_.reset();
+  system().SetClock(nullptr);  // the program runs on its own, on the real clock
+  InstallPackage();
+  EXPECT_EQ(0, Winsim("run '" + Quoted() + " install /model:\"NOPE\" /port:\"LPT1:\"'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << winsimOutput_;
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ("Failed to install printer 'NOPE'.", boxes[0].text);
+  EXPECT_EQ("Tavrine Corvane", boxes[0].caption);
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("wizard:")) << winsimOutput_;
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
+  EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("NOPE")) << winsimOutput_;
 }
 
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
