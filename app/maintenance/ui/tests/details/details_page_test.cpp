@@ -188,6 +188,17 @@ TEST_P(DetailsPageTest, TheCloseButtonFadesThePageOut) {
   EXPECT_FALSE(controllers.shown());
 }
 
+TEST_P(DetailsPageTest, TheTutorialAsksTheAssistantAboutTheTask) {
+  connectLoaded();
+  QStringList questions;
+  maintenance_ui::omi_desktop_launcher::setOpener([&](const QString &q) { questions << q; });
+  MaintenanceDetailsPage *page = open(controller->preventativeTasks(), 1, true);
+  page->tutorialButton()->press();
+  maintenance_ui::omi_desktop_launcher::setOpener({});
+  EXPECT_EQ(questions, QStringList{task_type::description(TaskType::replaceBelt)});
+  EXPECT_EQ(tipCode(), QString());
+}
+
 TEST_P(DetailsPageTest, WithoutTheLinkTheActionsCloseThePage) {
   connectLoaded();
   MaintenanceDetailsPage *page = open(controller->routineTasks(), 0, false);
@@ -313,6 +324,9 @@ TEST_P(DetailsPageTest, ARecordAfterThePrinterLoginCarriesThatUser) {
   EXPECT_EQ(last["operatorName"], "admin");
   EXPECT_EQ(last["contactInfo"], "555 / ");  // no account: the e-mail part is empty
   EXPECT_EQ(last["taskEnum"], 5);
+  // The page shows the part's new service point.
+  ASSERT_TRUE(page->view());
+  EXPECT_EQ(page->view()->previous, QStringLiteral("1250.5M"));
 }
 
 TEST_P(DetailsPageTest, ASignedInCloudAccountSkipsThePrinterLogin) {
