@@ -21,7 +21,6 @@
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -365,20 +364,10 @@ MaintenanceDetailsPage::MaintenanceDetailsPage(QList<Task> tasks, int initialInd
       _isPreventative(isPreventative),
       _controller(MaintenanceController::registered()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  auto *effect = new QGraphicsOpacityEffect(this);
-  effect->setOpacity(0);
-  setGraphicsEffect(effect);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, effect](qreal v) {
-    effect->setOpacity(v);
-    update();
-  });
+  fadeWholeWidget(this, _fade);
   _card = new QWidget(this);
   _card->setAttribute(Qt::WA_TranslucentBackground);
-  _scroll = new QScrollArea(_card);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  fillScrollViewport(_scroll, kDetailsCardBack);
+  _scroll = columnScrollArea(_card, kDetailsCardBack);
   _scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
       "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
       "QScrollBar::handle:vertical { background: #5c5b5a; border-radius: 4px; min-height: 30px; }"

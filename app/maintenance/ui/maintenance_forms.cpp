@@ -2,6 +2,7 @@
 
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_record.h"
+#include "maintenance/ui/maintenance_table.h"
 
 #include "cloud/auth_controller.h"
 #include "core/clock.h"
@@ -12,7 +13,6 @@
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +117,24 @@ ui_widgets::Button *formButton(const QString &label, std::function<void()> onPre
                                 parent);
 }
 
+// The phone dialogs' red error line and their two buttons, one under the other.
+QLabel *formDialogFooter(QDialog *dialog, QVBoxLayout *layout, std::function<void()> confirm,
+                         std::function<void()> cancel) {
+  QLabel *errorLine = formErrorLabel(dialog);
+  layout->addWidget(errorLine);
+  layout->addWidget(formButton(formText("confirm"), std::move(confirm), dialog, 280));
+  layout->addWidget(formButton(formText("DEF_LANG_CANCEL_2"), std::move(cancel), dialog, 280,
+                               QColor::fromRgba(ui_widgets::colors::disabledFill)));
+  return errorLine;
+}
+
+// A click on a form's body takes the keyboard focus from its fields.
+void formClearFocus(QWidget *form) {
+  if (QWidget *focused = form->focusWidget()) {
+    focused->clearFocus();
+  }
+}
+
 }  // namespace
 
 // ---- the desktop form frame ----
@@ -127,13 +145,7 @@ MaintenanceFormOverlay::MaintenanceFormOverlay(shell::OverlayControllers &overla
       _overlayControllers(overlayControllers),
       _controllersAlive(overlayControllers.aliveToken()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  auto *effect = new QGraphicsOpacityEffect(this);
-  effect->setOpacity(0);
-  setGraphicsEffect(effect);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, effect](qreal v) {
-    effect->setOpacity(v);
-    update();
-  });
+  fadeWholeWidget(this, _fade);
   _card = new QWidget(this);
   _card->setStyleSheet(formFieldStyle());
   auto *outer = new QVBoxLayout(_card);
@@ -232,9 +244,7 @@ void MaintenanceFormOverlay::mousePressEvent(QMouseEvent *event) {
     return;
   }
   // A click on the card's body takes the focus from the fields.
-  if (QWidget *focused = focusWidget()) {
-    focused->clearFocus();
-  }
+  formClearFocus(this);
   QWidget::mousePressEvent(event);
 }
 
@@ -437,13 +447,8 @@ MaintenanceIntervalDialog::MaintenanceIntervalDialog(double initialLength, qint6
     }
   });
 
-  _errorLine = formErrorLabel(this);
-  layout->addWidget(_errorLine);
-  layout->addWidget(formButton(
-      formText("confirm"), [this] { confirm(); }, this, 280));
-  layout->addWidget(formButton(
-      formText("DEF_LANG_CANCEL_2"), [this] { cancel(); }, this, 280,
-      QColor::fromRgba(ui_widgets::colors::disabledFill)));
+  _errorLine = formDialogFooter(
+      this, layout, [this] { confirm(); }, [this] { cancel(); });
   if (MaintenanceController *controller = MaintenanceController::registered()) {
     connect(controller, &MaintenanceController::isTimeIntervalEnabledChanged, this,
             &MaintenanceIntervalDialog::refreshTimeRow);
@@ -466,9 +471,7 @@ void MaintenanceIntervalDialog::showEvent(QShowEvent *event) {
 }
 
 void MaintenanceIntervalDialog::mousePressEvent(QMouseEvent *event) {
-  if (QWidget *focused = focusWidget()) {
-    focused->clearFocus();
-  }
+  formClearFocus(this);
   QDialog::mousePressEvent(event);
 }
 
@@ -526,19 +529,12 @@ MaintenanceRecordDialog::MaintenanceRecordDialog(QWidget *parent) : QDialog(pare
   _annotation->setPlaceholderText(hint + formText("annotation"));
   layout->addWidget(_annotation);
 
-  _errorLine = formErrorLabel(this);
-  layout->addWidget(_errorLine);
-  layout->addWidget(formButton(
-      formText("confirm"), [this] { confirm(); }, this, 280));
-  layout->addWidget(formButton(
-      formText("DEF_LANG_CANCEL_2"), [this] { cancel(); }, this, 280,
-      QColor::fromRgba(ui_widgets::colors::disabledFill)));
+  _errorLine = formDialogFooter(
+      this, layout, [this] { confirm(); }, [this] { cancel(); });
 }
 
 void MaintenanceRecordDialog::mousePressEvent(QMouseEvent *event) {
-  if (QWidget *focused = focusWidget()) {
-    focused->clearFocus();
-  }
+  formClearFocus(this);
   QDialog::mousePressEvent(event);
 }
 
