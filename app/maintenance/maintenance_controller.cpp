@@ -207,6 +207,13 @@ QList<Part *> MaintenanceController::_livePartsLike(const Part &part) {
   return found;
 }
 
+void MaintenanceController::markPartReset(const Part &part, qint64 resetDate) {
+  for (Part *target : _livePartsLike(part)) {
+    target->lastResetDate = resetDate;
+    target->lastResetPrintDistance = target->nowPrintDistance;
+  }
+}
+
 QCoro::Task<bool> MaintenanceController::setPartsIntervalBatch(QList<Part> parts, qint64 intervalSeconds,
                                                                double intervalLen) {
   bool allTaken = true;

@@ -65,6 +65,10 @@ class MaintenanceController : public QObject {
   // "UTC+05:30", or the zone name the table has for the offset.
   static QString _getTimezoneFromOffset(int offsetSeconds);
 
+  // A reset the printer took: the part's last service is resetDate at its current
+  // length, in both lists.
+  void markPartReset(const Part &part, qint64 resetDate);
+
   void markDataLoadedFor(const QString &key);
   bool hasFreshDataFor(const QString &key) const;
   const std::optional<QString> &dataLoadedFor() const { return _dataLoadedFor; }

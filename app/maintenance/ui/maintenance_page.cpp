@@ -80,6 +80,10 @@ void MaintenancePage::setDetailsOpener(DetailsOpener opener) {
   pageDetailsOpener() = std::move(opener);
 }
 
+const MaintenancePage::DetailsOpener &MaintenancePage::detailsOpener() {
+  return pageDetailsOpener();
+}
+
 MaintenancePage::MaintenancePage(QWidget *parent) : QWidget(parent) {
   maintenance_registration::registerMaintenanceController();
   _controller = MaintenanceController::registered();

@@ -35,6 +35,7 @@ class MaintenancePage : public QWidget {
   // What opens a task's details page (tasks of its table, position, preventative).
   using DetailsOpener = std::function<void(const QList<Task> &, int, bool)>;
   static void setDetailsOpener(DetailsOpener opener);
+  static const DetailsOpener &detailsOpener();
 
   explicit MaintenancePage(QWidget *parent = nullptr);
   ~MaintenancePage() override;

@@ -5,8 +5,10 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "printers/printers_controller.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/widgets/ui_style.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,6 +87,25 @@ void fillScrollViewport(QScrollArea *scroll, QRgb colour) {
   palette.setColor(QPalette::Window, QColor::fromRgba(colour));
   scroll->viewport()->setPalette(palette);
   scroll->viewport()->setAutoFillBackground(true);
+}
+
+QScrollArea *columnScrollArea(QWidget *parent, QRgb colour) {
+  auto *scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  fillScrollViewport(scroll, colour);
+  return scroll;
+}
+
+void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade) {
+  auto *effect = new QGraphicsOpacityEffect(widget);
+  effect->setOpacity(0);
+  widget->setGraphicsEffect(effect);
+  QObject::connect(&fade, &ui_widgets::ClockAnimation::valueChanged, widget, [widget, effect](qreal v) {
+    effect->setOpacity(v);
+    widget->update();
+  });
 }
 
 QList<QRectF> tableColumns(qreal width) {

@@ -13,6 +13,10 @@ class MaintenanceController;
 class QScrollArea;
 class QVBoxLayout;
 
+namespace ui_widgets {
+class ClockAnimation;
+}
+
 namespace maintenance_ui {
 
 // A figure in its shortest decimal form with at least one decimal: 100 → "100.0",
@@ -25,6 +29,10 @@ QString alertFooterText(int count);
 
 // Paints the scroll area's viewport in that colour (its content stays transparent).
 void fillScrollViewport(QScrollArea *scroll, QRgb colour);
+// A frameless, vertically scrolling area over that colour whose content takes its width.
+QScrollArea *columnScrollArea(QWidget *parent, QRgb colour);
+// Draws the whole widget at the animation's value as opacity, starting transparent.
+void fadeWholeWidget(QWidget *widget, ui_widgets::ClockAnimation &fade);
 
 // The column boxes of a table row (header, task row), left to right: title, empty,
 // remaining life, printed, remaining, total, elapsed, actions.

@@ -1,7 +1,10 @@
 #include "maintenance/ui/maintenance_ui_install.h"
 
 #include "maintenance/maintenance_registration.h"
+#include "maintenance/ui/maintenance_details_page.h"
 #include "maintenance/ui/maintenance_page.h"
+
+#include "cloud/auth_controller.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -101,6 +104,12 @@ void install() {
   });
   controller_registration::provide(QStringLiteral("ViewLogController"),
                                    [] { maintenance_registration::registerViewLogController(); });
+  // The cloud account stays signed out until its own screens exist.
+  controller_registration::provide(QStringLiteral("AuthController"), [] { AuthController::registerOnce(); });
+  MaintenancePage::setDetailsOpener([](const QList<Task> &tasks, int index, bool isPreventative) {
+    QCoro::Task<> shown = showMaintenanceDetails(tasks, index, isPreventative);
+    Q_UNUSED(shown);
+  });
   home_page_parts::setPage(5, [] {
     maintenance_registration::registerMaintenanceController();
     maintenance_registration::registerViewLogController();

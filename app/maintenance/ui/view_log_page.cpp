@@ -13,7 +13,6 @@
 #include "shell/widgets/ui_style.h"
 
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,21 +135,11 @@ ViewLogPage::ViewLogPage(shell::OverlayControllers &overlayControllers, nlohmann
       _maintenanceLog(std::move(maintenanceLog)),
       _controller(&viewLogController()) {
   setAttribute(Qt::WA_NoSystemBackground);
-  auto *effect = new QGraphicsOpacityEffect(this);
-  effect->setOpacity(0);
-  setGraphicsEffect(effect);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, effect](qreal v) {
-    effect->setOpacity(v);
-    update();
-  });
+  fadeWholeWidget(this, _fade);
 
   _panel = new QWidget(this);
   _panel->setAttribute(Qt::WA_TranslucentBackground);
-  _scroll = new QScrollArea(_panel);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  fillScrollViewport(_scroll, PanelBack);
+  _scroll = columnScrollArea(_panel, PanelBack);
   _column = new ViewLogTimeline(_controller);
   _columnLayout = new QVBoxLayout(_column);
   _columnLayout->setContentsMargins(kViewLogColumnMargin, 0, kViewLogColumnMargin, 0);

@@ -2,10 +2,12 @@
 // the controller's confirmation dialog on the shell.
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_registration.h"
+#include "maintenance/ui/maintenance_details_page.h"
 #include "maintenance/ui/maintenance_page.h"
 #include "maintenance/ui/maintenance_ui_install.h"
 #include "maintenance/view_log_controller.h"
 
+#include "cloud/auth_controller.h"
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "printers/printer_page_hooks.h"
@@ -141,6 +143,34 @@ TEST_F(MaintenanceWiring, TheConfirmationIsYesOnlyForItsConfirmButton) {
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     settleWiring(1000);
   }
+}
+
+TEST_F(MaintenanceWiring, TheCloudAccountStartsSignedOutAndADetailsPressOpensTheDetailsPage) {
+  maintenance_ui::install();
+  registerWiringRow("AuthController");
+  registerWiringRow("MaintenanceController");
+  const AuthController *auth = AuthController::registered();
+  ASSERT_TRUE(auth);
+  EXPECT_FALSE(auth->isLoggedIn());
+  EXPECT_FALSE(auth->currentUser());
+
+  ASSERT_TRUE(maintenance_ui::MaintenancePage::detailsOpener());
+  const Task task{TaskType::cleanCabin, false, {Part{}}};
+  maintenance_ui::MaintenancePage::detailsOpener()({task, task}, 1, false);
+  settleWiring(400);
+  maintenance_ui::MaintenanceDetailsPage *shown = nullptr;
+  for (auto *page : window->findChildren<maintenance_ui::MaintenanceDetailsPage *>()) {
+    if (page->isVisible()) {
+      shown = page;
+    }
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->currentIndex(), 1);
+  // A click on the backdrop fades it out and hides it.
+  QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(5, 5));
+  settleWiring(400);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window->findChildren<maintenance_ui::MaintenanceDetailsPage *>().isEmpty());
 }
 
 }  // namespace
