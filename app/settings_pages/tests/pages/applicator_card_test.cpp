@@ -196,6 +196,21 @@ TEST_F(ApplicatorCardTest, AHoldTimeTakesDigitsOnlyAndShowsWhatWillBeSentOnceThe
   EXPECT_EQ(editor("doubleTouchTouchOnHoldTime")->field()->text(), QStringLiteral("3000"));
 }
 
+TEST_F(ApplicatorCardTest, ARebuildWhileTypingIsNoFocusLossButLeavingTheFieldIs) {
+  readBack({{"applicatorMode", 3}, {"doubleTouchProductDetectTimeout", 0}});
+  // "3" lights the card, "301" stands for 0, the reported value: the card dims again
+  // and is rebuilt under the typing hand.
+  type("doubleTouchProductDetectTimeout", QStringLiteral("301"));
+  EXPECT_FALSE(model().changed_Applicator);
+  EXPECT_FALSE(globals::setProperty.contains("doubleTouchProductDetectTimeout"));
+  QLineEdit *line = editor("doubleTouchProductDetectTimeout")->field();
+  EXPECT_TRUE(line->hasFocus());
+  EXPECT_EQ(line->text(), QStringLiteral("301"));
+  outside->setFocus();
+  settle();
+  EXPECT_EQ(editor("doubleTouchProductDetectTimeout")->field()->text(), QStringLiteral("0"));
+}
+
 TEST_F(ApplicatorCardTest, ALabelDelayTakesASignAndAPointAndIsSentInDots) {
   readBack({{"applicatorMode", 1}});
   type("singleTouchLabelBlowingDelay", QStringLiteral("-1.5"));
