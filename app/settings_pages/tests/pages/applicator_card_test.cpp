@@ -281,3 +281,26 @@ TEST_F(ApplicatorCardTest, OnASeriesWithoutAnApplicatorNoControlReacts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplicatorCardTest, TheLabelColumnIsNarrowerForChinese) {
+  const bool language = globals::isNonChineseLanguage;
+  const std::pair<bool, int> cases[] = {{true, 296}, {false, 160}};
+  for (const auto &[nonChinese, width] : cases) {
+    globals::isNonChineseLanguage = nonChinese;
+    model().onChange_applicatorMode(1, QStringLiteral("picked"));
+    std::unique_ptr<ApplicatorLogicControl> other(
+        settings_pages::makeCard<ApplicatorLogicControl>(ApplicatorLogicControl::cardRow(), nullptr));
+    auto *panel = other->findChild<QWidget *>(QStringLiteral("applicatorPanel1"));
+    ASSERT_NE(panel, nullptr);
+    const auto labels = panel->findChildren<ui_widgets::WidgetText *>();
+    EXPECT_EQ(labels.size(), 8);
+    for (auto *label : labels) {
+      EXPECT_EQ(label->params().width.value_or(0), width) << label->params().text.toStdString();
+    }
+  }
+  globals::isNonChineseLanguage = language;
+}
+
+}  // namespace
