@@ -185,15 +185,21 @@ bool ApplicatorLogicControl::highlighted() const {
 }
 
 QByteArray ApplicatorLogicControl::shownState() const {
+  // Field texts are read live from their text models: only choices, switches and
+  // pin levels stand for what the fields do not show.
+  using K = settings::ApplicatorKind;
   QList<double> values;
   for (const auto &s : settings::applicatorSettings()) {
-    values << _model.value(s.key);
+    if (s.kind == K::TampPositionSensor || s.kind == K::Switch) {
+      values << _model.value(s.key);
+    }
   }
-  QList<QHash<QString, int>> levels;
+  QList<int> levels;
   for (int mode = 1; mode <= 6; ++mode) {
-    levels << _model.activeLevels(mode);
+    for (int pin : settings::applicatorPins()) {
+      levels << _model.activeLevels(mode).value(QString::number(pin));
+    }
   }
-  // Field texts are read live from their text models; values stand for the rest.
   return stateBytes(_model.applicatorMode, _model.modeVisible, values, levels, unitConversions::unit(),
                     globals::isNonChineseLanguage);
 }
