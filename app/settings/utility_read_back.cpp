@@ -371,7 +371,9 @@ QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
 }
 void UtilityFunctionController::refill_RFID_Page() {}
 void UtilityFunctionController::refill_RFIDSettingValues() {}
-void UtilityFunctionController::refill_Applicator() {}
+void UtilityFunctionController::refill_Applicator() {
+  applicatorController().refill(globals::allProperty);
+}
 void UtilityFunctionController::refill_Preference() {}
 
 }  // namespace settings

@@ -23,7 +23,7 @@ HalfSwitch::~HalfSwitch() {
 }
 
 QSize HalfSwitch::sizeHint() const {
-  return QSize(qRound(51 * 0.6), qRound(31 * 0.6));
+  return QSize(qRound(51 * _params.scale), qRound(31 * _params.scale));
 }
 
 void HalfSwitch::paintEvent(QPaintEvent *) {

@@ -20,6 +20,8 @@ class HalfSwitch : public QWidget {
     bool operable = true;
     std::function<void(bool)> onChanged;
     QString unsupportedTip;
+    // The size against a full switch of 51 x 31.
+    qreal scale = 0.6;
   };
 
   explicit HalfSwitch(Params params, QWidget *parent = nullptr);

@@ -61,6 +61,10 @@ bool SettingsCard::highlighted() const {
   return _row.changed && c.*(_row.changed);
 }
 
+void SettingsCard::requestRebuild() {
+  _rebuild->request();
+}
+
 void SettingsCard::rebuildNow() {
   _rebuild->runNow();
 }

@@ -65,6 +65,9 @@ class SettingsCard : public QWidget {
   // Draws the frame anew around the content as it stands (its widgets, and any list
   // they have open, stay): after highlighted() changed while the content must stay.
   void refreshFrame();
+  // Asks for a rebuild as the controller's notifications do (a card that also shows
+  // another model calls it on that model's notifications).
+  void requestRebuild();
   // What the content shows, as bytes: the controller fields it reads (values that the
   // controls read live from text models are left out).
   virtual QByteArray shownState() const = 0;

@@ -2,6 +2,7 @@
 
 #include "settings_pages/advanced_page/advanced_cards.h"
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/advanced_page/applicator_logic_control.h"
 #include "settings_pages/advanced_page/table_widget.h"
 
 #include "i18n/app_localization.h"
@@ -64,8 +65,8 @@ class AdvancedPageTest : public pages_test::PagesTest {
   static QString text(const char *key) { return i18n::tr(QString::fromLatin1(key)); }
 };
 
-TEST_F(AdvancedPageTest, ThirteenCardsInPageOrderThenTheApplicatorPlace) {
-  ASSERT_EQ(page->cards().size(), 13);
+TEST_F(AdvancedPageTest, ThirteenCardsInPageOrderThenTheApplicatorCard) {
+  ASSERT_EQ(page->cards().size(), 14);
   for (int i = 0; i < 13; ++i) {
     settings_pages::SettingsCard *card = page->cards()[i];
     EXPECT_EQ(card->row().index, 15 + i);
@@ -74,8 +75,10 @@ TEST_F(AdvancedPageTest, ThirteenCardsInPageOrderThenTheApplicatorPlace) {
     EXPECT_TRUE(card->card()->isSupported());
   }
   ASSERT_NE(page->applicatorSlot(), nullptr);
+  EXPECT_EQ(page->cards()[13], page->applicatorSlot());
+  EXPECT_EQ(page->applicatorSlot()->row().index, 28);
   EXPECT_EQ(page->applicatorSlot()->objectName(), QStringLiteral("ApplicatorLogicControl"));
-  EXPECT_EQ(menu->widgetPositions.size(), 13);
+  EXPECT_EQ(menu->widgetPositions.size(), 14);
 }
 
 TEST_F(AdvancedPageTest, OnlyThePressureCardIsUnavailableOnSeriesThree) {
@@ -83,12 +86,12 @@ TEST_F(AdvancedPageTest, OnlyThePressureCardIsUnavailableOnSeriesThree) {
   for (settings_pages::SettingsCard *card : page->cards()) {
     EXPECT_EQ(card->card()->isSupported(), card->row().index != 19) << card->row().index;
   }
-  // Series 8 also loses the two diameter cards.
+  // Series 8 also loses the two diameter cards and the applicator card.
   controller->setfunctionPermission(8);
   settle();
   for (settings_pages::SettingsCard *card : page->cards()) {
     const int index = card->row().index;
-    EXPECT_EQ(card->card()->isSupported(), index != 19 && index != 24 && index != 25) << index;
+    EXPECT_EQ(card->card()->isSupported(), index != 19 && index != 24 && index != 25 && index != 28) << index;
   }
 }
 
