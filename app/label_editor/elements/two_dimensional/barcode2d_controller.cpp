@@ -231,11 +231,7 @@ nlohmann::ordered_json Barcode2DController::buildCommonCopyValues() const {
 nlohmann::ordered_json Barcode2DController::returnCopyValues() const {
   nlohmann::ordered_json values = buildCommonCopyValues();
   writeKindValues(values);
-  nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-  entry["uuid"] = uuid().toStdString();
-  entry["values"] = std::move(values);
-  entry["type"] = "update";
-  return entry;
+  return {{"uuid", uuid().toStdString()}, {"values", std::move(values)}, {"type", "update"}};
 }
 
 void Barcode2DController::applyCommonValues(const nlohmann::ordered_json &values) {

@@ -3,7 +3,10 @@
 #include "two_dimensional_codes/code2d_fixture.h"
 
 #include "label_editor/editor/label_settings_manager.h"
+#include "link/globals.h"
+#include "printer_sim/label_interpreter.h"
 #include "testing/barcode_readback/barcode_readback.h"
+#include "testing/printer_globals_reset.h"
 
 #include <QPainter>
 
@@ -210,6 +213,23 @@ TEST_F(Code2DPrintTest, AnElementWithoutAViewEncodesForItsGraphic) {
   EXPECT_TRUE(qr->cachedVector());
   EXPECT_NEAR(graphic->image().width(), 6 * 21, 1);
   EXPECT_EQ(code2dRead(code2dWithQuietZone(graphic->image())), code2dExpected("QRCode", "12345678"));
+}
+
+// An older printer, or the compatibility mode, takes PCX graphics.
+TEST_F(Code2DPrintTest, AnOlderPrinterGetsPcx) {
+  editor.settingsManager()->barcodePrintMode = BarcodePrintMode::image;
+  testing_support::resetPrinterGlobals();
+  globals::compatibilityMode = true;
+  globals::compatPrinterDpiIndex = 0;
+  auto dm = placed(LabelWidgetType::dataMatrix);
+  const std::optional<PrintedGraphic> graphic = findGraphic(command(*dm));
+  testing_support::resetPrinterGlobals();
+  ASSERT_TRUE(graphic);
+  ASSERT_FALSE(graphic->bytes.isEmpty());
+  EXPECT_EQ(uchar(graphic->bytes[0]), 10);  // the PCX signature
+  const QImage image = printer_sim::decodePcx(graphic->bytes);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(code2dRead(code2dWithQuietZone(image)), code2dExpected("DataMatrix", "12345678"));
 }
 
 // The phone's own picture replaces the capture.
