@@ -9,9 +9,11 @@
 #include <QtEndian>
 
 #include <iconv.h>
+#include <zint.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 namespace printer_sim {
@@ -238,6 +240,72 @@ std::optional<RfidTagOperation> interpreterTagOperation(const QString &line, QSt
   return op;
 }
 
+// Draws the symbol of a "b" line's type and parameters at (x, y); none (and the reason
+// in error) for parameters the printer does not take or data its encoder refuses.
+std::optional<PrintedCode2D> interpreterCode2D(QImage &page, const QRegularExpressionMatch &line,
+                                               QString &error) {
+  PrintedCode2D code;
+  code.x = line.captured(1).toInt();
+  code.y = line.captured(2).toInt();
+  code.type = line.captured(3);
+  code.parameters = line.captured(4);
+  code.data = line.captured(5);
+  static const QRegularExpression qrParameters(QStringLiteral("^0,(\\d+),o0,r(\\d+),m2,g([0-3]),s([0-8])$"));
+  static const QRegularExpression dxParameters(QStringLiteral("^0,0,o0,m(\\d+)$"));
+  struct SymbolDeleter {
+    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+  };
+  std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+  if (!symbol) {
+    error = QStringLiteral("no memory for a 2D code");
+    return std::nullopt;
+  }
+  QRegularExpressionMatch match;
+  if (code.type == QLatin1String("QR") && (match = qrParameters.match(code.parameters)).hasMatch()) {
+    symbol->symbology = BARCODE_QRCODE;
+    const int version = match.captured(1).toInt();
+    if (version > 40) {
+      error = QStringLiteral("QR version out of range: ") + code.parameters;
+      return std::nullopt;
+    }
+    symbol->option_2 = version;
+    symbol->option_1 = match.captured(3).toInt() + 1;
+    const int mask = match.captured(4).toInt();
+    if (mask < 8)
+      symbol->option_3 = (mask + 1) << 8;
+    code.moduleDots = match.captured(2).toInt();
+  } else if (code.type == QLatin1String("DX") && (match = dxParameters.match(code.parameters)).hasMatch()) {
+    symbol->symbology = BARCODE_DATAMATRIX;
+    symbol->option_3 = DM_SQUARE;
+    code.moduleDots = match.captured(1).toInt();
+  } else {
+    error = QStringLiteral("bad 2D code parameters: ") + code.type + QLatin1Char(',') + code.parameters;
+    return std::nullopt;
+  }
+  if (code.moduleDots < 1 || code.moduleDots > 99) {
+    error = QStringLiteral("2D code module size out of range: ") + code.parameters;
+    return std::nullopt;
+  }
+  const QByteArray data = code.data.toUtf8();
+  symbol->input_mode = UNICODE_MODE;
+  const int status = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
+                                     int(data.size()));
+  if (status >= ZINT_ERROR) {
+    error = QStringLiteral("2D code not encoded: ") + QString::fromUtf8(symbol->errtxt);
+    return std::nullopt;
+  }
+  code.rows = symbol->rows;
+  code.columns = symbol->width;
+  for (int row = 0; row < symbol->rows; ++row)
+    for (int column = 0; column < symbol->width; ++column)
+      if ((symbol->encoded_data[row][column >> 3] >> (column & 7)) & 1)
+        for (int dy = 0; dy < code.moduleDots; ++dy)
+          for (int dx = 0; dx < code.moduleDots; ++dx)
+            interpreterSetDot(page, code.x + column * code.moduleDots + dx,
+                              code.y + row * code.moduleDots + dy);
+  return code;
+}
+
 }  // namespace
 
 QImage decodePcx(const QByteArray &bytes) {
@@ -306,6 +374,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
   QString timeDefinition;
   std::vector<PrintedText> pageTexts;
   std::vector<RfidTagOperation> pageTags;
+  std::vector<PrintedCode2D> pageCodes;
   const auto fail = [&](const QString &error) {
     job.errors.append(error);
     pageErrors.append(error);
@@ -317,6 +386,8 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
   static const QRegularExpression quoted(QStringLiteral("^\"([^\"]*)\"(.*)$"));
   static const QRegularExpression gg(QStringLiteral("^GG(-?\\d+),(-?\\d+),\"([^\"]*)\"$"));
   static const QRegularExpression box(QStringLiteral("^X(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)$"));
+  static const QRegularExpression code2dLine(
+      QStringLiteral("^b(-?\\d+),(-?\\d+),([A-Z]+),([^\"]*),\"([^\"]*)\"$"));
   static const QRegularExpression qLine(QStringLiteral("^Q(\\d+),(\\d+)$"));
   static const QRegularExpression textLine(
       QStringLiteral("^T(-?\\d+),(-?\\d+),([0-3]),([78]),(\\d+),(\\d+),N,(.*)$"));
@@ -336,6 +407,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       page = interpreterBlankPage(width, length);
       pageTexts.clear();
       pageTags.clear();
+      pageCodes.clear();
     } else if (line.startsWith(QLatin1String("RZ")) || line.startsWith(QLatin1String("RF"))) {
       if (!rfidEncoder) {
         fail(QStringLiteral("RFID line on a printer without an RFID encoder: ") + line);
@@ -386,6 +458,13 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       darkness = line.mid(1).toDouble();
     } else if (line == QLatin1String("ZB") || line == QLatin1String("ZT")) {
       reverse = line == QLatin1String("ZT");
+    } else if ((match = code2dLine.match(line)).hasMatch()) {
+      ensurePage();
+      QString error;
+      if (const std::optional<PrintedCode2D> code = interpreterCode2D(page, match, error))
+        pageCodes.push_back(*code);
+      else
+        fail(error);
     } else if ((match = box.match(line)).hasMatch()) {
       ensurePage();
       const int x1 = match.captured(1).toInt(), y1 = match.captured(2).toInt(), t = match.captured(3).toInt();
@@ -449,6 +528,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       label.errors = pageErrors;
       label.texts = pageTexts;
       label.tagOperations = pageTags;
+      label.codes2d = pageCodes;
       pageErrors.clear();
       job.labels.push_back(label);
     } else {

@@ -38,6 +38,20 @@ struct RfidTagOperation {
   QString data;
 };
 
+// A 2D code the printer drew itself from a "b" line: where (dots), the type ("QR" or
+// "DX"), the parameter text, the data, the symbol's size in modules and the dots per
+// module.
+struct PrintedCode2D {
+  int x = 0;
+  int y = 0;
+  QString type;
+  QString parameters;
+  QString data;
+  int rows = 0;
+  int columns = 0;
+  int moduleDots = 0;
+};
+
 // One label as the printer would print it: a 1-bit page of the media width by the
 // label length in dots (colour index 1, black, is a printed dot) and the settings in
 // force when it printed.
@@ -51,6 +65,7 @@ struct PrintedLabel {
   QStringList errors;    // what went wrong on the way to this label
   std::vector<PrintedText> texts;
   std::vector<RfidTagOperation> tagOperations;  // in line order, since the last "N"
+  std::vector<PrintedCode2D> codes2d;
 };
 
 struct InterpretedJob {
@@ -68,6 +83,9 @@ struct InterpretedJob {
 // time formats; "T x,y,rot,font,w,h,N,data" draws a text (a stand-in outline of its
 // cells on the page) whose data is quoted literals and TD/TT fields with "+n" days or
 // minutes, read from core::clock() as the printer's clock (UTC).
+// "b x,y,QR,0,version,o0,r<dots>,m2,g<level>,s<mask>,"data"" and
+// "b x,y,DX,0,0,o0,m<dots>,"data"" draw a QR Code (level 0..3 L..H, mask 0..7 or 8
+// for the printer's choice) or a square Data Matrix, each module that many dots.
 // RFID lines are taken only by a printer with an RFID encoder (else they are errors);
 // an RF line's byte count must be the data's length in bytes (GBK for text, half the
 // digits for hex data), and an RZ line's password 8 characters.

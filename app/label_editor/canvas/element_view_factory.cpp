@@ -7,6 +7,7 @@
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "label_editor/elements/rfid/rfid_widget.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
+#include "label_editor/elements/two_dimensional/code2d_view.h"
 
 #include <QHash>
 
@@ -52,6 +53,7 @@ void ElementViewFactory::registerBuiltInKinds() {
         return static_cast<ElementItem *>(new RfidWidget(rfid, inPreview));
       return new ElementItem(element, inPreview);
     });
+    Code2DView::registerKinds();
     return true;
   }();
   (void)registered;

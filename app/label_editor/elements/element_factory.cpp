@@ -5,6 +5,7 @@
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/one_dimensional/linear_symbologies.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
+#include "label_editor/elements/two_dimensional/two_dimensional_codes.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <array>
@@ -43,6 +44,12 @@ const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
           return make(editor, uuid);
         };
     }
+    // The 2D codes.
+    for (LabelWidgetType kind : LabelWidgetType::twoDCodes())
+      table[kind.index()] = [kind](LabelEditorController *editor, const QString &uuid,
+                                   const std::optional<QString> &) {
+        return makeTwoDimensionalCode(kind, editor, uuid);
+      };
     return table;
   }();
   return makers;

@@ -125,6 +125,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // without one captures nothing.
   bool hasMountedView() const { return _viewMounted; }
   void setViewMounted(bool mounted) { _viewMounted = mounted; }
+  // Kinds whose content is drawn from their model alone capture without a view.
+  virtual bool capturesWithoutView() const { return false; }
 
   // Print position and image (millimetres on the medium, images at one pixel per dot).
   // The top-left of the rotated box relative to the anchor.

@@ -64,7 +64,7 @@ void WidgetSpecificController::checkPrintImageSize(double width, double height) 
 }
 
 QImage WidgetSpecificController::renderContentImage(double pixelRatio) const {
-  if (!_viewMounted)
+  if (!_viewMounted && !capturesWithoutView())
     return {};
   const double w = std::ceil(displayWidth() * pixelRatio);
   const double h = std::ceil(displayHeight() * pixelRatio);
@@ -94,8 +94,8 @@ QByteArray WidgetSpecificController::captureAllWidgetToImage(CaptureImageFormat 
     throw;
   }
   if (content.isNull()) {
-    Logger::error(failure,
-                  _viewMounted ? QStringLiteral("empty image") : QStringLiteral("element has no view"));
+    Logger::error(failure, _viewMounted || capturesWithoutView() ? QStringLiteral("empty image")
+                                                                 : QStringLiteral("element has no view"));
     return {};
   }
   const double iw = content.width();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "label_editor/canvas/element_item.h"
+
+#include <QPointF>
+
+#include <array>
+
+class Barcode2DController;
+
+// The canvas view of a 2D code: the last encoded symbol at the element's size, or a
+// grey area with the encoder's error or the waiting text, and corner handles that
+// resize in whole dots per module (no side handles). A new element is encoded after
+// the view's first frame.
+class Code2DView : public ElementItem {
+  Q_OBJECT
+
+ public:
+  Code2DView(Barcode2DController *code, bool inPreview);
+
+  Barcode2DController *code() const { return _code; }
+  HandleItem *cornerHandle(int i) const { return _corners[size_t(i)]; }
+  // The key a print capture finds this view by: the element's capture key on the
+  // canvas, none in the print preview.
+  QString captureKey() const;
+
+  // The corner drag's rule: the dragged size (canvas units, the box grown by the
+  // movement along the corner's direction) to a module size, whole multiples of the
+  // one-dot width; a square symbol takes the larger side.
+  static int moduleSizeForDrag(double draggedWidth, double draggedHeight, double unitWidth, double unitHeight,
+                               bool square);
+
+  // Registers the view of the four kinds with the canvas's view factory.
+  static void registerKinds();
+
+ protected:
+  void paintElement(QPainter *painter) override;
+  void createHandles() override;
+  void layoutHandles() override;
+
+ private:
+  void cornerPanStart();
+  void cornerPanUpdate(int i, QPointF sceneDelta);
+  void cornerPanEnd();
+
+  Barcode2DController *_code;
+  std::array<HandleItem *, 4> _corners{};
+  bool _firstFrameScheduled = false;
+  // The drag: the box at its start and the movement so far, in the element's frame.
+  QPointF _dragMovement;
+  QSizeF _dragStartSize;
+  bool _dragging = false;
+};
