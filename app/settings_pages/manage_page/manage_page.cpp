@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -87,6 +88,13 @@ class FileIcon : public QWidget {
   }
 };
 
+// A card's content column, indented as the card titles' labels are.
+QWidget *indentedColumn(int spacing) {
+  QWidget *column = card_parts::emptyColumn(spacing);
+  column->layout()->setContentsMargins(int(ui_widgets::WidgetText::Indent), 0, 0, 0);
+  return column;
+}
+
 QWidget *line(int width) {
   auto *rule = new QFrame;
   rule->setFixedSize(width, 1);
@@ -135,7 +143,7 @@ QByteArray Preference::shownState() const {
 
 QWidget *Preference::buildContent() {
   const bool active = c.changed_Preference;
-  QWidget *column = card_parts::emptyColumn();
+  QWidget *column = mp::indentedColumn(12);
   auto switchRow = [active](const char *textKey, const char *name, bool on,
                             std::function<void(bool)> change) {
     auto *toggle = new HalfSwitch({.on = on, .onChanged = std::move(change)});
@@ -203,7 +211,7 @@ QByteArray LabelFormat::shownState() const {
 }
 
 QWidget *LabelFormat::buildContent() {
-  QWidget *column = card_parts::emptyColumn(8);
+  QWidget *column = mp::indentedColumn(8);
   for (int position = 0; position < _formats.labelFormats.size(); ++position) {
     const QString shown = settings::LabelFormatController::shownName(_formats.fileNameAt(position));
     auto *icon = new mp::FileIcon;
