@@ -191,19 +191,8 @@ ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextMode
 }
 
 // The sections of the other pages: their values, defaults and baselines come with
-// their pages; until then a reset clears the changed flag only where the section's
-// own reset does so (RFIDSetting), and the rest is left for them.
+// their pages.
 void UtilityFunctionController::init_WiFiSetting() {}
-void UtilityFunctionController::init_RFID_Page() {}
-void UtilityFunctionController::init_RFIDSetting() {
-  if (changed_RFIDSetting) {
-    changed_RFIDSetting = false;
-  }
-}
-void UtilityFunctionController::init_Preference() {}
-void UtilityFunctionController::init_old_RFIDSetting() {
-  changed_RFIDSetting = false;
-}
 
 UtilityFunctionController *controller() {
   return qobject_cast<UtilityFunctionController *>(

@@ -384,7 +384,6 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void init_WirelessHotspot_TextController();
   // --- end of the Communication page ---
 
-
   // --- Advanced page sections (utility_advanced_sections.cpp) ---
   // Dot distances are held in the display unit of dot distances and sent in dots;
   // lengths in the display unit of lengths and sent in millimetres; the measured and
@@ -507,6 +506,95 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void refill_OuterRibbonDiameter();
   void refill_MediaFeedCalibration();
   void refill_MaximumFeedLength();
+
+ public:
+  // --- RFID page and preference sections (utility_rfid_preference_sections.cpp) ---
+  // RFID_Page: the module's switch; RFIDEnable is true while the printer reports no
+  // RFID module (the switch is then inoperable).
+  bool switchValue_RFIDPage = false, old_switchValue_RFIDPage = false;
+  bool RFIDEnable = false;
+  // RFIDSetting: region and protocol are positions in the full lists whatever list a
+  // module offers; the optimal position is in the display unit (dots on the printer).
+  int frequency_RFID = 5, old_frequency_RFID = 5;
+  int protocol_RFID = 0, old_protocol_RFID = 0;
+  double readPower = 25.0, old_readPower = 25.0;
+  double writePower = 25.0, old_writePower = 25.0;
+  double optimalRWPosition = 0.0, old_optimalRWPosition = 0.0;
+  int rfidRetryCount = 1, old_rfidRetryCount = 1;
+  // The lists the RFID card offers for the connected module.
+  QStringList currentFrequency_RFID, currentProtocol_RFID;
+  // Preference: lock time index 0..5 (10 to 60 s) or 6 never; screen-off index 0..9
+  // (1 to 10 min) or 10 never.
+  bool reprintSwitch = false, old_reprintSwitch = false;
+  bool promptSwitch = false, old_promptSwitch = false;
+  int autoLockScreenTime = 6, old_autoLockScreenTime = 6;
+  int autoScreenOffTime = 4, old_autoScreenOffTime = 4;
+  static constexpr int kLockScreenNever = 6;
+  static constexpr int kScreenOffNever = 10;
+
+  // The fixed region and protocol lists; a position in the full list is the value of
+  // "uhfRegion" / "rfidProtocol".
+  static const QStringList &frequencyAll_RFID();
+  static const QStringList &frequency24_RFID();
+  static const QStringList &frequency10_RFID();
+  static const QStringList &protocolAll_RFID();
+  static const QStringList &protocol1_RFID();
+  static const QStringList &protocol3_RFID();
+  // The regions and protocols a module type offers (type 0 and unknown types: the
+  // default lists).
+  struct RfidModuleLists {
+    const QStringList *regions;
+    const QStringList *protocols;
+  };
+  static RfidModuleLists rfidModuleLists(int moduleType);
+
+  ui_widgets::TextModel &controllerReadPower();
+  ui_widgets::TextModel &controllerWritePower();
+  ui_widgets::TextModel &controllerOptimalRWPosition();
+  ui_widgets::TextModel &controllerRfidRetryCount();
+
+  void update_switchValue_RFIDPage(bool on);
+  // A name outside the full list changes nothing.
+  void update_frequency_RFID(const QString &name);
+  void update_protocol_RFID(const QString &name);
+  void update_readPower(double value);
+  void update_writePower(double value);
+  void update_optimalRWPosition(double value);
+  void update_rfidRetryCount(int count);
+  void update_currentFrequency_RFID(const QStringList &list);
+  void update_currentProtocol_RFID(const QStringList &list);
+  void update_reprintSwitch(bool on);
+  void update_promptSwitch(bool on);
+  void update_autoLockScreenTime(int index);
+  void update_autoScreenOffTime(int index);
+
+  // Plain stores of the refill (no check, no notification).
+  void set_switchValue_RFIDPage(bool on) { switchValue_RFIDPage = on; }
+  void set_RFIDEnable(bool on) { RFIDEnable = on; }
+  void set_frequency_RFID(int position) { frequency_RFID = position; }
+  void set_protocol_RFID(int position) { protocol_RFID = position; }
+  void set_readPower(double value) { readPower = value; }
+  void set_writePower(double value) { writePower = value; }
+  void set_optimalRWPosition(double value) { optimalRWPosition = value; }
+  void set_rfidRetryCount(int count) { rfidRetryCount = count; }
+  void set_reprintSwitch(bool on) { reprintSwitch = on; }
+  void set_promptSwitch(bool on) { promptSwitch = on; }
+  void set_autoLockScreenTime(int index) { autoLockScreenTime = index; }
+  void set_autoScreenOffTime(int index) { autoScreenOffTime = index; }
+
+  void checkChange_RFID_Page();
+  void checkChange_RFIDSetting();
+  void checkChange_Preference();
+  void init_old_RFID_Page();
+  void init_old_Preference();
+  void init_RFIDSetting_TextController();
+
+ private:
+  struct RfidTexts {
+    ui_widgets::TextModel *readPower = nullptr, *writePower = nullptr;
+    ui_widgets::TextModel *optimalRWPosition = nullptr, *retryCount = nullptr;
+  } _rfidTexts;
+  // --- end of the RFID page and preference sections ---
 
  public:
   // --- Choice-button lists of the other pages (filled by their sections) ---

@@ -292,6 +292,8 @@ void UtilityFunctionController::initBtns() {
     *group.baseline = QList<bool>(group.length, false);
   }
   protocolIndex = 0;
+  currentFrequency_RFID = frequency24_RFID();
+  currentProtocol_RFID = protocol1_RFID();
 }
 
 void UtilityFunctionController::init_maxValue() {
@@ -369,11 +371,8 @@ QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
   wirelessEnable = !refill_values::has(globals::printerSeries, "wifiModel");
   co_return;
 }
-void UtilityFunctionController::refill_RFID_Page() {}
-void UtilityFunctionController::refill_RFIDSettingValues() {}
 void UtilityFunctionController::refill_Applicator() {
   applicatorController().refill(globals::allProperty);
 }
-void UtilityFunctionController::refill_Preference() {}
 
 }  // namespace settings

@@ -1,6 +1,8 @@
 #include "settings_pages/utility_page.h"
 
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/manage_page/manage_page.h"
+#include "settings_pages/rfid_page/rfid_page.h"
 #include "settings_pages/communication_page/communication_page.h"
 #include "settings_pages/general_page/general_page.h"
 #include "settings_pages/utility_menus.h"
@@ -88,10 +90,16 @@ QWidget *UtilityPage::makeSubPage(int index) {
   if (index == 1) {
     return new CommunicationPage;
   }
+  if (index == 2) {
+    return new RFIDPage;
+  }
   if (index == 3) {
     return new AdvancedPage;
   }
-  // RFID, Manage and Command come with their own pages.
+  if (index == 4) {
+    return new ManagePage;
+  }
+  // The Command entry comes with its own page.
   auto *empty = new QWidget;
   empty->setObjectName(QStringLiteral("subPage%1").arg(index));
   return empty;

@@ -40,6 +40,53 @@ QString unquoteShellName(QString name) {
   return name.replace(QStringLiteral("'\\''"), QStringLiteral("'"));
 }
 
+// The label-format actions a setProperty may carry. Each acts on the printer's
+// type-6 files and is not stored as a setting; an action that names no file (or
+// one the printer lacks) gives the reason it failed.
+constexpr int kLabelFormatType = 6;
+constexpr const char *kLabelFormatKeys[] = {"labelFormatSave", "labelFormatApply", "labelFormatRemove",
+                                            "labelFormatModify"};
+
+std::optional<std::string> runLabelFormatActions(PrinterState &state, const Json &data) {
+  if (!data.is_object()) {
+    return std::nullopt;
+  }
+  if (data.contains("labelFormatSave")) {
+    const QString name = textOf(data, "labelFormatSave");
+    if (name.isEmpty()) {
+      return "labelFormatSave: no name";
+    }
+    state.putFile(kLabelFormatType, name, QByteArrayLiteral("{}"), changeTime());
+  }
+  if (data.contains("labelFormatRemove")) {
+    const QString name = textOf(data, "labelFormatRemove");
+    if (name.isEmpty() || !state.removeFile(kLabelFormatType, name)) {
+      return "labelFormatRemove: no such label format";
+    }
+  }
+  if (data.contains("labelFormatApply")) {
+    const QString name = textOf(data, "labelFormatApply");
+    if (name.isEmpty() || !state.file(kLabelFormatType, name)) {
+      return "labelFormatApply: no such label format";
+    }
+  }
+  if (data.contains("labelFormatModify")) {
+    const Json &names = data["labelFormatModify"];
+    if (!names.is_array() || names.size() != 2 || !names[0].is_string() || !names[1].is_string()) {
+      return "labelFormatModify: needs [old, new]";
+    }
+    const QString from = QString::fromStdString(names[0].get<std::string>());
+    const QString to = QString::fromStdString(names[1].get<std::string>());
+    const auto file = state.file(kLabelFormatType, from);
+    if (!file || to.isEmpty()) {
+      return "labelFormatModify: no such label format";
+    }
+    state.removeFile(kLabelFormatType, from);
+    state.putFile(kLabelFormatType, to, file->content, changeTime());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Json replyJson(const Json &request, const std::string &retCmd, int code, Json data,
@@ -193,7 +240,16 @@ ReplyBody CommandHandlers::getWifiInfo(const Json &request, const Json &, const 
 }
 
 ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, const QByteArray &, qsizetype) {
-  const QStringList unknown = _state.setProperties(data);
+  if (const auto failure = runLabelFormatActions(_state, data)) {
+    return {replyJson(request, "setProperty", kBadRequest, nullptr, *failure), {}};
+  }
+  Json settings = data;
+  if (settings.is_object()) {
+    for (const char *key : kLabelFormatKeys) {
+      settings.erase(key);
+    }
+  }
+  const QStringList unknown = _state.setProperties(settings);
   if (data.is_object() && data.contains("ipv4Addr") && data["ipv4Addr"].is_string() &&
       data.value("isIpv4Dhcp", Json()) == Json(false)) {
     _requestedAddress = QString::fromStdString(data["ipv4Addr"].get<std::string>());

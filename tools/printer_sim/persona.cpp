@@ -557,6 +557,14 @@ Persona Persona::rfidModel(bool aesChannel) {
   return p;
 }
 
+Persona Persona::withRfidModule(int moduleType, bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.series["rfidModuleType"] = moduleType;
+  p.files.push_back(
+      SimFile{6, QStringLiteral("Box.json"), QByteArrayLiteral("{\"width\":50,\"height\":30}"), {}});
+  return p;
+}
+
 Persona Persona::legacyModel(bool aesChannel) {
   Persona p = current(aesChannel);
   p.name = QStringLiteral("QV100-SIM");

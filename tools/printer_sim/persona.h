@@ -131,6 +131,9 @@ struct Persona {
   // The current persona with an RFID encoder ("series" "hasRfid" true): it takes the
   // RFID lines of print jobs and records their tag operations per label.
   static Persona rfidModel(bool aesChannel = true);
+  // The current persona reporting an RFID module of this type in "series"
+  // "rfidModuleType" (0: none), with a second label format on file ("Box.json").
+  static Persona withRfidModule(int moduleType, bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

@@ -248,6 +248,41 @@ TEST_F(Handlers, ASettingsResetPutsThePersonasSettingsBackAndOtherControlsKeepTh
   EXPECT_EQ(state.controls().size(), 2u);
 }
 
+TEST_F(Handlers, LabelFormatKeysActOnTheFormatFilesAndAreNotStored) {
+  auto names = [&] {
+    QStringList out;
+    for (const SimFile &f : state.files(6)) {
+      out << f.name;
+    }
+    return out;
+  };
+  ASSERT_EQ(names(), QStringList{"shipping.json"});
+  EXPECT_EQ(cmd("setProperty", Json{{"labelFormatSave", "Shelf.json"}, {"printDarkness", 4}}).json["retCode"],
+            200);
+  EXPECT_EQ(names(), (QStringList{"Shelf.json", "shipping.json"}));
+  EXPECT_EQ(state.allProperty()["printDarkness"], 4);
+  EXPECT_FALSE(state.allProperty().contains("labelFormatSave"));
+  EXPECT_EQ(cmd("setProperty", Json{{"labelFormatModify", {"Shelf.json", "Box.json"}}}).json["retCode"], 200);
+  EXPECT_EQ(names(), (QStringList{"Box.json", "shipping.json"}));
+  EXPECT_EQ(cmd("setProperty", Json{{"labelFormatApply", "Box.json"}}).json["retCode"], 200);
+  EXPECT_EQ(cmd("setProperty", Json{{"labelFormatRemove", "Box.json"}}).json["retCode"], 200);
+  EXPECT_EQ(names(), QStringList{"shipping.json"});
+
+  // A name that is missing or names no format is refused, and nothing else of it stored.
+  const Json refused[] = {Json{{"labelFormatSave", ""}}, Json{{"labelFormatRemove", "Box.json"}},
+                          Json{{"labelFormatApply", "Box.json"}, {"printDarkness", 9}},
+                          Json{{"labelFormatModify", {"Box.json", "Crate.json"}}},
+                          Json{{"labelFormatModify", "Box.json"}}};
+  for (const Json &data : refused) {
+    const int code = cmd("setProperty", data).json["retCode"];
+    EXPECT_NE(code, 200) << data.dump();
+    EXPECT_NE(code, 404) << data.dump();
+  }
+  EXPECT_EQ(state.allProperty()["printDarkness"], 4);
+  EXPECT_EQ(names(), QStringList{"shipping.json"});
+  EXPECT_EQ(state.setPropertyLog().size(), 9u);
+}
+
 TEST_F(Handlers, ControlIsRecordedAndCannedRepliesServeOtherCommands) {
   EXPECT_EQ(cmd("control", Json{{"feed", 1}}).json["retCode"], 200);
   ASSERT_EQ(state.controls().size(), 1u);
