@@ -351,17 +351,7 @@ void FilesController::updateFileSelected(const QList<bool> &flags) {
 }
 
 void FilesController::refreshAfterFrame() {
-  if (_refreshQueued) {
-    return;
-  }
-  _refreshQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _refreshQueued = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
+  _frameRefresh.request(this, [this] { refresh(); });
 }
 
 }  // namespace file_management

@@ -8,6 +8,8 @@
 
 #include "command/printer_folder.h"
 
+#include "printer_files/frame_refresh.h"
+
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
@@ -121,7 +123,7 @@ class FilesController : public QObject {
 
  private:
   void showFolder(const QString &key);
-  bool _refreshQueued = false;
+  FrameRefresh _frameRefresh;
 };
 
 }  // namespace file_management

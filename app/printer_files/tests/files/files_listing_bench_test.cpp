@@ -28,6 +28,8 @@ std::string benchListingText(const printer_sim::Persona &persona) {
   return ordered_json{{"fileList", std::move(list)}}.dump();
 }
 
+constexpr int kBenchRuns = 5;
+
 // The best of a few runs, in microseconds: the machine is shared.
 template <class F>
 qint64 benchBestOf(int runs, F &&work) {
@@ -53,21 +55,23 @@ class FilesListingBench : public ::testing::Test {
 TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
   const std::string text = benchListingText(printer_sim::withManyFiles(printer_sim::Persona{}, 20000));
   const ordered_json parsed = ordered_json::parse(text);
-  const qint64 parse = benchBestOf(3, [&] { ordered_json::parse(text); });
+  const qint64 parse = benchBestOf(kBenchRuns, [&] { ordered_json::parse(text); });
 
   // A controller per run, so that no run pays for dropping the listing before it.
   std::vector<std::unique_ptr<file_management::FilesController>> controllers;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kBenchRuns; ++i) {
     controllers.push_back(std::make_unique<file_management::FilesController>());
     controllers.back()->sortType = file_management::SortName;
   }
   int next = 0;
-  const qint64 build =
-      benchBestOf(3, [&] { ASSERT_TRUE(controllers[std::size_t(next++)]->applyListing(2, parsed)); });
+  const qint64 build = benchBestOf(
+      kBenchRuns, [&] { ASSERT_TRUE(controllers[std::size_t(next++)]->applyListing(2, parsed)); });
   const file_management::FilesController &files = *controllers.front();
   EXPECT_EQ(files.fileList.size(), 10u);
   EXPECT_TRUE(files.folder->hasFolder(QStringLiteral("/d3/e4/f5")));
   EXPECT_EQ(files.folder->folder(QStringLiteral("/d3/e4/f5"))["fileList"].size(), 20u);
+  RecordProperty("tree_us", int(build));
+  RecordProperty("parse_us", int(parse));
   EXPECT_LE(build, 3 * parse) << "tree, filter and sort " << build << " us, parse " << parse << " us";
 }
 

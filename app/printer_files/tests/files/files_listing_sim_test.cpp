@@ -1,5 +1,7 @@
 #include "support/files_sim_fixture.h"
 
+#include "printer_files/files_registration.h"
+
 #include "link/globals.h"
 #include "printer_sim/fault_settings.h"
 
@@ -137,6 +139,21 @@ TEST_P(FilesSimTest, WalkingTheFoldersAsksThePrinterOncePerCategorySwitch) {
   logs.sort();
   EXPECT_EQ(logs, (QStringList{QStringLiteral("printer.log"), QStringLiteral("printer.log.2"),
                                QStringLiteral("system.log.1")}));
+}
+
+TEST_P(FilesSimTest, APrinterSwitchListsTheOpenCategoryOfTheNewPrinter) {
+  connectTreePrinter();
+  run(files->switchMenus(3));
+  sim->state().putFile(4, QStringLiteral("fresh.log"), "new", QStringLiteral("Sat Feb  3 10:00:00 2024\n"));
+  PrinterPageHooks hooks;
+  files_registration::fillPrinterPageHooks(hooks);
+  ASSERT_TRUE(hooks.refreshFileCategory);
+  const int asked = inquiries();
+  hooks.refreshFileCategory();
+  pumpUntil([&] { return inquiries() > asked && coversShown == 0; });
+  pumpUntil([&] { return shownIndex(QStringLiteral("fresh.log")) >= 0; });
+  EXPECT_EQ(files->currentType, 4);
+  EXPECT_EQ(files_registration::registeredFilesController(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FilesSimTest, ::testing::Values(false, true));

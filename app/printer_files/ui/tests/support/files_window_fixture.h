@@ -10,6 +10,8 @@
 #include "printer_files/ui/files_details.h"
 #include "printer_files/ui/overlays_sort.h"
 
+#include "support/overlay_window.h"
+
 #include "link/globals.h"
 #include "shell/my_app.h"
 #include "shell/overlay_controllers.h"
@@ -27,18 +29,11 @@ class FilesWindowTest : public files_sim::FilesSimTest {
     FilesSimTest::SetUp();
     globals::isNonChineseLanguage = true;
     MyApp::applyDarkTheme();
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    shell::overlay_host::setRoot(window.get());
+    window = printer_files_ui_test::openOverlayWindow();
   }
   void TearDown() override {
     settle(1000);
-    shell::overlay_host::setRoot(nullptr);
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    printer_files_ui_test::closeOverlayWindow(window);
     globals::isNonChineseLanguage = false;
     FilesSimTest::TearDown();
   }
