@@ -1,12 +1,17 @@
 #include "command/printer_folder.h"
 
-#include "core/json_redact.h"
 #include "core/sdk_log.h"
 
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -55,7 +60,6 @@ int PrinterFolder::findFile(const ordered_json &folder, const QString &name) {
 
 PrinterFolder::PrinterFolder(const ordered_json &listing) {
   sdk_func::debug(QStringLiteral("处理数据中"));
-  _folders[kRootKey] = folderInit();
   const ordered_json *list = nullptr;
   if (listing.is_object() && listing.contains("fileList")) {
     list = &listing.at("fileList");
@@ -63,47 +67,118 @@ PrinterFolder::PrinterFolder(const ordered_json &listing) {
   if (!list || !list->is_array()) {
     throw std::invalid_argument("invalid file listing: no fileList");
   }
-  for (ordered_json entry : *list) {
-    textField(entry, "name");
-    QString changed = QString::fromStdString(textField(entry, "lastChangeTime").get<std::string>());
-    changed.remove(QLatin1Char('\n'));
-    entry["lastChangeTime"] = changed.toStdString();
 
-    const QString name = QString::fromStdString(entry.at("name").get<std::string>());
-    if (!name.contains(QLatin1Char('/'))) {
-      entry["isfolder"] = false;
-      _folders[kRootKey]["fileList"].push_back(entry);
+  // A listing may hold tens of thousands of entries: the folders and the folder rows
+  // in each are found through indexes while the tree grows, every row is made in one
+  // pass from its entry, and the map is put together once.
+  struct Folder {
+    std::string key;
+    ordered_json rows = ordered_json::array();
+    // Folder rows by name (views of the rows' own name texts, which stay in place).
+    std::unordered_map<std::string_view, std::size_t> folderRowNamed;
+  };
+  std::vector<Folder> built;
+  std::unordered_map<std::string, std::size_t> folderIndex;
+  const auto folderFor = [&](const std::string &key) -> std::size_t {
+    const auto [it, added] = folderIndex.try_emplace(key, built.size());
+    if (added) {
+      built.push_back(Folder{key, ordered_json::array(), {}});
+    }
+    return it->second;
+  };
+  // The first row of a folder with this name: a folder row through the index, else
+  // (only where no folder row has the name yet) a file row of that name.
+  const auto findRow = [&](Folder &f, std::string_view name) -> ordered_json * {
+    if (const auto it = f.folderRowNamed.find(name); it != f.folderRowNamed.end()) {
+      return &f.rows[it->second];
+    }
+    for (ordered_json &row : f.rows) {
+      if (row.at("name").get_ref<const std::string &>() == name) {
+        return &row;
+      }
+    }
+    return nullptr;
+  };
+  // A copy of the entry with its own name, the change time without line feeds and
+  // the folder flag.
+  const auto makeRow = [](const ordered_json &source, std::string_view name, const std::string &changed,
+                          bool isFolder) {
+    ordered_json row = ordered_json::object();
+    auto &fields = static_cast<std::vector<std::pair<const std::string, ordered_json>> &>(
+        row.get_ref<ordered_json::object_t &>());
+    fields.reserve(source.size() + 1);
+    bool flagged = false;
+    for (auto it = source.begin(); it != source.end(); ++it) {
+      const std::string &key = it.key();
+      if (key == "name") {
+        fields.emplace_back(key, std::string(name));
+      } else if (key == "lastChangeTime") {
+        fields.emplace_back(key, changed);
+      } else if (key == "isfolder") {
+        fields.emplace_back(key, isFolder);
+        flagged = true;
+      } else {
+        fields.emplace_back(key, it.value());
+      }
+    }
+    if (!flagged) {
+      fields.emplace_back("isfolder", isFolder);
+    }
+    return row;
+  };
+  const auto addRow = [&](std::size_t folder, ordered_json row, bool isFolder) {
+    Folder &f = built[folder];
+    f.rows.push_back(std::move(row));
+    if (isFolder) {
+      const std::string &name = f.rows.back().at("name").get_ref<const std::string &>();
+      f.folderRowNamed.try_emplace(std::string_view(name), f.rows.size() - 1);
+    }
+  };
+  folderFor(kRootKey);
+
+  std::string changed;
+  for (const ordered_json &entry : *list) {
+    const std::string &name = textField(entry, "name").get_ref<const std::string &>();
+    changed = textField(entry, "lastChangeTime").get_ref<const std::string &>();
+    changed.erase(std::remove(changed.begin(), changed.end(), '\n'), changed.end());
+
+    if (name.find('/') == std::string::npos) {
+      addRow(0, makeRow(entry, name, changed, false), false);
       continue;
     }
-    const QStringList parts = name.split(QLatin1Char('/'));
-    std::string current = kRootKey;
-    QStringList sofar;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-      const QString &part = parts[i];
-      ordered_json &rows = _folders[current]["fileList"];
-      const int found = findFile(_folders[current], part);
-      if (found < 0) {
-        entry["name"] = part.toStdString();
-        entry["isfolder"] = true;
-        rows.push_back(entry);
+    std::size_t current = 0;
+    std::string key;
+    std::size_t from = 0;
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', from)) {
+      const std::string_view part = std::string_view(name).substr(from, slash - from);
+      from = slash + 1;
+      Folder &enclosing = built[current];
+      if (ordered_json *row = findRow(enclosing, part)) {
+        (*row)["size"] = addSizes(row->value("size", ordered_json()), entry.value("size", ordered_json()));
       } else {
-        ordered_json &row = rows[std::size_t(found)];
-        row["size"] = addSizes(row.value("size", ordered_json()), entry.value("size", ordered_json()));
+        addRow(current, makeRow(entry, part, changed, true), true);
       }
-      sofar << part;
-      const std::string key = (QStringLiteral("/") + sofar.join(QLatin1Char('/'))).toStdString();
-      if (!_folders.contains(key)) {
-        _folders[key] = folderInit();
-      }
-      current = key;
+      key += '/';
+      key += part;
+      current = folderFor(key);
     }
-    if (!parts.last().isEmpty()) {
-      entry["name"] = parts.last().toStdString();
-      entry["isfolder"] = false;
-      _folders[current]["fileList"].push_back(entry);
+    const std::string_view last = std::string_view(name).substr(from);
+    if (!last.empty()) {
+      addRow(current, makeRow(entry, last, changed, false), false);
     }
   }
-  sdk_func::debug(core::redactedJsonText(_folders));
+  // The keys are distinct, so they go in without a search each.
+  auto &folders = static_cast<std::vector<std::pair<const std::string, ordered_json>> &>(
+      _folders.get_ref<ordered_json::object_t &>());
+  folders.reserve(built.size());
+  for (Folder &f : built) {
+    ordered_json record = ordered_json::object();
+    record["fileList"] = std::move(f.rows);
+    folders.emplace_back(std::move(f.key), std::move(record));
+  }
+  // Debug lines are dropped, and the text of a whole tree of a large listing costs
+  // more than building it: the line names the folders only.
+  sdk_func::debug(QStringLiteral("file tree: %1 folders").arg(_folders.size()));
 }
 
 bool PrinterFolder::hasFolder(const QString &key) const {

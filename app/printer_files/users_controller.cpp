@@ -347,15 +347,5 @@ QString UsersController::optionLabel(const Json &option) const {
 }
 
 void UsersController::refreshAfterFrame() {
-  if (_refreshQueued) {
-    return;
-  }
-  _refreshQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _refreshQueued = false;
-        refresh();
-      },
-      Qt::QueuedConnection);
+  _frameRefresh.request(this, [this] { refresh(); });
 }

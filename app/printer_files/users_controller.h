@@ -8,6 +8,8 @@
 #include "settings/settings_ui_hooks.h"
 #include "transport/printer_error_db.h"
 
+#include "printer_files/frame_refresh.h"
+
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
@@ -162,5 +164,5 @@ class UsersController : public QObject, public SigDbOptionSink, public UsersAcco
   void loadRfidGroup();
   void refresh() { emit changed(); }
   void refreshAfterFrame();
-  bool _refreshQueued = false;
+  FrameRefresh _frameRefresh;
 };

@@ -8,6 +8,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
+#include "printer_files/files_registration.h"
 #include "platform/power/logind_power_events.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -171,6 +172,7 @@ PrinterPageHooks makePageHooks() {
   hooks.setPreventClose = [](bool prevent) { app_process::setCloseGuard(prevent); };
   settings::fillPrinterPageHooks(hooks);
   maintenance_registration::fillPrinterPageHooks(hooks);
+  files_registration::fillPrinterPageHooks(hooks);
   return hooks;
 }
 

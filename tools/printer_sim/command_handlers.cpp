@@ -1,4 +1,5 @@
 #include "printer_sim/command_handlers.h"
+#include "printer_sim/sim_files.h"
 
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
@@ -32,7 +33,7 @@ std::optional<qint64> integerOf(const Json &data, const char *key) {
 }
 
 QString changeTime() {
-  return core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return printerFileTime(core::clock().now());
 }
 
 // The host quotes names for a shell ("'" is sent as "'\''"); the printer undoes it.
@@ -275,10 +276,13 @@ ReplyBody CommandHandlers::fileInquire(const Json &request, const Json &data, co
   }
   Json list = Json::array();
   for (const SimFile &f : _state.files(int(*type))) {
-    list.push_back(Json{{"name", f.name.toStdString()},
-                        {"size", f.content.size()},
-                        {"lastChangeTime", f.lastChangeTime.toStdString()},
-                        {"type", f.type}});
+    Json entry{{"name", f.name.toStdString()}, {"size", f.content.size()}};
+    // A file the printer keeps no time for (a null time) is listed without one.
+    if (!f.lastChangeTime.isNull()) {
+      entry["lastChangeTime"] = f.lastChangeTime.toStdString();
+    }
+    entry["type"] = f.type;
+    list.push_back(std::move(entry));
   }
   return {replyJson(request, "fileInquire", kOk, Json{{"fileList", std::move(list)}}), {}};
 }

@@ -5,6 +5,7 @@
 #include "printer_sim/output_pacer.h"
 #include "printer_sim/printer_state.h"
 #include "printer_sim/script_text.h"
+#include "printer_sim/sim_files.h"
 #include "printer_sim/sim_bytes.h"
 
 #include "core/sdk_log.h"
@@ -250,7 +251,7 @@ void DataSession::handleScript(const ReaderItem &item) {
     }
     const QString name = script::unescapeName(f[0]);
     _context.state->putFile(3, name, command->payload,
-                            core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                            printerFileTime(core::clock().now()));
     const QString note = QStringLiteral("received ") + name + QStringLiteral(" (") +
                          QString::number(command->payload.size()) + QStringLiteral(" bytes)\n");
     sendText(script::terminalUpdate("update", command->seq, note));
@@ -315,7 +316,7 @@ void DataSession::handleOm(const ReaderItem &item) {
       }
       if (ok) {
         state.putFile(command.type, command.name, command.payload,
-                      core::clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                      printerFileTime(core::clock().now()));
         _context.ids->receivedPackages << command.name;
       }
       state.recordCommand(QStringLiteral("#OM>DF"));

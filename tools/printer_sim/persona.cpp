@@ -505,11 +505,16 @@ Persona Persona::current(bool aesChannel) {
                     {"rfidModuleVersion", "1.0.4"}, {"hardwareVersion", "1.0.2"},
                     {"printerSeries", "QV"}};
   p.files = {
-      SimFile{1, QStringLiteral("fonts/Inter.ttf"), QByteArray(64, 'F'), {}},
-      SimFile{2, QStringLiteral("logo.bmp"), QByteArray(32, 'G'), {}},
-      SimFile{3, QStringLiteral("hello.py"), QByteArrayLiteral("print('hello')\n"), {}},
-      SimFile{4, QStringLiteral("printer.log"), QByteArrayLiteral("boot ok\n"), {}},
-      SimFile{6, QStringLiteral("shipping.json"), QByteArrayLiteral("{\"width\":100,\"height\":60}"), {}},
+      SimFile{1, QStringLiteral("fonts/Inter.ttf"), QByteArray(64, 'F'),
+              QStringLiteral("Sun Nov  2 08:15:00 2025\n")},
+      SimFile{2, QStringLiteral("logo.bmp"), QByteArray(32, 'G'),
+              QStringLiteral("Sun Nov  2 08:16:00 2025\n")},
+      SimFile{3, QStringLiteral("hello.py"), QByteArrayLiteral("print('hello')\n"),
+              QStringLiteral("Mon Nov  3 10:00:00 2025\n")},
+      SimFile{4, QStringLiteral("printer.log"), QByteArrayLiteral("boot ok\n"),
+              QStringLiteral("Thu Jan  1 00:00:00 2026\n")},
+      SimFile{6, QStringLiteral("shipping.json"), QByteArrayLiteral("{\"width\":100,\"height\":60}"),
+              QStringLiteral("Wed Dec 24 16:30:00 2025\n")},
   };
   p.users = {UserAccount{QStringLiteral("admin"), QStringLiteral("admin"), Json::array({"all"}),
                          Json::array({"settings", "files", "users", "scripts"})}};

@@ -29,5 +29,7 @@ void registerUserLoginController();
 // Hands both registrations to the start-up's controller table. The program's library
 // does this when it is loaded.
 void install();
+// The files page and its controller's row (files_page_install.cpp).
+void installFilesPage();
 
 }  // namespace printer_files_ui

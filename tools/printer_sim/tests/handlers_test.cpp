@@ -4,6 +4,9 @@
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sig_db.h"
 #include "printer_sim/sim_accounts.h"
+#include "printer_sim/sim_files.h"
+
+#include "core/manual_clock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,6 +138,61 @@ TEST_F(Handlers, UploadChecksTheOffsetOfItsFileBytes) {
     EXPECT_EQ(call(b, content).json["retCode"], 400) << c.what;
   }
   EXPECT_FALSE(state.file(3, QStringLiteral("b.txt")));
+}
+
+TEST_F(Handlers, FileTimesAreListedInThePrintersOwnForm) {
+  struct Case {
+    QDateTime when;
+    const char *text;
+  };
+  const Case cases[] = {
+      {QDateTime(QDate(2024, 1, 5), QTime(12, 34, 56), Qt::UTC), "Fri Jan  5 12:34:56 2024\n"},
+      {QDateTime(QDate(2025, 11, 23), QTime(8, 5, 0), Qt::UTC), "Sun Nov 23 08:05:00 2025\n"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(printerFileTime(c.when), QString::fromLatin1(c.text));
+  }
+
+  core::ManualClock clock(QDateTime(QDate(2024, 2, 9), QTime(7, 0, 0), Qt::UTC).toMSecsSinceEpoch());
+  core::ScopedClock scoped(clock);
+  const Json body = Json{{"cmd", "fileUpload"},
+                         {"source", "utility"},
+                         {"target", "main"},
+                         {"rquestId", 7},
+                         {"data", {{"type", 3}, {"name", "a.txt"}, {"size", 1}, {"offset", 0}}}};
+  Json sized = body;
+  sized["data"]["offset"] = sized.dump().size() + 1;
+  sized["data"]["offset"] = sized.dump().size() + 1;
+  ASSERT_EQ(call(sized, "x").json["retCode"], 200);
+  state.putFile(3, QStringLiteral("undated.txt"), "y", QString());
+  const Json listed = cmd("fileInquire", {{"type", 3}}).json["data"]["fileList"];
+  bool sawUpload = false;
+  for (const Json &e : listed) {
+    if (e["name"] == "a.txt") {
+      sawUpload = true;
+      EXPECT_EQ(e["lastChangeTime"], printerFileTime(clock.now()).toStdString());
+    }
+    if (e["name"] == "undated.txt") {
+      EXPECT_FALSE(e.contains("lastChangeTime"));
+    }
+  }
+  EXPECT_TRUE(sawUpload);
+}
+
+TEST_F(Handlers, TheFileTreePersonaHoldsFoldersFolderRowsAndRotatedLogs) {
+  PrinterState tree{withFileTree(Persona::current())};
+  QStringList formats;
+  for (const SimFile &f : tree.files(6)) {
+    formats << f.name;
+  }
+  for (const char *name : {"a.json", "b.JSON", "c.txt", "forms/"}) {
+    EXPECT_TRUE(formats.contains(QString::fromLatin1(name))) << name;
+  }
+  EXPECT_TRUE(tree.file(4, QStringLiteral("system.log.1")));
+  EXPECT_TRUE(tree.file(3, QStringLiteral("a/b/a/inner.txt")));
+  const Persona many = withManyFiles(Persona{}, 2000);
+  ASSERT_EQ(many.files.size(), 2000u);
+  EXPECT_EQ(many.files[543].name, QStringLiteral("d3/e4/f5/image00543.bmp"));
 }
 
 TEST_F(Handlers, DownloadCarriesTheFileAfterTheJson) {

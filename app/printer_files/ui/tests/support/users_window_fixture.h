@@ -7,6 +7,8 @@
 
 #include "../../../tests/support/users_sim_fixture.h"
 
+#include "support/overlay_window.h"
+
 #include "shell/dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 
@@ -21,19 +23,12 @@ class UsersWindowTest : public users_sim::UsersSimTest {
  protected:
   void SetUp() override {
     UsersSimTest::SetUp();
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    shell::overlay_host::setRoot(window.get());
+    window = printer_files_ui_test::openOverlayWindow();
   }
   void TearDown() override {
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     settle(3000);  // bottom panels and fades run out
-    shell::overlay_host::setRoot(nullptr);
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    printer_files_ui_test::closeOverlayWindow(window);
     UsersSimTest::TearDown();
   }
 

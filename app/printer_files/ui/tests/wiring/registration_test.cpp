@@ -1,5 +1,6 @@
 // What the start-up's controller rows register for the printer accounts, and how the
 // layers below reach the users controller through it.
+#include "printer_files/files_controller.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_files/user_login_controller.h"
 #include "printer_files/users_controller.h"
@@ -72,6 +73,17 @@ TEST_F(AccountsRegistration, TheRowsRegisterOneOfEachAndTheLowerLayersReachIt) {
   QCoreApplication::processEvents();
   ASSERT_TRUE(asking.done());
   EXPECT_TRUE(asking.take());
+}
+
+TEST_F(AccountsRegistration, TheFilesRowRegistersOneFilesControllerInTheFontCategory) {
+  printer_files_ui::installFilesPage();
+  registerRow("file_management::FilesController");
+  auto &locator = core::ServiceLocator::instance();
+  auto *files = locator.tryFind<file_management::FilesController>();
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->fileTypeName, QStringLiteral("Fonts"));
+  registerRow("file_management::FilesController");
+  EXPECT_EQ(locator.tryFind<file_management::FilesController>(), files);
 }
 
 }  // namespace

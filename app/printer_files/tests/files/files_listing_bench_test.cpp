@@ -1,0 +1,97 @@
+#include "printer_files/files_controller.h"
+
+#include "core/service_locator.h"
+#include "printer_sim/sim_files.h"
+#include "printers/printer_page_hooks.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// The reply text of a listing of the simulated printer's graphics files.
+std::string benchListingText(const printer_sim::Persona &persona) {
+  ordered_json list = ordered_json::array();
+  for (const printer_sim::SimFile &f : persona.files) {
+    list.push_back(ordered_json{{"name", f.name.toStdString()},
+                                {"size", f.content.size()},
+                                {"lastChangeTime", f.lastChangeTime.toStdString()},
+                                {"type", f.type}});
+  }
+  return ordered_json{{"fileList", std::move(list)}}.dump();
+}
+
+constexpr int kBenchRuns = 5;
+
+// The best of a few runs, in microseconds: the machine is shared.
+template <class F>
+qint64 benchBestOf(int runs, F &&work) {
+  qint64 best = -1;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const qint64 took = timer.nsecsElapsed() / 1000;
+    best = best < 0 ? took : std::min(best, took);
+  }
+  return best;
+}
+
+class FilesListingBench : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::ServiceLocator::instance().put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>());
+  }
+  void TearDown() override { core::ServiceLocator::instance().remove<PrinterPageHooks>({}, true); }
+};
+
+TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
+  const std::string text = benchListingText(printer_sim::withManyFiles(printer_sim::Persona{}, 20000));
+  const ordered_json parsed = ordered_json::parse(text);
+  const qint64 parse = benchBestOf(kBenchRuns, [&] { ordered_json::parse(text); });
+
+  // A controller per run, so that no run pays for dropping the listing before it.
+  std::vector<std::unique_ptr<file_management::FilesController>> controllers;
+  for (int i = 0; i < kBenchRuns; ++i) {
+    controllers.push_back(std::make_unique<file_management::FilesController>());
+    controllers.back()->sortType = file_management::SortName;
+  }
+  int next = 0;
+  const qint64 build = benchBestOf(
+      kBenchRuns, [&] { ASSERT_TRUE(controllers[std::size_t(next++)]->applyListing(2, parsed)); });
+  const file_management::FilesController &files = *controllers.front();
+  EXPECT_EQ(files.fileList.size(), 10u);
+  EXPECT_TRUE(files.folder->hasFolder(QStringLiteral("/d3/e4/f5")));
+  EXPECT_EQ(files.folder->folder(QStringLiteral("/d3/e4/f5"))["fileList"].size(), 20u);
+  RecordProperty("tree_us", int(build));
+  RecordProperty("parse_us", int(parse));
+  EXPECT_LE(build, 3 * parse) << "tree, filter and sort " << build << " us, parse " << parse << " us";
+}
+
+TEST_F(FilesListingBench, AFiveThousandEntryFolderOpensAndSortsWithinFiftyMilliseconds) {
+  printer_sim::Persona persona;
+  for (int i = 0; i < 5000; ++i) {
+    persona.files.push_back(printer_sim::SimFile{2, QStringLiteral("big/img%1.bmp").arg((i * 7919) % 5000),
+                                                 "x", QStringLiteral("Fri Jan  5 12:34:56 2024")});
+  }
+  file_management::FilesController files;
+  files.sortType = file_management::SortName;
+  ASSERT_TRUE(files.applyListing(2, ordered_json::parse(benchListingText(persona))));
+  const qint64 open = benchBestOf(3, [&] {
+    files.updateFolderPath(QString());
+    files.openFolder_Name(QString());
+    files.openFolder(0);
+    files.sortFiles();
+  });
+  ASSERT_EQ(files.fileList.size(), 5000u);
+  EXPECT_LT(open, 50000) << open << " us";
+}
+
+}  // namespace
