@@ -102,6 +102,8 @@ class MsgIsolateWorker : public QObject {
   // Delivers an answer as if a worker of that generation had sent it.
   void debugDeliverAnswer(quint64 generation, quint64 requestId, const QVariant &answer);
   int debugSpawnCount() const { return _spawnCount; }
+  // The worker's thread has started (its ready wait is armed from then on).
+  bool debugThreadStarted() const { return _isolate != nullptr; }
   int debugPendingCount() const { return static_cast<int>(_pending.size()); }
   quint64 debugLastRequestId() const { return _nextRequestId; }
   quint64 generation() const { return _generation; }

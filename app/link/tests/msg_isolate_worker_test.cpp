@@ -189,7 +189,10 @@ TEST_F(MsgIsolateWorkerTest, AWorkerThatNeverReportsReadyIsGivenUpAfter15Seconds
   worker.debugSetSpawnModes({Mode::NoAnnounce});
   SdkDataPack record = commandRecord("{}");
   auto task = worker.getMsg(record, false);
-  spinUntil([&] { return clock.pendingCount() == 1; });  // the start wait is armed
+  // The ready wait is armed once the thread has started; before that the one pending
+  // timer is the thread's own start wait, and moving time then would move the ready
+  // wait's start along with it.
+  spinUntil([&] { return worker.debugThreadStarted() && clock.pendingCount() == 1; });
   clock.advance(14999);
   QCoreApplication::processEvents();
   EXPECT_EQ(worker.debugSpawnCount(), 1);
