@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/maker.h"
+
 #include <QPoint>
 #include <QSize>
 
@@ -8,7 +10,7 @@ namespace runner {
 
 // The build version; the update library is given the part before the first '+'.
 inline constexpr const char *kBuildVersion = "2.4.5+2.4.5";
-inline constexpr const char *kCompanyName = "Zantor Electronics Co., Ltd.";
+inline constexpr const char *kCompanyName = core::kMakerName;
 inline constexpr const char *kApplicationName = "ZANTOR";
 inline constexpr const char *kWindowTitle = "ZANTOR";
 // The main window's origin and size in logical pixels (96 DPI).

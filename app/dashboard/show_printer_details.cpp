@@ -2,6 +2,7 @@
 
 #include "command/cmd_info.h"
 #include "core/clock.h"
+#include "core/maker.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "dashboard/dashboard_card.h"
@@ -42,6 +43,7 @@ constexpr int kRowsTopWithError = 384;
 constexpr int kSecondRowsTop = 28;
 constexpr int kMoreTop = 568;
 constexpr int kPillTop = 258;
+constexpr int kCopyrightTop = 598;
 
 QLabel *detailLabel(QWidget *parent, qreal pixels, int weight, QRgb colour, Qt::Alignment align) {
   auto *label = new QLabel(parent);
@@ -77,6 +79,14 @@ void paintDetailConnectionIcons(QPainter &painter, QPointF topRight, int connect
   painter.setOpacity(connectType == 1 ? 1.0 : 0.3);
   ui_widgets::paintIcon(painter, QStringLiteral("assets/printers/network_icon.svg"), network, QColor());
   painter.restore();
+}
+
+// The maker's copyright line along the bottom of a card, in small grey text.
+void addCopyrightLine(QWidget *card) {
+  QLabel *line = detailLabel(card, 10, 400, kDetailGrey, Qt::AlignCenter);
+  line->setObjectName(QStringLiteral("copyrightLine"));
+  line->setText(QString::fromUtf8(core::kCopyrightLine));
+  line->setGeometry(20, kCopyrightTop, ShowPrinterDetails::CardWidth - 40, 16);
 }
 
 // The printer's picture, fitted into its box and standing on its bottom edge.
@@ -290,6 +300,7 @@ void ShowPrinterDetails::buildMainCard() {
                                  _main);
   _more->move((CardWidth - 188) / 2, kMoreTop);
   _more->setCursor(Qt::PointingHandCursor);
+  addCopyrightLine(_main);
 }
 
 void ShowPrinterDetails::buildSecondCard() {
@@ -306,6 +317,7 @@ void ShowPrinterDetails::buildSecondCard() {
     row->move((CardWidth - row->width()) / 2 - 10, kSecondRowsTop + i * (MessageDetial::Height + 1));
     _secondRows.push_back(row);
   }
+  addCopyrightLine(_second);
 }
 
 bool ShowPrinterDetails::isMounted() const {

@@ -5,6 +5,7 @@
 
 #include "core/service_locator.h"
 #include "shell/menu_page_controller.h"
+#include "shell/widgets/drag_scroll.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -80,6 +81,7 @@ void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWi
   _vertical->setWidget(content);
   _vertical->setWidgetResizable(true);
   _horizontal->setWidget(_vertical);
+  ui_widgets::DragScroll::attach(_horizontal, _vertical);
   cpf::clearGround(_vertical);
   cpf::clearGround(_horizontal);
   auto *layout = new QVBoxLayout(this);

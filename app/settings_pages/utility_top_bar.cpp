@@ -14,6 +14,7 @@
 #include "shell/lower_dialog_tips.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "shell/widgets/drag_scroll.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/function_icon.h"
 #include "shell/widgets/topbar_text.h"
@@ -119,6 +120,7 @@ Topbar::Topbar(QWidget *parent)
     rowLayout->addWidget(button, 0, Qt::AlignVCenter);
   }
   scroll->setWidget(row);
+  ui_widgets::DragScroll::attach(scroll);
   scroll->setAutoFillBackground(false);
   scroll->viewport()->setAutoFillBackground(false);
   row->setAutoFillBackground(false);

@@ -5,8 +5,8 @@
 #include "printer_sim/output_pacer.h"
 #include "printer_sim/printer_state.h"
 #include "printer_sim/script_text.h"
-#include "printer_sim/sim_files.h"
 #include "printer_sim/sim_bytes.h"
+#include "printer_sim/sim_files.h"
 
 #include "core/sdk_log.h"
 
@@ -250,8 +250,7 @@ void DataSession::handleScript(const ReaderItem &item) {
       return;
     }
     const QString name = script::unescapeName(f[0]);
-    _context.state->putFile(3, name, command->payload,
-                            printerFileTime(core::clock().now()));
+    _context.state->putFile(3, name, command->payload, printerFileTime(core::clock().now()));
     const QString note = QStringLiteral("received ") + name + QStringLiteral(" (") +
                          QString::number(command->payload.size()) + QStringLiteral(" bytes)\n");
     sendText(script::terminalUpdate("update", command->seq, note));
@@ -310,13 +309,14 @@ void DataSession::handleOm(const ReaderItem &item) {
     case om::Command::Kind::Download: {
       const int k = ++_context.ids->packagesSeen;
       const Faults faults = _context.faults->get();
-      bool ok = command.valid && bytes::md5Hex(command.payload) == command.md5Hex;
+      const QByteArray digest =
+          item.payloadMd5Hex.isEmpty() ? bytes::md5Hex(command.payload) : item.payloadMd5Hex;
+      bool ok = command.valid && digest == command.md5Hex;
       if (k == faults.df5RejectPackage) {
         ok = false;
       }
       if (ok) {
-        state.putFile(command.type, command.name, command.payload,
-                      printerFileTime(core::clock().now()));
+        state.putFile(command.type, command.name, command.payload, printerFileTime(core::clock().now()));
         _context.ids->receivedPackages << command.name;
       }
       state.recordCommand(QStringLiteral("#OM>DF"));

@@ -50,6 +50,8 @@ std::optional<qsizetype> parseCount(const QByteArray &text) {
 void RequestReader::clear() {
   _buffer.clear();
   _pending.reset();
+  _packageMd5.result();
+  _packageHashed = 0;
   _scanFrom = 0;
   _rawOpen = false;
 }
@@ -331,14 +333,35 @@ std::optional<ReaderItem> RequestReader::nextOm() {
   if (!size) {
     return take(ReaderItem::Kind::Om, lineEnd + 1);  // answered as a failed transfer
   }
-  if (_buffer.size() < lineEnd + 1 + *size) {
+  const qsizetype total = lineEnd + 1 + *size;
+  const qsizetype from = std::max(_packageHashed, lineEnd + 1);
+  const qsizetype upTo = std::min(_buffer.size(), total);
+  if (upTo > from) {
+    _packageMd5.add(_buffer.constData() + from, upTo - from);
+    _packageHashed = upTo;
+  }
+  if (_buffer.size() < total) {
+    // Room for the whole package at once (capped like a frame's data), and for the
+    // line feed and a command that follow it, so that a firmware package is neither
+    // moved while it grows nor copied out at the end.
+    if (_buffer.capacity() < total && *size <= kMaxFrameData) {
+      QByteArray room = sdk_func::reserveLargeBuffer(total + kMaxHeaderLine);
+      room.append(_buffer);
+      _buffer = std::move(room);
+    }
     return std::nullopt;
   }
   ReaderItem item;
   item.kind = ReaderItem::Kind::Om;
   item.text = _buffer.left(lineEnd + 1);
-  item.payload = _buffer.mid(lineEnd + 1, *size);
-  _buffer.remove(0, lineEnd + 1 + *size);
+  item.payloadMd5Hex = _packageMd5.result().toHex();
+  _packageHashed = 0;
+  QByteArray rest = _buffer.size() > total ? _buffer.mid(total) : QByteArray();
+  // The payload keeps the buffer's bytes: dropping the line in front moves nothing.
+  item.payload = std::move(_buffer);
+  item.payload.remove(0, lineEnd + 1);
+  item.payload.truncate(*size);
+  _buffer = std::move(rest);
   _scanFrom = 0;
   return item;
 }

@@ -26,8 +26,9 @@ struct ReaderItem {
   };
   Kind kind = Kind::Raw;
   RequestFrame frame;
-  QByteArray text;     // the text command without its payload (Script, Om, Um, Probe, Raw)
-  QByteArray payload;  // file bytes of "#QVScript;update" and "#OM>DF"
+  QByteArray text;           // the text command without its payload (Script, Om, Um, Probe, Raw)
+  QByteArray payload;        // file bytes of "#QVScript;update" and "#OM>DF"
+  QByteArray payloadMd5Hex;  // "#OM>DF": the payload's MD5, taken while it arrived
 };
 
 // The printer's request reader: cuts the byte stream of a data link into frames and
@@ -84,8 +85,12 @@ class RequestReader {
     bool broken = false;     // a piece did not decrypt
   };
   std::optional<PendingFrame> _pending;
-  qsizetype _scanFrom = 0;  // where the search for an end marker resumes
-  bool _rawOpen = false;    // the last item was printer-language data cut before its line end
+  // A firmware package still arriving: digested as its bytes come, so the printer
+  // can answer as soon as the last byte is in.
+  bytes::Md5Stream _packageMd5;
+  qsizetype _packageHashed = 0;  // bytes of the buffer digested so far, its line included
+  qsizetype _scanFrom = 0;       // where the search for an end marker resumes
+  bool _rawOpen = false;         // the last item was printer-language data cut before its line end
 };
 
 }  // namespace printer_sim

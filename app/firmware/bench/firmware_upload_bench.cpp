@@ -128,5 +128,9 @@ int main(int argc, char **argv) {
               md5Pass);
   std::printf("ratio cold: (raw + MD5) / upload = %.2f\n", (raw + md5Pass) / cold);
   std::printf("ratio cached: raw / upload = %.2f\n", raw / cached);
+  // Every reply ends with the link's quiet gap, which the raw copy does not wait for.
+  const double gap = SocketFirmwareLink::quietGapMs / 1000.0;
+  std::printf("without the reply's %.0f ms quiet gap: cold %.2f, cached %.2f\n", gap * 1000,
+              (raw + md5Pass) / (cold - gap), raw / (cached - gap));
   return allStored ? 0 : 1;
 }

@@ -198,6 +198,7 @@ TEST(RequestReader, CutsTextCommandsAndFramesFromOneStream) {
     EXPECT_EQ(items[1].payload, file);
     EXPECT_EQ(items[2].kind, ReaderItem::Kind::Om);
     EXPECT_EQ(items[2].payload, package);
+    EXPECT_EQ(items[2].payloadMd5Hex, bytes::md5Hex(package)) << "cut at " << cut;
     EXPECT_EQ(items[3].text, QByteArray("#OM>UP\r\n"));
     EXPECT_EQ(items[4].kind, ReaderItem::Kind::Om);
     EXPECT_EQ(items[5].kind, ReaderItem::Kind::Frame);

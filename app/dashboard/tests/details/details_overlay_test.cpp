@@ -199,6 +199,18 @@ TEST_F(DetailsOverlay, ExpandingMovesBothCardsApartAndCollapsingRemovesTheSecond
   EXPECT_EQ(rowValue(details.secondRows(), "DL"), "40%~60%");
   EXPECT_EQ(rowValue(details.secondRows(), "LH"), " 5");
   EXPECT_EQ(rowValue(details.secondRows(), "L"), "--");
+  // Both cards end with the maker's copyright line, below everything else on them.
+  for (QWidget *card : {details.mainCard(), details.secondCard()}) {
+    auto *line = card->findChild<QLabel *>(QStringLiteral("copyrightLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QString::fromUtf8("\u00A9 2026 Zantor Electronics Co., Ltd."));
+    EXPECT_TRUE(line->isVisible());
+    for (QWidget *other : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (other != line && other->isVisible()) {
+        EXPECT_LE(other->geometry().bottom(), line->geometry().top()) << other->metaObject()->className();
+      }
+    }
+  }
   grab(QStringLiteral("detail_both_cards"));
   details.toggleMore();
   advance(250);

@@ -98,9 +98,8 @@ void Code2DView::cornerPanUpdate(int i, QPointF sceneDelta) {
   const QPoint direction = kCode2DCornerDirections[size_t(i)];
   const double draggedWidth = _dragStartSize.width() + direction.x() * _dragMovement.x();
   const double draggedHeight = _dragStartSize.height() + direction.y() * _dragMovement.y();
-  const bool square =
-      _code->hasLabelWidgetType() && (_code->labelWidgetType() == LabelWidgetType::qrCode ||
-                                      _code->labelWidgetType() == LabelWidgetType::hanxinCode);
+  // Square modules (both steps the same) size the symbol by its larger side.
+  const bool square = std::abs(unit[0] - unit[1]) < 0.001;
   const int modules = moduleSizeForDrag(draggedWidth, draggedHeight, unit[0], unit[1], square);
   if (modules == _code->xDimension())
     return;
@@ -128,12 +127,20 @@ void Code2DView::cornerPanEnd() {
   }
 }
 
+namespace {
+template <class View>
+void registerCode2DKind(LabelWidgetType kind) {
+  ElementViewFactory::registerBuilder(kind, [](WidgetSpecificController *element, bool inPreview) {
+    if (auto *code = qobject_cast<Barcode2DController *>(element))
+      return static_cast<ElementItem *>(new View(code, inPreview));
+    return new ElementItem(element, inPreview);
+  });
+}
+}  // namespace
+
 void Code2DView::registerKinds() {
-  for (LabelWidgetType kind : LabelWidgetType::twoDCodes()) {
-    ElementViewFactory::registerBuilder(kind, [](WidgetSpecificController *element, bool inPreview) {
-      if (auto *code = qobject_cast<Barcode2DController *>(element))
-        return static_cast<ElementItem *>(new Code2DView(code, inPreview));
-      return new ElementItem(element, inPreview);
-    });
-  }
+  registerCode2DKind<QRCode>(LabelWidgetType::qrCode);
+  registerCode2DKind<DataMatrixCode>(LabelWidgetType::dataMatrix);
+  registerCode2DKind<PDF417>(LabelWidgetType::pdf417);
+  registerCode2DKind<HanxinCode>(LabelWidgetType::hanxinCode);
 }

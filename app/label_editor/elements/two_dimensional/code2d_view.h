@@ -30,7 +30,7 @@ class Code2DView : public ElementItem {
   static int moduleSizeForDrag(double draggedWidth, double draggedHeight, double unitWidth, double unitHeight,
                                bool square);
 
-  // Registers the view of the four kinds with the canvas's view factory.
+  // Registers the views of the four kinds with the canvas's view factory.
   static void registerKinds();
 
  protected:
@@ -50,4 +50,33 @@ class Code2DView : public ElementItem {
   QPointF _dragMovement;
   QSizeF _dragStartSize;
   bool _dragging = false;
+};
+
+// The views of the four kinds: one design; the waiting text comes from the element.
+class QRCode : public Code2DView {
+  Q_OBJECT
+
+ public:
+  using Code2DView::Code2DView;
+};
+
+class DataMatrixCode : public Code2DView {
+  Q_OBJECT
+
+ public:
+  using Code2DView::Code2DView;
+};
+
+class PDF417 : public Code2DView {
+  Q_OBJECT
+
+ public:
+  using Code2DView::Code2DView;
+};
+
+class HanxinCode : public Code2DView {
+  Q_OBJECT
+
+ public:
+  using Code2DView::Code2DView;
 };

@@ -79,6 +79,11 @@ TEST_F(Code2DViewTest, TheFourKindsAndARefusedData) {
   std::vector<Barcode2DController *> codes;
   for (const Placed &p : placed)
     codes.push_back(addCode(p.kind, QString::fromLatin1(p.id), p.offset));
+  // Each kind has its own view class.
+  EXPECT_TRUE(dynamic_cast<QRCode *>(view->itemFor(codes[0])));
+  EXPECT_TRUE(dynamic_cast<DataMatrixCode *>(view->itemFor(codes[1])));
+  EXPECT_TRUE(dynamic_cast<PDF417 *>(view->itemFor(codes[2])));
+  EXPECT_TRUE(dynamic_cast<HanxinCode *>(view->itemFor(codes[3])));
   auto *refused = static_cast<QRCodeController *>(addCode(LabelWidgetType::qrCode, "gs1", QPointF(520, 30)));
   firstFrame();
   const double side = refused->width();
