@@ -303,3 +303,38 @@ TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
   EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
   core::ServiceLocator::instance().clear();
 }
+
+// The shipped Spanish table through the real lookup: the rows every Spanish screen shows
+// as written, a count filled into a "(s)" text, brace placeholders left to the screen, a
+// joining blank kept, and the maintenance note entry that only the translations carry.
+TEST(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
+  const struct {
+    const char *key;
+    i18n::TextParams params;
+    const char *text;
+  } cases[] = {
+      {"DEF_LANG_YES", {}, "Confirmado"},
+      {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
+      {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
+      {"ready", {}, "Listo"},
+      {"notConnected", {}, "No conectada"},
+      {"languageSpanish", {}, "Español"},
+      {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
+      {"downloadSkippedBlockedFiles", {{"count", "3"}}, "Se omitieron 3 archivo(s) que no se pueden descargar"},
+      {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
+      {"useField", {}, "Usar campo: "},
+      {"LHGH", {}, "LH/GH"},
+      {"clickView", {}, "Haga clic para ver la nota"},
+      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(spanish.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
+  // The count is not re-read as a parameter name: a value holding "@count" stays as given.
+  EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
+            QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
+  core::ServiceLocator::instance().clear();
+}
