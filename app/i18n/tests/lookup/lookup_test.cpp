@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <functional>
+#include <initializer_list>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -247,37 +250,57 @@ TEST_F(LocalizationTest, FreeLookupWorksBeforeAndAfterRegistration) {
 
 }  // namespace
 
+namespace shipped_lookup {
+
+struct Entry {
+  const char *key;
+  i18n::TextParams params;
+  const char *text;
+};
+
+// Looks each entry up in the shipped table of language and compares it with its text;
+// more runs further checks on the same localization.
+void expectTexts(const char *language, std::initializer_list<Entry> entries,
+                 const std::function<void(i18n::AppLocalization &)> &more = {}) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization localization{QLocale(QString::fromLatin1(language))};
+  for (const Entry &e : entries)
+    EXPECT_EQ(localization.translate(QString::fromUtf8(e.key), e.params), QString::fromUtf8(e.text))
+        << language << " " << e.key;
+  if (more)
+    more(localization);
+  core::ServiceLocator::instance().clear();
+}
+
+}  // namespace shipped_lookup
+
 // The shipped English table through the real lookup: keys that differ only in case, a
 // doubled ampersand and a line break kept, an at-sign parameter filled, brace
 // placeholders left to the screen and a joining blank kept.
 TEST(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
-  core::ServiceLocator::instance().clear();
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scoped{prefs};
-  i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
-  const struct {
-    const char *key;
-    i18n::TextParams params;
-    const char *text;
-  } cases[] = {
-      {"printOffset", {}, "Print Position"},
-      {"PrintOffset", {}, "Print Offset"},
-      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibration &&\nRegistration"},
-      {"LinuxUpdateAvailable",
-       {{"ver", "1.2"}},
-       "Version 1.2 is available. Confirm to open the download page, then install it manually."},
-      {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
-      {"useField", {}, "Use field: "},
-      {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
-       {},
-       "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
-       "pages;"},
-      {"DEF_LANG_TREVA_QUALITY", {}, "TREVA\u2122 Effect"},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(english.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
-  EXPECT_TRUE(english.translate(QStringLiteral("settingsModified")).startsWith(QStringLiteral("out of 30")));
-  core::ServiceLocator::instance().clear();
+  shipped_lookup::expectTexts(
+      "en",
+      {
+          {"printOffset", {}, "Print Position"},
+          {"PrintOffset", {}, "Print Offset"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibration &&\nRegistration"},
+          {"LinuxUpdateAvailable",
+           {{"ver", "1.2"}},
+           "Version 1.2 is available. Confirm to open the download page, then install it manually."},
+          {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
+          {"useField", {}, "Use field: "},
+          {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
+           {},
+           "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
+           "pages;"},
+          {"DEF_LANG_TREVA_QUALITY", {}, "TREVA\u2122 Effect"},
+      },
+      [](i18n::AppLocalization &english) {
+        EXPECT_TRUE(
+            english.translate(QStringLiteral("settingsModified")).startsWith(QStringLiteral("out of 30")));
+      });
 }
 
 // The visual-check and phone entries: a key's own blank belongs to it, unit letters behind
@@ -308,35 +331,28 @@ TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
 // as written, a count filled into a "(s)" text, brace placeholders left to the screen, a
 // joining blank kept, and the maintenance note entry that only the translations carry.
 TEST(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
-  core::ServiceLocator::instance().clear();
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scoped{prefs};
-  i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
-  const struct {
-    const char *key;
-    i18n::TextParams params;
-    const char *text;
-  } cases[] = {
-      {"DEF_LANG_YES", {}, "Confirmado"},
-      {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
-      {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
-      {"ready", {}, "Listo"},
-      {"notConnected", {}, "No conectada"},
-      {"languageSpanish", {}, "Español"},
-      {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
-      {"downloadSkippedBlockedFiles",
-       {{"count", "3"}},
-       "Se omitieron 3 archivo(s) que no se pueden descargar"},
-      {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
-      {"useField", {}, "Usar campo: "},
-      {"LHGH", {}, "LH/GH"},
-      {"clickView", {}, "Haga clic para ver la nota"},
-      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(spanish.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
-  // The count is not re-read as a parameter name: a value holding "@count" stays as given.
-  EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
-            QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
-  core::ServiceLocator::instance().clear();
+  shipped_lookup::expectTexts(
+      "es",
+      {
+          {"DEF_LANG_YES", {}, "Confirmado"},
+          {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
+          {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
+          {"ready", {}, "Listo"},
+          {"notConnected", {}, "No conectada"},
+          {"languageSpanish", {}, "Español"},
+          {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
+          {"downloadSkippedBlockedFiles",
+           {{"count", "3"}},
+           "Se omitieron 3 archivo(s) que no se pueden descargar"},
+          {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
+          {"useField", {}, "Usar campo: "},
+          {"LHGH", {}, "LH/GH"},
+          {"clickView", {}, "Haga clic para ver la nota"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
+      },
+      [](i18n::AppLocalization &spanish) {
+        // The count is not re-read as a parameter name: a value holding "@count" stays as given.
+        EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
+                  QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
+      });
 }
