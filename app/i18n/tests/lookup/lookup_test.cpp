@@ -347,7 +347,7 @@ TEST(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
           {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
           {"useField", {}, "Usar campo: "},
           {"LHGH", {}, "LH/GH"},
-          {"clickView", {}, "Haga clic para ver la nota"},
+          {"clickView", {}, "Haga clic para ver la anotación"},
           {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
       },
       [](i18n::AppLocalization &spanish) {
