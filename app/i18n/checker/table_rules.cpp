@@ -214,6 +214,62 @@ const QSet<QString> &sameAsEnglishKeys() {
   return keys;
 }
 
+const QSet<QString> &keptEnglishKeys(const QString &language) {
+  // Czech: words spelt as in English, axis and format letters, grades, the command and
+  // font names the printer reads, and the time servers' host names.
+  static const QSet<QString> czech{"DEF_LANG_SYM",
+                                   "DEF_LANG_OFFLINE",
+                                   "DEF_LANG_LAN",
+                                   "DEF_LANG_PORT",
+                                   "DEF_LANG_LCD",
+                                   "data",
+                                   "text",
+                                   "plainTextWidget",
+                                   "textEditing",
+                                   "cornerRadiusShort",
+                                   "posXShort",
+                                   "posYShort",
+                                   "YPosition",
+                                   "interval",
+                                   "motor",
+                                   "email",
+                                   "meter",
+                                   "regionKR2",
+                                   "regionMO",
+                                   "regionVN",
+                                   "regionAR",
+                                   "autoInputEnter",
+                                   "printerClockStyleRejected",
+                                   "printerClockFontHint",
+                                   "code25",
+                                   "tdBarcode",
+                                   "dateTypeLabel",
+                                   "regionLabel",
+                                   "formatLabel",
+                                   "styleLabel",
+                                   "rfidHexDataInvalidChar",
+                                   "gradeBOrAbove",
+                                   "gradeCOrAbove",
+                                   "gradeDOrAbove",
+                                   "ntpGlobal",
+                                   "ntpEurope",
+                                   "ntpAsia",
+                                   "ntpOceania",
+                                   "ntpNorthAmerica",
+                                   "ntpSouthAmerica",
+                                   "ntpAfrica",
+                                   "ntpGoogle",
+                                   "ntpApple",
+                                   "ntpAliyun",
+                                   "ntpChina",
+                                   "ntpRussia",
+                                   "ntpIndia",
+                                   "ntpHongKong",
+                                   "ntpBrazil"};
+  static const QSet<QString> none;
+  return language == QLatin1String("cs") ? czech : none;
+}
+
 const QList<QPair<QString, QString>> &extraKeys(const QString &language) {
   static const QList<QPair<QString, QString>> all{{"createNewFile", "utilityImportFileTooLarge"},
                                                   {"changeCursorTips1", "paste"},
