@@ -303,3 +303,42 @@ TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
   EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
   core::ServiceLocator::instance().clear();
 }
+
+// The Czech entries other parts of the program quote: they read exactly so, counts stand
+// after a colon, "clickView" is a key Czech does not have, and the unnamed-label text is the
+// one the label-name policy compares against.
+TEST(ShippedCzechTable, QuotedEntriesLookUpAsWritten) {
+  core::ServiceLocator::instance().clear();
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+  i18n::AppLocalization czech{QLocale(QStringLiteral("cs"))};
+  const struct {
+    const char *key;
+    i18n::TextParams params;
+    const char *text;
+  } cases[] = {
+      {"DEF_LANG_YES", {}, "Potvrzeno"},
+      {"DEF_LANG_CANCEL_2", {}, "Zrušit"},
+      {"DEF_LANG_LANGUAGES", {}, "Jazyky"},
+      {"ready", {}, "Připraveno"},
+      {"notConnected", {}, "Nepřipojeno"},
+      {"languageSpanish", {}, "Španělština"},
+      {"networkErrorTips", {}, "Síť je odpojena, zkontrolujte prosím nastavení sítě"},
+      {"downloadSkippedBlockedFiles", {{"count", "7"}}, "Přeskočeno 7 souborů, které nelze stáhnout"},
+      {"mobileImportMoreRows", {{"count", "4"}}, "Dalších řádků: 4"},
+      {"fwPhaseSending", {}, "Odesílání {component} ({i}/{n}) {pct} %"},
+      {"useField", {}, "Použít pole: "},
+      {"LHGH", {}, "LHGH"},
+      {"mobileLabelEditorUnnamedLabel", {}, "Nepojmenovaný štítek"},
+      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Kalibrace &&\nregistrace"},
+      {"selectedFileCount", {{"count", "3"}}, "Vybrané soubory: 3"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(czech.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
+  {
+    testing_support::AllowMissingTextKeys missing;
+    EXPECT_EQ(czech.translate(QStringLiteral("clickView")), "clickView");
+    EXPECT_EQ(missing.keys(), QStringList{QStringLiteral("clickView")});
+  }
+  core::ServiceLocator::instance().clear();
+}
