@@ -266,8 +266,11 @@ const QSet<QString> &keptEnglishKeys(const QString &language) {
                                    "ntpIndia",
                                    "ntpHongKong",
                                    "ntpBrazil"};
-  // Spanish: "No", country and region names spelt alike, the time servers' host names,
-  // axis and grade letters, the hexadecimal digit range and the AM/PM samples.
+  // Spanish: "No", words spelt alike ("General", "Normal", "Visible", "Total"), country and region
+  // names, the time servers' host names, axis, grade and error-correction letters, the hexadecimal
+  // digit range, the AM/PM samples, field and type names the printer or PLC reads (printerId, short,
+  // int), the H key, date patterns, a sample MAC address, scanner versions, the cis folder, and the
+  // manual pages that list symbology names (Interleaved 2 of 5, QR Code) and <CR><LF>.
   static const QSet<QString> spanish{"no",
                                      "regionIN",
                                      "regionPRC",
@@ -308,7 +311,43 @@ const QSet<QString> &keptEnglishKeys(const QString &language) {
                                      "ntpSouthAmerica",
                                      "ntpAfrica",
                                      "ntpRussia",
-                                     "ntpBrazil"};
+                                     "ntpBrazil",
+                                     "visualCheckDashboardPerMinute",
+                                     "visualCheckPrinterId",
+                                     "visualCheckEqId",
+                                     "visualCheckAdhesionShort",
+                                     "visualCheckErrorsShort",
+                                     "visualCheckCisCategoryGeneral",
+                                     "visualVerification",
+                                     "manualIpModeNormal",
+                                     "mobileLabelEditorComponentVisible",
+                                     "mobileLabelEditorHorizontal",
+                                     "mobileLabelEditorVertical",
+                                     "mobileLabelEditorTrackTotal",
+                                     "mobileLabelEditorPositionX",
+                                     "mobileLabelEditorPositionY",
+                                     "visualCheckHandModeHint",
+                                     "visualCheckHandPan",
+                                     "visualCheckPlcShort16Bit",
+                                     "visualCheckPlcInt32HighWordFirst",
+                                     "visualCheckCisSaveConfigHint",
+                                     "visualCheckCisAlignOrbScale",
+                                     "visualCheckCisScanVersionHint",
+                                     "visualCheckCisScanV1",
+                                     "visualCheckCisScanV2",
+                                     "compatBluetoothMacPlaceholder",
+                                     "mobileExcelXmlDecodeFailed",
+                                     "mobileExcelXmlParseFailed",
+                                     "mobileQrSizeX",
+                                     "mobileQrLowL",
+                                     "mobileQrMediumM",
+                                     "mobileQrHighQ",
+                                     "mobileQrHighestH",
+                                     "mobileBarcodeCustomFormatHint",
+                                     "mobileManualAddComponentsContent",
+                                     "mobileManualEditComponentsContent",
+                                     "mobileManualBarcodeComponentContent",
+                                     "mobileManualDataLinkingContent"};
   static const QSet<QString> none;
   if (language == QLatin1String("cs")) {
     return czech;
