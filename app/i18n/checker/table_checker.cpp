@@ -292,7 +292,8 @@ class TableCheck {
 
   // Rule 9 without the dictionaries.
   void checkEnglishLeft(const QString &code, const QString &key, const QString &t, const QString &e) {
-    const bool allowed = table_rules::sameAsEnglishKeys().contains(key) || table_rules::isFreeText(key);
+    const bool allowed = table_rules::sameAsEnglishKeys().contains(key) ||
+                         table_rules::keptEnglishKeys(code).contains(key) || table_rules::isFreeText(key);
     if (t == e && !e.isEmpty() && !allowed && !table_rules::isNameOnly(e)) {
       add(code, key, Rule::EnglishLeft, QStringLiteral("still the English text %1").arg(quoted(e)));
       return;
@@ -328,6 +329,9 @@ class TableCheck {
       return;  // no hunspell here: the rule is left to a machine that has it
     }
     for (const QString &key : keys) {
+      if (table_rules::keptEnglishKeys(code).contains(key)) {
+        continue;
+      }
       QStringList english;
       for (const QString &word : wordsByKey.value(key)) {
         if (!unknownInEnglish->contains(word) && unknownInLanguage->contains(word) &&
@@ -419,8 +423,8 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  // English holds every key; the translations are still being filled.
-  static const QStringList complete{QStringLiteral("en")};
+  // English holds every key, and so does Spanish; the other translations are still being filled.
+  static const QStringList complete{QStringLiteral("en"), QStringLiteral("es")};
   return complete;
 }
 

@@ -39,6 +39,10 @@ QString traditionalOnly(const QString &text);
 
 // Keys whose text may equal English in any language (codes, standard names, units).
 const QSet<QString> &sameAsEnglishKeys();
+// Keys whose text a reviewer of one language kept with English words: words the
+// language shares with English ("Text", "Motor"), letters the screens use as codes,
+// host names. Empty for a language without such a list.
+const QSet<QString> &keptEnglishKeys(const QString &language);
 // Keys that only translations hold, each with the key it stands right after.
 const QList<QPair<QString, QString>> &extraKeys(const QString &language);
 // The structured manual documents.

@@ -313,6 +313,30 @@ TEST(TableFormat, OrdersTranslationsByEnglishWithTheExtrasAfterTheirNeighbours) 
             (QStringList{"undo", "copy", "paste", "maintenanceRecord"}));
 }
 
+// A Czech reviewer kept "Text" and a host name as they are: only the keys on the Czech
+// list may do so, and only in Czech.
+TEST(TableChecker, KeptEnglishKeysHoldOnlyForTheirLanguage) {
+  const ordered_json english{{"text", "Text"}, {"ntpGlobal", "Global pool.ntp.org"}, {"save", "Save"}};
+  i18n::CheckInput input;
+  input.tables = {{"en", i18n::canonicalBytes(english)},
+                  {"cs", i18n::canonicalBytes(ordered_json{
+                             {"text", "Text"}, {"ntpGlobal", "Celosvětový pool.ntp.org"}, {"save", "Save"}})},
+                  {"zh", i18n::canonicalBytes(ordered_json{
+                             {"text", "Text"}, {"ntpGlobal", "全球 pool.ntp.org"}, {"save", "保存"}})}};
+  input.areaKeys = {"text", "ntpGlobal", "save"};
+  input.completeLanguages = {"cs", "zh"};
+  input.spelling = spelling::unknownWords("en_US", {"pool"}) && spelling::unknownWords("cs_CZ", {"pool"});
+  QStringList named;
+  for (const auto &f : failingOf(i18n::checkTables(input))) {
+    EXPECT_EQ(f.rule, i18n::Rule::EnglishLeft) << f.detail.toStdString();
+    named.append(f.language + ":" + f.key);
+  }
+  named.sort();
+  // Chinese reads "pool.ntp.org" as Latin words off the list either way; Czech "Save" is
+  // not on the Czech list.
+  EXPECT_EQ(named, (QStringList{"cs:save", "zh:ntpGlobal", "zh:text"}));
+}
+
 TEST(TableFormat, CanonicalBytesAndDuplicates) {
   const ordered_json table{
       {" verticalOffset", "Vertical offset"}, {"crlf", "a\r\nb"}, {"cjk", "打印头 ⚠️"}};

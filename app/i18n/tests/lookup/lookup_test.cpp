@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <initializer_list>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -247,46 +249,64 @@ TEST_F(LocalizationTest, FreeLookupWorksBeforeAndAfterRegistration) {
 
 }  // namespace
 
+namespace shipped_lookup {
+
+// A shipped table's texts as written, through the real lookup on an empty service locator.
+struct Case {
+  const char *key;
+  i18n::TextParams params;
+  const char *text;
+};
+
+class ShippedTable : public ::testing::Test {
+ protected:
+  ShippedTable() { core::ServiceLocator::instance().clear(); }
+  ~ShippedTable() override { core::ServiceLocator::instance().clear(); }
+  static void expectTexts(const i18n::AppLocalization &localization, std::initializer_list<Case> cases) {
+    for (const Case &c : cases)
+      EXPECT_EQ(localization.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text))
+          << c.key;
+  }
+
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scoped{prefs};
+};
+
+}  // namespace shipped_lookup
+
+using ShippedEnglishTable = shipped_lookup::ShippedTable;
+using ShippedCzechTable = shipped_lookup::ShippedTable;
+using ShippedSpanishTable = shipped_lookup::ShippedTable;
+
 // The shipped English table through the real lookup: keys that differ only in case, a
 // doubled ampersand and a line break kept, an at-sign parameter filled, brace
 // placeholders left to the screen and a joining blank kept.
-TEST(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
-  core::ServiceLocator::instance().clear();
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scoped{prefs};
+TEST_F(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
   i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
-  const struct {
-    const char *key;
-    i18n::TextParams params;
-    const char *text;
-  } cases[] = {
-      {"printOffset", {}, "Print Position"},
-      {"PrintOffset", {}, "Print Offset"},
-      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibration &&\nRegistration"},
-      {"LinuxUpdateAvailable",
-       {{"ver", "1.2"}},
-       "Version 1.2 is available. Confirm to open the download page, then install it manually."},
-      {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
-      {"useField", {}, "Use field: "},
-      {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
-       {},
-       "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
-       "pages;"},
-      {"DEF_LANG_TREVA_QUALITY", {}, "TREVA\u2122 Effect"},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(english.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
+  expectTexts(
+      english,
+      {
+          {"printOffset", {}, "Print Position"},
+          {"PrintOffset", {}, "Print Offset"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibration &&\nRegistration"},
+          {"LinuxUpdateAvailable",
+           {{"ver", "1.2"}},
+           "Version 1.2 is available. Confirm to open the download page, then install it manually."},
+          {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
+          {"useField", {}, "Use field: "},
+          {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
+           {},
+           "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
+           "pages;"},
+          {"DEF_LANG_TREVA_QUALITY", {}, "TREVA\u2122 Effect"},
+      });
   EXPECT_TRUE(english.translate(QStringLiteral("settingsModified")).startsWith(QStringLiteral("out of 30")));
-  core::ServiceLocator::instance().clear();
 }
 
 // The visual-check and phone entries: a key's own blank belongs to it, unit letters behind
 // a placeholder stay, a lookup without parameters keeps the tokens, the notification
 // texts keep their carriage return and one entry is deliberately empty.
-TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
-  core::ServiceLocator::instance().clear();
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scoped{prefs};
+TEST_F(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
   i18n::AppLocalization english{QLocale(QStringLiteral("en"))};
   EXPECT_EQ(english.translate(QStringLiteral("performingOTAUpdate ")), "Performing OTA update...");
   {
@@ -301,5 +321,64 @@ TEST(ShippedEnglishTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
   EXPECT_TRUE(english.translate(QStringLiteral("notificationDisconnectedDescription"))
                   .contains(QStringLiteral("\r\n")));
   EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
-  core::ServiceLocator::instance().clear();
+}
+
+// The Czech entries other parts of the program quote: they read exactly so, counts stand
+// after a colon, "clickView" is a key Czech does not have, and the unnamed-label text is the
+// one the label-name policy compares against.
+TEST_F(ShippedCzechTable, QuotedEntriesLookUpAsWritten) {
+  i18n::AppLocalization czech{QLocale(QStringLiteral("cs"))};
+  expectTexts(
+      czech,
+      {
+          {"DEF_LANG_YES", {}, "Potvrzeno"},
+          {"DEF_LANG_CANCEL_2", {}, "Zrušit"},
+          {"DEF_LANG_LANGUAGES", {}, "Jazyky"},
+          {"ready", {}, "Připraveno"},
+          {"notConnected", {}, "Nepřipojeno"},
+          {"languageSpanish", {}, "Španělština"},
+          {"networkErrorTips", {}, "Síť je odpojena, zkontrolujte prosím nastavení sítě"},
+          {"downloadSkippedBlockedFiles", {{"count", "7"}}, "Přeskočeno 7 souborů, které nelze stáhnout"},
+          {"mobileImportMoreRows", {{"count", "4"}}, "Dalších řádků: 4"},
+          {"fwPhaseSending", {}, "Odesílání {component} ({i}/{n}) {pct} %"},
+          {"useField", {}, "Použít pole: "},
+          {"LHGH", {}, "LHGH"},
+          {"mobileLabelEditorUnnamedLabel", {}, "Nepojmenovaný štítek"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Kalibrace &&\nregistrace"},
+          {"selectedFileCount", {{"count", "3"}}, "Vybrané soubory: 3"},
+      });
+  {
+    testing_support::AllowMissingTextKeys missing;
+    EXPECT_EQ(czech.translate(QStringLiteral("clickView")), "clickView");
+    EXPECT_EQ(missing.keys(), QStringList{QStringLiteral("clickView")});
+  }
+}
+
+// The shipped Spanish table through the real lookup: the rows every Spanish screen shows
+// as written, a count filled into a "(s)" text, brace placeholders left to the screen, a
+// joining blank kept, and the maintenance note entry that only the translations carry.
+TEST_F(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
+  i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
+  expectTexts(
+      spanish,
+      {
+          {"DEF_LANG_YES", {}, "Confirmado"},
+          {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
+          {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
+          {"ready", {}, "Listo"},
+          {"notConnected", {}, "No conectada"},
+          {"languageSpanish", {}, "Español"},
+          {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
+          {"downloadSkippedBlockedFiles",
+           {{"count", "3"}},
+           "Se omitieron 3 archivo(s) que no se pueden descargar"},
+          {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
+          {"useField", {}, "Usar campo: "},
+          {"LHGH", {}, "LH/GH"},
+          {"clickView", {}, "Haga clic para ver la anotación"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
+      });
+  // The count is not re-read as a parameter name: a value holding "@count" stays as given.
+  EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
+            QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
 }

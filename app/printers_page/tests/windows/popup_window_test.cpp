@@ -1,15 +1,20 @@
 // The printer list window against a scripted printer link: what it shows during a
 // discovery pass, the connect of ticked rows, compatibility mode and "Add manually".
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "link/localization.h"
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlays_popup_window.h"
 #include "printers_page/popup_window_parts.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_single.h"
+#include "shell/widgets/ui_style.h"
 #include "support/page_fixture.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -321,6 +326,30 @@ TEST_F(PopupWindow, TwoConnectedAndThreeAvailableShowBothHeadings) {
   EXPECT_EQ(pc->selectionFlags, QList<bool>({false, true, false}));
   EXPECT_TRUE(window->connectedRows()[0]->marker()->isSelected());
   grab(QStringLiteral("popup_two_connected_three_available"));
+}
+
+// The list in Spanish: the headings, the connect button and the two help lines with their
+// links, which must keep to their one and two lines.
+TEST_F(PopupWindow, TheListInSpanishKeepsItsHelpLinesWhole) {
+  core::ServiceLocator::instance().put<Localization>(
+      std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("es"))));
+  pc->update_connectedPrinterList({discovered("Línea 1", "SNA", "10.0.0.1")});
+  pc->addPrimary2ConnectedList(0);
+  globals::isConnected = true;
+  OverlayPopupWindow *window = open();
+  advance(600);
+  found({discovered("Almacén QV", "SN3", "10.0.0.3"), discovered("Muelle", "SN4", "10.0.0.4")});
+  advance(400);
+  EXPECT_EQ(window->connectButton()->params().label, "Conectar");
+  auto *manual = static_cast<popup_window_parts::LinkedText *>(window->manualAddLink());
+  EXPECT_EQ(manual->text(), "¿No encuentra su impresora?");
+  EXPECT_EQ(manual->link(), " Añadir manualmente");
+  // The whole link is drawn within the one line the text has.
+  qreal drawn = 0;
+  for (const QRectF &box : manual->linkRects())
+    drawn += box.width();
+  EXPECT_NEAR(drawn, QFontMetricsF(ui_widgets::uiFont(12)).horizontalAdvance(manual->link()), 1.0);
+  grab(QStringLiteral("es_printer_list"));
 }
 
 }  // namespace
