@@ -26,7 +26,8 @@ QStringList allMatches(const QRegularExpression &re, const QString &text) {
   return found;
 }
 
-// One pattern for every do-not-translate word, longest first, bounded by non-letters.
+// One pattern for every do-not-translate word, longest first, bounded by non-letters. A digit may
+// stand right before a word (a value with its unit: "20ms", "10MB"), not right after it.
 const QRegularExpression &namePattern() {
   static const QRegularExpression re = [] {
     QStringList terms = doNotTranslate();
@@ -36,7 +37,7 @@ const QRegularExpression &namePattern() {
       t = QRegularExpression::escape(t);
     }
     return QRegularExpression(
-        QStringLiteral("(?<![\\p{Latin}\\p{N}])(?:%1)(?![\\p{Latin}\\p{N}])").arg(terms.join('|')),
+        QStringLiteral("(?<!\\p{Latin})(?:%1)(?![\\p{Latin}\\p{N}])").arg(terms.join('|')),
         QRegularExpression::UseUnicodePropertiesOption);
   }();
   return re;
@@ -72,6 +73,10 @@ const QStringList &doNotTranslate() {
       // product words and printer series
       "ZANTOR", "OMI", "QV Script", "QV", "TREVA", "TREVA™", "Kylin", "Dorrin", "Pimora", "Kelmar", "Torvin",
       "Torvin Pro", "Rookel",
+      // the printer's built-in font names
+      "zantor-chn", "zantor-en",
+      // RFID frequency region codes
+      "NA", "NA2", "NA3", "EU3", "KR2", "CN1", "CN2",
       // symbologies
       "Code 128", "Code 39", "Code 93", "Codabar", "EAN-13", "EAN-8", "ITF", "ITF-14", "ISBN", "UPC-A",
       "UPC-E", "QR", "DataMatrix", "Data Matrix", "PDF417", "Han Xin", "GS1", "HIBC", "DMRE", "Matrix 2 of 5",
@@ -110,8 +115,18 @@ QString withoutNames(const QString &text) {
   rest.remove(manualMarker);
   rest.remove(atTokenPattern());
   rest.remove(braceTokenPattern());
+  // host names are configuration ("pool.ntp.org"), and markup tags are read by the program ("<getUserInfo>")
+  static const QRegularExpression hostOrTag(
+      QStringLiteral(
+          "(?<![\\p{L}\\p{N}.-])[a-z0-9-]+(?:\\.[a-z0-9-]+)+(?![\\p{L}\\p{N}-])|</?[A-Za-z][A-Za-z0-9]*>"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(hostOrTag);
   rest.remove(extensionPattern());
   rest.remove(namePattern());
+  // a lone letter is a symbol, not a word: an axis ("X 坐标"), a hex digit ("A-F"), a key letter ("(T)")
+  static const QRegularExpression loneLetter(QStringLiteral("(?<!\\p{Latin})[A-Za-z](?!\\p{Latin})"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(loneLetter);
   return rest;
 }
 

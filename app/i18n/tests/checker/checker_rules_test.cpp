@@ -266,15 +266,29 @@ TEST(TableChecker, SoftReportsNeverFail) {
 }
 
 TEST(TableRules, NameOnlyTextsMayStayEnglish) {
-  for (const char *text :
-       {"USB", "@count MB", "IPv4 (DHCP)", "Code 128", "*.zntu", "300 dpi", "Wi-Fi, 5 MB", "50 %"}) {
+  for (const char *text : {"USB", "@count MB", "IPv4 (DHCP)", "Code 128", "*.zntu", "300 dpi", "Wi-Fi, 5 MB",
+                           "50 %", "X", "0-9, A-F"}) {
     EXPECT_TRUE(table_rules::isNameOnly(QString::fromUtf8(text))) << text;
   }
-  for (const char *text : {"Save", "USB printer", "@count files", "Close Wi-Fi"}) {
+  for (const char *text : {"Save", "USB printer", "@count files", "Close Wi-Fi", "X axis", "PW"}) {
     EXPECT_FALSE(table_rules::isNameOnly(QString::fromUtf8(text))) << text;
   }
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("无效的IP地址，请检查 .config 与 ZANTOR")), QStringList());
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开Wi-Fi设置 now")), QStringList{"now"});
+  // a unit written right after its value
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("输出20ms低电平，标尺0mm线与200mm线，文件超过 10MB")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("20msec 或 mm2")), (QStringList{"msec", "mm"}));
+  // lone letters and the printer's font names are not English words
+  EXPECT_EQ(table_rules::latinWords(
+                QStringLiteral("X 坐标，类型(T)：，只允许 0-9、A-F，字体 zantor-chn / zantor-en")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("Mod-43 校验")), QStringList{"Mod"});
+  EXPECT_EQ(table_rules::latinWords(
+                QStringLiteral("欧洲 europe.pool.ntp.org，NA2 (北美 2)，\n<getUserInfo>\n1\n</getUserInfo>")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开 Google 或 pool 页面")),
+            (QStringList{"Google", "pool"}));
 }
 
 TEST(TableRules, PlaceholderTokensAndStrayMarks) {
