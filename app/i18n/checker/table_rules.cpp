@@ -243,6 +243,18 @@ const QList<QPair<QString, QString>> &extraKeys(const QString &language) {
   return language == QLatin1String("en") ? none : all;
 }
 
+const QList<KeyBlock> &movedBlocks(const QString &language) {
+  // The Chinese table keeps the keyboard-shortcut entries of the editor together, and the step
+  // texts of the visual verification right after the printed-label entry.
+  static const QList<KeyBlock> chinese{
+      {"cut",
+       {"file", "shortCutTips", "command", "shortCutKeys", "edit", "undo", "redo", "copy", "paste",
+        "changeCursorTips1", "changeCursorTips2", "toggleMouseMode"}},
+      {"visualPrinted", {"visualStep1", "visualStep2", "visualStep3", "visualStep4", "visualStep5"}}};
+  static const QList<KeyBlock> none;
+  return language == QLatin1String("zh") ? chinese : none;
+}
+
 const QStringList &manualKeys() {
   static const QStringList keys{"mobileManualAddComponentsContent", "mobileManualEditComponentsContent",
                                 "mobileManualTextComponentContent", "mobileManualBarcodeComponentContent",

@@ -327,6 +327,33 @@ TEST(TableFormat, OrdersTranslationsByEnglishWithTheExtrasAfterTheirNeighbours) 
             (QStringList{"undo", "copy", "paste", "maintenanceRecord"}));
 }
 
+TEST(TableFormat, ChineseKeepsTheShortcutAndStepBlocksTogether) {
+  const ordered_json english{{"file", "File"},       {"cut", "Cut"},           {"copy", "Copy"},
+                             {"paste", "Paste"},     {"undo", "Undo"},         {"redo", "Redo"},
+                             {"moveUp", "Move Up"},  {"toggleMouseMode", "T"}, {"shortCutTips", "Keys"},
+                             {"command", "Command"}, {"shortCutKeys", "K"},    {"edit", "Edit"},
+                             {"visualStep1", "S1"},  {"visualStep2", "S2"},    {"visualPrinted", "Printed"},
+                             {"visualOther", "O"}};
+  ordered_json table = ordered_json::object();
+  for (const auto &[key, text] : english.items()) {
+    table[key] = text;
+  }
+  table["changeCursorTips1"] = "1";
+  table["changeCursorTips2"] = "2";
+  const QStringList shortcutBlock{
+      "file", "shortCutTips", "command",           "shortCutKeys",      "edit",           "undo", "redo",
+      "copy", "paste",        "changeCursorTips1", "changeCursorTips2", "toggleMouseMode"};
+  const QStringList chineseOrder =
+      QStringList{"cut"} + shortcutBlock +
+      QStringList{"moveUp", "visualPrinted", "visualStep1", "visualStep2", "visualOther"};
+  EXPECT_EQ(i18n::expectedOrder("zh", table, english, {}), chineseOrder);
+  // the other languages keep the English order with the extras after their neighbours
+  EXPECT_EQ(i18n::expectedOrder("es", table, english, {}),
+            (QStringList{"file", "cut", "copy", "paste", "changeCursorTips1", "changeCursorTips2", "undo",
+                         "redo", "moveUp", "toggleMouseMode", "shortCutTips", "command", "shortCutKeys",
+                         "edit", "visualStep1", "visualStep2", "visualPrinted", "visualOther"}));
+}
+
 TEST(TableFormat, CanonicalBytesAndDuplicates) {
   const ordered_json table{
       {" verticalOffset", "Vertical offset"}, {"crlf", "a\r\nb"}, {"cjk", "打印头 ⚠️"}};
