@@ -72,7 +72,7 @@ const QStringList &doNotTranslate() {
   static const QStringList terms{
       // product words and printer series
       "ZANTOR", "OMI", "QV Script", "QV", "TREVA", "TREVA™", "Kylin", "Dorrin", "Pimora", "Kelmar", "Torvin",
-      "Torvin Pro", "Rookel",
+      "Torvin Pro", "Rookel", "Cortalis",
       // the printer's built-in font names
       "zantor-chn", "zantor-en",
       // RFID frequency region codes
@@ -90,7 +90,13 @@ const QStringList &doNotTranslate() {
       "RFID", "USB", "IP", "IPv4", "IPv6", "MAC", "DNS", "DHCP", "Wi-Fi", "WiFi", "NFC", "OCR", "PGA", "ADC",
       "EPC", "TID", "Hex", "LHGH", "CPU", "RAM", "CIS", "AD", "ID", "LED", "AP", "VOID",
       // the firmware components a printer reports by name
-      "BSP", "OS", "RT", "UI"};
+      "BSP", "OS", "RT", "UI",
+      // the vision system's codes: its industrial PC, "not good", the image-matching methods
+      "IPC", "NG", "NCC", "ORB", "ECC",
+      // fields of the inspection result the printer sends on
+      "printerId", "eqId",
+      // phone platforms
+      "iOS", "Android"};
   return terms;
 }
 
@@ -121,6 +127,11 @@ QString withoutNames(const QString &text) {
           "(?<![\\p{L}\\p{N}.-])[a-z0-9-]+(?:\\.[a-z0-9-]+)+(?![\\p{L}\\p{N}-])|</?[A-Za-z][A-Za-z0-9]*>"),
       QRegularExpression::UseUnicodePropertiesOption);
   rest.remove(hostOrTag);
+  // a MAC address pattern shown as an example, its unknown bytes written "XX" ("DC:0D:30:XX:XX:XX")
+  static const QRegularExpression macPattern(
+      QStringLiteral("(?<![\\p{L}\\p{N}:])(?:[0-9A-FX]{2}:){5}[0-9A-FX]{2}(?![\\p{L}\\p{N}:])"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(macPattern);
   rest.remove(extensionPattern());
   rest.remove(namePattern());
   // a lone letter is a symbol, not a word: an axis ("X 坐标"), a hex digit ("A-F"), a key letter ("(T)")

@@ -289,6 +289,13 @@ TEST(TableRules, NameOnlyTextsMayStayEnglish) {
             QStringList());
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开 Google 或 pool 页面")),
             (QStringList{"Google", "pool"}));
+  // a MAC address example is a pattern; letters around it, or a shorter run of pairs, are still words
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("例如：DC:0D:30:XX:XX:XX")), QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("例如：DC:0D:30 或 AB:CD:EF:XX:XX:XXY")),
+            (QStringList{"DC", "AB", "CD", "EF", "XX", "XX", "XXY"}));
+  // the vision system's codes stay, as product words and protocol names do
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("Cortalis 帮助，IPC 配置，连续 NG 报警，锚点 NCC 90%")),
+            QStringList());
 }
 
 TEST(TableRules, PlaceholderTokensAndStrayMarks) {
