@@ -83,7 +83,7 @@ const QStringList &doNotTranslate() {
       // protocols, interfaces and formats
       "TCP", "UDP", "HTTP", "HTTPS", "NTP", "Modbus", "PLC", "Bluetooth", "BLE", "OTA", "ISO", "WEP", "WPA",
       "WPA2", "WPA3", "SSID", "LAN", "RS232", "PDF", "CSV", "Excel", "JPEG", "PNG", "WebP", "HEIC", "MP4",
-      "MOV", "BMP", "GIF", "TIFF", "SVG", "JSON", "UTF-8", "GBK", "RTS/CTS", "XON/XOFF", "DSR/DTR",
+      "MOV", "BMP", "GIF", "TIFF", "SVG", "JSON", "XML", "UTF-8", "GBK", "RTS/CTS", "XON/XOFF", "DSR/DTR",
       // units
       "mm", "inch", "dpi", "MB", "KB", "GB", "ms", "Hz", "bytes", "s",
       // codes
@@ -91,6 +91,8 @@ const QStringList &doNotTranslate() {
       "EPC", "TID", "Hex", "LHGH", "CPU", "RAM", "CIS", "AD", "ID", "LED", "AP", "VOID",
       // the firmware components a printer reports by name
       "BSP", "OS", "RT", "UI",
+      // date pictures the user types as they stand
+      "YYMMDD", "yyyy-MM-dd",
       // the vision system's codes: its industrial PC, "not good", the image-matching methods
       "IPC", "NG", "NCC", "ORB", "ECC",
       // fields of the inspection result the printer sends on
