@@ -419,8 +419,8 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  // English holds every key; the translations are still being filled.
-  static const QStringList complete{QStringLiteral("en")};
+  // English holds every key, and so does Chinese; the other translations are still being filled.
+  static const QStringList complete{QStringLiteral("en"), QStringLiteral("zh")};
   return complete;
 }
 
