@@ -95,8 +95,6 @@ const QStringList &doNotTranslate() {
       "YYMMDD", "yyyy-MM-dd",
       // the vision system's codes: its industrial PC, "not good", the image-matching methods
       "IPC", "NG", "NCC", "ORB", "ECC",
-      // fields of the inspection result the printer sends on
-      "printerId", "eqId",
       // phone platforms
       "iOS", "Android"};
   return terms;

@@ -330,6 +330,15 @@ TEST(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
       {"useField", {}, "使用字段: "},
       {"dateFormat5", {}, "九月 15, 2025"},
       {"timeFormat4", {}, "1:41:48 下午 (12 小时制)"},
+      // the visual-check and phone halves: unit letters behind a placeholder stay, a key's own
+      // blank belongs to it, brace tokens are left to the screen, and the untitled name is the
+      // one the label-name policy compares with
+      {"visualCheckNetOffset", {{"x", "1"}, {"y", "2"}}, "净偏移 Δx=1mm Δy=2mm"},
+      {"visualCheckTolerance", {{"x", "0.5"}, {"y", "0.3"}}, "容差 ±0.5/±0.3mm"},
+      {"performingOTAUpdate ", {}, "正在进行 OTA 升级..."},
+      {"nfcRetryMessage", {}, "正在读取 NFC 标签...（{retry}/{max}）"},
+      {"mobileLabelEditorUnnamedLabel", {}, "未命名标签"},
+      {"dashboardPrinterPositionLabel", {{"index", "2"}, {"total", "5"}}, "第 2 台，共 5 台"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(chinese.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
