@@ -423,8 +423,8 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  // English holds every key, and so does Spanish; the other translations are still being filled.
-  static const QStringList complete{QStringLiteral("en"), QStringLiteral("es")};
+  // English holds every key, and so do Chinese and Spanish; Czech is still being filled.
+  static const QStringList complete{QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("es")};
   return complete;
 }
 

@@ -52,6 +52,18 @@ QStringList expectedOrder(const QString &code, const nlohmann::ordered_json &tab
         master.insert(at + 1, extra);
       }
     }
+    for (const table_rules::KeyBlock &block : table_rules::movedBlocks(code)) {
+      if (!master.contains(block.anchor)) {
+        continue;
+      }
+      for (const QString &key : block.keys) {
+        master.removeAll(key);
+      }
+      qsizetype at = master.indexOf(block.anchor) + 1;
+      for (const QString &key : block.keys) {
+        master.insert(at++, key);
+      }
+    }
   }
   QStringList order;
   QSet<QString> placed;

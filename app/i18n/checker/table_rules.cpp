@@ -26,7 +26,8 @@ QStringList allMatches(const QRegularExpression &re, const QString &text) {
   return found;
 }
 
-// One pattern for every do-not-translate word, longest first, bounded by non-letters.
+// One pattern for every do-not-translate word, longest first, bounded by non-letters. A digit may
+// stand right before a word (a value with its unit: "20ms", "10MB"), not right after it.
 const QRegularExpression &namePattern() {
   static const QRegularExpression re = [] {
     QStringList terms = doNotTranslate();
@@ -36,7 +37,7 @@ const QRegularExpression &namePattern() {
       t = QRegularExpression::escape(t);
     }
     return QRegularExpression(
-        QStringLiteral("(?<![\\p{Latin}\\p{N}])(?:%1)(?![\\p{Latin}\\p{N}])").arg(terms.join('|')),
+        QStringLiteral("(?<!\\p{Latin})(?:%1)(?![\\p{Latin}\\p{N}])").arg(terms.join('|')),
         QRegularExpression::UseUnicodePropertiesOption);
   }();
   return re;
@@ -71,21 +72,31 @@ const QStringList &doNotTranslate() {
   static const QStringList terms{
       // product words and printer series
       "ZANTOR", "OMI", "QV Script", "QV", "TREVA", "TREVA™", "Kylin", "Dorrin", "Pimora", "Kelmar", "Torvin",
-      "Torvin Pro", "Rookel",
+      "Torvin Pro", "Rookel", "Cortalis",
+      // the printer's built-in font names
+      "zantor-chn", "zantor-en",
+      // RFID frequency region codes
+      "NA", "NA2", "NA3", "EU3", "KR2", "CN1", "CN2",
       // symbologies
       "Code 128", "Code 39", "Code 93", "Codabar", "EAN-13", "EAN-8", "ITF", "ITF-14", "ISBN", "UPC-A",
       "UPC-E", "QR", "DataMatrix", "Data Matrix", "PDF417", "Han Xin", "GS1", "HIBC", "DMRE", "Matrix 2 of 5",
       // protocols, interfaces and formats
       "TCP", "UDP", "HTTP", "HTTPS", "NTP", "Modbus", "PLC", "Bluetooth", "BLE", "OTA", "ISO", "WEP", "WPA",
       "WPA2", "WPA3", "SSID", "LAN", "RS232", "PDF", "CSV", "Excel", "JPEG", "PNG", "WebP", "HEIC", "MP4",
-      "MOV", "BMP", "GIF", "TIFF", "SVG", "JSON", "UTF-8", "GBK", "RTS/CTS", "XON/XOFF", "DSR/DTR",
+      "MOV", "BMP", "GIF", "TIFF", "SVG", "JSON", "XML", "UTF-8", "GBK", "RTS/CTS", "XON/XOFF", "DSR/DTR",
       // units
       "mm", "inch", "dpi", "MB", "KB", "GB", "ms", "Hz", "bytes", "s",
       // codes
       "RFID", "USB", "IP", "IPv4", "IPv6", "MAC", "DNS", "DHCP", "Wi-Fi", "WiFi", "NFC", "OCR", "PGA", "ADC",
       "EPC", "TID", "Hex", "LHGH", "CPU", "RAM", "CIS", "AD", "ID", "LED", "AP", "VOID",
       // the firmware components a printer reports by name
-      "BSP", "OS", "RT", "UI"};
+      "BSP", "OS", "RT", "UI",
+      // date pictures the user types as they stand
+      "YYMMDD", "yyyy-MM-dd",
+      // the vision system's codes: its industrial PC, "not good", the image-matching methods
+      "IPC", "NG", "NCC", "ORB", "ECC",
+      // phone platforms
+      "iOS", "Android"};
   return terms;
 }
 
@@ -110,8 +121,23 @@ QString withoutNames(const QString &text) {
   rest.remove(manualMarker);
   rest.remove(atTokenPattern());
   rest.remove(braceTokenPattern());
+  // host names are configuration ("pool.ntp.org"), and markup tags are read by the program ("<getUserInfo>")
+  static const QRegularExpression hostOrTag(
+      QStringLiteral(
+          "(?<![\\p{L}\\p{N}.-])[a-z0-9-]+(?:\\.[a-z0-9-]+)+(?![\\p{L}\\p{N}-])|</?[A-Za-z][A-Za-z0-9]*>"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(hostOrTag);
+  // a MAC address pattern shown as an example, its unknown bytes written "XX" ("DC:0D:30:XX:XX:XX")
+  static const QRegularExpression macPattern(
+      QStringLiteral("(?<![\\p{L}\\p{N}:])(?:[0-9A-FX]{2}:){5}[0-9A-FX]{2}(?![\\p{L}\\p{N}:])"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(macPattern);
   rest.remove(extensionPattern());
   rest.remove(namePattern());
+  // a lone letter is a symbol, not a word: an axis ("X 坐标"), a hex digit ("A-F"), a key letter ("(T)")
+  static const QRegularExpression loneLetter(QStringLiteral("(?<!\\p{Latin})[A-Za-z](?!\\p{Latin})"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(loneLetter);
   return rest;
 }
 
@@ -367,6 +393,18 @@ const QList<QPair<QString, QString>> &extraKeys(const QString &language) {
     return czech;
   }
   return language == QLatin1String("en") ? none : all;
+}
+
+const QList<KeyBlock> &movedBlocks(const QString &language) {
+  // The Chinese table keeps the keyboard-shortcut entries of the editor together, and the step
+  // texts of the visual verification right after the printed-label entry.
+  static const QList<KeyBlock> chinese{
+      {"cut",
+       {"file", "shortCutTips", "command", "shortCutKeys", "edit", "undo", "redo", "copy", "paste",
+        "changeCursorTips1", "changeCursorTips2", "toggleMouseMode"}},
+      {"visualPrinted", {"visualStep1", "visualStep2", "visualStep3", "visualStep4", "visualStep5"}}};
+  static const QList<KeyBlock> none;
+  return language == QLatin1String("zh") ? chinese : none;
 }
 
 const QStringList &manualKeys() {

@@ -45,6 +45,13 @@ const QSet<QString> &sameAsEnglishKeys();
 const QSet<QString> &keptEnglishKeys(const QString &language);
 // Keys that only translations hold, each with the key it stands right after.
 const QList<QPair<QString, QString>> &extraKeys(const QString &language);
+// Blocks of keys that a translation keeps together outside the English order: each block stands
+// right after its anchor key, in the block's order (a block whose anchor English lacks stays put).
+struct KeyBlock {
+  QString anchor;
+  QStringList keys;
+};
+const QList<KeyBlock> &movedBlocks(const QString &language);
 // The structured manual documents.
 const QStringList &manualKeys();
 // Line markers of a manual document, one per line ("p|", "h|", ...).

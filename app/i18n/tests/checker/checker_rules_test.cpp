@@ -266,15 +266,36 @@ TEST(TableChecker, SoftReportsNeverFail) {
 }
 
 TEST(TableRules, NameOnlyTextsMayStayEnglish) {
-  for (const char *text :
-       {"USB", "@count MB", "IPv4 (DHCP)", "Code 128", "*.zntu", "300 dpi", "Wi-Fi, 5 MB", "50 %"}) {
+  for (const char *text : {"USB", "@count MB", "IPv4 (DHCP)", "Code 128", "*.zntu", "300 dpi", "Wi-Fi, 5 MB",
+                           "50 %", "X", "0-9, A-F"}) {
     EXPECT_TRUE(table_rules::isNameOnly(QString::fromUtf8(text))) << text;
   }
-  for (const char *text : {"Save", "USB printer", "@count files", "Close Wi-Fi"}) {
+  for (const char *text : {"Save", "USB printer", "@count files", "Close Wi-Fi", "X axis", "PW"}) {
     EXPECT_FALSE(table_rules::isNameOnly(QString::fromUtf8(text))) << text;
   }
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("无效的IP地址，请检查 .config 与 ZANTOR")), QStringList());
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开Wi-Fi设置 now")), QStringList{"now"});
+  // a unit written right after its value
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("输出20ms低电平，标尺0mm线与200mm线，文件超过 10MB")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("20msec 或 mm2")), (QStringList{"msec", "mm"}));
+  // lone letters and the printer's font names are not English words
+  EXPECT_EQ(table_rules::latinWords(
+                QStringLiteral("X 坐标，类型(T)：，只允许 0-9、A-F，字体 zantor-chn / zantor-en")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("Mod-43 校验")), QStringList{"Mod"});
+  EXPECT_EQ(table_rules::latinWords(
+                QStringLiteral("欧洲 europe.pool.ntp.org，NA2 (北美 2)，\n<getUserInfo>\n1\n</getUserInfo>")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开 Google 或 pool 页面")),
+            (QStringList{"Google", "pool"}));
+  // a MAC address example is a pattern; letters around it, or a shorter run of pairs, are still words
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("例如：DC:0D:30:XX:XX:XX")), QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("例如：DC:0D:30 或 AB:CD:EF:XX:XX:XXY")),
+            (QStringList{"DC", "AB", "CD", "EF", "XX", "XX", "XXY"}));
+  // the vision system's codes stay, as product words and protocol names do
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("Cortalis 帮助，IPC 配置，连续 NG 报警，锚点 NCC 90%")),
+            QStringList());
 }
 
 TEST(TableRules, PlaceholderTokensAndStrayMarks) {
@@ -335,6 +356,33 @@ TEST(TableChecker, KeptEnglishKeysHoldOnlyForTheirLanguage) {
   // Chinese reads "pool.ntp.org" as Latin words off the list either way; Czech "Save" is
   // not on the Czech list.
   EXPECT_EQ(named, (QStringList{"cs:save", "zh:ntpGlobal", "zh:text"}));
+}
+
+TEST(TableFormat, ChineseKeepsTheShortcutAndStepBlocksTogether) {
+  const ordered_json english{{"file", "File"},       {"cut", "Cut"},           {"copy", "Copy"},
+                             {"paste", "Paste"},     {"undo", "Undo"},         {"redo", "Redo"},
+                             {"moveUp", "Move Up"},  {"toggleMouseMode", "T"}, {"shortCutTips", "Keys"},
+                             {"command", "Command"}, {"shortCutKeys", "K"},    {"edit", "Edit"},
+                             {"visualStep1", "S1"},  {"visualStep2", "S2"},    {"visualPrinted", "Printed"},
+                             {"visualOther", "O"}};
+  ordered_json table = ordered_json::object();
+  for (const auto &[key, text] : english.items()) {
+    table[key] = text;
+  }
+  table["changeCursorTips1"] = "1";
+  table["changeCursorTips2"] = "2";
+  const QStringList shortcutBlock{
+      "file", "shortCutTips", "command",           "shortCutKeys",      "edit",           "undo", "redo",
+      "copy", "paste",        "changeCursorTips1", "changeCursorTips2", "toggleMouseMode"};
+  const QStringList chineseOrder =
+      QStringList{"cut"} + shortcutBlock +
+      QStringList{"moveUp", "visualPrinted", "visualStep1", "visualStep2", "visualOther"};
+  EXPECT_EQ(i18n::expectedOrder("zh", table, english, {}), chineseOrder);
+  // the other languages keep the English order with the extras after their neighbours
+  EXPECT_EQ(i18n::expectedOrder("es", table, english, {}),
+            (QStringList{"file", "cut", "copy", "paste", "changeCursorTips1", "changeCursorTips2", "undo",
+                         "redo", "moveUp", "toggleMouseMode", "shortCutTips", "command", "shortCutKeys",
+                         "edit", "visualStep1", "visualStep2", "visualPrinted", "visualOther"}));
 }
 
 TEST(TableFormat, CanonicalBytesAndDuplicates) {
