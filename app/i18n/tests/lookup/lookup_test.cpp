@@ -277,6 +277,7 @@ class ShippedTable : public ::testing::Test {
 using ShippedEnglishTable = shipped_lookup::ShippedTable;
 using ShippedCzechTable = shipped_lookup::ShippedTable;
 using ShippedSpanishTable = shipped_lookup::ShippedTable;
+using ShippedChineseTable = shipped_lookup::ShippedTable;
 
 // The shipped English table through the real lookup: keys that differ only in case, a
 // doubled ampersand and a line break kept, an at-sign parameter filled, brace
@@ -359,25 +360,24 @@ TEST_F(ShippedCzechTable, QuotedEntriesLookUpAsWritten) {
 // joining blank kept, and the maintenance note entry that only the translations carry.
 TEST_F(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
   i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
-  expectTexts(
-      spanish,
-      {
-          {"DEF_LANG_YES", {}, "Confirmado"},
-          {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
-          {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
-          {"ready", {}, "Listo"},
-          {"notConnected", {}, "No conectada"},
-          {"languageSpanish", {}, "Español"},
-          {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
-          {"downloadSkippedBlockedFiles",
-           {{"count", "3"}},
-           "Se omitieron 3 archivo(s) que no se pueden descargar"},
-          {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
-          {"useField", {}, "Usar campo: "},
-          {"LHGH", {}, "LH/GH"},
-          {"clickView", {}, "Haga clic para ver la anotación"},
-          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
-      });
+  expectTexts(spanish,
+              {
+                  {"DEF_LANG_YES", {}, "Confirmado"},
+                  {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
+                  {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
+                  {"ready", {}, "Listo"},
+                  {"notConnected", {}, "No conectada"},
+                  {"languageSpanish", {}, "Español"},
+                  {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
+                  {"downloadSkippedBlockedFiles",
+                   {{"count", "3"}},
+                   "Se omitieron 3 archivo(s) que no se pueden descargar"},
+                  {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
+                  {"useField", {}, "Usar campo: "},
+                  {"LHGH", {}, "LH/GH"},
+                  {"clickView", {}, "Haga clic para ver la anotación"},
+                  {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
+              });
   // The count is not re-read as a parameter name: a value holding "@count" stays as given.
   EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
             QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
@@ -387,40 +387,32 @@ TEST_F(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
 // a key only Chinese has (English shows the key itself), a text English leaves empty, the
 // carriage return of a notification, the joining blank at the front of a suffix and the
 // literal escape sequence of the command page.
-TEST(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
-  core::ServiceLocator::instance().clear();
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scoped{prefs};
+TEST_F(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
   i18n::AppLocalization chinese{QLocale(QStringLiteral("zh"))};
-  const struct {
-    const char *key;
-    i18n::TextParams params;
-    const char *text;
-  } cases[] = {
-      {"mobileImportPartial", {{"placed", "3"}, {"total", "5"}}, "画布空间不足，已生成 3/5 项"},
-      {"folderEmpty", {}, "文件夹为空"},
-      {"mobileLabelEditorCodeSuffix", {}, "码"},
-      {"notificationDisconnectedDescription",
-       {{"printer", "QV-1"}, {"ip", "10.0.0.7"}, {"time", "13:41"}},
-       "QV-1-10.0.0.7-连接断开\r\n触发时间：13:41"},
-      {"remainingDays", {{"days", "12"}}, "剩余12天"},
-      {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "校准&&定位"},
-      {"autoInputEnter", {}, "自动输入\"\\r\\n\""},
-      {"useField", {}, "使用字段: "},
-      {"dateFormat5", {}, "九月 15, 2025"},
-      {"timeFormat4", {}, "1:41:48 下午 (12 小时制)"},
-      // the visual-check and phone halves: unit letters behind a placeholder stay, a key's own
-      // blank belongs to it, brace tokens are left to the screen, and the untitled name is the
-      // one the label-name policy compares with
-      {"visualCheckNetOffset", {{"x", "1"}, {"y", "2"}}, "净偏移 Δx=1mm Δy=2mm"},
-      {"visualCheckTolerance", {{"x", "0.5"}, {"y", "0.3"}}, "容差 ±0.5/±0.3mm"},
-      {"performingOTAUpdate ", {}, "正在进行 OTA 升级..."},
-      {"nfcRetryMessage", {}, "正在读取 NFC 标签...（{retry}/{max}）"},
-      {"mobileLabelEditorUnnamedLabel", {}, "未命名标签"},
-      {"dashboardPrinterPositionLabel", {{"index", "2"}, {"total", "5"}}, "第 2 台，共 5 台"},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(chinese.translate(QString::fromUtf8(c.key), c.params), QString::fromUtf8(c.text)) << c.key;
+  expectTexts(chinese,
+              {
+                  {"mobileImportPartial", {{"placed", "3"}, {"total", "5"}}, "画布空间不足，已生成 3/5 项"},
+                  {"folderEmpty", {}, "文件夹为空"},
+                  {"mobileLabelEditorCodeSuffix", {}, "码"},
+                  {"notificationDisconnectedDescription",
+                   {{"printer", "QV-1"}, {"ip", "10.0.0.7"}, {"time", "13:41"}},
+                   "QV-1-10.0.0.7-连接断开\r\n触发时间：13:41"},
+                  {"remainingDays", {{"days", "12"}}, "剩余12天"},
+                  {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "校准&&定位"},
+                  {"autoInputEnter", {}, "自动输入\"\\r\\n\""},
+                  {"useField", {}, "使用字段: "},
+                  {"dateFormat5", {}, "九月 15, 2025"},
+                  {"timeFormat4", {}, "1:41:48 下午 (12 小时制)"},
+                  // the visual-check and phone halves: unit letters behind a placeholder stay, a key's own
+                  // blank belongs to it, brace tokens are left to the screen, and the untitled name is the
+                  // one the label-name policy compares with
+                  {"visualCheckNetOffset", {{"x", "1"}, {"y", "2"}}, "净偏移 Δx=1mm Δy=2mm"},
+                  {"visualCheckTolerance", {{"x", "0.5"}, {"y", "0.3"}}, "容差 ±0.5/±0.3mm"},
+                  {"performingOTAUpdate ", {}, "正在进行 OTA 升级..."},
+                  {"nfcRetryMessage", {}, "正在读取 NFC 标签...（{retry}/{max}）"},
+                  {"mobileLabelEditorUnnamedLabel", {}, "未命名标签"},
+                  {"dashboardPrinterPositionLabel", {{"index", "2"}, {"total", "5"}}, "第 2 台，共 5 台"},
+              });
   EXPECT_EQ(QStringLiteral("5") + chinese.translate(QStringLiteral("settingsModified")),
             QStringLiteral("5 / 30个设置已修改"));
 
@@ -428,5 +420,4 @@ TEST(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
   EXPECT_EQ(english.translate(QStringLiteral("mobileLabelEditorCodeSuffix")), QString());
   testing_support::AllowMissingTextKeys missing;
   EXPECT_EQ(english.translate(QStringLiteral("folderEmpty")), QStringLiteral("folderEmpty"));
-  core::ServiceLocator::instance().clear();
 }
