@@ -423,8 +423,9 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  // English holds every key; the translations are still being filled.
-  static const QStringList complete{QStringLiteral("en")};
+  // English holds every key; Czech has a text for every one of them, the other
+  // translations are still being filled.
+  static const QStringList complete{QStringLiteral("en"), QStringLiteral("cs")};
   return complete;
 }
 
