@@ -423,8 +423,9 @@ bool isSoft(Rule rule) {
 }
 
 const QStringList &completeLanguages() {
-  // English holds every key, and so do Chinese and Spanish; Czech is still being filled.
-  static const QStringList complete{QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("es")};
+  // Every shipped table holds every English key.
+  static const QStringList complete{QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("es"),
+                                    QStringLiteral("cs")};
   return complete;
 }
 

@@ -242,7 +242,9 @@ const QSet<QString> &sameAsEnglishKeys() {
 
 const QSet<QString> &keptEnglishKeys(const QString &language) {
   // Czech: words spelt as in English, axis and format letters, grades, the command and
-  // font names the printer reads, and the time servers' host names.
+  // font names the printer reads, and the time servers' host names; on the visual check and
+  // phone screens also the product name, the printer's field names and data types, key and
+  // axis letters, QR error levels, date patterns and symbology names.
   static const QSet<QString> czech{"DEF_LANG_SYM",
                                    "DEF_LANG_OFFLINE",
                                    "DEF_LANG_LAN",
@@ -291,7 +293,43 @@ const QSet<QString> &keptEnglishKeys(const QString &language) {
                                    "ntpRussia",
                                    "ntpIndia",
                                    "ntpHongKong",
-                                   "ntpBrazil"};
+                                   "ntpBrazil",
+                                   "visualCheckText",
+                                   "visualCheckPrinterId",
+                                   "visualCheckEqId",
+                                   "visualCheckCisCategoryText",
+                                   "visualCheckCisEthernet",
+                                   "visualVerification",
+                                   "mobileSettingsFirmware",
+                                   "compatPrinterPort",
+                                   "visualCheckHandModeHint",
+                                   "visualCheckHandPan",
+                                   "visualCheckPlcShort16Bit",
+                                   "visualCheckPlcInt32HighWordFirst",
+                                   "visualCheckHelpViewDetailsN",
+                                   "visualCheckHelpViewDetailsNDesc",
+                                   "visualCheckCisSaveConfigHint",
+                                   "visualCheckCisCategoryBarcode1d",
+                                   "visualCheckCisCategoryBarcode2d",
+                                   "visualCheckCisAlignOrbScale",
+                                   "compatBluetoothMacPlaceholder",
+                                   "visualCheckDashboardPerMinute",
+                                   "mobileEditorTextPlaceholder",
+                                   "mobileRfidDataIndex",
+                                   "mobileLabelEditorPositionX",
+                                   "mobileLabelEditorPositionY",
+                                   "mobileLabelEditorHoursAgo",
+                                   "mobileLabelEditorDaysAgo",
+                                   "mobileQrLowL",
+                                   "mobileQrMediumM",
+                                   "mobileQrHighQ",
+                                   "mobileQrHighestH",
+                                   "mobileBarcodeCustomFormatHint",
+                                   "mobileBarcodeInsertTooLargeMessage",
+                                   "mobileManualOverviewToolbarSupportedTypes",
+                                   "mobileManualAddComponentsContent",
+                                   "mobileManualEditComponentsContent",
+                                   "mobileManualBarcodeComponentContent"};
   // Spanish: "No", words spelt alike ("General", "Normal", "Visible", "Total"), country and region
   // names, the time servers' host names, axis, grade and error-correction letters, the hexadecimal
   // digit range, the AM/PM samples, field and type names the printer or PLC reads (printerId, short,

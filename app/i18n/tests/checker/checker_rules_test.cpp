@@ -353,9 +353,9 @@ TEST(TableChecker, KeptEnglishKeysHoldOnlyForTheirLanguage) {
     named.append(f.language + ":" + f.key);
   }
   named.sort();
-  // Chinese reads "pool.ntp.org" as Latin words off the list either way; Czech "Save" is
-  // not on the Czech list.
-  EXPECT_EQ(named, (QStringList{"cs:save", "zh:ntpGlobal", "zh:text"}));
+  // Chinese may keep a host name but not "Text", which only the Czech list allows;
+  // Czech "Save" is not on the Czech list.
+  EXPECT_EQ(named, (QStringList{"cs:save", "zh:text"}));
 }
 
 TEST(TableFormat, ChineseKeepsTheShortcutAndStepBlocksTogether) {

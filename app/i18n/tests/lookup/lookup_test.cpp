@@ -421,3 +421,26 @@ TEST_F(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
   testing_support::AllowMissingTextKeys missing;
   EXPECT_EQ(english.translate(QStringLiteral("folderEmpty")), QStringLiteral("folderEmpty"));
 }
+
+// The Czech visual-check and phone entries: keys with their own blank, unit letters joined to
+// a placeholder, counts after a colon, indented steps, prefixes that keep their joining blank,
+// the notification texts' carriage return and the entry that stays empty.
+TEST_F(ShippedCzechTable, PhoneAndVisualCheckEntriesLookUpAsWritten) {
+  i18n::AppLocalization czech{QLocale(QStringLiteral("cs"))};
+  expectTexts(czech, {
+                         {" verticalOffset", {}, "Svislý posun"},
+                         {"verificationResults ", {}, "Výsledky ověření"},
+                         {"visualCheckNetOffset", {{"x", "1"}, {"y", "2"}}, "Čistý posun Δx=1mm Δy=2mm"},
+                         {"visualCheckTolerance", {{"x", "0,5"}, {"y", "0,3"}}, "Tolerance: ±0,5/±0,3mm"},
+                         {"visualCheckRegionsCount", {{"count", "3"}}, "Oblasti: 3"},
+                         {"mobileLabelEditorSelectedComponents", {{"count", "2"}}, "Vybrané komponenty: 2"},
+                         {"triggerTime", {}, "Čas spuštění: "},
+                         {"notificationDisconnectedDescription",
+                          {{"printer", "T4"}, {"ip", "10.0.0.7"}, {"time", "13:41"}},
+                          "T4-10.0.0.7-Odpojeno\r\nČas spuštění: 13:41"},
+                         {"mobileLabelEditorCodeSuffix", {}, ""},
+                     });
+  EXPECT_TRUE(czech.translate(QStringLiteral("visualStep2")).startsWith(QStringLiteral("    Vyberte")));
+  const QString manual = czech.translate(QStringLiteral("mobileManualPrintPreviewContent"));
+  EXPECT_TRUE(manual.startsWith(QStringLiteral("p|")) && manual.endsWith(QLatin1Char('\n')));
+}
