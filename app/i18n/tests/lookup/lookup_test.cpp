@@ -357,27 +357,37 @@ TEST_F(ShippedCzechTable, QuotedEntriesLookUpAsWritten) {
 
 // The shipped Spanish table through the real lookup: the rows every Spanish screen shows
 // as written, a count filled into a "(s)" text, brace placeholders left to the screen, a
-// joining blank kept, and the maintenance note entry that only the translations carry.
+// joining blank kept, the maintenance note entry that only the translations carry, the
+// untitled-label text the draft names are compared with, parameters filled inside "@xmm",
+// the notification's "\r\n" and an indented step kept.
 TEST_F(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
   i18n::AppLocalization spanish{QLocale(QStringLiteral("es"))};
-  expectTexts(spanish,
-              {
-                  {"DEF_LANG_YES", {}, "Confirmado"},
-                  {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
-                  {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
-                  {"ready", {}, "Listo"},
-                  {"notConnected", {}, "No conectada"},
-                  {"languageSpanish", {}, "Español"},
-                  {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
-                  {"downloadSkippedBlockedFiles",
-                   {{"count", "3"}},
-                   "Se omitieron 3 archivo(s) que no se pueden descargar"},
-                  {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
-                  {"useField", {}, "Usar campo: "},
-                  {"LHGH", {}, "LH/GH"},
-                  {"clickView", {}, "Haga clic para ver la anotación"},
-                  {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
-              });
+  expectTexts(
+      spanish,
+      {
+          {"DEF_LANG_YES", {}, "Confirmado"},
+          {"DEF_LANG_CANCEL_2", {}, "Cancelar"},
+          {"DEF_LANG_LANGUAGES", {}, "Idiomas"},
+          {"ready", {}, "Listo"},
+          {"notConnected", {}, "No conectada"},
+          {"languageSpanish", {}, "Español"},
+          {"networkErrorTips", {}, "Red Desconectada, Por favor compruebe los ajustes de red"},
+          {"downloadSkippedBlockedFiles",
+           {{"count", "3"}},
+           "Se omitieron 3 archivo(s) que no se pueden descargar"},
+          {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
+          {"useField", {}, "Usar campo: "},
+          {"LHGH", {}, "LH/GH"},
+          {"clickView", {}, "Haga clic para ver la anotación"},
+          {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
+          {"mobileImportMoreRows", {{"count", "4"}}, "4 filas más"},
+          {"mobileLabelEditorUnnamedLabel", {}, "Etiqueta sin título"},
+          {"visualCheckNetOffset", {{"x", "0.4"}, {"y", "-1.2"}}, "Desplazamiento neto Δx=0.4mm Δy=-1.2mm"},
+          {"notificationPrinterStatusDescription",
+           {{"status", "Listo"}, {"time", "13:41"}},
+           "Estado de la impresora: Listo\r\nHora de activación: 13:41"},
+          {"visualStep2", {}, "    Elija un archivo de verificación guardado (.zntv) o cree uno nuevo."},
+      });
   // The count is not re-read as a parameter name: a value holding "@count" stays as given.
   EXPECT_EQ(spanish.translate(QStringLiteral("downloadSkippedBlockedFiles"), {{"count", "@count"}}),
             QStringLiteral("Se omitieron @count archivo(s) que no se pueden descargar"));
