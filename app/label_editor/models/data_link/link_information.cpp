@@ -5,8 +5,10 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/models/data_link/date_data_link_information.h"
+#include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/mysql_link_information.h"
+#include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 
 #include <QRandomGenerator>
@@ -127,8 +129,9 @@ std::shared_ptr<LinkInformation> LinkInformation::createDefault(LinkerType type)
     case LinkerType::DateTime:
       return std::make_shared<DateDataLinkInformation>();
     case LinkerType::Excel:
+      return std::make_shared<ExcelLinkInformation>();
     case LinkerType::Serial:
-      break;
+      return std::make_shared<SerialDataLinkInformation>();
   }
   return nullptr;
 }
@@ -179,11 +182,14 @@ std::shared_ptr<LinkInformation> LinkInformation::createFromJson(const nlohmann:
     case LinkerType::DateTime:
       link = DateDataLinkInformation::fromJson(map);
       break;
-    case LinkerType::MySQL:
     case LinkerType::Excel:
+      link = ExcelLinkInformation::fromJson(map);
+      break;
     case LinkerType::Serial:
-      // MySQL is dropped on load; the serial and spreadsheet kinds are read once
-      // their classes exist.
+      link = SerialDataLinkInformation::fromJson(map);
+      break;
+    case LinkerType::MySQL:
+      // A placeholder without a source: dropped on load.
       sdk_func::warning(QStringLiteral("Unknown linkerType: ") + linker_type::textForm(*type));
       return nullptr;
   }
