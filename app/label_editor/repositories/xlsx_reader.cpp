@@ -1,10 +1,5 @@
 #include "label_editor/repositories/xlsx_reader.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-
-#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,8 +7,11 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <zlib.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -27,119 +25,268 @@ const QString kRelationshipsNs =
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
-// An entry's inflated bytes as a device, counted as they come and refused past the
-// bounds; the reason is kept for the error.
+// Little-endian fields of the archive, bounds-checked against the bytes.
+class XlsxZipBytes {
+ public:
+  explicit XlsxZipBytes(const QByteArray &bytes) : _bytes(bytes) {}
+  qint64 size() const { return _bytes.size(); }
+  bool holds(qint64 at, qint64 length) const {
+    return at >= 0 && length >= 0 && at <= size() && length <= size() - at;
+  }
+  quint64 le(qint64 at, int width) const {
+    if (!holds(at, width))
+      throw ReadError("the ZIP archive is truncated");
+    quint64 value = 0;
+    for (int i = width - 1; i >= 0; --i)
+      value = (value << 8) | quint8(_bytes[at + i]);
+    return value;
+  }
+  const char *data(qint64 at) const { return _bytes.constData() + at; }
+
+ private:
+  const QByteArray &_bytes;
+};
+
+struct XlsxZipEntry {
+  QString name;
+  quint16 flags = 0;
+  quint16 method = 0;
+  quint32 crc = 0;
+  quint64 compressed = 0;
+  quint64 uncompressed = 0;
+  quint64 localOffset = 0;
+};
+
+// An entry's inflated bytes as a device (stored or deflated), counted as they come and
+// refused past the bounds; the reason is kept for the error. The declared size and
+// the CRC are checked at the end.
 class XlsxBoundedEntry : public QIODevice {
  public:
-  XlsxBoundedEntry(QuaZipFile &file, qint64 compressed, qint64 declared, qint64 &total,
-                   const ReaderLimits &limits)
-      : _file(file), _compressed(compressed), _declared(declared), _total(total), _limits(limits) {}
+  XlsxBoundedEntry(const XlsxZipEntry &entry, const char *data, qint64 &total, const ReaderLimits &limits)
+      : _entry(entry), _data(data), _total(total), _limits(limits) {
+    if (_entry.method == 8) {
+      _stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+      _stream.avail_in = 0;
+      _inflating = inflateInit2(&_stream, -MAX_WBITS) == Z_OK;
+      if (!_inflating)
+        _failure = QStringLiteral("entry %1 cannot be inflated").arg(_entry.name);
+    }
+  }
+  ~XlsxBoundedEntry() override {
+    if (_inflating)
+      inflateEnd(&_stream);
+  }
 
   bool isSequential() const override { return true; }
   const QString &failure() const { return _failure; }
+  // After the whole entry was read: its size and CRC are the declared ones.
+  void checkComplete() {
+    if (_failure.isEmpty() && !_ended)
+      _failure = QStringLiteral("entry %1 ends early").arg(_entry.name);
+    if (_failure.isEmpty() && (quint64(_count) != _entry.uncompressed || _crc != _entry.crc))
+      _failure = QStringLiteral("entry %1 is damaged (its size or checksum differs)").arg(_entry.name);
+  }
 
  protected:
-  qint64 readData(char *data, qint64 maxSize) override {
+  qint64 readData(char *out, qint64 maxSize) override {
     if (!_failure.isEmpty())
       return -1;
-    const qint64 got = _file.read(data, maxSize);
-    if (got < 0) {
-      _failure = QStringLiteral("entry %1 cannot be inflated").arg(_file.getActualFileName());
-      return -1;
+    if (_ended || maxSize <= 0)
+      return 0;
+    maxSize = std::min<qint64>(maxSize, 1 << 20);
+    qint64 got = 0;
+    if (_entry.method == 0) {
+      got = std::min<qint64>(maxSize, qint64(_entry.compressed) - _consumed);
+      std::memcpy(out, _data + _consumed, size_t(got));
+      _consumed += got;
+      _ended = _consumed == qint64(_entry.compressed);
+    } else {
+      _stream.next_out = reinterpret_cast<Bytef *>(out);
+      _stream.avail_out = uInt(maxSize);
+      while (_stream.avail_out > 0 && !_ended) {
+        if (_stream.avail_in == 0) {
+          if (_consumed >= qint64(_entry.compressed)) {
+            _failure = QStringLiteral("entry %1 ends early").arg(_entry.name);
+            return -1;
+          }
+          const qint64 feed = std::min<qint64>(qint64(_entry.compressed) - _consumed, 1 << 20);
+          _stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(_data + _consumed));
+          _stream.avail_in = uInt(feed);
+          _consumed += feed;
+        }
+        const int status = inflate(&_stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) {
+          _ended = true;
+        } else if (status != Z_OK) {
+          _failure = QStringLiteral("entry %1 cannot be inflated").arg(_entry.name);
+          return -1;
+        }
+      }
+      got = maxSize - _stream.avail_out;
     }
+    _crc = quint32(crc32(_crc, reinterpret_cast<const Bytef *>(out), uInt(got)));
     _count += got;
     _total += got;
-    if (_count > _declared)
+    if (quint64(_count) > _entry.uncompressed)
       _failure = QStringLiteral("entry %1 inflates to more than the %2 bytes it declares")
-                     .arg(_file.getActualFileName())
-                     .arg(_declared);
+                     .arg(_entry.name)
+                     .arg(_entry.uncompressed);
     else if (_count > _limits.maxEntryBytes)
-      _failure = QStringLiteral("entry %1 inflates past %2 bytes")
-                     .arg(_file.getActualFileName())
-                     .arg(_limits.maxEntryBytes);
+      _failure =
+          QStringLiteral("entry %1 inflates past %2 bytes").arg(_entry.name).arg(_limits.maxEntryBytes);
     else if (_total > _limits.maxTotalBytes)
       _failure = QStringLiteral("the workbook inflates past %1 bytes").arg(_limits.maxTotalBytes);
     else if (_count > _limits.ratioFloorBytes &&
-             double(_count) > _limits.maxRatio * double(std::max<qint64>(_compressed, 1)))
+             double(_count) > _limits.maxRatio * double(std::max<quint64>(_entry.compressed, 1)))
       _failure = QStringLiteral("entry %1 inflates more than %2 times its size")
-                     .arg(_file.getActualFileName())
+                     .arg(_entry.name)
                      .arg(_limits.maxRatio);
     return _failure.isEmpty() ? got : -1;
   }
   qint64 writeData(const char *, qint64) override { return -1; }
 
  private:
-  QuaZipFile &_file;
-  qint64 _compressed;
-  qint64 _declared;
-  qint64 _count = 0;
+  const XlsxZipEntry &_entry;
+  const char *_data;
   qint64 &_total;
   const ReaderLimits &_limits;
+  z_stream _stream{};
+  bool _inflating = false;
+  bool _ended = false;
+  qint64 _consumed = 0;
+  qint64 _count = 0;
+  quint32 _crc = 0;
   QString _failure;
 };
 
+// The archive's central directory (ZIP and Zip64), and its entries streamed one by one.
 class XlsxArchive {
  public:
-  XlsxArchive(const QByteArray &bytes, const ReaderLimits &limits)
-      : _buffer(), _zip(&_buffer), _limits(limits) {
-    _buffer.setData(bytes);
-    if (!_zip.open(QuaZip::mdUnzip))
-      throw ReadError(
-          QStringLiteral("not a readable ZIP archive (error %1)").arg(_zip.getZipError()).toStdString());
+  XlsxArchive(const QByteArray &bytes, const ReaderLimits &limits) : _zip(bytes), _limits(limits) {
+    // The end record: its signature within the last 64 KiB + 22 bytes.
+    qint64 end = -1;
+    for (qint64 at = _zip.size() - 22; at >= 0 && at >= _zip.size() - 22 - 65535; --at)
+      if (_zip.le(at, 4) == 0x06054b50) {
+        end = at;
+        break;
+      }
+    if (end < 0)
+      throw ReadError("the ZIP archive has no central directory");
+    quint64 count = _zip.le(end + 10, 2);
+    quint64 offset = _zip.le(end + 16, 4);
+    if ((count == 0xffff || offset == 0xffffffff) && end >= 20 && _zip.le(end - 20, 4) == 0x07064b50) {
+      const quint64 record = _zip.le(end - 20 + 8, 8);
+      if (record > quint64(_zip.size()) || _zip.le(qint64(record), 4) != 0x06064b50)
+        throw ReadError("the ZIP archive's Zip64 end record is damaged");
+      count = _zip.le(qint64(record) + 32, 8);
+      offset = _zip.le(qint64(record) + 48, 8);
+    }
+    if (offset > quint64(_zip.size()))
+      throw ReadError("the ZIP archive's central directory lies outside it");
+    qint64 at = qint64(offset);
+    for (quint64 i = 0; i < count; ++i) {
+      if (_zip.le(at, 4) != 0x02014b50)
+        throw ReadError("the ZIP archive's central directory is damaged");
+      XlsxZipEntry entry;
+      entry.flags = quint16(_zip.le(at + 8, 2));
+      entry.method = quint16(_zip.le(at + 10, 2));
+      entry.crc = quint32(_zip.le(at + 16, 4));
+      entry.compressed = _zip.le(at + 20, 4);
+      entry.uncompressed = _zip.le(at + 24, 4);
+      const qint64 nameLength = qint64(_zip.le(at + 28, 2));
+      const qint64 extraLength = qint64(_zip.le(at + 30, 2));
+      const qint64 commentLength = qint64(_zip.le(at + 32, 2));
+      entry.localOffset = _zip.le(at + 42, 4);
+      if (!_zip.holds(at + 46, nameLength + extraLength + commentLength))
+        throw ReadError("the ZIP archive's central directory is truncated");
+      entry.name = QString::fromUtf8(_zip.data(at + 46), nameLength);
+      readZip64Extra(at + 46 + nameLength, extraLength, entry);
+      if (qint64(_entries.size()) >= 65536)
+        throw ReadError("the ZIP archive holds too many entries");
+      _entries.insert(entry.name.toLower(), entry);
+      at += 46 + nameLength + extraLength + commentLength;
+    }
   }
 
-  bool has(const QString &name) { return _zip.setCurrentFile(name, QuaZip::csInsensitive); }
+  bool has(const QString &name) const { return _entries.contains(name.toLower()); }
 
   // Streams the entry through the handler, which reads the XML; the entry's bounds and
   // the XML's own errors end it with a ReadError.
   template <class Handler>
   void parse(const QString &name, Handler &&handler) {
-    if (!_zip.setCurrentFile(name, QuaZip::csInsensitive))
+    const auto found = _entries.constFind(name.toLower());
+    if (found == _entries.constEnd())
       throw ReadError(QStringLiteral("the archive has no part %1").arg(name).toStdString());
-    QuaZipFileInfo64 info;
-    if (!_zip.getCurrentFileInfo(&info))
-      throw ReadError(QStringLiteral("part %1 cannot be read").arg(name).toStdString());
-    const qint64 declared = qint64(std::min<quint64>(info.uncompressedSize, quint64(INT64_MAX)));
-    const qint64 compressed = qint64(std::min<quint64>(info.compressedSize, quint64(INT64_MAX)));
-    if (declared > _limits.maxEntryBytes)
+    const XlsxZipEntry &entry = *found;
+    if (entry.flags & 1)
+      throw ReadError(QStringLiteral("part %1 is encrypted").arg(name).toStdString());
+    if (entry.method != 0 && entry.method != 8)
+      throw ReadError(
+          QStringLiteral("part %1 uses compression method %2").arg(name).arg(entry.method).toStdString());
+    if (entry.uncompressed > quint64(_limits.maxEntryBytes))
       throw ReadError(QStringLiteral("part %1 declares %2 bytes, more than %3")
                           .arg(name)
-                          .arg(declared)
+                          .arg(entry.uncompressed)
                           .arg(_limits.maxEntryBytes)
                           .toStdString());
-    if (declared > _limits.ratioFloorBytes &&
-        double(declared) > _limits.maxRatio * double(std::max<qint64>(compressed, 1)))
+    if (entry.uncompressed > quint64(_limits.ratioFloorBytes) &&
+        double(entry.uncompressed) > _limits.maxRatio * double(std::max<quint64>(entry.compressed, 1)))
       throw ReadError(QStringLiteral("part %1 declares more than %2 times its size")
                           .arg(name)
                           .arg(_limits.maxRatio)
                           .toStdString());
-    QuaZipFile file(&_zip);
-    if (!file.open(QIODevice::ReadOnly))
-      throw ReadError(QStringLiteral("part %1 cannot be opened (error %2)")
-                          .arg(name)
-                          .arg(file.getZipError())
-                          .toStdString());
-    XlsxBoundedEntry entry(file, compressed, declared, _total, _limits);
-    entry.open(QIODevice::ReadOnly);
-    QXmlStreamReader xml(&entry);
+    const qint64 local = qint64(entry.localOffset);
+    if (entry.localOffset > quint64(_zip.size()) || _zip.le(local, 4) != 0x04034b50)
+      throw ReadError(QStringLiteral("part %1 has no local header").arg(name).toStdString());
+    const qint64 start = local + 30 + qint64(_zip.le(local + 26, 2)) + qint64(_zip.le(local + 28, 2));
+    if (entry.compressed > quint64(_zip.size()) || !_zip.holds(start, qint64(entry.compressed)))
+      throw ReadError(QStringLiteral("part %1 lies outside the archive").arg(name).toStdString());
+
+    XlsxBoundedEntry device(entry, _zip.data(start), _total, _limits);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     handler(xml);
-    if (!entry.failure().isEmpty())
-      throw ReadError(entry.failure().toStdString());
+    if (!device.failure().isEmpty())
+      throw ReadError(device.failure().toStdString());
     if (xml.hasError())
       throw ReadError(QStringLiteral("part %1: %2 (line %3)")
                           .arg(name, xml.errorString())
                           .arg(xml.lineNumber())
                           .toStdString());
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-      throw ReadError(
-          QStringLiteral("part %1 is damaged (error %2)").arg(name).arg(file.getZipError()).toStdString());
+    // Whatever the XML left unread still counts towards the checks.
+    char rest[4096];
+    while (device.read(rest, sizeof rest) > 0) {
+    }
+    device.checkComplete();
+    if (!device.failure().isEmpty())
+      throw ReadError(device.failure().toStdString());
   }
 
  private:
-  QBuffer _buffer;
-  QuaZip _zip;
+  void readZip64Extra(qint64 at, qint64 length, XlsxZipEntry &entry) const {
+    const qint64 end = at + length;
+    while (at + 4 <= end) {
+      const quint64 id = _zip.le(at, 2);
+      const qint64 size = qint64(_zip.le(at + 2, 2));
+      if (id == 0x0001) {
+        qint64 field = at + 4;
+        auto take = [&](quint64 &value) {
+          if (value == 0xffffffff && field + 8 <= at + 4 + size) {
+            value = _zip.le(field, 8);
+            field += 8;
+          }
+        };
+        take(entry.uncompressed);
+        take(entry.compressed);
+        take(entry.localOffset);
+      }
+      at += 4 + size;
+    }
+  }
+
+  XlsxZipBytes _zip;
   const ReaderLimits &_limits;
+  QHash<QString, XlsxZipEntry> _entries;
   qint64 _total = 0;
 };
 
