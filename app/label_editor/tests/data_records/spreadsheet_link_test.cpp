@@ -313,3 +313,32 @@ TEST_F(SpreadsheetLinks, CopyAndConversionKeepOnlyWhatTheyShould) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpreadsheetLinks, StoredElementsGetTheirSerialAndSpreadsheetLinksBack) {
+  const SheetJson serial = SheetJson::parse(
+      R"({"linkerType":"Serial","isLinked":true,"stableId":"s9","serialData":"SN-0099","step":1,"stepMode":0,)"
+      R"("serialDataType":0,"serialAction":0,"customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ",)"
+      R"("isUpperCase":true,"enableReset":false,"resetThreshold":"","resetValue":""})");
+  const SheetJson column = SheetJson::parse(
+      R"({"linkerType":"Excel","isLinked":true,"stableId":"e9","excelFilePath":"/data/parts.xlsx",)"
+      R"("useFirstRowAsHeader":true,"cellSelection":{"row":1,"column":0,"fieldName":"Column_0","sheetName":"Parts"},)"
+      R"("selectedRowsBySheet":{}})");
+  auto element = std::make_shared<TestTextElement>(&editor, "stored");
+  SheetJson values = {{"width", 100.0}, {"height", 100.0}, {"xPos", 1000.0}, {"yPos", 1000.0}};
+  values["dataLinkers"] = SheetJson::array({serial, column});
+  editor.addLabelItem(element, SheetJson{{"uuid", "stored"}, {"values", values}});
+  ASSERT_EQ(element->dataLinkers().size(), 2u);
+  for (const auto &link : element->dataLinkers()) {
+    EXPECT_EQ(link->dataLinker(), linker());
+    EXPECT_EQ(link->ownerElement(), element.get());
+  }
+  EXPECT_EQ(element->dataLinkers()[0]->getLinkData(1), "SN-0100");
+  EXPECT_EQ(element->dataLinkers()[1]->getLinkData(1), "p2");
+  // Written back as read.
+  const SheetJson written = element->returnCopyValues()["dataLinkers"];
+  EXPECT_EQ(written, SheetJson::array({serial, column}));
+}
+
+}  // namespace
