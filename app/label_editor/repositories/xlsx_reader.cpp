@@ -505,22 +505,28 @@ class XlsxSheetBuilder {
   void place(int row, int column, QString &&text) {
     if (++_cells > _limits.maxCells)
       fail(QStringLiteral("more than %1 cells").arg(_limits.maxCells));
-    if (size_t(row) >= _table.rows.size())
-      _table.rows.resize(size_t(row) + 1);
-    std::vector<QString> &cells = _table.rows[size_t(row)];
-    if (size_t(column) >= cells.size()) {
-      // The table is padded to its widest row later; bound that grid now.
-      _widest = std::max(_widest, column + 1);
-      if (qint64(_widest) * qint64(_table.rows.size()) > _limits.maxCells)
+    if (row + 1 > _table.rowCount || size_t(column) >= _table.columns.size()) {
+      // The table is padded to its widest row and its last row; bound that grid now.
+      const qint64 rows = std::max(row + 1, _table.rowCount);
+      const qint64 widest = std::max<qint64>(column + 1, qint64(_table.columns.size()));
+      if (rows * widest > _limits.maxCells)
         fail(QStringLiteral("a table of %1 rows by %2 columns is more than %3 cells")
-                 .arg(_table.rows.size())
-                 .arg(_widest)
+                 .arg(rows)
+                 .arg(widest)
                  .arg(_limits.maxCells));
-      cells.resize(size_t(column) + 1);
+      if (size_t(column) >= _table.columns.size())
+        _table.columns.resize(size_t(column) + 1);
+      _table.rowCount = int(rows);
     }
-    cells[size_t(column)] = std::move(text);
-    if (row + 1 > _table.rowCount)
-      _table.rowCount = row + 1;
+    QStringList &cells = _table.columns[size_t(column)];
+    if (cells.size() > row) {
+      cells[row] = std::move(text);
+      return;
+    }
+    // Columns grow only as far as their own cells; the reader pads them at the end.
+    while (cells.size() < row)
+      cells.append(QString());
+    cells.append(std::move(text));
   }
 
   const std::vector<QString> &_shared;
@@ -529,7 +535,6 @@ class XlsxSheetBuilder {
   const ReaderLimits &_limits;
   Table &_table;
   qint64 _cells = 0;
-  int _widest = 0;
 };
 
 struct XlsxSheetPart {
@@ -651,6 +656,12 @@ std::vector<bool> readDateStyles(XlsxArchive &archive, const QString &part) {
 
 }  // namespace
 
+QString Table::cell(int row, int column) const {
+  if (column < 0 || size_t(column) >= columns.size() || row < 0 || row >= columns[size_t(column)].size())
+    return {};
+  return columns[size_t(column)].at(row);
+}
+
 QString numberText(double value) {
   if (!std::isfinite(value))
     return QString::number(value);
@@ -738,7 +749,11 @@ Workbook read(const QByteArray &bytes, const ReaderLimits &limits) {
     Table table;
     table.name = sheet.name;
     archive.parse(sheet.part, XlsxSheetBuilder(shared, dateStyles, layout.date1904, limits, table));
-    table.rows.resize(size_t(table.rowCount));
+    for (QStringList &column : table.columns) {
+      column.reserve(table.rowCount);
+      while (column.size() < table.rowCount)
+        column.append(QString());
+    }
     workbook.tables.push_back(std::move(table));
   }
   return workbook;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <vector>
@@ -27,12 +28,15 @@ class ReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One sheet: rows 0..rowCount-1, each with its cells by column position; a null text
-// is a cell without a value. rowCount is the highest row holding a cell with a value.
+// One sheet, by columns: column i holds the texts of rows 0..rowCount-1 (every column
+// as long as the table, a null text where a cell has no value). rowCount is the
+// highest row holding a cell with a value; the columns reach the widest row.
 struct Table {
   QString name;
   int rowCount = 0;
-  std::vector<std::vector<QString>> rows;
+  std::vector<QStringList> columns;
+  // The cell's text, null when it has none.
+  QString cell(int row, int column) const;
 };
 
 struct Workbook {

@@ -78,21 +78,9 @@ ExcelParseResult parseExcelFile(const QVariantMap &args) {
     if (table.rowCount == 0)
       continue;
     result.actualRowCounts.insert(table.name, table.rowCount);
-    size_t widest = 0;
-    for (const auto &row : table.rows)
-      widest = std::max(widest, row.size());
     ExcelSheetColumns columns;
-    for (size_t i = 0; i < widest; ++i) {
-      QStringList texts;
-      texts.reserve(qsizetype(table.rows.size()));
-      for (auto &row : table.rows) {
-        if (i < row.size() && !row[i].isNull())
-          texts.append(std::move(row[i]));
-        else
-          texts.append(QStringLiteral(""));
-      }
-      columns.insert(QStringLiteral("Column_") + QString::number(i), std::move(texts));
-    }
+    for (size_t i = 0; i < table.columns.size(); ++i)
+      columns.insert(QStringLiteral("Column_") + QString::number(i), std::move(table.columns[i]));
     result.allSheetsData.insert(table.name, std::move(columns));
     result.sheetNames.append(table.name);
   }

@@ -337,7 +337,7 @@ TEST_F(SpreadsheetLinks, StoredElementsGetTheirSerialAndSpreadsheetLinksBack) {
   EXPECT_EQ(element->dataLinkers()[0]->getLinkData(1), "SN-0100");
   EXPECT_EQ(element->dataLinkers()[1]->getLinkData(1), "p2");
   // Written back as read.
-  const SheetJson written = element->returnCopyValues()["dataLinkers"];
+  const SheetJson written = element->returnCopyValues()["values"]["dataLinkers"];
   EXPECT_EQ(written, SheetJson::array({serial, column}));
 }
 

@@ -116,6 +116,7 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   const QByteArray bytes = file.readAll();
   qint64 floor = std::numeric_limits<qint64>::max();
   qint64 full = std::numeric_limits<qint64>::max();
+  qint64 read = std::numeric_limits<qint64>::max();
   for (int round = 0; round < 3; ++round) {
     QElapsedTimer timer;
     timer.start();
@@ -123,13 +124,16 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
     floor = std::min(floor, timer.nsecsElapsed());
     ASSERT_GT(tokens, 3 * kLargeRows);
     timer.restart();
+    const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
+    read = std::min(read, timer.nsecsElapsed());
+    timer.restart();
     const ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
     full = std::min(full, timer.nsecsElapsed());
     ASSERT_EQ(parsed.actualRowCounts.value("Large"), kLargeRows);
   }
   const double ratio = double(full) / double(floor);
-  std::printf("[ benchmark ] floor %.1f ms, full parse %.1f ms, ratio %.2f\n", floor / 1e6, full / 1e6,
-              ratio);
+  std::printf("[ benchmark ] floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n", floor / 1e6,
+              read / 1e6, full / 1e6, ratio);
   EXPECT_LE(ratio, 2.0);
 }
 

@@ -22,9 +22,7 @@ QByteArray readerFileBytes(const QString &path) {
 }
 
 QString readerCell(const xlsx_reader::Table &table, int row, int column) {
-  if (row >= int(table.rows.size()) || column >= int(table.rows[size_t(row)].size()))
-    return QStringLiteral("<absent>");
-  const QString &text = table.rows[size_t(row)][size_t(column)];
+  const QString text = table.cell(row, column);
   return text.isNull() ? QStringLiteral("<absent>") : text;
 }
 
