@@ -2,6 +2,7 @@
 // document's shared workbook state and record navigation, the link's JSON.
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "support/editor_fixture.h"
 
@@ -339,6 +340,48 @@ TEST_F(SpreadsheetLinks, StoredElementsGetTheirSerialAndSpreadsheetLinksBack) {
   // Written back as read.
   const SheetJson written = element->returnCopyValues()["values"]["dataLinkers"];
   EXPECT_EQ(written, SheetJson::array({serial, column}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpreadsheetLinks, AfterAJobLinksCarryOnFromTheFirstRecordNotPrinted) {
+  // An element whose page index ran ahead of what was printed, with its own serial link
+  // and a copy of the document's shared variable.
+  TestTextElement *element = addText("serial");
+  auto own = std::make_shared<SerialDataLinkInformation>();
+  own->changeSerialData("A001");
+  linker()->addLinker(element, own);
+  auto elementsVariable = std::make_shared<SharedVariableLinkInformation>();
+  elementsVariable->updateSharedVariableName("lot");
+  auto elementsCopy = std::make_shared<SerialDataLinkInformation>();
+  elementsCopy->changeSerialData("L10");
+  elementsVariable->setInternalLinkerInformation(elementsCopy);
+  linker()->addLinker(element, elementsVariable);
+  auto documentVariable = std::make_shared<SharedVariableLinkInformation>();
+  documentVariable->updateSharedVariableName("lot");
+  auto documentSerial = std::make_shared<SerialDataLinkInformation>();
+  documentSerial->changeSerialData("L10");
+  documentVariable->setInternalLinkerInformation(documentSerial);
+  linker()->addSharedLinker(documentVariable);
+  addColumn("a", "Column_0", "Parts");
+  element->updatePageIndex(5);
+  linker()->gotoRecord(1);
+
+  editor.onPrintDone(2);
+  EXPECT_EQ(own->serialData(), "A003");  // min(page index 5, 2 printed)
+  EXPECT_EQ(elementsCopy->serialData(), "L12");
+  EXPECT_EQ(documentSerial->serialData(), "L12");
+  EXPECT_EQ(element->pageIndex(), 0);
+  EXPECT_EQ(linker()->currentRecordIndex, 3);
+
+  // Past the records, the index stops at the last one.
+  editor.onPrintDone(4);
+  EXPECT_EQ(linker()->currentRecordIndex, 3);
+  // Without a count each element's own page index counts (0 after the reset).
+  editor.onPrintDone();
+  EXPECT_EQ(own->serialData(), "A003");
 }
 
 }  // namespace
