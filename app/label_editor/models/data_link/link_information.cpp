@@ -43,6 +43,21 @@ bool boolOr(const nlohmann::ordered_json &map, const char *key, bool fallback) {
   return it->get<bool>();
 }
 
+std::optional<int> storedIndex(const nlohmann::ordered_json &map, const char *key, int count,
+                               bool negativeIsError) {
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null())
+    return std::nullopt;
+  if (!it->is_number_integer())
+    throwLinkJsonType(key, "an integer");
+  const long long value = it->get<long long>();
+  if (value < 0 && negativeIsError)
+    throw std::invalid_argument(std::string("\"") + key + "\" is a negative index");
+  if (value < 0 || value >= count)
+    return std::nullopt;
+  return int(value);
+}
+
 }  // namespace link_json
 
 LinkInformation::LinkInformation(LinkerType type) : _linkerType(type) {}

@@ -50,22 +50,6 @@ QStringList serialActionKeys() {
 
 namespace {
 
-// A stored enumeration index: absent gives none, as does one at or past the count; a
-// negative index or a value that is no integer ends reading the link.
-std::optional<int> serialStoredIndex(const nlohmann::ordered_json &map, const char *key, int count) {
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null())
-    return std::nullopt;
-  if (!it->is_number_integer())
-    throw std::invalid_argument(std::string("\"") + key + "\" is not an integer");
-  const long long value = it->get<long long>();
-  if (value < 0)
-    throw std::invalid_argument(std::string("\"") + key + "\" is a negative index");
-  if (value >= count)
-    return std::nullopt;
-  return int(value);
-}
-
 int serialStoredStep(const nlohmann::ordered_json &map) {
   const auto it = map.find("step");
   if (it == map.end() || it->is_null())
@@ -245,11 +229,11 @@ std::shared_ptr<SerialDataLinkInformation> SerialDataLinkInformation::fromJson(
   link->readCommonJson(map);
   link->_serialData = link_json::stringOr(map, "serialData", QStringLiteral("12345678"));
   link->_step = serialStoredStep(map);
-  if (const auto mode = serialStoredIndex(map, "stepMode", serial_link::stepModeCount))
+  if (const auto mode = link_json::storedIndex(map, "stepMode", serial_link::stepModeCount, true))
     link->_stepMode = static_cast<StepMode>(*mode);
-  if (const auto type = serialStoredIndex(map, "serialDataType", serial_link::serialDataTypeCount))
+  if (const auto type = link_json::storedIndex(map, "serialDataType", serial_link::serialDataTypeCount, true))
     link->_serialDataType = static_cast<SerialDataType>(*type);
-  if (const auto action = serialStoredIndex(map, "serialAction", serial_link::serialActionCount))
+  if (const auto action = link_json::storedIndex(map, "serialAction", serial_link::serialActionCount, true))
     link->_serialAction = static_cast<SerialAction>(*action);
   link->_customSerialChars =
       link_json::stringOr(map, "customSerialChars", serial_link::defaultCustomSerialChars());

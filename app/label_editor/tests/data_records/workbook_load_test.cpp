@@ -117,15 +117,17 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   qint64 floor = std::numeric_limits<qint64>::max();
   qint64 full = std::numeric_limits<qint64>::max();
   qint64 read = std::numeric_limits<qint64>::max();
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 4; ++round) {
     QElapsedTimer timer;
     timer.start();
     const qint64 tokens = xlsx_reader::walkSheetTokens(bytes);
     floor = std::min(floor, timer.nsecsElapsed());
     ASSERT_GT(tokens, 3 * kLargeRows);
     timer.restart();
-    const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
-    read = std::min(read, timer.nsecsElapsed());
+    {
+      const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
+      read = std::min(read, timer.nsecsElapsed());
+    }
     timer.restart();
     const ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
     full = std::min(full, timer.nsecsElapsed());

@@ -29,17 +29,7 @@ class RecordPrintJob : public EditorFixture {
   void SetUp() override {
     testing_support::resetPrinterGlobals();
     editor.setPrinterProfile(&profile);
-    LabelSettingsManager *s = editor.settingsManager();
-    s->labelWidth = 40;
-    s->labelHeight = 30;
-    s->paperWidth = 40;
-    s->paperLeftMargin = 0;
-    s->numCols = 1;
-    s->printAmount = 3;
-    s->isContinuousPaper = false;
-    s->barcodePrintMode = BarcodePrintMode::command;
-    s->laidOutLabelPosition =
-        QPointF(canvas_units::centre - 40 * kRecordJobK / 2, canvas_units::centre - 30 * kRecordJobK / 2);
+    setUpSimulatorLabel(editor, 3);
     QString error;
     sim = startPrintPortPrinter(&error);
     ASSERT_TRUE(sim) << error.toStdString();
