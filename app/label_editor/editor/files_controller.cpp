@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
+#include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/services/data_linking_serialization.h"
@@ -61,6 +62,8 @@ QCoro::Task<bool> FilesController::retrieveStateFromFile(QString path) {
           ++preserved;
       }
     }
+    // Documents of the older form kept their workbook in a spreadsheet link.
+    editor->dataLinker()->migrateLegacyExcelStateIfNeeded();
     if (const auto rfid = document.find("rfid"); rfid != document.end() && !rfid->is_null())
       RFIDSerialization::deserializeRFID(*rfid, *editor->rfidDataLinking());
     editor->rememberSerializedSource(document);

@@ -5,12 +5,14 @@
 #include "core/sdk_log.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/models/editor_print_settings.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/print_command_service.h"
 
 #include <QPointer>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -101,7 +103,28 @@ QCoro::Task<bool> LabelEditorController::exportCommands(QString path) {
   co_return true;
 }
 
-void LabelEditorController::onPrintDone(std::optional<int>) {
-  for (const auto &element : _widgetManager.labelItemsDisplay)
+void LabelEditorController::onPrintDone(std::optional<int> printedRecords) {
+  // Each link carries its state over from the first record the job did not print.
+  QStringList sharedNames;
+  const auto elements = _widgetManager.labelItemsDisplay;
+  for (const auto &element : elements) {
+    const int index = printedRecords ? std::min(element->pageIndex(), *printedRecords) : element->pageIndex();
+    const auto links = element->dataLinkers();
+    for (const auto &link : links) {
+      link->resetPageIndex(index);
+      const auto *shared = qobject_cast<const SharedVariableLinkInformation *>(link.get());
+      if (shared && shared->isLinked() && !sharedNames.contains(shared->sharedVariableName()))
+        sharedNames.append(shared->sharedVariableName());
+    }
+  }
+  for (const auto &element : elements)
     element->updatePageIndex(0);
+  const int printed = printedRecords.value_or(0);
+  _dataLinker.gotoRecord(_dataLinker.currentRecordIndex + printed);
+  // The document's own variables move on as the elements' copies of them did.
+  for (const QString &name : sharedNames)
+    if (const auto variable = _dataLinker.getSharedLinker(name);
+        variable && variable->internalLinkerInformation())
+      variable->internalLinkerInformation()->resetPageIndex(printed);
+  markDocumentDirty();
 }

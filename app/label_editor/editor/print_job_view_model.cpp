@@ -5,6 +5,8 @@
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/print_transport_service.h"
 
+#include <algorithm>
+
 PrintJobViewModel::PrintJobViewModel(LabelEditorController *editor, PrintTransportService *transport,
                                      QObject *parent)
     : QObject(parent), _editor(editor), _transport(transport) {}
@@ -100,7 +102,10 @@ QCoro::Task<bool> PrintJobViewModel::run() {
   }
   if (_editor) {
     _editor->clearPrinterClockJobPlans();
-    _editor->onPrintDone(printed);
+    // Several columns print each record's copies as labels of their own; the carry-over
+    // counts records.
+    const int copies = std::max(1, _editor->settingsManager()->printCopies);
+    _editor->onPrintDone(columns > 1 ? printed / copies : printed);
   }
   _running = false;
   co_return ok;

@@ -15,9 +15,12 @@ nlohmann::ordered_json DataLinkingSerialization::serializeDataLinking(const Data
       if (link)
         shared.push_back(link->toJson());
     section["sharedLinkers"] = std::move(shared);
-    // The workbook cache lives with the spreadsheet link; without a cache entry under
-    // the shared workbook's base name the section's cache is empty.
-    section["excelDataCache"] = Json::object();
+    // At most the entry of the shared workbook, under its base name.
+    Json cache = Json::object();
+    if (!linker.sharedExcelFilePath.isEmpty())
+      if (const ExcelCacheEntry entry = linker.getExcelCache(linker.sharedExcelFilePath))
+        cache[ExcelRepository::keyOf(linker.sharedExcelFilePath).toStdString()] = entry->toJson();
+    section["excelDataCache"] = std::move(cache);
     section["sharedExcelFilePath"] = linker.sharedExcelFilePath.toStdString();
     section["excelUseFirstRowAsHeader"] = linker.excelUseFirstRowAsHeader;
     section["currentRecordIndex"] = linker.currentRecordIndex;
@@ -63,6 +66,12 @@ void DataLinkingSerialization::deserializeDataLinking(const nlohmann::ordered_js
         selections.insert(QString::fromStdString(sheet.key()), rows);
       }
       linker.sharedSelectedRowsBySheet = selections;
+    }
+    if (const auto it = map.find("excelDataCache"); it != map.end() && it->is_object()) {
+      for (auto entry = it->begin(); entry != it->end(); ++entry)
+        if (entry->is_object())
+          linker.excelRepository().setByKey(QString::fromStdString(entry.key()),
+                                            ExcelCacheData::fromJson(*entry));
     }
     if (const auto it = map.find("sharedLinkers"); it != map.end() && it->is_array()) {
       for (const auto &entry : *it) {

@@ -105,20 +105,6 @@ int offsetHours(Timezone zone) {
 
 namespace {
 
-// A stored index: absent or outside 0..count-1 gives none; a value that is no integer
-// ends the reading.
-std::optional<int> dateLinkStoredIndex(const nlohmann::ordered_json &map, const char *key, int count) {
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null())
-    return std::nullopt;
-  if (!it->is_number_integer())
-    throw std::invalid_argument(std::string("\"") + key + "\" is not an integer");
-  const long long value = it->get<long long>();
-  if (value < 0 || value >= count)
-    return std::nullopt;
-  return int(value);
-}
-
 int dateLinkStoredOffset(const nlohmann::ordered_json &map, const char *key) {
   const auto it = map.find(key);
   if (it == map.end() || it->is_null())
@@ -316,18 +302,18 @@ std::shared_ptr<DateDataLinkInformation> DateDataLinkInformation::fromJson(
     const nlohmann::ordered_json &map) {
   auto link = std::make_shared<DateDataLinkInformation>();
   link->readCommonJson(map);
-  if (const auto type = dateLinkStoredIndex(map, "dateType", 2))
+  if (const auto type = link_json::storedIndex(map, "dateType", 2, false))
     link->_dateType = static_cast<DateType>(*type);
   const auto clock = map.find("usePrinterClock");
   link->_usePrinterClock = clock != map.end() && clock->is_boolean() && clock->get<bool>();
-  if (const auto region = dateLinkStoredIndex(map, "region", date_link::regionCount))
+  if (const auto region = link_json::storedIndex(map, "region", date_link::regionCount, false))
     link->_region = static_cast<Region>(*region);
-  if (const auto format = dateLinkStoredIndex(map, "dateFormatType", date_link::dateFormatCount))
+  if (const auto format = link_json::storedIndex(map, "dateFormatType", date_link::dateFormatCount, false))
     link->_dateFormatType = DateFormatType{*format};
-  if (const auto format = dateLinkStoredIndex(map, "timeFormatType", date_link::timeFormatCount))
+  if (const auto format = link_json::storedIndex(map, "timeFormatType", date_link::timeFormatCount, false))
     link->_timeFormatType = TimeFormatType{*format};
   link->_customFormat = link_json::stringOr(map, "customFormat", QString());
-  if (const auto zone = dateLinkStoredIndex(map, "timezone", date_link::timezoneCount))
+  if (const auto zone = link_json::storedIndex(map, "timezone", date_link::timezoneCount, false))
     link->_timezone = static_cast<Timezone>(*zone);
   link->_dateOffsetDays = dateLinkStoredOffset(map, "dateOffsetDays");
   link->_timeOffsetHours = dateLinkStoredOffset(map, "timeOffsetHours");

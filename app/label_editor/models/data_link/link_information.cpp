@@ -5,8 +5,10 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/models/data_link/date_data_link_information.h"
+#include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/mysql_link_information.h"
+#include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 
 #include <QRandomGenerator>
@@ -39,6 +41,21 @@ bool boolOr(const nlohmann::ordered_json &map, const char *key, bool fallback) {
   if (!it->is_boolean())
     throwLinkJsonType(key, "a bool");
   return it->get<bool>();
+}
+
+std::optional<int> storedIndex(const nlohmann::ordered_json &map, const char *key, int count,
+                               bool negativeIsError) {
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null())
+    return std::nullopt;
+  if (!it->is_number_integer())
+    throwLinkJsonType(key, "an integer");
+  const long long value = it->get<long long>();
+  if (value < 0 && negativeIsError)
+    throw std::invalid_argument(std::string("\"") + key + "\" is a negative index");
+  if (value < 0 || value >= count)
+    return std::nullopt;
+  return int(value);
 }
 
 }  // namespace link_json
@@ -127,8 +144,9 @@ std::shared_ptr<LinkInformation> LinkInformation::createDefault(LinkerType type)
     case LinkerType::DateTime:
       return std::make_shared<DateDataLinkInformation>();
     case LinkerType::Excel:
+      return std::make_shared<ExcelLinkInformation>();
     case LinkerType::Serial:
-      break;
+      return std::make_shared<SerialDataLinkInformation>();
   }
   return nullptr;
 }
@@ -179,11 +197,14 @@ std::shared_ptr<LinkInformation> LinkInformation::createFromJson(const nlohmann:
     case LinkerType::DateTime:
       link = DateDataLinkInformation::fromJson(map);
       break;
-    case LinkerType::MySQL:
     case LinkerType::Excel:
+      link = ExcelLinkInformation::fromJson(map);
+      break;
     case LinkerType::Serial:
-      // MySQL is dropped on load; the serial and spreadsheet kinds are read once
-      // their classes exist.
+      link = SerialDataLinkInformation::fromJson(map);
+      break;
+    case LinkerType::MySQL:
+      // A placeholder without a source: dropped on load.
       sdk_func::warning(QStringLiteral("Unknown linkerType: ") + linker_type::textForm(*type));
       return nullptr;
   }

@@ -89,5 +89,9 @@ namespace link_json {
 
 QString stringOr(const nlohmann::ordered_json &map, const char *key, const QString &fallback);
 bool boolOr(const nlohmann::ordered_json &map, const char *key, bool fallback);
+// A stored enumeration index: absent, null or at or past the count gives none; a value
+// that is no integer throws. A negative index gives none, or throws when negativeIsError.
+std::optional<int> storedIndex(const nlohmann::ordered_json &map, const char *key, int count,
+                               bool negativeIsError);
 
 }  // namespace link_json

@@ -27,17 +27,7 @@ class TextPrintJob : public EditorFixture {
   void SetUp() override {
     testing_support::resetPrinterGlobals();
     editor.setPrinterProfile(&profile);
-    LabelSettingsManager *s = editor.settingsManager();
-    s->labelWidth = 40;
-    s->labelHeight = 30;
-    s->paperWidth = 40;
-    s->paperLeftMargin = 0;
-    s->numCols = 1;
-    s->printAmount = 1;
-    s->isContinuousPaper = false;
-    s->barcodePrintMode = BarcodePrintMode::command;
-    s->laidOutLabelPosition =
-        QPointF(canvas_units::centre - 40 * kTextJobK / 2, canvas_units::centre - 30 * kTextJobK / 2);
+    setUpSimulatorLabel(editor, 1);
 
     QString error;
     sim = startPrintPortPrinter(&error);

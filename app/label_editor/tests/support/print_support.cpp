@@ -1,5 +1,7 @@
 #include "support/print_support.h"
 
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/editor/print_job_view_model.h"
 #include "link/globals.h"
 #include "printer_sim/printer_simulator.h"
@@ -31,6 +33,20 @@ std::optional<PrintedGraphic> findGraphic(const QByteArray &stream, qsizetype of
   graphic.x = match.captured(1).toLongLong();
   graphic.y = match.captured(2).toLongLong();
   return graphic;
+}
+
+void setUpSimulatorLabel(LabelEditorController &editor, int amount) {
+  LabelSettingsManager *s = editor.settingsManager();
+  s->labelWidth = 40;
+  s->labelHeight = 30;
+  s->paperWidth = 40;
+  s->paperLeftMargin = 0;
+  s->numCols = 1;
+  s->printAmount = amount;
+  s->isContinuousPaper = false;
+  s->barcodePrintMode = BarcodePrintMode::command;
+  s->laidOutLabelPosition = QPointF(canvas_units::centre - 40 * canvas_units::perMm / 2,
+                                    canvas_units::centre - 30 * canvas_units::perMm / 2);
 }
 
 std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *error, bool withRfidEncoder) {

@@ -16,6 +16,7 @@
 namespace printer_sim {
 class PrinterSimulator;
 }
+class LabelEditorController;
 class PrintJobViewModel;
 
 // A printer profile of a fixed resolution index.
@@ -50,6 +51,10 @@ T finishOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
   }
   return running.take();
 }
+
+// The label of the simulator jobs: 40 x 30 mm on 40 mm paper, one column, `amount`
+// labels, codes and box lines as printer commands, laid out as the canvas lays it out.
+void setUpSimulatorLabel(LabelEditorController &editor, int amount);
 
 // A simulated printer on a loopback address of its own whose print port is 9101, not
 // echoing what it is sent, and the program's printer state pointing at it over

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <vector>
+
+// The columns of one sheet: keys "Column_0", "Column_1", ... in order, each with one
+// text per row of the sheet (the header row, when there is one, first).
+struct ExcelSheetColumns {
+  QStringList keys;
+  QHash<QString, QStringList> byKey;
+
+  const QStringList *column(const QString &key) const;
+  void insert(const QString &key, QStringList texts);
+};
+
+// The cells of every kept sheet, in workbook order.
+struct ExcelSheetsData {
+  QStringList names;
+  QHash<QString, ExcelSheetColumns> byName;
+
+  bool isEmpty() const { return names.isEmpty(); }
+  const ExcelSheetColumns *sheet(const QString &name) const;
+  void insert(const QString &name, ExcelSheetColumns columns);
+};
+
+// A parsed workbook; nobody changes it after it is made (shared between the repository
+// and its readers).
+struct ExcelCacheData {
+  int sheetCount = 0;
+  ExcelSheetsData allSheetsData;
+  QStringList sheetNames;
+  // The file's modification time when it was parsed; invalid when a stored text could
+  // not be read (the entry is then never valid).
+  QDateTime lastModified;
+  QMap<QString, int> actualRowCounts;
+  QString filePath;
+
+  // "sheetCount", "allSheetsData", "sheetNames", "lastModified", "actualRowCounts",
+  // "filePath"; the time local, with milliseconds, without a zone.
+  nlohmann::ordered_json toJson() const;
+  // All but "filePath" required with their types; throws std::invalid_argument.
+  // "lastModified" is read tolerantly (fractions of any length, a zone).
+  static std::shared_ptr<const ExcelCacheData> fromJson(const nlohmann::ordered_json &map);
+  // "ExcelCacheData(sheetCount: n, sheetNames: [...], lastModified: ..., actualRowCounts: {...})"
+  QString toString() const;
+
+  static QString formatTime(const QDateTime &time);
+  static QDateTime parseTime(const QString &text);
+};
+
+using ExcelCacheEntry = std::shared_ptr<const ExcelCacheData>;
+
+// The parsed workbooks of one document by key: the file's base name without folder
+// and extension, so parts.xlsx in any folder shares one entry.
+class ExcelRepository {
+ public:
+  ExcelRepository();
+  ~ExcelRepository();
+  ExcelRepository(const ExcelRepository &) = delete;
+  ExcelRepository &operator=(const ExcelRepository &) = delete;
+
+  static QString keyOf(const QString &path);
+
+  ExcelCacheEntry get(const QString &path) const;
+  void set(const QString &path, ExcelCacheEntry data);
+  // Stores under a key as it stands (a document's stored cache).
+  void setByKey(const QString &key, ExcelCacheEntry data);
+  // The entries that carry a path.
+  std::vector<ExcelCacheEntry> cachedFiles() const;
+  // Parses the file in a one-shot worker and stores the new entry; a parse failure
+  // reaches the caller (std::runtime_error with the message).
+  QCoro::Task<ExcelCacheEntry> loadAndCache(QString path);
+  // The file exists, an entry is held under its key and the file's modification time
+  // is that entry's, to the millisecond.
+  bool isCacheValid(const QString &path) const;
+
+ private:
+  QMap<QString, ExcelCacheEntry> _entries;
+  // Expires with the repository: a parse that ends after it stores nothing.
+  std::shared_ptr<int> _lifetime;
+};

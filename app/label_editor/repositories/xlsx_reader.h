@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+// The project's own reader of .xlsx workbooks: a ZIP of XML parts, opened entry by
+// entry and streamed, every entry bounded while it inflates (declared sizes can lie).
+namespace xlsx_reader {
+
+struct ReaderLimits {
+  // Bytes that one entry, and all entries together, may inflate to.
+  qint64 maxEntryBytes = qint64(1) << 30;
+  qint64 maxTotalBytes = qint64(2) << 30;
+  // Inflated over compressed bytes, declared or counted, once an entry passes the floor.
+  double maxRatio = 1000.0;
+  qint64 ratioFloorBytes = qint64(1) << 20;
+  // Cells of one sheet's table (rows × widest row), and shared strings.
+  qint64 maxCells = 20'000'000;
+};
+
+// A failure to read the workbook; what() is the reason.
+class ReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One sheet, by columns: column i holds the texts of rows 0..rowCount-1 (every column
+// as long as the table, a null text where a cell has no value). rowCount is the
+// highest row holding a cell with a value; the columns reach the widest row.
+struct Table {
+  QString name;
+  int rowCount = 0;
+  std::vector<QStringList> columns;
+  // The cell's text, null when it has none.
+  QString cell(int row, int column) const;
+};
+
+struct Workbook {
+  std::vector<Table> tables;  // in the workbook's sheet order
+  bool date1904 = false;
+};
+
+// Reads the workbook's sheets with their cells as texts: strings as they are, numbers
+// in their shortest round-trip form (integral ones without a fraction), dates
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", booleans "TRUE"/"FALSE", errors their text,
+// formulas their cached value. Throws ReadError.
+Workbook read(const QByteArray &bytes, const ReaderLimits &limits = {});
+
+// What reading the sheets costs at the least: the sheet entries inflated and their
+// XML tokens walked, nothing built. Returns the number of tokens. Throws ReadError.
+qint64 walkSheetTokens(const QByteArray &bytes, const ReaderLimits &limits = {});
+
+// Helpers of the cell texts, also used by the tests.
+QString numberText(double value);
+// Whether a number format code shows a date or time.
+bool isDateFormatCode(const QString &code);
+// The text of a date serial number of the 1900 or 1904 system; empty when it is no date.
+QString dateText(double serial, bool date1904);
+
+}  // namespace xlsx_reader

@@ -1,0 +1,142 @@
+// A large workbook parses off the main thread (a 16 ms main-thread timer keeps its
+// pace), and the full parse costs at most twice the floor of inflating the sheets and
+// walking their XML tokens.
+#include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/repositories/excel_repository.h"
+#include "label_editor/repositories/xlsx_reader.h"
+#include "support/workbook_files.h"
+#include "testing/task_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+constexpr int kLargeRows = 200000;
+
+class LargeWorkbook : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new QTemporaryDir;
+    path = new QString(dir->filePath("large.xlsx"));
+    written = workbook_files::writeXlsx(
+        *path,
+        [](lxw_workbook *book) {
+          lxw_worksheet *ws = workbook_add_worksheet(book, "Large");
+          char text[32];
+          for (int r = 0; r < kLargeRows; ++r) {
+            std::snprintf(text, sizeof text, "item %d", r);
+            worksheet_write_string(ws, lxw_row_t(r), 0, text, nullptr);
+            worksheet_write_number(ws, lxw_row_t(r), 1, r * 1.5, nullptr);
+            std::snprintf(text, sizeof text, "SN-%07d", r);
+            worksheet_write_string(ws, lxw_row_t(r), 2, text, nullptr);
+          }
+        },
+        true);
+  }
+  static void TearDownTestSuite() {
+    delete path;
+    delete dir;
+  }
+  static QTemporaryDir *dir;
+  static QString *path;
+  static bool written;
+};
+
+QTemporaryDir *LargeWorkbook::dir = nullptr;
+QString *LargeWorkbook::path = nullptr;
+bool LargeWorkbook::written = false;
+
+// The main thread's own CPU time, in milliseconds.
+double largeWorkbookThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
+  ASSERT_TRUE(written);
+  ExcelRepository repository;
+  QElapsedTimer sinceTick;
+  qint64 longestWait = 0;
+  double longestBusy = 0;
+  double cpuAtTick = largeWorkbookThreadCpuMs();
+  int ticks = 0;
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  timer.setInterval(16);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    longestWait = std::max(longestWait, sinceTick.restart());
+    const double cpu = largeWorkbookThreadCpuMs();
+    longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+    cpuAtTick = cpu;
+    ++ticks;
+  });
+  sinceTick.start();
+  timer.start();
+  const ExcelCacheEntry entry = finish(repository.loadAndCache(*path));
+  timer.stop();
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->actualRowCounts.value("Large"), kLargeRows);
+  const QStringList *serials = entry->allSheetsData.sheet("Large")->column("Column_2");
+  ASSERT_TRUE(serials);
+  EXPECT_EQ(serials->size(), kLargeRows);
+  EXPECT_EQ(serials->at(kLargeRows - 1), "SN-0199999");
+  EXPECT_EQ(entry->allSheetsData.sheet("Large")->column("Column_1")->at(3), "4.5");
+  EXPECT_GT(ticks, 3);
+  std::printf(
+      "[ responsiveness ] %d ticks of 16 ms, longest wait %lld ms, longest main-thread work %.1f ms\n", ticks,
+      longestWait, longestBusy);
+  // What the main thread itself did between two ticks: never the parse.
+  EXPECT_LE(longestBusy, 50.0);
+  // The wall-clock gap also holds the time the machine gave to other programs; it is
+  // only a measure of this code where the machine is not overloaded.
+  double load = 0;
+  if (getloadavg(&load, 1) == 1 && load < double(std::thread::hardware_concurrency()))
+    EXPECT_LE(longestWait, 50) << "load " << load;
+  else
+    std::printf("[ responsiveness ] load %.1f on %u cores: the wall-clock bound is not checked\n", load,
+                std::thread::hardware_concurrency());
+}
+
+TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
+  ASSERT_TRUE(written);
+  QFile file(*path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  qint64 floor = std::numeric_limits<qint64>::max();
+  qint64 full = std::numeric_limits<qint64>::max();
+  qint64 read = std::numeric_limits<qint64>::max();
+  for (int round = 0; round < 4; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 tokens = xlsx_reader::walkSheetTokens(bytes);
+    floor = std::min(floor, timer.nsecsElapsed());
+    ASSERT_GT(tokens, 3 * kLargeRows);
+    timer.restart();
+    {
+      const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
+      read = std::min(read, timer.nsecsElapsed());
+    }
+    timer.restart();
+    const ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
+    full = std::min(full, timer.nsecsElapsed());
+    ASSERT_EQ(parsed.actualRowCounts.value("Large"), kLargeRows);
+  }
+  const double ratio = double(full) / double(floor);
+  std::printf("[ benchmark ] floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n", floor / 1e6,
+              read / 1e6, full / 1e6, ratio);
+  EXPECT_LE(ratio, 2.0);
+}
+
+}  // namespace
