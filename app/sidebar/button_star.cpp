@@ -26,3 +26,8 @@ void WidgetButtonStar::mousePressEvent(QMouseEvent *event) {
     _params.onPressed(_params.index);
   event->accept();
 }
+
+void WidgetButtonStar::mouseReleaseEvent(QMouseEvent *event) {
+  // The release of a press on the star is the star's: the row under it must not open.
+  event->accept();
+}

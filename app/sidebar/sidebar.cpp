@@ -44,6 +44,10 @@ Sidebar::Sidebar(QWidget *parent) : QWidget(parent) {
   applyWidth(window() && window() != this ? window()->width() : 1280);
 }
 
+QuickAccess *Sidebar::quickAccess() const {
+  return _quickAccess;
+}
+
 void Sidebar::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (window() != this && _watchedWindow != window()) {

@@ -20,7 +20,7 @@ class Sidebar : public QWidget {
   PrinterSelector *printerSelector() const { return _printer; }
   PageSelector *pageSelector() const { return _pages; }
   // The panel (null in the compact form).
-  QuickAccess *quickAccess() const { return _quickAccess; }
+  QuickAccess *quickAccess() const;
 
   static constexpr int WideWidth = 239;
   static constexpr int CompactWidth = 52;

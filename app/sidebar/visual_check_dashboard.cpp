@@ -32,17 +32,25 @@ QFont dashboardFont(int pixels, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
-// A text on one line, scaled down to fit the width.
+// A text on one line, scaled down to fit the width (a title no smaller than 8 pixels,
+// then cut with an ellipsis).
 void dashboardFittedText(QPainter &painter, const QRectF &box, int flags, const QString &text, QFont font,
                          bool elide) {
-  QFontMetricsF metrics(font);
-  const qreal width = metrics.horizontalAdvance(text);
-  if (width > box.width() && !elide) {
-    font.setPixelSize(qMax(6, int(font.pixelSize() * box.width() / width)));
+  const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+  if (width > box.width()) {
+    const int fitted = int(font.pixelSize() * box.width() / width);
+    font.setPixelSize(qMax(elide ? 8 : 6, fitted));
   }
   painter.setFont(font);
   const QString shown = elide ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()) : text;
   painter.drawText(box, flags | Qt::TextSingleLine, shown);
+}
+
+// A text on one line at its size, cut with an ellipsis.
+void dashboardElidedText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font) {
+  painter.setFont(font);
+  painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width()));
 }
 
 void dashboardStatCard(QPainter &painter, const QRectF &box, const QString &title, const QString &value) {
@@ -225,14 +233,14 @@ void VisualCheckDashboard::paintEvent(QPaintEvent *) {
                    i18n::tr(QStringLiteral("visualCheckDashboardCurrentProduct")));
   y += 18 + 8;
   painter.setPen(_figures.productSet ? QColor(Qt::white) : QColor::fromRgba(ui_widgets::colors::iconGrey));
-  vcd::dashboardFittedText(painter, QRectF(left, y, width, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                           _figures.product, vcd::dashboardFont(18, QFont::Medium), true);
+  vcd::dashboardElidedText(painter, QRectF(left, y, width, 24), _figures.product,
+                           vcd::dashboardFont(18, QFont::Medium));
   y += 24;
   if (!_figures.orderNumber.isEmpty()) {
     y += 4;
     painter.setPen(QColor::fromRgba(ui_widgets::colors::headerGrey));
-    vcd::dashboardFittedText(painter, QRectF(left, y, width, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                             _figures.orderNumber, vcd::dashboardFont(14), true);
+    vcd::dashboardElidedText(painter, QRectF(left, y, width, 18), _figures.orderNumber,
+                             vcd::dashboardFont(14));
     y += 18;
   }
   y += 20;
@@ -253,10 +261,9 @@ void VisualCheckDashboard::paintEvent(QPaintEvent *) {
   painter.drawRoundedRect(trendPanel, 6, 6);
   const QRectF trendInner = trendPanel.adjusted(8, 6, -8, -6);
   painter.setPen(QColor::fromRgba(ui_widgets::colors::iconGrey));
-  vcd::dashboardFittedText(painter, QRectF(trendInner.left(), trendInner.top(), trendInner.width(), 14),
-                           Qt::AlignLeft | Qt::AlignVCenter,
+  vcd::dashboardElidedText(painter, QRectF(trendInner.left(), trendInner.top(), trendInner.width(), 14),
                            i18n::tr(QStringLiteral("visualCheckDashboardPassRateTrend")),
-                           vcd::dashboardFont(11), true);
+                           vcd::dashboardFont(11));
   vcd::paintTrend(
       painter, QRectF(trendInner.left(), trendInner.top() + 18, trendInner.width(), trendInner.height() - 18),
       _figures.history);

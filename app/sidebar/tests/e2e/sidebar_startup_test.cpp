@@ -100,6 +100,7 @@ class SidebarStartup : public ::testing::Test {
     options.address = printer_sim::pickLoopbackAddress();
     options.persona = printer_sim::Persona::current(true);
     options.channelKey = kSidebarChannelKey;
+    persona = options.persona;
     sim = std::make_unique<printer_sim::PrinterSimulator>(options);
     QString error;
     EXPECT_TRUE(sim->start(&error)) << error.toStdString();
@@ -171,6 +172,7 @@ class SidebarStartup : public ::testing::Test {
   std::unique_ptr<QCoro::Task<>> running;
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   QString address;
+  printer_sim::Persona persona;
   Sidebar *bar = nullptr;
 };
 
@@ -179,8 +181,8 @@ TEST_F(SidebarStartup, TheWideSidebarShowsTheReconnectedPrinter) {
   EXPECT_TRUE(bar->isWide());
   auto *name = bar->printerSelector()->findChild<PrinterName *>();
   ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->nameText(), QStringLiteral("QV420-Demo"));
-  EXPECT_EQ(name->modelText(), QStringLiteral("QV-420"));
+  EXPECT_EQ(name->nameText(), persona.name);
+  EXPECT_EQ(name->modelText(), persona.model);
   if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
     window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/sidebar_startup_connected.png"));
 }
@@ -199,6 +201,7 @@ TEST_F(SidebarStartup, ARunningScriptIsStoppedBeforeTheDashboardOpens) {
   EXPECT_NE(menu().selectedMainMenu, 3);
   pass(300);
   ASSERT_TRUE(runUntil([this] { return menu().selectedMainMenu == 3; }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window->findChild<shell::DialogLoading *>(), nullptr);
 }
 
@@ -213,8 +216,12 @@ TEST_F(SidebarStartup, DisconnectRemovesThePrinterAndItStaysAway) {
   click(dialog->confirmButton());
   ASSERT_TRUE(runUntil([this] { return pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
   EXPECT_FALSE(globals::isConnected);
-  EXPECT_TRUE(globals::hasIntentionalDisconnect(address));
+  // The link's end is the user's doing (the removal marked it): it is not treated as
+  // a loss, and nothing dials the printer again.
   pass(29000, 1000);
+  EXPECT_TRUE(log.contains(QStringLiteral("[Desktop.link] ") + address +
+                           QStringLiteral(" 链路回收是用户主动断开的结果")))
+      << log.text().toStdString();
   EXPECT_EQ(sim->state().connectRequests(), connectsBefore) << log.text().toStdString();
   EXPECT_TRUE(pc().connectedPrinterList.isEmpty());
   auto *name = bar->printerSelector()->findChild<PrinterName *>();

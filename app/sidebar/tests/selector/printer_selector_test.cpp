@@ -10,6 +10,7 @@
 #include "shell/widgets/button_custom.h"
 #include "sidebar/printer_selector.h"
 #include "sidebar/sidebar.h"
+#include "testing/printer_globals_reset.h"
 
 #include <QAbstractButton>
 
