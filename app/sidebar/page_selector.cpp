@@ -21,6 +21,7 @@
 #include "shell/tips.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
+#include "sidebar/sidebar_events.h"
 #include "transport/report_listener.h"
 
 #include <QMouseEvent>
@@ -145,6 +146,7 @@ PageSelector::PageSelector(QWidget *parent)
     connect(printers, &PrintersController::changed, this, &PageSelector::rebuild);
   if (auto *info = locator.tryFind<UpdateConnectInfo>())
     connect(info, &UpdateConnectInfo::changed, this, &PageSelector::rebuild);
+  sidebar::onLanguageChange(this, [this] { rebuild(); });
   connect(&_highlight, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 10);

@@ -17,6 +17,7 @@
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/ui_style.h"
 #include "sidebar/page_selector.h"
+#include "sidebar/sidebar_events.h"
 #include "transport/link_notice_hooks.h"
 
 #include <QMouseEvent>
@@ -43,6 +44,7 @@ PrinterName::PrinterName(QWidget *parent) : QWidget(parent) {
   if (auto *info = core::ServiceLocator::instance().tryFind<UpdateConnectInfo>())
     connect(info, &UpdateConnectInfo::changed, this, qOverload<>(&QWidget::update));
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  sidebar::onLanguageChange(this, [this] { update(); });
 }
 
 QString PrinterName::nameText() const {

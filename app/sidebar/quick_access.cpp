@@ -8,6 +8,7 @@
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 #include "sidebar/quick_access_single.h"
+#include "sidebar/sidebar_events.h"
 #include "sidebar/visual_check_dashboard.h"
 #include "sidebar_model/quick_access_controller.h"
 
@@ -117,6 +118,7 @@ QuickAccess::QuickAccess(QWidget *parent)
     connect(_menu, &MenuPageController::changed, this, &QuickAccess::rebuild);
   if (_quickAccess)
     connect(_quickAccess, &QuickAccessController::changed, this, &QuickAccess::rebuild);
+  sidebar::onLanguageChange(this, [this] { rebuild(); });
   connect(&_controller, &ui_widgets::ClockAnimation::valueChanged, this, [this] {
     if (_effect)
       _effect->setScale(bodyScale());
@@ -169,13 +171,8 @@ int QuickAccess::windowHeight() const {
 
 void QuickAccess::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (window() != this && _watchedWindow != window()) {
-    if (_watchedWindow)
-      _watchedWindow->removeEventFilter(this);
-    _watchedWindow = window();
-    _watchedWindow->installEventFilter(this);
+  if (sidebar::watchWindow(this, _watchedWindow))
     rebuild();
-  }
 }
 
 bool QuickAccess::eventFilter(QObject *watched, QEvent *event) {

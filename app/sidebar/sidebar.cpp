@@ -3,6 +3,7 @@
 #include "sidebar/page_selector.h"
 #include "sidebar/printer_selector.h"
 #include "sidebar/quick_access.h"
+#include "sidebar/sidebar_events.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -50,12 +51,7 @@ QuickAccess *Sidebar::quickAccess() const {
 
 void Sidebar::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (window() != this && _watchedWindow != window()) {
-    if (_watchedWindow)
-      _watchedWindow->removeEventFilter(this);
-    _watchedWindow = window();
-    _watchedWindow->installEventFilter(this);
-  }
+  sidebar::watchWindow(this, _watchedWindow);
   applyWidth(window() != this ? window()->width() : width());
 }
 

@@ -26,6 +26,7 @@
 #include "sidebar/printer_selector.h"
 #include "sidebar/sidebar.h"
 #include "sidebar/sidebar_install.h"
+#include "support/sidebar_fixture.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
@@ -136,15 +137,6 @@ class SidebarStartup : public ::testing::Test {
       testing_support::processEventsFor(2);
     }
   }
-  static void click(QWidget *widget) {
-    const QPoint at = widget->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-  }
   // Starts the program with the stored network printer and waits for its reconnect.
   void startConnected() {
     address = startPrinter();
@@ -192,7 +184,7 @@ TEST_F(SidebarStartup, ARunningScriptIsStoppedBeforeTheDashboardOpens) {
   auto &listener = core::ServiceLocator::instance().find<ReportListener>();
   sim->sendStatusReport("req;qvscript;1");
   ASSERT_TRUE(runUntil([&] { return listener.qvScriptRunning; })) << log.text().toStdString();
-  click(bar->pageSelector()->items()[3]);  // Dashboard
+  SidebarFixture::click(bar->pageSelector()->items()[3]);  // Dashboard
   ASSERT_TRUE(runUntil([this] {
     return sim->state().commands().contains(QStringLiteral("#QVScript;close"));
   })) << sim->state().commands().join(',').toStdString();
@@ -213,7 +205,7 @@ TEST_F(SidebarStartup, DisconnectRemovesThePrinterAndItStaysAway) {
   auto *dialog =
       qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
   ASSERT_NE(dialog, nullptr);
-  click(dialog->confirmButton());
+  SidebarFixture::click(dialog->confirmButton());
   ASSERT_TRUE(runUntil([this] { return pc().connectedPrinterList.isEmpty(); })) << log.text().toStdString();
   EXPECT_FALSE(globals::isConnected);
   // The link's end is the user's doing (the removal marked it): it is not treated as

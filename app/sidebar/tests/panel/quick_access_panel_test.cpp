@@ -7,6 +7,7 @@
 #include "shell/menu_page_controller.h"
 #include "shell/widgets/settings_sources.h"
 #include "sidebar/button_star.h"
+#include "sidebar/page_selector.h"
 #include "sidebar/quick_access.h"
 #include "sidebar/quick_access_single.h"
 #include "sidebar/sidebar.h"
@@ -145,6 +146,11 @@ TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
   ASSERT_TRUE(switching.done());
   EXPECT_EQ(rowTitles(), (QStringList{QStringLiteral("浓度")}));
   EXPECT_TRUE(quickAccess->quickAccessFlags[2]);
+  // The page selector looks its titles up again; the two literal ones stay.
+  const QList<SidebarMenuItem *> items = sidebar->pageSelector()->items();
+  EXPECT_EQ(items[0]->params().title, QStringLiteral("Utility"));
+  EXPECT_EQ(items[1]->params().title, QStringLiteral("文件管理"));
+  EXPECT_EQ(items[2]->params().title, QStringLiteral("QV Script"));
 }
 
 }  // namespace

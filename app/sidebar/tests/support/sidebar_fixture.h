@@ -26,6 +26,10 @@ class DialogTipsWithCancel;
 // preferences and the controllers the sidebar reads: the menu, the desktop printer
 // list ("pc"), the connection-status holder, quick access and the visual check.
 class SidebarFixture : public ::testing::Test {
+ public:
+  // Clicks the left button at a point of a widget (its centre by default).
+  static void click(QWidget *widget, QPoint at = QPoint(-1, -1));
+
  protected:
   SidebarFixture();
   ~SidebarFixture() override;
@@ -41,8 +45,6 @@ class SidebarFixture : public ::testing::Test {
   // The tip or confirmation dialog on screen (null when none).
   static shell::DialogTips *shownTip();
   static shell::DialogTipsWithCancel *shownConfirmation();
-  // Clicks the left button at a point of a widget.
-  static void click(QWidget *widget, QPoint at = QPoint(-1, -1));
   // Makes an entry the current, connected printer.
   void connectPrinter(const QString &name, const QString &uid, const QString &model, int connectType);
 
