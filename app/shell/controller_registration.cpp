@@ -31,7 +31,7 @@ std::vector<Row> makeRows() {
       {"QvScriptController", Kind::ByType},      // printer scripts
       {"QuickAccessController", Kind::ByType},   // sidebar
       {"MenuPageController", Kind::ByType, nullptr,
-       [] { locator().put<MenuPageController>(std::make_unique<MenuPageController>()); }},
+       [] { locator().put<MenuPageController>(std::make_unique<MenuPageController>()).onInit(); }},
       {"file_management::FilesController", Kind::ByType},  // printer files
       {"UtilityFunctionController", Kind::ByType},         // printer settings
       {"MobileUtilityController", Kind::ByType},           // phone settings

@@ -76,7 +76,7 @@ void NotificationController::showNotificationOverlay(NotificationRecord record) 
 }
 
 void NotificationController::showCard(const NotificationRecord &record) {
-  _overlayControllers->showOverlay(std::make_unique<PopupNotificationCard>(*this, record, 200));
+  overlayControllers().showOverlay(std::make_unique<PopupNotificationCard>(*this, record, 200));
   _popupShown = true;
   startTimer(record);
 }
@@ -98,7 +98,7 @@ QCoro::Task<> NotificationController::buildOutDelay() {
   co_await core::clock().delay(BuildOutDelayMs);
   if (!self)
     co_return;
-  _overlayControllers->hideOverlay();
+  overlayControllers().hideOverlay();
   _popupShown = false;
   if (!_queue.empty())
     _queue.erase(_queue.begin());
@@ -254,10 +254,10 @@ void NotificationController::showNotificationCenter() {
     insertNewNotification(r, now);
   _queue.clear();
   if (_popupShown) {
-    _overlayControllers->hideOverlay();
+    overlayControllers().hideOverlay();
     _popupShown = false;
   }
-  _overlayControllers->showOverlay(std::make_unique<NotificationCenterOverlays>(*this, 390));
+  overlayControllers().showOverlay(std::make_unique<NotificationCenterOverlays>(*this, 390));
   emit updated();
 }
 

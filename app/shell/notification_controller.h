@@ -46,7 +46,13 @@ class NotificationController : public QObject {
   static constexpr qint64 FileAfterMs = 15000;
   static constexpr qint64 BuildOutDelayMs = 500;
 
-  shell::OverlayControllers &overlayControllers() { return *_overlayControllers; }
+  // The slot of the pop-up card and the centre: a lent one (the sidebar's printer
+  // selector lends its own) or the controller's own.
+  shell::OverlayControllers &overlayControllers() {
+    return _lentOverlayControllers ? *_lentOverlayControllers : *_overlayControllers;
+  }
+  // Lends a slot (not owned) for the lender's lifetime; nullptr goes back to the own one.
+  void setOverlayControllers(shell::OverlayControllers *lent) { _lentOverlayControllers = lent; }
   bool popupShown() const { return _popupShown; }
   bool centreOpen() const { return _centreOpen; }
   void setCentreOpenQuietly(bool open) { _centreOpen = open; }
@@ -89,6 +95,7 @@ class NotificationController : public QObject {
   void deleteFiledWhere(const std::function<bool(const NotificationRecord &)> &match);
 
   std::unique_ptr<shell::OverlayControllers> _overlayControllers;
+  shell::OverlayControllers *_lentOverlayControllers = nullptr;
   bool _popupShown = false;
   bool _centreOpen = false;
   std::vector<NotificationRecord> _queue;

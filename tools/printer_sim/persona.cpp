@@ -20,6 +20,7 @@ constexpr char kPreviewPng[] =
 constexpr char kCurrentSettings[] = R"json(
 {
  "allInfo": {
+  "appQvVersion": "1.7.3.5",
   "MACAddress": "02:00:5e:10:00:01",
   "errId": 0,
   "numberOfCuts": 12,
@@ -35,6 +36,8 @@ constexpr char kCurrentSettings[] = R"json(
   "ipv4AlternateDns": ""
  },
  "allProperty": {
+  "intervalDateSwitch": false,
+  "openIntervalDateSwitchTime": 0,
   "unit": 0,
   "printMode": 1,
   "isPrintModeUsePrintCommand": false,

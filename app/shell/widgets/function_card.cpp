@@ -33,6 +33,9 @@ FunctionCard::FunctionCard(Params params, SettingsFunctionSource &settings, Quic
   _title = new WidgetTitle({.active = _params.active, .iconAsset = _params.iconAsset, .title = _params.title},
                            this);
   _title->move(WidgetTitle::LeftOffset, 0);
+  if (QuickAccessNotifier *notifier = _quickAccess.notifier()) {
+    connect(notifier, &QuickAccessNotifier::changed, this, &FunctionCard::refresh);
+  }
   refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 
 namespace ui_widgets {
 
@@ -21,6 +22,17 @@ class SettingsFunctionSource {
   virtual void exportCurrentModify() = 0;
 };
 
+// Announces that the quick-access flags changed, so every settings card redraws its star.
+class QuickAccessNotifier : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+ signals:
+  void changed();
+};
+
 // The quick-access controller's side of a settings card: its shared list of 33
 // flags (true = the function is in quick access) and the calls that add and remove.
 class QuickAccessSource {
@@ -29,6 +41,10 @@ class QuickAccessSource {
   virtual QList<bool> &quickAccessFlags() = 0;
   virtual void saveQuickAccess(int functionIndex) = 0;
   virtual void deleteQuickAccess(int functionIndex) = 0;
+  // Marks a function as the one a jump from quick access opened.
+  virtual void update_animateValue(int functionIndex) { Q_UNUSED(functionIndex); }
+  // What announces a change of the flags (none for a source that only the cards change).
+  virtual QuickAccessNotifier *notifier() { return nullptr; }
 };
 
 }  // namespace ui_widgets

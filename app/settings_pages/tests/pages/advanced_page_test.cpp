@@ -78,7 +78,7 @@ TEST_F(AdvancedPageTest, ThirteenCardsInPageOrderThenTheApplicatorCard) {
   EXPECT_EQ(page->cards()[13], page->applicatorSlot());
   EXPECT_EQ(page->applicatorSlot()->row().index, 28);
   EXPECT_EQ(page->applicatorSlot()->objectName(), QStringLiteral("ApplicatorLogicControl"));
-  EXPECT_EQ(menu->widgetPositions.size(), 14);
+  EXPECT_EQ(menu->sectionPositions.size(), 14);
 }
 
 TEST_F(AdvancedPageTest, OnlyThePressureCardIsUnavailableOnSeriesThree) {

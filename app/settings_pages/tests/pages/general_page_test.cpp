@@ -85,7 +85,7 @@ TEST_F(GeneralPageTest, EveryCardHasItsTitleIconAndIndex) {
     EXPECT_TRUE(card->card()->isSupported()) << card->row().index;
   }
   settle();
-  EXPECT_EQ(menu->widgetPositions.size(), 8);
+  EXPECT_EQ(menu->sectionPositions.size(), 8);
 }
 
 TEST_F(GeneralPageTest, OnlyCardsWhoseShownStateChangedAreRebuilt) {

@@ -269,9 +269,9 @@ TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThir
   globals::noteIntentionalDisconnect(address);
   passSeconds(GetParam().afterMs);
   ASSERT_FALSE(log.contains(QStringLiteral("[Desktop.link]"))) << log.text().toStdString();
-  // The program's own reconnect checks the link with a device-information read.
-  const QString dial = QStringLiteral("getAllInfo start");
-  const int dialsBefore = logCount(dial);
+  // The program's own reconnect dials the printer again (a connect request; the
+  // printer's firmware version is known from the start-up's read-back).
+  const int dialsBefore = sim->state().connectRequests();
   sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = true; });
   ASSERT_TRUE(runUntil([&] { return log.contains(address + QStringLiteral(" 打印机上报3003")); }))
       << log.text().toStdString();
@@ -280,11 +280,12 @@ TEST_P(IntentionalDisconnect, ALinkLostAfterTheUsersDisconnectIsLeftAloneForThir
     settleFor(50);
     ASSERT_TRUE(commandsIdle());
     settleFor(50);
-    EXPECT_EQ(logCount(dial), dialsBefore) << log.text().toStdString();
+    EXPECT_EQ(sim->state().connectRequests(), dialsBefore) << log.text().toStdString();
     EXPECT_FALSE(globals::hasIntentionalDisconnect(address));
   } else {
     // The mark has run out: the program checks the link again on its own.
-    EXPECT_TRUE(runUntil([&] { return logCount(dial) > dialsBefore; })) << log.text().toStdString();
+    EXPECT_TRUE(runUntil([&] { return sim->state().connectRequests() > dialsBefore; }))
+        << log.text().toStdString();
   }
 }
 

@@ -49,10 +49,10 @@ class Home : public ShellFixture {
 TEST_F(Home, SelectingEntryZeroAlsoMarksSettingsEntryZero) {
   auto s = menu.update_mainMenuSelect(5);
   EXPECT_EQ(menu.selectedMainMenu, 5);
-  EXPECT_DOUBLE_EQ(menu.mainMenuIndicatorOffset, 140);
+  EXPECT_DOUBLE_EQ(menu.mainIndicatorOffset, 140);
   EXPECT_EQ(globals::mainMenuIndex, 5);
   auto z = menu.update_mainMenuSelect(0);
-  EXPECT_EQ(menu.mainMenuSelect, (QList<bool>{true, false, false, false, false, false, false, false}));
+  EXPECT_EQ(menu.mainMenuSelected, (QList<bool>{true, false, false, false, false, false, false, false}));
   EXPECT_EQ(menu.utilityMenu, (QList<bool>{true, false, false, false, false, false}));
   menu.update_utilityMenu(3);
   EXPECT_DOUBLE_EQ(menu.utilityMenuIndicatorOffset, 84);

@@ -1,0 +1,285 @@
+// The page selector: which entries it lists, where its highlight goes, and what a press
+// on an entry checks before the page opens (the tip of each refusal).
+#include "support/sidebar_fixture.h"
+
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "printers/connection_status_holder.h"
+#include "shell/dialog_loading.h"
+#include "shell/dialog_tips.h"
+#include "shell/menu_page_controller.h"
+#include "shell/tips.h"
+#include "sidebar/page_selector.h"
+#include "sidebar/sidebar.h"
+#include "testing/console_capture.h"
+#include "testing/task_wait.h"
+#include "transport/report_listener.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class CountingLogin final : public AdminLoginGate {
+ public:
+  int asked = 0;
+  QCoro::Task<bool> showAdminLogin(int) override {
+    ++asked;
+    co_return true;
+  }
+};
+
+class PageSelectorPress : public SidebarFixture {
+ protected:
+  PageSelectorPress() {
+    login = &static_cast<CountingLogin &>(
+        core::ServiceLocator::instance().put<AdminLoginGate>(std::make_unique<CountingLogin>()));
+  }
+  // The selector with the given printer-side answers.
+  PageSelector &selector(bool series8Or9, std::pair<int, int> maintenance) {
+    Sidebar &bar = showSidebar();
+    PageSelectorChecks checks;
+    checks.isSeries8Or9 = [series8Or9] { return series8Or9; };
+    checks.updateMaintenanceData = [this]() -> QCoro::Task<bool> {
+      ++maintenanceReads;
+      co_return true;
+    };
+    checks.maintenanceCounts = [maintenance] { return maintenance; };
+    bar.pageSelector()->setChecks(checks);
+    return *bar.pageSelector();
+  }
+  void press(PageSelector &pages, int index) {
+    RunningTask<void> pressing(pages.onPress(index));
+    step(0);
+    ASSERT_TRUE(pressing.done());
+  }
+
+  CountingLogin *login = nullptr;
+  int maintenanceReads = 0;
+};
+
+const Json kDayIntervals{{"intervalDateSwitch", 1}, {"openIntervalDateSwitchTime", 1767225600}};
+const std::pair<int, int> kTasks{3, 2};
+
+struct PressCase {
+  const char *name;
+  int entry;
+  bool connected;
+  int connectType;
+  bool series8Or9;
+  std::optional<const char *> version;  // "appQvVersion" of the device information
+  Json allProperty;
+  std::pair<int, int> maintenance;
+  bool uploading;
+  const char *tip;  // the refusal's tip field, or null when the page opens
+};
+
+const PressCase kPressCases[] = {
+    {"scripts over Ethernet, series 8: series first",
+     2,
+     true,
+     1,
+     true,
+     "1.7.3.5",
+     {},
+     kTasks,
+     false,
+     "notSupportOption"},
+    {"scripts over USB", 2, true, 0, false, "1.7.3.5", {}, kTasks, false, "onlySupportNetwork"},
+    {"scripts unconnected", 2, false, 1, false, "1.7.3.5", {}, kTasks, false, "onlySupportNetwork"},
+    {"scripts over Ethernet", 2, true, 1, false, "1.7.3.5", {}, kTasks, false, nullptr},
+    {"users unconnected", 4, false, 1, false, "1.7.3.5", {}, kTasks, false, "connectFail"},
+    {"users series 9", 4, true, 1, true, "1.7.3.5", {}, kTasks, false, "notSupportOption"},
+    {"users 1.7.0.22", 4, true, 1, false, "1.7.0.22", {}, kTasks, false, "usersControlSupport"},
+    {"users without a version", 4, true, 1, false, std::nullopt, {}, kTasks, false, "usersControlSupport"},
+    {"users 1.7.0.23", 4, true, 1, false, "1.7.0.23", {}, kTasks, false, nullptr},
+    {"maintenance unconnected", 5, false, 1, false, "1.7.3.5", kDayIntervals, kTasks, false, "connectFail"},
+    {"maintenance 1.7.3.4, data complete", 5, true, 1, false, "1.7.3.4", kDayIntervals, kTasks, false,
+     "firmwareLowerTips"},
+    {"maintenance empty version, data complete", 5, true, 1, false, "", kDayIntervals, kTasks, false,
+     nullptr},
+    {"maintenance 1.7.3.5 without the switch time",
+     5,
+     true,
+     1,
+     false,
+     "1.7.3.5",
+     {{"intervalDateSwitch", 1}},
+     kTasks,
+     false,
+     "getFail"},
+    {"maintenance 1.7.3.5, switch time null",
+     5,
+     true,
+     1,
+     false,
+     "1.7.3.5",
+     {{"intervalDateSwitch", 1}, {"openIntervalDateSwitchTime", nullptr}},
+     kTasks,
+     false,
+     "getFail"},
+    {"maintenance without preventative tasks",
+     5,
+     true,
+     1,
+     false,
+     "1.7.3.5",
+     kDayIntervals,
+     {4, 0},
+     false,
+     "getFail"},
+    {"maintenance V1.7.10.0 over USB", 5, true, 0, false, "V1.7.10.0", kDayIntervals, kTasks, false, nullptr},
+    {"dashboard while a file uploads", 3, true, 1, false, "1.7.3.5", {}, kTasks, true, "fileUploading"},
+    {"settings unconnected", 0, false, 1, false, std::nullopt, {}, {0, 0}, false, nullptr},
+    {"label editor", 6, false, 1, true, std::nullopt, {}, {0, 0}, false, nullptr},
+};
+
+class PageSelectorTable : public PageSelectorPress, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PageSelectorTable, ChecksEachEntryInOrder) {
+  const PressCase &c = GetParam();
+  if (c.connected)
+    connectPrinter(QStringLiteral("Desk"), QStringLiteral("UID1"), QStringLiteral("QV-4"), c.connectType);
+  globals::connectType = c.connectType;
+  globals::allInfo = Json::object();
+  if (c.version)
+    globals::allInfo["appQvVersion"] = *c.version;
+  globals::allProperty = c.allProperty.is_null() ? Json::object() : c.allProperty;
+  globals::isFileUploading = c.uploading;
+  PageSelector &pages = selector(c.series8Or9, c.maintenance);
+  menu->update_mainMenuSelect(3);  // the dashboard is the page shown before
+  step(0);
+  const int before = menu->selectedMainMenu;
+  press(pages, c.entry);
+  if (c.tip) {
+    shell::DialogTips *tip = shownTip();
+    ASSERT_NE(tip, nullptr);
+    const shell::TipRecord record = shell::Tips().record(c.tip);
+    EXPECT_EQ(tip->shownCode(), QString::fromStdString(record["code"].get<std::string>()));
+    EXPECT_EQ(tip->showMessage(), QString::fromStdString(record["showMessage"].get<std::string>()));
+    EXPECT_EQ(menu->selectedMainMenu, before);
+  } else {
+    EXPECT_EQ(shownTip(), nullptr);
+    EXPECT_EQ(menu->selectedMainMenu, c.entry);
+    EXPECT_EQ(globals::mainMenuIndex, c.entry);
+    const bool needsLogin = c.entry == 1 || c.entry == 2 || c.entry == 4;
+    EXPECT_EQ(login->asked, needsLogin ? 1 : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PageSelectorTable, ::testing::ValuesIn(kPressCases),
+                         [](const ::testing::TestParamInfo<PressCase> &info) {
+                           std::string name;
+                           for (const char *p = info.param.name; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+TEST_F(PageSelectorPress, TheCurrentPrintersVersionDecidesTheMaintenanceBlock) {
+  connectPrinter(QStringLiteral("Desk"), QStringLiteral("UID1"), QStringLiteral("QV-4"), 1);
+  holder->currentConnectedPrinter().set("appQvVersion", " 1.7.3.4 ");
+  globals::allInfo = Json{{"appQvVersion", "1.7.3.5"}};
+  globals::allProperty = kDayIntervals;
+  ConsoleCapture console;
+  PageSelector &pages = selector(false, kTasks);
+  press(pages, 5);
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->shownCode(), QStringLiteral("0x012"));
+  EXPECT_EQ(maintenanceReads, 1);
+  const QString printed = console.text();
+  EXPECT_TRUE(
+      printed.contains(QStringLiteral("maintenance entry data: routine=3 preventative=2 intervalDateSwitch=1 "
+                                      "openIntervalDateSwitchTime=1767225600")))
+      << printed.toStdString();
+  EXPECT_TRUE(printed.contains(
+      QStringLiteral("maintenance entry appQvVersion: 1.7.3.4, minimum: 1.7.3.5, tooLow: true")));
+}
+
+TEST_F(PageSelectorPress, AnUnknownVersionIsNotBlocked) {
+  ConsoleCapture console;
+  PageSelector &pages = selector(false, kTasks);
+  EXPECT_FALSE(pages._isMaintenanceFirmwareTooLow());
+  EXPECT_TRUE(
+      console.text().contains(QStringLiteral("maintenance entry appQvVersion is empty, skip version block")));
+}
+
+TEST_F(PageSelectorPress, ARunningScriptIsStoppedUnderTheCoverFirst) {
+  auto &listener = core::ServiceLocator::instance().put<ReportListener>(std::make_unique<ReportListener>());
+  listener.qvScriptRunning = true;
+  PageSelector &pages = selector(false, kTasks);
+  RunningTask<void> pressing(pages.onPress(3));
+  step(0);
+  QWidget *cover = window->findChild<shell::DialogLoading *>();
+  ASSERT_NE(cover, nullptr);
+  step(1900);
+  EXPECT_FALSE(pressing.done());
+  EXPECT_EQ(menu->selectedMainMenu, 0);
+  EXPECT_NE(window->findChild<shell::DialogLoading *>(), nullptr);
+  step(150);
+  EXPECT_TRUE(pressing.done());
+  EXPECT_EQ(window->findChild<shell::DialogLoading *>(), nullptr);
+  EXPECT_EQ(menu->selectedMainMenu, 3);
+  EXPECT_EQ(globals::mainMenuIndex, 3);
+}
+
+TEST_F(PageSelectorPress, CompatibilityModeListsOnlyTheLabelEditor) {
+  globals::compatibilityMode = true;
+  menu->onInit();
+  Sidebar &bar = showSidebar();
+  const QList<SidebarMenuItem *> items = bar.pageSelector()->items();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->params().index, 6);
+  EXPECT_TRUE(items[0]->params().selected);
+  EXPECT_EQ(items[0]->params().title, QStringLiteral("Label Editor"));
+  EXPECT_DOUBLE_EQ(bar.pageSelector()->highlightOffset(), 0);
+  saveScreen(QStringLiteral("sidebar_compatibility_mode"));
+}
+
+TEST_F(PageSelectorPress, NormalModeListsSevenEntriesAndTheHighlightMoves) {
+  Sidebar &bar = showSidebar();
+  QStringList titles;
+  for (SidebarMenuItem *item : bar.pageSelector()->items())
+    titles << item->params().title;
+  EXPECT_EQ(titles, (QStringList{"Utility", "File Management", "QV Script", "Dashboard", "Account Management",
+                                 "Maintenance Center", "Label Editor"}));
+  click(bar.pageSelector()->items()[3]);
+  step(0);
+  EXPECT_EQ(menu->selectedMainMenu, 3);
+  EXPECT_DOUBLE_EQ(bar.pageSelector()->highlightTarget(), 84);
+  step(140);
+  EXPECT_GT(bar.pageSelector()->highlightOffset(), 0);
+  EXPECT_LT(bar.pageSelector()->highlightOffset(), 84);
+  step(200);
+  EXPECT_DOUBLE_EQ(bar.pageSelector()->highlightOffset(), 84);
+  EXPECT_TRUE(bar.pageSelector()->items()[3]->params().selected);
+}
+
+TEST_F(PageSelectorPress, TheBreakpointIsTwelveHundred) {
+  struct Case {
+    int width;
+    int sidebarWidth;
+    bool panel;
+    int itemWidth;
+  };
+  for (const Case &c : {Case{1200, 52, false, 40}, Case{1201, 239, true, 223}}) {
+    SCOPED_TRACE(c.width);
+    Sidebar &bar = showSidebar(c.width);
+    EXPECT_EQ(bar.width(), c.sidebarWidth);
+    EXPECT_EQ(bar.quickAccess() != nullptr, c.panel);
+    EXPECT_EQ(bar.pageSelector()->items()[0]->width(), c.itemWidth);
+  }
+  Sidebar &bar = showSidebar(1280);
+  window->resize(1100, 720);
+  flush();
+  EXPECT_FALSE(bar.isWide());
+  EXPECT_EQ(bar.quickAccess(), nullptr);
+  window->resize(1300, 720);
+  flush();
+  EXPECT_TRUE(bar.isWide());
+  ASSERT_NE(bar.quickAccess(), nullptr);
+}
+
+}  // namespace
