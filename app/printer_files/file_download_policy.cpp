@@ -62,9 +62,9 @@ file_management::DownloadSelectionSplit splitSelectionForDownload(int type, cons
   return split;
 }
 
-QCoro::Task<file_management::FolderDownloadResult> walkFolderForDownload(int type, DownloadFunction download,
-                                                                         ListingFunction list, QString path,
-                                                                         file_management::DownloadSkipTally &tally) {
+QCoro::Task<file_management::FolderDownloadResult> walkFolderForDownload(
+    int type, DownloadFunction download, ListingFunction list, QString path,
+    file_management::DownloadSkipTally &tally) {
   file_management::FolderDownloadResult result;
   auto listing = list(path);
   const std::vector<Entry> entries = co_await std::move(listing);

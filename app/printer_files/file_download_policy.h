@@ -66,8 +66,8 @@ file_management::DownloadSelectionSplit splitSelectionForDownload(int type, cons
 // Fetches every allowed file below the folder path, subfolders included: a blocked
 // file counts in the tally, a failed file ends the walk of its own folder (the walk
 // goes on with the folders beside it).
-QCoro::Task<file_management::FolderDownloadResult> walkFolderForDownload(int type, DownloadFunction download,
-                                                                         ListingFunction list, QString path,
-                                                                         file_management::DownloadSkipTally &tally);
+QCoro::Task<file_management::FolderDownloadResult> walkFolderForDownload(
+    int type, DownloadFunction download, ListingFunction list, QString path,
+    file_management::DownloadSkipTally &tally);
 
 }  // namespace file_download_policy

@@ -12,7 +12,8 @@ class SilentTransferPanel final : public TransferPanel {
   void showLoading() override {}
   void setMessage(const QString &) override {}
   void finish(bool success) override {
-    sdk_func::info(QStringLiteral("[files] ") + _key + (success ? QStringLiteral(": done") : QStringLiteral(": failed")));
+    sdk_func::info(QStringLiteral("[files] ") + _key +
+                   (success ? QStringLiteral(": done") : QStringLiteral(": failed")));
   }
   void dismiss() override {}
 

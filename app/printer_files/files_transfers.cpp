@@ -66,8 +66,8 @@ QCoro::Task<bool> uploadOne(int type, QString localPath, QString folder) {
     auto sending = sdk_func::fileUpload(type, localPath, folder);
     co_return co_await std::move(sending);
   } catch (const std::exception &e) {
-    sdk_func::printConsole(QStringLiteral("[files] upload of ") + localPath +
-                           QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+    sdk_func::printConsole(QStringLiteral("[files] upload of ") + localPath + QStringLiteral(" failed: ") +
+                           QString::fromUtf8(e.what()));
   }
   co_return false;
 }
@@ -264,7 +264,8 @@ QCoro::Task<> FilesController::uploadLevel(QString dir, QString directorPath, Up
   const QString destination = directorPath.isEmpty() ? relative : directorPath + QLatin1Char('/') + relative;
 
   const QDir folderDir(dir);
-  const QFileInfoList files = folderDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  const QFileInfoList files =
+      folderDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   const QFileInfoList folders =
       folderDir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   const int type = currentType;
@@ -286,8 +287,8 @@ QCoro::Task<> FilesController::uploadLevel(QString dir, QString directorPath, Up
     uploadProgressText = i18n::tr(QStringLiteral("uploadSuccess")) + QLatin1Char(':') +
                          files_transfers::percentText(share) + QLatin1Char('%');
     sdk_func::printConsole(QStringLiteral("上传进度：uploadCount---") + QString::number(uploadCount) +
-                           QStringLiteral("  count---") + QString::number(uploadTotal) + QStringLiteral("  ") +
-                           uploadProgressText);
+                           QStringLiteral("  count---") + QString::number(uploadTotal) +
+                           QStringLiteral("  ") + uploadProgressText);
     if (panel) {
       panel->setMessage(uploadProgressText);
     }
@@ -409,7 +410,8 @@ QCoro::Task<> FilesController::downloadFile() {
     const Json entry = fileList[std::size_t(index)];
     const QString name = files_transfers::nameOf(entry);
     if (files_transfers::folderFlagOf(entry)) {
-      const QString path = openFolder.isEmpty() ? QLatin1Char('/') + name : openFolder + QLatin1Char('/') + name;
+      const QString path =
+          openFolder.isEmpty() ? QLatin1Char('/') + name : openFolder + QLatin1Char('/') + name;
       file_download_policy::DownloadFunction fetch = [type](QString printerPath) {
         return sdk_func::fileDownload(type, std::move(printerPath));
       };

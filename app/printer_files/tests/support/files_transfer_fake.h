@@ -16,13 +16,14 @@
 namespace files_sim {
 
 struct TransferLog {
-  QStringList events;         // "uploadFile loading", "uploadFile message ...", "uploadFile done true"
-  qint64 lastFinishMs = -1;   // when the last panel got its mark
+  QStringList events;        // "uploadFile loading", "uploadFile message ...", "uploadFile done true"
+  qint64 lastFinishMs = -1;  // when the last panel got its mark
 };
 
 class RecordingTransferPanel final : public file_management::TransferPanel {
  public:
-  RecordingTransferPanel(QString key, std::shared_ptr<TransferLog> log) : _key(std::move(key)), _log(std::move(log)) {}
+  RecordingTransferPanel(QString key, std::shared_ptr<TransferLog> log)
+      : _key(std::move(key)), _log(std::move(log)) {}
   void showLoading() override { _log->events << _key + QStringLiteral(" loading"); }
   void setMessage(const QString &text) override { _log->events << _key + QStringLiteral(" message ") + text; }
   void finish(bool success) override {

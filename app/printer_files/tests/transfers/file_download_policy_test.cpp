@@ -28,15 +28,16 @@ TEST(FileDownloadPolicy, ScriptFilesOfTheUserCategoryAreBlocked) {
     bool blocked;
   };
   const Case cases[] = {
-      {3, "RUN.PY", false, true},       {3, " x.py ", false, true},    {3, ".py", false, true},
-      {3, ".config", false, true},      {3, "dir/App.Config", false, true},
-      {3, "config", false, false},      {3, "py", false, false},       {3, "a.py.bak", false, false},
-      {3, "x.py", true, false},         {3, "", false, false},         {3, "   ", false, false},
-      {3, ".pyc", false, false},        {3, "notes.txt", false, false},
-      {4, ".py", false, false},         {4, "run.py", false, false},   {1, "a.config", false, false},
+      {3, "RUN.PY", false, true},     {3, " x.py ", false, true},         {3, ".py", false, true},
+      {3, ".config", false, true},    {3, "dir/App.Config", false, true}, {3, "config", false, false},
+      {3, "py", false, false},        {3, "a.py.bak", false, false},      {3, "x.py", true, false},
+      {3, "", false, false},          {3, "   ", false, false},           {3, ".pyc", false, false},
+      {3, "notes.txt", false, false}, {4, ".py", false, false},           {4, "run.py", false, false},
+      {1, "a.config", false, false},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(file_download_policy::isDownloadBlocked(c.type, QString::fromLatin1(c.name), c.isFolder), c.blocked)
+    EXPECT_EQ(file_download_policy::isDownloadBlocked(c.type, QString::fromLatin1(c.name), c.isFolder),
+              c.blocked)
         << c.type << " '" << c.name << "' folder " << c.isFolder;
   }
 }

@@ -110,9 +110,7 @@ class FilesTransfersSimTest : public FilesSimTest {
     return names;
   }
   std::size_t mark() const { return sim->state().fileCommands().size(); }
-  int count(const char *word) const {
-    return int(sim->state().commands().count(QString::fromLatin1(word)));
-  }
+  int count(const char *word) const { return int(sim->state().commands().count(QString::fromLatin1(word))); }
 
   void refuse(const char *word, int skip, int times = 1) {
     sim->faults().update([&](printer_sim::Faults &f) { f.commandFaults[word] = {times, 500, skip}; });
@@ -135,53 +133,69 @@ TEST_P(FilesTransfersSimTest, EveryOperationSendsTheNamesThePrinterExpects) {
     const char *sent;
   };
   const std::vector<Row> rows = {
-      {"row-menu upload", {"a", "b"}, "fileUpload",
+      {"row-menu upload",
+       {"a", "b"},
+       "fileUpload",
        [this] {
          tick({QStringLiteral("c.txt")});
          ui->file = localFile(QStringLiteral("x.txt"));
          run(files->uploadFile());
        },
        "x.txt"},
-      {"multi-file upload in a folder", {"a", "b"}, "fileUpload",
+      {"multi-file upload in a folder",
+       {"a", "b"},
+       "fileUpload",
        [this] {
          ui->files = {localFile(QStringLiteral("x.txt"))};
          run(files->uploadFile_new());
        },
        "//a/b/x.txt"},
-      {"multi-file upload at the root", {}, "fileUpload",
+      {"multi-file upload at the root",
+       {},
+       "fileUpload",
        [this] {
          ui->files = {localFile(QStringLiteral("x.txt"))};
          run(files->uploadFile_new());
        },
        "x.txt"},
-      {"folder upload", {"a", "b"}, "fileUpload",
+      {"folder upload",
+       {"a", "b"},
+       "fileUpload",
        [this] {
          localFile(QStringLiteral("pics/sub/x.txt"));
          ui->folder = local.path() + QStringLiteral("/pics");
          run(files->uploadFolder());
        },
        "/pics/sub/x.txt"},
-      {"dropped folder", {"a", "b"}, "fileUpload",
+      {"dropped folder",
+       {"a", "b"},
+       "fileUpload",
        [this] {
          localFile(QStringLiteral("pics/sub/x.txt"));
          run(files->uploadDroppedItems({local.path() + QStringLiteral("/pics")}));
        },
        "//a/b/pics/sub/x.txt"},
-      {"download of a ticked file", {"a", "b"}, "fileDownload",
+      {"download of a ticked file",
+       {"a", "b"},
+       "fileDownload",
        [this] {
          tick({QStringLiteral("x.txt")});
          ui->folder = downloads.path();
          run(files->downloadFile());
        },
        "/a/b/x.txt"},
-      {"download of a ticked folder", {"a", "b"}, "fileDownload",
+      {"download of a ticked folder",
+       {"a", "b"},
+       "fileDownload",
        [this] {
          tick({QStringLiteral("f")});
          ui->folder = downloads.path();
          run(files->downloadFile());
        },
        "/a/b/f/x.txt"},
-      {"delete of a ticked file", {"a", "b"}, "fileDelete",
+      {"delete of a ticked file",
+       {"a", "b"},
+       "fileDelete",
        [this] {
          tick({QStringLiteral("x.txt")});
          run(files->deleteFile());
@@ -216,7 +230,8 @@ TEST_P(FilesTransfersSimTest, AFolderDownloadLeavesScriptFilesOnThePrinterAndSay
 
   EXPECT_EQ(namesSent("fileDownload"), QStringList{QStringLiteral("/tools/notes.txt")});
   EXPECT_EQ(ui->outcomes(), QStringList{QStringLiteral("saveSuccess done true")});
-  EXPECT_EQ(readLocal(downloads.path() + QStringLiteral("/tools/notes.txt")), QByteArray("of tools/notes.txt"));
+  EXPECT_EQ(readLocal(downloads.path() + QStringLiteral("/tools/notes.txt")),
+            QByteArray("of tools/notes.txt"));
   EXPECT_FALSE(QFile::exists(downloads.path() + QStringLiteral("/tools/a.py")));
   ASSERT_EQ(tips.size(), 1);
   EXPECT_TRUE(tips.first().startsWith(QStringLiteral("0x0038 "))) << tips.first().toStdString();
@@ -311,7 +326,8 @@ TEST_P(FilesTransfersSimTest, AnUploadOfSeveralFilesSucceedsOnlyWhenEveryFileWen
   EXPECT_EQ(count("fileUpload") - asked, 3) << "every file is still tried";
   EXPECT_TRUE(sim->state().file(3, QStringLiteral("u3.txt")));
   EXPECT_EQ(tips, QStringList{QStringLiteral("0x05 uploadFail")});
-  EXPECT_EQ(ui->log->events, (QStringList{QStringLiteral("uploadFile loading"), QStringLiteral("uploadFile done false")}));
+  EXPECT_EQ(ui->log->events,
+            (QStringList{QStringLiteral("uploadFile loading"), QStringLiteral("uploadFile done false")}));
   EXPECT_FALSE(globals::isFileUploading);
 
   // All three going is a success, and the category is listed again.
