@@ -12,6 +12,7 @@
 #include "shell/widgets/button_custom.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -177,9 +178,22 @@ DeleteSelect::DeleteSelect(shell::OverlayControllers &controllers, BatchFunction
                                     .width = 166,
                                     .height = 35,
                                     .label = i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")),
-                                    .color = QColor(0x2F, 0x2E, 0x2D),
+                                    // Clear: the card draws the white outline beneath.
+                                    .color = QColor(0, 0, 0, 0),
                                     .enabled = true},
                                    this);
+  _title = new QLabel(i18n::tr(QStringLiteral("confirmDeleteAllFiles")), this);
+  _title->setWordWrap(true);
+  QFont titleFont = _title->font();
+  titleFont.setPixelSize(20);
+  titleFont.setBold(true);
+  _title->setFont(titleFont);
+  _title->setStyleSheet(QStringLiteral("color: #F2F2F2; background: transparent;"));
+  _notice = new QLabel(i18n::tr(QStringLiteral("noticeDeleteAllFiles")), this);
+  QFont noticeFont = _notice->font();
+  noticeFont.setPixelSize(12);
+  _notice->setFont(noticeFont);
+  _notice->setStyleSheet(QStringLiteral("color: #B0B0B0; background: transparent;"));
   connect(&_files, &file_management::FilesController::changed, this, qOverload<>(&QWidget::update));
   for (WidgetSelectButton *selector : _selectors) {
     connect(&_files, &file_management::FilesController::changed, selector, qOverload<>(&QWidget::update));
@@ -217,19 +231,30 @@ void DeleteSelect::close() {
   });
 }
 
+namespace delete_select_local {
+constexpr int kNoticeHeight = 16;
+}  // namespace delete_select_local
+
 void DeleteSelect::layoutCard(const QRectF &card) {
   const int left = qRound(card.left() + 40);
   const int top = qRound(card.top() + 40);
-  // Title 20 bold (about 26 high), 10 gap, notice 12 (about 16), 28 gap.
-  const int selectorsTop = top + 26 + 10 + 16 + 28;
+  // Title (one or two lines), 10 gap, the notice, 28 gap, the selectors.
+  _title->setFixedWidth(300);
+  _title->setFixedHeight(_title->heightForWidth(300));
+  _title->move(left, top);
+  _notice->setFixedSize(300, delete_select_local::kNoticeHeight);
+  _notice->move(left, top + _title->height() + 10);
+  const int selectorsTop = _notice->y() + _notice->height() + 28;
   for (int i = 0; i < _selectors.size(); ++i) {
     const int column = i < 2 ? 0 : 1;
     const int row = i % 2;
     _selectors[i]->move(left + column * 150, selectorsTop + row * (20 + 16));
   }
   const int right = left + 300 + 8;
-  _delete->move(right, top + 26 + 10 + 16 + 12);
-  _cancel->move(right, _delete->y() + 35 + 16);
+  // The two buttons stand centred beside the text column.
+  const int buttonsTop = qRound(card.center().y() - (35 + 16 + 35) / 2.0);
+  _delete->move(right, buttonsTop);
+  _cancel->move(right, buttonsTop + 35 + 16);
 }
 
 void DeleteSelect::paintCard(QPainter &painter, const QRectF &card) {
@@ -237,22 +262,10 @@ void DeleteSelect::paintCard(QPainter &painter, const QRectF &card) {
   painter.setPen(QPen(QColor(0x5A, 0x5A, 0x5A), 1));
   painter.setBrush(QColor::fromRgba(CardColor));
   painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-  const QRectF inner = card.adjusted(40, 40, -40, -40);
-  QFont title = painter.font();
-  title.setPixelSize(20);
-  title.setBold(true);
-  painter.setFont(title);
-  painter.setPen(QColor(0xF2, 0xF2, 0xF2));
-  painter.drawText(QRectF(inner.left(), inner.top(), 300, 26),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                   i18n::tr(QStringLiteral("confirmDeleteAllFiles")));
-  QFont notice = painter.font();
-  notice.setPixelSize(12);
-  notice.setBold(false);
-  painter.setFont(notice);
-  painter.setPen(QColor(0xB0, 0xB0, 0xB0));
-  painter.drawText(QRectF(inner.left(), inner.top() + 36, 300, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   i18n::tr(QStringLiteral("noticeDeleteAllFiles")));
+  // Cancel's white outline (the button itself is clear).
+  painter.setPen(QPen(Qt::white, 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(_cancel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 namespace printer_files_ui {

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace ui_widgets {
 class Button;
 }
@@ -82,6 +84,8 @@ class DeleteSelect : public shell::OverlayDialog {
   file_management::FilesController &_files;
   BatchFunction _batch;
   QList<WidgetSelectButton *> _selectors;
+  QLabel *_title = nullptr;
+  QLabel *_notice = nullptr;
   ui_widgets::Button *_delete = nullptr;
   ui_widgets::Button *_cancel = nullptr;
   bool _closing = false;

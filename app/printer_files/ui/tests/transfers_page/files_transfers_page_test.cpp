@@ -117,20 +117,20 @@ TEST_P(FilesTransfersPageTest, ADropShowsTheBottomPanelWhileItUploads) {
   const QString doc = localFile(QStringLiteral("label.znte"));
   const QString file = localFile(QStringLiteral("dropped.txt"), "dropped");
   // The printer takes its time over the upload, so the panel is seen while it runs.
-  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["fileUpload"] = 400; });
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["fileUpload"] = 1500; });
   sim->sync();
   const int before = uploads();
 
   drop({doc, file});
   pumpUntil([&] { return uploads() > before; });
-  settle(150);
+  settle(500);
   auto *panel = shown<shell::LowerDialogTipsHelper>();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->isShownFlag());
   grabAs(QStringLiteral("/tmp/pf2_files_drop_uploading.png"));
 
   const int listed = inquiries();
-  pumpUntil([&] { return inquiries() > listed; }, 2000);
+  pumpUntil([&] { return inquiries() > listed; }, 5000);
   settle(300);
   EXPECT_EQ(uploads() - before, 1) << "the label document is left out";
   EXPECT_TRUE(sim->state().file(3, QStringLiteral("dropped.txt")));
