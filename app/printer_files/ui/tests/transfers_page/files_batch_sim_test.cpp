@@ -1,12 +1,21 @@
 #include "../../../tests/support/files_sim_fixture.h"
 
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "printer_files/ui/delete_select.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
+#include "printers_page/overlay_batch_send.h"
 #include "settings_pages/utility_top_bar.h"
+#include "shell/widgets/button_custom.h"
+#include "support/overlay_window.h"
+#include "testing/clock_steps.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -144,6 +153,57 @@ TEST_P(FilesBatchSimTest, DeletingByCategoryOnTwoPrintersEmptiesFontsAndGraphics
   // Only the current printer, run last, lists its category again.
   EXPECT_EQ(other->state().commands().count(QStringLiteral("fileInquire")), 2);
   EXPECT_EQ(sim->state().commands().count(QStringLiteral("fileInquire")), 3);
+}
+
+TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogToBothPrinters) {
+  connectTwoPrinters();
+  auto window = printer_files_ui_test::openOverlayWindow();
+  printers_page::installBatchSendPicker();
+  SettingsUiHooks::setDeleteSelect(&printer_files_ui::showDeleteSelect);
+  const auto step = [this](qint64 ms) { testing_support::stepClock(clock, ms, [this] { sim->sync(); }); };
+  const auto shownDialog = [&window]<class T>(T *) -> T * {
+    for (T *w : window->findChildren<T *>()) {
+      if (w->isVisible()) {
+        return w;
+      }
+    }
+    return nullptr;
+  };
+  files->fileTypeSelected = {true, false, false, false, false, false};
+  globals::fileCategory = 1;
+  QPointer<file_management::FilesController> controller(files);
+
+  utility_top_bar::batchSend(
+      i18n::tr(QStringLiteral("deleteAllFile")),
+      [controller](bool a, bool b, bool c, bool d) { return controller->deleteAllFileNew(a, b, c, d); });
+  step(500);
+  OverlayBatchSend *picker = shownDialog(static_cast<OverlayBatchSend *>(nullptr));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->ticks().size(), 2);
+  for (QCheckBox *tick : picker->ticks()) {
+    EXPECT_FALSE(tick->isChecked()) << "none ticked at first";
+    tick->setChecked(true);
+  }
+  window->grab().save(QStringLiteral("/tmp/pf2_batch_picker.png"));
+  QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+  step(600);
+  EXPECT_EQ(globals::multiSelected, (QList<bool>{true, true}));
+
+  DeleteSelect *dialog = shownDialog(static_cast<DeleteSelect *>(nullptr));
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->selectors()[1], Qt::LeftButton);  // graphics too
+  QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+  pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; }, 5000);
+  step(600);
+
+  for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
+    EXPECT_TRUE(s->state().files(1).empty());
+    EXPECT_TRUE(s->state().files(2).empty());
+  }
+  EXPECT_EQ(shownDialog(static_cast<DeleteSelect *>(nullptr)), nullptr);
+  utility_top_bar::setBatchPrinterPicker(nullptr);
+  SettingsUiHooks::setDeleteSelect(nullptr);
+  printer_files_ui_test::closeOverlayWindow(window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FilesBatchSimTest, ::testing::Values(false, true));
