@@ -7,8 +7,6 @@
 
 namespace file_download_policy {
 
-namespace {
-
 QString entryName(const Entry &entry) {
   const auto it = entry.find("name");
   return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -18,6 +16,8 @@ bool entryIsFolder(const Entry &entry) {
   const auto it = entry.find("isfolder");
   return it != entry.end() && it->is_boolean() && it->get<bool>();
 }
+
+namespace {
 
 bool isBlockedSuffix(const QString &text) {
   return text == QLatin1String(".py") || text == QLatin1String(".config");

@@ -55,6 +55,10 @@ using DownloadFunction = std::function<QCoro::Task<bool>(QString)>;
 // The entries of one printer folder by its tree key.
 using ListingFunction = std::function<QCoro::Task<std::vector<Entry>>(QString)>;
 
+// An entry's "name" (empty when it has none) and whether it is a folder.
+QString entryName(const Entry &entry);
+bool entryIsFolder(const Entry &entry);
+
 // Whether a printer file must not be fetched: only in category 3, and only a file
 // whose base name (trimmed, any letter case) is or ends in ".py" or ".config".
 bool isDownloadBlocked(int type, const QString &name, bool isFolder = false);

@@ -35,16 +35,6 @@ constexpr qint64 kAroundRelistMs = 100;
 // How long after the success mark the skipped-files tip waits.
 constexpr qint64 kSkippedTipDelayMs = 300;
 
-QString nameOf(const nlohmann::ordered_json &entry) {
-  const auto it = entry.find("name");
-  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-bool folderFlagOf(const nlohmann::ordered_json &entry) {
-  const auto it = entry.find("isfolder");
-  return it != entry.end() && it->is_boolean() && it->get<bool>();
-}
-
 int typeOf(const nlohmann::ordered_json &entry, int fallback) {
   const auto it = entry.find("type");
   return it != entry.end() && it->is_number_integer() ? it->get<int>() : fallback;
@@ -408,8 +398,8 @@ QCoro::Task<> FilesController::downloadFile() {
       break;
     }
     const Json entry = fileList[std::size_t(index)];
-    const QString name = files_transfers::nameOf(entry);
-    if (files_transfers::folderFlagOf(entry)) {
+    const QString name = file_download_policy::entryName(entry);
+    if (file_download_policy::entryIsFolder(entry)) {
       const QString path =
           openFolder.isEmpty() ? QLatin1Char('/') + name : openFolder + QLatin1Char('/') + name;
       file_download_policy::DownloadFunction fetch = [type](QString printerPath) {
@@ -484,7 +474,7 @@ QCoro::Task<> FilesController::deleteFile() {
   for (qsizetype i = 0; i < fileSelected.size() && std::size_t(i) < fileList.size(); ++i) {
     if (fileSelected.at(i)) {
       Json copy = fileList[std::size_t(i)];
-      copy["name"] = (prefix + files_transfers::nameOf(copy)).toStdString();
+      copy["name"] = (prefix + file_download_policy::entryName(copy)).toStdString();
       list.push_back(std::move(copy));
     }
   }
