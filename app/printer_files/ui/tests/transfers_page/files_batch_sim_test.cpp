@@ -109,7 +109,7 @@ TEST_P(FilesBatchSimTest, OtherPrintersGetTheBatchFlagsFirstAndTheCurrentOneLast
   };
   EXPECT_EQ(utility_top_bar::isContainsCurrentPrinter(), 0);
 
-  run(utility_top_bar::runSendingFunction(record), 5000);
+  run(utility_top_bar::runSendingFunction(record));
 
   EXPECT_EQ(calls, (QStringList{addressB + QStringLiteral(" 1000"), addressA + QStringLiteral(" 1110")}));
   EXPECT_EQ(globals::currentIp, addressA) << "the run ends on the printer that was current";
@@ -123,13 +123,13 @@ TEST_P(FilesBatchSimTest, AFalseResultEndsTheRunOnThatPrinter) {
     ++calls;
     co_return false;
   };
-  run(utility_top_bar::runSendingFunction(refuse), 5000);
+  run(utility_top_bar::runSendingFunction(refuse));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(globals::currentIp, addressB);
 
   // Nothing ticked: nothing runs.
   globals::multiSelected = {false, false};
-  run(utility_top_bar::runSendingFunction(refuse), 5000);
+  run(utility_top_bar::runSendingFunction(refuse));
   EXPECT_EQ(calls, 1);
 }
 
@@ -143,7 +143,7 @@ TEST_P(FilesBatchSimTest, DeletingByCategoryOnTwoPrintersEmptiesFontsAndGraphics
     return controller->deleteAllFileNew(a, b, c, d);
   };
 
-  run(utility_top_bar::runSendingFunction(batch), 5000);
+  run(utility_top_bar::runSendingFunction(batch));
 
   for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
     EXPECT_TRUE(s->state().files(1).empty());
@@ -193,7 +193,7 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->selectors()[1], Qt::LeftButton);  // graphics too
   QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
-  pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; }, 5000);
+  pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; });
   step(600);
 
   for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
