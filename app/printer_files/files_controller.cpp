@@ -101,6 +101,7 @@ FilesController::FilesController(QObject *parent) : QObject(parent) {
     fileTypeNames << i18n::tr(categoryKey(i));
   }
   fileTypeName = fileTypeNames.value(0);
+  uploadProgressText = i18n::tr(QStringLiteral("uploadSuccess"));
 }
 
 FilesController::~FilesController() = default;
@@ -328,21 +329,6 @@ void FilesController::cleanFileList() {
   fileList.clear();
   fileSelected.clear();
   refresh();
-}
-
-QCoro::Task<> FilesController::uploadFile() {
-  sdk_func::info(QStringLiteral("[files] uploadFile is not in this build yet"));
-  co_return;
-}
-
-QCoro::Task<> FilesController::downloadFile() {
-  sdk_func::info(QStringLiteral("[files] downloadFile is not in this build yet"));
-  co_return;
-}
-
-QCoro::Task<> FilesController::deleteFile() {
-  sdk_func::info(QStringLiteral("[files] deleteFile is not in this build yet"));
-  co_return;
 }
 
 void FilesController::updateFileSelected(const QList<bool> &flags) {

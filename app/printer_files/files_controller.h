@@ -8,6 +8,7 @@
 
 #include "command/printer_folder.h"
 
+#include "printer_files/file_download_policy.h"
 #include "printer_files/frame_refresh.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,10 +19,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace file_management {
+
+class TransferPanel;
 
 // The categories of the printer's file system in menu order (menu index = category
 // number less one) with the text key of each.
@@ -104,11 +108,43 @@ class FilesController : public QObject {
   void updateVisible();
   void cleanFileList();
 
-  // The transfers of the ticked entries; in this build they only log that they are
-  // not available yet.
+  // Transfer state: the skip tally of the download under way; the local folder of
+  // the folder upload or drop under way ("/" separators, empty otherwise); the
+  // outcome, file count and progress of the folder upload.
+  DownloadSkipTally skipTally;
+  QString uploadRootPath;
+  bool uploadResult = false;
+  int uploadTotal = 0;
+  int uploadCount = 0;
+  QString uploadProgressText;
+
+  // One chosen local file into the root of the first ticked entry's category.
   QCoro::Task<> uploadFile();
+  // Chosen local files into the open folder; every file is tried, and the outcome is
+  // true only when all of them went. With refresh the category is listed again after
+  // success. The flags are those of the batch run (the others are not used).
+  QCoro::Task<bool> uploadFile_new(bool first = false, bool second = false, bool refresh = true,
+                                   bool fourth = true);
+  // A chosen local folder with its subfolders into the root of the category.
+  QCoro::Task<bool> uploadFolder();
+  // The files of dir (and, level by level, of its subfolders) into the printer
+  // folder named after dir below uploadRootPath's parent, inside directorPath when
+  // given; true when at least one file was sent and none failed.
+  QCoro::Task<bool> uploadDirector(QString dir, QString directorPath = {});
+  // Items dropped on the page, in order: label documents (".znte") are left out,
+  // files go into the open folder, folders with their subfolders below it. True
+  // when at least one file was sent and none failed.
+  QCoro::Task<bool> uploadDroppedItems(QStringList paths);
+  // The ticked entries into a chosen local folder, script files of the user
+  // category left on the printer.
   QCoro::Task<> downloadFile();
+  DownloadSelectionSplit splitSelectedForDownload() const;
+  // The ticked entries of the open folder.
   QCoro::Task<> deleteFile();
+  // Every file of each category ticked in fileTypeSelected; the current category
+  // is listed again with refresh. Always true, so that a batch goes on.
+  QCoro::Task<bool> deleteAllFileNew(bool first = false, bool second = false, bool refresh = true,
+                                     bool fourth = true);
 
   // Ticks and the details flag as a click on the list leaves them (the list view's
   // press rule decides the flags).
@@ -123,6 +159,14 @@ class FilesController : public QObject {
 
  private:
   void showFolder(const QString &key);
+  struct UploadTally {
+    int sent = 0;
+    int failed = 0;
+  };
+  QCoro::Task<> uploadLevel(QString dir, QString directorPath, UploadTally &tally,
+                            std::shared_ptr<TransferPanel> panel);
+  // The entries of a folder of the last listing by its tree key.
+  std::vector<Json> folderEntries(const QString &key) const;
   FrameRefresh _frameRefresh;
 };
 

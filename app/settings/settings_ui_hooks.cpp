@@ -43,6 +43,25 @@ void BasicSettingsUi::showReconnectCover() {
   sdk_func::info(QStringLiteral("[settings] no reconnect cover to show"));
 }
 
+namespace {
+std::function<void(BatchFunction)> &deleteSelectOpener() {
+  static std::function<void(BatchFunction)> open;
+  return open;
+}
+}  // namespace
+
+void SettingsUiHooks::showDeleteSelect(BatchFunction batch) {
+  if (const auto &open = deleteSelectOpener()) {
+    open(std::move(batch));
+    return;
+  }
+  sdk_func::info(QStringLiteral("[settings] the delete dialog is not available"));
+}
+
+void SettingsUiHooks::setDeleteSelect(std::function<void(BatchFunction)> open) {
+  deleteSelectOpener() = std::move(open);
+}
+
 SettingsUiHooks &settingsUi() {
   if (auto *hooks = core::ServiceLocator::instance().tryFind<SettingsUiHooks>()) {
     return *hooks;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+// The function a batch operation runs on each ticked printer: four flags, completes
+// with false to end the run.
+using BatchFunction = std::function<QCoro::Task<bool>(bool, bool, bool, bool)>;
+
 // What the settings controllers show or ask through the screens above them: tips,
 // bottom notices, file dialogs, the administrator login and the reconnect cover.
 // The pages module registers its implementation in core::ServiceLocator; until then
@@ -30,6 +34,11 @@ class SettingsUiHooks {
   virtual QCoro::Task<bool> showAdminLogin() = 0;
   // ReportListener::showReconnectDialog: the cover while the printer reconnects.
   virtual void showReconnectCover() = 0;
+  // DeleteSelect: asks which printer-file categories to delete and then starts the
+  // batch run with the function. The printer-files screens provide the dialog
+  // (setDeleteSelect); without it the call is logged and nothing runs.
+  virtual void showDeleteSelect(BatchFunction batch);
+  static void setDeleteSelect(std::function<void(BatchFunction)> open);
 };
 
 // Logs every tip and notice, has no file dialog, and lets the login pass only while

@@ -3,10 +3,14 @@
 #include "settings_pages/coalesced_rebuild.h"
 #include "settings_pages/page_sources.h"
 
+#include "core/clock.h"
 #include "core/sdk_log.h"
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
+#include "printers/printers_controller.h"
 #include "settings/hotspot_password_rule.h"
 #include "settings/ipv4_address_rules.h"
 #include "settings/settings_ui_hooks.h"
@@ -303,3 +307,139 @@ QCoro::Task<> Topbar::sendToPrinter(bool readBack) {
 }
 
 }  // namespace settings_pages
+
+namespace utility_top_bar {
+
+namespace {
+
+// The pause between two printers of a batch run.
+constexpr qint64 kBetweenPrintersMs = 200;
+
+BatchPrinterPicker &picker() {
+  static BatchPrinterPicker shown;
+  return shown;
+}
+
+PrintersController *desktopPrinters() {
+  try {
+    return &PrintersController::find(QStringLiteral("pc"));
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[batchSend] no printer list: ") + QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int isContainsCurrentPrinter() {
+  PrintersController *printers = desktopPrinters();
+  ConnectionStatusHolder *holder = ConnectionStatusHolder::find("isContainsCurrentPrinter");
+  if (!printers || !holder) {
+    return -1;
+  }
+  const PrinterEntry &current = holder->currentConnectedPrinter();
+  for (int i = 0; i < globals::multiSelected.size() && i < printers->connectedPrinterList.size(); ++i) {
+    if (isSamePrinter(printers->connectedPrinterList.at(i), current)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+QCoro::Task<> runSendingFunction(BatchFunction send) {
+  const QList<bool> ticks = globals::multiSelected;
+  if (!ticks.contains(true)) {
+    co_return;
+  }
+  PrintersController *printers = desktopPrinters();
+  if (!printers) {
+    co_return;
+  }
+  const int current = isContainsCurrentPrinter();
+  for (int i = 0; i < ticks.size(); ++i) {
+    if (!ticks.at(i) || i == current) {
+      continue;
+    }
+    auto switching = printers->switchCurrentMainPrinter(i, false, false);
+    const int switched = co_await std::move(switching);
+    if (switched == -1) {
+      sdk_func::info(QStringLiteral("[batchSend] printer %1 could not be connected; skipped").arg(i));
+      continue;
+    }
+    auto sending = send(true, false, false, false);
+    if (!co_await std::move(sending)) {
+      sdk_func::info(QStringLiteral("[batchSend] printer %1 ended the run").arg(i));
+      co_return;
+    }
+    co_await core::clock().delay(kBetweenPrintersMs);
+  }
+  if (current == -1) {
+    co_return;
+  }
+  const bool ticked = ticks.value(current);
+  auto switching = printers->switchCurrentMainPrinter(current, false, ticked);
+  const int switched = co_await std::move(switching);
+  if (ticked && switched != -1) {
+    auto sending = send(true, true, true, false);
+    co_await std::move(sending);
+  }
+}
+
+void multiSendToPrinter(const QString &title, BatchFunction send, std::function<void()> onRun) {
+  if (!picker()) {
+    sdk_func::info(QStringLiteral("[batchSend] the printer picker is not available: ") + title);
+    return;
+  }
+  picker()(title, [title, send, onRun] {
+    if (onRun) {
+      onRun();
+    } else if (title == i18n::tr(QStringLiteral("deleteAllFile"))) {
+      settingsUi().showDeleteSelect(send);
+    } else {
+      printer_hooks::runDetached(runSendingFunction(send), QStringLiteral("batchSend"));
+    }
+  });
+}
+
+void batchSend(const QString &title, BatchFunction send) {
+  auto *controller = core::ServiceLocator::instance().tryFind<::UtilityFunctionController>();
+  auto *settings = dynamic_cast<settings::UtilityFunctionController *>(controller);
+  const std::optional<QString> warning =
+      settings && settings->isImportPending()
+          ? settings_pages::staticAddressWarning(globals::allProperty,
+                                                 i18n::tr(QStringLiteral("staticIPTips")))
+          : std::nullopt;
+  if (!warning) {
+    multiSendToPrinter(title, std::move(send));
+    return;
+  }
+  bool ipv4Dhcp = false;
+  bool ipv6Dhcp = false;
+  if (const auto it = globals::allProperty.find("isIpv4Dhcp");
+      it != globals::allProperty.end() && it->is_boolean()) {
+    ipv4Dhcp = it->get<bool>();
+  }
+  if (const auto it = globals::allProperty.find("isIpv6Dhcp");
+      it != globals::allProperty.end() && it->is_boolean()) {
+    ipv6Dhcp = it->get<bool>();
+  }
+  auto proceed = [title, send] { multiSendToPrinter(title, send); };
+  auto withoutStatic = [proceed, ipv4Dhcp, ipv6Dhcp] {
+    if (!ipv4Dhcp) {
+      globals::allProperty.erase("ipv4Addr");
+    }
+    if (!ipv6Dhcp) {
+      globals::allProperty.erase("ipv6Addr");
+    }
+    proceed();
+  };
+  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, *warning),
+                        QStringLiteral("staticIP"), proceed, withoutStatic)
+      .show();
+}
+
+void setBatchPrinterPicker(BatchPrinterPicker shown) {
+  picker() = std::move(shown);
+}
+
+}  // namespace utility_top_bar

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "settings/settings_ui_hooks.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
@@ -85,3 +87,34 @@ class Topbar : public QWidget {
 };
 
 }  // namespace settings_pages
+
+// The batch operations of the pages: a function run on every printer ticked in the
+// batch picker, the current printer last.
+namespace utility_top_bar {
+
+// The index of the current printer in the connected-printer list (searched within
+// the length of globals::multiSelected), -1 when it is not there.
+int isContainsCurrentPrinter();
+
+// Runs send on every ticked printer of globals::multiSelected: each other printer
+// in list order is made current without switching the display and gets (true,
+// false, false, false), 200 ms apart; one that cannot be connected is skipped, and a
+// false result ends the run there. Then the printer that was current is made current
+// again and, when ticked, gets (true, true, true, false).
+QCoro::Task<> runSendingFunction(BatchFunction send);
+
+// Lets the user tick the printers of a batch, then runs send on them (for the title
+// of "deleteAllFile" the delete dialog comes first). With imported settings pending
+// and a static address among them the user confirms the addresses first.
+void batchSend(const QString &title, BatchFunction send);
+// The picker and what its confirm starts (onRun instead, when given).
+void multiSendToPrinter(const QString &title, BatchFunction send, std::function<void()> onRun = {});
+
+// The printer picker of the printers page: shows the connected printers with a tick
+// each and the confirm label; on confirm it has stored the ticks in
+// globals::multiSelected and calls onConfirm. Without it the batch is logged and
+// nothing runs.
+using BatchPrinterPicker = std::function<void(const QString &confirmLabel, std::function<void()> onConfirm)>;
+void setBatchPrinterPicker(BatchPrinterPicker picker);
+
+}  // namespace utility_top_bar

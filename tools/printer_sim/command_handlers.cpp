@@ -188,6 +188,9 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   if (cmd == "getDetectAd") {
     _state.recordDetectAd(data);
   }
+  if (cmd == "fileUpload" || cmd == "fileDownload" || cmd == "fileDelete" || cmd == "fileInquire") {
+    _state.recordFileCommand(QString::fromStdString(cmd), data);
+  }
   _lastDelayMs = _faults ? _faults->commandDelay(cmd) : 0;
   return answer(cmd, request, data, binary, jsonLength);
 }

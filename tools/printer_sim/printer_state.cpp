@@ -25,7 +25,9 @@ PrinterState::PrinterState(Persona persona)
       _maintenanceTasks(_persona.maintenance) {
   keepAccountNamesInStep();
   for (const SimFile &f : _persona.files) {
-    _files[{f.type, f.name}] = f;
+    SimFile kept = f;
+    kept.name = fileKey(f.name);
+    _files[{kept.type, kept.name}] = kept;
   }
   if (!_persona.identify.empty() && !_files.count({5, QStringLiteral("printerIdentify.json")})) {
     _files[{5, QStringLiteral("printerIdentify.json")}] = SimFile{
@@ -71,9 +73,20 @@ QStringList PrinterState::setProperties(const Json &changes) {
   return unknown;
 }
 
+QString PrinterState::fileKey(const QString &name) {
+  QString key = name;
+  while (key.contains(QStringLiteral("//"))) {
+    key.replace(QStringLiteral("//"), QStringLiteral("/"));
+  }
+  while (key.startsWith(QLatin1Char('/'))) {
+    key.remove(0, 1);
+  }
+  return key;
+}
+
 std::optional<SimFile> PrinterState::file(int type, const QString &name) const {
   QMutexLocker lock(&_mutex);
-  const auto it = _files.find({type, name});
+  const auto it = _files.find({type, fileKey(name)});
   if (it == _files.end()) {
     return std::nullopt;
   }
@@ -83,12 +96,13 @@ std::optional<SimFile> PrinterState::file(int type, const QString &name) const {
 void PrinterState::putFile(int type, const QString &name, const QByteArray &content,
                            const QString &changeTime) {
   QMutexLocker lock(&_mutex);
-  _files[{type, name}] = SimFile{type, name, content, changeTime};
+  const QString key = fileKey(name);
+  _files[{type, key}] = SimFile{type, key, content, changeTime};
 }
 
 bool PrinterState::removeFile(int type, const QString &name) {
   QMutexLocker lock(&_mutex);
-  return _files.erase({type, name}) > 0;
+  return _files.erase({type, fileKey(name)}) > 0;
 }
 
 std::vector<SimFile> PrinterState::files(int type) const {
@@ -258,6 +272,19 @@ void PrinterState::recordConnectRequest() {
 int PrinterState::connectRequests() const {
   QMutexLocker lock(&_mutex);
   return _connectRequests;
+}
+
+void PrinterState::recordFileCommand(const QString &word, const Json &data) {
+  QMutexLocker lock(&_mutex);
+  _fileCommands.push_back(Json{{"cmd", word.toStdString()}, {"data", data}});
+  if (_fileCommands.size() > std::size_t(kCommandLogLimit)) {
+    _fileCommands.erase(_fileCommands.begin());
+  }
+}
+
+std::vector<Json> PrinterState::fileCommands() const {
+  QMutexLocker lock(&_mutex);
+  return _fileCommands;
 }
 
 void PrinterState::recordCommand(const QString &word) {

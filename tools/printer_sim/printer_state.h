@@ -32,6 +32,9 @@ class PrinterState {
   QStringList setProperties(const Json &changes);
   static const QStringList kReadOnlyKeys;
 
+  // A file's identity: the host sends one file as "//a/b/x.txt", "/a/b/x.txt" or
+  // "a/b/x.txt"; all three name a/b/x.txt (leading "/" stripped, "//" folded).
+  static QString fileKey(const QString &name);
   std::optional<SimFile> file(int type, const QString &name) const;
   void putFile(int type, const QString &name, const QByteArray &content, const QString &changeTime);
   bool removeFile(int type, const QString &name);
@@ -70,6 +73,10 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
+  // Every file command ("fileUpload", "fileDownload", "fileDelete", "fileInquire") as
+  // {"cmd", "data"}, in arrival order, names as the host sent them.
+  void recordFileCommand(const QString &word, const Json &data);
+  std::vector<Json> fileCommands() const;
   // Every setProperty data object, in arrival order.
   void recordSetProperty(const Json &data);
   std::vector<Json> setPropertyLog() const;
@@ -118,6 +125,7 @@ class PrinterState {
   std::vector<Json> _controls;
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
+  std::vector<Json> _fileCommands;
   std::vector<Json> _userCommands;
   int _connectRequests = 0;
   Json _maintenanceTasks;

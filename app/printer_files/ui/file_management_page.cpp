@@ -9,6 +9,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
+#include "settings_pages/utility_top_bar.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/icon_asset.h"
@@ -16,13 +17,17 @@
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,6 +88,86 @@ class PageEmptyState : public QWidget {
 };
 
 }  // namespace
+
+namespace files_page_actions {
+
+QCoro::Task<bool> refusedBatchStep() {
+  co_return false;
+}
+
+QCoro::Task<> uploadFiles(QPointer<file_management::FilesController> files) {
+  if (!files) {
+    co_return;
+  }
+  auto uploading = files->uploadFile_new();
+  co_await std::move(uploading);
+}
+
+QCoro::Task<> uploadFolder(QPointer<file_management::FilesController> files) {
+  if (!files) {
+    co_return;
+  }
+  auto uploading = files->uploadFolder();
+  co_await std::move(uploading);
+}
+
+QCoro::Task<> dropUpload(QPointer<file_management::FilesController> files, QStringList paths) {
+  if (!files) {
+    co_return;
+  }
+  auto uploading = files->uploadDroppedItems(std::move(paths));
+  co_await std::move(uploading);
+}
+
+// The batch upload: the chosen files go to every ticked printer.
+QCoro::Task<> batchUpload(QPointer<file_management::FilesController> files) {
+  utility_top_bar::batchSend(
+      i18n::tr(QStringLiteral("batchSend")), [files](bool first, bool second, bool refresh, bool fourth) {
+        return files ? files->uploadFile_new(first, second, refresh, fourth) : refusedBatchStep();
+      });
+  co_return;
+}
+
+// The batch delete: the printers, then the categories, then the run.
+QCoro::Task<> batchDelete(QPointer<file_management::FilesController> files) {
+  utility_top_bar::batchSend(
+      i18n::tr(QStringLiteral("deleteAllFile")), [files](bool first, bool second, bool refresh, bool fourth) {
+        return files ? files->deleteAllFileNew(first, second, refresh, fourth) : refusedBatchStep();
+      });
+  co_return;
+}
+
+}  // namespace files_page_actions
+
+FileDropArea::FileDropArea(std::function<void(QStringList)> onDrop, QWidget *parent)
+    : QWidget(parent), _onDrop(std::move(onDrop)) {
+  setAcceptDrops(true);
+}
+
+void FileDropArea::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void FileDropArea::dragMoveEvent(QDragMoveEvent *event) {
+  if (event->mimeData()->hasUrls()) {
+    event->acceptProposedAction();
+  }
+}
+
+void FileDropArea::dropEvent(QDropEvent *event) {
+  QStringList paths;
+  for (const QUrl &url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) {
+      paths << url.toLocalFile();
+    }
+  }
+  event->acceptProposedAction();
+  if (!paths.isEmpty() && _onDrop) {
+    _onDrop(paths);
+  }
+}
 
 // ---- TopbarTitle ----
 
@@ -309,8 +394,10 @@ FileManagementPage::FileManagementPage(QWidget *parent) : QWidget(parent), _file
                                   [files = &_files] { return files->downloadFile(); }));
   headerRow->addSpacing(10);
 
-  const auto labelled = [&](const char *key, const char *asset, std::optional<QColor> color) {
+  const auto labelled = [&](const char *key, const char *asset, std::optional<QColor> color,
+                            ui_widgets::FunctionButtonBase::Action action) {
     ui_widgets::ExtendedFunctionBtn::ExtendedParams params;
+    params.base.onPressed = std::move(action);
     params.base.label = i18n::tr(QLatin1String(key));
     params.base.iconAsset = QString::fromLatin1(asset);
     params.base.active = globals::isConnected;
@@ -320,16 +407,21 @@ FileManagementPage::FileManagementPage(QWidget *parent) : QWidget(parent), _file
     _buttonParams << params;
     return button;
   };
-  _batchDelete = labelled("deleteAllFile", "assets/pages/topbar/trash_can.svg", QColor(0xC0, 0x3A, 0x3A));
+  QPointer<file_management::FilesController> files(&_files);
+  _batchDelete = labelled("deleteAllFile", "assets/pages/topbar/trash_can.svg", QColor(0xC0, 0x3A, 0x3A),
+                          [files] { return files_page_actions::batchDelete(files); });
   headerRow->addWidget(_batchDelete);
   _batchDeleteGap = new QWidget(header);
   _batchDeleteGap->setFixedWidth(10);
   headerRow->addWidget(_batchDeleteGap);
-  headerRow->addWidget(labelled("uploadFile", "assets/pages/utility/import.svg", std::nullopt));
+  headerRow->addWidget(labelled("uploadFile", "assets/pages/utility/import.svg", std::nullopt,
+                                [files] { return files_page_actions::uploadFiles(files); }));
   headerRow->addSpacing(10);
-  headerRow->addWidget(labelled("uploadFolder", "assets/pages/utility/import.svg", std::nullopt));
+  headerRow->addWidget(labelled("uploadFolder", "assets/pages/utility/import.svg", std::nullopt,
+                                [files] { return files_page_actions::uploadFolder(files); }));
   headerRow->addSpacing(10);
-  headerRow->addWidget(labelled("batchSend", "assets/pages/qv_script/bulkSend.svg", std::nullopt));
+  headerRow->addWidget(labelled("batchSend", "assets/pages/qv_script/bulkSend.svg", std::nullopt,
+                                [files] { return files_page_actions::batchUpload(files); }));
   outer->addWidget(header);
   outer->addWidget(pageRule(false, this));
 
@@ -364,7 +456,13 @@ FileManagementPage::FileManagementPage(QWidget *parent) : QWidget(parent), _file
   fileColumn->addWidget(pathScroll);
   fileColumn->addWidget(pageRule(false, this));
 
-  auto *areaHost = new QWidget(this);
+  auto *areaHost = new FileDropArea(
+      [files](QStringList paths) {
+        printer_hooks::runDetached(files_page_actions::dropUpload(files, std::move(paths)),
+                                   QStringLiteral("files drop"));
+      },
+      this);
+  _dropArea = areaHost;
   _fileArea = new QStackedLayout(areaHost);
   _list = new DisplayCurrentFilesNew(areaHost);
   _empty = new PageEmptyState(areaHost);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "shell/widgets/extended_function_button.h"
@@ -119,6 +120,21 @@ class FolderMenu : public QWidget {
   int _value;
 };
 
+// The file area: takes files and folders dropped from the desktop, in drop order.
+class FileDropArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FileDropArea(std::function<void(QStringList)> onDrop, QWidget *parent = nullptr);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+ private:
+  std::function<void(QStringList)> _onDrop;
+};
+
 class FileManagementPage : public QWidget {
   Q_OBJECT
  public:
@@ -135,6 +151,8 @@ class FileManagementPage : public QWidget {
   QList<FolderMenu *> pathSegments() const { return _segments; }
   bool showsEmptyState() const;
   QWidget *batchDeleteButton() const;
+  FileDropArea *dropArea() const { return _dropArea; }
+  QList<ui_widgets::ExtendedFunctionBtn *> labelledButtons() const { return _connectedButtons; }
 
  private:
   void rebuild();
@@ -145,6 +163,7 @@ class FileManagementPage : public QWidget {
   QHBoxLayout *_pathRow = nullptr;
   QList<FolderMenu *> _segments;
   QStackedLayout *_fileArea = nullptr;
+  FileDropArea *_dropArea = nullptr;
   DisplayCurrentFilesNew *_list = nullptr;
   QWidget *_empty = nullptr;
   FilesDetails *_details = nullptr;

@@ -1,0 +1,211 @@
+#include "../../../tests/support/files_sim_fixture.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "printer_files/ui/delete_select.h"
+#include "printers/command_printer_link.h"
+#include "printers/connection_status_holder.h"
+#include "printers/printer_entry.h"
+#include "printers/printers_controller.h"
+#include "printers_page/overlay_batch_send.h"
+#include "settings_pages/utility_top_bar.h"
+#include "shell/widgets/button_custom.h"
+#include "support/overlay_window.h"
+#include "testing/clock_steps.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace files_sim {
+
+// Two simulated printers in the desktop printer list, the first one current; a batch
+// run switches between them for real.
+class FilesBatchSimTest : public FilesSimTest {
+ protected:
+  void SetUp() override {
+    FilesSimTest::SetUp();
+    auto &locator = core::ServiceLocator::instance();
+    auto *hooks = locator.tryFind<PrinterPageHooks>();
+    ASSERT_NE(hooks, nullptr);
+    // The settings, signature and maintenance reads of a printer switch are other
+    // pages' business: they answer at once here.
+    hooks->retrieveFromPrinter = []() -> QCoro::Task<bool> { co_return true; };
+    hooks->readBackForBatchSend = []() -> QCoro::Task<bool> { co_return true; };
+    hooks->getSigDBData = []() -> QCoro::Task<bool> { co_return true; };
+    hooks->updateMaintenanceData = []() -> QCoro::Task<bool> { co_return true; };
+    if (!locator.isRegistered<PrinterLink>()) {
+      locator.put<PrinterLink>(std::make_unique<CommandPrinterLink>());
+      _ownLink = true;
+    }
+    printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
+    holder = static_cast<ConnectionStatusHolder *>(
+        &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
+  }
+  void TearDown() override {
+    if (other) {
+      other->stop();
+    }
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<UpdateConnectInfo>({}, true);
+    locator.remove<PrintersController>(QStringLiteral("pc"), true);
+    if (_ownLink) {
+      locator.remove<PrinterLink>({}, true);
+    }
+    globals::multiSelected.clear();
+    FilesSimTest::TearDown();
+  }
+
+  static PrinterEntry batchEntry(const QString &name, const QString &address) {
+    return PrinterEntry(nlohmann::ordered_json{{"name", name.toStdString()},
+                                               {"uid", ("UID-" + name).toStdString()},
+                                               {"connectType", 1},
+                                               {"IP", address.toStdString()}});
+  }
+
+  // Printer A (current, this test's own simulator) and printer B, both with fonts
+  // and graphics.
+  void connectTwoPrinters() {
+    connectTreePrinter();
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::withFileTree(command_sim::persona(GetParam()));
+    options.channelKey = command_sim::kChannelKey;
+    other = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(other->start(&error)) << error.toStdString();
+    addressA = globals::currentIp;
+    addressB = options.address.toString();
+    for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
+      s->state().putFile(1, QStringLiteral("font.ttf"), "f", QStringLiteral("Fri Jan  5 12:34:00 2024\n"));
+      s->state().putFile(2, QStringLiteral("logo.bmp"), "g", QStringLiteral("Fri Jan  5 12:34:00 2024\n"));
+    }
+    printers->update_connectedPrinterList(
+        {batchEntry(QStringLiteral("A"), addressA), batchEntry(QStringLiteral("B"), addressB)});
+    holder->updateCurrentConnectedPrinter(printers->connectedPrinterList[0]);
+  }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> other;
+  PrintersController *printers = nullptr;
+  ConnectionStatusHolder *holder = nullptr;
+  QString addressA;
+  QString addressB;
+
+ private:
+  bool _ownLink = false;
+};
+
+TEST_P(FilesBatchSimTest, OtherPrintersGetTheBatchFlagsFirstAndTheCurrentOneLast) {
+  connectTwoPrinters();
+  globals::multiSelected = {true, true};
+  QStringList calls;
+  const auto record = [&calls](bool a, bool b, bool c, bool d) -> QCoro::Task<bool> {
+    calls << globals::currentIp + QStringLiteral(" %1%2%3%4").arg(a).arg(b).arg(c).arg(d);
+    co_return true;
+  };
+  EXPECT_EQ(utility_top_bar::isContainsCurrentPrinter(), 0);
+
+  run(utility_top_bar::runSendingFunction(record));
+
+  EXPECT_EQ(calls, (QStringList{addressB + QStringLiteral(" 1000"), addressA + QStringLiteral(" 1110")}));
+  EXPECT_EQ(globals::currentIp, addressA) << "the run ends on the printer that was current";
+}
+
+TEST_P(FilesBatchSimTest, AFalseResultEndsTheRunOnThatPrinter) {
+  connectTwoPrinters();
+  globals::multiSelected = {true, true};
+  int calls = 0;
+  const auto refuse = [&calls](bool, bool, bool, bool) -> QCoro::Task<bool> {
+    ++calls;
+    co_return false;
+  };
+  run(utility_top_bar::runSendingFunction(refuse));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(globals::currentIp, addressB);
+
+  // Nothing ticked: nothing runs.
+  globals::multiSelected = {false, false};
+  run(utility_top_bar::runSendingFunction(refuse));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_P(FilesBatchSimTest, DeletingByCategoryOnTwoPrintersEmptiesFontsAndGraphicsOnBoth) {
+  connectTwoPrinters();
+  globals::multiSelected = {true, true};
+  files->fileTypeSelected = {true, true, false, false, false, false};
+  globals::fileCategory = 1;
+  QPointer<file_management::FilesController> controller(files);
+  const auto batch = [controller](bool a, bool b, bool c, bool d) {
+    return controller->deleteAllFileNew(a, b, c, d);
+  };
+
+  run(utility_top_bar::runSendingFunction(batch));
+
+  for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
+    EXPECT_TRUE(s->state().files(1).empty());
+    EXPECT_TRUE(s->state().files(2).empty());
+    EXPECT_FALSE(s->state().files(3).empty()) << "an unticked category stays";
+  }
+  // Only the current printer, run last, lists its category again.
+  EXPECT_EQ(other->state().commands().count(QStringLiteral("fileInquire")), 2);
+  EXPECT_EQ(sim->state().commands().count(QStringLiteral("fileInquire")), 3);
+}
+
+TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogToBothPrinters) {
+  connectTwoPrinters();
+  auto window = printer_files_ui_test::openOverlayWindow();
+  printers_page::installBatchSendPicker();
+  SettingsUiHooks::setDeleteSelect(&printer_files_ui::showDeleteSelect);
+  const auto step = [this](qint64 ms) { testing_support::stepClock(clock, ms, [this] { sim->sync(); }); };
+  const auto shownDialog = [&window]<class T>(T *) -> T * {
+    for (T *w : window->findChildren<T *>()) {
+      if (w->isVisible()) {
+        return w;
+      }
+    }
+    return nullptr;
+  };
+  files->fileTypeSelected = {true, false, false, false, false, false};
+  globals::fileCategory = 1;
+  QPointer<file_management::FilesController> controller(files);
+
+  utility_top_bar::batchSend(
+      i18n::tr(QStringLiteral("deleteAllFile")),
+      [controller](bool a, bool b, bool c, bool d) { return controller->deleteAllFileNew(a, b, c, d); });
+  step(500);
+  OverlayBatchSend *picker = shownDialog(static_cast<OverlayBatchSend *>(nullptr));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->ticks().size(), 2);
+  for (QCheckBox *tick : picker->ticks()) {
+    EXPECT_FALSE(tick->isChecked()) << "none ticked at first";
+    tick->setChecked(true);
+  }
+  window->grab().save(QStringLiteral("/tmp/pf2_batch_picker.png"));
+  QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+  step(600);
+  EXPECT_EQ(globals::multiSelected, (QList<bool>{true, true}));
+
+  DeleteSelect *dialog = shownDialog(static_cast<DeleteSelect *>(nullptr));
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->selectors()[1], Qt::LeftButton);  // graphics too
+  QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
+  pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; });
+  step(600);
+
+  for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
+    EXPECT_TRUE(s->state().files(1).empty());
+    EXPECT_TRUE(s->state().files(2).empty());
+  }
+  EXPECT_EQ(shownDialog(static_cast<DeleteSelect *>(nullptr)), nullptr);
+  utility_top_bar::setBatchPrinterPicker(nullptr);
+  SettingsUiHooks::setDeleteSelect(nullptr);
+  printer_files_ui_test::closeOverlayWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, FilesBatchSimTest, ::testing::Values(false, true));
+
+}  // namespace files_sim
