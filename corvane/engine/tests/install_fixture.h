@@ -13,6 +13,7 @@
 #include "package_fixture.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_registry.h"
+#include "platform/win_spooler.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
 
@@ -47,6 +48,12 @@ struct RegistryValue {
     }
     return value;
   }
+};
+
+struct PrinterRecord {
+  bool found = false;
+  std::string port, driver, processor, share;
+  win::DWORD attributes = 0;
 };
 
 class InstallFixture : public PackageFixture {
@@ -121,6 +128,41 @@ class InstallFixture : public PackageFixture {
     return installer.Install(false);
   }
 
+  static PrinterRecord QueryPrinter(const std::u16string &name) {
+    PrinterRecord record;
+    win::ISpooler &spooler = win::spooler();
+    win::HANDLE printer = nullptr;
+    win::PRINTER_DEFAULTSW defaults;
+    defaults.DesiredAccess = win::PRINTER_ACCESS_USE;
+    if (!spooler.OpenPrinterW(name.c_str(), &printer, &defaults)) {
+      return record;
+    }
+    win::DWORD needed = 0;
+    spooler.GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<win::BYTE> buffer(needed);
+    if (needed > 0 && spooler.GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+      const auto *info = reinterpret_cast<const win::PRINTER_INFO_2W *>(buffer.data());
+      auto text = [](const char16_t *p) { return p ? win::Utf16ToUtf8(p) : std::string(); };
+      record.found = true;
+      record.port = text(info->pPortName);
+      record.driver = text(info->pDriverName);
+      record.processor = text(info->pPrintProcessor);
+      record.share = text(info->pShareName);
+      record.attributes = info->Attributes;
+    }
+    spooler.ClosePrinter(printer);
+    return record;
+  }
+
+  // Registers the package's ZT410 driver alone (the spooler knows it afterwards).
+  void InstallPackageDriver(Installer &installer) {
+    installer.LoadInfDirectory(OString(kPackageFolder));
+    ASSERT_TRUE(installer.AddDriverToInstall(OString("ZT410")));
+    installer.StartSpooler();
+    ASSERT_GE(installer.Install(false), 0);
+    installer.Clear();
+  }
+
   // Lines of the test's log that contain the text, in order.
   std::vector<std::string> LinesWith(const std::string &text) {
     std::vector<std::string> found;
@@ -132,10 +174,10 @@ class InstallFixture : public PackageFixture {
     return found;
   }
 
-  // The index of the first logged line containing the text; -1 when none.
-  int LogIndex(const std::string &text) {
+  // The index of the first logged line after `after` containing the text; -1 when none.
+  int LogIndex(const std::string &text, int after = -1) {
     auto lines = LoggedTexts();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(after + 1); i < lines.size(); ++i) {
       if (lines[i].find(text) != std::string::npos) {
         return static_cast<int>(i);
       }
