@@ -93,6 +93,18 @@ TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled)
   EXPECT_EQ(std::string::npos, winsimOutput_.find("NOPE")) << winsimOutput_;
 }
 
+TEST_F(CorvaneProgramTest, ASilentInstallPutsThePrinterOnItsPort) {
+  clock_.reset();
+  system().SetClock(nullptr);  // the program runs on its own, on the real clock
+  InstallPackage();
+  EXPECT_EQ(0, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"'")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << winsimOutput_;
+  EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
+}
+
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
   // The shell's arguments joined by single blanks after the program path: the "@" file
   // keeps its blank, and a quote left open stays in the text.
