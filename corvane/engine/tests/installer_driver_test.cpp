@@ -188,6 +188,29 @@ TEST_F(InstallerDriverTest, CopyFilesSectionsNameTargetsSourcesAndFolders) {
   EXPECT_TRUE(Logged("Installer_FileList::Add: No target folder for a.dll, file skipped."));
 }
 
+TEST_F(InstallerDriverTest, CatalogueModelsReachTheirDriversFilesAndVersions) {
+  InstallPackage();
+  installer_.LoadInfDirectory(OString(kPackageFolder));
+  Installer_Model *model = installer_.FindModel(OString("ZT410"));
+  ASSERT_TRUE(model);
+  EXPECT_EQ(3, model->GetDriverVersionNumber());
+  EXPECT_EQ("7.4.3.10", Narrow(model->GetDriverVersion()));
+  EXPECT_EQ("03/14/2024", Narrow(model->GetDriverDate()));
+  EXPECT_EQ(0x0007000400030000ull + 10, model->GetDriverVersionQuad());
+  EXPECT_EQ(6u, model->GetDriver()->GetPlatformBits());
+  OStringArray sources, targets;
+  model->GetFiles(sources, targets);
+  ASSERT_EQ(5, sources.GetSize());
+  const std::string package = Narrow(OString(kPackageFolder));
+  EXPECT_EQ(package + "\\x64\\tvdzt4.dll", Narrow(sources[0]));
+  EXPECT_EQ("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvdzt4.dll", Narrow(targets[0]));
+  EXPECT_EQ(package + "\\x64\\tvtlmon.dll", Narrow(sources[4]));
+  // A copy makes its own driver on first use.
+  Installer_Model copy(*model);
+  EXPECT_NE(model->GetDriver(), copy.GetDriver());
+  EXPECT_EQ("7.4.3.10", Narrow(copy.GetDriverVersion()));
+}
+
 TEST_F(InstallerDriverTest, ALanguageMonitorIsOfferedToTheCatalogueOnce) {
   WriteInf(DriverInf("LanguageMonitor=\"TVT Language Monitor,tvtlmon.dll\""));
   Installer_Driver first(&installer_, OString(kDriverInfPath), OString("Inst"));

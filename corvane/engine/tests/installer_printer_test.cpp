@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/installer.h"
+#include "engine/installer_driver_store.h"
 #include "engine/printer_queue.h"
 #include "foundation/system_utils.h"
 #include "install_fixture.h"
@@ -212,6 +213,59 @@ TEST_F(InstallerVersionPathTest, AModelWhoseDriverWasInstalledKeepsThePrintersFr
   installer.Install_WindowsVersion5(count);
   EXPECT_EQ(0, count);
   EXPECT_FALSE(QueryPrinter(u"ZT410").found);
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+class InstallerDriverStoreTest : public InstallFixture {};
+
+TEST_F(InstallerDriverStoreTest, TheDriverComesFromTheStoreWhereTheSystemHasOne) {
+  struct Case {
+    const char *name;
+    WindowsRelease release;
+    win::HRESULT result;  // 1: any success
+  };
+  const Case cases[] = {
+      {"Windows 10", WindowsRelease{}, 1},
+      {"Windows 2000", kWindows2000, static_cast<win::HRESULT>(0x80004001)},
+  };
+  // A package with its files beside the INF, as the store stages it.
+  const std::string inf =
+      "[Version]\r\nClass=Printer\r\nProvider=Tavrine\r\nDriverVer=03/14/2024,7.4.3.10\r\n"
+      "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n[Zantor]\r\n\"ZT410\"=ZT410_Install,"
+      "USBPRINT\\ZantorZT410A1\r\n"
+      "[Zantor.NTamd64]\r\n\"ZT410\"=ZT410_Install,USBPRINT\\ZantorZT410A1\r\n"
+      "[ZT410_Install]\r\nDriverFile=tvdzt4.dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd\r\n"
+      "[SourceDisksNames]\r\n1=Disk,,,\r\n[SourceDisksFiles]\r\ntvdzt4.dll=1\r\ntvuzt4.dll=1\r\nZT410.gpd="
+      "1\r\n";
+  for (const Case &c : cases) {
+    MakeWindows(c.release);
+    WriteHost(u"C:\\Flat\\ZT400.inf", inf);
+    for (const char *name : {"tvdzt4.dll", "tvuzt4.dll", "ZT410.gpd"}) {
+      InstallHostProgram(u"C:\\Flat\\" + win::W(name), std::string(CORVANE_TEST_PACKAGE) + "/x64/" + name);
+    }
+    Installer installer;
+    installer.LoadInfDirectory(OString("C:\\Flat"));
+    Installer_Model *model = installer.FindModel(OString("ZT410"));
+    ASSERT_TRUE(model);
+    Installer_DriverStore store;
+    const win::HRESULT result = store.InstallDriverFromStore(*model, OString(""));
+    if (c.result == 1) {
+      EXPECT_GE(result, 0) << c.name << testing::PrintToString(LoggedTexts());
+      installer.StartSpooler();
+      ASSERT_TRUE(installer.StopSpooler() && installer.StartSpooler());
+      installer.Clear();
+      installer.AddPrinterToInstall(OString("ZT410"), OString("ZT410"), OString("LPT1:"), OString(""), 0,
+                                    false, false);
+      EXPECT_TRUE(installer.GetPrintersToInstall().GetAt(0)->Install()) << c.name;
+    } else {
+      EXPECT_EQ(c.result, result) << c.name;
+    }
+  }
 }
 
 }  // namespace
