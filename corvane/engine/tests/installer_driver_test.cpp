@@ -412,6 +412,29 @@ TEST_F(InstallerDriverKeyTest, Windows2000GetsBinaryVersionsAndNoAttributes) {
   EXPECT_EQ("a", ReadNative(u"C:\\Windows\\System32\\spool\\drivers\\W32X86\\3\\a.dll"));
 }
 
+TEST_F(InstallerDriverKeyTest, ALongFileListIsRegisteredWhole) {
+  MakeWindows(kWindowsVista);
+  std::string section = "[Files]\r\n";
+  std::u16string expected;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "a_driver_file_with_a_long_name_" + std::to_string(i) + ".dll";
+    section += name + "\r\n";
+    WriteHost(u"C:\\Pkg\\drv\\" + win::W(name), "x");
+    expected += win::W(name) + u'\0';
+  }
+  expected += u'\0';
+  ASSERT_GT(expected.size(), 4096u);
+  WriteInf(DriverInf("DriverFile=tvd.dll\r\nCopyFiles=Files", section + "[DestinationDirs]\r\n"));
+  WriteDriverFile();
+  Installer_Driver driver(&installer_, OString(kDriverInfPath), OString("Inst"));
+  ASSERT_TRUE(driver.Install(OString("ZT410"), OString("Zantor"), OString("")));
+  RegistryValue dependent = ReadValue(
+      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\ZT410",
+      u"Dependent Files");
+  EXPECT_EQ(expected, std::u16string(reinterpret_cast<const char16_t *>(dependent.bytes.data()),
+                                     dependent.bytes.size() / 2));
+}
+
 TEST_F(InstallerDriverKeyTest, ASecondInstallInOneRunOnlyWarns) {
   InstallDriver(kWindowsVista, u"Windows x64", 3);
   Installer_Driver again(&installer_, OString(kDriverInfPath), OString("Inst"));

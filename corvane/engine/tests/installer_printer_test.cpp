@@ -68,9 +68,23 @@ TEST_F(InstallerPrinterTest, AnExistingQueueIsAdoptedOnlyWithPlugAndPlay) {
       << testing::PrintToString(LinesWith("Could not"));
   EXPECT_FALSE(Logged("Waiting to see"));
 
+  // The queue there has bidirectional support on; the adopting install turns it off.
+  win::HANDLE handle = nullptr;
+  win::PRINTER_DEFAULTSW all;
+  all.DesiredAccess = win::PRINTER_ALL_ACCESS;
+  ASSERT_TRUE(win::spooler().OpenPrinterW(u"ZT410", &handle, &all));
+  std::u16string queueName = u"ZT410", queuePort = u"LPT1:";
+  win::PRINTER_INFO_5W bidi{queueName.data(), queuePort.data(), 0x1240 | win::PRINTER_ATTRIBUTE_ENABLE_BIDI,
+                            15000, 45000};
+  ASSERT_TRUE(win::spooler().SetPrinterW(handle, 5, reinterpret_cast<win::BYTE *>(&bidi), 0));
+  win::spooler().ClosePrinter(handle);
+  ASSERT_NE(0u, QueryPrinter(u"ZT410").attributes & win::PRINTER_ATTRIBUTE_ENABLE_BIDI);
+
   installer_.Clear();
   const win::ULONGLONG before = clock_->GetTickCount64();
-  EXPECT_TRUE(Printer("ZT410", "USB001", true, "Shared410").Install());
+  installer_.AddPrinterToInstall(OString("ZT410"), OString("ZT410"), OString("USB001"), OString("Shared410"),
+                                 4, true, false);
+  EXPECT_TRUE(installer_.GetPrintersToInstall().GetAt(0)->Install());
   EXPECT_TRUE(
       Logged("Installer_Model::Install: Waiting to see if OS is already installing the driver through PNP"));
   EXPECT_TRUE(
@@ -78,6 +92,7 @@ TEST_F(InstallerPrinterTest, AnExistingQueueIsAdoptedOnlyWithPlugAndPlay) {
              "times."));
   EXPECT_EQ(10000u, clock_->GetTickCount64() - before);
   EXPECT_EQ("Shared410", QueryPrinter(u"ZT410").share);
+  EXPECT_EQ(0u, QueryPrinter(u"ZT410").attributes & win::PRINTER_ATTRIBUTE_ENABLE_BIDI);
 }
 
 TEST_F(InstallerPrinterTest, PlugAndPlayGivesUpAfterTwelveTries) {
