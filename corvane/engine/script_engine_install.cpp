@@ -82,7 +82,7 @@ std::uint32_t ScriptEngine::Install(bool fromCommandLine) {
   const char *context = "ScriptEngine::Install";
   engine_log::Write(context, "Processing scheduled printers for install", OEventLog::kDetailInfo);
   if (!installer_) {
-    return ProcessLine_Failed | ProcessLine_RebootNow;
+    return Process_Terminate | ProcessLine_EndOfTicket;  // nothing can be installed
   }
   installer_->StartSpooler();
   const win::HRESULT code = installer_->Install(fromCommandLine);

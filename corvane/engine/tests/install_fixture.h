@@ -16,6 +16,7 @@
 #include "platform/win_spooler.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
+#include "printer_record.h"
 
 namespace engine_test {
 
@@ -48,12 +49,6 @@ struct RegistryValue {
     }
     return value;
   }
-};
-
-struct PrinterRecord {
-  bool found = false;
-  std::string port, driver, processor, share;
-  win::DWORD attributes = 0;
 };
 
 class InstallFixture : public PackageFixture {
@@ -126,32 +121,6 @@ class InstallFixture : public PackageFixture {
                                   flags, pnp, false);
     installer.StartSpooler();
     return installer.Install(false);
-  }
-
-  static PrinterRecord QueryPrinter(const std::u16string &name) {
-    PrinterRecord record;
-    win::ISpooler &spooler = win::spooler();
-    win::HANDLE printer = nullptr;
-    win::PRINTER_DEFAULTSW defaults;
-    defaults.DesiredAccess = win::PRINTER_ACCESS_USE;
-    if (!spooler.OpenPrinterW(name.c_str(), &printer, &defaults)) {
-      return record;
-    }
-    win::DWORD needed = 0;
-    spooler.GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<win::BYTE> buffer(needed);
-    if (needed > 0 && spooler.GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-      const auto *info = reinterpret_cast<const win::PRINTER_INFO_2W *>(buffer.data());
-      auto text = [](const char16_t *p) { return p ? win::Utf16ToUtf8(p) : std::string(); };
-      record.found = true;
-      record.port = text(info->pPortName);
-      record.driver = text(info->pDriverName);
-      record.processor = text(info->pPrintProcessor);
-      record.share = text(info->pShareName);
-      record.attributes = info->Attributes;
-    }
-    spooler.ClosePrinter(printer);
-    return record;
   }
 
   // Registers the package's ZT410 driver alone (the spooler knows it afterwards).

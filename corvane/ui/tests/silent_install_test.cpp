@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "package_fixture.h"
 #include "platform/win_spooler.h"
+#include "printer_record.h"
 
 namespace app_test {
 namespace {
@@ -30,33 +31,6 @@ class SilentInstallTest : public engine_test::PackageFixtureOf<AppFixture> {
     MakeAppSystem(machine);
     InstallPackage();
   }
-  // The printer's port, driver, print processor and attributes; empty port when absent.
-  struct Queue {
-    std::string port, driver, processor;
-    win::DWORD attributes = 0;
-  };
-  static Queue QueueOf(const std::u16string &name) {
-    Queue queue;
-    win::ISpooler &spooler = win::spooler();
-    win::HANDLE printer = nullptr;
-    win::PRINTER_DEFAULTSW defaults;
-    defaults.DesiredAccess = win::PRINTER_ACCESS_USE;
-    if (!spooler.OpenPrinterW(name.c_str(), &printer, &defaults)) {
-      return queue;
-    }
-    win::DWORD needed = 0;
-    spooler.GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<win::BYTE> buffer(needed);
-    if (needed > 0 && spooler.GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
-      const auto *info = reinterpret_cast<const win::PRINTER_INFO_2W *>(buffer.data());
-      queue.port = win::Utf16ToUtf8(info->pPortName);
-      queue.driver = win::Utf16ToUtf8(info->pDriverName);
-      queue.processor = win::Utf16ToUtf8(info->pPrintProcessor);
-      queue.attributes = info->Attributes;
-    }
-    spooler.ClosePrinter(printer);
-    return queue;
-  }
   int IndexOf(const std::vector<std::string> &log, const std::string &text, int after = -1) {
     for (std::size_t i = static_cast<std::size_t>(after + 1); i < log.size(); ++i) {
       if (log[i].find(text) != std::string::npos) {
@@ -72,7 +46,7 @@ TEST_F(SilentInstallTest, ThePrinterIsInstalledTheClassicWayOnWindows2000AndVist
        {SilentRelease{"Windows 2000", 5, 0, "x86"}, SilentRelease{"Windows Vista", 6, 0, "x64"}}) {
     MakeRelease(release);
     RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"");
-    const Queue queue = QueueOf(u"ZT410");
+    const engine_test::PrinterRecord queue = engine_test::QueryPrinter(u"ZT410");
     EXPECT_EQ("LPT1:", queue.port) << release.name;
     EXPECT_EQ("ZT410", queue.driver) << release.name;
     EXPECT_EQ("WinPrint", queue.processor) << release.name;
