@@ -188,7 +188,9 @@ bool CmdLineInterpreter::RunCommand() {
       RestartSystem();
       return true;
     }
-    if (install & Process_Terminate) {
+    if ((install & ProcessLine_Success) && engine.GetPostInstallFlag()) {
+      engine.RunPostInstall(ticket);
+    } else if (install & Process_Terminate) {
       engine.RestartServices();
       return true;
     }

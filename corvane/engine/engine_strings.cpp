@@ -4,6 +4,7 @@ namespace engine_strings {
 
 const Entry kEnglish[] = {
     {109, "Printing Preferences"},
+    {kPostInstallFailed, "Failed to launch post-install utility '%1'. "},
     {kOperationFailed,
      "The operation could not be completed.  It may be necessary to restart the system before performing "
      "this "
@@ -33,6 +34,7 @@ const Entry kEnglish[] = {
     {522, "Removed port '%1'."},
     // The failed port removal had no text of its own; this one follows its neighbours.
     {523, "Failed to remove port '%1'."},
+    {kSetEnvironmentFailed, "Failed to set enviroment varible '%1'."},
     {525, "Creating Tavrine TCP/IP port '%1'..."},
     {526, "Created Tavrine TCP/IP port '%1'."},
     {527, "Failed to create Tavrine TCP/IP port '%1'."},

@@ -19,6 +19,11 @@ constexpr std::uint32_t kFileMissing = 153;
 constexpr std::uint32_t kRestartNeeded = 166;
 constexpr std::uint32_t kErrorOccurred = 171;
 constexpr std::uint32_t kInstallPrinterFailed = 502;
+// The title of the engine's warnings (the program's table holds it).
+constexpr std::uint32_t kMessageTitle = 102;
+// The post-install program's messages.
+constexpr std::uint32_t kPostInstallFailed = 125;
+constexpr std::uint32_t kSetEnvironmentFailed = 524;
 
 extern const Entry kEnglish[];
 extern const int kEnglishCount;

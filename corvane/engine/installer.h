@@ -63,6 +63,19 @@ class Installer {
   Installer_MonitorList &GetMonitorsToInstall() { return monitorsToInstall_; }
   const OStringArray &GetModelEquivalents() const { return modelEquivalents_; }
 
+  // Carries out the scheduled monitors, drivers and printers by the path of the running
+  // Windows; negative on failure, E_FAIL when fewer printers were made than asked for.
+  win::HRESULT Install(bool fromCommandLine);
+  // The classic steps: monitors, drivers (refused by Windows and driver version, the
+  // spooler stopped around the registration on NT), then the printers; adds to count.
+  void Install_WindowsVersion5(int &count);
+  win::HRESULT Install_WindowsVersion6Pnp(int &count);
+  win::HRESULT Install_WindowsVersion6(int &count);
+  void ReplacePreviousPrinters();
+  void TrustPublisherCertificate();
+  // Tells the shell that the default printer moved away from the remembered one.
+  void NotifyShellOfDefaultPrinter(const OString &rememberedDefault);
+
   // Spooler control: see the source for the rounds and the time-out flag.
   bool StartSpooler();
   bool StopSpooler();
@@ -93,11 +106,20 @@ class Installer {
   void AddKnownMonitor(const OString &name) { knownMonitors_.Add(name); }
   void AddHandledFile(const OString &name) { handledFiles_.Add(name); }
   bool IsHandledFile(const OString &name) const;
+  // Whether the name is listed, ignoring case.
+  bool IsKnownPrinter(const OString &name) const;
+  bool IsKnownDriver(const OString &name) const;
+  bool IsKnownMonitor(const OString &name) const;
+  const OStringArray &GetKnownPrinters() const { return knownPrinters_; }
+  const OStringArray &GetKnownDrivers() const { return knownDrivers_; }
+  const OStringArray &GetKnownMonitors() const { return knownMonitors_; }
   int GetDelayedFiles() const { return delayedFiles_; }
   void AddDelayedFile() { ++delayedFiles_; }
 
  private:
   void LoadModelEquivalents();
+  // The names of the printers, drivers and monitors the system has now.
+  void AddSystemKnownNames();
 
   win::HANDLE outputWrite_ = nullptr, outputRead_ = nullptr;
   win::HANDLE errorWrite_ = nullptr, errorRead_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/installer_catalogue.h"
 
 #include "analysis/inf_file.h"
+#include "engine/installer_driver.h"
 #include "engine/windows_version_flags.h"
 
 namespace installer_catalogue {
@@ -61,6 +62,44 @@ Installer_Model::Installer_Model(const Installer_Model &other)
   for (int i = 0; i < ModelFlag::kCount; ++i) {
     flags_[i] = other.flags_[i];
   }
+}
+
+Installer_Model::~Installer_Model() = default;
+
+Installer_Driver *Installer_Model::GetDriver() {
+  if (!driver_) {
+    driver_ = std::make_unique<Installer_Driver>(owner_, infPath_, installSection_);
+    driver_->ReadVersionNumber();
+  }
+  return driver_.get();
+}
+
+OString Installer_Model::GetDriverDate() {
+  return GetDriver()->GetDate();
+}
+
+OString Installer_Model::GetDriverVersion() {
+  return GetDriver()->GetVersion();
+}
+
+int Installer_Model::GetDriverVersionNumber() {
+  return GetDriver()->GetVersionNumber();
+}
+
+std::uint64_t Installer_Model::GetDriverVersionQuad() {
+  return GetDriver()->GetVersionQuad();
+}
+
+void Installer_Model::GetFiles(OStringArray &sources, OStringArray &targets) {
+  GetDriver()->GetFiles(sources, targets);
+}
+
+bool Installer_Model::InstallDriver() {
+  return GetDriver()->Install(modelName_, manufacturerName_, firstHardwareId_);
+}
+
+void Installer_Model::ResetDriverFileList() {
+  GetDriver()->ResetFileList();
 }
 
 void Installer_Model::AddHardwareId(const OString &id) {

@@ -3,6 +3,7 @@
 // package's printer INFs, each with the models of its models section (read on the first
 // question about them), and the model tables of the resource archive.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/ostring_array.h"
 
 class Installer;
+class Installer_Driver;
 
 // The eight flags of a model; all clear on a model read from an INF except
 // kHardwareIdLeadsHere.
@@ -34,6 +36,7 @@ class Installer_Model {
   // The nine texts, the eight flags and the owner; the replaced names start empty.
   Installer_Model(const Installer_Model &other);
   Installer_Model &operator=(const Installer_Model &) = delete;
+  ~Installer_Model();
 
   // Joins the id to the hardware ids with ","; the first id ever added is kept apart.
   void AddHardwareId(const OString &id);
@@ -61,6 +64,22 @@ class Installer_Model {
   bool GetFlag(int flag) const { return flags_[flag]; }
   void SetFlag(int flag, bool on) { flags_[flag] = on; }
 
+  // The driver of the install section, made (and its version number read) on first use.
+  Installer_Driver *GetDriver();
+  OString GetDriverDate();
+  OString GetDriverVersion();
+  int GetDriverVersionNumber();
+  std::uint64_t GetDriverVersionQuad();
+  void GetFiles(OStringArray &sources, OStringArray &targets);
+  // Registers the driver under the model name with the manufacturer and first id.
+  bool InstallDriver();
+  void ResetDriverFileList();
+
+  // Adds the printer (or the connection) this copy describes.
+  bool Install();
+  // Gives the present USB (or LPT) device of the model its description and class.
+  void UpdateUsbDeviceProperties();
+
  private:
   OString printerName_;
   OString modelName_;
@@ -75,6 +94,7 @@ class Installer_Model {
   Installer *owner_ = nullptr;
   OString replacedPrinterName_;
   OString replacedDriverName_;
+  std::unique_ptr<Installer_Driver> driver_;
 };
 
 // Models, owned, in the order added.

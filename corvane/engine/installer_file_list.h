@@ -22,6 +22,10 @@ class Installer_File {
   OString GetFileName() const;
   bool IsDelayed() const { return delayed_; }
   void SetDelayed(bool delayed) { delayed_ = delayed; }
+  // Copies the source over the target; a target in use is moved aside and deleted at
+  // the next restart (the delayed flag). A target left as it was because it equals the
+  // source counts as copied (last error 80).
+  bool Copy();
 
  private:
   OString source_;
@@ -48,8 +52,13 @@ class Installer_FileList {
   OString ResolveFolderId(const OString &text) const;
 
   // Adds source folder + source name and target folder + target name (the source name
-  // when the target name is empty), unless the same pair is listed already.
+  // when the target name is empty), unless the same pair is listed already. Nothing is
+  // added (an error is logged) while either folder is empty: the file would go to, or
+  // come from, the current directory.
   void Add(const OString &sourceName, const OString &targetName);
+  // Copies every file whose target the installer has not handled in this run (targets
+  // already equal to their sources are only noted); stops at the first failure.
+  bool CopyFiles(Installer *installer);
   int GetSize() const { return static_cast<int>(files_.size()); }
   const Installer_File &GetAt(int index) const { return *files_[static_cast<std::size_t>(index)]; }
   void DeleteAll() { files_.clear(); }

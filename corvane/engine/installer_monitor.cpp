@@ -1,5 +1,8 @@
 #include "engine/installer_monitor.h"
 
+#include "engine/installer.h"
+#include "platform/win_system.h"
+
 Installer_Monitor::Installer_Monitor(const Installer_Monitor &other)
     : name_(other.name_), file_(other.file_), owner_(other.owner_), files_(other.files_) {}
 
@@ -35,4 +38,28 @@ Installer_Monitor *Installer_MonitorList::FindByName(const OString &name) const 
     }
   }
   return nullptr;
+}
+
+bool Installer_Monitor::Register() {
+  if (!owner_) {
+    return false;
+  }
+  if (owner_->IsKnownMonitor(name_)) {
+    return true;
+  }
+  if (!files_.CopyFiles(owner_)) {
+    return false;
+  }
+  const OString path = "System\\CurrentControlSet\\Control\\Print\\Monitors\\" + name_;
+  win::IRegistry &registry = win::registry();
+  win::HKEY key = nullptr;
+  win::DWORD disposition = 0;
+  if (registry.RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, path.GetWide(), 0, nullptr,
+                               win::REG_OPTION_NON_VOLATILE, win::KEY_ALL_ACCESS, nullptr, &key,
+                               &disposition) == win::ERROR_SUCCESS) {
+    SetRegistryString(key, OString("Driver"), file_);
+    registry.RegCloseKey(key);
+  }
+  owner_->AddKnownMonitor(name_);
+  return true;
 }

@@ -26,6 +26,9 @@ class Installer_Monitor {
   const OString &GetFile() const { return file_; }
   Installer *GetOwner() const { return owner_; }
   const Installer_FileList &GetFiles() const { return files_; }
+  // Copies the DLL to the system folder and writes the spooler's monitor key, once
+  // per run.
+  bool Register();
 
  private:
   OString name_;

@@ -138,7 +138,9 @@ std::uint32_t ScriptEngine::ProcessLine() {
   std::uint32_t result = 0;
   switch (GetCommandCode(work)) {
     case ticket_line::kInstall:
-      ProcessInstallLine(line, work);
+      if (ProcessInstallLine(work)) {
+        installLines_.Add(line);
+      }
       result = ProcessLine_Success | ProcessLine_InstallScheduled;
       break;
     case ticket_line::kRemove:

@@ -47,6 +47,10 @@ class ScriptEngine : public Script, public EngineServices {
 
   std::uint32_t Upgrade();
   std::uint32_t Install(bool fromCommandLine);
+  // Starts the program of the ticket's first /postinstall line with a model, with the
+  // printer's details in the environment, and waits for it; false when none ran.
+  bool RunPostInstall(const Script &ticket);
+  bool SetEnvironmentValue(const OString &name, const OString &value);
   void RestartServices();
   bool RestartSpoolerOnce() override;
 
@@ -75,7 +79,8 @@ class ScriptEngine : public Script, public EngineServices {
   void ReadSettings();
   // Lines of the kinds that the install, upgrade, removal and Plug and Play steps carry
   // out; each returns whether the line worked.
-  bool ProcessInstallLine(const OString &ticketLine, const OString &line);
+  // True when a printer, driver or monitor was handed to the installer.
+  bool ProcessInstallLine(const OString &line);
   bool ProcessRemoveLine(const OString &line);
   bool UpgradeDevmode(const OString &line);
   bool UpgradePnp(const OString &line);

@@ -13,6 +13,9 @@ constexpr LONG SHCNE_ASSOCCHANGED = 0x08000000;
 constexpr LONG SHCNE_UPDATEDIR = 0x00001000;
 constexpr UINT SHCNF_IDLIST = 0x0000;
 constexpr UINT SHCNF_PATHW = 0x0005;
+constexpr LONG SHCNE_CREATE = 0x00000002;
+constexpr LONG SHCNE_UPDATEITEM = 0x00002000;
+constexpr UINT SHCNF_PRINTERW = 0x0006;
 
 // The fields of Windows' record that the callers here use.
 struct SHELLEXECUTEINFOW {

@@ -16,13 +16,24 @@ inline constexpr const char16_t *kPackageFolder = u"C:\\Program Files (x86)\\Tav
 template <class Base>
 class PackageFixtureOf : public Base {
  protected:
-  // Copies every file of the fixture package (or only the named one) into the folder.
+  // Copies every file of the fixture package, its sub-folders included (or only the
+  // named top-level file), into the folder.
   void InstallPackage(const std::u16string &folder = kPackageFolder, const std::string &only = "") {
-    for (const auto &entry : std::filesystem::directory_iterator(CORVANE_TEST_PACKAGE)) {
-      const std::string name = entry.path().filename().string();
-      if (only.empty() || name == only) {
-        this->InstallHostProgram(folder + u"\\" + win::W(name), entry.path().string());
+    const std::filesystem::path base(CORVANE_TEST_PACKAGE);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(base)) {
+      if (entry.is_directory()) {
+        continue;
       }
+      std::string name = std::filesystem::relative(entry.path(), base).string();
+      if (!only.empty() && name != only) {
+        continue;
+      }
+      for (char &c : name) {
+        if (c == '/') {
+          c = '\\';
+        }
+      }
+      this->InstallHostProgram(folder + u"\\" + win::W(name), entry.path().string());
     }
   }
 };

@@ -46,6 +46,10 @@ constexpr SystemMessage kMessages[] = {
     {1460, "This operation returned because the timeout period expired.\r\n"},
     {1722, "The RPC server is unavailable.\r\n"},
     {1734, "The array bounds are invalid.\r\n"},
+    {1796, "The specified port is unknown.\r\n"},
+    {1797, "The printer driver is unknown.\r\n"},
+    {1801, "The printer name is invalid.\r\n"},
+    {1802, "The printer already exists.\r\n"},
     {1812, "The specified image file did not contain a resource section.\r\n"},
     {1813, "The specified resource type cannot be found in the image file.\r\n"},
 };

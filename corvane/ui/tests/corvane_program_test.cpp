@@ -19,6 +19,15 @@ class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
     InstallProgram();
   }
   void InstallProgram() { InstallHostProgram(win::W(kProgram), CORVANE_PROGRAM_BINARY); }
+  // Runs the program on the arguments with the package beside it, on the real clock
+  // (the program runs on its own); it must end with exit code 0.
+  void RunWithPackage(const std::string &arguments) {
+    clock_.reset();
+    system().SetClock(nullptr);
+    InstallPackage();
+    EXPECT_EQ(0, Winsim("run '" + Quoted() + " " + arguments + "'")) << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << winsimOutput_;
+  }
   // Runs the host program with the arguments as a shell gives them; the exit code.
   int RunFromShell(const std::string &arguments) {
     std::string out = sim_->root() + "/corvane.out";
@@ -77,11 +86,7 @@ TEST_F(CorvaneProgramTest, EveryRunEndsWithExitCodeZero) {
 }
 
 TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled) {
-  clock_.reset();
-  system().SetClock(nullptr);  // the program runs on its own, on the real clock
-  InstallPackage();
-  EXPECT_EQ(0, Winsim("run '" + Quoted() + " install /model:\"NOPE\" /port:\"LPT1:\"'")) << winsimOutput_;
-  EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << winsimOutput_;
+  RunWithPackage("install /model:\"NOPE\" /port:\"LPT1:\"");
   auto boxes = Boxes();
   ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
   EXPECT_EQ("Failed to install printer 'NOPE'.", boxes[0].text);
@@ -91,6 +96,14 @@ TEST_F(CorvaneProgramTest, AModelThePackageLacksIsReportedAndNothingIsInstalled)
   EXPECT_EQ(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
   EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
   EXPECT_EQ(std::string::npos, winsimOutput_.find("NOPE")) << winsimOutput_;
+}
+
+TEST_F(CorvaneProgramTest, ASilentInstallPutsThePrinterOnItsPort) {
+  RunWithPackage("install /model:\"ZT410\" /port:\"LPT1\"");
+  EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
 }
 
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
