@@ -41,6 +41,9 @@ const CardRow kWifiRow{11, "DEF_LANG_WIFI", "assets/pages/utility/icon_func_menu
                        &Ufc::changed_WiFiSetting};
 
 constexpr int kRowHeight = 34;
+// The boxes line up with the labels' text.
+constexpr int kBoxIndent = ui_widgets::WidgetText::Indent;
+constexpr int kBoxWidth = kCardWidth - 2 * kBoxIndent - 20;
 constexpr int kListHeight = 3 * kRowHeight + 8;
 constexpr int kAttempts = 3;
 constexpr qint64 kAttemptPauseMs = 1000;
@@ -80,13 +83,15 @@ QScrollArea *listBox(const char *name, bool active, QWidget *content) {
   area->setFixedHeight(kListHeight);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setFixedWidth(kBoxWidth);
   area->setStyleSheet(QStringLiteral("QScrollArea#%1 { background: transparent; border: 1px solid "
                                      "rgba(128,128,128,%2); border-radius: 6px; }")
                           .arg(QString::fromLatin1(name))
                           .arg(active ? 255 : 128));
-  content->setAutoFillBackground(false);
+  content->setStyleSheet(
+      QStringLiteral("QWidget#%1 { background: transparent; }").arg(content->objectName()));
   area->setWidget(content);
-  area->viewport()->setAutoFillBackground(false);
+  area->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   return area;
 }
 
@@ -118,6 +123,17 @@ class IconButton : public QWidget {
   bool _enabled;
   std::function<void()> _onPressed;
 };
+
+// A box moved in to the labels' indent.
+QWidget *indented(QWidget *box) {
+  auto *row = new QWidget;
+  auto *line = new QHBoxLayout(row);
+  line->setContentsMargins(kBoxIndent, 0, 0, 0);
+  line->setSpacing(0);
+  line->addWidget(box);
+  line->addStretch(1);
+  return row;
+}
 
 QString ssidOf(const nlohmann::ordered_json &record, const char *key) {
   if (!record.is_object()) {
@@ -233,7 +249,7 @@ QWidget *WiFiSetting::buildContent() {
                                       .showLock = !(info.is_object() && info.contains("password")),
                                       .active = active});
     joined->setObjectName(QStringLiteral("joinedNetworkRow"));
-    joined->setFixedWidth(kCardWidth - 60);
+    joined->setFixedWidth(wc::kBoxWidth - 24);
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("joinedNetworkFrame"));
     frame->setStyleSheet(QStringLiteral("QFrame#joinedNetworkFrame { border: 1px solid rgba(128,128,128,%1); "
@@ -244,7 +260,8 @@ QWidget *WiFiSetting::buildContent() {
     line->setSpacing(6);
     line->addWidget(dot);
     line->addWidget(joined);
-    card_parts::addTo(column, frame);
+    frame->setFixedWidth(wc::kBoxWidth);
+    card_parts::addTo(column, wc::indented(frame));
   }
   if (!c.showWifiDetails) {
     return column;
@@ -271,7 +288,7 @@ QWidget *WiFiSetting::buildContent() {
                                            .active = active}));
   }
   savedLayout->addStretch(1);
-  card_parts::addTo(column, wc::listBox("savedNetworks", active, savedRows));
+  card_parts::addTo(column, wc::indented(wc::listBox("savedNetworks", active, savedRows)));
 
   auto *refresh = new wc::IconButton(QStringLiteral("assets/sidebar/refresh.svg"), !_refreshing, [this] {
     QCoro::Task<> running = refreshWiFiInfo();
@@ -291,7 +308,7 @@ QWidget *WiFiSetting::buildContent() {
                                                .active = active}));
   }
   availableLayout->addStretch(1);
-  card_parts::addTo(column, wc::listBox("availableNetworks", active, availableRows));
+  card_parts::addTo(column, wc::indented(wc::listBox("availableNetworks", active, availableRows)));
 
   auto *port = new ui_widgets::EditorTextNew({.controller = &c.port_wifi_Controller(),
                                               .onChanged = [this](const QString &t) { onChangedPort(t); },
@@ -316,6 +333,7 @@ QWidget *WiFiSetting::buildContent() {
                                       .enabled = !c.wirelessEnable});
   add->setObjectName(QStringLiteral("addNetworkButton"));
   auto *addRow = new QWidget;
+  addRow->setFixedWidth(kCardWidth - 20);
   auto *addLine = new QHBoxLayout(addRow);
   addLine->setContentsMargins(0, 0, 0, 0);
   addLine->addStretch(1);

@@ -35,7 +35,7 @@ using Result = settings::UtilityFunctionController::WifiActionResult;
 constexpr QRgb kPanelColor = 0xFF2F2E2D;
 constexpr QRgb kPanelBorder = 0xFF4A4948;
 constexpr int kLabelWidth = 120;
-constexpr int kInputWidth = 220;
+constexpr int kInputWidth = 200;
 
 const char *const kKnownKeys[] = {"knownWifiSsid",
                                   "knownWifiIpv4Addr",

@@ -199,7 +199,8 @@ TEST_F(WifiCardTest, RefreshAsksBeforeDroppingPendingEditsAndACancelKeepsThem) {
 
 TEST_F(WifiCardTest, TheAddWindowWritesItsKeysAndTakesThemOutWhenClosed) {
   showCard();
-  globals::isConnected = true;  // the send fails: no printer
+  globals::isConnected = true;
+  controller->isBatchSending = true;  // the send is refused at once
   card->addNetwork();
   settle();
   auto *add = openWindow<settings_pages::AddWiFiWindow>();
@@ -209,6 +210,7 @@ TEST_F(WifiCardTest, TheAddWindowWritesItsKeysAndTakesThemOutWhenClosed) {
   QLineEdit *password = find<ui_widgets::EditorTextPWD>("addWifiPasswordField")->field();
   password->setText(QStringLiteral("pw-3"));
   emit password->textEdited(password->text());
+  advance(500);  // faded in
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_add"));
   RunningTask<void> pressing(add->onPressed());
   for (int i = 0; i < 100 && !pressing.done(); ++i) {
@@ -236,6 +238,7 @@ TEST_F(WifiCardTest, AnOpenNetworksJoinWindowHasNoPasswordRow) {
   card->connectNewWifi(1);  // "Hall", secured
   settle();
   EXPECT_NE(find<ui_widgets::EditorTextPWD>("joinWifiPasswordField"), nullptr);
+  advance(500);  // faded in
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_join"));
 }
 
@@ -248,6 +251,7 @@ TEST_F(WifiCardTest, TheJoinedWindowPendsOnlyWhatDiffers) {
   EXPECT_EQ(joined->ssid(), QStringLiteral("Office"));
   EXPECT_EQ(find<ui_widgets::EditorTextNew>("ipv4AddrField")->field()->text(),
             QStringLiteral("192.168.5.20"));
+  advance(500);  // faded in
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_joined"));
   // Only the automatic reconnection: that key alone; set back: nothing.
   joined->onChange_autoConnect(false);
@@ -309,6 +313,7 @@ TEST_F(WifiCardTest, TheSavedWindowPendsTypedAddressesAndSendsNothingWhenNothing
   EXPECT_EQ(saved->ssid(), QStringLiteral("Dock"));
   EXPECT_EQ(find<ui_widgets::EditorTextNew>("ipv4AddrField")->field()->text(),
             QString());  // addresses start empty
+  advance(500);  // faded in
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_saved"));
   // Nothing pending: the send does nothing, not even name the network.
   RunningTask<void> idle(saved->sendToPrinterBtn());
