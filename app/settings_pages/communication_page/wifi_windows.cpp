@@ -34,8 +34,8 @@ using Result = settings::UtilityFunctionController::WifiActionResult;
 
 constexpr QRgb kPanelColor = 0xFF2F2E2D;
 constexpr QRgb kPanelBorder = 0xFF4A4948;
-constexpr int kLabelWidth = 120;
-constexpr int kInputWidth = 200;
+constexpr int kLabelWidth = 110;
+constexpr int kInputWidth = 180;
 
 const char *const kKnownKeys[] = {"knownWifiSsid",
                                   "knownWifiIpv4Addr",
@@ -176,6 +176,9 @@ void WifiWindowFrame::redraw() {
   rows->setSpacing(12);
   fill(rows);
   outer->addWidget(_body);
+  // Shown now, so that the panel takes the new rows' size at once.
+  _body->show();
+  outer->activate();
   _panel->adjustSize();
   place();
   _close->raise();
