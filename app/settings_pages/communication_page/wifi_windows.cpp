@@ -454,6 +454,14 @@ void KnownWifiWindow::fill(QVBoxLayout *rows) {
   refreshSendButton();
 }
 
+bool KnownWifiWindow::readyToSend() const {
+  if (!globals::isConnected) {
+    settingsUi().showTip(QStringLiteral("0x001"), false, card_parts::text("connectFail"));
+    return false;
+  }
+  return !ww::nothingPending();
+}
+
 QCoro::Task<> KnownWifiWindow::networkAction(QString key) {
   QPointer<WifiWindowFrame> self = guard();
   auto acting = c.runKnownWifiAction(key, _ssid);
@@ -510,11 +518,7 @@ void ConnectedWiFiWindow::isChanged() {
 }
 
 QCoro::Task<> ConnectedWiFiWindow::sendToPrinterBtn() {
-  if (!globals::isConnected) {
-    settingsUi().showTip(QStringLiteral("0x001"), false, card_parts::text("connectFail"));
-    co_return;
-  }
-  if (ww::nothingPending()) {
+  if (!readyToSend()) {
     co_return;
   }
   if (!_isIpv4Dhcp) {
@@ -569,11 +573,7 @@ void SavedWiFiWindow::isChanged() {
 }
 
 QCoro::Task<> SavedWiFiWindow::sendToPrinterBtn() {
-  if (!globals::isConnected) {
-    settingsUi().showTip(QStringLiteral("0x001"), false, card_parts::text("connectFail"));
-    co_return;
-  }
-  if (ww::nothingPending()) {
+  if (!readyToSend()) {
     co_return;
   }
   // A typed static address passes the checks of the joined network's window; an

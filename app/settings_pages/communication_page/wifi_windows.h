@@ -151,6 +151,8 @@ class KnownWifiWindow : public WifiWindowFrame {
   void fill(QVBoxLayout *rows) override;
   virtual void isChanged() = 0;
   void refreshSendButton();
+  // A printer is connected (else the tip "0x001") and something is pending.
+  bool readyToSend() const;
   // Sets (value present) or removes a switch's key.
   void pendSwitch(const char *key, bool value, bool old);
 
