@@ -190,10 +190,6 @@ ui_widgets::TextModel &UtilityFunctionController::textModel(ui_widgets::TextMode
   return *slot;
 }
 
-// The sections of the other pages: their values, defaults and baselines come with
-// their pages.
-void UtilityFunctionController::init_WiFiSetting() {}
-
 UtilityFunctionController *controller() {
   return qobject_cast<UtilityFunctionController *>(
       core::ServiceLocator::instance().tryFind<::UtilityFunctionController>());

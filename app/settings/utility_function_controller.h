@@ -24,7 +24,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace settings {
@@ -384,6 +386,59 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void init_WirelessHotspot_TextController();
   // --- end of the Communication page ---
 
+  // --- Wi-Fi section (utility_wifi_section.cpp) ---
+  // Only the switch ("wlanSwitch") and the station port ("wlanStaPort") are settings
+  // of the section; the lists and the joined state show what the printer reports.
+  bool wlanSwitch = false, old_wlanSwitch = false;
+  int port_wifi = 9100, old_port_wifi = 9100;
+  // The card shows its lists, port, MAC address and add button.
+  bool showWifiDetails = false;
+  bool connectedToWlan = false;
+  QString ethernetMACAddress_wifi = QStringLiteral("N/A");
+  // The saved networks without the joined one, and the networks in range that are
+  // not saved: JSON arrays of the printer's records, in the printer's order.
+  const nlohmann::ordered_json &wifiSavedList() const;
+  const nlohmann::ordered_json &wifiListUnconnected() const;
+
+  ui_widgets::TextModel &port_wifi_Controller();
+
+  void update_wlanSwitch(bool value);
+  void update_port_wifi(int value);
+  void checkChange_WiFiSetting();
+  void set_wlanSwitch(bool value) { wlanSwitch = value; }
+  void set_port_wifi(int value) { port_wifi = value; }
+  void update_wifiSavedList(const nlohmann::ordered_json &list);
+  void update_wifiListUnconnected(const nlohmann::ordered_json &list);
+  void update_connectedToWlan(bool value);
+  void update_ethernetMACAddress_wifi(const QString &text);
+  void init_old_WiFiSetting();
+  void init_WiFiSetting_TextController();
+
+  // How a Wi-Fi window's action ended: stopped before anything was written (no
+  // printer, or the hotspot password gate refused), sent, or refused by the printer.
+  enum class WifiActionResult { notConnected, gated, sent, failed };
+  // Writes the keys into the pending settings and sends them with everything else
+  // pending, under the "UpdatingConfiguration" notice; a successful send reads back.
+  QCoro::Task<WifiActionResult> runWifiAction(nlohmann::ordered_json keys, bool isRetrieve = true);
+  // The join of a network in range. After a refusal the two join keys are taken out;
+  // with nothing else pending the settings are read back (busy is called with true
+  // and then false around it), while other edits are pending they are left as they
+  // are and nothing is read back. A successful join starts one more read-back.
+  QCoro::Task<WifiActionResult> joinAvailableWifi(QString ssid, QString password,
+                                                  std::function<void(bool)> busy = {});
+  // A one-key action on a known network ("connectKnownWifi", "forgetKnownWifi",
+  // "disConnectKnownWifi"); a success starts one more read-back.
+  QCoro::Task<WifiActionResult> runKnownWifiAction(QString key, QString ssid);
+  // Starts a read-back without waiting for it (its failure is logged).
+  void startWifiReadBack();
+
+ private:
+  std::shared_ptr<nlohmann::ordered_json> _wifiSaved, _wifiAvailable;
+  ui_widgets::TextModel *_portWifiText = nullptr;
+
+ public:
+  // --- end of the Wi-Fi section ---
+
   // --- Advanced page sections (utility_advanced_sections.cpp) ---
   // Dot distances are held in the display unit of dot distances and sent in dots;
   // lengths in the display unit of lengths and sent in millimetres; the measured and
@@ -674,7 +729,7 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   void refill_SerialPort();
   void refill_GeneralIO();
   void refill_Ethernet();
-  QCoro::Task<> refill_WiFiSetting();
+  QCoro::Task<> refill_WiFiSetting(quint64 generation);
   void refill_WirelessHotspot();
   void refill_Bluetooth();
   void refill_RFID_Page();

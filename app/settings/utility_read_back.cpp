@@ -338,7 +338,7 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
   if (!refill_values::has(all, "wlanSwitch")) {
     co_return;
   }
-  co_await refill_WiFiSetting();
+  co_await refill_WiFiSetting(generation);
   // The only wait of the refill: a newer read-back, reset or discard has taken over.
   if (generation != _generation) {
     sdk_func::info(QStringLiteral("setValues: a newer read-back has started; this refill stops"));
@@ -363,14 +363,7 @@ QCoro::Task<> UtilityFunctionController::refill(quint64 generation) {
   }
 }
 
-// The slices of the sections other pages show; each fills its section from the
-// read-back maps and takes its baseline.
-// The Communication page's slices are in utility_communication_sections.cpp.
-QCoro::Task<> UtilityFunctionController::refill_WiFiSetting() {
-  // The end of the Wi-Fi slice: whether the printer has a Wi-Fi module.
-  wirelessEnable = !refill_values::has(globals::printerSeries, "wifiModel");
-  co_return;
-}
+// The slices of the sections other pages show are in their sections' files.
 void UtilityFunctionController::refill_Applicator() {
   applicatorController().refill(globals::allProperty);
 }

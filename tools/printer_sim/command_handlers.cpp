@@ -247,10 +247,16 @@ ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, co
   if (const auto failure = runLabelFormatActions(_state, data)) {
     return {replyJson(request, "setProperty", kBadRequest, nullptr, *failure), {}};
   }
+  if (const auto failure = _state.applyWifiActions(data)) {
+    return {replyJson(request, "setProperty", kBadRequest, nullptr, *failure), {}};
+  }
   Json settings = data;
   if (settings.is_object()) {
     for (const char *key : kLabelFormatKeys) {
       settings.erase(key);
+    }
+    for (const QString &key : PrinterState::kWifiActionKeys) {
+      settings.erase(key.toStdString());
     }
   }
   const QStringList unknown = _state.setProperties(settings);

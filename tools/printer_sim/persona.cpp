@@ -17,6 +17,15 @@ constexpr char kPreviewPng[] =
 // The settings of the current printer in the types a settings read-back expects:
 // booleans for switches and flags, integers for choices, reals for lengths,
 // offsets and powers, texts for addresses and names.
+// The networks the current printer has in range: its saved one, a secured and an open one.
+constexpr char kWifiInRange[] = R"json(
+{"WifiList": [
+  {"wifiSsid": "LabelFloor", "wifiSignal": -52, "wifiIsWpa": 1},
+  {"wifiSsid": "Warehouse", "wifiSignal": -70, "wifiIsWpa": 1},
+  {"wifiSsid": "Guest", "wifiSignal": -85, "wifiIsWpa": 0}
+]}
+)json";
+
 constexpr char kCurrentSettings[] = R"json(
 {
  "allInfo": {
@@ -395,6 +404,7 @@ Persona Persona::fromJson(const Json &json) {
   readObject(json, "allProperty", p.allProperty);
   readObject(json, "series", p.series);
   readObject(json, "wifiInfo", p.wifiInfo);
+  readObject(json, "wifiPasswords", p.wifiPasswords);
   // Any JSON value: a printer whose identity file is not an object is a test case.
   if (const Json *identify = find(json, "identify")) {
     p.identify = *identify;
@@ -501,7 +511,8 @@ Persona Persona::current(bool aesChannel) {
   p.allInfo.update(typed.at("allInfo"));
   p.allProperty = typed.at("allProperty");
   p.series = typed.at("series");
-  p.wifiInfo = Json{{"ssid", "LabelFloor"}, {"ipv4", "192.168.10.20"}, {"signal", -52}};
+  p.wifiInfo = Json::parse(kWifiInRange);
+  p.wifiPasswords = Json{{"LabelFloor", "floor-pass-1"}, {"Warehouse", "stock-2024"}};
   p.identify = Json{{"appVersion", "2.4.1"},        {"m4Version", "1.1.0"},
                     {"fpgaVersion", "3.1"},         {"bspVersion", "1.2.3"},
                     {"osVersion", "2.0"},           {"qvscriptVersion", p.qvScriptVersion.toStdString()},

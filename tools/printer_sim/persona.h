@@ -81,7 +81,12 @@ struct Persona {
   Json allInfo = Json::object();
   Json allProperty = Json::object();
   Json series = Json::object();
+  // The answer to "getWifiInfo": {"WifiList": [{"wifiSsid", "wifiSignal", "wifiIsWpa"}...]},
+  // the networks in range.
   Json wifiInfo = Json::object();
+  // The password of each secured network in range (name to password): a join
+  // ("setAvailableWifiSsid") succeeds with it, or with "" for an open network.
+  Json wifiPasswords = Json::object();
   Json identify = Json::object();  // printerIdentify.json, readable with "#OM>UF5" (any JSON value)
   std::vector<SimFile> files;
   std::vector<UserAccount> users;

@@ -84,6 +84,178 @@ QString PrinterState::fileKey(const QString &name) {
   return key;
 }
 
+const QStringList PrinterState::kWifiActionKeys{QStringLiteral("addWifiSsid"),
+                                                QStringLiteral("addWifiSecurity"),
+                                                QStringLiteral("addWifiPassword"),
+                                                QStringLiteral("setAvailableWifiSsid"),
+                                                QStringLiteral("setAvailableWifiPwd"),
+                                                QStringLiteral("connectKnownWifi"),
+                                                QStringLiteral("disConnectKnownWifi"),
+                                                QStringLiteral("forgetKnownWifi"),
+                                                QStringLiteral("knownWifiSsid"),
+                                                QStringLiteral("knownWifiIsAutoReconnect"),
+                                                QStringLiteral("knownWifiIsIpv4Dhcp"),
+                                                QStringLiteral("knownWifiIpv4Addr"),
+                                                QStringLiteral("knownWifiIpv4Mask"),
+                                                QStringLiteral("knownWifiIpv4Gateway"),
+                                                QStringLiteral("knownWifiIpv4PreferredDns"),
+                                                QStringLiteral("knownWifiIpv4AlternateDns")};
+
+namespace {
+
+std::string wifiText(const Json &data, const char *key) {
+  const auto it = data.find(key);
+  return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json::iterator savedNetwork(Json &saved, const std::string &ssid) {
+  for (auto it = saved.begin(); it != saved.end(); ++it) {
+    if (it->is_object() && it->value("ssid", Json()) == Json(ssid)) {
+      return it;
+    }
+  }
+  return saved.end();
+}
+
+// The per-network keys and where the saved record and the device information keep them.
+struct KnownWifiField {
+  const char *key;
+  const char *field;
+};
+constexpr KnownWifiField kKnownWifiFields[] = {{"knownWifiIsAutoReconnect", "isAutoReconnect"},
+                                               {"knownWifiIsIpv4Dhcp", "isIpv4Dhcp"},
+                                               {"knownWifiIpv4Addr", "ipv4Addr"},
+                                               {"knownWifiIpv4Mask", "ipv4Mask"},
+                                               {"knownWifiIpv4Gateway", "ipv4Gateway"},
+                                               {"knownWifiIpv4PreferredDns", "ipv4PreferredDns"},
+                                               {"knownWifiIpv4AlternateDns", "ipv4AlternateDns"}};
+
+}  // namespace
+
+std::optional<std::string> PrinterState::applyWifiActions(const Json &data) {
+  if (!data.is_object()) {
+    return std::nullopt;
+  }
+  QMutexLocker lock(&_mutex);
+  // Worked on copies: a refused action leaves the printer as it was.
+  Json info = _allInfo;
+  Json saved = _allProperty.value("wifiSavedList", Json::array());
+  if (!saved.is_array()) {
+    saved = Json::array();
+  }
+  auto join = [&info](const std::string &ssid, const std::string &password, const Json &record) {
+    info["ssid"] = ssid;
+    info["password"] = password;
+    for (const KnownWifiField &f : kKnownWifiFields) {
+      if (record.is_object() && record.contains(f.field)) {
+        info[f.field] = record[f.field];
+      }
+    }
+  };
+  if (data.contains("addWifiSsid")) {
+    const std::string ssid = wifiText(data, "addWifiSsid");
+    if (ssid.empty()) {
+      return "addWifiSsid: no network name";
+    }
+    Json record{{"ssid", ssid},
+                {"password", wifiText(data, "addWifiPassword")},
+                {"isAutoReconnect", true},
+                {"isIpv4Dhcp", true}};
+    if (const auto it = savedNetwork(saved, ssid); it != saved.end()) {
+      *it = std::move(record);
+    } else {
+      saved.push_back(std::move(record));
+    }
+  }
+  if (data.contains("setAvailableWifiSsid")) {
+    const std::string ssid = wifiText(data, "setAvailableWifiSsid");
+    const std::string password = wifiText(data, "setAvailableWifiPwd");
+    bool inRange = false;
+    bool secured = false;
+    const Json &list = _persona.wifiInfo.value("WifiList", Json::array());
+    for (const Json &network : list) {
+      if (network.is_object() && network.value("wifiSsid", Json()) == Json(ssid)) {
+        inRange = true;
+        secured = network.value("wifiIsWpa", 0) != 0;
+      }
+    }
+    const auto known = _persona.wifiPasswords.find(ssid);
+    const std::string expected = known != _persona.wifiPasswords.end() && known->is_string()
+                                     ? known->get<std::string>()
+                                     : std::string();
+    if (!inRange) {
+      return "setAvailableWifiSsid: no such network in range";
+    }
+    if ((secured || !expected.empty()) && password != expected) {
+      return "setAvailableWifiSsid: wrong password";
+    }
+    Json record{{"ssid", ssid}, {"password", password}, {"isAutoReconnect", true}, {"isIpv4Dhcp", true}};
+    if (const auto it = savedNetwork(saved, ssid); it != saved.end()) {
+      (*it)["password"] = password;
+      record = *it;
+    } else {
+      saved.push_back(record);
+    }
+    join(ssid, password, record);
+  }
+  if (data.contains("connectKnownWifi")) {
+    const std::string ssid = wifiText(data, "connectKnownWifi");
+    const auto it = savedNetwork(saved, ssid);
+    if (it == saved.end()) {
+      return "connectKnownWifi: no such saved network";
+    }
+    join(ssid, it->value("password", std::string()), *it);
+  }
+  if (data.contains("disConnectKnownWifi")) {
+    const std::string ssid = wifiText(data, "disConnectKnownWifi");
+    if (ssid.empty() || info.value("ssid", Json()) != Json(ssid)) {
+      return "disConnectKnownWifi: not joined to that network";
+    }
+    info["ssid"] = "";
+  }
+  if (data.contains("forgetKnownWifi")) {
+    const std::string ssid = wifiText(data, "forgetKnownWifi");
+    const auto it = savedNetwork(saved, ssid);
+    if (it == saved.end()) {
+      return "forgetKnownWifi: no such saved network";
+    }
+    saved.erase(it);
+    if (info.value("ssid", Json()) == Json(ssid)) {
+      info["ssid"] = "";
+    }
+  }
+  // The per-network settings apply to "knownWifiSsid", or without it to the joined network.
+  bool hasKnownFields = false;
+  for (const KnownWifiField &f : kKnownWifiFields) {
+    hasKnownFields = hasKnownFields || data.contains(f.key);
+  }
+  if (hasKnownFields || data.contains("knownWifiSsid")) {
+    const std::string joined =
+        info.value("ssid", Json("")).is_string() ? info["ssid"].get<std::string>() : "";
+    const std::string ssid = data.contains("knownWifiSsid") ? wifiText(data, "knownWifiSsid") : joined;
+    const auto it = savedNetwork(saved, ssid);
+    if (ssid.empty() || (it == saved.end() && ssid != joined)) {
+      return "knownWifiSsid: no such known network";
+    }
+    for (const KnownWifiField &f : kKnownWifiFields) {
+      if (!data.contains(f.key)) {
+        continue;
+      }
+      if (it != saved.end()) {
+        (*it)[f.field] = data[f.key];
+      }
+      if (ssid == joined) {
+        info[f.field] = data[f.key];
+      }
+    }
+  }
+  _allInfo = std::move(info);
+  if (_allProperty.contains("wifiSavedList")) {
+    _allProperty["wifiSavedList"] = std::move(saved);
+  }
+  return std::nullopt;
+}
+
 std::optional<SimFile> PrinterState::file(int type, const QString &name) const {
   QMutexLocker lock(&_mutex);
   const auto it = _files.find({type, fileKey(name)});

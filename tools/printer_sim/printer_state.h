@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,13 @@ class PrinterState {
   // as they are, so a whole settings map sent back keeps the printer's own lists.
   QStringList setProperties(const Json &changes);
   static const QStringList kReadOnlyKeys;
+  // The Wi-Fi keys of a setProperty ("addWifiSsid", "setAvailableWifiSsid",
+  // "connectKnownWifi", "knownWifiSsid", ...): they act on the saved list in the
+  // settings and on the joined network in the device information, and are never
+  // stored as settings. Gives the reason when an action cannot be carried out (an
+  // unknown network, a wrong password); then nothing of the body is applied.
+  std::optional<std::string> applyWifiActions(const Json &data);
+  static const QStringList kWifiActionKeys;
 
   // A file's identity: the host sends one file as "//a/b/x.txt", "/a/b/x.txt" or
   // "a/b/x.txt"; all three name a/b/x.txt (leading "/" stripped, "//" folded).

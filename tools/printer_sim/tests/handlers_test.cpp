@@ -455,3 +455,87 @@ TEST(HandlersAccounts, TheAccountPrinterHasThePrintersOptionRowsAndSettableAccou
   EXPECT_TRUE(state.setProperties(Json{{"isEnableAccount", true}}).isEmpty());
   EXPECT_EQ(state.allProperty()["isEnableAccount"], true);
 }
+
+namespace {
+
+// The saved networks' names as the printer reports them.
+std::vector<std::string> handlersSavedNames(const PrinterState &state) {
+  std::vector<std::string> names;
+  const Json settings = state.allProperty();
+  for (const Json &record : settings["wifiSavedList"]) {
+    names.push_back(record["ssid"].get<std::string>());
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(Handlers, WifiListAnswersTheNetworksInRangeWithoutTheirPasswords) {
+  const Json list = cmd("getWifiInfo", Json::object()).json["data"]["WifiList"];
+  ASSERT_TRUE(list.is_array());
+  ASSERT_EQ(list.size(), 3u);
+  for (const Json &network : list) {
+    EXPECT_TRUE(network.contains("wifiSsid") && network.contains("wifiSignal") &&
+                network.contains("wifiIsWpa"));
+    EXPECT_FALSE(network.contains("password"));
+  }
+}
+
+TEST_F(Handlers, WifiActionsChangeTheSavedListAndTheJoinedNetworkAndAreNeverStored) {
+  const Json before = state.allProperty();
+  // Add: a new saved record; the password goes with it.
+  ASSERT_EQ(
+      cmd("setProperty", Json{{"addWifiSsid", "Dock"}, {"addWifiSecurity", 3}, {"addWifiPassword", "d0ck"}})
+          .json["retCode"],
+      200);
+  EXPECT_EQ(handlersSavedNames(state), (std::vector<std::string>{"LabelFloor", "Dock"}));
+  EXPECT_EQ(state.allProperty()["wifiSavedList"][1]["password"], "d0ck");
+  // Join in range: a wrong password is refused and changes nothing.
+  EXPECT_EQ(cmd("setProperty", Json{{"setAvailableWifiSsid", "Warehouse"},
+                                    {"setAvailableWifiPwd", "nope"},
+                                    {"printDarkness", 3.0}})
+                .json["retCode"],
+            400);
+  EXPECT_EQ(state.allInfo()["ssid"], "");
+  EXPECT_EQ(state.allProperty()["printDarkness"], before["printDarkness"]);
+  ASSERT_EQ(
+      cmd("setProperty", Json{{"setAvailableWifiSsid", "Warehouse"}, {"setAvailableWifiPwd", "stock-2024"}})
+          .json["retCode"],
+      200);
+  EXPECT_EQ(state.allInfo()["ssid"], "Warehouse");
+  EXPECT_EQ(handlersSavedNames(state), (std::vector<std::string>{"LabelFloor", "Dock", "Warehouse"}));
+  // An open network needs no password.
+  EXPECT_EQ(cmd("setProperty", Json{{"setAvailableWifiSsid", "Guest"}, {"setAvailableWifiPwd", ""}})
+                .json["retCode"],
+            200);
+  EXPECT_EQ(state.allInfo()["ssid"], "Guest");
+  EXPECT_EQ(
+      cmd("setProperty", Json{{"setAvailableWifiSsid", "Far"}, {"setAvailableWifiPwd", ""}}).json["retCode"],
+      400);
+  // Per-network settings: of the named network, or without a name of the joined one.
+  ASSERT_EQ(cmd("setProperty", Json{{"knownWifiSsid", "LabelFloor"},
+                                    {"knownWifiIsIpv4Dhcp", false},
+                                    {"knownWifiIpv4Addr", "10.0.0.7"}})
+                .json["retCode"],
+            200);
+  EXPECT_EQ(state.allProperty()["wifiSavedList"][0]["isIpv4Dhcp"], false);
+  EXPECT_EQ(state.allProperty()["wifiSavedList"][0]["ipv4Addr"], "10.0.0.7");
+  EXPECT_NE(state.allInfo()["ipv4Addr"], "10.0.0.7");  // not the joined network
+  ASSERT_EQ(cmd("setProperty", Json{{"knownWifiIsAutoReconnect", false}}).json["retCode"], 200);
+  EXPECT_EQ(state.allInfo()["isAutoReconnect"], false);
+  EXPECT_EQ(state.allProperty()["wifiSavedList"][3]["isAutoReconnect"], false);
+  // Connect, disconnect and forget known networks.
+  ASSERT_EQ(cmd("setProperty", Json{{"connectKnownWifi", "LabelFloor"}}).json["retCode"], 200);
+  EXPECT_EQ(state.allInfo()["ssid"], "LabelFloor");
+  EXPECT_EQ(state.allInfo()["ipv4Addr"], "10.0.0.7");  // the record's addressing comes along
+  EXPECT_EQ(cmd("setProperty", Json{{"disConnectKnownWifi", "Dock"}}).json["retCode"], 400);
+  ASSERT_EQ(cmd("setProperty", Json{{"disConnectKnownWifi", "LabelFloor"}}).json["retCode"], 200);
+  EXPECT_EQ(state.allInfo()["ssid"], "");
+  ASSERT_EQ(cmd("setProperty", Json{{"forgetKnownWifi", "Dock"}}).json["retCode"], 200);
+  EXPECT_EQ(cmd("setProperty", Json{{"forgetKnownWifi", "Dock"}}).json["retCode"], 400);
+  EXPECT_EQ(handlersSavedNames(state), (std::vector<std::string>{"LabelFloor", "Warehouse", "Guest"}));
+  // None of the action keys became a setting.
+  for (const QString &key : PrinterState::kWifiActionKeys) {
+    EXPECT_FALSE(state.allProperty().contains(key.toStdString())) << key.toStdString();
+  }
+}
