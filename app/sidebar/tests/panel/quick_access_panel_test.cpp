@@ -144,7 +144,7 @@ TEST_F(QuickAccessPanel, ALanguageSwitchRetitlesTheRows) {
   RunningTask<void> switching(localization.setLanguage(1));
   step(0);
   ASSERT_TRUE(switching.done());
-  EXPECT_EQ(rowTitles(), (QStringList{QStringLiteral("浓度")}));
+  EXPECT_EQ(rowTitles(), (QStringList{QStringLiteral("打印浓度")}));
   EXPECT_TRUE(quickAccess->quickAccessFlags[2]);
   // The page selector looks its titles up again; the two literal ones stay.
   const QList<SidebarMenuItem *> items = sidebar->pageSelector()->items();
