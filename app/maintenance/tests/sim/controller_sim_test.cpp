@@ -12,7 +12,7 @@ using nlohmann::ordered_json;
 
 TEST_P(MaintenanceSimTest, ALoadSplitsTheTasksAndRepairsALostInterval) {
   connectMaintenancePrinter();
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
 
   const std::vector<ordered_json> sent = bodies();
   ASSERT_EQ(sent.size(), 2u);
@@ -49,7 +49,7 @@ TEST_P(MaintenanceSimTest, TheBeltIsLeftOutWhereTheSeriesHasNone) {
       SetUp();
     }
     connectMaintenancePrinter(model);
-    ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+    ASSERT_TRUE(run(controller->updateMaintenanceData()));
     ASSERT_EQ(controller->preventativeTasks().size(), 1);
     EXPECT_EQ(controller->preventativeTasks()[0].taskType, TaskType::replacePrinthead);
     EXPECT_EQ(part(TaskType::replaceBelt), nullptr);
@@ -59,23 +59,23 @@ TEST_P(MaintenanceSimTest, TheBeltIsLeftOutWhereTheSeriesHasNone) {
 TEST_P(MaintenanceSimTest, AnEmptyTaskListEmptiesTheTablesAndARefusalKeepsThem) {
   printer_sim::Persona persona = maintenance_sim::maintenancePersona(GetParam(), "QV-420", LogFile::entries);
   connectMaintenancePrinter();
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
   armFault("maintenance", 500);
   EXPECT_FALSE(run(controller->updateMaintenanceData(), 5000));
   EXPECT_EQ(controller->routineTasks().size(), 2);  // kept from the load before
 
   sim->state().changeMaintenanceTasks([](ordered_json &tasks) { tasks = ordered_json::array(); });
-  EXPECT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  EXPECT_TRUE(run(controller->updateMaintenanceData()));
   EXPECT_TRUE(controller->routineTasks().isEmpty());
   EXPECT_TRUE(controller->preventativeTasks().isEmpty());
 }
 
 TEST_P(MaintenanceSimTest, ResetToDefaultsReportsSuccessOnlyWhenThePrinterTookEverySet) {
   connectMaintenancePrinter();
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
   sim->state().changeMaintenanceTasks(
       [](ordered_json &tasks) { tasks[0]["partList"][0]["intervalLen"] = 111; });
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
 
   // The second of the four sets is refused: failure, and the reload shows the printer's values.
   armFault("maintenance", 500, 1);
@@ -96,7 +96,7 @@ TEST_P(MaintenanceSimTest, ResetToDefaultsReportsSuccessOnlyWhenThePrinterTookEv
 
 TEST_P(MaintenanceSimTest, ABatchSetThatThePrinterRefusesIsReportedAsAFailure) {
   connectMaintenancePrinter();
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
   const QList<Part> parts{*part(TaskType::cleanPrintheadAndPlaten)};
 
   armFault("maintenance", 500);
@@ -105,7 +105,7 @@ TEST_P(MaintenanceSimTest, ABatchSetThatThePrinterRefusesIsReportedAsAFailure) {
   EXPECT_EQ(ui->results[0].message, i18n::tr(QStringLiteral("updateFailed")));
   EXPECT_DOUBLE_EQ(part(TaskType::cleanPrintheadAndPlaten)->intervalLen, 300.0);  // the printer's value again
 
-  EXPECT_TRUE(run(controller->setPartsIntervalBatch(parts, 10 * kDay, 250.0), 5000));
+  EXPECT_TRUE(run(controller->setPartsIntervalBatch(parts, 10 * kDay, 250.0)));
   EXPECT_EQ(ui->results.size(), 1);
   EXPECT_DOUBLE_EQ(part(TaskType::cleanPrintheadAndPlaten)->intervalLen, 250.0);
   EXPECT_EQ(part(TaskType::cleanPrintheadAndPlaten)->intervalDate, 10 * kDay);
@@ -118,7 +118,7 @@ TEST_P(MaintenanceSimTest, SwitchingTheTimeIntervalOnWritesTheClockKeys) {
   const qint64 switchedOnAt = clock.nowMs() / 1000;
   globals::setProperty["printDarkness"] = 12.5;  // another pending edit goes out with it
 
-  EXPECT_TRUE(run(controller->toggleTimeInterval(), 5000));
+  EXPECT_TRUE(run(controller->toggleTimeInterval()));
   EXPECT_TRUE(controller->isTimeIntervalEnabled());
   const std::vector<ordered_json> sent = sim->state().setPropertyLog();
   ASSERT_EQ(sent.size(), 1u);
@@ -136,10 +136,10 @@ TEST_P(MaintenanceSimTest, SwitchingTheTimeIntervalOnWritesTheClockKeys) {
   EXPECT_EQ(ui->results[0].message, QStringLiteral("Time Interval Enabled"));
 
   // Off, and on again: the printer keeps its first switch-on time.
-  EXPECT_TRUE(run(controller->toggleTimeInterval(), 5000));
+  EXPECT_TRUE(run(controller->toggleTimeInterval()));
   EXPECT_EQ(sim->state().setPropertyLog().back().dump(), R"({"intervalDateSwitch":false})");
   EXPECT_EQ(ui->results.back().message, QStringLiteral("Time Interval Disabled"));
-  EXPECT_TRUE(run(controller->toggleTimeInterval(), 5000));
+  EXPECT_TRUE(run(controller->toggleTimeInterval()));
   EXPECT_FALSE(sim->state().setPropertyLog().back().contains("openIntervalDateSwitchTime"));
 }
 

@@ -32,7 +32,7 @@ class LogRetrieveTest : public MaintenanceSimTest {
       armFault(c.downloadFault, 500);
     }
     const auto before = sim->state().files(0);
-    EXPECT_TRUE(run(controller->retrieveMaintenanceLog(), 5000));
+    EXPECT_TRUE(run(controller->retrieveMaintenanceLog()));
     ASSERT_TRUE(controller->maintenanceLog().contains("log"));
     EXPECT_EQ(controller->maintenanceLog()["log"].size(), c.entries);
     EXPECT_TRUE(QFileInfo::exists(documents.path() + QLatin1Char('/') + kLogName));
@@ -85,7 +85,7 @@ TEST_P(LogRetrieveTest, TheLogDownloadUsesItsOwnFolderAndLeavesTheSharedOneAlone
   QTemporaryDir shared;
   ASSERT_TRUE(shared.isValid());
   sdk_func::downloadFolder = shared.path();
-  EXPECT_TRUE(run(controller->retrieveMaintenanceLog(), 5000));
+  EXPECT_TRUE(run(controller->retrieveMaintenanceLog()));
   EXPECT_EQ(sdk_func::downloadFolder, shared.path());
   // With a download folder set, the local copy lies below it.
   EXPECT_TRUE(QFileInfo::exists(shared.path() + QLatin1Char('/') + kLogName));
@@ -95,8 +95,8 @@ TEST_P(LogRetrieveTest, TheLogDownloadUsesItsOwnFolderAndLeavesTheSharedOneAlone
 
 TEST_P(LogRetrieveTest, ARecordedServiceAppearsInTheRetrievedLog) {
   connectMaintenancePrinter(QStringLiteral("QV-420"), LogFile::none);
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
-  ASSERT_TRUE(run(controller->retrieveMaintenanceLog(), 5000));  // the printer now has an empty log
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
+  ASSERT_TRUE(run(controller->retrieveMaintenanceLog()));  // the printer now has an empty log
   EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1) << logText().toStdString();
 
   const Part head = *part(TaskType::cleanPrintheadAndPlaten);
@@ -113,14 +113,14 @@ TEST_P(LogRetrieveTest, ARecordedServiceAppearsInTheRetrievedLog) {
   EXPECT_EQ(sent["contactInfo"], "ann@example.org");
   EXPECT_FALSE(sent.contains("annotation"));
 
-  ASSERT_TRUE(run(controller->retrieveMaintenanceLog(), 5000));
+  ASSERT_TRUE(run(controller->retrieveMaintenanceLog()));
   EXPECT_EQ(commandCount(QStringLiteral("fileUpload")), 1);  // never a second upload
   const ordered_json shown = maintenance_log_dedup::dedupMaintenanceLogs(controller->maintenanceLog()["log"]);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]["operatorName"], "ann");
   EXPECT_EQ(shown[0]["taskEnum"], 0);
   // The part now counts its days from the recorded service.
-  ASSERT_TRUE(run(controller->updateMaintenanceData(), 5000));
+  ASSERT_TRUE(run(controller->updateMaintenanceData()));
   EXPECT_TRUE(part(TaskType::cleanPrintheadAndPlaten)->hasMaintenanceRecord());
   EXPECT_EQ(part(TaskType::cleanPrintheadAndPlaten)->lastResetDate, clock.nowMs() / 1000);
   EXPECT_DOUBLE_EQ(part(TaskType::cleanPrintheadAndPlaten)->currentPrintLengthUser(), 0.0);
