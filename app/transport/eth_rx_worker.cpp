@@ -214,6 +214,17 @@ void EthRxWorker::stopThread() {
   }
 }
 
+std::shared_ptr<std::atomic_bool> EthRxWorker::debugPing() {
+  auto done = std::make_shared<std::atomic_bool>(false);
+  QObject *port = _commandPort ? _commandPort.data() : _pendingPort.data();
+  if (!port || !_isolate || !_isolate->isRunning() ||
+      !QMetaObject::invokeMethod(
+          port, [done] { done->store(true); }, Qt::QueuedConnection)) {
+    done->store(true);
+  }
+  return done;
+}
+
 void EthRxWorker::debugKillWorker() {
   if (_isolate) {
     _isolate->quit();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace eth_rx_detail {
@@ -52,6 +53,10 @@ class EthRxWorker : public QObject {
 
   // Test hook: ends the worker's thread as if it had died.
   void debugKillWorker();
+  // Test hook: a flag the worker sets once it has handled everything posted to it
+  // before; already set when no worker runs. Lets a harness wait for the worker
+  // before it moves a manual clock past a reply wait.
+  std::shared_ptr<std::atomic_bool> debugPing();
   // Test hook: the next start announces nothing (the ready wait runs out).
   void debugSilenceNextStart() { _silenceNextStart = true; }
 

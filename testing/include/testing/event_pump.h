@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <functional>
 
@@ -34,6 +35,14 @@ inline void processEventsFor(int rounds) {
   for (int i = 0; i < rounds; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
+}
+
+// A short poll of a harness (a millisecond of the event loop), so that another thread
+// or a socket can get on; not a wait that any result depends on.
+inline void pollBriefly() {
+  QEventLoop idle;
+  QTimer::singleShot(1, &idle, &QEventLoop::quit);
+  idle.exec();
 }
 
 }  // namespace testing_support

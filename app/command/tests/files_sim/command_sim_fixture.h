@@ -12,6 +12,8 @@
 #include "link/msg_isolate_worker.h"
 #include "link/sdk_reply_files.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/clock_steps.h"
+#include "testing/event_pump.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
 #include "transport/eth_rx_worker.h"
@@ -109,6 +111,45 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
   // sockets before it can run out.
   static constexpr int kQuietRounds = 10;
   static constexpr int kBusyRounds = 2000;
+  // A jump longer than this (a reply's whole wait) needs a longer calm first.
+  static constexpr qint64 kShortJumpMs = 200;
+  static constexpr int kQuietRoundsBeforeLongJump = 50;
+
+  // Moves the clock by ms through every timer due on the way (animations, fades,
+  // the page's own timers); before each step the printer's bytes on their way and the
+  // application's worker threads are given a moment (bounded) to land, so a loaded
+  // machine does not turn a reply into a time-out.
+  void stepClockSettled(qint64 ms) {
+    testing_support::stepClock(clock, ms, [this] {
+      if (!sim) {
+        return;
+      }
+      sim->sync();
+      for (int round = 0; round < kSettleRounds && sim->hasBytesInFlight(); ++round) {
+        testing_support::pollBriefly();
+      }
+      settleBackgroundWorkers();
+    });
+  }
+  static constexpr int kSettleRounds = 100;
+
+  // Waits (boundedly: a test may hang a worker on purpose) until the receive worker
+  // has handled what was posted to it and the frame builder has answered its
+  // requests, then delivers their results.
+  void settleBackgroundWorkers() {
+    const auto received = EthRxWorker::instance().debugPing();
+    for (int round = 0; round < kBusyRounds; ++round) {
+      if (received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0) {
+        break;
+      }
+      testing_support::pollBriefly();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (sim) {
+      sim->sync();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
 
   // Runs the event loop until the condition holds. Time moves only to timers due
   // within horizonMs, and only once nothing else is happening, so reply time-outs
@@ -135,17 +176,26 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
         quietRounds = 0;
       }
       const qint64 next = clock.nextDueMs();
-      if (quietRounds >= kQuietRounds && next >= 0 && next - clock.nowMs() <= horizonMs) {
+      const qint64 jump = next - clock.nowMs();
+      const int needed = jump > kShortJumpMs ? kQuietRoundsBeforeLongJump : kQuietRounds;
+      if (quietRounds >= needed && next >= 0 && jump <= horizonMs) {
+        // The replies may still be with the application's worker threads, which a
+        // loaded machine may not have run yet: they finish before time moves.
+        settleBackgroundWorkers();
+        if (condition()) {
+          break;
+        }
+        if ((sim && sim->hasBytesInFlight()) || clock.nextDueMs() != next) {
+          quietRounds = 0;
+          continue;
+        }
         clock.advance(std::max<qint64>(0, next - clock.nowMs()));
         quietRounds = 0;
         busyRounds = 0;
         continue;
       }
-      // Lets the sockets' data land: a short poll of the harness, not a wait that
-      // any result depends on.
-      QEventLoop idle;
-      QTimer::singleShot(1, &idle, &QEventLoop::quit);
-      idle.exec();
+      // Lets the sockets' data land.
+      testing_support::pollBriefly();
       ++quietRounds;
       if (guard.elapsed() > 90000) {
         throw std::runtime_error("the test's condition never came true");

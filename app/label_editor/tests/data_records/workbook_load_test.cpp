@@ -5,6 +5,7 @@
 #include "label_editor/repositories/excel_repository.h"
 #include "label_editor/repositories/xlsx_reader.h"
 #include "support/workbook_files.h"
+#include "testing/bench_timing.h"
 #include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -101,12 +102,10 @@ TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
   EXPECT_LE(longestBusy, 50.0);
   // The wall-clock gap also holds the time the machine gave to other programs; it is
   // only a measure of this code where the machine is not overloaded.
-  double load = 0;
-  if (getloadavg(&load, 1) == 1 && load < double(std::thread::hardware_concurrency()))
+  if (const double load = testing_support::calmMachineLoad(); load >= 0)
     EXPECT_LE(longestWait, 50) << "load " << load;
   else
-    std::printf("[ responsiveness ] load %.1f on %u cores: the wall-clock bound is not checked\n", load,
-                std::thread::hardware_concurrency());
+    std::printf("[ responsiveness ] the machine is overloaded: the wall-clock bound is not checked\n");
 }
 
 TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
@@ -138,12 +137,10 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
               read / 1e6, full / 1e6, ratio);
   // Both runs share the machine with whatever else runs: on an overloaded machine the
   // ratio is reported, not held to its bound.
-  double load = 0;
-  if (getloadavg(&load, 1) == 1 && load < double(std::thread::hardware_concurrency()))
+  if (const double load = testing_support::calmMachineLoad(); load >= 0)
     EXPECT_LE(ratio, 2.0) << "load " << load;
   else
-    std::printf("[ benchmark ] load %.1f on %u cores: the ratio is not checked\n", load,
-                std::thread::hardware_concurrency());
+    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
 }
 
 }  // namespace

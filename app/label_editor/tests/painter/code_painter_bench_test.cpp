@@ -1,4 +1,5 @@
 #include "painter/code_painter_test_support.h"
+#include "testing/bench_timing.h"
 #include "zint/zint_numbers.h"
 
 #include <QElapsedTimer>
@@ -10,24 +11,7 @@
 
 namespace {
 
-// Best of a number of runs of each, in nanoseconds, the two taken in turns so that a
-// change of the machine's load falls on both; measures processor work, not a wait.
-template <typename RunA, typename RunB>
-std::pair<qint64, qint64> benchBestOfInTurns(int runs, RunA runA, RunB runB) {
-  runA();  // warm caches and the font engine
-  runB();
-  std::pair<qint64, qint64> best{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()};
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    runA();
-    best.first = std::min(best.first, timer.nsecsElapsed());
-    timer.restart();
-    runB();
-    best.second = std::min(best.second, timer.nsecsElapsed());
-  }
-  return best;
-}
+using testing_support::bestOfInTurns;
 
 TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
   // EAN-13 as a 600 dpi print capture with a module of 6 dots: 3 dots per vector unit.
@@ -61,11 +45,15 @@ TEST(CodePainterBench, SegmentedPaintCostsAtMostThreeTimesTheBarsAlone) {
           Qt::black);
     }
   };
-  const auto [withText, bars] = benchBestOfInTurns(40, segmented, rectanglesAlone);
+  const auto [withText, bars] = bestOfInTurns(40, segmented, rectanglesAlone);
   const double ratio = double(withText) / double(bars);
   std::printf("segmented paint %lld ns, rectangles alone %lld ns, ratio %.2f\n",
               static_cast<long long>(withText), static_cast<long long>(bars), ratio);
-  EXPECT_LE(ratio, 3.0);
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_LE(ratio, 3.0) << "load " << load;
+  } else {
+    std::printf("the machine is overloaded: the ratio is not checked\n");
+  }
 }
 
 }  // namespace

@@ -91,8 +91,11 @@ class AddressChangeOnSim : public PrintersFixture {
     return *sims.back();
   }
 
-  // Socket, thread and posted events, with the test clock moved on in small steps.
+  // Socket, thread and posted events, with the test clock moved on in small steps;
+  // time stands still while bytes are on their way to or from a printer (bounded:
+  // a loaded machine may leave them there for a while, a hung peer for ever).
   bool pumpUntil(const std::function<bool()> &done, int maxRounds = 600) {
+    int busyRounds = 0;
     for (int round = 0; round < maxRounds; ++round) {
       for (int spin = 0; spin < 4; ++spin) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -105,9 +108,23 @@ class AddressChangeOnSim : public PrintersFixture {
       if (done()) {
         return true;
       }
+      if (busyRounds < 2000 && bytesInFlight()) {
+        ++busyRounds;
+        --round;
+        testing_support::pollBriefly();
+        continue;
+      }
       clock().advance(10);
     }
     return done();
+  }
+  bool bytesInFlight() {
+    for (auto &sim : sims) {
+      if (sim->isRunning() && sim->hasBytesInFlight()) {
+        return true;
+      }
+    }
+    return false;
   }
 
   int lossReports(const QString &ip) const {

@@ -15,7 +15,6 @@
 #include "link/globals.h"
 #include "shell/my_app.h"
 #include "shell/overlay_controllers.h"
-#include "testing/clock_steps.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -49,13 +48,7 @@ class FilesWindowTest : public files_sim::FilesSimTest {
   }
 
   // Lets the clock run over the listing, its cover and the animations.
-  void settle(qint64 ms) {
-    testing_support::stepClock(clock, ms, [this] {
-      if (sim) {
-        sim->sync();
-      }
-    });
-  }
+  void settle(qint64 ms) { stepClockSettled(ms); }
   // Runs until the page's listing has come back.
   void waitForListing(int inquiriesBefore) {
     pumpUntil([&] { return inquiries() > inquiriesBefore && coversShown == 0; });

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "testing/clock_steps.h"
-
 // The users screens in a window over a simulated printer with accounts: the window the
 // overlays cover, the clock run over fades and panels, and the tip on screen.
 
@@ -51,13 +49,7 @@ class UsersWindowTest : public users_sim::UsersSimTest {
     QTest::keyClicks(field, text);
   }
   // Lets the clock run over fades and panels without a printer command in flight.
-  void settle(qint64 ms) {
-    testing_support::stepClock(clock, ms, [this] {
-      if (sim) {
-        sim->sync();
-      }
-    });
-  }
+  void settle(qint64 ms) { stepClockSettled(ms); }
   void grabAs(const QString &file) { window->grab().save(file); }
 
   std::unique_ptr<QMainWindow> window;

@@ -12,7 +12,6 @@
 #include "settings_pages/utility_top_bar.h"
 #include "shell/widgets/button_custom.h"
 #include "support/overlay_window.h"
-#include "testing/clock_steps.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -160,7 +159,7 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   auto window = printer_files_ui_test::openOverlayWindow();
   printers_page::installBatchSendPicker();
   SettingsUiHooks::setDeleteSelect(&printer_files_ui::showDeleteSelect);
-  const auto step = [this](qint64 ms) { testing_support::stepClock(clock, ms, [this] { sim->sync(); }); };
+  const auto step = [this](qint64 ms) { stepClockSettled(ms); };
   const auto shownDialog = [&window]<class T>(T *) -> T * {
     for (T *w : window->findChildren<T *>()) {
       if (w->isVisible()) {
