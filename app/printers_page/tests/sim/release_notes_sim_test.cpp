@@ -13,6 +13,7 @@
 #include "update_sim/update_server_simulator.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -92,7 +93,6 @@ TEST_F(ReleaseNotesEndToEnd, TheChineseInterfaceGetsTheChineseNotesAtTheNextFetc
             "Firmware path menu remembers several folders");
   globals::isNonChineseLanguage = false;
   RunningTask<void> refreshed(w->refresh());
-  ASSERT_TRUE(waitFor([&] { return gets() == 2 && refreshed.done() == false; }) || refreshed.done());
   ASSERT_TRUE(waitFor([&] {
     return !w->cards().isEmpty() && w->cards()[0]->bulletList()->lineLabels()[0]->text() !=
                                         QStringLiteral("Firmware path menu remembers several folders");

@@ -2,7 +2,6 @@
 // them; screens of its states.
 #include "support/firmware_window_fixture.h"
 
-#include "firmware/firmware_path_entries.h"
 #include "firmware/ui/firmware_page_windows.h"
 #include "firmware/ui/firmware_ui_parts.h"
 #include "shell/overlay_controllers.h"
@@ -253,8 +252,10 @@ class FirmwarePageWindows : public FirmwarePage {
 };
 
 TEST_F(FirmwarePageWindows, TheFolderMenuGetsTheControllersListsAndANewSlotUnderTheField) {
-  fw->applyFwPathEntries(firmware_path_entries::appendFirmwarePath(
-      firmware_path_entries::defaultFirmwarePathEntries(), QStringLiteral("/tmp/fw-second")));
+  // Two folders, as the menu would list them (the controller itself keeps only the default).
+  fw->fwPathEntries = {{QString(), true}, {QStringLiteral("/tmp/fw-second"), false}};
+  fw->fwPathLabels = {QStringLiteral("Default"), QStringLiteral("/tmp/fw-second")};
+  fw->fwPathSelected = {true, false};
   ASSERT_EQ(fw->fwPathLabels.size(), 2);
   QList<firmware_page_windows::PathMenuRequest> requests;
   firmware_page_windows::setPathMenuOpener([&](const firmware_page_windows::PathMenuRequest &request) {
