@@ -8,42 +8,15 @@
 #include "printers_page/printers_page_tips.h"
 #include "printers_page/release_notes_card.h"
 #include "shell/widgets/buttons_close.h"
-#include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
-
-// The refresh icon at the panel's top left.
-class ReleaseNotesRefreshIcon : public QWidget {
- public:
-  ReleaseNotesRefreshIcon(std::function<void()> onPressed, QWidget *parent)
-      : QWidget(parent), _onPressed(std::move(onPressed)) {
-    setFixedSize(18, 18);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    ui_widgets::paintIcon(painter, QStringLiteral("assets/sidebar/refresh.svg"), QRectF(rect()), QColor());
-  }
-  void mouseReleaseEvent(QMouseEvent *event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onPressed) {
-      _onPressed();
-    }
-  }
-
- private:
-  std::function<void()> _onPressed;
-};
 
 // The timeline: a 1-unit line down the notes column.
 class ReleaseNotesTimeline : public QWidget {
@@ -91,7 +64,7 @@ ReleaseNotes::ReleaseNotes(shell::OverlayControllers &controllers, Releasenotesc
   // Whatever the window around it is styled with, the panel's parts draw no background
   // of their own.
   setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
-  _refresh = new ReleaseNotesRefreshIcon(
+  _refresh = new printers_page::RefreshIcon(
       [this] {
         auto task = refresh();
         printer_hooks::runDetached(std::move(task), QStringLiteral("release notes refresh"));

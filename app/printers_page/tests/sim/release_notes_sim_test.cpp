@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -70,8 +71,10 @@ TEST_F(ReleaseNotesEndToEnd, OpeningFetchesOnceRefreshFetchesAgainAStoppedServer
   EXPECT_EQ(w->cards()[2]->versionText(), "V2.2.0");
   EXPECT_EQ(w->timelineLine()->height(), w->notesColumn()->height());
 
+  QSignalSpy answered(&w->controller(), &Releasenotescontroller::changed);
   RunningTask<void> refreshed(w->refresh());
-  ASSERT_TRUE(waitFor([&] { return gets() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return answered.count() > 0; }));  // the answer is in
+  EXPECT_EQ(gets(), 2);
   advance(460);  // the line is fitted again 450 ms after the answer
   settle(5);
   EXPECT_TRUE(refreshed.done());
