@@ -233,32 +233,6 @@ QLabel *popupHeading(const QString &key, QWidget *parent) {
   return label;
 }
 
-// The refresh control of the title bar.
-class PopupRefreshIcon : public QWidget {
- public:
-  PopupRefreshIcon(std::function<void()> onPressed, QWidget *parent)
-      : QWidget(parent), _onPressed(std::move(onPressed)) {
-    setFixedSize(18, 18);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    ui_widgets::paintIcon(painter, QStringLiteral("assets/sidebar/refresh.svg"), QRectF(rect()), QColor());
-  }
-  void mousePressEvent(QMouseEvent *event) override {
-    event->accept();
-    if (_onPressed) {
-      _onPressed();
-    }
-  }
-
- private:
-  std::function<void()> _onPressed;
-};
-
 }  // namespace
 
 namespace overlays_popup_window {
@@ -561,7 +535,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   connect(_state, &OverlayPopupWindowState::controllerBackward, this,
           [this] { _controller.animateTo(0, OverlayPopupWindowState::ControllerMs); });
 
-  _refresh = new PopupRefreshIcon(
+  _refresh = new printers_page::RefreshIcon(
       [this] { printer_hooks::runDetached(_state->update(), QStringLiteral("OverlayPopupWindow.update")); },
       this);
 

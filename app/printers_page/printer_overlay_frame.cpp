@@ -1,5 +1,6 @@
 #include "printers_page/printer_overlay_frame.h"
 
+#include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
 #include <qcoro/qcorotask.h>
@@ -107,6 +108,25 @@ shell::Completion showInOwnSlot(
         QCoreApplication::instance(), [owned] { delete owned; }, Qt::QueuedConnection);
   }(controllers, shown);
   return shown;
+}
+
+RefreshIcon::RefreshIcon(std::function<void()> onPressed, QWidget *parent)
+    : QWidget(parent), _onPressed(std::move(onPressed)) {
+  setFixedSize(18, 18);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void RefreshIcon::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  ui_widgets::paintIcon(painter, QStringLiteral("assets/sidebar/refresh.svg"), QRectF(rect()), QColor());
+}
+
+void RefreshIcon::mousePressEvent(QMouseEvent *event) {
+  event->accept();
+  if (_onPressed) {
+    _onPressed();
+  }
 }
 
 namespace {

@@ -69,6 +69,19 @@ class PrinterOverlayFrame : public QWidget {
 shell::Completion showInOwnSlot(
     const std::function<std::unique_ptr<QWidget>(shell::OverlayControllers &)> &make);
 
+// The 18 x 18 refresh control of the windows' title rows; it acts on the press.
+class RefreshIcon : public QWidget {
+ public:
+  RefreshIcon(std::function<void()> onPressed, QWidget *parent);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+
+ private:
+  std::function<void()> _onPressed;
+};
+
 // The dark tooltip: the message in white at 11 points on a dark box with a grey
 // 1-pixel border, radius 6 and an inner margin of 8 x 6, shown below the target once
 // the pointer has rested on it for 300 ms; it goes when the pointer leaves or presses.

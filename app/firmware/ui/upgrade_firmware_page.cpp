@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_confirm_text.h"
+#include "firmware/ui/firmware_page_windows.h"
 #include "firmware/ui/upgrade_firmware_window.h"
 #include "firmware/upgrade_fw_controller.h"
 #include "firmware/upgrade_task_selection.h"
@@ -184,7 +185,7 @@ void UpgradeFirmwarePage::buildHiddenControls() {
   // Kept out of sight: they take no room and receive no input.
   auto *folderList =
       new firmware_ui_parts::IconView(QStringLiteral("assets/printers/arrow_down.svg"), QSize(10, 10), this);
-  folderList->onPressed = [] {};  // the folder list comes with the printers page's path overlay
+  folderList->onPressed = [this] { openPathMenu(); };
   auto *import = new firmware_ui_parts::ActionButton(
       QSize(245, 26),
       [this] {
@@ -212,6 +213,8 @@ void UpgradeFirmwarePage::buildHiddenControls() {
       this);
   auto *releaseNotes = firmwarePageLabel(this, 11, 400, ui_widgets::colors::iconGrey);
   releaseNotes->setText(pageText("releaseNotes"));
+  releaseNotes->setCursor(Qt::PointingHandCursor);
+  releaseNotes->installEventFilter(this);
   _hidden = {folderList, import, openFolder, showAll, routing, releaseNotes};
   for (QWidget *control : std::as_const(_hidden)) {
     control->setVisible(false);
@@ -505,6 +508,50 @@ void UpgradeFirmwarePage::paintEvent(QPaintEvent *) {
         QRectF(bar.topLeft(), QSizeF(160 * std::clamp(_controller.downloadProgress, 0.0, 1.0), 2.5)),
         QColor::fromRgba(StartFill).lighter(150));
   }
+}
+
+void UpgradeFirmwarePage::openPathMenu() {
+  // Every opening gets a new slot; the old one takes its menu with it.
+  _pathControllers = std::make_unique<shell::OverlayControllers>();
+  shell::OverlayControllers *slot = _pathControllers.get();
+  QWidget *field = _hidden.value(0);
+  const QPoint corner = field ? field->mapTo(window(), QPoint(0, 0)) : QPoint();
+  QPointer<UpgradeFirmwarePage> self(this);
+  firmware_page_windows::openPathMenu({
+      .slot = slot,
+      .selectedFlags = &_controller.fwPathSelected,
+      .items = &_controller.fwPathLabels,
+      .onDelete =
+          [self, slot](int index) {
+            if (!self) {
+              return;
+            }
+            self->_controller.updateDataRemover(index);
+            if (self->_controller.fwPathLabels.size() == 1 && self->_pathControllers.get() == slot) {
+              slot->hideOverlay();
+            }
+          },
+      .onPressed =
+          [self](int index) {
+            if (self) {
+              self->_controller.updateBtns(index);
+            }
+          },
+      .topLeft = QPointF(corner.x(), corner.y() + 15),
+  });
+}
+
+void UpgradeFirmwarePage::openReleaseNotes() {
+  firmware_page_windows::openReleaseNotes();
+}
+
+bool UpgradeFirmwarePage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _hidden.value(5) && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    openReleaseNotes();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void UpgradeFirmwarePage::mousePressEvent(QMouseEvent *event) {

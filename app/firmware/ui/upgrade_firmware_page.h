@@ -80,9 +80,15 @@ class UpgradeFirmwarePage : public QWidget {
   // The controls that are kept out of sight.
   QList<QWidget *> hiddenControls() const { return _hidden; }
 
+  // The folder menu under the folder field, in a new slot kept as pathControllers.
+  void openPathMenu();
+  void openReleaseNotes();
+  shell::OverlayControllers *pathControllers() const { return _pathControllers.get(); }
+
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void buildHeader();

@@ -2,7 +2,11 @@
 // them; screens of its states.
 #include "support/firmware_window_fixture.h"
 
+#include "firmware/ui/firmware_page_windows.h"
 #include "firmware/ui/firmware_ui_parts.h"
+#include "shell/overlay_controllers.h"
+
+#include <QTest>
 
 namespace {
 
@@ -235,6 +239,61 @@ TEST_F(FirmwarePage, HiddenControlsTakeNoRoomAndNoInput) {
   for (QWidget *control : shown->hiddenControls()) {
     EXPECT_TRUE(control->isHidden());
   }
+}
+
+// The hidden folder control and the release-notes text open the printers page's
+// windows through the openers it hands over; a stand-in opener records the request.
+class FirmwarePageWindows : public FirmwarePage {
+ protected:
+  ~FirmwarePageWindows() override {
+    firmware_page_windows::setPathMenuOpener({});
+    firmware_page_windows::setReleaseNotesOpener({});
+  }
+};
+
+TEST_F(FirmwarePageWindows, TheFolderMenuGetsTheControllersListsAndANewSlotUnderTheField) {
+  // Two folders, as the menu would list them (the controller itself keeps only the default).
+  fw->fwPathEntries = {{QString(), true}, {QStringLiteral("/tmp/fw-second"), false}};
+  fw->fwPathLabels = {QStringLiteral("Default"), QStringLiteral("/tmp/fw-second")};
+  fw->fwPathSelected = {true, false};
+  ASSERT_EQ(fw->fwPathLabels.size(), 2);
+  QList<firmware_page_windows::PathMenuRequest> requests;
+  firmware_page_windows::setPathMenuOpener([&](const firmware_page_windows::PathMenuRequest &request) {
+    requests << request;
+    request.slot->showOverlay(std::make_unique<QWidget>());
+  });
+  UpgradeFirmwarePage *shown = openWithRows({});
+  auto *field = static_cast<firmware_ui_parts::IconView *>(shown->hiddenControls()[0]);
+  field->onPressed();
+  ASSERT_EQ(requests.size(), 1);
+  const auto &request = requests[0];
+  EXPECT_EQ(request.slot, shown->pathControllers());
+  EXPECT_EQ(request.items, &fw->fwPathLabels);
+  EXPECT_EQ(request.selectedFlags, &fw->fwPathSelected);
+  const QPoint corner = field->mapTo(shown->window(), QPoint(0, 0));
+  EXPECT_EQ(request.topLeft, QPointF(corner.x(), corner.y() + 15));
+
+  // Deleting the second folder leaves one: the page hides the menu.
+  ASSERT_TRUE(request.slot->shown());
+  request.onDelete(1);
+  EXPECT_EQ(fw->fwPathLabels.size(), 1);
+  EXPECT_FALSE(request.slot->shown());
+
+  // Every opening gets a new slot.
+  field->onPressed();
+  ASSERT_EQ(requests.size(), 2);
+  EXPECT_EQ(requests[1].slot, shown->pathControllers());
+}
+
+TEST_F(FirmwarePageWindows, TheReleaseNotesTextOpensTheReleaseNotes) {
+  int opened = 0;
+  firmware_page_windows::setReleaseNotesOpener([&] { ++opened; });
+  UpgradeFirmwarePage *shown = openWithRows({});
+  QWidget *text = shown->hiddenControls()[5];
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), text->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(text, &release);
+  EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace update_sim {
+
+// What the server answers on one path.
+struct Route {
+  int status = 200;
+  QByteArray body;
+  QByteArray contentType = "application/json; charset=utf-8";
+};
+
+// A fake of the maker's update server: plain HTTP/1.1 on a loopback address, one
+// request per connection, answers from a table of routes ("404" for any other path).
+// It records every request line, so a test can count what the application asked.
+class UpdateServerSimulator : public QObject {
+  Q_OBJECT
+
+ public:
+  // The largest request head it reads; a longer one is answered with 431.
+  static constexpr qsizetype MaxHeadBytes = 64 * 1024;
+
+  explicit UpdateServerSimulator(QObject *parent = nullptr);
+  ~UpdateServerSimulator() override;
+
+  // Starts listening (port 0: one the system picks). False when the address is taken.
+  bool listen(const QHostAddress &address, quint16 port = 0);
+  // Stops listening and drops open connections; requests() is kept.
+  void close();
+  bool isListening() const { return _server.isListening(); }
+
+  // "http://<address>:<port>", the base the application is configured with.
+  QUrl baseUrl() const;
+  quint16 port() const { return _port; }
+
+  void setRoute(const QString &path, Route route);
+  void removeRoute(const QString &path);
+
+  // The request lines seen so far ("GET /releaseNotes.json").
+  QStringList requests() const { return _requests; }
+  int requestCount(const QString &method, const QString &path) const;
+
+  // The release-notes document the server holds at start: three notes in "EN" and "CN".
+  static QByteArray sampleReleaseNotes();
+
+ signals:
+  void requestServed(const QString &requestLine);
+
+ private:
+  void onConnection();
+  void answer(QTcpSocket *socket, const QByteArray &head);
+
+  QTcpServer _server;
+  QHostAddress _address;
+  quint16 _port = 0;
+  QHash<QString, Route> _routes;
+  QStringList _requests;
+};
+
+// A random loopback address 127.x.y.z other than 127.0.0.1 where a port can be bound,
+// so parallel tests never meet.
+QHostAddress pickLoopbackAddress();
+
+}  // namespace update_sim
