@@ -12,6 +12,7 @@
 #include "settings/settings_ui_hooks.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/editor_text_new.h"
+#include "shell/widgets/function_card.h"
 #include "shell/widgets/plain_text.h"
 #include "shell/widgets/ui_style.h"
 #include "shell/widgets/widget_list.h"
@@ -21,6 +22,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -41,13 +43,21 @@ constexpr int kCommandWidth = 600;
 constexpr int kCommandHeight = 300;
 constexpr int kReceiveWidth = 612;
 constexpr int kReceiveHeight = 300;
-constexpr int kCardSide = 60;
+// The content's indent (as the cards' labels) and the card's room right of it.
+constexpr int kCardSide = ui_widgets::WidgetText::Indent + 20 + ui_widgets::FunctionCard::RightRoom;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 30;
 
 const QString kAreaStyle = QStringLiteral(
     "QPlainTextEdit { background: #3A3938; color: white; border: none; border-radius: 4px;"
     " padding: 6px; selection-background-color: #516685; }");
+
+// A card's content column, indented as the card titles' labels are.
+QWidget *indentedColumn(int spacing) {
+  QWidget *column = card_parts::emptyColumn(spacing);
+  column->layout()->setContentsMargins(ui_widgets::WidgetText::Indent, 0, 20, 0);
+  return column;
+}
 
 ui_widgets::WidgetText *heading(const QString &text) {
   return new ui_widgets::WidgetText({.text = text, .active = true, .fontWeight = 600});
@@ -168,7 +178,7 @@ QByteArray SendCommands::shownState() const {
 QWidget *SendCommands::buildContent() {
   ui_widgets::TextModel &command = _commands.commandTextController;
   ui_widgets::TextModel &path = _commands.pathController;
-  QWidget *column = card_parts::emptyColumn(14);
+  QWidget *column = cp::indentedColumn(14);
   card_parts::addTo(column, cp::heading(card_parts::labelText("sendCommands")));
   _area = new CommandTextArea(command);
   card_parts::addTo(column, _area);
@@ -289,7 +299,7 @@ QByteArray ReceiveData::shownState() const {
 }
 
 QWidget *ReceiveData::buildContent() {
-  QWidget *column = card_parts::emptyColumn(12);
+  QWidget *column = cp::indentedColumn(12);
   _area = new QPlainTextEdit;
   _area->setObjectName(QStringLiteral("receiveArea"));
   _area->setReadOnly(true);

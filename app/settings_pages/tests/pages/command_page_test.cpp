@@ -5,6 +5,7 @@
 #include "settings_pages/command_page/command_page.h"
 #include "settings_pages/half_switch.h"
 #include "settings_pages/utility_page.h"
+#include "settings_pages/utility_top_bar.h"
 
 #include "i18n/app_localization.h"
 #include "settings/command_controller.h"
@@ -46,10 +47,13 @@ class CommandPageTest : public pages_test::PagesTest {
     auto *b = named<ui_widgets::Button>(name);
     return b && b->isUsable();
   }
+  // What the receive area shows, with each line end as the area keeps it: CR LF
+  // and LF both as one line break.
   QString received() const {
     auto *area = named<QPlainTextEdit>("receiveArea");
     return area ? area->toPlainText() : QStringLiteral("<no area>");
   }
+  static QString asShown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
   void reply(const QByteArray &bytes) {
     SendCommandData client;
     client.onData_listen(bytes);
@@ -156,7 +160,11 @@ TEST_F(CommandPageTest, DroppedFilesLeaveTheLastPathInTheField) {
   data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.prn")),
                 QUrl::fromLocalFile(QStringLiteral("/tmp/two.prn")),
                 QUrl::fromLocalFile(QStringLiteral("/tmp/three.prn"))});
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  const QPoint at = page->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(page, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(page, &drop);
   settle();
   EXPECT_EQ(commands->pathController.text(), QStringLiteral("/tmp/three.prn"));
@@ -165,10 +173,12 @@ TEST_F(CommandPageTest, DroppedFilesLeaveTheLastPathInTheField) {
 }
 
 TEST_F(CommandPageTest, TheHexSwitchShowsThePairsAndClearEmptiesBothViews) {
+  window->resize(1280, 1180);  // both cards on the screens
   openCommandPage();
   EXPECT_FALSE(usable("clearReceivedButton"));
   reply("OK");
-  EXPECT_EQ(received(), QStringLiteral("OK\n\r\n"));
+  EXPECT_EQ(commands->receiveData, QStringLiteral("OK\n\r\n"));
+  EXPECT_EQ(received(), asShown(commands->receiveData));
   EXPECT_TRUE(usable("clearReceivedButton"));
   pages_test::saveScreen(window.get(), QStringLiteral("settings_command_reply_text"));
   flip("hexSwitch");
@@ -178,7 +188,8 @@ TEST_F(CommandPageTest, TheHexSwitchShowsThePairsAndClearEmptiesBothViews) {
   reply("!");
   EXPECT_EQ(received(), QStringLiteral("4f 4b 0a 0d 0a 21 0a 0d 0a"));
   flip("hexSwitch");
-  EXPECT_EQ(received(), QStringLiteral("OK\n\r\n!\n\r\n"));
+  EXPECT_EQ(commands->receiveData, QStringLiteral("OK\n\r\n!\n\r\n"));
+  EXPECT_EQ(received(), asShown(commands->receiveData));
   pages_test::click(named<ui_widgets::Button>("clearReceivedButton"));
   settle();
   EXPECT_TRUE(received().isEmpty());
@@ -200,7 +211,8 @@ TEST_F(CommandPageTest, ConsoleStateOutlivesThePageAndANewReceiveCardStartsOnTex
   settle();
   EXPECT_EQ(named<settings_pages::CommandTextArea>("commandArea")->toPlainText(), QStringLiteral("~!T"));
   EXPECT_FALSE(named<settings_pages::HalfSwitch>("hexSwitch")->isOn());
-  EXPECT_EQ(received(), QStringLiteral("OK\n\r\n"));
+  EXPECT_EQ(commands->receiveData, QStringLiteral("OK\n\r\n"));
+  EXPECT_EQ(received(), asShown(commands->receiveData));
 }
 
 }  // namespace

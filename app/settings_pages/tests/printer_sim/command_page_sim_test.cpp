@@ -192,8 +192,9 @@ TEST_F(CommandPageUsbTest, TheCommandReachesThePrinterOverUsb) {
   commands->commandTextController.setText(QStringLiteral("~!T"));
   settle();
   press(*this, "sendCommandButton");
-  ASSERT_TRUE(processEventsUntil([&] { return sim->state().rawRecording().contains("~!T\r\n"); }, 20000,
-                                 QEventLoop::AllEvents, [&] { sim->sync(); }));
+  ASSERT_TRUE(
+      testing_support::processEventsUntil([&] { return sim->state().rawRecording().contains("~!T\r\n"); },
+                                          20000, QEventLoop::AllEvents, [&] { sim->sync(); }));
   EXPECT_TRUE(ui->tips.isEmpty());
 }
 
