@@ -3,14 +3,13 @@
 #include "settings/settings_text.h"
 #include "settings/settings_ui_hooks.h"
 
+#include "core/gbk_encoder.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 
 #include <QFile>
 #include <QPointer>
 #include <QStringList>
-
-#include <iconv.h>
 
 #include <memory>
 
@@ -23,8 +22,8 @@ const QString kLineEnd = QStringLiteral("\r\n");
 // The text in GBK, character by character, so that one the encoding lacks becomes
 // "?" and the rest still goes as typed.
 QByteArray gbkBytes(const QString &text) {
-  const iconv_t converter = iconv_open("GBK", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  core::GbkEncoder encoder;
+  if (!encoder.available()) {
     sdk_func::error(QStringLiteral("[command] no GBK converter: the command goes as UTF-8"));
     return text.toUtf8();
   }
@@ -32,23 +31,10 @@ QByteArray gbkBytes(const QString &text) {
   for (const char32_t codePoint : text.toUcs4()) {
     if (codePoint < 0x80) {
       bytes.append(char(codePoint));
-      continue;
-    }
-    QByteArray utf8 = QString::fromUcs4(&codePoint, 1).toUtf8();
-    char out[8];
-    char *in = utf8.data();
-    size_t inLeft = size_t(utf8.size());
-    char *outAt = out;
-    size_t outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const size_t result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-    if (result == size_t(-1) || inLeft != 0 || outAt == out) {
-      bytes.append('?');
     } else {
-      bytes.append(out, outAt - out);
+      bytes.append(encoder.encode(codePoint).value_or(QByteArray("?")));
     }
   }
-  iconv_close(converter);
   return bytes;
 }
 

@@ -85,7 +85,9 @@ TEST_P(CommandPageSimTest, ChineseGoesInTheChosenEncodingAndTheEchoIsShown) {
     settle();
     // The printer's echo, one character per byte, then LF, CR, LF.
     EXPECT_EQ(commands->receiveDataText, QString::fromLatin1(c.tail) + QStringLiteral("\n\r\n"));
-    EXPECT_EQ(shownReply(), commands->receiveDataText);
+    // The area keeps a CR LF as one line break.
+    EXPECT_EQ(shownReply(),
+              QString(commands->receiveDataText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(ui->tips.isEmpty());
   }
 }
