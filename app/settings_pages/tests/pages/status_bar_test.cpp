@@ -114,6 +114,30 @@ TEST_F(StatusBarTest, TheStatusTextOpensDetailsOnlyForAPrinterInError) {
   EXPECT_TRUE(notices->details.isEmpty());
 }
 
+TEST_F(StatusBarTest, DetailsOfThePrinterWhoseStatusCameLastCloseItsPopUpFirst) {
+  showBar();
+  const PrinterEntry current = printer(QStringLiteral("IP : 127.0.0.9"), {{"errorCode", 3}});
+  printers->update_connectedPrinterList({current});
+  printers->primaryIndex = 0;
+  holder->updateCurrentConnectedPrinter(current);
+  NotificationRecord record;
+  record.data = {{"title", "Paper out"}, {"id", "n1"}};
+  centre->showNotificationOverlay(record);
+  ASSERT_EQ(centre->queue().size(), 1u);
+
+  globals::lastStatusReportIp = QStringLiteral("127.0.0.10");  // another printer's line came last
+  pages_test::click(bar->statusItem());
+  advance(600);
+  EXPECT_EQ(notices->details.size(), 1);
+  EXPECT_EQ(centre->queue().size(), 1u);
+
+  globals::lastStatusReportIp = QStringLiteral("127.0.0.9");
+  pages_test::click(bar->statusItem());
+  advance(600);
+  EXPECT_EQ(notices->details.size(), 2);
+  EXPECT_TRUE(centre->queue().empty());
+}
+
 TEST_F(StatusBarTest, TheArrowAndMenuComeWithTheSecondPrinter) {
   globals::isConnected = true;
   holder->updateCurrentPrinterName(QStringLiteral("QV 300"));
