@@ -14,6 +14,14 @@ void BasicSettingsUi::showLowerNotice(const QString &text, bool success) {
                  (success ? QStringLiteral(" (ok)") : QStringLiteral(" (failed)")));
 }
 
+std::function<void(bool)> SettingsUiHooks::showProgressNotice(const QString &text) {
+  std::function<void()> dismiss = showLoadingNotice(text);
+  return [this, text, dismiss](bool success) {
+    dismiss();
+    showLowerNotice(text, success);
+  };
+}
+
 std::function<void()> BasicSettingsUi::showLoadingNotice(const QString &text) {
   sdk_func::info(QStringLiteral("[settings] notice: ") + text);
   return [] {};

@@ -26,6 +26,10 @@ class SettingsUiHooks {
   // LowerDialogTips while something runs: shows the text with the busy indicator;
   // the returned call hides the panel at once.
   virtual std::function<void()> showLoadingNotice(const QString &text) = 0;
+  // LowerDialogTips for an operation: shows the text with the busy indicator; the
+  // returned call ends that panel with the success or failure view. By default the
+  // loading panel goes and a finished notice follows.
+  virtual std::function<void(bool)> showProgressNotice(const QString &text);
   // DesktopFileDialog::getSaveLocation and openFile: the chosen path, none when cancelled.
   virtual QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
                                                               QStringList extensions) = 0;

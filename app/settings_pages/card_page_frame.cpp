@@ -120,7 +120,7 @@ void CardPageFrame::fitToWindow() {
   QWidget *host = window() != this ? window() : nullptr;
   const QSize windowSize = host ? host->size() : QSize(1280, 720);
   const int width = pageWidth(windowSize.width());
-  const int height = pageHeight(windowSize.height());
+  const int height = frameHeight(windowSize.height());
   setFixedSize(width, height);
   const QSize natural = _vertical->widget()->sizeHint();
   _vertical->setFixedSize(std::max(natural.width(), width), height);

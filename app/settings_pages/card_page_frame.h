@@ -43,6 +43,10 @@ class CardPageFrame : public QWidget {
   void setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap);
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  // The page's height in a window this high (pageHeight unless a page says otherwise).
+  virtual int frameHeight(int windowHeight) const { return pageHeight(windowHeight); }
+  // The outer (horizontal) scroll area, once the rows are laid out.
+  QScrollArea *horizontalArea() const { return _horizontal; }
 
  private:
   void fitToWindow();

@@ -1,15 +1,18 @@
 #include "settings_pages/settings_pages_ui.h"
 
+#include "settings_pages/status_bar.h"
 #include "settings_pages/utility_page.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "settings/command_controller.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "shell/widgets/desktop_file_dialog.h"
+#include "transport/raw_command_client.h"
 #include "transport/report_listener.h"
 
 #include <memory>
@@ -40,6 +43,15 @@ std::function<void()> ShellSettingsUi::showLoadingNotice(const QString &text) {
   auto panel = std::make_shared<shell::LowerDialogTips>(text);
   panel->showLoading();
   return [panel] { panel->dismiss(); };
+}
+
+std::function<void(bool)> ShellSettingsUi::showProgressNotice(const QString &text) {
+  auto panel = std::make_shared<shell::LowerDialogTips>(text);
+  panel->showLoading();
+  return [panel](bool success) {
+    QCoro::Task<> done = noticeDone(panel, success);
+    Q_UNUSED(done);
+  };
 }
 
 namespace {
@@ -100,6 +112,10 @@ void install() {
     }
     return new UtilityPage;
   });
+  home_page_parts::setStatusBar([] { return new StatusBar; });
+  // Replies of the raw command client land in the console's controller, also when
+  // the client is made before the Command sub-page.
+  SendCommandData::setReplyViewFactory([] { return std::make_unique<settings::CommandController>(); });
 }
 
 namespace {

@@ -12,6 +12,7 @@ class ShellSettingsUi : public BasicSettingsUi {
   void showTip(const QString &code, bool success, const QString &message) override;
   void showLowerNotice(const QString &text, bool success) override;
   std::function<void()> showLoadingNotice(const QString &text) override;
+  std::function<void(bool)> showProgressNotice(const QString &text) override;
   QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName, QStringList extensions) override;
   QCoro::Task<std::optional<QString>> openFile(QStringList extensions) override;
   QCoro::Task<bool> showAdminLogin() override;

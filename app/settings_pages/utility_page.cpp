@@ -1,6 +1,7 @@
 #include "settings_pages/utility_page.h"
 
 #include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/command_page/command_page.h"
 #include "settings_pages/manage_page/manage_page.h"
 #include "settings_pages/rfid_page/rfid_page.h"
 #include "settings_pages/communication_page/communication_page.h"
@@ -99,7 +100,9 @@ QWidget *UtilityPage::makeSubPage(int index) {
   if (index == 4) {
     return new ManagePage;
   }
-  // The Command entry comes with its own page.
+  if (index == kCommandIndex) {
+    return new CommandPage;
+  }
   auto *empty = new QWidget;
   empty->setObjectName(QStringLiteral("subPage%1").arg(index));
   return empty;

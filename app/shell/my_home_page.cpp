@@ -96,6 +96,12 @@ MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(pare
   auto *pageLayout = new QVBoxLayout(_pageArea);
   pageLayout->setContentsMargins(0, 0, 0, 0);
   _row->addWidget(_pageArea, 1);
+  // The status bar lies over the bottom of every main page.
+  if (auto builder = home_page_parts::statusBarBuilder()) {
+    _statusBar = builder();
+    _statusBar->setParent(_pageArea);
+    _pageArea->installEventFilter(this);
+  }
   connect(&_menu, &MenuPageController::changed, this, &MyHomePage::rebuild);
   rebuild();
   app_process::setCloseGuard(true);
@@ -141,6 +147,7 @@ void MyHomePage::rebuild() {
     _page->setParent(_pageArea);
     _pageArea->layout()->addWidget(_page);
   }
+  placeStatusBar();
   if (!_guardedWindow && window() && window() != this) {
     _guardedWindow = window();
     _guardedWindow->installEventFilter(this);
@@ -165,7 +172,20 @@ void MyHomePage::dropEvent(QDropEvent *event) {
   _openExternalZnteFiles(paths);
 }
 
+void MyHomePage::placeStatusBar() {
+  if (!_statusBar) {
+    return;
+  }
+  const int height = _statusBar->minimumHeight() > 0 ? _statusBar->minimumHeight() : 30;
+  _statusBar->setGeometry(0, _pageArea->height() - height, _pageArea->width(), height);
+  _statusBar->raise();
+  _statusBar->show();
+}
+
 bool MyHomePage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _pageArea && event->type() == QEvent::Resize) {
+    placeStatusBar();
+  }
   if (watched == _guardedWindow && event->type() == QEvent::Close && app_process::closeGuard()) {
     event->ignore();
     onWindowClose();

@@ -47,6 +47,8 @@ class MyHomePage : public QWidget {
   // The page widget shown for the selected entry (null when none is registered).
   QWidget *currentPage() const { return _page; }
   int shownEntry() const { return _shownEntry; }
+  // The status bar along the bottom (null when none is registered).
+  QWidget *statusBar() const { return _statusBar; }
   // What the page does with printers (null when the printer services are not
   // registered, as in a shell without them).
   StartupConnection *startupConnection() const { return _startup; }
@@ -59,6 +61,8 @@ class MyHomePage : public QWidget {
 
  private:
   void rebuild();
+  // Lays the status bar over the bottom of the page area, on top.
+  void placeStatusBar();
   // Creates the start-up connection and runs its creation sequence.
   void startPrinterConnection();
 
@@ -66,6 +70,7 @@ class MyHomePage : public QWidget {
   QHBoxLayout *_row;
   QWidget *_pageArea;
   QPointer<QWidget> _page;
+  QPointer<QWidget> _statusBar;
   int _shownEntry = -1;
   QPointer<QWidget> _guardedWindow;
   StartupConnection *_startup = nullptr;  // child

@@ -1,9 +1,11 @@
 #include "label_editor/models/rfid_data_validation.h"
 
+#include "core/gbk_encoder.h"
+
 #include <QRegularExpression>
 #include <QStringView>
 
-#include <iconv.h>
+#include <optional>
 
 QString rfidHexDataIssueName(RfidHexDataIssue issue) {
   switch (issue) {
@@ -156,28 +158,15 @@ bool RfidDataValidation::isDecimalStartBlock(const QString &text) {
 
 int RfidDataValidation::gbkByteCount(const QString &text) {
   // Without the converter (no gconv modules) a character above U+007F counts two.
-  const iconv_t converter = iconv_open("GBK", "UTF-8");
-  const bool converts = converter != reinterpret_cast<iconv_t>(-1);
+  core::GbkEncoder encoder;
   int count = 0;
   for (const char32_t codePoint : text.toUcs4()) {
-    if (codePoint < 0x80 || !converts) {
+    if (codePoint < 0x80 || !encoder.available()) {
       count += codePoint < 0x80 ? 1 : 2;
       continue;
     }
-    QByteArray utf8 = QString::fromUcs4(&codePoint, 1).toUtf8();
-    char out[8];
-    char *in = utf8.data();
-    size_t inLeft = size_t(utf8.size());
-    char *outAt = out;
-    size_t outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    const size_t result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-    if (result == size_t(-1) || inLeft != 0 || outAt == out)
-      ++count;  // not in GBK: one byte
-    else
-      count += int(outAt - out);
+    const std::optional<QByteArray> bytes = encoder.encode(codePoint);
+    count += bytes ? int(bytes->size()) : 1;  // not in GBK: one byte
   }
-  if (converts)
-    iconv_close(converter);
   return count;
 }

@@ -24,7 +24,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace pages_test {
 
@@ -37,8 +39,19 @@ class PagesRecordingUi : public BasicSettingsUi {
   };
   void showTip(const QString &code, bool, const QString &message) override { tips.append({code, message}); }
   void showReconnectCover() override { ++reconnectCovers; }
+  // A notice of an operation: its text and, once it ended, the outcome.
+  struct ProgressNotice {
+    QString text;
+    std::optional<bool> result;
+  };
+  std::function<void(bool)> showProgressNotice(const QString &text) override {
+    progressNotices.append({text, std::nullopt});
+    const qsizetype at = progressNotices.size() - 1;
+    return [this, at](bool success) { progressNotices[at].result = success; };
+  }
   QList<Tip> tips;
   int reconnectCovers = 0;
+  QList<ProgressNotice> progressNotices;
 };
 
 inline void resetPagesGlobals() {
