@@ -14,7 +14,6 @@
 #include "support/overlay_window.h"
 #include "testing/clock_steps.h"
 
-#include <QCheckBox>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -179,10 +178,10 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   step(500);
   OverlayBatchSend *picker = shownDialog(static_cast<OverlayBatchSend *>(nullptr));
   ASSERT_NE(picker, nullptr);
-  ASSERT_EQ(picker->ticks().size(), 2);
-  for (QCheckBox *tick : picker->ticks()) {
-    EXPECT_FALSE(tick->isChecked()) << "none ticked at first";
-    tick->setChecked(true);
+  ASSERT_EQ(picker->rows().size(), 2u);
+  EXPECT_EQ(picker->btns(), (QList<bool>{false, false})) << "none ticked at first";
+  for (auto *row : picker->rows()) {
+    QTest::mouseClick(row, Qt::LeftButton);
   }
   window->grab().save(QStringLiteral("/tmp/pf2_batch_picker.png"));
   QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
