@@ -214,11 +214,16 @@ PrintersController *dashboardPrinters() {
 DashboardPageState::DashboardPageState(DashboardPage &page)
     : QObject(&page), _page(page), _pc(dashboard_page::dashboardPrinters()) {
   auto &locator = core::ServiceLocator::instance();
-  _files = locator.tryFind<file_management::FilesController>();
-  if (!_files) {
-    _files =
+  auto *files = locator.tryFind<file_management::FilesController>();
+  if (!files) {
+    files =
         &locator.put<file_management::FilesController>(std::make_unique<file_management::FilesController>());
   }
+  _files = files;
+}
+
+file_management::FilesController *DashboardPageState::files() const {
+  return static_cast<file_management::FilesController *>(_files.data());
 }
 
 void DashboardPageState::_startAnimation() {
@@ -341,6 +346,9 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
 
   auto *topbar = new QWidget(this);
   topbar->setFixedHeight(TopbarHeight);
+  topbar->setAttribute(Qt::WA_StyledBackground, true);
+  topbar->setStyleSheet(
+      QStringLiteral("background: %1;").arg(QColor::fromRgba(ui_widgets::colors::topbarBack).name()));
   auto *topLayout = new QHBoxLayout(topbar);
   topLayout->setContentsMargins(20, 0, 20, 0);
   topLayout->setSpacing(12);
@@ -397,6 +405,8 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
   bodyLayout->addWidget(headingRow);
 
   _table = new dashboard_page::TableCard(_body);
+  // The card paints itself; its rows lie on it.
+  _table->setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
   auto *tableLayout = new QVBoxLayout(_table);
   tableLayout->setContentsMargins(0, 0, 0, 0);
   tableLayout->setSpacing(0);

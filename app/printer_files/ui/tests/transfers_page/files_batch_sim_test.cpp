@@ -191,6 +191,8 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   DeleteSelect *dialog = shownDialog(static_cast<DeleteSelect *>(nullptr));
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->selectors()[1], Qt::LeftButton);  // graphics too
+  step(300);
+  window->grab().save(QStringLiteral("/tmp/dashboard_delete_select.png"));
   QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
   pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; });
   step(600);
