@@ -108,6 +108,16 @@ void SearchResults::setResults(const QStringList &names) {
   _scroll->setGeometry(0, 0, Width, height);
 }
 
+void SearchResults::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+  p.fillPath(path, QColor(0x2F, 0x2E, 0x2D));
+  p.setPen(QPen(QColor(0x4A, 0x49, 0x48), 1));
+  p.drawPath(path);
+}
+
 QWidget *SearchResults::resultButton(int i) const {
   return i >= 0 && i < int(_buttons.size()) ? _buttons[size_t(i)] : nullptr;
 }

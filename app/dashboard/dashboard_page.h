@@ -58,6 +58,9 @@ class SearchResults : public QWidget {
   const QStringList &results() const { return _names; }
   QWidget *resultButton(int i) const;
 
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
  private:
   std::function<void(const QString &)> _onChosen;
   QStringList _names;

@@ -214,6 +214,8 @@ OverlayBatchSend::OverlayBatchSend(shell::OverlayControllers &controllers, std::
   _scroll->viewport()->setAutoFillBackground(false);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
+  _content->setObjectName(QStringLiteral("batchSendRows"));
+  _content->setStyleSheet(QStringLiteral("#batchSendRows { background: transparent; }"));
   _layout = new QVBoxLayout(_content);
   _layout->setContentsMargins(0, 10, 0, 0);
   _layout->setSpacing(0);

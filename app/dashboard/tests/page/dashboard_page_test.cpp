@@ -310,7 +310,9 @@ TEST_F(DashboardPageTest, ScreenWithThreePrintersAndTheCardMenu) {
   ASSERT_NE(p.rows()[1]->menu(), nullptr);
   EXPECT_EQ(p.rows()[1]->menu()->items().size(), 8);
   grab(QStringLiteral("page_card_menu"));
-  p.rows()[1]->menu()->pick(-1);
+  QTest::mouseClick(p.rows()[1]->menu(), Qt::LeftButton, {}, QPoint(5, 5));  // beside the menu: no pick
+  advance(400);
+  EXPECT_EQ(p.rows()[1]->menu(), nullptr);
   p.searchField()->setText(QStringLiteral("line"));
   settle();
   grab(QStringLiteral("page_search_popup"));

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "dashboard/dashboard_page.h"
 #include "dashboard/machine_info.h"
+#include "dashboard/show_printer_details.h"
 #include "link/globals.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -271,6 +272,34 @@ TEST_P(DashboardBatchSim, SendToPrinterSwitchesByIdentityNotByName) {
   EXPECT_EQ(menu.selectedMainMenu, 1);
   core::ServiceLocator::instance().remove<MenuPageController>({}, true);
   core::ServiceLocator::instance().remove<AdminLoginGate>({}, true);
+}
+
+TEST_P(DashboardBatchSim, MakePrimarySwitchesAndMarksThePrinterAndALeftPrinterDoesNothing) {
+  connectThree();
+  MachineInfo card(printers->connectedPrinterList[2], 2, nullptr);
+  run(card.state().onAction(QStringLiteral("primary")));
+  EXPECT_EQ(globals::currentIp, address[2]);
+  EXPECT_EQ(printers->connectedPrinterList[2].text("isPrimary"), "true");
+  clock.advance(MachineInfoState::PrimaryCoverMs);
+
+  // A card whose printer left the list (its uid is gone) does nothing.
+  MachineInfo gone(PrinterEntry(nlohmann::ordered_json{{"name", "Gone"}, {"uid", "UID-9"}}), 5, nullptr);
+  EXPECT_EQ(gone.state().findIndex(), -1);
+  run(gone.state().onAction(QStringLiteral("primary")));
+  run(gone.state().onAction(QStringLiteral("overview")));
+  EXPECT_EQ(globals::currentIp, address[2]);
+}
+
+TEST_P(DashboardBatchSim, TheOverviewReadsThePrintersInfoIntoItsEntry) {
+  connectThree();
+  MachineInfo card(printers->connectedPrinterList[0], 0, nullptr);
+  ASSERT_FALSE(card.entry().contains("deviceSN"));
+  run(card.state().onAction(QStringLiteral("overview")));
+  EXPECT_EQ(globals::currentIp, address[0]);
+  EXPECT_EQ(card.entry().text("deviceSN"),
+            QString::fromStdString(globals::allInfo.value("deviceSN", std::string())));
+  EXPECT_FALSE(card.entry().text("deviceSN").isEmpty());
+  EXPECT_FALSE(window->findChildren<ShowPrinterDetails *>().isEmpty()) << "the detail overlay is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, DashboardBatchSim, ::testing::Values(false, true));
