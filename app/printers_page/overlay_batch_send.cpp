@@ -4,7 +4,6 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
-#include "printers/printer_display_fields.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "printers_page/popup_window_parts.h"
@@ -119,30 +118,11 @@ void SinglePrinter::paintEvent(QPaintEvent *) {
     painter.setBrush(_marker->discColor());
     painter.drawEllipse(QRectF(_marker->geometry()));
   }
-  const QRectF pictureBox(LeftMargin + 40, (Height - 38) / 2.0, 38, 38);
-  QPainterPath box;
-  box.addRoundedRect(pictureBox, 8, 8);
-  painter.fillPath(box, QColor(0x3F, 0x3E, 0x3D));
-  popup_window_parts::paintPrinterPicture(painter, printer_display_fields::printerDisplayIcon(_originalItem),
-                                          pictureBox.adjusted(5, 5, -5, -5));
-
-  const qreal textLeft = pictureBox.right() + 12;
-  QFont nameFont = ui_widgets::uiFont(13, 500);
-  nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-  painter.setFont(nameFont);
-  painter.setPen(Qt::white);
-  const QString name = QFontMetrics(nameFont).elidedText(
-      printer_display_fields::printerDisplayName(_originalItem), Qt::ElideRight, 180);
-  painter.drawText(QRectF(textLeft, 9, 180, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-  const QFont messageFont = ui_widgets::uiFont(12);
-  painter.setFont(messageFont);
-  painter.setPen(QColor(0x9B, 0x9B, 0x9A));
-  const QString message =
-      QFontMetrics(messageFont)
-          .elidedText(printer_display_fields::printerDisplayMessage(_originalItem), Qt::ElideRight, 180);
-  painter.drawText(QRectF(textLeft, 29, 180, 18), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   message);
-  painter.fillRect(QRectF(LeftMargin + 60, Height, 290, 1.5), QColor(0x46, 0x44, 0x42));
+  popup_window_parts::paintPrinterLine(painter, _originalItem,
+                                       {.pictureBox = QRectF(LeftMargin + 40, (Height - 38) / 2.0, 38, 38),
+                                        .nameWidth = 180,
+                                        .nameLetterSpacing = -0.3,
+                                        .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)});
 }
 
 ConfirmButton::ConfirmButton(QString label, std::function<void()> onPressed, QWidget *parent)
@@ -205,12 +185,7 @@ OverlayBatchSend::OverlayBatchSend(shell::OverlayControllers &controllers, std::
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral(
-      "QScrollArea { background: transparent; }"
-      "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 2px 4px 0; }"
-      "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 2px; min-height: 30px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
   _scroll->viewport()->setAutoFillBackground(false);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
