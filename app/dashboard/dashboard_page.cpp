@@ -362,9 +362,7 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
   auto *topLayout = new QHBoxLayout(topbar);
   topLayout->setContentsMargins(20, 0, 20, 0);
   topLayout->setSpacing(12);
-  _title = new ui_widgets::TopbarText({.title = i18n::tr(QStringLiteral("Dashboard")),
-                                       .subtitle = i18n::tr(QStringLiteral("LoggedInAsAdmin"))},
-                                      topbar);
+  _title = new ui_widgets::TopbarText({}, topbar);
   topLayout->addWidget(_title, 0, Qt::AlignVCenter);
   topLayout->addStretch(1);
   _batch = new ui_widgets::ExtendedFunctionBtn({}, topbar);
@@ -372,7 +370,6 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
   _searchBox = new dashboard_page::SearchBox(topbar);
   _search = new QLineEdit(_searchBox);
   _search->setFrame(false);
-  _search->setPlaceholderText(i18n::tr(QStringLiteral("SearchConnections")));
   _search->setFont(ui_widgets::uiFont(12));
   _search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #E0E0E0; }"));
   _search->setGeometry(30, 2, SearchWidth - 38, SearchHeight - 4);
@@ -395,22 +392,10 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
   auto *headingLayout = new QHBoxLayout(headingRow);
   headingLayout->setContentsMargins(0, 0, 0, 0);
   _heading = dashboard_page::dashboardLabel(headingRow, 16, 500, "#F2F2F2");
-  _heading->setText(i18n::tr(QStringLiteral("ActiveConnections")));
   headingLayout->addWidget(_heading, 0, Qt::AlignVCenter);
   headingLayout->addStretch(1);
   QPointer<DashboardPage> self(this);
-  _addPrinter = new ui_widgets::ExtendedFunctionBtn(
-      {.base = {.iconPadding = QMarginsF(8, 0, 0, 0),
-                .label = i18n::tr(QStringLiteral("AddPrinter")),
-                .iconAsset = QStringLiteral("assets/pages/topbar/add.svg"),
-                .onPressed = [self]() -> QCoro::Task<void> {
-                  if (self) {
-                    self->_state->openAddPrinterWindow();
-                  }
-                  co_return;
-                },
-                .active = true}},
-      headingRow);
+  _addPrinter = new ui_widgets::ExtendedFunctionBtn({}, headingRow);
   headingLayout->addWidget(_addPrinter, 0, Qt::AlignVCenter);
   bodyLayout->addWidget(headingRow);
 
@@ -473,7 +458,11 @@ DashboardPage::DashboardPage(QWidget *parent) : QWidget(parent), _pc(dashboard_p
   if (_pc) {
     connect(_pc, &PrintersController::changed, this, &DashboardPage::rebuild);
   }
-  rebuild();
+  if (auto *localization =
+          dynamic_cast<i18n::AppLocalization *>(core::ServiceLocator::instance().tryFind<Localization>())) {
+    connect(localization, &i18n::AppLocalization::changed, this, &DashboardPage::retranslate);
+  }
+  retranslate();
   _state->_startAnimation();
 }
 
@@ -538,6 +527,26 @@ void DashboardPage::rebuild() {
                               },
                               .active = globals::isConnected}});
   relayout();
+}
+
+void DashboardPage::retranslate() {
+  _title->setParams({.title = i18n::tr(QStringLiteral("Dashboard")),
+                     .subtitle = i18n::tr(QStringLiteral("LoggedInAsAdmin"))});
+  _search->setPlaceholderText(i18n::tr(QStringLiteral("SearchConnections")));
+  _heading->setText(i18n::tr(QStringLiteral("ActiveConnections")));
+  QPointer<DashboardPage> self(this);
+  _addPrinter->setParams({.base = {.iconPadding = QMarginsF(8, 0, 0, 0),
+                                   .label = i18n::tr(QStringLiteral("AddPrinter")),
+                                   .iconAsset = QStringLiteral("assets/pages/topbar/add.svg"),
+                                   .onPressed = [self]() -> QCoro::Task<void> {
+                                     if (self) {
+                                       self->_state->openAddPrinterWindow();
+                                     }
+                                     co_return;
+                                   },
+                                   .active = true}});
+  _header->update();
+  rebuild();
 }
 
 void DashboardPage::refreshResults() {

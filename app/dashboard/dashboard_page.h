@@ -144,6 +144,8 @@ class DashboardPage : public QWidget {
   void rebuild();
   // Positions what depends on the window's width.
   void relayout();
+  // Looks the page's texts up again (after a change of the interface language).
+  void retranslate();
 
  protected:
   void resizeEvent(QResizeEvent *event) override;

@@ -192,6 +192,22 @@ TEST_P(DashboardBatchSim, ABatchUploadSendsBothFilesToTheTickedPrintersOnly) {
   }
 }
 
+TEST_P(DashboardBatchSim, APrinterThatCannotBeConnectedIsSkippedAndTheRunGoesOn) {
+  connectThree();
+  others[0]->stop();  // printer 0 is gone from the network
+  globals::multiSelected = {true, true, true};
+  const int listed = inquiriesOn(1);
+
+  run(utility_top_bar::runSendingFunction(upload()));
+
+  EXPECT_EQ(namesOn(2, 1).size(), fontsAtStart.size() + 2) << "printer 2 still got both files";
+  EXPECT_EQ(namesOn(1, 1).size(), fontsAtStart.size() + 2) << "and the current printer, last";
+  EXPECT_EQ(dialog->asks, 2) << "no upload was started for printer 0";
+  EXPECT_EQ(globals::currentIp, address[1]);
+  // The current printer, ticked and last, lists its files again.
+  pumpUntil([&] { return inquiriesOn(1) > listed; });
+}
+
 TEST_P(DashboardBatchSim, ABatchDeleteEmptiesTheTickedCategoriesNamesWithQuotesToo) {
   connectThree();
   files->fileTypeSelected = {true, true, false, false, false, false};
