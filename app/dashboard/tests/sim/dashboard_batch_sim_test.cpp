@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "dashboard/dashboard_page.h"
 #include "dashboard/machine_info.h"
+#include "dashboard/sensor_profile.h"
 #include "dashboard/show_printer_details.h"
 #include "link/globals.h"
 #include "printers/command_printer_link.h"
@@ -316,6 +317,30 @@ TEST_P(DashboardBatchSim, TheOverviewReadsThePrintersInfoIntoItsEntry) {
             QString::fromStdString(globals::allInfo.value("deviceSN", std::string())));
   EXPECT_FALSE(card.entry().text("deviceSN").isEmpty());
   EXPECT_FALSE(window->findChildren<ShowPrinterDetails *>().isEmpty()) << "the detail overlay is shown";
+}
+
+TEST_P(DashboardBatchSim, SensorProfileMaintenanceAndDisconnectActOnTheCardsPrinter) {
+  connectThree();
+  auto &menu =
+      core::ServiceLocator::instance().put<MenuPageController>(std::make_unique<MenuPageController>());
+
+  MachineInfo sensor(printers->connectedPrinterList[2], 2, nullptr);
+  run(sensor.state().onAction(QStringLiteral("sensorProfile")));
+  EXPECT_EQ(globals::currentIp, address[2]);
+  EXPECT_FALSE(window->findChildren<SensorProfile *>().isEmpty()) << "the sensor profile is shown";
+
+  MachineInfo upkeep(printers->connectedPrinterList[0], 0, nullptr);
+  run(upkeep.state().onAction(QStringLiteral("maintenance")));
+  EXPECT_EQ(globals::currentIp, address[0]);
+  EXPECT_EQ(menu.selectedMainMenu, 5);
+
+  // Printer 2 is not current: it leaves the list, the current printer stays.
+  MachineInfo leaving(printers->connectedPrinterList[2], 2, nullptr);
+  run(leaving.state().onAction(QStringLiteral("disConnect")));
+  pumpUntil([&] { return printers->connectedPrinterList.size() == 2; });
+  EXPECT_EQ(leaving.state().findIndex(), -1);
+  EXPECT_EQ(globals::currentIp, address[0]);
+  core::ServiceLocator::instance().remove<MenuPageController>({}, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, DashboardBatchSim, ::testing::Values(false, true));
