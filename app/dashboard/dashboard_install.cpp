@@ -4,9 +4,11 @@
 #include "dashboard/dashboard_install.h"
 
 #include "core/service_locator.h"
+#include "dashboard/dashboard_page.h"
 #include "dashboard/show_printer_details.h"
 #include "printers/printers_controller.h"
 #include "shell/controller_registration.h"
+#include "shell/my_home_page.h"
 #include "shell/shell_link_notices.h"
 #include "sidebar_model/sensor_profile_controller.h"
 
@@ -27,6 +29,7 @@ void install() {
   controller_registration::provide(QStringLiteral("SensorProfileController"),
                                    registerSensorProfileController);
   ShellLinkNotices::setPrinterDetailsOpener(openPrinterDetails);
+  home_page_parts::setPage(3, [] { return new DashboardPage; });
 }
 
 namespace {

@@ -1,51 +1,158 @@
 #pragma once
 
-// The printer picker of a batch operation: the connected printers, each with a tick
-// (none ticked at first), and the confirm button with the operation's label. Confirm
-// stores the ticks in globals::multiSelected, starts the operation and closes.
+// The printer picker of a batch operation: the printers connected when it opened,
+// each with a tick (none ticked at first), and a confirm button with the operation's
+// label. Confirm stores one tick per connected printer in globals::multiSelected,
+// calls the caller back and closes; a press on the backdrop closes without either.
 
-// The clock seam's headers come first: after completion.h moc cannot read them.
-#include "shell/widgets/clock_animation.h"
+#include "printers_page/printer_overlay_frame.h"
 
-#include "shell/overlay_dialog.h"
+#include "printers/printer_entry.h"
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
-class QCheckBox;
-class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class PrintersController;
 
+namespace popup_window_parts {
+class LinkedText;
+}
 namespace ui_widgets {
-class Button;
+class WidgetButtonSingle;
 }
 
-class OverlayBatchSend : public shell::OverlayDialog {
+namespace overlays_batch_send {
+
+// One printer line of the picker: selection marker, picture, name and message line,
+// 330 x 55 after a 5-pixel margin; a press anywhere on it toggles its tick.
+class SinglePrinter : public QWidget {
   Q_OBJECT
+
  public:
-  static constexpr int Width = 400;
-  static constexpr int RowHeight = 32;
+  struct Params {
+    int index = 0;
+    std::function<void(int)> onPressed;
+    QList<bool> tickFlags;
+  };
 
-  OverlayBatchSend(shell::OverlayControllers &controllers, QString confirmLabel,
-                   std::function<void()> onConfirm, QWidget *parent = nullptr);
+  static constexpr int Width = 330;
+  static constexpr int Height = 55;
+  static constexpr int LeftMargin = 5;
+  static constexpr qint64 StaggerMs = 30;
+  static constexpr qint64 ScaleMs = 280;
 
-  QList<QCheckBox *> ticks() const { return _ticks; }
-  ui_widgets::Button *confirmButton() const { return _confirm; }
-  ui_widgets::Button *cancelButton() const { return _cancel; }
-  void confirm();
+  SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent = nullptr);
+
+  void setParams(Params params);
+  const PrinterEntry &originalItem() const { return _originalItem; }
+  bool appeared() const { return _appeared; }
+  qreal scale() const { return _scale.value(); }
+  bool isTicked() const;
+  QSize sizeHint() const override { return QSize(LeftMargin + Width, Height + 2); }
 
  protected:
-  void paintCard(QPainter &painter, const QRectF &card) override;
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  QCoro::Task<> buildIn();
+
+  Params _params;
+  PrinterEntry _originalItem;
+  ui_widgets::WidgetButtonSingle *_marker = nullptr;
+  bool _appeared = false;
+  bool _started = false;
+  ui_widgets::ClockAnimation _scale{0.1};
+};
+
+// The confirm button, 244 x 30: dark with grey text until a row is ticked, then in
+// the accent colour with white text; it reacts to presses in both looks.
+class ConfirmButton : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr QRgb DarkFill = 0xFF3A3938;
+  static constexpr QRgb AccentFill = 0xFFE77D1F;
+
+  ConfirmButton(QString label, std::function<void()> onPressed, QWidget *parent = nullptr);
+  void setBright(bool bright);
+  bool isBright() const { return _bright; }
+  const QString &label() const { return _label; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+
+ private:
+  QString _label;
+  std::function<void()> _onPressed;
+  bool _bright = false;
+};
+
+}  // namespace overlays_batch_send
+
+class OverlayBatchSend : public printers_page::PrinterOverlayFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int CardWidth = 367;
+  static constexpr int CardHeight = 570;
+  static constexpr int ListMaxHeight = 309;
+  static constexpr qint64 ControllerMs = 280;
+
+  OverlayBatchSend(shell::OverlayControllers &controllers, std::function<void()> onConfirm,
+                   QString confirmLabel, QWidget *parent = nullptr);
+
+  // The ticks, one per printer connected when the picker opened.
+  const QList<bool> &btns() const { return _btns; }
+  int lastToggledIndex() const { return _lastToggled; }
+  const std::vector<overlays_batch_send::SinglePrinter *> &rows() const { return _rows; }
+  overlays_batch_send::ConfirmButton *confirmButton() const { return _confirm; }
+  QString title() const;
+  qreal controllerValue() const { return _controller.value(); }
+
+  // Toggles the tick of row index (-1: none) and updates the confirm button's look.
+  void onPressed(int index);
+  // Hands the ticks over, calls the caller back and closes.
+  void confirm();
+  QCoro::Task<> buildIn();
+  void buildOut();
+  QCoro::Task<> builtOutDelay();
+
+  // The ticks as flags against the connected list of now: a printer that was ticked
+  // gets true at the place it has now; a printer that left is dropped, one that came
+  // later is false.
+  static QList<bool> ticksForList(const QList<PrinterEntry> &shown, const QList<bool> &ticks,
+                                  const QList<PrinterEntry> &now);
+
+ protected:
+  void backdropPressed() override;
   void layoutCard(const QRectF &card) override;
+  void paintCard(QPainter &painter, const QRectF &card) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   std::function<void()> _onConfirm;
-  QLabel *_heading = nullptr;
-  QList<QCheckBox *> _ticks;
-  ui_widgets::Button *_confirm = nullptr;
-  ui_widgets::Button *_cancel = nullptr;
+  PrintersController *_pc = nullptr;
+  QList<PrinterEntry> _shown;
+  QList<bool> _btns;
+  int _lastToggled = -1;
   bool _closing = false;
+  bool _started = false;
+  ui_widgets::ClockAnimation _controller{0};
+  QScrollArea *_scroll = nullptr;
+  QWidget *_content = nullptr;
+  QVBoxLayout *_layout = nullptr;
+  std::vector<overlays_batch_send::SinglePrinter *> _rows;
+  overlays_batch_send::ConfirmButton *_confirm = nullptr;
+  popup_window_parts::LinkedText *_checkLine = nullptr;
 };
 
 namespace printers_page {

@@ -350,30 +350,10 @@ void SinglePrinter::paintEvent(QPaintEvent *) {
     painter.setBrush(_marker->discColor());
     painter.drawEllipse(QRectF(_marker->geometry()));
   }
-  const QRectF pictureBox(LeftMargin + 38, (Height - 48) / 2.0, 48, 48);
-  QPainterPath box;
-  box.addRoundedRect(pictureBox, 8, 8);
-  painter.fillPath(box, QColor(0x3F, 0x3E, 0x3D));
-  popup_window_parts::paintPrinterPicture(painter, printer_display_fields::printerDisplayIcon(_originalItem),
-                                          pictureBox.adjusted(5, 5, -5, -5));
-
-  const qreal textLeft = pictureBox.right() + 12;
-  const QFont nameFont = ui_widgets::uiFont(13, 500);
-  painter.setFont(nameFont);
-  painter.setPen(Qt::white);
-  const QString name = QFontMetrics(nameFont).elidedText(
-      printer_display_fields::printerDisplayName(_originalItem), Qt::ElideRight, 200);
-  painter.drawText(QRectF(textLeft, 9, 200, 20), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
-  const QFont messageFont = ui_widgets::uiFont(12);
-  painter.setFont(messageFont);
-  painter.setPen(QColor(0x9B, 0x9B, 0x9A));
-  const QString message =
-      QFontMetrics(messageFont)
-          .elidedText(printer_display_fields::printerDisplayMessage(_originalItem), Qt::ElideRight, 180);
-  painter.drawText(QRectF(textLeft, 29, 180, 18), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   message);
-
-  painter.fillRect(QRectF(LeftMargin + 60, Height, 290, 1.5), QColor(0x46, 0x44, 0x42));
+  popup_window_parts::paintPrinterLine(painter, _originalItem,
+                                       {.pictureBox = QRectF(LeftMargin + 38, (Height - 48) / 2.0, 48, 48),
+                                        .nameWidth = 200,
+                                        .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)});
 }
 
 }  // namespace overlays_popup_window
@@ -544,12 +524,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setWidgetResizable(true);
   // A slim handle on the card, no arrows.
-  _scroll->setStyleSheet(QStringLiteral(
-      "QScrollArea { background: transparent; }"
-      "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 2px 4px 0; }"
-      "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 2px; min-height: 30px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
   _scroll->viewport()->setAutoFillBackground(false);
   _content = new QWidget;
   _content->setAutoFillBackground(false);

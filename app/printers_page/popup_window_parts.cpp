@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "printers/printer_display_fields.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
@@ -223,6 +224,44 @@ void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &
     }
   }
   ui_widgets::paintIcon(painter, QStringLiteral("assets/printers/printer_generic.svg"), box, QColor());
+}
+
+void paintPrinterLine(QPainter &painter, const PrinterEntry &entry, const PrinterLineLayout &layout) {
+  QPainterPath box;
+  box.addRoundedRect(layout.pictureBox, 8, 8);
+  painter.fillPath(box, QColor(0x3F, 0x3E, 0x3D));
+  paintPrinterPicture(painter, printer_display_fields::printerDisplayIcon(entry),
+                      layout.pictureBox.adjusted(5, 5, -5, -5));
+
+  const qreal textLeft = layout.pictureBox.right() + 12;
+  QFont nameFont = ui_widgets::uiFont(13, 500);
+  if (layout.nameLetterSpacing != 0) {
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, layout.nameLetterSpacing);
+  }
+  painter.setFont(nameFont);
+  painter.setPen(Qt::white);
+  const QString name = QFontMetrics(nameFont).elidedText(printer_display_fields::printerDisplayName(entry),
+                                                         Qt::ElideRight, int(layout.nameWidth));
+  painter.drawText(QRectF(textLeft, 9, layout.nameWidth, 20),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+  const QFont messageFont = ui_widgets::uiFont(12);
+  painter.setFont(messageFont);
+  painter.setPen(QColor(0x9B, 0x9B, 0x9A));
+  const QString message = QFontMetrics(messageFont)
+                              .elidedText(printer_display_fields::printerDisplayMessage(entry),
+                                          Qt::ElideRight, int(layout.messageWidth));
+  painter.drawText(QRectF(textLeft, 29, layout.messageWidth, 18),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, message);
+  painter.fillRect(layout.divider, QColor(0x46, 0x44, 0x42));
+}
+
+QString slimListStyle() {
+  return QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 4px 2px 4px 0; }"
+      "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 2px; min-height: 30px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
 }  // namespace popup_window_parts

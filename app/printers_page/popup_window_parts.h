@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/timer.h"
+#include "printers/printer_entry.h"
 
 #include <QWidget>
 
@@ -88,5 +89,21 @@ class LinkedText : public QWidget {
 // Draws the printer picture of an asset path into box; a picture that is not there
 // (the maker's model pictures are not shipped here) is drawn as a generic printer.
 void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &box);
+
+// Where a printer line of the windows' lists puts its parts: the picture's rounded box
+// (the picture 5 pixels inside it), the widths of the name (13 points, weight 500) and
+// of the grey message line under it (12 points), and the divider under the row.
+struct PrinterLineLayout {
+  QRectF pictureBox;
+  qreal nameWidth = 200;
+  qreal messageWidth = 180;
+  qreal nameLetterSpacing = 0;
+  QRectF divider;
+};
+// Paints the picture, name, message line and divider of the entry's printer.
+void paintPrinterLine(QPainter &painter, const PrinterEntry &entry, const PrinterLineLayout &layout);
+
+// The style sheet of the windows' scrolling lists: a slim dark handle, no arrows.
+QString slimListStyle();
 
 }  // namespace popup_window_parts

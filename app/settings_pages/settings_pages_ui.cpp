@@ -80,12 +80,20 @@ QCoro::Task<std::optional<QString>> ShellSettingsUi::openFile(QStringList extens
   co_return file->path;
 }
 
-QCoro::Task<bool> ShellSettingsUi::showAdminLogin() {
+QCoro::Task<bool> adminLogin() {
   if (auto *login = core::ServiceLocator::instance().tryFind<AdminLoginGate>()) {
     const bool passed = co_await login->showAdminLogin();
     co_return passed;
   }
-  const bool passed = co_await BasicSettingsUi::showAdminLogin();
+  BasicSettingsUi fallback;
+  auto asking = fallback.showAdminLogin();
+  const bool passed = co_await std::move(asking);
+  co_return passed;
+}
+
+QCoro::Task<bool> ShellSettingsUi::showAdminLogin() {
+  auto asking = adminLogin();
+  const bool passed = co_await std::move(asking);
   co_return passed;
 }
 

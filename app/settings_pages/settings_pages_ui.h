@@ -19,6 +19,10 @@ class ShellSettingsUi : public BasicSettingsUi {
   void showReconnectCover() override;
 };
 
+// The administrator login: the registered AdminLoginGate's, else the fallback that
+// passes only while the printer has no user accounts switched on.
+QCoro::Task<bool> adminLogin();
+
 // Registers the settings page as main-menu entry 0 and the shell's settings hooks.
 void install();
 

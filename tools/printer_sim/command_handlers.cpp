@@ -350,8 +350,12 @@ ReplyBody CommandHandlers::fileDelete(const Json &request, const Json &data, con
   QStringList missing;
   for (const Json &entry : *list) {
     const auto type = entry.is_object() ? integerOf(entry, "type") : std::nullopt;
-    const QString name = entry.is_object() ? unquoteShellName(textOf(entry, "name")) : QString();
-    if (!type || !_state.removeFile(int(*type), name)) {
+    const QString sent = entry.is_object() ? textOf(entry, "name") : QString();
+    const QString name = unquoteShellName(sent);
+    // The printer puts the name between single quotes in its shell command: a "'"
+    // not sent as '\'' ends the quoting early and the file is not found.
+    const bool quotedRight = !QString(sent).remove(QStringLiteral("'\\''")).contains(QLatin1Char('\''));
+    if (!type || !quotedRight || !_state.removeFile(int(*type), name)) {
       missing << name;
     }
   }

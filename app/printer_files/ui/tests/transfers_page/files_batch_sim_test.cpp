@@ -13,7 +13,6 @@
 #include "shell/widgets/button_custom.h"
 #include "support/overlay_window.h"
 
-#include <QCheckBox>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -178,10 +177,10 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   step(500);
   OverlayBatchSend *picker = shownDialog(static_cast<OverlayBatchSend *>(nullptr));
   ASSERT_NE(picker, nullptr);
-  ASSERT_EQ(picker->ticks().size(), 2);
-  for (QCheckBox *tick : picker->ticks()) {
-    EXPECT_FALSE(tick->isChecked()) << "none ticked at first";
-    tick->setChecked(true);
+  ASSERT_EQ(picker->rows().size(), 2u);
+  EXPECT_EQ(picker->btns(), (QList<bool>{false, false})) << "none ticked at first";
+  for (auto *row : picker->rows()) {
+    QTest::mouseClick(row, Qt::LeftButton);
   }
   window->grab().save(QStringLiteral("/tmp/pf2_batch_picker.png"));
   QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
@@ -191,6 +190,8 @@ TEST_P(FilesBatchSimTest, TheBatchDeleteGoesFromThePickerThroughTheDeleteDialogT
   DeleteSelect *dialog = shownDialog(static_cast<DeleteSelect *>(nullptr));
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->selectors()[1], Qt::LeftButton);  // graphics too
+  step(300);
+  window->grab().save(QStringLiteral("/tmp/dashboard_delete_select.png"));
   QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
   pumpUntil([&] { return sim->state().commands().count(QStringLiteral("fileInquire")) >= 3; });
   step(600);
