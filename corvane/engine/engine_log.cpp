@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "analysis/analysis_log.h"
+
 namespace engine_log {
 namespace {
 
@@ -18,6 +20,7 @@ std::shared_ptr<OEventLog> &EngineLogSlot() {
 }  // namespace
 
 void SetLog(std::shared_ptr<OEventLog> log) {
+  analysis_log::SetLog(log);
   std::lock_guard<std::mutex> lock(EngineLogMutex());
   EngineLogSlot() = std::move(log);
 }
