@@ -38,17 +38,22 @@ class SimShell : public IShell {
       return Fail(ERROR_INVALID_PARAMETER);
     }
     std::u16string verb = FoldCase(info->lpVerb ? info->lpVerb : u"open");
+    // What was asked is recorded: a document or page opened, or a program started
+    // elevated (with whether the user declined).
+    nlohmann::ordered_json record;
+    record["verb"] = ToUtf8(info->lpVerb ? info->lpVerb : u"open");
+    record["file"] = ToUtf8(info->lpFile);
+    record["parameters"] = ToUtf8(info->lpParameters);
+    record["directory"] = ToUtf8(info->lpDirectory);
+    record["show"] = info->nShow;
+    if (verb == u"RUNAS") {
+      record["declined"] = ctx_.machine.elevationDeclined;
+    }
+    const bool recorded =
+        AppendShared(ctx_.root + "/ui/shell.log",
+                     record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     if (verb != u"RUNAS") {
-      // Opening a document or a page: what was asked is recorded.
-      nlohmann::ordered_json record;
-      record["verb"] = ToUtf8(info->lpVerb ? info->lpVerb : u"open");
-      record["file"] = ToUtf8(info->lpFile);
-      record["parameters"] = ToUtf8(info->lpParameters);
-      record["directory"] = ToUtf8(info->lpDirectory);
-      record["show"] = info->nShow;
-      if (!AppendShared(
-              ctx_.root + "/ui/shell.log",
-              record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")) {
+      if (!recorded) {
         info->hInstApp = 0;
         return Fail(ERROR_WRITE_FAULT);
       }
