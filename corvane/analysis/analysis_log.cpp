@@ -15,12 +15,12 @@ std::shared_ptr<OEventLog> &AnalysisLogSlot() {
   return log;
 }
 
-std::shared_ptr<OEventLog> AnalysisLog() {
+}  // namespace
+
+std::shared_ptr<OEventLog> Log() {
   std::lock_guard<std::mutex> lock(AnalysisLogMutex());
   return AnalysisLogSlot();
 }
-
-}  // namespace
 
 void SetLog(std::shared_ptr<OEventLog> log) {
   std::lock_guard<std::mutex> lock(AnalysisLogMutex());
@@ -28,12 +28,12 @@ void SetLog(std::shared_ptr<OEventLog> log) {
 }
 
 bool IsEnabled(std::uint32_t mask) {
-  auto log = AnalysisLog();
+  auto log = Log();
   return log && log->IsEnabled(mask);
 }
 
 void Write(const char *context, const OString &text, std::uint32_t mask) {
-  auto log = AnalysisLog();
+  auto log = Log();
   if (log && log->IsEnabled(mask)) {
     log->Log(OString(context) + ": " + text, mask);
   }

@@ -11,6 +11,7 @@
 namespace analysis_log {
 
 void SetLog(std::shared_ptr<OEventLog> log);
+std::shared_ptr<OEventLog> Log();
 bool IsEnabled(std::uint32_t mask);
 // Writes context + ": " + text when the mask is on.
 void Write(const char *context, const OString &text, std::uint32_t mask);

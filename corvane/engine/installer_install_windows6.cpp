@@ -72,13 +72,35 @@ bool FindPrinterOnPortWithDriver(const OString &port, const OString &driver, OSt
   return false;
 }
 
+// What both paths hold while they run: WOW64 redirection off, the INF folder current,
+// and the default printer of the start, put back at the end unless a printer was made
+// default.
+class InstallPathScope {
+ public:
+  explicit InstallPathScope(const OString &infFolder)
+      : current_(infFolder), rememberedDefault_(GetDefaultPrinterName()) {}
+  InstallPathScope(const InstallPathScope &) = delete;
+  InstallPathScope &operator=(const InstallPathScope &) = delete;
+
+  // Restores the default when none was set and tells the shell.
+  void Finish(Installer &installer, bool defaultSet) const {
+    if (!defaultSet) {
+      SetDefaultPrinterName(rememberedDefault_);
+    }
+    installer.NotifyShellOfDefaultPrinter(rememberedDefault_);
+  }
+
+ private:
+  OWow64RedirectionGuard native_;
+  OCurrentDirectory current_;
+  OString rememberedDefault_;
+};
+
 }  // namespace installer_windows6
 
 win::HRESULT Installer::Install_WindowsVersion6Pnp(int &count) {
   using namespace installer_windows6;
-  OWow64RedirectionGuard native;
-  OCurrentDirectory current(infFolder_);
-  const OString rememberedDefault = GetDefaultPrinterName();
+  const InstallPathScope scope(infFolder_);
   OStringArray uploaded;
   win::HRESULT result = 0;
   const OString pnputil = GetPnputilPath();
@@ -154,18 +176,13 @@ win::HRESULT Installer::Install_WindowsVersion6Pnp(int &count) {
     }
     ++count;
   }
-  if (!defaultSet) {
-    SetDefaultPrinterName(rememberedDefault);
-  }
-  NotifyShellOfDefaultPrinter(rememberedDefault);
+  scope.Finish(*this, defaultSet);
   return result;
 }
 
 win::HRESULT Installer::Install_WindowsVersion6(int &count) {
   using namespace installer_windows6;
-  OWow64RedirectionGuard native;
-  OCurrentDirectory current(infFolder_);
-  const OString rememberedDefault = GetDefaultPrinterName();
+  const InstallPathScope scope(infFolder_);
   Installer_DriverStore store;
   win::HRESULT result = 0;
   for (int i = 0; i < driversToInstall_.GetSize(); ++i) {
@@ -214,10 +231,7 @@ win::HRESULT Installer::Install_WindowsVersion6(int &count) {
       break;
     }
   }
-  if (!defaultSet) {
-    SetDefaultPrinterName(rememberedDefault);
-  }
-  NotifyShellOfDefaultPrinter(rememberedDefault);
+  scope.Finish(*this, defaultSet);
   return result;
 }
 
