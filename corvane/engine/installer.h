@@ -4,6 +4,7 @@
 // driver folder. The program has one, used by one thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,47 @@ class Installer {
   // The classic steps: monitors, drivers (refused by Windows and driver version, the
   // spooler stopped around the registration on NT), then the printers; adds to count.
   void Install_WindowsVersion5(int &count);
+  // Vista and later: Plug and Play printers (and drivers alone) installed from the
+  // package with pnputil; the queue Windows makes is adopted. Adds to count.
   win::HRESULT Install_WindowsVersion6Pnp(int &count);
+  // Windows 7 and later: the other drivers and printers through the driver store.
   win::HRESULT Install_WindowsVersion6(int &count);
+  // The model's driver for the environment ("" for the system's own) from the driver
+  // store; `uploaded` holds "inf;stored" for each package this run has uploaded, so a
+  // package shared by several models is uploaded once. E_NOTIMPL without the spooler's
+  // package functions.
+  win::HRESULT InstallDriverFromStore(Installer_Model &model, OStringArray &uploaded,
+                                      const OString &environment);
+  // After a Plug and Play install: the printer and driver each new printer supersedes
+  // are removed (through the removal hooks), then the outdated OEM INFs of its provider.
   void ReplacePreviousPrinters();
+  // Selects the new driver on the USB device that the old driver serves; the old
+  // driver's provider, or "".
+  OString SelectUsbPrintDriver(const OString &newDriverName, const OString &oldDriverName);
+  // Removes the printer OEM INFs of the provider (the same provider, ignoring case)
+  // whose DriverVer does not hold the version; pnputil "-d" only.
+  void RemoveOutdatedOemInfs(const OString &provider, const OString &version);
+  // Makes the system trust the publisher certificate of the INF folder
+  // ("TavrinePublisher.cer") when it does not yet and the certificate verifies.
   void TrustPublisherCertificate();
-  // Tells the shell that the default printer moved away from the remembered one.
+  // Reads the certificate's serial number into the serial text (lower-case hex, least
+  // significant byte first); false when the file cannot be read or decoded.
+  bool ReadPublisherCertificate();
+  // Whether the machine's TrustedPublisher store lists the certificate's serial.
+  bool IsPublisherCertificateTrusted();
+  const OString &GetPublisherCertificatePath() const { return certificatePath_; }
+  const OString &GetPublisherCertificateSerial() const { return certificateSerial_; }
+  // Tells the shell that the default printer moved away from the remembered one, and
+  // that the Printers folder changed.
   void NotifyShellOfDefaultPrinter(const OString &rememberedDefault);
+
+  // How ReplacePreviousPrinters removes a superseded printer and its driver (by name;
+  // true when removed). Unset, nothing is removed.
+  using ElementRemoval = std::function<bool(const OString &name)>;
+  void SetPreviousPrinterRemoval(ElementRemoval removePrinter, ElementRemoval removeDriver) {
+    removePreviousPrinter_ = std::move(removePrinter);
+    removePreviousDriver_ = std::move(removeDriver);
+  }
 
   // Spooler control: see the source for the rounds and the time-out flag.
   bool StartSpooler();
@@ -134,6 +170,9 @@ class Installer {
   OStringArray knownPrinters_, knownDrivers_, knownMonitors_;
   OStringArray handledFiles_;
   OString infFolder_;
+  OString certificatePath_;
+  OString certificateSerial_;
+  ElementRemoval removePreviousPrinter_, removePreviousDriver_;
   OString driverDirectory_;
   OStringArray modelEquivalents_;
   int spoolerState_ = 0;

@@ -192,10 +192,3 @@ void Installer::Install_WindowsVersion5(int &count) {
   }
   NotifyShellOfDefaultPrinter(rememberedDefault);
 }
-
-void Installer::NotifyShellOfDefaultPrinter(const OString &rememberedDefault) {
-  if (GetDefaultPrinterName() != rememberedDefault) {
-    win::shell().SHChangeNotify(win::SHCNE_UPDATEITEM, win::SHCNF_PRINTERW, rememberedDefault.GetWide(),
-                                nullptr);
-  }
-}

@@ -9,6 +9,8 @@
 namespace win {
 
 constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+constexpr ULONG SEE_MASK_NOASYNC = 0x00000100;
+constexpr int CSIDL_PRINTERS = 0x0004;
 constexpr LONG SHCNE_ASSOCCHANGED = 0x08000000;
 constexpr LONG SHCNE_UPDATEDIR = 0x00001000;
 constexpr UINT SHCNF_IDLIST = 0x0000;
@@ -30,6 +32,9 @@ struct SHELLEXECUTEINFOW {
   HANDLE hProcess = nullptr;   // with SEE_MASK_NOCLOSEPROCESS
 };
 
+// A shell item list (ITEMIDLIST): opaque to the callers here.
+struct ITEMIDLIST;
+
 // Calls fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
 class IShell {
  public:
@@ -41,6 +46,10 @@ class IShell {
   // "runas" asks for elevation: ERROR_CANCELLED when the user declines.
   virtual BOOL ShellExecuteExW(SHELLEXECUTEINFOW *info);
   virtual void SHChangeNotify(LONG eventId, UINT flags, const void *item1, const void *item2);
+  // The item list of a special folder (S_OK), to be freed with ILFree.
+  virtual HRESULT SHGetFolderLocation(void *window, int folder, HANDLE token, DWORD reserved,
+                                      ITEMIDLIST **list);
+  virtual void ILFree(ITEMIDLIST *list);
   // ERROR_SUCCESS, ERROR_FILE_EXISTS or ERROR_ALREADY_EXISTS (the folder is there), or
   // the error of the part that could not be made.
   virtual int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security);

@@ -98,6 +98,13 @@ BOOL IShell::ShellExecuteExW(SHELLEXECUTEINFOW *) {
 void IShell::SHChangeNotify(LONG, UINT, const void *, const void *) {
   Refuse<int>(0);
 }
+HRESULT IShell::SHGetFolderLocation(void *, int, HANDLE, DWORD, ITEMIDLIST **list) {
+  if (list) {
+    *list = nullptr;
+  }
+  return Refuse<HRESULT>(E_NOTIMPL);
+}
+void IShell::ILFree(ITEMIDLIST *) {}
 int IShell::SHCreateDirectoryExW(void *, LPCWSTR, const SECURITY_ATTRIBUTES *) {
   return Refuse<int>(static_cast<int>(ERROR_CALL_NOT_IMPLEMENTED));
 }

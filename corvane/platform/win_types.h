@@ -110,6 +110,7 @@ constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
 inline constexpr HRESULT HRESULT_FROM_WIN32(DWORD e) {
   return static_cast<LONG>(e) <= 0 ? static_cast<HRESULT>(e)
                                    : static_cast<HRESULT>((e & 0x0000FFFF) | (7 << 16) | 0x80000000);

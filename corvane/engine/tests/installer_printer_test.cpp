@@ -130,6 +130,11 @@ TEST_F(InstallerPrinterTest, PlugAndPlayUpdatesTheDeviceOfThePortsKind) {
         OString(kPackageFolder) + "\\ZT400.inf",
         OString(c.updated[0] == u'L' ? "LPTENUM\\ZantorZT410A1" : "USBPRINT\\ZantorZT410A1"));
     model.SetPortName(OString(c.port));
+    // The package is in the driver store (the driver went in through it), so Windows
+    // may have given a node a description of its own already: the other kind's node
+    // must keep whatever it had.
+    win::sim::DeviceNode before;
+    ASSERT_TRUE(devices.FindInstance(c.untouched, before));
     model.UpdateUsbDeviceProperties();
     win::sim::DeviceNode updated, untouched;
     ASSERT_TRUE(devices.FindInstance(c.updated, updated));
@@ -139,7 +144,9 @@ TEST_F(InstallerPrinterTest, PlugAndPlayUpdatesTheDeviceOfThePortsKind) {
     EXPECT_EQ(u"Printer", updated.className) << c.port;
     EXPECT_EQ(u"{4D36E979-E325-11CE-BFC1-08002BE10318}", win::sim::GuidText(updated.classGuid)) << c.port;
     EXPECT_EQ(0x1u, updated.configFlags) << c.port;
-    EXPECT_NE(u"ZT410", untouched.description) << c.port;
+    EXPECT_EQ(before.description, untouched.description) << c.port;
+    EXPECT_EQ(before.manufacturer, untouched.manufacturer) << c.port;
+    EXPECT_EQ(before.configFlags, untouched.configFlags) << c.port;
   }
 }
 

@@ -1,7 +1,7 @@
 // The driver store of the simulated system.
 #include "platform/linux/sim_driver_store.h"
 
-#include <functional>
+#include <vector>
 
 #include "platform/linux/sim_cert_store.h"
 #include "platform/linux/sim_devices.h"
@@ -37,20 +37,54 @@ bool ReadBytes(IFiles &files, IKernel &kernel, const std::u16string &path, std::
   return true;
 }
 
-// Calls fn for every file (not folder) of a folder.
-void EachFile(IFiles &files, const std::u16string &folder,
-              const std::function<void(const std::u16string &)> &fn) {
+// Copies a folder's files and, below it, its sub-folders (a package keeps its driver
+// files in per-processor folders); false when a copy fails.
+bool CopyTree(IFiles &files, const std::u16string &from, const std::u16string &to) {
+  MakeSpoolFolders(files, to);
+  bool copied = true;
+  std::vector<std::u16string> folders;
   WIN32_FIND_DATAW found;
-  HANDLE find = files.FindFirstFileW((folder + u"\\*").c_str(), &found);
+  HANDLE find = files.FindFirstFileW((from + u"\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
-    return;
+    return true;
   }
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      fn(found.cFileName);
+    std::u16string name = found.cFileName;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (name != u"." && name != u"..") {
+        folders.push_back(name);
+      }
+    } else {
+      copied = files.CopyFileW((from + u"\\" + name).c_str(), (to + u"\\" + name).c_str(), FALSE) && copied;
     }
   } while (files.FindNextFileW(find, &found));
   files.FindClose(find);
+  for (const auto &folder : folders) {
+    copied = CopyTree(files, from + u"\\" + folder, to + u"\\" + folder) && copied;
+  }
+  return copied;
+}
+
+// Deletes a folder's files, its sub-folders and then the folder.
+void RemoveTree(IFiles &files, const std::u16string &folder) {
+  std::vector<std::u16string> folders;
+  WIN32_FIND_DATAW found;
+  HANDLE find = files.FindFirstFileW((folder + u"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      std::u16string name = found.cFileName;
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        files.DeleteFileW((folder + u"\\" + name).c_str());
+      } else if (name != u"." && name != u"..") {
+        folders.push_back(name);
+      }
+    } while (files.FindNextFileW(find, &found));
+    files.FindClose(find);
+  }
+  for (const auto &name : folders) {
+    RemoveTree(files, folder + u"\\" + name);
+  }
+  files.RemoveDirectoryW(folder.c_str());
 }
 
 // Native paths for the system's own work, whatever the calling thread asked for.
@@ -107,13 +141,7 @@ DWORD DriverStore::Stage(const std::u16string &infPath, const std::u16string &ar
       u"_" + arch + u"_" +
       Utf8ToUtf16(std::to_string(std::hash<std::u16string>()(FoldCase(folder)) % 0xFFFFFFFF));
   Native native;
-  MakeSpoolFolders(files, store);
-  bool copied = true;
-  EachFile(files, folder, [&](const std::u16string &name) {
-    copied =
-        files.CopyFileW((folder + u"\\" + name).c_str(), (store + u"\\" + name).c_str(), FALSE) && copied;
-  });
-  if (!copied) {
+  if (!CopyTree(files, folder, store)) {
     return ERROR_ACCESS_DENIED;
   }
   std::u16string storeInf = store + u"\\" + file;
@@ -207,9 +235,7 @@ DWORD DriverStore::Remove(const std::u16string &published, bool force) {
   files.DeleteFileW(target.c_str());
   files.DeleteFileW((target.substr(0, target.size() - 3) + u"pnf").c_str());
   std::u16string store = Folder(package.storeInf);
-  EachFile(files, store,
-           [&](const std::u16string &name) { files.DeleteFileW((store + u"\\" + name).c_str()); });
-  files.RemoveDirectoryW(store.c_str());
+  RemoveTree(files, store);
   std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
   Stmt s(ctx_.db, "DELETE FROM driver_packages WHERE folded = ?");
   s.Bind(1, FoldCase(package.published));

@@ -166,7 +166,9 @@ std::vector<Model> Models(const Inf &inf, const std::u16string &decoration) {
     for (std::size_t i = 1; i < fields.size(); ++i) {
       decorated = decorated || FoldCase(fields[i]).rfind(FoldCase(decoration), 0) == 0;
     }
-    if (fields.size() > 1 && !decorated) {
+    // The undecorated section serves x86 (as on Windows); other processors need
+    // their own decoration.
+    if (fields.size() > 1 && !decorated && FoldCase(decoration) != FoldCase(u"NTx86")) {
       continue;  // the manufacturer has no models for this architecture
     }
     std::u16string section = decorated ? fields[0] + u"." + decoration : fields[0];

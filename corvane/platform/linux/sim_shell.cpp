@@ -1,12 +1,21 @@
 // The shell of the simulated system: documents opened are recorded (nothing shows
 // them here), "runas" starts the program like CreateProcessW unless the user declines.
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
 namespace win::sim {
 namespace {
+
+// What the simulated shell hands out as a special folder's item list.
+struct SimItemList {
+  static constexpr std::uint32_t kMagic = 0x4C444953;  // "SIDL"
+  std::uint32_t magic;
+  int folder;
+};
 
 class SimShell : public IShell {
  public:
@@ -29,17 +38,22 @@ class SimShell : public IShell {
       return Fail(ERROR_INVALID_PARAMETER);
     }
     std::u16string verb = FoldCase(info->lpVerb ? info->lpVerb : u"open");
+    // What was asked is recorded: a document or page opened, or a program started
+    // elevated (with whether the user declined).
+    nlohmann::ordered_json record;
+    record["verb"] = ToUtf8(info->lpVerb ? info->lpVerb : u"open");
+    record["file"] = ToUtf8(info->lpFile);
+    record["parameters"] = ToUtf8(info->lpParameters);
+    record["directory"] = ToUtf8(info->lpDirectory);
+    record["show"] = info->nShow;
+    if (verb == u"RUNAS") {
+      record["declined"] = ctx_.machine.elevationDeclined;
+    }
+    const bool recorded =
+        AppendShared(ctx_.root + "/ui/shell.log",
+                     record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
     if (verb != u"RUNAS") {
-      // Opening a document or a page: what was asked is recorded.
-      nlohmann::ordered_json record;
-      record["verb"] = ToUtf8(info->lpVerb ? info->lpVerb : u"open");
-      record["file"] = ToUtf8(info->lpFile);
-      record["parameters"] = ToUtf8(info->lpParameters);
-      record["directory"] = ToUtf8(info->lpDirectory);
-      record["show"] = info->nShow;
-      if (!AppendShared(
-              ctx_.root + "/ui/shell.log",
-              record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n")) {
+      if (!recorded) {
         info->hInstApp = 0;
         return Fail(ERROR_WRITE_FAULT);
       }
@@ -81,10 +95,31 @@ class SimShell : public IShell {
     nlohmann::ordered_json record;
     record["event"] = eventId;
     record["flags"] = flags;
-    record["item"] = item1 && (flags & 0xFF) == SHCNF_PATHW ? ToUtf8(static_cast<LPCWSTR>(item1)) : "";
+    const UINT type = flags & 0xFF;
+    std::string item;
+    if (item1 && (type == SHCNF_PATHW || type == SHCNF_PRINTERW)) {
+      item = ToUtf8(static_cast<LPCWSTR>(item1));
+    } else if (item1 && type == SHCNF_IDLIST) {
+      // A folder's item list made by SHGetFolderLocation: named by its CSIDL.
+      const auto *list = static_cast<const SimItemList *>(item1);
+      if (list->magic == SimItemList::kMagic) {
+        item = "csidl:" + std::to_string(list->folder);
+      }
+    }
+    record["item"] = item;
     AppendShared(ctx_.root + "/ui/shell.log",
                  record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
   }
+
+  HRESULT SHGetFolderLocation(void *, int folder, HANDLE, DWORD, ITEMIDLIST **list) override {
+    if (!list) {
+      return E_INVALIDARG;
+    }
+    *list = reinterpret_cast<ITEMIDLIST *>(new SimItemList{SimItemList::kMagic, folder});
+    return S_OK;
+  }
+
+  void ILFree(ITEMIDLIST *list) override { delete reinterpret_cast<SimItemList *>(list); }
 
   int SHCreateDirectoryExW(void *, LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
     IFiles &files = ctx_.system->files();

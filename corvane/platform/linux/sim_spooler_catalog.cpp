@@ -704,8 +704,8 @@ bool SimSpooler::HasDriverPackageFunctions() {
   return ctx_.machine.majorVersion >= 6;
 }
 
-HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR environment, DWORD,
-                                                void *, LPWSTR destInfPath, ULONG *destChars) {
+HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR environment,
+                                                DWORD flags, void *, LPWSTR destInfPath, ULONG *destChars) {
   if (!HasDriverPackageFunctions()) {
     return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   }
@@ -719,10 +719,23 @@ HRESULT SimSpooler::UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath,
   if (!ValidEnvironment(environment, env)) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_ENVIRONMENT);
   }
-  // The package is staged in the driver store (the INF's folder, without subfolders);
-  // the name of the store's copy is asked for first, so stage then check the buffer.
+  const std::u16string arch = env == u"Windows x64" ? u"amd64" : u"x86";
   DriverPackage package;
-  DWORD error = DriverStore(ctx_).Stage(infPath, env == u"Windows x64" ? u"amd64" : u"x86", package);
+  DWORD error = ERROR_NOT_FOUND;
+  constexpr DWORD kCheckDriverStore = 4;  // UPDP_CHECK_DRIVERSTORE: only look
+  if (flags & kCheckDriverStore) {
+    for (const auto &staged : DriverStore(ctx_).Packages()) {
+      if (FoldCase(staged.original) == FoldCase(infPath) && staged.arch == arch) {
+        package = staged;
+        error = ERROR_SUCCESS;
+      }
+    }
+  } else {
+    // The package is staged in the driver store (the INF's folder with its
+    // sub-folders); the name of the store's copy is asked for first, so stage then
+    // check the buffer.
+    error = DriverStore(ctx_).Stage(infPath, arch, package);
+  }
   if (error == ERROR_AUTHENTICODE_PUBLISHER_NOT_TRUSTED) {
     return SPAPI_E_AUTHENTICODE_PUBLISHER_NOT_TRUSTED;
   }

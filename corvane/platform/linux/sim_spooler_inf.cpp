@@ -12,6 +12,34 @@
 #include "platform/win_strings.h"
 
 namespace win::sim {
+namespace spooler_inf {
+
+// The sub-folder of the package (with a closing backslash) that holds a file for the
+// environment: its disk in [SourceDisksFiles(.arch)] and that disk's path in
+// [SourceDisksNames(.arch)]; "" for the package's own folder.
+std::u16string SourceFolder(const inf::Inf &inf, const std::u16string &env, const std::u16string &file) {
+  const std::u16string arch = env == u"Windows x64" ? u".amd64" : u".x86";
+  auto lookup = [&](const std::u16string &section, const std::u16string &key) {
+    std::u16string value = inf.Value(section + arch, key);
+    return value.empty() ? inf.Value(section, key) : value;
+  };
+  std::u16string disk = lookup(u"SourceDisksFiles", file);
+  if (disk.empty()) {
+    return {};
+  }
+  disk = inf::Fields(disk)[0];
+  std::vector<std::u16string> fields = inf::Fields(lookup(u"SourceDisksNames", disk));
+  std::u16string path = fields.size() > 3 ? fields[3] : std::u16string();
+  while (!path.empty() && path.front() == u'\\') {
+    path.erase(0, 1);
+  }
+  while (!path.empty() && path.back() == u'\\') {
+    path.pop_back();
+  }
+  return path.empty() ? path : path + u"\\";
+}
+
+}  // namespace spooler_inf
 
 HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR driverName,
                                                      LPCWSTR environment, DWORD) {
@@ -111,7 +139,8 @@ HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR inf
   MakeSpoolFolders(files, folder);
   DWORD failure = ERROR_SUCCESS;
   for (const auto &file : all) {
-    std::u16string from = (package.empty() ? std::u16string() : package + u"\\") + file;
+    std::u16string from = (package.empty() ? std::u16string() : package + u"\\") +
+                          spooler_inf::SourceFolder(inf, env, file) + file;
     if (!files.CopyFileW(from.c_str(), (folder + u"\\" + file).c_str(), FALSE)) {
       failure = ctx_.system->kernel().GetLastError();
       break;

@@ -239,6 +239,15 @@ class RealShell : public IShell {
   void SHChangeNotify(LONG eventId, UINT flags, const void *item1, const void *item2) override {
     ::SHChangeNotify(eventId, flags, item1, item2);
   }
+  HRESULT SHGetFolderLocation(void *window, int folder, HANDLE token, DWORD reserved,
+                              ITEMIDLIST **list) override {
+    ::PIDLIST_ABSOLUTE found = nullptr;
+    ::HRESULT result = ::SHGetFolderLocation(static_cast<::HWND>(window), folder,
+                                             static_cast<::HANDLE>(token), reserved, &found);
+    *list = reinterpret_cast<ITEMIDLIST *>(found);
+    return result;
+  }
+  void ILFree(ITEMIDLIST *list) override { ::ILFree(reinterpret_cast<::PIDLIST_RELATIVE>(list)); }
   int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
     Security sa(security);
     return ::SHCreateDirectoryExW(static_cast<::HWND>(window), W(path), sa.get());

@@ -176,6 +176,13 @@ int InstallTools(const std::string &root, const Args &args, std::ostream &out, s
        {"pnputil.exe", "cmd.exe", "certutil.exe", "regsvr32.exe", "rundll32.exe", "cscript.exe"}) {
     targets.push_back(windows + "\\System32\\" + name);
   }
+  // A 64-bit Windows keeps 32-bit copies for 32-bit programs, whose System32 is
+  // redirected there; pnputil has none.
+  if (system->machine().Is64BitWindows()) {
+    for (const char *name : {"cmd.exe", "certutil.exe", "regsvr32.exe", "rundll32.exe", "cscript.exe"}) {
+      targets.push_back(windows + "\\SysWOW64\\" + name);
+    }
+  }
   for (const auto &folder : args) {
     targets.push_back(folder + "\\Wendlor64.exe");
   }

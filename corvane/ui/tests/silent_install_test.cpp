@@ -9,6 +9,8 @@
 
 #include "app_fixture.h"
 #include "package_fixture.h"
+#include "platform/linux/sim_cert_store.h"
+#include "platform/linux/sim_driver_store.h"
 #include "platform/win_spooler.h"
 #include "printer_record.h"
 
@@ -62,6 +64,25 @@ TEST_F(SilentInstallTest, ThePrinterIsInstalledTheClassicWayOnWindows2000AndVist
         << release.name;
     EXPECT_TRUE(Boxes().empty()) << release.name << Boxes()[0].text;
   }
+}
+
+TEST_F(SilentInstallTest, OnWindows10TheSignedPackageIsTrustedThenInstalledFromTheDriverStore) {
+  MakeRelease({"Windows 10", 10, 0, "x64"});
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  InstallHostProgram(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\TavrinePublisher.cer",
+                     std::string(CORVANE_TEST_CERTIFICATES) + "/TavrinePublisher.cer");
+  RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"");
+  const engine_test::PrinterRecord queue = engine_test::QueryPrinter(u"ZT410");
+  EXPECT_EQ("LPT1:", queue.port);
+  EXPECT_EQ("ZT410", queue.driver);
+  // The store refuses an untrusted publisher's package: the certificate went in first.
+  EXPECT_EQ(1u, win::sim::CertificateStore(system().Context()).Certificates("TrustedPublisher").size());
+  ASSERT_EQ(1u, win::sim::DriverStore(system().Context()).Packages().size());
+  const auto log = AppLog();
+  EXPECT_LT(IndexOf(log, "Installer::StopSpooler"), 0) << testing::PrintToString(log);
+  EXPECT_GE(IndexOf(log, "Installer::Install: Installation successful - 1 printers installed."), 0)
+      << testing::PrintToString(log);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SilentInstallTest, ThePostInstallProgramRunsAfterASuccessfulInstall) {
