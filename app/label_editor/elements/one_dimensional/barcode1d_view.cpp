@@ -4,6 +4,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>

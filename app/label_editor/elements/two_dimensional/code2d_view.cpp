@@ -4,6 +4,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>

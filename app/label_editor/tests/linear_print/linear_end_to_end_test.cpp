@@ -121,7 +121,8 @@ TEST_F(LinearPrintJob, TheTwelveDefaultsAsGraphics) {
   Barcode1DController *code128 = elements.front();
   const int y = int((code128->displayYPos() + 2) * 300 / 25.4);
   const int x0 = int(code128->displayXPos() * 300 / 25.4);
-  const std::vector<int> runs = linearPageRuns(label.page, y, x0 - 5, x0 + int(code128->displayWidthMM() * 300 / 25.4) + 5);
+  const std::vector<int> runs =
+      linearPageRuns(label.page, y, x0 - 5, x0 + int(code128->displayWidthMM() * 300 / 25.4) + 5);
   ASSERT_GT(runs.size(), 20u);
   for (const int run : runs)
     EXPECT_EQ(run % 3, 0) << run;
@@ -130,7 +131,8 @@ TEST_F(LinearPrintJob, TheTwelveDefaultsAsGraphics) {
 // Code 128 and Code 39 printed natively are drawn by the printer and read back; the
 // text comes as a printer text in a resident font, else as a picture.
 TEST_F(LinearPrintJob, NativeCode128AndCode39) {
-  Barcode1DController *code128 = place(LabelWidgetType::code128, QStringLiteral("AB-1234"), 6, 4, "zantor-en");
+  Barcode1DController *code128 =
+      place(LabelWidgetType::code128, QStringLiteral("AB-1234"), 6, 4, "zantor-en");
   Barcode1DController *code39 = place(LabelWidgetType::code39, QStringLiteral("CODE39"), 6, 30, "Inter");
   Barcode1DController *setC = place(LabelWidgetType::code128, QStringLiteral("123456"), 6, 56, "Inter");
   setC->updateAllValues(nlohmann::ordered_json{{"codeSetMode", 3}});
@@ -154,7 +156,8 @@ TEST_F(LinearPrintJob, NativeCode128AndCode39) {
   EXPECT_EQ(linearRead(region(label, *setC), LabelWidgetType::code128), "Code128: 123456");
   // Printer bars are whole modules too.
   const printer_sim::PrintedBarcode1D &bars = label.codes1d[0];
-  const std::vector<int> runs = linearPageRuns(label.page, bars.y + 5, bars.x - 2, bars.x + bars.symbolWidth + 2);
+  const std::vector<int> runs =
+      linearPageRuns(label.page, bars.y + 5, bars.x - 2, bars.x + bars.symbolWidth + 2);
   ASSERT_GT(runs.size(), 15u);
   for (const int run : runs)
     EXPECT_EQ(run % 3, 0) << run;
@@ -190,8 +193,9 @@ TEST(LinearInterpreter, BarcodeLines) {
     }
     EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
     ASSERT_EQ(printed.labels[0].codes1d.size(), 1u);
-    EXPECT_EQ(linearRead(printed.labels[0].page.convertToFormat(QImage::Format_RGB32), LabelWidgetType::code128),
-              row.read);
+    EXPECT_EQ(
+        linearRead(printed.labels[0].page.convertToFormat(QImage::Format_RGB32), LabelWidgetType::code128),
+        row.read);
   }
 }
 

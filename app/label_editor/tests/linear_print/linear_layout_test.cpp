@@ -107,8 +107,8 @@ TEST_F(LinearDrawingTest, BarsOfAPictureAreWholeModules) {
       Barcode1DController *element = place(LabelWidgetType::code128, QStringLiteral("12345678"));
       element->updateFontSize(QString::fromLatin1(size), false);
       element->updateXDimension(module, false);
-      const QImage picture = QImage::fromData(element->captureAllWidgetToImage(CaptureImageFormat::png,
-                                                                             300 / (25.4 * canvas_units::perMm)));
+      const QImage picture = QImage::fromData(
+          element->captureAllWidgetToImage(CaptureImageFormat::png, 300 / (25.4 * canvas_units::perMm)));
       ASSERT_FALSE(picture.isNull());
       const std::vector<int> runs = darkRuns(picture, 5);
       ASSERT_GT(runs.size(), 20u);
@@ -163,12 +163,18 @@ TEST_F(LinearDrawingTest, WaitingTexts) {
     LabelWidgetType::Value kind;
     const char *text;
   } rows[] = {
-      {LabelWidgetType::code128, "Generating Code128..."}, {LabelWidgetType::code39, "Generating Code 39..."},
-      {LabelWidgetType::code93, "Generating Code 93..."},  {LabelWidgetType::itf, "Generating ITF..."},
-      {LabelWidgetType::itf14, "Generating ITF-14..."},    {LabelWidgetType::ean8, "Generating EAN-8..."},
-      {LabelWidgetType::ean13, "Generating EAN-13..."},    {LabelWidgetType::upca, "Generating UPC-A..."},
-      {LabelWidgetType::upce, "Generating UPC-E..."},      {LabelWidgetType::codabar, "Generating Codabar..."},
-      {LabelWidgetType::matrix25, "Generating Code 2 of 5..."}, {LabelWidgetType::isbn, "Generating ISBN..."},
+      {LabelWidgetType::code128, "Generating Code128..."},
+      {LabelWidgetType::code39, "Generating Code 39..."},
+      {LabelWidgetType::code93, "Generating Code 93..."},
+      {LabelWidgetType::itf, "Generating ITF..."},
+      {LabelWidgetType::itf14, "Generating ITF-14..."},
+      {LabelWidgetType::ean8, "Generating EAN-8..."},
+      {LabelWidgetType::ean13, "Generating EAN-13..."},
+      {LabelWidgetType::upca, "Generating UPC-A..."},
+      {LabelWidgetType::upce, "Generating UPC-E..."},
+      {LabelWidgetType::codabar, "Generating Codabar..."},
+      {LabelWidgetType::matrix25, "Generating Code 2 of 5..."},
+      {LabelWidgetType::isbn, "Generating ISBN..."},
   };
   for (const auto &row : rows)
     EXPECT_EQ(barcode1d_layout::placeholderText(*make(row.kind)), QString::fromLatin1(row.text));

@@ -99,8 +99,8 @@ TEST_F(LinearNativeTest, NativeOrGraphic) {
       {"carriage return", LabelWidgetType::code128, "12\r34", nullptr, ""},
       {"line feed", LabelWidgetType::code128, "12\n34", nullptr, ""},
       {"tab", LabelWidgetType::code128, "12\t34", nullptr, ""},
-      {"mirrored", LabelWidgetType::code39, "12345678", [](auto *e, auto &) { e->setIsMirrorHorizontal(true); },
-       ""},
+      {"mirrored", LabelWidgetType::code39, "12345678",
+       [](auto *e, auto &) { e->setIsMirrorHorizontal(true); }, ""},
       {"mirrored vertically", LabelWidgetType::code39, "12345678",
        [](auto *e, auto &) { e->setIsMirrorVertical(true); }, ""},
       {"label mode image", LabelWidgetType::code39, "12345678",
@@ -109,7 +109,10 @@ TEST_F(LinearNativeTest, NativeOrGraphic) {
        },
        ""},
       {"code 128 set C", LabelWidgetType::code128, "12345678",
-       [](auto *e, auto &) { e->updateAllValues(Json{{"codeSetMode", 3}}); }, "B118,59,0,1C,3,9,118,N,\"12345678\"\r\n"},
+       [](auto *e, auto &) {
+         e->updateAllValues(Json{{"codeSetMode", 3}});
+       },
+       "B118,59,0,1C,3,9,118,N,\"12345678\"\r\n"},
       {"code 128 automatic", LabelWidgetType::code128, "AB12", nullptr, "B118,59,0,1,3,9,118,N,\"AB12\"\r\n"},
       {"code 128 set B module 2", LabelWidgetType::code128, "ab12",
        [](auto *e, auto &) {
@@ -118,13 +121,25 @@ TEST_F(LinearNativeTest, NativeOrGraphic) {
        },
        "B118,59,0,1B,2,6,118,N,\"ab12\"\r\n"},
       {"GS1-128", LabelWidgetType::code128, "[01]12345678901231",
-       [](auto *e, auto &) { e->updateAllValues(Json{{"encodingMode", 1}}); }, ""},
-      {"HIBC 128", LabelWidgetType::code128, "A123", [](auto *e, auto &) { e->updateAllValues(Json{{"encodingMode", 2}}); },
+       [](auto *e, auto &) {
+         e->updateAllValues(Json{{"encodingMode", 1}});
+       },
+       ""},
+      {"HIBC 128", LabelWidgetType::code128, "A123",
+       [](auto *e, auto &) {
+         e->updateAllValues(Json{{"encodingMode", 2}});
+       },
        ""},
       {"code 39 mod 43", LabelWidgetType::code39, "12345678",
-       [](auto *e, auto &) { e->updateAllValues(Json{{"mod43Check", true}}); }, ""},
+       [](auto *e, auto &) {
+         e->updateAllValues(Json{{"mod43Check", true}});
+       },
+       ""},
       {"code 39 ratio 2.5", LabelWidgetType::code39, "12345678",
-       [](auto *e, auto &) { e->updateAllValues(Json{{"ratio", 2.5}}); }, "B118,59,0,3,3,7,118,N,\"12345678\"\r\n"},
+       [](auto *e, auto &) {
+         e->updateAllValues(Json{{"ratio", 2.5}});
+       },
+       "B118,59,0,3,3,7,118,N,\"12345678\"\r\n"},
       {"code 93", LabelWidgetType::code93, "12345678", nullptr, ""},
       {"ITF", LabelWidgetType::itf, "12345678", nullptr, ""},
   };
@@ -150,7 +165,8 @@ TEST_F(LinearNativeTest, NativeOrGraphic) {
 TEST_F(LinearNativeTest, TextAboveAndDeepPull) {
   const int dpi = 300;
   const auto dots = [dpi](double mm) { return static_cast<long long>(mm * dpi / 25.4); };
-  Barcode1DController *above = place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 5, "zantor-en");
+  Barcode1DController *above =
+      place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 5, "zantor-en");
   above->updateTextAboveBarcode(true);
   above->setHeightValue(100);
   const QByteArray aboveBytes = command(above);
@@ -165,11 +181,13 @@ TEST_F(LinearNativeTest, TextAboveAndDeepPull) {
   const QStringList textFields = QString::fromUtf8(aboveBytes.left(aboveBytes.indexOf("\r\n"))).split(',');
   EXPECT_EQ(textFields.value(1).toLongLong(), dots(5));
 
-  Barcode1DController *pulled = place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 20, "zantor-en");
+  Barcode1DController *pulled =
+      place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 20, "zantor-en");
   pulled->setHeightValue(100);
   pulled->updateHrtVerticalOffset(-1000);
   const QByteArray pulledBytes = command(pulled);
-  const QStringList pulledFields = QString::fromUtf8(pulledBytes.left(pulledBytes.indexOf("\r\n"))).split(',');
+  const QStringList pulledFields =
+      QString::fromUtf8(pulledBytes.left(pulledBytes.indexOf("\r\n"))).split(',');
   ASSERT_TRUE(pulledBytes.startsWith("T")) << pulledBytes.toStdString();
   // barsHeight + pad − (barsHeight + pad): the text's top at the element's top.
   EXPECT_EQ(pulledFields.value(1).toLongLong(), dots(20));
@@ -178,10 +196,11 @@ TEST_F(LinearNativeTest, TextAboveAndDeepPull) {
 // The text goes first: a printer text in a resident font, else its picture named
 // with part 1; an old printer or the compatibility mode makes every picture PCX.
 TEST_F(LinearNativeTest, TheTextPrecedesTheBars) {
-  Barcode1DController *resident = place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 5, "zantor-en");
+  Barcode1DController *resident =
+      place(LabelWidgetType::code128, QStringLiteral("12345678"), 10, 5, "zantor-en");
   const QByteArray residentBytes = command(resident);
-  static const QRegularExpression residentForm(
-      QStringLiteral("^T\\d+,\\d+,0,8,\\d+,\\d+,N,\"12345678\"\r\nB\\d+,59,0,1,3,9,\\d+,N,\"12345678\"\r\n$"));
+  static const QRegularExpression residentForm(QStringLiteral(
+      "^T\\d+,\\d+,0,8,\\d+,\\d+,N,\"12345678\"\r\nB\\d+,59,0,1,3,9,\\d+,N,\"12345678\"\r\n$"));
   EXPECT_TRUE(residentForm.match(QString::fromUtf8(residentBytes)).hasMatch()) << residentBytes.toStdString();
 
   Barcode1DController *drawn = place(LabelWidgetType::code39, QStringLiteral("12345678"), 10, 5, "Inter");

@@ -26,8 +26,8 @@ class LinearPrintFixture : public LinearBarcodeFixture {
                              const char *family = "Inter") {
     auto element = make(kind, QStringLiteral("e%1").arg(++placed));
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    values["dataLinkers"] = nlohmann::ordered_json::array(
-        {{{"linkerType", "Const"}, {"constData", data.toStdString()}}});
+    values["dataLinkers"] =
+        nlohmann::ordered_json::array({{{"linkerType", "Const"}, {"constData", data.toStdString()}}});
     element->updateAllValues(values);
     element->updateFontFamily(QString::fromLatin1(family), false);
     element->updateFontSize(QStringLiteral("10"), false);
@@ -37,7 +37,9 @@ class LinearPrintFixture : public LinearBarcodeFixture {
     return static_cast<Barcode1DController *>(editor.addLabelItem(element));
   }
 
-  QByteArray command(Barcode1DController *element) { return finishOnClock(clock, element->generateCommand()); }
+  QByteArray command(Barcode1DController *element) {
+    return finishOnClock(clock, element->generateCommand());
+  }
 
   static bool isGraphic(const QByteArray &bytes) {
     return bytes.startsWith("GK\"") && !bytes.contains("\r\nB") && !bytes.startsWith("B");
