@@ -209,6 +209,10 @@ TEST_F(LinearNativeTest, TheTextPrecedesTheBars) {
   ASSERT_TRUE(text);
   EXPECT_EQ(text->name, drawn->printImageName(1));
   EXPECT_EQ(text->x, 118);
+  // The picture is the text block, spacer first: its top is where the canvas shows the
+  // block, the bars' bottom, so the text itself lands on the text's top.
+  const Native1DQuantities q = native1DQuantities(10, 0, drawn->height(), true, false);
+  EXPECT_EQ(text->y, static_cast<long long>((5 + q.barsHeight / canvas_units::perMm) * 300 / 25.4));
   const qsizetype bLine = drawnBytes.indexOf("\r\nB");
   ASSERT_GT(bLine, 0);
   EXPECT_TRUE(drawnBytes.mid(bLine + 2).startsWith("B")) << drawnBytes.mid(bLine).toStdString();
