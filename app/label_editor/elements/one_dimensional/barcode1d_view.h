@@ -1,11 +1,6 @@
 #pragma once
 
-#include "label_editor/canvas/element_item.h"
-
-#include <QPointF>
-#include <QSizeF>
-
-#include <array>
+#include "label_editor/canvas/corner_resize_item.h"
 
 class Barcode1DController;
 
@@ -13,14 +8,13 @@ class Barcode1DController;
 // or the EAN/UPC digits drawn by the painter, or the grey waiting panel) at its place,
 // and corner handles that resize it, the width in whole modules. After its first
 // frame the view has the element encoded once more and fitted to its symbol.
-class Barcode1DView : public ElementItem {
+class Barcode1DView : public CornerResizeItem {
   Q_OBJECT
 
  public:
   Barcode1DView(Barcode1DController *code, bool inPreview);
 
   Barcode1DController *code() const { return _code; }
-  HandleItem *cornerHandle(int i) const { return _corners[size_t(i)]; }
   // The keys a print capture finds the drawing and the text row by: none in the print
   // preview, the text row's only for the kinds that print it beside native bars.
   QString captureKey() const;
@@ -32,18 +26,9 @@ class Barcode1DView : public ElementItem {
 
  protected:
   void paintElement(QPainter *painter) override;
-  void createHandles() override;
-  void layoutHandles() override;
+  void cornerDragged(QPoint direction, QPointF movement, QSizeF startSize) override;
 
  private:
-  void cornerPanStart();
-  void cornerPanUpdate(int i, QPointF sceneDelta);
-  void cornerPanEnd();
-
   Barcode1DController *_code;
-  std::array<HandleItem *, 4> _corners{};
   bool _firstFrameScheduled = false;
-  QPointF _dragMovement;
-  QSizeF _dragStartSize;
-  bool _dragging = false;
 };
