@@ -21,23 +21,6 @@ std::string linearRead(const QImage &image, LabelWidgetType kind) {
   return decoded.valid ? (decoded.format + QStringLiteral(": ") + decoded.text).toStdString() : std::string();
 }
 
-// Lengths of the black runs of one row of a page.
-std::vector<int> linearPageRuns(const QImage &page, int y, int from, int to) {
-  std::vector<int> runs;
-  int run = 0;
-  for (int x = std::max(0, from); x <= std::min(page.width() - 1, to); ++x) {
-    if (page.pixelIndex(x, y) == 1) {
-      ++run;
-    } else if (run) {
-      runs.push_back(run);
-      run = 0;
-    }
-  }
-  if (run)
-    runs.push_back(run);
-  return runs;
-}
-
 class LinearPrintJob : public LinearPrintFixture {
  protected:
   void SetUp() override {
@@ -122,7 +105,7 @@ TEST_F(LinearPrintJob, TheTwelveDefaultsAsGraphics) {
   const int y = int((code128->displayYPos() + 2) * 300 / 25.4);
   const int x0 = int(code128->displayXPos() * 300 / 25.4);
   const std::vector<int> runs =
-      linearPageRuns(label.page, y, x0 - 5, x0 + int(code128->displayWidthMM() * 300 / 25.4) + 5);
+      linearDarkRuns(label.page, y, x0 - 5, x0 + int(code128->displayWidthMM() * 300 / 25.4) + 5);
   ASSERT_GT(runs.size(), 20u);
   for (const int run : runs)
     EXPECT_EQ(run % 3, 0) << run;
@@ -157,7 +140,7 @@ TEST_F(LinearPrintJob, NativeCode128AndCode39) {
   // Printer bars are whole modules too.
   const printer_sim::PrintedBarcode1D &bars = label.codes1d[0];
   const std::vector<int> runs =
-      linearPageRuns(label.page, bars.y + 5, bars.x - 2, bars.x + bars.symbolWidth + 2);
+      linearDarkRuns(label.page, bars.y + 5, bars.x - 2, bars.x + bars.symbolWidth + 2);
   ASSERT_GT(runs.size(), 15u);
   for (const int run : runs)
     EXPECT_EQ(run % 3, 0) << run;

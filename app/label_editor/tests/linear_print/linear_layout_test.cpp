@@ -80,22 +80,6 @@ class LinearDrawingTest : public LinearPrintFixture {
     painter.end();
     return image;
   }
-  // Lengths of the dark runs of a row of a picture.
-  static std::vector<int> darkRuns(const QImage &image, int y) {
-    std::vector<int> runs;
-    int run = 0;
-    for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) < 128) {
-        ++run;
-      } else if (run) {
-        runs.push_back(run);
-        run = 0;
-      }
-    }
-    if (run)
-      runs.push_back(run);
-    return runs;
-  }
 };
 
 // Every bar of a print picture is a whole number of modules of whole dots, also when
@@ -110,7 +94,7 @@ TEST_F(LinearDrawingTest, BarsOfAPictureAreWholeModules) {
       const QImage picture = QImage::fromData(
           element->captureAllWidgetToImage(CaptureImageFormat::png, 300 / (25.4 * canvas_units::perMm)));
       ASSERT_FALSE(picture.isNull());
-      const std::vector<int> runs = darkRuns(picture, 5);
+      const std::vector<int> runs = linearDarkRuns(picture, 5);
       ASSERT_GT(runs.size(), 20u);
       for (const int run : runs)
         EXPECT_EQ(run % module, 0) << run;

@@ -4,7 +4,30 @@
 #include "support/linear_barcode_fixture.h"
 #include "testing/printer_globals_reset.h"
 
+#include <QImage>
+
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <vector>
+
+// Lengths of the dark runs of row y of a picture, between columns from and to.
+inline std::vector<int> linearDarkRuns(const QImage &image, int y, int from = 0, int to = -1) {
+  std::vector<int> runs;
+  int run = 0;
+  const int last = to < 0 ? image.width() - 1 : std::min(image.width() - 1, to);
+  for (int x = std::max(0, from); x <= last; ++x) {
+    if (qGray(image.pixel(x, y)) < 128) {
+      ++run;
+    } else if (run) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  if (run)
+    runs.push_back(run);
+  return runs;
+}
 
 // Linear barcodes placed on a label whose offsets and margin are 0, so an element's
 // anchor is its place on the label (millimetres); 300 dpi unless a test changes it.
