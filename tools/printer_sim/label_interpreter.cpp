@@ -306,6 +306,91 @@ std::optional<PrintedCode2D> interpreterCode2D(QImage &page, const QRegularExpre
   return code;
 }
 
+// Draws the symbol of a "B" line; none (and the reason in error) for a type, width or
+// data the printer does not take. The module sequence comes from zint; the bars are
+// drawn here at the line's widths.
+std::optional<PrintedBarcode1D> interpreterBarcode1D(QImage &page, const QRegularExpressionMatch &line,
+                                                     QString &error) {
+  PrintedBarcode1D code;
+  code.x = line.captured(1).toInt();
+  code.y = line.captured(2).toInt();
+  code.rotation = line.captured(3).toInt();
+  code.type = line.captured(4);
+  code.narrow = line.captured(5).toInt();
+  code.wide = line.captured(6).toInt();
+  code.height = line.captured(7).toInt();
+  code.data = line.captured(8);
+  const bool code39 = code.type == QLatin1String("3");
+  if (code.narrow < 1 || code.narrow > 30 || code.height < 1 || code.height > 9999 ||
+      (code39 && (code.wide <= code.narrow || code.wide > 99))) {
+    error = QStringLiteral("bad barcode widths: ") + line.captured(0);
+    return std::nullopt;
+  }
+  if (code.data.isEmpty()) {
+    error = QStringLiteral("barcode without data");
+    return std::nullopt;
+  }
+  for (const QChar c : code.data) {
+    const ushort u = c.unicode();
+    const bool ok = code.type == QLatin1String("1A")   ? u >= 0x20 && u <= 0x5F
+                    : code.type == QLatin1String("1C") ? u >= '0' && u <= '9'
+                                                       : u >= 0x20 && u <= 0x7E;
+    if (!ok) {
+      error = QStringLiteral("character not in the barcode's set: ") + line.captured(0);
+      return std::nullopt;
+    }
+  }
+  if (code.type == QLatin1String("1C") && code.data.size() % 2 != 0) {
+    error = QStringLiteral("code set C needs an even number of digits: ") + code.data;
+    return std::nullopt;
+  }
+  struct SymbolDeleter {
+    void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
+  };
+  std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+  if (!symbol) {
+    error = QStringLiteral("no memory for a barcode");
+    return std::nullopt;
+  }
+  symbol->symbology = code39                             ? BARCODE_CODE39
+                      : code.type == QLatin1String("1B") ? BARCODE_CODE128B
+                                                         : BARCODE_CODE128;
+  const QByteArray data = code.data.toLatin1();
+  if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
+                      int(data.size())) >= ZINT_ERROR) {
+    error = QStringLiteral("barcode not encoded: ") + QString::fromUtf8(symbol->errtxt);
+    return std::nullopt;
+  }
+  // Runs of the first row: Code 128 modules at the narrow width; Code 39 bars and
+  // spaces of one module narrow, longer ones wide.
+  std::vector<std::pair<bool, int>> runs;
+  for (int column = 0; column < symbol->width; ++column) {
+    const bool dark = (symbol->encoded_data[0][column >> 3] >> (column & 7)) & 1;
+    if (!runs.empty() && runs.back().first == dark)
+      ++runs.back().second;
+    else
+      runs.emplace_back(dark, 1);
+  }
+  int shortest = 0;
+  for (const auto &run : runs)
+    shortest = shortest == 0 ? run.second : std::min(shortest, run.second);
+  int at = 0;
+  for (const auto &[dark, modules] : runs) {
+    const int dots = code39 ? (modules > shortest ? code.wide : code.narrow) : modules * code.narrow;
+    if (dark)
+      for (int dx = at; dx < at + dots; ++dx)
+        for (int dy = 0; dy < code.height; ++dy) {
+          // Quarter turns clockwise about the line's point.
+          const int px = code.rotation == 0 ? dx : code.rotation == 1 ? -dy : code.rotation == 2 ? -dx : dy;
+          const int py = code.rotation == 0 ? dy : code.rotation == 1 ? dx : code.rotation == 2 ? -dy : -dx;
+          interpreterSetDot(page, code.x + px, code.y + py);
+        }
+    at += dots;
+  }
+  code.symbolWidth = at;
+  return code;
+}
+
 }  // namespace
 
 QImage decodePcx(const QByteArray &bytes) {
@@ -375,6 +460,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
   std::vector<PrintedText> pageTexts;
   std::vector<RfidTagOperation> pageTags;
   std::vector<PrintedCode2D> pageCodes;
+  std::vector<PrintedBarcode1D> pageCodes1d;
   const auto fail = [&](const QString &error) {
     job.errors.append(error);
     pageErrors.append(error);
@@ -388,6 +474,8 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
   static const QRegularExpression box(QStringLiteral("^X(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)$"));
   static const QRegularExpression code2dLine(
       QStringLiteral("^b(-?\\d+),(-?\\d+),([A-Z]+),([^\"]*),\"([^\"]*)\"$"));
+  static const QRegularExpression code1dLine(
+      QStringLiteral("^B(-?\\d+),(-?\\d+),([0-3]),(1|1A|1B|1C|3),(\\d+),(\\d+),(\\d+),N,\"([^\"]*)\"$"));
   static const QRegularExpression qLine(QStringLiteral("^Q(\\d+),(\\d+)$"));
   static const QRegularExpression textLine(
       QStringLiteral("^T(-?\\d+),(-?\\d+),([0-3]),([78]),(\\d+),(\\d+),N,(.*)$"));
@@ -408,6 +496,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       pageTexts.clear();
       pageTags.clear();
       pageCodes.clear();
+      pageCodes1d.clear();
     } else if (line.startsWith(QLatin1String("RZ")) || line.startsWith(QLatin1String("RF"))) {
       if (!rfidEncoder) {
         fail(QStringLiteral("RFID line on a printer without an RFID encoder: ") + line);
@@ -458,6 +547,13 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       darkness = line.mid(1).toDouble();
     } else if (line == QLatin1String("ZB") || line == QLatin1String("ZT")) {
       reverse = line == QLatin1String("ZT");
+    } else if ((match = code1dLine.match(line)).hasMatch()) {
+      ensurePage();
+      QString error;
+      if (const std::optional<PrintedBarcode1D> code = interpreterBarcode1D(page, match, error))
+        pageCodes1d.push_back(*code);
+      else
+        fail(error);
     } else if ((match = code2dLine.match(line)).hasMatch()) {
       ensurePage();
       QString error;
@@ -529,6 +625,7 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       label.texts = pageTexts;
       label.tagOperations = pageTags;
       label.codes2d = pageCodes;
+      label.codes1d = pageCodes1d;
       pageErrors.clear();
       job.labels.push_back(label);
     } else {

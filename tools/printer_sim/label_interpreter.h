@@ -52,6 +52,23 @@ struct PrintedCode2D {
   int moduleDots = 0;
 };
 
+// A linear barcode the printer drew itself from a "B" line: where (dots), turned by a
+// rotation code (0..3 quarter turns), the type ("1", "1A", "1B", "1C" Code 128 of
+// that code set, "3" Code 39), the narrow and wide bar widths and the bar height in
+// dots, and the data.
+struct PrintedBarcode1D {
+  int x = 0;
+  int y = 0;
+  int rotation = 0;
+  QString type;
+  int narrow = 0;
+  int wide = 0;
+  int height = 0;
+  QString data;
+  // The bars' extent on the page before turning: the symbol's width in dots.
+  int symbolWidth = 0;
+};
+
 // One label as the printer would print it: a 1-bit page of the media width by the
 // label length in dots (colour index 1, black, is a printed dot) and the settings in
 // force when it printed.
@@ -66,6 +83,7 @@ struct PrintedLabel {
   std::vector<PrintedText> texts;
   std::vector<RfidTagOperation> tagOperations;  // in line order, since the last "N"
   std::vector<PrintedCode2D> codes2d;
+  std::vector<PrintedBarcode1D> codes1d;
 };
 
 struct InterpretedJob {
@@ -86,6 +104,10 @@ struct InterpretedJob {
 // "b x,y,QR,0,version,o0,r<dots>,m2,g<level>,s<mask>,"data"" and
 // "b x,y,DX,0,0,o0,m<dots>,"data"" draw a QR Code (level 0..3 L..H, mask 0..7 or 8
 // for the printer's choice) or a square Data Matrix, each module that many dots.
+// "B x,y,rot,type,narrow,wide,h,N,"data"" draws a Code 128 (type 1, 1A, 1B, 1C: the
+// code set's characters only; 1C even digits) or Code 39 (type 3) of bars h dots
+// high, a Code 128 module or Code 39 narrow bar `narrow` dots wide and a Code 39 wide
+// bar `wide` dots, with no interpretation line.
 // RFID lines are taken only by a printer with an RFID encoder (else they are errors);
 // an RF line's byte count must be the data's length in bytes (GBK for text, half the
 // digits for hex data), and an RZ line's password 8 characters.

@@ -5,6 +5,7 @@
 #include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
+#include "label_editor/elements/one_dimensional/barcode1d_view.h"
 #include "label_editor/elements/rfid/rfid_widget.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/two_dimensional/code2d_view.h"
@@ -54,6 +55,7 @@ void ElementViewFactory::registerBuiltInKinds() {
       return new ElementItem(element, inPreview);
     });
     Code2DView::registerKinds();
+    Barcode1DView::registerKinds();
     return true;
   }();
   (void)registered;

@@ -3,6 +3,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>

@@ -7,6 +7,7 @@
 #include "zint/zint_request.h"
 
 #include <QByteArray>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,43 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   void initTextControllers() override;
   void updateTextControllers() override;
 
+  // Printing. Lengths in canvas units unless named otherwise.
+  // The printed bars: the symbol's width at the module size, at most the box.
+  double barsWidth() const;
+  // The bars' left edge in the box on paper: centred unless a phone element asks not to.
+  double barsOffsetX() const;
+  // The human-readable text row is captured for the printer (Code 128, Code 39).
+  virtual bool hasHrtCapture() const { return false; }
+  // The data fits a quoted command field: no double quote, no line break or other
+  // control character (each would end the field).
+  bool nativeCommandDataIsExpressible() const;
+  bool hasRightAngleRotationForNativeCommand() const;
+  // The printer's own barcode line for the present settings, or the graphic.
+  QCoro::Task<QByteArray> generateCommand() override;
+  // The symbology's native line; the graphic unless overridden.
+  virtual QCoro::Task<QByteArray> generateNativeCommand();
+  QCoro::Task<QByteArray> buildNative1DCommand(const QString &type, int narrow, int wide);
+  QCoro::Task<QByteArray> generateImageCommand();
+  // The steps of the above, synchronous. native1DLines gives none where the element
+  // must print as a graphic. imageCommand throws ElementPrintError when an element
+  // with something to print gives no picture.
+  std::optional<QByteArray> native1DLines(const QString &type, int narrow, int wide) const;
+  QByteArray imageCommand() const;
+  QByteArray _buildHrtCommand(QPointF anchorMm, int dpi, double barsHeight, double fs) const;
+  QByteArray _buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm, double barsHeight,
+                                   double fs) const;
+  // The text block as drawn, on white (black while reversed), encoded monochrome;
+  // empty (and a warning logged) when it cannot be made.
+  QByteArray captureHrtToImage(CaptureImageFormat format, double pixelRatio) const;
+  // The element at the print pixel ratio: the phone's image when it gave one, else
+  // the element as drawn.
+  QByteArray printImage(double pixelRatio) const;
+  static CaptureImageFormat graphicFormat();
+
+  // The element as drawn into its box (bars, text row or painter digits, placeholder).
+  void paintContent(QPainter &painter) const override;
+  bool capturesWithoutView() const override { return true; }
+
   // Stored values: the common map plus the barcode keys; the entry adds "imageScale",
   // "ratio" and the symbology's own keys.
   nlohmann::ordered_json buildCommonCopyValues() const override;
@@ -155,6 +193,19 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   ui_widgets::TextModel _hrtVerticalOffsetController;
   bool _keepCenterOnRegenerate = false;
 };
+
+// The vertical quantities of the printer commands (canvas units): the text band, the
+// bars under or over it, how far a negative offset pulls the text into the bars and
+// the text's top below the element's top.
+struct Native1DQuantities {
+  double textBand = 0;
+  double barsHeight = 0;
+  double overlap = 0;
+  double textTop = 0;
+  bool operator==(const Native1DQuantities &) const = default;
+};
+Native1DQuantities native1DQuantities(double fontSize, double offset, double height, bool textShown,
+                                      bool textAbove);
 
 // Reads of a symbology's own keys: the value of a present key of the right type, else
 // the default for a missing key.

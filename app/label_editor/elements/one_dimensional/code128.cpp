@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 Code128Controller::Code128Controller(LabelEditorController *editor, const QString &uuid)
     : Barcode1DController(editor, uuid) {
   finishConstruction<Code128Controller>(LabelWidgetType::code128);
@@ -29,6 +31,16 @@ ZintRequest Code128Controller::buildZintRequest() const {
   request.inputMode = inputMode;
   request.data = data;
   return request;
+}
+
+QCoro::Task<QByteArray> Code128Controller::generateNativeCommand() {
+  if (_encodingMode != 0)
+    co_return co_await generateImageCommand();
+  static const QStringList types{QStringLiteral("1"), QStringLiteral("1A"), QStringLiteral("1B"),
+                                 QStringLiteral("1C")};
+  const QString type = types.at(std::clamp(_codeSetMode, 0, 3));
+  auto task = buildNative1DCommand(type, xDimension(), 3 * xDimension());
+  co_return co_await std::move(task);
 }
 
 void Code128Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {

@@ -16,6 +16,10 @@ class Code128Controller : public Barcode1DController {
   bool gs1ParensMode() const { return _gs1ParensMode; }
 
   ZintRequest buildZintRequest() const override;
+  // Plain Code 128 prints as the printer's own barcode of the code set (narrow bar the
+  // module size, wide three modules); GS1-128 and HIBC as a graphic.
+  QCoro::Task<QByteArray> generateNativeCommand() override;
+  bool hasHrtCapture() const override { return true; }
 
  protected:
   void writeSymbologyValues(nlohmann::ordered_json &values) const override;

@@ -20,6 +20,14 @@ QString Code39Controller::displayHrtText() const {
   return displayHrtTextStripped(asterisks, _showStartStopChar);
 }
 
+QCoro::Task<QByteArray> Code39Controller::generateNativeCommand() {
+  if (_mod43Check)
+    co_return co_await generateImageCommand();
+  const int wide = static_cast<int>(xDimension() * ratio());
+  auto task = buildNative1DCommand(QStringLiteral("3"), xDimension(), wide);
+  co_return co_await std::move(task);
+}
+
 void Code39Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["mod43Check"] = _mod43Check;
   values["showStartStopChar"] = _showStartStopChar;

@@ -14,6 +14,10 @@ class Code39Controller : public Barcode1DController {
 
   ZintRequest buildZintRequest() const override;
   QString displayHrtText() const override;
+  // The printer's own Code 39 (wide bar the module size times the ratio, truncated);
+  // with the mod 43 check, which the printer does not add, a graphic.
+  QCoro::Task<QByteArray> generateNativeCommand() override;
+  bool hasHrtCapture() const override { return true; }
 
  protected:
   void writeSymbologyValues(nlohmann::ordered_json &values) const override;

@@ -4,6 +4,7 @@
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "shell/widgets/icon_asset.h"
 
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>

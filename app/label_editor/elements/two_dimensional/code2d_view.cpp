@@ -11,22 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-const std::array<QPoint, 4> kCode2DCornerDirections{QPoint(-1, -1), QPoint(1, -1), QPoint(1, 1),
-                                                    QPoint(-1, 1)};
-
-QPointF code2dTurned(QPointF p, double degrees) {
-  if (degrees == 0)
-    return p;
-  const double radians = degrees * M_PI / 180;
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
-  return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
-}
-}  // namespace
-
 Code2DView::Code2DView(Barcode2DController *code, bool inPreview)
-    : ElementItem(code, inPreview), _code(code) {}
+    : CornerResizeItem(code, inPreview), _code(code) {}
 
 QString Code2DView::captureKey() const {
   return isInPreview() ? QString() : _code->widgetKey();
@@ -55,49 +41,12 @@ void Code2DView::paintElement(QPainter *painter) {
   }
 }
 
-void Code2DView::createHandles() {
-  for (int i = 0; i < 4; ++i) {
-    auto *corner = new HandleItem(HandleItem::Shape::square, this);
-    corner->setCursor(i % 2 == 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
-    corner->onPanStart = [this] { cornerPanStart(); };
-    corner->onPanUpdate = [this, i](QPointF delta) { cornerPanUpdate(i, delta); };
-    corner->onPanEnd = [this] { cornerPanEnd(); };
-    _corners[size_t(i)] = corner;
-    _handles.append(corner);
-  }
-}
-
-void Code2DView::layoutHandles() {
-  const double w = _code->displayWidth();
-  const double h = _code->displayHeight();
-  const std::array<QPointF, 4> offsets{QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)};
-  for (size_t i = 0; i < 4; ++i) {
-    const QPointF centre =
-        QPointF(_code->xPos(), _code->yPos()) + code2dTurned(offsets[i], _code->rotation());
-    _corners[i]->place(centre, QSizeF(8, 8), 0, 1 / zoom());
-  }
-}
-
-void Code2DView::cornerPanStart() {
-  LabelEditorController *owner = editor();
-  if (!owner || owner->cursorChange() || _code->isLocked())
-    return;
-  _code->storeCurrentValues();
-  _dragging = true;
-  _dragMovement = {};
-  _dragStartSize = QSizeF(_code->width(), _code->height());
-}
-
-void Code2DView::cornerPanUpdate(int i, QPointF sceneDelta) {
-  if (!_dragging || _code->isLocked())
-    return;
+void Code2DView::cornerDragged(QPoint direction, QPointF movement, QSizeF startSize) {
   const std::vector<double> &unit = _code->leastOffset();
   if (unit.size() < 2 || !(unit[0] > 0))
     return;
-  _dragMovement += code2dTurned(sceneDelta, -_code->rotation());
-  const QPoint direction = kCode2DCornerDirections[size_t(i)];
-  const double draggedWidth = _dragStartSize.width() + direction.x() * _dragMovement.x();
-  const double draggedHeight = _dragStartSize.height() + direction.y() * _dragMovement.y();
+  const double draggedWidth = startSize.width() + direction.x() * movement.x();
+  const double draggedHeight = startSize.height() + direction.y() * movement.y();
   // Square modules (both steps the same) size the symbol by its larger side.
   const bool square = std::abs(unit[0] - unit[1]) < 0.001;
   const int modules = moduleSizeForDrag(draggedWidth, draggedHeight, unit[0], unit[1], square);
@@ -107,24 +56,7 @@ void Code2DView::cornerPanUpdate(int i, QPointF sceneDelta) {
   const double oldHeight = _code->height();
   _code->setXDimension(modules);
   _code->updateData(false);
-  // A left or top corner moves the anchor so that the opposite corner stays.
-  const QPointF grown = code2dTurned(QPointF(direction.x() < 0 ? _code->width() - oldWidth : 0,
-                                             direction.y() < 0 ? _code->height() - oldHeight : 0),
-                                     _code->rotation());
-  if (!grown.isNull()) {
-    _code->setXPos(_code->xPos() - grown.x());
-    _code->setYPos(_code->yPos() - grown.y());
-    _code->updateTextControllers();
-    _code->notifyListeners();
-  }
-}
-
-void Code2DView::cornerPanEnd() {
-  _dragging = false;
-  if (LabelEditorController *owner = editor()) {
-    owner->clearSnappingLines();
-    owner->clearSnappingPoints();
-  }
+  keepOppositeCorner(direction, oldWidth, oldHeight);
 }
 
 namespace {

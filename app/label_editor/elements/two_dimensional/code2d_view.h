@@ -1,6 +1,6 @@
 #pragma once
 
-#include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/corner_resize_item.h"
 
 #include <QPointF>
 
@@ -12,14 +12,13 @@ class Barcode2DController;
 // grey area with the encoder's error or the waiting text, and corner handles that
 // resize in whole dots per module (no side handles). A new element is encoded after
 // the view's first frame.
-class Code2DView : public ElementItem {
+class Code2DView : public CornerResizeItem {
   Q_OBJECT
 
  public:
   Code2DView(Barcode2DController *code, bool inPreview);
 
   Barcode2DController *code() const { return _code; }
-  HandleItem *cornerHandle(int i) const { return _corners[size_t(i)]; }
   // The key a print capture finds this view by: the element's capture key on the
   // canvas, none in the print preview.
   QString captureKey() const;
@@ -35,21 +34,11 @@ class Code2DView : public ElementItem {
 
  protected:
   void paintElement(QPainter *painter) override;
-  void createHandles() override;
-  void layoutHandles() override;
+  void cornerDragged(QPoint direction, QPointF movement, QSizeF startSize) override;
 
  private:
-  void cornerPanStart();
-  void cornerPanUpdate(int i, QPointF sceneDelta);
-  void cornerPanEnd();
-
   Barcode2DController *_code;
-  std::array<HandleItem *, 4> _corners{};
   bool _firstFrameScheduled = false;
-  // The drag: the box at its start and the movement so far, in the element's frame.
-  QPointF _dragMovement;
-  QSizeF _dragStartSize;
-  bool _dragging = false;
 };
 
 // The views of the four kinds: one design; the waiting text comes from the element.
