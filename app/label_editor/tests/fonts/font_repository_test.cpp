@@ -80,6 +80,11 @@ TEST_F(FontRepositoryTest, LoadingOneFileFollowsTheExtensionSizeAndKeyRules) {
   load(inFolder("Gone.ttf"));
   EXPECT_FALSE(repository.knownFamilyKeys.contains("gone"));
   EXPECT_FALSE(log.contains("Gone.ttf"));
+  // A name whose size cannot be read (a folder) is logged and ignored.
+  QDir().mkpath(inFolder("Folder.ttf"));
+  load(inFolder("Folder.ttf"));
+  EXPECT_TRUE(log.contains("Error getting file stat for Folder.ttf")) << log.text().toStdString();
+  EXPECT_FALSE(repository.knownFamilyKeys.contains("folder"));
 }
 
 TEST_F(FontRepositoryTest, TextPaintedWithAUserFamilyUsesTheRegisteredFace) {
