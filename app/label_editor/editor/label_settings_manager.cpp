@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "core/sdk_log.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/editor_print_settings.h"
 #include "label_editor/services/system_font_service.h"
 
@@ -106,10 +107,6 @@ class Reader {
 
 bool nonNegative(double v) {
   return v >= 0;
-}
-
-bool finiteNonNegative(double v) {
-  return std::isfinite(v) && v >= 0;
 }
 
 }  // namespace label_settings_restore
@@ -425,45 +422,35 @@ bool LabelSettingsManager::updateColNum(int cols) {
   return true;
 }
 
-bool LabelSettingsManager::applyLoadedRowGap(double value) {
-  if (!label_settings_restore::finiteNonNegative(value))
+bool LabelSettingsManager::applyLoaded(double &field, double value, bool zeroAllowed,
+                                       ui_widgets::TextModel &text) {
+  if (!std::isfinite(value) || value < 0 || (value == 0 && !zeroAllowed))
     return false;
-  return applyChecked(rowsGaps, value, true, _labelRowGapTextController);
+  return applyChecked(field, value, true, text);
+}
+
+bool LabelSettingsManager::applyLoadedRowGap(double value) {
+  return applyLoaded(rowsGaps, value, true, _labelRowGapTextController);
 }
 
 bool LabelSettingsManager::applyLoadedColGap(double value) {
-  if (!label_settings_restore::finiteNonNegative(value))
-    return false;
-  return applyChecked(colsGaps, value, true, _labelColumnGapTextController);
+  return applyLoaded(colsGaps, value, true, _labelColumnGapTextController);
 }
 
 bool LabelSettingsManager::applyLoadedPaperLeftMargin(double value) {
-  if (!label_settings_restore::finiteNonNegative(value))
-    return false;
-  return applyChecked(paperLeftMargin, value, true, _paperLeftMarginTextController);
+  return applyLoaded(paperLeftMargin, value, true, _paperLeftMarginTextController);
 }
 
 bool LabelSettingsManager::applyLoadedPaperCornerRadius(double value) {
-  if (!label_settings_restore::finiteNonNegative(value))
-    return false;
-  return applyChecked(paperCornerRadius, value, true, _paperCornerRadiusTextController);
+  return applyLoaded(paperCornerRadius, value, true, _paperCornerRadiusTextController);
 }
 
 bool LabelSettingsManager::applyLoadedPaperWidth(double value) {
-  if (!std::isfinite(value) || value <= 0)
-    return false;
-  return applyChecked(paperWidth, value, true, _paperWidthTextController);
+  return applyLoaded(paperWidth, value, false, _paperWidthTextController);
 }
 
 QString LabelSettingsManager::_formatValue(double value) {
-  QString text = QString::number(value, 'f', 2);
-  if (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0'))) {
-    while (text.endsWith(QLatin1Char('0')))
-      text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-      text.chop(1);
-  }
-  return text;
+  return WidgetSpecificController::formatValue(value);
 }
 
 QString LabelSettingsManager::plainNumberText(double value) {
@@ -566,7 +553,15 @@ QCoro::Task<> LabelSettingsManager::_loadSystemFonts() {
 QCoro::Task<int> LabelSettingsManager::loadUserFont(QList<PickedFontFile> files) {
   QPointer<LabelSettingsManager> self(this);
   auto import = _fontRepository->importUserFonts(std::move(files));
-  const int added = co_await std::move(import);
+  int added = 0;
+  try {
+    added = co_await std::move(import);
+  } catch (...) {
+    // What was imported before the failure stays listed; the lists show it.
+    if (self)
+      emit fontsChanged();
+    throw;
+  }
   if (self)
     emit fontsChanged();
   co_return added;

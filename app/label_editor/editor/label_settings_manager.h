@@ -179,6 +179,8 @@ class LabelSettingsManager : public QObject {
   // Stores a validated value: field and notification, or the field reset.
   bool applyChecked(double &field, double value, bool accepted, ui_widgets::TextModel &text);
   void fillEmptyGapField(ui_widgets::TextModel &text, double gap);
+  // A value from another document model: finite, >= 0 (> 0 unless zeroAllowed).
+  bool applyLoaded(double &field, double value, bool zeroAllowed, ui_widgets::TextModel &text);
 
   QStringList _lastNormalizedSettingKeys;
   std::unique_ptr<FontRepository> _fontRepository;
