@@ -260,7 +260,9 @@ class LabelEditorController : public QObject {
   bool _isInitialized = false;
   SidebarContentNotifier _sidebarContent;
   FileSaveStateNotifier _fileSaveStateNotifier;
-  LabelSettingsManager _settingsManager;
+  // The controller's settings are the shared instance while it lives.
+  std::unique_ptr<LabelSettingsManager> _ownedSettingsManager = LabelSettingsManager::owned();
+  LabelSettingsManager &_settingsManager = *_ownedSettingsManager;
   WidgetManager _widgetManager;
   label_editor::FilesController _computerFiles;
   UndoRedoController _undoRedoController;

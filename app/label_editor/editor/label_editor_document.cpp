@@ -49,10 +49,10 @@ nlohmann::ordered_json LabelEditorController::buildLabelSettingMap() const {
   nlohmann::ordered_json map = _settingsManager.toJson();
   map["zoom"] = _zoom;
   map["printDirection"] = printDirection;
-  map["fonts"] =
-      nlohmann::ordered_json::parse(_settingsManager.serializableFonts.toStdString(), nullptr, false);
-  if (map["fonts"].is_discarded())
-    map["fonts"] = nlohmann::ordered_json::array();
+  nlohmann::ordered_json fonts = nlohmann::ordered_json::array();
+  for (const QString &family : _settingsManager.serializableFonts())
+    fonts.push_back(family.toStdString());
+  map["fonts"] = std::move(fonts);
   map["tphDpi"] = _tphDpiIndex;
   return map;
 }
