@@ -17,6 +17,11 @@ namespace i18n {
 
 namespace {
 
+// The refresh slots as the log names them, in slot order.
+constexpr const char *kRefreshSlotNames[RefreshSlotCount] = {
+    "phone settings", "notifications", "firmware update",   "users", "files", "connection status",
+    "status state",   "quick access",  "label editor names"};
+
 QString lookupText(const TextIndex &texts, const QString &key) {
   if (const auto it = texts.constFind(key); it != texts.cend()) {
     return *it;
@@ -139,16 +144,18 @@ QCoro::Task<> AppLocalization::setLanguage(int index) {
   QLocale::setDefault(locale());
   // The phone settings and the notifications share one guard: the second only runs
   // when the first went well.
-  runGuarded(QStringLiteral("phone settings and notifications"), [this] {
-    runRefreshSlot(RefreshSlot::PhoneSettings);
-    runRefreshSlot(RefreshSlot::Notifications);
-  });
+  runGuarded(QString::fromLatin1(kRefreshSlotNames[0]) + QStringLiteral(" and ") +
+                 QString::fromLatin1(kRefreshSlotNames[1]),
+             [this] {
+               runRefreshSlot(RefreshSlot::PhoneSettings);
+               runRefreshSlot(RefreshSlot::Notifications);
+             });
   for (int slot = static_cast<int>(RefreshSlot::UpgradeFirmware); slot < RefreshSlotCount; ++slot) {
-    runGuarded(QStringLiteral("refresh slot ") + QString::number(slot),
+    runGuarded(QString::fromLatin1(kRefreshSlotNames[slot]),
                [this, slot] { runRefreshSlot(static_cast<RefreshSlot>(slot)); });
   }
   for (std::size_t i = 0; i < _refreshHooks.size(); ++i) {
-    runGuarded(QStringLiteral("refresh hook ") + QString::number(i), [this, i] { _refreshHooks[i](); });
+    runGuarded(QStringLiteral("refresh hook ") + QString::number(i + 1), [this, i] { _refreshHooks[i](); });
   }
   if (self) {
     emit changed();

@@ -269,6 +269,7 @@ struct SwitchCase {
   const char *name;
   QList<i18n::RefreshSlot> throwing;
   QStringList order;
+  QStringList warnings;  // the log names what failed
 };
 
 class LanguageSwitch : public LanguageControllerTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -290,6 +291,14 @@ TEST_P(LanguageSwitch, StoresAppliesThenRefreshesInOrderAndNotifiesLast) {
     EXPECT_EQ(seen, "cs/cs");
   }
   EXPECT_EQ(loc.translate("title"), "Jazyky");
+  for (const QString &warning : c.warnings) {
+    EXPECT_TRUE(
+        log.has("WARNING", QStringLiteral("[Localization] ") + warning +
+                               QStringLiteral(" failed after the change of language: refresh failed")))
+        << warning.toStdString() << "\n"
+        << log.text().toStdString();
+  }
+  EXPECT_EQ(log.contains(QStringLiteral("failed after the change of language")), !c.warnings.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,21 +306,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwitchCase{"all_succeed",
                                  {},
                                  {"phone", "notifications", "firmware", "users", "files", "connection",
-                                  "status", "quickAccess", "editor", "hook", "notify"}},
+                                  "status", "quickAccess", "editor", "hook", "notify"},
+                                 {}},
                       // the phone settings and the notifications share one guard
                       SwitchCase{"phone_settings_fail",
                                  {i18n::RefreshSlot::PhoneSettings},
                                  {"phone", "firmware", "users", "files", "connection", "status",
-                                  "quickAccess", "editor", "hook", "notify"}},
+                                  "quickAccess", "editor", "hook", "notify"},
+                                 {"phone settings and notifications"}},
                       SwitchCase{"notifications_fail",
                                  {i18n::RefreshSlot::Notifications},
                                  {"phone", "notifications", "firmware", "users", "files", "connection",
-                                  "status", "quickAccess", "editor", "hook", "notify"}},
+                                  "status", "quickAccess", "editor", "hook", "notify"},
+                                 {"phone settings and notifications"}},
                       // a failing controller refresh does not keep the next ones or the screens stale
                       SwitchCase{"users_and_editor_fail",
                                  {i18n::RefreshSlot::Users, i18n::RefreshSlot::LabelEditorNames},
                                  {"phone", "notifications", "firmware", "users", "files", "connection",
-                                  "status", "quickAccess", "editor", "hook", "notify"}}),
+                                  "status", "quickAccess", "editor", "hook", "notify"},
+                                 {"users", "label editor names"}}),
     [](const ::testing::TestParamInfo<SwitchCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LanguageControllerTest, EmptySlotsAreSkippedAndAClearedSlotNoLongerRuns) {
