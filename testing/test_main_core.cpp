@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+#include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
 
 int main(int argc, char **argv) {
@@ -13,5 +14,6 @@ int main(int argc, char **argv) {
   QLibraryInfo::path(QLibraryInfo::PluginsPath);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();
+  testing_support::installDefaultLocaleReset();
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
 
 int main(int argc, char **argv) {
@@ -11,5 +12,6 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();
+  testing_support::installDefaultLocaleReset();
   return RUN_ALL_TESTS();
 }

@@ -22,7 +22,7 @@ file_management::FilesController &registerFilesController() {
   // The category names follow the interface language.
   if (auto *localization = dynamic_cast<i18n::AppLocalization *>(locator.tryFind<Localization>())) {
     QPointer<file_management::FilesController> guarded(&files);
-    localization->addRefreshHook([guarded] {
+    localization->setRefreshSlot(i18n::RefreshSlot::Files, [guarded] {
       if (guarded) {
         guarded->onInit();
       }

@@ -21,6 +21,7 @@
 #include "shell/controller_registration.h"
 #include "shell/desktop_runner_link.h"
 #include "shell/dialog_loading.h"
+#include "shell/language_refresh_slots.h"
 #include "shell/menu_page_controller.h"
 #include "shell/notification_controller.h"
 #include "shell/shell_link_notices.h"
@@ -265,14 +266,9 @@ void registerAfterControllers() {
   if (!locator().isRegistered<PrinterPageHooks>()) {
     locator().put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>(makePageHooks()));
   }
-  // The status texts follow the interface language.
-  if (auto *localization = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>())) {
-    localization->addRefreshHook([] {
-      if (auto *holder = dynamic_cast<ConnectionStatusHolder *>(locator().tryFind<UpdateConnectInfo>())) {
-        holder->onInit();
-      }
-    });
-  }
+  // The status texts, the firmware titles and the editor's element names follow the
+  // interface language.
+  language_refresh_slots::install();
   installStatusTrace();
 }
 

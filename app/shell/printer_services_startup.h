@@ -17,7 +17,7 @@ void registerServices();
 // The rows of the registration table that the printer subsystems fill.
 void provideControllers();
 // After the controllers: the services that need them (the status state's printer
-// list and sources, the page hooks, the language refresh of the status holder).
+// list and sources, the page hooks, the language refresh slots of the shell's controllers).
 void registerAfterControllers();
 
 // The start-up gate of the home page's printer bootstrap, over the shell's gate.

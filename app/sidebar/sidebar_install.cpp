@@ -24,7 +24,7 @@ void registerQuickAccessController() {
   locator.put<ui_widgets::QuickAccessSource>(std::make_unique<QuickAccessControllerSource>(controller));
   if (auto *localization = dynamic_cast<i18n::AppLocalization *>(locator.tryFind<Localization>())) {
     QPointer<QuickAccessController> guarded(&controller);
-    localization->addRefreshHook([guarded] {
+    localization->setRefreshSlot(i18n::RefreshSlot::QuickAccess, [guarded] {
       if (guarded)
         guarded->onInit();
     });

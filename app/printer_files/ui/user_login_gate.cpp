@@ -80,7 +80,7 @@ void registerUsersController() {
   // A change of the interface language runs the start-up again.
   if (auto *localization = dynamic_cast<i18n::AppLocalization *>(gateLocator().tryFind<Localization>())) {
     QPointer<UsersController> guarded(&users);
-    localization->addRefreshHook([guarded] {
+    localization->setRefreshSlot(i18n::RefreshSlot::Users, [guarded] {
       if (guarded) {
         guarded->onInit();
       }

@@ -6,7 +6,9 @@
 #include "printer_files/users_controller.h"
 
 #include "core/manual_clock.h"
+#include "core/memory_preferences.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "settings/settings_ui_hooks.h"
 #include "shell/controller_registration.h"
@@ -84,6 +86,37 @@ TEST_F(AccountsRegistration, TheFilesRowRegistersOneFilesControllerInTheFontCate
   EXPECT_EQ(files->fileTypeName, QStringLiteral("Fonts"));
   registerRow("file_management::FilesController");
   EXPECT_EQ(locator.tryFind<file_management::FilesController>(), files);
+}
+
+TEST_F(AccountsRegistration, UsersAndFileCategoriesFollowASwitchOfLanguage) {
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  auto &locator = core::ServiceLocator::instance();
+  auto &localization = static_cast<i18n::AppLocalization &>(
+      locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en")))));
+  printer_files_ui::install();
+  printer_files_ui::installFilesPage();
+  registerRow("UserLoginController");
+  registerRow("UsersController");
+  registerRow("file_management::FilesController");
+  UsersController *users = locator.tryFind<UsersController>();
+  auto *files = locator.tryFind<file_management::FilesController>();
+  ASSERT_TRUE(users && files);
+  EXPECT_EQ(users->basicOperatorLabel, QStringLiteral("Basic operator"));
+  EXPECT_EQ(files->fileTypeName, QStringLiteral("Fonts"));
+
+  finish(localization.setLanguage(1));
+  EXPECT_EQ(users->basicOperatorLabel, localization.translate(QStringLiteral("basicOperator")));
+  EXPECT_NE(users->basicOperatorLabel, QStringLiteral("Basic operator"));
+  EXPECT_EQ(users->languageKey, QStringLiteral("lang_zh"));
+  EXPECT_NE(files->fileTypeName, QStringLiteral("Fonts"));
+
+  finish(localization.setLanguage(3));
+  EXPECT_EQ(users->languageKey, QStringLiteral("lang_es"));
+  finish(localization.setLanguage(0));
+  EXPECT_EQ(users->basicOperatorLabel, QStringLiteral("Basic operator"));
+  EXPECT_EQ(users->languageKey, QStringLiteral("lang_en"));
+  EXPECT_EQ(files->fileTypeName, QStringLiteral("Fonts"));
 }
 
 }  // namespace
