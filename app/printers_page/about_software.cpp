@@ -98,9 +98,9 @@ QLabel *aboutLabel(QWidget *parent, qreal pixelSize, int weight, QRgb color, Qt:
   label->setTextFormat(Qt::PlainText);
   label->setFont(ui_widgets::uiFont(pixelSize, weight));
   label->setAlignment(alignment);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-  label->setPalette(palette);
+  // Transparent over the card whatever style the window sets.
+  label->setStyleSheet(
+      QStringLiteral("background: transparent; color: %1;").arg(QColor::fromRgba(color).name()));
   return label;
 }
 

@@ -75,9 +75,9 @@ QLabel *reportLabel(const QString &text, qreal pixelSize, int weight, QRgb color
   label->setText(text);
   label->setWordWrap(true);
   label->setFont(ui_widgets::uiFont(pixelSize, weight));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-  label->setPalette(palette);
+  // Transparent over the card whatever style the window sets.
+  label->setStyleSheet(
+      QStringLiteral("background: transparent; color: %1;").arg(QColor::fromRgba(color).name()));
   return label;
 }
 

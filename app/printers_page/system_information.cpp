@@ -38,7 +38,13 @@ QCoro::Task<QString> buildSystemInformation(platform::SystemInformation &device,
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, settle = outcome.settler()] {
     DeviceReadOutcome read;
     try {
-      read.information = watcher->future().result();
+      QFuture<platform::DeviceInformation> future = watcher->future();
+      if (future.resultCount() > 0) {
+        read.information = future.result();
+      } else {
+        future.waitForFinished();  // rethrows the read's exception
+        read.failure = QStringLiteral("the system information query was cancelled");
+      }
     } catch (const std::exception &e) {
       read.failure = QString::fromUtf8(e.what());
     } catch (...) {

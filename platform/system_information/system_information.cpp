@@ -4,8 +4,6 @@
 #include <QList>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <stdexcept>
-
 namespace platform {
 
 namespace {
@@ -55,7 +53,8 @@ QFuture<DeviceInformation> OsReleaseSystemInformation::read() {
   return QtConcurrent::run([path = _path] {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      throw std::runtime_error(("cannot read " + path + ": " + file.errorString()).toStdString());
+      throw SystemInformationError(QStringLiteral("cannot read ") + path + QStringLiteral(": ") +
+                                   file.errorString());
     }
     // os-release is a few hundred bytes; a larger file is not one.
     return parse(file.read(64 * 1024));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QException>
 #include <QFuture>
 #include <QString>
 
@@ -15,12 +16,25 @@ struct DeviceInformation {
   QString displayVersion;
 };
 
+// Why the description could not be read; it crosses from the worker thread to the
+// future's reader with its message.
+class SystemInformationError : public QException {
+ public:
+  explicit SystemInformationError(const QString &message) : _what(message.toUtf8()) {}
+  void raise() const override { throw *this; }
+  SystemInformationError *clone() const override { return new SystemInformationError(*this); }
+  const char *what() const noexcept override { return _what.constData(); }
+
+ private:
+  QByteArray _what;
+};
+
 // The operating system's own description. Reading it may be slow; it runs on a worker
 // thread and the caller decides how long to wait.
 class SystemInformation {
  public:
   virtual ~SystemInformation() = default;
-  // Finishes with the information, or with the exception that stopped the read.
+  // Finishes with the information, or with a SystemInformationError.
   virtual QFuture<DeviceInformation> read() = 0;
 };
 
