@@ -1,6 +1,8 @@
 #include "printers_page/about_software.h"
 
 #include "printers_page/about_footer_button.h"
+#include "printers_page/plain_label.h"
+#include "printers_page/printers_page_tips.h"
 #include "printers_page/system_information.h"
 
 #include "assistant/doubao_client.h"
@@ -13,8 +15,6 @@
 #include "mobile_settings/version_controller.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/desktop_runner_link.h"
-#include "shell/show_dialog_tips.h"
-#include "shell/tips.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
@@ -87,23 +87,6 @@ QCoro::Task<bool> recordUserFeedback(report_issue::IssueReport report) {
 
 namespace {
 
-void aboutTip(bool success, const QString &text) {
-  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x00"), success, text),
-                        QStringLiteral("tips"))
-      .show();
-}
-
-QLabel *aboutLabel(QWidget *parent, qreal pixelSize, int weight, QRgb color, Qt::Alignment alignment) {
-  auto *label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(ui_widgets::uiFont(pixelSize, weight));
-  label->setAlignment(alignment);
-  // Transparent over the card whatever style the window sets.
-  label->setStyleSheet(
-      QStringLiteral("background: transparent; color: %1;").arg(QColor::fromRgba(color).name()));
-  return label;
-}
-
 i18n::AppLocalization *aboutLocalization() {
   auto &locator = core::ServiceLocator::instance();
   if (!locator.isRegistered<Localization>()) {
@@ -158,7 +141,7 @@ void AboutSoftware::rebuild() {
   clearChildren();
   _close = new ui_widgets::WidgetButtonClose({.onPressed = [this] { hideSelfAfter(FadeMs); }}, this);
   _close->resize(30, 30);
-  _title = aboutLabel(this, 16, 700, 0xFFFFFFFF, Qt::AlignHCenter | Qt::AlignVCenter);
+  _title = printers_page::plainLabel(this, 16, 700, 0xFFFFFFFF, Qt::AlignHCenter | Qt::AlignVCenter);
   _title->setText(i18n::tr(QStringLiteral("DEF_LANG_LANGUAGES")));
   _languages = new ui_widgets::WidgetList(
       {.items = _localization ? _localization->languageNames : QStringList{QStringLiteral("English")},
@@ -192,7 +175,7 @@ void AboutSoftware::rebuild() {
        .color = QColor::fromRgba(ui_widgets::colors::functionBlue),
        .enabled = true},
       this);
-  _version = aboutLabel(this, 12, 400, 0xFFC8C8C8, Qt::AlignHCenter | Qt::AlignVCenter);
+  _version = printers_page::plainLabel(this, 12, 400, 0xFFC8C8C8, Qt::AlignHCenter | Qt::AlignVCenter);
   const QString versionText = i18n::tr(QStringLiteral("appVersion")) + _versionController.versionText();
   _version->setText(QFontMetrics(_version->font()).elidedText(versionText, Qt::ElideRight, CardWidth - 40));
   _version->setToolTip(versionText);
@@ -206,7 +189,7 @@ void AboutSoftware::rebuild() {
                                    QStringLiteral("AboutSoftware.getSystemInformation"));
       },
       this);
-  _rights = aboutLabel(this, 10, 400, 0xFF8E8E8E, Qt::AlignHCenter | Qt::AlignVCenter);
+  _rights = printers_page::plainLabel(this, 10, 400, 0xFF8E8E8E, Qt::AlignHCenter | Qt::AlignVCenter);
   const QString year = QString::number(core::clock().now().toLocalTime().date().year());
   _rights->setText(i18n::tr(QStringLiteral("aboutCopyrightLine"), {{QStringLiteral("year"), year}}) +
                    QLatin1Char('\n') + i18n::tr(QStringLiteral("aboutRightsReserved")));
@@ -300,7 +283,7 @@ QCoro::Task<> AboutSoftware::updateApp() {
   } catch (const std::exception &e) {
     sdk_func::error(QStringLiteral("[AboutSoftware.updateApp] update check failed"),
                     QString::fromUtf8(e.what()));
-    aboutTip(false, i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
+    printers_page::showCustomTip(false, i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
   }
   _updateBusy = false;
 }
@@ -332,9 +315,9 @@ QCoro::Task<> AboutSoftware::getSystemInformation() {
     co_return;
   }
   if (failure.isNull()) {
-    aboutTip(true, text);
+    printers_page::showCustomTip(true, text);
   } else {
-    aboutTip(false, fallback);
+    printers_page::showCustomTip(false, fallback);
   }
 }
 
@@ -346,9 +329,9 @@ QCoro::Task<> AboutSoftware::reportIssue() {
             auto recording = about_software::recordUserFeedback(std::move(sent));
             const bool accepted = co_await std::move(recording);
             if (accepted) {
-              aboutTip(true, i18n::tr(QStringLiteral("feedbackSubmittedSuccess")));
+              printers_page::showCustomTip(true, i18n::tr(QStringLiteral("feedbackSubmittedSuccess")));
             } else {
-              aboutTip(false, i18n::tr(QStringLiteral("submissionFailedCheckNetwork")));
+              printers_page::showCustomTip(false, i18n::tr(QStringLiteral("submissionFailedCheckNetwork")));
             }
           }(std::move(report)),
           QStringLiteral("AboutSoftware.recordUserFeedback"));

@@ -1,6 +1,8 @@
 #include "printers_page/report_issue.h"
 
 #include "printers_page/internet_check.h"
+#include "printers_page/plain_label.h"
+#include "printers_page/printers_page_tips.h"
 
 #include "cloud/auth_controller.h"
 #include "core/clock.h"
@@ -8,8 +10,6 @@
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
 #include "printers/printer_page_hooks.h"
-#include "shell/show_dialog_tips.h"
-#include "shell/tips.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/ui_style.h"
@@ -70,21 +70,10 @@ const QStringList &issueTypeKeys() {
 namespace {
 
 QLabel *reportLabel(const QString &text, qreal pixelSize, int weight, QRgb color, QWidget *parent) {
-  auto *label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
+  QLabel *label = printers_page::plainLabel(parent, pixelSize, weight, color);
   label->setText(text);
   label->setWordWrap(true);
-  label->setFont(ui_widgets::uiFont(pixelSize, weight));
-  // Transparent over the card whatever style the window sets.
-  label->setStyleSheet(
-      QStringLiteral("background: transparent; color: %1;").arg(QColor::fromRgba(color).name()));
   return label;
-}
-
-void reportTip(bool success, const QString &text) {
-  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x00"), success, text),
-                        QStringLiteral("tips"))
-      .show();
 }
 
 }  // namespace
@@ -117,16 +106,8 @@ ReportIssueDialogWrapper::ReportIssueDialogWrapper(std::function<void()> onCance
   typeRow->addWidget(reportLabel(i18n::tr(QStringLiteral("issueTypeRequired")), 12, 400, 0xFFFFFFFF, this));
   _typeList = new ui_widgets::WidgetList(
       {.items = _issueTypes,
-       .onChanged =
-           [this](int index, const QString &value, const std::optional<QString> &) {
-             if (value == QLatin1String(ui_widgets::WidgetList::OpeningValue)) {
-               return;
-             }
-             if (index >= 0 && index < _issueTypes.size()) {
-               _chosenType = _issueTypes[index];
-               rebuild();
-             }
-           },
+       .onChanged = [this](int index, const QString &value,
+                           const std::optional<QString> &) { typePicked(index, value); },
        .active = true,
        .selectedIndex = 0,
        .width = 200},
@@ -203,19 +184,23 @@ void ReportIssueDialogWrapper::rebuild() {
                                         .selectedIndex = std::max(shown, 0),
                                         .width = 200};
   params.onChanged = [this](int index, const QString &value, const std::optional<QString> &) {
-    if (value == QLatin1String(ui_widgets::WidgetList::OpeningValue)) {
-      return;
-    }
-    if (index >= 0 && index < _issueTypes.size()) {
-      _chosenType = _issueTypes[index];
-      rebuild();
-    }
+    typePicked(index, value);
   };
   _typeList->setParams(std::move(params));
   _descriptionErrorLabel->setText(_descriptionError);
   _descriptionErrorLabel->setVisible(!_descriptionError.isEmpty());
   adjustSize();
   emit contentResized();
+}
+
+void ReportIssueDialogWrapper::typePicked(int index, const QString &value) {
+  // "modified" only says that the list is opening.
+  if (value == QLatin1String(ui_widgets::WidgetList::OpeningValue) || index < 0 ||
+      index >= _issueTypes.size()) {
+    return;
+  }
+  _chosenType = _issueTypes[index];
+  rebuild();
 }
 
 bool ReportIssueDialogWrapper::_validateInputs() {
@@ -245,11 +230,11 @@ QCoro::Task<> ReportIssueDialogWrapper::confirm() {
   }
   _confirming = false;
   if (!online) {
-    reportTip(false, i18n::tr(QStringLiteral("networkErrorTips")));
+    printers_page::showCustomTip(false, i18n::tr(QStringLiteral("networkErrorTips")));
     co_return;
   }
   if (!_validateInputs()) {
-    reportTip(false, !_descriptionError.isEmpty() ? _descriptionError : _issueTypeError);
+    printers_page::showCustomTip(false, !_descriptionError.isEmpty() ? _descriptionError : _issueTypeError);
     co_return;
   }
   report_issue::IssueReport report{.issueType = *_chosenType,

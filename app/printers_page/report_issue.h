@@ -80,6 +80,7 @@ class ReportIssueDialogWrapper : public QWidget {
 
  private:
   void rebuild();
+  void typePicked(int index, const QString &value);
 
   std::function<void()> _onCancel;
   std::function<void(report_issue::IssueReport)> _onSubmit;
