@@ -26,4 +26,8 @@ void UnavailableDesktopUpdater::checkForUpdatesInBackground() {
   fail("checkForUpdatesInBackground");
 }
 
+void UnavailableDesktopUpdater::checkForUpdates() {
+  fail("checkForUpdates");
+}
+
 }  // namespace runner

@@ -17,6 +17,7 @@ class UnavailableDesktopUpdater : public app_entry::DesktopUpdater {
   void setScheduledCheckInterval(int seconds) override;
   void setFeedURL(const QString &url) override;
   void checkForUpdatesInBackground() override;
+  void checkForUpdates() override;
 
  private:
   [[noreturn]] void fail(const char *what) const;

@@ -69,9 +69,9 @@ void AppLocalization::applyLanguage(int index) {
   _languageIndex = index;
   _texts = textIndex(localeCodeFor(index));
   // Read when a request is built; a controller that is gone gives no language.
-  ZantorHttpClient::languageCodeProvider = [self = QPointer<AppLocalization>(this)] {
+  ZantorHttpClient::setLanguageCodeProvider([self = QPointer<AppLocalization>(this)] {
     return self ? self->languageCode() : QString();
-  };
+  });
   const bool chinese = index == 1;
   globals::isNonChineseLanguage = !chinese;
   globals::fontFamily() = chinese ? QStringLiteral("noto sans") : QStringLiteral("Inter");

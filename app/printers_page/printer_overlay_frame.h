@@ -46,6 +46,8 @@ class PrinterOverlayFrame : public QWidget {
 
  protected:
   void setCardSize(QSize size);
+  // How long a change of the visible flag takes (FadeMs unless set).
+  void setFadeMs(qint64 ms) { _fadeMs = ms; }
   virtual void backdropPressed() {}
   virtual void layoutCard(const QRectF &card) {}
   virtual void paintCard(QPainter &painter, const QRectF &card) {}
@@ -58,6 +60,7 @@ class PrinterOverlayFrame : public QWidget {
   shell::OverlayControllers &_controllers;
   std::weak_ptr<bool> _controllersAlive;
   QSize _cardSize;
+  qint64 _fadeMs = FadeMs;
   bool _visible = false;
   ui_widgets::ClockAnimation _opacity{0};
   QGraphicsOpacityEffect *_effect = nullptr;

@@ -17,4 +17,10 @@ void showTip(const char *tipField) {
   }
 }
 
+void showCustomTip(bool success, const QString &text) {
+  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x00"), success, text),
+                        QStringLiteral("tips"))
+      .show();
+}
+
 }  // namespace printers_page

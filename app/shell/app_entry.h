@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <stdexcept>
 
 namespace app_entry {
 
@@ -96,6 +97,9 @@ class DesktopUpdater {
   virtual void setScheduledCheckInterval(int seconds) = 0;
   virtual void setFeedURL(const QString &url) = 0;
   virtual void checkForUpdatesInBackground() = 0;  // no dialog when nothing is found
+  // A check the user asked for: the library shows its own dialogs, also when nothing is
+  // found. Plug-ins without one fail.
+  virtual void checkForUpdates() { throw std::runtime_error("no foreground update check"); }
 };
 
 // Second start: the arguments of the other start, delivered on the main thread.

@@ -111,6 +111,7 @@ QCoro::Task<> initializeDesktopUpdater(app_entry::DesktopUpdater *updater) {
   if (s.desktopUpdaterInitializing || s.desktopUpdaterInitialized)
     co_return;
   s.desktopUpdaterInitializing = true;
+  s.updater = updater;
   QString failure;
   try {
     if (!updater)
@@ -132,6 +133,14 @@ QCoro::Task<> initializeDesktopUpdater(app_entry::DesktopUpdater *updater) {
     globals::errorLogs(QStringLiteral("[autoUpdater init] ") + failure + QStringLiteral("\r\n"));
   }
   state().desktopUpdaterInitializing = false;
+}
+
+void checkForUpdatesNow() {
+  app_entry::DesktopUpdater *updater = state().updater;
+  if (!updater) {
+    throw std::runtime_error("the update library is not available");
+  }
+  updater->checkForUpdates();
 }
 
 bool hasUnsavedLabelTabs() {

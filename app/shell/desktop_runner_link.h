@@ -17,6 +17,8 @@ struct State {
   bool desktopUpdaterInitializing = false;
   bool desktopUpdaterInitialized = false;
   bool unsavedUpdateNoticeShown = false;
+  // The plug-in the start-up handed over (null: none).
+  app_entry::DesktopUpdater *updater = nullptr;
 };
 State &state();
 // Tests start each case afresh.
@@ -29,6 +31,9 @@ void startUnsavedDocumentsBridge(app_entry::UtilityChannel *channel);
 // Sets up the update check once: listener, 3600 s interval, feed address, a background
 // check 2 s later. A failure goes to the error log and leaves it uninitialised.
 QCoro::Task<> initializeDesktopUpdater(app_entry::DesktopUpdater *updater);
+// A check for updates that the user asked for, on the plug-in the start-up handed over.
+// Throws std::runtime_error when there is none or it cannot check.
+void checkForUpdatesNow();
 // The production appcast address (setting "updateFeedUrl").
 QString resolveUpdateFeedURL();
 

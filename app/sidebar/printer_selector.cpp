@@ -8,6 +8,7 @@
 #include "printers/connection_status_holder.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
+#include "printers_page/about_software.h"
 #include "printers_page/overlays_popup_window.h"
 #include "shell/notification_controller.h"
 #include "shell/overlay_controllers.h"
@@ -175,7 +176,7 @@ void PrinterSelector::upgradeFirmware() {
 }
 
 void PrinterSelector::about() {
-  sdk_func::info(QStringLiteral("[sidebar] About: the about page is not part of this build"));
+  AboutSoftware::open();
 }
 
 int PrinterSelector::currentPrinterIndex() {

@@ -62,6 +62,16 @@ class SharedObjectUpdateLibrary : public UpdateLibrary {
     return true;
   }
 
+  bool checkUpdateWithUI() override {
+    using CheckWithUiFn = void (*)();
+    auto fn = reinterpret_cast<CheckWithUiFn>(dlsym(_handle.get(), "win_sparkle_check_update_with_ui"));
+    if (!fn) {
+      return false;
+    }
+    fn();
+    return true;
+  }
+
  private:
   std::unique_ptr<void, DlCloser> _handle;
 };

@@ -22,6 +22,8 @@ class UpdateLibrary {
   // 1 turns the automatic update checks on.
   virtual bool setAutomaticCheckForUpdates(int state) = 0;
   virtual bool setCanShutdownCallback(CanShutdownCallback callback) = 0;
+  // Checks for an update now, with the library's own dialogs.
+  virtual bool checkUpdateWithUI() { return false; }
 };
 
 // Why the library beside the program could not be loaded.

@@ -5,6 +5,7 @@
 #include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printers_controller.h"
+#include "printers_page/about_software.h"
 #include "shell/dialog_tips.h"
 #include "shell/notification_controller.h"
 #include "shell/widgets/button_custom.h"
@@ -137,7 +138,7 @@ TEST_F(PrinterSelectorMenu, WithoutUidsTheNameDecides) {
   EXPECT_EQ(PrinterSelector::currentPrinterIndex(), -1);
 }
 
-TEST_F(PrinterSelectorMenu, AboutShowsNothingYetAndTheSlotIsLentToNotifications) {
+TEST_F(PrinterSelectorMenu, AboutOpensTheAboutWindowAndTheSlotIsLentToNotifications) {
   auto &notifications = core::ServiceLocator::instance().put<NotificationController>(
       std::make_unique<NotificationController>());
   shell::OverlayControllers *own = &notifications.overlayControllers();
@@ -147,6 +148,7 @@ TEST_F(PrinterSelectorMenu, AboutShowsNothingYetAndTheSlotIsLentToNotifications)
   step(500);
   EXPECT_EQ(shownTip(), nullptr);
   EXPECT_EQ(shownConfirmation(), nullptr);
+  EXPECT_NE(window->findChild<AboutSoftware *>(), nullptr);
   window->setCentralWidget(new QWidget);  // the sidebar goes
   flush();
   EXPECT_EQ(&notifications.overlayControllers(), own);

@@ -1,0 +1,91 @@
+#include "cloud/http_exchange.h"
+
+#include "core/clock.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace cloud {
+
+namespace {
+
+bool isSocketLevel(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the clock and the reply's signals record while the exchange runs.
+struct ExchangeWatch {
+  bool timedOut = false;
+  bool tooLarge = false;
+  QByteArray body;
+};
+
+}  // namespace
+
+QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QByteArray body,
+                                  QHttpMultiPart *multipart, qint64 timeoutMs) {
+  // One client per exchange, closed with it.
+  auto manager = std::make_unique<QNetworkAccessManager>();
+  QNetworkReply *reply = multipart ? manager->sendCustomRequest(request, method, multipart)
+                                   : manager->sendCustomRequest(request, method, body);
+  if (multipart) {
+    multipart->setParent(reply);
+  }
+  auto watch = std::make_shared<ExchangeWatch>();
+  QPointer<QNetworkReply> guarded(reply);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch] {
+    watch->body += reply->readAll();
+    if (watch->body.size() > kMaxReplyBytes && !watch->tooLarge) {
+      watch->tooLarge = true;
+      reply->abort();
+    }
+  });
+  const core::TimerId timer = core::clock().callAfter(timeoutMs, reply, [guarded, watch] {
+    if (guarded && guarded->isRunning()) {
+      watch->timedOut = true;
+      guarded->abort();
+    }
+  });
+  if (!reply->isFinished()) {
+    co_await qCoro(reply, &QNetworkReply::finished);
+  }
+  core::clock().cancel(timer);
+  if (!watch->tooLarge) {
+    watch->body += reply->readAll();
+  }
+
+  HttpOutcome outcome;
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  outcome.status = status.isValid() ? status.toInt() : 0;
+  if (watch->timedOut) {
+    outcome.failure = HttpOutcome::Failure::TimedOut;
+  } else if (watch->tooLarge || watch->body.size() > kMaxReplyBytes) {
+    outcome.failure = HttpOutcome::Failure::ReplyTooLarge;
+  } else if (outcome.status == 0 && reply->error() != QNetworkReply::NoError) {
+    outcome.failure =
+        isSocketLevel(reply->error()) ? HttpOutcome::Failure::Socket : HttpOutcome::Failure::Transport;
+    outcome.errorText = reply->errorString();
+  } else {
+    outcome.body = std::move(watch->body);
+  }
+  reply->deleteLater();
+  co_return outcome;
+}
+
+}  // namespace cloud

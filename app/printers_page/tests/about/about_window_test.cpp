@@ -1,0 +1,251 @@
+#include "about/about_fixture.h"
+
+#include "cloud/auth_controller.h"
+#include "core/service_locator.h"
+#include "core/text_model.h"
+#include "i18n/app_localization.h"
+#include "printers_page/about_footer_button.h"
+#include "printers_page/about_software.h"
+#include "printers_page/report_issue.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/dialog_tips.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/widgets/button_custom.h"
+#include "shell/widgets/buttons_close.h"
+#include "shell/widgets/overlays_dropdown.h"
+#include "shell/widgets/widget_list.h"
+#include "testing/task_wait.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+class AboutWindow : public AboutFixture {
+ protected:
+  void clickSystemInformation() {
+    ASSERT_NE(about(), nullptr);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(about()->systemButton(), &release);
+  }
+  void pressBackdrop() {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(about(), &press);
+  }
+};
+
+TEST_F(AboutWindow, ShowsTheVersionTheRunnerSetAndTheCurrentYear) {
+  QCoreApplication::setApplicationVersion(QStringLiteral("2.4.1"));
+  AboutSoftware *window = openAbout();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->size(), this->window->size());
+  EXPECT_EQ(window->cardRect().size(), QSizeF(AboutSoftware::CardWidth, AboutSoftware::CardHeight));
+  EXPECT_EQ(window->versionLabel()->text(), "\"ZANTOR\" Version : 2.4.1");
+  EXPECT_TRUE(window->rightsLabel()
+                  ->text()
+                  .section(QLatin1Char('\n'), 0, 0)
+                  .endsWith(QString::number(clock().now().toLocalTime().date().year())));
+  EXPECT_EQ(window->accountButton()->params().label, "Login");
+  EXPECT_EQ(window->titleLabel()->text(), "Languages");
+  EXPECT_EQ(window->languageList()->displayText(), "English");
+  EXPECT_NEAR(window->opacity(), 0.99, 0.01);
+  grab(QStringLiteral("about_window_en"));
+  QCoreApplication::setApplicationVersion(QString());
+}
+
+TEST_F(AboutWindow, PickingALanguageRelabelsAtOnceAndOpeningTheListDoesNot) {
+  openAbout();
+  about()->languageList()->open();
+  advance(400);
+  auto *localization =
+      dynamic_cast<i18n::AppLocalization *>(core::ServiceLocator::instance().tryFind<Localization>());
+  EXPECT_EQ(localization->languageIndex(), 0);
+  EXPECT_EQ(about()->titleLabel()->text(), "Languages");
+  about()->languageList()->openList()->pick(1);
+  advance(400);
+  EXPECT_EQ(localization->languageIndex(), 1);
+  EXPECT_EQ(about()->titleLabel()->text(), "语言");
+  EXPECT_EQ(about()->accountButton()->params().label, "登录");
+  grab(QStringLiteral("about_window_zh"));
+}
+
+struct SystemCase {
+  const char *name;
+  std::optional<platform::DeviceInformation> answer;
+  const char *text;
+  bool success;
+};
+
+class AboutSystemInformation : public AboutWindow, public ::testing::WithParamInterface<SystemCase> {};
+
+TEST_P(AboutSystemInformation, ShowsTheSystemOrTheFallback) {
+  const SystemCase &c = GetParam();
+  device->answer = c.answer;
+  openAbout();
+  clickSystemInformation();
+  advance(c.answer ? 50 : system_information::kQueryTimeoutMs + 50);
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->showMessage(), QString::fromUtf8(c.text));
+  EXPECT_EQ(shownTip()->iconType(), c.success);
+  EXPECT_EQ(log.contains(QStringLiteral("[AboutSoftware.getSystemInformation] 读取系统信息失败")),
+            !c.success);
+  EXPECT_FALSE(about()->isReadingSystemInformation());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, AboutSystemInformation,
+    ::testing::Values(SystemCase{"NameAndRelease",
+                                 platform::DeviceInformation{" Debian GNU/Linux 12 ", "(bookworm) "},
+                                 "Debian GNU/Linux 12  (bookworm)", true},
+                      SystemCase{"Blank", platform::DeviceInformation{"   ", ""}, "Unknown system", true},
+                      SystemCase{"TooSlow", std::nullopt, "Unknown system", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AboutWindow, TwoQuickClicksReadTheSystemOnce) {
+  device->answer.reset();
+  openAbout();
+  clickSystemInformation();
+  advance(100);
+  clickSystemInformation();
+  advance(system_information::kQueryTimeoutMs + 50);
+  EXPECT_EQ(device->reads, 1);
+  EXPECT_EQ(tipsShown(), 1);
+}
+
+TEST_F(AboutWindow, AClosedWindowShowsNoSystemTip) {
+  device->answer.reset();
+  openAbout();
+  clickSystemInformation();
+  about()->closeButton()->setFocus();
+  about()->hideSelf();
+  advance(system_information::kQueryTimeoutMs + 50);
+  EXPECT_EQ(tipsShown(), 0);
+}
+
+TEST_F(AboutWindow, AFailedUpdateCheckShowsTheFailureTip) {
+  desktop_runner_link::resetState();
+  openAbout();
+  RunningTask<void> check(about()->updateApp());
+  advance(20);
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->showMessage(), "Failed to fetch updates");
+  EXPECT_FALSE(shownTip()->iconType());
+  EXPECT_FALSE(about()->isUpdateChecking());
+}
+
+TEST_F(AboutWindow, TheBackdropFadesAndTheCloseButtonDoesNot) {
+  openAbout();
+  pressBackdrop();
+  advance(200);
+  EXPECT_LT(about()->opacity(), 0.9);
+  advance(AboutSoftware::FadeMs);
+  EXPECT_EQ(about(), nullptr);
+
+  openAbout();
+  about()->closeButton()->setFocus();
+  QMetaObject::invokeMethod(about()->closeButton(), [b = about()->closeButton()] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &key);
+  });
+  advance(200);
+  ASSERT_NE(about(), nullptr);
+  EXPECT_NEAR(about()->opacity(), 0.99, 0.01);
+  advance(AboutSoftware::FadeMs);
+  EXPECT_EQ(about(), nullptr);
+}
+
+TEST_F(AboutWindow, LoggingInTurnsTheButtonIntoMyProfileWhichClosesTheWindow) {
+  std::function<void()> closeLogin;
+  int profiles = 0;
+  account_windows::setHooks([&](std::function<void()> onClosed) { closeLogin = std::move(onClosed); },
+                            [&] { ++profiles; });
+  openAbout();
+  about()->accountButton()->params().onPressed();
+  ASSERT_TRUE(closeLogin);
+  AuthController::registered()->setSignedIn(AppUser{QStringLiteral("Ann"), QString(), QString()});
+  closeLogin();
+  advance(20);
+  ASSERT_NE(about(), nullptr);
+  EXPECT_EQ(about()->accountButton()->params().label, "My Profile");
+  about()->accountButton()->params().onPressed();
+  advance(20);
+  EXPECT_EQ(profiles, 1);
+  EXPECT_EQ(about(), nullptr);
+  account_windows::setHooks({}, {});
+}
+
+// The whole report against the fake cloud: the log to the object storage, then the
+// feedback record.
+class AboutReportEndToEnd : public AboutWindow {
+ protected:
+  void sendReport() {
+    sdk_func::info(QStringLiteral("printer went offline"));
+    openAbout();
+    about()->reportButton()->params().onPressed();
+    advance(400);
+    ASSERT_NE(reportDialog(), nullptr);
+    typeDescription(QStringLiteral("  labels come out blank  "));
+    reportDialog()->contactModel().setText(QStringLiteral(" 555-0100 "));
+    pickType(2);
+    reportDialog()->confirmButton()->params().onPressed();
+    advance(ReportIssueOverlay::SubmitDelayMs + 20);
+    ASSERT_TRUE(until([&] { return tipsShown() > 0; }));
+  }
+};
+
+TEST_F(AboutReportEndToEnd, TheLogAndTheRecordReachTheCloud) {
+  sendReport();
+  EXPECT_TRUE(cloud.rejections().isEmpty()) << cloud.rejections().join(';').toStdString();
+  ASSERT_EQ(cloud.acceptedKeys().size(), 1);
+  const QString key = cloud.acceptedKeys()[0];
+  EXPECT_TRUE(key.startsWith(QStringLiteral("zantor_user_submit/")));
+  EXPECT_TRUE(key.contains(QStringLiteral("/user_submit/error_log/")));
+  EXPECT_TRUE(key.endsWith(QStringLiteral(".txt")));
+  EXPECT_TRUE(cloud.uploadedFiles()[0].contains("printer went offline"));
+  const auto posts = cloud.requestsTo(QStringLiteral("/api/feedback"));
+  ASSERT_EQ(posts.size(), 1);
+  const auto body = nlohmann::ordered_json::parse(posts[0].body.toStdString());
+  EXPECT_EQ(body["question_resource"], "app");
+  EXPECT_EQ(body["chat_history"], "non OMI Question feedback");
+  EXPECT_EQ(body["phone"], "555-0100");
+  EXPECT_EQ(body["log_path"], (cloud.ossUrl() + QLatin1Char('/') + key).toStdString());
+  EXPECT_EQ(body["user_input"], "[Connection Issue] labels come out blank");
+  for (const char *absent : {"name", "email", "printer_info", "user_media_paths"}) {
+    EXPECT_FALSE(body.contains(absent)) << absent;
+  }
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->showMessage(), "Thank you for your feedback, the issue has been submitted");
+  EXPECT_TRUE(shownTip()->iconType());
+  EXPECT_FALSE(log.contains(QStringLiteral("about-secret-000000000000000000")));
+  grab(QStringLiteral("about_report_success"));
+}
+
+TEST_F(AboutReportEndToEnd, ARefusingCloudGivesTheFailureTip) {
+  cloud.setFeedbackStatus(500);
+  sendReport();
+  ASSERT_NE(shownTip(), nullptr);
+  EXPECT_EQ(shownTip()->showMessage(), "Submission failed, please check the network and try again");
+  EXPECT_FALSE(shownTip()->iconType());
+}
+
+TEST_F(AboutWindow, TheDialogWithBothErrors) {
+  openAbout();
+  about()->reportButton()->params().onPressed();
+  advance(400);
+  ASSERT_NE(reportDialog(), nullptr);
+  reportDialog()->confirmButton()->params().onPressed();
+  advance(50);
+  EXPECT_FALSE(reportDialog()->_validateInputs());
+  EXPECT_EQ(reportDialog()->issueTypeError(), "Please Select Issue Type");
+  grab(QStringLiteral("about_report_errors"));
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
+  advance(500);
+  grab(QStringLiteral("about_report_errors_form"));
+}
+
+}  // namespace
