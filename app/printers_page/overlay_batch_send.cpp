@@ -97,27 +97,8 @@ void SinglePrinter::paintEvent(QPaintEvent *) {
     return;
   }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(0.99);
-  // The row grows about its bottom-right corner.
-  const qreal s = _scale.value();
-  const QPointF corner(LeftMargin + Width, Height);
-  painter.translate(corner);
-  painter.scale(s, s);
-  painter.translate(-corner);
-
-  const QRectF row(LeftMargin, 0, Width, Height);
-  if (isTicked()) {
-    QPainterPath back;
-    back.addRoundedRect(row, 8, 8);
-    painter.fillPath(back, QColor(0x3F, 0x4A, 0x59));
-  }
-  if (s < 1) {
-    // The marker is a child widget and cannot scale: its disc is drawn while the row grows.
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(_marker->discColor());
-    painter.drawEllipse(QRectF(_marker->geometry()));
-  }
+  popup_window_parts::beginGrowingRow(painter, QRectF(LeftMargin, 0, Width, Height), _scale.value(),
+                                      isTicked(), QRectF(_marker->geometry()), _marker->discColor());
   popup_window_parts::paintPrinterLine(painter, _originalItem,
                                        {.pictureBox = QRectF(LeftMargin + 40, (Height - 38) / 2.0, 38, 38),
                                         .nameWidth = 180,

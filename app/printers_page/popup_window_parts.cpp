@@ -226,6 +226,26 @@ void paintPrinterPicture(QPainter &painter, const QString &asset, const QRectF &
   ui_widgets::paintIcon(painter, QStringLiteral("assets/printers/printer_generic.svg"), box, QColor());
 }
 
+void beginGrowingRow(QPainter &painter, const QRectF &row, qreal scale, bool ticked, const QRectF &markerBox,
+                     const QColor &markerDisc) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setOpacity(0.99);
+  const QPointF corner = row.bottomRight();
+  painter.translate(corner);
+  painter.scale(scale, scale);
+  painter.translate(-corner);
+  if (ticked) {
+    QPainterPath back;
+    back.addRoundedRect(row, 8, 8);
+    painter.fillPath(back, QColor(0x3F, 0x4A, 0x59));
+  }
+  if (scale < 1) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(markerDisc);
+    painter.drawEllipse(markerBox);
+  }
+}
+
 void paintPrinterLine(QPainter &painter, const PrinterEntry &entry, const PrinterLineLayout &layout) {
   QPainterPath box;
   box.addRoundedRect(layout.pictureBox, 8, 8);

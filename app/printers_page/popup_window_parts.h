@@ -103,6 +103,12 @@ struct PrinterLineLayout {
 // Paints the picture, name, message line and divider of the entry's printer.
 void paintPrinterLine(QPainter &painter, const PrinterEntry &entry, const PrinterLineLayout &layout);
 
+// Starts painting a tickable row that grows about its bottom-right corner: scales the
+// painter by scale, fills the row's rounded back while ticked and, while the row grows,
+// draws the disc of its marker (a child widget, which cannot scale itself).
+void beginGrowingRow(QPainter &painter, const QRectF &row, qreal scale, bool ticked, const QRectF &markerBox,
+                     const QColor &markerDisc);
+
 // The style sheet of the windows' scrolling lists: a slim dark handle, no arrows.
 QString slimListStyle();
 
