@@ -15,6 +15,7 @@
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
 #include "shell/widgets/button_custom.h"
+#include "shell/widgets/drag_scroll.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/plain_text.h"
@@ -92,6 +93,11 @@ QScrollArea *listBox(const char *name, bool active, QWidget *content) {
       QStringLiteral("QWidget#%1 { background: transparent; }").arg(content->objectName()));
   area->setWidget(content);
   area->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+  // The rows fill the box: drags start on them too, and a plain click still picks one.
+  ui_widgets::DragScroll *scrolling = ui_widgets::DragScroll::attach(area);
+  for (QWidget *row : content->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    scrolling->watchRow(row);
+  }
   return area;
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWidget>
 
 namespace ui_widgets {
 
@@ -23,6 +24,12 @@ DragScroll::DragScroll(QAbstractScrollArea *horizontal, QAbstractScrollArea *ver
   if (horizontal != vertical) {
     horizontal->viewport()->installEventFilter(this);
   }
+}
+
+void DragScroll::watchRow(QWidget *row) {
+  _rows.insert(row);
+  row->installEventFilter(this);
+  connect(row, &QObject::destroyed, this, [this, row] { _rows.remove(row); });
 }
 
 QScrollBar *DragScroll::horizontalBar() const {
@@ -71,9 +78,11 @@ bool DragScroll::eventFilter(QObject *watched, QEvent *event) {
       if (!_pressed || mouse->button() != Qt::LeftButton) {
         break;
       }
+      const bool dragged = _dragging;
       _pressed = false;
       _dragging = false;
-      return true;
+      // A watched row gets the release of a click; a viewport keeps all of its own.
+      return dragged || !_rows.contains(watched);
     }
     default:
       break;

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 
 class QAbstractScrollArea;
 class QScrollBar;
+class QWidget;
 
 namespace ui_widgets {
 
@@ -26,6 +28,11 @@ class DragScroll : public QObject {
 
   bool dragging() const { return _dragging; }
 
+  // Lets drags start on a row that acts on its own click (a release without a drag):
+  // the row's press starts the drag, a drag keeps its release from the row, and a
+  // plain click still reaches it.
+  void watchRow(QWidget *row);
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,6 +44,7 @@ class DragScroll : public QObject {
 
   QPointer<QAbstractScrollArea> _horizontal;
   QPointer<QAbstractScrollArea> _vertical;
+  QSet<QObject *> _rows;
   bool _pressed = false;
   bool _dragging = false;
   QPoint _pressPos;

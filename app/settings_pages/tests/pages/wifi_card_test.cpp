@@ -12,7 +12,11 @@
 #include "shell/widgets/plain_text.h"
 #include "testing/task_wait.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -242,6 +246,34 @@ TEST_F(WifiCardTest, AnOpenNetworksJoinWindowHasNoPasswordRow) {
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_join"));
 }
 
+// Four networks overflow the box of three rows: a drag over the rows scrolls it and
+// joins nothing; a plain click on a row opens its join window.
+TEST_F(WifiCardTest, DraggingOverTheRowsScrollsTheListAndAClickStillPicksARow) {
+  showCard();
+  auto *box = card->findChild<QScrollArea *>(QStringLiteral("availableNetworks"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_GT(box->verticalScrollBar()->maximum(), 0);
+  SingleWlan *first = rows("availableNetworks").at(0);
+  QTest::mousePress(first, Qt::LeftButton, {}, QPoint(100, 20));
+  QPoint screen = first->mapToGlobal(QPoint(100, 20));
+  for (int step = 0; step < 3; ++step) {
+    screen += QPoint(0, -10);
+    QMouseEvent move(QEvent::MouseMove, first->mapFromGlobal(screen), screen, Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(first, &move);
+  }
+  QTest::mouseRelease(first, Qt::LeftButton, {}, first->mapFromGlobal(screen));
+  settle();
+  EXPECT_GT(box->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(openWindow<settings_pages::ConnectWiFiWindow>(), nullptr) << "a drag joins nothing";
+
+  QTest::mouseClick(rows("availableNetworks").at(3), Qt::LeftButton, {}, QPoint(100, 17));
+  settle();
+  auto *join = openWindow<settings_pages::ConnectWiFiWindow>();
+  ASSERT_NE(join, nullptr);
+  EXPECT_EQ(find<ui_widgets::WidgetText>("joinWifiSsid")->params().text, QStringLiteral("Next door"));
+}
+
 TEST_F(WifiCardTest, TheJoinedWindowPendsOnlyWhatDiffers) {
   showCard();
   card->connectedWifiSetting();
@@ -313,7 +345,7 @@ TEST_F(WifiCardTest, TheSavedWindowPendsTypedAddressesAndSendsNothingWhenNothing
   EXPECT_EQ(saved->ssid(), QStringLiteral("Dock"));
   EXPECT_EQ(find<ui_widgets::EditorTextNew>("ipv4AddrField")->field()->text(),
             QString());  // addresses start empty
-  advance(500);  // faded in
+  advance(500);          // faded in
   pages_test::saveScreen(window.get(), QStringLiteral("settings_wifi_saved"));
   // Nothing pending: the send does nothing, not even name the network.
   RunningTask<void> idle(saved->sendToPrinterBtn());

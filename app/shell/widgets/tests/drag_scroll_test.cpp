@@ -112,4 +112,50 @@ TEST_F(DragScrollPage, OneAreaScrollsBothWaysOnItsOwn) {
   EXPECT_EQ(single->verticalScrollBar()->value(), 60);
 }
 
+// A row that acts on a release over it, as the list boxes' rows do.
+class DragScrollClickRow : public QWidget {
+ public:
+  int clicks = 0;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (rect().contains(event->position().toPoint())) {
+      ++clicks;
+    }
+  }
+};
+
+TEST_F(DragScrollPage, DragsStartOnWatchedRowsAndAClickStillReachesTheRow) {
+  auto *list = new QScrollArea(window.get());
+  list->setGeometry(420, 0, 200, 100);
+  auto *rows = new QWidget;
+  auto *layout = new QVBoxLayout(rows);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QList<DragScrollClickRow *> made;
+  for (int i = 0; i < 6; ++i) {
+    auto *row = new DragScrollClickRow;
+    row->setFixedSize(180, 40);
+    layout->addWidget(row);
+    made << row;
+  }
+  list->setWidget(rows);
+  list->show();
+  DragScroll *scrolling = DragScroll::attach(list);
+  for (DragScrollClickRow *row : made) {
+    scrolling->watchRow(row);
+  }
+  settle();
+
+  drag(made[0], {90, 30}, {{0, -10}, {0, -40}});
+  EXPECT_EQ(list->verticalScrollBar()->value(), 50);
+  EXPECT_EQ(made[0]->clicks + made[1]->clicks, 0) << "a drag is no click";
+
+  // After a drag, the next plain click reaches the row under it.
+  QTest::mouseClick(made[2], Qt::LeftButton, {}, QPoint(90, 20));
+  settle();
+  EXPECT_EQ(made[2]->clicks, 1);
+  EXPECT_EQ(list->verticalScrollBar()->value(), 50);
+}
+
 }  // namespace
