@@ -3,9 +3,12 @@
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
 
+#include "core/clock.h"
+
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace printer_sim {
@@ -19,8 +22,14 @@ void RawPortServer::accept() {
     socket->setParent(this);
     const int job = _state.beginRawJob();
     const qint64 stallAfter = _faults ? _faults->get().rawStallAfterBytes : -1;
+    const qint64 slowBytes = _faults ? _faults->get().rawSlowReaderBytes : 0;
     auto received = std::make_shared<qint64>(0);
-    const auto readSome = [this, socket, job, stallAfter, received] {
+    // A slow printer reads one share per 100 ms: the rest waits in the socket, whose
+    // small buffer then stops taking more from the system.
+    auto windowOpen = std::make_shared<bool>(true);
+    auto readSome = std::make_shared<std::function<void()>>();
+    *readSome = [this, socket, job, stallAfter, slowBytes, received, windowOpen,
+                 self = std::weak_ptr<std::function<void()>>(readSome)] {
       qint64 allowed = socket->bytesAvailable();
       if (stallAfter >= 0)
         allowed = std::min(allowed, stallAfter - *received);
@@ -28,6 +37,18 @@ void RawPortServer::accept() {
         // A printer that stopped taking data: the sender's buffers fill up.
         socket->setReadBufferSize(1);
         return;
+      }
+      if (slowBytes > 0) {
+        socket->setReadBufferSize(slowBytes);
+        if (!*windowOpen)
+          return;
+        allowed = std::min(allowed, slowBytes);
+        *windowOpen = false;
+        core::clock().callAfter(100, socket, [socket, windowOpen, self] {
+          *windowOpen = true;
+          if (const auto again = self.lock(); again && socket->bytesAvailable() > 0)
+            (*again)();
+        });
       }
       const QByteArray bytes = socket->read(allowed);
       *received += bytes.size();
@@ -38,10 +59,10 @@ void RawPortServer::accept() {
       if (stallAfter >= 0 && *received >= stallAfter)
         socket->setReadBufferSize(1);
     };
-    connect(socket, &QTcpSocket::readyRead, socket, readSome);
+    connect(socket, &QTcpSocket::readyRead, socket, [readSome] { (*readSome)(); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0)
-      readSome();
+      (*readSome)();
   }
 }
 

@@ -125,10 +125,11 @@ int main(int argc, char **argv) {
   }
   QApplication::processEvents();
 
-  // Full repaint of the canvas.
+  // Full repaint of the canvas: every element drawn again (the cached pictures dropped).
   QWidget *viewport = view.viewport();
   std::vector<double> canvasMs;
   for (int run = 0; run < 25; ++run) {
+    view.invalidateCanvasLayers();
     QElapsedTimer timer;
     timer.start();
     viewport->repaint();
@@ -197,6 +198,14 @@ int main(int argc, char **argv) {
     paints.push_back(double(ElementItem::paintCount()));
     guideCounts.push_back(double(editor.snappingLines().size()));
   }
+  // The snapping pass alone (the model's share of an update), with the box still held.
+  std::vector<double> snapMs;
+  for (int run = 0; run < 50; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    editor.updateSnappingLines();
+    snapMs.push_back(timer.nsecsElapsed() / 1e6);
+  }
   sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
 
   // Hit tests at points over the label.
@@ -218,7 +227,10 @@ int main(int argc, char **argv) {
   const double dragMedian = median(dragMs);
   const double dragP99 = percentile(dragMs, 0.99);
   const double paintsMedian = median(paints);
-  const double paintsMax = *std::max_element(paints.begin(), paints.end());
+  // The first update starts the drag: the canvas draws the other elements once into its
+  // cached pictures. The figure is for the updates after it.
+  const double dragStartPaints = paints.front();
+  const double paintsMax = *std::max_element(paints.begin() + 1, paints.end());
   const double hit = median(hitUs);
   std::printf("full repaint: canvas %.2f ms, floor %.2f ms, ratio %.2f (target <= 2)\n", canvas, floor,
               ratio);
@@ -226,6 +238,8 @@ int main(int argc, char **argv) {
       "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
       "(target <= 4)\n",
       dragMedian, dragP99, paintsMedian, paintsMax);
+  std::printf("drag start: %.0f item paints (the cached pictures of the other elements)\n", dragStartPaints);
+  std::printf("snapping pass alone: median %.3f ms\n", median(snapMs));
   std::printf(
       "drag update: guides median %.0f, max %.0f; elements whose snap markers changed: %.1f per update\n",
       median(guideCounts), *std::max_element(guideCounts.begin(), guideCounts.end()),

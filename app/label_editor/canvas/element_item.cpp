@@ -1,5 +1,6 @@
 #include "label_editor/canvas/element_item.h"
 
+#include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/rotation_pivot.h"
@@ -107,6 +108,9 @@ void HandleItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
     return;
   if (!_moving) {
     _moving = true;
+    if (auto *owner = dynamic_cast<ElementItem *>(topLevelItem()))
+      if (LabelCanvasView *view = LabelCanvasView::of(this))
+        view->setLiveItem(owner);
     if (onPanStart)
       onPanStart();
   }
@@ -118,6 +122,9 @@ void HandleItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
 void HandleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {
   if (_moving && onPanEnd)
     onPanEnd();
+  if (_moving)
+    if (LabelCanvasView *view = LabelCanvasView::of(this))
+      view->setLiveItem(nullptr);
   _moving = false;
 }
 
@@ -146,6 +153,11 @@ ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)
 }
 
 ElementItem::~ElementItem() {
+  if (LabelCanvasView *view = LabelCanvasView::of(this)) {
+    if (view->liveItem() == this)
+      view->setLiveItem(nullptr);
+    view->noteSnapMarks(this, {});
+  }
   if (_element && !_inPreview) {
     _element->setViewMounted(false);
     _element->highLightWidget = [] {};
@@ -219,9 +231,24 @@ void ElementItem::resetPaintCount() {
   elementItemPaints = 0;
 }
 
+void ElementItem::noteCanvasArea() {
+  if (LabelCanvasView *view = LabelCanvasView::of(this))
+    view->noteItemArea(this);
+}
+
+void ElementItem::setLiveOnCanvas(bool live) {
+  if (LabelCanvasView *view = LabelCanvasView::of(this)) {
+    if (live)
+      view->setLiveItem(this);
+    else if (view->liveItem() == this)
+      view->setLiveItem(nullptr);
+  }
+}
+
 void ElementItem::sync() {
   if (!_element)
     return;
+  noteCanvasArea();
   const QRectF bounds = computeBounds();
   if (bounds != _bounds) {
     prepareGeometryChange();
@@ -232,22 +259,16 @@ void ElementItem::sync() {
   if (_handlesMade)
     layoutHandles();
   update();
+  noteCanvasArea();
+  syncSnapping();
 }
 
 void ElementItem::syncSnapping() {
   if (!_element || _inPreview)
     return;
-  if (!_handlesMade) {
-    // Snap markers show on elements that were never selected too.
-    if (_element->snappingStateBits() & 0xF) {
-      _handlesMade = true;
-      createHandles();
-      onFadeValue(_fade.value());
-    } else {
-      return;
-    }
-  }
-  layoutHandles();
+  // Snap marks show on elements that were never selected too; the canvas draws them.
+  if (LabelCanvasView *view = LabelCanvasView::of(this))
+    view->noteSnapMarks(this, _element->isVisible() ? snapMarks() : std::vector<QPointF>{});
 }
 
 void ElementItem::setHandlesActive(bool active) {
@@ -257,6 +278,7 @@ void ElementItem::setHandlesActive(bool active) {
 }
 
 void ElementItem::onFadeValue(qreal value) {
+  noteCanvasArea();
   for (HandleItem *handle : _handles) {
     if (handle->shapeKind() == HandleItem::Shape::marker)
       continue;
@@ -264,6 +286,7 @@ void ElementItem::onFadeValue(qreal value) {
     // Highlighted handles take the pointer from the start of their fade in.
     handle->setVisible(value > 0 || _highlighted);
   }
+  noteCanvasArea();
 }
 
 void ElementItem::highLight() {
@@ -275,6 +298,7 @@ void ElementItem::highLight() {
     layoutHandles();
     onFadeValue(_fade.value());
   }
+  noteCanvasArea();
   _highlighted = true;
   setHandlesActive(true);
   layoutHandles();
@@ -285,6 +309,7 @@ void ElementItem::highLight() {
 void ElementItem::unfocused() {
   if (!scene() || _inPreview || !_highlighted)
     return;
+  noteCanvasArea();
   _highlighted = false;
   setHandlesActive(false);
   layoutHandles();
@@ -453,6 +478,7 @@ void ElementItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event) {
     return;
   if (!_moving) {
     _moving = true;
+    setLiveOnCanvas(true);
     onPanStart(_lastScene);
   }
   _lastScene = event->scenePos();
@@ -463,9 +489,11 @@ void ElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event) {
   if (!_pressed || !_element)
     return;
   _pressed = false;
-  if (_moving)
+  if (_moving) {
     onPanEnd();
-  else
+    setLiveOnCanvas(false);
+  } else {
     onTap(event->scenePos());
+  }
   _moving = false;
 }

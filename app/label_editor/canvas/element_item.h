@@ -8,6 +8,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <vector>
 
 class LabelEditorController;
 
@@ -95,6 +96,8 @@ class ElementItem : public QGraphicsObject {
   void sync();
   // Re-reads only the snapping state: the markers.
   void syncSnapping();
+  // The snap marks to show now (canvas points); the canvas draws them over the elements.
+  virtual std::vector<QPointF> snapMarks() const { return {}; }
 
  protected:
   LabelEditorController *editor() const;
@@ -116,6 +119,11 @@ class ElementItem : public QGraphicsObject {
   virtual void onPanStart(QPointF scenePos);
   virtual void onPanUpdate(QPointF sceneDelta);
   virtual void onPanEnd();
+
+  // Tells the canvas that this item's drawn area (with its handles) changes.
+  void noteCanvasArea();
+  // A drag of this item or one of its handles starts or ends: the canvas draws it live.
+  void setLiveOnCanvas(bool live);
 
   // Shared steps of the drag areas.
   bool commandPressed() const;

@@ -6,8 +6,11 @@
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <QGraphicsScene>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <limits>
@@ -31,12 +34,14 @@ void SnapGuideOverlay::refresh() {
     _bounds = bounds;
   }
   // Only the thin strips of guides that came or went, not the area they span.
-  for (const SnapGuide &guide : _shown)
-    if (scene() && std::find(guides.begin(), guides.end(), guide) == guides.end())
-      scene()->update(area(guide));
-  for (const SnapGuide &guide : guides)
-    if (std::find(_shown.begin(), _shown.end(), guide) == _shown.end())
-      update(area(guide));
+  if (onAreaChanged) {
+    for (const SnapGuide &guide : _shown)
+      if (std::find(guides.begin(), guides.end(), guide) == guides.end())
+        onAreaChanged(area(guide));
+    for (const SnapGuide &guide : guides)
+      if (std::find(_shown.begin(), _shown.end(), guide) == _shown.end())
+        onAreaChanged(area(guide));
+  }
   _shown = guides;
 }
 
@@ -99,7 +104,10 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
   _sheet->setZValue(-1);
   _scene->addItem(_sheet);
   _guides = new SnapGuideOverlay(editor);
-  _scene->addItem(_guides);
+  _guides->onAreaChanged = [this](const QRectF &area) { viewport()->update(viewportArea(area)); };
+  // Every scene change reaches the view as scene rectangles: the cached pictures are
+  // redrawn there.
+  connect(_scene, &QGraphicsScene::changed, this, &LabelCanvasView::onSceneChanged);
 
   if (!_scope.inPreview) {
     LabelSettingsManager *settings = editor->settingsManager();
@@ -118,9 +126,11 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
 
 LabelCanvasView::~LabelCanvasView() {
   // Items unbind themselves from their elements as they go.
+  _live = nullptr;
   for (ElementItem *item : std::as_const(_items))
     delete item;
   _items.clear();
+  delete _guides;
   if (_editor && !_scope.inPreview) {
     _editor->settingsManager()->laidOutDesignAreaSize.reset();
     _editor->settingsManager()->laidOutLabelPosition.reset();
@@ -172,4 +182,252 @@ void LabelCanvasView::syncElements() {
   for (ElementItem *gone : std::as_const(_items))
     delete gone;
   _items = std::move(kept);
+  // Items came, went or changed layers: the cached pictures start again.
+  invalidateCanvasLayers();
+}
+
+LabelCanvasView *LabelCanvasView::of(const QGraphicsItem *item) {
+  if (!item || !item->scene())
+    return nullptr;
+  const QList<QGraphicsView *> views = item->scene()->views();
+  return views.isEmpty() ? nullptr : qobject_cast<LabelCanvasView *>(views.first());
+}
+
+ElementItem *LabelCanvasView::liveItem() const {
+  return _live.data();
+}
+
+void LabelCanvasView::setLiveItem(ElementItem *item) {
+  if (item == _live.data())
+    return;
+  _live = item;
+  _liveArea = QRectF();
+  invalidateCanvasLayers();
+}
+
+void LabelCanvasView::invalidateCanvasLayers() {
+  _layersValid = false;
+  viewport()->update();
+}
+
+namespace {
+QRectF canvasItemTreeArea(const QGraphicsItem *item) {
+  return item->sceneBoundingRect().united(item->mapRectToScene(item->childrenBoundingRect()));
+}
+}  // namespace
+
+void LabelCanvasView::noteItemArea(ElementItem *item) {
+  if (!item || !_live || !_layersValid)
+    return;
+  const QRectF area = canvasItemTreeArea(item);
+  if (item == _live.data())
+    _liveArea = _liveArea.united(area);
+  else
+    _layerDirty += viewportArea(area);
+}
+
+QRect LabelCanvasView::viewportArea(const QRectF &sceneRect) const {
+  // Two pixels of room for anti-aliased edges, as the view itself allows.
+  return viewportTransform().mapRect(sceneRect).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+namespace {
+QRect canvasMarkArea(const QTransform &toViewport, QPointF mark) {
+  const QPointF c = toViewport.map(mark);
+  return QRectF(c.x() - 6, c.y() - 6, 12, 12).toAlignedRect();
+}
+}  // namespace
+
+void LabelCanvasView::noteSnapMarks(const ElementItem *item, const std::vector<QPointF> &marks) {
+  const auto found = _marks.constFind(item);
+  if (found == _marks.constEnd() ? marks.empty() : *found == marks)
+    return;
+  const QTransform toViewport = viewportTransform();
+  if (found != _marks.constEnd())
+    for (QPointF mark : *found)
+      viewport()->update(canvasMarkArea(toViewport, mark));
+  for (QPointF mark : marks)
+    viewport()->update(canvasMarkArea(toViewport, mark));
+  if (marks.empty())
+    _marks.remove(item);
+  else
+    _marks.insert(item, marks);
+}
+
+std::vector<QPointF> LabelCanvasView::snapMarksShown() const {
+  std::vector<QPointF> all;
+  for (const std::vector<QPointF> &marks : _marks)
+    all.insert(all.end(), marks.begin(), marks.end());
+  return all;
+}
+
+void LabelCanvasView::onSceneChanged(const QList<QRectF> &rects) {
+  if (!_layersValid || !_live)
+    return;
+  _liveArea = _liveArea.united(canvasItemTreeArea(_live));
+  for (const QRectF &rect : rects) {
+    // What the live item itself changed is painted on every frame anyway.
+    if (_liveArea.adjusted(-2, -2, 2, 2).contains(rect))
+      continue;
+    _layerDirty += viewportArea(rect);
+  }
+}
+
+void LabelCanvasView::drawBackground(QPainter *painter, const QRectF &rect) {
+  if (_renderPart == LayerPart::live || _renderPart == LayerPart::above)
+    return;
+  QGraphicsView::drawBackground(painter, rect);
+}
+
+void LabelCanvasView::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                                const QStyleOptionGraphicsItem options[]) {
+  if (_renderPart == LayerPart::all || !_live) {
+    QGraphicsView::drawItems(painter, numItems, items, options);
+    return;
+  }
+  const qreal liveZ = _live->zValue();
+  std::vector<QGraphicsItem *> kept;
+  std::vector<QStyleOptionGraphicsItem> keptOptions;
+  for (int i = 0; i < numItems; ++i) {
+    const QGraphicsItem *top = items[i]->topLevelItem();
+    const bool isLive = top == _live.data();
+    const bool take = _renderPart == LayerPart::live    ? isLive
+                      : _renderPart == LayerPart::below ? !isLive && top->zValue() <= liveZ
+                                                        : !isLive && top->zValue() > liveZ;
+    if (take) {
+      kept.push_back(items[i]);
+      keptOptions.push_back(options[i]);
+    }
+  }
+  if (!kept.empty())
+    QGraphicsView::drawItems(painter, int(kept.size()), kept.data(), keptOptions.data());
+}
+
+void LabelCanvasView::renderPart(QPainter &painter, LayerPart part, const QRegion &region) {
+  _renderPart = part;
+  painter.save();
+  // The view's own hints, as its plain paint would set them.
+  painter.setRenderHints(renderHints(), true);
+  painter.setClipRegion(region);
+  if (part == LayerPart::above) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(region.boundingRect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  // A few separate areas are drawn one by one; many, or the live item (drawn once),
+  // as their bounding rectangle within the region.
+  if (part != LayerPart::live && region.rectCount() <= 16) {
+    for (const QRect &rect : region)
+      render(&painter, QRectF(rect), rect, Qt::IgnoreAspectRatio);
+  } else {
+    const QRect bounds = region.boundingRect();
+    render(&painter, QRectF(bounds), bounds, Qt::IgnoreAspectRatio);
+  }
+  painter.restore();
+  _renderPart = LayerPart::all;
+}
+
+void LabelCanvasView::drawForeground(QPainter *painter, const QRectF &rect) {
+  QGraphicsView::drawForeground(painter, rect);
+  if (_renderPart == LayerPart::all)
+    paintOverlay(*painter, painter->worldTransform());
+}
+
+void LabelCanvasView::paintOverlay(QPainter &painter, const QTransform &toViewport) {
+  painter.save();
+  painter.setTransform(toViewport);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  _guides->paint(&painter, nullptr, nullptr);
+  // Snap marks: a red cross of 8 screen pixels at any zoom.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.resetTransform();
+  QPen pen(QColor::fromRgba(canvas_colors::snapRed), 1.5);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  for (const std::vector<QPointF> &marks : std::as_const(_marks))
+    for (QPointF mark : marks) {
+      const QPointF c = toViewport.map(mark);
+      const QRectF m(c.x() - 2.5, c.y() - 2.5, 5, 5);
+      painter.drawLine(m.topLeft(), m.bottomRight());
+      painter.drawLine(m.topRight(), m.bottomLeft());
+    }
+  painter.restore();
+}
+
+void LabelCanvasView::paintEvent(QPaintEvent *event) {
+  if (!_live) {
+    // Nothing dragged: the view's own paint, the guides and marks on top (drawForeground).
+    _liveArea = QRectF();
+    QGraphicsView::paintEvent(event);
+    return;
+  }
+  QWidget *port = viewport();
+  const qreal ratio = port->devicePixelRatio();
+  const QSize pixels = (QSizeF(port->size()) * ratio).toSize();
+  const QTransform toViewport = viewportTransform();
+  if (pixels.isEmpty())
+    return;
+  const auto picture = [ratio](QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+  };
+  if (!_layersValid || _below.size() != pixels || _below.devicePixelRatio() != ratio ||
+      toViewport != _layerTransform) {
+    for (QImage *layer : {&_below, &_above, &_others})
+      if (layer->size() != pixels || layer->devicePixelRatio() != ratio)
+        *layer = picture(pixels);
+    _layerDirty = QRegion(port->rect());
+    _layerTransform = toViewport;
+    _layersValid = true;
+  }
+  if (!_layerDirty.isEmpty()) {
+    {
+      QPainter below(&_below);
+      renderPart(below, LayerPart::below, _layerDirty);
+    }
+    {
+      QPainter above(&_above);
+      renderPart(above, LayerPart::above, _layerDirty);
+    }
+    // Everything but the live item, for the area the live item does not cover.
+    QPainter others(&_others);
+    others.setClipRegion(_layerDirty);
+    others.setCompositionMode(QPainter::CompositionMode_Source);
+    others.drawImage(QPointF(0, 0), _below);
+    others.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    others.drawImage(QPointF(0, 0), _above);
+    _layerDirty = QRegion();
+  }
+  const QRegion exposed = event->region();
+  QPainter out(port);
+  out.setClipRegion(exposed);
+  out.setCompositionMode(QPainter::CompositionMode_Source);
+  out.drawImage(QPointF(0, 0), _others);
+  {
+    // Over the live item's own area: the elements below, the live item, those above.
+    // It is drawn into a picture: a render onto the viewport itself would draw only the
+    // view's last exposed area.
+    const QRect area = viewportArea(canvasItemTreeArea(_live)).intersected(exposed.boundingRect());
+    if (!area.isEmpty()) {
+      QImage composed = picture((QSizeF(area.size()) * ratio).toSize());
+      {
+        QPainter live(&composed);
+        live.setCompositionMode(QPainter::CompositionMode_Source);
+        live.drawImage(QPointF(0, 0), _below,
+                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        live.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        live.setRenderHints(renderHints(), true);
+        _renderPart = LayerPart::live;
+        render(&live, QRectF(QPointF(0, 0), QSizeF(area.size())), area, Qt::IgnoreAspectRatio);
+        _renderPart = LayerPart::all;
+        live.drawImage(QPointF(0, 0), _above,
+                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+      }
+      out.drawImage(QPointF(area.topLeft()), composed);
+    }
+  }
+  out.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  paintOverlay(out, viewportTransform());
+  _liveArea = canvasItemTreeArea(_live);
 }

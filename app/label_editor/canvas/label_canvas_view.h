@@ -5,7 +5,12 @@
 #include <QGraphicsObject>
 #include <QGraphicsView>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
+
+#include <functional>
+#include <vector>
 
 class ElementItem;
 class WidgetSpecificController;
@@ -16,7 +21,9 @@ struct PreviewScope {
   bool inPreview = false;
 };
 
-// All snap guides of the drag in progress, drawn as one item above the elements.
+// All snap guides of the drag in progress, drawn by the canvas above the elements. It
+// is no scene item: a guide that comes or goes repaints only its own strip of the
+// canvas, never the elements under it.
 class SnapGuideOverlay : public QGraphicsObject {
   Q_OBJECT
 
@@ -24,6 +31,8 @@ class SnapGuideOverlay : public QGraphicsObject {
   explicit SnapGuideOverlay(LabelEditorController *editor);
 
   void refresh();
+  // Told the canvas area (canvas units) of each guide that came or went.
+  std::function<void(const QRectF &)> onAreaChanged;
   QRectF boundingRect() const override { return _bounds; }
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -51,6 +60,11 @@ class LabelSheetItem : public QGraphicsItem {
 // centred on it and one item per element above it in layer order, shown at the
 // editor's zoom and canvas rotation. A preview canvas (PreviewScope) draws the
 // elements without handles, focus or capture keys.
+//
+// Snap guides and snap marks are drawn over the elements by the view. While one element
+// is dragged (the live element), the other elements are held in cached pictures (below
+// it, above it, and both) that are redrawn only where another element changed: a move
+// paints the live element alone, and guides and marks never make an element repaint.
 class LabelCanvasView : public QGraphicsView {
   Q_OBJECT
 
@@ -73,9 +87,39 @@ class LabelCanvasView : public QGraphicsView {
   // order as z.
   void syncElements();
 
+  // The canvas an item is shown on, if any.
+  static LabelCanvasView *of(const QGraphicsItem *item);
+  // The element being dragged (nullptr when the drag ends).
+  void setLiveItem(ElementItem *item);
+  ElementItem *liveItem() const;
+  // An element item's drawn area (with its handles) changes or changed.
+  void noteItemArea(ElementItem *item);
+  // An element item's snap marks (canvas points) are now these; an item going away
+  // passes none.
+  void noteSnapMarks(const ElementItem *item, const std::vector<QPointF> &marks);
+  // The snap marks shown, per item.
+  std::vector<QPointF> snapMarksShown() const;
+  // Drops the cached pictures: the next paint draws every element again.
+  void invalidateCanvasLayers();
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void drawBackground(QPainter *painter, const QRectF &rect) override;
+  void drawForeground(QPainter *painter, const QRectF &rect) override;
+  void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                 const QStyleOptionGraphicsItem options[]) override;
+
  private:
+  // Which items a render draws: all, those below the live item, the live item alone,
+  // those above it.
+  enum class LayerPart { all, below, live, above };
   void applyTransform();
   void layoutLabel();
+  void onSceneChanged(const QList<QRectF> &rects);
+  QRect viewportArea(const QRectF &sceneRect) const;
+  void renderPart(QPainter &painter, LayerPart part, const QRegion &region);
+  // Guides and snap marks; toViewport maps canvas units to the painter's device.
+  void paintOverlay(QPainter &painter, const QTransform &toViewport);
 
   QPointer<LabelEditorController> _editor;
   PreviewScope _scope;
@@ -83,4 +127,18 @@ class LabelCanvasView : public QGraphicsView {
   LabelSheetItem *_sheet;
   SnapGuideOverlay *_guides;
   QHash<const WidgetSpecificController *, ElementItem *> _items;
+
+  // The elements below the live item (all elements while none is live), those above
+  // it, and both together.
+  QImage _below;
+  QImage _above;
+  QImage _others;
+  QTransform _layerTransform;
+  QRegion _layerDirty;
+  bool _layersValid = false;
+  QPointer<ElementItem> _live;
+  // The area the live item covered since the last paint (canvas units).
+  QRectF _liveArea;
+  LayerPart _renderPart = LayerPart::all;
+  QHash<const ElementItem *, std::vector<QPointF>> _marks;
 };

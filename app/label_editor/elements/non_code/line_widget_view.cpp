@@ -88,10 +88,6 @@ void LineWidget::createHandles() {
     _ends[i] = end;
     _handles.append(end);
   }
-  for (int i = 0; i < 2; ++i) {
-    _markers[i] = new HandleItem(HandleItem::Shape::marker, this);
-    _handles.append(_markers[i]);
-  }
 }
 
 void LineWidget::layoutHandles() {
@@ -99,10 +95,16 @@ void LineWidget::layoutHandles() {
   for (int i = 0; i < 2; ++i) {
     const QPointF centre = _calculateCornerPosition(i == 0 ? 0 : 2) + QPointF(4, 4);
     _ends[i]->place(centre, QSizeF(8, 8), 0, scale);
-    _markers[i]->place(centre, QSizeF(8, 8), 0, scale);
   }
-  _markers[0]->setVisible(_line->snappingPoints[0][0]);
-  _markers[1]->setVisible(_line->snappingPoints[1][1]);
+}
+
+std::vector<QPointF> LineWidget::snapMarks() const {
+  std::vector<QPointF> marks;
+  if (_line->snappingPoints[0][0])
+    marks.push_back(_calculateCornerPosition(0) + QPointF(4, 4));
+  if (_line->snappingPoints[1][1])
+    marks.push_back(_calculateCornerPosition(2) + QPointF(4, 4));
+  return marks;
 }
 
 void LineWidget::onTap(QPointF scenePos) {

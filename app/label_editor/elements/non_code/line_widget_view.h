@@ -3,6 +3,7 @@
 #include "label_editor/canvas/element_item.h"
 
 #include <array>
+#include <vector>
 
 class LineWidgetController;
 
@@ -27,7 +28,8 @@ class LineWidget : public ElementItem {
 
   // 0 the start handle, 1 the end handle.
   HandleItem *endHandle(int i) const { return _ends[i]; }
-  HandleItem *referencePoint(int i) const { return _markers[i]; }
+  // The end points marked by the snapping pass (canvas points).
+  std::vector<QPointF> snapMarks() const override;
 
  protected:
   QRectF computeBounds() const override;
@@ -49,7 +51,6 @@ class LineWidget : public ElementItem {
   LineWidgetController *_line;
   bool _dragging = false;
   std::array<HandleItem *, 2> _ends{};
-  std::array<HandleItem *, 2> _markers{};
   // Handle drag state: sideways travel while locked onto an axis, and the snap hold.
   double _perpendicularTravel = 0;
   double _heldX = 0;

@@ -184,8 +184,17 @@ HandleItem *UnFilledBoxes::cornerHandle(int i) const {
 HandleItem *UnFilledBoxes::borderHandle(int i) const {
   return _borders[std::clamp(i, 0, 3)];
 }
-HandleItem *UnFilledBoxes::referencePoint(int i) const {
-  return _markers[std::clamp(i, 0, 3)];
+namespace {
+// The snapping slot of each corner, clockwise from the top-left.
+constexpr std::array<std::array<int, 2>, 4> kBoxMarkSlots{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+}  // namespace
+
+std::vector<QPointF> UnFilledBoxes::snapMarks() const {
+  std::vector<QPointF> marks;
+  for (int i = 0; i < 4; ++i)
+    if (_box->snappingPoints[kBoxMarkSlots[i][0]][kBoxMarkSlots[i][1]])
+      marks.push_back(_calculateCornerPosition(i) + QPointF(4, 4));
+  return marks;
 }
 
 void UnFilledBoxes::createHandles() {
@@ -206,10 +215,6 @@ void UnFilledBoxes::createHandles() {
     _corners[i] = corner;
     _handles.append(corner);
   }
-  for (int i = 0; i < 4; ++i) {
-    _markers[i] = new HandleItem(HandleItem::Shape::marker, this);
-    _handles.append(_markers[i]);
-  }
 }
 
 void UnFilledBoxes::layoutHandles() {
@@ -223,12 +228,9 @@ void UnFilledBoxes::layoutHandles() {
                                                               _box->rotation() + canvasRotation)
                                            : Qt::ArrowCursor);
   }
-  static const std::array<std::array<int, 2>, 4> markerSlots{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
   for (int i = 0; i < 4; ++i) {
     const QPointF centre = _calculateCornerPosition(i) + QPointF(4, 4);
     _corners[i]->place(centre, QSizeF(8, 8), 0, scale);
-    _markers[i]->place(centre, QSizeF(8, 8), 0, scale);
-    _markers[i]->setVisible(_box->snappingPoints[markerSlots[i][0]][markerSlots[i][1]]);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QSizeF>
 
 #include <array>
+#include <vector>
 
 class FillBoxesController;
 
@@ -48,7 +49,8 @@ class UnFilledBoxes : public ElementItem {
   // The handles, for tests and pictures: corners 0..3 then sides left, right, top, bottom.
   HandleItem *cornerHandle(int i) const;
   HandleItem *borderHandle(int i) const;
-  HandleItem *referencePoint(int i) const;
+  // The corners marked by the snapping pass (canvas points).
+  std::vector<QPointF> snapMarks() const override;
 
  protected:
   void paintElement(QPainter *painter) override;
@@ -67,7 +69,6 @@ class UnFilledBoxes : public ElementItem {
   FillBoxesController *_box;
   std::array<HandleItem *, 4> _corners{};
   std::array<HandleItem *, 4> _borders{};
-  std::array<HandleItem *, 4> _markers{};
   // Snap hold of the handle being dragged.
   double _handlePendingX = 0;
   double _handlePendingY = 0;

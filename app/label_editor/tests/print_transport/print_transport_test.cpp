@@ -215,6 +215,32 @@ TEST_F(PrintTransportTest, PrinterThatStopsReadingHitsTheFlushLimit) {
   EXPECT_TRUE(log.contains(QStringLiteral("send data by eth failed: flush timed out after 30000 ms")));
 }
 
+TEST_F(PrintTransportTest, SlowPrinterTakesOneShareOfTheJobPerTenthOfASecond) {
+  sim->faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 1000; });
+  sim->sync();
+  QByteArray bytes;
+  for (int i = 0; i < 4500; ++i)
+    bytes.append(char('A' + i % 26));
+  RunningTask<bool> sending(transport.send(bytes, target));
+  const auto recorded = [this] {
+    const auto jobs = sim->state().rawJobs();
+    return jobs.empty() ? QByteArray() : jobs[0];
+  };
+  ASSERT_TRUE(processEventsUntil([&] { return recorded().size() == 1000; }, 20000));
+  testing_support::processEventsFor(20);
+  EXPECT_EQ(recorded().size(), 1000);  // no more before the printer's next period
+  for (int share = 2; share <= 5; ++share) {
+    clock.advance(100);
+    const qsizetype expected = std::min<qsizetype>(1000 * share, bytes.size());
+    ASSERT_TRUE(processEventsUntil([&] { return recorded().size() == expected; }, 20000)) << share;
+    testing_support::processEventsFor(5);
+    EXPECT_EQ(recorded().size(), expected) << share;
+  }
+  EXPECT_EQ(recorded(), bytes);
+  ASSERT_TRUE(pumpUntil([&] { return sending.done(); }));
+  EXPECT_TRUE(sending.take());
+}
+
 TEST_F(PrintTransportTest, CancelWhileWritingCutsTheConnection) {
   sim->faults().update([](printer_sim::Faults &f) { f.rawStallAfterBytes = 4096; });
   sim->sync();
