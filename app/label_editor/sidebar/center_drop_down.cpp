@@ -30,6 +30,10 @@ void CenterDropDownItem::leaveEvent(QEvent *event) {
   update();
 }
 
+void CenterDropDownItem::mousePressEvent(QMouseEvent *event) {
+  event->accept();
+}
+
 void CenterDropDownItem::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
     _onTap(_index);
@@ -133,7 +137,7 @@ void CenterDropDown::pick(int index) {
 
 void CenterDropDown::mousePressEvent(QMouseEvent *event) {
   event->accept();
-  if (_picked) {
+  if (_picked || _list->geometry().contains(event->position().toPoint())) {
     return;
   }
   _picked = true;

@@ -357,7 +357,7 @@ void FontFamilyPicker::placeMenu() {
   const int left = std::clamp(anchor.x(), 0, std::max(0, window->width() - Width));
   _menu->setGeometry(left, top, Width, height);
   _tabs->setGeometry(0, 0, Width, RowHeight);
-  const QRect body(1, RowHeight, Width - 2, height - RowHeight - 1);
+  const QRect body(1, RowHeight, Width - 2, height - RowHeight);
   _listView->setGeometry(body);
   _note->setGeometry(body);
   _listView->setVisible(!_rows.empty());

@@ -105,6 +105,10 @@ void LabelEditorDropDownItem::leaveEvent(QEvent *event) {
   animateLevel();
 }
 
+void LabelEditorDropDownItem::mousePressEvent(QMouseEvent *event) {
+  event->accept();
+}
+
 void LabelEditorDropDownItem::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
     _onTap(_index);
@@ -362,8 +366,7 @@ LabelEditorDropDownHelper::LabelEditorDropDownHelper(LabelEditorDropDownHelperPa
     column->addWidget(row);
   }
   column->addStretch();
-  content->setFixedWidth(qRound(_params.width));
-  content->adjustSize();
+  content->setFixedSize(qRound(_params.width), column->sizeHint().height());
   _scrollArea->setWidget(content);
   connect(_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     const bool shadow = value > 0;
@@ -540,9 +543,11 @@ void LabelEditorDropDownHelper::close() {
 }
 
 void LabelEditorDropDownHelper::mousePressEvent(QMouseEvent *event) {
-  // Only presses beside the list reach the cover.
+  // Presses on the list that its rows and field leave alone do not close it.
   event->accept();
-  close();
+  if (!_list->geometry().contains(event->position().toPoint())) {
+    close();
+  }
 }
 
 bool LabelEditorDropDownHelper::eventFilter(QObject *watched, QEvent *event) {

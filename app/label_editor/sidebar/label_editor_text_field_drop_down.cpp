@@ -115,7 +115,7 @@ void LabelEditorTextFieldDropDown::showSuggestions() {
     column->addWidget(new LabelEditorDropDownItem(
         Width, SuggestionRow, value, i, [this, value](int) { pickSuggestion(value); }, false, content));
   }
-  content->adjustSize();
+  content->setFixedSize(Width, column->sizeHint().height());
   panel->setWidget(content);
   const QPoint at = _field->mapTo(window, QPoint(0, _field->height() + 2));
   panel->setGeometry(at.x(), at.y(), qRound(SuggestionsWidth), qRound(suggestionsHeight(int(list.size()))));
