@@ -81,6 +81,7 @@ FontFamilyListView::FontFamilyListView(FontFamilyListModel *model, QWidget *pare
   verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
   viewport()->setCursor(Qt::PointingHandCursor);
   viewport()->setAutoFillBackground(false);
+  setStyleSheet(kDropDownScrollStyle);
   connect(_model, &QAbstractItemModel::modelReset, this, [this] {
     updateScrollRange();
     viewport()->update();

@@ -30,6 +30,17 @@ constexpr QRgb dropDownMutedText = 0xFF8E8E8E;
 constexpr QRgb dropDownRowHover = 0xFF4A4948;
 const QString dropDownArrowAsset = QStringLiteral("assets/label_editor/down_arrow.svg");
 
+}  // namespace
+
+const QString kDropDownScrollStyle = QStringLiteral(
+    "QScrollArea { background: transparent; border: none; }"
+    "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #6A6968; border-radius: 3px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+
+namespace {
+
 void dropDownPaintBox(QPainter &p, const QRectF &rect, const FieldBoxDecoration &deco) {
   p.setPen(deco.border.isValid() && deco.borderWidth > 0 ? QPen(deco.border, deco.borderWidth)
                                                          : QPen(Qt::NoPen));
@@ -314,7 +325,7 @@ LabelEditorDropDownHelper::LabelEditorDropDownHelper(LabelEditorDropDownHelperPa
   _scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scrollArea->setFocusPolicy(Qt::NoFocus);
   _scrollArea->viewport()->setAutoFillBackground(false);
-  _scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  _scrollArea->setStyleSheet(kDropDownScrollStyle);
   auto *content = new QWidget;
   content->setAutoFillBackground(false);
   auto *column = new QVBoxLayout(content);
@@ -368,6 +379,9 @@ LabelEditorDropDownHelper::LabelEditorDropDownHelper(LabelEditorDropDownHelperPa
   column->addStretch();
   content->setFixedSize(qRound(_params.width), column->sizeHint().height());
   _scrollArea->setWidget(content);
+  // The scroll area fills its content with the window colour; the list's own box shows through.
+  content->setAutoFillBackground(false);
+  _scrollArea->viewport()->setAutoFillBackground(false);
   connect(_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     const bool shadow = value > 0;
     if (shadow != _headerShadow) {
@@ -439,7 +453,7 @@ void LabelEditorDropDownHelper::updateTrailingUnit() {
   _unit->setVisible(_trailingShown && !_unit->text().isEmpty());
   const QFontMetrics fm(_field->font());
   _unit->adjustSize();
-  _unit->move(6 + fm.horizontalAdvance(_field->text()) + 3, (_field->height() - _unit->height()) / 2);
+  _unit->move(6 + fm.horizontalAdvance(_field->text()) + 6, (_field->height() - _unit->height()) / 2);
 }
 
 QRect LabelEditorDropDownHelper::listGeometry() const {

@@ -41,6 +41,9 @@ struct FieldBoxDecoration {
 // then at most 8 characters.
 extern const std::vector<ui_widgets::TextFilter> kNumericInputFormatters;
 
+// The style of the lists' scroll areas: transparent over the list's box, a thin bar.
+extern const QString kDropDownScrollStyle;
+
 // Appends unit to text unless the trimmed text already holds the trimmed unit.
 QString appendTrailingUnit(const QString &text, const QString &unit);
 

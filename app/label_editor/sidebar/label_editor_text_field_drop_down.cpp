@@ -105,7 +105,10 @@ void LabelEditorTextFieldDropDown::showSuggestions() {
   panel->setFrameShape(QFrame::NoFrame);
   panel->setFocusPolicy(Qt::NoFocus);
   panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  panel->setStyleSheet(QStringLiteral("QScrollArea { background: #2F2E2D; border: 1px solid #7A7978; }"));
+  // Up to five suggestions fit; from six on the panel scrolls.
+  panel->setVerticalScrollBarPolicy(list.size() >= 6 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  panel->setStyleSheet(kDropDownScrollStyle +
+                       QStringLiteral("QScrollArea { background: #2F2E2D; border: 1px solid #7A7978; }"));
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +120,8 @@ void LabelEditorTextFieldDropDown::showSuggestions() {
   }
   content->setFixedSize(Width, column->sizeHint().height());
   panel->setWidget(content);
+  content->setAutoFillBackground(false);
+  panel->viewport()->setAutoFillBackground(false);
   const QPoint at = _field->mapTo(window, QPoint(0, _field->height() + 2));
   panel->setGeometry(at.x(), at.y(), qRound(SuggestionsWidth), qRound(suggestionsHeight(int(list.size()))));
   panel->show();
