@@ -161,27 +161,9 @@ FontFamilyPicker::FontFamilyPicker(QStringList families, QPointer<ui_widgets::Te
       _onSubmitted(std::move(onSubmitted)),
       _decoration(decoration.value_or(FieldBoxDecoration::standard())) {
   setFixedSize(MarginLeft + Width, Height);
-  _field = new QLineEdit(this);
-  _field->setGeometry(MarginLeft + 30, 2, Width - 30 - 30, Height - 4);
-  _field->setFont(ui_widgets::uiFont(12));
-  _field->setFrame(false);
-  _field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: transparent; color: #E6E6E6; border: none; }"));
+  _field = makePanelTextField(this, QRect(MarginLeft + 30, 2, Width - 30 - 30, Height - 4), _controller);
   _field->installEventFilter(this);
-  if (_controller) {
-    _field->setText(_controller->text());
-    connect(_controller, &ui_widgets::TextModel::textChanged, _field, [this](const QString &text) {
-      if (_field->text() != text) {
-        _field->setText(text);
-      }
-    });
-  }
-  connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-    if (_controller) {
-      _controller->setText(text);
-    }
-    _open(text);
-  });
+  connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) { _open(text); });
   connect(_field, &QLineEdit::returnPressed, this, [this] { _submit(_field->text()); });
 
   _arrow = new SidebarPaintedBox(
@@ -570,11 +552,5 @@ bool FontFamilyPicker::eventFilter(QObject *watched, QEvent *event) {
 
 void FontFamilyPicker::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(MarginLeft, 0, Width, Height);
-  p.setPen(_decoration.border.isValid() ? QPen(_decoration.border, _decoration.borderWidth)
-                                        : QPen(Qt::NoPen));
-  p.setBrush(_decoration.fill);
-  p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), _decoration.radius, _decoration.radius);
-  ui_widgets::paintIcon(p, TextIcon, QRectF(MarginLeft + 9, (Height - 14) / 2.0, 14, 14), Qt::white);
+  paintTextIconFieldBox(p, _decoration, MarginLeft, Width, Height);
 }

@@ -39,17 +39,7 @@ const QString kDropDownScrollStyle = QStringLiteral(
     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 
-namespace {
-
-void dropDownPaintBox(QPainter &p, const QRectF &rect, const FieldBoxDecoration &deco) {
-  p.setPen(deco.border.isValid() && deco.borderWidth > 0 ? QPen(deco.border, deco.borderWidth)
-                                                         : QPen(Qt::NoPen));
-  p.setBrush(deco.fill.isValid() ? QBrush(deco.fill) : QBrush(Qt::NoBrush));
-  const qreal inset = deco.borderWidth / 2;
-  p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), deco.radius, deco.radius);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FieldBoxDecoration FieldBoxDecoration::standard() {
   return {QColor::fromRgba(ui_widgets::colors::fieldBack), QColor(0x5C, 0x5B, 0x5A), 1, 4};
@@ -57,6 +47,41 @@ FieldBoxDecoration FieldBoxDecoration::standard() {
 
 FieldBoxDecoration FieldBoxDecoration::raised() {
   return {QColor::fromRgba(ui_widgets::colors::menuBack), QColor(0x7A, 0x79, 0x78), 1, 4};
+}
+
+void FieldBoxDecoration::paint(QPainter &p, const QRectF &rect) const {
+  p.setPen(border.isValid() && borderWidth > 0 ? QPen(border, borderWidth) : QPen(Qt::NoPen));
+  p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+  const qreal inset = borderWidth / 2;
+  p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+QLineEdit *makePanelTextField(QWidget *parent, const QRect &geometry,
+                              const QPointer<ui_widgets::TextModel> &text) {
+  auto *field = new QLineEdit(parent);
+  field->setGeometry(geometry);
+  field->setFont(ui_widgets::uiFont(12));
+  field->setFrame(false);
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit { background: transparent; color: #E6E6E6; border: none; }"));
+  if (text) {
+    field->setText(text->text());
+    QObject::connect(text, &ui_widgets::TextModel::textChanged, field, [field](const QString &next) {
+      if (field->text() != next) {
+        field->setText(next);
+      }
+    });
+    QObject::connect(field, &QLineEdit::textEdited, text, &ui_widgets::TextModel::setText);
+  }
+  return field;
+}
+
+void paintTextIconFieldBox(QPainter &p, const FieldBoxDecoration &decoration, qreal marginLeft, qreal width,
+                           qreal height) {
+  p.setRenderHint(QPainter::Antialiasing);
+  decoration.paint(p, QRectF(marginLeft, 0, width, height));
+  ui_widgets::paintIcon(p, QStringLiteral("assets/pages/lab_editor/icon_text.svg"),
+                        QRectF(marginLeft + 9, (height - 14) / 2.0, 14, 14), Qt::white);
 }
 
 const std::vector<ui_widgets::TextFilter> kNumericInputFormatters = {
@@ -213,7 +238,7 @@ void LabelEditorDropDown::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF face(_options.marginLeft, 0, _width, _height);
-  dropDownPaintBox(p, face, _options.decoration.value_or(FieldBoxDecoration::standard()));
+  _options.decoration.value_or(FieldBoxDecoration::standard()).paint(p, face);
   paintFace(p, face, _options.svgPath, shownText(), QColor::fromRgba(dropDownLightText),
             _options.handleScaleFactor.value_or(DefaultHandleScale), _options.rightPadding);
 }
@@ -314,7 +339,7 @@ LabelEditorDropDownHelper::LabelEditorDropDownHelper(LabelEditorDropDownHelperPa
   const FieldBoxDecoration deco =
       _params.highLightOnClick ? FieldBoxDecoration::raised() : FieldBoxDecoration::standard();
 
-  _list = new SidebarPaintedBox([deco](QPainter &p, const QRectF &r) { dropDownPaintBox(p, r, deco); }, this);
+  _list = new SidebarPaintedBox([deco](QPainter &p, const QRectF &r) { deco.paint(p, r); }, this);
   _fade = new QGraphicsOpacityEffect(_list);
   _fade->setOpacity(0);
   _list->setGraphicsEffect(_fade);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -35,7 +36,18 @@ struct FieldBoxDecoration {
   static FieldBoxDecoration standard();
   // The raised look of an open list: darker, with a lighter border.
   static FieldBoxDecoration raised();
+
+  void paint(QPainter &p, const QRectF &rect) const;
 };
+
+// A frameless one-line field of the panels on a shared text: it shows the text's
+// changes and writes the user's edits into it.
+QLineEdit *makePanelTextField(QWidget *parent, const QRect &geometry,
+                              const QPointer<ui_widgets::TextModel> &text);
+
+// The box of a text field with its text icon, 201 x 28 after a left margin.
+void paintTextIconFieldBox(QPainter &p, const FieldBoxDecoration &decoration, qreal marginLeft, qreal width,
+                           qreal height);
 
 // The default filters of a free-value field: digits with at most one decimal point,
 // then at most 8 characters.
@@ -160,6 +172,8 @@ class LabelEditorDropDownHelper : public QWidget {
   QLineEdit *freeValueField() const { return _field; }
   LabelEditorDropDownItem *row(int index) const;
   bool closing() const { return _closing; }
+  // What the header shows while the field displays nothing.
+  const QString &hint() const { return _params.hint; }
 
   // Picks row index, as a click on it does.
   void choose(int index);

@@ -3,7 +3,6 @@
 #include "label_editor/sidebar/font_family_picker.h"
 #include "label_editor/sidebar/painted_box.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QLineEdit>
@@ -35,27 +34,9 @@ LabelEditorTextFieldDropDown::LabelEditorTextFieldDropDown(std::optional<FieldBo
     _picker->move(0, 0);
     return;
   }
-  _field = new QLineEdit(this);
-  _field->setGeometry(MarginLeft + 30, 2, qRound(FieldWidth), Height - 4);
-  _field->setFont(ui_widgets::uiFont(12));
-  _field->setFrame(false);
-  _field->setStyleSheet(
-      QStringLiteral("QLineEdit { background: transparent; color: #E6E6E6; border: none; }"));
+  _field = makePanelTextField(this, QRect(MarginLeft + 30, 2, qRound(FieldWidth), Height - 4), _controller);
   _field->installEventFilter(this);
-  if (_controller) {
-    _field->setText(_controller->text());
-    connect(_controller, &ui_widgets::TextModel::textChanged, _field, [this](const QString &text) {
-      if (_field->text() != text) {
-        _field->setText(text);
-      }
-    });
-  }
-  connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) {
-    if (_controller) {
-      _controller->setText(text);
-    }
-    showSuggestions();
-  });
+  connect(_field, &QLineEdit::textEdited, this, [this] { showSuggestions(); });
   connect(_field, &QLineEdit::returnPressed, this, [this] {
     if (_onText) {
       _onText(_field->text());
@@ -212,12 +193,5 @@ void LabelEditorTextFieldDropDown::paintEvent(QPaintEvent *) {
     return;
   }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(MarginLeft, 0, Width, Height);
-  p.setPen(_decoration.border.isValid() ? QPen(_decoration.border, _decoration.borderWidth)
-                                        : QPen(Qt::NoPen));
-  p.setBrush(_decoration.fill);
-  p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), _decoration.radius, _decoration.radius);
-  ui_widgets::paintIcon(p, FontFamilyPicker::TextIcon, QRectF(MarginLeft + 9, (Height - 14) / 2.0, 14, 14),
-                        Qt::white);
+  paintTextIconFieldBox(p, _decoration, MarginLeft, Width, Height);
 }

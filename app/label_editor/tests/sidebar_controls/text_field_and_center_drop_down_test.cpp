@@ -85,6 +85,7 @@ TEST_F(TextFieldDropDownTest, APickFromTheArrowsListReportsItsIndexAndBecomesThe
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->listGeometry().topLeft(), field->mapTo(window.get(), QPoint(10, 0)));
   EXPECT_EQ(list->listGeometry().width(), 201);
+  EXPECT_EQ(list->hint(), "Arial") << "the first item before any pick";
   step(400);
   EXPECT_EQ(list->listHeight(), 5 * 28);
   EXPECT_EQ(list->freeValueField(), nullptr);
@@ -94,6 +95,12 @@ TEST_F(TextFieldDropDownTest, APickFromTheArrowsListReportsItsIndexAndBecomesThe
   EXPECT_EQ(field->field()->text(), "") << "the owner decides what the field shows";
   step(300);
   EXPECT_FALSE(field->overlay().shown());
+
+  // The next opening shows the picked item as its hint while the field is empty.
+  click(field->arrowButton());
+  auto *again = qobject_cast<LabelEditorDropDownHelper *>(field->overlay().entry());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->hint(), "Noto Sans");
 
   // A negative index without text changes nothing.
   field->onChange(-1);
