@@ -60,6 +60,10 @@ LabelEditorTextFieldDropDown::~LabelEditorTextFieldDropDown() {
   hideSuggestions();
 }
 
+QWidget *LabelEditorTextFieldDropDown::suggestionsPanel() const {
+  return _suggestions.data();
+}
+
 qreal LabelEditorTextFieldDropDown::suggestionsHeight(int n) {
   return std::min(SuggestionsMax, SuggestionRow * n + (n >= 6 ? SuggestionsExtra : 0));
 }

@@ -42,7 +42,7 @@ class LabelEditorTextFieldDropDown : public QWidget {
   QLineEdit *field() const { return _field; }
   QWidget *arrowButton() const { return _arrow; }
   // The suggestions panel while it is shown, and its rows.
-  QWidget *suggestionsPanel() const { return _suggestions; }
+  QWidget *suggestionsPanel() const;
   QStringList suggestions() const;
   const std::optional<QString> &plainValue() const { return _plainValue; }
   shell::OverlayControllers &overlay() { return *_overlay; }
