@@ -311,6 +311,23 @@ TEST_F(DropDownTest, TheOpenListJumpsToTheInitialRowAndFlashesIt) {
   }
 }
 
+TEST_F(DropDownTest, AClickOnAnotherFieldFirstLandsOnTheOpenListsCover) {
+  LabelEditorDropDownOptions options;
+  options.jumpToIndex = false;
+  LabelEditorDropDown *first = makeDropDown({"a", "b"}, options, 28, 160, {20, 20});
+  LabelEditorDropDown *second = makeDropDown({"c", "d"}, options, 28, 160, {20, 300});
+  LabelEditorDropDownHelper *list = open(first);
+  // The pointer over the second field hits the first list's cover, which closes it.
+  const QPoint overSecond = second->mapTo(window.get(), second->rect().center());
+  QTest::mouseClick(window->window()->windowHandle(), Qt::LeftButton, {}, overSecond);
+  QApplication::processEvents();
+  EXPECT_TRUE(list->closing());
+  EXPECT_EQ(second->state().helper(), nullptr) << "one list at a time";
+  step(300);
+  EXPECT_FALSE(first->state().overlay().shown());
+  EXPECT_TRUE(picks.empty());
+}
+
 TEST_F(DropDownTest, ARowHighlightsWhileHoveredOverThreeHundredMilliseconds) {
   LabelEditorDropDownItem row(160, 28, QStringLiteral("Row"), 0, {}, false, window.get());
   row.show();
