@@ -1,0 +1,77 @@
+// One run of the font picker's list update after a keystroke with 5000 families: the
+// filter, the model reset, the layout and the painting of the visible rows, against its floor, one
+// case-insensitive substring scan of the 5000 names. Prints both and their ratio; fails
+// (exit 1) when the update takes more than 10 times the floor or more than 3 ms, where
+// the machine is not overloaded.
+#include "label_editor/sidebar/font_family_picker.h"
+#include "testing/bench_timing.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <cstdio>
+
+namespace {
+
+QStringList fontBenchFamilies(int n) {
+  const QStringList stems = {"Noto Sans", "Source Han", "Inter",  "Roboto",
+                             "DejaVu",    "Liberation", "Ubuntu", "Fira"};
+  const QStringList styles = {"", " Bold", " Light", " Condensed", " Mono", " Serif"};
+  QStringList families;
+  families.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    families.append(stems.at(i % stems.size()) + styles.at((i / 8) % styles.size()) +
+                    QStringLiteral(" %1").arg(i));
+  }
+  return families;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  QApplication app(argc, argv);
+  const QStringList families = fontBenchFamilies(5000);
+  QWidget window;
+  window.resize(800, 600);
+  ui_widgets::TextModel text;
+  auto *picker = new FontFamilyPicker(families, &text, {}, {}, std::nullopt, &window);
+  picker->move(20, 20);
+  window.show();
+  QApplication::processEvents();
+  picker->_open(QString());
+  QApplication::processEvents();
+
+  // One keystroke: the query grows by a letter, the list filters and lays out anew.
+  const QStringList queries = {"r", "ro", "rob", "robo", "o", "on", "ond", "s"};
+  int turn = 0;
+  qsizetype floorHits = 0;
+  const auto [update, floor] = testing_support::bestOfInTurns(
+      50,
+      [&] {
+        picker->_open(queries.at(turn++ % queries.size()));
+        // The visible rows painted as well, so the figure is what a keystroke costs on screen.
+        picker->listView()->viewport()->repaint();
+        floorHits += picker->listView()->maximumOffset() >= 0 ? 1 : 0;
+      },
+      [&] {
+        const QString &query = queries.at(turn % queries.size());
+        qsizetype hits = 0;
+        for (const QString &name : families) {
+          hits += name.contains(query, Qt::CaseInsensitive) ? 1 : 0;
+        }
+        floorHits += hits;
+      });
+  const double ratio = double(update) / double(std::max<qint64>(1, floor));
+  std::printf(
+      "font_picker_bench: 5000 families, list update %.3f ms, substring scan %.3f ms, ratio %.2f (%lld)\n",
+      update / 1e6, floor / 1e6, ratio, static_cast<long long>(floorHits % 2));
+  const double load = testing_support::calmMachineLoad();
+  if (load < 0) {
+    std::printf("font_picker_bench: machine overloaded, bounds not checked\n");
+    return 0;
+  }
+  const bool ok = ratio <= 10 && update <= 3'000'000;
+  std::printf("font_picker_bench: bounds (<= 10 x floor, <= 3 ms) %s\n", ok ? "met" : "NOT met");
+  return ok ? 0 : 1;
+}
