@@ -29,6 +29,17 @@ class UpgradeFirmware {
   // not reachable from this build: it rescans the folder and answers 1.
   QCoro::Task<int> getFirmwareVersion();
 
+  // From versionJson: every entry whose key holds "Version" into serverVersions (in
+  // the file's order), then the newer ones' package addresses into downloadUrls.
+  void getVersionInfo();
+  // Appends the address of every server version newer than the local package of its
+  // key (a missing local package counts as "0"); an entry without its address is
+  // skipped with an information line.
+  void checkUpdateLocalFirmware();
+
+  // The check control's caption while a package arrives: "Save Success...50.00%(1/3)".
+  static QString downloadProgressCaption(qint64 received, qint64 total, int position, int count);
+
   int statusCode = 200;
   nlohmann::ordered_json versionJson = nlohmann::ordered_json::object();
   nlohmann::ordered_json serverVersions = nlohmann::ordered_json::object();
