@@ -1,10 +1,20 @@
 #include "firmware/upgrade_firmware.h"
 
 #include "command/cmd_info.h"
+#include "core/clock.h"
 #include "core/sdk_log.h"
+#include "firmware/firmware_default_dir.h"
+#include "firmware/firmware_download_policy.h"
+#include "firmware/firmware_network_stream.h"
 #include "firmware/firmware_package_naming.h"
 #include "firmware/firmware_version_compare.h"
 #include "firmware/upgrade_fw_controller.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -103,4 +113,92 @@ QString UpgradeFirmware::downloadProgressCaption(qint64 received, qint64 total, 
   return UpgradeFWController::tr_(QStringLiteral("saveSuccess")) + QStringLiteral("...") +
          QString::number(percent, 'f', 2) + QStringLiteral("%(") + QString::number(position) +
          QLatin1Char('/') + QString::number(count) + QLatin1Char(')');
+}
+
+QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFirmwarePackages() {
+  if (downloadUrls.isEmpty()) {
+    co_return DownloadOutcome::failed;
+  }
+  controller.updateIscancelDownload();
+  std::optional<DownloadOutcome> firstFailure;
+  DownloadOutcome result = DownloadOutcome::ok;
+  const QStringList addresses = downloadUrls;
+  for (int i = 0; i < addresses.size(); ++i) {
+    if (controller.isCancelDownload) {
+      result = firstFailure.value_or(DownloadOutcome::cancelled);
+      firstFailure = result;
+      break;
+    }
+    auto download = downloadFile(addresses[i], i + 1, int(addresses.size()));
+    const DownloadOutcome outcome = co_await std::move(download);
+    if (outcome == DownloadOutcome::cancelled) {
+      firstFailure = DownloadOutcome::cancelled;
+      break;
+    }
+    if (outcome != DownloadOutcome::ok && !firstFailure) {
+      firstFailure = outcome;
+    }
+  }
+  controller.updateButtonName(controller.buttonNameIdle);
+  controller.updateShowProgress(false);
+  co_return firstFailure.value_or(result);
+}
+
+QCoro::Task<DownloadOutcome> UpgradeFirmware::downloadFile(QString address, int position, int count) {
+  UpgradeFWController &owner = controller;
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || !firmware_download_policy::isTrustedFirmwareHost(address)) {
+    sdk_func::error(QStringLiteral("固件包下载地址不可信，已拒绝: ") + address);
+    const QString host = url.isValid() && !url.host().isEmpty() ? url.host() : address;
+    owner.queueFwNotice(UpgradeFWController::tr_(QStringLiteral("fwFailUntrustedSource"))
+                            .replace(QStringLiteral("{host}"), host));
+    co_return DownloadOutcome::untrustedSource;
+  }
+  qint64 lastReport = 0;
+  QNetworkAccessManager network;
+  QNetworkRequest request(url);
+  // A redirect could lead to a host that is not trusted: it is answered as a status.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  NetworkPackageStream stream(network.get(request));
+  QString sendError;
+  auto head = stream.awaitStatus(&sendError);
+  const std::optional<int> status = co_await std::move(head);
+  if (!status) {
+    sdk_func::error(QStringLiteral("固件包请求失败: ") + address + QStringLiteral(" (") + sendError +
+                    QStringLiteral(")"));
+    co_return DownloadOutcome::failed;
+  }
+  QPointer<UpgradeFWController> guard(&owner);
+  auto save = firmware_download_sink::saveFirmwarePackageStream(
+      stream, stream.contentLength(), [guard] { return !guard || guard->isCancelDownload; },
+      [](const QString &text) { sdk_func::info(QStringLiteral("固件下载: ") + text); },
+      [guard, &lastReport, position, count](qint64 received, std::optional<qint64> total) {
+        const qint64 now = core::clock().nowMs();
+        if (!guard || !total || *total <= 0 || now - lastReport <= 500) {
+          return;
+        }
+        guard->updateShowProgress(true);
+        guard->updateProgressValue(double(received) / double(*total));
+        guard->updateButtonName(downloadProgressCaption(received, *total, position, count));
+        lastReport = now;
+      },
+      *status, firmware_default_dir::firmwareDefaultDir(), address);
+  const FirmwareSaveResult result = co_await std::move(save);
+  switch (result.outcome) {
+    case DownloadOutcome::ok:
+      sdk_func::info(QStringLiteral("固件包已落盘: ") + result.saved.value_or(QString()) +
+                     (result.deleted.isEmpty()
+                          ? QString()
+                          : QStringLiteral(" 已清理旧包 [") + result.deleted.join(QStringLiteral(", ")) +
+                                QLatin1Char(']')));
+      break;
+    case DownloadOutcome::cancelled:
+      sdk_func::info(QStringLiteral("固件包下载已取消: ") + address + QStringLiteral("（已保留原有升级包）"));
+      break;
+    default:
+      sdk_func::error(QStringLiteral("固件包下载失败: ") + address + QStringLiteral(" reason=") +
+                      result.reason.value_or(QString()) + QStringLiteral("（已保留原有升级包）"));
+      break;
+  }
+  co_return result.outcome;
 }
