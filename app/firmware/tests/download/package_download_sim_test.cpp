@@ -11,6 +11,8 @@
 #include "update_sim/update_server_simulator.h"
 
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -147,6 +149,33 @@ TEST_F(FirmwarePackageDownload, CancelDuringTheSecondOfThreeKeepsTheFirst) {
             0);
   EXPECT_TRUE(
       log.contains(QStringLiteral("固件包下载已取消: ") + address(QStringLiteral("QvSeriesOsV2.0.tar.bz2"))));
+}
+
+TEST_F(FirmwarePackageDownload, ServerThatNeverAnswersTimesOutAfterSixtySecondsOfSilence) {
+  // A trusted host that takes the request and then stays silent.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress(server.baseUrl().host())));
+  QByteArray request;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+    QTcpSocket *peer = silent.nextPendingConnection();
+    QObject::connect(peer, &QTcpSocket::readyRead, peer, [&request, peer] { request += peer->readAll(); });
+  });
+  UpgradeFWController &c = makeController();
+  UpgradeFirmware check(c);
+  const QString target = QStringLiteral("http://") + server.baseUrl().host() + QLatin1Char(':') +
+                         QString::number(silent.serverPort()) + QStringLiteral("/fw/QvSeriesBspV2.0.tar.bz2");
+  RunningTask<DownloadOutcome> run(check.downloadFile(target, 1, 1));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return request.contains("\r\n\r\n"); }, 10000));
+  testing_support::processEventsFor(20);
+  advance(59999);
+  testing_support::processEventsFor(20);
+  EXPECT_FALSE(run.done());
+  advance(1);
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
+  EXPECT_EQ(run.take(), DownloadOutcome::failed);
+  EXPECT_TRUE(log.contains(QStringLiteral("固件包请求失败: ") + target + QStringLiteral(" (timeout)")))
+      << log.text().toStdString();
+  EXPECT_TRUE(folderFiles().isEmpty());
 }
 
 }  // namespace
