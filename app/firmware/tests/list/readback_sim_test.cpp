@@ -198,6 +198,7 @@ TEST_F(FirmwareUsbReadback, ReadsTheIdentityOverUsbAndFailsWithoutADevice) {
 }
 
 struct FirmwareUsbIdentityCase {
+  const char *name;
   const char *identify;  // the persona's printerIdentify.json
   const char *detail;
 };
@@ -231,9 +232,13 @@ TEST_P(FirmwareUsbIdentityReply, ReplyWithoutAnIdentityObjectFailsTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FirmwareUsbIdentityReply,
-    ::testing::Values(
-        FirmwareUsbIdentityCase{R"("no identity here")", "printerIdentify.json not found in usb reply"},
-        FirmwareUsbIdentityCase{R"([{"bspVersion": "1.0"}])", "printerIdentify.json is not a JSON object"}));
+    ::testing::Values(FirmwareUsbIdentityCase{"TextIdentity", R"("no identity here")",
+                                              "printerIdentify.json not found in usb reply"},
+                      FirmwareUsbIdentityCase{"ArrayIdentity", R"([{"bspVersion": "1.0"}])",
+                                              "printerIdentify.json is not a JSON object"}),
+    [](const ::testing::TestParamInfo<FirmwareUsbIdentityCase> &info) {
+      return std::string(info.param.name);
+    });
 
 // A whole refresh. Run on its own under the address sanitizer it also shows that no
 // awaiter or callback of the refresh releases a shared state twice.
