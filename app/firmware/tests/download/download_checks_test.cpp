@@ -4,7 +4,7 @@
 #include "firmware/firmware_download_sink.h"
 #include "firmware/firmware_integrity.h"
 
-#include "core/app_config.h"
+#include "download/download_test_config.h"
 #include "printer_sim/firmware_package.h"
 #include "testing/task_wait.h"
 
@@ -19,25 +19,6 @@
 namespace {
 
 namespace sink = firmware_download_sink;
-
-// Installs a configuration naming the update server and the package host.
-class DownloadConfig {
- public:
-  explicit DownloadConfig(const QByteArray &json) {
-    _file = _dir.filePath(QStringLiteral("zantor.json"));
-    QFile out(_file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(json);
-    out.close();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
-        core::AppConfig::Sources{.userFile = {}, .defaultsFile = _file, .useEnvironment = false}));
-  }
-  ~DownloadConfig() { core::AppConfig::setCurrent(nullptr); }
-
- private:
-  QTemporaryDir _dir;
-  QString _file;
-};
 
 const QByteArray kDownloadHosts =
     R"({"updateServerUrl": "https://update.zantor.example", "firmwarePackageHost": "pkg.zantor.example"})";
@@ -69,7 +50,7 @@ TEST(FirmwareDownloadPolicy, OnlyHttpsFromTheTwoConfiguredHosts) {
       {"", false},
       {"update.zantor.example/x.tar.bz2", false},  // no scheme
   };
-  DownloadConfig config(kDownloadHosts);
+  FirmwareDownloadConfig config(kDownloadHosts);
   for (const Case &c : cases) {
     EXPECT_EQ(firmware_download_policy::isTrustedFirmwareHost(QString::fromUtf8(c.address)), c.trusted)
         << c.address;
@@ -97,7 +78,7 @@ TEST(FirmwareDownloadPolicy, PlainHttpOnlyFromATrustedLoopbackHostWithTheTestSwi
       {R"({})", "https://update.zantor.example/p.tar.bz2", false},  // no hosts configured
   };
   for (const Case &c : cases) {
-    DownloadConfig config(c.config);
+    FirmwareDownloadConfig config(c.config);
     EXPECT_EQ(firmware_download_policy::isTrustedFirmwareHost(QString::fromUtf8(c.address)), c.trusted)
         << c.config << " " << c.address;
   }

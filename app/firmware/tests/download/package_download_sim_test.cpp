@@ -5,7 +5,7 @@
 
 #include "testing/event_pump.h"
 
-#include "core/app_config.h"
+#include "download/download_test_config.h"
 #include "firmware/upgrade_firmware.h"
 #include "printer_sim/firmware_package.h"
 #include "update_sim/update_server_simulator.h"
@@ -21,17 +21,12 @@ class FirmwarePackageDownload : public FirmwareListFixture {
   void SetUp() override {
     FirmwareListFixture::SetUp();
     ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    const QString file = configDir.filePath(QStringLiteral("zantor.json"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray(R"({"updateServerUrl": ")") + server.baseUrl().toString().toUtf8() +
-              R"(", "firmwareAllowLoopbackHttp": "true"})");
-    out.close();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
-        core::AppConfig::Sources{.userFile = {}, .defaultsFile = file, .useEnvironment = false}));
+    config = std::make_unique<FirmwareDownloadConfig>(QByteArray(R"({"updateServerUrl": ")") +
+                                                      server.baseUrl().toString().toUtf8() +
+                                                      R"(", "firmwareAllowLoopbackHttp": "true"})");
   }
   void TearDown() override {
-    core::AppConfig::setCurrent(nullptr);
+    config.reset();
     FirmwareListFixture::TearDown();
   }
 
@@ -65,7 +60,7 @@ class FirmwarePackageDownload : public FirmwareListFixture {
   }
 
   update_sim::UpdateServerSimulator server;
-  QTemporaryDir configDir;
+  std::unique_ptr<FirmwareDownloadConfig> config;
   QHash<QString, QByteArray> served;
 };
 

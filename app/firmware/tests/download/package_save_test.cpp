@@ -4,7 +4,7 @@
 #include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_download_sink.h"
 
-#include "core/app_config.h"
+#include "download/download_test_config.h"
 #include "printer_sim/firmware_package.h"
 #include "testing/task_wait.h"
 
@@ -50,14 +50,6 @@ class ScriptedPackageStream : public FirmwarePackageStream {
 class FirmwarePackageSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QString file = _configDir.filePath(QStringLiteral("zantor.json"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(
-        R"({"updateServerUrl": "https://update.zantor.example", "firmwarePackageHost": "pkg.zantor.example"})");
-    out.close();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(
-        core::AppConfig::Sources{.userFile = {}, .defaultsFile = file, .useEnvironment = false}));
     folder = _root.filePath(QStringLiteral("Firmware"));
     // Random bytes, so that the package stays about as large as its payload.
     QByteArray payload(20000, '\0');
@@ -67,7 +59,6 @@ class FirmwarePackageSave : public ::testing::Test {
     }
     package = printer_sim::firmware::makePackage(QStringLiteral("2.0"), payload);
   }
-  void TearDown() override { core::AppConfig::setCurrent(nullptr); }
 
   void put(const QString &name, const QByteArray &bytes) {
     QDir().mkpath(folder);
@@ -94,7 +85,8 @@ class FirmwarePackageSave : public ::testing::Test {
     return running.take();
   }
 
-  QTemporaryDir _configDir;
+  FirmwareDownloadConfig _config{
+      R"({"updateServerUrl": "https://update.zantor.example", "firmwarePackageHost": "pkg.zantor.example"})"};
   QTemporaryDir _root;
   QString folder;
   QByteArray package;
