@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "firmware/firmware_download_sink.h"
+
 #include <nlohmann/json.hpp>
 
 #include <utility>
@@ -28,6 +30,24 @@ class UpgradeFirmware {
   // version file could not be fetched (statusCode then says why). The server side is
   // not reachable from this build: it rescans the folder and answers 1.
   QCoro::Task<int> getFirmwareVersion();
+
+  // From versionJson: every entry whose key holds "Version" into serverVersions (in
+  // the file's order), then the newer ones' package addresses into downloadUrls.
+  void getVersionInfo();
+  // Appends the address of every server version newer than the local package of its
+  // key (a missing local package counts as "0"); an entry without its address is
+  // skipped with an information line.
+  void checkUpdateLocalFirmware();
+
+  // Downloads every address of downloadUrls in order into the default folder: a
+  // cancel stops the list, a failure is remembered and the next address tried.
+  QCoro::Task<DownloadOutcome> downloadFirmwarePackages();
+  // One package (position counts from 1): refused unless its host is trusted, saved
+  // through a partial file, progress on the check control at most every 500 ms.
+  QCoro::Task<DownloadOutcome> downloadFile(QString address, int position, int count);
+
+  // The check control's caption while a package arrives: "Save Success...50.00%(1/3)".
+  static QString downloadProgressCaption(qint64 received, qint64 total, int position, int count);
 
   int statusCode = 200;
   nlohmann::ordered_json versionJson = nlohmann::ordered_json::object();

@@ -219,6 +219,10 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void updatePrintersListBtns(const QList<bool> &list);
   void updateOnHover(bool flag);
   void updateShowProgress(bool flag);
+  void updateButtonName(const QString &text);
+  void updateProgressValue(double value);
+  // Clears a cancel request (a list download starts).
+  void updateIscancelDownload();
   // Asks the running package download to stop when it next looks.
   void cancelDownload();
   // A loading cover with message that a click does not close (only when show is set).

@@ -39,6 +39,21 @@ void UpgradeFWController::updateShowProgress(bool flag) {
   update();
 }
 
+void UpgradeFWController::updateButtonName(const QString &text) {
+  buttonName = text;
+  update();
+}
+
+void UpgradeFWController::updateProgressValue(double value) {
+  downloadProgress = value;
+  update();
+}
+
+void UpgradeFWController::updateIscancelDownload() {
+  isCancelDownload = false;
+  update();
+}
+
 void UpgradeFWController::cancelDownload() {
   isCancelDownload = true;
   update();

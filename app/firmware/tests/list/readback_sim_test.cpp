@@ -197,6 +197,49 @@ TEST_F(FirmwareUsbReadback, ReadsTheIdentityOverUsbAndFailsWithoutADevice) {
   EXPECT_TRUE(flatLogHas(QStringLiteral("\"detail\":\"usb sendData returned false\"")));
 }
 
+struct FirmwareUsbIdentityCase {
+  const char *name;
+  const char *identify;  // the persona's printerIdentify.json
+  const char *detail;
+};
+
+class FirmwareUsbIdentityReply : public FirmwareUsbReadback,
+                                 public ::testing::WithParamInterface<FirmwareUsbIdentityCase> {};
+
+TEST_P(FirmwareUsbIdentityReply, ReplyWithoutAnIdentityObjectFailsTheRow) {
+  putPackage("QvSeriesBspV9.9.tar.bz2");
+  UpgradeFWController &c = makeController();
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  options.persona.uid = QStringLiteral("QV-USB");
+  options.persona.usb.serial = QStringLiteral("QV-USB");
+  options.persona.identify = Json::parse(GetParam().identify);
+  options.usbFolder = usbDir.path();
+  printers.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+  ASSERT_TRUE(printers.back()->start());
+  RunningTask<bool> search(c.searchPrinter_upgrade(0));
+  ASSERT_TRUE(search.done());
+  ASSERT_EQ(c.printersList.size(), 1);
+  const PrinterRowRef row = c.printersList[0];
+  RunningTask<void> read(c.getFirmwareVersion_usb(row->usbport, 0));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return read.done(); }, 20000));
+  EXPECT_EQ(row->upgradeStatus, -1);
+  EXPECT_TRUE(
+      flatLogHas(QStringLiteral("\"detail\":\"") + QString::fromUtf8(GetParam().detail) + QLatin1Char('"')))
+      << flatLog().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FirmwareUsbIdentityReply,
+    ::testing::Values(FirmwareUsbIdentityCase{"TextIdentity", R"("no identity here")",
+                                              "printerIdentify.json not found in usb reply"},
+                      FirmwareUsbIdentityCase{"ArrayIdentity", R"([{"bspVersion": "1.0"}])",
+                                              "printerIdentify.json is not a JSON object"}),
+    [](const ::testing::TestParamInfo<FirmwareUsbIdentityCase> &info) {
+      return std::string(info.param.name);
+    });
+
 // A whole refresh. Run on its own under the address sanitizer it also shows that no
 // awaiter or callback of the refresh releases a shared state twice.
 TEST_F(FirmwareUsbReadback, RefreshListsEveryPrinterOnceAndPlansEach) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where firmware packages may come from, and where a download is written first.
+namespace firmware_download_policy {
+
+// The hosts packages may come from, lower-cased: the update server's host
+// ("updateServerUrl") and the package host ("firmwarePackageHost", a host name or an
+// address); either may be absent.
+QStringList trustedFirmwareHosts();
+
+// True for an HTTPS address on a trusted host. Plain HTTP is accepted only for a
+// trusted loopback host, and only when "firmwareAllowLoopbackHttp" is "true" (a test
+// setting); every other scheme, host or unparsable address is refused.
+bool isTrustedFirmwareHost(const QString &address);
+
+// The partial file a download is written to: path + ".part".
+QString partPath(const QString &path);
+
+}  // namespace firmware_download_policy

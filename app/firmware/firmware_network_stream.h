@@ -1,0 +1,38 @@
+#pragma once
+
+#include "firmware/firmware_download_sink.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QNetworkReply;
+
+// A network reply's body as a package stream. A reply that stays silent for
+// silenceLimitMs (on the application clock) fails with the error "timeout".
+class NetworkPackageStream : public QObject, public FirmwarePackageStream {
+  Q_OBJECT
+
+ public:
+  static constexpr qint64 kDefaultSilenceLimitMs = 60000;
+
+  // Takes the reply over (it is deleted with the stream).
+  explicit NetworkPackageStream(QNetworkReply *reply, qint64 silenceLimitMs = kDefaultSilenceLimitMs);
+  ~NetworkPackageStream() override;
+
+  // Waits for the response head: its status, or none when the request failed (error
+  // then says why).
+  QCoro::Task<std::optional<int>> awaitStatus(QString *error);
+  // The announced body length, if any.
+  std::optional<qint64> contentLength() const;
+
+  QCoro::Task<FirmwareStreamChunk> next() override;
+
+ private:
+  // Resumes after the reply's next event or the silence limit.
+  QCoro::Task<bool> _waitForEvent();
+
+  QPointer<QNetworkReply> _reply;
+  qint64 _silenceLimitMs;
+};
