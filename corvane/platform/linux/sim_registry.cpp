@@ -87,13 +87,12 @@ class SimRegistry : public IRegistry {
       return rc;
     }
     SddlDescriptor parts;
-    parts.owner = SidFromText(u"BA");
-    parts.group = SidFromText(u"SY");
-    parts.daclPresent = true;
     {
       std::lock_guard<std::recursive_mutex> lock(db_.mutex());
-      parts.dacl = KeyDacl(k.id);
+      parts = KeyDacl(k.id);
     }
+    parts.owner = SidFromText(u"BA");
+    parts.group = SidFromText(u"SY");
     std::vector<BYTE> bytes = SelfRelativeDescriptor(parts, securityInfo);
     DWORD room = *size;
     *size = static_cast<DWORD>(bytes.size());
@@ -588,21 +587,23 @@ class SimRegistry : public IRegistry {
   }
 
   // The key's own list, else what it inherits from the keys above it.
-  std::vector<SddlAce> KeyDacl(long long id) {
+  SddlDescriptor KeyDacl(long long id) {
     Stmt own(db_, "SELECT sddl FROM reg_security WHERE key = ?");
     own.Bind(1, id);
     SddlDescriptor parts;
     if (own.Step() && ParseSddl(own.Text16(0), parts)) {
-      return parts.dacl;
+      return parts;
     }
     Stmt up(db_, "SELECT parent FROM reg_keys WHERE id = ?");
     up.Bind(1, id);
     long long parent = up.Step() ? up.Int(0) : 0;
     if (parent == 0) {
       ParseSddl(kRootKeySddl, parts);
-      return parts.dacl;
+      return parts;
     }
-    return InheritedBy(KeyDacl(parent), true);
+    parts.daclPresent = true;
+    parts.dacl = InheritedBy(KeyDacl(parent).dacl, true);
+    return parts;
   }
 
   // Keeps the explicit entries given and takes the inheritable ones of the parent, unless
@@ -621,7 +622,7 @@ class SimRegistry : public IRegistry {
       up.Bind(1, id);
       long long parent = up.Step() ? up.Int(0) : 0;
       if (parent != 0) {
-        for (auto &ace : InheritedBy(KeyDacl(parent), true)) {
+        for (auto &ace : InheritedBy(KeyDacl(parent).dacl, true)) {
           kept.dacl.push_back(ace);
         }
       }

@@ -479,4 +479,24 @@ void *AllocCopy(const std::vector<BYTE> &bytes) {
   return block;
 }
 
+std::u16string RegistryKeyDaclSddl(IRegistry &registry, HKEY root, const char16_t *path, REGSAM sam) {
+  HKEY key = nullptr;
+  LONG rc = registry.RegOpenKeyExW(root, path, 0, READ_CONTROL | sam, &key);
+  std::vector<BYTE> bytes;
+  if (rc == ERROR_SUCCESS) {
+    DWORD size = 0;
+    rc = registry.RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    if (rc == ERROR_INSUFFICIENT_BUFFER) {
+      bytes.resize(size);
+      rc = registry.RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, bytes.data(), &size);
+    }
+    registry.RegCloseKey(key);
+  }
+  SddlDescriptor parts;
+  if (rc != ERROR_SUCCESS || !ReadDescriptor(bytes.data(), parts)) {
+    return Ascii("error " + std::to_string(rc));
+  }
+  return ToSddl(parts);
+}
+
 }  // namespace win::sim

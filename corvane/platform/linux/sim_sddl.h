@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_registry.h"
 #include "platform/win_security.h"
 
 namespace win::sim {
@@ -53,5 +54,10 @@ std::vector<SddlAce> InheritedBy(const std::vector<SddlAce> &parent, bool contai
 
 // Copies bytes into a block the caller frees with LocalFree.
 void *AllocCopy(const std::vector<BYTE> &bytes);
+
+// The access list of a key as SDDL ("D:..."), read through the registry calls (a key
+// opened for READ_CONTROL with the view flags of sam); "error N" when it cannot be read.
+// For tests and the winsim tool.
+std::u16string RegistryKeyDaclSddl(IRegistry &registry, HKEY root, const char16_t *path, REGSAM sam);
 
 }  // namespace win::sim

@@ -174,7 +174,7 @@ class SimSecurity : public ISecurity {
         return ERROR_INVALID_ACL;
       }
       // The new list takes the inheritable entries of the folder above, as Windows'
-      // propagation does for a list that is not protected.
+      // propagation does, unless it is to be protected.
       std::vector<SddlAce> explicitOnly;
       for (auto &ace : parts.dacl) {
         if (!(ace.flags & INHERITED_ACE)) {
@@ -182,8 +182,12 @@ class SimSecurity : public ISecurity {
         }
       }
       parts.dacl = explicitOnly;
-      for (auto &ace : InheritedBy(ParentDacl(folded), folder)) {
-        parts.dacl.push_back(ace);
+      if (securityInfo & PROTECTED_DACL_SECURITY_INFORMATION) {
+        parts.daclControl = SE_DACL_PROTECTED;
+      } else {
+        for (auto &ace : InheritedBy(ParentDacl(folded), folder)) {
+          parts.dacl.push_back(ace);
+        }
       }
       ctx_.RecordDacl(folded, ToSddl(parts));
     }
