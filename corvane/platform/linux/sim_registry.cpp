@@ -129,7 +129,7 @@ class SimRegistry : public IRegistry {
         rc = ERROR_KEY_DELETED;
         return false;
       }
-      StoreKeyDacl(k.id, given);
+      StoreKeyDacl(k.id, given, false);
       return true;
     });
     return ok ? ERROR_SUCCESS : rc;
@@ -606,18 +606,19 @@ class SimRegistry : public IRegistry {
     return parts;
   }
 
-  // Keeps the explicit entries given and takes the inheritable ones of the parent, unless
-  // the list is protected.
-  void StoreKeyDacl(long long id, const SddlDescriptor &given) {
+  // A new key keeps the explicit entries given and takes the inheritable ones of the
+  // parent, unless the list is protected; a list written to a key is kept as it is
+  // (Windows does not spread it to the subkeys, nor recompute what the key inherits).
+  void StoreKeyDacl(long long id, const SddlDescriptor &given, bool newKey) {
     SddlDescriptor kept;
     kept.daclPresent = true;
     kept.daclControl = given.daclControl;
     for (const auto &ace : given.dacl) {
-      if (!(ace.flags & INHERITED_ACE)) {
+      if (!newKey || !(ace.flags & INHERITED_ACE)) {
         kept.dacl.push_back(ace);
       }
     }
-    if (!(given.daclControl & SE_DACL_PROTECTED)) {
+    if (newKey && !(given.daclControl & SE_DACL_PROTECTED)) {
       Stmt up(db_, "SELECT parent FROM reg_keys WHERE id = ?");
       up.Bind(1, id);
       long long parent = up.Step() ? up.Int(0) : 0;
@@ -665,7 +666,7 @@ class SimRegistry : public IRegistry {
         return false;
       }
       if (created && security) {
-        StoreKeyDacl(k->id, *security);
+        StoreKeyDacl(k->id, *security, true);
       }
       return true;
     });

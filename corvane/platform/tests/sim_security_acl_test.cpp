@@ -232,25 +232,25 @@ TEST_F(SimAclTest, KeysInheritTheirParentsListUntilGivenTheirOwn) {
   MakeKey(u"SOFTWARE\\Tavrine Scientific\\Corvane");
   // A key made without a descriptor shows what it inherits from the root.
   EXPECT_EQ("D:(A;CIID;KA;;;SY)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)", KeyDacl(u"SOFTWARE\\Tavrine Scientific"));
+  // A list written to a key is kept as written.
   ASSERT_EQ(ERROR_SUCCESS,
             SetKeyDacl(u"SOFTWARE\\Tavrine Scientific", u"D:(A;CI;KA;;;S-1-5-21-5-1001)(A;;KR;;;WD)"));
-  EXPECT_EQ("D:(A;CI;KA;;;S-1-5-21-5-1001)(A;;KR;;;WD)(A;CIID;KA;;;SY)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)",
-            KeyDacl(u"SOFTWARE\\Tavrine Scientific"));
-  // Only container-inherit entries reach the subkey.
-  EXPECT_EQ("D:(A;CIID;KA;;;S-1-5-21-5-1001)(A;CIID;KA;;;SY)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)",
-            KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Corvane"));
-  // A protected list takes nothing from above; a key made with a descriptor keeps it.
+  EXPECT_EQ("D:(A;CI;KA;;;S-1-5-21-5-1001)(A;;KR;;;WD)", KeyDacl(u"SOFTWARE\\Tavrine Scientific"));
+  // Only container-inherit entries reach a subkey that has no list of its own.
+  EXPECT_EQ("D:(A;CIID;KA;;;S-1-5-21-5-1001)", KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Corvane"));
   ASSERT_EQ(ERROR_SUCCESS, SetKeyDacl(u"SOFTWARE\\Tavrine Scientific\\Corvane", u"D:P(A;;KA;;;SY)"));
   EXPECT_EQ("D:P(A;;KA;;;SY)", KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Corvane"));
+  // A key made with a descriptor keeps it, with what it inherits unless protected.
   MakeKey(u"SOFTWARE\\Tavrine Scientific\\Made", u"D:P(A;;KR;;;BU)");
   EXPECT_EQ("D:P(A;;KR;;;BU)", KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Made"));
+  MakeKey(u"SOFTWARE\\Tavrine Scientific\\Open", u"D:(A;;KR;;;BU)");
+  EXPECT_EQ("D:(A;;KR;;;BU)(A;CIID;KA;;;S-1-5-21-5-1001)", KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Open"));
 
   // A key deleted and made again does not get the old key's list back.
   ASSERT_EQ(ERROR_SUCCESS,
             system_->registry().RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Made"));
   MakeKey(u"SOFTWARE\\Tavrine Scientific\\Made");
-  EXPECT_EQ("D:(A;CIID;KA;;;S-1-5-21-5-1001)(A;CIID;KA;;;SY)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)",
-            KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Made"));
+  EXPECT_EQ("D:(A;CIID;KA;;;S-1-5-21-5-1001)", KeyDacl(u"SOFTWARE\\Tavrine Scientific\\Made"));
 }
 
 TEST_F(SimAclTest, KeySecurityNeedsItsRightsAndAnswersTheSizeFirst) {
