@@ -7,6 +7,7 @@
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
 #include "ddz_writer.h"
+#include "platform/linux/sim_sddl.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_security.h"
 
@@ -208,6 +209,16 @@ TEST_F(AppStartTest, TheFirmsMachineKeyIsDeletedWhenEmpty) {
     EXPECT_EQ(c.keptAfter,
               RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific"), 2))
         << c.name;
+    if (c.withSubkey) {
+      // Administrators hold an explicit full-access entry on the key and its subkey,
+      // beside what the keys inherit.
+      for (const char16_t *path :
+           {u"SOFTWARE\\Tavrine Scientific", u"SOFTWARE\\Tavrine Scientific\\Corvane"}) {
+        const std::string dacl = win::Utf16ToUtf8(win::sim::RegistryKeyDaclSddl(
+            win::registry(), win::HKEY_LOCAL_MACHINE, path, win::KEY_WOW64_64KEY));
+        EXPECT_EQ(0u, dacl.find("D:(A;CI;KA;;;BA)(A;CIID;")) << dacl;
+      }
+    }
   }
 }
 
