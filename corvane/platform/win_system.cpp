@@ -139,6 +139,12 @@ HRESULT IShell::SHGetFolderLocation(void *, int, HANDLE, DWORD, ITEMIDLIST **lis
   return Refuse<HRESULT>(E_NOTIMPL);
 }
 void IShell::ILFree(ITEMIDLIST *) {}
+ITEMIDLIST *IShell::SHBrowseForFolderW(BROWSEINFOW *) {
+  return Refuse<ITEMIDLIST *>(nullptr);
+}
+BOOL IShell::SHGetPathFromIDListW(const ITEMIDLIST *, LPWSTR) {
+  return Refuse<BOOL>(FALSE);
+}
 int IShell::SHCreateDirectoryExW(void *, LPCWSTR, const SECURITY_ATTRIBUTES *) {
   return Refuse<int>(static_cast<int>(ERROR_CALL_NOT_IMPLEMENTED));
 }

@@ -413,8 +413,18 @@ int Services(const std::string &root, const Args &args, std::ostream &out, std::
 }
 
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() == 3 && args[0] == "folder") {
+    OpenSystem(root);
+    if (!win::sim::QueueFolderAnswer(root, args[1], args[2])) {
+      err << "winsim: cannot write the answers of " << root << "\n";
+      return 1;
+    }
+    out << "the next folder picker with \"" << args[1] << "\" picks " << args[2] << "\n";
+    return 0;
+  }
   if (args.size() != 3 || args[0] != "add") {
-    err << "usage: winsim answers add TEXT ANSWER   (ANSWER: IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, ...)\n";
+    err << "usage: winsim answers add TEXT ANSWER   (ANSWER: IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, ...)\n"
+        << "       winsim answers folder TEXT FOLDER\n";
     return 2;
   }
   int answer = win::sim::MessageBoxAnswerNumber(args[2]);

@@ -22,6 +22,7 @@ const char kUsage[] =
     "  run \"COMMAND LINE\"                 start a program through CreateProcessW and wait for it\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
     "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
+    "  answers folder TEXT FOLDER         the next folder picker whose title has TEXT picks FOLDER\n"
     "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
     "          [--location L] | add-driver NAME [--env E] [--version N] [--files F,...] |\n"
     "          add-job PRINTER [DOCUMENT] | port-config PORT | default [NAME]\n"
