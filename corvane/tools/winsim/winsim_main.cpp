@@ -18,6 +18,7 @@ const char kUsage[] =
     "  restart                            carry out the moves due at a restart\n"
     "  log SOURCE MASK COUNT TEXT         write COUNT messages through the event log\n"
     "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n"
+    "  mkstrings PATH ID=TEXT...          write a resource-only library with a string table\n"
     "  logon                              run the user's RunOnce commands (each value deleted first)\n"
     "  run \"COMMAND LINE\"                 start a program through CreateProcessW and wait for it\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
@@ -69,6 +70,9 @@ int main(int argc, char **argv) {
     }
     if (command == "mkversion") {
       return winsim::MakeVersionedFile(root, args, std::cout, std::cerr);
+    }
+    if (command == "mkstrings" && !args.empty()) {
+      return winsim::MakeStringLibrary(root, args, std::cout, std::cerr);
     }
     if (command == "logon") {
       return winsim::Logon(root, args, std::cout, std::cerr);

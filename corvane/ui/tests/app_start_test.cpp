@@ -262,5 +262,26 @@ TEST_F(AppStartTest, TheLanguageLibraryIsNotLoadedFromAUserOwnedFolder) {
   EXPECT_EQ("Tavrine Corvane (Deutsch)", Boxes()[0].caption);
 }
 
+TEST_F(AppStartTest, TheFixtureArchiveCarriesTheGermanLibraryAndTheHelpPage) {
+  const std::string archive = ReadHostFile(std::string(CORVANE_TEST_PACKAGE) + "/Corvane.ddz");
+  ASSERT_FALSE(archive.empty());
+  // German: the box's caption is string 102 of the archive's library.
+  win::sim::MachineDescription machine = AppMachine();
+  machine.languageAbbreviation = "DEU";
+  MakeAppSystem(machine);
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz", archive);
+  RunApp(Quoted() + " @C:\\none.txt");
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Tavrine Corvane (Deutsch)", Boxes()[0].caption);
+  EXPECT_EQ("Die Datei 'C:\\none.txt' ist nicht vorhanden.", Boxes()[0].text);
+
+  // "/?" shows the archive's help page.
+  MakeAppSystem(AppMachine());
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz", archive);
+  RunApp(Quoted() + " /?");
+  const std::string page = ReadHost(u"C:\\ProgramData\\Tavrine\\Corvane\\Temp\\Corvane-CommandLine.html");
+  EXPECT_EQ(ReadHostFile(std::string(CORVANE_TEST_SOURCE_DATA) + "/archive/CommandLine[enu].html"), page);
+}
+
 }  // namespace
 }  // namespace app_test
