@@ -342,7 +342,10 @@ class SimSecurity : public ISecurity {
       size += ace.sid.size();
     }
     auto *block = static_cast<BYTE *>(std::calloc(size, 1));
-    auto *list = new (block) EXPLICIT_ACCESS_W[aces.size()];
+    auto *list = reinterpret_cast<EXPLICIT_ACCESS_W *>(block);
+    for (std::size_t i = 0; i < aces.size(); ++i) {
+      new (list + i) EXPLICIT_ACCESS_W();
+    }
     BYTE *sids = block + aces.size() * sizeof(EXPLICIT_ACCESS_W);
     for (std::size_t i = 0; i < aces.size(); ++i) {
       std::memcpy(sids, aces[i].sid.data(), aces[i].sid.size());

@@ -235,6 +235,27 @@ int Log(const std::string &root, const Args &args, std::ostream &, std::ostream 
   return 0;
 }
 
+namespace {
+
+// Writes a file of the simulated drives (Windows path in UTF-8).
+int WriteSimFile(win::sim::SimSystem &system, const std::string &windowsPath,
+                 const std::vector<win::BYTE> &image, std::ostream &out, std::ostream &err) {
+  std::u16string path = win::Utf8ToUtf16(windowsPath);
+  win::HANDLE file = system.files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
+                                                win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) {
+    err << "winsim: cannot write " << windowsPath << " (error " << system.kernel().GetLastError() << ")\n";
+    return 1;
+  }
+  win::DWORD written = 0;
+  system.files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
+  system.kernel().CloseHandle(file);
+  out << "wrote " << windowsPath << " (" << written << " bytes)\n";
+  return 0;
+}
+
+}  // namespace
+
 int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   win::sim::VersionResourceSpec spec;
   if (args.size() < 2 || !ParseVersion(args[1], spec.fixed.dwFileVersionMS, spec.fixed.dwFileVersionLS)) {
@@ -256,18 +277,7 @@ int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &o
   spec.translations = {0x04B00000};
   auto system = OpenSystem(root);
   std::vector<win::BYTE> image = win::sim::BuildPeWithVersion(spec);
-  std::u16string path = win::Utf8ToUtf16(args[0]);
-  win::HANDLE file = system->files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
-                                                 win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == win::INVALID_HANDLE_VALUE) {
-    err << "winsim: cannot write " << args[0] << " (error " << system->kernel().GetLastError() << ")\n";
-    return 1;
-  }
-  win::DWORD written = 0;
-  system->files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
-  system->kernel().CloseHandle(file);
-  out << "wrote " << args[0] << " (" << written << " bytes)\n";
-  return 0;
+  return WriteSimFile(*system, args[0], image, out, err);
 }
 
 int MakeStringLibrary(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
@@ -288,18 +298,7 @@ int MakeStringLibrary(const std::string &root, const Args &args, std::ostream &o
   }
   auto system = OpenSystem(root);
   std::vector<win::BYTE> image = win::sim::BuildPeWithResources(win::sim::BuildStringTable(strings));
-  std::u16string path = win::Utf8ToUtf16(args[0]);
-  win::HANDLE file = system->files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
-                                                 win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == win::INVALID_HANDLE_VALUE) {
-    err << "winsim: cannot write " << args[0] << " (error " << system->kernel().GetLastError() << ")\n";
-    return 1;
-  }
-  win::DWORD written = 0;
-  system->files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
-  system->kernel().CloseHandle(file);
-  out << "wrote " << args[0] << " (" << written << " bytes)\n";
-  return 0;
+  return WriteSimFile(*system, args[0], image, out, err);
 }
 
 namespace {
