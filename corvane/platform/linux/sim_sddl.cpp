@@ -499,4 +499,19 @@ std::u16string RegistryKeyDaclSddl(IRegistry &registry, HKEY root, const char16_
   return ToSddl(parts);
 }
 
+std::u16string FileDaclSddl(ISecurity &security, const char16_t *path) {
+  PACL dacl = nullptr;
+  void *descriptor = nullptr;
+  DWORD rc = security.GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            reinterpret_cast<void **>(&dacl), nullptr, &descriptor);
+  if (rc != ERROR_SUCCESS) {
+    return Ascii("error " + std::to_string(rc));
+  }
+  SddlDescriptor parts;
+  parts.daclPresent = true;
+  bool read = dacl && AclEntries(dacl, parts.dacl);
+  security.LocalFree(descriptor);
+  return read ? ToSddl(parts) : Ascii("bad list");
+}
+
 }  // namespace win::sim

@@ -59,5 +59,7 @@ void *AllocCopy(const std::vector<BYTE> &bytes);
 // opened for READ_CONTROL with the view flags of sam); "error N" when it cannot be read.
 // For tests and the winsim tool.
 std::u16string RegistryKeyDaclSddl(IRegistry &registry, HKEY root, const char16_t *path, REGSAM sam);
+// The access list of a file or folder as SDDL, through GetNamedSecurityInfoW.
+std::u16string FileDaclSddl(ISecurity &security, const char16_t *path);
 
 }  // namespace win::sim

@@ -98,19 +98,7 @@ class SimAclTest : public SimFixture {
     system_->registry().RegCloseKey(key);
   }
 
-  std::string FileDacl(const char16_t *path) {
-    PACL dacl = nullptr;
-    void *descriptor = nullptr;
-    DWORD rc =
-        security().GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                         reinterpret_cast<void **>(&dacl), nullptr, &descriptor);
-    if (rc != ERROR_SUCCESS) {
-      return "error " + std::to_string(rc);
-    }
-    std::vector<BYTE> bytes(reinterpret_cast<BYTE *>(dacl), reinterpret_cast<BYTE *>(dacl) + dacl->AclSize);
-    security().LocalFree(descriptor);
-    return AclTestSddl(bytes);
-  }
+  std::string FileDacl(const char16_t *path) { return Utf16ToUtf8(FileDaclSddl(security(), path)); }
 };
 
 TEST_F(SimAclTest, SddlTextsReadBackAsWrittenAndMalformedOnesAreRefused) {

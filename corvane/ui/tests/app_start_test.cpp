@@ -232,6 +232,9 @@ TEST_F(AppStartTest, AFolderAStandardUserPlantedIsSetAsideNotUsed) {
   EXPECT_EQ("ok", ReadHost(temp + u"\\Corvane-CommandLine.html"));
   // The planted folder is kept aside as it was.
   EXPECT_EQ("planted", ReadHost(temp + u".untrusted-00000000\\Corvane-CommandLine.html"));
+  // The folder made anew lets only Administrators and SYSTEM in.
+  EXPECT_EQ("D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
+            win::Utf16ToUtf8(win::sim::FileDaclSddl(win::security(), temp.c_str())));
 
   // An owner higher up counts too: a user's "Tavrine" folder is set aside whole.
   MakeAppSystem(AppMachine());
