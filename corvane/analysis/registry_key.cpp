@@ -210,3 +210,99 @@ bool DeleteRegistryKeyTree(win::HKEY root, const OString &path, int view) {
   }
   return RegistryKeyDeleteOne(root, path, view);
 }
+
+namespace {
+
+// The key's access list, read through a key opened for READ_CONTROL; empty when the key
+// cannot be read or has no list.
+std::vector<win::BYTE> RegistryKeyDescriptor(win::HKEY root, const OString &path, win::DWORD viewFlag) {
+  win::IRegistry &reg = win::registry();
+  win::HKEY key = nullptr;
+  if (reg.RegOpenKeyExW(root, path.GetWide(), 0, win::READ_CONTROL | viewFlag, &key) != win::ERROR_SUCCESS) {
+    return {};
+  }
+  std::vector<win::BYTE> descriptor;
+  win::DWORD size = 0;
+  if (reg.RegGetKeySecurity(key, win::DACL_SECURITY_INFORMATION, nullptr, &size) ==
+          win::ERROR_INSUFFICIENT_BUFFER &&
+      size > 0) {
+    descriptor.resize(size);
+    if (reg.RegGetKeySecurity(key, win::DACL_SECURITY_INFORMATION, descriptor.data(), &size) !=
+        win::ERROR_SUCCESS) {
+      descriptor.clear();
+    }
+  }
+  reg.RegCloseKey(key);
+  return descriptor;
+}
+
+// Whether the list already holds an explicit entry with the first requested entry's
+// access for the SID.
+bool RegistryAclGrants(win::PACL dacl, win::PSID sid, const win::EXPLICIT_ACCESS_W &wanted) {
+  win::ISecurity &security = win::security();
+  win::ULONG count = 0;
+  win::EXPLICIT_ACCESS_W *list = nullptr;
+  if (security.GetExplicitEntriesFromAclW(dacl, &count, &list) != win::ERROR_SUCCESS) {
+    return false;
+  }
+  bool found = false;
+  for (win::ULONG i = 0; i < count && !found; ++i) {
+    found = list[i].grfAccessPermissions == wanted.grfAccessPermissions &&
+            list[i].Trustee.TrusteeForm == win::TRUSTEE_IS_SID &&
+            security.EqualSid(list[i].Trustee.ptstrName, sid);
+  }
+  if (list) {
+    security.LocalFree(list);
+  }
+  return found;
+}
+
+}  // namespace
+
+void GrantRegistryTreeAccess(win::HKEY root, const OString &path, int view, win::PSID sid,
+                             const win::EXPLICIT_ACCESS_W *entries, win::ULONG count, bool recurse) {
+  win::ISecurity &security = win::security();
+  // Only the 64-bit view is asked for by flag; the others use the process's default.
+  const win::DWORD viewFlag = view == 2 ? win::KEY_WOW64_64KEY : 0;
+  std::vector<win::BYTE> descriptor = RegistryKeyDescriptor(root, path, viewFlag);
+  win::BOOL present = win::FALSE;
+  win::BOOL defaulted = win::FALSE;
+  win::PACL dacl = nullptr;
+  if (descriptor.empty() ||
+      !security.GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) || !present ||
+      !dacl) {
+    return;
+  }
+  const bool granted = count > 0 && dacl->AceCount > 0 && RegistryAclGrants(dacl, sid, entries[0]);
+  if (!granted) {
+    win::PACL merged = nullptr;
+    if (security.SetEntriesInAclW(count, entries, dacl, &merged) != win::ERROR_SUCCESS) {
+      return;
+    }
+    win::SECURITY_DESCRIPTOR absolute;
+    if (security.InitializeSecurityDescriptor(&absolute, win::SECURITY_DESCRIPTOR_REVISION) &&
+        security.SetSecurityDescriptorDacl(&absolute, win::TRUE, merged, win::FALSE)) {
+      win::IRegistry &reg = win::registry();
+      win::HKEY key = nullptr;
+      // A key that cannot be opened to change its list keeps the old one.
+      if (reg.RegOpenKeyExW(root, path.GetWide(), 0, win::WRITE_DAC | viewFlag, &key) == win::ERROR_SUCCESS) {
+        reg.RegSetKeySecurity(key, win::DACL_SECURITY_INFORMATION, &absolute);
+        reg.RegCloseKey(key);
+      }
+    }
+    security.LocalFree(merged);
+  }
+  if (!recurse) {
+    return;
+  }
+  OStringArray subkeys;
+  {
+    RegistryKey key(view);
+    if (key.Open(root, path)) {
+      key.EnumSubKeys(subkeys);
+    }
+  }
+  for (int i = 0; i < subkeys.GetSize(); ++i) {
+    GrantRegistryTreeAccess(root, path + "\\" + subkeys[i], view, sid, entries, count, true);
+  }
+}

@@ -7,6 +7,7 @@
 
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
+#include "platform/win_security.h"
 #include "platform/win_types.h"
 
 class RegistryKey {
@@ -54,3 +55,8 @@ bool RegistryHasValue(win::HKEY root, const OString &path, const OString &valueN
 // Deletes the key with all its subkeys, depth first; the result is that of the last
 // deletion (the key itself).
 bool DeleteRegistryKeyTree(win::HKEY root, const OString &path, int view);
+// Merges the entries into the access list of the key (unless it already holds an
+// explicit entry of the first entry's access for the SID) and, with recurse, of every
+// key below it. A key whose list cannot be read is left alone, and so are its subkeys.
+void GrantRegistryTreeAccess(win::HKEY root, const OString &path, int view, win::PSID sid,
+                             const win::EXPLICIT_ACCESS_W *entries, win::ULONG count, bool recurse);

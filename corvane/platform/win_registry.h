@@ -65,6 +65,12 @@ class IRegistry {
   // Deletes a key without subkeys; sam selects the view (0: the program's own).
   virtual LONG RegDeleteKeyExW(HKEY key, LPCWSTR subKey, REGSAM sam, DWORD reserved) = 0;
   virtual LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) = 0;
+  // The key's security descriptor, self-relative, into the caller's buffer (the size in
+  // bytes asked first with ERROR_INSUFFICIENT_BUFFER); the key needs READ_CONTROL.
+  // ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
+  virtual LONG RegGetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor, DWORD *size);
+  // Writes the parts the information bits name; the key needs WRITE_DAC for the DACL.
+  virtual LONG RegSetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor);
 
   LONG RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD nameChars) {
     return RegEnumKeyExW(key, index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);

@@ -35,6 +35,34 @@ struct SHELLEXECUTEINFOW {
 // A shell item list (ITEMIDLIST): opaque to the callers here.
 struct ITEMIDLIST;
 
+// The folder picker (SHBrowseForFolderW) and its callback, with Windows' layout and
+// calling convention.
+#if defined(_WIN32)
+#define CORVANE_SHELL_CALLBACK __stdcall
+#else
+#define CORVANE_SHELL_CALLBACK
+#endif
+using BFFCALLBACK = int(CORVANE_SHELL_CALLBACK *)(void *window, UINT message, std::intptr_t lParam,
+                                                  std::intptr_t data);
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x0001;
+constexpr UINT BIF_STATUSTEXT = 0x0004;
+constexpr UINT BIF_EDITBOX = 0x0010;
+constexpr UINT BFFM_INITIALIZED = 1;
+constexpr UINT BFFM_SELCHANGED = 2;
+constexpr UINT BFFM_SETSELECTIONW = 0x0400 + 103;
+constexpr UINT BFFM_SETSTATUSTEXTW = 0x0400 + 104;
+
+struct BROWSEINFOW {
+  void *hwndOwner = nullptr;
+  const ITEMIDLIST *pidlRoot = nullptr;
+  LPWSTR pszDisplayName = nullptr;  // MAX_PATH characters: the chosen folder's name
+  LPCWSTR lpszTitle = nullptr;
+  UINT ulFlags = 0;
+  BFFCALLBACK lpfn = nullptr;
+  std::intptr_t lParam = 0;
+  int iImage = 0;
+};
+
 // Calls fail with ERROR_CALL_NOT_IMPLEMENTED unless a system has them.
 class IShell {
  public:
@@ -50,6 +78,12 @@ class IShell {
   virtual HRESULT SHGetFolderLocation(void *window, int folder, HANDLE token, DWORD reserved,
                                       ITEMIDLIST **list);
   virtual void ILFree(ITEMIDLIST *list);
+  // The folder the user picks (an item list to be freed with ILFree), or null when the
+  // picker is cancelled.
+  virtual ITEMIDLIST *SHBrowseForFolderW(BROWSEINFOW *info);
+  // The file-system path of an item list into MAX_PATH characters; FALSE for an item
+  // without one (such as the Printers folder).
+  virtual BOOL SHGetPathFromIDListW(const ITEMIDLIST *list, LPWSTR path);
   // ERROR_SUCCESS, ERROR_FILE_EXISTS or ERROR_ALREADY_EXISTS (the folder is there), or
   // the error of the part that could not be made.
   virtual int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security);

@@ -78,6 +78,40 @@ BOOL ISecurity::ConvertSidToStringSidW(void *, LPWSTR *) {
 void *ISecurity::LocalFree(void *memory) {
   return memory;
 }
+DWORD ISecurity::SetNamedSecurityInfoW(LPWSTR, DWORD, DWORD, PSID, PSID, PACL, PACL) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+BOOL ISecurity::AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY *, BYTE, DWORD, DWORD, DWORD, DWORD,
+                                         DWORD, DWORD, DWORD, DWORD, PSID *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::EqualSid(PSID, PSID) {
+  return Refuse<BOOL>(FALSE);
+}
+void *ISecurity::FreeSid(PSID sid) {
+  return sid;
+}
+DWORD ISecurity::SetEntriesInAclW(ULONG, const EXPLICIT_ACCESS_W *, PACL, PACL *) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+DWORD ISecurity::GetExplicitEntriesFromAclW(PACL, ULONG *, EXPLICIT_ACCESS_W **) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+BOOL ISecurity::GetSecurityDescriptorDacl(void *, BOOL *, PACL *, BOOL *) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::InitializeSecurityDescriptor(void *, DWORD) {
+  return Refuse<BOOL>(FALSE);
+}
+BOOL ISecurity::SetSecurityDescriptorDacl(void *, BOOL, PACL, BOOL) {
+  return Refuse<BOOL>(FALSE);
+}
+LONG IRegistry::RegGetKeySecurity(HKEY, DWORD, void *, DWORD *) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+LONG IRegistry::RegSetKeySecurity(HKEY, DWORD, void *) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
 BOOL ISystemInfo::ExitWindowsEx(UINT, DWORD) {
   return Refuse<BOOL>(FALSE);
 }
@@ -105,6 +139,12 @@ HRESULT IShell::SHGetFolderLocation(void *, int, HANDLE, DWORD, ITEMIDLIST **lis
   return Refuse<HRESULT>(E_NOTIMPL);
 }
 void IShell::ILFree(ITEMIDLIST *) {}
+ITEMIDLIST *IShell::SHBrowseForFolderW(BROWSEINFOW *) {
+  return Refuse<ITEMIDLIST *>(nullptr);
+}
+BOOL IShell::SHGetPathFromIDListW(const ITEMIDLIST *, LPWSTR) {
+  return Refuse<BOOL>(FALSE);
+}
 int IShell::SHCreateDirectoryExW(void *, LPCWSTR, const SECURITY_ATTRIBUTES *) {
   return Refuse<int>(static_cast<int>(ERROR_CALL_NOT_IMPLEMENTED));
 }

@@ -137,12 +137,22 @@ void CCorvaneApp::PrepareMachineKey() {
   if (key.DeleteIfNoSubkeys(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific"), view)) {
     return;
   }
-  // The key has subkeys: Administrators are to get full access to the tree. The
-  // registry's access lists are not reachable through the platform yet, so the tree
-  // keeps the access it has.
-  if (engine_log::IsEnabled(OEventLog::kWarning)) {
-    engine_log::Write("CCorvaneApp::InitInstance", OString("The access of the machine key was not changed."),
-                      OEventLog::kWarning);
+  // The key has subkeys (or could not be deleted): Administrators get full access to
+  // the whole tree.
+  win::ISecurity &security = win::security();
+  win::PSID administrators = nullptr;
+  if (security.AllocateAndInitializeSid(&win::SECURITY_NT_AUTHORITY, 2, win::SECURITY_BUILTIN_DOMAIN_RID,
+                                        win::DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators)) {
+    win::EXPLICIT_ACCESS_W access;
+    access.grfAccessPermissions = win::KEY_ALL_ACCESS;
+    access.grfAccessMode = win::SET_ACCESS;
+    access.grfInheritance = win::CONTAINER_INHERIT_ACE;
+    access.Trustee.TrusteeForm = win::TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = win::TRUSTEE_IS_GROUP;
+    access.Trustee.ptstrName = static_cast<win::LPWSTR>(administrators);
+    GrantRegistryTreeAccess(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific"), view,
+                            administrators, &access, 1, true);
+    security.FreeSid(administrators);
   }
   key.Close();
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/registry_key.h"
 #include "foundation/tests/sim_root.h"
+#include "platform/linux/sim_sddl.h"
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
 
@@ -97,6 +98,74 @@ TEST_F(RegistryKeyTest, TreesAreDeletedDepthFirstAndSingleKeysOnlyWithoutSubkeys
   EXPECT_TRUE(DeleteRegistryKeyTree(win::HKEY_CURRENT_USER, OString(u"Software\\Tree"), 0));
   EXPECT_FALSE(RegistryKeyExists(win::HKEY_CURRENT_USER, OString(u"Software\\Tree"), 0));
   EXPECT_FALSE(DeleteRegistryKeyTree(win::HKEY_CURRENT_USER, OString(u"Software\\Tree"), 0));
+}
+
+// The access list of an HKLM key in a view, as SDDL.
+std::string RegistryKeyTestDacl(const char16_t *path, win::REGSAM sam) {
+  return win::Utf16ToUtf8(win::sim::RegistryKeyDaclSddl(win::registry(), win::HKEY_LOCAL_MACHINE, path, sam));
+}
+
+void RegistryKeyTestMake(const char16_t *path, const char16_t *sddl, win::REGSAM sam) {
+  win::SECURITY_ATTRIBUTES attributes;
+  attributes.lpSecurityDescriptorSddl = sddl;
+  win::HKEY key = nullptr;
+  ASSERT_EQ(win::ERROR_SUCCESS, win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, path, 0, nullptr, 0,
+                                                                win::KEY_ALL_ACCESS | sam,
+                                                                sddl ? &attributes : nullptr, &key, nullptr));
+  win::registry().RegCloseKey(key);
+}
+
+TEST_F(RegistryKeyTest, TreeAccessIsGrantedWhereItIsMissingAndSubkeysAreAlwaysVisited) {
+  // The 32-bit program on 64-bit Windows gives the 64-bit view's tree its entry.
+  const win::REGSAM wide = win::KEY_WOW64_64KEY;
+  const char16_t *top = u"SOFTWARE\\Tavrine Scientific";
+  const char16_t *sub = u"SOFTWARE\\Tavrine Scientific\\Corvane";
+  const char16_t *deep = u"SOFTWARE\\Tavrine Scientific\\Corvane\\Settings";
+  // The top key already grants Administrators full access (without inheritance), so it
+  // is left as it is; the keys below inherit only the Users' entry.
+  RegistryKeyTestMake(top, u"D:P(A;;KA;;;BA)(A;CI;KR;;;BU)", wide);
+  RegistryKeyTestMake(deep, nullptr, wide);
+  RegistryKeyTestMake(top, nullptr, 0);  // the 32-bit view's key of the same name
+
+  win::PSID administrators = nullptr;
+  ASSERT_TRUE(win::security().AllocateAndInitializeSid(
+      &win::SECURITY_NT_AUTHORITY, 2, win::SECURITY_BUILTIN_DOMAIN_RID, win::DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0,
+      0, 0, 0, &administrators));
+  win::EXPLICIT_ACCESS_W access;
+  access.grfAccessPermissions = win::KEY_ALL_ACCESS;
+  access.grfAccessMode = win::SET_ACCESS;
+  access.grfInheritance = win::CONTAINER_INHERIT_ACE;
+  access.Trustee.TrusteeForm = win::TRUSTEE_IS_SID;
+  access.Trustee.TrusteeType = win::TRUSTEE_IS_GROUP;
+  access.Trustee.ptstrName = static_cast<win::LPWSTR>(administrators);
+
+  const std::string topBefore = RegistryKeyTestDacl(top, wide);
+  const std::string narrowBefore = RegistryKeyTestDacl(top, 0);
+  GrantRegistryTreeAccess(win::HKEY_LOCAL_MACHINE, OString(top), 2, administrators, &access, 1, false);
+  EXPECT_EQ(topBefore, RegistryKeyTestDacl(top, wide));
+  EXPECT_EQ("D:(A;CIID;KR;;;BU)", RegistryKeyTestDacl(sub, wide)) << "not visited without recurse";
+
+  GrantRegistryTreeAccess(win::HKEY_LOCAL_MACHINE, OString(top), 2, administrators, &access, 1, true);
+  EXPECT_EQ("D:P(A;;KA;;;BA)(A;CI;KR;;;BU)", RegistryKeyTestDacl(top, wide));
+  EXPECT_EQ("D:(A;CI;KA;;;BA)(A;CIID;KR;;;BU)", RegistryKeyTestDacl(sub, wide));
+  // The deep key inherits the new entry and gets its own explicit one too.
+  EXPECT_EQ("D:(A;CI;KA;;;BA)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)", RegistryKeyTestDacl(deep, wide));
+  EXPECT_EQ(narrowBefore, RegistryKeyTestDacl(top, 0)) << "the other view is not touched";
+
+  // A second run changes nothing, yet still reaches a key made since.
+  const char16_t *later = u"SOFTWARE\\Tavrine Scientific\\Corvane\\Later";
+  RegistryKeyTestMake(later, u"D:P(A;;KR;;;BU)", wide);
+  GrantRegistryTreeAccess(win::HKEY_LOCAL_MACHINE, OString(top), 2, administrators, &access, 1, true);
+  EXPECT_EQ("D:P(A;;KA;;;BA)(A;CI;KR;;;BU)", RegistryKeyTestDacl(top, wide));
+  EXPECT_EQ("D:(A;CI;KA;;;BA)(A;CIID;KR;;;BU)", RegistryKeyTestDacl(sub, wide));
+  EXPECT_EQ("D:(A;CI;KA;;;BA)(A;CIID;KA;;;BA)(A;CIID;KR;;;BU)", RegistryKeyTestDacl(deep, wide));
+  EXPECT_EQ("D:(A;;KR;;;BU)(A;CI;KA;;;BA)", RegistryKeyTestDacl(later, wide));
+
+  // A key that does not exist is nothing to change.
+  GrantRegistryTreeAccess(win::HKEY_LOCAL_MACHINE, OString(u"SOFTWARE\\Nowhere"), 2, administrators, &access,
+                          1, true);
+  EXPECT_FALSE(RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString(u"SOFTWARE\\Nowhere"), 2));
+  win::security().FreeSid(administrators);
 }
 
 }  // namespace

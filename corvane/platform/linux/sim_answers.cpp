@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -107,8 +108,11 @@ const char *MessageBoxAnswerName(int answer) {
   return "";
 }
 
-int AnswerMessageBox(const std::string &root, const std::string &text, UINT type) {
-  std::vector<int> buttons = Buttons(type);
+namespace {
+
+// Takes the first entry of the queue that fits out of it; false when none does. Lines
+// that are no answers are left where they are.
+bool TakeAnswer(const std::string &root, const std::function<bool(const Json &)> &fits, Json &taken) {
   std::string path = root + "/ui/answers.jsonl";
   QueueLock lock(root);
   std::ifstream in(path, std::ios::binary);
@@ -120,38 +124,81 @@ int AnswerMessageBox(const std::string &root, const std::string &text, UINT type
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Json entry = Json::parse(lines[i], nullptr, false);
-    if (!entry.is_object() || !entry.contains("text") || !entry["text"].is_string() ||
-        !entry.contains("answer")) {
-      continue;  // a line that is no answer is left where it is
+    if (!entry.is_object() || !entry.contains("text") || !entry["text"].is_string() || !fits(entry)) {
+      continue;
     }
-    int answer = entry["answer"].is_number_integer() ? entry["answer"].get<int>()
-                 : entry["answer"].is_string() ? MessageBoxAnswerNumber(entry["answer"].get<std::string>())
-                                               : 0;
-    bool fits = std::find(buttons.begin(), buttons.end(), answer) != buttons.end();
-    if (fits && text.find(entry["text"].get<std::string>()) != std::string::npos) {
-      std::ostringstream rest;
-      for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k != i) {
-          rest << lines[k] << "\n";
-        }
+    std::ostringstream rest;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (k != i) {
+        rest << lines[k] << "\n";
       }
-      WriteQueue(path, rest.str());
-      return answer;
     }
+    WriteQueue(path, rest.str());
+    taken = entry;
+    return true;
   }
-  return buttons.front();
+  return false;
+}
+
+bool QueueAnswer(const std::string &root, const Json &entry) {
+  QueueLock lock(root);
+  return AppendShared(root + "/ui/answers.jsonl",
+                      entry.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+}  // namespace
+
+int AnswerMessageBox(const std::string &root, const std::string &text, UINT type) {
+  std::vector<int> buttons = Buttons(type);
+  auto answerOf = [](const Json &entry) {
+    if (!entry.contains("answer")) {
+      return 0;
+    }
+    const Json &answer = entry["answer"];
+    return answer.is_number_integer() ? answer.get<int>()
+           : answer.is_string()       ? MessageBoxAnswerNumber(answer.get<std::string>())
+                                      : 0;
+  };
+  Json taken;
+  bool found = TakeAnswer(
+      root,
+      [&](const Json &entry) {
+        int answer = answerOf(entry);
+        return std::find(buttons.begin(), buttons.end(), answer) != buttons.end() &&
+               text.find(entry["text"].get<std::string>()) != std::string::npos;
+      },
+      taken);
+  return found ? answerOf(taken) : buttons.front();
+}
+
+bool AnswerFolderPicker(const std::string &root, const std::string &title, std::string &folder) {
+  Json taken;
+  bool found = TakeAnswer(
+      root,
+      [&](const Json &entry) {
+        return entry.contains("folder") && entry["folder"].is_string() &&
+               title.find(entry["text"].get<std::string>()) != std::string::npos;
+      },
+      taken);
+  folder = found ? taken["folder"].get<std::string>() : std::string();
+  return !folder.empty();
+}
+
+bool QueueFolderAnswer(const std::string &root, const std::string &text, const std::string &folder) {
+  Json entry;
+  entry["text"] = text;
+  entry["folder"] = folder;
+  return QueueAnswer(root, entry);
 }
 
 bool QueueMessageBoxAnswer(const std::string &root, const std::string &text, int answer) {
   if (!*MessageBoxAnswerName(answer)) {
     return false;
   }
-  QueueLock lock(root);
   Json entry;
   entry["text"] = text;
   entry["answer"] = MessageBoxAnswerName(answer);
-  return AppendShared(root + "/ui/answers.jsonl",
-                      entry.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+  return QueueAnswer(root, entry);
 }
 
 }  // namespace win::sim

@@ -518,9 +518,33 @@ void SimContext::StoreAttributes(const std::u16string &folded, DWORD attributes,
   });
 }
 
-// Owners live in a table of their own, made at the first use.
+// Owners and access lists live in tables of their own, made at the first use.
 static void EnsureOwnerTable(Database &db) {
   db.Exec("CREATE TABLE IF NOT EXISTS file_owners(path BLOB PRIMARY KEY, owner BLOB NOT NULL)");
+  db.Exec("CREATE TABLE IF NOT EXISTS file_dacls(path BLOB PRIMARY KEY, sddl BLOB NOT NULL)");
+}
+
+// Moves the rows of a path and everything below it (table file_owners or file_dacls).
+static void MoveSecurityRows(Database &db, const std::string &table, const std::u16string &fromFolded,
+                             const std::u16string &toFolded) {
+  std::vector<std::pair<std::u16string, std::u16string>> rows;
+  std::u16string prefix = BigEndian(fromFolded + u"\\");
+  auto prefixBytes = static_cast<long long>(prefix.size() * 2);
+  {
+    Stmt s(db, ("SELECT * FROM " + table + " WHERE path = ? OR substr(path, 1, ?) = ?").c_str());
+    s.Bind(1, BigEndian(fromFolded)).Bind(2, prefixBytes).Bind(3, prefix);
+    while (s.Step()) {
+      rows.push_back({BigEndian(s.Text16(0)), s.Text16(1)});
+    }
+  }
+  Stmt del(db, ("DELETE FROM " + table + " WHERE path = ? OR substr(path, 1, ?) = ?").c_str());
+  del.Bind(1, BigEndian(fromFolded)).Bind(2, prefixBytes).Bind(3, prefix);
+  del.Step();
+  for (auto &row : rows) {
+    Stmt ins(db, ("INSERT OR REPLACE INTO " + table + " VALUES(?, ?)").c_str());
+    ins.Bind(1, BigEndian(toFolded + row.first.substr(fromFolded.size()))).Bind(2, row.second);
+    ins.Step();
+  }
 }
 
 void SimContext::RecordOwner(const std::u16string &folded, const std::u16string &sid) {
@@ -542,27 +566,40 @@ std::u16string SimContext::OwnerOf(const std::u16string &folded) {
   return s.Step() ? s.Text16(0) : std::u16string(u"S-1-5-32-544");
 }
 
+void SimContext::RecordDacl(const std::u16string &folded, const std::u16string &sddl) {
+  std::lock_guard<std::recursive_mutex> lock(db.mutex());
+  EnsureOwnerTable(db);
+  db.Transaction([&] {
+    if (sddl.empty()) {
+      Stmt s(db, "DELETE FROM file_dacls WHERE path = ?");
+      s.Bind(1, BigEndian(folded)).Step();
+      return true;
+    }
+    Stmt s(db, "INSERT OR REPLACE INTO file_dacls(path, sddl) VALUES(?, ?)");
+    s.Bind(1, BigEndian(folded)).Bind(2, sddl);
+    s.Step();
+    return true;
+  });
+}
+
+bool SimContext::DaclOf(const std::u16string &folded, std::u16string &sddl) {
+  std::lock_guard<std::recursive_mutex> lock(db.mutex());
+  EnsureOwnerTable(db);
+  Stmt s(db, "SELECT sddl FROM file_dacls WHERE path = ?");
+  s.Bind(1, BigEndian(folded));
+  if (!s.Step()) {
+    return false;
+  }
+  sddl = s.Text16(0);
+  return true;
+}
+
 void SimContext::MoveOwner(const std::u16string &fromFolded, const std::u16string &toFolded) {
   std::lock_guard<std::recursive_mutex> lock(db.mutex());
   EnsureOwnerTable(db);
   db.Transaction([&] {
-    std::vector<std::pair<std::u16string, std::u16string>> rows;
-    std::u16string prefix = BigEndian(fromFolded + u"\\");
-    {
-      Stmt s(db, "SELECT path, owner FROM file_owners WHERE path = ? OR substr(path, 1, ?) = ?");
-      s.Bind(1, BigEndian(fromFolded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
-      while (s.Step()) {
-        rows.push_back({BigEndian(s.Text16(0)), s.Text16(1)});
-      }
-    }
-    Stmt del(db, "DELETE FROM file_owners WHERE path = ? OR substr(path, 1, ?) = ?");
-    del.Bind(1, BigEndian(fromFolded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
-    del.Step();
-    for (auto &row : rows) {
-      Stmt ins(db, "INSERT OR REPLACE INTO file_owners(path, owner) VALUES(?, ?)");
-      ins.Bind(1, BigEndian(toFolded + row.first.substr(fromFolded.size()))).Bind(2, row.second);
-      ins.Step();
-    }
+    MoveSecurityRows(db, "file_owners", fromFolded, toFolded);
+    MoveSecurityRows(db, "file_dacls", fromFolded, toFolded);
     return true;
   });
 }

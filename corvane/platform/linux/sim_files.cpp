@@ -16,6 +16,7 @@
 #include "platform/linux/sim_file_object.h"
 #include "platform/linux/sim_file_time.h"
 #include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_sddl.h"
 #include "platform/win_strings.h"
 
 namespace win::sim {
@@ -457,7 +458,7 @@ class SimFiles : public IFiles {
     return TRUE;
   }
 
-  BOOL CreateDirectoryW(LPCWSTR path, const SECURITY_ATTRIBUTES *) override {
+  BOOL CreateDirectoryW(LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
     Located at;
     if (!Locate(path, at)) {
       return FALSE;
@@ -473,9 +474,25 @@ class SimFiles : public IFiles {
     }
     ctx_.ForgetAttributes(at.folded);
     // An elevated administrator's new folder belongs to Administrators, a standard
-    // user's to the user.
-    ctx_.RecordOwner(at.folded, ctx_.machine.administrator ? std::u16string(u"S-1-5-32-544")
-                                                           : FromUtf8(ctx_.machine.userSid));
+    // user's to the user; the owner a descriptor names wins.
+    SddlDescriptor given;
+    bool hasDescriptor = security && security->lpSecurityDescriptorSddl &&
+                         ParseSddl(security->lpSecurityDescriptorSddl, given);
+    std::u16string owner = hasDescriptor && !given.owner.empty() ? SidToText(given.owner.data())
+                           : ctx_.machine.administrator          ? std::u16string(u"S-1-5-32-544")
+                                                                 : FromUtf8(ctx_.machine.userSid);
+    ctx_.RecordOwner(at.folded, owner);
+    // The folder keeps the access list it was made with; without one it inherits from
+    // the folder above.
+    std::u16string dacl;
+    if (hasDescriptor && given.daclPresent) {
+      SddlDescriptor kept;
+      kept.daclPresent = true;
+      kept.daclControl = given.daclControl;
+      kept.dacl = given.dacl;
+      dacl = ToSddl(kept);
+    }
+    ctx_.RecordDacl(at.folded, dacl);
     return TRUE;
   }
 

@@ -188,6 +188,11 @@ class SimContext {
   // Owners of folders made on this system (string SIDs); none recorded: Administrators.
   void RecordOwner(const std::u16string &folded, const std::u16string &sid);
   std::u16string OwnerOf(const std::u16string &folded);
+  // Access lists of files and folders as SDDL "D:..." text (an empty text forgets it);
+  // false when none is kept (the list comes from the parent folder).
+  void RecordDacl(const std::u16string &folded, const std::u16string &sddl);
+  bool DaclOf(const std::u16string &folded, std::u16string &sddl);
+  // Moves owners and access lists of a path and everything below it.
   void MoveOwner(const std::u16string &fromFolded, const std::u16string &toFolded);
   void MoveAttributes(const std::u16string &fromFolded, const std::u16string &toFolded);
 };

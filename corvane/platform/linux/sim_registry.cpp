@@ -1,14 +1,19 @@
-// The registry of the simulated system: keys and values in SQLite tables, one short
-// transaction per call, so several processes see one consistent registry.
+// The registry of the simulated system: keys, values and the access lists given to keys
+// in SQLite tables, one short transaction per call, so several processes see one
+// consistent registry.
 #include <cstring>
 
 #include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_sddl.h"
 #include "platform/win_strings.h"
 
 namespace win::sim {
 namespace {
 
-constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE;
+constexpr REGSAM kWriteRights =
+    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+// What a root key grants; keys below inherit it unless they were given their own.
+constexpr const char16_t *kRootKeySddl = u"D:(A;CI;KA;;;SY)(A;CI;KA;;;BA)(A;CI;KR;;;BU)";
 
 std::u16string BigEndianFold(std::u16string_view name) {
   std::u16string out = FoldCase(name);
@@ -39,6 +44,8 @@ class SimRegistry : public IRegistry {
         "CREATE TABLE IF NOT EXISTS reg_values(id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name BLOB NOT "
         "NULL, "
         "fold BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, fold))");
+    // Access lists given to keys (SDDL "D:..."), by key id.
+    db_.Exec("CREATE TABLE IF NOT EXISTS reg_security(key INTEGER PRIMARY KEY, sddl BLOB NOT NULL)");
     db_.Transaction([&] {
       for (const char16_t *root : {u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"}) {
         Child(0, root, true, false);
@@ -56,12 +63,76 @@ class SimRegistry : public IRegistry {
   }
 
   LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD options, REGSAM sam,
-                       const SECURITY_ATTRIBUTES *, HKEY *result, DWORD *disposition) override {
+                       const SECURITY_ATTRIBUTES *security, HKEY *result, DWORD *disposition) override {
     if (!result) {
       return ERROR_INVALID_PARAMETER;
     }
     *result = nullptr;
-    return OpenOrCreate(key, subKey, sam, true, (options & REG_OPTION_VOLATILE) != 0, result, disposition);
+    SddlDescriptor given;
+    if (security && security->lpSecurityDescriptorSddl &&
+        !ParseSddl(security->lpSecurityDescriptorSddl, given)) {
+      return ERROR_INVALID_SECURITY_DESCR;
+    }
+    return OpenOrCreate(key, subKey, sam, true, (options & REG_OPTION_VOLATILE) != 0, result, disposition,
+                        given.daclPresent ? &given : nullptr);
+  }
+
+  LONG RegGetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor, DWORD *size) override {
+    if (!size) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    RegKey k;
+    LONG rc = Resolve(key, k, READ_CONTROL);
+    if (rc != ERROR_SUCCESS) {
+      return rc;
+    }
+    SddlDescriptor parts;
+    {
+      std::lock_guard<std::recursive_mutex> lock(db_.mutex());
+      parts = KeyDacl(k.id);
+    }
+    parts.owner = SidFromText(u"BA");
+    parts.group = SidFromText(u"SY");
+    std::vector<BYTE> bytes = SelfRelativeDescriptor(parts, securityInfo);
+    DWORD room = *size;
+    *size = static_cast<DWORD>(bytes.size());
+    if (!descriptor || room < bytes.size()) {
+      return ERROR_INSUFFICIENT_BUFFER;
+    }
+    std::memcpy(descriptor, bytes.data(), bytes.size());
+    return ERROR_SUCCESS;
+  }
+
+  // Only the access list is kept; a descriptor without one (the "null" list that lets
+  // everyone in) is refused.
+  LONG RegSetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor) override {
+    if (!descriptor) {
+      return ERROR_INVALID_PARAMETER;
+    }
+    if (!(securityInfo & DACL_SECURITY_INFORMATION)) {
+      return ERROR_SUCCESS;
+    }
+    RegKey k;
+    LONG rc = Resolve(key, k, WRITE_DAC);
+    if (rc != ERROR_SUCCESS) {
+      return rc;
+    }
+    SddlDescriptor given;
+    if (!ReadDescriptor(descriptor, given) || !given.daclPresent) {
+      return ERROR_INVALID_SECURITY_DESCR;
+    }
+    if (!MayWrite(k.logical)) {
+      return ERROR_ACCESS_DENIED;
+    }
+    bool ok = db_.Transaction([&] {
+      if (!KeyExists(k.id)) {
+        rc = ERROR_KEY_DELETED;
+        return false;
+      }
+      StoreKeyDacl(k.id, given, false);
+      return true;
+    });
+    return ok ? ERROR_SUCCESS : rc;
   }
 
   LONG RegCloseKey(HKEY key) override {
@@ -276,6 +347,8 @@ class SimRegistry : public IRegistry {
       }
       Stmt dv(db_, "DELETE FROM reg_values WHERE key = ?");
       dv.Bind(1, id).Step();
+      Stmt ds(db_, "DELETE FROM reg_security WHERE key = ?");
+      ds.Bind(1, id).Step();
       Stmt dk(db_, "DELETE FROM reg_keys WHERE id = ?");
       dk.Bind(1, id).Step();
       return true;
@@ -326,6 +399,8 @@ class SimRegistry : public IRegistry {
         }
         Stmt dv(db_, "DELETE FROM reg_values WHERE key = ?");
         dv.Bind(1, id).Step();
+        Stmt ds(db_, "DELETE FROM reg_security WHERE key = ?");
+        ds.Bind(1, id).Step();
         Stmt dk(db_, "DELETE FROM reg_keys WHERE id = ?");
         dk.Bind(1, id).Step();
       }
@@ -511,8 +586,54 @@ class SimRegistry : public IRegistry {
     return ERROR_SUCCESS;
   }
 
+  // The key's own list, else what it inherits from the keys above it.
+  SddlDescriptor KeyDacl(long long id) {
+    Stmt own(db_, "SELECT sddl FROM reg_security WHERE key = ?");
+    own.Bind(1, id);
+    SddlDescriptor parts;
+    if (own.Step() && ParseSddl(own.Text16(0), parts)) {
+      return parts;
+    }
+    Stmt up(db_, "SELECT parent FROM reg_keys WHERE id = ?");
+    up.Bind(1, id);
+    long long parent = up.Step() ? up.Int(0) : 0;
+    if (parent == 0) {
+      ParseSddl(kRootKeySddl, parts);
+      return parts;
+    }
+    parts.daclPresent = true;
+    parts.dacl = InheritedBy(KeyDacl(parent).dacl, true);
+    return parts;
+  }
+
+  // A new key keeps the explicit entries given and takes the inheritable ones of the
+  // parent, unless the list is protected; a list written to a key is kept as it is
+  // (Windows does not spread it to the subkeys, nor recompute what the key inherits).
+  void StoreKeyDacl(long long id, const SddlDescriptor &given, bool newKey) {
+    SddlDescriptor kept;
+    kept.daclPresent = true;
+    kept.daclControl = given.daclControl;
+    for (const auto &ace : given.dacl) {
+      if (!newKey || !(ace.flags & INHERITED_ACE)) {
+        kept.dacl.push_back(ace);
+      }
+    }
+    if (newKey && !(given.daclControl & SE_DACL_PROTECTED)) {
+      Stmt up(db_, "SELECT parent FROM reg_keys WHERE id = ?");
+      up.Bind(1, id);
+      long long parent = up.Step() ? up.Int(0) : 0;
+      if (parent != 0) {
+        for (auto &ace : InheritedBy(KeyDacl(parent).dacl, true)) {
+          kept.dacl.push_back(ace);
+        }
+      }
+    }
+    Stmt s(db_, "INSERT OR REPLACE INTO reg_security(key, sddl) VALUES(?, ?)");
+    s.Bind(1, id).Bind(2, ToSddl(kept)).Step();
+  }
+
   LONG OpenOrCreate(HKEY key, LPCWSTR subKey, REGSAM sam, bool create, bool isVolatile, HKEY *result,
-                    DWORD *disposition) {
+                    DWORD *disposition, const SddlDescriptor *security = nullptr) {
     RegKey parent;
     LONG rc = Resolve(key, parent, 0);
     if (rc != ERROR_SUCCESS) {
@@ -541,7 +662,13 @@ class SimRegistry : public IRegistry {
           return false;
         }
       }
-      return Walk(Physical(k->logical, k->view), create, isVolatile, k->id, &created, rc);
+      if (!Walk(Physical(k->logical, k->view), create, isVolatile, k->id, &created, rc)) {
+        return false;
+      }
+      if (created && security) {
+        StoreKeyDacl(k->id, *security, true);
+      }
+      return true;
     });
     if (!ok) {
       return rc;

@@ -1,9 +1,13 @@
 // The shell of the simulated system: documents opened are recorded (nothing shows
 // them here), "runas" starts the program like CreateProcessW unless the user declines.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/linux/sim_answers.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/win_strings.h"
 
@@ -11,10 +15,12 @@ namespace win::sim {
 namespace {
 
 // What the simulated shell hands out as a special folder's item list.
+// A folder the picker gave is an item list of its file-system path (folder -1).
 struct SimItemList {
   static constexpr std::uint32_t kMagic = 0x4C444953;  // "SIDL"
   std::uint32_t magic;
   int folder;
+  std::u16string path;
 };
 
 class SimShell : public IShell {
@@ -103,7 +109,7 @@ class SimShell : public IShell {
       // A folder's item list made by SHGetFolderLocation: named by its CSIDL.
       const auto *list = static_cast<const SimItemList *>(item1);
       if (list->magic == SimItemList::kMagic) {
-        item = "csidl:" + std::to_string(list->folder);
+        item = list->folder < 0 ? Utf16ToUtf8(list->path) : "csidl:" + std::to_string(list->folder);
       }
     }
     record["item"] = item;
@@ -115,8 +121,75 @@ class SimShell : public IShell {
     if (!list) {
       return E_INVALIDARG;
     }
-    *list = reinterpret_cast<ITEMIDLIST *>(new SimItemList{SimItemList::kMagic, folder});
+    *list = reinterpret_cast<ITEMIDLIST *>(new SimItemList{SimItemList::kMagic, folder, {}});
     return S_OK;
+  }
+
+  // The user's choice comes from the answer queue (an existing folder, else the picker
+  // is cancelled); the callback hears BFFM_INITIALIZED, then BFFM_SELCHANGED for the
+  // choice. Every picker is recorded in ui/shell.log.
+  ITEMIDLIST *SHBrowseForFolderW(BROWSEINFOW *info) override {
+    if (!info) {
+      LastError() = ERROR_INVALID_PARAMETER;
+      return nullptr;
+    }
+    void *const dialog = reinterpret_cast<void *>(std::uintptr_t{0xB0F});
+    if (info->lpfn) {
+      info->lpfn(dialog, BFFM_INITIALIZED, 0, info->lParam);
+    }
+    const std::string title = ToUtf8(info->lpszTitle);
+    std::string answer;
+    SimItemList *chosen = nullptr;
+    if (AnswerFolderPicker(ctx_.root, title, answer)) {
+      // The folder as the drive spells it.
+      WinPath parsed;
+      DWORD error = 0;
+      std::string host;
+      bool exists = false, parentExists = false;
+      struct stat st {};
+      if (ctx_.Parse(FromUtf8(answer), parsed, error) && ctx_.Host(parsed, host, exists, parentExists) &&
+          exists && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::u16string path = parsed.Text().substr(0, 3);
+        std::string below = host.substr(std::min(host.size(), ctx_.DriveRoot(parsed.drive).size() + 1));
+        for (char &c : below) {
+          c = c == '/' ? '\\' : c;
+        }
+        chosen = new SimItemList{SimItemList::kMagic, -1, path + FromUtf8(below)};
+      }
+    }
+    nlohmann::ordered_json record;
+    record["call"] = "SHBrowseForFolderW";
+    record["title"] = title;
+    record["flags"] = info->ulFlags;
+    record["folder"] = chosen ? Utf16ToUtf8(chosen->path) : std::string();
+    AppendShared(ctx_.root + "/ui/shell.log",
+                 record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+    if (!chosen) {
+      LastError() = ERROR_CANCELLED;
+      return nullptr;
+    }
+    if (info->pszDisplayName) {
+      std::u16string name = chosen->path.substr(chosen->path.rfind(u'\\') + 1);
+      CopyToBuffer(name.empty() ? chosen->path : name, info->pszDisplayName, MAX_PATH);
+    }
+    if (info->lpfn) {
+      info->lpfn(dialog, BFFM_SELCHANGED, reinterpret_cast<std::intptr_t>(chosen), info->lParam);
+    }
+    LastError() = ERROR_SUCCESS;
+    return reinterpret_cast<ITEMIDLIST *>(chosen);
+  }
+
+  BOOL SHGetPathFromIDListW(const ITEMIDLIST *list, LPWSTR path) override {
+    const auto *item = reinterpret_cast<const SimItemList *>(list);
+    if (!item || !path || item->magic != SimItemList::kMagic) {
+      return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (item->folder >= 0 || item->path.size() >= MAX_PATH) {
+      path[0] = 0;
+      return FALSE;  // a virtual folder has no file-system path
+    }
+    CopyToBuffer(item->path, path, MAX_PATH);
+    return TRUE;
   }
 
   void ILFree(ITEMIDLIST *list) override { delete reinterpret_cast<SimItemList *>(list); }

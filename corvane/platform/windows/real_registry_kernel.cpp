@@ -52,6 +52,12 @@ class RealRegistry : public IRegistry {
     return ::RegDeleteKeyExW(K(key), W(subKey), sam, reserved);
   }
   LONG RegDeleteValueW(HKEY key, LPCWSTR name) override { return ::RegDeleteValueW(K(key), W(name)); }
+  LONG RegGetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor, DWORD *size) override {
+    return ::RegGetKeySecurity(K(key), securityInfo, descriptor, reinterpret_cast<::DWORD *>(size));
+  }
+  LONG RegSetKeySecurity(HKEY key, DWORD securityInfo, void *descriptor) override {
+    return ::RegSetKeySecurity(K(key), securityInfo, descriptor);
+  }
 };
 
 class RealKernel : public IKernel {

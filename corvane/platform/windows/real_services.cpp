@@ -4,6 +4,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <cstring>
 
 namespace win::real {
 namespace {
@@ -73,7 +74,58 @@ class RealSecurity : public ISecurity {
     return ok;
   }
   void *LocalFree(void *memory) override { return ::LocalFree(memory); }
+  DWORD SetNamedSecurityInfoW(LPWSTR objectName, DWORD objectType, DWORD securityInfo, PSID owner, PSID group,
+                              PACL dacl, PACL sacl) override {
+    return ::SetNamedSecurityInfoW(W(objectName), static_cast<::SE_OBJECT_TYPE>(objectType), securityInfo,
+                                   owner, group, reinterpret_cast<::PACL>(dacl),
+                                   reinterpret_cast<::PACL>(sacl));
+  }
+  BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY *authority, BYTE count, DWORD sub0, DWORD sub1,
+                                DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+                                PSID *sid) override {
+    ::SID_IDENTIFIER_AUTHORITY copy;
+    std::memcpy(copy.Value, authority->Value, sizeof copy.Value);
+    return ::AllocateAndInitializeSid(&copy, count, sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7, sid);
+  }
+  BOOL EqualSid(PSID first, PSID second) override { return ::EqualSid(first, second); }
+  void *FreeSid(PSID sid) override { return ::FreeSid(sid); }
+  DWORD SetEntriesInAclW(ULONG count, const EXPLICIT_ACCESS_W *entries, PACL oldAcl, PACL *newAcl) override {
+    ::PACL result = nullptr;
+    DWORD rc = ::SetEntriesInAclW(
+        count, const_cast<::EXPLICIT_ACCESS_W *>(reinterpret_cast<const ::EXPLICIT_ACCESS_W *>(entries)),
+        reinterpret_cast<::PACL>(oldAcl), &result);
+    *newAcl = reinterpret_cast<PACL>(result);
+    return rc;
+  }
+  DWORD GetExplicitEntriesFromAclW(PACL acl, ULONG *count, EXPLICIT_ACCESS_W **entries) override {
+    ::ULONG n = 0;
+    ::PEXPLICIT_ACCESS_W list = nullptr;
+    DWORD rc = ::GetExplicitEntriesFromAclW(reinterpret_cast<::PACL>(acl), &n, &list);
+    *count = n;
+    *entries = reinterpret_cast<EXPLICIT_ACCESS_W *>(list);
+    return rc;
+  }
+  BOOL GetSecurityDescriptorDacl(void *descriptor, BOOL *present, PACL *dacl, BOOL *defaulted) override {
+    ::BOOL p = FALSE, d = FALSE;
+    ::PACL list = nullptr;
+    ::BOOL ok = ::GetSecurityDescriptorDacl(descriptor, &p, &list, &d);
+    *present = p;
+    *defaulted = d;
+    *dacl = reinterpret_cast<PACL>(list);
+    return ok;
+  }
+  BOOL InitializeSecurityDescriptor(void *descriptor, DWORD revision) override {
+    return ::InitializeSecurityDescriptor(descriptor, revision);
+  }
+  BOOL SetSecurityDescriptorDacl(void *descriptor, BOOL present, PACL dacl, BOOL defaulted) override {
+    return ::SetSecurityDescriptorDacl(descriptor, present, reinterpret_cast<::PACL>(dacl), defaulted);
+  }
 };
+
+static_assert(sizeof(win::ACL) == sizeof(::ACL), "access list layout");
+static_assert(sizeof(win::SECURITY_DESCRIPTOR) == sizeof(::SECURITY_DESCRIPTOR), "descriptor layout");
+static_assert(sizeof(win::TRUSTEE_W) == sizeof(::TRUSTEE_W), "trustee layout");
+static_assert(sizeof(win::EXPLICIT_ACCESS_W) == sizeof(::EXPLICIT_ACCESS_W), "explicit access layout");
 
 class RealProfile : public IProfile {
  public:

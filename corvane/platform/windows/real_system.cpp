@@ -248,6 +248,13 @@ class RealShell : public IShell {
     return result;
   }
   void ILFree(ITEMIDLIST *list) override { ::ILFree(reinterpret_cast<::PIDLIST_RELATIVE>(list)); }
+  ITEMIDLIST *SHBrowseForFolderW(BROWSEINFOW *info) override {
+    static_assert(sizeof(win::BROWSEINFOW) == sizeof(::BROWSEINFOW), "folder picker layout");
+    return reinterpret_cast<ITEMIDLIST *>(::SHBrowseForFolderW(reinterpret_cast<::BROWSEINFOW *>(info)));
+  }
+  BOOL SHGetPathFromIDListW(const ITEMIDLIST *list, LPWSTR path) override {
+    return ::SHGetPathFromIDListW(reinterpret_cast<::PCIDLIST_ABSOLUTE>(list), W(path));
+  }
   int SHCreateDirectoryExW(void *window, LPCWSTR path, const SECURITY_ATTRIBUTES *security) override {
     Security sa(security);
     return ::SHCreateDirectoryExW(static_cast<::HWND>(window), W(path), sa.get());

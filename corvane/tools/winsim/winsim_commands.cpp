@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -234,6 +235,27 @@ int Log(const std::string &root, const Args &args, std::ostream &, std::ostream 
   return 0;
 }
 
+namespace {
+
+// Writes a file of the simulated drives (Windows path in UTF-8).
+int WriteSimFile(win::sim::SimSystem &system, const std::string &windowsPath,
+                 const std::vector<win::BYTE> &image, std::ostream &out, std::ostream &err) {
+  std::u16string path = win::Utf8ToUtf16(windowsPath);
+  win::HANDLE file = system.files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
+                                                win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == win::INVALID_HANDLE_VALUE) {
+    err << "winsim: cannot write " << windowsPath << " (error " << system.kernel().GetLastError() << ")\n";
+    return 1;
+  }
+  win::DWORD written = 0;
+  system.files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
+  system.kernel().CloseHandle(file);
+  out << "wrote " << windowsPath << " (" << written << " bytes)\n";
+  return 0;
+}
+
+}  // namespace
+
 int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   win::sim::VersionResourceSpec spec;
   if (args.size() < 2 || !ParseVersion(args[1], spec.fixed.dwFileVersionMS, spec.fixed.dwFileVersionLS)) {
@@ -255,18 +277,28 @@ int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &o
   spec.translations = {0x04B00000};
   auto system = OpenSystem(root);
   std::vector<win::BYTE> image = win::sim::BuildPeWithVersion(spec);
-  std::u16string path = win::Utf8ToUtf16(args[0]);
-  win::HANDLE file = system->files().CreateFileW(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
-                                                 win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == win::INVALID_HANDLE_VALUE) {
-    err << "winsim: cannot write " << args[0] << " (error " << system->kernel().GetLastError() << ")\n";
-    return 1;
+  return WriteSimFile(*system, args[0], image, out, err);
+}
+
+int MakeStringLibrary(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  std::vector<std::pair<win::UINT, std::string>> strings;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::size_t eq = args[i].find('=');
+    char *end = nullptr;
+    unsigned long id = eq == std::string::npos ? 0 : std::strtoul(args[i].substr(0, eq).c_str(), &end, 10);
+    if (eq == std::string::npos || eq == 0 || !end || *end != 0 || id > 0xFFFF) {
+      err << "winsim: ID=TEXT expected: " << args[i] << "\n";
+      return 2;
+    }
+    strings.emplace_back(static_cast<win::UINT>(id), args[i].substr(eq + 1));
   }
-  win::DWORD written = 0;
-  system->files().WriteFile(file, image.data(), static_cast<win::DWORD>(image.size()), &written);
-  system->kernel().CloseHandle(file);
-  out << "wrote " << args[0] << " (" << written << " bytes)\n";
-  return 0;
+  if (strings.empty()) {
+    err << "winsim: mkstrings PATH ID=TEXT...\n";
+    return 2;
+  }
+  auto system = OpenSystem(root);
+  std::vector<win::BYTE> image = win::sim::BuildPeWithResources(win::sim::BuildStringTable(strings));
+  return WriteSimFile(*system, args[0], image, out, err);
 }
 
 namespace {
@@ -413,8 +445,18 @@ int Services(const std::string &root, const Args &args, std::ostream &out, std::
 }
 
 int Answers(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
+  if (args.size() == 3 && args[0] == "folder") {
+    OpenSystem(root);
+    if (!win::sim::QueueFolderAnswer(root, args[1], args[2])) {
+      err << "winsim: cannot write the answers of " << root << "\n";
+      return 1;
+    }
+    out << "the next folder picker with \"" << args[1] << "\" picks " << args[2] << "\n";
+    return 0;
+  }
   if (args.size() != 3 || args[0] != "add") {
-    err << "usage: winsim answers add TEXT ANSWER   (ANSWER: IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, ...)\n";
+    err << "usage: winsim answers add TEXT ANSWER   (ANSWER: IDOK, IDCANCEL, IDYES, IDNO, IDRETRY, ...)\n"
+        << "       winsim answers folder TEXT FOLDER\n";
     return 2;
   }
   int answer = win::sim::MessageBoxAnswerNumber(args[2]);

@@ -20,6 +20,8 @@ int List(const std::string &root, const Args &args, std::ostream &out, std::ostr
 int Restart(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int Log(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 int MakeVersionedFile(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// Writes a resource-only library with a string table: mkstrings PATH ID=TEXT...
+int MakeStringLibrary(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 // What a logon does with the user's RunOnce values: each is deleted, then its command
 // started (a name beginning with '!' is deleted once its command has ended).
 int Logon(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);

@@ -18,10 +18,12 @@ const char kUsage[] =
     "  restart                            carry out the moves due at a restart\n"
     "  log SOURCE MASK COUNT TEXT         write COUNT messages through the event log\n"
     "  mkversion PATH A.B.C.D [NAME=VALUE]...  write a program file with a version resource\n"
+    "  mkstrings PATH ID=TEXT...          write a resource-only library with a string table\n"
     "  logon                              run the user's RunOnce commands (each value deleted first)\n"
     "  run \"COMMAND LINE\"                 start a program through CreateProcessW and wait for it\n"
     "  services list | set NAME STATE     show the services, or put one in a state (1-7 or a name)\n"
     "  answers add TEXT ANSWER            answer the next message box whose text has TEXT\n"
+    "  answers folder TEXT FOLDER         the next folder picker whose title has TEXT picks FOLDER\n"
     "  spooler list printers|drivers|monitors|ports|jobs | add-printer NAME PORT DRIVER [--share S]\n"
     "          [--location L] | add-driver NAME [--env E] [--version N] [--files F,...] |\n"
     "          add-job PRINTER [DOCUMENT] | port-config PORT | default [NAME]\n"
@@ -68,6 +70,9 @@ int main(int argc, char **argv) {
     }
     if (command == "mkversion") {
       return winsim::MakeVersionedFile(root, args, std::cout, std::cerr);
+    }
+    if (command == "mkstrings" && !args.empty()) {
+      return winsim::MakeStringLibrary(root, args, std::cout, std::cerr);
     }
     if (command == "logon") {
       return winsim::Logon(root, args, std::cout, std::cerr);

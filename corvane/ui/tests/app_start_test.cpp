@@ -7,6 +7,7 @@
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
 #include "ddz_writer.h"
+#include "platform/linux/sim_sddl.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_security.h"
 
@@ -208,6 +209,16 @@ TEST_F(AppStartTest, TheFirmsMachineKeyIsDeletedWhenEmpty) {
     EXPECT_EQ(c.keptAfter,
               RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific"), 2))
         << c.name;
+    if (c.withSubkey) {
+      // Administrators hold an explicit full-access entry on the key and its subkey,
+      // beside what the keys inherit.
+      for (const char16_t *path :
+           {u"SOFTWARE\\Tavrine Scientific", u"SOFTWARE\\Tavrine Scientific\\Corvane"}) {
+        const std::string dacl = win::Utf16ToUtf8(win::sim::RegistryKeyDaclSddl(
+            win::registry(), win::HKEY_LOCAL_MACHINE, path, win::KEY_WOW64_64KEY));
+        EXPECT_EQ(0u, dacl.find("D:(A;CI;KA;;;BA)(A;CIID;")) << dacl;
+      }
+    }
   }
 }
 
@@ -221,6 +232,9 @@ TEST_F(AppStartTest, AFolderAStandardUserPlantedIsSetAsideNotUsed) {
   EXPECT_EQ("ok", ReadHost(temp + u"\\Corvane-CommandLine.html"));
   // The planted folder is kept aside as it was.
   EXPECT_EQ("planted", ReadHost(temp + u".untrusted-00000000\\Corvane-CommandLine.html"));
+  // The folder made anew lets only Administrators and SYSTEM in.
+  EXPECT_EQ("D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)",
+            win::Utf16ToUtf8(win::sim::FileDaclSddl(win::security(), temp.c_str())));
 
   // An owner higher up counts too: a user's "Tavrine" folder is set aside whole.
   MakeAppSystem(AppMachine());
@@ -249,6 +263,27 @@ TEST_F(AppStartTest, TheLanguageLibraryIsNotLoadedFromAUserOwnedFolder) {
   EXPECT_FALSE(Exists(temp + u"\\readme.txt"));
   ASSERT_EQ(1u, Boxes().size());
   EXPECT_EQ("Tavrine Corvane (Deutsch)", Boxes()[0].caption);
+}
+
+TEST_F(AppStartTest, TheFixtureArchiveCarriesTheGermanLibraryAndTheHelpPage) {
+  const std::string archive = ReadHostFile(std::string(CORVANE_TEST_PACKAGE) + "/Corvane.ddz");
+  ASSERT_FALSE(archive.empty());
+  // German: the box's caption is string 102 of the archive's library.
+  win::sim::MachineDescription machine = AppMachine();
+  machine.languageAbbreviation = "DEU";
+  MakeAppSystem(machine);
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz", archive);
+  RunApp(Quoted() + " @C:\\none.txt");
+  ASSERT_EQ(1u, Boxes().size());
+  EXPECT_EQ("Tavrine Corvane (Deutsch)", Boxes()[0].caption);
+  EXPECT_EQ("Die Datei 'C:\\none.txt' ist nicht vorhanden.", Boxes()[0].text);
+
+  // "/?" shows the archive's help page.
+  MakeAppSystem(AppMachine());
+  WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz", archive);
+  RunApp(Quoted() + " /?");
+  const std::string page = ReadHost(u"C:\\ProgramData\\Tavrine\\Corvane\\Temp\\Corvane-CommandLine.html");
+  EXPECT_EQ(ReadHostFile(std::string(CORVANE_TEST_SOURCE_DATA) + "/archive/CommandLine[enu].html"), page);
 }
 
 }  // namespace
