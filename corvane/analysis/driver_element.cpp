@@ -61,6 +61,20 @@ bool DeleteDriver(const char16_t *environment, const OString &name) {
   return win::spooler().DeletePrinterDriverW(nullptr, environment ? env.data() : nullptr, driver.data()) != 0;
 }
 
+// A text field of the driver's native level-3 or level-6 record, each read afresh; ""
+// when the spooler has no such driver.
+OString NativeText(const OString &name, win::LPWSTR win::DRIVER_INFO_3W::*field) {
+  DriverInfoBuffer buffer;
+  const auto *record = buffer.Get(name, true);
+  return record ? Text(record->*field) : OString("");
+}
+
+OString DetailText(const OString &name, win::LPWSTR win::DRIVER_INFO_6W::*field) {
+  DriverInfoBuffer buffer;
+  const auto *record = buffer.Find(name);
+  return record ? Text(record->*field) : OString("");
+}
+
 }  // namespace driver_element
 
 OString NativeDriverEnvironment() {
@@ -104,27 +118,19 @@ DriverElement::DriverElement(const OString &name, EngineServices *engine)
 }
 
 OString DriverElement::GetDriverPath() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Get(GetName(), true);
-  return record ? driver_element::Text(record->pDriverPath) : OString("");
+  return driver_element::NativeText(GetName(), &win::DRIVER_INFO_3W::pDriverPath);
 }
 
 OString DriverElement::GetDataFile() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Get(GetName(), true);
-  return record ? driver_element::Text(record->pDataFile) : OString("");
+  return driver_element::NativeText(GetName(), &win::DRIVER_INFO_3W::pDataFile);
 }
 
 OString DriverElement::GetConfigFile() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Get(GetName(), true);
-  return record ? driver_element::Text(record->pConfigFile) : OString("");
+  return driver_element::NativeText(GetName(), &win::DRIVER_INFO_3W::pConfigFile);
 }
 
 OString DriverElement::GetHelpFile() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Get(GetName(), true);
-  return record ? driver_element::Text(record->pHelpFile) : OString("");
+  return driver_element::NativeText(GetName(), &win::DRIVER_INFO_3W::pHelpFile);
 }
 
 void DriverElement::GetDependentFiles(OStringArray &files) const {
@@ -146,21 +152,15 @@ std::uint32_t DriverElement::GetVersionNumber() const {
 }
 
 OString DriverElement::GetManufacturer() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Find(GetName());
-  return record ? driver_element::Text(record->pszMfgName) : OString("");
+  return driver_element::DetailText(GetName(), &win::DRIVER_INFO_6W::pszMfgName);
 }
 
 OString DriverElement::GetHardwareId() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Find(GetName());
-  return record ? driver_element::Text(record->pszHardwareID) : OString("");
+  return driver_element::DetailText(GetName(), &win::DRIVER_INFO_6W::pszHardwareID);
 }
 
 OString DriverElement::GetProvider() const {
-  DriverInfoBuffer buffer;
-  const auto *record = buffer.Find(GetName());
-  return record ? driver_element::Text(record->pszProvider) : OString("");
+  return driver_element::DetailText(GetName(), &win::DRIVER_INFO_6W::pszProvider);
 }
 
 OString DriverElement::GetDriverVersion() const {

@@ -287,13 +287,7 @@ TEST_F(DriverElementTest, RemovalTakesTheOtherEnvironmentFirstThenTheNativeOne) 
   };
   for (const auto &c : cases) {
     recordingScope_.reset();
-    win::sim::MachineDescription machine;
-    machine.architecture = c.architecture;
-    win::sim::ServiceDescription spooler;
-    spooler.name = "Spooler";
-    spooler.state = 4;
-    machine.services.push_back(spooler);
-    MakeSystem(machine);
+    MakeWindows(WindowsRelease{10, 0, c.architecture});
     for (const char16_t *environment : c.environments) {
       const bool native = (std::u16string(environment) == kX64) == (std::string(c.architecture) == "x64");
       AddDriver(u"ZT410", environment, u"tvdzt4.gpd", u"tvuzt4.dll", native ? u"" : c.infPath);
@@ -357,14 +351,6 @@ TEST_F(DriverElementTest, OtherFailuresAreReportedWithTheirCode) {
 
 class FileElementTest : public RemovalFixture {
  protected:
-  // Holds the file open without delete sharing, as another program would.
-  win::HANDLE HoldOpen(const std::u16string &path) {
-    OWow64RedirectionGuard native;
-    win::HANDLE held = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
-                                                nullptr, win::OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(win::INVALID_HANDLE_VALUE, held);
-    return held;
-  }
   // A DLL the spooler holds loaded (a registered monitor's).
   void LoadMonitor(const std::u16string &dll) {
     std::u16string name = u"Test Monitor", environment = u"Windows x64", file = dll;

@@ -11,6 +11,7 @@
 #include "analysis/engine_services.h"
 #include "install_fixture.h"
 #include "platform/linux/sim_spooler.h"
+#include "spooler_in_front.h"
 
 namespace engine_test {
 
@@ -58,33 +59,7 @@ class RecordingSpooler : public win::ISpooler {
 };
 
 // The simulated system with the recording spooler in front of its own.
-class RecordingSystem : public win::ISystem {
- public:
-  explicit RecordingSystem(win::ISystem &inner) : inner_(inner), spooler_(inner.spooler()) {}
-  win::IKernel &kernel() override { return inner_.kernel(); }
-  win::IRegistry &registry() override { return inner_.registry(); }
-  win::IFiles &files() override { return inner_.files(); }
-  win::IEventLog &eventLog() override { return inner_.eventLog(); }
-  win::IClock &clock() override { return inner_.clock(); }
-  win::ISystemInfo &systemInfo() override { return inner_.systemInfo(); }
-  win::IText &text() override { return inner_.text(); }
-  win::IVersion &version() override { return inner_.version(); }
-  win::IDebug &debug() override { return inner_.debug(); }
-  win::IModules &modules() override { return inner_.modules(); }
-  win::IServices &services() override { return inner_.services(); }
-  win::ISecurity &security() override { return inner_.security(); }
-  win::IProfile &profile() override { return inner_.profile(); }
-  win::IShell &shell() override { return inner_.shell(); }
-  win::ISpooler &spooler() override { return spooler_; }
-  win::ISetupApi &setupApi() override { return inner_.setupApi(); }
-  win::ICrypt &crypt() override { return inner_.crypt(); }
-  win::IBluetooth &bluetooth() override { return inner_.bluetooth(); }
-  RecordingSpooler &recording() { return spooler_; }
-
- private:
-  win::ISystem &inner_;
-  RecordingSpooler spooler_;
-};
+using RecordingSystem = SpoolerInFrontSystem<RecordingSpooler>;
 
 // An engine that only counts the spooler restarts it was asked for.
 class CountingEngine : public EngineServices {
@@ -116,6 +91,14 @@ class RemovalFixture : public InstallFixture {
     driver.infPath = infPath;
     ASSERT_TRUE(Spooler().AddDriver(driver));
   }
+  // Holds the file open without delete sharing, as another program would.
+  win::HANDLE HoldOpen(const std::u16string &path) {
+    OWow64RedirectionGuard native;
+    win::HANDLE held = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
+                                                nullptr, win::OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(win::INVALID_HANDLE_VALUE, held);
+    return held;
+  }
   // From here on the user is a standard one (the test's log is set up already).
   void DropAdministratorRights() { system().Context().machine.administrator = false; }
   win::sim::SimSpooler &Spooler() { return dynamic_cast<win::sim::SimSpooler &>(system().spooler()); }
@@ -135,7 +118,7 @@ class RemovalFixture : public InstallFixture {
   RecordingSpooler &Record() {
     recording_ = std::make_shared<RecordingSystem>(system());
     recordingScope_ = std::make_unique<win::ScopedSystem>(recording_);
-    return recording_->recording();
+    return recording_->inFront();
   }
   void TearDown() override {
     recordingScope_.reset();

@@ -29,21 +29,6 @@ class ScriptEngineRemoveTest : public RemovalFixture {
     }
     return 0;
   }
-  std::vector<std::string> DriverNames(const char16_t *environment) {
-    std::vector<std::string> names;
-    std::u16string env(environment);
-    win::DWORD needed = 0, count = 0;
-    win::spooler().EnumPrinterDriversW(nullptr, env.data(), 1, nullptr, 0, &needed, &count);
-    std::vector<win::BYTE> buffer(needed);
-    if (needed > 0 &&
-        win::spooler().EnumPrinterDriversW(nullptr, env.data(), 1, buffer.data(), needed, &needed, &count)) {
-      for (win::DWORD i = 0; i < count; ++i) {
-        names.push_back(
-            win::Utf16ToUtf8(reinterpret_cast<const win::DRIVER_INFO_1W *>(buffer.data())[i].pName));
-      }
-    }
-    return names;
-  }
   void AddPrinter(const std::u16string &name, const std::u16string &driver) {
     std::u16string printer = name, port = u"LPT1:", driverName = driver, processor = u"WinPrint";
     win::PRINTER_INFO_2W info{};
@@ -70,8 +55,8 @@ TEST_F(ScriptEngineRemoveTest, ARemovedDriverIsListedForTheDriverPackageThatFoll
   EXPECT_EQ(ProcessLine_Success, engine.ProcessLine());
   ASSERT_EQ(1, engine.GetRemovedDrivers().GetSize());
   EXPECT_EQ("zt410", Narrow(engine.GetRemovedDrivers()[0]));
-  EXPECT_EQ(std::vector<std::string>{"Other"}, DriverNames(kX64));
-  EXPECT_TRUE(DriverNames(kX86).empty());
+  EXPECT_EQ(std::vector<std::string>{"Other"}, Drivers(kX64));
+  EXPECT_TRUE(Drivers(kX86).empty());
   EXPECT_FALSE(engine.SpoolerRestarted());
 
   // With its driver gone the package is no longer in use, and leaves.
@@ -130,9 +115,7 @@ TEST_F(ScriptEngineRemoveTest, FileLinesChooseBetweenDriverPackageAndPlainFile) 
 TEST_F(ScriptEngineRemoveTest, AFileLeftForTheRestartEndsTheRunWithOne) {
   const std::u16string path = u"C:\\Program Files\\Tavrine\\tvtool.exe";
   WriteHost(path, "x");
-  OWow64RedirectionGuard native;
-  win::HANDLE held = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
-                                              win::OPEN_EXISTING, 0, nullptr);
+  win::HANDLE held = HoldOpen(path);
   ASSERT_NE(win::INVALID_HANDLE_VALUE, held);
   ScriptEngine engine(&installer_, Ticket({u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.exe\""}),
                       OString(u"C:\\Drivers"), nullptr);
@@ -147,8 +130,7 @@ TEST_F(ScriptEngineRemoveTest, AFileLeftForTheRestartEndsTheRunWithOne) {
 
   // Without the rights to schedule it the file stays, and the line fails.
   WriteHost(path, "x");
-  held = win::files().CreateFileW(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ, nullptr,
-                                  win::OPEN_EXISTING, 0, nullptr);
+  held = HoldOpen(path);
   DropAdministratorRights();
   ScriptEngine refused(&installer_, Ticket({u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.exe\""}),
                        OString(u"C:\\Drivers"), nullptr);
@@ -169,7 +151,7 @@ TEST_F(ScriptEngineRemoveTest, ADriverAPrinterStillUsesFailsAfterOneSpoolerResta
   EXPECT_TRUE(
       Logged("DriverElement::Remove: DeletePrinterDriver of: ZT410 failed with ERROR_PRINTER_DRIVER_IN_USE, "
              "returning false"));
-  EXPECT_EQ(std::vector<std::string>{"ZT410"}, DriverNames(kX64));
+  EXPECT_EQ(std::vector<std::string>{"ZT410"}, Drivers(kX64));
   EXPECT_TRUE(Logged("Installer::StopSpooler"));
   // The restart happens once per run.
   const auto stops = LinesWith("Installer::StopSpooler").size();
