@@ -40,7 +40,7 @@ class PrinterQueueTest : public EngineFixture {
 };
 
 TEST_F(PrinterQueueTest, TheDriverFolderIsAskedOnceUntilAReset) {
-  auto counting = std::make_shared<CountingSystem>(system());
+  auto counting = std::make_shared<CountingSystem>(sim_->shared());
   win::ScopedSystem scope(counting);
   OString first = installer_.GetPrinterDriverDirectory();
   EXPECT_EQ("C:\\Windows\\System32\\spool\\drivers\\x64", Narrow(first));
@@ -56,7 +56,7 @@ TEST_F(PrinterQueueTest, ThirtyTwoBitSystemsAskForTheirOwnEnvironment) {
   win::sim::MachineDescription machine;
   machine.architecture = "x86";
   MakeSystem(machine);
-  auto counting = std::make_shared<CountingSystem>(system());
+  auto counting = std::make_shared<CountingSystem>(sim_->shared());
   win::ScopedSystem scope(counting);
   installer_.GetPrinterDriverDirectory();
   EXPECT_EQ(u"Windows NT x86", counting->inFront().lastEnvironment);

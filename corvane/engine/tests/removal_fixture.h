@@ -116,7 +116,7 @@ class RemovalFixture : public InstallFixture {
 
   // The recording spooler in front of this test's system, for the rest of the test.
   RecordingSpooler &Record() {
-    recording_ = std::make_shared<RecordingSystem>(system());
+    recording_ = std::make_shared<RecordingSystem>(sim_->shared());
     recordingScope_ = std::make_unique<win::ScopedSystem>(recording_);
     return recording_->inFront();
   }

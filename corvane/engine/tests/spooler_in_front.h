@@ -1,6 +1,10 @@
 #pragma once
 // A system that hands every area to another one but its spooler, for which a test puts
-// a spooler of its own (recording or failing calls) in front of the other system's.
+// a spooler of its own (recording or failing calls) in front of the other system's. It
+// keeps the other system alive: the shared event log writers may hold this one beyond
+// the test.
+
+#include <memory>
 
 #include "platform/win_system.h"
 
@@ -9,7 +13,8 @@ namespace engine_test {
 template <class Spooler>
 class SpoolerInFrontSystem : public win::ISystem {
  public:
-  explicit SpoolerInFrontSystem(win::ISystem &inner) : inner_(inner), spooler_(inner.spooler()) {}
+  explicit SpoolerInFrontSystem(std::shared_ptr<win::ISystem> inner)
+      : owner_(std::move(inner)), inner_(*owner_), spooler_(inner_.spooler()) {}
   win::IKernel &kernel() override { return inner_.kernel(); }
   win::IRegistry &registry() override { return inner_.registry(); }
   win::IFiles &files() override { return inner_.files(); }
@@ -32,6 +37,7 @@ class SpoolerInFrontSystem : public win::ISystem {
   Spooler &inFront() { return spooler_; }
 
  private:
+  std::shared_ptr<win::ISystem> owner_;
   win::ISystem &inner_;
   Spooler spooler_;
 };
