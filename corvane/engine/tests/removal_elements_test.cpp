@@ -11,6 +11,7 @@
 #include "analysis/installation_element.h"
 #include "analysis/printer_element.h"
 #include "removal_fixture.h"
+#include "windows6_fixture.h"
 
 namespace engine_test {
 namespace removal_elements_test {
@@ -544,6 +545,22 @@ TEST_F(FileElementTest, OnlyFoldersWithoutFilesAreRemovedDeepestFirst) {
   }
   // A missing folder is nothing to do.
   EXPECT_TRUE(DirectoryElement(OString("C:\\Missing")).Remove());
+}
+
+class InfPnputilRemovalTest : public Windows6Fixture {};
+
+TEST_F(InfPnputilRemovalTest, PnputilThatCannotStartLeavesThePackageToThePlainDeletion) {
+  const std::u16string inf = u"C:\\Windows\\INF\\oem12.inf", pnf = u"C:\\Windows\\INF\\oem12.pnf";
+  MakeMachine([](win::sim::MachineDescription &machine) { machine.elevationDeclined = true; });
+  WriteHost(inf, "[Version]\r\nClass=Printer\r\n");
+  WriteHost(pnf, "compiled");
+  FileElementINF element(OString(inf.c_str()));
+  element.UseRemovalMethod(2);
+  EXPECT_TRUE(element.Remove());
+  EXPECT_EQ(1u, ElevatedRuns().size());
+  EXPECT_TRUE(Logged("FileElementINF::PnputilRemoveOEMInf: Returning false"));
+  EXPECT_FALSE(Exists(inf));
+  EXPECT_FALSE(Exists(pnf));
 }
 
 }  // namespace removal_elements_test
