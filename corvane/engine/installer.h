@@ -105,7 +105,8 @@ class Installer {
   void NotifyShellOfDefaultPrinter(const OString &rememberedDefault);
 
   // How ReplacePreviousPrinters removes a superseded printer and its driver (by name;
-  // true when removed). Unset, nothing is removed.
+  // true when removed). Unset, no printer is removed, and the driver goes through its
+  // DriverElement.
   using ElementRemoval = std::function<bool(const OString &name)>;
   void SetPreviousPrinterRemoval(ElementRemoval removePrinter, ElementRemoval removeDriver) {
     removePreviousPrinter_ = std::move(removePrinter);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "analysis/file_paths.h"
 #include "engine/installer_file_list.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
@@ -76,10 +77,3 @@ class Installer_Driver {
   Installer_FileList files_;
 };
 
-// Moves an existing file to the first free "<name without extension><n>.del" (each
-// candidate made from the one before); newPath is empty and the result true when no file
-// is there.
-bool RenameToDeleteFile(const OString &path, OString &newPath);
-// The native Program Files folder (" (x86)" removed), else the registry's
-// ProgramFilesDir; "" when neither is known.
-OString GetProgramFilesPath();

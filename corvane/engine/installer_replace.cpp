@@ -3,6 +3,7 @@
 // packages leave the driver store.
 #include <vector>
 
+#include "analysis/driver_element.h"
 #include "analysis/file_element_inf.h"
 #include "engine/installer.h"
 #include "platform/win_files.h"
@@ -67,8 +68,12 @@ void Installer::ReplacePreviousPrinters() {
       continue;
     }
     const OString provider = SelectUsbPrintDriver(model->GetName(), driver);
-    if (removePreviousPrinter_ && removePreviousPrinter_(printer) && removePreviousDriver_ &&
-        removePreviousDriver_(driver)) {
+    // The old driver goes through its element (without a script engine) unless a
+    // removal was set for it.
+    const auto removeDriver = [&] {
+      return removePreviousDriver_ ? removePreviousDriver_(driver) : DriverElement(driver, nullptr).Remove();
+    };
+    if (removePreviousPrinter_ && removePreviousPrinter_(printer) && removeDriver()) {
       model->SetFlag(ModelFlag::kReplacesPrinter, false);
       RemoveOutdatedOemInfs(provider, model->GetDriverVersion());
     }

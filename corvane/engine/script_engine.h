@@ -72,6 +72,8 @@ class ScriptEngine : public Script, public EngineServices {
   const OStringArray &GetUpgradeLines() const { return upgradeLines_; }
   const OStringArray &GetInstallLines() const { return installLines_; }
   const OStringArray &GetDeferredLines() const { return deferredLines_; }
+  // The lower-case names of the drivers removed in this run.
+  const OStringArray &GetRemovedDrivers() const { return removedDrivers_; }
   bool SpoolerRestarted() const { return spoolerRestarted_; }
   Installer *GetInstaller() const { return installer_; }
 
@@ -82,6 +84,10 @@ class ScriptEngine : public Script, public EngineServices {
   // True when a printer, driver or monitor was handed to the installer.
   bool ProcessInstallLine(const OString &line);
   bool ProcessRemoveLine(const OString &line);
+  // The /file switch of a remove line: an INF (".inf" after the first character, case
+  // ignored) as a driver package, anything else as a plain file; false without the
+  // switch or when the removal failed.
+  bool RemoveFile(const OString &line);
   bool UpgradeDevmode(const OString &line);
   bool UpgradePnp(const OString &line);
 

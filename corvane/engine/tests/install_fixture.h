@@ -132,6 +132,22 @@ class InstallFixture : public PackageFixture {
     installer.Clear();
   }
 
+  // The names of the drivers of an environment.
+  std::vector<std::string> Drivers(const char16_t *environmentName) {
+    std::u16string environment(environmentName);
+    std::vector<std::string> names;
+    win::DWORD needed = 0, count = 0;
+    win::spooler().EnumPrinterDriversW(nullptr, environment.data(), 1, nullptr, 0, &needed, &count);
+    std::vector<win::BYTE> buffer(needed);
+    if (needed > 0 && win::spooler().EnumPrinterDriversW(nullptr, environment.data(), 1, buffer.data(),
+                                                         needed, &needed, &count)) {
+      const auto *drivers = reinterpret_cast<const win::DRIVER_INFO_1W *>(buffer.data());
+      for (win::DWORD i = 0; i < count; ++i) {
+        names.push_back(win::Utf16ToUtf8(drivers[i].pName));
+      }
+    }
+    return names;
+  }
   // Lines of the test's log that contain the text, in order.
   std::vector<std::string> LinesWith(const std::string &text) {
     std::vector<std::string> found;

@@ -9,6 +9,7 @@
 #include "analysis/file_element_inf.h"
 #include "engine/installer.h"
 #include "platform/linux/sim_cert_store.h"
+#include "platform/linux/sim_spooler.h"
 #include "windows6_fixture.h"
 
 namespace engine_test {
@@ -290,6 +291,25 @@ TEST_F(ReplacePreviousPrintersTest, TheOldPrinterThenItsDriverGoBeforeTheOutdate
     }
     EXPECT_EQ(c.pnputilRuns, pnputil) << c.name;
   }
+}
+
+TEST_F(ReplacePreviousPrintersTest, WithoutADriverRemovalTheOldDriverGoesThroughItsElement) {
+  PrepareDevice();
+  win::sim::SpoolDriver old;
+  old.environment = u"Windows x64";
+  old.name = u"ZT420 Old";
+  old.driverPath = old.dataFile = old.configFile = u"tvdzt4.dll";
+  ASSERT_TRUE(dynamic_cast<win::sim::SimSpooler &>(system().spooler()).AddDriver(old));
+  installer_.SetPreviousPrinterRemoval([](const OString &) { return true; }, nullptr);
+  installer_.AddPrinterToInstall(OString("ZT410"), OString("ZT410"), OString("USB001"), OString(""), 0, true,
+                                 false);
+  Installer_Model *model = installer_.GetPrintersToInstall().GetAt(0);
+  model->SetFlag(ModelFlag::kReplacesPrinter, true);
+  model->SetReplaced(OString("Old"), OString("ZT420 Old"));
+  installer_.ReplacePreviousPrinters();
+  EXPECT_FALSE(Holds(Drivers(u"Windows x64"), "ZT420 Old"));
+  EXPECT_FALSE(model->GetFlag(ModelFlag::kReplacesPrinter));
+  EXPECT_TRUE(Logged("DriverElement::Remove: DeletePrinterDriver of: ZT420 Old returned success"));
 }
 
 }  // namespace

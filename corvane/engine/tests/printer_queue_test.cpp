@@ -5,6 +5,7 @@
 #include "engine/printer_queue.h"
 #include "engine/script_engine.h"
 #include "engine_fixture.h"
+#include "spooler_in_front.h"
 
 namespace engine_test {
 namespace {
@@ -26,30 +27,7 @@ class CountingSpooler : public win::ISpooler {
   win::ISpooler &inner_;
 };
 
-class CountingSystem : public win::ISystem {
- public:
-  explicit CountingSystem(win::ISystem &inner) : inner_(inner), spooler_(inner.spooler()) {}
-  win::IKernel &kernel() override { return inner_.kernel(); }
-  win::IRegistry &registry() override { return inner_.registry(); }
-  win::IFiles &files() override { return inner_.files(); }
-  win::IEventLog &eventLog() override { return inner_.eventLog(); }
-  win::IClock &clock() override { return inner_.clock(); }
-  win::ISystemInfo &systemInfo() override { return inner_.systemInfo(); }
-  win::IText &text() override { return inner_.text(); }
-  win::IVersion &version() override { return inner_.version(); }
-  win::IDebug &debug() override { return inner_.debug(); }
-  win::IModules &modules() override { return inner_.modules(); }
-  win::IServices &services() override { return inner_.services(); }
-  win::ISecurity &security() override { return inner_.security(); }
-  win::IProfile &profile() override { return inner_.profile(); }
-  win::IShell &shell() override { return inner_.shell(); }
-  win::ISpooler &spooler() override { return spooler_; }
-  CountingSpooler &counting() { return spooler_; }
-
- private:
-  win::ISystem &inner_;
-  CountingSpooler spooler_;
-};
+using CountingSystem = SpoolerInFrontSystem<CountingSpooler>;
 
 class PrinterQueueTest : public EngineFixture {
  protected:
@@ -62,26 +40,26 @@ class PrinterQueueTest : public EngineFixture {
 };
 
 TEST_F(PrinterQueueTest, TheDriverFolderIsAskedOnceUntilAReset) {
-  auto counting = std::make_shared<CountingSystem>(system());
+  auto counting = std::make_shared<CountingSystem>(sim_->shared());
   win::ScopedSystem scope(counting);
   OString first = installer_.GetPrinterDriverDirectory();
   EXPECT_EQ("C:\\Windows\\System32\\spool\\drivers\\x64", Narrow(first));
   EXPECT_EQ(first, installer_.GetPrinterDriverDirectory());
-  EXPECT_EQ(1, counting->counting().calls);
-  EXPECT_EQ(u"Windows x64", counting->counting().lastEnvironment);
+  EXPECT_EQ(1, counting->inFront().calls);
+  EXPECT_EQ(u"Windows x64", counting->inFront().lastEnvironment);
   installer_.Reset();
   installer_.GetPrinterDriverDirectory();
-  EXPECT_EQ(2, counting->counting().calls);
+  EXPECT_EQ(2, counting->inFront().calls);
 }
 
 TEST_F(PrinterQueueTest, ThirtyTwoBitSystemsAskForTheirOwnEnvironment) {
   win::sim::MachineDescription machine;
   machine.architecture = "x86";
   MakeSystem(machine);
-  auto counting = std::make_shared<CountingSystem>(system());
+  auto counting = std::make_shared<CountingSystem>(sim_->shared());
   win::ScopedSystem scope(counting);
   installer_.GetPrinterDriverDirectory();
-  EXPECT_EQ(u"Windows NT x86", counting->counting().lastEnvironment);
+  EXPECT_EQ(u"Windows NT x86", counting->inFront().lastEnvironment);
 }
 
 TEST_F(PrinterQueueTest, FilesAreComparedByteForByte) {

@@ -107,22 +107,6 @@ class Windows6Fixture : public InstallFixture {
     }
     return false;
   }
-  // The names of the drivers of an environment.
-  std::vector<std::string> Drivers(const char16_t *environmentName) {
-    std::u16string environment(environmentName);
-    std::vector<std::string> names;
-    win::DWORD needed = 0, count = 0;
-    win::spooler().EnumPrinterDriversW(nullptr, environment.data(), 1, nullptr, 0, &needed, &count);
-    std::vector<win::BYTE> buffer(needed);
-    if (needed > 0 && win::spooler().EnumPrinterDriversW(nullptr, environment.data(), 1, buffer.data(),
-                                                         needed, &needed, &count)) {
-      const auto *drivers = reinterpret_cast<const win::DRIVER_INFO_1W *>(buffer.data());
-      for (win::DWORD i = 0; i < count; ++i) {
-        names.push_back(win::Utf16ToUtf8(drivers[i].pName));
-      }
-    }
-    return names;
-  }
   // The system time (ms) of the last line of the test's log that holds the text.
   long long LogTimeMs(const std::string &text) {
     long long at = -1;

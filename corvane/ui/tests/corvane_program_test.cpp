@@ -106,6 +106,20 @@ TEST_F(CorvaneProgramTest, ASilentInstallPutsThePrinterOnItsPort) {
   EXPECT_NE(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
 }
 
+TEST_F(CorvaneProgramTest, ARemoveLineTakesTheDriverOutOfBothEnvironments) {
+  for (const char *environment : {"Windows x64", "Windows NT x86"}) {
+    ASSERT_EQ(0, Winsim(std::string("spooler add-driver ZT410 --env '") + environment +
+                        "' --files tvdzt4.dll,tvdzt4.gpd,tvuzt4.dll"))
+        << winsimOutput_;
+  }
+  ASSERT_EQ(0, Winsim("spooler add-driver Other --files tvdzt4.dll,tvdzt4.gpd,tvuzt4.dll")) << winsimOutput_;
+  RunWithPackage("remove /driver:\"ZT410\"");
+  EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+  EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("Other")) << winsimOutput_;
+}
+
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
   // The shell's arguments joined by single blanks after the program path: the "@" file
   // keeps its blank, and a quote left open stays in the text.

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "engine/installer.h"
+#include "engine/script_engine.h"
+#include "engine/script_run.h"
+#include "removal_fixture.h"
+
+namespace engine_test {
+namespace script_engine_remove_test {
+
+constexpr const char16_t *kX64 = u"Windows x64";
+constexpr const char16_t *kX86 = u"Windows NT x86";
+
+Script Ticket(std::initializer_list<const char16_t *> lines) {
+  Script ticket;
+  for (const char16_t *line : lines) {
+    ticket.AddLine(OString(line));
+  }
+  return ticket;
+}
+
+class ScriptEngineRemoveTest : public RemovalFixture {
+ protected:
+  win::DWORD SpoolerState() {
+    for (const auto &[name, state] : system().Services()) {
+      if (name == u"Spooler") {
+        return state;
+      }
+    }
+    return 0;
+  }
+  void AddPrinter(const std::u16string &name, const std::u16string &driver) {
+    std::u16string printer = name, port = u"LPT1:", driverName = driver, processor = u"WinPrint";
+    win::PRINTER_INFO_2W info{};
+    info.pPrinterName = printer.data();
+    info.pPortName = port.data();
+    info.pDriverName = driverName.data();
+    info.pPrintProcessor = processor.data();
+    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
+    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
+    win::spooler().ClosePrinter(made);
+  }
+  Installer installer_;
+};
+
+TEST_F(ScriptEngineRemoveTest, ARemovedDriverIsListedForTheDriverPackageThatFollows) {
+  const std::u16string inf = u"C:\\Windows\\INF\\oem12.inf";
+  AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll", inf);
+  AddDriver(u"ZT410", kX86, u"tvdzt4.gpd", u"tvuzt4.dll");
+  AddDriver(u"Other", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
+  WriteHost(inf, "[Version]\r\nClass=Printer\r\n");
+  ScriptEngine engine(&installer_,
+                      Ticket({u"remove /driver:\"ZT410\"", u"remove /file:\"C:\\Windows\\INF\\oem12.inf\""}),
+                      OString(u"C:\\Drivers"), nullptr);
+  EXPECT_EQ(ProcessLine_Success, engine.ProcessLine());
+  ASSERT_EQ(1, engine.GetRemovedDrivers().GetSize());
+  EXPECT_EQ("zt410", Narrow(engine.GetRemovedDrivers()[0]));
+  EXPECT_EQ(std::vector<std::string>{"Other"}, Drivers(kX64));
+  EXPECT_TRUE(Drivers(kX86).empty());
+  EXPECT_FALSE(engine.SpoolerRestarted());
+
+  // With its driver gone the package is no longer in use, and leaves.
+  installer_.StopSpooler();
+  EXPECT_EQ(ProcessLine_Success | ProcessLine_EndOfTicket, engine.ProcessLine());
+  EXPECT_FALSE(Exists(inf));
+  EXPECT_EQ(win::SERVICE_RUNNING, SpoolerState());
+  EXPECT_EQ(1, engine.GetRemovedDrivers().GetSize());
+  EXPECT_EQ(";remove /driver:\"ZT410\"", Narrow(engine[0]));
+  EXPECT_EQ(0, engine.GetDelayedFiles());
+}
+
+TEST_F(ScriptEngineRemoveTest, FileLinesChooseBetweenDriverPackageAndPlainFile) {
+  const struct {
+    const char *name;
+    WindowsRelease windows;
+    const char16_t *line;
+    const char16_t *path;
+    bool stays;
+    win::DWORD spooler;  // its state afterwards
+    const char *logged;
+  } cases[] = {
+      // On Vista and later the package goes through the spooler, which keeps one in use.
+      {"INF in capitals, Windows 10", WindowsRelease{}, u"remove /file:\"C:\\Windows\\INF\\OEM12.INF\"",
+       u"C:\\Windows\\INF\\OEM12.INF", true, win::SERVICE_RUNNING,
+       "FileElementINF::RemoveDriverPackage: DeletePrinterDriverPackage of: C:\\Windows\\INF\\OEM12.INF "
+       "failed "
+       "with 0x80070BC7"},
+      {"INF on XP", kWindowsXP, u"remove /file:\"C:\\Windows\\INF\\OEM12.INF\"",
+       u"C:\\Windows\\INF\\OEM12.INF", false, win::SERVICE_STOPPED,
+       "FileElementINF::_UninstallOEMInf: Calling SetupUninstallOEMInfA on: C:\\Windows\\INF\\OEM12.INF"},
+      // ".inf" anywhere after the first character makes a driver package.
+      {"name holding .inf", WindowsRelease{}, u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.inf.txt\"",
+       u"C:\\Program Files\\Tavrine\\tvtool.inf.txt", true, win::SERVICE_RUNNING,
+       "FileElementINF::RemoveDriverPackage: DeletePrinterDriverPackage of: C:\\Program "
+       "Files\\Tavrine\\tvtool.inf.txt "
+       "failed with 0x80070BC7"},
+      {"plain file", WindowsRelease{}, u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.dll\"",
+       u"C:\\Program Files\\Tavrine\\tvtool.dll", false, win::SERVICE_STOPPED, nullptr},
+  };
+  for (const auto &c : cases) {
+    MakeWindows(c.windows);
+    WriteHost(c.path, "[Version]\r\n");
+    AddDriver(u"ZT410", c.windows.architecture == std::string("x64") ? kX64 : kX86, u"tvdzt4.gpd",
+              u"tvuzt4.dll", c.path);
+    ScriptEngine engine(&installer_, Ticket({c.line}), OString(u"C:\\Drivers"), nullptr);
+    EXPECT_EQ(ProcessLine_Success | ProcessLine_EndOfTicket, engine.ProcessLine()) << c.name;
+    EXPECT_EQ(c.stays, Exists(c.path)) << c.name;
+    if (c.logged) {
+      EXPECT_TRUE(Logged(c.logged)) << c.name << testing::PrintToString(LoggedTexts());
+    }
+    EXPECT_EQ(c.spooler, SpoolerState()) << c.name;
+  }
+}
+
+TEST_F(ScriptEngineRemoveTest, AFileLeftForTheRestartEndsTheRunWithOne) {
+  const std::u16string path = u"C:\\Program Files\\Tavrine\\tvtool.exe";
+  WriteHost(path, "x");
+  win::HANDLE held = HoldOpen(path);
+  ASSERT_NE(win::INVALID_HANDLE_VALUE, held);
+  ScriptEngine engine(&installer_, Ticket({u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.exe\""}),
+                      OString(u"C:\\Drivers"), nullptr);
+  EXPECT_EQ(TicketRunOutcome::kRestart, RunTicket(engine, true));
+  EXPECT_EQ(1, engine.GetDelayedFiles());
+  EXPECT_TRUE(
+      Logged("ScriptEngine::RemoveFile: file element C:\\Program Files\\Tavrine\\tvtool.exe is marked for "
+             "delay move. Incrementing delayMovedFiles"));
+  win::kernel().CloseHandle(held);
+  system().Restart();
+  EXPECT_FALSE(Exists(path));
+
+  // Without the rights to schedule it the file stays, and the line fails.
+  WriteHost(path, "x");
+  held = HoldOpen(path);
+  DropAdministratorRights();
+  ScriptEngine refused(&installer_, Ticket({u"remove /file:\"C:\\Program Files\\Tavrine\\tvtool.exe\""}),
+                       OString(u"C:\\Drivers"), nullptr);
+  EXPECT_EQ(ProcessLine_RebootNow | ProcessLine_Failed | ProcessLine_EndOfTicket, refused.ProcessLine());
+  EXPECT_EQ("!remove /file:\"C:\\Program Files\\Tavrine\\tvtool.exe\"", Narrow(refused[0]));
+  EXPECT_EQ(0, refused.GetDelayedFiles());
+  win::kernel().CloseHandle(held);
+}
+
+TEST_F(ScriptEngineRemoveTest, ADriverAPrinterStillUsesFailsAfterOneSpoolerRestart) {
+  AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
+  AddPrinter(u"Front desk", u"ZT410");
+  ScriptEngine engine(&installer_, Ticket({u"remove /driver:\"ZT410\"", u"remove /driver:\"ZT410\""}),
+                      OString(u"C:\\Drivers"), nullptr);
+  EXPECT_EQ(ProcessLine_RebootNow | ProcessLine_Failed, engine.ProcessLine());
+  EXPECT_TRUE(engine.SpoolerRestarted());
+  EXPECT_TRUE(engine.GetRemovedDrivers().GetSize() == 0);
+  EXPECT_TRUE(
+      Logged("DriverElement::Remove: DeletePrinterDriver of: ZT410 failed with ERROR_PRINTER_DRIVER_IN_USE, "
+             "returning false"));
+  EXPECT_EQ(std::vector<std::string>{"ZT410"}, Drivers(kX64));
+  EXPECT_TRUE(Logged("Installer::StopSpooler"));
+  // The restart happens once per run.
+  const auto stops = LinesWith("Installer::StopSpooler").size();
+  engine.ProcessLine();
+  EXPECT_EQ(stops, LinesWith("Installer::StopSpooler").size());
+}
+
+TEST_F(ScriptEngineRemoveTest, FolderLinesAndLinesWithoutAnythingToRemove) {
+  WriteHost(u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\keep.inf", "x");
+  std::filesystem::create_directories(sim_->root() +
+                                      "/drives/c/Program Files/Tavrine/Printer Drivers/Old/x64");
+  const struct {
+    const char16_t *line;
+    std::uint32_t result;
+  } cases[] = {
+      {u"remove /directory:\"C:\\Program Files\\Tavrine\\Printer Drivers\"", ProcessLine_Success},
+      {u"remove /file:\"\"", ProcessLine_RebootNow | ProcessLine_Failed},
+      {u"remove /driver:\"\" /directory:\"\"", ProcessLine_RebootNow | ProcessLine_Failed},
+      // A driver that is already gone counts as removed.
+      {u"remove /driver:\"Gone\"", ProcessLine_Success},
+  };
+  for (const auto &c : cases) {
+    ScriptEngine engine(&installer_, Ticket({c.line}), OString(u"C:\\Drivers"), nullptr);
+    EXPECT_EQ(c.result | ProcessLine_EndOfTicket, engine.ProcessLine()) << win::Utf16ToUtf8(c.line);
+  }
+  EXPECT_FALSE(Exists(u"C:\\Program Files\\Tavrine\\Printer Drivers\\Old"));
+  EXPECT_TRUE(Exists(u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\keep.inf"));
+}
+
+}  // namespace script_engine_remove_test
+}  // namespace engine_test
