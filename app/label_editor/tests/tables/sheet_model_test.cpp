@@ -3,7 +3,9 @@
 #include "tables/sheet_fixture.h"
 
 #include "label_editor/editor/undo_redo_controller.h"
+#include "label_editor/utils/barcode_editor.h"
 #include "testing/log_capture.h"
+#include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -248,11 +250,20 @@ TEST_F(SheetModel, CountChangesResetTheirAxisAndClearEveryMerge) {
       true);
   sheet->updateRows(3);  // unchanged: nothing recorded
   EXPECT_EQ(undoCount(), before + 1);
+  // Undo brings the columns, their shares and the merge back.
+  editor.undoRedoController()->undo();
+  auto *restored = dynamic_cast<SheetWidgetController *>(editor.widgetManager()->element(sheet->uuid()));
+  ASSERT_TRUE(restored);
+  sheet = restored;
+  EXPECT_EQ(sheet->cols(), 3);
+  EXPECT_EQ(sheet->columnFractions().size(), 3u);
+  EXPECT_EQ(sheet->merges(), (Merges{{0, 0, 2, 1}}));
+  const qsizetype afterUndo = undoCount();
   sheet->updateRows(0);
   EXPECT_EQ(sheet->rows(), 1);
   sheet->updateCols(51);
   EXPECT_EQ(sheet->cols(), 50);
-  EXPECT_EQ(undoCount(), before + 3);
+  EXPECT_EQ(undoCount(), afterUndo + 2);
 }
 
 TEST_F(SheetModel, ApplyingMergesRecordsEvenTheSameList) {
@@ -318,6 +329,23 @@ TEST_F(SheetModel, ACopyIsTheSameTableUnderANewIdAndNumber) {
   EXPECT_EQ(copy->border(), 7);
   EXPECT_NE(copy->description(), sheet->description());
   EXPECT_NE(copy->displayKey(), sheet->displayKey());
+}
+
+// A stored table entry of a document comes back as a table.
+TEST_F(SheetModel, TheDocumentLoaderMakesTables) {
+  SheetWidgetController *sheet = addSheet(3, 2, 10, 5, 40, 20, {{"merges", {{0, 0, 2, 2}}}});
+  nlohmann::ordered_json entry = sheet->returnCopyValues();
+  entry["uuid"] = "loaded";
+  entry["values"]["uuid"] = "loaded";
+  RunningTask<WidgetLoadOutcome> load(BarcodeManager::generateWidgetFromFile(entry, &editor));
+  ASSERT_TRUE(load.done());
+  EXPECT_EQ(load.take(), WidgetLoadOutcome::loaded);
+  auto *loaded =
+      dynamic_cast<SheetWidgetController *>(editor.widgetManager()->element(QStringLiteral("loaded")));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->rows(), 3);
+  EXPECT_EQ(loaded->merges(), (Merges{{0, 0, 2, 2}}));
+  EXPECT_EQ(command(loaded), command(sheet));
 }
 
 }  // namespace sheet_model_test
