@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/stored_values.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "link/globals.h"
 
@@ -19,16 +20,6 @@
 namespace {
 
 using SheetJson = nlohmann::ordered_json;
-
-// A stored real; an integer of the same value is accepted.
-std::optional<double> sheetStoredDouble(const SheetJson &values, const char *key) {
-  const auto it = values.find(key);
-  if (it == values.end() || it->is_null())
-    return std::nullopt;
-  if (!it->is_number())
-    throw std::invalid_argument(std::string("\"") + key + "\" is not a number");
-  return it->get<double>();
-}
 
 // A stored count, clamped to 1..50: a document may carry any integer.
 std::optional<int> sheetStoredCount(const SheetJson &values, const char *key) {
@@ -109,22 +100,11 @@ double SheetWidgetController::displayHeight() const {
 }
 
 bool SheetWidgetController::outOfBounds(double x, double y, double w, double h) {
-  const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
-  if (!finite || x < 0 || y < 45 || x + w > getDesignAreaWidth() || y + h > getDesignAreaHeight()) {
-    updateTextControllers();
-    return true;
-  }
-  return false;
+  return outOfDesignArea(x, y, w, h);
 }
 
 void SheetWidgetController::addToPosition(double dx, double dy, bool dragGroup) {
-  if (outOfBounds(xPos() + dx, yPos() + dy, width(), height()))
-    return;
-  setXPos(xPos() + dx);
-  setYPos(yPos() + dy);
-  if (dragGroup && labelEditorController())
-    labelEditorController()->draggingMultipleWidgets(uuid(), dx, dy);
-  finishChange();
+  moveWithinDesignArea(dx, dy, dragGroup);
 }
 
 void SheetWidgetController::addToDimensions(double dw, double dh, double) {
@@ -265,10 +245,13 @@ nlohmann::ordered_json SheetWidgetController::returnCopyValues() const {
 void SheetWidgetController::updateAllValues(const nlohmann::ordered_json &values) {
   try {
     applyCommonValues(values);
-    const double w = std::abs(sheetStoredDouble(values, "width").value_or(width()));
-    const double h = std::abs(sheetStoredDouble(values, "height").value_or(height()));
-    const double scaleX = sheetStoredDouble(values, "scaleX").value_or(1.0);
-    const double scaleY = sheetStoredDouble(values, "scaleY").value_or(1.0);
+    double w = std::abs(width()), h = std::abs(height()), scaleX = 1, scaleY = 1;
+    stored_values::readDouble(values, "width", w);
+    stored_values::readDouble(values, "height", h);
+    stored_values::readDouble(values, "scaleX", scaleX);
+    stored_values::readDouble(values, "scaleY", scaleY);
+    w = std::abs(w);
+    h = std::abs(h);
     setWidthValue(scaleX < 0 ? -w : w);
     setHeightValue(scaleY < 0 ? -h : h);
     // The stored place is the left (top) edge the table shows; the origin of a table
@@ -276,10 +259,13 @@ void SheetWidgetController::updateAllValues(const nlohmann::ordered_json &values
     // keys placed it from the stored magnitude.
     const QPointF label =
         labelEditorController() ? labelEditorController()->settingsManager()->getLabelPosition() : QPointF();
-    if (const std::optional<double> x = sheetStoredDouble(values, "displayXPos"))
-      setXPos(label.x() + *x * canvas_units::perMm - std::min(width(), 0.0));
-    if (const std::optional<double> y = sheetStoredDouble(values, "displayYPos"))
-      setYPos(label.y() + *y * canvas_units::perMm - std::min(height(), 0.0));
+    double shownX = NAN, shownY = NAN;
+    stored_values::readDouble(values, "displayXPos", shownX);
+    stored_values::readDouble(values, "displayYPos", shownY);
+    if (!std::isnan(shownX))
+      setXPos(label.x() + shownX * canvas_units::perMm - std::min(width(), 0.0));
+    if (!std::isnan(shownY))
+      setYPos(label.y() + shownY * canvas_units::perMm - std::min(height(), 0.0));
     _rows = sheetStoredCount(values, "rows").value_or(_rows);
     _cols = sheetStoredCount(values, "cols").value_or(_cols);
     if (const auto it = values.find("columnFractions"); it != values.end() && it->is_array())
@@ -289,7 +275,7 @@ void SheetWidgetController::updateAllValues(const nlohmann::ordered_json &values
     const auto merges = values.find("merges");
     _merges = merges != values.end() && merges->is_array() ? sheetStoredMerges(*merges)
                                                            : sheet_widget::SheetMerges{};
-    _imageScale = sheetStoredDouble(values, "imageScale").value_or(_imageScale);
+    stored_values::readDouble(values, "imageScale", _imageScale);
   } catch (const std::exception &error) {
     Logger::error(QStringLiteral("表格控件更新数值失败"), QString::fromUtf8(error.what()));
   }
@@ -322,17 +308,10 @@ void SheetWidgetController::paintContent(QPainter &painter) const {
 QByteArray SheetWidgetController::getWidgetAreaImage(double pixelRatio, CaptureImageFormat format,
                                                      bool monochrome) const {
   try {
-    checkPrintImageSize(std::ceil(displayWidth() * pixelRatio), std::ceil(displayHeight() * pixelRatio));
-    const QImage content = renderContentImage(pixelRatio);
-    if (content.isNull())
+    const QImage turned = renderTurnedOnWhite(pixelRatio);
+    if (turned.isNull())
       throw std::runtime_error("the sheet picture could not be rendered");
-    QImage onWhite(content.size(), QImage::Format_RGBA8888);
-    onWhite.fill(Qt::white);
-    {
-      QPainter painter(&onWhite);
-      painter.drawImage(0, 0, content);
-    }
-    const QByteArray bytes = encodeWidgetImage(rotateImage(onWhite), format, monochrome);
+    const QByteArray bytes = encodeWidgetImage(turned, format, monochrome);
     if (bytes.isEmpty())
       throw std::runtime_error("the sheet picture could not be encoded");
     return bytes;
