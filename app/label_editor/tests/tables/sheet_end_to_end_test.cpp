@@ -39,6 +39,21 @@ class SheetPrintJob : public SheetFixture {
       sim->stop();
   }
 
+  // Prints the label; the one page the simulator printed, written to the folder. Null
+  // page (and test failures) when the job failed or the printer read errors.
+  QImage printPage(const QString &folder) {
+    PrintJobViewModel job(&editor, &transport);
+    EXPECT_TRUE(runPrintJobOnSimulator(job, *sim, clock)) << job.lastError().toStdString();
+    EXPECT_TRUE(waitForPrintedLabels(*sim, 1));
+    const printer_sim::InterpretedJob printed = sim->state().printedLabels();
+    EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+    EXPECT_EQ(printed.labels.size(), 1u);
+    if (printed.labels.size() != 1)
+      return {};
+    printer_sim::writeLabelPages(printed.labels, folder);
+    return printed.labels.front().page;
+  }
+
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   PrintTransportService transport;
 };
@@ -48,13 +63,8 @@ class SheetPrintJob : public SheetFixture {
 TEST_F(SheetPrintJob, ThePageIsTheUnionOfTheBars) {
   SheetWidgetController *sheet =
       addSheet(3, 4, 3, 3, 34, 24, {{"columnFractions", {1, 2, 3, 4}}, {"merges", {{0, 1, 2, 2}}}});
-  PrintJobViewModel job(&editor, &transport);
-  ASSERT_TRUE(runPrintJobOnSimulator(job, *sim, clock)) << job.lastError().toStdString();
-  ASSERT_TRUE(waitForPrintedLabels(*sim, 1));
-  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
-  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
-  ASSERT_EQ(printed.labels.size(), 1u);
-  printer_sim::writeLabelPages(printed.labels, QStringLiteral("/tmp/b8_sheet_page"));
+  const QImage page = printPage(QStringLiteral("/tmp/b8_sheet_page"));
+  ASSERT_FALSE(page.isNull());
   ASSERT_FALSE(sim->state().rawJobs().empty());
   const QByteArray raw = sim->state().rawJobs().back();
   const std::vector<QRect> bars = sheetBars(raw);
@@ -63,7 +73,6 @@ TEST_F(SheetPrintJob, ThePageIsTheUnionOfTheBars) {
   EXPECT_EQ(bars.size(), 4u + 3u + 3u) << raw.toStdString();
   EXPECT_TRUE(raw.contains(command(sheet)));
 
-  const QImage &page = printed.labels.front().page;
   long long wrong = 0;
   for (int y = 0; y < page.height(); ++y)
     for (int x = 0; x < page.width(); ++x) {
@@ -87,13 +96,8 @@ TEST_F(SheetPrintJob, ThePageIsTheUnionOfTheBars) {
 TEST_F(SheetPrintJob, ATurnedTablePrintsItsSegments) {
   SheetWidgetController *sheet = addSheet(2, 2, 26, 3, 24, 20);
   sheet->setRotationValue(90);
-  PrintJobViewModel job(&editor, &transport);
-  ASSERT_TRUE(runPrintJobOnSimulator(job, *sim, clock)) << job.lastError().toStdString();
-  ASSERT_TRUE(waitForPrintedLabels(*sim, 1));
-  const printer_sim::InterpretedJob printed = sim->state().printedLabels();
-  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
-  ASSERT_EQ(printed.labels.size(), 1u);
-  const QImage &page = printed.labels.front().page;
+  const QImage page = printPage(QStringLiteral("/tmp/b8_sheet_turned_page"));
+  ASSERT_FALSE(page.isNull());
   // Turned about its top-left, the table covers x 6..26 mm, y 3..27 mm.
   const auto dot = [](double mm) { return qRound(mm * 203 / 25.4); };
   const QRect box(QPoint(dot(6) - 3, dot(3) - 3), QPoint(dot(26) + 3, dot(27) + 3));
