@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -393,6 +394,61 @@ std::optional<PrintedBarcode1D> interpreterBarcode1D(QImage &page, const QRegula
 
 }  // namespace
 
+namespace {
+
+// Dot rows and columns of a page a bar may touch, so a bar far off the page costs
+// nothing.
+void interpreterFillBar(QImage &page, long long x, long long y, long long w, long long h) {
+  const long long x1 = std::max(x, 0LL), y1 = std::max(y, 0LL);
+  const long long x2 = std::min(x + w, (long long)page.width()),
+                  y2 = std::min(y + h, (long long)page.height());
+  for (long long py = y1; py < y2; ++py)
+    for (long long px = x1; px < x2; ++px)
+      page.setPixel(int(px), int(py), 1);
+}
+
+// A segment t dots thick from (x1, y1) to (x2, y2): the dots whose centres lie within
+// t / 2 of the line across it and between the end points along it (flat ends).
+void interpreterDrawSegment(QImage &page, long long x1, long long y1, long long t, long long x2,
+                            long long y2) {
+  const double dx = double(x2 - x1), dy = double(y2 - y1);
+  const double length = std::hypot(dx, dy);
+  const double halfT = double(t) / 2;
+  if (length == 0) {
+    interpreterFillBar(page, x1 - t / 2, y1 - t / 2, t, t);
+    return;
+  }
+  const double ux = dx / length, uy = dy / length;
+  const long long minX = std::max<long long>(std::min(x1, x2) - t, 0);
+  const long long maxX = std::min<long long>(std::max(x1, x2) + t, page.width() - 1);
+  const long long minY = std::max<long long>(std::min(y1, y2) - t, 0);
+  const long long maxY = std::min<long long>(std::max(y1, y2) + t, page.height() - 1);
+  for (long long py = minY; py <= maxY; ++py)
+    for (long long px = minX; px <= maxX; ++px) {
+      const double rx = px + 0.5 - double(x1), ry = py + 0.5 - double(y1);
+      const double along = rx * ux + ry * uy;
+      const double across = std::abs(-rx * uy + ry * ux);
+      if (along >= 0 && along <= length && across <= halfT)
+        page.setPixel(int(px), int(py), 1);
+    }
+}
+
+// The integer fields of a line command; none when one does not read as a number of
+// at most nine digits.
+std::optional<std::vector<long long>> interpreterLineFields(const QRegularExpressionMatch &match) {
+  std::vector<long long> fields;
+  for (int i = 1; i <= match.lastCapturedIndex(); ++i) {
+    bool ok = false;
+    const long long value = match.captured(i).toLongLong(&ok);
+    if (!ok)
+      return std::nullopt;
+    fields.push_back(value);
+  }
+  return fields;
+}
+
+}  // namespace
+
 QImage decodePcx(const QByteArray &bytes) {
   if (bytes.size() < 128 || uchar(bytes[0]) != 10 || uchar(bytes[2]) != 1)
     return {};
@@ -476,6 +532,11 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
       QStringLiteral("^b(-?\\d+),(-?\\d+),([A-Z]+),([^\"]*),\"([^\"]*)\"$"));
   static const QRegularExpression code1dLine(
       QStringLiteral("^B(-?\\d+),(-?\\d+),([0-3]),(1|1A|1B|1C|3),(\\d+),(\\d+),(\\d+),N,\"([^\"]*)\"$"));
+  // Bars and segments: signed positions, lengths and thickness of at most nine digits.
+  static const QRegularExpression barLine(
+      QStringLiteral("^LO(-?\\d{1,9}),(-?\\d{1,9}),(\\d{1,9}),(\\d{1,9})$"));
+  static const QRegularExpression segmentLine(
+      QStringLiteral("^LS(-?\\d{1,9}),(-?\\d{1,9}),(\\d{1,9}),(-?\\d{1,9}),(-?\\d{1,9})$"));
   static const QRegularExpression qLine(QStringLiteral("^Q(\\d+),(\\d+)$"));
   static const QRegularExpression textLine(
       QStringLiteral("^T(-?\\d+),(-?\\d+),([0-3]),([78]),(\\d+),(\\d+),N,(.*)$"));
@@ -569,6 +630,20 @@ InterpretedJob interpretLabels(const QByteArray &bytes, bool rfidEncoder) {
         for (int x = x1; x < x2; ++x)
           if (x < x1 + t || x >= x2 - t || y < y1 + t || y >= y2 - t)
             interpreterSetDot(page, x, y);
+    } else if (line.startsWith(QLatin1String("LO")) || line.startsWith(QLatin1String("LS"))) {
+      const bool bar = line.startsWith(QLatin1String("LO"));
+      match = (bar ? barLine : segmentLine).match(line);
+      const std::optional<std::vector<long long>> f =
+          match.hasMatch() ? interpreterLineFields(match) : std::nullopt;
+      if (!f || (!bar && (*f)[2] < 1)) {
+        fail(QStringLiteral("bad line command: ") + line);
+        continue;
+      }
+      ensurePage();
+      if (bar)
+        interpreterFillBar(page, (*f)[0], (*f)[1], (*f)[2], (*f)[3]);
+      else
+        interpreterDrawSegment(page, (*f)[0], (*f)[1], (*f)[2], (*f)[3], (*f)[4]);
     } else if (line.startsWith(QLatin1String("GK"))) {
       if ((match = quoted.match(line.mid(2))).hasMatch())
         graphics.remove(match.captured(1));

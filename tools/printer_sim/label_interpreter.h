@@ -108,6 +108,10 @@ struct InterpretedJob {
 // code set's characters only; 1C even digits) or Code 39 (type 3) of bars h dots
 // high, a Code 128 module or Code 39 narrow bar `narrow` dots wide and a Code 39 wide
 // bar `wide` dots, with no interpretation line.
+// "LO x,y,w,h" fills a bar of w x h dots with its top-left at (x, y); "LS x1,y1,t,x2,
+// y2" draws a segment t dots thick (t at least 1) between the two points, flat at its
+// ends. Their fields are integers of at most nine digits (positions may be negative);
+// anything else is an error. Both are clipped to the page.
 // RFID lines are taken only by a printer with an RFID encoder (else they are errors);
 // an RF line's byte count must be the data's length in bytes (GBK for text, half the
 // digits for hex data), and an RZ line's password 8 characters.

@@ -136,6 +136,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // The content at the pixel ratio, ceil(w r) x ceil(h r), unrotated, transparent
   // where nothing is drawn; a null image without a mounted view.
   QImage renderContentImage(double pixelRatio) const;
+  // That content over white, turned by the rotation; a null image when there is none.
+  QImage renderTurnedOnWhite(double pixelRatio) const;
   // The content turned into the rotated frame on white, mirrored about its centre,
   // encoded monochrome; empty bytes (and a log line) on any failure.
   QByteArray captureAllWidgetToImage(CaptureImageFormat format, double pixelRatio) const;
@@ -324,6 +326,12 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   void snappingStateChanged();
 
  protected:
+  // The design-area test of outOfBounds without its minimum size, for kinds with a
+  // size floor of their own; refreshes the panel fields before answering true.
+  bool outOfDesignArea(double x, double y, double w, double h);
+  // Moves by (dx, dy) unless outOfBounds refuses the moved box, the other selected
+  // elements along when dragGroup is set; no lock test and no undo snapshot.
+  void moveWithinDesignArea(double dx, double dy, bool dragGroup);
   // The filter field's text for a mode.
   QString filterCharsText() const;
   static void _syncController(ui_widgets::TextModel &field, const QString &text);

@@ -54,15 +54,22 @@ QPointF WidgetSpecificController::getCurrentCenter() const {
   return {(getDesignAreaWidth() - _width) / 2, (getDesignAreaHeight() - _height) / 2};
 }
 
-bool WidgetSpecificController::outOfBounds(double x, double y, double w, double h) {
+bool WidgetSpecificController::outOfDesignArea(double x, double y, double w, double h) {
   // A non-finite operand would be written as null and lose the position on reload.
   const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
-  if (!finite || x < 0 || y < 45 || x + w > getDesignAreaWidth() || y + h > getDesignAreaHeight() ||
-      w < 2.5 || h < 2.5) {
+  if (!finite || x < 0 || y < 45 || x + w > getDesignAreaWidth() || y + h > getDesignAreaHeight()) {
     updateTextControllers();
     return true;
   }
   return false;
+}
+
+bool WidgetSpecificController::outOfBounds(double x, double y, double w, double h) {
+  if (w < 2.5 || h < 2.5) {
+    updateTextControllers();
+    return true;
+  }
+  return outOfDesignArea(x, y, w, h);
 }
 
 bool WidgetSpecificController::isOutOfLabelBounds() const {
@@ -123,8 +130,11 @@ void WidgetSpecificController::updatePosition(double x, double y, bool storeUndo
 }
 
 void WidgetSpecificController::addToPosition(double dx, double dy, bool dragGroup) {
-  if (_isLocked)
-    return;
+  if (!_isLocked)
+    moveWithinDesignArea(dx, dy, dragGroup);
+}
+
+void WidgetSpecificController::moveWithinDesignArea(double dx, double dy, bool dragGroup) {
   if (outOfBounds(_xPos + dx, _yPos + dy, _width, _height))
     return;
   _xPos += dx;

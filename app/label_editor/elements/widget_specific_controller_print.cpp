@@ -83,6 +83,19 @@ QImage WidgetSpecificController::renderContentImage(double pixelRatio) const {
   return image;
 }
 
+QImage WidgetSpecificController::renderTurnedOnWhite(double pixelRatio) const {
+  const QImage content = renderContentImage(pixelRatio);
+  if (content.isNull())
+    return {};
+  QImage onWhite(content.size(), QImage::Format_RGBA8888);
+  onWhite.fill(Qt::white);
+  {
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, content);
+  }
+  return rotateImage(onWhite);
+}
+
 QByteArray WidgetSpecificController::captureAllWidgetToImage(CaptureImageFormat format,
                                                              double pixelRatio) const {
   static const QString failure = QStringLiteral("截取组件区域图像失败");

@@ -115,23 +115,11 @@ double FillBoxesController::displayHeight() const {
 }
 
 bool FillBoxesController::outOfBounds(double x, double y, double w, double h) {
-  const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
-  if (!finite || x < 0 || y < 45 || x + w > getDesignAreaWidth() || y + h > getDesignAreaHeight()) {
-    updateTextControllers();
-    return true;
-  }
-  return false;
+  return outOfDesignArea(x, y, w, h);
 }
 
 void FillBoxesController::addToPosition(double dx, double dy, bool dragGroup) {
-  if (outOfBounds(xPos() + dx, yPos() + dy, width(), height()))
-    return;
-  setXPos(xPos() + dx);
-  setYPos(yPos() + dy);
-  if (dragGroup && labelEditorController())
-    labelEditorController()->draggingMultipleWidgets(uuid(), dx, dy);
-  updateTextControllers();
-  notifyListeners();
+  moveWithinDesignArea(dx, dy, dragGroup);
 }
 
 void FillBoxesController::updateDimensions(double w, double h, bool) {
@@ -309,16 +297,9 @@ void FillBoxesController::paintContent(QPainter &painter) const {
 
 QByteArray FillBoxesController::getWidgetAreaImage(double pixelRatio, CaptureImageFormat format,
                                                    bool monochrome) const {
-  const QImage content = renderContentImage(pixelRatio);
-  if (content.isNull())
+  const QImage rotated = renderTurnedOnWhite(pixelRatio);
+  if (rotated.isNull())
     return {};
-  QImage onWhite(content.size(), QImage::Format_RGBA8888);
-  onWhite.fill(Qt::white);
-  {
-    QPainter painter(&onWhite);
-    painter.drawImage(0, 0, content);
-  }
-  const QImage rotated = rotateImage(onWhite);
   checkPrintImageSize(rotated.width(), rotated.height());
   return encodeWidgetImage(rotated, format, monochrome);
 }
