@@ -380,7 +380,8 @@ QByteArray MediaWidgetController::getWidgetAreaImage(double pixelRatio, CaptureI
     // Colour step: inversion, and the white underlay unless transparency is kept.
     if (_imageInvertColors)
       picture = invertedColours(picture);
-    if (!textBackReverse()) {
+    // An opaque picture is the same on white.
+    if (!textBackReverse() && picture.hasAlphaChannel()) {
       QImage underlay(picture.size(), QImage::Format_ARGB32_Premultiplied);
       if (underlay.isNull())
         throw std::runtime_error("cannot allocate the print picture");
@@ -396,9 +397,11 @@ QByteArray MediaWidgetController::getWidgetAreaImage(double pixelRatio, CaptureI
     if (!monochrome)
       return ImageProcessingService::encode(picture, format, false);
     // Binarisation reads premultiplied colour: a transparent pixel counts as black.
-    QImage premultiplied = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    premultiplied.reinterpretAsFormat(QImage::Format_RGBA8888);
-    picture = QImage();
+    QImage premultiplied = std::move(picture);
+    if (premultiplied.hasAlphaChannel()) {
+      premultiplied = premultiplied.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+      premultiplied.reinterpretAsFormat(QImage::Format_RGBA8888);
+    }
     const std::optional<QImage> binary = _imageProcessingMode != 0
                                              ? ImageProcessingService::ditherToBinaryImage(premultiplied)
                                              : ImageProcessingService::thresholdToBinaryImage(premultiplied);
