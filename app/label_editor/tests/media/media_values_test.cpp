@@ -1,6 +1,7 @@
 // The image element's fields, stored keys and restore rules, its decode and crop
 // caches, its pages and its duplicate.
 #include "label_editor/elements/element_factory.h"
+#include "label_editor/utils/barcode_editor.h"
 #include "media/media_fixture.h"
 
 #include <QSignalSpy>
@@ -306,6 +307,32 @@ TEST_F(MediaValues, ADuplicateCarriesThePictureUnderANewId) {
   EXPECT_EQ(copy->imageData2base64(), m->imageData2base64());
   EXPECT_EQ(copy->cropRect(), m->cropRect());
   EXPECT_TRUE(copy->imageInvertColors());
+}
+
+// A stored entry of the kind loads as an image element with every own key as written.
+TEST_F(MediaValues, AStoredEntryLoadsBackAsWritten) {
+  MediaWidgetController *m = addMedia("m", 10, 5, mediaBase64(mediaFilled(4, 2, Qt::red)));
+  m->setImagePathValue(QStringLiteral("/pictures/red.png"));
+  m->setCropRectValue(MediaCropRect{0.25, 0.25, 0.75, 0.5});
+  m->setPdfPagesValue({QStringLiteral("QQ=="), QStringLiteral("Qg==")}, 1);
+  m->setSelectedPdfPageIndicesValue({1, 3});
+  m->setRatioValue(2.0);
+  m->setIsRatioed(false);
+  m->setImageProcessingModeValue(0);
+  json entry = m->returnCopyValues();
+  entry["uuid"] = "loaded";
+  const WidgetLoadOutcome outcome =
+      finishOnClock(clock, BarcodeManager::generateWidgetFromFile(entry, &editor));
+  EXPECT_EQ(outcome, WidgetLoadOutcome::loaded);
+  auto *loaded = qobject_cast<MediaWidgetController *>(editor.widgetManager()->element("loaded"));
+  ASSERT_TRUE(loaded);
+  json written = loaded->returnCopyValues().at("values");
+  json original = m->returnCopyValues().at("values");
+  for (json *values : {&written, &original})
+    for (const char *key : {"uuid", "description"})
+      values->erase(key);
+  EXPECT_EQ(written.dump(), original.dump());
+  EXPECT_EQ(loaded->lockedAspectRatio(), 0.0);
 }
 
 }  // namespace media_values_test
