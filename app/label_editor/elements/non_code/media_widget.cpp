@@ -166,7 +166,7 @@ QString MediaWidgetController::canvasFallbackPath() const {
 }
 
 namespace media_widget {
-QImage readScaled(QImageReader &reader, QSize target, QString *error) {
+QImage readScaled(QImageReader &reader, QSize target, QString *error, int fitWithin) {
   reader.setAutoTransform(false);
   const QSize own = reader.size();
   // Qt's allocation limit holds for the picture as stored, also when it is decoded at
@@ -188,7 +188,10 @@ QImage readScaled(QImageReader &reader, QSize target, QString *error) {
       return {};
     }
   }
-  if (target.width() >= 1 || target.height() >= 1) {
+  if (target.width() < 1 && target.height() < 1 && fitWithin > 0 && own.isValid() &&
+      std::max(own.width(), own.height()) > fitWithin) {
+    reader.setScaledSize(own.scaled(fitWithin, fitWithin, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  } else if (target.width() >= 1 || target.height() >= 1) {
     const QSize scaled(target.width() >= 1 ? target.width() : own.width(),
                        target.height() >= 1 ? target.height() : own.height());
     if (scaled.isValid())
@@ -201,19 +204,21 @@ QImage readScaled(QImageReader &reader, QSize target, QString *error) {
 }
 }  // namespace media_widget
 
-QImage MediaWidgetController::decodePicture(const QByteArray &bytes, QSize target, QString *error) {
+QImage MediaWidgetController::decodePicture(const QByteArray &bytes, QSize target, QString *error,
+                                            int fitWithin) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   reader.setDecideFormatFromContent(true);
-  return media_widget::readScaled(reader, target, error);
+  return media_widget::readScaled(reader, target, error, fitWithin);
 }
 
-QImage MediaWidgetController::decodePictureFile(const QString &path, QSize target, QString *error) {
+QImage MediaWidgetController::decodePictureFile(const QString &path, QSize target, QString *error,
+                                                int fitWithin) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
-  return media_widget::readScaled(reader, target, error);
+  return media_widget::readScaled(reader, target, error, fitWithin);
 }
 
 QImage MediaWidgetController::invertedColours(const QImage &image) {

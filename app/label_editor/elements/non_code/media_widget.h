@@ -94,10 +94,13 @@ class MediaWidgetController : public WidgetSpecificController {
   QCoro::Task<QByteArray> generateCommand() override;
 
   // Reads a picture with Qt's allocation limit, scaled while decoding to the target
-  // size (a side below 1 keeps the picture's own); a null image and the reason in
-  // error when it cannot be read.
-  static QImage decodePicture(const QByteArray &bytes, QSize target, QString *error = nullptr);
-  static QImage decodePictureFile(const QString &path, QSize target, QString *error = nullptr);
+  // size (a side below 1 keeps the picture's own); without a target, a picture larger
+  // than fitWithin (when above 0) on a side is scaled down into it, its ratio kept. A
+  // null image and the reason in error when it cannot be read.
+  static QImage decodePicture(const QByteArray &bytes, QSize target, QString *error = nullptr,
+                              int fitWithin = 0);
+  static QImage decodePictureFile(const QString &path, QSize target, QString *error = nullptr,
+                                  int fitWithin = 0);
   // Red, green and blue turned to 255 - c, alpha kept; straight (unpremultiplied) result.
   static QImage invertedColours(const QImage &image);
 

@@ -38,8 +38,8 @@ void MediaWidget::refreshPicture() {
     _sourceBytes = fromBytes ? *bytes : QByteArray();
     _sourcePath = path;
     QString error;
-    _picture = fromBytes ? MediaWidgetController::decodePicture(_sourceBytes, QSize(), &error)
-                         : MediaWidgetController::decodePictureFile(path, QSize(), &error);
+    _picture = fromBytes ? MediaWidgetController::decodePicture(_sourceBytes, QSize(), &error, kCanvasSide)
+                         : MediaWidgetController::decodePictureFile(path, QSize(), &error, kCanvasSide);
     _broken = _picture.isNull();
     _shown = QImage();
     if (_broken && !_warned) {

@@ -43,6 +43,9 @@ class MediaWidget : public CornerResizeItem {
   void refreshPicture();
   static void paintBrokenPlaceholder(QPainter &painter, const QRectF &box);
 
+  // The canvas decodes a picture at most this large: it is stretched to its box anyway.
+  static constexpr int kCanvasSide = 2048;
+
   MediaWidgetController *_media;
   // What the shown picture was made from: the bytes object, or the fallback file.
   QByteArray _sourceBytes;

@@ -71,6 +71,10 @@ TEST_F(MediaViewTest, PictureInvertedCroppedAndBuiltIn) {
   EXPECT_TRUE(itemOf<MediaWidget>(builtIn)->placeholderKey().isEmpty());
   EXPECT_EQ(itemOf<MediaWidget>(builtIn)->shownPicture().size(),
             QImage(MediaWidgetController::kBuiltInPicture).size());
+  // A picture larger than the canvas needs is decoded within 2048 pixels, ratio kept.
+  MediaWidgetController *wide = addMedia("wide", QPointF(20, 320), 400, 40, quartersBase64(3000, 100));
+  grabScreen("media_pictures_wide");
+  EXPECT_EQ(itemOf<MediaWidget>(wide)->shownPicture().size(), QSize(2048, 68));
   // A change of the element reaches the view.
   plain->setImageInvertColorsValue(true);
   plain->notifyListeners();
