@@ -232,7 +232,7 @@ QImage MediaWidgetController::invertedColours(const QImage &image) {
 void MediaWidgetController::updatePageIndex(int page) {
   if (!_pdfPages.isEmpty()) {
     const int shown = std::clamp(page, 0, int(_pdfPages.size()) - 1);
-    if (shown != _currentPdfPageIndex || _imageData2base64 != _pdfPages.at(shown)) {
+    if (shown != _currentPdfPageIndex) {
       _currentPdfPageIndex = shown;
       setImageData(_pdfPages.at(shown));
     }
