@@ -2,8 +2,10 @@
 
 #include "core/sdk_log.h"
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/media_widget.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -126,6 +128,64 @@ QSizeF MediaWidget::draggedSize(QSizeF start, QPoint direction, QPointF movement
 
 void MediaWidget::cornerDragged(QPoint direction, QPointF movement, QSizeF startSize) {
   const QSizeF size = draggedSize(startSize, direction, movement, _media->lockedAspectRatio());
+  const double oldWidth = _media->width();
+  const double oldHeight = _media->height();
+  _media->updateDimensions(size.width(), size.height(), false);
+  keepOppositeCorner(direction, oldWidth, oldHeight);
+}
+
+QPoint MediaWidget::sideDirection(int i) {
+  static const std::array<QPoint, 4> directions{QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)};
+  return directions[size_t(i & 3)];
+}
+
+void MediaWidget::createHandles() {
+  CornerResizeItem::createHandles();
+  for (int i = 0; i < 4; ++i) {
+    auto *side = new HandleItem(HandleItem::Shape::bar, this);
+    // Under the corner squares where they meet.
+    side->setZValue(-1);
+    side->setCursor(QCursor(i < 2 ? Qt::SizeHorCursor : Qt::SizeVerCursor));
+    side->onPanStart = [this] { sidePanStart(); };
+    side->onPanUpdate = [this, i](QPointF delta) { sidePanUpdate(i, delta); };
+    side->onPanEnd = [this] { _sideDragging = false; };
+    _sides[size_t(i)] = side;
+    _handles.append(side);
+  }
+}
+
+void MediaWidget::layoutHandles() {
+  CornerResizeItem::layoutHandles();
+  const double w = _media->displayWidth();
+  const double h = _media->displayHeight();
+  const double thickness = 8 / zoom();
+  const std::array<QPointF, 4> middles{QPointF(0, h / 2), QPointF(w, h / 2), QPointF(w / 2, 0),
+                                       QPointF(w / 2, h)};
+  for (size_t i = 0; i < 4; ++i) {
+    const QPointF centre = QPointF(_media->xPos(), _media->yPos()) + turned(middles[i], _media->rotation());
+    const QSizeF size = i < 2 ? QSizeF(thickness, h) : QSizeF(w, thickness);
+    _sides[i]->place(centre, size, _media->rotation(), 1);
+    _sides[i]->setLineWidth(1 / zoom());
+  }
+}
+
+void MediaWidget::sidePanStart() {
+  LabelEditorController *owner = editor();
+  if (!owner || owner->cursorChange() || _media->isLocked())
+    return;
+  _media->storeCurrentValues();
+  _sideDragging = true;
+  _sideMovement = {};
+  _sideStartSize = QSizeF(_media->width(), _media->height());
+}
+
+void MediaWidget::sidePanUpdate(int i, QPointF sceneDelta) {
+  if (!_sideDragging || _media->isLocked())
+    return;
+  _sideMovement += turned(sceneDelta, -_media->rotation());
+  const QPoint direction = sideDirection(i);
+  // A side moves alone: the locked ratio holds for the corners.
+  const QSizeF size = draggedSize(_sideStartSize, direction, _sideMovement, 0.0);
   const double oldWidth = _media->width();
   const double oldHeight = _media->height();
   _media->updateDimensions(size.width(), size.height(), false);

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
+
 class MediaWidgetController;
 
 // The image element on the canvas: its picture stretched to the box (inverted when the
@@ -31,22 +33,34 @@ class MediaWidget : public CornerResizeItem {
   // from the movement projected on the start box, else each side follows the pointer.
   static QSizeF draggedSize(QSizeF start, QPoint direction, QPointF movement, double lockedAspectRatio);
 
+  // The side handles: left, right, top, bottom. A side drag resizes that side alone.
+  HandleItem *sideHandle(int i) const { return _sides[size_t(i)]; }
+  static QPoint sideDirection(int i);
+
   // Registers the view with the canvas's view factory.
   static void registerKind();
 
  protected:
   void paintElement(QPainter *painter) override;
   void cornerDragged(QPoint direction, QPointF movement, QSizeF startSize) override;
+  void createHandles() override;
+  void layoutHandles() override;
 
  private:
   // Decodes what the element shows when it changed since the last paint.
   void refreshPicture();
   static void paintBrokenPlaceholder(QPainter &painter, const QRectF &box);
+  void sidePanStart();
+  void sidePanUpdate(int i, QPointF sceneDelta);
 
   // The canvas decodes a picture at most this large: it is stretched to its box anyway.
   static constexpr int kCanvasSide = 2048;
 
   MediaWidgetController *_media;
+  std::array<HandleItem *, 4> _sides{};
+  bool _sideDragging = false;
+  QPointF _sideMovement;
+  QSizeF _sideStartSize;
   // What the shown picture was made from: the bytes object, or the fallback file.
   QByteArray _sourceBytes;
   QString _sourcePath;

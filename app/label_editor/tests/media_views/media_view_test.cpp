@@ -147,4 +147,26 @@ TEST_F(MediaViewTest, ACornerDragKeepsTheLockedRatio) {
   grabScreen("media_dragged");
 }
 
+TEST_F(MediaViewTest, ASideDragMovesThatSideAlone) {
+  MediaWidgetController *m = addMedia("m", QPointF(40, 40), 200, 100, quartersBase64(40, 20));
+  m->setRatioValue(2.0);
+  m->setIsRatioed(true);
+  click(atOffset(QPointF(100, 50)));
+  grabScreen("media_sides");
+  MediaWidget *item = itemOf<MediaWidget>(m);
+  const QPointF anchor(m->xPos(), m->yPos());
+  // The right side by 30, then the left side by 20 towards the inside.
+  HandleItem *right = item->sideHandle(1);
+  ASSERT_TRUE(right);
+  dragFrom(view->mapFromScene(right->mapToScene(right->boundingRect().center())), QPoint(30, 0));
+  EXPECT_NEAR(m->width(), 230, 1.0);
+  EXPECT_NEAR(m->height(), 100, 1e-9);
+  EXPECT_NEAR(m->xPos(), anchor.x(), 1e-9);
+  HandleItem *left = item->sideHandle(0);
+  dragFrom(view->mapFromScene(left->mapToScene(left->boundingRect().center())), QPoint(20, 0));
+  EXPECT_NEAR(m->width(), 210, 1.0);
+  EXPECT_NEAR(m->xPos(), anchor.x() + 20, 1.0);
+  grabScreen("media_sides_dragged");
+}
+
 }  // namespace media_view_test
