@@ -43,6 +43,15 @@ class MediaViewTest : public CanvasFixture {
     place(media.get(), offset, w, h, 0);
     return media.get();
   }
+  // A selected 200 x 100 element whose ratio 2 is locked, its handles shown.
+  MediaWidgetController *selectedRatioLocked(const QString &screen) {
+    MediaWidgetController *m = addMedia("m", QPointF(40, 40), 200, 100, quartersBase64(40, 20));
+    m->setRatioValue(2.0);
+    m->setIsRatioed(true);
+    click(atOffset(QPointF(100, 50)));
+    grabScreen(screen);
+    return m;
+  }
   // The colour at a point of the element's box, in fractions of its size.
   QRgb colourAt(const QImage &screen, const MediaWidgetController &m, double fx, double fy) const {
     return screen.pixel(at(QPointF(m.xPos() + fx * m.width(), m.yPos() + fy * m.height())));
@@ -133,11 +142,7 @@ TEST(MediaCornerDrag, SizesFromTheDrag) {
 }
 
 TEST_F(MediaViewTest, ACornerDragKeepsTheLockedRatio) {
-  MediaWidgetController *m = addMedia("m", QPointF(40, 40), 200, 100, quartersBase64(40, 20));
-  m->setRatioValue(2.0);
-  m->setIsRatioed(true);
-  click(atOffset(QPointF(100, 50)));
-  grabScreen("media_selected");
+  MediaWidgetController *m = selectedRatioLocked("media_selected");
   MediaWidget *view = itemOf<MediaWidget>(m);
   HandleItem *corner = view->cornerHandle(2);  // bottom-right
   ASSERT_TRUE(corner);
@@ -148,11 +153,7 @@ TEST_F(MediaViewTest, ACornerDragKeepsTheLockedRatio) {
 }
 
 TEST_F(MediaViewTest, ASideDragMovesThatSideAlone) {
-  MediaWidgetController *m = addMedia("m", QPointF(40, 40), 200, 100, quartersBase64(40, 20));
-  m->setRatioValue(2.0);
-  m->setIsRatioed(true);
-  click(atOffset(QPointF(100, 50)));
-  grabScreen("media_sides");
+  MediaWidgetController *m = selectedRatioLocked("media_sides");
   MediaWidget *item = itemOf<MediaWidget>(m);
   const QPointF anchor(m->xPos(), m->yPos());
   // The right side by 30, then the left side by 20 towards the inside.
