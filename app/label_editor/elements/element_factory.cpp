@@ -1,6 +1,7 @@
 #include "label_editor/elements/element_factory.h"
 
 #include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/media_widget.h"
 #include "label_editor/elements/non_code/sheet_widget_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
@@ -40,6 +41,10 @@ const std::array<ElementMaker, LabelWidgetType::count> &elementMakers() {
     table[LabelWidgetType(LabelWidgetType::sheet).index()] =
         [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &) {
           return std::make_shared<SheetWidgetController>(editor, uuid);
+        };
+    table[LabelWidgetType(LabelWidgetType::media).index()] =
+        [](LabelEditorController *editor, const QString &uuid, const std::optional<QString> &imagePath) {
+          return std::make_shared<MediaWidgetController>(editor, uuid, imagePath);
         };
     // The linear barcodes.
     for (LabelWidgetType kind : LabelWidgetType::linearCodes()) {
