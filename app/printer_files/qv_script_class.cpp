@@ -228,18 +228,29 @@ void QvScriptClass::showScriptPicture() {
   }
 }
 
+void QvScriptClass::selectRow(int source, int index, const QString &path) {
+  QList<bool> &chosen = source == 1 ? controller->localFileSelected() : controller->printerFileSelected();
+  QList<bool> &other = source == 1 ? controller->printerFileSelected() : controller->localFileSelected();
+  other.fill(false);
+  for (qsizetype i = 0; i < chosen.size(); ++i) {
+    chosen[i] = i == index;
+  }
+  controller->setFileSource(source);
+  controller->updateData(scriptBaseName(path));
+}
+
+void QvScriptClass::showSelection() {
+  if (updateImg) {
+    updateImg(controller->previewImagePath());
+  }
+  rebuild();
+}
+
 void QvScriptClass::btnPressed(int index, const QString &path) {
   if (index == -1) {
     return;
   }
-  QList<bool> &printerFlags = controller->printerFileSelected();
-  printerFlags.fill(false);
-  QList<bool> &flags = controller->localFileSelected();
-  for (qsizetype i = 0; i < flags.size(); ++i) {
-    flags[i] = i == index;
-  }
-  controller->setFileSource(1);
-  controller->updateData(scriptBaseName(path));
+  selectRow(1, index, path);
   controller->setSelectedFilePath(path);
   const QString extension = scriptExtension(path);
   if (extension == QLatin1String(".png")) {
@@ -253,24 +264,15 @@ void QvScriptClass::btnPressed(int index, const QString &path) {
   } else {
     controller->setCanRun(false);
   }
-  if (updateImg) {
-    updateImg(controller->previewImagePath());
-  }
-  rebuild();
+  showSelection();
 }
 
 void QvScriptClass::btnPressed2(int index, const QString &path) {
   if (index == -1) {
     return;
   }
-  controller->localFileSelected().fill(false);
-  QList<bool> &flags = controller->printerFileSelected();
-  for (qsizetype i = 0; i < flags.size(); ++i) {
-    flags[i] = i == index;
-  }
-  controller->setFileSource(2);
   selectedPrinterIndex = index;
-  controller->updateData(scriptBaseName(path));
+  selectRow(2, index, path);
   if (scriptExtension(path) == QLatin1String(".py")) {
     controller->setCanRun(true);
     controller->setSelectedFilePath(path);
@@ -278,10 +280,7 @@ void QvScriptClass::btnPressed2(int index, const QString &path) {
   } else {
     controller->setCanRun(false);
   }
-  if (updateImg) {
-    updateImg(controller->previewImagePath());
-  }
-  rebuild();
+  showSelection();
 }
 
 QvScriptClass::Json QvScriptClass::selectedPrinterRecord() const {

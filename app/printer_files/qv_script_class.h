@@ -85,6 +85,11 @@ class QvScriptClass : public std::enable_shared_from_this<QvScriptClass> {
  private:
   bool applyTree(const QString &folderPath);
   std::vector<ScriptFileRow> _generateWidgetsFromFile(const Json &entries, int depth);
+  // Ticks row index of the panel of source (1 local, 2 printer), unticks the other
+  // panel and names the file in the status text.
+  void selectRow(int source, int index, const QString &path);
+  // Reloads the preview and rebuilds the page after a selection.
+  void showSelection();
   // Writes the placeholder picture and makes it the preview.
   void showScriptPicture();
   void rebuild();

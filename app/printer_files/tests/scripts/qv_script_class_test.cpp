@@ -1,6 +1,7 @@
 #include "printer_files/qv_script_class.h"
 
 #include "../support/files_transfer_fake.h"
+#include "../support/script_page_globals.h"
 
 #include "command/cmd_scripts_console.h"
 #include "core/clock.h"
@@ -42,11 +43,7 @@ class ScriptClassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(work.isValid());
-    core::ServiceLocator::instance().remove<QvScriptController>({}, true);
-    savedWorkingDirectory = globals::workingDirectory;
-    globals::workingDirectory = work.path();
-    globals::mainMenuIndex = 2;
+    ASSERT_TRUE(scriptGlobals.work.isValid());
     script = std::make_shared<QvScriptClass>([this] { ++rebuilds; });
     script->updateImg = [this](const QString &path) { images << path; };
     ui = std::make_shared<files_sim::FakeTransferUi>();
@@ -54,9 +51,6 @@ class ScriptClassTest : public ::testing::Test {
   }
   void TearDown() override {
     file_management::setTransferUi(nullptr);
-    core::ServiceLocator::instance().remove<QvScriptController>({}, true);
-    globals::workingDirectory = savedWorkingDirectory;
-    globals::mainMenuIndex = 0;
   }
 
   // The folder of the page's example: hidden and private entries, a subfolder with
@@ -74,9 +68,8 @@ class ScriptClassTest : public ::testing::Test {
 
   QvScriptController &console() { return *script->controller; }
 
+  files_sim::ScriptPageGlobals scriptGlobals;
   QTemporaryDir dir;
-  QTemporaryDir work;
-  QString savedWorkingDirectory;
   std::shared_ptr<QvScriptClass> script;
   std::shared_ptr<files_sim::FakeTransferUi> ui;
   int rebuilds = 0;
@@ -181,7 +174,7 @@ TEST_F(ScriptClassTest, SelectingALocalFileByItsExtension) {
     EXPECT_EQ(console().printerFileSelected(), (QList<bool>{false, false}));
     const QString preview = QString::fromUtf8(c.preview);
     const QString expected = preview == QLatin1String("self")     ? path
-                             : preview == QLatin1String("script") ? work.path() + QStringLiteral("/test.png")
+                             : preview == QLatin1String("script") ? scriptGlobals.work.path() + QStringLiteral("/test.png")
                                                                   : QString();
     EXPECT_EQ(console().previewImagePath(), expected) << c.name;
     EXPECT_EQ(images.last(), expected);
@@ -189,7 +182,7 @@ TEST_F(ScriptClassTest, SelectingALocalFileByItsExtension) {
     EXPECT_EQ(globals::mainMenuIndex, 2) << c.name;
   }
   // The placeholder written for a script is the page's "not yet run" picture.
-  QFile written(work.path() + QStringLiteral("/test.png"));
+  QFile written(scriptGlobals.work.path() + QStringLiteral("/test.png"));
   QFile asset(QvScriptClass::kLoadingPicture);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   ASSERT_TRUE(asset.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "../support/files_sim_fixture.h"
 #include "../support/files_transfer_fake.h"
+#include "../support/script_page_globals.h"
 
 #include "printer_files/files_transfer_ui.h"
 #include "printer_files/qv_script_actions.h"
@@ -20,11 +21,8 @@ class ScriptSimTest : public files_sim::FilesSimTest {
  protected:
   void SetUp() override {
     FilesSimTest::SetUp();
-    ASSERT_TRUE(work.isValid());
-    saved = globals::workingDirectory;
-    globals::workingDirectory = work.path();
-    globals::mainMenuIndex = 2;
-    core::ServiceLocator::instance().remove<QvScriptController>({}, true);
+    scriptGlobals = std::make_unique<files_sim::ScriptPageGlobals>();
+    ASSERT_TRUE(scriptGlobals->work.isValid());
     script = std::make_shared<QvScriptClass>([this] { ++rebuilds; });
     script->updateImg = [this](const QString &path) { images << path; };
     qv_script::setCurrent(script);
@@ -38,9 +36,7 @@ class ScriptSimTest : public files_sim::FilesSimTest {
     file_management::setTransferUi(nullptr);
     script.reset();
     FilesSimTest::TearDown();
-    core::ServiceLocator::instance().remove<QvScriptController>({}, true);
-    globals::workingDirectory = saved;
-    globals::mainMenuIndex = 0;
+    scriptGlobals.reset();
   }
 
   void connectScriptPrinter() {
@@ -58,15 +54,14 @@ class ScriptSimTest : public files_sim::FilesSimTest {
     return texts;
   }
   QString localScript(const QString &name, const QByteArray &bytes) {
-    const QString path = work.filePath(name);
+    const QString path = scriptGlobals->work.filePath(name);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
   }
 
-  QTemporaryDir work;
-  QString saved;
+  std::unique_ptr<files_sim::ScriptPageGlobals> scriptGlobals;
   std::shared_ptr<QvScriptClass> script;
   std::shared_ptr<files_sim::FakeTransferUi> ui;
   int rebuilds = 0;
@@ -213,7 +208,7 @@ TEST_P(ScriptSimTest, ARunStreamsItsLinesAndItsPictureReplacesTheSameFile) {
       << shown.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(console().terminalText(), QStringLiteral("Developer@ QV Scripts %hello\n\r\rworld\n\r\r"));
   EXPECT_EQ(console().searchHit(), console().terminalText().indexOf(QStringLiteral("world")));
-  const QString picture = work.path() + QStringLiteral("/previewtest.png");
+  const QString picture = scriptGlobals->work.path() + QStringLiteral("/previewtest.png");
   QFile file(picture);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray::fromBase64(printer_sim::helloPictureBase64()));
@@ -251,7 +246,7 @@ TEST_P(ScriptSimTest, SendToPrinterUploadsTheLocalFileAndListsTheScriptsAgain) {
   EXPECT_TRUE(sim->state().file(3, QStringLiteral("fresh.py")));
 
   // An unreadable file is a failed upload; without a link only the link tip.
-  console().setSelectedFilePath(work.filePath(QStringLiteral("missing.py")));
+  console().setSelectedFilePath(scriptGlobals->work.filePath(QStringLiteral("missing.py")));
   EXPECT_FALSE(run(qv_script::uploadFile(console())));
   EXPECT_EQ(ui->outcomes().last(), QStringLiteral("uploadSuccess done false"));
   globals::isConnected = false;
