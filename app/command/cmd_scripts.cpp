@@ -18,8 +18,6 @@ namespace sdk_func {
 
 namespace {
 
-const QString kScriptFolder = QStringLiteral("/mnt/user/QVScript/pyfile/");
-
 enum class Streamed { Final, NoAnswer };
 
 // Which console the answers of an update go to: looked up anew after every wait,
@@ -107,10 +105,7 @@ QByteArray qvscriptCloseCommand(qint64 seq) {
 }
 
 QString qvscriptConsoleText(const QString &terminalText) {
-  QString text = terminalText;
-  text.replace(QStringLiteral("\n"), QStringLiteral("\n\r\r"));
-  text.remove(kScriptFolder);
-  return QvScriptController::kPrompt + text;
+  return QvScriptController::terminalRule(terminalText);
 }
 
 QCoro::Task<bool> QvscriptRunFile(QString scriptName, QvScriptController *controller) {

@@ -1,5 +1,7 @@
 #include "printer_files/files_registration.h"
 
+#include "printer_files/qv_script_class.h"
+
 #include "printer_files/files_controller.h"
 
 #include "core/sdk_log.h"
@@ -43,6 +45,12 @@ void fillPrinterPageHooks(PrinterPageHooks &hooks) {
       return;
     }
     printer_hooks::runDetached(files->switchMenus(files->currentMenu), QStringLiteral("refreshFileCategory"));
+  };
+  // The printers page asks for it after a printer switch while the script page shows.
+  hooks.refreshScriptFiles = [] {
+    if (std::shared_ptr<QvScriptClass> scripts = qv_script::current()) {
+      printer_hooks::runDetached(scripts->getPrinterFilePaths(), QStringLiteral("refreshScriptFiles"));
+    }
   };
 }
 

@@ -291,6 +291,9 @@ ReplyBody CommandHandlers::fileInquire(const Json &request, const Json &data, co
       entry["lastChangeTime"] = f.lastChangeTime.toStdString();
     }
     entry["type"] = f.type;
+    if (_state.persona().listedTwice.contains(f.name)) {
+      list.push_back(entry);
+    }
     list.push_back(std::move(entry));
   }
   return {replyJson(request, "fileInquire", kOk, Json{{"fileList", std::move(list)}}), {}};

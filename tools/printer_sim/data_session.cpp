@@ -220,6 +220,14 @@ void DataSession::handleScript(const ReaderItem &item) {
     return;
   }
   _context.state->recordCommand(QStringLiteral("#QVScript;") + QString::fromUtf8(command->word));
+  if (item.payload.isEmpty()) {
+    _context.state->recordScriptText(item.text);
+  } else {
+    // The text around the file bytes, the bytes put back where they came.
+    const qsizetype seqEnd = item.text.indexOf(';', item.text.indexOf(";update;") + 8);
+    const qsizetype bytesAt = item.text.indexOf(';', item.text.indexOf(';', seqEnd + 1) + 1) + 1;
+    _context.state->recordScriptText(item.text.left(bytesAt) + item.payload + item.text.mid(bytesAt));
+  }
   const Persona &persona = _context.state->persona();
   if (!persona.answersScriptText) {
     return;
@@ -277,6 +285,9 @@ void DataSession::startRun(const script::Command &command) {
   }
   _run = Run{true, "run", command.seq, name, 0, QString(), 0};
   emit scriptStateChanged(1);
+  if (scripts.at(name).silent) {
+    return;  // it runs on and on without a word
+  }
   runStep();
 }
 

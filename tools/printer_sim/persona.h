@@ -35,6 +35,8 @@ struct ScriptProgram {
   qint64 intervalMs = 200;
   QByteArray imageBase64;
   int values[3] = {0, 0, 0};  // fields 3, 4 and 5 of the final answer
+  // The printer takes the run and never answers it (no output, no final answer).
+  bool silent = false;
 };
 
 struct SimFile {
@@ -103,6 +105,9 @@ struct Persona {
   qint64 statusIntervalMs = 0;  // 0: a status report only when a status session opens
   QByteArray usbProbeReply;     // the answer to "^G1"; empty: no answer
   UsbIdentity usb;
+  // Names of files that the file listing reports twice (a printer keeping one name
+  // on two storage areas).
+  QStringList listedTwice;
   Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
   // The "taskList" of the maintenance command: tasks {"taskEnum", "section",
   // "partList": [{"partEnum", "intervalLen", "lastResetPrintDistance", "intervalDate",

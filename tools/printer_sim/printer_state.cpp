@@ -467,6 +467,19 @@ void PrinterState::recordCommand(const QString &word) {
   }
 }
 
+void PrinterState::recordScriptText(const QByteArray &text) {
+  QMutexLocker lock(&_mutex);
+  _scriptTexts << text;
+  if (_scriptTexts.size() > kCommandLogLimit) {
+    _scriptTexts.remove(0, _scriptTexts.size() - kCommandLogLimit);
+  }
+}
+
+QList<QByteArray> PrinterState::scriptTexts() const {
+  QMutexLocker lock(&_mutex);
+  return _scriptTexts;
+}
+
 QStringList PrinterState::commands() const {
   QMutexLocker lock(&_mutex);
   return _commands;

@@ -81,6 +81,10 @@ class PrinterState {
   std::vector<Json> controls() const;
   void recordCommand(const QString &word);
   QStringList commands() const;
+  // Every "#QVScript;" text except the heartbeat, whole as the host sent it (for
+  // "update" the file bytes stand in their place), in arrival order.
+  void recordScriptText(const QByteArray &text);
+  QList<QByteArray> scriptTexts() const;
   // Every file command ("fileUpload", "fileDownload", "fileDelete", "fileInquire") as
   // {"cmd", "data"}, in arrival order, names as the host sent them.
   void recordFileCommand(const QString &word, const Json &data);
@@ -134,6 +138,7 @@ class PrinterState {
   QStringList _commands;
   std::vector<Json> _setPropertyLog;
   std::vector<Json> _fileCommands;
+  QList<QByteArray> _scriptTexts;
   std::vector<Json> _userCommands;
   int _connectRequests = 0;
   Json _maintenanceTasks;
