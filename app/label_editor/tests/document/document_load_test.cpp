@@ -38,17 +38,6 @@ void loadWrite(const QString &path, const QByteArray &bytes) {
   file.write(bytes);
 }
 
-// A kind the element factory cannot build yet, 2D codes first.
-std::optional<LabelWidgetType> kindWithoutClass() {
-  for (LabelWidgetType kind : LabelWidgetType::twoDCodes())
-    if (!ElementFactory::hasClass(kind))
-      return kind;
-  for (LabelWidgetType kind : LabelWidgetType::values())
-    if (!ElementFactory::hasClass(kind))
-      return kind;
-  return std::nullopt;
-}
-
 class DocumentLoad : public EditorFixture {
  protected:
   DocumentLoad() {
@@ -130,8 +119,6 @@ TEST_F(DocumentLoad, ASavedDocumentOpensWithTheSameElementsAndPasswords) {
 }
 
 TEST_F(DocumentLoad, EntriesItCannotBuildAreKeptAndWrittenBackAfterTheCurrentOnes) {
-  const std::optional<LabelWidgetType> unbuilt = kindWithoutClass();
-  ASSERT_TRUE(unbuilt);
   auto *text = add<TextWidgetController>("text", 4700, 4850);
   LoadJson blank = text->returnCopyValues();
   blank["uuid"] = "  ";
@@ -139,7 +126,7 @@ TEST_F(DocumentLoad, EntriesItCannotBuildAreKeptAndWrittenBackAfterTheCurrentOne
   LoadJson code = {{"uuid", "code-1"},
                    {"values",
                     {{"uuid", "code-1"},
-                     {"widgetType", unbuilt->widgetType().toStdString()},
+                     {"widgetType", "thermochromicCode"},  // a kind of a later version
                      {"xDim", 3},
                      {"futureField", {{"nested", true}}}}},
                    {"type", "update"}};
