@@ -9,6 +9,7 @@
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_driver_store.h"
 #include "platform/linux/sim_spooler.h"
+#include "platform/linux/sim_spooler_internal.h"
 #include "platform/linux/sim_spooler_pack.h"
 #include "platform/win_strings.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/linux/sim_spooler.h"
+#include "platform/linux/sim_spooler_internal.h"
 #include "platform/linux/sim_spooler_pack.h"
 #include "platform/win_strings.h"
 
