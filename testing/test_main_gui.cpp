@@ -3,8 +3,10 @@
 
 #include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
+#include "testing/user_folders_isolation.h"
 
 int main(int argc, char **argv) {
+  testing_support::isolateUserFolders();
   // Widget tests never need a screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
