@@ -24,12 +24,6 @@ double flipSign(double v) {
   return v < 0 ? -1.0 : 1.0;
 }
 
-QPointF turnedBy(QPointF p, double radians) {
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
-  return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
-}
-
 }  // namespace sheet_widget_view
 
 double SheetLinesHitTest::tolerance() const {
@@ -122,7 +116,7 @@ void SheetWidget::registerKind() {
 }
 
 QPointF SheetWidget::_transformDeltaToLocal(QPointF delta, double degrees) {
-  return degrees == 0 ? delta : sheet_widget_view::turnedBy(delta, -degrees * M_PI / 180);
+  return UnFilledBoxes::_transformDeltaToLocalForCorner(delta, degrees);
 }
 
 SheetWidget::SheetBox SheetWidget::resizedBox(const SheetBox &start, QPoint direction, bool corner,
@@ -275,29 +269,27 @@ std::vector<QPointF> SheetWidget::snapMarks() const {
   return marks;
 }
 
+HandleItem *SheetWidget::makeResizeHandle(bool corner, QPoint direction) {
+  auto *handle = new HandleItem(corner ? HandleItem::Shape::square : HandleItem::Shape::bar, this);
+  // Corners above borders above grid lines.
+  handle->setZValue(corner ? 2 : 1);
+  handle->onPanStart = [this] { resizePanStart(); };
+  handle->onPanUpdate = [this, direction, corner](QPointF delta) {
+    resizePanUpdate(direction, corner, delta);
+  };
+  handle->onPanEnd = [this] { resizePanEnd(); };
+  // A tap on a handle is a tap on the table.
+  handle->onTap = [this] { onTap({}); };
+  _handles.append(handle);
+  return handle;
+}
+
 void SheetWidget::createHandles() {
+  for (size_t i = 0; i < 4; ++i)
+    _borders[i] = makeResizeHandle(false, kBorderDirections[i]);
   for (size_t i = 0; i < 4; ++i) {
-    auto *bar = new HandleItem(HandleItem::Shape::bar, this);
-    bar->setZValue(1);
-    const QPoint direction = kBorderDirections[i];
-    bar->onPanStart = [this] { resizePanStart(); };
-    bar->onPanUpdate = [this, direction](QPointF delta) { resizePanUpdate(direction, false, delta); };
-    bar->onPanEnd = [this] { resizePanEnd(); };
-    bar->onTap = [this] { onTap({}); };
-    _borders[i] = bar;
-    _handles.append(bar);
-  }
-  for (size_t i = 0; i < 4; ++i) {
-    auto *corner = new HandleItem(HandleItem::Shape::square, this);
-    corner->setZValue(2);
-    corner->setCursor(Qt::CrossCursor);
-    const QPoint direction = kCornerDirections[i];
-    corner->onPanStart = [this] { resizePanStart(); };
-    corner->onPanUpdate = [this, direction](QPointF delta) { resizePanUpdate(direction, true, delta); };
-    corner->onPanEnd = [this] { resizePanEnd(); };
-    corner->onTap = [this] { onTap({}); };
-    _corners[i] = corner;
-    _handles.append(corner);
+    _corners[i] = makeResizeHandle(true, kCornerDirections[i]);
+    _corners[i]->setCursor(Qt::CrossCursor);
   }
   rebuildGridLineHandles();
 }

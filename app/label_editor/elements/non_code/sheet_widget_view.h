@@ -126,6 +126,7 @@ class SheetWidget : public ElementItem {
  private:
   QPointF toLocal(QPointF scenePos) const;
   QPointF canvasCorner(int i) const;
+  HandleItem *makeResizeHandle(bool corner, QPoint direction);
   void rebuildGridLineHandles();
   void resizePanStart();
   void resizePanUpdate(QPoint direction, bool corner, QPointF sceneDelta);

@@ -385,6 +385,13 @@ TEST_F(SheetViewTest, HandleGeometryAndCursors) {
   editor.clearSelection();
   EXPECT_FALSE(view->gridLineHandle(true, 3)->isActive());
   EXPECT_EQ(view->gridLineHandle(true, 0)->cursor().shape(), Qt::ArrowCursor);
+  // They fade out over 250 ms, the new ones with the others.
+  clock.advance(125);
+  EXPECT_GT(view->gridLineHandle(true, 3)->fade(), 0);
+  EXPECT_LT(view->gridLineHandle(true, 3)->fade(), 1);
+  clock.advance(125);
+  EXPECT_FALSE(view->gridLineHandle(true, 3)->isVisible());
+  EXPECT_FALSE(view->cornerHandle(0)->isVisible());
 }
 
 TEST_F(SheetViewTest, CornersOfAMirroredTableAndTheirSnapMarks) {
