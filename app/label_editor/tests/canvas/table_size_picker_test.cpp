@@ -192,14 +192,17 @@ TEST_F(TableSizePickerTest, CancelShowsTheGridWithTheLastSize) {
 TEST_F(TableSizePickerTest, ThePanelStaysEightFromTheWindowsSides) {
   struct Case {
     const char *name;
+    int windowWidth;
     int buttonLeft;
     int expectedLeft;
   };
   // The button is 40 wide: its centre is at buttonLeft + 20.
-  const Case cases[] = {{"centred", 380, 400 - 112},
-                        {"near the left edge", 10, 8},
-                        {"near the right edge", 750, 800 - 8 - 224}};
+  const Case cases[] = {{"centred", 800, 380, 400 - 112},
+                        {"near the left edge", 800, 10, 8},
+                        {"near the right edge", 800, 750, 800 - 8 - 224},
+                        {"too narrow: the right edge wins", 200, 80, 200 - 8 - 224}};
   for (const Case &c : cases) {
+    window.resize(c.windowWidth, 600);
     button->move(c.buttonLeft, 540);
     TableSizePicker *picker = open();
     ASSERT_NE(picker, nullptr);
