@@ -479,6 +479,20 @@ TEST_F(SheetViewTest, LinesAreDrawnAgainOnlyWhenTheyChange) {
   EXPECT_EQ(item->linePictureRecords(), first + 1);
 }
 
+TEST_F(SheetViewTest, APreviewCopyNeverTakesTheEditorsCallbacks) {
+  SheetWidgetController *sheet = addSheet("sheet", QPointF(100, 100), 100, 60);
+  LabelCanvasView preview(&editor, PreviewScope{true});
+  auto *previewItem = dynamic_cast<SheetWidget *>(preview.itemFor(sheet));
+  ASSERT_NE(previewItem, nullptr);
+  previewItem->highLight();
+  EXPECT_FALSE(previewItem->isHighlighted());
+  // The editor's calls still reach the canvas's own view.
+  sheet->requestFocus();
+  EXPECT_TRUE(viewOf(sheet)->isHighlighted());
+  EXPECT_FALSE(previewItem->isHighlighted());
+  EXPECT_EQ(editor.currentWidgetController(), sheet);
+}
+
 TEST_F(SheetViewTest, Screens) {
   struct Case {
     const char *name;
