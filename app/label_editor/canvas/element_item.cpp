@@ -125,7 +125,10 @@ void HandleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {
   if (_moving)
     if (LabelCanvasView *view = LabelCanvasView::of(this))
       view->setLiveItem(nullptr);
+  const bool tapped = !_moving;
   _moving = false;
+  if (tapped && onTap)
+    onTap();
 }
 
 ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)

@@ -44,6 +44,8 @@ class HandleItem : public QGraphicsObject {
   std::function<void()> onPanStart;
   std::function<void(QPointF sceneDelta)> onPanUpdate;
   std::function<void()> onPanEnd;
+  // A press and release without a movement (unset: the tap does nothing).
+  std::function<void()> onTap;
 
   QRectF boundingRect() const override;
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
