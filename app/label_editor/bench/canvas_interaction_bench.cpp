@@ -124,6 +124,7 @@ int main(int argc, char **argv) {
   QApplication::processEvents();
   LabelCanvasView *view = area.canvasView();
   view->viewport()->repaint();
+  QApplication::processEvents();
 
   const double calm = testing_support::calmMachineLoad();
   bool met = true;
@@ -154,8 +155,9 @@ int main(int argc, char **argv) {
     const std::set<QString> b(after.begin(), after.end());
     std::vector<QString> changed;
     std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(changed));
+    // Only what the update made dirty is painted.
     ElementItem::resetPaintCount();
-    view->viewport()->repaint();
+    QApplication::processEvents();
     const double excess = double(ElementItem::paintCount()) - double(changed.size() + 1);
     worstPaintExcess = std::max(worstPaintExcess, excess);
   }

@@ -227,6 +227,21 @@ void LabelCanvasView::syncElements() {
   if (!_editor)
     return;
   const auto &display = _editor->widgetManager()->labelItemsDisplay;
+  // Most notifications (a selection, a band update) leave the items as they are: then
+  // nothing is rebuilt and nothing repainted.
+  if (display.size() == _items.size()) {
+    bool same = true;
+    int z = 0;
+    for (const auto &element : display) {
+      const ElementItem *item = _items.value(element.get(), nullptr);
+      if (!item || item->zValue() != z++) {
+        same = false;
+        break;
+      }
+    }
+    if (same)
+      return;
+  }
   QHash<const WidgetSpecificController *, ElementItem *> kept;
   kept.reserve(display.size());
   int layer = 0;
