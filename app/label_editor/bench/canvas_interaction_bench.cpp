@@ -8,6 +8,7 @@
 // (c) one nudge of all 1000 selected elements by a pixel against 1000 direct position
 //     updates without notifications.
 // Prints the three ratios; a bound only counts where the machine is not overloaded.
+#include "canvas_bench_mix.h"
 #include "core/clock.h"
 #include "label_editor/canvas/element_item.h"
 #include "label_editor/canvas/label_canvas_view.h"
@@ -32,36 +33,6 @@
 #include <vector>
 
 namespace canvas_interaction_bench {
-
-class BenchText : public WidgetSpecificController {
- public:
-  BenchText(LabelEditorController *editor, const QString &uuid, const QString &text)
-      : WidgetSpecificController(editor, uuid), _text(text) {
-    setLabelWidgetType(LabelWidgetType::text);
-    _font.setFamily(QStringLiteral("Noto Sans"));
-    _font.setPixelSize(9);
-    _text.prepare(QTransform(), _font);
-  }
-  nlohmann::ordered_json returnCopyValues() const override { return nlohmann::ordered_json::object(); }
-  void updateAllValues(const nlohmann::ordered_json &) override {}
-  void paintContent(QPainter &painter) const override {
-    painter.setFont(_font);
-    painter.setPen(Qt::black);
-    painter.drawStaticText(QPointF(0, 0), _text);
-  }
-
- private:
-  QStaticText _text;
-  QFont _font;
-};
-
-struct Random {
-  unsigned state = 12345;
-  double next() {
-    state = state * 1103515245u + 12345u;
-    return double((state >> 8) & 0xFFFF) / 65535.0;
-  }
-};
 
 // The floor of (a): the band test of every recorded outline, as the registry does it.
 int bandHitsFloor(const std::vector<std::pair<std::array<double, 4>, QString>> &positions,
@@ -97,30 +68,9 @@ int main(int argc, char **argv) {
   editor.canvasCommands.zoomInOut(960 / labelH);
   const QPointF label = editor.settingsManager()->getLabelPosition();
 
-  Random random;
-  std::vector<WidgetSpecificController *> elements;
-  for (int i = 0; i < 1000; ++i) {
-    const QString id = QStringLiteral("e%1").arg(i);
-    std::shared_ptr<WidgetSpecificController> element;
-    if (i % 10 < 4) {
-      element = std::make_shared<BenchText>(&editor, id, QStringLiteral("Text %1").arg(i));
-      element->setWidthValue(40);
-      element->setHeightValue(12);
-    } else if (i % 10 < 7) {
-      element = std::make_shared<FillBoxesController>(&editor, id);
-      element->setWidthValue(20 + random.next() * 10);
-      element->setHeightValue(12 + random.next() * 8);
-    } else {
-      element = std::make_shared<LineWidgetController>(&editor, id);
-      element->setWidthValue(15 + random.next() * 15);
-      element->setHeightValue(random.next() * 10);
-    }
-    element->setXPos(label.x() + 5 + random.next() * (labelW - 60));
-    element->setYPos(label.y() + 5 + random.next() * (labelH - 30));
-    editor.addLabelItem(element, nlohmann::ordered_json{{"uuid", id.toStdString()},
-                                                        {"values", nlohmann::ordered_json::object()}});
-    elements.push_back(element.get());
-  }
+  canvas_bench_mix::BenchRandom random;
+  const std::vector<WidgetSpecificController *> elements =
+      canvas_bench_mix::addMix(editor, label, labelW, labelH, random);
   QApplication::processEvents();
   LabelCanvasView *view = area.canvasView();
   view->viewport()->repaint();

@@ -31,6 +31,7 @@ class DesignAreaFixture : public ::testing::Test {
   ~DesignAreaFixture() override {
     EditableArea::setContextMenuHook({});
     EditableArea::setLabelDetailsDialogFactory({});
+    EditableArea::setGlobalKeyHandler({});
     area.reset();
   }
 

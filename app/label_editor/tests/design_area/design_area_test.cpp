@@ -300,4 +300,34 @@ TEST_F(DesignAreaTest, TheLabelDetailsDialogShowsThroughTheOverlayAndSetsTheLabe
   EXPECT_DOUBLE_EQ(editor.settingsManager()->labelHeight, height);
 }
 
+TEST_F(DesignAreaTest, EveryKeyOfTheWindowReachesTheShortcutsOnceWhileTheAreaExists) {
+  std::vector<std::pair<QEvent::Type, int>> seen;
+  EditableArea::setGlobalKeyHandler([&](QKeyEvent &event, LabelEditorController &) {
+    seen.emplace_back(event.type(), event.key());
+    return event.key() == Qt::Key_H;
+  });
+  showArea();
+  auto *field = new QLineEdit(area.get());
+  field->show();
+  field->setFocus();
+  QApplication::processEvents();
+  // A handled key never reaches the focused field; another one does.
+  QTest::keyClick(area->windowHandle(), Qt::Key_H);
+  QTest::keyClick(area->windowHandle(), Qt::Key_A);
+  EXPECT_EQ(field->text(), "a");
+  const std::vector<std::pair<QEvent::Type, int>> expected{{QEvent::KeyPress, Qt::Key_H},
+                                                           {QEvent::KeyRelease, Qt::Key_H},
+                                                           {QEvent::KeyPress, Qt::Key_A},
+                                                           {QEvent::KeyRelease, Qt::Key_A}};
+  EXPECT_EQ(seen, expected);
+  // Gone with the area.
+  area.reset();
+  seen.clear();
+  QWidget other;
+  other.show();
+  QTest::keyClick(other.windowHandle(), Qt::Key_H);
+  EXPECT_TRUE(seen.empty());
+  EditableArea::setGlobalKeyHandler({});
+}
+
 }  // namespace design_area_test
