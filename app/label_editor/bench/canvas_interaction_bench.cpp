@@ -84,6 +84,7 @@ int main(int argc, char **argv) {
   band->dragStart(label + QPointF(10, 10));
   const auto positions = editor.widgetManager()->widgetPositions;
   double worstPaintExcess = 0;
+  std::vector<double> paintExcess;
   std::vector<double> ratios;
   QPointF size(0, 0);
   for (int step = 0; step < 20; ++step) {
@@ -110,10 +111,14 @@ int main(int argc, char **argv) {
     QApplication::processEvents();
     const double excess = double(ElementItem::paintCount()) - double(changed.size() + 1);
     worstPaintExcess = std::max(worstPaintExcess, excess);
+    paintExcess.push_back(excess);
   }
   band->dragEnd();
   std::sort(ratios.begin(), ratios.end());
   const double bandRatio = ratios[ratios.size() / 2];
+  std::sort(paintExcess.begin(), paintExcess.end());
+  std::printf("(a) item repaints beyond the changed highlights + 1: median %+.0f\n",
+              paintExcess[paintExcess.size() / 2]);
   std::printf(
       "(a) band update: median %.2f x the collision floor (target <= 10); item repaints beyond the changed "
       "highlights + 1: worst %+.0f (target <= 0)\n",
@@ -132,11 +137,16 @@ int main(int argc, char **argv) {
     QApplication::sendEvent(view->viewport(), &event);
     view->viewport()->repaint();
   };
+  // The same two transforms the wheel steps between, set on the view directly.
+  const CanvasViewTransform base = area.viewTransform();
+  const QTransform transforms[2] = {base.zoomedAbout(pointer, base.zoom() + 0.05).matrix(), base.matrix()};
+  int nextTransform = 0;
   const auto directFrame = [&] {
-    view->setDrivenTransform(area.viewTransform().matrix());
-    view->viewport()->update();
+    view->setDrivenTransform(transforms[nextTransform]);
+    nextTransform = 1 - nextTransform;
     view->viewport()->repaint();
   };
+
   const auto [wheelNs, directNs] = testing_support::bestOfInTurns(9, wheelFrame, directFrame);
   const double wheelRatio = double(wheelNs) / double(std::max<qint64>(1, directNs));
   std::printf("(b) control+wheel frame %.2f ms, full repaint %.2f ms, ratio %.2f (target <= 1.2)\n",

@@ -348,12 +348,18 @@ void EditableArea::resizeEvent(QResizeEvent *event) {
   if (isVisible() && width() > 0 && height() > 0)
     _laidOut = true;
   layoutLayers();
+  // Until the first view comes (after the first frame), the label is kept centred at
+  // the editor's zoom, so no frame shows the bare working surface.
+  if (_laidOut && !_initialised && _editor)
+    setViewTransform(CanvasViewTransform::centred(_editor->zoom(), getSize()));
 }
 
 void EditableArea::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (width() > 0 && height() > 0)
     _laidOut = true;
+  if (_laidOut && !_initialised && _editor)
+    setViewTransform(CanvasViewTransform::centred(_editor->zoom(), getSize()));
   if (_firstFrameScheduled)
     return;
   _firstFrameScheduled = true;
@@ -406,6 +412,7 @@ void EditableArea::initTransform() {
     return;
   const QSizeF area = getSize();
   const double zoom = CanvasViewTransform::initialZoom(area.width());
+  _initialised = true;
   _editor->setZoom(zoom);
   setViewTransform(CanvasViewTransform::centred(zoom, area));
 }

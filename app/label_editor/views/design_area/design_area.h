@@ -167,6 +167,8 @@ class EditableArea : public QWidget {
   bool _showScrollbars = false;
   bool _laidOut = false;
   bool _firstFrameScheduled = false;
+  // The first view (initTransform) has been given.
+  bool _initialised = false;
   core::Timer _scrollbarHideTimer;
   core::Timer _longPressTimer;
   std::optional<CanvasViewTransform> _panStartTransform;

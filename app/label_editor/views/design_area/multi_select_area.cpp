@@ -41,7 +41,6 @@ void MultiSelectArea::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
 }
 
 void MultiSelectArea::dragStart(QPointF pressPosition) {
-  prepareGeometryChange();
   _isSelecting = true;
   _bandOrigin = pressPosition;
   _bandSize = QPointF(0, 0);
@@ -64,7 +63,36 @@ void MultiSelectArea::dragUpdate(QPointF movement) {
     _editor->checkForCollisions(_bandOrigin.x(), _bandOrigin.y(), _bandOrigin.x() + std::abs(size.x()),
                                 _bandOrigin.y() + std::abs(size.y()));
   _bandSize = size;
-  update(before.united(bandRect()).adjusted(-2, -2, 2, 2));
+  repaintChange(before, bandRect());
+}
+
+void MultiSelectArea::repaintChange(const QRectF &before, const QRectF &after) {
+  // Only what changed: the fill that came or went and both borders. The elements wholly
+  // inside (or outside) both bands are not painted again.
+  const auto minus = [this](const QRectF &a, const QRectF &b) {
+    if (a.isEmpty())
+      return;
+    const QRectF common = a.intersected(b);
+    if (common.isEmpty()) {
+      update(a);
+      return;
+    }
+    update(QRectF(a.left(), a.top(), a.width(), common.top() - a.top()));
+    update(QRectF(a.left(), common.bottom(), a.width(), a.bottom() - common.bottom()));
+    update(QRectF(a.left(), common.top(), common.left() - a.left(), common.height()));
+    update(QRectF(common.right(), common.top(), a.right() - common.right(), common.height()));
+  };
+  const auto frame = [this](const QRectF &r) {
+    const double m = bandBorder + 1;
+    update(QRectF(r.left() - 1, r.top() - 1, r.width() + 2, m));
+    update(QRectF(r.left() - 1, r.bottom() - m + 1, r.width() + 2, m));
+    update(QRectF(r.left() - 1, r.top() - 1, m, r.height() + 2));
+    update(QRectF(r.right() - m + 1, r.top() - 1, m, r.height() + 2));
+  };
+  minus(before, after);
+  minus(after, before);
+  frame(before);
+  frame(after);
 }
 
 void MultiSelectArea::dragEnd() {

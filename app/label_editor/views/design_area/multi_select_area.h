@@ -52,6 +52,8 @@ class MultiSelectArea : public QGraphicsObject {
   void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
  private:
+  void repaintChange(const QRectF &before, const QRectF &after);
+
   QPointer<LabelEditorController> _editor;
   bool _isSelecting = false;
   QPointF _bandOrigin;
