@@ -5,6 +5,7 @@
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor_scope.h"
+#include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
@@ -76,12 +77,12 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   _leftBarSlot->setFixedWidth(leftBarWidth);
   row->addWidget(_leftBarSlot);
   row->addWidget(separatorLine(_editingRow, false));
-  _canvas = new LabelCanvasView(editor, _editingRow);
-  _canvas->setMinimumWidth(0);
-  // The canvas is moved by pan and zoom, not by scroll bars.
-  _canvas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _canvas->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  row->addWidget(_canvas, 1);
+  // The design area: rulers, the canvas moved by pan and zoom, the zoom control and
+  // the canvas's own scrollbars.
+  _designArea = new EditableArea(editor, _editingRow);
+  _designArea->setMinimumWidth(0);
+  _canvas = _designArea->canvasView();
+  row->addWidget(_designArea, 1);
   row->addWidget(separatorLine(_editingRow, false));
   _detailTree = new WidgetDetailTree(editor, _editingRow);
   _detailTree->setFixedWidth(detailTreeWidth);

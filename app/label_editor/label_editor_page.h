@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class EditableArea;
 class EditorScope;
 class LabelCanvasView;
 class LabelEditorController;
@@ -38,6 +39,7 @@ class LabelEditor : public QWidget {
   QWidget *welcomeSlot() const { return _welcomeSlot; }
   QWidget *editingRow() const { return _editingRow; }
   LabelCanvasView *canvas() const { return _canvas; }
+  EditableArea *designArea() const { return _designArea; }
   WidgetDetailTree *detailTree() const { return _detailTree; }
   bool showsWelcome() const;
 
@@ -58,6 +60,7 @@ class LabelEditor : public QWidget {
   QWidget *_welcomeSlot = nullptr;
   QWidget *_editingRow = nullptr;
   QWidget *_leftBarSlot = nullptr;
+  EditableArea *_designArea = nullptr;
   LabelCanvasView *_canvas = nullptr;
   WidgetDetailTree *_detailTree = nullptr;
   bool _firstFrameSeen = false;

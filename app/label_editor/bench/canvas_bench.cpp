@@ -3,6 +3,7 @@
 // by one QPainter loop with the same cached text layouts. Prints the full repaint of
 // both and their ratio, the main-thread time and item paints of a drag update with
 // snapping against all others, and the time of a hit test.
+#include "canvas_bench_mix.h"
 #include "core/clock.h"
 #include "label_editor/canvas/element_item.h"
 #include "label_editor/canvas/label_canvas_view.h"
@@ -24,37 +25,6 @@
 #include <vector>
 
 namespace {
-
-// A text stand-in with its layout cached in the element, as the text element keeps it.
-class BenchText : public WidgetSpecificController {
- public:
-  BenchText(LabelEditorController *editor, const QString &uuid, const QString &text)
-      : WidgetSpecificController(editor, uuid), _text(text) {
-    setLabelWidgetType(LabelWidgetType::text);
-    _font.setFamily(QStringLiteral("Noto Sans"));
-    _font.setPixelSize(9);
-    _text.prepare(QTransform(), _font);
-  }
-  nlohmann::ordered_json returnCopyValues() const override { return nlohmann::ordered_json::object(); }
-  void updateAllValues(const nlohmann::ordered_json &) override {}
-  void paintContent(QPainter &painter) const override {
-    painter.setFont(_font);
-    painter.setPen(Qt::black);
-    painter.drawStaticText(QPointF(0, 0), _text);
-  }
-
- private:
-  QStaticText _text;
-  QFont _font;
-};
-
-struct BenchRandom {
-  unsigned state = 12345;
-  double next() {
-    state = state * 1103515245u + 12345u;
-    return double((state >> 8) & 0xFFFF) / 65535.0;
-  }
-};
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -93,36 +63,9 @@ int main(int argc, char **argv) {
   view.centreOnCanvas(QPointF(5000, 5000));
   const QPointF label = editor.settingsManager()->getLabelPosition();
 
-  BenchRandom random;
+  canvas_bench_mix::BenchRandom random;
   std::vector<FillBoxesController *> boxes;
-  for (int i = 0; i < 1000; ++i) {
-    const QString id = QStringLiteral("e%1").arg(i);
-    const double x = label.x() + 5 + random.next() * (labelW - 60);
-    const double y = label.y() + 5 + random.next() * (labelH - 30);
-    std::shared_ptr<WidgetSpecificController> element;
-    if (i % 10 < 4) {
-      element = std::make_shared<BenchText>(&editor, id, QStringLiteral("Text %1").arg(i));
-      element->setWidthValue(40);
-      element->setHeightValue(12);
-    } else if (i % 10 < 7) {
-      auto box = std::make_shared<FillBoxesController>(&editor, id);
-      box->setWidthValue(20 + random.next() * 10);
-      box->setHeightValue(12 + random.next() * 8);
-      boxes.push_back(box.get());
-      element = box;
-    } else {
-      element = std::make_shared<LineWidgetController>(&editor, id);
-      element->setWidthValue(15 + random.next() * 15);
-      element->setHeightValue(random.next() * 10);
-    }
-    element->setXPos(x);
-    element->setYPos(y);
-    editor.addLabelItem(element, nlohmann::ordered_json{{"uuid", id.toStdString()},
-                                                        {"values", nlohmann::ordered_json::object()}});
-    element->setXPos(x);
-    element->setYPos(y);
-    element->notifyListeners();
-  }
+  canvas_bench_mix::addMix(editor, label, labelW, labelH, random, &boxes);
   QApplication::processEvents();
 
   // Full repaint of the canvas: every element drawn again (the cached pictures dropped).

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
@@ -64,20 +66,36 @@ void LabelSheetItem::refresh() {
 }
 
 QRectF LabelSheetItem::boundingRect() const {
-  return _rect.adjusted(-12, -12, 12, 12);
+  // The shadow: offset 3.5, spread 3 and blur 3 around the paper.
+  return _rect.adjusted(-8, -8, 12, 12);
+}
+
+double LabelSheetItem::cornerRadius() const {
+  const LabelSettingsManager *settings = _editor->settingsManager();
+  switch (settings->paperShape) {
+    case 0:  // rounded rectangle
+      return settings->paperCornerRadius * canvas_units::perMm;
+    case 2:  // ellipse: fully rounded short ends (Qt takes at most half of each side)
+      return std::min(_rect.width(), _rect.height());
+    default:  // rectangle
+      return 0;
+  }
 }
 
 void LabelSheetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
-  const LabelSettingsManager *settings = _editor->settingsManager();
-  // Paper shape 0 is a rectangle with rounded corners, others are round-ended.
-  const double radius = settings->paperShape == 0 ? settings->paperCornerRadius * canvas_units::perMm
-                                                  : std::min(_rect.width(), _rect.height()) / 2;
+  // Qt clamps an absolute radius to half of each side, which would make an ellipse of a
+  // long label; the ends are rounded by half the shorter side instead.
+  const double radius = std::min(cornerRadius(), std::min(_rect.width(), _rect.height()) / 2);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  for (int i = 3; i >= 1; --i) {
-    painter->setBrush(QColor(0, 0, 0, 14 * (4 - i)));
-    painter->drawRoundedRect(_rect.translated(0, 2).adjusted(-i, -i, i, i), radius + i, radius + i);
+  // Shadow: black at 80 % under the middle, offset 3.5, spread 3, blurred over 3 units
+  // by four rings of a third each (1 - (2/3)^4 = 0.8).
+  const QRectF shadow = _rect.translated(3.5, 3.5);
+  for (int ring = 0; ring < 4; ++ring) {
+    const double grow = 3 + 3 - 2 * ring;
+    painter->setBrush(QColor(0, 0, 0, 85));
+    painter->drawRoundedRect(shadow.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
   }
   painter->setBrush(Qt::white);
   painter->drawRoundedRect(_rect, radius, radius);
@@ -155,16 +173,75 @@ void LabelCanvasView::layoutLabel() {
 void LabelCanvasView::applyTransform() {
   if (!_editor)
     return;
+  if (_driven) {
+    // The rotation turns the canvas about its centre, then the driven view scales and
+    // shifts it. The scene rectangle covers the canvas and whatever the viewport shows,
+    // with room, so the scroll range always holds 0 and the view adds no offset.
+    QTransform t;
+    t.translate(canvas_units::centre, canvas_units::centre);
+    t.rotate(_editor->canvasRotation());
+    t.translate(-canvas_units::centre, -canvas_units::centre);
+    t *= *_driven;
+    const QRectF shown = t.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(viewport()->size())));
+    const QRectF canvas(0, 0, canvas_units::designAreaSize, canvas_units::designAreaSize);
+    const double margin = std::max(shown.width(), shown.height()) + canvas_units::designAreaSize;
+    setSceneRect(canvas.united(shown).adjusted(-margin, -margin, margin, margin));
+    setTransform(t);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    return;
+  }
   QTransform t;
   t.rotate(_editor->canvasRotation());
   t.scale(_editor->zoom(), _editor->zoom());
   setTransform(t);
 }
 
+void LabelCanvasView::setDrivenTransform(const QTransform &view) {
+  if (!_driven) {
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    disconnect(_editor, &LabelEditorController::zoomChanged, this, &LabelCanvasView::applyTransform);
+  }
+  _driven = view;
+  applyTransform();
+}
+
+void LabelCanvasView::setTransparentBackground() {
+  setFrameShape(QFrame::NoFrame);
+  setBackgroundBrush(Qt::NoBrush);
+  setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+  viewport()->setAutoFillBackground(false);
+  setAutoFillBackground(false);
+}
+
+void LabelCanvasView::resizeEvent(QResizeEvent *event) {
+  QGraphicsView::resizeEvent(event);
+  if (_driven)
+    applyTransform();
+}
+
 void LabelCanvasView::syncElements() {
   if (!_editor)
     return;
   const auto &display = _editor->widgetManager()->labelItemsDisplay;
+  // Most notifications (a selection, a band update) leave the items as they are: then
+  // nothing is rebuilt and nothing repainted.
+  if (display.size() == _items.size()) {
+    bool same = true;
+    int z = 0;
+    for (const auto &element : display) {
+      const ElementItem *item = _items.value(element.get(), nullptr);
+      if (!item || item->zValue() != z++) {
+        same = false;
+        break;
+      }
+    }
+    if (same)
+      return;
+  }
   QHash<const WidgetSpecificController *, ElementItem *> kept;
   kept.reserve(display.size());
   int layer = 0;
@@ -309,7 +386,8 @@ void LabelCanvasView::renderPart(QPainter &painter, LayerPart part, const QRegio
   // The view's own hints, as its plain paint would set them.
   painter.setRenderHints(renderHints(), true);
   painter.setClipRegion(region);
-  if (part == LayerPart::above) {
+  // A picture over which no opaque background is drawn starts transparent.
+  if (part == LayerPart::above || (part == LayerPart::below && !backgroundBrush().isOpaque())) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(region.boundingRect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -402,13 +480,19 @@ void LabelCanvasView::paintEvent(QPaintEvent *event) {
   const QRegion exposed = event->region();
   QPainter out(port);
   out.setClipRegion(exposed);
-  out.setCompositionMode(QPainter::CompositionMode_Source);
+  // Over a transparent background the widgets below show through the pictures.
+  const bool opaque = backgroundBrush().isOpaque();
+  out.setCompositionMode(opaque ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+  // Over the live item's own area: the elements below, the live item, those above.
+  const QRect area = viewportArea(canvasItemTreeArea(_live)).intersected(exposed.boundingRect());
+  if (!opaque)
+    out.setClipRegion(exposed.subtracted(QRegion(area)));
   out.drawImage(QPointF(0, 0), _others);
+  if (!opaque)
+    out.setClipRegion(exposed);
   {
-    // Over the live item's own area: the elements below, the live item, those above.
     // It is drawn into a picture: a render onto the viewport itself would draw only the
     // view's last exposed area.
-    const QRect area = viewportArea(canvasItemTreeArea(_live)).intersected(exposed.boundingRect());
     if (!area.isEmpty()) {
       QImage composed = picture((QSizeF(area.size()) * ratio).toSize());
       {

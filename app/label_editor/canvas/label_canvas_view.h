@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ElementItem;
@@ -50,6 +51,10 @@ class LabelSheetItem : public QGraphicsItem {
   void refresh();
   QRectF boundingRect() const override;
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+  // The paper's corner radius in canvas units by its shape: a rounded rectangle's own
+  // radius, none for a rectangle, the shorter side for an ellipse.
+  double cornerRadius() const;
+  QRectF paperRect() const { return _rect; }
 
  private:
   LabelEditorController *_editor;
@@ -79,7 +84,10 @@ class LabelCanvasView : public QGraphicsView {
   SnapGuideOverlay *guideOverlay() const { return _guides; }
   LabelSheetItem *labelSheet() const { return _sheet; }
   // Centres the view on a canvas point.
-  void centreOnCanvas(QPointF point) { centerOn(point); }
+  void centreOnCanvas(QPointF point) {
+    if (!_driven)
+      centerOn(point);
+  }
   // The viewport position of a canvas point.
   QPoint viewportPoint(QPointF canvasPoint) const { return mapFromScene(canvasPoint); }
 
@@ -102,8 +110,20 @@ class LabelCanvasView : public QGraphicsView {
   // Drops the cached pictures: the next paint draws every element again.
   void invalidateCanvasLayers();
 
+  // The view as the design area drives it: viewport point = view.map(canvas point turned
+  // by the canvas rotation about the canvas centre), the matrix holding a uniform scale
+  // and a translation. From the first call on, the view shows exactly that: no
+  // scrollbars, no anchors, and a scene rectangle always wide enough that the view never
+  // clamps the translation; the editor's zoom no longer scales the view by itself.
+  void setDrivenTransform(const QTransform &view);
+  bool isDriven() const { return _driven.has_value(); }
+  // Lets the widgets under the canvas show through where there is neither paper nor
+  // element.
+  void setTransparentBackground();
+
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void drawBackground(QPainter *painter, const QRectF &rect) override;
   void drawForeground(QPainter *painter, const QRectF &rect) override;
   void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
@@ -141,4 +161,5 @@ class LabelCanvasView : public QGraphicsView {
   QRectF _liveArea;
   LayerPart _renderPart = LayerPart::all;
   QHash<const ElementItem *, std::vector<QPointF>> _marks;
+  std::optional<QTransform> _driven;
 };

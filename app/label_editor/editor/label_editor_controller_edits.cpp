@@ -1,6 +1,7 @@
 // The editor's document-wide edits: selection-wide styling, layer moves, barcode
 // swaps, label settings and the reset to a new document.
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/sidebar_content_notifier.h"
 
 #include "core/logger.h"
 #include "i18n/app_localization.h"
@@ -24,6 +25,14 @@ void LabelEditorController::removeAWidget(const WidgetSpecificController *elemen
 
 void LabelEditorController::checkForCollisions(double left, double top, double right, double bottom) {
   _widgetManager.checkForCollisions(left, top, right, bottom);
+  // The panel follows the band's first element; a band over nothing shows the label's
+  // settings. Only a change is announced (a band update runs on every pointer move).
+  WidgetSpecificController *current = _widgetManager.currentWidgetController();
+  const SidebarContent &shown = _sidebarContent.content();
+  const bool same = current ? shown.kind == SidebarContent::Kind::element && shown.element == current
+                            : shown.kind == SidebarContent::Kind::labelSettings;
+  if (!same)
+    _sidebarContent.set(current ? SidebarContent::of(current) : SidebarContent::labelSettings());
 }
 
 void LabelEditorController::updateCurrentWidgetsPositions() {

@@ -1,0 +1,181 @@
+// One run of the design area's interactions with 1000 elements (400 texts, 300 boxes,
+// 300 lines) on a 100 x 150 mm label in a 1600 x 1000 area, each against its floor:
+// (a) one rubber-band update (collisions, highlight changes and notifications, no
+//     paint) against the same collision geometry over 1000 elements in a tight loop,
+//     with the item repaints it causes against the elements whose highlight changed;
+// (b) one Control+wheel step, event to painted frame, against a full repaint with the
+//     same transform set directly;
+// (c) one nudge of all 1000 selected elements by a pixel against 1000 direct position
+//     updates without notifications.
+// Prints the three ratios; a bound only counts where the machine is not overloaded.
+#include "canvas_bench_mix.h"
+#include "core/clock.h"
+#include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/label_canvas_view.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/views/design_area/design_area.h"
+#include "label_editor/views/design_area/multi_select_area.h"
+#include "testing/bench_timing.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStaticText>
+#include <QWheelEvent>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace canvas_interaction_bench {
+
+// The floor of (a): the band test of every recorded outline, as the registry does it.
+int bandHitsFloor(const std::vector<std::pair<std::array<double, 4>, QString>> &positions,
+                  const QRectF &band) {
+  int hits = 0;
+  for (const auto &[ends, id] : positions) {
+    const QRectF outline = QRectF(QPointF(ends[0], ends[1]), QPointF(ends[2], ends[3])).normalized();
+    const bool inside = band.contains(outline);
+    const bool crosses = band.intersects(outline) && !outline.contains(band);
+    hits += (inside || crosses) ? 1 : 0;
+  }
+  return hits;
+}
+
+}  // namespace canvas_interaction_bench
+
+int main(int argc, char **argv) {
+  using namespace canvas_interaction_bench;
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+
+  LabelEditorController editor;
+  editor.settingsManager()->labelWidth = 100;
+  editor.settingsManager()->labelHeight = 150;
+  EditableArea area(&editor);
+  area.resize(1600, 1000);
+  area.show();
+  QApplication::processEvents();
+  area.initTransform();
+  const double labelW = 100 * canvas_units::perMm;
+  const double labelH = 150 * canvas_units::perMm;
+  editor.canvasCommands.zoomInOut(960 / labelH);
+  const QPointF label = editor.settingsManager()->getLabelPosition();
+
+  canvas_bench_mix::BenchRandom random;
+  const std::vector<WidgetSpecificController *> elements =
+      canvas_bench_mix::addMix(editor, label, labelW, labelH, random);
+  QApplication::processEvents();
+  LabelCanvasView *view = area.canvasView();
+  view->viewport()->repaint();
+  QApplication::processEvents();
+
+  const double calm = testing_support::calmMachineLoad();
+  bool met = true;
+
+  // (a) Band updates growing over the label, then shrinking: one step each.
+  MultiSelectArea *band = area.multiSelectArea();
+  band->dragStart(label + QPointF(10, 10));
+  const auto positions = editor.widgetManager()->widgetPositions;
+  double worstPaintExcess = 0;
+  std::vector<double> paintExcess;
+  std::vector<double> ratios;
+  QPointF size(0, 0);
+  for (int step = 0; step < 20; ++step) {
+    const QPointF move = step < 10 ? QPointF(30, 45) : QPointF(-20, -30);
+    const QStringList before = editor.widgetManager()->collidingWidgets;
+    QElapsedTimer timer;
+    timer.start();
+    band->dragUpdate(move);
+    const qint64 logic = timer.nsecsElapsed();
+    size += move;
+    const QRectF rect = band->bandRect();
+    timer.restart();
+    volatile int hits = bandHitsFloor(positions, rect);
+    (void)hits;
+    const qint64 floor = std::max<qint64>(1, timer.nsecsElapsed());
+    ratios.push_back(double(logic) / double(floor));
+    const QStringList after = editor.widgetManager()->collidingWidgets;
+    const std::set<QString> a(before.begin(), before.end());
+    const std::set<QString> b(after.begin(), after.end());
+    std::vector<QString> changed;
+    std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(changed));
+    // Only what the update made dirty is painted.
+    ElementItem::resetPaintCount();
+    QApplication::processEvents();
+    const double excess = double(ElementItem::paintCount()) - double(changed.size() + 1);
+    worstPaintExcess = std::max(worstPaintExcess, excess);
+    paintExcess.push_back(excess);
+  }
+  band->dragEnd();
+  std::sort(ratios.begin(), ratios.end());
+  const double bandRatio = ratios[ratios.size() / 2];
+  std::sort(paintExcess.begin(), paintExcess.end());
+  std::printf("(a) item repaints beyond the changed highlights + 1: median %+.0f\n",
+              paintExcess[paintExcess.size() / 2]);
+  std::printf(
+      "(a) band update: median %.2f x the collision floor (target <= 10); item repaints beyond the changed "
+      "highlights + 1: worst %+.0f (target <= 0)\n",
+      bandRatio, worstPaintExcess);
+  met = met && bandRatio <= 10 && worstPaintExcess <= 0;
+
+  // (b) Control+wheel, event to painted frame, against the same transform set directly.
+  editor.widgetManager()->clearSelection();
+  const QPointF pointer(800, 500);
+  bool zoomIn = true;
+  const auto wheelFrame = [&] {
+    QWheelEvent event(pointer, view->viewport()->mapToGlobal(pointer), QPoint(),
+                      QPoint(0, zoomIn ? 120 : -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                      false);
+    zoomIn = !zoomIn;
+    QApplication::sendEvent(view->viewport(), &event);
+    view->viewport()->repaint();
+  };
+  // The same two transforms the wheel steps between, set on the view directly.
+  const CanvasViewTransform base = area.viewTransform();
+  const QTransform transforms[2] = {base.zoomedAbout(pointer, base.zoom() + 0.05).matrix(), base.matrix()};
+  int nextTransform = 0;
+  const auto directFrame = [&] {
+    view->setDrivenTransform(transforms[nextTransform]);
+    nextTransform = 1 - nextTransform;
+    view->viewport()->repaint();
+  };
+
+  const auto [wheelNs, directNs] = testing_support::bestOfInTurns(9, wheelFrame, directFrame);
+  const double wheelRatio = double(wheelNs) / double(std::max<qint64>(1, directNs));
+  std::printf("(b) control+wheel frame %.2f ms, full repaint %.2f ms, ratio %.2f (target <= 1.2)\n",
+              wheelNs / 1e6, directNs / 1e6, wheelRatio);
+  met = met && wheelRatio <= 1.2;
+
+  // (c) A nudge of all 1000 selected by one pixel against direct position updates.
+  editor.widgetManager()->selectAllWidgets();
+  QApplication::processEvents();
+  double sign = 1;
+  const auto nudge = [&] {
+    editor.draggingMultipleWidgets(QString(), sign, 0);
+    sign = -sign;
+  };
+  double floorSign = 1;
+  const auto floorMoves = [&] {
+    for (WidgetSpecificController *element : elements)
+      element->setXPos(element->xPos() + floorSign);
+    floorSign = -floorSign;
+  };
+  const auto [nudgeNs, floorNs] = testing_support::bestOfInTurns(9, nudge, floorMoves);
+  const double nudgeRatio = double(nudgeNs) / double(std::max<qint64>(1, floorNs));
+  std::printf("(c) nudge of 1000 selected %.3f ms, 1000 direct updates %.3f ms, ratio %.2f (target <= 3)\n",
+              nudgeNs / 1e6, floorNs / 1e6, nudgeRatio);
+  met = met && nudgeRatio <= 3;
+
+  if (calm < 0)
+    std::printf("machine overloaded: figures reported only\n");
+  else
+    std::printf("%s\n", met ? "all targets met" : "some targets missed");
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include "design_area_fixture.h"
+
+#include "label_editor/editor/sidebar_content_notifier.h"
+
+namespace multi_select_test {
+
+class MultiSelectTest : public DesignAreaFixture {
+ protected:
+  MultiSelectArea *band() const { return area->multiSelectArea(); }
+};
+
+TEST_F(MultiSelectTest, TheBandFollowsTheDragInEveryDirection) {
+  struct Case {
+    const char *name;
+    QPointF start;
+    std::vector<QPointF> moves;
+    QRectF expected;
+  };
+  const Case cases[] = {
+      {"right and down", {100, 100}, {{120, 90}, {80, 60}}, QRectF(QPointF(100, 100), QPointF(300, 250))},
+      {"left and up", {300, 300}, {{-60, -20}, {-40, -30}}, QRectF(QPointF(200, 250), QPointF(300, 300))},
+      // +50 then one jump of -80: the origin moves by the whole -80.
+      {"across the press point in one jump",
+       {500, 500},
+       {{50, 10}, {-80, 0}},
+       QRectF(QPointF(420, 500), QSizeF(30, 10))},
+      // In small steps it moves only by the part beyond the press point.
+      {"across the press point in small steps",
+       {500, 500},
+       {{50, 10}, {-50, 0}, {-30, 0}},
+       QRectF(QPointF(470, 500), QSizeF(30, 10))},
+  };
+  showArea();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    band()->dragStart(c.start);
+    EXPECT_TRUE(band()->isSelecting());
+    for (QPointF move : c.moves)
+      band()->dragUpdate(move);
+    EXPECT_EQ(band()->bandRect(), c.expected);
+    band()->dragEnd();
+    EXPECT_FALSE(band()->isSelecting());
+    EXPECT_EQ(band()->bandSize(), QPointF(0, 0));
+    EXPECT_TRUE(editor.widgetManager()->widgetPositions.empty());
+  }
+}
+
+TEST_F(MultiSelectTest, ADragSelectsWhatTheBandTouchesButNeverHiddenElements) {
+  showArea();
+  addBox("a", QRectF(4700, 4900, 50, 50));
+  addBox("b", QRectF(4800, 4900, 50, 50));
+  FillBoxesController *hidden = addBox("hidden", QRectF(4760, 4960, 20, 20));
+  hidden->updateIsVisible(false, false);
+  addBox("far", QRectF(5200, 5100, 50, 50));
+  // A drag over a, b and the hidden box, by the pointer on the canvas.
+  drag(onArea(QPointF(4680, 4880)), onArea(QPointF(4830, 4990)));
+  QStringList selected = editor.widgetManager()->collidingWidgets;
+  selected.sort();
+  EXPECT_EQ(selected, QStringList({"a", "b"}));
+  EXPECT_FALSE(band()->isSelecting());
+  // A drag over nothing empties the selection and shows the label's panel.
+  drag(onArea(QPointF(5300, 4700)), onArea(QPointF(5400, 4750)));
+  EXPECT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
+  EXPECT_FALSE(editor.sidebarContent()->content().showsElement());
+}
+
+TEST_F(MultiSelectTest, ASecondClickWithin300WholeMillisecondsOpensTheLabelDialog) {
+  int opened = 0;
+  EditableArea::setLabelDetailsDialogFactory([&](LabelEditorController &, shell::OverlayControllers &) {
+    ++opened;
+    return std::unique_ptr<QWidget>();
+  });
+  showArea();
+  addBox("a", QRectF(4700, 4900, 50, 50));
+  struct Case {
+    qint64 gapMs;
+    int opens;
+  };
+  for (const Case &c : {Case{250, 1}, Case{299, 1}, Case{300, 0}, Case{1000, 0}}) {
+    SCOPED_TRACE(c.gapMs);
+    opened = 0;
+    band()->reset();
+    editor.widgetManager()->addCollidingWidget("a");
+    const QPointF empty = onArea(QPointF(5300, 5200));
+    click(empty);
+    // Every click clears the selection.
+    EXPECT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
+    editor.widgetManager()->addCollidingWidget("a");
+    testing_support::stepClock(clock, c.gapMs);
+    click(empty);
+    EXPECT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
+    EXPECT_EQ(opened, c.opens);
+  }
+  // A third click starts a new pair.
+  band()->reset();
+  opened = 0;
+  const QPointF empty = onArea(QPointF(5300, 5200));
+  click(empty);
+  testing_support::stepClock(clock, 100);
+  click(empty);
+  testing_support::stepClock(clock, 100);
+  click(empty);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MultiSelectTest, TheBandIsInUnrotatedCanvasUnitsAtAnyZoomAndRotation) {
+  showArea();
+  addBox("a", QRectF(4900, 4950, 40, 40));
+  editor.canvasCommands.zoomInOut(2.0);
+  editor.updateCanvasRotation(180);
+  // Rotated by 180 about the centre: the box shows at the mirrored place.
+  QTransform turn;
+  turn.translate(5000, 5000);
+  turn.rotate(180);
+  turn.translate(-5000, -5000);
+  const QPointF from = area->viewTransform().map(turn.map(QPointF(4890, 4940)));
+  const QPointF to = area->viewTransform().map(turn.map(QPointF(4950, 5000)));
+  drag(from, to);
+  EXPECT_EQ(editor.widgetManager()->collidingWidgets, QStringList({"a"}));
+}
+
+}  // namespace multi_select_test
