@@ -177,9 +177,10 @@ void Topbar::refresh() {
   _batch->setParams({.base = {.iconPadding = QMarginsF(8, 0, 0, 0),
                               .label = topbarText("batchSend"),
                               .iconAsset = QStringLiteral("assets/pages/qv_script/bulkSend.svg"),
-                              .onPressed = []() -> QCoro::Task<void> {
-                                sdk_func::info(
-                                    QStringLiteral("[settings] the batch send is not available yet"));
+                              .onPressed = [self]() -> QCoro::Task<void> {
+                                if (self) {
+                                  self->batchSendBtn();
+                                }
                                 co_return;
                               },
                               .active = enabled.batchSend}});
@@ -329,7 +330,24 @@ PrintersController *desktopPrinters() {
   }
 }
 
+bool &batchRunActive() {
+  static bool active = false;
+  return active;
+}
+
+// Marks a batch run from its first switch to its end, however it ends.
+struct BatchRunMark {
+  BatchRunMark() { batchRunActive() = true; }
+  ~BatchRunMark() { batchRunActive() = false; }
+  BatchRunMark(const BatchRunMark &) = delete;
+  BatchRunMark &operator=(const BatchRunMark &) = delete;
+};
+
 }  // namespace
+
+bool isBatchRunActive() {
+  return batchRunActive();
+}
 
 int isContainsCurrentPrinter() {
   PrintersController *printers = desktopPrinters();
@@ -355,6 +373,14 @@ QCoro::Task<> runSendingFunction(BatchFunction send) {
   if (!printers) {
     co_return;
   }
+  // Two runs would switch printers under each other and send to the wrong one.
+  if (batchRunActive()) {
+    sdk_func::info(QStringLiteral("[batchSend] ignored: previous batch run still in progress"));
+    settingsUi().showTip(QStringLiteral("0x001"), false,
+                         i18n::tr(QStringLiteral("utilityBatchSendInProgress")));
+    co_return;
+  }
+  BatchRunMark running;
   const int current = isContainsCurrentPrinter();
   for (int i = 0; i < ticks.size(); ++i) {
     if (!ticks.at(i) || i == current) {
