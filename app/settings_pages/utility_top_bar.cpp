@@ -430,36 +430,25 @@ void multiSendToPrinter(const QString &title, BatchFunction send, std::function<
 void batchSend(const QString &title, BatchFunction send) {
   auto *controller = core::ServiceLocator::instance().tryFind<::UtilityFunctionController>();
   auto *settings = dynamic_cast<settings::UtilityFunctionController *>(controller);
-  const std::optional<QString> warning =
+  const std::optional<BatchStaticWarning> warning =
       settings && settings->isImportPending()
-          ? settings_pages::staticAddressWarning(globals::allProperty,
-                                                 i18n::tr(QStringLiteral("staticIPTips")))
+          ? batchStaticAddressWarning(globals::allProperty, i18n::tr(QStringLiteral("staticIPTips")))
           : std::nullopt;
   if (!warning) {
     multiSendToPrinter(title, std::move(send));
     return;
   }
-  bool ipv4Dhcp = false;
-  bool ipv6Dhcp = false;
-  if (const auto it = globals::allProperty.find("isIpv4Dhcp");
-      it != globals::allProperty.end() && it->is_boolean()) {
-    ipv4Dhcp = it->get<bool>();
-  }
-  if (const auto it = globals::allProperty.find("isIpv6Dhcp");
-      it != globals::allProperty.end() && it->is_boolean()) {
-    ipv6Dhcp = it->get<bool>();
-  }
   auto proceed = [title, send] { multiSendToPrinter(title, send); };
-  auto withoutStatic = [proceed, ipv4Dhcp, ipv6Dhcp] {
-    if (!ipv4Dhcp) {
+  auto withoutStatic = [proceed, ipv4 = warning->ipv4Static, ipv6 = warning->ipv6Static] {
+    if (ipv4) {
       globals::allProperty.erase("ipv4Addr");
     }
-    if (!ipv6Dhcp) {
+    if (ipv6) {
       globals::allProperty.erase("ipv6Addr");
     }
     proceed();
   };
-  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, *warning),
+  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, warning->text),
                         QStringLiteral("staticIP"), proceed, withoutStatic)
       .show();
 }

@@ -6,10 +6,12 @@
 
 #include "settings_pages/utility_top_bar.h"
 
+#include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printers_controller.h"
+#include "settings/hotspot_password_rule.h"
 #include "settings/utility_batch_send.h"
 #include "testing/task_wait.h"
 
@@ -54,8 +56,9 @@ TEST_F(BatchSummaryTest, EachOutcomeHasItsLineInOrderAndACleanRunHasNone) {
                 {3, BatchTargetIssue::loginFailed},
                 {0, BatchTargetIssue::hotspotIpInvalid}};
     cases.push_back({"failed with and without reasons", r,
-                     tr("sendFail") + " P2, P1 (" + tr("printerDisconnected") + "), P3 (" + tr("loginFailed") +
-                         "), P0 (" + tr("DEF_LANG_WIRELESS") + ": " + tr("DEF_LANG_INVALID_IP") + ")"});
+                     tr("sendFail") + " P2, P1 (" + tr("printerDisconnected") + "), P3 (" +
+                         tr("loginFailed") + "), P0 (" + hotspot_password_rule::hotspotIpGateMessage() +
+                         ")"});
   }
   {
     UtilityBatchSendResult r;
@@ -64,8 +67,9 @@ TEST_F(BatchSummaryTest, EachOutcomeHasItsLineInOrderAndACleanRunHasNone) {
     r.mainAppliedKept = true;
     r.excludedKept = true;
     cases.push_back({"every other line, main not reached", r,
-                     tr("utilityBatchSkippedOldPrinter") + " P4, P5\r\n" + tr("utilitySendNoChanges") + ": P1\r\n" +
-                         tr("utilityBatchMainAppliedKept") + "\r\n" + tr("utilityBatchExcludedKept") + "\r\n" +
+                     tr("utilityBatchSkippedOldPrinter") + " P4, P5\r\n" + tr("utilitySendNoChanges") +
+                         ": P1\r\n" + tr("utilityBatchMainAppliedKept") + "\r\n" +
+                         tr("utilityBatchExcludedKept") + "\r\n" +
                          QString(tr("utilityBatchReturnToMainFailed")).replace("@name", "P0")});
   }
   for (const SummaryCase &c : cases) {
@@ -74,9 +78,10 @@ TEST_F(BatchSummaryTest, EachOutcomeHasItsLineInOrderAndACleanRunHasNone) {
 }
 
 TEST_F(BatchSummaryTest, APrinterIsNamedByNameThenIpThenUidAndByNumberOutsideTheList) {
-  const QList<PrinterEntry> list{PrinterEntry(ordered_json{{"name", "Desk"}, {"IP", "10.0.0.1"}, {"uid", "U0"}}),
-                                 PrinterEntry(ordered_json{{"name", ""}, {"IP", "10.0.0.2"}, {"uid", "U1"}}),
-                                 PrinterEntry(ordered_json{{"uid", "U2"}})};
+  const QList<PrinterEntry> list{
+      PrinterEntry(ordered_json{{"name", "Desk"}, {"IP", "10.0.0.1"}, {"uid", "U0"}}),
+      PrinterEntry(ordered_json{{"name", ""}, {"IP", "10.0.0.2"}, {"uid", "U1"}}),
+      PrinterEntry(ordered_json{{"uid", "U2"}})};
   EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 0), QStringLiteral("Desk"));
   EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 1), QStringLiteral("10.0.0.2"));
   EXPECT_EQ(utility_top_bar::batchPrinterLabel(list, 2), QStringLiteral("U2"));
@@ -86,8 +91,8 @@ TEST_F(BatchSummaryTest, APrinterIsNamedByNameThenIpThenUidAndByNumberOutsideThe
 
 TEST_F(BatchSummaryTest, OnlyEditedNetworkKeysCountUnlessTheSettingsWereImported) {
   controller->update_subnetMask(QStringLiteral("255.255.0.0"));
-  const ordered_json pending{{"printSpeed", 6},   {"ipv4Mask", "255.255.0.0"}, {"ipv4Gateway", "10.0.0.1"},
-                             {"APBand", 1},       {"ipv6Addr", "fe80::1"},      {"deviceName", "D"}};
+  const ordered_json pending{{"printSpeed", 6}, {"ipv4Mask", "255.255.0.0"}, {"ipv4Gateway", "10.0.0.1"},
+                             {"APBand", 1},     {"ipv6Addr", "fe80::1"},     {"deviceName", "D"}};
   EXPECT_EQ(utility_top_bar::batchEffectiveKeys(*controller, pending, {}),
             (QSet<QString>{"printSpeed", "ipv4Mask", "deviceName"}));
   EXPECT_EQ(utility_top_bar::batchEffectiveKeys(*controller, pending, {"deviceName"}),
@@ -105,12 +110,16 @@ TEST_F(BatchSummaryTest, AnImportWithoutADhcpSwitchWarnsOfTheAddressItBrings) {
   };
   const std::vector<Case> cases = {
       {"both on DHCP", {{"isIpv4Dhcp", true}, {"isIpv6Dhcp", true}, {"ipv4Addr", "1.2.3.4"}}, std::nullopt},
-      {"static IPv6 only", {{"isIpv4Dhcp", true}, {"isIpv6Dhcp", false}, {"ipv6Addr", "fe80::5"}}, "L\r\nIPV6:fe80::5"},
+      {"static IPv6 only",
+       {{"isIpv4Dhcp", true}, {"isIpv6Dhcp", false}, {"ipv6Addr", "fe80::5"}},
+       "L\r\nIPV6:fe80::5"},
       {"IPv4 switch missing, address given",
        {{"isIpv6Dhcp", true}, {"ipv4Addr", "192.168.3.3"}},
        "L\r\nIPV4:192.168.3.3\r\n"},
       {"both switches and addresses missing", {{"printSpeed", 4}}, std::nullopt},
-      {"IPv6 switch missing, no address", {{"isIpv4Dhcp", false}, {"ipv4Addr", "10.1.1.1"}}, "L\r\nIPV4:10.1.1.1\r\n"},
+      {"IPv6 switch missing, no address",
+       {{"isIpv4Dhcp", false}, {"ipv4Addr", "10.1.1.1"}},
+       "L\r\nIPV4:10.1.1.1\r\n"},
   };
   for (const Case &c : cases) {
     const auto warning = utility_top_bar::batchStaticAddressWarning(c.imported, QStringLiteral("L"));
@@ -128,6 +137,7 @@ TEST_F(BatchSummaryTest, PerPrinterEditsAreStaticAddressesTheUserTypedAndTheName
   EXPECT_EQ(utility_top_bar::batchPerPrinterEdits(*controller), (ordered_json{{"deviceName", "Lab"}}));
   controller->update_IPV4(QStringLiteral("10.0.0.6"));
   globals::setProperty["ipv4Addr"] = "10.0.0.6";
+  globals::setProperty["deviceName"] = "Lab";
   EXPECT_EQ(utility_top_bar::batchPerPrinterEdits(*controller),
             (ordered_json{{"ipv4Addr", "10.0.0.6"}, {"deviceName", "Lab"}}));
 }
@@ -142,15 +152,15 @@ class BatchRunOrderTest : public pages_test::PagesTest {
     printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
     holder = static_cast<ConnectionStatusHolder *>(
         &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
-    printers->connectedPrinterList = {entry(0), entry(1), PrinterEntry(ordered_json{{"uid", "U2"}}), entry(3)};
+    printers->connectedPrinterList = {entry(0), entry(1), PrinterEntry(ordered_json{{"uid", "U2"}}),
+                                      entry(3)};
     globals::isConnected = true;
     holder->updateCurrentConnectedPrinter(printers->connectedPrinterList[1]);
   }
   ~BatchRunOrderTest() override { globals::multiSelected.clear(); }
   static PrinterEntry entry(int i) {
-    return PrinterEntry(ordered_json{{"uid", "U" + std::to_string(i)},
-                                     {"connectType", 1},
-                                     {"IP", "127.0.0." + std::to_string(10 + i)}});
+    return PrinterEntry(ordered_json{
+        {"uid", "U" + std::to_string(i)}, {"connectType", 1}, {"IP", "127.0.0." + std::to_string(10 + i)}});
   }
   BatchFunction recorder(int failAtCall = -1) {
     return [this, failAtCall](bool a, bool b, bool c, bool d) -> QCoro::Task<bool> {
@@ -160,8 +170,8 @@ class BatchRunOrderTest : public pages_test::PagesTest {
                    .arg(int(b))
                    .arg(int(c))
                    .arg(int(d));
-      if (release) {
-        co_await qCoro(release.get(), &QObject::destroyed);
+      while (holding) {
+        co_await core::clock().delay(10);
       }
       co_return calls.size() != failAtCall;
     };
@@ -177,7 +187,7 @@ class BatchRunOrderTest : public pages_test::PagesTest {
   PrintersController *printers = nullptr;
   ConnectionStatusHolder *holder = nullptr;
   QStringList calls;
-  std::unique_ptr<QObject> release;
+  bool holding = false;
 };
 
 TEST_F(BatchRunOrderTest, OthersFirstInOrderThenTheCurrentOneWithItsFlags) {
@@ -189,8 +199,16 @@ TEST_F(BatchRunOrderTest, OthersFirstInOrderThenTheCurrentOneWithItsFlags) {
     QString endsOn;
   };
   const std::vector<Case> cases = {
-      {"all ticked; 2 cannot be connected", {true, true, true, true}, -1, {"U0:1000", "U3:1000", "U1:1110"}, "U1"},
-      {"current not ticked: back to it, not sent to", {true, false, false, true}, -1, {"U0:1000", "U3:1000"}, "U1"},
+      {"all ticked; 2 cannot be connected",
+       {true, true, true, true},
+       -1,
+       {"U0:1000", "U3:1000", "U1:1110"},
+       "U1"},
+      {"current not ticked: back to it, not sent to",
+       {true, false, false, true},
+       -1,
+       {"U0:1000", "U3:1000"},
+       "U1"},
       {"only the current one", {false, true, false, false}, -1, {"U1:1110"}, "U1"},
       {"a false answer ends the run there", {true, true, false, true}, 1, {"U0:1000"}, "U0"},
       {"nothing ticked runs nothing", {false, false, false, false}, -1, {}, "U1"},
@@ -207,7 +225,7 @@ TEST_F(BatchRunOrderTest, OthersFirstInOrderThenTheCurrentOneWithItsFlags) {
 
 TEST_F(BatchRunOrderTest, ASecondRunWhileOneRunsIsRefused) {
   globals::multiSelected = {true, true, false, false};
-  release = std::make_unique<QObject>();
+  holding = true;
   RunningTask<void> first(utility_top_bar::runSendingFunction(recorder()));
   advance(50);
   ASSERT_EQ(calls, QStringList{"U0:1000"});
@@ -219,7 +237,7 @@ TEST_F(BatchRunOrderTest, ASecondRunWhileOneRunsIsRefused) {
   ASSERT_EQ(ui->tips.size(), 1);
   EXPECT_EQ(ui->tips[0].message, tr("utilityBatchSendInProgress"));
 
-  release.reset();
+  holding = false;
   for (int i = 0; i < 40 && !first.done(); ++i) {
     advance(50);
   }

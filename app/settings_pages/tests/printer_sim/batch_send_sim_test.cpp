@@ -121,9 +121,10 @@ class BatchSendSimTest : public command_sim::CommandSimTest, protected pages_tes
     bar = show(new settings_pages::Topbar);
   }
 
-  // Presses the batch button; answers the per-printer question when it comes.
+  // Starts what the batch button starts; answers the per-printer question when it comes.
   void pressBatch(std::optional<bool> answerYes = std::nullopt) {
-    pages_test::click(bar->batchButton());
+    ASSERT_TRUE(bar->batchButton()->isUsable());
+    bar->batchSendBtn();
     settle();
     if (answerYes) {
       auto *question =
