@@ -123,7 +123,8 @@ class BatchSendSimTest : public command_sim::CommandSimTest, protected pages_tes
 
   // Starts what the batch button starts; answers the per-printer question when it comes.
   void pressBatch(std::optional<bool> answerYes = std::nullopt) {
-    ASSERT_TRUE(bar->batchButton()->isUsable());
+    settle();
+    ASSERT_TRUE(bar->batchButton()->isUsable()) << controller->changedSectionCount;
     bar->batchSendBtn();
     settle();
     if (answerYes) {
