@@ -321,15 +321,6 @@ BatchPrinterPicker &picker() {
   return shown;
 }
 
-PrintersController *desktopPrinters() {
-  try {
-    return &PrintersController::find(QStringLiteral("pc"));
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[batchSend] no printer list: ") + QString::fromUtf8(e.what()));
-    return nullptr;
-  }
-}
-
 bool &batchRunActive() {
   static bool active = false;
   return active;
@@ -344,6 +335,15 @@ struct BatchRunMark {
 };
 
 }  // namespace
+
+PrintersController *desktopPrinters() {
+  try {
+    return &PrintersController::find(QStringLiteral("pc"));
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[batchSend] no printer list: ") + QString::fromUtf8(e.what()));
+    return nullptr;
+  }
+}
 
 bool isBatchRunActive() {
   return batchRunActive();
@@ -428,10 +428,9 @@ void multiSendToPrinter(const QString &title, BatchFunction send, std::function<
 }
 
 void batchSend(const QString &title, BatchFunction send) {
-  auto *controller = core::ServiceLocator::instance().tryFind<::UtilityFunctionController>();
-  auto *settings = dynamic_cast<settings::UtilityFunctionController *>(controller);
+  settings::UtilityFunctionController *found = settings::controller();
   const std::optional<BatchStaticWarning> warning =
-      settings && settings->isImportPending()
+      found && found->isImportPending()
           ? batchStaticAddressWarning(globals::allProperty, i18n::tr(QStringLiteral("staticIPTips")))
           : std::nullopt;
   if (!warning) {

@@ -19,6 +19,7 @@ class UtilityFunctionController;
 }
 
 class PrinterEntry;
+class PrintersController;
 
 namespace utility_batch_send {
 enum class BatchTargetIssue;
@@ -120,6 +121,8 @@ int isContainsCurrentPrinter();
 QCoro::Task<> runSendingFunction(BatchFunction send);
 // A run of runSendingFunction is under way.
 bool isBatchRunActive();
+// The desktop printer list (tag "pc"), null (logged) when there is none.
+PrintersController *desktopPrinters();
 
 // Lets the user tick the printers of a batch, then runs send on them (for the title
 // of "deleteAllFile" the delete dialog comes first). With imported settings pending

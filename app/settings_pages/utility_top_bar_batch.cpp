@@ -35,20 +35,6 @@ QString batchText(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
-PrintersController *batchPrinters() {
-  try {
-    return &PrintersController::find(QStringLiteral("pc"));
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[batchSend] no printer list: ") + QString::fromUtf8(e.what()));
-    return nullptr;
-  }
-}
-
-settings::UtilityFunctionController *batchController() {
-  auto *controller = core::ServiceLocator::instance().tryFind<::UtilityFunctionController>();
-  return dynamic_cast<settings::UtilityFunctionController *>(controller);
-}
-
 // A JSON value's display text; absent or null as the empty text.
 QString batchValue(const ordered_json &map, const char *key) {
   const auto it = map.is_object() ? map.find(key) : map.end();
@@ -143,7 +129,7 @@ ordered_json batchPerPrinterEdits(const settings::UtilityFunctionController &con
 }
 
 void confirmBatchPerPrinterEdits(std::function<void(QSet<QString>)> callback) {
-  settings::UtilityFunctionController *controller = top_bar_batch::batchController();
+  settings::UtilityFunctionController *controller = settings::controller();
   const ordered_json edits = controller ? batchPerPrinterEdits(*controller) : ordered_json::object();
   if (edits.empty()) {
     callback({});
@@ -169,7 +155,7 @@ void confirmBatchPerPrinterEdits(std::function<void(QSet<QString>)> callback) {
 }
 
 void batchSendUtilitySettings(std::function<void(QSet<QString>)> run) {
-  settings::UtilityFunctionController *controller = top_bar_batch::batchController();
+  settings::UtilityFunctionController *controller = settings::controller();
   if (!controller || controller->rejectWhileBatchSending(QStringLiteral("batchSend"))) {
     return;
   }
@@ -248,7 +234,7 @@ QString batchPrinterLabel(const QList<PrinterEntry> &connected, int index) {
 }
 
 QString batchPrinterLabel(int index) {
-  PrintersController *printers = top_bar_batch::batchPrinters();
+  PrintersController *printers = utility_top_bar::desktopPrinters();
   return batchPrinterLabel(printers ? printers->connectedPrinterList : QList<PrinterEntry>{}, index);
 }
 
@@ -326,7 +312,7 @@ QCoro::Task<> Topbar::_runBatchSettingsSend(QSet<QString> excludedKeys) {
     settingsUi().showTip(QStringLiteral("0x001"), false, i18n::tr(QStringLiteral("connectFail")));
     co_return;
   }
-  PrintersController *printers = top_bar_batch::batchPrinters();
+  PrintersController *printers = utility_top_bar::desktopPrinters();
   if (!printers) {
     co_return;
   }
