@@ -97,6 +97,10 @@ class UtilityFunctionController : public ::UtilityFunctionController {
   QCoro::Task<bool> getInfo();
   QCoro::Task<> setValues();
   QCoro::Task<bool> readBackForBatchSend();
+  // The full read-back with the page refill once a batch send reached every printer.
+  QCoro::Task<bool> refreshAfterBatchSend();
+  // Sets the import flag without notifying (the batch send installs and restores it).
+  void setImportFlagQuietly(bool pending) { _isImport = pending; }
   void init();
   void initSettings();
   void initStatus();

@@ -172,6 +172,11 @@ QCoro::Task<bool> UtilityFunctionController::readBackForBatchSend() {
   co_return false;
 }
 
+QCoro::Task<bool> UtilityFunctionController::refreshAfterBatchSend() {
+  const bool result = co_await _retrieveFromPrinterNow();
+  co_return result;
+}
+
 QCoro::Task<> UtilityFunctionController::setValues() {
   co_await refill(++_generation);
 }

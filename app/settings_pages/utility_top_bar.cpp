@@ -177,9 +177,10 @@ void Topbar::refresh() {
   _batch->setParams({.base = {.iconPadding = QMarginsF(8, 0, 0, 0),
                               .label = topbarText("batchSend"),
                               .iconAsset = QStringLiteral("assets/pages/qv_script/bulkSend.svg"),
-                              .onPressed = []() -> QCoro::Task<void> {
-                                sdk_func::info(
-                                    QStringLiteral("[settings] the batch send is not available yet"));
+                              .onPressed = [self]() -> QCoro::Task<void> {
+                                if (self) {
+                                  self->batchSendBtn();
+                                }
                                 co_return;
                               },
                               .active = enabled.batchSend}});
@@ -320,6 +321,21 @@ BatchPrinterPicker &picker() {
   return shown;
 }
 
+bool &batchRunActive() {
+  static bool active = false;
+  return active;
+}
+
+// Marks a batch run from its first switch to its end, however it ends.
+struct BatchRunMark {
+  BatchRunMark() { batchRunActive() = true; }
+  ~BatchRunMark() { batchRunActive() = false; }
+  BatchRunMark(const BatchRunMark &) = delete;
+  BatchRunMark &operator=(const BatchRunMark &) = delete;
+};
+
+}  // namespace
+
 PrintersController *desktopPrinters() {
   try {
     return &PrintersController::find(QStringLiteral("pc"));
@@ -329,7 +345,9 @@ PrintersController *desktopPrinters() {
   }
 }
 
-}  // namespace
+bool isBatchRunActive() {
+  return batchRunActive();
+}
 
 int isContainsCurrentPrinter() {
   PrintersController *printers = desktopPrinters();
@@ -355,6 +373,14 @@ QCoro::Task<> runSendingFunction(BatchFunction send) {
   if (!printers) {
     co_return;
   }
+  // Two runs would switch printers under each other and send to the wrong one.
+  if (batchRunActive()) {
+    sdk_func::info(QStringLiteral("[batchSend] ignored: previous batch run still in progress"));
+    settingsUi().showTip(QStringLiteral("0x001"), false,
+                         i18n::tr(QStringLiteral("utilityBatchSendInProgress")));
+    co_return;
+  }
+  BatchRunMark running;
   const int current = isContainsCurrentPrinter();
   for (int i = 0; i < ticks.size(); ++i) {
     if (!ticks.at(i) || i == current) {
@@ -402,38 +428,26 @@ void multiSendToPrinter(const QString &title, BatchFunction send, std::function<
 }
 
 void batchSend(const QString &title, BatchFunction send) {
-  auto *controller = core::ServiceLocator::instance().tryFind<::UtilityFunctionController>();
-  auto *settings = dynamic_cast<settings::UtilityFunctionController *>(controller);
-  const std::optional<QString> warning =
-      settings && settings->isImportPending()
-          ? settings_pages::staticAddressWarning(globals::allProperty,
-                                                 i18n::tr(QStringLiteral("staticIPTips")))
+  settings::UtilityFunctionController *found = settings::controller();
+  const std::optional<BatchStaticWarning> warning =
+      found && found->isImportPending()
+          ? batchStaticAddressWarning(globals::allProperty, i18n::tr(QStringLiteral("staticIPTips")))
           : std::nullopt;
   if (!warning) {
     multiSendToPrinter(title, std::move(send));
     return;
   }
-  bool ipv4Dhcp = false;
-  bool ipv6Dhcp = false;
-  if (const auto it = globals::allProperty.find("isIpv4Dhcp");
-      it != globals::allProperty.end() && it->is_boolean()) {
-    ipv4Dhcp = it->get<bool>();
-  }
-  if (const auto it = globals::allProperty.find("isIpv6Dhcp");
-      it != globals::allProperty.end() && it->is_boolean()) {
-    ipv6Dhcp = it->get<bool>();
-  }
   auto proceed = [title, send] { multiSendToPrinter(title, send); };
-  auto withoutStatic = [proceed, ipv4Dhcp, ipv6Dhcp] {
-    if (!ipv4Dhcp) {
+  auto withoutStatic = [proceed, ipv4 = warning->ipv4Static, ipv6 = warning->ipv6Static] {
+    if (ipv4) {
       globals::allProperty.erase("ipv4Addr");
     }
-    if (!ipv6Dhcp) {
+    if (ipv6) {
       globals::allProperty.erase("ipv6Addr");
     }
     proceed();
   };
-  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, *warning),
+  shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false, warning->text),
                         QStringLiteral("staticIP"), proceed, withoutStatic)
       .show();
 }

@@ -11,6 +11,7 @@
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/overlays_dropdown.h"
+#include "shell/widgets/plain_text.h"
 #include "testing/task_wait.h"
 
 #include <QLineEdit>
