@@ -5,6 +5,7 @@
 
 #include "analysis/driver_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/printer_element.h"
 #include "engine/installer.h"
 #include "platform/win_files.h"
 #include "platform/win_profile.h"
@@ -68,12 +69,15 @@ void Installer::ReplacePreviousPrinters() {
       continue;
     }
     const OString provider = SelectUsbPrintDriver(model->GetName(), driver);
-    // The old driver goes through its element (without a script engine) unless a
-    // removal was set for it.
+    // The old printer and driver go through their elements (the driver without a
+    // script engine) unless removals were set for them.
+    const auto removePrinter = [&] {
+      return removePreviousPrinter_ ? removePreviousPrinter_(printer) : PrinterElement(printer).Remove();
+    };
     const auto removeDriver = [&] {
       return removePreviousDriver_ ? removePreviousDriver_(driver) : DriverElement(driver, nullptr).Remove();
     };
-    if (removePreviousPrinter_ && removePreviousPrinter_(printer) && removeDriver()) {
+    if (removePrinter() && removeDriver()) {
       model->SetFlag(ModelFlag::kReplacesPrinter, false);
       RemoveOutdatedOemInfs(provider, model->GetDriverVersion());
     }
