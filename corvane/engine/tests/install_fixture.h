@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,37 @@ struct RegistryValue {
   }
 };
 
+// What the shell was told (SHChangeNotify).
+struct ShellRecord {
+  long event;
+  unsigned flags;
+  std::string item;
+};
+
 class InstallFixture : public PackageFixture {
  protected:
+  // The shell's notices, in order.
+  std::vector<ShellRecord> ShellRecords() {
+    std::vector<ShellRecord> records;
+    std::ifstream in(sim_->root() + "/ui/shell.log");
+    std::string line;
+    while (std::getline(in, line)) {
+      auto record = nlohmann::json::parse(line);
+      if (record.contains("event")) {
+        records.push_back({record["event"].get<long>(), record["flags"].get<unsigned>(),
+                           record["item"].get<std::string>()});
+      }
+    }
+    return records;
+  }
+  bool Notified(long event, unsigned flags, const std::string &item) {
+    for (const auto &record : ShellRecords()) {
+      if (record.event == event && record.flags == flags && record.item == item) {
+        return true;
+      }
+    }
+    return false;
+  }
   void SetUp() override { MakeWindows(WindowsRelease{}); }
 
   void MakeWindows(const WindowsRelease &release) {
