@@ -25,24 +25,6 @@ bool ValidSet(win::HDEVINFO set) {
   return set && reinterpret_cast<win::HANDLE>(set) != win::INVALID_HANDLE_VALUE;
 }
 
-// A device property as text: the first string of a (multi-)string; false when it
-// cannot be read.
-bool DeviceText(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, win::DWORD property, OString &text) {
-  win::ISetupApi &setup = win::setupApi();
-  win::DWORD required = 0, type = 0;
-  setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, nullptr, 0, &required);
-  if (required == 0) {
-    return false;
-  }
-  std::vector<win::BYTE> buffer(required + 4, 0);
-  if (!setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, buffer.data(), required,
-                                               &required)) {
-    return false;
-  }
-  text = OString(reinterpret_cast<const char16_t *>(buffer.data()));
-  return true;
-}
-
 // Whether one of the device's compatible ids holds the text, ignoring case.
 bool HasCompatibleId(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, const OString &part) {
   win::ISetupApi &setup = win::setupApi();
@@ -227,6 +209,22 @@ void GetUserHiveNames(OStringArray &hives) {
   }
 }
 
+bool GetDeviceText(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, win::DWORD property, OString &text) {
+  win::ISetupApi &setup = win::setupApi();
+  win::DWORD required = 0, type = 0;
+  setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, nullptr, 0, &required);
+  if (required == 0) {
+    return false;
+  }
+  std::vector<win::BYTE> buffer(required + 4, 0);
+  if (!setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, buffer.data(), required,
+                                               &required)) {
+    return false;
+  }
+  text = OString(reinterpret_cast<const char16_t *>(buffer.data()));
+  return true;
+}
+
 bool IsUsbPortName(const OString &name) {
   return RegexMatch(name, OString("USB\\d\\d\\d"), 0);
 }
@@ -290,8 +288,8 @@ void FindPnpPrinters(std::atomic<bool> &keepGoing, std::vector<std::unique_ptr<P
   win::SP_DEVINFO_DATA device;
   for (win::DWORD index = 0; keepGoing && setup.SetupDiEnumDeviceInfo(set, index, &device); ++index) {
     OString hardwareId, description;
-    if (!port_element::DeviceText(set, device, win::SPDRP_HARDWAREID, hardwareId) ||
-        !port_element::DeviceText(set, device, win::SPDRP_DEVICEDESC, description)) {
+    if (!GetDeviceText(set, device, win::SPDRP_HARDWAREID, hardwareId) ||
+        !GetDeviceText(set, device, win::SPDRP_DEVICEDESC, description)) {
       continue;
     }
     const OString port = GetDevicePortName(set, device);

@@ -38,6 +38,10 @@ class PortElement : public InstallationElement {
 bool IsUsbPortName(const OString &name);
 bool IsNotUsbPortName(const OString &name);
 
+// A device property as text: the first string of a (multi-)string; false when it cannot
+// be read.
+bool GetDeviceText(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, win::DWORD property, OString &text);
+
 // The PortName of the device's hardware key; "" when there is none or it is longer
 // than 4096 bytes.
 OString GetDevicePortName(win::HDEVINFO set, win::SP_DEVINFO_DATA &device);

@@ -5,6 +5,7 @@
 
 #include "analysis/analysis_log.h"
 #include "analysis/app_services.h"
+#include "analysis/port_element.h"
 #include "analysis/port_helper.h"
 #include "analysis/printer_names.h"
 #include "foundation/system_utils.h"
@@ -43,23 +44,6 @@ win::HANDLE OpenWith(const OString &name, win::DWORD access) {
 
 void Announce(long event, const OString &printer) {
   win::shell().SHChangeNotify(event, win::SHCNF_PRINTERW, printer.GetWide(), nullptr);
-}
-
-// The device's first hardware id or its description; false when it cannot be read.
-bool DeviceProperty(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, win::DWORD property, OString &text) {
-  win::ISetupApi &setup = win::setupApi();
-  win::DWORD required = 0, type = 0;
-  setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, nullptr, 0, &required);
-  if (required == 0) {
-    return false;
-  }
-  std::vector<win::BYTE> buffer(required + 4, 0);
-  if (!setup.SetupDiGetDeviceRegistryPropertyW(set, &device, property, &type, buffer.data(), required,
-                                               &required)) {
-    return false;
-  }
-  text = OString(reinterpret_cast<const char16_t *>(buffer.data()));
-  return true;
 }
 
 // The id without an enumerator part: everything to the first backslash after the first
@@ -315,11 +299,10 @@ bool PrinterElement::IsUsbDevicePresent() const {
   win::SP_DEVINFO_DATA device;
   for (win::DWORD index = 0; !present && setup.SetupDiEnumDeviceInfo(set, index, &device); ++index) {
     OString description, id;
-    if (printer_element::DeviceProperty(set, device, win::SPDRP_DEVICEDESC, description) &&
+    if (GetDeviceText(set, device, win::SPDRP_DEVICEDESC, description) &&
         description.CompareNoCase(driverName_) == 0) {
       present = true;
-    } else if (printer_element::DeviceProperty(set, device, win::SPDRP_HARDWAREID, id) &&
-               hardwareId_.GetLength() > 0 &&
+    } else if (GetDeviceText(set, device, win::SPDRP_HARDWAREID, id) && hardwareId_.GetLength() > 0 &&
                printer_element::WithoutEnumerator(id).CompareNoCase(hardwareId_) == 0) {
       present = true;
     }

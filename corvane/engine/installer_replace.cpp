@@ -5,6 +5,7 @@
 
 #include "analysis/driver_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "engine/installer.h"
 #include "platform/win_files.h"
@@ -32,23 +33,6 @@ OString InfVersionValue(const OString &path, const char16_t *key) {
     }
   }
   return text;
-}
-
-// The device's description, or false when it has none.
-bool DeviceDescription(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, OString &description) {
-  win::ISetupApi &setup = win::setupApi();
-  win::DWORD required = 0, type = 0;
-  setup.SetupDiGetDeviceRegistryPropertyW(set, &device, win::SPDRP_DEVICEDESC, &type, nullptr, 0, &required);
-  if (required == 0) {
-    return false;
-  }
-  std::vector<win::BYTE> buffer(required + 2, 0);
-  if (!setup.SetupDiGetDeviceRegistryPropertyW(set, &device, win::SPDRP_DEVICEDESC, &type, buffer.data(),
-                                               required, &required)) {
-    return false;
-  }
-  description = OString(reinterpret_cast<const char16_t *>(buffer.data()));
-  return true;
 }
 
 }  // namespace installer_replace
@@ -96,7 +80,8 @@ OString Installer::SelectUsbPrintDriver(const OString &newDriverName, const OStr
   win::SP_DEVINFO_DATA device;
   for (win::DWORD index = 0; setup.SetupDiEnumDeviceInfo(set, index, &device); ++index) {
     OString description;
-    if (!DeviceDescription(set, device, description) || description.CompareNoCase(oldDriverName) != 0) {
+    if (!GetDeviceText(set, device, win::SPDRP_DEVICEDESC, description) ||
+        description.CompareNoCase(oldDriverName) != 0) {
       continue;
     }
     setup.SetupDiBuildDriverInfoList(set, &device, win::SPDIT_COMPATDRIVER);

@@ -62,6 +62,24 @@ struct ShellRecord {
 
 class InstallFixture : public PackageFixture {
  protected:
+  // A local printer put in through the spooler (shared when a share name is given).
+  void AddLocalPrinter(const std::u16string &name, const std::u16string &driver,
+                       const std::u16string &port = u"LPT1:", const std::u16string &share = u"") {
+    std::u16string printer = name, portName = port, driverName = driver, processor = u"WinPrint",
+                   shareName = share;
+    win::PRINTER_INFO_2W info{};
+    info.pPrinterName = printer.data();
+    info.pPortName = portName.data();
+    info.pDriverName = driverName.data();
+    info.pPrintProcessor = processor.data();
+    if (!share.empty()) {
+      info.pShareName = shareName.data();
+      info.Attributes = win::PRINTER_ATTRIBUTE_SHARED;
+    }
+    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
+    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
+    win::spooler().ClosePrinter(made);
+  }
   // The shell's notices, in order.
   std::vector<ShellRecord> ShellRecords() {
     std::vector<ShellRecord> records;

@@ -326,18 +326,8 @@ TEST_F(ReplacePreviousPrintersTest, WithoutRemovalsSetTheOldPrinterAndDriverGoTh
       driver.driverPath = driver.dataFile = driver.configFile = u"tvdzt4.dll";
       ASSERT_TRUE(spooler.AddDriver(driver));
     }
-    for (const auto &[printer, driver] : {std::pair<std::u16string, std::u16string>{u"Old", u"ZT420 Old"},
-                                          std::pair<std::u16string, std::u16string>{u"Front", u"Keep"}}) {
-      std::u16string name = printer, port = u"LPT1:", driverName = driver, processor = u"WinPrint";
-      win::PRINTER_INFO_2W info{};
-      info.pPrinterName = name.data();
-      info.pPortName = port.data();
-      info.pDriverName = driverName.data();
-      info.pPrintProcessor = processor.data();
-      win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
-      ASSERT_NE(nullptr, made);
-      win::spooler().ClosePrinter(made);
-    }
+    AddLocalPrinter(u"Old", u"ZT420 Old");
+    AddLocalPrinter(u"Front", u"Keep");
     ASSERT_TRUE(win::spooler().SetDefaultPrinterW(u"Old"));
     ASSERT_TRUE(spooler.SetDeniedDelete(u"Old", refused));
     installer_.AddPrinterToInstall(OString("ZT410"), OString("ZT410"), OString("USB001"), OString(""), 0,

@@ -21,20 +21,7 @@ class PrinterElementTest : public DeviceRemovalFixture {
   }
   void AddPrinter(const std::u16string &name, const std::u16string &port = u"LPT1:",
                   const std::u16string &share = u"") {
-    std::u16string printer = name, portName = port, driver = u"ZT410", processor = u"WinPrint",
-                   shareName = share;
-    win::PRINTER_INFO_2W info{};
-    info.pPrinterName = printer.data();
-    info.pPortName = portName.data();
-    info.pDriverName = driver.data();
-    info.pPrintProcessor = processor.data();
-    if (!share.empty()) {
-      info.pShareName = shareName.data();
-      info.Attributes = win::PRINTER_ATTRIBUTE_SHARED;
-    }
-    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
-    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
-    win::spooler().ClosePrinter(made);
+    AddLocalPrinter(name, u"ZT410", port, share);
   }
   std::vector<std::string> Printers() {
     OStringArray names;
@@ -283,6 +270,39 @@ TEST_F(PrinterElementTest, UnderWow64ThePortHelperUpdatesAndItsExitCodeIsTheResu
     std::filesystem::remove(hold);
     EXPECT_TRUE(WaitForRecords("wendlor64", 2));
   }
+}
+
+TEST_F(PrinterElementTest, AUsbDeviceIsPresentByTheDriverItDescribesOrByItsHardwareId) {
+  MakeWindows(kWindows10x86);
+  win::sim::DeviceManager devices(system().Context());
+  win::sim::DeviceNode node, made;
+  node.instanceId = u"USBPRINT\\ZantorZT410A1\\1";
+  node.hardwareIds = {u"USBPRINT\\ZantorZT410A1"};
+  node.description = u"ZT410";
+  ASSERT_TRUE(devices.Plug(node, u"USB001", made));
+  const struct {
+    const char *name, *driver, *hardwareId;
+    bool connection, onUsbPort, present;
+  } cases[] = {
+      {"\\\\SERVER1\\Office", "ZT410", "", true, true, false},
+      {"Office", "ZT410", "", false, false, false},
+      {"Office", "zt410", "", false, true, true},
+      {"Office", "Other Driver", "USBPRINT\\ZANTORZT410A1", false, true, true},
+      {"Office", "Other Driver", "USBPRINT\\ZantorZT999", false, true, false},
+  };
+  for (const auto &c : cases) {
+    PrinterElement printer{OString(c.name)};
+    printer.SetConnection(c.connection);
+    printer.SetOnUsbPort(c.onUsbPort);
+    printer.SetDriverName(OString(c.driver));
+    printer.SetHardwareId(OString(c.hardwareId));
+    EXPECT_EQ(c.present, printer.IsUsbDevicePresent()) << c.name << " " << c.driver << " " << c.hardwareId;
+  }
+  ASSERT_TRUE(devices.Unplug(u"USBPRINT\\ZantorZT410A1\\1"));
+  PrinterElement unplugged{OString("Office")};
+  unplugged.SetOnUsbPort(true);
+  unplugged.SetDriverName(OString("ZT410"));
+  EXPECT_FALSE(unplugged.IsUsbDevicePresent());
 }
 
 TEST_F(PrinterElementTest, TheInfoBufferGivesTheRecordOfThePrinterAsked) {

@@ -34,17 +34,6 @@ class ScriptEngineRemoveTest : public DeviceRemovalFixture {
     }
     return 0;
   }
-  void AddPrinter(const std::u16string &name, const std::u16string &driver) {
-    std::u16string printer = name, port = u"LPT1:", driverName = driver, processor = u"WinPrint";
-    win::PRINTER_INFO_2W info{};
-    info.pPrinterName = printer.data();
-    info.pPortName = port.data();
-    info.pDriverName = driverName.data();
-    info.pPrintProcessor = processor.data();
-    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
-    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
-    win::spooler().ClosePrinter(made);
-  }
   Installer installer_;
 };
 
@@ -147,7 +136,7 @@ TEST_F(ScriptEngineRemoveTest, AFileLeftForTheRestartEndsTheRunWithOne) {
 
 TEST_F(ScriptEngineRemoveTest, ADriverAPrinterStillUsesFailsAfterOneSpoolerRestart) {
   AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
-  AddPrinter(u"Front desk", u"ZT410");
+  AddLocalPrinter(u"Front desk", u"ZT410");
   ScriptEngine engine(&installer_, Ticket({u"remove /driver:\"ZT410\"", u"remove /driver:\"ZT410\""}),
                       OString(u"C:\\Drivers"), nullptr);
   EXPECT_EQ(ProcessLine_RebootNow | ProcessLine_Failed, engine.ProcessLine());
@@ -231,8 +220,8 @@ TEST_F(ScriptEngineRemoveTest, PrinterPortComponentAndStatusMonitorLinesRemoveTh
     SCOPED_TRACE(win::Utf16ToUtf8(c.line));
     MakeWindows(WindowsRelease{});
     AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
-    AddPrinter(u"Office", u"ZT410");
-    AddPrinter(u"Archive", u"ZT410");
+    AddLocalPrinter(u"Office", u"ZT410");
+    AddLocalPrinter(u"Archive", u"ZT410");
     SetString(win::HKEY_LOCAL_MACHINE, portKey + "TVS_10.0.0.7", "HostName", "10.0.0.7");
     SetString(win::HKEY_CURRENT_USER, devmodes, "Office", "x");
     SetString(win::HKEY_CURRENT_USER, devmodes, "Archive", "x");
@@ -249,7 +238,7 @@ TEST_F(ScriptEngineRemoveTest, PrinterPortComponentAndStatusMonitorLinesRemoveTh
 
 TEST_F(ScriptEngineRemoveTest, APrinterThatCannotBeDeletedEndsTheRunWithARestart) {
   AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
-  AddPrinter(u"Office", u"ZT410");
+  AddLocalPrinter(u"Office", u"ZT410");
   ASSERT_TRUE(Spooler().SetDeniedDelete(u"Office", true));
   ScriptEngine engine(&installer_, Ticket({u"remove /printer:\"Office\""}), OString(u"C:\\Drivers"), nullptr);
   EXPECT_EQ(TicketRunOutcome::kRestart, RunTicket(engine, true));
