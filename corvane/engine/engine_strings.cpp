@@ -3,6 +3,9 @@
 namespace engine_strings {
 
 const Entry kEnglish[] = {
+    {107,
+     "There are print jobs spooled in the print queue.  These must be removed before the printer can be "
+     "deleted.  Delete the print jobs in the queue?"},
     {109, "Printing Preferences"},
     {kPostInstallFailed, "Failed to launch post-install utility '%1'. "},
     {kOperationFailed,

@@ -105,8 +105,7 @@ class Installer {
   void NotifyShellOfDefaultPrinter(const OString &rememberedDefault);
 
   // How ReplacePreviousPrinters removes a superseded printer and its driver (by name;
-  // true when removed). Unset, no printer is removed, and the driver goes through its
-  // DriverElement.
+  // true when removed). Unset, they go through their PrinterElement and DriverElement.
   using ElementRemoval = std::function<bool(const OString &name)>;
   void SetPreviousPrinterRemoval(ElementRemoval removePrinter, ElementRemoval removeDriver) {
     removePreviousPrinter_ = std::move(removePrinter);

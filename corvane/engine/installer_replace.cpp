@@ -5,6 +5,8 @@
 
 #include "analysis/driver_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/port_element.h"
+#include "analysis/printer_element.h"
 #include "engine/installer.h"
 #include "platform/win_files.h"
 #include "platform/win_profile.h"
@@ -33,23 +35,6 @@ OString InfVersionValue(const OString &path, const char16_t *key) {
   return text;
 }
 
-// The device's description, or false when it has none.
-bool DeviceDescription(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, OString &description) {
-  win::ISetupApi &setup = win::setupApi();
-  win::DWORD required = 0, type = 0;
-  setup.SetupDiGetDeviceRegistryPropertyW(set, &device, win::SPDRP_DEVICEDESC, &type, nullptr, 0, &required);
-  if (required == 0) {
-    return false;
-  }
-  std::vector<win::BYTE> buffer(required + 2, 0);
-  if (!setup.SetupDiGetDeviceRegistryPropertyW(set, &device, win::SPDRP_DEVICEDESC, &type, buffer.data(),
-                                               required, &required)) {
-    return false;
-  }
-  description = OString(reinterpret_cast<const char16_t *>(buffer.data()));
-  return true;
-}
-
 }  // namespace installer_replace
 
 void Installer::ReplacePreviousPrinters() {
@@ -68,12 +53,15 @@ void Installer::ReplacePreviousPrinters() {
       continue;
     }
     const OString provider = SelectUsbPrintDriver(model->GetName(), driver);
-    // The old driver goes through its element (without a script engine) unless a
-    // removal was set for it.
+    // The old printer and driver go through their elements (the driver without a
+    // script engine) unless removals were set for them.
+    const auto removePrinter = [&] {
+      return removePreviousPrinter_ ? removePreviousPrinter_(printer) : PrinterElement(printer).Remove();
+    };
     const auto removeDriver = [&] {
       return removePreviousDriver_ ? removePreviousDriver_(driver) : DriverElement(driver, nullptr).Remove();
     };
-    if (removePreviousPrinter_ && removePreviousPrinter_(printer) && removeDriver()) {
+    if (removePrinter() && removeDriver()) {
       model->SetFlag(ModelFlag::kReplacesPrinter, false);
       RemoveOutdatedOemInfs(provider, model->GetDriverVersion());
     }
@@ -92,7 +80,8 @@ OString Installer::SelectUsbPrintDriver(const OString &newDriverName, const OStr
   win::SP_DEVINFO_DATA device;
   for (win::DWORD index = 0; setup.SetupDiEnumDeviceInfo(set, index, &device); ++index) {
     OString description;
-    if (!DeviceDescription(set, device, description) || description.CompareNoCase(oldDriverName) != 0) {
+    if (!GetDeviceText(set, device, win::SPDRP_DEVICEDESC, description) ||
+        description.CompareNoCase(oldDriverName) != 0) {
       continue;
     }
     setup.SetupDiBuildDriverInfoList(set, &device, win::SPDIT_COMPATDRIVER);

@@ -88,6 +88,8 @@ class ScriptEngine : public Script, public EngineServices {
   // ignored) as a driver package, anything else as a plain file; false without the
   // switch or when the removal failed.
   bool RemoveFile(const OString &line);
+  bool RemovePort(const OString &line);
+  bool RemoveComponent(const OString &line);
   bool UpgradeDevmode(const OString &line);
   bool UpgradePnp(const OString &line);
 

@@ -1,12 +1,20 @@
 // Remove lines: each builds a fresh element of the named kind for the named item and
 // asks it to remove itself; the switches are tried in their order and the first removal
 // that succeeds ends the line.
+//
+// A printer line for a printer that is not there succeeds: the printer element counts a
+// printer the spooler does not know as removed, so a second run of a ticket whose
+// printer went in the first one does not end in a failure.
 #include <memory>
 
+#include "analysis/component_element.h"
 #include "analysis/directory_element.h"
 #include "analysis/driver_element.h"
 #include "analysis/file_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/port_element.h"
+#include "analysis/printer_element.h"
+#include "analysis/settings_element.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/script_engine.h"
@@ -14,6 +22,10 @@
 #include "engine/windows_version_flags.h"
 
 bool ScriptEngine::ProcessRemoveLine(const OString &line) {
+  const OString printer = GetCommandLineSwitchValue(line, OString("/printer"));
+  if (printer.GetLength() > 0 && PrinterElement(printer).Remove()) {
+    return true;
+  }
   const OString driver = GetCommandLineSwitchValue(line, OString("/driver"));
   if (driver.GetLength() > 0 && DriverElement(driver, this).Remove()) {
     OString lower = driver;
@@ -21,7 +33,11 @@ bool ScriptEngine::ProcessRemoveLine(const OString &line) {
     removedDrivers_.Add(lower);
     return true;
   }
-  if (RemoveFile(line)) {
+  const OString statusMonitor = GetCommandLineSwitchValue(line, OString("/statusmonitor"));
+  if (statusMonitor.GetLength() > 0 && StatusMonitorElement(statusMonitor).Remove()) {
+    return true;
+  }
+  if (RemovePort(line) || RemoveFile(line) || RemoveComponent(line)) {
     return true;
   }
   const OString directory = GetCommandLineSwitchValue(line, OString("/directory"));
@@ -65,4 +81,30 @@ bool ScriptEngine::RemoveFile(const OString &line) {
     ++delayedFiles_;
   }
   return removed;
+}
+
+bool ScriptEngine::RemovePort(const OString &line) {
+  const OString port = GetCommandLineSwitchValue(line, OString("/port"));
+  if (port.GetLength() == 0) {
+    return false;
+  }
+  PortElement element(port);
+  element.SetMonitorName(GetCommandLineSwitchValue(line, OString("/mname")));
+  return element.Remove();
+}
+
+bool ScriptEngine::RemoveComponent(const OString &line) {
+  const OString component = GetCommandLineSwitchValue(line, OString("/component"));
+  if (component.GetLength() == 0) {
+    return false;
+  }
+  if (line.Find(u"Tavrine Driver Settings") >= 0) {
+    SettingsElement element(SettingsElement::kSettings66, OString(""));
+    element.SetName(component);
+    return element.Remove();
+  }
+  if (line.Find(u"Devmode: ") >= 0) {
+    return SettingsElement(SettingsElement::kDevmodes, component).Remove();
+  }
+  return AutomationElement(component).Remove();
 }

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,55 @@ struct RegistryValue {
   }
 };
 
+// What the shell was told (SHChangeNotify).
+struct ShellRecord {
+  long event;
+  unsigned flags;
+  std::string item;
+};
+
 class InstallFixture : public PackageFixture {
  protected:
+  // A local printer put in through the spooler (shared when a share name is given).
+  void AddLocalPrinter(const std::u16string &name, const std::u16string &driver,
+                       const std::u16string &port = u"LPT1:", const std::u16string &share = u"") {
+    std::u16string printer = name, portName = port, driverName = driver, processor = u"WinPrint",
+                   shareName = share;
+    win::PRINTER_INFO_2W info{};
+    info.pPrinterName = printer.data();
+    info.pPortName = portName.data();
+    info.pDriverName = driverName.data();
+    info.pPrintProcessor = processor.data();
+    if (!share.empty()) {
+      info.pShareName = shareName.data();
+      info.Attributes = win::PRINTER_ATTRIBUTE_SHARED;
+    }
+    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
+    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
+    win::spooler().ClosePrinter(made);
+  }
+  // The shell's notices, in order.
+  std::vector<ShellRecord> ShellRecords() {
+    std::vector<ShellRecord> records;
+    std::ifstream in(sim_->root() + "/ui/shell.log");
+    std::string line;
+    while (std::getline(in, line)) {
+      auto record = nlohmann::json::parse(line);
+      if (record.contains("event")) {
+        records.push_back({record["event"].get<long>(), record["flags"].get<unsigned>(),
+                           record["item"].get<std::string>()});
+      }
+    }
+    return records;
+  }
+  bool Notified(long event, unsigned flags, const std::string &item) {
+    for (const auto &record : ShellRecords()) {
+      if (record.event == event && record.flags == flags && record.item == item) {
+        return true;
+      }
+    }
+    return false;
+  }
   void SetUp() override { MakeWindows(WindowsRelease{}); }
 
   void MakeWindows(const WindowsRelease &release) {

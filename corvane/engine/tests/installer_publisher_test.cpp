@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/file_element_inf.h"
+#include "analysis/printer_names.h"
 #include "engine/installer.h"
 #include "platform/linux/sim_cert_store.h"
 #include "platform/linux/sim_spooler.h"
@@ -310,6 +311,38 @@ TEST_F(ReplacePreviousPrintersTest, WithoutADriverRemovalTheOldDriverGoesThrough
   EXPECT_FALSE(Holds(Drivers(u"Windows x64"), "ZT420 Old"));
   EXPECT_FALSE(model->GetFlag(ModelFlag::kReplacesPrinter));
   EXPECT_TRUE(Logged("DriverElement::Remove: DeletePrinterDriver of: ZT420 Old returned success"));
+}
+
+TEST_F(ReplacePreviousPrintersTest, WithoutRemovalsSetTheOldPrinterAndDriverGoThroughTheirElements) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the old printer may not be deleted" : "the old printer may be deleted");
+    MakeMachine([](win::sim::MachineDescription &) {});
+    PrepareDevice();
+    auto &spooler = dynamic_cast<win::sim::SimSpooler &>(system().spooler());
+    for (const char16_t *name : {u"ZT420 Old", u"Keep"}) {
+      win::sim::SpoolDriver driver;
+      driver.environment = u"Windows x64";
+      driver.name = name;
+      driver.driverPath = driver.dataFile = driver.configFile = u"tvdzt4.dll";
+      ASSERT_TRUE(spooler.AddDriver(driver));
+    }
+    AddLocalPrinter(u"Old", u"ZT420 Old");
+    AddLocalPrinter(u"Front", u"Keep");
+    ASSERT_TRUE(win::spooler().SetDefaultPrinterW(u"Old"));
+    ASSERT_TRUE(spooler.SetDeniedDelete(u"Old", refused));
+    installer_.AddPrinterToInstall(OString("ZT410"), OString("ZT410"), OString("USB001"), OString(""), 0,
+                                   true, false);
+    Installer_Model *model = installer_.GetPrintersToInstall().GetAt(0);
+    model->SetFlag(ModelFlag::kReplacesPrinter, true);
+    model->SetReplaced(OString("Old"), OString("ZT420 Old"));
+    installer_.ReplacePreviousPrinters();
+    // A printer that stays keeps its driver, and the model still has it to replace.
+    EXPECT_EQ(refused, Holds(Drivers(u"Windows x64"), "ZT420 Old"));
+    EXPECT_EQ(refused, model->GetFlag(ModelFlag::kReplacesPrinter));
+    EXPECT_TRUE(Holds(Drivers(u"Windows x64"), "Keep"));
+    EXPECT_EQ(refused ? "Old" : "Front", Narrow(GetDefaultPrinterName()));
+    installer_.Clear();
+  }
 }
 
 }  // namespace

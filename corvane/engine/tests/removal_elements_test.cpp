@@ -69,9 +69,9 @@ TEST_F(ElementMapTest, RelatedItemsAreHeldOnceAndCompareExactly) {
   EXPECT_TRUE(printer.ContainsItem(OString("driver#X")));
   EXPECT_FALSE(printer.ContainsItem(OString("Driver#X")));
   EXPECT_FALSE(printer.ContainsItem(OString("driver#x")));
-  // The base removes and installs nothing.
+  // The base installs nothing; a printer the spooler does not have counts as removed.
   EXPECT_FALSE(printer.Install());
-  EXPECT_FALSE(printer.Remove());
+  EXPECT_TRUE(printer.Remove());
   EXPECT_TRUE(PrinterElement(OString("\\\\server\\P")).IsConnection());
   EXPECT_FALSE(printer.IsConnection());
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 #include "engine/script_run.h"
-#include "removal_fixture.h"
+
+#include "analysis/printer_names.h"
+#include "analysis/registry_key.h"
+#include "device_removal_fixture.h"
+#include "platform/win_setupapi.h"
 
 namespace engine_test {
 namespace script_engine_remove_test {
@@ -19,7 +24,7 @@ Script Ticket(std::initializer_list<const char16_t *> lines) {
   return ticket;
 }
 
-class ScriptEngineRemoveTest : public RemovalFixture {
+class ScriptEngineRemoveTest : public DeviceRemovalFixture {
  protected:
   win::DWORD SpoolerState() {
     for (const auto &[name, state] : system().Services()) {
@@ -28,17 +33,6 @@ class ScriptEngineRemoveTest : public RemovalFixture {
       }
     }
     return 0;
-  }
-  void AddPrinter(const std::u16string &name, const std::u16string &driver) {
-    std::u16string printer = name, port = u"LPT1:", driverName = driver, processor = u"WinPrint";
-    win::PRINTER_INFO_2W info{};
-    info.pPrinterName = printer.data();
-    info.pPortName = port.data();
-    info.pDriverName = driverName.data();
-    info.pPrintProcessor = processor.data();
-    win::HANDLE made = win::spooler().AddPrinterW(nullptr, 2, reinterpret_cast<win::BYTE *>(&info));
-    ASSERT_NE(nullptr, made) << win::kernel().GetLastError();
-    win::spooler().ClosePrinter(made);
   }
   Installer installer_;
 };
@@ -142,7 +136,7 @@ TEST_F(ScriptEngineRemoveTest, AFileLeftForTheRestartEndsTheRunWithOne) {
 
 TEST_F(ScriptEngineRemoveTest, ADriverAPrinterStillUsesFailsAfterOneSpoolerRestart) {
   AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
-  AddPrinter(u"Front desk", u"ZT410");
+  AddLocalPrinter(u"Front desk", u"ZT410");
   ScriptEngine engine(&installer_, Ticket({u"remove /driver:\"ZT410\"", u"remove /driver:\"ZT410\""}),
                       OString(u"C:\\Drivers"), nullptr);
   EXPECT_EQ(ProcessLine_RebootNow | ProcessLine_Failed, engine.ProcessLine());
@@ -157,6 +151,99 @@ TEST_F(ScriptEngineRemoveTest, ADriverAPrinterStillUsesFailsAfterOneSpoolerResta
   const auto stops = LinesWith("Installer::StopSpooler").size();
   engine.ProcessLine();
   EXPECT_EQ(stops, LinesWith("Installer::StopSpooler").size());
+}
+
+TEST_F(ScriptEngineRemoveTest, PrinterPortComponentAndStatusMonitorLinesRemoveTheirItem) {
+  const std::string portKey =
+      "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Tavrine Scientific Port\\Ports\\";
+  const std::string devmodes = "Printers\\DevModePerUser";
+  const std::string run = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+  const auto printers = [] {
+    std::vector<std::string> names;
+    OStringArray found;
+    GetPrinterNames(found);
+    for (int i = 0; i < found.GetSize(); ++i) {
+      names.push_back(Narrow(found[i]));
+    }
+    return names;
+  };
+  const struct {
+    const char16_t *line;
+    std::uint32_t result;
+    std::function<void()> check;
+  } cases[] = {
+      {u"remove /printer:\"Office\"", ProcessLine_Success,
+       [&] { EXPECT_EQ(std::vector<std::string>{"Archive"}, printers()); }},
+      // A printer that is not there counts as removed: the line succeeds.
+      {u"remove /printer:\"Nobody\"", ProcessLine_Success,
+       [&] {
+         EXPECT_EQ((std::vector<std::string>{"Archive", "Office"}), printers());
+       }},
+      {u"remove /port:\"TVS_10.0.0.7\" /mname:\"Tavrine Scientific Port\"", ProcessLine_Success,
+       [&] {
+         EXPECT_FALSE(
+             RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString((portKey + "TVS_10.0.0.7").c_str()), 0));
+       }},
+      // The monitor's name is read to the end of the line when its quote is not closed.
+      {u"remove /port:\"TVS_10.0.0.7\" /mname:\"Tavrine Scientific Port", ProcessLine_Success,
+       [&] {
+         EXPECT_FALSE(
+             RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString((portKey + "TVS_10.0.0.7").c_str()), 0));
+       }},
+      {u"remove /port:\"TVS_10.0.0.9\" /mname:\"Tavrine Scientific Port\"",
+       ProcessLine_RebootNow | ProcessLine_Failed,
+       [&] {
+         EXPECT_TRUE(
+             RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString((portKey + "TVS_10.0.0.7").c_str()), 0));
+       }},
+      {u"remove /component:\"Devmode: Office\"", ProcessLine_Success,
+       [&] { EXPECT_EQ(std::vector<std::string>{"Archive"}, ValueNames(win::HKEY_CURRENT_USER, devmodes)); }},
+      {u"remove /component:\"Tavrine Driver Settings [6.6 - Current]\"", ProcessLine_Success,
+       [&] {
+         EXPECT_FALSE(
+             RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific\\Drivers"), 2));
+         EXPECT_EQ((std::vector<std::string>{"Archive", "Office"}),
+                   ValueNames(win::HKEY_CURRENT_USER, devmodes));
+       }},
+      // The automation library is not installed: there is nothing to unregister.
+      {u"remove /component:\"Tavrine Driver Automation\"", ProcessLine_Success,
+       [&] {
+         EXPECT_TRUE(
+             RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific\\Drivers"), 2));
+       }},
+      {u"remove /statusmonitor:\"Office\"", ProcessLine_Success,
+       [&] {
+         EXPECT_EQ(std::vector<std::string>{"Archive Monitor"}, ValueNames(win::HKEY_CURRENT_USER, run, 2));
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(win::Utf16ToUtf8(c.line));
+    MakeWindows(WindowsRelease{});
+    AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
+    AddLocalPrinter(u"Office", u"ZT410");
+    AddLocalPrinter(u"Archive", u"ZT410");
+    SetString(win::HKEY_LOCAL_MACHINE, portKey + "TVS_10.0.0.7", "HostName", "10.0.0.7");
+    SetString(win::HKEY_CURRENT_USER, devmodes, "Office", "x");
+    SetString(win::HKEY_CURRENT_USER, devmodes, "Archive", "x");
+    SetString(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Tavrine Scientific\\Drivers\\ZT410", "Speed", "4", 2);
+    SetString(win::HKEY_CURRENT_USER, run, "Office Monitor",
+              "RUNDLL32 C:\\Gone\\m.dll,StatusMonitor \"Office\"", 2);
+    SetString(win::HKEY_CURRENT_USER, run, "Archive Monitor",
+              "RUNDLL32 C:\\Gone\\m.dll,StatusMonitor \"Archive\"", 2);
+    ScriptEngine engine(&installer_, Ticket({c.line}), OString(u"C:\\Drivers"), nullptr);
+    EXPECT_EQ(c.result | ProcessLine_EndOfTicket, engine.ProcessLine());
+    c.check();
+  }
+}
+
+TEST_F(ScriptEngineRemoveTest, APrinterThatCannotBeDeletedEndsTheRunWithARestart) {
+  AddDriver(u"ZT410", kX64, u"tvdzt4.gpd", u"tvuzt4.dll");
+  AddLocalPrinter(u"Office", u"ZT410");
+  ASSERT_TRUE(Spooler().SetDeniedDelete(u"Office", true));
+  ScriptEngine engine(&installer_, Ticket({u"remove /printer:\"Office\""}), OString(u"C:\\Drivers"), nullptr);
+  EXPECT_EQ(TicketRunOutcome::kRestart, RunTicket(engine, true));
+  EXPECT_EQ("!remove /printer:\"Office\"", Narrow(engine[0]));
+  EXPECT_TRUE(Logged("PrinterElement::Remove: OpenPrinter returned Error: 0x00000005"));
 }
 
 TEST_F(ScriptEngineRemoveTest, FolderLinesAndLinesWithoutAnythingToRemove) {

@@ -62,11 +62,11 @@ TEST_F(ScriptEngineTest, ProcessLineResultsAndMarks) {
        {u"createtcpport /ipaddress:\"10.0.0.1\""},
        {{0x4 | 0x8000, "!createtcpport /ipaddress:\"10.0.0.1\""}}},
       {"removal fails",
-       {u"remove /printer:\"Old\"", u"install /name:\"A\""},
-       {{0x14, "!remove /printer:\"Old\""}}},
+       {u"remove /port:\"Old\"", u"install /name:\"A\""},
+       {{0x14, "!remove /port:\"Old\""}}},
       {"removal fails again",
-       {u"!remove /printer:\"Old\""},
-       {{0x9000, "!remove /printer:\"Old\""}, {0x9000, nullptr}}},
+       {u"!remove /port:\"Old\""},
+       {{0x9000, "!remove /port:\"Old\""}, {0x9000, nullptr}}},
       {"plug and play update fails",
        {u"upgradepnp /printer:\"A\""},
        {{0x1000 | 0x8000, "!upgradepnp /printer:\"A\""}}},
@@ -111,12 +111,12 @@ TEST_F(ScriptEngineTest, DeferredAndCollectedLinesAndThePostInstallFlag) {
 TEST_F(ScriptEngineTest, DetailLogLinesOnlyWithTheirMask) {
   for (std::uint32_t mask : {0xE0000000u, 0xF0000000u}) {
     MakeSystem(win::sim::MachineDescription(), mask);
-    ScriptEngine engine(&installer_, MakeTicket({u"remove /printer:\"Old\""}), OString(u"C:\\Drivers"),
+    ScriptEngine engine(&installer_, MakeTicket({u"remove /port:\"Old\""}), OString(u"C:\\Drivers"),
                         nullptr);
     engine.ProcessLine();
     bool detail = mask & 0x10000000;
-    EXPECT_EQ(detail, Logged("ScriptEngine::ProcessLine: Processing line: remove /printer:\"Old\"")) << mask;
-    EXPECT_EQ(detail, Logged("ScriptEngine::ProcessLine: Processed line: remove /printer:\"Old\"")) << mask;
+    EXPECT_EQ(detail, Logged("ScriptEngine::ProcessLine: Processing line: remove /port:\"Old\"")) << mask;
+    EXPECT_EQ(detail, Logged("ScriptEngine::ProcessLine: Processed line: remove /port:\"Old\"")) << mask;
     EXPECT_EQ(detail,
               Logged("ScriptEngine::ProcessLine returning ProcessLine_RebootNow because Remove failed"))
         << mask;
@@ -208,7 +208,7 @@ TEST_F(ScriptEngineTest, AFailedRemovalIsResumedAfterTheRestartAndEndsTheRunTheS
   InstallHostProgram(win::W(machine.programPath), CORVANE_RESUME_HELPER);
   ScriptEngine engine(
       &installer_,
-      MakeTicket({u"remove /printer:\"Old\"", u"install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\""}),
+      MakeTicket({u"remove /port:\"Old\"", u"install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\""}),
       OString(u"C:\\Drivers"), nullptr);
   std::vector<std::uint32_t> results;
   EXPECT_EQ(TicketRunOutcome::kRestart,
@@ -228,7 +228,7 @@ TEST_F(ScriptEngineTest, AFailedRemovalIsResumedAfterTheRestartAndEndsTheRunTheS
   Script saved;
   ASSERT_TRUE(saved.LoadFromFile(OString(ticketFile.c_str())));
   ASSERT_EQ(2, saved.GetCount());
-  EXPECT_EQ("!remove /printer:\"Old\"", Narrow(saved[0]));
+  EXPECT_EQ("!remove /port:\"Old\"", Narrow(saved[0]));
   EXPECT_EQ("install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\"", Narrow(saved[1]));
 
   ASSERT_EQ(0, Winsim("restart")) << winsimOutput_;
@@ -236,7 +236,7 @@ TEST_F(ScriptEngineTest, AFailedRemovalIsResumedAfterTheRestartAndEndsTheRunTheS
   std::string report = ReadHost(ticketFile + u".report");
   EXPECT_EQ(
       "\xEF\xBB\xBF"
-      "9000\nterminated\n!remove /printer:\"Old\"\n"
+      "9000\nterminated\n!remove /port:\"Old\"\n"
       "install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\"\n\r\n",
       report);
   EXPECT_EQ("(none)", Narrow(RunOnceValue()));
@@ -252,7 +252,7 @@ TEST_F(ScriptEngineTest, ResumeFileGoesToTheSystemTempFolderWithoutCommonAppData
   win::sim::MachineDescription machine;
   machine.commonAppData = "";
   MakeSystem(machine);
-  ScriptEngine engine(&installer_, MakeTicket({u"remove /printer:\"A\""}), OString(u"C:\\Drivers"), nullptr);
+  ScriptEngine engine(&installer_, MakeTicket({u"remove /port:\"A\""}), OString(u"C:\\Drivers"), nullptr);
   ASSERT_TRUE(engine.ScheduleResume());
   EXPECT_NE(std::string::npos, Narrow(RunOnceValue()).find("\" @C:\\Users\\Tester\\AppData\\Local\\Temp\\CV"))
       << Narrow(RunOnceValue());

@@ -85,15 +85,15 @@ TEST_F(ScriptTest, MissingFilesAndFailedSavesChangeNothing) {
 
 TEST_F(ScriptTest, MarkLineSetsAndClearsTheMarksOfTheLinesThatBeginWithTheText) {
   Script ticket;
-  ticket.AddLine(OString(u"remove /printer:\"A\""));
+  ticket.AddLine(OString(u"remove /port:\"A\""));
   ticket.AddLine(OString(u"install /name:\"A\""));
   ScriptEngine engine(nullptr, ticket, OString(u"C:\\Drivers"), nullptr);
   // The remove line fails here (nothing removes it): it is marked "!".
   EXPECT_EQ(ProcessLine_RebootNow | ProcessLine_Failed, engine.ProcessLine());
-  EXPECT_EQ("!remove /printer:\"A\"", Narrow(engine[0]));
+  EXPECT_EQ("!remove /port:\"A\"", Narrow(engine[0]));
   // "!" replaced: the mark comes off with failed clear.
-  engine.MarkLine(OString(u"remove /printer:\"A\""), false);
-  EXPECT_EQ("remove /printer:\"A\"", Narrow(engine[0]));
+  engine.MarkLine(OString(u"remove /port:\"A\""), false);
+  EXPECT_EQ("remove /port:\"A\"", Narrow(engine[0]));
   // Done, then pending again.
   EXPECT_EQ(1, engine.GetCurrentIndex());
   EXPECT_EQ("install /name:\"A\"", Narrow(engine.GetCurrentLine()));
@@ -108,7 +108,7 @@ TEST_F(ScriptTest, MarkLineSetsAndClearsTheMarksOfTheLinesThatBeginWithTheText) 
   EXPECT_EQ("!install /name:\"A\"", Narrow(engine[1]));
   // A text found only elsewhere in a line leaves it alone.
   engine.MarkLine(OString(u"/name:\"A\""), true);
-  EXPECT_EQ("remove /printer:\"A\"", Narrow(engine[0]));
+  EXPECT_EQ("remove /port:\"A\"", Narrow(engine[0]));
   EXPECT_EQ("!install /name:\"A\"", Narrow(engine[1]));
   EXPECT_EQ("", Narrow(engine.GetCurrentLine()));
 }

@@ -23,12 +23,6 @@ namespace engine_test {
 inline constexpr win::HRESULT kNotTrusted = static_cast<win::HRESULT>(0x800F0243);
 inline constexpr const char *kZt400Inf = "C:\\Program Files (x86)\\Tavrine\\Corvane\\ZT400.inf";
 
-struct ShellRecord {
-  long event;
-  unsigned flags;
-  std::string item;
-};
-
 // A program the shell started elevated.
 struct ElevatedRun {
   std::string file, parameters, directory;
@@ -73,19 +67,6 @@ class Windows6Fixture : public InstallFixture {
   std::vector<win::sim::DriverPackage> StagedPackages() {
     return win::sim::DriverStore(system().Context()).Packages();
   }
-  std::vector<ShellRecord> ShellRecords() {
-    std::vector<ShellRecord> records;
-    std::ifstream in(sim_->root() + "/ui/shell.log");
-    std::string line;
-    while (std::getline(in, line)) {
-      auto record = nlohmann::json::parse(line);
-      if (record.contains("event")) {
-        records.push_back({record["event"].get<long>(), record["flags"].get<unsigned>(),
-                           record["item"].get<std::string>()});
-      }
-    }
-    return records;
-  }
   std::vector<ElevatedRun> ElevatedRuns() {
     std::vector<ElevatedRun> runs;
     std::ifstream in(sim_->root() + "/ui/shell.log");
@@ -99,14 +80,7 @@ class Windows6Fixture : public InstallFixture {
     }
     return runs;
   }
-  bool Notified(long event, unsigned flags, const std::string &item) {
-    for (const auto &record : ShellRecords()) {
-      if (record.event == event && record.flags == flags && record.item == item) {
-        return true;
-      }
-    }
-    return false;
-  }
+
   // The system time (ms) of the last line of the test's log that holds the text.
   long long LogTimeMs(const std::string &text) {
     long long at = -1;

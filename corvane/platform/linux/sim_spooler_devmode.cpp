@@ -291,7 +291,9 @@ BOOL SimSpooler::SetJobW(HANDLE printer, DWORD jobId, DWORD level, BYTE *, DWORD
   if (!Alive()) {
     return FALSE;
   }
-  if (level != 0) {
+  // A record of level 1 or 2 may come with the command (Windows applies it first; the
+  // simulated jobs keep only their status, which the command sets).
+  if (level > 2) {
     return Fail(ERROR_INVALID_LEVEL);
   }
   std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());

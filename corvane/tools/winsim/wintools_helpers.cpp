@@ -1,9 +1,13 @@
 // regsvr32, rundll32 (a status monitor's close), cscript with Prnport.vbs and the
 // driver package's 64-bit port helper, each doing in the simulated system what the
 // real program does in Windows.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_internal.h"
@@ -63,6 +67,38 @@ bool Phantom(win::SP_DEVINFO_DATA &device) {
   return rc == win::CR_NO_SUCH_DEVINST || rc == win::CR_NO_SUCH_VALUE;
 }
 
+// A USB-class phantom is the helper's only when it is a printer-class device (the USB
+// class also holds phones, keyboards and storage).
+bool PrinterClassUsbPhantom(win::HDEVINFO set, win::SP_DEVINFO_DATA &device) {
+  if (!Phantom(device)) {
+    return false;
+  }
+  win::BYTE ids[4096] = {};
+  win::DWORD type = 0, required = 0;
+  if (!win::setupApi().SetupDiGetDeviceRegistryPropertyW(set, &device, win::SPDRP_COMPATIBLEIDS, &type, ids,
+                                                         sizeof ids - 4, &required)) {
+    return false;
+  }
+  for (const char16_t *id = reinterpret_cast<const char16_t *>(ids); *id;
+       id += std::char_traits<char16_t>::length(id) + 1) {
+    if (win::FoldCase(id).find(win::FoldCase(u"USB\\Class_07")) != std::u16string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A test can hold the driver update (while ui/wendlor64-update.hold exists) or have it
+// end with a code of its choice (the number in ui/wendlor64-update.exit).
+bool HeldUpdate(win::sim::SimSystem &system, int &exitCode) {
+  const std::string hold = system.root() + "/ui/wendlor64-update.hold";
+  for (int i = 0; i < 60000 && std::filesystem::exists(hold); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::ifstream code(system.root() + "/ui/wendlor64-update.exit");
+  return static_cast<bool>(code >> exitCode);
+}
+
 // The driver update of a hardware-id list: an id that finds a better driver counts; the
 // first id whose device has one as good stops the walk and is forced when none counted.
 int UpdateDriver(const std::string &ids, const std::string &inf) {
@@ -102,6 +138,8 @@ int UpdateDriver(const std::string &ids, const std::string &inf) {
   }
   return any ? last : static_cast<int>(win::ERROR_NO_SUCH_DEVINST);
 }
+
+int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out);
 
 }  // namespace helpers
 
@@ -216,7 +254,21 @@ int Cscript(win::sim::SimSystem &, const Args &args, std::ostream &out) {
 }
 
 int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out) {
-  using namespace helpers;
+  // Each run is recorded once its work is done (its arguments and exit code).
+  std::string joined;
+  for (const auto &arg : args) {
+    joined += (joined.empty() ? "" : " ") + arg;
+  }
+  const int exitCode = helpers::Wendlor64Work(system, args, out);
+  win::sim::AppendShared(
+      system.root() + "/ui/wendlor64.log",
+      "{\"arguments\": " + helpers::JsonText(joined) + ", \"exitCode\": " + std::to_string(exitCode) + "}\n");
+  return exitCode;
+}
+
+namespace helpers {
+
+int Wendlor64Work(win::sim::SimSystem &system, const Args &args, std::ostream &out) {
   if (args.size() == 2 && args[0] == "-r") {
     std::string port = args[1];
     return RemoveDevices(
@@ -229,20 +281,27 @@ int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out) 
   if (args.size() == 1 && args[0] == "-p") {
     auto phantom = [](win::HDEVINFO, win::SP_DEVINFO_DATA &device) { return Phantom(device); };
     int failure = 0;
-    for (const win::GUID *cls :
-         {&win::GUID_DEVCLASS_PRINTER, &win::GUID_DEVCLASS_PNPPRINTERS, &win::GUID_DEVCLASS_USB}) {
+    for (const win::GUID *cls : {&win::GUID_DEVCLASS_PRINTER, &win::GUID_DEVCLASS_PNPPRINTERS}) {
       if (int rc = RemoveDevices(phantom, cls, nullptr, 0)) {
         failure = rc;
       }
     }
-    for (const char16_t *enumerator : {u"SWD\\PRINTENUM", u"USB"}) {
-      if (int rc = RemoveDevices(phantom, nullptr, enumerator, win::DIGCF_ALLCLASSES)) {
-        failure = rc;
-      }
+    if (int rc = RemoveDevices(PrinterClassUsbPhantom, &win::GUID_DEVCLASS_USB, nullptr, 0)) {
+      failure = rc;
+    }
+    if (int rc = RemoveDevices(phantom, nullptr, u"SWD\\PRINTENUM", win::DIGCF_ALLCLASSES)) {
+      failure = rc;
+    }
+    if (int rc = RemoveDevices(PrinterClassUsbPhantom, nullptr, u"USB", win::DIGCF_ALLCLASSES)) {
+      failure = rc;
     }
     return failure;
   }
   if (args.size() == 4 && args[0] == "-u") {
+    int exitCode = 0;
+    if (HeldUpdate(system, exitCode)) {
+      return exitCode;
+    }
     return UpdateDriver(args[2], args[3]);
   }
   if (args.size() == 3 && (args[0] == "-c" || args[0] == "-a")) {
@@ -262,5 +321,7 @@ int Wendlor64(win::sim::SimSystem &system, const Args &args, std::ostream &out) 
   out << "usage: Wendlor64 -r PORT | -p | -u HWND \"IDS\" \"INF\" | -c HWND \"PORT\" | -a HWND \"MONITOR\"\n";
   return 87;
 }
+
+}  // namespace helpers
 
 }  // namespace wintools

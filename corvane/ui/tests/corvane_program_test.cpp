@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 
+#include "analysis/registry_key.h"
 #include "app_fixture.h"
 #include "package_fixture.h"
+#include "platform/linux/sim_spooler.h"
 
 namespace app_test {
 namespace {
@@ -118,6 +120,58 @@ TEST_F(CorvaneProgramTest, ARemoveLineTakesTheDriverOutOfBothEnvironments) {
   EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
   EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
   EXPECT_NE(std::string::npos, winsimOutput_.find("Other")) << winsimOutput_;
+}
+
+TEST_F(CorvaneProgramTest, RemoveLinesTakeAPrinterAPortAndAPrintersSettings) {
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files tvdzt4.dll,tvdzt4.gpd,tvuzt4.dll")) << winsimOutput_;
+  for (const char *printer : {"Office", "Archive"}) {
+    ASSERT_EQ(0, Winsim(std::string("spooler add-printer ") + printer + " LPT1: ZT410")) << winsimOutput_;
+  }
+  const OString port(
+      "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Tavrine Scientific Port\\Ports\\TVS_10.0.0.7");
+  {
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(win::HKEY_LOCAL_MACHINE, port));
+    ASSERT_TRUE(key.SetString(OString("HostName"), OString("10.0.0.7")));
+    RegistryKey devmodes;
+    ASSERT_TRUE(devmodes.Create(win::HKEY_CURRENT_USER, OString("Printers\\DevModePerUser")));
+    ASSERT_TRUE(devmodes.SetString(OString("Office"), OString("x")));
+    ASSERT_TRUE(devmodes.SetString(OString("Archive"), OString("x")));
+  }
+  RunWithPackage("remove /printer:\"Office\"");
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("Office")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("Archive")) << winsimOutput_;
+
+  RunWithPackage("remove /port:\"TVS_10.0.0.7\" /mname:\"Tavrine Scientific Port\"");
+  EXPECT_FALSE(RegistryKeyExists(win::HKEY_LOCAL_MACHINE, port, 0));
+
+  RunWithPackage("remove /component:\"Devmode: Office\"");
+  RegistryKey devmodes;
+  ASSERT_TRUE(devmodes.Open(win::HKEY_CURRENT_USER, OString("Printers\\DevModePerUser")));
+  OStringArray names;
+  devmodes.EnumValueNames(names);
+  ASSERT_EQ(1, names.GetSize());
+  EXPECT_EQ("Archive", Narrow(names[0]));
+  EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+}
+
+TEST_F(CorvaneProgramTest, APrinterThatCannotBeDeletedLeavesTheTicketForTheRestart) {
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files tvdzt4.dll,tvdzt4.gpd,tvuzt4.dll")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: ZT410")) << winsimOutput_;
+  ASSERT_TRUE(dynamic_cast<win::sim::SimSpooler &>(system().spooler()).SetDeniedDelete(u"Office", true));
+  RunWithPackage("remove /printer:\"Office\"");
+  RegistryKey runOnce(win::HKEY_CURRENT_USER,
+                      OString("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"), 2);
+  const std::string resume = Narrow(runOnce.QueryString(OString("Corvane"), OString("")));
+  const std::size_t at = resume.find(" @");
+  ASSERT_NE(std::string::npos, at) << resume;
+  const std::string ticket = ReadHostFile(HostPath(win::W(resume.substr(at + 2))));
+  // The silent command line is the ticket's one line, marked as failed.
+  EXPECT_NE(std::string::npos, ticket.find("!\"" + std::string(kProgram) + "\" remove /printer:\"Office\""))
+      << ticket;
+  EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("Office")) << winsimOutput_;
 }
 
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {

@@ -1,4 +1,4 @@
-#include "engine/windows_version_flags.h"
+#include "analysis/windows_version_flags.h"
 
 #include <atomic>
 #include <mutex>

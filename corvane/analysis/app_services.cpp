@@ -1,4 +1,4 @@
-#include "engine/app_services.h"
+#include "analysis/app_services.h"
 
 #include <atomic>
 

@@ -1,0 +1,42 @@
+#pragma once
+// The firm's software around its drivers: a component as a whole (removed through its
+// related elements, so its own removal does nothing), the driver automation library
+// (unregistered with regsvr32) and the status monitor of one printer that starts with
+// Windows from a Run, RunOnce or RunOnceEx key.
+
+#include "analysis/installation_element.h"
+#include "platform/win_types.h"
+
+class ComponentElement : public InstallationElement {
+ public:
+  ComponentElement();
+};
+
+class AutomationElement : public ComponentElement {
+ public:
+  explicit AutomationElement(const OString &name);
+
+  const OString &GetLibraryPath() const { return libraryPath_; }
+  void SetLibraryPath(const OString &path) { libraryPath_ = path; }
+
+  // Starts regsvr32 to unregister the library silently and gives it a second; true when
+  // it started. Without a library path the automation library is looked for where the
+  // firm installs it; when there is none, nothing is started and the removal is done.
+  bool Remove() override;
+
+ private:
+  OString libraryPath_;
+};
+
+// The automation library as the firm installs it (System32\tvdal.dll, Windows\tvdal.exe,
+// Windows\tvdal_nc.exe: the last one that exists); "" when there is none.
+OString FindAutomationLibrary();
+
+class StatusMonitorElement : public InstallationElement {
+ public:
+  explicit StatusMonitorElement(const OString &printerName);
+
+  // Closes the printer's running monitors and removes their autostart values; true.
+  bool Remove() override;
+  void RemoveRunEntries(win::HKEY root, const OString &keyPath, int view);
+};
