@@ -4,6 +4,7 @@
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/media_widget_view.h"
+#include "label_editor/elements/non_code/text_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "label_editor/elements/one_dimensional/barcode1d_view.h"
@@ -58,6 +59,7 @@ void ElementViewFactory::registerBuiltInKinds() {
     Code2DView::registerKinds();
     Barcode1DView::registerKinds();
     MediaWidget::registerKind();
+    TextWidget::registerKind();
     return true;
   }();
   (void)registered;
