@@ -62,8 +62,14 @@ TEST(DragSizingTest, LinearBarcodeWidthIsWholeModulesOfItsBarsAndNeverBelowItsTe
                         {2000, 30, 900}};  // at most 30
   for (const Case &c : cases) {
     const drag_sizing::Start start = sizingStart(100, 50, 100, 100, 90, 100);
-    for (const auto &r : {drag_sizing::cornerDrag(start, kBottomRight, QPointF(c.movement, 3), 0, code),
-                          drag_sizing::borderDrag(start, QPoint(1, 0), QPointF(c.movement, 3), 0, code)}) {
+    const auto corner = drag_sizing::cornerDrag(start, kBottomRight, QPointF(c.movement, 3), 0, code);
+    const auto border = drag_sizing::borderDrag(start, QPoint(1, 0), QPointF(c.movement, 3), 0, code);
+    // A side moved less than one bar width changes nothing.
+    if (std::abs(c.movement) < 30)
+      EXPECT_FALSE(border) << c.movement;
+    for (const auto &r : {corner, border}) {
+      if (!r && std::abs(c.movement) < 30)
+        continue;  // the border's no-change, checked above
       ASSERT_TRUE(r) << c.movement;
       EXPECT_EQ(r->xDimension, c.xDimension) << c.movement;
       EXPECT_DOUBLE_EQ(r->width, c.width) << c.movement;

@@ -46,9 +46,14 @@ class TextCanvasFixture : public CanvasFixture {
     return at(QPointF(text->xPos() + text->width() / 2, text->yPos() + text->height() / 2));
   }
 
-  // Double-clicks the text and lets the field take the focus.
+  // Double-clicks the text as the window system delivers it (press, release, double
+  // click, release) and lets the field take the focus. QTest's double click on a
+  // widget is the double-click event alone.
   void openEditor(TextWidgetController *text) {
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middleOf(text));
+    const QPoint p = middleOf(text);
+    click(p);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, p);
     QApplication::processEvents();
   }
   void typeKeys(const QString &keys) { QTest::keyClicks(view->viewport(), keys); }

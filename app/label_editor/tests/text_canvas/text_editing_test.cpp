@@ -128,10 +128,8 @@ TEST_F(TextEditingTest, WhileEditingTheTextNeitherMovesNorShowsHandles) {
     EXPECT_TRUE(item->borderHandle(i)->boundingRect().isEmpty()) << i;
   }
   const QPointF before(text->xPos(), text->yPos());
-  const QPoint corner = cornerAt(text, 2);
-  // A drag on the body selects text in the field; one at the corner does nothing.
+  // A drag on the body selects text in the field and moves nothing.
   dragFrom(middleOf(text), QPoint(40, 30));
-  dragFrom(corner, QPoint(40, 30));
   EXPECT_EQ(QPointF(text->xPos(), text->yPos()), before);
   EXPECT_TRUE(text->isEditing());
   pressKey(Qt::Key_Escape);

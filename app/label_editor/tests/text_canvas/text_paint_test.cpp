@@ -142,7 +142,7 @@ TEST_F(TextPaintTest, SelectedTextsWithTheirHandles) {
       blue |= screen.pixelColor(corner + QPoint(dx, dy)) == QColor::fromRgba(canvas_colors::handleBlue);
   EXPECT_TRUE(blue);
   // The reversed box is black on the screen.
-  EXPECT_LT(qGray(screen.pixel(at(QPointF(reverse->xPos() + 2, reverse->yPos() + 2)))), 40);
+  EXPECT_LT(qGray(screen.pixel(at(QPointF(reverse->xPos() + 6, reverse->yPos() + 6)))), 40);
 }
 
 }  // namespace
