@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGraphicsItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -41,6 +43,13 @@ class TextInlineEditItem : public QGraphicsTextItem {
       return;
     }
     QGraphicsTextItem::keyPressEvent(event);
+  }
+
+  // Borderless: no focus or selection frame around the field.
+  void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override {
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QGraphicsTextItem::paint(painter, &plain, widget);
   }
 
   void focusOutEvent(QFocusEvent *event) override {
