@@ -101,8 +101,9 @@ TextWidget::TextWidget(TextWidgetController *text, bool inPreview)
 }
 
 TextWidget::~TextWidget() {
-  if (_text && !isInPreview())
-    _text->onEditingChanged = nullptr;
+  // The element may be gone already (the editor cleared its elements).
+  if (auto *text = qobject_cast<TextWidgetController *>(element()); text && !isInPreview())
+    text->onEditingChanged = nullptr;
 }
 
 QGraphicsTextItem *TextWidget::inlineEditor() const {
@@ -162,12 +163,16 @@ bool TextWidget::borderTakesDrags(int side) const {
   return !_text->isMultiLine() || side < 2;
 }
 
-void TextWidget::cornerPanStart(int) {
-  _textResizing = !_text->isLocked() && canResize() && !_text->isEditing();
+void TextWidget::beginTextResize(bool allowed) {
+  _textResizing = allowed && !_text->isLocked() && !_text->isEditing();
   if (!_textResizing)
     return;
   _text->storeCurrentValues();
   _dragStart = _text->dragStart();
+}
+
+void TextWidget::cornerPanStart(int) {
+  beginTextResize(canResize());
 }
 
 void TextWidget::cornerPanUpdate(int i, QPointF movement) {
@@ -177,11 +182,7 @@ void TextWidget::cornerPanUpdate(int i, QPointF movement) {
 }
 
 void TextWidget::borderPanStart(int side) {
-  _textResizing = !_text->isLocked() && borderTakesDrags(side) && !_text->isEditing();
-  if (!_textResizing)
-    return;
-  _text->storeCurrentValues();
-  _dragStart = _text->dragStart();
+  beginTextResize(borderTakesDrags(side));
 }
 
 void TextWidget::borderPanUpdate(int side, QPointF movement) {

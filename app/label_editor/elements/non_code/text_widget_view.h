@@ -56,6 +56,8 @@ class TextWidget : public StatefulDragArea {
   void openInlineEditor();
   void layoutInlineEditor();
   bool canResize() const;
+  // A handle drag starts: one undo snapshot and the start values, unless refused.
+  void beginTextResize(bool allowed);
 
   TextWidgetController *_text;
   QPointer<TextInlineEditItem> _editor;
