@@ -1,6 +1,7 @@
 #include "label_editor/canvas/corner_resize_item.h"
 
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/support/drag_area_sizing.h"
 
 #include <QCursor>
 
@@ -15,12 +16,7 @@ QPoint CornerResizeItem::cornerDirection(int i) {
 }
 
 QPointF CornerResizeItem::turned(QPointF p, double degrees) {
-  if (degrees == 0)
-    return p;
-  const double radians = degrees * M_PI / 180;
-  const double c = std::cos(radians);
-  const double s = std::sin(radians);
-  return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
+  return drag_sizing::turned(p, degrees);
 }
 
 void CornerResizeItem::createHandles() {

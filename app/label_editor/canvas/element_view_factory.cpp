@@ -5,6 +5,7 @@
 #include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/media_widget_view.h"
 #include "label_editor/elements/non_code/sheet_widget_view.h"
+#include "label_editor/elements/non_code/text_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "label_editor/elements/one_dimensional/barcode1d_view.h"
@@ -60,6 +61,7 @@ void ElementViewFactory::registerBuiltInKinds() {
     Barcode1DView::registerKinds();
     MediaWidget::registerKind();
     SheetWidget::registerKind();
+    TextWidget::registerKind();
     return true;
   }();
   (void)registered;

@@ -5,3 +5,7 @@
 bool KeyEvents::isCommandPressed() {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
+
+bool KeyEvents::isShiftPressed() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}

@@ -5,4 +5,6 @@ class KeyEvents {
  public:
   // True while the Control key is held.
   static bool isCommandPressed();
+  // True while the Shift key is held.
+  static bool isShiftPressed();
 };

@@ -216,6 +216,10 @@ void CustomTextPainter::_paintContent(QPainter &painter, QSizeF size) const {
   painter.restore();
 }
 
+QString TextWidgetController::fontSizeText(double size) {
+  return textShortestDecimal(size);
+}
+
 TextWidgetController::TextWidgetController(LabelEditorController *editor, const QString &uuid)
     : WidgetSpecificController(editor, uuid) {
   setIcon(kIcon);

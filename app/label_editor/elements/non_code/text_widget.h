@@ -5,8 +5,12 @@
 #include "label_editor/models/text_print_mode.h"
 
 #include <QFont>
+#include <QMetaObject>
+#include <QPoint>
+#include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -56,6 +60,16 @@ struct CustomTextPainter {
 
   void paint(QPainter &painter, QSizeF size) const;
   void _paintContent(QPainter &painter, QSizeF size) const;
+};
+
+// The values one corner or border drag of a text works from.
+struct TextDragStart {
+  double width = 0;
+  double height = 0;
+  double x = 0;
+  double y = 0;
+  double aspectRatio = 1;
+  double fontSize = 12;
 };
 
 // The text element: one line or one block of text whose box follows its measured size;
@@ -114,6 +128,32 @@ class TextWidgetController : public WidgetSpecificController {
   void setIsSideways(bool on);
   void setIsMultiLine(bool on);
 
+  // Inline editing of a constant text on the canvas. Only a text whose data is exactly
+  // one constant link is edited; the inline text replaces the constant on commit.
+  bool isEditing() const { return _isEditing; }
+  ui_widgets::TextModel *inlineTextController() { return &_inlineText; }
+  bool hasSingleConstantLink() const;
+  void startEditing();
+  void stopEditing(bool commit);
+  // While a multi-line text is edited: the box's height follows the typed lines.
+  void _onInlineTextChanged();
+  // Called on every change of the editing state; the canvas view rebuilds its handles.
+  std::function<void()> onEditingChanged;
+  // The inline field's stretch: the aspect ratio of a single-line text when above 0
+  // and not 1.0, else 1.
+  double inlineStretch() const;
+
+  // Handle drags, from the values at the drag's start and the canvas movement since
+  // then. A corner changes the font size in whole steps of leastOffset; a side
+  // changes the wrap width (multi-line), the stretch (left, right) or the font size
+  // keeping the width (top, bottom). The opposite corner or side stays put. No undo
+  // entry: the drag's start records one.
+  TextDragStart dragStart() const;
+  void dragCorner(const TextDragStart &start, QPoint direction, QPointF canvasDelta);
+  void dragBorder(const TextDragStart &start, QPoint direction, QPointF canvasDelta);
+  // The shortest decimal text of a font size (".0" for whole numbers).
+  static QString fontSizeText(double size);
+
   // The fit rule: the box takes the measured size (kept centred with expandFromCenter).
   void _applySingleLineDimensions(double w, double h);
   void _updateDimensionsKeepCenter(double w, double h);
@@ -143,6 +183,7 @@ class TextWidgetController : public WidgetSpecificController {
   void setFontSizeText(const QString &text);
   void duplicate();
   int printDpi() const;
+  void applyDraggedBox(const TextDragStart &start, QPoint direction);
 
   bool _isTextUnderlined = false;
   bool _isTextThroughLined = false;
@@ -156,4 +197,7 @@ class TextWidgetController : public WidgetSpecificController {
   double _aspectRatio = 1.0;
   ui_widgets::TextModel _aspectRatioTextController{QStringLiteral("1.0")};
   std::optional<QString> _savedMultiLineText;
+  bool _isEditing = false;
+  ui_widgets::TextModel _inlineText;
+  QMetaObject::Connection _inlineTextListener;
 };

@@ -2,6 +2,7 @@
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/support/drag_area_sizing.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -108,20 +109,7 @@ double UnFilledBoxes::_circleSideDelta(QPointF local, QPoint direction, double z
 }
 
 Qt::CursorShape UnFilledBoxes::_cursorForBorder(const QString &side, double degrees) {
-  double m = std::fmod(degrees, 180.0);
-  if (m < 0)
-    m += 180;
-  const bool upright = side == QLatin1String("left") || side == QLatin1String("right");
-  const bool flat = side == QLatin1String("top") || side == QLatin1String("bottom");
-  if (!upright && !flat)
-    return Qt::ArrowCursor;
-  if (m > 20 && m < 70)
-    return upright ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
-  if (m >= 70 && m < 110)
-    return upright ? Qt::SizeVerCursor : Qt::SizeHorCursor;
-  if (m >= 110 && m < 160)
-    return upright ? Qt::SizeBDiagCursor : Qt::SizeFDiagCursor;
-  return upright ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+  return drag_sizing::borderCursor(side, degrees);
 }
 
 bool UnFilledBoxes::_isInBorderArea(QPointF local) const {
