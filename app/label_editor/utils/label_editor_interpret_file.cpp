@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <coroutine>
 #include <exception>
 #include <memory>
@@ -89,27 +91,34 @@ QCoro::Task<void> writeToFile(QString path, QString text) {
   co_await std::move(task);
 }
 
+namespace {
+// The error of the file with the operating system's error number taken right after the
+// failed call.
+[[noreturn]] void throwWriteError(const QString &path, const QSaveFile &file, int osError) {
+  throw LabelFileWriteError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString(),
+                            osError, int(file.error()));
+}
+}  // namespace
+
 void writeWholeFile(const QString &path, const QByteArray &bytes,
                     const std::function<void(qint64)> &progress) {
   QSaveFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly))
-    throw LabelFileWriteError(
-        QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    throwWriteError(path, file, errno);
   constexpr qint64 piece = 64 * 1024;
   qint64 written = 0;
   while (written < bytes.size()) {
     const qint64 size = std::min(piece, bytes.size() - written);
     if (file.write(bytes.constData() + written, size) != size)
-      throw LabelFileWriteError(
-          QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+      throwWriteError(path, file, errno);
     written += size;
     if (progress)
       progress(written);
   }
   // On disk before the rename, so a crash cannot leave a renamed but empty file.
   if (!file.flush() || ::fsync(file.handle()) != 0 || !file.commit())
-    throw LabelFileWriteError(
-        QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    throwWriteError(path, file, errno);
 }
 
 }  // namespace label_editor_interpret_file
