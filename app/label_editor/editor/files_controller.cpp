@@ -336,27 +336,43 @@ QCoro::Task<bool> FilesController::saveLabelEditorFile(std::shared_ptr<FileOpera
     auto asking = _saveAs(std::move(tips));
     co_return co_await std::move(asking);
   }
+  auto write = _writeDocument(tips, std::nullopt);
+  const bool written = co_await std::move(write);
+  if (!self || !written)
+    co_return false;
+  _finishSave(currentFilePath, tips);
+  co_return true;
+}
+
+QCoro::Task<bool> FilesController::_writeDocument(std::shared_ptr<FileOperationTips> tips,
+                                                  std::optional<QString> target) {
+  QPointer<FilesController> self(this);
   if (tips)
     tips->showLoading();
+  _saveAsTarget = target;
   try {
     auto save = _editor->saveLabelEditorFile();
     co_await std::move(save);
   } catch (const std::exception &error) {
     if (!self)
       co_return false;
+    _saveAsTarget.reset();
     _reportSaveFailure("Save failed: ", error);
     if (tips)
       tips->operationDone(false);
     co_return false;
   }
-  if (!self)
-    co_return false;
-  _editor->tabManager()->updateActiveTabFile(currentFilePath);
+  if (self)
+    _saveAsTarget.reset();
+  co_return bool(self);
+}
+
+void FilesController::_finishSave(const QString &path, const std::shared_ptr<FileOperationTips> &tips) {
+  _editor->tabManager()->updateActiveTabFile(path);
   _editor->markDocumentSaved();
   _editor->setFileSaveState(i18n::tr(QStringLiteral("saved")));
   if (tips)
     tips->operationDone(true);
-  co_return true;
 }
 
 QCoro::Task<bool> FilesController::_saveAs(std::shared_ptr<FileOperationTips> tips) {
@@ -385,38 +401,20 @@ QCoro::Task<bool> FilesController::_saveAs(std::shared_ptr<FileOperationTips> ti
   co_await core::clock().delay(dialogSettleMs);
   if (!self)
     co_return false;
-  if (tips)
-    tips->showLoading();
   // The document goes to the new file first; the editor, its auto-save and the recent
   // list move to it only once the write succeeded, so a failed write leaves no empty
   // file behind and points nothing at one.
-  _saveAsTarget = path;
-  try {
-    auto save = _editor->saveLabelEditorFile();
-    co_await std::move(save);
-  } catch (const std::exception &error) {
-    if (!self)
-      co_return false;
-    _saveAsTarget.reset();
-    _reportSaveFailure("Save failed: ", error);
-    if (tips)
-      tips->operationDone(false);
+  auto write = _writeDocument(tips, path);
+  const bool written = co_await std::move(write);
+  if (!self || !written)
     co_return false;
-  }
-  if (!self)
-    co_return false;
-  _saveAsTarget.reset();
   currentFilePath = path;
   isReadOnly = false;
   startAutoSaveTimer();
   startWatchdogTimer();
   emit changed();
   addToRecentFiles(path);
-  _editor->tabManager()->updateActiveTabFile(path);
-  _editor->markDocumentSaved();
-  _editor->setFileSaveState(i18n::tr(QStringLiteral("saved")));
-  if (tips)
-    tips->operationDone(true);
+  _finishSave(path, tips);
   co_return true;
 }
 

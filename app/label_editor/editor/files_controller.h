@@ -147,6 +147,10 @@ class FilesController : public QObject {
  private:
   QCoro::Task<bool> _loadIntoNewTab(QString path, bool currentBeforeLoad);
   QCoro::Task<bool> _saveAs(std::shared_ptr<FileOperationTips> tips);
+  // Writes the document (to target, else the current file) behind the panel's loading
+  // state; a failure is reported and ends the panel. True when written.
+  QCoro::Task<bool> _writeDocument(std::shared_ptr<FileOperationTips> tips, std::optional<QString> target);
+  void _finishSave(const QString &path, const std::shared_ptr<FileOperationTips> &tips);
   void _reportSaveFailure(const char *logPrefix, const std::exception &error);
   void _onWatchdog();
   void _afterOpened(const QString &path);

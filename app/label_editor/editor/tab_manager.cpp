@@ -3,6 +3,7 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/utils/task_chain.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,47 +62,12 @@ void TabManager::markUnsaved() {
   emit changed();
 }
 
-// One operation of the canvas chain: the next waits on its completion.
-struct TabManager::ChainLink {
-  bool done = false;
-  std::vector<std::coroutine_handle<>> waiters;
-
-  void finish() {
-    done = true;
-    std::vector<std::coroutine_handle<>> waiting;
-    waiting.swap(waiters);
-    for (std::coroutine_handle<> waiter : waiting)
-      waiter.resume();
-  }
-
-  // Holds no ownership: the waiting coroutine keeps the link alive.
-  struct Awaiter {
-    ChainLink *link;
-    bool await_ready() const noexcept { return link->done; }
-    void await_suspend(std::coroutine_handle<> handle) { link->waiters.push_back(handle); }
-    void await_resume() const noexcept {}
-  };
-};
-
 QCoro::Task<void> TabManager::_serialize(std::function<QCoro::Task<void>()> action) {
-  std::shared_ptr<ChainLink> previous = _chainTail;
-  auto mine = std::make_shared<ChainLink>();
+  std::shared_ptr<TaskChainLink> previous = _chainTail;
+  auto mine = std::make_shared<TaskChainLink>();
   _chainTail = mine;
-  if (previous) {
-    ChainLink::Awaiter waiting{previous.get()};
-    co_await waiting;
-  }
-  std::exception_ptr failure;
-  try {
-    auto task = action();
-    co_await std::move(task);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // The chain goes on whatever the outcome; the error is this caller's.
-  mine->finish();
-  if (failure)
-    std::rethrow_exception(failure);
+  auto task = TaskChainLink::runAfter(std::move(previous), std::move(mine), std::move(action));
+  co_await std::move(task);
 }
 
 QCoro::Task<void> TabManager::runCanvasExclusive(std::function<QCoro::Task<void>()> action) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class LabelEditorController;
+class TaskChainLink;
 
 // The editor's open documents. Here: binding to the editor, the welcome flag, the
 // active tab, adding a tab and marking the active one unsaved; tabs for files,
@@ -73,7 +74,6 @@ class TabManager : public QObject {
   void _saveCurrentSnapshot();
   QCoro::Task<void> _restoreTab(QString tabId, int generation);
   QCoro::Task<void> _serialize(std::function<QCoro::Task<void>()> action);
-  struct ChainLink;
 
   QPointer<LabelEditorController> _editor;
   bool _showWelcome = false;
@@ -81,5 +81,5 @@ class TabManager : public QObject {
   QString _activeTabId;
   int _nextTabNumber = 1;
   int _restoreGeneration = 0;
-  std::shared_ptr<ChainLink> _chainTail;
+  std::shared_ptr<TaskChainLink> _chainTail;
 };

@@ -1,5 +1,7 @@
 #include "label_editor/utils/label_editor_interpret_file.h"
 
+#include "label_editor/utils/task_chain.h"
+
 #include <QHash>
 #include <QSaveFile>
 
@@ -14,32 +16,8 @@
 
 namespace label_file_write_queue {
 
-// The completion of one scheduled write: later writes of the path wait on it.
-class WriteCompletion {
- public:
-  void finish() {
-    _done = true;
-    std::vector<std::coroutine_handle<>> waiters;
-    waiters.swap(_waiters);
-    for (std::coroutine_handle<> waiter : waiters)
-      waiter.resume();
-  }
-
-  struct Awaiter {
-    std::shared_ptr<WriteCompletion> completion;
-    bool await_ready() const noexcept { return completion->_done; }
-    void await_suspend(std::coroutine_handle<> handle) { completion->_waiters.push_back(handle); }
-    void await_resume() const noexcept {}
-  };
-  static Awaiter wait(std::shared_ptr<WriteCompletion> completion) { return Awaiter{std::move(completion)}; }
-
- private:
-  bool _done = false;
-  std::vector<std::coroutine_handle<>> _waiters;
-};
-
-QHash<QString, std::shared_ptr<WriteCompletion>> &lastWrites() {
-  static QHash<QString, std::shared_ptr<WriteCompletion>> writes;
+QHash<QString, std::shared_ptr<TaskChainLink>> &lastWrites() {
+  static QHash<QString, std::shared_ptr<TaskChainLink>> writes;
   return writes;
 }
 
@@ -56,24 +34,12 @@ QCoro::Task<void> writeFileNow(QString path, QByteArray bytes) {
 }  // namespace label_file_write_queue
 
 QCoro::Task<void> _PerFileWriteQueue::schedule(QString path, Action action) {
-  using label_file_write_queue::WriteCompletion;
   auto &writes = label_file_write_queue::lastWrites();
-  std::shared_ptr<WriteCompletion> previous = writes.value(path);
-  auto mine = std::make_shared<WriteCompletion>();
+  std::shared_ptr<TaskChainLink> previous = writes.value(path);
+  auto mine = std::make_shared<TaskChainLink>();
   writes.insert(path, mine);
-  if (previous)
-    co_await WriteCompletion::wait(previous);
-  std::exception_ptr failure;
-  try {
-    auto task = action();
-    co_await std::move(task);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // The chain goes on whatever this write's outcome; the error is this caller's.
-  mine->finish();
-  if (failure)
-    std::rethrow_exception(failure);
+  auto task = TaskChainLink::runAfter(std::move(previous), std::move(mine), std::move(action));
+  co_await std::move(task);
 }
 
 namespace label_editor_interpret_file {
