@@ -6,6 +6,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor_scope.h"
 #include "label_editor/views/design_area/design_area.h"
+#include "label_editor/views/desktop_file_operations.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace label_editor_page {
 
@@ -55,6 +57,9 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   using namespace label_editor_page;
   setObjectName(QStringLiteral("LabelEditor"));
   _scope = new EditorScope(editor, this);
+  // The editor's file commands ask through the desktop dialogs.
+  if (editor && !editor->computerFiles()->dialogs())
+    editor->computerFiles()->setDialogs(std::make_shared<label_editor::DesktopFileOperationDialogs>());
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -6,10 +6,11 @@
 #include "core/service_locator.h"
 #include "firmware/upgrade_fw_controller.h"
 #include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
-#include "printer_files/files_registration.h"
 #include "platform/power/logind_power_events.h"
+#include "printer_files/files_registration.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
 #include "printers/desktop_printer_list_adapter.h"
@@ -171,6 +172,11 @@ PrinterPageHooks makePageHooks() {
     return [cover] { cover->hide(); };
   };
   hooks.setPreventClose = [](bool prevent) { app_process::setCloseGuard(prevent); };
+  // A resolution change rescales the barcodes of the label editor's document.
+  hooks.rescaleBarcodes = [](int newDpi, int oldDpi) {
+    if (LabelEditorController *editor = LabelEditorController::existingInstance())
+      editor->rescaleBarcodes(newDpi, oldDpi);
+  };
   settings::fillPrinterPageHooks(hooks);
   maintenance_registration::fillPrinterPageHooks(hooks);
   files_registration::fillPrinterPageHooks(hooks);

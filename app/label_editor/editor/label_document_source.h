@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QSet>
+#include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -10,4 +13,6 @@
 struct LabelDocumentSource {
   std::optional<nlohmann::ordered_json> mergeBase;
   std::vector<nlohmann::ordered_json> preservedEntries;
+  // Repair messages already shown; kept for the life of the editor.
+  QSet<QString> shownSnapshotRepairs;
 };

@@ -228,6 +228,20 @@ class LabelEditorController : public QObject {
   // base becomes the saved plain-text map only once the write has completed. A build
   // or write error passes to the caller.
   QCoro::Task<void> saveLabelEditorFile();
+  // Rebuilds the document from a snapshot map: label settings, data links, elements
+  // (each through the loader, the unsaved mark held off), links rebound, RFID; then
+  // keeps the snapshot as the merge base and notifies. isCancelled is asked before each
+  // element and after the last: once it answers true the restore stops where it is.
+  // A snapshot without label settings or with elements that are not a list of maps
+  // ends with an error after the steps done.
+  QCoro::Task<void> restoreFromSnapshot(nlohmann::ordered_json snapshot, std::function<bool()> isCancelled);
+  // Shows a repair message as an error toast, once per text for the process.
+  void _notifySnapshotRepair(const QString &message);
+  // Every 1D and 2D barcode, in layer order, gets its module width scaled from the old
+  // resolution to the new one (no undo step).
+  void rescaleBarcodes(int newDpi, int oldDpi);
+  // Gives every data link of every element this editor's data linker.
+  void rebindDataLinks();
 
   // The save-state text (empty for none).
   QString fileSaveState() const { return _fileSaveStateNotifier.stateText().value_or(QString()); }
@@ -256,6 +270,8 @@ class LabelEditorController : public QObject {
   void _applyToSelection(WidgetSpecificController *element, bool (*filter)(const WidgetSpecificController &),
                          const SelectionStep &apply);
   void _withLayerOrderUndo(void (WidgetManager::*move)());
+  QCoro::Task<void> _restoreFromSnapshotInner(nlohmann::ordered_json snapshot,
+                                              std::function<bool()> isCancelled);
 
   bool _isInitialized = false;
   SidebarContentNotifier _sidebarContent;

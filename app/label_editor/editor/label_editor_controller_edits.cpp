@@ -1,5 +1,6 @@
 // The editor's document-wide edits: selection-wide styling, layer moves, barcode
 // swaps, label settings and the reset to a new document.
+#include "label_editor/editor/label_document_source.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/sidebar_content_notifier.h"
 
@@ -57,6 +58,8 @@ void LabelEditorController::selectAllWidgets() {
 
 void LabelEditorController::clearLabelItems() {
   _widgetManager.clearLabelItems([this] { _undoRedoController.clear(); });
+  // The entries kept for writing back belonged to the elements just let go.
+  documentSource().preservedEntries.clear();
 }
 
 void LabelEditorController::removeCurrentWidget() {

@@ -10,6 +10,10 @@ TipHandler &installedTipHandler() {
   static TipHandler handler;
   return handler;
 }
+ToastHandler &installedToastHandler() {
+  static ToastHandler handler;
+  return handler;
+}
 }  // namespace
 
 void setTipHandler(TipHandler handler) {
@@ -27,6 +31,20 @@ void showTip(const QString &code, bool success, const QString &message) {
     return;
   }
   sdk_func::info(QStringLiteral("[label editor] tip ") + code + QStringLiteral(": ") + message);
+}
+
+void setToastHandler(ToastHandler handler) {
+  installedToastHandler() = std::move(handler);
+}
+
+void showErrorToast(const QString &message) {
+  if (const ToastHandler &handler = installedToastHandler()) {
+    handler(message);
+    return;
+  }
+  if (printer_hooks::showErrorToast(message))
+    return;
+  sdk_func::info(QStringLiteral("[label editor] toast: ") + message);
 }
 
 }  // namespace label_editor_notices

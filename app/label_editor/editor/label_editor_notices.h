@@ -15,4 +15,9 @@ using TipHandler = std::function<void(const QString &code, bool success, const Q
 void setTipHandler(TipHandler handler);
 void showTip(const QString &code, bool success, const QString &message);
 
+// Error toasts: the app's toast unless a handler is installed; logged without either.
+using ToastHandler = std::function<void(const QString &message)>;
+void setToastHandler(ToastHandler handler);
+void showErrorToast(const QString &message);
+
 }  // namespace label_editor_notices

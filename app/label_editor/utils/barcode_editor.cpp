@@ -125,6 +125,9 @@ QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::
                                                                       LabelEditorController *editor) {
   using namespace barcode_entry_restore;
   const QString logPrefix = QStringLiteral("[BarcodeManager.generateWidgetFromFile] ");
+  // The element made for the entry: registered before its values are read, so a
+  // failing read must take it off the canvas again.
+  std::weak_ptr<WidgetSpecificController> made;
   try {
     if (!entry.is_object())
       throw std::runtime_error("the entry is not an object");
@@ -155,9 +158,12 @@ QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::
     std::shared_ptr<WidgetSpecificController> element = ElementFactory::create(*kind, editor, *id, imagePath);
     if (!element)
       co_return WidgetLoadOutcome::dropped;
+    made = element;
     editor->addLabelItem(std::move(element), restored);
     co_return WidgetLoadOutcome::loaded;
   } catch (const std::exception &error) {
+    if (const auto half = made.lock(); half && editor->widgetManager()->isRegistered(half.get()))
+      editor->removeAWidget(half.get());
     const QString text = QString::fromUtf8(error.what());
     Logger::error(
         logPrefix + QStringLiteral("组件还原失败（uuid: ") + storedUuidText(entry) + QStringLiteral("）"),

@@ -8,10 +8,22 @@
 #include <functional>
 #include <stdexcept>
 
-// A document file that could not be written; the text names the file's error.
+// A document file that could not be written; the text names the file's error. The
+// operating system's error number (errno) and the file device's error kind are kept
+// when known (0 otherwise), so callers can tell a missing permission from the rest.
 class LabelFileWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  LabelFileWriteError(const std::string &what, int osError, int fileError = 0)
+      : std::runtime_error(what), _osError(osError), _fileError(fileError) {}
+
+  int osError() const { return _osError; }
+  // A QFileDevice::FileError value.
+  int fileError() const { return _fileError; }
+
+ private:
+  int _osError = 0;
+  int _fileError = 0;
 };
 
 // Writes of label document files. Writes of one path run one after another, in the
