@@ -2,9 +2,14 @@
 
 // What the firmware controller tests share: the test clock, a memory preference
 // store, a fresh log, the firmware cache folder in a temporary folder, the English
-// texts and page hooks that record the tips and covers shown.
+// texts, page hooks that record the tips and covers shown, and the fake update
+// server on a loopback address of its own whose version file offers nothing newer
+// (a test serves another one through updateServer).
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
+
+#include "download/download_test_config.h"
+#include "update_sim/update_server_simulator.h"
 
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
@@ -42,9 +47,15 @@ class FirmwareListFixture : public ::testing::Test {
       return [this] { --coversShown; };
     };
     locator.put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>(std::move(hooks)));
+    ASSERT_TRUE(updateServer.listen(update_sim::pickLoopbackAddress()));
+    serveVersionFile("{}");
+    updateConfig = std::make_unique<FirmwareDownloadConfig>(QByteArray(R"({"updateServerUrl": ")") +
+                                                            updateServer.baseUrl().toString().toUtf8() +
+                                                            R"(", "firmwareAllowLoopbackHttp": "true"})");
   }
   void TearDown() override {
     controller.reset();
+    updateConfig.reset();
     auto &locator = core::ServiceLocator::instance();
     locator.remove<PrinterPageHooks>({}, true);
     locator.remove<Localization>({}, true);
@@ -65,6 +76,13 @@ class FirmwareListFixture : public ::testing::Test {
     f.write("BZh9");
   }
   void advance(qint64 ms) { log.clock().advance(ms); }
+  void serveVersionFile(const QByteArray &body, int status = 200) {
+    updateServer.setRoute(QStringLiteral("/release/version.json"), update_sim::Route{status, body});
+  }
+  // The address of a package served under /fw/ on the update server.
+  QString updateAddress(const QString &name) const {
+    return updateServer.baseUrl().toString() + QStringLiteral("/fw/") + name;
+  }
   // The log with the wrapping of long entries undone (a JSON line reads whole).
   QString flatLog() const {
     static const QRegularExpression wrapped(QStringLiteral("\r\n {32,}"));
@@ -73,6 +91,8 @@ class FirmwareListFixture : public ::testing::Test {
   bool flatLogHas(const QString &text) const { return flatLog().contains(text); }
 
   LogCapture log;
+  update_sim::UpdateServerSimulator updateServer;
+  std::unique_ptr<FirmwareDownloadConfig> updateConfig;
   core::MemoryPreferences prefs;
   core::ScopedPreferences scopedPrefs{prefs};
   QTemporaryDir cache;
