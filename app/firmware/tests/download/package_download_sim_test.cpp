@@ -7,7 +7,6 @@
 #include "testing/console_capture.h"
 #include "testing/event_pump.h"
 
-#include "download/download_test_config.h"
 #include "firmware/upgrade_firmware.h"
 #include "printer_sim/firmware_package.h"
 #include "update_sim/update_server_simulator.h"
@@ -380,12 +379,15 @@ TEST_F(FirmwareDownloadCheck, TheCaptionChangesAtMostOncePerHalfSecond) {
   const QString part = QDir(firmwareDir()).filePath(name + QStringLiteral(".part"));
   const qint64 total = served.value(name).size();
   // Each piece lands in the partial file before the clock moves on.
+  ASSERT_TRUE(pumpShortTimers(
+      [&] { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name) == 1; }));
   for (qint64 sent = 0; sent < total && !run.done();) {
     testing_support::stepClock(log.clock(), 100);
     sent = std::min(total, sent + slow.slowPieceBytes);
-    const qint64 expected = sent;
-    testing_support::processEventsUntil(
-        [&] { return run.done() || QFileInfo(part).size() >= expected || sent == total; }, 5000);
+    // (the file's own buffer may hold the last few KiB)
+    const bool landed = testing_support::processEventsUntil(
+        [&] { return run.done() || sent == total || QFileInfo(part).size() + 16384 >= sent; }, 5000);
+    EXPECT_TRUE(landed) << sent;
   }
   ASSERT_TRUE(pumpShortTimers([&] { return run.done(); }));
   EXPECT_EQ(run.take(), 0);

@@ -8,7 +8,9 @@
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
 
-#include "download/download_test_config.h"
+#include "testing/closed_update_server.h"
+
+#include "core/app_config.h"
 #include "update_sim/update_server_simulator.h"
 
 #include "core/memory_preferences.h"
@@ -49,13 +51,22 @@ class FirmwareListFixture : public ::testing::Test {
     locator.put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>(std::move(hooks)));
     ASSERT_TRUE(updateServer.listen(update_sim::pickLoopbackAddress()));
     serveVersionFile("{}");
-    updateConfig = std::make_unique<FirmwareDownloadConfig>(QByteArray(R"({"updateServerUrl": ")") +
-                                                            updateServer.baseUrl().toString().toUtf8() +
-                                                            R"(", "firmwareAllowLoopbackHttp": "true"})");
+    // The update server's settings over the shipped defaults (the channel key and
+    // the rest stay as the programs have them).
+    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+    QFile settings(updateSettingsDir.filePath(QStringLiteral("zantor.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray(R"({"updateServerUrl": ")") + updateServer.baseUrl().toString().toUtf8() +
+                   R"(", "firmwareAllowLoopbackHttp": "true"})");
+    settings.close();
+    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
+    sources.userFile = settings.fileName();
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
   }
   void TearDown() override {
     controller.reset();
-    updateConfig.reset();
+    core::AppConfig::setCurrent(nullptr);
+    testing_support::useClosedUpdateServer();
     auto &locator = core::ServiceLocator::instance();
     locator.remove<PrinterPageHooks>({}, true);
     locator.remove<Localization>({}, true);
@@ -92,7 +103,7 @@ class FirmwareListFixture : public ::testing::Test {
 
   LogCapture log;
   update_sim::UpdateServerSimulator updateServer;
-  std::unique_ptr<FirmwareDownloadConfig> updateConfig;
+  QTemporaryDir updateSettingsDir;
   core::MemoryPreferences prefs;
   core::ScopedPreferences scopedPrefs{prefs};
   QTemporaryDir cache;
