@@ -76,6 +76,8 @@ TEST_P(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   EXPECT_EQ(updateServer.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name),
             fromServer ? 1 : 0);
   EXPECT_TRUE(tips.empty());
+  EXPECT_EQ(fw->buttonName, fw->buttonNameIdle);  // the download's caption is gone
+  EXPECT_FALSE(fw->showProgress);
   ASSERT_EQ(fw->updatablePrinters.size(), 1);
   const PrinterRowRef row = fw->updatablePrinters.first();
   EXPECT_EQ(row->upgradeInfo, QStringLiteral("Bsp 1.2.3→2.0"));
