@@ -2,12 +2,14 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+#include "testing/closed_update_server.h"
 #include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
 #include "testing/user_folders_isolation.h"
 
 int main(int argc, char **argv) {
   testing_support::isolateUserFolders();
+  testing_support::useClosedUpdateServer();
   QCoreApplication app(argc, argv);
   // A GUI program reads Qt's library paths at start, when it loads its platform
   // plugin. A console test otherwise reads them first from one of Qt's own exit

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "testing/closed_update_server.h"
 #include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
 #include "testing/user_folders_isolation.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  testing_support::useClosedUpdateServer();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();

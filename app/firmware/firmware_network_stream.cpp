@@ -44,7 +44,11 @@ QCoro::Task<bool> NetworkPackageStream::_waitForEvent() {
       connect(_reply.data(), &QNetworkReply::readyRead, this, wake, Qt::QueuedConnection),
       connect(_reply.data(), &QNetworkReply::finished, this, wake, Qt::QueuedConnection),
       connect(_reply.data(), &QNetworkReply::metaDataChanged, this, wake, Qt::QueuedConnection)};
-  state->timer = core::clock().callAfter(_silenceLimitMs, this, [state] {
+  qint64 limit = _silenceLimitMs;
+  if (_deadlineMs) {
+    limit = std::clamp<qint64>(*_deadlineMs - core::clock().nowMs(), 0, limit);
+  }
+  state->timer = core::clock().callAfter(limit, this, [state] {
     state->timer = 0;
     state->settle(true);
   });

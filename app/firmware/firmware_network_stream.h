@@ -26,6 +26,9 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   QCoro::Task<std::optional<int>> awaitStatus(QString *error);
   // The announced body length, if any.
   std::optional<qint64> contentLength() const;
+  // Ends the exchange at this time of the application clock at the latest: a wait
+  // still running then fails with "timeout" as a silence does.
+  void setDeadlineMs(qint64 atMs) { _deadlineMs = atMs; }
 
   QCoro::Task<FirmwareStreamChunk> next() override;
 
@@ -35,4 +38,5 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
 
   QPointer<QNetworkReply> _reply;
   qint64 _silenceLimitMs;
+  std::optional<qint64> _deadlineMs;
 };

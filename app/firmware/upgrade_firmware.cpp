@@ -3,12 +3,17 @@
 #include "command/cmd_info.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "core/service_locator.h"
 #include "firmware/firmware_default_dir.h"
 #include "firmware/firmware_download_policy.h"
 #include "firmware/firmware_network_stream.h"
 #include "firmware/firmware_package_naming.h"
 #include "firmware/firmware_version_compare.h"
+#include "firmware/firmware_version_feed.h"
+#include "firmware/printer_platform.h"
 #include "firmware/upgrade_fw_controller.h"
+#include "link/globals.h"
+#include "transport/report_listener.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -45,13 +50,6 @@ QList<std::pair<QString, QString>> UpgradeFirmware::getLocalFW(const QString &pa
   return localFW;
 }
 
-QCoro::Task<int> UpgradeFirmware::getFirmwareVersion() {
-  const QString folder = controller.resolveScanFwPath();
-  getLocalFW(folder);
-  sdk_func::info(QStringLiteral("firmware server check not available in this build; local packages only"));
-  co_return 1;
-}
-
 namespace {
 
 // A version file value as text; a missing or null value is empty.
@@ -62,7 +60,142 @@ QString upgradeFirmwareJsonText(const nlohmann::ordered_json &value) {
   return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
 }
 
+// The version file as a JSON object; none (with the reason) for anything else.
+std::optional<nlohmann::ordered_json> upgradeFirmwareVersionObject(const QByteArray &body, QString *why) {
+  nlohmann::ordered_json parsed =
+      nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  if (!parsed.is_object()) {
+    *why = parsed.is_discarded() ? QStringLiteral("the version file is not JSON")
+                                 : QStringLiteral("the version file is not a JSON object");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+void upgradeFirmwareServerError(const QString &error) {
+  sdk_func::printConsole(QStringLiteral("请求服务器错误 ") + error);
+}
+
 }  // namespace
+
+QString UpgradeFirmware::resolveFeedUrl() {
+  return firmware_version_feed::versionFileUrl();
+}
+
+QCoro::Task<int> UpgradeFirmware::getFirmwareVersion() {
+  downloadUrls.clear();
+  QPointer<UpgradeFWController> guard(&controller);
+  auto fetching = firmware_version_feed::fetchVersionFile(resolveFeedUrl());
+  const firmware_version_feed::VersionFileReply reply = co_await std::move(fetching);
+  if (!guard) {
+    co_return -2;
+  }
+  if (reply.status && *reply.status != 200) {
+    statusCode = *reply.status;
+    co_return -2;
+  }
+  if (!reply.error.isEmpty() || !reply.status) {
+    upgradeFirmwareServerError(reply.error.isEmpty() ? QStringLiteral("no response") : reply.error);
+    co_return -2;
+  }
+  QString why;
+  std::optional<nlohmann::ordered_json> parsed = upgradeFirmwareVersionObject(reply.body, &why);
+  if (!parsed) {
+    upgradeFirmwareServerError(why);
+    co_return -2;
+  }
+  versionJson = std::move(*parsed);
+  const QString folder = controller.resolveScanFwPath();
+  getLocalFW(folder);
+  getVersionInfo();
+  if (downloadUrls.isEmpty()) {
+    co_return 1;
+  }
+  if (!controller.isDefaultFwPathSelected()) {
+    sdk_func::info(QStringLiteral("当前选中的是自定义固件目录，已跳过下载（下载只写默认目录 ") +
+                   firmware_default_dir::firmwareDefaultDir() + QStringLiteral("）"));
+    controller.noticeCustomDirReadOnlyOnce();
+    co_return 0;
+  }
+  auto hiding = controller.hideLoadingWindow(true);
+  co_await std::move(hiding);
+  if (!guard) {
+    co_return -2;
+  }
+  auto downloading = downloadFirmwarePackages();
+  const DownloadOutcome outcome = co_await std::move(downloading);
+  if (!guard) {
+    co_return -2;
+  }
+  controller.invalidateFirmwarePackagesCache();
+  getLocalFW(folder);
+  switch (outcome) {
+    case DownloadOutcome::failed:
+    case DownloadOutcome::untrustedSource:
+      co_return -1;
+    case DownloadOutcome::cancelled:
+      controller.queueFwNotice(UpgradeFWController::tr_(QStringLiteral("fwDownloadCancelled")));
+      co_return 0;
+    case DownloadOutcome::ok:
+      break;
+  }
+  co_return 0;
+}
+
+QCoro::Task<bool> UpgradeFirmware::checkCurrentFirmwareVersion() {
+  try {
+    auto fetching = firmware_version_feed::fetchVersionFile(resolveFeedUrl());
+    const firmware_version_feed::VersionFileReply reply = co_await std::move(fetching);
+    if (!reply.status || *reply.status != 200 || !reply.error.isEmpty()) {
+      if (!reply.error.isEmpty()) {
+        upgradeFirmwareServerError(reply.error);
+      }
+      co_return false;
+    }
+    QString why;
+    const std::optional<nlohmann::ordered_json> file = upgradeFirmwareVersionObject(reply.body, &why);
+    if (!file) {
+      upgradeFirmwareServerError(why);
+      co_return false;
+    }
+    const auto qv = file->find("QvVersion");
+    const QString server = qv == file->end() ? QString() : upgradeFirmwareJsonText(*qv).trimmed();
+
+    auto refreshing = sdk_func::getAllInfo();
+    if (!co_await std::move(refreshing)) {
+      sdk_func::info(
+          QStringLiteral("固件升级通知：getAllInfo 失败，本轮不提示（allInfo 可能仍属上一台打印机，"
+                         "宁可不提示也不拿残值判断）"));
+      co_return false;
+    }
+    const std::optional<QString> hardware = printer_platform::hardwareVersionField(globals::allInfo);
+    if (!hardware) {
+      sdk_func::info(QStringLiteral("固件升级通知：读不到 hardwareVersion（空 / nothing），按未知放行"));
+    } else if (!printer_platform::isOtaCapablePlatform(hardware)) {
+      sdk_func::info(QStringLiteral("固件升级通知已抑制：非 QV 平台不支持 OTA，hardwareVersion=\"") +
+                     *hardware + QLatin1Char('"'));
+      co_return false;
+    }
+    const auto app =
+        globals::allInfo.is_object() ? globals::allInfo.find("appQvVersion") : globals::allInfo.end();
+    const QString printer = globals::allInfo.is_object() && app != globals::allInfo.end()
+                                ? upgradeFirmwareJsonText(*app).trimmed()
+                                : QString();
+    if (printer.isEmpty() || server.isEmpty()) {
+      co_return false;
+    }
+    if (firmware_version_compare::compareFirmwareVersions(server, printer) > 0) {
+      if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
+        listener->updateFWVersion(printer, server);
+      }
+      co_return true;
+    }
+    co_return false;
+  } catch (const std::exception &e) {
+    upgradeFirmwareServerError(QString::fromUtf8(e.what()));
+  }
+  co_return false;
+}
 
 void UpgradeFirmware::getVersionInfo() {
   serverVersions = nlohmann::ordered_json::object();

@@ -26,10 +26,20 @@ class UpgradeFirmware {
   // controller and queues a notice when files were ignored.
   QList<std::pair<QString, QString>> getLocalFW(const QString &path);
 
-  // The download check: 1 nothing newer, 0 done, -1 a download failed, -2 the
-  // version file could not be fetched (statusCode then says why). The server side is
-  // not reachable from this build: it rescans the folder and answers 1.
+  // The download check: 1 nothing newer, 0 done (downloaded, cancelled, or skipped
+  // while another folder is in effect), -1 a download failed or was refused, -2 the
+  // version file could not be fetched (statusCode keeps a status other than 200). A
+  // version file that is not a JSON object counts as not fetched.
   QCoro::Task<int> getFirmwareVersion();
+
+  // The update notice when a printer connects: true (and the two versions handed to
+  // the status listener) when the server's application firmware is newer than the
+  // connected printer's. Never judged from stale printer information, for a printer
+  // of a platform without online update, or when either version is unknown.
+  QCoro::Task<bool> checkCurrentFirmwareVersion();
+
+  // The version file's address on the update server.
+  static QString resolveFeedUrl();
 
   // From versionJson: every entry whose key holds "Version" into serverVersions (in
   // the file's order), then the newer ones' package addresses into downloadUrls.

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "firmware/upgrade_firmware.h"
 #include "firmware/upgrade_fw_controller.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -72,8 +73,9 @@ class ShellStatusSources final : public StatusStateSources {
     return localization ? localization->printerErrorNameKey() : QStringLiteral("home_en");
   }
   QCoro::Task<bool> checkCurrentFirmwareVersion() override {
-    sdk_func::info(QStringLiteral("[ReportListener] the firmware update check is not in this build"));
-    co_return false;
+    UpgradeFirmware check;
+    auto checking = check.checkCurrentFirmwareVersion();
+    co_return co_await std::move(checking);
   }
   bool upgradeLockHeld() const override { return UpgradeFWController::upgradePauseRefCount >= 1; }
   // The phone settings are not part of the desktop program.

@@ -1,7 +1,12 @@
 #include "update_sim/update_server_simulator.h"
 
+#include "core/clock.h"
+
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace update_sim {
 
@@ -107,17 +112,58 @@ void UpdateServerSimulator::answer(QTcpSocket *socket, const QByteArray &head) {
   } else {
     route = Route{405, QByteArray()};
   }
+  if (route.fault == Fault::noAnswer) {
+    emit requestServed(line);
+    return;  // the socket stays open and silent until the client gives up
+  }
+  const qint64 announced = route.announcedLength.value_or(route.body.size());
   QByteArray reply =
       "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonPhrase(route.status) + "\r\n";
   reply += "Content-Type: " + route.contentType + "\r\n";
-  reply += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+  reply += "Content-Length: " + QByteArray::number(announced) + "\r\n";
   reply += "Connection: close\r\n\r\n";
-  if (method != QLatin1String("HEAD")) {
-    reply += route.body;
+  QByteArray body = method == QLatin1String("HEAD") ? QByteArray() : route.body;
+  if (route.fault == Fault::truncatedBody) {
+    body.truncate(body.size() / 2);
   }
-  socket->write(reply);
+  if (route.fault == Fault::slowBody && !body.isEmpty()) {
+    socket->write(reply);
+    emit requestServed(line);
+    sendSlowly(socket, body, std::max<qsizetype>(1, route.slowPieceBytes), route.slowPieceDelayMs);
+    return;
+  }
+  socket->write(reply + body);
   socket->disconnectFromHost();
   emit requestServed(line);
+}
+
+void UpdateServerSimulator::sendSlowly(QTcpSocket *socket, QByteArray rest, qsizetype piece, qint64 delayMs) {
+  QPointer<QTcpSocket> guarded(socket);
+  core::clock().callAfter(delayMs, socket, [this, guarded, rest = std::move(rest), piece, delayMs]() mutable {
+    if (!guarded || guarded->state() != QAbstractSocket::ConnectedState) {
+      return;
+    }
+    guarded->write(rest.left(piece));
+    rest.remove(0, piece);
+    if (rest.isEmpty()) {
+      guarded->disconnectFromHost();
+    } else {
+      sendSlowly(guarded.data(), std::move(rest), piece, delayMs);
+    }
+  });
+}
+
+QByteArray UpdateServerSimulator::versionFile(
+    const QList<std::tuple<QString, QString, QString>> &components) {
+  QByteArray text = "{";
+  for (const auto &[key, version, address] : components) {
+    if (text.size() > 1) {
+      text += ",";
+    }
+    text += "\n  \"" + key.toUtf8() + "Version\": \"" + version.toUtf8() + "\", \"" + key.toUtf8() +
+            "Url\": \"" + address.toUtf8() + "\"";
+  }
+  return text + "\n}\n";
 }
 
 QByteArray UpdateServerSimulator::sampleReleaseNotes() {

@@ -8,13 +8,34 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <tuple>
+
+#include <optional>
+
 namespace update_sim {
+
+// How an answer goes wrong, for the clients' error paths.
+enum class Fault {
+  none,
+  // The head announces the whole body; half of it is sent, then the connection closes.
+  truncatedBody,
+  // The request is read and the connection kept open without a byte of answer.
+  noAnswer,
+  // The body goes out in pieces of slowPieceBytes, one every slowPieceDelayMs on the
+  // application clock (a test's manual clock moves it).
+  slowBody,
+};
 
 // What the server answers on one path.
 struct Route {
   int status = 200;
   QByteArray body;
   QByteArray contentType = "application/json; charset=utf-8";
+  Fault fault = Fault::none;
+  // A Content-Length other than the body's length (the body is sent as it is).
+  std::optional<qint64> announcedLength;
+  qsizetype slowPieceBytes = 4096;
+  qint64 slowPieceDelayMs = 100;
 };
 
 // A fake of the maker's update server: plain HTTP/1.1 on a loopback address, one
@@ -49,6 +70,9 @@ class UpdateServerSimulator : public QObject {
 
   // The release-notes document the server holds at start: three notes in "EN" and "CN".
   static QByteArray sampleReleaseNotes();
+  // A version file naming each (component key without "Version", version, address)
+  // as "<key>Version" and "<key>Url", in the given order.
+  static QByteArray versionFile(const QList<std::tuple<QString, QString, QString>> &components);
 
  signals:
   void requestServed(const QString &requestLine);
@@ -56,6 +80,7 @@ class UpdateServerSimulator : public QObject {
  private:
   void onConnection();
   void answer(QTcpSocket *socket, const QByteArray &head);
+  void sendSlowly(QTcpSocket *socket, QByteArray rest, qsizetype piece, qint64 delayMs);
 
   QTcpServer _server;
   QHostAddress _address;

@@ -1,6 +1,7 @@
 // The fake update server answers its routes over a real socket and records requests.
 #include "update_sim/update_server_simulator.h"
 
+#include "core/manual_clock.h"
 #include "testing/event_pump.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,113 @@ TEST_F(UpdateServer, OtherPathsAndMethodsAreRefusedAndStatusesComeFromTheRoute) 
   EXPECT_TRUE(reply.endsWith("\r\n\r\noops"));
   EXPECT_EQ(server.requests(),
             QStringList({"GET /nothing", "POST /releaseNotes.json", "GET /releaseNotes.json"}));
+}
+
+// What a client receives under each fault: the head it reads, the bytes after it and
+// whether the server closed the connection by itself.
+struct UpdateSimFaultCase {
+  const char *name;
+  update_sim::Route route;
+  QByteArray head;  // the Content-Length line expected in the head
+  QByteArray body;  // the bytes after the head
+  bool closedByServer;
+};
+
+class UpdateServerFaults : public ::testing::TestWithParam<UpdateSimFaultCase> {};
+
+TEST_P(UpdateServerFaults, AnswerAsTheFaultSays) {
+  const UpdateSimFaultCase &c = GetParam();
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  server.setRoute("/release/version.json", c.route);
+  QTcpSocket socket;
+  socket.connectToHost(server.baseUrl().host(), server.port());
+  QByteArray received;
+  QObject::connect(&socket, &QTcpSocket::connected,
+                   [&] { socket.write("GET /release/version.json HTTP/1.1\r\n\r\n"); });
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [&] { return server.requestCount("GET", "/release/version.json") == 1; }, 5000));
+  if (c.closedByServer) {
+    EXPECT_TRUE(testing_support::processEventsUntil(
+        [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+  } else {
+    testing_support::processEventsFor(50);
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+  }
+  received += socket.readAll();
+  if (c.head.isEmpty()) {
+    EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+    return;
+  }
+  const qsizetype end = received.indexOf("\r\n\r\n");
+  ASSERT_GE(end, 0) << received.toStdString();
+  EXPECT_TRUE(received.left(end).contains(c.head)) << received.left(end).toStdString();
+  EXPECT_EQ(received.mid(end + 4), c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UpdateServerFaults,
+    ::testing::Values(
+        UpdateSimFaultCase{"plain", {200, "0123456789"}, "Content-Length: 10", "0123456789", true},
+        UpdateSimFaultCase{"serverError", {500, "{}"}, "HTTP/1.1 500 ", "{}", true},
+        UpdateSimFaultCase{"htmlBody",
+                           {200, " <html></html>", "text/html"},
+                           "Content-Type: text/html",
+                           " <html></html>",
+                           true},
+        UpdateSimFaultCase{"truncated",
+                           {200, "0123456789", "x", update_sim::Fault::truncatedBody},
+                           "Content-Length: 10",
+                           "01234",
+                           true},
+        UpdateSimFaultCase{"wrongLength",
+                           {200, "0123456789", "x", update_sim::Fault::none, 25},
+                           "Content-Length: 25",
+                           "0123456789",
+                           true},
+        UpdateSimFaultCase{"noAnswer", {200, "0123456789", "x", update_sim::Fault::noAnswer}, {}, {}, false}),
+    [](const ::testing::TestParamInfo<UpdateSimFaultCase> &info) { return std::string(info.param.name); });
+
+TEST(UpdateServerSlowBody, PiecesFollowTheApplicationClock) {
+  core::ManualClock clock;
+  core::ScopedClock scoped(clock);
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  update_sim::Route slow{200, "abcdefghij", "x", update_sim::Fault::slowBody};
+  slow.slowPieceBytes = 4;
+  slow.slowPieceDelayMs = 500;
+  server.setRoute("/p", slow);
+  QTcpSocket socket;
+  socket.connectToHost(server.baseUrl().host(), server.port());
+  QByteArray received;
+  QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write("GET /p HTTP/1.1\r\n\r\n"); });
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+  const auto body = [&] { return received.mid(received.indexOf("\r\n\r\n") + 4); };
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return received.contains("\r\n\r\n"); }, 5000));
+  testing_support::processEventsFor(30);
+  EXPECT_TRUE(body().isEmpty());
+  clock.advance(499);
+  testing_support::processEventsFor(30);
+  EXPECT_TRUE(body().isEmpty());
+  clock.advance(1);
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return body() == "abcd"; }, 5000))
+      << body().toStdString();
+  clock.advance(500);
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return body() == "abcdefgh"; }, 5000));
+  clock.advance(500);
+  EXPECT_TRUE(testing_support::processEventsUntil(
+      [&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+  EXPECT_EQ(body() + socket.readAll(), "abcdefghij");
+}
+
+TEST(UpdateServerVersionFile, NamesEachComponentsVersionAndAddress) {
+  const auto file = nlohmann::ordered_json::parse(
+      update_sim::UpdateServerSimulator::versionFile(
+          {{"Bsp", "2.0", "https://h/QvSeriesBspV2.0.tar.bz2"}, {"Qv", "1.7.3.5", "https://h/q.tar.bz2"}})
+          .toStdString());
+  EXPECT_EQ(file.dump(), R"({"BspVersion":"2.0","BspUrl":"https://h/QvSeriesBspV2.0.tar.bz2",)"
+                         R"("QvVersion":"1.7.3.5","QvUrl":"https://h/q.tar.bz2"})");
 }
 
 }  // namespace

@@ -2,9 +2,16 @@
 
 // What the firmware controller tests share: the test clock, a memory preference
 // store, a fresh log, the firmware cache folder in a temporary folder, the English
-// texts and page hooks that record the tips and covers shown.
+// texts, page hooks that record the tips and covers shown, and the fake update
+// server on a loopback address of its own whose version file offers nothing newer
+// (a test serves another one through updateServer).
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
+
+#include "testing/closed_update_server.h"
+
+#include "core/app_config.h"
+#include "update_sim/update_server_simulator.h"
 
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
@@ -42,9 +49,24 @@ class FirmwareListFixture : public ::testing::Test {
       return [this] { --coversShown; };
     };
     locator.put<PrinterPageHooks>(std::make_unique<PrinterPageHooks>(std::move(hooks)));
+    ASSERT_TRUE(updateServer.listen(update_sim::pickLoopbackAddress()));
+    serveVersionFile("{}");
+    // The update server's settings over the shipped defaults (the channel key and
+    // the rest stay as the programs have them).
+    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+    QFile settings(updateSettingsDir.filePath(QStringLiteral("zantor.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray(R"({"updateServerUrl": ")") + updateServer.baseUrl().toString().toUtf8() +
+                   R"(", "firmwareAllowLoopbackHttp": "true"})");
+    settings.close();
+    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
+    sources.userFile = settings.fileName();
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
   }
   void TearDown() override {
     controller.reset();
+    core::AppConfig::setCurrent(nullptr);
+    testing_support::useClosedUpdateServer();
     auto &locator = core::ServiceLocator::instance();
     locator.remove<PrinterPageHooks>({}, true);
     locator.remove<Localization>({}, true);
@@ -65,6 +87,13 @@ class FirmwareListFixture : public ::testing::Test {
     f.write("BZh9");
   }
   void advance(qint64 ms) { log.clock().advance(ms); }
+  void serveVersionFile(const QByteArray &body, int status = 200) {
+    updateServer.setRoute(QStringLiteral("/release/version.json"), update_sim::Route{status, body});
+  }
+  // The address of a package served under /fw/ on the update server.
+  QString updateAddress(const QString &name) const {
+    return updateServer.baseUrl().toString() + QStringLiteral("/fw/") + name;
+  }
   // The log with the wrapping of long entries undone (a JSON line reads whole).
   QString flatLog() const {
     static const QRegularExpression wrapped(QStringLiteral("\r\n {32,}"));
@@ -73,6 +102,8 @@ class FirmwareListFixture : public ::testing::Test {
   bool flatLogHas(const QString &text) const { return flatLog().contains(text); }
 
   LogCapture log;
+  update_sim::UpdateServerSimulator updateServer;
+  QTemporaryDir updateSettingsDir;
   core::MemoryPreferences prefs;
   core::ScopedPreferences scopedPrefs{prefs};
   QTemporaryDir cache;

@@ -39,6 +39,7 @@ class FirmwareWindowTest : public FirmwareUpgradeSim {
     fw = &core::ServiceLocator::instance().put<UpgradeFWController>(std::move(controller));
     fw->buttonName =
         UpgradeFWController::tr_(QStringLiteral("CheckForFirmwareUpdate"));  // as its start-up does
+    fw->buttonNameIdle = fw->buttonName;
   }
   void TearDown() override {
     if (auto *open = upgrade_firmware_window::currentWindow()) {

@@ -1,7 +1,8 @@
 // From the status listener's firmware notice to a finished upgrade, against a
 // simulated printer on a loopback address of its own: the notice's action opens the
-// window, its search lists the printer, the user ticks it, confirms, and the queue
-// takes the printer to "up to date".
+// window, its search lists the printer, the version check finds the package (already
+// in the folder, or downloaded into it from the fake update server), the user ticks
+// the printer, confirms, and the queue takes it to "up to date".
 #include "support/firmware_window_fixture.h"
 
 #include "command/discovery.h"
@@ -11,7 +12,10 @@
 
 namespace {
 
-class FirmwareUpdateNoticeFlow : public firmware_window_test::FirmwareWindowTest {
+// Parameter: whether the package comes from the update server (else it is in the
+// folder from the start).
+class FirmwareUpdateNoticeFlow : public firmware_window_test::FirmwareWindowTest,
+                                 public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     FirmwareWindowTest::SetUp();
@@ -25,8 +29,17 @@ class FirmwareUpdateNoticeFlow : public firmware_window_test::FirmwareWindowTest
   ShellLinkNotices *notices = nullptr;
 };
 
-TEST_F(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgraded) {
-  const QString bsp = putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("2.0"));
+TEST_P(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgraded) {
+  const bool fromServer = GetParam();
+  const QString name = QStringLiteral("QvSeriesBspV2.0.tar.bz2");
+  const QString bsp = putRealPackage(name, QStringLiteral("2.0"));
+  const QByteArray package = fileBytes(bsp);
+  if (fromServer) {
+    QFile::remove(bsp);
+    updateServer.setRoute(QStringLiteral("/fw/") + name,
+                          update_sim::Route{200, package, "application/octet-stream"});
+    serveVersionFile(update_sim::UpdateServerSimulator::versionFile({{"Bsp", "2.0", updateAddress(name)}}));
+  }
   printer_sim::PrinterSimulator &sim = startPrinter(QStringLiteral("QV-E2E"));
   sim.faults().update([](auto &f) { f.rebootMs = 40000; });
   sim.sync();
@@ -59,6 +72,12 @@ TEST_F(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   advance(1000);   // then the version check
   ASSERT_TRUE(pumpUntil([&] { return !fw->isCheckingVersion; }));
   settle(800);
+  EXPECT_EQ(fileBytes(bsp), package);
+  EXPECT_EQ(updateServer.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name),
+            fromServer ? 1 : 0);
+  EXPECT_TRUE(tips.empty());
+  EXPECT_EQ(fw->buttonName, fw->buttonNameIdle);  // the download's caption is gone
+  EXPECT_FALSE(fw->showProgress);
   ASSERT_EQ(fw->updatablePrinters.size(), 1);
   const PrinterRowRef row = fw->updatablePrinters.first();
   EXPECT_EQ(row->upgradeInfo, QStringLiteral("Bsp 1.2.3→2.0"));
@@ -109,5 +128,10 @@ TEST_F(FirmwareUpdateNoticeFlow, NoticeOpensTheWindowAndTheTickedPrinterIsUpgrad
   EXPECT_EQ(identityValue(sim, "bspVersion"), QStringLiteral("2.0"));
   saveScreen(QStringLiteral("e2e_done"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Package, FirmwareUpdateNoticeFlow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return std::string(info.param ? "downloaded" : "inTheFolder");
+                         });
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "firmware/firmware_version_feed.h"
+
+#include "core/app_config.h"
+#include "core/clock.h"
+#include "firmware/firmware_download_policy.h"
+#include "firmware/firmware_network_stream.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace firmware_version_feed {
+
+QString versionFileUrl() {
+  QString base =
+      core::AppConfig::current()->value(QStringLiteral("updateServerUrl")).value_or(QString()).trimmed();
+  while (base.endsWith(QLatin1Char('/'))) {
+    base.chop(1);
+  }
+  return base.isEmpty() ? QString() : base + QStringLiteral("/release/version.json");
+}
+
+QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) {
+  VersionFileReply reply;
+  if (address.isEmpty()) {
+    reply.error = QStringLiteral("no update server configured");
+    co_return reply;
+  }
+  const QUrl url(address, QUrl::StrictMode);
+  if (!url.isValid() || !firmware_download_policy::isTrustedFirmwareHost(address)) {
+    reply.error = QStringLiteral("refused address ") + address;
+    co_return reply;
+  }
+  QNetworkAccessManager network;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  NetworkPackageStream stream(network.get(request), limitMs);
+  stream.setDeadlineMs(core::clock().nowMs() + limitMs);
+  auto head = stream.awaitStatus(&reply.error);
+  reply.status = co_await std::move(head);
+  if (!reply.status || *reply.status != 200) {
+    co_return reply;
+  }
+  for (;;) {
+    auto reading = stream.next();
+    const FirmwareStreamChunk chunk = co_await std::move(reading);
+    if (!chunk.error.isEmpty()) {
+      reply.error = chunk.error;
+      co_return reply;
+    }
+    if (chunk.end) {
+      co_return reply;
+    }
+    reply.body += chunk.bytes;
+  }
+}
+
+}  // namespace firmware_version_feed

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The update server's version file: where it is and one bounded fetch of it.
+namespace firmware_version_feed {
+
+// A server that takes the request and never finishes the answer ends the fetch after
+// this long (the check's loading cover cannot be closed by the user).
+inline constexpr qint64 kVersionFileLimitMs = 20000;
+
+struct VersionFileReply {
+  std::optional<int> status;  // the response status; none when no answer came
+  QByteArray body;
+  QString error;  // not empty: the exchange failed (no answer, time-out, broken body)
+};
+
+// "updateServerUrl" of the configuration + "/release/version.json"; empty when no
+// update server is configured.
+QString versionFileUrl();
+
+// GETs the version file. Only an address the firmware download policy trusts is
+// asked (https; plain http only where the policy allows it); redirects are not
+// followed. The whole exchange ends after limitMs on the application clock.
+QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs = kVersionFileLimitMs);
+
+}  // namespace firmware_version_feed
