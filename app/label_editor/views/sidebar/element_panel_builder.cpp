@@ -2,6 +2,7 @@
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
@@ -194,15 +195,21 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
 
 namespace {
 
+// The kinds whose panels are built here; other kinds' panels register themselves.
 QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
-  static QMap<int, SidebarPanelFactory::Builder> builders;
+  static QMap<int, SidebarPanelFactory::Builder> builders{
+      {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
+  };
   return builders;
 }
 
 }  // namespace
 
 void SidebarPanelFactory::registerBuilder(LabelWidgetType kind, Builder builder) {
-  sidebarPanelBuilders().insert(kind.index(), std::move(builder));
+  if (builder)
+    sidebarPanelBuilders().insert(kind.index(), std::move(builder));
+  else
+    sidebarPanelBuilders().remove(kind.index());
 }
 
 bool SidebarPanelFactory::hasBuilder(LabelWidgetType kind) {

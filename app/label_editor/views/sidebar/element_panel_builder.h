@@ -93,6 +93,7 @@ class SidebarPanelFactory {
  public:
   using Builder = std::function<QWidget *(WidgetSpecificController &, QWidget *parent)>;
 
+  // An empty builder takes the kind's registration away.
   static void registerBuilder(LabelWidgetType kind, Builder builder);
   static bool hasBuilder(LabelWidgetType kind);
   // The element's panel; none for a kind that has no panel yet (RFID).
