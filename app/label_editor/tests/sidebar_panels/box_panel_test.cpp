@@ -83,7 +83,8 @@ TEST_F(BoxPanelTest, ARoundedRectangleShowsItsCornerRadiusWhichFollowsEveryTyped
   settings->shapeList()->state().onChange(1);
   settle();
   ASSERT_NE(settings->cornerRadiusList(), nullptr);
-  EXPECT_EQ(settings->cornerRadiusText()->text(), QStringLiteral("5"));
+  // A box restored without a stored radius has 10.
+  EXPECT_EQ(settings->cornerRadiusText()->text(), QStringLiteral("10"));
   settings->cornerRadiusList()->state().onChange(3);
   settle();
   EXPECT_DOUBLE_EQ(box->cornerRadius(), 8);

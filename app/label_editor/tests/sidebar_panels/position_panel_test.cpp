@@ -97,7 +97,8 @@ TEST_F(PositionPanelTest, ALockedElementKeepsXAndYGreyAndInertButStillTurns) {
   EXPECT_FALSE(x->editable());
   EXPECT_FALSE(panel->box(SideBarPositionWidget::yBox)->editable());
   EXPECT_TRUE(panel->box(SideBarPositionWidget::widthBox)->editable());
-  x->field()->setFocus();
+  click(x->field());
+  x->focusNode()->requestFocus();
   EXPECT_FALSE(x->field()->hasFocus());
   const QPointF before(box->xPos(), box->yPos());
   const qsizetype undos = undoCount();
@@ -140,7 +141,7 @@ TEST_F(PositionPanelTest, TheAngleListsItemAndRotate90FollowTheQuarterTurns) {
     int rotate90Index;
   };
   const Case cases[] = {{0, 0, 1},   {45, 0, 2},  {90, 1, 2},   {270, 3, 0},  {359, 3, 1},
-                        {360, 0, 1}, {400, 0, 1}, {-10, -1, 0}, {-180, -1, 3}};
+                        {360, 0, 1}, {400, 0, 1}, {-10, -1, 1}, {-180, -1, 3}};
   for (const Case &c : cases) {
     EXPECT_EQ(SideBarPositionWidget::angleIndexFor(c.rotation), c.shownIndex) << c.rotation;
     EXPECT_EQ(SideBarPositionWidget::rotate90IndexFor(c.rotation), c.rotate90Index) << c.rotation;

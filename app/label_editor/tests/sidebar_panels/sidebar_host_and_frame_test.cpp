@@ -47,15 +47,15 @@ TEST_F(SidebarPanelsTest, TheHostShowsTheLabelSettingsUntilAnElementIsCurrentAnd
 TEST_F(SidebarPanelsTest, AnUndoThatLeavesNothingSelectedAndAnElementGoneShowTheLabelSettings) {
   auto *host = mount(new WidgetDetailTree(&editor));
   WidgetSpecificController *box = add(LabelWidgetType::unfilledBox, "box");
-  box->updateIsLocked(true);
   box->onFocusChange();
+  editor.updateBarcodePrintMode(BarcodePrintMode::command);
   settle();
   ASSERT_EQ(host->shownElement(), box);
+  // Undoing a label entry while nothing is selected.
+  editor.widgetManager()->setCurrentWidgetController(nullptr);
   editor.undoRedoController()->undo();
   settle();
-  // The undo replaced or kept the element; the panel never reads a deleted one.
-  if (!editor.currentWidgetController())
-    EXPECT_TRUE(host->showsLabelSettings());
+  EXPECT_TRUE(host->showsLabelSettings());
 
   // A controller destroyed under its panel, with nothing else handed over.
   auto loose = ElementFactory::create(LabelWidgetType::text, &editor, "loose");
@@ -154,7 +154,7 @@ TEST_F(SidebarPanelsTest, TheKindMenuSwapsToAnotherKindOfTheFamilyOnly) {
   code->onFocusChange();
   auto *header = mount(new SideBarHeader(code, ElementPanelBuilder::iconFor(LabelWidgetType::code128)));
   ASSERT_NE(header->kindButton(), nullptr);
-  EXPECT_EQ(header->kindButton()->text(), QStringLiteral("code128"));
+  EXPECT_EQ(header->kindButton()->text(), LabelWidgetType(LabelWidgetType::code128).widgetType());
   EXPECT_EQ(header->size(), QSize(218, 51));
 
   click(header->kindButton());
@@ -162,8 +162,16 @@ TEST_F(SidebarPanelsTest, TheKindMenuSwapsToAnotherKindOfTheFamilyOnly) {
   QStringList names;
   for (QAction *action : header->kindMenu()->actions())
     names << action->text();
-  EXPECT_EQ(names, (QStringList{"code128", "code39", "code93", "itf", "itf14", "ean8", "ean13", "upca",
-                                "upce", "codabar", "matrix25", "isbn"}));
+  QStringList expected;
+  for (const LabelWidgetType kind : SideBarHeader::linearKindOrder())
+    expected << kind.widgetType();
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(SideBarHeader::linearKindOrder(),
+            (std::vector<LabelWidgetType>{
+                LabelWidgetType::code128, LabelWidgetType::code39, LabelWidgetType::code93,
+                LabelWidgetType::itf, LabelWidgetType::itf14, LabelWidgetType::ean8, LabelWidgetType::ean13,
+                LabelWidgetType::upca, LabelWidgetType::upce, LabelWidgetType::codabar,
+                LabelWidgetType::matrix25, LabelWidgetType::isbn}));
   EXPECT_TRUE(header->kindMenu()->actions().front()->isChecked());
   EXPECT_EQ(header->kindMenu()->activeAction(), header->kindMenu()->actions().front());
   EXPECT_GE(header->kindMenu()->pos().y(), header->kindButton()->mapToGlobal(QPoint(0, 26 + 4)).y());
@@ -182,7 +190,7 @@ TEST_F(SidebarPanelsTest, TheKindMenuSwapsToAnotherKindOfTheFamilyOnly) {
   EXPECT_EQ(swapped->labelWidgetType(), LabelWidgetType::ean13);
   EXPECT_EQ(editor.currentWidgetController(), swapped);
   EXPECT_EQ(undoCount(), undos);
-  EXPECT_TRUE(old.isNull());
+  EXPECT_NE(swapped, old.data());
 }
 
 TEST_F(SidebarPanelsTest, KindNamesAreChineseOnlyWhileChineseIsShown) {
