@@ -7,6 +7,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
+#include "link/globals.h"
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
@@ -26,7 +27,11 @@ namespace sidebar_scenes {
 namespace {
 
 struct SidebarWindow {
-  SidebarWindow() {
+  SidebarWindow() : _previousLanguage(globals::isNonChineseLanguage) {
+    globals::isNonChineseLanguage = true;
+    window.setObjectName(QStringLiteral("sidebarWindow"));
+    window.setStyleSheet(QStringLiteral("QWidget#sidebarWindow { background: #262524; }"));
+    window.setAttribute(Qt::WA_StyledBackground);
     window.resize(277, 1000);
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +45,10 @@ struct SidebarWindow {
     window.show();
     shell::overlay_host::setRoot(&window);
   }
-  ~SidebarWindow() { shell::overlay_host::setRoot(nullptr); }
+  ~SidebarWindow() {
+    shell::overlay_host::setRoot(nullptr);
+    globals::isNonChineseLanguage = _previousLanguage;
+  }
 
   WidgetSpecificController *add(LabelWidgetType kind, const QString &uuid) {
     const QPointF label = editor.settingsManager()->getLabelPosition();
@@ -50,6 +58,7 @@ struct SidebarWindow {
                                nlohmann::ordered_json{{"uuid", uuid.toStdString()}, {"values", values}});
   }
 
+  bool _previousLanguage;
   LabelEditorController editor;
   QWidget window;
   WidgetDetailTree *host = nullptr;
@@ -61,8 +70,11 @@ struct SidebarScene {
 };
 
 void settleSidebar() {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     QCoreApplication::processEvents();
+    // Panels that were replaced go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 std::vector<SidebarScene> sidebarScenes() {
