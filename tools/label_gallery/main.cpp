@@ -1,6 +1,7 @@
 // Pictures of the label editor's canvas and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
 #include "control_scenes.h"
+#include "sidebar_scenes.h"
 #include "core/manual_clock.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -118,6 +119,7 @@ int writePictures(const QString &dir) {
     }
   }
   failures += control_scenes::writePictures(dir, clock);
+  failures += sidebar_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

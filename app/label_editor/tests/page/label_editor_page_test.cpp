@@ -96,14 +96,16 @@ TEST_F(LabelEditorPageTest, ThePageOpensOnOneUntitledDocumentAndShowsTheLabelSet
   ASSERT_EQ(editor.tabManager()->tabs().size(), 1);
   EXPECT_EQ(editor.tabManager()->activeTab()->title, "Untitled");
   EXPECT_FALSE(page->showsWelcome());
-  EXPECT_EQ(page->detailTree()->titleText(), "Label Settings");
-  EXPECT_EQ(page->detailTree()->detailText(), "104 × 75 mm");
+  EXPECT_TRUE(page->detailTree()->showsLabelSettings());
+  EXPECT_EQ(page->detailTree()->titleText(), "Label:");
   // A current element shows its own panel; clearing the selection the label's again.
   addTextAndBox();
   editor.setCurrentWidgetController(editor.widgetManager()->element("box"));
   EXPECT_EQ(page->detailTree()->titleText(), editor.widgetManager()->element("box")->name());
+  EXPECT_EQ(page->detailTree()->detailText(), editor.widgetManager()->element("box")->description());
   editor.clearSelection();
-  EXPECT_EQ(page->detailTree()->titleText(), "Label Settings");
+  EXPECT_TRUE(page->detailTree()->showsLabelSettings());
+  EXPECT_EQ(page->detailTree()->titleText(), "Label:");
 }
 
 TEST_F(LabelEditorPageTest, ScreensBelowThePageFindItsScope) {

@@ -1,66 +1,124 @@
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 
-#include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/side_bar_frame.h"
+#include "label_editor/views/sidebar/side_bar_label_details.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 WidgetDetailTree::WidgetDetailTree(LabelEditorController *editor, QWidget *parent)
     : QWidget(parent), _editor(editor) {
+  setObjectName(QStringLiteral("WidgetDetailTree"));
   setAutoFillBackground(true);
   QPalette colours = palette();
-  colours.setColor(QPalette::Window, Qt::white);
+  colours.setColor(QPalette::Window, QColor(0x26, 0x25, 0x24));
   setPalette(colours);
   _layout = new QVBoxLayout(this);
-  _layout->setContentsMargins(12, 16, 12, 16);
-  _layout->setSpacing(8);
-  _title = new QLabel(this);
-  QFont bold = _title->font();
-  bold.setBold(true);
-  bold.setPixelSize(14);
-  _title->setFont(bold);
-  _detail = new QLabel(this);
-  _detail->setWordWrap(true);
-  _layout->addWidget(_title);
-  _layout->addWidget(_detail);
-  _layout->addStretch();
-  if (editor) {
-    connect(editor->sidebarContent(), &SidebarContentNotifier::changed, this, &WidgetDetailTree::refresh);
-    // The label's size shows the settings as they change.
-    connect(editor->settingsManager(), &LabelSettingsManager::changed, this, &WidgetDetailTree::refresh);
+  _layout->setContentsMargins(0, 0, 0, 0);
+  _layout->setSpacing(0);
+  showLabelSettings();
+  if (editor)
+    connect(editor->sidebarContent(), &SidebarContentNotifier::changed, this,
+            &WidgetDetailTree::_onSidebarContent);
+}
+
+WidgetDetailTree::~WidgetDetailTree() {
+  disconnect(_elementGone);
+}
+
+void WidgetDetailTree::_onSidebarContent() {
+  if (!_editor)
+    return;
+  const SidebarContent content = _editor->sidebarContent()->content();
+  switch (content.kind) {
+    case SidebarContent::Kind::none:
+      return;
+    case SidebarContent::Kind::labelSettings:
+      showLabelSettings();
+      return;
+    case SidebarContent::Kind::element:
+      break;
   }
-  refresh();
+  WidgetSpecificController *element = content.element;
+  if (!element) {
+    showLabelSettings();
+    return;
+  }
+  // The same element's panel follows the element by itself (and keeps the focus).
+  if (_shownElementSet && _shownElement == element && _content)
+    return;
+  QWidget *panel = SidebarPanelFactory::build(*element);
+  if (!panel) {
+    showLabelSettings();
+    return;
+  }
+  disconnect(_elementGone);
+  _shownElement = element;
+  _shownElementSet = true;
+  // An element destroyed under its panel (undo, delete, a kind swap) gives way to the
+  // label settings unless the editor hands over another panel first.
+  QPointer<WidgetDetailTree> self(this);
+  _elementGone = connect(element, &QObject::destroyed, this, [self] {
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+          if (self && self->_shownElementSet && !self->_shownElement)
+            self->showLabelSettings();
+        },
+        Qt::QueuedConnection);
+  });
+  replaceContent(panel);
+}
+
+void WidgetDetailTree::showLabelSettings() {
+  disconnect(_elementGone);
+  _shownElement = nullptr;
+  _shownElementSet = false;
+  auto *inset = new QWidget();
+  inset->setObjectName(QStringLiteral("LabelSettingsContent"));
+  auto *column = new QVBoxLayout(inset);
+  column->setContentsMargins(SidebarContent::labelSettingsInset, 15, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new SideBarLabelDetails(_editor), 0, Qt::AlignLeft | Qt::AlignTop);
+  column->addStretch(1);
+  replaceContent(inset);
+}
+
+void WidgetDetailTree::replaceContent(QWidget *content) {
+  if (_content) {
+    // Later: the old panel may be the one whose action led here.
+    _content->hide();
+    _layout->removeWidget(_content);
+    _content->deleteLater();
+  }
+  _content = content;
+  content->setParent(this);
+  _layout->addWidget(content, 10);
+  content->show();
 }
 
 QString WidgetDetailTree::titleText() const {
-  return _title->text();
+  if (!_content)
+    return {};
+  if (const auto *header = _content->findChild<SideBarHeader *>()) {
+    if (header->kindButton())
+      return header->kindButton()->text();
+    if (header->nameLabel())
+      return header->nameLabel()->text();
+  }
+  if (const auto *details = _content->findChild<SideBarLabelDetails *>())
+    return details->titleLabel()->text();
+  return {};
 }
 
 QString WidgetDetailTree::detailText() const {
-  return _detail->text();
-}
-
-void WidgetDetailTree::refresh() {
-  const SidebarContent content = _editor ? _editor->sidebarContent()->content() : SidebarContent{};
-  int inset = 12;
-  disconnect(_elementChanges);
-  if (content.showsElement()) {
-    _elementChanges =
-        connect(content.element.data(), &WidgetSpecificController::changed, this, &WidgetDetailTree::refresh);
-    _title->setText(content.element->name());
-    _detail->setText(content.element->description());
-  } else if (content.kind == SidebarContent::Kind::labelSettings) {
-    const LabelSettingsManager &settings = *_editor->settingsManager();
-    _title->setText(i18n::tr(QStringLiteral("labelSettingsPanelTitle")));
-    _detail->setText(
-        QStringLiteral("%1 × %2 mm")
-            .arg(QLocale::c().toString(settings.labelWidth), QLocale::c().toString(settings.labelHeight)));
-    inset = SidebarContent::labelSettingsInset;
-  } else {
-    _title->clear();
-    _detail->clear();
-  }
-  _layout->setContentsMargins(inset, 16, 12, 16);
+  if (!_content)
+    return {};
+  if (const auto *header = _content->findChild<SideBarHeader *>())
+    return header->descriptionField()->text();
+  return {};
 }
