@@ -1,12 +1,9 @@
 #include "label_editor/editor/label_editor_controller.h"
 
-#include "core/clock.h"
 #include "label_editor/editor/label_document_source.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
 #include <nlohmann/json.hpp>
-
-#include <QRegularExpression>
 
 LabelEditorController *&LabelEditorController::instanceSlot() {
   static LabelEditorController *slot = nullptr;
@@ -53,56 +50,19 @@ LabelEditorController::~LabelEditorController() {
 WidgetSpecificController *LabelEditorController::addLabelItem(
     std::shared_ptr<WidgetSpecificController> element,
     const std::optional<nlohmann::ordered_json> &storedEntry) {
-  WidgetSpecificController *added = element.get();
-  _widgetManager.addLabelItem(element);
-  if (!storedEntry) {
-    // The pause leaves time to undo, delete or switch the tab: focus and record only
-    // an element that is still registered.
-    std::weak_ptr<WidgetSpecificController> guard = element;
-    core::clock().callAfter(50, this, [this, guard] {
-      const std::shared_ptr<WidgetSpecificController> fresh = guard.lock();
-      if (!fresh || !_widgetManager.isRegistered(fresh.get()))
-        return;
-      for (const auto &other : _widgetManager.labelItemsDisplay)
-        if (other->unHighLightWidget)
-          other->unHighLightWidget();
-      _widgetManager.collidingWidgets.clear();
-      if (fresh->requestFocus)
-        fresh->requestFocus();
-      UndoEntry entry;
-      entry.data["type"] = "addition";
-      entry.elements.push_back(fresh);
-      _undoRedoController.addUndoItem(std::move(entry));
-    });
-    return added;
-  } else {
-    const nlohmann::ordered_json values = storedEntry->value("values", nlohmann::ordered_json::object());
-    added->updateAllValues(values);
-    const QString description = added->description().trimmed();
-    const auto duplicate = storedEntry->find("isDuplicate");
-    const bool isDuplicate =
-        duplicate != storedEntry->end() && duplicate->is_boolean() && duplicate->get<bool>();
-    if (!description.isEmpty() && isDuplicate) {
-      static const QRegularExpression trailingNumber(QStringLiteral("\\s*\\d+$"));
-      added->initializeDescriptionIndex(QString(description).remove(trailingNumber).trimmed());
-    } else if (description.isEmpty()) {
-      added->initializeDescriptionIndex();
-    }
-  }
-  UndoEntry entry;
-  entry.data["type"] = "addition";
-  entry.elements.push_back(std::move(element));
-  _undoRedoController.addUndoItem(std::move(entry));
-  return added;
+  return _widgetManager.addLabelItem(
+      element,
+      [this](const WidgetManager::Element &added) {
+        UndoEntry entry;
+        entry.data["type"] = "addition";
+        entry.elements.push_back(added);
+        _undoRedoController.addUndoItem(std::move(entry));
+      },
+      storedEntry ? &*storedEntry : nullptr);
 }
 
 void LabelEditorController::draggingMultipleWidgets(const QString &uuid, double dx, double dy) {
-  const QStringList selection = _widgetManager.collidingWidgets;
-  for (const QString &id : selection) {
-    WidgetSpecificController *element = _widgetManager.element(id);
-    if (element && !element->isLocked() && element->uuid() != uuid)
-      element->addToPosition(dx, dy, false);
-  }
+  _widgetManager.draggingMultipleWidgets(uuid, dx, dy);
 }
 
 void LabelEditorController::setCurrentWidgetController(WidgetSpecificController *element) {
@@ -154,7 +114,8 @@ void LabelEditorController::markDocumentDirty() {
 
 void LabelEditorController::_onSettingsChanged() {
   emit changed();
-  markDocumentDirty();
+  if (!_resettingDocument)
+    markDocumentDirty();
 }
 
 ScopedLabelEditor::ScopedLabelEditor()

@@ -74,7 +74,11 @@ class LabelEditorController : public QObject {
   // The canvas's last view transform, kept per tab.
   std::optional<QTransform> savedCanvasTransform;
 
-  // Registry operations passed to the widget manager.
+  // Registry state and operations passed to the widget manager.
+  const OrderedElementMap &labelItems() const { return _widgetManager.labelItems; }
+  const QList<WidgetManager::Element> &labelItemsDisplay() const { return _widgetManager.labelItemsDisplay; }
+  const QStringList &collidingWidgets() const { return _widgetManager.collidingWidgets; }
+  const auto &widgetPositions() const { return _widgetManager.widgetPositions; }
   void addAWidget(const std::shared_ptr<WidgetSpecificController> &element);
   void removeAWidget(const WidgetSpecificController *element);
   void checkForCollisions(double left, double top, double right, double bottom);
@@ -293,6 +297,8 @@ class LabelEditorController : public QObject {
   bool _cursorChange = false;
   bool _snappingPass = false;
   bool _documentDirty = false;
+  // clearAllStatus is resetting the label settings.
+  bool _resettingDocument = false;
   mutable std::unique_ptr<LabelDocumentSource> _documentSource;
   LabelDocumentSource &documentSource() const;
 };

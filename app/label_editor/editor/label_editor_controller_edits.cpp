@@ -8,6 +8,8 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/one_dimensional/barcode1d_controller.h"
+#include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/barcode_editor.h"
 
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 void LabelEditorController::addAWidget(const std::shared_ptr<WidgetSpecificController> &element) {
   _widgetManager.addAWidget(element);
@@ -226,7 +229,12 @@ void LabelEditorController::swapBarcodeType(const QString &uuid, LabelWidgetType
   fresh->updateWidgetBaseName();
   _widgetManager.replaceLabelItem(uuid, fresh);
   // The symbology's code is drawn anew from the element's data.
-  fresh->updateData(false);
+  if (auto *linear = dynamic_cast<Barcode1DController *>(fresh.get()))
+    linear->regenerateBarcodeForDimension();
+  else if (auto *twoD = dynamic_cast<Barcode2DController *>(fresh.get()))
+    twoD->regenerateBarcode();
+  else
+    fresh->updateData(false);
   fresh->onFocusChange();
   fresh->notifyListeners();
 }
@@ -273,20 +281,21 @@ void LabelEditorController::updateLabelEditorSetting(const nlohmann::ordered_jso
 }
 
 void LabelEditorController::clearAllStatus() {
+  clearPreservedSerializedSource();
   setCursorChange(false);
   canvasCommands.zoomInOut(1.0);
   setZoom(1.0);
-  _settingsManager.labelWidth = 104;
-  _settingsManager.labelHeight = 75;
-  _settingsManager.numCols = 1;
-  _settingsManager.colsGaps = 3;
-  // The reset is not an edit: the new document is not marked unsaved.
-  emit changed();
+  {
+    // The canvas and the panel follow the new label; the reset is not an edit, so the
+    // new document is not marked unsaved.
+    const bool wasResetting = std::exchange(_resettingDocument, true);
+    _settingsManager.resetLabelLayout();
+    _resettingDocument = wasResetting;
+  }
   clearLabelItems();
   clearSelection();
   _dataLinker.removeAllLinkers();
   _rfidDataLinking.clearAll();
-  clearPreservedSerializedSource();
   showLabelSettingsPanel();
 }
 

@@ -94,8 +94,5 @@ void LabelEditorController::clearSnappingLines() {
 }
 
 void LabelEditorController::clearSnappingPoints() {
-  for (const auto &element : _widgetManager.labelItemsDisplay)
-    for (int row = 0; row < 2; ++row)
-      for (int column = 0; column < 2; ++column)
-        element->updateSnappingPoint(row, column, false);
+  _widgetManager.clearSnappingPoints();
 }

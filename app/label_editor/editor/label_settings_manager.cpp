@@ -265,6 +265,15 @@ void LabelSettingsManager::fromJson(const nlohmann::ordered_json &map) {
   emit changed();
 }
 
+void LabelSettingsManager::resetLabelLayout() {
+  labelWidth = 104;
+  labelHeight = 75;
+  numCols = 1;
+  colsGaps = 3;
+  refreshTextFields();
+  emit changed();
+}
+
 void LabelSettingsManager::refreshTextFields() {
   _labelWidthTextController.setText(_formatValue(labelWidth));
   _labelHeightTextController.setText(_formatValue(labelHeight));

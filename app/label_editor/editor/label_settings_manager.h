@@ -109,6 +109,10 @@ class LabelSettingsManager : public QObject {
   // The keys the last fromJson replaced by defaults.
   QStringList lastNormalizedSettingKeys() const { return _lastNormalizedSettingKeys; }
 
+  // The label of a new document: 104 x 75 mm, one column, column gap 3; the other
+  // settings stay. Refreshes the fields and notifies once.
+  void resetLabelLayout();
+
   // Validating setters: true when stored (field shows the value, listeners notified);
   // false when refused (field shows the current value again, nobody notified).
   bool updateLabelWidth(double value);

@@ -3,7 +3,17 @@
 #include "label_editor/editor/label_editor_controller.h"
 
 PrintAndPreviewController::PrintAndPreviewController(LabelEditorController *editor, QObject *parent)
-    : QObject(parent), _editor(editor) {}
+    : QObject(parent), _editor(editor) {
+  if (!editor)
+    return;
+  LabelSettingsManager &settings = *editor->settingsManager();
+  printAmountController = &settings._printAmountController;
+  printCopiesController = &settings._printCopiesController;
+  offsetTopController = &settings._offsetTopController;
+  offsetLeftController = &settings._offsetLeftController;
+  printDensityController = &settings._printDensityController;
+  printSpeedController = &settings._printSpeedController;
+}
 
 void PrintAndPreviewController::showPrintAndPreview() {
   if (_isOpen || _isClosing)

@@ -5,6 +5,8 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 QString UndoEntry::type() const {
@@ -249,18 +251,21 @@ void UndoRedoController::applyStep(const UndoEntry &entry, QList<UndoEntry> &int
 
 void UndoRedoController::_applyLayerOrder(const nlohmann::ordered_json &order) {
   WidgetManager &registry = *_editor->widgetManager();
-  QList<std::shared_ptr<WidgetSpecificController>> left = registry.labelItemsDisplay;
+  // The listed elements first, looked up by uuid; the rest after them in their order.
+  QHash<QString, std::shared_ptr<WidgetSpecificController>> byUuid;
+  for (const auto &element : registry.labelItemsDisplay)
+    byUuid.insert(element->uuid(), element);
   QList<std::shared_ptr<WidgetSpecificController>> arranged;
   for (const auto &uuid : order) {
-    const QString id = QString::fromStdString(uuid.get<std::string>());
-    for (int i = 0; i < left.size(); ++i) {
-      if (left[i]->uuid() == id) {
-        arranged.append(left.takeAt(i));
-        break;
-      }
-    }
+    const auto found = byUuid.find(QString::fromStdString(uuid.get<std::string>()));
+    if (found == byUuid.end())
+      continue;
+    arranged.append(found.value());
+    byUuid.erase(found);
   }
-  arranged += left;
+  for (const auto &element : registry.labelItemsDisplay)
+    if (byUuid.contains(element->uuid()))
+      arranged.append(element);
   registry.labelItemsDisplay = arranged;
   registry.notifyListeners();
 }

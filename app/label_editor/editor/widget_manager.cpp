@@ -1,9 +1,13 @@
 #include "label_editor/editor/widget_manager.h"
 
+#include "core/clock.h"
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/widget_specific_controller.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QPointF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -101,14 +105,69 @@ int WidgetManager::displayIndexOf(const WidgetSpecificController *element) const
   return -1;
 }
 
-void WidgetManager::addLabelItem(const Element &element) {
+WidgetSpecificController *WidgetManager::addLabelItem(
+    const Element &element, const std::function<void(const Element &)> &additionCallback,
+    const nlohmann::ordered_json *copyValues) {
+  if (!element)
+    return nullptr;
+  addAWidget(element);
+  if (!copyValues) {
+    // The pause leaves time to undo, delete or switch the tab: focus and record only
+    // an element that is still registered.
+    std::weak_ptr<WidgetSpecificController> guard = element;
+    core::clock().callAfter(50, this, [this, guard, additionCallback] {
+      const Element fresh = guard.lock();
+      if (!fresh || !isRegistered(fresh.get()))
+        return;
+      for (const QString &uuid : labelItems.keys())
+        if (WidgetSpecificController *registered = this->element(uuid))
+          registered->unHighLightWidget();
+      collidingWidgets.clear();
+      fresh->requestFocus();
+      if (additionCallback)
+        additionCallback(fresh);
+    });
+    return element.get();
+  }
+  const auto values = copyValues->find("values");
+  element->updateAllValues(
+      values != copyValues->end() && values->is_object() ? *values : nlohmann::ordered_json::object());
+  const QString description = element->description().trimmed();
+  const auto duplicate = copyValues->find("isDuplicate");
+  const bool isDuplicate =
+      duplicate != copyValues->end() && duplicate->is_boolean() && duplicate->get<bool>();
+  if (!description.isEmpty() && isDuplicate) {
+    // "Word 12" copied is numbered afresh from "Word".
+    static const QRegularExpression trailingNumber(QStringLiteral("\\s*\\d+$"));
+    element->initializeDescriptionIndex(QString(description).remove(trailingNumber).trimmed());
+  } else if (description.isEmpty()) {
+    element->initializeDescriptionIndex();
+  }
+  if (additionCallback)
+    additionCallback(element);
+  return element.get();
+}
+
+void WidgetManager::addAWidget(const Element &element) {
   labelItems.insert(element->uuid(), element);
   labelItemsDisplay.append(element);
   emit changed();
 }
 
-void WidgetManager::addAWidget(const Element &element) {
-  addLabelItem(element);
+void WidgetManager::draggingMultipleWidgets(const QString &uuid, double dx, double dy) {
+  const QStringList selection = collidingWidgets;
+  for (const QString &id : selection) {
+    WidgetSpecificController *selected = element(id);
+    if (selected && !selected->isLocked() && selected->uuid() != uuid)
+      selected->addToPosition(dx, dy, false);
+  }
+}
+
+void WidgetManager::clearSnappingPoints() {
+  for (const auto &shown : labelItemsDisplay)
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 2; ++column)
+        shown->updateSnappingPoint(row, column, false);
 }
 
 void WidgetManager::removeAWidget(const WidgetSpecificController *element) {

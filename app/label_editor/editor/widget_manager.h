@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -68,9 +70,16 @@ class WidgetManager : public QObject {
   WidgetSpecificController *currentWidgetController() const;
   void setCurrentWidgetController(WidgetSpecificController *element);
 
-  // Registers the element under its uuid and puts it on top of the layers.
-  void addLabelItem(const Element &element);
-  // The same, used by undo and redo.
+  // Registers the element under its uuid, puts it on top of the layers and hands it to
+  // additionCallback (the caller records the addition). With copy values (a copy, a
+  // paste, a stored element) their "values" are applied first and a duplicate's
+  // description is numbered anew from its base name; without, the selection is cleared
+  // and the element focused after 50 ms, and only then recorded, when it is still
+  // registered. Errors applying the values pass to the caller, the element registered.
+  WidgetSpecificController *addLabelItem(const Element &element,
+                                         const std::function<void(const Element &)> &additionCallback,
+                                         const nlohmann::ordered_json *copyValues = nullptr);
+  // Registers the element under its uuid, on top of the layers (undo and redo).
   void addAWidget(const Element &element);
   // Takes this very object out: the uuid's entry only when it holds it, the layer entry
   // only for it (a later element under the same uuid stays registered).
@@ -92,6 +101,12 @@ class WidgetManager : public QObject {
   // Rubber-band selection over the positions taken at the drag's start.
   void checkForCollisions(double left, double top, double right, double bottom);
   void updateCurrentWidgetsPositions();
+
+  // Moves every selected element but the one named (and locked ones) by the delta,
+  // without propagation; the elements notify.
+  void draggingMultipleWidgets(const QString &uuid, double dx, double dy);
+  // Every element's four snap markers off; does not notify.
+  void clearSnappingPoints();
 
   // Names and descriptions anew in the present interface language.
   void updateWidgetNames();

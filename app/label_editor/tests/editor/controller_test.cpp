@@ -1,7 +1,11 @@
 #include "editor_ops_fixture.h"
 
+#include "core/text_model.h"
 #include "label_editor/editor/editor_command_guard.h"
 #include "label_editor/editor/label_editor_notices.h"
+#include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/one_dimensional/barcode1d_controller.h"
+#include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/utils/barcode_editor.h"
 #include "link/globals.h"
 #include "testing/log_capture.h"
@@ -172,6 +176,52 @@ TEST_F(ControllerTest, ABarcodeSwapsOnlyWithinItsFamily) {
   EXPECT_TRUE(history().undoList().isEmpty());
 }
 
+// The same swaps on the real symbologies, as the barcode manager makes them.
+class RealBarcodeSwapTest : public EditorOpsTest {
+ protected:
+  WidgetSpecificController *addReal(const QString &uuid, LabelWidgetType kind, double x = 1000) {
+    std::shared_ptr<WidgetSpecificController> element = ElementFactory::create(kind, &editor, uuid);
+    editor.addLabelItem(element, element->returnCopyValues());
+    // Placed by its fields: a stored position is read back through the label's corner.
+    element->setXPos(x);
+    element->setYPos(1200);
+    return element.get();
+  }
+};
+
+TEST_F(RealBarcodeSwapTest, ARealCodeTurnsIntoAnotherOfItsFamilyUnderItsUuidAndLayer) {
+  addKind("below", LabelWidgetType::unfilledBox);
+  WidgetSpecificController *code = addReal("code", LabelWidgetType::code128, 900);
+  WidgetSpecificController *qr = addReal("qr", LabelWidgetType::qrCode, 1500);
+  addKind("above", LabelWidgetType::unfilledBox);
+  history().clear();
+  editor.swapBarcodeType("code", LabelWidgetType::qrCode);
+  editor.swapBarcodeType("qr", LabelWidgetType::ean13);
+  EXPECT_EQ(registry().element("code"), code);
+  EXPECT_EQ(registry().element("qr"), qr);
+
+  const Json common = qr->buildCommonCopyValues();
+  editor.swapBarcodeType("qr", LabelWidgetType::dataMatrix);
+  auto *matrix = dynamic_cast<Barcode2DController *>(registry().element("qr"));
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(matrix->labelWidgetType().value(), LabelWidgetType::dataMatrix);
+  EXPECT_TRUE(matrix->hasEncoded());
+  EXPECT_EQ(matrix->xPos(), 1500.0);
+  EXPECT_EQ(matrix->buildCommonCopyValues().at("displayData"), common.at("displayData"));
+  EXPECT_EQ(matrix->buildCommonCopyValues().at("fontSize"), common.at("fontSize"));
+  EXPECT_EQ(registry().currentWidgetController(), matrix);
+
+  editor.swapBarcodeType("code", LabelWidgetType::code39);
+  auto *linear = dynamic_cast<Barcode1DController *>(registry().element("code"));
+  ASSERT_NE(linear, nullptr);
+  EXPECT_EQ(linear->labelWidgetType().value(), LabelWidgetType::code39);
+  EXPECT_EQ(linear->xPos(), 900.0);
+  EXPECT_EQ(registry().currentWidgetController(), linear);
+  EXPECT_EQ(layers(), (QStringList{"below", "code", "qr", "above"}));
+  EXPECT_TRUE(registryConsistent());
+  EXPECT_TRUE(history().undoList().isEmpty());
+}
+
 TEST_F(ControllerTest, UndoingTheAdditionOfASwappedBarcodeLeavesTheNewOneRegistered) {
   auto old = std::make_shared<TestElement>(&editor, "qr", LabelWidgetType::qrCode);
   editor.addLabelItem(old);
@@ -277,6 +327,46 @@ TEST_F(ControllerTest, ClearAllStatusLeavesANewEmptyDocument) {
   EXPECT_FALSE(editor.cursorChange());
   EXPECT_TRUE(editor.rfidDataLinking()->dataTextControllers[0].text().isEmpty());
   EXPECT_EQ(editor.sidebarContent()->content().kind, SidebarContent::Kind::labelSettings);
+}
+
+TEST_F(ControllerTest, ClearAllStatusShowsTheNewLabelWithoutMarkingTheTab) {
+  openFreshTab();
+  editor.settingsManager()->updateLabelWidth(40);
+  editor.tabManager()->setActiveTabUnsaved(false);
+  QSignalSpy settingsSpy(editor.settingsManager(), &LabelSettingsManager::changed);
+  editor.clearAllStatus();
+  // The canvas and the label panel listen to the settings.
+  EXPECT_EQ(settingsSpy.count(), 1);
+  EXPECT_EQ(editor.settingsManager()->_labelWidthTextController.text(), "104");
+  EXPECT_FALSE(activeTabUnsaved());
+  // Later setting changes mark it again.
+  editor.settingsManager()->updateLabelWidth(50);
+  EXPECT_TRUE(activeTabUnsaved());
+}
+
+TEST_F(ControllerTest, ThePrintPreviewSharesTheLabelSettingsPrintFields) {
+  PrintAndPreviewController &preview = *editor.printAndPreview();
+  LabelSettingsManager &settings = *editor.settingsManager();
+  EXPECT_EQ(preview.printAmountController, &settings._printAmountController);
+  EXPECT_EQ(preview.printCopiesController, &settings._printCopiesController);
+  EXPECT_EQ(preview.offsetTopController, &settings._offsetTopController);
+  EXPECT_EQ(preview.offsetLeftController, &settings._offsetLeftController);
+  EXPECT_EQ(preview.printDensityController, &settings._printDensityController);
+  EXPECT_EQ(preview.printSpeedController, &settings._printSpeedController);
+  settings.updatePrintAmount(7);
+  EXPECT_EQ(preview.printAmountController->text(), "7");
+  EXPECT_EQ(preview.totalPages, 1);
+  EXPECT_EQ(preview.currentPage, 1);
+  EXPECT_FALSE(preview.isOpen());
+  preview.showPrintAndPreview();
+  preview.onDismiss();
+  EXPECT_TRUE(preview.isClosing());
+  // No second opening while it closes.
+  preview.showPrintAndPreview();
+  EXPECT_TRUE(preview.isClosing());
+  preview.onClosed();
+  EXPECT_FALSE(preview.isOpen());
+  EXPECT_FALSE(preview.isClosing());
 }
 
 class FixedResolution : public PrinterProfile {

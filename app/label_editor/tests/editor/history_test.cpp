@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -218,10 +219,24 @@ TEST_F(HistoryTest, RandomEditsUndoneAndRedoneGiveTheStartAndTheEnd) {
     const QStringList ids = registry().labelItems.keys();
     return ids.isEmpty() ? nullptr : registry().element(ids[int(random.bounded(ids.size()))]);
   };
+  // A copy as an element's own duplicate makes it: a new uuid, marked as a duplicate.
+  const std::function<void(WidgetSpecificController *)> makeCopyable = [&](WidgetSpecificController *source) {
+    source->copyCurrentWidget = [&, source] {
+      const QString id = QStringLiteral("c%1").arg(made++);
+      Json values = source->returnCopyValues();
+      values["uuid"] = id.toStdString();
+      values["isDuplicate"] = true;
+      auto copy = std::make_shared<TestElement>(&editor, id, LabelWidgetType::unfilledBox);
+      makeCopyable(copy.get());
+      editor.addLabelItem(copy, values);
+    };
+  };
+  for (const QString &id : registry().labelItems.keys())
+    makeCopyable(registry().element(id));
   while (steps < 100) {
     WidgetSpecificController *element = anyElement();
-    const int kind = int(random.bounded(8));
-    if (!element && kind < 6)
+    const int kind = int(random.bounded(12));
+    if (!element && kind < 8)
       continue;
     ++steps;
     switch (kind) {
@@ -247,12 +262,48 @@ TEST_F(HistoryTest, RandomEditsUndoneAndRedoneGiveTheStartAndTheEnd) {
         break;
       case 5:
         registry().setCurrentWidgetController(element);
-        editor.removeCurrentWidget();
+        random.bounded(2) ? editor.bringToNextLayer() : editor.bringToPreviousLayer();
         break;
       case 6:
-        pasteBatch({QStringLiteral("n%1").arg(made), QStringLiteral("n%1").arg(made + 1)});
+        registry().setCurrentWidgetController(element);
+        editor.removeCurrentWidget();
+        break;
+      case 7: {
+        // Duplicates: the element alone, or a selection of two holding it.
+        registry().collidingWidgets.clear();
+        const QStringList ids = registry().labelItems.keys();
+        if (ids.size() >= 2 && random.bounded(2)) {
+          registry().addCollidingWidget(element->uuid());
+          registry().addCollidingWidget(ids.first() == element->uuid() ? ids.last() : ids.first());
+        }
+        editor.copySelectedWidgets(element);
+        registry().collidingWidgets.clear();
+        break;
+      }
+      case 8: {
+        // A new element from the toolbar: recorded once its focus pause is over.
+        auto fresh = std::make_shared<TestElement>(&editor, QStringLiteral("t%1").arg(made++),
+                                                   LabelWidgetType::unfilledBox);
+        makeCopyable(fresh.get());
+        editor.addLabelItem(fresh);
+        clock.advance(50);
+        break;
+      }
+      case 9:
+        for (const auto &pasted :
+             pasteBatch({QStringLiteral("n%1").arg(made), QStringLiteral("n%1").arg(made + 1)}))
+          makeCopyable(pasted.get());
         made += 2;
         break;
+      case 10: {
+        // The label dialog: the settings before, then the change.
+        UndoEntry entry;
+        entry.data["type"] = "label";
+        entry.data["labelsetting"] = editor.settingsManager()->toJson();
+        history().addUndoItem(std::move(entry));
+        editor.settingsManager()->updateLabelWidth(40 + steps);
+        break;
+      }
       default:
         editor.updateBarcodePrintMode(editor.settingsManager()->barcodePrintMode == BarcodePrintMode::image
                                           ? BarcodePrintMode::command
