@@ -136,6 +136,23 @@ TEST_F(ControllerTest, ALayerMoveThatMovesNothingTakesItsStepBackButMarksTheTab)
   EXPECT_EQ(undoTypes(), QStringList{"layerOrder"});
 }
 
+TEST_F(ControllerTest, ALayerMoveTakenBackOnAFullHistoryLeavesTheOldestDropped) {
+  TestElement *top = addKind("top", LabelWidgetType::unfilledBox);
+  history().clear();
+  for (int i = 0; i < UndoRedoController::maxUndoEntries; ++i)
+    top->updatePosition(1001 + i, 1000);
+  const Json oldest = history().undoList().last().data;
+  editor.setCurrentWidgetController(top);
+  editor.bringToFront();
+  EXPECT_EQ(history().undoList().size(), UndoRedoController::maxUndoEntries - 1);
+  EXPECT_NE(history().undoList().last().data, oldest);
+  // The step came and went: what was undone cannot be redone any more.
+  history().undo();
+  ASSERT_EQ(history().redoList().size(), 1);
+  editor.bringToFront();
+  EXPECT_TRUE(history().redoList().isEmpty());
+}
+
 TEST_F(ControllerTest, CanvasRotationTakesOnlyQuarterTurnsAndNotifiesOnChange) {
   QSignalSpy spy(&editor, &LabelEditorController::changed);
   editor.updateCanvasRotation(45);
