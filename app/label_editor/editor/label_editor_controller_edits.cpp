@@ -60,9 +60,9 @@ void LabelEditorController::selectAllWidgets() {
 }
 
 void LabelEditorController::clearLabelItems() {
-  _widgetManager.clearLabelItems([this] { _undoRedoController.clear(); });
-  // The entries kept for writing back belonged to the elements just let go.
+  // The entries kept for writing back belong to the elements about to go.
   documentSource().preservedEntries.clear();
+  _widgetManager.clearLabelItems([this] { _undoRedoController.clear(); });
 }
 
 void LabelEditorController::removeCurrentWidget() {
