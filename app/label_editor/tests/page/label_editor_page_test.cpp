@@ -7,6 +7,7 @@
 #include "label_editor/editor_scope.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "support/test_elements.h"
 
@@ -106,6 +107,23 @@ TEST_F(LabelEditorPageTest, ThePageOpensOnOneUntitledDocumentAndShowsTheLabelSet
   editor.clearSelection();
   EXPECT_TRUE(page->detailTree()->showsLabelSettings());
   EXPECT_EQ(page->detailTree()->titleText(), "Label:");
+}
+
+TEST_F(LabelEditorPageTest, TheWelcomeSlotShowsWhileTheTabManagerAsksForIt) {
+  auto page = showPage(1200, 720);
+  ASSERT_FALSE(page->showsWelcome());
+  EditableArea *canvasBefore = page->designArea();
+  // The last tab closed: the welcome screen; a new tab: the same editing row again.
+  auto closing = editor.tabManager()->closeTab(0);
+  for (int i = 0; i < 50 && !editor.tabManager()->showWelcome(); ++i) {
+    clock.advance(20);
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(editor.tabManager()->showWelcome());
+  EXPECT_TRUE(page->showsWelcome());
+  editor.tabManager()->addTab(QStringLiteral("Untitled"));
+  EXPECT_FALSE(page->showsWelcome());
+  EXPECT_EQ(page->designArea(), canvasBefore);
 }
 
 TEST_F(LabelEditorPageTest, ScreensBelowThePageFindItsScope) {
