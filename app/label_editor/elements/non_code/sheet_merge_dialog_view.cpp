@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -195,9 +196,9 @@ SheetMergeDialog::SheetMergeDialog(SheetWidgetController &sheet, shell::OverlayC
   _panel->setObjectName(QStringLiteral("SheetMergePanel"));
   _panel->setFixedWidth(PanelWidth);
   _panel->setAttribute(Qt::WA_StyledBackground);
-  _panel->setStyleSheet(
-      QStringLiteral("QWidget#SheetMergePanel { background: #2F2E2D; border-radius: 8px; }"
-                     "QLabel { color: white; background: transparent; }"));
+  _panel->setStyleSheet(QStringLiteral("QWidget#SheetMergePanel { background: #2F2E2D; border-radius: %1px; }"
+                                       "QLabel { color: white; background: transparent; }")
+                            .arg(PanelRadius));
   auto *column = new QVBoxLayout(_panel);
   column->setContentsMargins(Padding, 8, Padding, 0);
   column->setSpacing(6);
@@ -382,8 +383,12 @@ void SheetMergeDialog::paintEvent(QPaintEvent *) {
     const qreal scale = panelScale();
     QRectF scaled(0, 0, place.width() * scale, place.height() * scale);
     scaled.moveCenter(place.center());
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     p.setOpacity(fade);
+    // The picture has square corners; the panel's are rounded.
+    QPainterPath rounded;
+    rounded.addRoundedRect(scaled, PanelRadius * scale, PanelRadius * scale);
+    p.setClipPath(rounded);
     p.drawPixmap(scaled, _panelPicture, QRectF(_panelPicture.rect()));
   }
   if (!_firstFrameDrawn) {

@@ -86,7 +86,7 @@ class SheetMergeDialog : public QWidget {
   static constexpr qint64 FadeMs = 220;
   static constexpr qreal StartScale = 0.96;
   static constexpr qreal BackdropOpacity = 0.54;
-  static constexpr QRgb PanelColour = 0xFF2F2E2D;
+  static constexpr int PanelRadius = 8;
 
   SheetMergeDialog(SheetWidgetController &sheet, shell::OverlayControllers *overlays,
                    QWidget *parent = nullptr);
