@@ -463,6 +463,22 @@ TEST_F(SheetViewTest, ControlDragDuplicatesThenMoves) {
   EXPECT_NE(dynamic_cast<SheetWidget *>(view->itemFor(copy)), nullptr);
 }
 
+TEST_F(SheetViewTest, ADragInsideAMultiSelectionIsOneMultiUpdateStepAndMovesBoth) {
+  FillBoxesController *box = addBox("box", QPointF(0, 0), 50, 50, 0, 0xFF000000);
+  SheetWidgetController *sheet = addSheet("sheet", QPointF(100, 100), 100, 60);
+  click(atOffset(QPointF(25, 25)));
+  click(atOffset(QPointF(101, 130)), Qt::ControlModifier);
+  ASSERT_EQ(editor.widgetManager()->collidingWidgets, QStringList({"box", "sheet"}));
+  const QPointF boxStart = originOf(box), sheetStart = originOf(sheet);
+  const int before = undoCount();
+  // Highlighted, the table takes the drag in a cell (its border is a handle).
+  dragFrom(atOffset(QPointF(125, 150)), QPoint(40, 20));
+  ASSERT_EQ(undoCount(), before + 1);
+  EXPECT_EQ(editor.undoRedoController()->undoList().front().type(), QStringLiteral("multiUpdate"));
+  sheetExpectNear(originOf(sheet), sheetStart + QPointF(40, 20), "table");
+  sheetExpectNear(originOf(box), boxStart + QPointF(40, 20), "box");
+}
+
 TEST_F(SheetViewTest, LinesAreDrawnAgainOnlyWhenTheyChange) {
   SheetWidgetController *sheet = addSheet("sheet", QPointF(100, 100), 100, 60, 2, 3);
   SheetWidget *item = viewOf(sheet);

@@ -1,10 +1,10 @@
 #include "label_editor/views/sidebar/box_settings_panel.h"
 
 #include "i18n/app_localization.h"
-#include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/line_width_drop_down.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 
@@ -62,26 +62,7 @@ void BoxSettingsPanel::rebuild() {
   FillBoxesController *box = _box;
   QPointer<FillBoxesController> guarded(box);
 
-  LabelEditorDropDownOptions width;
-  width.leadingText = i18n::tr(QStringLiteral("lineWidth")) + QStringLiteral(":  ");
-  width.trailingText = QStringLiteral(" mm");
-  width.svgPath = QStringLiteral("assets/pages/lab_editor/icon_borderThickness.svg");
-  width.textController = box->borderTextController();
-  width.textControllerHintText = i18n::tr(QStringLiteral("lineWidth")) + QStringLiteral(" (mm)");
-  width.onTextControllerChange = [guarded](const QString &text) {
-    if (const auto mm = label_editor::readStrictDecimal(text.trimmed()); mm && guarded)
-      guarded->updateBorder(*mm * canvas_units::perMm);
-  };
-  QStringList widths;
-  for (int i = 1; i <= 9; ++i)
-    widths << QStringLiteral("%1 ").arg(i);
-  _lineWidth = new LabelEditorDropDown(
-      widths,
-      [guarded](int index) {
-        if (guarded)
-          guarded->updateBorder((index + 1) * canvas_units::perMm);
-      },
-      boxListHeight, boxListWidth, width, this);
+  _lineWidth = makeLineWidthDropDown(box, boxListHeight, boxListWidth, this);
   _column->addWidget(_lineWidth);
 
   LabelEditorDropDownOptions shape;

@@ -1,6 +1,7 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/sheet_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
@@ -199,6 +200,7 @@ namespace {
 QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
   static QMap<int, SidebarPanelFactory::Builder> builders{
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
+      {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
   };
   return builders;
 }
