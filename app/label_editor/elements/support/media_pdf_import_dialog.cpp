@@ -192,6 +192,9 @@ void MediaPdfImportDialog::_buildBody() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _grid = new QWidget();
+  _grid->setObjectName(QStringLiteral("pdfPageGrid"));
+  _grid->setStyleSheet(QStringLiteral("QWidget#pdfPageGrid { background: #2F2E2D; }"));
+  scroll->viewport()->setAutoFillBackground(false);
   _gridLayout = new QGridLayout(_grid);
   _gridLayout->setContentsMargins(GridMargin, GridMargin, GridMargin, GridMargin);
   _gridLayout->setHorizontalSpacing(CellGap);

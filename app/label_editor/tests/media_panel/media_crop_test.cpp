@@ -6,6 +6,8 @@
 #include "label_editor/elements/support/media_crop_dialog.h"
 
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 
 namespace media_panel_test {
@@ -158,11 +160,20 @@ TEST_F(MediaCropTest, DragsOnTheAreaMakeTheWorkingCrop) {
   area->_onPanUpdate(r.bottomRight() + QPointF(40, 40));
   area->_onPanEnd();
   expectCrop(*dialog->workingCrop(), {0, 0, 1, 1});
-  saveScreen("media_crop_dialog_full", dialog.get());
+}
 
-  area->_onPanStart(at(0.1, 0.1));
-  area->_onPanUpdate(at(0.7, 0.8));
-  area->_onPanEnd();
+TEST_F(MediaCropTest, ScreenWithACrop) {
+  QImage picture(400, 260, QImage::Format_RGB32);
+  QPainter p(&picture);
+  QLinearGradient sky(0, 0, 400, 260);
+  sky.setColorAt(0, QColor(0x4A, 0x90, 0xE2));
+  sky.setColorAt(1, QColor(0xF5, 0xA6, 0x23));
+  p.fillRect(picture.rect(), sky);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(200, 130), 70, 70);
+  p.end();
+  auto dialog = openDialog(MediaCropRect{0.125, 0.2, 0.8, 0.9}, pngBytes(picture));
+  EXPECT_EQ(dialog->footerLabel()->text(), "12.5%, 20.0%  →  80.0%, 90.0%");
   saveScreen("media_crop_dialog", dialog.get());
 }
 

@@ -104,6 +104,7 @@ TEST_F(MediaPdfDialogTest, ThumbnailsAre220WideInThePagesProportions) {
     ASSERT_TRUE(thumb.has_value());
     EXPECT_EQ(QImage::fromData(*thumb).size(), QSize(220, 285));
   }
+  dialog->toggle(1);
   saveScreen("media_pdf_import_dialog", dialog.get());
 }
 

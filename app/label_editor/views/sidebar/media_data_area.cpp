@@ -80,7 +80,7 @@ void SideBarDataArea::rebuild() {
 
   auto *title = new QLabel(i18n::tr(QStringLiteral("data")) + QStringLiteral(":"));
   title->setFixedHeight(40);
-  title->setStyleSheet(QStringLiteral("color: #E6E6E6; font-size: 14px; padding-left: 10px;"));
+  title->setStyleSheet(QStringLiteral("color: #E6E6E6; font-size: 14px;"));
   _column->addWidget(title);
 
   _keepRatio = new CheckboxRow(
