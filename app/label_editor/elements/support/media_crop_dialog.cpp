@@ -46,13 +46,6 @@ double movedBottom(const MediaCropRect &s, double dy) {
   return sideClamp(s.bottom + dy, s.top + minSide, 1, s.top, 1);
 }
 
-QFrame *cropDivider() {
-  auto *line = new QFrame();
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: #5C5B5A;"));
-  return line;
-}
-
 }  // namespace
 
 QRectF computeImgRect(QSizeF pictureSize, QSizeF area) {
@@ -311,47 +304,35 @@ MediaCropDialog::MediaCropDialog(QByteArray bytes, std::optional<MediaCropRect> 
     : QDialog(parent), _answer(std::move(answer)) {
   setObjectName(QStringLiteral("MediaCropDialog"));
   setFixedSize(Width, Height);
-  setStyleSheet(QStringLiteral(
-      "QDialog { background: #2F2E2D; } QLabel { color: #E6E6E6; background: transparent; }"
-      "QPushButton { color: #E6E6E6; background: #3A3938; border: 1px solid #5C5B5A; border-radius: 4px;"
-      " padding: 4px 14px; }"
-      "QPushButton:disabled { color: #757575; background: #464442; }"
-      "QPushButton#confirm:enabled { background: #E77D1F; border-color: #E77D1F; }"));
+  setStyleSheet(media_modal::dialogStyle());
   if (initialCrop && !initialCrop->isAllZero())
     _working = initialCrop;
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto *header = new QWidget(this);
-  header->setFixedHeight(52);
-  auto *headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(16, 0, 16, 0);
+  const media_modal::DialogBar header = media_modal::bar(this, 52);
+  QHBoxLayout *headerRow = header.row;
   headerRow->setSpacing(12);
-  auto *title = new QLabel(i18n::tr(QStringLiteral("cropImage")), header);
-  QFont bold = title->font();
-  bold.setPixelSize(15);
-  bold.setBold(true);
-  title->setFont(bold);
+  auto *title = media_modal::titleLabel(i18n::tr(QStringLiteral("cropImage")), header.widget);
   headerRow->addWidget(title);
-  auto *hint = new QLabel(i18n::tr(QStringLiteral("cropHint")), header);
+  auto *hint = new QLabel(i18n::tr(QStringLiteral("cropHint")), header.widget);
   hint->setStyleSheet(QStringLiteral("color: #8E8E8E; font-size: 12px;"));
   headerRow->addWidget(hint);
   headerRow->addStretch(1);
-  column->addWidget(header);
-  column->addWidget(cropDivider());
+  column->addWidget(header.widget);
+  column->addWidget(media_modal::divider());
 
   _area = new ImageCropArea(std::move(bytes), _working, [this](const MediaCropRect &crop) {
     _working = crop;
     refresh();
   });
   column->addWidget(_area, 1);
-  column->addWidget(cropDivider());
+  column->addWidget(media_modal::divider());
 
-  auto *footer = new QWidget(this);
-  footer->setFixedHeight(56);
-  auto *footerRow = new QHBoxLayout(footer);
-  footerRow->setContentsMargins(16, 0, 16, 0);
+  const media_modal::DialogBar bar = media_modal::bar(this, 56);
+  QWidget *footer = bar.widget;
+  QHBoxLayout *footerRow = bar.row;
   _footer = new QLabel(footer);
   footerRow->addWidget(_footer);
   footerRow->addStretch(1);

@@ -4,6 +4,10 @@
 #include <QDialog>
 #include <QPointer>
 
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +19,17 @@ namespace media_modal {
 
 // The window a dialog of the editor stands over.
 QWidget *dialogParent();
+
+// The pieces both dialogs are made of: their style, the rule between header, body and
+// footer, a header or footer bar (inset 16) and the bold title.
+QString dialogStyle();
+QFrame *divider();
+struct DialogBar {
+  QWidget *widget;
+  QHBoxLayout *row;
+};
+DialogBar bar(QWidget *parent, int height);
+QLabel *titleLabel(const QString &text, QWidget *parent);
 
 template <class Answer>
 QCoro::Task<Answer> run(QDialog *dialog, std::shared_ptr<Answer> answer) {

@@ -28,23 +28,6 @@ namespace media_pdf_import_dialog {
 
 namespace {
 
-constexpr const char *importDialogStyle =
-    "QDialog { background: #2F2E2D; }"
-    "QLabel { color: #E6E6E6; background: transparent; }"
-    "QCheckBox { color: #E6E6E6; }"
-    "QPushButton { color: #E6E6E6; background: #3A3938; border: 1px solid #5C5B5A; border-radius: 4px;"
-    " padding: 4px 14px; }"
-    "QPushButton:disabled { color: #757575; background: #464442; }"
-    "QPushButton#confirm:enabled { background: #E77D1F; border-color: #E77D1F; }"
-    "QScrollArea { background: transparent; border: none; }";
-
-QFrame *importDivider() {
-  auto *line = new QFrame();
-  line->setFixedHeight(1);
-  line->setStyleSheet(QStringLiteral("background: #5C5B5A;"));
-  return line;
-}
-
 // The framed box of a page: its thumbnail scaled to fit on white, or a small busy
 // arc while the thumbnail is missing. A tap turns the page's flag over.
 class PdfThumbBox : public QWidget {
@@ -127,14 +110,14 @@ MediaPdfImportDialog::MediaPdfImportDialog(QString path,
       _answer(std::move(answer)) {
   setObjectName(QStringLiteral("MediaPdfImportDialog"));
   setFixedSize(Width, Height);
-  setStyleSheet(QString::fromLatin1(importDialogStyle));
+  setStyleSheet(media_modal::dialogStyle());
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   _buildHeader();
-  column->addWidget(importDivider());
+  column->addWidget(media_modal::divider());
   _buildBody();
-  column->addWidget(importDivider());
+  column->addWidget(media_modal::divider());
   _buildFooter();
   refresh();
   QTimer::singleShot(0, this, [this] { _loadPdf(); });
@@ -147,15 +130,10 @@ MediaPdfImportDialog::~MediaPdfImportDialog() {
 }
 
 void MediaPdfImportDialog::_buildHeader() {
-  auto *row = new QWidget(this);
-  row->setFixedHeight(52);
-  auto *line = new QHBoxLayout(row);
-  line->setContentsMargins(16, 0, 16, 0);
-  _title = new QLabel(i18n::tr(QStringLiteral("selectPdfPagesTitle")), row);
-  QFont bold = _title->font();
-  bold.setPixelSize(15);
-  bold.setBold(true);
-  _title->setFont(bold);
+  const media_modal::DialogBar header = media_modal::bar(this, 52);
+  QWidget *row = header.widget;
+  QHBoxLayout *line = header.row;
+  _title = media_modal::titleLabel(i18n::tr(QStringLiteral("selectPdfPagesTitle")), row);
   line->addWidget(_title);
   line->addStretch(1);
   _selectAll = new QPushButton(i18n::tr(QStringLiteral("selectAll")), row);
@@ -207,10 +185,9 @@ void MediaPdfImportDialog::_buildBody() {
 }
 
 void MediaPdfImportDialog::_buildFooter() {
-  auto *row = new QWidget(this);
-  row->setFixedHeight(56);
-  auto *line = new QHBoxLayout(row);
-  line->setContentsMargins(16, 0, 16, 0);
+  const media_modal::DialogBar footer = media_modal::bar(this, 56);
+  QWidget *row = footer.widget;
+  QHBoxLayout *line = footer.row;
   _count = new QLabel(row);
   line->addWidget(_count);
   line->addStretch(1);

@@ -17,7 +17,7 @@ using namespace media_crop_dialog;
 class MediaCropTest : public MediaPanelFixture {
  protected:
   std::unique_ptr<MediaCropDialog> openDialog(std::optional<MediaCropRect> initial,
-                                              QByteArray bytes = pngBytes(filledPicture(400, 200))) {
+                                              QByteArray bytes = mediaFileBytes(filledPicture(400, 200))) {
     auto dialog = std::make_unique<MediaCropDialog>(bytes, initial, answer);
     dialog->show();
     for (int i = 0; i < 3; ++i)
@@ -172,7 +172,7 @@ TEST_F(MediaCropTest, ScreenWithACrop) {
   p.setBrush(Qt::white);
   p.drawEllipse(QPointF(200, 130), 70, 70);
   p.end();
-  auto dialog = openDialog(MediaCropRect{0.125, 0.2, 0.8, 0.9}, pngBytes(picture));
+  auto dialog = openDialog(MediaCropRect{0.125, 0.2, 0.8, 0.9}, mediaFileBytes(picture));
   EXPECT_EQ(dialog->footerLabel()->text(), "12.5%, 20.0%  →  80.0%, 90.0%");
   saveScreen("media_crop_dialog", dialog.get());
 }

@@ -8,9 +8,10 @@
 #include "label_editor/elements/support/media_pdf_renderer.h"
 #include "label_editor/elements/support/media_picking_hooks.h"
 #include "label_editor/views/sidebar/media_panel.h"
+#include "media/media_fixture.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/desktop_file_dialog.h"
-#include "support/editor_fixture.h"
+#include "sidebar_panels/sidebar_panels_fixture.h"
 #include "support/print_support.h"
 #include "testing/clock_steps.h"
 #include "testing/log_capture.h"
@@ -109,14 +110,6 @@ class UnavailablePdfRenderer final : public MediaPdfRenderer {
   }
 };
 
-inline QByteArray pngBytes(const QImage &image, const char *format = "PNG") {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
 inline QImage filledPicture(int w, int h, QColor colour = Qt::darkGray) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);
@@ -134,9 +127,10 @@ inline bool pumpUntil(const std::function<bool()> &condition, int rounds = 200) 
   return condition();
 }
 
-class MediaPanelFixture : public EditorFixture {
+class MediaPanelFixture : public SidebarPanelsTest {
  protected:
   void SetUp() override {
+    SidebarPanelsTest::SetUp();
     MediaPanel::installPickingHooks();
     fileDialog = std::make_shared<AnsweringFileDialog>();
     ui_widgets::DesktopFileDialog::setNativeFileDialog(fileDialog);
@@ -145,23 +139,13 @@ class MediaPanelFixture : public EditorFixture {
     label_editor_notices::setTipHandler([this](const QString &code, bool success, const QString &message) {
       tips.push_back({code, success, message});
     });
-    window = std::make_unique<QWidget>();
-    window->setObjectName(QStringLiteral("panelWindow"));
-    window->setStyleSheet(QStringLiteral("QWidget#panelWindow { background: #262524; }"));
-    window->resize(300, 900);
-    new QVBoxLayout(window.get());
-    window->layout()->setContentsMargins(0, 0, 0, 0);
-    window->show();
-    shell::overlay_host::setRoot(window.get());
   }
   void TearDown() override {
     label_editor_notices::setTipHandler({});
     ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
     MediaPdfRenderer::setInstance(nullptr);
     MediaPanel::installPickingHooks();
-    shell::overlay_host::setRoot(nullptr);
-    window.reset();
-    QApplication::processEvents();
+    SidebarPanelsTest::TearDown();
   }
 
   struct Tip {
@@ -188,7 +172,7 @@ class MediaPanelFixture : public EditorFixture {
     return path;
   }
   QString writePicture(const QString &name, int w, int h) {
-    return writeFile(name, pngBytes(filledPicture(w, h)));
+    return writeFile(name, mediaFileBytes(filledPicture(w, h)));
   }
 
   // A PDF of pages of the given sizes in points, each page numbered in large type.
@@ -230,23 +214,6 @@ class MediaPanelFixture : public EditorFixture {
     });
   }
 
-  qsizetype undoCount() { return editor.undoRedoController()->undoList().size(); }
-
-  void mount(QWidget *w) {
-    window->layout()->addWidget(w);
-    for (int i = 0; i < 3; ++i)
-      QApplication::processEvents();
-  }
-
-  void saveScreen(const QString &name, QWidget *what) {
-    for (int i = 0; i < 3; ++i)
-      QApplication::processEvents();
-    const QString screens =
-        qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_editor_screens"));
-    QDir().mkpath(screens);
-    what->grab().save(screens + "/" + name + ".png");
-  }
-
   struct ImportCall {
     QString path;
     std::optional<std::vector<int>> initial;
@@ -258,7 +225,6 @@ class MediaPanelFixture : public EditorFixture {
   std::shared_ptr<TestPdfRenderer> renderer;
   std::vector<Tip> tips;
   std::vector<ImportCall> importCalls;
-  std::unique_ptr<QWidget> window;
 };
 
 }  // namespace media_panel_test

@@ -126,7 +126,7 @@ class HeldPdfDocument final : public MediaPdfDocument {
     auto now = std::move(held);
     held.clear();
     for (auto &p : now) {
-      p->addResult(pngBytes(filledPicture(220, 308)));
+      p->addResult(mediaFileBytes(filledPicture(220, 308)));
       p->finish();
     }
   }

@@ -60,7 +60,7 @@ TEST_F(MediaPickingTest, APictureSetsTheRatioAndTheHeight) {
     EXPECT_DOUBLE_EQ(media->ratio(), 4.0);
     EXPECT_DOUBLE_EQ(media->lockedAspectRatio(), c.locked);
     EXPECT_EQ(media->imagePath(), dir.filePath("wide.png"));
-    EXPECT_EQ(media->getCachedImageBytes(), pngBytes(filledPicture(400, 100)));
+    EXPECT_EQ(media->getCachedImageBytes(), mediaFileBytes(filledPicture(400, 100)));
     // One undo step, taken before the change.
     EXPECT_EQ(undoCount(), undo + 1);
   }
