@@ -22,7 +22,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cxxabi.h>
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace media_pdf_import_dialog {
 
@@ -82,8 +85,13 @@ QString mediaPdfErrorMessage(const std::exception &error) {
       return i18n::tr(QStringLiteral("pdfNotSupportedOnPlatform"));
     return i18n::tr(QStringLiteral("pdfOpenFailed")) + QStringLiteral(" (") + pdf->kind() + QLatin1Char(')');
   }
-  return i18n::tr(QStringLiteral("pdfOpenFailed")) + QStringLiteral(" (") +
-         QString::fromLatin1(typeid(error).name()) + QLatin1Char(')');
+  // Any other error is named by its type, as the toolkit writes it.
+  int status = 0;
+  char *name = abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status);
+  const QString kind =
+      status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(typeid(error).name());
+  std::free(name);
+  return i18n::tr(QStringLiteral("pdfOpenFailed")) + QStringLiteral(" (") + kind + QLatin1Char(')');
 }
 
 QSizeF thumbnailSize(QSizeF pagePoints) {

@@ -190,6 +190,14 @@ TEST_F(MediaPdfDialogTest, AFileThatIsNoPdfShowsTheErrorAndOnlyCancelLeads) {
   }
 }
 
+TEST(MediaPdfErrorMessage, NamesTheKindOfTheError) {
+  using media_pdf_import_dialog::mediaPdfErrorMessage;
+  EXPECT_EQ(mediaPdfErrorMessage(MediaPdfError("FileNotFound", "gone")), "Failed to open PDF (FileNotFound)");
+  EXPECT_EQ(mediaPdfErrorMessage(MediaPdfError("Unsupported", "no PDF here", true)),
+            "PDF import is not supported on this platform");
+  EXPECT_EQ(mediaPdfErrorMessage(std::runtime_error("broken")), "Failed to open PDF (std::runtime_error)");
+}
+
 TEST_F(MediaPdfDialogTest, TheSelectorNumbersByPositionAndATapAddsAnUndoStep) {
   MediaWidgetController *media = addMedia("m1");
   answerFile(writePdf("nine.pdf", 9));
