@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -106,6 +108,9 @@ MediaPdfPageSelector::MediaPdfPageSelector(MediaWidgetController *element, std::
   scroll->setWidget(_strip);
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
+  // A turn of the wheel scrolls the strip sideways.
+  scroll->viewport()->installEventFilter(this);
+  _scroll = scroll;
   column->addWidget(scroll);
 
   _refresh = new CoalescedRefresh([this] { refresh(); }, this);
@@ -162,6 +167,13 @@ void MediaPdfPageSelector::rebuildCells() {
 }
 
 bool MediaPdfPageSelector::eventFilter(QObject *watched, QEvent *event) {
+  if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Wheel) {
+    const auto *wheel = static_cast<QWheelEvent *>(event);
+    const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
+    QScrollBar *bar = _scroll->horizontalScrollBar();
+    bar->setValue(bar->value() - delta / 2);
+    return true;
+  }
   if (watched == _reimport && event->type() == QEvent::MouseButtonRelease) {
     if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && _reimportAction)
       _reimportAction();

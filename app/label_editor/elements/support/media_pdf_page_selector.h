@@ -12,6 +12,7 @@ class CoalescedRefresh;
 class MediaWidgetController;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 
 // The imported PDF pages of an image element in the property panel: a title row with
 // the re-import link and a strip of the pages, the shown one framed in the accent
@@ -32,6 +33,7 @@ class MediaPdfPageSelector : public QWidget {
   QLabel *reimportLink() const { return _reimport; }
   int cellCount() const { return int(_cells.size()); }
   QWidget *cell(int index) const;
+  QScrollArea *strip() const { return _scroll; }
   // The number a cell shows and whether it is the shown page.
   QString cellNumber(int index) const;
   bool cellCurrent(int index) const;
@@ -47,6 +49,7 @@ class MediaPdfPageSelector : public QWidget {
   QPointer<MediaWidgetController> _element;
   std::function<void()> _reimportAction;
   QLabel *_reimport = nullptr;
+  QScrollArea *_scroll = nullptr;
   QWidget *_strip = nullptr;
   QHBoxLayout *_row = nullptr;
   std::vector<QWidget *> _cells;

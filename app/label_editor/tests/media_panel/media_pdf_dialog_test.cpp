@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <qcoro/qcorofuture.h>
 
@@ -225,6 +228,22 @@ TEST_F(MediaPdfDialogTest, TheSelectorNumbersByPositionAndATapAddsAnUndoStep) {
 
   QTest::mouseClick(selector->reimportLink(), Qt::LeftButton);
   EXPECT_EQ(reimports, 1);
+}
+
+TEST_F(MediaPdfDialogTest, TheWheelScrollsThePageStripSideways) {
+  MediaWidgetController *media = addMedia("m1");
+  answerFile(writePdf("many.pdf", 8));
+  answerPages(std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_TRUE(finish(media->_pickFile(true)));
+  auto *selector = new MediaPdfPageSelector(media, [] {});
+  mount(selector);
+  QScrollBar *bar = selector->strip()->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  QWidget *viewport = selector->strip()->viewport();
+  QWheelEvent down(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &down);
+  EXPECT_EQ(bar->value(), std::min(60, bar->maximum()));
 }
 
 }  // namespace media_panel_test
