@@ -20,14 +20,18 @@ void setTipHandler(TipHandler handler) {
   installedTipHandler() = std::move(handler);
 }
 
-void showTip(const QString &code, bool success, const QString &message) {
+bool tryShowTip(const QString &code, bool success, const QString &message) {
   if (const TipHandler &handler = installedTipHandler()) {
     handler(code, success, message);
-    return;
+    return true;
   }
-  // Without a page of its own the app's tip dialog shows it; a program without
-  // screens (tests, tools) logs it.
-  if (printer_hooks::showCustomTip(code, success, message)) {
+  // Without a page of its own the app's tip dialog shows it.
+  return printer_hooks::showCustomTip(code, success, message);
+}
+
+void showTip(const QString &code, bool success, const QString &message) {
+  // A program without screens (tests, tools) logs it.
+  if (tryShowTip(code, success, message)) {
     return;
   }
   sdk_func::info(QStringLiteral("[label editor] tip ") + code + QStringLiteral(": ") + message);

@@ -14,6 +14,8 @@ using TipHandler = std::function<void(const QString &code, bool success, const Q
 // Installs the handler (an empty one puts the log back).
 void setTipHandler(TipHandler handler);
 void showTip(const QString &code, bool success, const QString &message);
+// As showTip, without the log: false when no handler and no tip dialog showed it.
+bool tryShowTip(const QString &code, bool success, const QString &message);
 
 // Error toasts: the app's toast unless a handler is installed; logged without either.
 using ToastHandler = std::function<void(const QString &message)>;

@@ -50,10 +50,15 @@ ChosenFile chosenFile(const QString &path) {
 // Shows a toolkit dialog without blocking the event loop; the selected paths, or
 // none when the dialog was closed without a choice.
 QCoro::Task<std::optional<QStringList>> runFileDialog(QPointer<QFileDialog> dialog) {
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Deleted only once the wait has resumed: the awaited signal reaches the coroutine
+  // through the event loop, and a dialog deleted on close would drop it.
   dialog->open();
   const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+  if (!dialog) {
+    co_return std::nullopt;
+  }
+  dialog->deleteLater();
+  if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
     co_return std::nullopt;
   }
   co_return dialog->selectedFiles();
@@ -68,15 +73,14 @@ std::function<void()> &failureNotice() {
 
 QCoro::Task<std::optional<QString>> QtNativeFolderDialog::pickFolder() {
   QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow());
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+  auto running = runFileDialog(dialog);
+  const std::optional<QStringList> chosen = co_await std::move(running);
+  if (!chosen) {
     co_return std::nullopt;
   }
-  co_return dialog->selectedFiles().constFirst();
+  co_return chosen->constFirst();
 }
 
 std::optional<QByteArray> ChosenFile::readBytes(qint64 maxBytes) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct MediaCropRect {
 // box; on print it is captured at the print head's resolution, binarised by dithering
 // or a threshold and sent as a stored graphic. With PDF pages, each label of a job
 // shows the page of its number (the last page once the pages run out).
+namespace media_widget {
+// The extensions the picker offers: the pictures, and "pdf" when PDF can be rendered.
+QStringList mediaPickerExtensions(bool pdfAvailable);
+}  // namespace media_widget
+
 class MediaWidgetController : public WidgetSpecificController {
   Q_OBJECT
 
@@ -106,6 +112,30 @@ class MediaWidgetController : public WidgetSpecificController {
 
   bool capturesWithoutView() const override { return true; }
 
+  // Picking (see the picking source). Each step leaves the element as it was when it
+  // fails; a successful apply runs beforeCommit right before it changes the element.
+  // True when the element now holds the picked picture or pages; failures are logged
+  // and shown as tips.
+  QCoro::Task<bool> _pickFile(bool storeUndoOnSuccess = false);
+  QCoro::Task<bool> _pickFileInner(bool storeUndoOnSuccess);
+  QCoro::Task<bool> applyImageBytes(QByteArray bytes, std::function<void()> beforeCommit, QString sourcePath);
+  // The pages as PNG at the print head's resolution, in the order asked; pages
+  // outside the document are skipped, the first error ends the list.
+  QCoro::Task<QList<QByteArray>> _renderPdfPages(QString path, std::vector<int> pageNumbers);
+  QCoro::Task<bool> _applyRenderedPdfPages(QList<QByteArray> pages, std::function<void()> beforeCommit,
+                                           std::vector<int> pageNumbers, QString path);
+  // The page selector's re-import of other pages of the same file.
+  QCoro::Task<> _reselectPdfPages();
+  // The tip dialog with the message; logged when no dialog can be shown.
+  void _showTips(const QString &message);
+  void _showPdfUnsupportedTips();
+  // The crop dialog's answer: none changes nothing, the all-zero rectangle removes
+  // the crop, any other becomes the crop.
+  void applyCropAnswer(const std::optional<MediaCropRect> &answer);
+  // A new image element filled from a picked file and added to the label; none when
+  // the pick did not succeed (the label is unchanged).
+  static QCoro::Task<MediaWidgetController *> pickAndAdd(LabelEditorController *editor);
+
   // What the capture key of the crop cache holds, for tests.
   const std::optional<QString> &cropKey() const { return _cropKey; }
 
@@ -113,6 +143,11 @@ class MediaWidgetController : public WidgetSpecificController {
   void duplicate();
   void dropCaches();
   void restoreOwnValues(const nlohmann::ordered_json &values);
+  // Puts rendered PDF pages into the element, the first one shown.
+  void putPdfPages(const QList<QByteArray> &pages, const std::vector<int> &pageNumbers);
+  // The ratio of a picture applied: its flag follows, the box takes the proportions
+  // when it still fits, listeners are told.
+  void takeRatio(double ratio);
   // The picture stretched to the box at the pixel ratio, before the colour step.
   QImage sourcePicture(double pixelRatio) const;
 

@@ -4,6 +4,7 @@
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/media_widget.h"
+#include "label_editor/views/sidebar/media_panel.h"
 
 #include <QCursor>
 #include <QPainter>
@@ -193,6 +194,8 @@ void MediaWidget::sidePanUpdate(int i, QPointF sceneDelta) {
 }
 
 void MediaWidget::registerKind() {
+  // Picking opens the desktop dialogs, which live with the views.
+  MediaPanel::installPickingHooks();
   ElementViewFactory::registerBuilder(
       LabelWidgetType::media, [](WidgetSpecificController *element, bool inPreview) {
         if (auto *media = qobject_cast<MediaWidgetController *>(element))

@@ -105,7 +105,10 @@ TEST_F(SidebarPanelsTest, EveryKindsPanelStacksItsPiecesInTheSharedOrder) {
     WidgetSpecificController *element = add(row.kind, row.kind.widgetType());
     ASSERT_NE(element, nullptr) << row.kind.widgetType().toStdString();
     std::unique_ptr<QWidget> built(SidebarPanelFactory::build(*element));
+    // A kind's own panel may wrap the shared one (the image panel restacks itself).
     auto *panel = qobject_cast<ElementPanel *>(built.get());
+    if (!panel)
+      panel = built->findChild<ElementPanel *>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->pieces(), row.pieces) << row.kind.widgetType().toStdString();
     // The widgets are laid out in that order, top to bottom, inset 20.

@@ -4,6 +4,7 @@
 #include "label_editor/elements/non_code/sheet_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
+#include "label_editor/views/sidebar/media_panel.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
@@ -201,6 +202,7 @@ QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
   static QMap<int, SidebarPanelFactory::Builder> builders{
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
+      {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
   };
   return builders;
 }

@@ -1,8 +1,11 @@
 #include "shell/widgets/desktop_file_dialog.h"
 
 #include "core/sdk_log.h"
+#include "testing/task_wait.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -205,6 +208,47 @@ TEST(ChosenFileBytes, AFileOverTheLimitIsNotRead) {
   EXPECT_EQ(file.readBytes(99), std::nullopt);
   EXPECT_EQ((ChosenFile{QStringLiteral("gone"), dir.filePath(QStringLiteral("gone"))}.readBytes()),
             std::nullopt);
+}
+
+// The toolkit's own dialogs answer when they close: the wait resumes through the event
+// loop, so the dialog must still exist when it does.
+TEST(ToolkitFileDialogs, AnswerWhenClosed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto openDialog = [] {
+    for (int round = 0; round < 10; ++round) {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
+          return dialog;
+      QCoreApplication::processEvents();
+    }
+    return static_cast<QFileDialog *>(nullptr);
+  };
+  const auto settle = [](const auto &running) {
+    for (int round = 0; round < 20 && !running.done(); ++round)
+      QCoreApplication::processEvents();
+  };
+
+  ui_widgets::QtNativeFileDialog files;
+  RunningTask<std::optional<QStringList>> cancelled(files.pickFiles({}, dir.path(), false));
+  QFileDialog *dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->reject();
+  settle(cancelled);
+  ASSERT_TRUE(cancelled.done());
+  EXPECT_EQ(cancelled.take(), std::nullopt);
+
+  // The closed dialog goes before the next one opens (it may be the active window the
+  // next one would stand over).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ui_widgets::QtNativeFolderDialog folders;
+  RunningTask<std::optional<QString>> folder(folders.pickFolder());
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->reject();
+  settle(folder);
+  ASSERT_TRUE(folder.done());
+  EXPECT_EQ(folder.take(), std::nullopt);
 }
 
 }  // namespace
