@@ -48,6 +48,9 @@ OString GetDevicePortName(win::HDEVINFO set, win::SP_DEVINFO_DATA &device);
 
 // The subkeys of HKEY_USERS, one per loaded user hive.
 void GetUserHiveNames(OStringArray &hives);
+// The printer a per-user value is named after: \\server\printer loses its server part,
+// and a ",suffix" (after the first character) goes.
+OString UserValuePrinterName(const OString &valueName);
 // Deletes the values of HKEY_USERS\path named after the printer: as a connection
 // (\\server\printer) or with a ",suffix", both compared ignoring case.
 void DeleteMatchingUserValues(const OString &path, const OString &printerName);
