@@ -8,6 +8,7 @@
 #include "analysis/app_services.h"
 #include "analysis/component_element.h"
 #include "analysis/driver_element.h"
+#include "analysis/driver_file_names.h"
 #include "analysis/file_element.h"
 #include "analysis/installation_manager.h"
 #include "analysis/monitor_element.h"
@@ -37,8 +38,6 @@ constexpr const char *kMonitorNames[] = {"TVT Language Monitor",
                                          "TTN Network Port"};
 // The monitor files whose compressed copy (".ddz") the firm's package leaves beside them.
 constexpr const char *kCompressedMonitorFiles[] = {"tvnetmon.dll", "tvnetmon.d64", "tvtcpmon.dll"};
-constexpr const char *kSharedSystemFiles[] = {"usbmon.dll",   "usbprint.sys", "unicows.dll", "inetwh32.dll",
-                                              "roboex32.dll", "ijl15.dll",    "riched.dll"};
 
 const char kMonitorsKey[] = "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors";
 
@@ -65,7 +64,7 @@ OString Text(const char16_t *text) {
 
 bool IsProtectedSystemFile(const OString &path) {
   const OString system = GetSystemDirectoryPath();
-  for (const char *name : installation_analysis::kSharedSystemFiles) {
+  for (const char *name : kSharedSystemFileNames) {
     if (path.CompareNoCase(system + "\\" + name) == 0) {
       return true;
     }
@@ -95,6 +94,8 @@ void InstallationManager::Analyze() {
     ScanStatusMonitors();
     ScanMonitors();
     ScanComponents();
+    ScanFiles();
+    ScanInfFiles();
   } catch (const OException &exception) {
     handler.HandleException(exception);
   } catch (const std::bad_alloc &) {
@@ -127,7 +128,7 @@ PrinterElement *InstallationManager::AddPrinterElement(const OString &name,
     return dynamic_cast<PrinterElement *>(found);
   }
   PrinterElement *printer = Store(std::make_unique<PrinterElement>(name));
-  OString driverName(""), portName(""), serverName("");
+  OString driverName(""), portName(""), serverName(""), packagePath(""), language("");
   win::ISpooler &spooler = win::spooler();
   win::HANDLE handle = nullptr;
   if (spooler.OpenPrinterW(name.GetWide(), &handle, nullptr)) {
@@ -141,6 +142,8 @@ PrinterElement *InstallationManager::AddPrinterElement(const OString &name,
       portName = Text(info->pPortName);
       serverName = Text(info->pServerName);
     }
+    packagePath = GetPrinterDriverPackage(handle);
+    language = GetPrinterLanguage(handle);
     spooler.ClosePrinter(handle);
   }
   if (driverName.GetLength() == 0 && record) {
@@ -153,6 +156,11 @@ PrinterElement *InstallationManager::AddPrinterElement(const OString &name,
   }
   printer->SetConnection(serverName.GetLength() > 0);
   DriverElement *driver = AddDriverElement(driverName);
+  // Another maker's package folders never become the firm's to remove.
+  if (driver && packagePath.GetLength() > 0 && language.GetLength() > 0 && driver->IsTavrineDriver()) {
+    ScanPackageFolder(packagePath, language, *driver);
+    ScanCommonFolder(packagePath, *driver);
+  }
   if (driver) {
     printer->AddRelatedItem(driver->GetKey());
     printer->SetDriverKey(driver->GetKey());

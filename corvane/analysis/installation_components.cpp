@@ -6,6 +6,7 @@
 #include "analysis/file_element.h"
 #include "analysis/installation_manager.h"
 #include "analysis/port_element.h"
+#include "analysis/printer_element.h"
 #include "analysis/registry_key.h"
 #include "analysis/settings_element.h"
 #include "foundation/system_utils.h"
@@ -206,11 +207,13 @@ void InstallationManager::ScanDevmodeKey(const OString &path) {
 }
 
 void InstallationManager::LinkFirmDrivers(const OString &key) {
-  for (auto &entry : elements_) {
-    if (auto *driver = dynamic_cast<DriverElement *>(entry.second.get())) {
-      if (driver->IsTavrineDriver()) {
-        driver->AddRelatedItem(key);
-      }
+  OStringArray printers;
+  GetElementKeys(OString("printer"), printers);
+  for (int i = 0; i < printers.GetSize(); ++i) {
+    auto *printer = dynamic_cast<PrinterElement *>(GetElement(printers[i]));
+    auto *driver = printer ? dynamic_cast<DriverElement *>(GetElement(printer->GetDriverKey())) : nullptr;
+    if (driver && driver->IsTavrineDriver()) {
+      driver->AddRelatedItem(key);
     }
   }
 }

@@ -87,10 +87,6 @@ FileElement *InstallationManager::AddFileElement(const OString &path) {
   return FindOrAdd<FileElement>(path, "file", [&] { return std::make_unique<FileElement>(path); });
 }
 
-FileElementINF *InstallationManager::AddInfPackage(const OString &path) {
-  return FindOrAdd<FileElementINF>(path, "file", [&] { return std::make_unique<FileElementINF>(path); });
-}
-
 DirectoryElement *InstallationManager::AddDirectoryElement(const OString &path) {
   return FindOrAdd<DirectoryElement>(path, "directory",
                                      [&] { return std::make_unique<DirectoryElement>(path); });

@@ -63,6 +63,7 @@ class InstallationManager {
   DriverElement *AddDriverElement(const OString &name);
   // None for a shared system file in the system directory.
   FileElement *AddFileElement(const OString &path);
+  // Only a printer INF that names the firm's language monitor.
   FileElementINF *AddInfPackage(const OString &path);
   DirectoryElement *AddDirectoryElement(const OString &path);
 
@@ -84,6 +85,12 @@ class InstallationManager {
   void ScanMonitors();
   void ScanComponents();
   void ScanUserDevmodes();
+  // Before Vista: the printer INF files of the Windows INF folder.
+  void ScanInfFiles();
+  // The files of a printer's package folder (those of other print languages are not the
+  // driver's), and of the common folder beside it, whose parent becomes the package folder.
+  void ScanPackageFolder(const OString &folder, const OString &printLanguage, DriverElement &driver);
+  void ScanCommonFolder(const OString &packagePath, DriverElement &driver);
   void ScanDevmodeKey(const OString &path);
 
   // The names the status monitor entries of the Run keys (and their subkeys, as
@@ -93,6 +100,20 @@ class InstallationManager {
   bool HasStatusMonitorEntry(const OString &name) const;
   bool HasStatusMonitorRunEntry(win::HKEY root, const OString &path, const OString &text) const;
 
+  // The files of the firm's drivers in the system directory and the spooler's driver
+  // folders (by name), each folder made of them alone, the barcode font and the package
+  // folder's files.
+  void ScanFiles();
+  void GetDriverFolders(OStringArray &folders) const;
+  // Subfolders whose names are longer than one character.
+  void AddSubfolders(const OString &folder, OStringArray &folders) const;
+  // Both lists sorted ignoring case; the entries that match become file elements, and the
+  // folder a directory element when it is made of them alone (or empty).
+  void MatchFolderFiles(const OString &folder, const OStringArray &entries, const OStringArray &names);
+  bool IsSpoolDriverFolder(const OString &folder) const;
+  void AddFolderTree(const OString &folder);
+  void AddBarcodeFont();
+
   // A driver record's file path in the system directory (a bare name is put there).
   OString ResolveSystemPath(const OString &path) const;
 
@@ -101,7 +122,7 @@ class InstallationManager {
   void AddCompanionFiles(const OString &path, InstallationElement &element,
                          std::initializer_list<const char *> names);
   void AddDriverInfFile(DriverElement &driver);
-  // The firm's drivers list the component's key.
+  // The firm's drivers that printers use list the key.
   void LinkFirmDrivers(const OString &key);
 
   // The element of the kind with the name (null when it is of another class), or the one

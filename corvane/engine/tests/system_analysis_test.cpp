@@ -8,38 +8,10 @@
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
-#include "device_removal_fixture.h"
-#include "element_map_json.h"
+#include "system_analysis_fixture.h"
 
 namespace engine_test {
 namespace system_analysis_test {
-
-using Items = std::vector<std::string>;
-
-constexpr const char *kMonitors = "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\";
-constexpr const char *kRun = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char16_t *kDriverFolder = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
-
-class SystemAnalysisTest : public DeviceRemovalFixture {
- protected:
-  void AddMonitor(const std::string &monitor, const std::string &driver) {
-    SetString(win::HKEY_LOCAL_MACHINE, kMonitors + monitor, "Driver", driver);
-  }
-  void AddMonitorPort(const std::string &monitor, const std::string &port) {
-    SetString(win::HKEY_LOCAL_MACHINE, kMonitors + monitor + "\\Ports\\" + port, "HostName", "10.0.0.7");
-  }
-  // The firm's driver ZT410, its configuration file made by the firm.
-  void AddFirmDriver() {
-    const std::u16string folder = kDriverFolder;
-    WriteConfigFile(folder + u"\\tvuzt4.dll", "Tavrine Scientific", "7.4.3.10");
-    AddDriver(u"ZT410", u"Windows x64", folder + u"\\TVDZT4.GPD", folder + u"\\tvuzt4.dll");
-  }
-  nlohmann::json Analyze() {
-    manager_.Analyze();
-    return ElementMapJson(manager_);
-  }
-  InstallationManager manager_;
-};
 
 TEST_F(SystemAnalysisTest, PrintersAreLinkedToTheirDriverPortStatusMonitorAndSettings) {
   AddFirmDriver();
@@ -56,29 +28,33 @@ TEST_F(SystemAnalysisTest, PrintersAreLinkedToTheirDriverPortStatusMonitorAndSet
   AddLocalPrinter(u"Office", u"ZT410", u"USB001");
   AddLocalPrinter(u"Network", u"ZT410", u"TVS_10.0.0.7");
   AddLocalPrinter(u"Standard", u"ZT410", u"IP_10.0.0.9");
-  SetString(win::HKEY_CURRENT_USER, kRun, "Office Monitor",
+  SetString(win::HKEY_CURRENT_USER, kAnalysisRun, "Office Monitor",
             "RUNDLL32 C:\\Mon\\mon.dll,StatusMonitor \"Office\"");
 
   const nlohmann::json map = Analyze();
-  EXPECT_EQ((Items{"component#Devmode: Office", "driver#ZT410", "port#USB001", "statusmonitor#Office"}),
-            map["printer#Office"].get<Items>());
-  EXPECT_EQ((Items{"component#Devmode: Network", "driver#ZT410", "port#TVS_10.0.0.7"}),
-            map["printer#Network"].get<Items>());
+  EXPECT_EQ(
+      (AnalysisItems{"component#Devmode: Office", "driver#ZT410", "port#USB001", "statusmonitor#Office"}),
+      map["printer#Office"].get<AnalysisItems>());
+  EXPECT_EQ((AnalysisItems{"component#Devmode: Network", "driver#ZT410", "port#TVS_10.0.0.7"}),
+            map["printer#Network"].get<AnalysisItems>());
   // A port of another maker's monitor is no element of the firm's.
-  EXPECT_EQ((Items{"component#Devmode: Standard", "driver#ZT410"}), map["printer#Standard"].get<Items>());
-  EXPECT_EQ((Items{"port#TVS_10.0.0.7", "port#TVS_10.0.0.8", "port#USB001"}), KeysOfKind(map, "port"));
-  EXPECT_EQ(Items{"monitor#TTN Network Port"}, map["port#TVS_10.0.0.7"].get<Items>());
-  EXPECT_EQ(Items{"monitor#Tavrine Scientific Port"}, map["port#TVS_10.0.0.8"].get<Items>());
+  EXPECT_EQ((AnalysisItems{"component#Devmode: Standard", "driver#ZT410"}),
+            map["printer#Standard"].get<AnalysisItems>());
+  EXPECT_EQ((AnalysisItems{"port#TVS_10.0.0.7", "port#TVS_10.0.0.8", "port#USB001"}),
+            KeysOfKind(map, "port"));
+  EXPECT_EQ(AnalysisItems{"monitor#TTN Network Port"}, map["port#TVS_10.0.0.7"].get<AnalysisItems>());
+  EXPECT_EQ(AnalysisItems{"monitor#Tavrine Scientific Port"}, map["port#TVS_10.0.0.8"].get<AnalysisItems>());
   EXPECT_TRUE(map["port#USB001"].empty());
   // The monitors of the table that are installed, spelled as their keys are.
-  EXPECT_EQ((Items{"monitor#TTN Network Port", "monitor#Tavrine Scientific Port",
-                   "monitor#tavrine language monitor"}),
+  EXPECT_EQ((AnalysisItems{"monitor#TTN Network Port", "monitor#Tavrine Scientific Port",
+                           "monitor#tavrine language monitor"}),
             KeysOfKind(map, "monitor"));
   // The firm's TCP/IP monitor file with its compressed copy.
-  EXPECT_EQ((Items{"file#c:\\windows\\system32\\tvtcpmon.ddz", "file#c:\\windows\\system32\\tvtcpmon.dll"}),
-            map["monitor#Tavrine Scientific Port"].get<Items>());
-  EXPECT_EQ(Items{"file#c:\\windows\\system32\\cftnwmon_ttn.dll"},
-            map["monitor#TTN Network Port"].get<Items>());
+  EXPECT_EQ(
+      (AnalysisItems{"file#c:\\windows\\system32\\tvtcpmon.ddz", "file#c:\\windows\\system32\\tvtcpmon.dll"}),
+      map["monitor#Tavrine Scientific Port"].get<AnalysisItems>());
+  EXPECT_EQ(AnalysisItems{"file#c:\\windows\\system32\\cftnwmon_ttn.dll"},
+            map["monitor#TTN Network Port"].get<AnalysisItems>());
 
   auto *office = dynamic_cast<PrinterElement *>(manager_.GetElement(OString("printer#Office")));
   ASSERT_NE(nullptr, office);
@@ -118,8 +94,8 @@ TEST_F(SystemAnalysisTest, PrintersWithoutADriverAndConnections) {
   EXPECT_TRUE(desk->IsConnection());
   map = ElementMapJson(manager_);
   // No port: no port element (the monitor's whole Ports key would stand for it).
-  EXPECT_EQ((Items{"component#Devmode: \\\\srv\\Desk", "driver#ZT410"}),
-            map["printer#\\\\srv\\Desk"].get<Items>());
+  EXPECT_EQ((AnalysisItems{"component#Devmode: \\\\srv\\Desk", "driver#ZT410"}),
+            map["printer#\\\\srv\\Desk"].get<AnalysisItems>());
 
   // No driver name from the printer nor from its record.
   record.pDriverName = nullptr;
@@ -137,10 +113,11 @@ TEST_F(SystemAnalysisTest, MonitorsNeedTheirKeyAndOnlyTheTableOnesAreScanned) {
   AddMonitor("Tavrine Network Monitor", "tvnetmon.d64");
   AddMonitor("Other Vendor Monitor", "other.dll");
   const nlohmann::json map = Analyze();
-  EXPECT_EQ(Items{"monitor#Tavrine Network Monitor"}, KeysOfKind(map, "monitor"));
+  EXPECT_EQ(AnalysisItems{"monitor#Tavrine Network Monitor"}, KeysOfKind(map, "monitor"));
   // ".d64" becomes ".ddz" when there is no ".dll" to replace.
-  EXPECT_EQ((Items{"file#c:\\windows\\system32\\tvnetmon.d64", "file#c:\\windows\\system32\\tvnetmon.ddz"}),
-            map["monitor#Tavrine Network Monitor"].get<Items>());
+  EXPECT_EQ(
+      (AnalysisItems{"file#c:\\windows\\system32\\tvnetmon.d64", "file#c:\\windows\\system32\\tvnetmon.ddz"}),
+      map["monitor#Tavrine Network Monitor"].get<AnalysisItems>());
   EXPECT_EQ(nullptr, manager_.AddMonitorElement(OString("CNUS Network Port")));
   EXPECT_EQ(nullptr, manager_.AddPortElement(OString("IP_1"), OString("")));
 }
@@ -150,7 +127,7 @@ TEST_F(SystemAnalysisTest, TheFirmsDriverListsItsFilesCompanionsAndMonitor) {
   AddMonitor("TVT Language Monitor", "tvtlmon.dll");
   for (const char16_t *file :
        {u"tvdbghelp.dll", u"Kelvadir(x64).dll", u"Tavrine_V3_NetMonDispatcher.dll", u"other.dll"}) {
-    WriteHost(std::u16string(kDriverFolder) + u"\\" + file, "MZ");
+    WriteHost(std::u16string(kAnalysisDriverFolder) + u"\\" + file, "MZ");
   }
   WriteHost(u"C:\\Windows\\System32\\tvnetmon.dll", "MZ");
   WriteHost(u"C:\\Windows\\System32\\usbmon.dll", "MZ");
@@ -163,7 +140,7 @@ TEST_F(SystemAnalysisTest, TheFirmsDriverListsItsFilesCompanionsAndMonitor) {
   other.dependentFiles = {u"C:\\Windows\\System32\\usbmon.dll"};
   ASSERT_TRUE(Spooler().AddDriver(other));
   const nlohmann::json map = Analyze();
-  const Items zt410 = map["driver#ZT410"].get<Items>();
+  const AnalysisItems zt410 = map["driver#ZT410"].get<AnalysisItems>();
   const auto has = [&](const std::string &item) {
     return std::find(zt410.begin(), zt410.end(), item) != zt410.end();
   };
@@ -197,10 +174,10 @@ TEST_F(SystemAnalysisTest, StatusMonitorEntriesOfTheRunKeys) {
       {"Office", "RUNDLL32 C:\\Mon\\mon.dll,StatusMonitor \"Office\"", true},
   };
   for (const auto &v : values) {
-    SetString(win::HKEY_CURRENT_USER, kRun, v.name, v.text);
+    SetString(win::HKEY_CURRENT_USER, kAnalysisRun, v.name, v.text);
     EXPECT_EQ(v.entry, IsStatusMonitorEntry(OString(v.text))) << v.text;
   }
-  SetString(win::HKEY_LOCAL_MACHINE, std::string(kRun) + "Once\\SERVER1", "Label Printer Monitor",
+  SetString(win::HKEY_LOCAL_MACHINE, std::string(kAnalysisRun) + "Once\\SERVER1", "Label Printer Monitor",
             "RUNDLL32 C:\\Mon\\mon.dll,StatusMonitor \"\\\\SERVER1\\Label Printer\"");
   OStringArray names;
   manager_.CollectStatusMonitorNames(names);
@@ -209,14 +186,14 @@ TEST_F(SystemAnalysisTest, StatusMonitorEntriesOfTheRunKeys) {
     collected.push_back(Narrow(names[i]));
   }
   std::sort(collected.begin(), collected.end());
-  EXPECT_EQ((Items{"Label Printer", "Office", "\\\\SERVER1\\Label Printer"}), collected);
+  EXPECT_EQ((AnalysisItems{"Label Printer", "Office", "\\\\SERVER1\\Label Printer"}), collected);
   // The connection's short name is looked for in the keys and their subkeys.
   EXPECT_TRUE(manager_.HasStatusMonitorEntry(OString("\\\\SERVER9\\Label Printer")));
   EXPECT_FALSE(manager_.HasStatusMonitorEntry(OString("Archive")));
 
   const nlohmann::json map = Analyze();
-  EXPECT_EQ((Items{"statusmonitor#Label Printer", "statusmonitor#Office",
-                   "statusmonitor#\\\\SERVER1\\Label Printer"}),
+  EXPECT_EQ((AnalysisItems{"statusmonitor#Label Printer", "statusmonitor#Office",
+                           "statusmonitor#\\\\SERVER1\\Label Printer"}),
             KeysOfKind(map, "statusmonitor"));
   // An entry that is gone when the element is asked for gives none.
   EXPECT_EQ(nullptr, manager_.AddStatusMonitorElement(OString("Desk")));
@@ -227,7 +204,7 @@ TEST_F(SystemAnalysisTest, ComponentsTheAutomationLibraryAndSavedSettings) {
     const char *name;
     std::vector<const char16_t *> files;
     const char *library;  // "" for no automation element
-    Items related;
+    AnalysisItems related;
   } cases[] = {
       {"no tvdal.dll: no component, even with tvdal.exe", {u"C:\\Windows\\tvdal.exe"}, "", {}},
       {"tvdal.dll and tvdal_nc.exe: the last one found is the library",
@@ -239,6 +216,8 @@ TEST_F(SystemAnalysisTest, ComponentsTheAutomationLibraryAndSavedSettings) {
     SCOPED_TRACE(c.name);
     MakeWindows(WindowsRelease{});
     AddFirmDriver();
+    // A firm's driver lists the components once a printer uses it.
+    AddLocalPrinter(u"Office", u"ZT410");
     for (const char16_t *file : c.files) {
       WriteHost(file, "MZ");
     }
@@ -251,8 +230,8 @@ TEST_F(SystemAnalysisTest, ComponentsTheAutomationLibraryAndSavedSettings) {
     }
     ASSERT_NE(nullptr, automation);
     EXPECT_EQ(c.library, Narrow(automation->GetLibraryPath()));
-    EXPECT_EQ(c.related, map["component#Tavrine Driver Automation"].get<Items>());
-    const Items driver = map["driver#ZT410"].get<Items>();
+    EXPECT_EQ(c.related, map["component#Tavrine Driver Automation"].get<AnalysisItems>());
+    const AnalysisItems driver = map["driver#ZT410"].get<AnalysisItems>();
     EXPECT_NE(driver.end(), std::find(driver.begin(), driver.end(), "component#Tavrine Driver Automation"));
   }
 
@@ -264,10 +243,10 @@ TEST_F(SystemAnalysisTest, ComponentsTheAutomationLibraryAndSavedSettings) {
   SetString(win::HKEY_CURRENT_USER, "Printers\\DevModePerUser", "\\\\SERVER1\\Label Printer,1", "x");
   SetString(win::HKEY_CURRENT_USER, "Printers\\DevModes2", "Office", "x");
   const nlohmann::json map = Analyze();
-  EXPECT_EQ((Items{"component#Devmode: Label Printer", "component#Devmode: Office",
-                   "component#Tavrine Driver Settings [6.6 - Current]"}),
+  EXPECT_EQ((AnalysisItems{"component#Devmode: Label Printer", "component#Devmode: Office",
+                           "component#Tavrine Driver Settings [6.6 - Current]"}),
             KeysOfKind(map, "component"));
-  const Items driver = map["driver#ZT410"].get<Items>();
+  const AnalysisItems driver = map["driver#ZT410"].get<AnalysisItems>();
   EXPECT_NE(driver.end(),
             std::find(driver.begin(), driver.end(), "component#Tavrine Driver Settings [6.6 - Current]"));
   EXPECT_NE(driver.end(), std::find(driver.begin(), driver.end(), "component#Devmode: Office"));
