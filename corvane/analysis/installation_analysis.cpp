@@ -10,6 +10,7 @@
 #include "analysis/driver_element.h"
 #include "analysis/driver_file_names.h"
 #include "analysis/file_element.h"
+#include "analysis/folder_entries.h"
 #include "analysis/installation_manager.h"
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
@@ -20,6 +21,7 @@
 #include "foundation/oexception.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
+#include "platform/win_system.h"
 
 namespace installation_analysis {
 
@@ -280,15 +282,7 @@ void InstallationManager::AddCompanionFiles(const OString &path, InstallationEle
     return;
   }
   const OString folder = path.Left(slash);
-  win::IFiles &files = win::files();
-  win::WIN32_FIND_DATAW data;
-  const OString pattern = folder + "\\*.*";
-  win::HANDLE find = files.FindFirstFileW(pattern.GetWide(), &data);
-  if (find == win::INVALID_HANDLE_VALUE) {
-    return;
-  }
-  do {
-    OString entry(data.cFileName);
+  ForEachFolderEntry(folder, "*.*", [&](const OString &entry, bool) {
     OString lower = entry;
     lower.MakeLower();
     for (const char *name : names) {
@@ -298,11 +292,10 @@ void InstallationManager::AddCompanionFiles(const OString &path, InstallationEle
         if (FileElement *file = AddFileElement(folder + "\\" + entry)) {
           element.AddRelatedItem(file->GetKey());
         }
-        break;
+        return;
       }
     }
-  } while (files.FindNextFileW(find, &data));
-  files.FindClose(find);
+  });
 }
 
 void InstallationManager::AddDriverInfFile(DriverElement &driver) {

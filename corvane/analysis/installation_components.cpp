@@ -4,6 +4,7 @@
 #include "analysis/component_element.h"
 #include "analysis/driver_element.h"
 #include "analysis/file_element.h"
+#include "analysis/folder_entries.h"
 #include "analysis/installation_manager.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
@@ -21,17 +22,6 @@ constexpr const char *kDevmodePrefix = "Devmode: ";
 OString MonitorPrinterName(const OString &valueName) {
   const int cut = valueName.Find(u" Monitor");
   return cut >= 0 ? valueName.Left(cut) : valueName;
-}
-
-// Whether a search for the path finds it.
-bool Found(const OString &path) {
-  win::WIN32_FIND_DATAW data;
-  win::HANDLE find = win::files().FindFirstFileW(path.GetWide(), &data);
-  if (find == win::INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  win::files().FindClose(find);
-  return true;
 }
 
 // Calls entry(value name) for each status monitor entry of the key.
@@ -134,7 +124,7 @@ bool InstallationManager::HasStatusMonitorRunEntry(win::HKEY root, const OString
 void InstallationManager::ScanComponents() {
   OWow64RedirectionGuard redirection;
   const OString system = GetSystemDirectoryPath();
-  if (system.GetLength() > 0 && installation_components::Found(system + "\\tvdal.dll")) {
+  if (system.GetLength() > 0 && SearchFinds(system + "\\tvdal.dll")) {
     AddAutomationElement(OString("Tavrine Driver Automation"));
   }
   for (int type : {SettingsElement::kSettingsPre66, SettingsElement::kSettings66}) {
@@ -160,7 +150,7 @@ AutomationElement *InstallationManager::AddAutomationElement(const OString &comp
   OStringArray candidates;
   GetAutomationLibraryCandidates(candidates);
   for (int i = 0; i < candidates.GetSize(); ++i) {
-    if (!installation_components::Found(candidates[i])) {
+    if (!SearchFinds(candidates[i])) {
       continue;
     }
     automation->SetLibraryPath(candidates[i]);

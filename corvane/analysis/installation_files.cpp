@@ -6,6 +6,7 @@
 #include "analysis/directory_element.h"
 #include "analysis/driver_file_names.h"
 #include "analysis/file_element.h"
+#include "analysis/folder_entries.h"
 #include "analysis/installation_manager.h"
 #include "foundation/regex_match.h"
 #include "foundation/system_utils.h"
@@ -56,25 +57,6 @@ int FirstNotBelow(const OStringArray &entries, const OString &text) {
   return low;
 }
 
-// Calls visit(name, is folder) for every entry of the folder but "." and "..".
-template <class Visit>
-void ForEachEntry(const OString &folder, Visit visit) {
-  win::IFiles &files = win::files();
-  win::WIN32_FIND_DATAW data;
-  const OString pattern = folder + "\\*.*";
-  win::HANDLE find = files.FindFirstFileW(pattern.GetWide(), &data);
-  if (find == win::INVALID_HANDLE_VALUE) {
-    return;
-  }
-  do {
-    const std::u16string_view name(data.cFileName);
-    if (name != u"." && name != u"..") {
-      visit(OString(data.cFileName), (data.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0);
-    }
-  } while (files.FindNextFileW(find, &data));
-  files.FindClose(find);
-}
-
 }  // namespace installation_files
 
 void InstallationManager::ScanFiles() {
@@ -91,7 +73,7 @@ void InstallationManager::ScanFiles() {
   SortStringArray(names);
   for (int i = 0; i < folders.GetSize(); ++i) {
     OStringArray entries;
-    installation_files::ForEachEntry(folders[i], [&](const OString &name, bool) { entries.Add(name); });
+    ForEachFolderEntry(folders[i], "*.*", [&](const OString &name, bool) { entries.Add(name); });
     if (entries.GetSize() > 0) {
       SortStringArray(entries);
     }
@@ -114,7 +96,7 @@ void InstallationManager::GetDriverFolders(OStringArray &folders) const {
 }
 
 void InstallationManager::AddSubfolders(const OString &folder, OStringArray &folders) const {
-  installation_files::ForEachEntry(folder, [&](const OString &name, bool isFolder) {
+  ForEachFolderEntry(folder, "*.*", [&](const OString &name, bool isFolder) {
     if (isFolder && name.GetLength() > 1) {
       folders.Add(folder + "\\" + name);
     }
@@ -189,7 +171,7 @@ bool InstallationManager::IsSpoolDriverFolder(const OString &folder) const {
 }
 
 void InstallationManager::AddFolderTree(const OString &folder) {
-  installation_files::ForEachEntry(folder, [&](const OString &name, bool isFolder) {
+  ForEachFolderEntry(folder, "*.*", [&](const OString &name, bool isFolder) {
     if (isFolder) {
       AddFolderTree(folder + "\\" + name);
     } else {
@@ -200,10 +182,7 @@ void InstallationManager::AddFolderTree(const OString &folder) {
 
 void InstallationManager::AddBarcodeFont() {
   const OString font = GetWindowsDirectoryPath() + "\\Fonts\\tbarfont.ttf";
-  win::WIN32_FIND_DATAW data;
-  win::HANDLE find = win::files().FindFirstFileW(font.GetWide(), &data);
-  if (find != win::INVALID_HANDLE_VALUE) {
-    win::files().FindClose(find);
+  if (SearchFinds(font)) {
     AddFileElement(font);
   }
 }

@@ -7,6 +7,7 @@
 #include "analysis/driver_element.h"
 #include "analysis/file_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/folder_entries.h"
 #include "analysis/inf_file.h"
 #include "analysis/installation_manager.h"
 #include "analysis/windows_version_flags.h"
@@ -19,24 +20,11 @@ namespace installation_packages {
 
 constexpr win::DWORD kClassChars = 80;
 
-// Calls visit(full path, is folder) for every entry of the search but "." and "..".
+// Calls visit(full path, is folder) for each entry of folder\pattern.
 template <class Visit>
-void ForEachFound(const OString &folder, const OString &pattern, Visit visit) {
-  win::IFiles &files = win::files();
-  win::WIN32_FIND_DATAW data;
-  const OString search = folder + "\\" + pattern;
-  win::HANDLE find = files.FindFirstFileW(search.GetWide(), &data);
-  if (find == win::INVALID_HANDLE_VALUE) {
-    return;
-  }
-  do {
-    const std::u16string_view name(data.cFileName);
-    if (name != u"." && name != u"..") {
-      visit(folder + "\\" + OString(data.cFileName),
-            (data.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0);
-    }
-  } while (files.FindNextFileW(find, &data));
-  files.FindClose(find);
+void ForEachFound(const OString &folder, const char *pattern, Visit visit) {
+  ForEachFolderEntry(folder, pattern,
+                     [&](const OString &name, bool isFolder) { visit(folder + "\\" + name, isFolder); });
 }
 
 bool IsPrinterInf(const OString &path) {
@@ -77,12 +65,12 @@ void InstallationManager::ScanInfFiles() {
     return;
   }
   const OString inf = GetWindowsDirectoryPath() + "\\inf";
-  ForEachFound(inf, OString("oem*.inf"), [&](const OString &path, bool) {
+  ForEachFound(inf, "oem*.inf", [&](const OString &path, bool) {
     if (IsPrinterInf(path)) {
       AddInfPackage(path);
     }
   });
-  ForEachFound(inf + "\\other", OString("*.inf"), [&](const OString &path, bool) {
+  ForEachFound(inf + "\\other", "*.inf", [&](const OString &path, bool) {
     if (IsPrinterInf(path) && !FindElement(path, OString("file"))) {
       Store(std::make_unique<FileElementINF>(path));
     }
@@ -109,7 +97,7 @@ void InstallationManager::ScanPackageFolder(const OString &folder, const OString
   using namespace installation_packages;
   std::vector<OString> subfolders, files, languageFiles;
   const OString language = Lower(printLanguage);
-  ForEachFound(folder, OString("*.*"), [&](const OString &path, bool isFolder) {
+  ForEachFound(folder, "*.*", [&](const OString &path, bool isFolder) {
     if (isFolder) {
       subfolders.push_back(path);
       return;
@@ -122,7 +110,7 @@ void InstallationManager::ScanPackageFolder(const OString &folder, const OString
   });
   DirectoryElement *packageDirectory = AddDirectoryElement(folder);
   for (const OString &subfolder : subfolders) {
-    ForEachFound(subfolder, OString("*.*"), [&](const OString &path, bool isFolder) {
+    ForEachFound(subfolder, "*.*", [&](const OString &path, bool isFolder) {
       if (isFolder) {
         return;
       }
@@ -170,7 +158,7 @@ void InstallationManager::ScanCommonFolder(const OString &packagePath, DriverEle
   }
   const OString common = path.Left(slash) + "\\Common";
   DirectoryElement *commonDirectory = AddDirectoryElement(common);
-  installation_packages::ForEachFound(common, OString("*.*"), [&](const OString &file, bool isFolder) {
+  installation_packages::ForEachFound(common, "*.*", [&](const OString &file, bool isFolder) {
     if (isFolder) {
       return;
     }

@@ -3,8 +3,19 @@
 #include "analysis/registry_key.h"
 #include "platform/win_registry.h"
 
-MonitorElement::MonitorElement(const OString &monitorName) : InstallationElement(OString("monitor")) {
+MonitorElement::MonitorElement(const OString &monitorName, MonitorInstallation *installation)
+    : InstallationElement(OString("monitor")), installation_(installation) {
   SetName(monitorName);
+}
+
+bool MonitorElement::Install() {
+  if (!installation_) {
+    return false;
+  }
+  if (GetName() == "Tavrine Scientific Port" && !installation_->IsFirmMonitorCurrent()) {
+    return installation_->InstallFirmMonitor();
+  }
+  return installation_->InstallTools(GetName());
 }
 
 bool MonitorElement::Remove() {
