@@ -199,10 +199,20 @@ TEST_F(PortMonitorsTest, TheFirmsMonitorIsCurrentWhenNoPackagedFileIsNewer) {
 TEST_F(PortMonitorsTest, InstallingTheFirmsMonitorCopiesItsFilesAndAddsIt) {
   FirmMonitor(0x00010003, 0, false, true);
   EXPECT_TRUE(InstallTcpPortMonitor(Drivers()));
+  // Nothing of the firm's was in use: the spooler kept running.
+  EXPECT_TRUE(LinesWith("Installer::StopSpooler").empty());
   EXPECT_TRUE(InSystem32(u"Tavrine_TCPIP_PortMonitorUI.dll"));
   EXPECT_TRUE(InSystem32(u"tvtcpipmon.ddz"));
   EXPECT_TRUE(IsPortMonitorInstalled(OString("Tavrine Scientific Port")));
   EXPECT_TRUE(TcpPortMonitorIsCurrent(Drivers()));
+
+  // An update: the spooler lets go of the old files for the copy.
+  MakeWindows(WindowsRelease{});
+  FirmMonitor(0x00010003, 0x00010002, true, true);
+  EXPECT_FALSE(TcpPortMonitorIsCurrent(Drivers()));
+  EXPECT_TRUE(InstallTcpPortMonitor(Drivers()));
+  EXPECT_FALSE(LinesWith("Installer::StopSpooler").empty());
+  EXPECT_FALSE(LinesWith("Installer::StartSpooler").empty());
 
   // Without the archive anywhere the monitor never counts as current, though both DLLs
   // were copied and the monitor added.
