@@ -180,20 +180,13 @@ void InstallationManager::ScanUserDevmodes() {
 }
 
 void InstallationManager::ScanDevmodeKey(const OString &path) {
-  RegistryKey key;
-  if (!key.Open(win::HKEY_USERS, path)) {
-    return;
-  }
-  OStringArray names;
-  key.EnumValueNames(names);
-  for (int i = 0; i < names.GetSize(); ++i) {
+  ForEachUserPrinterValue(path, [&](RegistryKey &, const OString &, const OString &printer) {
     // Only the settings of printers that are gone become a component of their own.
-    const OString printer = UserValuePrinterName(names[i]);
     if (!FindElement(installation_components::kDevmodePrefix + printer, OString("component")) &&
         !FindElement(printer, OString("printer"))) {
       AddDevmodeSettings(printer);
     }
-  }
+  });
 }
 
 void InstallationManager::LinkFirmDrivers(const OString &key) {

@@ -313,7 +313,8 @@ OString UserValuePrinterName(const OString &valueName) {
   return name;
 }
 
-void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
+void ForEachUserPrinterValue(
+    const OString &path, const std::function<void(RegistryKey &, const OString &, const OString &)> &visit) {
   RegistryKey key;
   if (!key.Open(win::HKEY_USERS, path)) {
     return;
@@ -321,10 +322,16 @@ void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
   OStringArray names;
   key.EnumValueNames(names);
   for (int i = 0; i < names.GetSize(); ++i) {
-    if (UserValuePrinterName(names[i]).CompareNoCase(printerName) == 0) {
-      key.DeleteValue(names[i]);
-    }
+    visit(key, names[i], UserValuePrinterName(names[i]));
   }
+}
+
+void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
+  ForEachUserPrinterValue(path, [&](RegistryKey &key, const OString &value, const OString &printer) {
+    if (printer.CompareNoCase(printerName) == 0) {
+      key.DeleteValue(value);
+    }
+  });
 }
 
 void FindPnpPrinters(std::atomic<bool> &keepGoing, std::vector<std::unique_ptr<PNP_Printer>> &printers,

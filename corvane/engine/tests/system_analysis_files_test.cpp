@@ -103,10 +103,7 @@ TEST_F(SystemAnalysisFilesTest, APrintersPackageFolderGivesItsDriverTheFilesOfIt
   Write(folder, {u"drv_zpl.dll", u"drv_epl.dll", u"common.dll"});
   Write(folder + u"\\res", {u"strings.dll"});
   Write(common, {u"shared.dll"});
-  const std::string printer = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Office";
-  SetValue(win::HKEY_LOCAL_MACHINE, printer + "\\DsDriver", "printLanguage", win::REG_MULTI_SZ, "ZPL|EPL", 2);
-  SetValue(win::HKEY_LOCAL_MACHINE, printer + "\\PrinterDriverData", "DriverPackage", win::REG_SZ,
-           win::Utf16ToUtf8(folder), 2);
+  SetPrinterPackage("Office", folder, "ZPL|EPL");
 
   const nlohmann::json map = Analyze();
   const AnalysisItems driver = map["driver#ZT410"].get<AnalysisItems>();
@@ -130,19 +127,10 @@ TEST_F(SystemAnalysisFilesTest, APrintersPackageFolderGivesItsDriverTheFilesOfIt
 
 TEST_F(SystemAnalysisFilesTest, AnotherMakersPackageFolderStaysOutOfTheMap) {
   const std::u16string folder = u"C:\\Vendor\\Packages\\Label";
-  win::sim::SpoolDriver other;
-  other.name = u"Vendor Label";
-  other.environment = u"Windows x64";
-  other.driverPath = u"unidrv.dll";
-  other.dataFile = u"label.gpd";
-  other.configFile = u"unidrvui.dll";
-  ASSERT_TRUE(Spooler().AddDriver(other));
+  AddOtherDriver(u"Vendor Label");
   AddLocalPrinter(u"Vendor", u"Vendor Label");
   Write(folder, {u"label_zpl.dll", u"readme.txt"});
-  const std::string printer = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Vendor";
-  SetValue(win::HKEY_LOCAL_MACHINE, printer + "\\DsDriver", "printLanguage", win::REG_MULTI_SZ, "ZPL", 2);
-  SetValue(win::HKEY_LOCAL_MACHINE, printer + "\\PrinterDriverData", "DriverPackage", win::REG_SZ,
-           win::Utf16ToUtf8(folder), 2);
+  SetPrinterPackage("Vendor", folder, "ZPL");
   const nlohmann::json map = Analyze();
   EXPECT_FALSE(Has(map, "file#c:\\vendor\\packages\\label\\label_zpl.dll"));
   EXPECT_FALSE(Has(map, "directory#C:\\Vendor\\Packages\\Label"));

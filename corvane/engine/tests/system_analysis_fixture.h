@@ -53,6 +53,25 @@ class SystemAnalysisTest : public DeviceRemovalFixture {
                                                 static_cast<win::DWORD>(data.size() * 2)));
     win::registry().RegCloseKey(handle);
   }
+  // A driver of another maker (its configuration file is no file of the firm's).
+  void AddOtherDriver(const std::u16string &name, std::vector<std::u16string> dependentFiles = {}) {
+    win::sim::SpoolDriver other;
+    other.name = name;
+    other.environment = u"Windows x64";
+    other.driverPath = u"unidrv.dll";
+    other.dataFile = u"other.gpd";
+    other.configFile = u"unidrvui.dll";
+    other.dependentFiles = std::move(dependentFiles);
+    ASSERT_TRUE(Spooler().AddDriver(other));
+  }
+  // The package folder a printer was installed from, and its print languages ('|' apart).
+  void SetPrinterPackage(const std::string &printer, const std::u16string &folder,
+                         const std::string &languages) {
+    const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\" + printer;
+    SetValue(win::HKEY_LOCAL_MACHINE, key + "\\DsDriver", "printLanguage", win::REG_MULTI_SZ, languages, 2);
+    SetValue(win::HKEY_LOCAL_MACHINE, key + "\\PrinterDriverData", "DriverPackage", win::REG_SZ,
+             win::Utf16ToUtf8(folder), 2);
+  }
   nlohmann::json Analyze() {
     manager_.Analyze();
     return ElementMapJson(manager_);

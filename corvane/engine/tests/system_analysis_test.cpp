@@ -131,14 +131,7 @@ TEST_F(SystemAnalysisTest, TheFirmsDriverListsItsFilesCompanionsAndMonitor) {
   }
   WriteHost(u"C:\\Windows\\System32\\tvnetmon.dll", "MZ");
   WriteHost(u"C:\\Windows\\System32\\usbmon.dll", "MZ");
-  win::sim::SpoolDriver other;
-  other.name = u"Other";
-  other.environment = u"Windows x64";
-  other.driverPath = u"unidrv.dll";
-  other.dataFile = u"other.gpd";
-  other.configFile = u"unidrvui.dll";
-  other.dependentFiles = {u"C:\\Windows\\System32\\usbmon.dll"};
-  ASSERT_TRUE(Spooler().AddDriver(other));
+  AddOtherDriver(u"Other", {u"C:\\Windows\\System32\\usbmon.dll"});
   const nlohmann::json map = Analyze();
   const AnalysisItems zt410 = map["driver#ZT410"].get<AnalysisItems>();
   const auto has = [&](const std::string &item) {
