@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
+#include "spooler_in_front.h"
 #include "system_analysis_fixture.h"
 
 namespace engine_test {
@@ -252,6 +255,35 @@ TEST_F(SystemAnalysisTest, AnAnalysisStartsAfresh) {
   PrinterElement(OString("Office")).Remove();
   EXPECT_FALSE(Analyze().contains("printer#Office"));
   EXPECT_TRUE(KeysOfKind(ElementMapJson(manager_), "driver").size() == 1);
+}
+
+// A spooler that runs out of memory when asked for its drivers.
+class ExhaustedSpooler : public win::ISpooler {
+ public:
+  explicit ExhaustedSpooler(win::ISpooler &inner) : inner_(inner) {}
+  win::BOOL EnumPrintersW(win::DWORD flags, win::LPWSTR name, win::DWORD level, win::BYTE *buffer,
+                          win::DWORD bytes, win::DWORD *needed, win::DWORD *returned) override {
+    return inner_.EnumPrintersW(flags, name, level, buffer, bytes, needed, returned);
+  }
+  win::BOOL EnumPrinterDriversW(win::LPWSTR, win::LPWSTR, win::DWORD, win::BYTE *, win::DWORD, win::DWORD *,
+                                win::DWORD *) override {
+    throw std::bad_alloc();
+  }
+
+ private:
+  win::ISpooler &inner_;
+};
+
+TEST_F(SystemAnalysisTest, AnExceptionEndsTheAnalysisLoggedAndKeepsWhatWasFound) {
+  std::u16string connection = u"\\\\srv\\Label";
+  ASSERT_TRUE(win::spooler().AddPrinterConnectionW(connection.data()));
+  auto exhausted = std::make_shared<SpoolerInFrontSystem<ExhaustedSpooler>>(sim_->shared());
+  {
+    win::ScopedSystem scope(exhausted);
+    manager_.Analyze();  // returns normally
+  }
+  EXPECT_NE(nullptr, manager_.GetElement(OString("printer#\\\\srv\\Label")));
+  EXPECT_TRUE(Logged("Caught in [InstallationManager::Analyze]"));
 }
 
 }  // namespace system_analysis_test
