@@ -149,6 +149,15 @@ void DeviceManager::Prepare(SimContext &ctx) {
       "description BLOB, manufacturer BLOB, config_flags INTEGER NOT NULL DEFAULT 0, present INTEGER NOT "
       "NULL, "
       "driver_inf BLOB, selected_driver BLOB, parent BLOB)");
+  // Systems made before nodes knew their parent get the column.
+  bool hasParent = false;
+  {
+    Stmt s(ctx.db, "SELECT 1 FROM pragma_table_info('devnodes') WHERE name = 'parent'");
+    hasParent = s.Step();
+  }
+  if (!hasParent) {
+    ctx.db.Exec("ALTER TABLE devnodes ADD COLUMN parent BLOB");
+  }
   // since: tick count of the first process that saw the queue pending, -1 until then.
   ctx.db.Exec(
       "CREATE TABLE IF NOT EXISTS pnp_queues(folded BLOB PRIMARY KEY, instance BLOB NOT NULL, printer BLOB "
