@@ -125,6 +125,38 @@ TEST_F(SystemAnalysisFilesTest, APrintersPackageFolderGivesItsDriverTheFilesOfIt
   EXPECT_EQ(win::Utf16ToUtf8(packages), Narrow(manager_.GetPackageFolder()));
 }
 
+TEST_F(SystemAnalysisFilesTest, TheUniversalDriverTakesEveryLanguageAndTheLastPackageFolderStays) {
+  const std::u16string first = u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400";
+  const std::u16string second = u"C:\\Other Drivers\\Packages\\UD";
+  AddFirmDriver();
+  const std::u16string folder = kAnalysisDriverFolder;
+  AddDriver(u"Universal Driver", u"Windows x64", folder + u"\\TVDUNI.GPD", folder + u"\\tvuzt4.dll");
+  AddLocalPrinter(u"Office", u"ZT410");
+  AddLocalPrinter(u"Universal", u"Universal Driver");
+  Write(first, {u"drv_zpl.dll"});
+  Write(second, {u"drv_zpl.dll", u"drv_epl.dll"});
+  SetPrinterPackage("Office", first, "ZPL");
+  SetPrinterPackage("Universal", second, "ZPL");
+  const nlohmann::json map = Analyze();
+  EXPECT_EQ((AnalysisItems{"file#c:\\other drivers\\packages\\ud\\drv_epl.dll",
+                           "file#c:\\other drivers\\packages\\ud\\drv_zpl.dll"}),
+            [&] {
+              AnalysisItems files;
+              for (const auto &item : map["driver#Universal Driver"].get<AnalysisItems>()) {
+                if (item.find("\\ud\\") != std::string::npos) {
+                  files.push_back(item);
+                }
+              }
+              return files;
+            }());
+  // The package folder of the printer enumerated last is the one the file scan walks.
+  OStringArray printers;
+  GetLocalPrinterNames(printers);
+  ASSERT_EQ(2, printers.GetSize());
+  const std::u16string last = Narrow(printers[1]) == "Universal" ? second : first;
+  EXPECT_EQ(win::Utf16ToUtf8(last.substr(0, last.rfind(u'\\'))), Narrow(manager_.GetPackageFolder()));
+}
+
 TEST_F(SystemAnalysisFilesTest, AnotherMakersPackageFolderStaysOutOfTheMap) {
   const std::u16string folder = u"C:\\Vendor\\Packages\\Label";
   AddOtherDriver(u"Vendor Label");
