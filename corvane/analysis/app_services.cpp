@@ -8,6 +8,10 @@ namespace {
 std::atomic<AppServices *> gApp{nullptr};
 }  // namespace
 
+std::shared_ptr<OEventLog> AppServices::CreateContextLog(const OString &) {
+  return nullptr;
+}
+
 void SetAppServices(AppServices *app) {
   gApp = app;
 }

@@ -16,18 +16,6 @@ constexpr win::ULONGLONG kMonitorCloseWaitMs = 10000;
 constexpr win::DWORD kMonitorPollMs = 1000;
 constexpr int kLibraryOffset = 9;  // "RUNDLL32" and one separating character
 
-struct RunKey {
-  win::HKEY root;
-  const char *path;
-};
-
-const RunKey kRunKeys[] = {
-    {win::HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
-    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
-    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
-    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx"},
-};
-
 bool FileExists(const OString &path) {
   return win::files().GetFileAttributesW(path.GetWide()) != win::INVALID_FILE_ATTRIBUTES;
 }
@@ -47,20 +35,38 @@ OString CloseCommand(const OString &text, int entry) {
 
 }  // namespace component_element
 
+const RunKeyPath kStatusMonitorRunKeys[4] = {
+    {win::HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
+    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"},
+    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
+    {win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx"},
+};
+
+bool IsStatusMonitorEntry(const OString &text) {
+  OString upper = text;
+  upper.MakeUpper();
+  return upper.Find(u"RUNDLL32") >= 0 && text.Find(u",StatusMonitor ") >= 0;
+}
+
 ComponentElement::ComponentElement() : InstallationElement(OString("component")) {}
 
 AutomationElement::AutomationElement(const OString &name) : libraryPath_("") {
   SetName(name);
 }
 
+void GetAutomationLibraryCandidates(OStringArray &candidates) {
+  candidates.Add(GetSystemDirectoryPath() + "\\tvdal.dll");
+  candidates.Add(GetWindowsDirectoryPath() + "\\tvdal.exe");
+  candidates.Add(GetWindowsDirectoryPath() + "\\tvdal_nc.exe");
+}
+
 OString FindAutomationLibrary() {
-  const OString candidates[] = {GetSystemDirectoryPath() + "\\tvdal.dll",
-                                GetWindowsDirectoryPath() + "\\tvdal.exe",
-                                GetWindowsDirectoryPath() + "\\tvdal_nc.exe"};
+  OStringArray candidates;
+  GetAutomationLibraryCandidates(candidates);
   OString found("");
-  for (const OString &candidate : candidates) {
-    if (component_element::FileExists(candidate)) {
-      found = candidate;
+  for (int i = 0; i < candidates.GetSize(); ++i) {
+    if (component_element::FileExists(candidates[i])) {
+      found = candidates[i];
     }
   }
   return found;
@@ -90,10 +96,10 @@ StatusMonitorElement::StatusMonitorElement(const OString &printerName)
 
 bool StatusMonitorElement::Remove() {
   const int view = IsWow64() ? 2 : 0;
-  for (const auto &key : component_element::kRunKeys) {
+  for (const auto &key : kStatusMonitorRunKeys) {
     RemoveRunEntries(key.root, OString(key.path), view);
   }
-  for (const auto &key : component_element::kRunKeys) {
+  for (const auto &key : kStatusMonitorRunKeys) {
     OStringArray subkeys;
     {
       RegistryKey parent(view);
@@ -127,13 +133,13 @@ void StatusMonitorElement::RemoveRunEntries(win::HKEY root, const OString &keyPa
       continue;
     }
     const OString text = key.QueryString(names[i], OString(""));
+    if (!IsStatusMonitorEntry(text)) {
+      continue;
+    }
     OString upper = text;
     upper.MakeUpper();
     const int rundll = upper.Find(u"RUNDLL32");
     const int entry = text.Find(u",StatusMonitor ");
-    if (rundll < 0 || entry < 0) {
-      continue;
-    }
     const int start = rundll + kLibraryOffset;
     const OString library = entry > start ? text.Mid(start, entry - start) : OString("");
     if (FileExists(library)) {

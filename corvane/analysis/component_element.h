@@ -5,6 +5,7 @@
 // Windows from a Run, RunOnce or RunOnceEx key.
 
 #include "analysis/installation_element.h"
+#include "foundation/ostring_array.h"
 #include "platform/win_types.h"
 
 class ComponentElement : public InstallationElement {
@@ -28,9 +29,22 @@ class AutomationElement : public ComponentElement {
   OString libraryPath_;
 };
 
+// Where the firm installs the automation library, in the order looked at:
+// System32\tvdal.dll, Windows\tvdal.exe, Windows\tvdal_nc.exe.
+void GetAutomationLibraryCandidates(OStringArray &candidates);
 // The automation library as the firm installs it (System32\tvdal.dll, Windows\tvdal.exe,
 // Windows\tvdal_nc.exe: the last one that exists); "" when there is none.
 OString FindAutomationLibrary();
+
+// The Run keys status monitors start from, in the order they are looked at.
+struct RunKeyPath {
+  win::HKEY root;
+  const char *path;
+};
+extern const RunKeyPath kStatusMonitorRunKeys[4];
+// Whether a Run value's text starts a status monitor: "RUNDLL32" in any case and
+// ",StatusMonitor " exactly.
+bool IsStatusMonitorEntry(const OString &text);
 
 class StatusMonitorElement : public InstallationElement {
  public:

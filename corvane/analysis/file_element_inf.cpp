@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_log.h"
 #include "analysis/elevated_run.h"
+#include "analysis/folder_entries.h"
 #include "foundation/system_utils.h"
 #include "platform/win_files.h"
 #include "platform/win_kernel.h"
@@ -13,16 +14,6 @@
 namespace file_element_inf {
 
 constexpr const char *kPnputilContext = "FileElementINF::PnputilRemoveOEMInf";
-
-bool InfExists(const OString &path) {
-  win::WIN32_FIND_DATAW found;
-  win::HANDLE find = win::files().FindFirstFileW(path.GetWide(), &found);
-  if (find == win::INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  win::files().FindClose(find);
-  return true;
-}
 
 void LogRun(const OString &program, const OString &parameters, const OString &folder) {
   if (analysis_log::IsEnabled(OEventLog::kDetailInfo)) {
@@ -119,7 +110,7 @@ bool FileElementINF::PnputilRemoveOEMInf(bool forcedRetry) {
   using namespace file_element_inf;
   OWow64RedirectionGuard native;
   const OString &infPath = GetName();
-  if (!InfExists(infPath)) {
+  if (!SearchFinds(infPath)) {
     return true;
   }
   OString folder, fileName = infPath;
@@ -136,7 +127,7 @@ bool FileElementINF::PnputilRemoveOEMInf(bool forcedRetry) {
   OString parameters = OString("-d ") + fileName;
   LogRun(program, parameters, folder);
   bool started = RunElevatedAndWait(program, parameters, folder, win::SW_HIDE);
-  if (started && forcedRetry && InfExists(infPath)) {
+  if (started && forcedRetry && SearchFinds(infPath)) {
     parameters = OString("-f -d ") + fileName;
     LogRun(program, parameters, folder);
     started = RunElevatedAndWait(program, parameters, folder, win::SW_HIDE);

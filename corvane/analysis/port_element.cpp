@@ -1,8 +1,10 @@
 #include "analysis/port_element.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "analysis/analysis_log.h"
+#include "analysis/monitor_element.h"
 #include "analysis/port_helper.h"
 #include "analysis/registry_key.h"
 #include "analysis/windows_version_flags.h"
@@ -52,9 +54,50 @@ bool HasCompatibleId(win::HDEVINFO set, win::SP_DEVINFO_DATA &device, const OStr
   return false;
 }
 
-// Removes the phantom nodes of one device set (with the context's log lines); onlyPrinters
-// keeps every device that is not a USB printer-class device. The number removed.
-int RemovePhantoms(const char *context, win::HDEVINFO set, bool onlyPrinters) {
+// The device ids (lower case) of the nodes that USBPRINT nodes hang from, present or not:
+// the USB devices of printers, whatever their class ids say.
+std::vector<OString> UsbPrinterParents() {
+  win::ISetupApi &setup = win::setupApi();
+  std::vector<OString> parents;
+  win::HDEVINFO set = setup.SetupDiGetClassDevsW(nullptr, u"USBPRINT", nullptr, win::DIGCF_ALLCLASSES);
+  if (!ValidSet(set)) {
+    return parents;
+  }
+  win::SP_DEVINFO_DATA device;
+  for (win::DWORD index = 0; setup.SetupDiEnumDeviceInfo(set, index, &device); ++index) {
+    win::DEVINST parent = 0;
+    char16_t id[kDeviceIdChars] = {};
+    if (setup.CM_Get_Parent(&parent, device.DevInst, 0) == win::CR_SUCCESS &&
+        setup.CM_Get_Device_IDW(parent, id, kDeviceIdChars, 0) == win::CR_SUCCESS) {
+      OString lower(id);
+      lower.MakeLower();
+      parents.push_back(lower);
+    }
+  }
+  setup.SetupDiDestroyDeviceInfoList(set);
+  return parents;
+}
+
+// Whether a device of the USB class or enumerator belongs to a printer: a printer-class
+// interface among its compatible ids, or a USBPRINT node below it.
+bool IsUsbPrinterDevice(win::HDEVINFO set, win::SP_DEVINFO_DATA &device,
+                        const std::vector<OString> &parents) {
+  if (HasCompatibleId(set, device, OString("USB\\Class_07"))) {
+    return true;
+  }
+  char16_t id[kDeviceIdChars] = {};
+  if (win::setupApi().CM_Get_Device_IDW(device.DevInst, id, kDeviceIdChars, 0) != win::CR_SUCCESS) {
+    return false;
+  }
+  OString lower(id);
+  lower.MakeLower();
+  return std::find(parents.begin(), parents.end(), lower) != parents.end();
+}
+
+// Removes the phantom nodes of one device set (with the context's log lines). With
+// usbParents given, only the USB printer devices among them are taken (the USB class and
+// enumerator hold phones, keyboards and storage as well). The number removed.
+int RemovePhantoms(const char *context, win::HDEVINFO set, const std::vector<OString> *usbParents) {
   win::ISetupApi &setup = win::setupApi();
   int removed = 0;
   win::SP_DEVINFO_DATA device;
@@ -64,9 +107,7 @@ int RemovePhantoms(const char *context, win::HDEVINFO set, bool onlyPrinters) {
     if (state != win::CR_NO_SUCH_DEVINST && state != win::CR_NO_SUCH_VALUE) {
       continue;
     }
-    // The USB class and enumerator hold every kind of USB device (phones, keyboards,
-    // storage): only the printer-class ones are the firm's to sweep away.
-    if (onlyPrinters && !HasCompatibleId(set, device, OString("USB\\Class_07"))) {
+    if (usbParents && !IsUsbPrinterDevice(set, device, *usbParents)) {
       continue;
     }
     if (analysis_log::IsEnabled(OEventLog::kDetailInfo)) {
@@ -89,6 +130,23 @@ int RemovePhantoms(const char *context, win::HDEVINFO set, bool onlyPrinters) {
       }
       analysis_log::Write(context, text, OEventLog::kError);
     }
+  }
+  return removed;
+}
+
+// The phantoms of the print enumerator and of the USB printers among the USB enumerator's.
+int SweepPrinterEnums(const std::vector<OString> &parents) {
+  constexpr const char *kContext = "PortElement::CleanPhantomPrinterEnums";
+  Detail(kContext, OString("Called"));
+  win::ISetupApi &setup = win::setupApi();
+  int removed = 0;
+  for (const char16_t *enumerator : {u"SWD\\PRINTENUM", u"USB"}) {
+    win::HDEVINFO set = setup.SetupDiGetClassDevsW(nullptr, enumerator, nullptr, win::DIGCF_ALLCLASSES);
+    if (!ValidSet(set)) {
+      continue;
+    }
+    removed += RemovePhantoms(kContext, set, enumerator[0] == u'U' ? &parents : nullptr);
+    setup.SetupDiDestroyDeviceInfoList(set);
   }
   return removed;
 }
@@ -116,8 +174,7 @@ bool PortElement::Remove() {
     removed = IsWow64() ? StartProcess(PortHelperRemoveUsbPortCommand(GetName()), 0) : RemoveUSBPort();
   } else {
     Detail("PortElement::Remove", OString("Removing Tavrine port"));
-    const OString key =
-        "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitorName_ + "\\Ports\\" + GetName();
+    const OString key = MonitorKeyPath(monitorName_) + "\\Ports\\" + GetName();
     removed = DeleteRegistryKeyTree(win::HKEY_LOCAL_MACHINE, key, 0);
   }
   if (!IsWindows8OrLater()) {
@@ -163,6 +220,8 @@ int PortElement::CleanPhantomDevNodes() {
   constexpr const char *kContext = "PortElement::CleanPhantomDevNodes";
   port_element::Detail(kContext, OString("Called"));
   win::ISetupApi &setup = win::setupApi();
+  // Taken before any removal: a printer's USBPRINT node may go in the first class.
+  const std::vector<OString> parents = port_element::UsbPrinterParents();
   int removed = 0;
   for (const win::GUID *setupClass :
        {&win::GUID_DEVCLASS_PRINTER, &win::GUID_DEVCLASS_PNPPRINTERS, &win::GUID_DEVCLASS_USB}) {
@@ -170,26 +229,15 @@ int PortElement::CleanPhantomDevNodes() {
     if (!port_element::ValidSet(set)) {
       continue;
     }
-    removed += port_element::RemovePhantoms(kContext, set, setupClass == &win::GUID_DEVCLASS_USB);
+    removed += port_element::RemovePhantoms(kContext, set,
+                                            setupClass == &win::GUID_DEVCLASS_USB ? &parents : nullptr);
     setup.SetupDiDestroyDeviceInfoList(set);
   }
-  return removed + CleanPhantomPrinterEnums();
+  return removed + port_element::SweepPrinterEnums(parents);
 }
 
 int PortElement::CleanPhantomPrinterEnums() {
-  constexpr const char *kContext = "PortElement::CleanPhantomPrinterEnums";
-  port_element::Detail(kContext, OString("Called"));
-  win::ISetupApi &setup = win::setupApi();
-  int removed = 0;
-  for (const char16_t *enumerator : {u"SWD\\PRINTENUM", u"USB"}) {
-    win::HDEVINFO set = setup.SetupDiGetClassDevsW(nullptr, enumerator, nullptr, win::DIGCF_ALLCLASSES);
-    if (!port_element::ValidSet(set)) {
-      continue;
-    }
-    removed += port_element::RemovePhantoms(kContext, set, enumerator[0] == u'U');
-    setup.SetupDiDestroyDeviceInfoList(set);
-  }
-  return removed;
+  return port_element::SweepPrinterEnums(port_element::UsbPrinterParents());
 }
 
 void PortElement::CleanConvertUserDevModesCount() {
@@ -250,7 +298,23 @@ OString GetDevicePortName(win::HDEVINFO set, win::SP_DEVINFO_DATA &device) {
   return OString(reinterpret_cast<const char16_t *>(buffer.data()));
 }
 
-void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
+OString UserValuePrinterName(const OString &valueName) {
+  OString name = valueName;
+  if (name.GetLength() >= 3 && name.Left(2) == "\\\\") {
+    const int slash = name.Find(u"\\", 3);
+    if (slash >= 0) {
+      name = name.Mid(slash + 1);
+    }
+  }
+  const int comma = name.Find(u",");
+  if (comma >= 1) {
+    name = name.Left(comma);
+  }
+  return name;
+}
+
+void ForEachUserPrinterValue(
+    const OString &path, const std::function<void(RegistryKey &, const OString &, const OString &)> &visit) {
   RegistryKey key;
   if (!key.Open(win::HKEY_USERS, path)) {
     return;
@@ -258,22 +322,16 @@ void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
   OStringArray names;
   key.EnumValueNames(names);
   for (int i = 0; i < names.GetSize(); ++i) {
-    const OString &full = names[i];
-    OString name = full;
-    if (name.GetLength() >= 3 && name.Left(2) == "\\\\") {
-      const int slash = name.Find(u"\\", 3);
-      if (slash >= 0) {
-        name = name.Mid(slash + 1);
-      }
-    }
-    const int comma = name.Find(u",");
-    if (comma >= 1) {
-      name = name.Left(comma);
-    }
-    if (name.CompareNoCase(printerName) == 0) {
-      key.DeleteValue(full);
-    }
+    visit(key, names[i], UserValuePrinterName(names[i]));
   }
+}
+
+void DeleteMatchingUserValues(const OString &path, const OString &printerName) {
+  ForEachUserPrinterValue(path, [&](RegistryKey &key, const OString &value, const OString &printer) {
+    if (printer.CompareNoCase(printerName) == 0) {
+      key.DeleteValue(value);
+    }
+  });
 }
 
 void FindPnpPrinters(std::atomic<bool> &keepGoing, std::vector<std::unique_ptr<PNP_Printer>> &printers,

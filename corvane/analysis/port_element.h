@@ -4,11 +4,14 @@
 // detection of Plug and Play printers on USB and LPT ports.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "analysis/installation_element.h"
 #include "platform/win_setupapi.h"
+
+class RegistryKey;
 
 class PortElement : public InstallationElement {
  public:
@@ -48,6 +51,13 @@ OString GetDevicePortName(win::HDEVINFO set, win::SP_DEVINFO_DATA &device);
 
 // The subkeys of HKEY_USERS, one per loaded user hive.
 void GetUserHiveNames(OStringArray &hives);
+// The printer a per-user value is named after: \\server\printer loses its server part,
+// and a ",suffix" (after the first character) goes.
+OString UserValuePrinterName(const OString &valueName);
+// Calls visit(key, value name, printer name) for each value of HKEY_USERS\path, with the
+// printer each is named after.
+void ForEachUserPrinterValue(
+    const OString &path, const std::function<void(RegistryKey &, const OString &, const OString &)> &visit);
 // Deletes the values of HKEY_USERS\path named after the printer: as a connection
 // (\\server\printer) or with a ",suffix", both compared ignoring case.
 void DeleteMatchingUserValues(const OString &path, const OString &printerName);

@@ -29,8 +29,9 @@ ScriptEngine::ScriptEngine(Installer *installer, const Script &ticket, const OSt
   if (diagnosticMode_) {
     logPath_ = GetProgramFolder() + "\\Corvane.log";
   }
+  driverFolder_ = packageFolder.GetLength() > 0 ? packageFolder : GetDriverDirectory();
   if (installer_) {
-    installer_->LoadInfDirectory(packageFolder.GetLength() > 0 ? packageFolder : GetDriverDirectory());
+    installer_->LoadInfDirectory(driverFolder_);
   }
 }
 

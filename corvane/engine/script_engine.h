@@ -99,6 +99,7 @@ class ScriptEngine : public Script, public EngineServices {
   OStringArray installLines_;
   OStringArray deferredLines_;
   OString currentPackageFolder_;
+  OString driverFolder_;  // the package this run installs from
   int currentIndex_ = 0;
   OString ticketFilePath_;
   bool diagnosticMode_ = false;

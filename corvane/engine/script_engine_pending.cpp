@@ -14,11 +14,6 @@ bool ScriptEngine::UpgradePnp(const OString &line) {
   return false;
 }
 
-bool ScriptEngine::CreateTavrineTcpIpPort(const OString &line) {
-  (void)line;
-  return false;
-}
-
 std::uint32_t ScriptEngine::Upgrade() {
   return 0;
 }

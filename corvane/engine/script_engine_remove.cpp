@@ -12,6 +12,7 @@
 #include "analysis/driver_element.h"
 #include "analysis/file_element.h"
 #include "analysis/file_element_inf.h"
+#include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "analysis/settings_element.h"
@@ -35,6 +36,10 @@ bool ScriptEngine::ProcessRemoveLine(const OString &line) {
   }
   const OString statusMonitor = GetCommandLineSwitchValue(line, OString("/statusmonitor"));
   if (statusMonitor.GetLength() > 0 && StatusMonitorElement(statusMonitor).Remove()) {
+    return true;
+  }
+  const OString monitor = GetCommandLineSwitchValue(line, OString("/monitor"));
+  if (monitor.GetLength() > 0 && MonitorElement(monitor).Remove()) {
     return true;
   }
   if (RemovePort(line) || RemoveFile(line) || RemoveComponent(line)) {

@@ -68,6 +68,9 @@ CONFIGRET ISetupApi::CM_Get_DevNode_Status(ULONG *, ULONG *, DEVINST, ULONG) {
 CONFIGRET ISetupApi::CM_Get_Device_IDW(DEVINST, LPWSTR, ULONG, ULONG) {
   return CR_INVALID_DEVNODE;
 }
+CONFIGRET ISetupApi::CM_Get_Parent(DEVINST *, DEVINST, ULONG) {
+  return CR_INVALID_DEVNODE;
+}
 bool ISetupApi::HasUpdateDriverForPlugAndPlayDevices() {
   return false;
 }

@@ -140,6 +140,9 @@ class ISetupApi {
 
   virtual CONFIGRET CM_Get_DevNode_Status(ULONG *status, ULONG *problem, DEVINST device, ULONG flags);
   virtual CONFIGRET CM_Get_Device_IDW(DEVINST device, LPWSTR buffer, ULONG bufferChars, ULONG flags);
+  // The node the device hangs from (a USB printer's USB device); works for devices that
+  // are not present too.
+  virtual CONFIGRET CM_Get_Parent(DEVINST *parent, DEVINST device, ULONG flags);
 
   // newdev.dll's UpdateDriverForPlugAndPlayDevicesA, looked up at run time.
   virtual bool HasUpdateDriverForPlugAndPlayDevices();

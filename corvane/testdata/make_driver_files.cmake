@@ -12,7 +12,9 @@ set(company "CompanyName=Tavrine Scientific")
 foreach(arch x64 x86)
   file(MAKE_DIRECTORY ${WORK}/drives/c/pkg/${arch})
   foreach(spec "tvdzt4.dll|0.3.7.4|ProductVersion=7.4.3.10" "tvuzt4.dll|0.3.7.4|ProductVersion=7.4.3.10"
-               "tvtlmon.dll|5.1.2.0|ProductVersion=5.1.2.0")
+               "tvtlmon.dll|5.1.2.0|ProductVersion=5.1.2.0"
+               "Tavrine_TCPIP_PortMonitor.dll|1.3.0.0|ProductVersion=1.3.0.0"
+               "Tavrine_TCPIP_PortMonitorUI.dll|1.3.0.0|ProductVersion=1.3.0.0")
     string(REPLACE "|" ";" parts "${spec}")
     list(GET parts 0 name)
     list(GET parts 1 version)

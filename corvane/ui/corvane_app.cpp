@@ -336,6 +336,12 @@ OString CCorvaneApp::GetDriverDirectory() {
   return ::GetDriverDirectory();
 }
 
+std::shared_ptr<OEventLog> CCorvaneApp::CreateContextLog(const OString &contextName) {
+  std::shared_ptr<CorvaneEventLog> log = CreateEventLog();
+  log->SetContextName(contextName);
+  return log;
+}
+
 OString CCorvaneApp::GetWizardTitle() {
   const OString title = LoadResString(app_strings::kWizardTitle);
   if (IsOemEdition(commandLine_)) {

@@ -49,6 +49,7 @@ class CCorvaneApp : public AppServices {
   void RestartOrvelloService() override;
 
   OString GetWizardTitle() override;
+  std::shared_ptr<OEventLog> CreateContextLog(const OString &contextName) override;
   OString GetCompanyName();
   OString GetDriversName();
   bool HasLocalPrinters();

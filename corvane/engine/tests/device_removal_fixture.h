@@ -30,7 +30,8 @@ class DeviceRemovalFixture : public RemovalFixture {
  protected:
   // A device node; a phantom when present is false.
   void AddNode(const std::u16string &instance, const win::GUID &setupClass, const std::u16string &port,
-               std::vector<std::u16string> compatibleIds = {}, bool present = true) {
+               std::vector<std::u16string> compatibleIds = {}, bool present = true,
+               const std::u16string &parent = u"") {
     win::sim::DeviceManager devices(system().Context());
     win::sim::DeviceNode node, made;
     node.instanceId = instance;
@@ -38,6 +39,7 @@ class DeviceRemovalFixture : public RemovalFixture {
     node.hardwareIds = {instance.substr(0, instance.rfind(u'\\'))};
     node.compatibleIds = std::move(compatibleIds);
     node.description = u"Device " + instance;
+    node.parentInstanceId = parent;
     ASSERT_TRUE(devices.Plug(node, port, made));
     if (!present) {
       ASSERT_TRUE(devices.Unplug(instance));

@@ -142,9 +142,16 @@ TEST_F(PortElementTest, ThePhantomSweepTakesPrinterDevicesAndLeavesOtherUsbDevic
   AddNode(u"USB\\VID_0A5F&PID_0002\\1", win::GUID_DEVCLASS_PORTS, u"", {printerClass}, false);
   AddNode(u"USB\\VID_22B8&PID_2E82\\1", win::GUID_DEVCLASS_PORTS, u"", {u"USB\\Class_FF"}, false);
   AddNode(u"SWD\\PRINTENUM\\{0A1B}", win::GUID_DEVCLASS_PORTS, u"", {}, false);
+  // A printer with a vendor-class interface is known by the USB printer node below it.
+  AddNode(u"USB\\VID_0A5F&PID_0003\\1", win::GUID_DEVCLASS_USB, u"", {u"USB\\Class_FF"}, false);
+  AddNode(u"USBPRINT\\Vendor\\1", win::GUID_DEVCLASS_PRINTER, u"USB005", {}, false,
+          u"USB\\VID_0A5F&PID_0003\\1");
+  AddNode(u"USB\\VID_0A5F&PID_0004\\1", win::GUID_DEVCLASS_PORTS, u"", {u"USB\\Class_FF"}, false);
+  AddNode(u"USBPRINT\\Vendor\\2", win::GUID_DEVCLASS_PRINTER, u"USB006", {}, false,
+          u"USB\\VID_0A5F&PID_0004\\1");
 
   PortElement port{OString("TVS_10.0.0.7")};
-  EXPECT_EQ(5, port.CleanPhantomDevNodes());
+  EXPECT_EQ(9, port.CleanPhantomDevNodes());
   EXPECT_EQ((std::vector<std::string>{"USBPRINT\\Here\\1", "USB\\VID_046D&PID_C31C\\1",
                                       "USB\\VID_0781&PID_5567\\1", "USB\\VID_22B8&PID_2E82\\1"}),
             NodeIds());

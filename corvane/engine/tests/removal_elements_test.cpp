@@ -8,7 +8,7 @@
 #include "analysis/file_element.h"
 #include "analysis/file_element_inf.h"
 #include "analysis/file_paths.h"
-#include "analysis/installation_element.h"
+#include "analysis/installation_manager.h"
 #include "analysis/printer_element.h"
 #include "removal_fixture.h"
 #include "windows6_fixture.h"

@@ -211,6 +211,14 @@ TEST_F(ScriptEngineRemoveTest, PrinterPortComponentAndStatusMonitorLinesRemoveTh
          EXPECT_TRUE(
              RegistryKeyExists(win::HKEY_LOCAL_MACHINE, OString("SOFTWARE\\Tavrine Scientific\\Drivers"), 2));
        }},
+      // The monitor's key goes with its ports; a monitor that is not registered fails.
+      {u"remove /monitor:\"Tavrine Scientific Port\"", ProcessLine_Success,
+       [&] {
+         EXPECT_FALSE(RegistryKeyExists(
+             win::HKEY_LOCAL_MACHINE,
+             OString("SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Tavrine Scientific Port"), 0));
+       }},
+      {u"remove /monitor:\"TTN Network Port\"", ProcessLine_RebootNow | ProcessLine_Failed, [] {}},
       {u"remove /statusmonitor:\"Office\"", ProcessLine_Success,
        [&] {
          EXPECT_EQ(std::vector<std::string>{"Archive Monitor"}, ValueNames(win::HKEY_CURRENT_USER, run, 2));

@@ -45,7 +45,7 @@ std::vector<std::u16string> Split(const std::u16string &text) {
 
 const char kColumns[] =
     "devinst, instance, class_guid, class_name, hardware_ids, compatible_ids, description, manufacturer, "
-    "config_flags, present, driver_inf, selected_driver";
+    "config_flags, present, driver_inf, selected_driver, parent";
 
 DeviceNode Row(Stmt &s) {
   DeviceNode node;
@@ -66,6 +66,7 @@ DeviceNode Row(Stmt &s) {
   node.present = s.Int(9) != 0;
   node.driverInf = s.Text16(10);
   node.selectedDriver = s.Text16(11);
+  node.parentInstanceId = s.Text16(12);
   return node;
 }
 
@@ -147,7 +148,16 @@ void DeviceManager::Prepare(SimContext &ctx) {
       "BLOB, "
       "description BLOB, manufacturer BLOB, config_flags INTEGER NOT NULL DEFAULT 0, present INTEGER NOT "
       "NULL, "
-      "driver_inf BLOB, selected_driver BLOB)");
+      "driver_inf BLOB, selected_driver BLOB, parent BLOB)");
+  // Systems made before nodes knew their parent get the column.
+  bool hasParent = false;
+  {
+    Stmt s(ctx.db, "SELECT 1 FROM pragma_table_info('devnodes') WHERE name = 'parent'");
+    hasParent = s.Step();
+  }
+  if (!hasParent) {
+    ctx.db.Exec("ALTER TABLE devnodes ADD COLUMN parent BLOB");
+  }
   // since: tick count of the first process that saw the queue pending, -1 until then.
   ctx.db.Exec(
       "CREATE TABLE IF NOT EXISTS pnp_queues(folded BLOB PRIMARY KEY, instance BLOB NOT NULL, printer BLOB "
@@ -238,9 +248,8 @@ bool DeviceManager::Plug(DeviceNode node, std::u16string port, DeviceNode &made)
     }
     Stmt s(ctx_.db,
            "INSERT INTO devnodes(instance, folded, class_guid, class_name, hardware_ids, compatible_ids, "
-           "description, manufacturer, config_flags, present, driver_inf, selected_driver) VALUES(?, ?, ?, "
-           "?, ?, "
-           "?, ?, ?, ?, 1, ?, ?)");
+           "description, manufacturer, config_flags, present, driver_inf, selected_driver, parent) VALUES(?, "
+           "?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)");
     s.Bind(1, node.instanceId)
         .Bind(2, FoldCase(node.instanceId))
         .Bind(3, GuidText(node.classGuid))
@@ -251,7 +260,8 @@ bool DeviceManager::Plug(DeviceNode node, std::u16string port, DeviceNode &made)
         .Bind(8, node.manufacturer)
         .Bind(9, static_cast<long long>(node.configFlags))
         .Bind(10, node.driverInf)
-        .Bind(11, node.selectedDriver);
+        .Bind(11, node.selectedDriver)
+        .Bind(12, node.parentInstanceId);
     s.Step();
     return true;
   });

@@ -36,8 +36,9 @@ struct DeviceNode {
   std::u16string manufacturer;
   DWORD configFlags = 0;
   bool present = true;
-  std::u16string driverInf;       // published name (oem12.inf) of the installed driver
-  std::u16string selectedDriver;  // chosen with SetupDiSetSelectedDriverW
+  std::u16string driverInf;         // published name (oem12.inf) of the installed driver
+  std::u16string selectedDriver;    // chosen with SetupDiSetSelectedDriverW
+  std::u16string parentInstanceId;  // the node it hangs from ("" for a root device)
   std::u16string Enumerator() const;
   // Whether the node's hardware or compatible ids hold id (ignoring case).
   bool HasId(const std::u16string &id) const;

@@ -413,6 +413,21 @@ class SimSetupApi : public ISetupApi {
     return CR_SUCCESS;
   }
 
+  CONFIGRET CM_Get_Parent(DEVINST *parent, DEVINST device, ULONG) override {
+    if (!parent) {
+      return CR_INVALID_POINTER;
+    }
+    DeviceNode node, above;
+    if (!devices_.Find(device, node)) {
+      return CR_INVALID_DEVNODE;
+    }
+    if (node.parentInstanceId.empty() || !devices_.FindInstance(node.parentInstanceId, above)) {
+      return CR_NO_SUCH_DEVINST;
+    }
+    *parent = above.devInst;
+    return CR_SUCCESS;
+  }
+
   CONFIGRET CM_Get_Device_IDW(DEVINST device, LPWSTR buffer, ULONG bufferChars, ULONG) override {
     DeviceNode node;
     if (!buffer) {

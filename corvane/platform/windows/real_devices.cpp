@@ -100,6 +100,14 @@ class RealSetupApi : public ISetupApi {
   CONFIGRET CM_Get_Device_IDW(DEVINST device, LPWSTR buffer, ULONG chars, ULONG flags) override {
     return ::CM_Get_Device_IDW(device, W(buffer), chars, flags);
   }
+  CONFIGRET CM_Get_Parent(DEVINST *parent, DEVINST device, ULONG flags) override {
+    ::DEVINST found = 0;
+    const CONFIGRET result = ::CM_Get_Parent(&found, device, flags);
+    if (parent) {
+      *parent = found;
+    }
+    return result;
+  }
   bool HasUpdateDriverForPlugAndPlayDevices() override {
     return LibraryFunction<UpdateDriverFn>(L"newdev.dll", "UpdateDriverForPlugAndPlayDevicesA") != nullptr;
   }

@@ -174,6 +174,23 @@ TEST_F(CorvaneProgramTest, APrinterThatCannotBeDeletedLeavesTheTicketForTheResta
   EXPECT_NE(std::string::npos, winsimOutput_.find("Office")) << winsimOutput_;
 }
 
+TEST_F(CorvaneProgramTest, TheFirmsPortIsCreatedSilentlyWithItsMonitor) {
+  // The system has no monitor of the firm: the package's is installed first.
+  RunWithPackage(
+      "createtavrinetcpipport /name:\"TVS_10.0.0.7\" /ipaddress:\"10.0.0.7\" /portnumber:\"9101\"");
+  EXPECT_EQ(0, Winsim("spooler list ports")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("TVS_10.0.0.7")) << winsimOutput_;
+  RegistryKey port(win::HKEY_LOCAL_MACHINE,
+                   OString("SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Tavrine Scientific "
+                           "Port\\Ports\\TVS_10.0.0.7"),
+                   0);
+  ASSERT_TRUE(port.IsOpen());
+  EXPECT_EQ("10.0.0.7", Narrow(port.QueryString(OString("IPAddress"), OString(""))));
+  EXPECT_EQ(9101u, port.QueryDword(OString("PortNumber"), 0));
+  EXPECT_EQ(1u, port.QueryDword(OString("Protocol"), 0));
+  EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+}
+
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
   // The shell's arguments joined by single blanks after the program path: the "@" file
   // keeps its blank, and a quote left open stays in the text.

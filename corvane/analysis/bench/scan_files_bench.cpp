@@ -1,0 +1,118 @@
+// The analysis's file scan over a system directory of 20 000 entries and the spooler's
+// driver folders, against its floor measured in the same run: listing the same folders
+// with FindFirstFileW/FindNextFileW and sorting both lists once. Prints both times and
+// their ratio; fails when the scan takes more than three times its floor.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "analysis/driver_file_names.h"
+#include "analysis/installation_manager.h"
+#include "foundation/system_utils.h"
+#include "platform/linux/sim_system.h"
+#include "platform/win_files.h"
+#include "platform/win_system.h"
+
+namespace {
+
+constexpr int kSystemEntries = 20000;
+constexpr int kRuns = 5;
+constexpr double kBound = 3.0;
+
+void Touch(const std::filesystem::path &path) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+// Lists one folder as the scan does, without "." and "..".
+void List(const OString &folder, OStringArray &entries) {
+  win::WIN32_FIND_DATAW data;
+  const OString pattern = folder + "\\*.*";
+  win::HANDLE find = win::files().FindFirstFileW(pattern.GetWide(), &data);
+  if (find == win::INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    const std::u16string_view name(data.cFileName);
+    if (name != u"." && name != u"..") {
+      entries.Add(OString(data.cFileName));
+    }
+  } while (win::files().FindNextFileW(find, &data));
+  win::files().FindClose(find);
+}
+
+template <class Work>
+double BestMilliseconds(Work work) {
+  double best = 1e300;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  std::string root = (std::filesystem::temp_directory_path() / "corvane-scan-bench-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return 2;
+  }
+  int result = 0;
+  {
+    auto system = win::sim::SimSystem::Create(root, win::sim::MachineDescription());
+    win::ScopedSystem scope(system);
+    const std::filesystem::path system32 = system->HostPath(u"C:\\Windows\\System32");
+    for (int i = 0; i < kSystemEntries; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "sys%05d.dll", i);
+      Touch(system32 / name);
+    }
+    // A few of the firm's files among them and in the driver folders.
+    for (const char *name : {"tvnetmon.dll", "tv#zpl-e.dll", "zplTVenu.chm", "Defaults.en.sds"}) {
+      Touch(system32 / name);
+      Touch(system32 / "spool" / "drivers" / "x64" / "3" / name);
+      Touch(system32 / "spool" / "drivers" / "w32x86" / "3" / name);
+    }
+    for (int i = 0; i < 200; ++i) {
+      Touch(system32 / "spool" / "drivers" / "x64" / "3" / ("other" + std::to_string(i) + ".dll"));
+    }
+
+    const double scan = BestMilliseconds([] {
+      InstallationManager manager;
+      manager.ScanFiles();
+    });
+    OStringArray folders;
+    InstallationManager().GetDriverFolders(folders);
+    const double floor = BestMilliseconds([&] {
+      OWow64RedirectionGuard redirection;
+      OStringArray names;
+      AddMonitorFileNames(names);
+      GetDriverFileNames(names);
+      AddTavrineFileNames(names);
+      SortStringArray(names);
+      for (int i = 0; i < folders.GetSize(); ++i) {
+        OStringArray entries;
+        List(folders[i], entries);
+        SortStringArray(entries);
+      }
+    });
+    const double ratio = scan / floor;
+    std::printf(
+        "ScanFiles: %.2f ms; floor (list the folders, sort both lists): %.2f ms; ratio %.2f (bound %.1f)\n",
+        scan, floor, ratio, kBound);
+    result = ratio <= kBound ? 0 : 1;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+  return result;
+}
