@@ -40,11 +40,11 @@ const std::vector<KindValues> &kindValues() {
       {LabelWidgetType::matrix25, {{"mod10Check", true}}},
       {LabelWidgetType::isbn, {{"addDigitSupplement", 1}, {"guardBarHeight", 8.0}}},
       {LabelWidgetType::qrCode,
-       {{"encodingMode", 1}, {"versionNumber", 5}, {"correctLevel", 2}, {"maskPattern", 3}}},
+       {{"encodingMode", 2}, {"versionNumber", 5}, {"correctLevel", 2}, {"maskPattern", 3}}},
       {LabelWidgetType::pdf417,
        {{"encodingMode", 2}, {"secureLevel", 3}, {"cols", 4}, {"rows", 10}, {"height_ratio", 4.0}}},
       {LabelWidgetType::dataMatrix,
-       {{"encodingMode", 1}, {"versionNumber", 3}, {"forceSquare", true}, {"enableDmre", true}}},
+       {{"encodingMode", 2}, {"versionNumber", 3}, {"forceSquare", true}, {"enableDmre", true}}},
       {LabelWidgetType::hanxinCode, {{"versionNumber", 4}, {"correctLevel", 2}, {"maskPattern", 1}}},
   };
   return rows;
@@ -152,6 +152,8 @@ TEST_F(BarcodeRoundTripTest, EveryBarcodeKindAndAnUnknownEntrySurviveOpenAndSave
     EXPECT_EQ(after[k]->labelWidgetType().index(), kindValues()[k].kind.index());
     EXPECT_EQ(after[k]->uuid(), before[k]->uuid());
     EXPECT_EQ(cachedErrorOf(after[k].get()), cachedErrorOf(before[k].get()));
+    // Each is a real symbol, not a kept error.
+    EXPECT_EQ(cachedErrorOf(after[k].get()), std::nullopt);
   }
   ASSERT_EQ(reopened.preservedEntries().size(), 1u);
   EXPECT_EQ(reopened.preservedEntries()[0].dump(), unknownEntry().dump());

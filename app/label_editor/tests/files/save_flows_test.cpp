@@ -29,7 +29,8 @@ class SaveFlows : public FileFlowsFixture {
   QString openSample(const char *name = "doc.znte") {
     const QString file = path(QString::fromLatin1(name));
     writeDocument(file, document(Json::object(), {textEntry("t1", 4000, 4000)}));
-    run(files()->openFileDirectly(file));
+    // To the millisecond: the auto-save timer starts when the open ends.
+    finishOnClock(clock, files()->openFileDirectly(file));
     return file;
   }
   // Counts the writes and passes them on to the file (or fails them with the error).
