@@ -127,10 +127,11 @@ QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::
                                                                       LabelEditorController *editor) {
   using namespace barcode_entry_restore;
   const QString logPrefix = QStringLiteral("[BarcodeManager.generateWidgetFromFile] ");
-  // Each entry first leaves the main thread a moment, so a long document keeps the
-  // screen and the input alive while it loads.
+  // Each entry first hands the main thread back to the event loop (a zero-delay step),
+  // so a long document keeps the screen and the input alive while it loads, without a
+  // fixed wait per element.
   QPointer<LabelEditorController> guard(editor);
-  co_await core::clock().delay(10);
+  co_await core::clock().delay(0);
   if (!guard)
     co_return WidgetLoadOutcome::dropped;
   // The element made for the entry: registered before its values are read, so a

@@ -161,14 +161,15 @@ TEST_F(RestoreEntryTest, ARestoreThatThrowsKeepsOrDropsByTheTopLevelId) {
   }
 }
 
-// The loader waits its 10 ms before each entry; an editor that goes away meanwhile
-// gets nothing.
+// The loader yields to the event loop before each entry; an editor that goes away
+// meanwhile gets nothing.
 TEST_F(RestoreEntryTest, TheEditorGoneDuringThePauseDropsTheEntry) {
   auto gone = std::make_unique<LabelEditorController>();
   RunningTask<WidgetLoadOutcome> task(
       BarcodeManager::generateWidgetFromFile(entryOf("bc-1", {{"widgetType", "Code128"}}), gone.get()));
+  EXPECT_FALSE(task.done());
   gone.reset();
-  clock.advance(10);
+  clock.runDue();
   ASSERT_TRUE(task.done());
   EXPECT_EQ(task.take(), WidgetLoadOutcome::dropped);
 }

@@ -18,15 +18,18 @@ class RestoreFixture : public EditorFixture {
   // The log capture stops a clock of its own; the fixture's drives the test.
   RestoreFixture() { core::setClock(&clock); }
 
-  // Runs one restore to its end: nothing happens before its 10 ms pause is over.
+  // Runs one restore to its end: nothing happens until the clock's zero-delay step has
+  // run, and that step is all it waits for (no time passes).
   WidgetLoadOutcome restore(const Json &entry) {
     const qsizetype before = editor.widgetManager()->labelItemsDisplay.size();
+    const qint64 start = clock.nowMs();
     RunningTask<WidgetLoadOutcome> task(BarcodeManager::generateWidgetFromFile(entry, &editor));
-    clock.advance(9);
     EXPECT_FALSE(task.done());
     EXPECT_EQ(editor.widgetManager()->labelItemsDisplay.size(), before);
-    clock.advance(1);
+    EXPECT_EQ(clock.nextDueMs(), start);
+    clock.runDue();
     EXPECT_TRUE(task.done());
+    EXPECT_EQ(clock.nowMs(), start);
     return task.done() ? task.take() : WidgetLoadOutcome::dropped;
   }
 

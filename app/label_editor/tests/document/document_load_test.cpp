@@ -249,7 +249,8 @@ TEST_F(DocumentLoad, ADuplicateUuidGetsANewIdAndANonObjectEntryIsDropped) {
   LogCapture log;
   core::setClock(&clock);
   RunningTask<WidgetLoadOutcome> duplicate(BarcodeManager::generateWidgetFromFile(entry, &editor));
-  clock.advance(10);
+  EXPECT_FALSE(duplicate.done());
+  clock.runDue();
   ASSERT_TRUE(duplicate.done());
   EXPECT_EQ(duplicate.take(), WidgetLoadOutcome::loaded);
   ASSERT_EQ(editor.widgetManager()->labelItemsDisplay.size(), 2);
@@ -257,7 +258,8 @@ TEST_F(DocumentLoad, ADuplicateUuidGetsANewIdAndANonObjectEntryIsDropped) {
   EXPECT_TRUE(log.contains("与已加载组件重复（原值: same），重建为 "));
 
   RunningTask<WidgetLoadOutcome> notObject(BarcodeManager::generateWidgetFromFile(LoadJson("x"), &editor));
-  clock.advance(10);
+  EXPECT_FALSE(notObject.done());
+  clock.runDue();
   ASSERT_TRUE(notObject.done());
   EXPECT_EQ(notObject.take(), WidgetLoadOutcome::dropped);
 }

@@ -186,7 +186,7 @@ TEST_P(DialogOpen, ThePanelShowsAfterThePauseAndEndsWithTheResult) {
   RunningTask<bool> task(files()->importStateFromFile(tips));
   testing_support::stepClock(clock, 299);
   EXPECT_TRUE(tips->events.isEmpty());
-  testing_support::stepClock(clock, 1 + 10);  // then the loader's 10 ms for the element
+  testing_support::stepClock(clock, 1);
   ASSERT_TRUE(task.done());
   EXPECT_EQ(task.take(), pick.opened);
   EXPECT_EQ(tips->events, (QStringList{"loading", pick.opened ? "done:true" : "done:false"}));
