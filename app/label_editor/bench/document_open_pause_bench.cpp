@@ -35,14 +35,20 @@ class PausingClock final : public core::Clock {
   qint64 pauseMs = 0;
   int steps = 0;
   qint64 longestWorkNs = 0;
+  int works = 0;
+  int worksOver8Ms = 0;
 
   qint64 nowMs() const override { return _system.nowMs(); }
   core::TimerId callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) override {
     if (delayMs > 0 || context)
       return _system.callAfter(delayMs, context, std::move(fn));
     ++steps;
-    if (_sinceResume.isValid())
-      longestWorkNs = std::max(longestWorkNs, _sinceResume.nsecsElapsed());
+    if (_sinceResume.isValid()) {
+      const qint64 work = _sinceResume.nsecsElapsed();
+      longestWorkNs = std::max(longestWorkNs, work);
+      ++works;
+      worksOver8Ms += work > 8'000'000 ? 1 : 0;
+    }
     return _system.callAfter(pauseMs, nullptr, [this, fn = std::move(fn)] {
       _sinceResume.start();
       fn();
@@ -54,6 +60,8 @@ class PausingClock final : public core::Clock {
     pauseMs = pause;
     steps = 0;
     longestWorkNs = 0;
+    works = 0;
+    worksOver8Ms = 0;
     _sinceResume.invalidate();
   }
 
@@ -96,6 +104,8 @@ struct Figures {
   int openSteps = 0;
   int switchSteps = 0;
   double longestWorkMs = 0;
+  int works = 0;
+  int worksOver8Ms = 0;
   bool complete = true;
 };
 
@@ -116,6 +126,8 @@ Figures measure(PausingClock &clock, qint64 pauseMs, const QString &file, int ru
     figures.openMs = std::min(figures.openMs, timer.nsecsElapsed() / 1e6);
     figures.openSteps = clock.steps;
     figures.longestWorkMs = std::max(figures.longestWorkMs, clock.longestWorkNs / 1e6);
+    figures.works += clock.works;
+    figures.worksOver8Ms += clock.worksOver8Ms;
     figures.complete = figures.complete && opener.widgetManager()->labelItemsDisplay.size() == 1000;
 
     clock.reset(pauseMs);
@@ -124,6 +136,8 @@ Figures measure(PausingClock &clock, qint64 pauseMs, const QString &file, int ru
     figures.switchMs = std::min(figures.switchMs, timer.nsecsElapsed() / 1e6);
     figures.switchSteps = clock.steps;
     figures.longestWorkMs = std::max(figures.longestWorkMs, clock.longestWorkNs / 1e6);
+    figures.works += clock.works;
+    figures.worksOver8Ms += clock.worksOver8Ms;
     figures.complete = figures.complete && tabs.widgetManager()->labelItemsDisplay.size() == 1000;
     clock.reset(0);
     runToEnd(tabs.tabManager()->switchTab(1));
@@ -160,8 +174,11 @@ int main(int argc, char **argv) {
               pauses.switchMs / yields.switchMs);
   std::printf("steps to the event loop: open %d / %d, tab switch %d / %d (yields / pauses)\n",
               yields.openSteps, pauses.openSteps, yields.switchSteps, pauses.switchSteps);
-  std::printf("longest work between two steps: %.2f ms with yields, %.2f ms with pauses\n",
-              yields.longestWorkMs, pauses.longestWorkMs);
+  std::printf(
+      "longest work between two steps: %.2f ms with yields, %.2f ms with pauses; over 8 ms: %d of "
+      "%d with yields, %d of %d with pauses\n",
+      yields.longestWorkMs, pauses.longestWorkMs, yields.worksOver8Ms, yields.works, pauses.worksOver8Ms,
+      pauses.works);
   const bool complete = yields.complete && pauses.complete;
   std::printf("every open and switch showed the whole document: %s\n", complete ? "yes" : "no");
   return complete ? EXIT_SUCCESS : EXIT_FAILURE;
