@@ -1,5 +1,6 @@
 #include "label_editor/utils/barcode_editor.h"
 
+#include "core/clock.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -125,6 +127,13 @@ QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::
                                                                       LabelEditorController *editor) {
   using namespace barcode_entry_restore;
   const QString logPrefix = QStringLiteral("[BarcodeManager.generateWidgetFromFile] ");
+  // Each entry first hands the main thread back to the event loop (a zero-delay step),
+  // so a long document keeps the screen and the input alive while it loads, without a
+  // fixed wait per element.
+  QPointer<LabelEditorController> guard(editor);
+  co_await core::clock().delay(0);
+  if (!guard)
+    co_return WidgetLoadOutcome::dropped;
   // The element made for the entry: registered before its values are read, so a
   // failing read must take it off the canvas again.
   std::weak_ptr<WidgetSpecificController> made;

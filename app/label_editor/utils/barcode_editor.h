@@ -21,10 +21,11 @@ enum class WidgetLoadOutcome { loaded, preserved, dropped };
 // The editor's barcode services; here the part that reads a stored kind back.
 class BarcodeManager {
  public:
-  // Restores one stored element entry into the editor. A missing, blank or taken uuid
-  // is replaced by a new id (with a warning); an entry whose kind this version cannot
-  // build is kept for the next save (preserved); one that fails to restore is kept
-  // when it has a usable uuid, else dropped. Never throws.
+  // Restores one stored element entry into the editor, after a zero-delay step on the
+  // clock that lets the event loop run (the loader awaits one entry at a time). A
+  // missing, blank or taken uuid is replaced by a new id (with a warning); an entry
+  // whose kind this version cannot build is kept for the next save (preserved); one
+  // that fails to restore is kept when it has a usable uuid, else dropped. Never throws.
   static QCoro::Task<WidgetLoadOutcome> generateWidgetFromFile(nlohmann::ordered_json entry,
                                                                LabelEditorController *editor);
   // The trimmed text of a string that is not blank; none otherwise.

@@ -12,6 +12,7 @@
 #include "label_editor/utils/label_editor_interpret_file.h"
 #include "support/document_config.h"
 #include "support/editor_fixture.h"
+#include "support/print_support.h"
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
 
@@ -52,9 +53,7 @@ class DocumentLoad : public EditorFixture {
   QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   bool open(LabelEditorController &target, const QString &file) {
-    RunningTask<bool> task(target.computerFiles()->openFile(file));
-    EXPECT_TRUE(task.done());
-    return task.done() && task.take();
+    return finishOnClock(clock, target.computerFiles()->openFile(file));
   }
   void save(LabelEditorController &target) {
     RunningTask<void> task(target.computerFiles()->saveFile());
@@ -142,6 +141,7 @@ TEST_F(DocumentLoad, EntriesItCannotBuildAreKeptAndWrittenBackAfterTheCurrentOne
   loadWrite(path("mixed.znte"), QByteArray::fromStdString(document.dump()));
 
   LogCapture log;
+  core::setClock(&clock);  // the fixture's clock runs the load
   LabelEditorController loaded;
   ASSERT_TRUE(open(loaded, path("mixed.znte")));
   EXPECT_EQ(
@@ -247,7 +247,10 @@ TEST_F(DocumentLoad, ADuplicateUuidGetsANewIdAndANonObjectEntryIsDropped) {
   add<TextWidgetController>("same", 4700, 4850);
   LoadJson entry = editor.widgetManager()->labelItemsDisplay[0]->returnCopyValues();
   LogCapture log;
+  core::setClock(&clock);
   RunningTask<WidgetLoadOutcome> duplicate(BarcodeManager::generateWidgetFromFile(entry, &editor));
+  EXPECT_FALSE(duplicate.done());
+  clock.runDue();
   ASSERT_TRUE(duplicate.done());
   EXPECT_EQ(duplicate.take(), WidgetLoadOutcome::loaded);
   ASSERT_EQ(editor.widgetManager()->labelItemsDisplay.size(), 2);
@@ -255,6 +258,8 @@ TEST_F(DocumentLoad, ADuplicateUuidGetsANewIdAndANonObjectEntryIsDropped) {
   EXPECT_TRUE(log.contains("与已加载组件重复（原值: same），重建为 "));
 
   RunningTask<WidgetLoadOutcome> notObject(BarcodeManager::generateWidgetFromFile(LoadJson("x"), &editor));
+  EXPECT_FALSE(notObject.done());
+  clock.runDue();
   ASSERT_TRUE(notObject.done());
   EXPECT_EQ(notObject.take(), WidgetLoadOutcome::dropped);
 }

@@ -29,7 +29,11 @@ class SaveFlows : public FileFlowsFixture {
   QString openSample(const char *name = "doc.znte") {
     const QString file = path(QString::fromLatin1(name));
     writeDocument(file, document(Json::object(), {textEntry("t1", 4000, 4000)}));
-    run(files()->openFileDirectly(file));
+    // The open ends without the clock moving (the loader only steps through the event
+    // loop), so the auto-save timer starts at the time the test set.
+    RunningTask<void> open(files()->openFileDirectly(file));
+    testing_support::stepClock(clock, 0);
+    EXPECT_TRUE(open.done());
     return file;
   }
   // Counts the writes and passes them on to the file (or fails them with the error).

@@ -64,8 +64,7 @@ class DocumentEndToEnd : public EditorFixture {
   }
 
   bool open(LabelEditorController &target) {
-    RunningTask<bool> task(target.computerFiles()->openFile(document));
-    return task.done() && task.take();
+    return finishOnClock(clock, target.computerFiles()->openFile(document));
   }
 
   ScopedPassphraseConfig passphrase;

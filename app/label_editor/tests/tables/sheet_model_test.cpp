@@ -338,6 +338,7 @@ TEST_F(SheetModel, TheDocumentLoaderMakesTables) {
   entry["uuid"] = "loaded";
   entry["values"]["uuid"] = "loaded";
   RunningTask<WidgetLoadOutcome> load(BarcodeManager::generateWidgetFromFile(entry, &editor));
+  clock.runDue();  // the loader's step through the event loop before each entry
   ASSERT_TRUE(load.done());
   EXPECT_EQ(load.take(), WidgetLoadOutcome::loaded);
   auto *loaded =
