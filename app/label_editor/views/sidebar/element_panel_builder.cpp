@@ -1,5 +1,6 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
+#include "label_editor/deprecated/editor_widgets/text_widget_panel.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
@@ -199,6 +200,8 @@ namespace {
 QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
   static QMap<int, SidebarPanelFactory::Builder> builders{
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
+      // The older text has a panel of its own; the text element gets the shared stacking.
+      {LabelWidgetType(LabelWidgetType::text).index(), &deprecated::TextSettingsPanel::buildPanel},
   };
   return builders;
 }
