@@ -213,6 +213,9 @@ void TextSettingsPanel::rebuildLists() {
       olderListHeight, olderListWidth, background, _listsHost);
   lists->addWidget(_background);
 
+  // Lists made while the panel is on screen show at once.
+  _fontSize->show();
+  _background->show();
   _shownSize = _text->fontSize();
   _shownReverse = _text->textBackReverse();
 }
