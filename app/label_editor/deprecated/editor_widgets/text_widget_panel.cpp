@@ -11,6 +11,7 @@
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/icon_asset.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -101,6 +102,11 @@ TextSettingsPanel::TextSettingsPanel(TextWidgetController *text, QWidget *parent
       },
       [this](const QString &typed) { submitFamily(typed); }, std::nullopt, this);
   _column->addWidget(_family);
+  // Leaving the family field unconfirmed shows the element's family again.
+  connect(qApp, &QApplication::focusChanged, this, [this, guarded](QWidget *old, QWidget *) {
+    if (guarded && old && old == _family->field())
+      guarded->onFontFamilyFocusLost();
+  });
 
   _listsHost = new QWidget(this);
   auto *lists = new QVBoxLayout(_listsHost);

@@ -9,12 +9,15 @@
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/repositories/font_repository.h"
+#include "label_editor/sidebar/font_family_picker.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -90,6 +93,23 @@ TEST_F(OlderTextPanelTest, ATypedFamilyIsTakenByItsTrimmedLowerCaseName) {
   EXPECT_EQ(undoCount(), before + 1);
   settings.submitFamily("Unknown");
   EXPECT_EQ(text->fontFamily(), "Noto Sans");
+
+  // Typed but not confirmed: leaving the field shows the element's family again.
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  settings.setParent(&window);
+  layout->addWidget(&settings);
+  auto *other = new QLineEdit(&window);
+  layout->addWidget(other);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  settings.familyPicker()->field()->setFocus();
+  QApplication::processEvents();
+  text->fontFamilyTextController()->setText("Half typed");
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(text->fontFamilyTextController()->text(), "Noto Sans");
+  settings.setParent(nullptr);
 }
 
 TEST_F(OlderTextPanelTest, TheTextElementKeepsTheSharedPanel) {
