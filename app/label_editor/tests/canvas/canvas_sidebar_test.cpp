@@ -34,3 +34,31 @@ TEST_F(CanvasSidebarTest, SelectingOnTheCanvasShowsTheElementsPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paper is kept as a picture of its own: a new shape with the same size shows at
+// once, and so does a new zoom.
+TEST_F(CanvasSidebarTest, ThePaperFollowsItsShapeAndTheZoom) {
+  const QRectF paper = view->labelSheet()->paperRect();
+  const QPoint corner = at(paper.topLeft() + QPointF(1.5, 1.5));
+  LabelSettingsManager *settings = editor.settingsManager();
+  settings->paperShape = 1;  // rectangle: the corner is paper
+  emit settings->changed();
+  QApplication::processEvents();
+  EXPECT_EQ(grabScreen("paper_rectangle").pixelColor(corner), QColor(Qt::white));
+  settings->paperShape = 0;  // rounded: the corner is background
+  settings->paperCornerRadius = 5;
+  emit settings->changed();
+  QApplication::processEvents();
+  EXPECT_NE(grabScreen("paper_rounded").pixelColor(corner), QColor(Qt::white));
+  // Another zoom: the paper is drawn at its new size.
+  show(2.0);
+  const QRectF shown = view->mapFromScene(view->labelSheet()->paperRect()).boundingRect();
+  const QImage zoomed = grabScreen("paper_zoom2");
+  const QPoint inside = shown.center().toPoint();
+  if (zoomed.rect().contains(inside))
+    EXPECT_EQ(zoomed.pixelColor(inside), QColor(Qt::white));
+}
+
+}  // namespace
