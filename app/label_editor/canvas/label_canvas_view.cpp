@@ -63,6 +63,8 @@ void LabelSheetItem::refresh() {
     prepareGeometryChange();
     _rect = rect;
   }
+  // The shape or corner radius may have changed with the same rectangle.
+  update();
 }
 
 QRectF LabelSheetItem::boundingRect() const {
@@ -120,6 +122,10 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
 
   _sheet = new LabelSheetItem(editor);
   _sheet->setZValue(-1);
+  // The paper and its shadow change only with the label settings and the view's scale:
+  // drawn once into a device pixmap, not filled anew (four blended rings and the paper
+  // over the whole label) on every repaint.
+  _sheet->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   _scene->addItem(_sheet);
   _guides = new SnapGuideOverlay(editor);
   _guides->onAreaChanged = [this](const QRectF &area) { viewport()->update(viewportArea(area)); };

@@ -2,6 +2,7 @@
 
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/stored_values.h"
+#include "label_editor/elements/widget_specific_controller.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,11 +24,17 @@ void AutoFitMixin::applyAutoFitValues(const nlohmann::ordered_json &values) {
 }
 
 void AutoFitMixin::applyAutoFitOnDataChange(const QString &displayData) {
-  if (_autoFitRunning || _autoFitLastData == displayData)
+  if (_autoFitLastData == displayData)
     return;
   _autoFitLastData = displayData;
+  applyAutoFitWidth();
+}
+
+void AutoFitMixin::applyAutoFitWidth() {
+  if (!_autoFitWidth)
+    return;
   const double unitWidth = autoFitUnitWidth();
-  if (!_autoFitWidth || unitWidth == 0)
+  if (unitWidth == 0 || _autoFitRunning)
     return;
   const double fitted = std::round(_autoFitTargetWidthMM * canvas_units::perMm / unitWidth);
   if (!std::isfinite(fitted))
@@ -44,4 +51,23 @@ void AutoFitMixin::applyAutoFitOnDataChange(const QString &displayData) {
   setAutoFitXDimension(xDimension);
   regenerateAfterAutoFit();
   refreshAutoFitFields();
+}
+
+void AutoFitMixin::updateAutoFitSettings(bool on, int maxXDim, int minXDim, double targetWidthMM) {
+  // The barcode controllers are element controllers; the mixin reaches theirs.
+  auto *element = dynamic_cast<WidgetSpecificController *>(this);
+  if (element)
+    element->storeCurrentValues();
+  _autoFitWidth = on;
+  _autoFitMaxXDim = maxXDim;
+  _autoFitMinXDim = minXDim;
+  _autoFitTargetWidthMM = targetWidthMM;
+  if (on) {
+    if (element)
+      _autoFitLastData = element->displayData();
+    applyAutoFitWidth();
+  }
+  refreshAutoFitFields();
+  if (element)
+    element->notifyListeners();
 }

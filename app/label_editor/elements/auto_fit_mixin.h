@@ -27,6 +27,13 @@ class AutoFitMixin {
   void applyAutoFitValues(const nlohmann::ordered_json &values);
   // Re-fits the module size when the data differs from the data of the last call.
   void applyAutoFitOnDataChange(const QString &displayData);
+  // The fit: with auto-fit on and a symbol encoded, the module size nearest to the
+  // target width within the range (the smallest wins over a smaller largest); one fit
+  // at a time.
+  void applyAutoFitWidth();
+  // The settings dialog's confirm: one undo entry, the four values, a fit at once when
+  // on, then the fields refreshed and the listeners notified.
+  void updateAutoFitSettings(bool on, int maxXDim, int minXDim, double targetWidthMM);
 
  protected:
   virtual int autoFitXDimension() const = 0;

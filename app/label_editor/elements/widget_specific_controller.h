@@ -149,6 +149,9 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // the print offsets, the paper margin and the column are added, then dots at the
   // resolution, truncated towards zero.
   QByteArray graphicCommandAt(const QByteArray &graphic, double xMm, double yMm, int dpi, int part = 0) const;
+  // The same under a name of the element's own.
+  QByteArray graphicCommandAt(const QByteArray &graphic, double xMm, double yMm, int dpi,
+                              const QString &name) const;
   // Throws ElementPrintError for a print image the media cannot hold (and that would
   // take a great deal of memory): any side above 65535 pixels, or more pixels than four
   // times the paper width by the label length at the finest resolution, 600 dpi.

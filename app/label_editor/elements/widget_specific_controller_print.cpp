@@ -171,13 +171,18 @@ QByteArray WidgetSpecificController::encodeWidgetImage(const QImage &image, Capt
 
 QByteArray WidgetSpecificController::graphicCommandAt(const QByteArray &graphic, double xMm, double yMm,
                                                       int dpi, int part) const {
+  return graphicCommandAt(graphic, xMm, yMm, dpi, printImageName(part));
+}
+
+QByteArray WidgetSpecificController::graphicCommandAt(const QByteArray &graphic, double xMm, double yMm,
+                                                      int dpi, const QString &name) const {
   const LabelSettingsManager *settings = _editor ? _editor->settingsManager() : nullptr;
   if (settings) {
     xMm += settings->offsetLeft + settings->paperLeftMargin +
            (settings->colsGaps + settings->labelWidth) * _printColumnIndex;
     yMm += settings->offsetTop;
   }
-  return ImageCommandEncoder::buildEnvelope(graphic, printImageName(part),
+  return ImageCommandEncoder::buildEnvelope(graphic, name,
                                             QString::number(static_cast<long long>(xMm * dpi / 25.4)),
                                             QString::number(static_cast<long long>(yMm * dpi / 25.4)));
 }

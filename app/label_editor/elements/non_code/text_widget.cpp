@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/text_layout.h"
 #include "label_editor/elements/stored_values.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/services/globals_printer_profile.h"
@@ -23,68 +24,6 @@
 
 namespace {
 
-// The fixed 96-dpi device every text is measured and shaped on, whatever the screen.
-QImage &textMeasureDevice() {
-  static QImage device = [] {
-    QImage image(1, 1, QImage::Format_RGBA8888);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
-    return image;
-  }();
-  return device;
-}
-
-struct TextLaidOut {
-  std::unique_ptr<QTextLayout> layout;
-  double width = 0;   // widest line's natural width
-  double height = 0;  // all lines
-  double ascent = 0;  // of the first line
-};
-
-// Lays the text out left to right: one line (singleLine), wrapped at maxWidth, or
-// unlimited lines at their natural width; centred lines are centred on the widest.
-TextLaidOut textLayOut(const QString &text, const TextLayoutStyle &style, bool singleLine,
-                       std::optional<double> maxWidth, bool centred) {
-  TextLaidOut out;
-  QString body = text;
-  body.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  if (singleLine) {
-    const qsizetype breakAt = body.indexOf(QChar::LineSeparator);
-    if (breakAt >= 0)
-      body.truncate(breakAt);
-  }
-  out.layout = std::make_unique<QTextLayout>(body, style.font(), &textMeasureDevice());
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  option.setWrapMode(maxWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-  out.layout->setTextOption(option);
-  const double pixelSize = style.fontSize * text_metrics::textScale;
-  out.layout->beginLayout();
-  double y = 0;
-  for (;;) {
-    QTextLine line = out.layout->createLine();
-    if (!line.isValid())
-      break;
-    line.setLineWidth(maxWidth ? std::max(*maxWidth, 0.0) : 1e7);
-    const double natural = line.height();
-    const double lineHeight = style.lineHeight ? *style.lineHeight * pixelSize : natural;
-    line.setPosition(QPointF(0, y + (lineHeight - natural) / 2));
-    if (out.height == 0 && y == 0)
-      out.ascent = line.ascent() + (lineHeight - natural) / 2;
-    y += lineHeight;
-    out.width = std::max(out.width, double(line.naturalTextWidth()));
-  }
-  out.layout->endLayout();
-  out.height = y;
-  if (centred) {
-    for (int i = 0; i < out.layout->lineCount(); ++i) {
-      QTextLine line = out.layout->lineAt(i);
-      line.setPosition(QPointF((out.width - line.naturalTextWidth()) / 2, line.position().y()));
-    }
-  }
-  return out;
-}
-
 // The shortest decimal text that reads back as the same double, with ".0" for whole ones.
 QString textShortestDecimal(double value) {
   QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -105,7 +44,7 @@ double textParsedSize(const QString &fontSize) {
 QFont TextLayoutStyle::font() const {
   QFont f;
   f.setFamilies({family, QString::fromLatin1(text_metrics::fallbackFamily)});
-  const double pixelSize = fontSize * text_metrics::textScale;
+  const double pixelSize = fontSize * scale;
   f.setPointSizeF(pixelSize > 0 ? pixelSize * 72.0 / textMeasureDevice().logicalDpiY() : 0.001);
   f.setWeight(bold ? QFont::Bold : QFont::Normal);
   f.setItalic(italic);
@@ -202,7 +141,7 @@ void CustomTextPainter::_paintContent(QPainter &painter, QSizeF size) const {
   line.layout->draw(&painter, QPointF(0, y0));
   painter.restore();
   const double d = line.ascent;
-  const double f = style.fontSize * text_metrics::textScale;
+  const double f = style.fontSize * style.scale;
   QPen pen(color);
   pen.setWidthF(1.0);
   pen.setCapStyle(Qt::FlatCap);
@@ -335,10 +274,14 @@ double TextWidgetController::getMinCharWidth() const {
   return textLayOut(QStringLiteral("M"), style, true, std::nullopt, false).width;
 }
 
-bool TextWidgetController::outOfBounds(double x, double y, double w, double h) {
+bool textBoxOutOfBounds(const WidgetSpecificController &element, double x, double y, double w, double h) {
   const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h);
-  if (!finite || x < 0 || y < 20 || x + w > getDesignAreaWidth() || y + h > getDesignAreaHeight() ||
-      w < 2.5 || h < 2.5) {
+  return !finite || x < 0 || y < 20 || x + w > element.getDesignAreaWidth() ||
+         y + h > element.getDesignAreaHeight() || w < 2.5 || h < 2.5;
+}
+
+bool TextWidgetController::outOfBounds(double x, double y, double w, double h) {
+  if (textBoxOutOfBounds(*this, x, y, w, h)) {
     updateTextControllers();
     return true;
   }

@@ -23,7 +23,8 @@ inline constexpr const char *fallbackFamily = "noto sans";
 // What a text is laid out with; sizes in canvas units before the text scale.
 struct TextLayoutStyle {
   QString family;
-  double fontSize = 16;  // the element's number; drawn at fontSize x textScale
+  double fontSize = 16;  // the element's number; drawn at fontSize x scale
+  double scale = text_metrics::textScale;
   bool bold = false;
   bool italic = false;
   double letterSpacing = 0;          // canvas units after each character
@@ -31,7 +32,7 @@ struct TextLayoutStyle {
   bool underline = false;
   bool strikeThrough = false;
   bool overline = false;
-  // The font at the text scale, measured on a fixed 96-dpi device.
+  // The font at the style's scale, measured on a fixed 96-dpi device.
   QFont font() const;
 };
 
@@ -42,6 +43,10 @@ QString sidewaysColumnText(const QString &text);
 // times the aspect ratio when above 0).
 QSizeF _textSize(const QString &text, const TextLayoutStyle &style, bool multiLine, double aspectRatio = 1.0,
                  bool isSideways = false, double multiLineWidth = 200);
+
+// The bounds of the text kinds: the box stays in the design area below its top 20
+// units and is at least 2.5 units a side; any non-finite operand is out.
+bool textBoxOutOfBounds(const WidgetSpecificController &element, double x, double y, double w, double h);
 
 // The text element's drawing in its own box: mirrored, then a sideways column turned
 // a quarter turn counter-clockwise, wrapped lines, or one stretched line with its

@@ -1,6 +1,7 @@
 #include "label_editor/elements/non_code/text_widget_view.h"
 
 #include "label_editor/canvas/element_view_factory.h"
+#include "label_editor/deprecated/editor_widgets/text_widget_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -287,10 +288,6 @@ void TextWidget::layoutInlineEditor() {
 }
 
 void TextWidget::registerKind() {
-  ElementViewFactory::registerBuilder(LabelWidgetType::text,
-                                      [](WidgetSpecificController *element, bool inPreview) {
-                                        if (auto *text = qobject_cast<TextWidgetController *>(element))
-                                          return static_cast<ElementItem *>(new TextWidget(text, inPreview));
-                                        return new ElementItem(element, inPreview);
-                                      });
+  // Both text elements are of the kind text; the older one has a view of its own.
+  ElementViewFactory::registerBuilder(LabelWidgetType::text, &deprecated::TextWidget::create);
 }

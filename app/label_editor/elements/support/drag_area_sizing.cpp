@@ -1,5 +1,6 @@
 #include "label_editor/elements/support/drag_area_sizing.h"
 
+#include "label_editor/deprecated/editor_widgets/text_widget.h"
 #include "label_editor/elements/non_code/media_widget.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
@@ -23,6 +24,21 @@ class FreeSizingSubject : public DragSizingSubject {
 
  private:
   WidgetSpecificController *_element;
+};
+
+// The older text: its size follows its text, so a resize sets the font size from the
+// new width (width over the text's width per unit of font size).
+class OlderTextSizingSubject : public DragSizingSubject {
+ public:
+  explicit OlderTextSizingSubject(deprecated::TextWidgetController *text) : _text(text) {}
+  std::array<double, 2> leastOffset() const override { return sizingStepsOf(*_text); }
+  void resized() override {
+    if (_text->leastOffsetX() != 0)
+      _text->setFontSizeValue(TextWidgetController::fontSizeText(_text->width() / _text->leastOffsetX()));
+  }
+
+ private:
+  deprecated::TextWidgetController *_text;
 };
 
 class MediaSizingSubject : public DragSizingSubject {
@@ -97,6 +113,8 @@ std::unique_ptr<DragSizingSubject> DragSizingSubject::of(WidgetSpecificControlle
     return std::make_unique<LinearSizingSubject>(linear);
   if (auto *code = qobject_cast<Barcode2DController *>(element))
     return std::make_unique<Code2DSizingSubject>(code);
+  if (auto *older = qobject_cast<deprecated::TextWidgetController *>(element))
+    return std::make_unique<OlderTextSizingSubject>(older);
   return std::make_unique<FreeSizingSubject>(element);
 }
 
@@ -283,6 +301,7 @@ void apply(WidgetSpecificController &element, DragSizingSubject &subject, const 
   element.setXPos(result.x);
   element.setYPos(result.y);
   element.updateTextControllers();
+  subject.resized();
   element.updateData(false);
 }
 

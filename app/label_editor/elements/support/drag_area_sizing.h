@@ -30,6 +30,9 @@ class DragSizingSubject {
   virtual void setXDimension(int) {}
   // Greater than 0 when the element keeps its proportions (images).
   virtual double lockedRatio() const { return 0; }
+  // After a drag wrote the new size, before the element re-reads its data (the older
+  // text takes its font size from the new width).
+  virtual void resized() {}
 
   // The subject of a real element: its kind's getters, or free sizing.
   static std::unique_ptr<DragSizingSubject> of(WidgetSpecificController *element);

@@ -172,6 +172,33 @@ TEST_F(DragAreaViewTest, HandlesResizeInStepsAtAQuarterTurn) {
   EXPECT_NEAR(a->yPos(), before.y() + moved.y(), 1e-9);
 }
 
+// The left border's cursor: horizontal at 0 and 180, vertical at 90, turning with the
+// canvas as well; the arrow while the handles are hidden.
+TEST_F(DragAreaViewTest, TheLeftBorderCursorTurnsWithTheElementAndTheCanvas) {
+  struct Case {
+    double rotation;
+    int canvasRotation;
+    Qt::CursorShape cursor;
+  };
+  const Case cases[] = {{0, 0, Qt::SizeHorCursor},
+                        {180, 0, Qt::SizeHorCursor},
+                        {90, 0, Qt::SizeVerCursor},
+                        {0, 90, Qt::SizeVerCursor},
+                        {90, 90, Qt::SizeHorCursor}};
+  DragStandIn *a = addStandIn("a", QPointF(300, 200), 80, 40);
+  a->requestFocus();
+  StatefulDragArea *area = areaOf(a);
+  for (const Case &c : cases) {
+    editor.updateCanvasRotation(c.canvasRotation);
+    a->setRotationValue(c.rotation);
+    a->notifyListeners();
+    EXPECT_EQ(area->borderHandle(0)->cursor().shape(), c.cursor) << c.rotation << " " << c.canvasRotation;
+  }
+  a->unHighLightWidget();
+  EXPECT_EQ(area->borderHandle(0)->cursor().shape(), Qt::ArrowCursor);
+  editor.updateCanvasRotation(0);
+}
+
 TEST_F(DragAreaViewTest, TwoDimensionalCodesSidesTakeNoDrags) {
   nextSizing = SizingDouble::code2D(20, 20);
   DragStandIn *a = addStandIn("a", QPointF(100, 100), 60, 60);

@@ -35,6 +35,12 @@ TEST_F(BoxPanelTest, TheBoxPanelHasTypedRotationNoMirrorsAndItsFourLists) {
   EXPECT_TRUE(position->typedRotation());
   EXPECT_EQ(position->mirrorHorizontalButton(), nullptr);
   EXPECT_EQ(settings->lineWidthList()->items().size(), 9);
+  EXPECT_EQ(settings->lineWidthList()->items().front(), "1 ");
+  EXPECT_EQ(settings->lineWidthList()->items().back(), "9 ");
+  EXPECT_EQ(settings->lineWidthList()->options().leadingText, "Line Width:  ");
+  EXPECT_EQ(settings->lineWidthList()->options().trailingText, " mm");
+  EXPECT_EQ(settings->lineWidthList()->options().textControllerHintText, "Line Width (mm)");
+  EXPECT_EQ(settings->lineWidthList()->options().textController, box->borderTextController());
   EXPECT_EQ(settings->shapeList()->shownText(), QStringLiteral("Shape:   Rectangle"));
   EXPECT_EQ(settings->cornerRadiusList(), nullptr);
   EXPECT_EQ(settings->fillList()->shownText(), QStringLiteral("Fill Color:   None"));
@@ -65,6 +71,8 @@ TEST_F(BoxPanelTest, EachListChoiceIsOneUndoStep) {
     EXPECT_EQ(undoCount(), before + 1) << s.what;
   }
   EXPECT_EQ(settings->shapeList()->shownText(), QStringLiteral("Shape:   Ellipse"));
+  // Item "3 " is 3 mm exactly.
+  EXPECT_DOUBLE_EQ(box->border(), 21.346153846153847);
 }
 
 TEST_F(BoxPanelTest, TypedLineWidthsAreMillimetresAndTextThatIsNoNumberChangesNothing) {
@@ -85,6 +93,9 @@ TEST_F(BoxPanelTest, ARoundedRectangleShowsItsCornerRadiusWhichFollowsEveryTyped
   ASSERT_NE(settings->cornerRadiusList(), nullptr);
   // A box restored without a stored radius has 10.
   EXPECT_EQ(settings->cornerRadiusText()->text(), QStringLiteral("10"));
+  EXPECT_EQ(settings->cornerRadiusList()->items(), QStringList({"5", "6", "7", "8", "9", "10"}));
+  EXPECT_EQ(settings->cornerRadiusList()->options().textControllerHintText, "Corner Radius (mm)");
+  EXPECT_EQ(settings->cornerRadiusList()->options().leadingText, "Corner Radius:   ");
   settings->cornerRadiusList()->state().onChange(3);
   settle();
   EXPECT_DOUBLE_EQ(box->cornerRadius(), 8);

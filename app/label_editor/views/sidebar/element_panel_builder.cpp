@@ -1,5 +1,6 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
+#include "label_editor/deprecated/editor_widgets/text_widget_panel.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/sheet_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
@@ -203,6 +204,8 @@ QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
+      // The older text has a panel of its own; the text element gets the shared stacking.
+      {LabelWidgetType(LabelWidgetType::text).index(), &deprecated::TextSettingsPanel::buildPanel},
   };
   return builders;
 }
