@@ -4,8 +4,8 @@ set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch
 
 # Test sources are compiled with less optimisation than the program: in a batch of
 # test files about half of the compile time is optimising and generating code, and
-# -O1 takes about a quarter off a test batch (-O0 takes little more and doubles the
-# code). The libraries under test keep the build type's optimisation, and so do
+# -O1 takes a fifth to a quarter off a test batch (-O0 takes little more and doubles
+# the code). The libraries under test keep the build type's optimisation, and so do
 # benchmark sources (see zantor_keep_benchmarks_optimised), whose reference loops
 # sit in the test file.
 set(ZANTOR_TEST_OPTIMIZATION -O1 CACHE STRING
