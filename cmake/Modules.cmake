@@ -157,7 +157,8 @@ endfunction()
 # the reference they time it against, often a loop in the test file itself) is the
 # program's code: a source named *bench* or one that includes the timing helpers.
 # Such a file leaves its unity batch and the precompiled header (made at the test
-# level), and is compiled on its own.
+# level), and is compiled on its own. The sources are read at configure time: a file
+# that starts including the timing helpers is found at the next configure.
 function(zantor_keep_benchmarks_optimised)
   if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
     return()
