@@ -2,6 +2,21 @@
 
 set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
 
+# Test sources are compiled with less optimisation than the program: in a batch of
+# test files about half of the compile time is optimising and generating code, and
+# -O1 takes a fifth to a quarter off a test batch (-O0 takes little more and doubles
+# the code). The libraries under test keep the build type's optimisation, and so do
+# benchmark sources (see zantor_keep_benchmarks_optimised), whose reference loops
+# sit in the test file.
+set(ZANTOR_TEST_OPTIMIZATION -O1 CACHE STRING
+    "Optimisation of test sources in optimised builds; empty keeps the build type's")
+string(TOUPPER "${CMAKE_BUILD_TYPE}" zantor_config)
+string(REGEX MATCH "-O[0-9a-z]*" ZANTOR_BUILD_OPTIMIZATION "${CMAKE_CXX_FLAGS_${zantor_config}}")
+set(ZANTOR_TEST_COMPILE_OPTIONS)
+if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AND ZANTOR_TEST_OPTIMIZATION)
+  set(ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
+endif()
+
 # Precompiled headers shared by the Qt modules: the Qt and standard headers that
 # nearly every file includes.
 set(ZANTOR_QT_PCH
@@ -17,6 +32,10 @@ set(ZANTOR_QT_PCH
 # of, namely the system headers (through the installed packages' versions), the
 # compiler and the flags, so it changes exactly when the header's content can.
 function(zantor_write_pch_checksum owner gch kind)
+  set(test_options)
+  if(NOT kind STREQUAL "lib")
+    set(test_options ${ZANTOR_TEST_COMPILE_OPTIONS})
+  endif()
   get_property(versions GLOBAL PROPERTY ZANTOR_PCH_PACKAGE_VERSIONS)
   if(NOT versions)
     find_program(DPKG_QUERY dpkg-query)
@@ -38,7 +57,7 @@ function(zantor_write_pch_checksum owner gch kind)
 compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_COMPILER}
 flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
 standard ${CMAKE_CXX_STANDARD}
-options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO}
+options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options}
 headers ${ZANTOR_QT_PCH}
 packages ${versions}
 ")
@@ -70,6 +89,9 @@ function(zantor_use_shared_pch target kind)
       endif()
       target_link_libraries(${owner} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
       target_precompile_headers(${owner} PRIVATE ${ZANTOR_QT_PCH} <gtest/gtest.h>)
+      # The header is made with the test sources' optimisation: GCC refuses (or, from
+      # -O1 to -O2, can crash on) a header made at another level.
+      target_compile_options(${owner} PRIVATE ${ZANTOR_TEST_COMPILE_OPTIONS})
     endif()
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
     target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
@@ -131,6 +153,39 @@ function(add_app_module)
   endif()
 endfunction()
 
+# Benchmark sources keep the build type's optimisation, so that what they time (and
+# the reference they time it against, often a loop in the test file itself) is the
+# program's code: a source named *bench* or one that includes the timing helpers.
+# Such a file leaves its unity batch and the precompiled header (made at the test
+# level), and is compiled on its own. The sources are read at configure time: a file
+# that starts including the timing helpers is found at the next configure.
+function(zantor_keep_benchmarks_optimised)
+  if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
+    return()
+  endif()
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_filename_component(name ${source} NAME)
+    set(bench OFF)
+    if(name MATCHES "bench")
+      set(bench ON)
+    elseif(EXISTS ${source})
+      file(STRINGS ${source} hits REGEX "#include \"testing/bench_timing\\.h\"" LIMIT_COUNT 1)
+      if(hits)
+        set(bench ON)
+      endif()
+    endif()
+    if(bench)
+      set_source_files_properties(${source} PROPERTIES
+        COMPILE_OPTIONS ${ZANTOR_BUILD_OPTIMIZATION}
+        SKIP_PRECOMPILE_HEADERS ON
+        SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH])
 # One test binary per module, discovered by CTest when the tests run (not at build
 # time, so building never needs a display). GUI tests get a QApplication.
@@ -146,7 +201,8 @@ function(add_module_test)
     target_link_libraries(${T_NAME} PRIVATE test_main_core)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
-  target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS})
+  target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
+  zantor_keep_benchmarks_optimised(${T_SOURCES})
   if(NOT T_NO_PCH)
     if(T_GUI)
       zantor_use_shared_pch(${T_NAME} gui_test)
