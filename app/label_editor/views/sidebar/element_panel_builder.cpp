@@ -3,6 +3,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
+#include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
@@ -174,7 +175,10 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
                                                      false, true, {}));
         break;
       case PanelPiece::dataArea:
-        panel->append(piece, panelPlaceHolder(parts.dataArea, "DataArea"));
+        panel->append(piece,
+                      parts.dataArea
+                          ? parts.dataArea
+                          : new SideBarDataArea(element, SideBarDataArea::showsAdvancedOptionsFor(element)));
         break;
       case PanelPiece::humanReadableText:
         panel->append(piece, panelPlaceHolder(parts.humanReadableText, "HumanReadableText"));
