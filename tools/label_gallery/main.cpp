@@ -1,14 +1,15 @@
 // Pictures of the label editor's canvas and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
 #include "control_scenes.h"
-#include "sidebar_scenes.h"
 #include "core/manual_clock.h"
+#include "data_linking_scenes.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/line_widget_view.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
+#include "sidebar_scenes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -120,6 +121,7 @@ int writePictures(const QString &dir) {
   }
   failures += control_scenes::writePictures(dir, clock);
   failures += sidebar_scenes::writePictures(dir, clock);
+  failures += data_linking_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

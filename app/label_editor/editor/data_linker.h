@@ -78,12 +78,13 @@ class DataLinker : public QObject {
   static ExcelLinkInformation *excelLinkOf(LinkInformation *link);
 
   // The link that the data-link dialog edits, or none.
-  LinkInformation *editingLinker() const { return _editingLinker.get(); }
+  LinkInformation *editingLinker() const { return _editingLinker.lock().get(); }
 
   // The data-link dialog and its edit session (data_linker_session.cpp).
   // The link the open dialog shows and its panels edit; the dialog's element.
-  const std::shared_ptr<LinkInformation> &currentLinker() const { return _editingLinker; }
-  void setCurrentLinker(std::shared_ptr<LinkInformation> link) { _editingLinker = std::move(link); }
+  // The dialog holds it until it closes; a link only added (addLinker) is not held.
+  std::shared_ptr<LinkInformation> currentLinker() const { return _editingLinker.lock(); }
+  void setCurrentLinker(std::shared_ptr<LinkInformation> link);
   WidgetSpecificController *currentElement() const;
   // Shows the dialog: the screens register how (the model has no widgets).
   using DialogPresenter = std::function<void(DataLinker &, WidgetSpecificController *, bool isEdit,
@@ -117,7 +118,8 @@ class DataLinker : public QObject {
   int clampedRecord(int n) const;
 
   QPointer<LabelEditorController> _editor;
-  std::shared_ptr<LinkInformation> _editingLinker;
+  std::weak_ptr<LinkInformation> _editingLinker;
+  std::shared_ptr<LinkInformation> _currentHold;
   QPointer<WidgetSpecificController> _currentElement;
   std::shared_ptr<LinkInformation> _linkUnderEdit;
   std::shared_ptr<nlohmann::ordered_json> _editSnapshot;

@@ -26,6 +26,11 @@ WidgetSpecificController *DataLinker::currentElement() const {
   return _currentElement;
 }
 
+void DataLinker::setCurrentLinker(std::shared_ptr<LinkInformation> link) {
+  _editingLinker = link;
+  _currentHold = std::move(link);
+}
+
 void DataLinker::setDialogPresenter(DialogPresenter presenter) {
   dialogPresenter() = std::move(presenter);
 }
@@ -39,12 +44,12 @@ void DataLinker::showDataLinker(WidgetSpecificController *element, bool isEdit,
 
 void DataLinker::openExisitingLinker(std::shared_ptr<LinkInformation> link,
                                      WidgetSpecificController *element) {
-  _editingLinker = std::move(link);
+  setCurrentLinker(std::move(link));
   showDataLinker(element, true);
 }
 
 void DataLinker::beginLinkerEdit() {
-  _linkUnderEdit = _editingLinker;
+  _linkUnderEdit = currentLinker();
   _editConverted = false;
   _editSnapshot =
       _linkUnderEdit ? std::make_shared<nlohmann::ordered_json>(_linkUnderEdit->toJson()) : nullptr;
@@ -55,7 +60,7 @@ void DataLinker::previewLinkerTypeChange(LinkerType type, WidgetSpecificControll
     return;
   if (type == _linkUnderEdit->linkerType()) {
     _editConverted = false;
-    _editingLinker = _linkUnderEdit;
+    setCurrentLinker(_linkUnderEdit);
     return;
   }
   _editConverted = true;
@@ -64,18 +69,19 @@ void DataLinker::previewLinkerTypeChange(LinkerType type, WidgetSpecificControll
     converted->setDataLinker(this);
     converted->setOwnerElement(element);
   }
-  _editingLinker = std::move(converted);
+  setCurrentLinker(std::move(converted));
   sdk_func::debug(QStringLiteral("类型预览转换: ") + linker_type::textForm(_linkUnderEdit->linkerType()) +
                   QStringLiteral(" -> ") + linker_type::textForm(type));
 }
 
 void DataLinker::commitLinkerEdit(WidgetSpecificController *element) {
-  if (_editConverted && _linkUnderEdit && element && _editingLinker) {
+  const std::shared_ptr<LinkInformation> current = currentLinker();
+  if (_editConverted && _linkUnderEdit && element && current) {
     // The converted link takes the old one's place in the list.
     std::vector<std::shared_ptr<LinkInformation>> links = element->dataLinkers();
     const auto found = std::find(links.begin(), links.end(), _linkUnderEdit);
     if (found != links.end()) {
-      *found = _editingLinker;
+      *found = current;
       while (!element->dataLinkers().empty())
         element->removeLinkFromList(element->dataLinkers().front().get());
       for (auto &link : links)
@@ -83,7 +89,7 @@ void DataLinker::commitLinkerEdit(WidgetSpecificController *element) {
     }
     element->updateData(false);
     sdk_func::info(QStringLiteral("确认类型转换: ") + linker_type::textForm(_linkUnderEdit->linkerType()) +
-                   QStringLiteral(" -> ") + linker_type::textForm(_editingLinker->linkerType()));
+                   QStringLiteral(" -> ") + linker_type::textForm(current->linkerType()));
   }
   markDocumentChanged();
   cancelLinkerEdit();
@@ -119,10 +125,10 @@ void DataLinker::cancelLinkerEdit() {
 void DataLinker::onDismiss() {
   // The element is held weakly: an undo or a tab switch may delete it meanwhile.
   core::clock().callAfter(DismissDelayMs, this, [this] {
-    if (_editingLinker) {
+    if (currentLinker()) {
       if (_currentElement)
         _currentElement->updateData(false);
-      _editingLinker.reset();
+      setCurrentLinker(nullptr);
       _currentElement = nullptr;
     }
     cancelLinkerEdit();

@@ -10,6 +10,8 @@
 #include "shell/widgets/tooltip_custom.h"
 #include "sidebar_panels/sidebar_panels_fixture.h"
 
+#include "data_linking_views/field_typing.h"
+
 #include <QLineEdit>
 
 namespace {
@@ -45,15 +47,7 @@ class CharTemplateDialogTest : public SidebarPanelsTest {
     return qobject_cast<CharTemplateDialog *>(overlay.entry());
   }
 
-  static void type(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    if (text.isEmpty())
-      QTest::keyClick(field, Qt::Key_Backspace);
-    else
-      QTest::keyClicks(field, text);
-    settle();
-  }
+  static void type(QLineEdit *field, const QString &text) { typeInto(field, text); }
 
   // The values that the dialog puts back, read from the element's stored map.
   nlohmann::ordered_json values21() const {

@@ -11,9 +11,12 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -128,6 +131,27 @@ TEST_F(DataAreaTest, ReorderByDropAndItsRefusals) {
   EXPECT_TRUE(chipOfA->isHovered());
   flow->dropOn(2, 2);
   EXPECT_EQ(undoCount(), before + 1);
+
+  // Through the drag events: the chip at 2 over the chip at 0, then dropped.
+  QMimeData mime;
+  mime.setData(QStringLiteral("application/x-zantor-link-index"), "2");
+  DataLinkerChip *target = chips().at(0);
+  QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  step(DataLinkerChip::DropBorderMs);
+  EXPECT_DOUBLE_EQ(target->dropHighlightLevel(), 1.0);
+  QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &drop);
+  settle();
+  EXPECT_EQ(element->displayData(), "abc");
+  step(DataLinkerChip::DropBorderMs);
+  EXPECT_DOUBLE_EQ(target->dropHighlightLevel(), 0.0);
+  // A chip over itself is refused.
+  mime.setData(QStringLiteral("application/x-zantor-link-index"), "1");
+  QDragEnterEvent self(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(chips().at(1), &self);
+  EXPECT_FALSE(self.isAccepted());
 }
 
 TEST_F(DataAreaTest, AdvancedOptionsByKind) {

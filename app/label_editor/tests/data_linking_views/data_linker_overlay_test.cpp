@@ -8,6 +8,8 @@
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "shell/widgets/button_custom.h"
 
+#include "data_linking_views/field_typing.h"
+
 #include <QLineEdit>
 
 namespace {
@@ -42,15 +44,7 @@ class DataLinkerOverlayTest : public DataLinkingViewsTest {
     settle();
   }
 
-  static void type(QLineEdit *field, const QString &text) {
-    field->setFocus();
-    field->selectAll();
-    if (text.isEmpty())
-      QTest::keyClick(field, Qt::Key_Backspace);
-    else
-      QTest::keyClicks(field, text);
-    settle();
-  }
+  static void type(QLineEdit *field, const QString &text) { typeInto(field, text); }
 };
 
 TEST_F(DataLinkerOverlayTest, AddModeInputPanelAddsTheLinkOnConfirm) {
@@ -203,6 +197,18 @@ TEST_F(DataLinkerOverlayTest, PlacementByWindowHeight) {
   step(460);
   EXPECT_EQ(d->panel()->y(), 270);
   finish();
+}
+
+TEST_F(DataLinkerOverlayTest, ADateLinkIsCentredAndAnotherTypeGoesToTheTop) {
+  DataLinkerOverlay *d = openAdd(3);
+  step(600);
+  settle();
+  const QRect box = d->panel()->geometry();
+  EXPECT_LE(box.height(), 900 - 32);
+  EXPECT_NEAR(box.top(), (900 - box.height()) / 2.0, 1);
+  d->picker()->state().onChange(5);
+  settle();
+  EXPECT_EQ(d->panel()->y(), 250);
 }
 
 TEST_F(DataLinkerOverlayTest, DraggingStopsFlushAndReopeningStartsAtZero) {

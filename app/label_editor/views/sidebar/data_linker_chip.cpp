@@ -1,5 +1,7 @@
 #include "label_editor/views/sidebar/data_linker_chip.h"
 
+#include "label_editor/views/sidebar/data_area_pieces.h"
+
 #include "i18n/app_localization.h"
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/elements/non_code/text_widget.h"
@@ -132,6 +134,7 @@ DataLinkerChip::DataLinkerChip(std::shared_ptr<LinkInformation> linker, DataLink
   setGraphicsEffect(_fade);
   connect(&_opacity, &ui_widgets::ClockAnimation::valueChanged, this,
           [this](qreal v) { _fade->setOpacity(v); });
+  connect(&_dropBorder, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(AccentWidth + 8, 4, 8, 4);
   row->setSpacing(0);
@@ -275,6 +278,12 @@ void DataLinkerChip::setHovered(bool hovered) {
   update();
 }
 
+void DataLinkerChip::setDropHighlight(bool on) {
+  const qreal target = on ? 1.0 : 0.0;
+  if (!qFuzzyCompare(_dropBorder.target() + 1, target + 1))
+    _dropBorder.animateTo(target, DropBorderMs);
+}
+
 void DataLinkerChip::enterEvent(QEnterEvent *) {
   setHovered(true);
 }
@@ -293,6 +302,13 @@ void DataLinkerChip::paintEvent(QPaintEvent *) {
   p.setBrush(accentColour());
   const qreal barHeight = std::max<qreal>(26, height() - 2);
   p.drawRoundedRect(QRectF(1, (height() - barHeight) / 2, AccentWidth, barHeight), 1.5, 1.5);
+  if (_dropBorder.value() > 0) {
+    QColor blue(0x2F, 0x80, 0xED);
+    blue.setAlphaF(float(_dropBorder.value()));
+    p.setPen(QPen(blue, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, Radius, Radius);
+  }
 }
 
 void DataLinkerChip::mousePressEvent(QMouseEvent *event) {
@@ -389,25 +405,9 @@ void DataLinkerChip::showContextMenu(QPoint globalPosition) {
     return;
   if (_menu)
     _menu->deleteLater();
-  _menu = new QMenu();
-  _menu->setObjectName(QStringLiteral("DataLinkerChipMenu"));
-  _menu->setAttribute(Qt::WA_DeleteOnClose);
-  _menu->setStyleSheet(
-      QStringLiteral("QMenu { background: #2B2A29; border: 1px solid #5C5B5A; border-radius: 8px; padding: "
-                     "4px; color: #F2F2F2; }"
-                     "QMenu::item { padding: 5px 16px 5px 8px; border-radius: 4px; }"
-                     "QMenu::item:selected { background: #4A4948; }"
-                     "QMenu::separator { height: 1px; background: #5C5B5A; margin: 3px 4px; }"));
+  _menu = makeDataAreaMenu(QStringLiteral("DataLinkerChipMenu"));
   const bool linked = _linker->isLinked();
-  const auto icon = [](const QString &asset) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    ui_widgets::paintIcon(p, asset, QRectF(0, 0, 32, 32), QColor());
-    p.end();
-    return QIcon(pixmap);
-  };
+  const auto icon = [](const QString &asset) { return dataAreaMenuIcon(asset); };
   std::weak_ptr<LinkInformation> weak = _linker;
   QAction *toggle = _menu->addAction(icon(linked ? QStringLiteral("assets/label_editor/check_box_on.svg")
                                                  : QStringLiteral("assets/label_editor/check_box_off.svg")),

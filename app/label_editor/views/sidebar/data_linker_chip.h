@@ -66,6 +66,10 @@ class DataLinkerChip : public QWidget {
   void stopEditing();
   void showContextMenu(QPoint globalPosition);
   void setHovered(bool hovered);
+  // The thin blue border of a drop target under an acceptable chip (faded, 120 ms).
+  void setDropHighlight(bool on);
+  qreal dropHighlightLevel() const { return _dropBorder.value(); }
+  static constexpr qint64 DropBorderMs = 120;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -88,6 +92,7 @@ class DataLinkerChip : public QWidget {
   bool _isHovered = false;
   bool _isEditing = false;
   ui_widgets::ClockAnimation _opacity{1};
+  ui_widgets::ClockAnimation _dropBorder{0};
   QGraphicsOpacityEffect *_fade = nullptr;
   QWidget *_row = nullptr;
   QWidget *_icon = nullptr;

@@ -7,6 +7,7 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/views/data_linking/data_linker_overlay.h"
+#include "label_editor/views/sidebar/data_area_pieces.h"
 #include "label_editor/views/sidebar/data_linker_chip.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/icon_asset.h"
@@ -27,23 +28,14 @@ namespace {
 
 const QString kLinkIndexMime = QStringLiteral("application/x-zantor-link-index");
 
-QIcon chipFlowIcon(const QString &asset) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  ui_widgets::paintIcon(p, asset, QRectF(0, 0, 32, 32), QColor());
-  p.end();
-  return QIcon(pixmap);
-}
-
 }  // namespace
 
 AddChipButton::AddChipButton(WidgetSpecificController &controller, DataLinker &dataLinker, QWidget *parent)
-    : QWidget(parent), _controller(&controller), _dataLinker(&dataLinker) {
+    : SideBarHoverButton(QSize(DataLinkerChipFlow::Width - DataLinkerChipFlow::LeftMargin, Height), parent),
+      _controller(&controller),
+      _dataLinker(&dataLinker) {
   setObjectName(QStringLiteral("AddChipButton"));
-  setFixedSize(DataLinkerChipFlow::Width - DataLinkerChipFlow::LeftMargin, Height);
-  setCursor(Qt::PointingHandCursor);
+  connect(this, &SideBarHoverButton::pressed, this, &AddChipButton::openMenu);
 }
 
 QList<QPair<QString, QString>> AddChipButton::menuEntries() {
@@ -58,14 +50,7 @@ QList<QPair<QString, QString>> AddChipButton::menuEntries() {
 void AddChipButton::openMenu() {
   if (_menu)
     _menu->deleteLater();
-  _menu = new QMenu();
-  _menu->setObjectName(QStringLiteral("AddDataSourceMenu"));
-  _menu->setAttribute(Qt::WA_DeleteOnClose);
-  _menu->setStyleSheet(
-      QStringLiteral("QMenu { background: #2B2A29; border: 1px solid #5C5B5A; border-radius: 8px; padding: "
-                     "4px; color: #F2F2F2; }"
-                     "QMenu::item { padding: 5px 16px 5px 8px; border-radius: 4px; }"
-                     "QMenu::item:selected { background: #4A4948; }"));
+  _menu = makeDataAreaMenu(QStringLiteral("AddDataSourceMenu"));
   static const QMap<QString, QString> icons{
       {QStringLiteral("const"), QStringLiteral("assets/label_editor/chip_text.svg")},
       {QStringLiteral("excel"), QStringLiteral("assets/label_editor/chip_table.svg")},
@@ -74,7 +59,7 @@ void AddChipButton::openMenu() {
       {QStringLiteral("input"), QStringLiteral("assets/label_editor/chip_input.svg")},
       {QStringLiteral("shared"), QStringLiteral("assets/label_editor/chip_share.svg")}};
   for (const auto &[key, label] : menuEntries()) {
-    QAction *action = _menu->addAction(chipFlowIcon(icons.value(key)), label);
+    QAction *action = _menu->addAction(dataAreaMenuIcon(icons.value(key)), label);
     action->setData(key);
     connect(action, &QAction::triggered, this, [this, key = key] { choose(key); });
   }
@@ -103,32 +88,13 @@ void AddChipButton::choose(const QString &key) {
 void AddChipButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF3A3938));
-    p.drawRoundedRect(QRectF(rect()), 5, 5);
-  }
+  paintHoverBackground(p);
   ui_widgets::paintIcon(p, QStringLiteral("assets/label_editor/add_circle.svg"), QRectF(6, 5, 16, 16),
                         QColor());
   p.setFont(ui_widgets::uiFont(12));
-  p.setPen(QColor(_hovered ? 0xFFFFFFFF : 0xFFD0D0D0));
+  p.setPen(QColor(hovered() ? 0xFFFFFFFF : 0xFFD0D0D0));
   p.drawText(QRectF(28, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
              i18n::tr(QStringLiteral("addDataSource")));
-}
-
-void AddChipButton::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void AddChipButton::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void AddChipButton::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    openMenu();
 }
 
 DataLinkerChipFlow::DataLinkerChipFlow(WidgetSpecificController &controller, DataLinker &dataLinker,
@@ -304,16 +270,22 @@ bool DataLinkerChipFlow::eventFilter(QObject *watched, QEvent *event) {
       auto *drag = static_cast<QDropEvent *>(event);
       bool ok = false;
       const int dragged = drag->mimeData()->data(kLinkIndexMime).toInt(&ok);
-      if (ok && acceptsDrop(dragged, int(chips().indexOf(chip))))
+      const bool accepted = ok && acceptsDrop(dragged, int(chips().indexOf(chip)));
+      if (accepted)
         drag->acceptProposedAction();
       else
         drag->ignore();
+      chip->setDropHighlight(accepted);
       return true;
     }
+    case QEvent::DragLeave:
+      chip->setDropHighlight(false);
+      return true;
     case QEvent::Drop: {
       auto *drop = static_cast<QDropEvent *>(event);
       bool ok = false;
       const int dragged = drop->mimeData()->data(kLinkIndexMime).toInt(&ok);
+      chip->setDropHighlight(false);
       if (ok) {
         dropOn(dragged, int(chips().indexOf(chip)));
         drop->acceptProposedAction();

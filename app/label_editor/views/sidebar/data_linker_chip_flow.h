@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/views/sidebar/data_area_pieces.h"
+
 #include <QMap>
 #include <QMenu>
 #include <QPoint>
@@ -17,7 +19,7 @@ class WidgetSpecificController;
 
 // The "Add Data Source" button under the chips: its menu adds a constant at once or
 // opens the data-link dialog on the chosen kind.
-class AddChipButton : public QWidget {
+class AddChipButton : public SideBarHoverButton {
   Q_OBJECT
 
  public:
@@ -28,7 +30,6 @@ class AddChipButton : public QWidget {
 
   // The menu's entries: key and label, in order.
   static QList<QPair<QString, QString>> menuEntries();
-  bool hovered() const { return _hovered; }
   QMenu *menu() const { return _menu; }
   void openMenu();
   // What a menu entry does.
@@ -36,15 +37,11 @@ class AddChipButton : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
   QPointer<WidgetSpecificController> _controller;
   QPointer<DataLinker> _dataLinker;
   QPointer<QMenu> _menu;
-  bool _hovered = false;
 };
 
 // The element's data sources as chips in joining order, wrapped into rows, then the
@@ -60,7 +57,6 @@ class DataLinkerChipFlow : public QWidget {
   static constexpr int Width = 221;
   static constexpr int LeftMargin = 10;
   static constexpr int Spacing = 4;
-  static constexpr qint64 DropBorderMs = 120;
 
   // The chips in the order shown.
   QList<DataLinkerChip *> chips() const;

@@ -55,41 +55,21 @@ QWidget *dataAreaIndented(QWidget *piece) {
 
 }  // namespace
 
-AdvancedOptionsButton::AdvancedOptionsButton(QWidget *parent) : QWidget(parent) {
+AdvancedOptionsButton::AdvancedOptionsButton(QWidget *parent)
+    : SideBarHoverButton(QSize(SideBarDataArea::ContentWidth, Height), parent) {
   setObjectName(QStringLiteral("AdvancedOptionsButton"));
-  setFixedSize(SideBarDataArea::ContentWidth, Height);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void AdvancedOptionsButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF3A3938));
-    p.drawRoundedRect(QRectF(rect()), 5, 5);
-  }
+  paintHoverBackground(p);
   p.setFont(ui_widgets::uiFont(12));
   p.setPen(QColor(0xFFE0E0E0));
   p.drawText(QRectF(8, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft,
              i18n::tr(QStringLiteral("advancedOptions")));
   ui_widgets::paintIcon(p, QStringLiteral("assets/label_editor/gear.svg"), QRectF(width() - 24, 6, 16, 16),
                         QColor());
-}
-
-void AdvancedOptionsButton::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void AdvancedOptionsButton::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void AdvancedOptionsButton::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit pressed();
 }
 
 bool SideBarDataArea::showsAdvancedOptionsFor(const WidgetSpecificController &element) {

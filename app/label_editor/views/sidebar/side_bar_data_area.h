@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/views/sidebar/data_area_pieces.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -21,26 +23,16 @@ class TextModel;
 
 // The "Advanced Options" button of the data area: a gear at its right end, its
 // background shown while hovered.
-class AdvancedOptionsButton : public QWidget {
+class AdvancedOptionsButton : public SideBarHoverButton {
   Q_OBJECT
 
  public:
   explicit AdvancedOptionsButton(QWidget *parent = nullptr);
 
   static constexpr int Height = 28;
-  bool hovered() const { return _hovered; }
-
- signals:
-  void pressed();
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-
- private:
-  bool _hovered = false;
 };
 
 // The data section of a text or code element's panel: its content (the one constant as
