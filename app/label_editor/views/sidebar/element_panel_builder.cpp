@@ -24,7 +24,10 @@ ElementPanel::ElementPanel(WidgetSpecificController *element, QWidget *parent)
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   _content = new QWidget();
   _content->setObjectName(QStringLiteral("ElementPanelContent"));
-  _content->setAttribute(Qt::WA_TranslucentBackground);
+  // The sidebar's own colour, painted: a see-through content left parts of a grab
+  // undrawn (noise in the pictures of the panel).
+  _content->setAttribute(Qt::WA_StyledBackground);
+  _content->setStyleSheet(QStringLiteral("QWidget#ElementPanelContent { background: #262524; }"));
   _column = new QVBoxLayout(_content);
   _column->setContentsMargins(Inset, 0, 0, 20);
   _column->setSpacing(0);
