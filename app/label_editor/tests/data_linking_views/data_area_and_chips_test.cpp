@@ -1,5 +1,6 @@
 // The data area of an element panel with its chips and add menu.
 #include "data_linking_views/data_linking_fixture.h"
+#include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -295,6 +297,30 @@ TEST_F(DataAreaTest, SerialValueEditsInPlaceAndOtherChipsOpenTheDialog) {
   settle();
   click(chips().at(0)->iconWidget());  // a serial chip opens it from its icon
   EXPECT_NE(qobject_cast<DataLinkerOverlay *>(overlays().entry()), nullptr);
+}
+
+TEST_F(DataAreaTest, AConstantOfAMultiLineTextIsEditedOverSeveralLines) {
+  auto *text = qobject_cast<TextWidgetController *>(element);
+  ASSERT_NE(text, nullptr);
+  text->setIsMultiLine(true);
+  auto c = constant(QStringLiteral("one"));
+  link(std::make_shared<InputDataLinkInformation>());
+  mountArea();
+  DataLinkerChip *chip = chips().at(0);
+  click(chip->valueLabel());
+  ASSERT_NE(chip->editText(), nullptr);
+  EXPECT_EQ(chip->editField(), nullptr);
+  EXPECT_EQ(chip->editText()->textCursor().selectedText(), "one");
+  QTest::keyClick(chip->editText(), Qt::Key_End);
+  QTest::keyClick(chip->editText(), Qt::Key_Return);
+  QTest::keyClicks(chip->editText(), "two");
+  settle();
+  EXPECT_EQ(c->constData(), "one\ntwo");
+  EXPECT_TRUE(chip->isEditing());  // Enter broke the line
+  chip->editText()->clearFocus();
+  settle();
+  EXPECT_FALSE(chip->isEditing());
+  EXPECT_EQ(c->constData(), "one\ntwo");
 }
 
 TEST_F(DataAreaTest, TextPanelCarriesTheDataArea) {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
@@ -205,7 +206,7 @@ void DataLinkerChip::rebuild() {
     _opacity.animateTo(opacity, OpacityMs);
   auto *row = static_cast<QHBoxLayout *>(layout());
   if (_isEditing) {
-    if (_edit)
+    if (_edit || _editText)
       return;  // the field keeps its text while typing
     while (QLayoutItem *item = row->takeAt(0)) {
       delete item->widget();
@@ -214,6 +215,20 @@ void DataLinkerChip::rebuild() {
     _icon = _prefix = nullptr;
     _value = nullptr;
     _closeIcon = nullptr;
+    if (isMultiLineConstant()) {
+      _editText = new QPlainTextEdit(editableValue());
+      _editText->setFrameShape(QFrame::NoFrame);
+      _editText->setFont(ui_widgets::uiFont(11));
+      _editText->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #F2F2F2; }"));
+      _editText->setFixedHeight(60);
+      _editText->installEventFilter(this);
+      connect(_editText, &QPlainTextEdit::textChanged, this, [this] {
+        if (_editText)
+          applyEditableValue(_editText->toPlainText());
+      });
+      row->addWidget(_editText, 1);
+      return;
+    }
     _edit = new QLineEdit(editableValue());
     _edit->setFrame(false);
     _edit->setFont(ui_widgets::uiFont(11));
@@ -230,6 +245,7 @@ void DataLinkerChip::rebuild() {
       delete item;
     }
     _edit = nullptr;
+    _editText = nullptr;
     _icon = new ChipIcon(iconAsset(), 14);
     _icon->installEventFilter(this);
     row->addWidget(_icon);
@@ -326,7 +342,7 @@ void DataLinkerChip::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 bool DataLinkerChip::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == _edit && event->type() == QEvent::FocusOut) {
+  if ((watched == _edit || watched == _editText) && event->type() == QEvent::FocusOut) {
     // After the frame, while the chip is still there.
     QTimer::singleShot(0, this, [this] { stopEditing(); });
     return false;
@@ -366,11 +382,16 @@ void DataLinkerChip::startEditing() {
   rebuild();
   // After the frame: the field takes the focus with its whole text selected.
   QPointer<QLineEdit> field = _edit;
-  QTimer::singleShot(0, this, [field] {
-    if (!field)
-      return;
-    field->setFocus(Qt::OtherFocusReason);
-    field->setSelection(0, int(field->text().size()));
+  QPointer<QPlainTextEdit> text = _editText;
+  QTimer::singleShot(0, this, [field, text] {
+    if (field) {
+      field->setFocus(Qt::OtherFocusReason);
+      field->setSelection(0, int(field->text().size()));
+    }
+    if (text) {
+      text->setFocus(Qt::OtherFocusReason);
+      text->selectAll();
+    }
   });
 }
 
@@ -379,14 +400,24 @@ void DataLinkerChip::stopEditing() {
     return;
   if (_edit)
     applyEditableValue(_edit->text());
+  else if (_editText)
+    applyEditableValue(_editText->toPlainText());
   _isEditing = false;
-  if (_edit) {
-    _edit->removeEventFilter(this);
-    _edit->deleteLater();
-    layout()->removeWidget(_edit);
-    _edit = nullptr;
+  for (QWidget *field : {static_cast<QWidget *>(_edit), static_cast<QWidget *>(_editText)}) {
+    if (!field)
+      continue;
+    field->removeEventFilter(this);
+    layout()->removeWidget(field);
+    field->deleteLater();
   }
+  _edit = nullptr;
+  _editText = nullptr;
   rebuild();
+}
+
+bool DataLinkerChip::isMultiLineConstant() const {
+  const auto *text = qobject_cast<const TextWidgetController *>(_controller.data());
+  return text && text->isMultiLine() && qobject_cast<ConstDataLinkInformation *>(_linker.get());
 }
 
 void DataLinkerChip::applyEditableValue(const QString &text) {

@@ -15,6 +15,7 @@ class LinkInformation;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class WidgetSpecificController;
 
 // The first count UTF-16 units of text, one fewer where the cut would split a
@@ -59,6 +60,8 @@ class DataLinkerChip : public QWidget {
   QWidget *closeIcon() const { return _closeIcon; }
   // Edit mode's field.
   QLineEdit *editField() const { return _edit; }
+  // The field instead for a constant of a multi-line text element (Enter breaks the line).
+  QPlainTextEdit *editText() const { return _editText; }
   // The open context menu, while shown.
   QMenu *contextMenu() const { return _menu; }
 
@@ -85,6 +88,7 @@ class DataLinkerChip : public QWidget {
   void applyEditableValue(const QString &text);
   QString editableValue() const;
   QString prefixText() const;
+  bool isMultiLineConstant() const;
 
   std::shared_ptr<LinkInformation> _linker;
   QPointer<DataLinker> _dataLinker;
@@ -100,5 +104,6 @@ class DataLinkerChip : public QWidget {
   QLabel *_value = nullptr;
   QWidget *_closeIcon = nullptr;
   QLineEdit *_edit = nullptr;
+  QPlainTextEdit *_editText = nullptr;
   QPointer<QMenu> _menu;
 };
