@@ -2,6 +2,7 @@
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
 #include "control_scenes.h"
 #include "core/manual_clock.h"
+#include "data_linking_scenes.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
@@ -122,6 +123,7 @@ int writePictures(const QString &dir) {
   failures += control_scenes::writePictures(dir, clock);
   failures += sidebar_scenes::writePictures(dir, clock);
   failures += page_scenes::writePictures(dir, clock);
+  failures += data_linking_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

@@ -20,7 +20,9 @@ void DataLinker::addLinker(WidgetSpecificController *element, std::shared_ptr<Li
   if (!element || !link)
     return;
   link->setOwnerElement(element);
+  // Current, but owned by the element from now on.
   _editingLinker = link;
+  _currentHold.reset();
   element->appendDataLinker(std::move(link));
   markDocumentChanged();
 }

@@ -10,12 +10,17 @@
 
 #include "label_editor/repositories/excel_repository.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ExcelLinkInformation;
 class LabelEditorController;
 class LinkInformation;
+enum class LinkerType : int;
 class SharedVariableLinkInformation;
 class WidgetSpecificController;
 
@@ -75,6 +80,34 @@ class DataLinker : public QObject {
   // The link that the data-link dialog edits, or none.
   LinkInformation *editingLinker() const { return _editingLinker.lock().get(); }
 
+  // The data-link dialog and its edit session (data_linker_session.cpp).
+  // The link the open dialog shows and its panels edit; the dialog's element.
+  // The dialog holds it until it closes; a link only added (addLinker) is not held.
+  std::shared_ptr<LinkInformation> currentLinker() const { return _editingLinker.lock(); }
+  void setCurrentLinker(std::shared_ptr<LinkInformation> link);
+  WidgetSpecificController *currentElement() const;
+  // Shows the dialog: the screens register how (the model has no widgets).
+  using DialogPresenter = std::function<void(DataLinker &, WidgetSpecificController *, bool isEdit,
+                                             std::optional<int> initialTypeIndex)>;
+  static void setDialogPresenter(DialogPresenter presenter);
+  void showDataLinker(WidgetSpecificController *element, bool isEdit,
+                      std::optional<int> initialTypeIndex = std::nullopt);
+  void openExisitingLinker(std::shared_ptr<LinkInformation> link, WidgetSpecificController *element);
+  // The session: the link under edit, its stored form at the start, and whether the
+  // shown link is a conversion of it to another kind.
+  void beginLinkerEdit();
+  void previewLinkerTypeChange(LinkerType type, WidgetSpecificController *element);
+  void commitLinkerEdit(WidgetSpecificController *element);
+  bool rollbackLinkerEdit();
+  void cancelLinkerEdit();
+  LinkInformation *linkUnderEdit() const { return _linkUnderEdit.get(); }
+  bool linkerEditConverted() const { return _editConverted; }
+  // 200 ms after the dialog closes: the element of a still-current link re-reads its
+  // data (when it still exists), the current link and element are cleared, the session
+  // ends and listeners hear of it.
+  void onDismiss();
+  static constexpr qint64 DismissDelayMs = 200;
+
  signals:
   void changed();
 
@@ -86,5 +119,10 @@ class DataLinker : public QObject {
 
   QPointer<LabelEditorController> _editor;
   std::weak_ptr<LinkInformation> _editingLinker;
+  std::shared_ptr<LinkInformation> _currentHold;
+  QPointer<WidgetSpecificController> _currentElement;
+  std::shared_ptr<LinkInformation> _linkUnderEdit;
+  std::shared_ptr<nlohmann::ordered_json> _editSnapshot;
+  bool _editConverted = false;
   ExcelRepository _excelRepository;
 };

@@ -22,6 +22,13 @@ struct UndoEntry {
   QString type() const;
 };
 
+// The contents of both lists at one moment, to put them back later (a dialog whose
+// live edits are cancelled takes its steps back out of the history).
+struct UndoMark {
+  QList<UndoEntry> undoList;
+  QList<UndoEntry> redoList;
+};
+
 // The edit history of the editor: newest entry first, at most 128 undo entries.
 class UndoRedoController : public QObject {
   Q_OBJECT
@@ -55,6 +62,11 @@ class UndoRedoController : public QObject {
   bool dropNewestIf(const nlohmann::ordered_json &record);
 
   void clear();
+
+  // Both lists as they are now; restore puts them back exactly, without touching the
+  // save state (see undo_mark.cpp).
+  UndoMark mark() const;
+  void restore(const UndoMark &mark);
 
   const QList<UndoEntry> &undoList() const { return _undoList; }
   const QList<UndoEntry> &redoList() const { return _redoList; }

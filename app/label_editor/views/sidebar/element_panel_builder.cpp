@@ -6,6 +6,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/media_panel.h"
+#include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
@@ -26,7 +27,10 @@ ElementPanel::ElementPanel(WidgetSpecificController *element, QWidget *parent)
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   _content = new QWidget();
   _content->setObjectName(QStringLiteral("ElementPanelContent"));
-  _content->setAttribute(Qt::WA_TranslucentBackground);
+  // The sidebar's own colour, painted: a see-through content left parts of a grab
+  // undrawn (noise in the pictures of the panel).
+  _content->setAttribute(Qt::WA_StyledBackground);
+  _content->setStyleSheet(QStringLiteral("QWidget#ElementPanelContent { background: #262524; }"));
   _column = new QVBoxLayout(_content);
   _column->setContentsMargins(Inset, 0, 0, 20);
   _column->setSpacing(0);
@@ -177,7 +181,10 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
                                                      false, true, {}));
         break;
       case PanelPiece::dataArea:
-        panel->append(piece, panelPlaceHolder(parts.dataArea, "DataArea"));
+        panel->append(piece,
+                      parts.dataArea
+                          ? parts.dataArea
+                          : new SideBarDataArea(element, SideBarDataArea::showsAdvancedOptionsFor(element)));
         break;
       case PanelPiece::humanReadableText:
         panel->append(piece, panelPlaceHolder(parts.humanReadableText, "HumanReadableText"));
