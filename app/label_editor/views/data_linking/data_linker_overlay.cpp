@@ -10,7 +10,7 @@
 #include "label_editor/models/data_link/link_information.h"
 #include "label_editor/models/data_link/linker_type.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
-#include "label_editor/utils/const_editor.h"
+#include "label_editor/utils/const/const_editor.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "label_editor/views/editor_overlays.h"
