@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 SnapGuideOverlay::SnapGuideOverlay(LabelEditorController *editor) : _editor(editor) {
   setAcceptedMouseButtons(Qt::NoButton);
@@ -129,9 +130,6 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
   _scene->addItem(_sheet);
   _guides = new SnapGuideOverlay(editor);
   _guides->onAreaChanged = [this](const QRectF &area) { viewport()->update(viewportArea(area)); };
-  // Every scene change reaches the view as scene rectangles: the cached pictures are
-  // redrawn there.
-  connect(_scene, &QGraphicsScene::changed, this, &LabelCanvasView::onSceneChanged);
 
   if (!_scope.inPreview) {
     LabelSettingsManager *settings = editor->settingsManager();
@@ -285,6 +283,14 @@ void LabelCanvasView::setLiveItem(ElementItem *item) {
     return;
   _live = item;
   _liveArea = QRectF();
+  // While an element is dragged every scene change reaches the view as scene rectangles:
+  // the cached pictures are redrawn there. Otherwise the scene stays unwatched: a
+  // watched scene can no longer tell the view what changed, and every change repaints
+  // the whole viewport.
+  if (item && !_sceneChanges)
+    _sceneChanges = connect(_scene, &QGraphicsScene::changed, this, &LabelCanvasView::onSceneChanged);
+  else if (!item && _sceneChanges)
+    disconnect(std::exchange(_sceneChanges, {}));
   invalidateCanvasLayers();
 }
 

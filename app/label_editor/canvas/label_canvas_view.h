@@ -157,6 +157,8 @@ class LabelCanvasView : public QGraphicsView {
   QRegion _layerDirty;
   bool _layersValid = false;
   QPointer<ElementItem> _live;
+  // The watch on the scene's changes, held only while an element is live.
+  QMetaObject::Connection _sceneChanges;
   // The area the live item covered since the last paint (canvas units).
   QRectF _liveArea;
   LayerPart _renderPart = LayerPart::all;

@@ -8,6 +8,7 @@
 
 #include <QPointF>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -275,38 +276,32 @@ bool WidgetManager::elementHit(const WidgetSpecificController &candidate, double
 }
 
 void WidgetManager::checkForCollisions(double left, double top, double right, double bottom) {
-  for (const QString &uuid : labelItems.keys())
-    if (WidgetSpecificController *registered = element(uuid))
+  // The hits, topmost first, each once.
+  QStringList hits;
+  QSet<const WidgetSpecificController *> hit;
+  WidgetSpecificController *first = nullptr;
+  for (auto it = widgetPositions.rbegin(); it != widgetPositions.rend(); ++it) {
+    WidgetSpecificController *candidate = element(it->second);
+    if (!candidate || hit.contains(candidate) || !candidate->isVisible() ||
+        !elementHit(*candidate, left, top, right, bottom))
+      continue;
+    hit.insert(candidate);
+    hits.append(it->second);
+    if (!first)
+      first = candidate;
+  }
+  collidingWidgets = hits;
+  _current = first;
+  // Every element shows whether it is hit; the views skip those whose highlight stays,
+  // so a band update repaints only the elements it took in or let go.
+  for (const Element &registered : labelItemsDisplay)
+    if (hit.contains(registered.get()))
+      registered->highLightWidget();
+    else
       registered->unHighLightWidget();
-  collidingWidgets.clear();
-  _current = nullptr;
-  bool anyHit = false;
-  const auto positions = widgetPositions;
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-    const Element candidate = labelItems.value(it->second);
-    if (!candidate || !candidate->isVisible())
-      continue;
-    if (!elementHit(*candidate, left, top, right, bottom))
-      continue;
-    anyHit = true;
-    if (!collidingWidgets.contains(it->second))
-      collidingWidgets.append(it->second);
-    if (!_current)
-      _current = candidate.get();
-    if (_current)
-      _current->requestFocus();
-  }
-  if (anyHit) {
-    for (const QString &uuid : labelItems.keys()) {
-      WidgetSpecificController *registered = element(uuid);
-      if (!registered)
-        continue;
-      if (collidingWidgets.contains(uuid))
-        registered->highLightWidget();
-      else
-        registered->unHighLightWidget();
-    }
-  }
+  // The topmost hit is asked for the focus once per hit, as the band has always done.
+  for (qsizetype i = 0; first && i < hits.size(); ++i)
+    first->requestFocus();
   emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "design_area_fixture.h"
 
+#include "label_editor/canvas/element_item.h"
 #include "label_editor/editor/sidebar_content_notifier.h"
 
 namespace multi_select_test {
@@ -117,6 +118,30 @@ TEST_F(MultiSelectTest, TheBandIsInUnrotatedCanvasUnitsAtAnyZoomAndRotation) {
   const QPointF to = area->viewTransform().map(turn.map(QPointF(4950, 5000)));
   drag(from, to);
   EXPECT_EQ(editor.widgetManager()->collidingWidgets, QStringList({"a"}));
+}
+
+// A row of boxes the band takes in one by one, and a row far below it: each update
+// repaints the box it took in, never the boxes whose highlight stayed.
+TEST_F(MultiSelectTest, ABandUpdateRepaintsOnlyTheElementsItTookIn) {
+  showArea();
+  for (int i = 0; i < 10; ++i) {
+    addBox(QStringLiteral("row%1").arg(i), QRectF(4700 + 60 * i, 4900, 40, 40));
+    addBox(QStringLiteral("far%1").arg(i), QRectF(4700 + 60 * i, 5200, 40, 40));
+  }
+  QApplication::processEvents();
+  band()->dragStart(QPointF(4690, 4890));
+  band()->dragUpdate(QPointF(0, 60));
+  QApplication::processEvents();
+  for (int step = 1; step <= 10; ++step) {
+    SCOPED_TRACE(step);
+    ElementItem::resetPaintCount();
+    band()->dragUpdate(QPointF(60, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(editor.widgetManager()->collidingWidgets.size(), step);
+    // The box taken in, and at most one the band's new border passes over.
+    EXPECT_LE(ElementItem::paintCount(), 2);
+  }
+  band()->dragEnd();
 }
 
 }  // namespace multi_select_test

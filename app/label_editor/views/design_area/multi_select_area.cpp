@@ -4,6 +4,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
@@ -46,7 +47,8 @@ void MultiSelectArea::dragStart(QPointF pressPosition) {
   _bandSize = QPointF(0, 0);
   if (_editor)
     _editor->updateCurrentWidgetsPositions();
-  update();
+  // The band starts as a point: only its spot is painted, not the whole surface.
+  repaintArea(bandRect().adjusted(-bandBorder - 1, -bandBorder - 1, bandBorder + 1, bandBorder + 1));
 }
 
 void MultiSelectArea::dragUpdate(QPointF movement) {
@@ -66,10 +68,22 @@ void MultiSelectArea::dragUpdate(QPointF movement) {
   repaintChange(before, bandRect());
 }
 
+void MultiSelectArea::repaintArea(const QRectF &area) {
+  if (area.isEmpty())
+    return;
+  // Straight to the scene: the item's own update() joins all its areas into one
+  // rectangle, which would repaint every element over the band.
+  if (QGraphicsScene *canvas = scene())
+    canvas->update(mapRectToScene(area));
+  else
+    update(area);
+}
+
 void MultiSelectArea::repaintChange(const QRectF &before, const QRectF &after) {
   // Only what changed: the fill that came or went and both borders. The elements wholly
   // inside (or outside) both bands are not painted again.
-  const auto minus = [this](const QRectF &a, const QRectF &b) {
+  const auto update = [this](const QRectF &strip) { repaintArea(strip); };
+  const auto minus = [&update](const QRectF &a, const QRectF &b) {
     if (a.isEmpty())
       return;
     const QRectF common = a.intersected(b);
@@ -82,7 +96,7 @@ void MultiSelectArea::repaintChange(const QRectF &before, const QRectF &after) {
     update(QRectF(a.left(), common.top(), common.left() - a.left(), common.height()));
     update(QRectF(common.right(), common.top(), a.right() - common.right(), common.height()));
   };
-  const auto frame = [this](const QRectF &r) {
+  const auto frame = [&update](const QRectF &r) {
     const double m = bandBorder + 1;
     update(QRectF(r.left() - 1, r.top() - 1, r.width() + 2, m));
     update(QRectF(r.left() - 1, r.bottom() - m + 1, r.width() + 2, m));
@@ -101,7 +115,7 @@ void MultiSelectArea::dragEnd() {
   _bandSize = QPointF(0, 0);
   if (_editor)
     _editor->widgetManager()->widgetPositions.clear();
-  update(before.adjusted(-2, -2, 2, 2));
+  repaintArea(before.adjusted(-2, -2, 2, 2));
 }
 
 void MultiSelectArea::tap() {

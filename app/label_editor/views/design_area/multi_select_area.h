@@ -53,6 +53,8 @@ class MultiSelectArea : public QGraphicsObject {
 
  private:
   void repaintChange(const QRectF &before, const QRectF &after);
+  // Repaints an area of the surface (item units) alone.
+  void repaintArea(const QRectF &area);
 
   QPointer<LabelEditorController> _editor;
   bool _isSelecting = false;
