@@ -231,21 +231,18 @@ void LabelCanvasView::syncElements() {
   if (!_editor)
     return;
   const auto &display = _editor->widgetManager()->labelItemsDisplay;
-  // Most notifications (a selection, a band update) leave the items as they are: then
-  // nothing is rebuilt and nothing repainted.
-  if (display.size() == _items.size()) {
-    bool same = true;
-    int z = 0;
-    for (const auto &element : display) {
-      const ElementItem *item = _items.value(element.get(), nullptr);
-      if (!item || item->zValue() != z++) {
-        same = false;
-        break;
-      }
-    }
-    if (same)
-      return;
-  }
+  // Most notifications (a selection, a band update) leave the layers as they were last
+  // laid out: then nothing is rebuilt and nothing repainted. The items change only
+  // here, so the order last laid out tells without a look-up per element.
+  if (display.size() == qsizetype(_laidOut.size()) &&
+      std::equal(
+          display.begin(), display.end(), _laidOut.begin(),
+          [](const auto &element, const WidgetSpecificController *shown) { return element.get() == shown; }))
+    return;
+  _laidOut.clear();
+  _laidOut.reserve(size_t(display.size()));
+  for (const auto &element : display)
+    _laidOut.push_back(element.get());
   QHash<const WidgetSpecificController *, ElementItem *> kept;
   kept.reserve(display.size());
   int layer = 0;

@@ -156,6 +156,8 @@ class LabelCanvasView : public QGraphicsView {
   QTransform _layerTransform;
   QRegion _layerDirty;
   bool _layersValid = false;
+  // The elements in the layer order the items were last laid out in.
+  std::vector<const WidgetSpecificController *> _laidOut;
   QPointer<ElementItem> _live;
   // The watch on the scene's changes, held only while an element is live.
   QMetaObject::Connection _sceneChanges;
