@@ -16,7 +16,34 @@ TimerId ManualClock::callAfter(qint64 delayMs, QObject *context, std::function<v
   QMutexLocker lock(&_mutex);
   const TimerId id = ++_next;
   const qint64 due = _now + std::max<qint64>(delayMs, 0);
-  _queue.emplace(Key{due, id}, Entry{context, context != nullptr, std::move(fn)});
+  if (context) {
+    // The context may be deleted on its own thread at any moment, so a call that fires on
+    // another thread never looks at it there: the context's thread, recorded now, gets the
+    // call through a relay of ours and checks the context itself.
+    fn = [thread = QPointer<QThread>(context->thread()), guard = QPointer<QObject>(context),
+          call = std::move(fn)] {
+      QThread *target = thread.data();
+      if (!target || guard.isNull()) {
+        return;  // the context went away: the call is dropped
+      }
+      if (target == QThread::currentThread()) {
+        call();
+        return;
+      }
+      auto *relay = new QObject;
+      relay->moveToThread(target);
+      QMetaObject::invokeMethod(
+          relay,
+          [relay, guard, call] {
+            relay->deleteLater();
+            if (!guard.isNull()) {
+              call();
+            }
+          },
+          Qt::QueuedConnection);
+    };
+  }
+  _queue.emplace(Key{due, id}, Entry{context, false, std::move(fn)});
   _dueById.emplace(id, due);
   return id;
 }
