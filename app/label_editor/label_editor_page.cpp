@@ -7,6 +7,7 @@
 #include "label_editor/editor_scope.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/desktop_file_operations.h"
+#include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
@@ -150,6 +151,7 @@ void install() {
       locator.put<LabelEditorDocuments>(std::make_unique<NoLabelDocuments>());
   });
   home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
+  label_details_dialog::install();
 }
 
 // The program's library keeps every module whole, so this runs when it is loaded.

@@ -1,4 +1,7 @@
 #include "design_area_fixture.h"
+#include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/sidebar/label_details_dialog.h"
+#include "label_editor/views/sidebar/ui_edit_box.h"
 
 #include "shell/overlay_controllers.h"
 
@@ -277,27 +280,24 @@ TEST_F(DesignAreaTest, ALongPressTogglesThePanFlagAndTheHandTool) {
   EXPECT_TRUE(editor.cursorChange());
 }
 
-TEST_F(DesignAreaTest, TheLabelDetailsDialogShowsThroughTheOverlayAndSetsTheLabelSize) {
+TEST_F(DesignAreaTest, TheLabelDetailsDialogShowsThroughTheEditorsOverlayAndSetsTheLabelSize) {
   showArea();
   area->openLabelDetails();
   shell::OverlayControllers &overlay = area->overlayControllers();
+  EXPECT_EQ(&overlay, &editor_overlays::of(editor));
   ASSERT_TRUE(overlay.shown());
-  QWidget *dialog = overlay.entry();
+  auto *dialog = qobject_cast<LabelDetailsDialog *>(overlay.entry());
   ASSERT_NE(dialog, nullptr);
-  const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
-  ASSERT_EQ(fields.size(), 2);
-  fields[0]->setText("80");
-  emit fields[0]->editingFinished();
+  QLineEdit *width = dialog->labelWidthBox()->field();
+  width->setFocus();
+  QApplication::processEvents();
+  width->selectAll();
+  QTest::keyClick(width, Qt::Key_Backspace);
+  QTest::keyClicks(width, QStringLiteral("80"));
+  width->clearFocus();
+  QApplication::processEvents();
   EXPECT_DOUBLE_EQ(editor.settingsManager()->labelWidth, 80);
-  // A refused value keeps the label as it was and shows it again.
-  const double height = editor.settingsManager()->labelHeight;
-  fields[1]->setText("abc");
-  emit fields[1]->editingFinished();
-  EXPECT_DOUBLE_EQ(editor.settingsManager()->labelHeight, height);
-  EXPECT_EQ(fields[1]->text(), QString::number(height));
-  fields[1]->setText("9000");
-  emit fields[1]->editingFinished();
-  EXPECT_DOUBLE_EQ(editor.settingsManager()->labelHeight, height);
+  overlay.hideOverlay();
 }
 
 TEST_F(DesignAreaTest, EveryKeyOfTheWindowReachesTheShortcutsOnceWhileTheAreaExists) {

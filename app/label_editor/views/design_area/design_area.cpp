@@ -11,17 +11,15 @@
 #include "label_editor/views/design_area/multi_select_area.h"
 #include "label_editor/views/design_area/ruler_widget.h"
 #include "label_editor/views/design_area/zoom_im_out.h"
+#include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/sidebar/label_details_dialog.h"
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
-#include <QFormLayout>
 #include <QGraphicsScene>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -45,84 +43,6 @@ std::function<std::unique_ptr<QWidget>(LabelEditorController &, shell::OverlayCo
       factory;
   return factory;
 }
-
-// The label setup dialog's least form: the label's width and height through the
-// validating setters (a refused value shows the kept one again) and a close button.
-class LabelSizeDialog : public QWidget {
- public:
-  LabelSizeDialog(LabelEditorController &editor, shell::OverlayControllers &overlay) : _editor(&editor) {
-    setObjectName(QStringLiteral("labelSizeDialog"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setAlignment(Qt::AlignCenter);
-    auto *card = new QWidget(this);
-    card->setObjectName(QStringLiteral("labelSizeCard"));
-    card->setStyleSheet(QStringLiteral("#labelSizeCard { background: white; border-radius: 8px; }"));
-    card->setFixedWidth(320);
-    outer->addWidget(card);
-    auto *column = new QVBoxLayout(card);
-    column->addWidget(new QLabel(i18n::tr(QStringLiteral("labelSetting")), card));
-    auto *form = new QFormLayout;
-    column->addLayout(form);
-    LabelSettingsManager *settings = editor.settingsManager();
-    width = field(card, settings->labelWidth);
-    height = field(card, settings->labelHeight);
-    form->addRow(i18n::tr(QStringLiteral("labelWidth")), width);
-    form->addRow(i18n::tr(QStringLiteral("labelHeight")), height);
-    auto *close = new QPushButton(i18n::tr(QStringLiteral("close")), card);
-    close->setObjectName(QStringLiteral("labelSizeClose"));
-    column->addWidget(close, 0, Qt::AlignRight);
-    connect(width, &QLineEdit::editingFinished, this, [this] {
-      apply(
-          width,
-          [](LabelSettingsManager &s, double v) {
-            if (!s.updateLabelWidth(v))
-              return false;
-            LabelSettingsDialogViewModel(s).onLabelWidthChanged();
-            return true;
-          },
-          &LabelSettingsManager::labelWidth);
-    });
-    connect(height, &QLineEdit::editingFinished, this, [this] {
-      apply(
-          height, [](LabelSettingsManager &s, double v) { return s.updateLabelHeight(v); },
-          &LabelSettingsManager::labelHeight);
-    });
-    std::weak_ptr<bool> overlayAlive = overlay.aliveToken();
-    shell::OverlayControllers *shownIn = &overlay;
-    connect(close, &QPushButton::clicked, this, [overlayAlive, shownIn] {
-      if (!overlayAlive.expired())
-        shownIn->hideOverlay();
-    });
-  }
-
-  QLineEdit *width = nullptr;
-  QLineEdit *height = nullptr;
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 0x66));
-  }
-
- private:
-  static QLineEdit *field(QWidget *parent, double value) {
-    auto *edit = new QLineEdit(QString::number(value), parent);
-    return edit;
-  }
-
-  void apply(QLineEdit *edit, bool (*set)(LabelSettingsManager &, double),
-             double LabelSettingsManager::*kept) {
-    if (!_editor)
-      return;
-    LabelSettingsManager &settings = *_editor->settingsManager();
-    bool ok = false;
-    const double value = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || !set(settings, value))
-      edit->setText(QString::number(settings.*kept));
-  }
-
-  QPointer<LabelEditorController> _editor;
-};
 
 // Sees every key event of the application once, at its window, while the area exists.
 class GlobalKeyFilter : public QObject {
@@ -311,6 +231,9 @@ void EditableArea::setLabelDetailsDialogFactory(
 }
 
 shell::OverlayControllers &EditableArea::overlayControllers() {
+  // The editor's dialogs share its first slot, whichever screen opens them.
+  if (_editor)
+    return editor_overlays::of(*_editor);
   if (!_ownOverlays)
     _ownOverlays = std::make_unique<shell::OverlayControllers>();
   return *_ownOverlays;
@@ -321,9 +244,8 @@ void EditableArea::openLabelDetails() {
     return;
   shell::OverlayControllers &overlay = overlayControllers();
   const auto &factory = design_area::labelDetailsFactory();
-  std::unique_ptr<QWidget> dialog = factory
-                                        ? factory(*_editor, overlay)
-                                        : std::make_unique<design_area::LabelSizeDialog>(*_editor, overlay);
+  std::unique_ptr<QWidget> dialog =
+      factory ? factory(*_editor, overlay) : std::make_unique<LabelDetailsDialog>(overlay, *_editor);
   if (dialog)
     overlay.showOverlay(std::move(dialog));
 }
