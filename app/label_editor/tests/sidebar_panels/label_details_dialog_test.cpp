@@ -18,8 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
 class LabelDetailsDialogTest : public SidebarPanelsTest {
  protected:
   LabelSettingsManager &settings() { return *editor.settingsManager(); }
@@ -72,8 +70,6 @@ class LabelDetailsDialogTest : public SidebarPanelsTest {
     return dialog->preview()->canvas()->drawn().overflow && !dialog->preview()->overflowLabel()->isHidden();
   }
 };
-
-}  // namespace
 
 TEST_F(LabelDetailsDialogTest, TheSameValueAgainChangesNothing) {
   LabelDetailsDialog *dialog = open();
@@ -280,6 +276,7 @@ TEST_F(LabelDetailsDialogTest, ThePageSettingButtonAndTheCanvasDoubleClickOpenIt
 TEST_F(LabelDetailsDialogTest, ThePrinterHeaderFollowsTheColumns) {
   FixedPrinterProfile profile{0};
   editor.setPrinterProfile(&profile);
+  editor.printMediaType = 0;  // labels with gaps: the row gap reaches the header
   LabelDetailsDialog *dialog = open();
   choose(dialog->columnList(), 2);
   const QByteArray header = finishOnClock(clock, editor.generateGlobalCommand(1));
