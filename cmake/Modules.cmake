@@ -2,29 +2,20 @@
 
 set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
 
-# Test sources are compiled without optimisation and without debug info: in a batch
-# of test files most of the compile time is optimising and generating code (and its
-# debug info), and -O0 with -g0 takes about a quarter off a test batch against -O1
-# with line tables (docs/build-time.md). The libraries and programs under test keep
-# the build type's optimisation and line tables, so what the tests run is the
-# program's code and a backtrace names its lines; a failed check still names its file
-# and line. Benchmark sources keep the build type's optimisation too (see
-# zantor_keep_benchmarks_optimised), whose reference loops sit in the test file.
+# Test sources are compiled without optimisation: in a batch of test files most of
+# the compile time is optimising and generating code, and -O0 takes about a fifth off
+# a test batch against -O1 (docs/build-time.md). The libraries and programs under
+# test keep the build type's optimisation, so what the tests run is the program's
+# code. Benchmark sources keep it too (see zantor_keep_benchmarks_optimised), whose
+# reference loops sit in the test file. Test sources keep the build's line tables
+# (without them a -O0 batch compiled no faster), so a backtrace names their lines.
 set(ZANTOR_TEST_OPTIMIZATION -O0 CACHE STRING
     "Optimisation of test sources in optimised builds; empty keeps the build type's")
-set(ZANTOR_TEST_DEBUG_INFO -g0 CACHE STRING
-    "Debug info of test sources in optimised builds; empty keeps the build's")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" zantor_config)
 string(REGEX MATCH "-O[0-9a-z]*" ZANTOR_BUILD_OPTIMIZATION "${CMAKE_CXX_FLAGS_${zantor_config}}")
 set(ZANTOR_TEST_COMPILE_OPTIONS)
-if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0")
-  if(ZANTOR_TEST_OPTIMIZATION)
-    list(APPEND ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
-  endif()
-  # A debugger session (ZANTOR_FULL_DEBUG_INFO) wants the tests' own lines as well.
-  if(ZANTOR_TEST_DEBUG_INFO AND NOT ZANTOR_FULL_DEBUG_INFO)
-    list(APPEND ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_DEBUG_INFO})
-  endif()
+if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AND ZANTOR_TEST_OPTIMIZATION)
+  set(ZANTOR_TEST_COMPILE_OPTIONS ${ZANTOR_TEST_OPTIMIZATION})
 endif()
 
 # Precompiled headers shared by the Qt modules: the Qt and standard headers that
