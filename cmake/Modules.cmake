@@ -2,13 +2,14 @@
 
 set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
 
-# Test sources are compiled with less optimisation than the program: in a batch of
-# test files about half of the compile time is optimising and generating code, and
-# -O1 takes a fifth to a quarter off a test batch (-O0 takes little more and doubles
-# the code). The libraries under test keep the build type's optimisation, and so do
-# benchmark sources (see zantor_keep_benchmarks_optimised), whose reference loops
-# sit in the test file.
-set(ZANTOR_TEST_OPTIMIZATION -O1 CACHE STRING
+# Test sources are compiled without optimisation: in a batch of test files most of
+# the compile time is optimising and generating code, and -O0 takes about a fifth off
+# a test batch against -O1 (docs/build-time.md). The libraries and programs under
+# test keep the build type's optimisation, so what the tests run is the program's
+# code. Benchmark sources keep it too (see zantor_keep_benchmarks_optimised), whose
+# reference loops sit in the test file. Test sources keep the build's line tables
+# (without them a -O0 batch compiled no faster), so a backtrace names their lines.
+set(ZANTOR_TEST_OPTIMIZATION -O0 CACHE STRING
     "Optimisation of test sources in optimised builds; empty keeps the build type's")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" zantor_config)
 string(REGEX MATCH "-O[0-9a-z]*" ZANTOR_BUILD_OPTIMIZATION "${CMAKE_CXX_FLAGS_${zantor_config}}")
@@ -202,6 +203,7 @@ function(add_module_test)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
   zantor_keep_benchmarks_optimised(${T_SOURCES})
   if(NOT T_NO_PCH)
     if(T_GUI)
@@ -229,6 +231,49 @@ function(add_module_test_groups)
   set(base ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   file(GLOB support CONFIGURE_DEPENDS ${base}/support/*.cpp)
   file(GLOB groups LIST_DIRECTORIES true ${base}/*)
+  # The support files are compiled into every group's binary, inside its batches. Where
+  # that makes more batches than compiling them once (many support files, many small
+  # groups), they are compiled once into an object library that every group links.
+  set(support_library)
+  list(LENGTH support support_count)
+  if(support_count AND ZANTOR_BUILD_TESTS)
+    set(batch ${ZANTOR_TEST_UNITY_BATCH_SIZE})
+    if(NOT CMAKE_UNITY_BUILD OR NOT batch)
+      set(batch 1)
+    endif()
+    set(inside 0)
+    math(EXPR apart "(${support_count} + ${batch} - 1) / ${batch}")
+    foreach(dir IN LISTS groups)
+      get_filename_component(group ${dir} NAME)
+      if(IS_DIRECTORY ${dir} AND NOT group STREQUAL "support")
+        file(GLOB sources ${dir}/*.cpp)
+        list(LENGTH sources count)
+        if(count)
+          math(EXPR inside "${inside} + (${count} + ${support_count} + ${batch} - 1) / ${batch}")
+          math(EXPR apart "${apart} + (${count} + ${batch} - 1) / ${batch}")
+        endif()
+      endif()
+    endforeach()
+    if(apart LESS inside)
+      set(support_library ${G_PREFIX}_test_support)
+      add_library(${support_library} OBJECT ${support})
+      target_include_directories(${support_library} PRIVATE ${base})
+      if(G_GUI)
+        target_link_libraries(${support_library} PRIVATE test_main_gui)
+      else()
+        target_link_libraries(${support_library} PRIVATE test_main_core)
+      endif()
+      target_link_libraries(${support_library} PRIVATE ${G_DEPENDS} GTest::gtest GTest::gmock)
+      target_compile_options(${support_library} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
+      set_target_properties(${support_library} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
+      if(G_GUI)
+        zantor_use_shared_pch(${support_library} gui_test)
+      else()
+        zantor_use_shared_pch(${support_library} test)
+      endif()
+      zantor_moc_without_pch_when_empty(${support_library} ${support})
+    endif()
+  endif()
   foreach(dir IN LISTS groups)
     get_filename_component(group ${dir} NAME)
     if(NOT IS_DIRECTORY ${dir} OR group STREQUAL "support")
@@ -246,7 +291,13 @@ function(add_module_test_groups)
     if(G_TIMEOUT)
       set(timeout TIMEOUT ${G_TIMEOUT})
     endif()
-    add_module_test(NAME ${G_PREFIX}_${group}_tests SOURCES ${sources} ${support} DEPENDS ${G_DEPENDS} ${gui} ${timeout})
+    set(group_support ${support})
+    set(group_depends)
+    if(support_library)
+      set(group_support)
+      set(group_depends ${support_library})
+    endif()
+    add_module_test(NAME ${G_PREFIX}_${group}_tests SOURCES ${sources} ${group_support} DEPENDS ${G_DEPENDS} ${group_depends} ${gui} ${timeout})
     if(TARGET ${G_PREFIX}_${group}_tests)
       target_include_directories(${G_PREFIX}_${group}_tests PRIVATE ${base})
     endif()

@@ -11,13 +11,22 @@ for prefix in i686-w64-mingw32 x86_64-w64-mingw32; do
     exit 77
   fi
 done
+# The compiler cache of scripts/build, so that a second build folder or checkout
+# on this machine finds what an earlier cross-build compiled (paths relative to the
+# checkout, as there).
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zantor-ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$src/.." && pwd)}
+export CCACHE_NOHASHDIR=1
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 build() {
   local arch=$1 toolchain=$2
   local dir="$out/$arch"
   if [ ! -f "$dir/CMakeCache.txt" ]; then
+    # Batches of files, as in the main build: the check compiles every source twice,
+    # and one file at a time made it the suite's longest test.
     cmake -S "$src" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
       -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain"
   fi
   cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
