@@ -33,7 +33,7 @@ class DataLinker : public QObject {
   explicit DataLinker(LabelEditorController *editor, QObject *parent = nullptr);
   ~DataLinker() override;
 
-  LabelEditorController *editor() const { return _editor; }
+  LabelEditorController *editor() const;
 
   std::vector<std::shared_ptr<SharedVariableLinkInformation>> sharedLinkers;
   QString sharedExcelFilePath;

@@ -82,6 +82,13 @@ class SharedVariableDialogsTest : public DataLinkingViewsTest {
     settle();
   }
 
+  // The dialog faded in, then its picture.
+  void picture(const QString &name) {
+    step(600);
+    settle();
+    saveScreen(name);
+  }
+
   static std::string json(const LinkInformation *link) { return link ? link->toJson().dump() : "null"; }
 };
 
@@ -96,7 +103,7 @@ TEST_F(SharedVariableDialogsTest, AddWithoutVariablesNamesANewOne) {
   EXPECT_TRUE(panel->nameField()->isVisible());
   EXPECT_FALSE(panel->namePicker()->isVisible());
   EXPECT_EQ(panel->nameField()->placeholderText(), "输入新建共享数据链接的名称");
-  saveScreen(QStringLiteral("data_link_dialog_shared_create_new"));
+  picture(QStringLiteral("data_link_dialog_shared_create_new"));
 
   // An empty name is refused with its message under the field.
   linkDialog()->handleConfirm();
@@ -104,7 +111,7 @@ TEST_F(SharedVariableDialogsTest, AddWithoutVariablesNamesANewOne) {
   EXPECT_FALSE(linkDialog()->closing());
   EXPECT_EQ(panel->errorLabel()->text(), "请输入共享数据链接名称");
   EXPECT_TRUE(panel->errorLabel()->isVisible());
-  saveScreen(QStringLiteral("data_link_dialog_shared_message"));
+  picture(QStringLiteral("data_link_dialog_shared_message"));
 
   // A name of blanks is a name: it passes, and the document keeps its own copy.
   typeInto(panel->nameField(), QStringLiteral("  "));
@@ -161,7 +168,7 @@ TEST_F(SharedVariableDialogsTest, AddWithVariablesAdoptsTheFirstAsACopy) {
   EXPECT_NE(link->internalLinkerInformation(), first->internalLinkerInformation());
   EXPECT_EQ(json(link->internalLinkerInformation().get()), json(first->internalLinkerInformation().get()));
   EXPECT_EQ(link->internalLinkerInformation()->ownerElement(), element);
-  saveScreen(QStringLiteral("data_link_dialog_shared_use_existing"));
+  picture(QStringLiteral("data_link_dialog_shared_use_existing"));
 
   panel->chooseExisting(1);
   EXPECT_EQ(link->sharedVariableName(), "Second");
@@ -188,7 +195,7 @@ TEST_F(SharedVariableDialogsTest, EditingALinkOfAnUnknownNameKeepsAndShowsThatNa
   EXPECT_EQ(orphan->sharedVariableName(), "Gone");
   // The field shows the link's own name, not the list's first entry.
   EXPECT_EQ(panel->namePicker()->shownText(), "Gone");
-  saveScreen(QStringLiteral("data_link_dialog_shared_edit"));
+  picture(QStringLiteral("data_link_dialog_shared_edit"));
   // The create option does nothing in edit mode; use-existing changes no link.
   click(panel->createNewOption());
   EXPECT_FALSE(panel->createNew());

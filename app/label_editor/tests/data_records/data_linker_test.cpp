@@ -37,7 +37,7 @@ ExcelCacheEntry recordSheet(int rows) {
 }
 
 class DataLinkerTest : public EditorFixture {
- protected:
+ public:  // the table rows act on the fixture
   DataLinker &linker() { return *editor.dataLinker(); }
 
   // A text element without links.
@@ -163,7 +163,7 @@ TEST_F(DataLinkerTest, LinkerEditFromBeginThroughPreviewsToEachEnding) {
     linker().previewLinkerTypeChange(LinkerType::DateTime, element);
     EXPECT_TRUE(linker().linkerEditConverted());
     EXPECT_EQ(linker().currentLinker()->linkerType(), LinkerType::DateTime);
-    EXPECT_TRUE(log.contains(QStringLiteral("类型预览转换: Serial -> DateTime")));
+    EXPECT_TRUE(log.contains(QStringLiteral("类型预览转换: LinkerType.Serial -> LinkerType.DateTime")));
     linker().previewLinkerTypeChange(LinkerType::Const, element);
     EXPECT_EQ(linker().currentLinker()->linkerType(), LinkerType::Const);
     EXPECT_EQ(linker().currentLinker()->stableId(), serial->stableId());
@@ -177,7 +177,7 @@ TEST_F(DataLinkerTest, LinkerEditFromBeginThroughPreviewsToEachEnding) {
         EXPECT_TRUE(linker().rollbackLinkerEdit());
         EXPECT_EQ(serial->serialData(), "A100");
         EXPECT_EQ(element->dataLinkers().front(), serial);
-        EXPECT_TRUE(log.contains(QStringLiteral("取消编辑，回滚 linker 字段: Serial")));
+        EXPECT_TRUE(log.contains(QStringLiteral("取消编辑，回滚 linker 字段: LinkerType.Serial")));
         EXPECT_FALSE(editor.isDocumentDirty());
         break;
       case Ending::commit: {
@@ -185,7 +185,7 @@ TEST_F(DataLinkerTest, LinkerEditFromBeginThroughPreviewsToEachEnding) {
         linker().commitLinkerEdit(element);
         ASSERT_EQ(element->dataLinkers().size(), 1u);
         EXPECT_EQ(element->dataLinkers().front(), converted);
-        EXPECT_TRUE(log.contains(QStringLiteral("确认类型转换: Serial -> Const")));
+        EXPECT_TRUE(log.contains(QStringLiteral("确认类型转换: LinkerType.Serial -> LinkerType.Const")));
         EXPECT_TRUE(editor.isDocumentDirty());
         break;
       }
@@ -245,7 +245,8 @@ TEST_F(DataLinkerTest, ARollbackWhoseSnapshotCannotBeReadKeepsTheLinkAndWarns) {
   linker().openExisitingLinker(odd, element);
   linker().beginLinkerEdit();
   EXPECT_FALSE(linker().rollbackLinkerEdit());
-  EXPECT_TRUE(log.contains(QStringLiteral("取消编辑：快照类型与原 linker 不符，跳过回滚 (null != MySQL)")));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("取消编辑：快照类型与原 linker 不符，跳过回滚 (null != LinkerType.MySQL)")));
   EXPECT_EQ(linker().linkUnderEdit(), nullptr);
   // Without a session there is nothing to roll back.
   EXPECT_FALSE(linker().rollbackLinkerEdit());
@@ -422,6 +423,7 @@ TEST_F(DataLinkerTest, WhatMarksTheDocumentChanged) {
        [](DataLinkerTest &t) {
          TestTextElement *e = t.bare(QStringLiteral("y"));
          auto link = t.attach(e, std::make_shared<ConstDataLinkInformation>());
+         t.clean();  // adding the element itself was a change
          t.linker().setCurrentLinker(link);
          t.linker().beginLinkerEdit();
          t.linker().previewLinkerTypeChange(LinkerType::Serial, e);

@@ -13,6 +13,7 @@
 #include "label_editor/views/data_linking/shared_variable_setting_dialog.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/leftbar/shared_variable_menu.h"
+#include "shell/widgets/ui_style.h"
 #include "sidebar_panels/sidebar_panels_fixture.h"
 
 #include <QLabel>

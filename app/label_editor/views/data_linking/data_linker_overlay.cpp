@@ -394,6 +394,10 @@ void DataLinkerOverlay::handleConfirm() {
   hideAfterFade();
 }
 
+SharedDataLinkerOverlay *DataLinkerOverlay::sharedPanel() const {
+  return _sharedPanel;
+}
+
 bool DataLinkerOverlay::newSharedDatalink() const {
   return _sharedPanel ? _sharedPanel->createNew() : true;
 }

@@ -67,7 +67,7 @@ class DataLinkerOverlay : public QWidget {
   bool validateSharedLinker(SharedVariableLinkInformation &link);
   // Whether the shared-variable panel names a new variable (true without a panel).
   bool newSharedDatalink() const;
-  SharedDataLinkerOverlay *sharedPanel() const { return _sharedPanel; }
+  SharedDataLinkerOverlay *sharedPanel() const;
 
   bool isEdit() const { return _isEdit; }
   bool visibleFlag() const { return _visible; }

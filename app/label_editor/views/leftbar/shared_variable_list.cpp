@@ -227,6 +227,10 @@ std::optional<int> SharedVariableList::renamingIndex() const {
   return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
+QLineEdit *SharedVariableList::renameField() const {
+  return _renameField;
+}
+
 SharedVariableMenu *SharedVariableList::menu() const {
   return _menuSlot ? qobject_cast<SharedVariableMenu *>(_menuSlot->element()) : nullptr;
 }

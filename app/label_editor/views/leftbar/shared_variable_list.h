@@ -76,7 +76,7 @@ class SharedVariableList : public QWidget {
   std::optional<int> selectedIndex() const { return _selectedIndex; }
   std::optional<int> renamingIndex() const;
   bool settingFromMenu() const { return _settingFromMenu; }
-  QLineEdit *renameField() const { return _renameField; }
+  QLineEdit *renameField() const;
   SharedVariableMenu *menu() const;
   int rowCount() const { return int(_rows.size()); }
   SharedVariableRow *row(int index) const;
@@ -101,6 +101,8 @@ class SharedVariableList : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  friend class SharedVariableRow;
+
   void syncRows();
   void refreshRows();
   void leaveRename();
