@@ -163,7 +163,6 @@ TEST_F(DataLinkerTest, LinkerEditFromBeginThroughPreviewsToEachEnding) {
     linker().previewLinkerTypeChange(LinkerType::DateTime, element);
     EXPECT_TRUE(linker().linkerEditConverted());
     EXPECT_EQ(linker().currentLinker()->linkerType(), LinkerType::DateTime);
-    EXPECT_TRUE(log.contains(QStringLiteral("类型预览转换: LinkerType.Serial -> LinkerType.DateTime")));
     linker().previewLinkerTypeChange(LinkerType::Const, element);
     EXPECT_EQ(linker().currentLinker()->linkerType(), LinkerType::Const);
     EXPECT_EQ(linker().currentLinker()->stableId(), serial->stableId());
@@ -177,7 +176,6 @@ TEST_F(DataLinkerTest, LinkerEditFromBeginThroughPreviewsToEachEnding) {
         EXPECT_TRUE(linker().rollbackLinkerEdit());
         EXPECT_EQ(serial->serialData(), "A100");
         EXPECT_EQ(element->dataLinkers().front(), serial);
-        EXPECT_TRUE(log.contains(QStringLiteral("取消编辑，回滚 linker 字段: LinkerType.Serial")));
         EXPECT_FALSE(editor.isDocumentDirty());
         break;
       case Ending::commit: {

@@ -222,6 +222,7 @@ void DataLinkerOverlay::syncTypePanel() {
         break;
       case LinkerType::SharedVariable:
         _sharedPanel = new SharedDataLinkerOverlay(*_dataLinker, _isEdit);
+        connect(_sharedPanel, &SharedDataLinkerOverlay::refreshed, this, [this] { layoutPanel(); });
         _typePanel = _sharedPanel;
         break;
       default:

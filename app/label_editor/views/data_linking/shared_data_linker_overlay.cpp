@@ -231,4 +231,5 @@ void SharedDataLinkerOverlay::refresh() {
   const std::optional<QString> message = _link ? _link->errorMessage() : std::nullopt;
   _error->setText(message.value_or(QString()));
   _error->setVisible(message.has_value());
+  emit refreshed();
 }

@@ -72,6 +72,10 @@ class SharedDataLinkerOverlay : public QWidget {
   QLabel *emptyBox() const { return _emptyBox; }
   QLabel *errorLabel() const { return _error; }
 
+ signals:
+  // A refresh may have shown or hidden a row: the dialog lays its panel out again.
+  void refreshed();
+
  private:
   // Copies the named variable's source into the link and takes its name.
   void adoptExistingSharedLinker(const QString &name);
