@@ -5,11 +5,17 @@
 #include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 DataLinker::DataLinker(LabelEditorController *editor, QObject *parent) : QObject(parent), _editor(editor) {}
 
 DataLinker::~DataLinker() = default;
+
+LabelEditorController *DataLinker::editor() const {
+  return _editor;
+}
 
 void DataLinker::markDocumentChanged() {
   if (_editor)
@@ -33,6 +39,28 @@ void DataLinker::addSharedLinker(std::shared_ptr<SharedVariableLinkInformation> 
   sharedLinkers.push_back(std::move(link));
   markDocumentChanged();
   emit changed();
+}
+
+void DataLinker::removeSharedLinker(const SharedVariableLinkInformation *link) {
+  const auto found = std::find_if(sharedLinkers.begin(), sharedLinkers.end(),
+                                  [link](const auto &held) { return held.get() == link; });
+  if (found == sharedLinkers.end())
+    return;
+  sharedLinkers.erase(found);
+  markDocumentChanged();
+  emit changed();
+}
+
+QString DataLinker::allocateSharedVariableName(const QString &prefix) const {
+  QSet<QString> used;
+  for (const auto &link : sharedLinkers)
+    used.insert(link->sharedVariableName());
+  // At most one more number than there are variables.
+  for (int n = 1;; ++n) {
+    const QString name = prefix + QStringLiteral(" ") + QString::number(n);
+    if (!used.contains(name))
+      return name;
+  }
 }
 
 std::shared_ptr<SharedVariableLinkInformation> DataLinker::getSharedLinker(const QString &name) const {
@@ -143,17 +171,29 @@ int DataLinker::excelRecordTotal() const {
   return std::max(0, rows - (excelUseFirstRowAsHeader ? 1 : 0));
 }
 
-int DataLinker::clampedRecord(int n) const {
+int DataLinker::clampedRecord(qint64 n) const {
   const int total = excelRecordTotal();
-  return total == 0 ? 0 : std::clamp(n, 0, total - 1);
+  return total == 0 ? 0 : int(std::clamp<qint64>(n, 0, total - 1));
 }
 
 void DataLinker::gotoRecord(int n) {
+  goToClamped(n);
+}
+
+void DataLinker::goToClamped(qint64 n) {
   const int record = clampedRecord(n);
   if (record != currentRecordIndex) {
     currentRecordIndex = record;
     refreshExcelElements();
   }
+  emit changed();
+}
+
+void DataLinker::advanceRecord(int n) {
+  if (excelRecordTotal() <= 0)
+    return;
+  currentRecordIndex = clampedRecord(qint64(currentRecordIndex) + n);
+  refreshExcelElements();
   emit changed();
 }
 
@@ -166,9 +206,11 @@ void DataLinker::refreshAfterExcelReload() {
 void DataLinker::migrateLegacyExcelStateIfNeeded() {
   if (!sharedExcelFilePath.isEmpty() || !_editor)
     return;
+  // Only a spreadsheet link the element holds itself: older documents had no shared
+  // variables wrapping one.
   for (const auto &element : _editor->widgetManager()->labelItemsDisplay)
     for (const auto &link : element->dataLinkers()) {
-      const ExcelLinkInformation *excel = excelLinkOf(link.get());
+      const auto *excel = qobject_cast<const ExcelLinkInformation *>(link.get());
       if (!excel || excel->ownExcelFilePath().isEmpty())
         continue;
       sharedExcelFilePath = excel->ownExcelFilePath();

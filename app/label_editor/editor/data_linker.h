@@ -33,6 +33,8 @@ class DataLinker : public QObject {
   explicit DataLinker(LabelEditorController *editor, QObject *parent = nullptr);
   ~DataLinker() override;
 
+  LabelEditorController *editor() const;
+
   std::vector<std::shared_ptr<SharedVariableLinkInformation>> sharedLinkers;
   QString sharedExcelFilePath;
   bool excelUseFirstRowAsHeader = true;
@@ -43,8 +45,28 @@ class DataLinker : public QObject {
   // the one being edited, and marks the document changed.
   void addLinker(WidgetSpecificController *element, std::shared_ptr<LinkInformation> link);
   void addSharedLinker(std::shared_ptr<SharedVariableLinkInformation> link);
+  // Takes the variable out of the document's list (by identity); marks the document
+  // changed and notifies when it was there.
+  void removeSharedLinker(const SharedVariableLinkInformation *link);
   std::shared_ptr<SharedVariableLinkInformation> getSharedLinker(const QString &name) const;
+  // prefix + " " + the smallest n >= 1 that no shared variable has as its name.
+  QString allocateSharedVariableName(const QString &prefix) const;
+  // Empties the shared variables and the workbook state and notifies; the document is
+  // not marked changed (it is being cleared or read).
   void removeAllLinkers();
+
+  // The shared variables across the document (data_linker_shared.cpp).
+  // Why a name cannot be a variable's: blank after trimming, or another variable's.
+  enum class SharedNameProblem { none, empty, taken };
+  SharedNameProblem checkSharedVariableName(const QString &typed,
+                                            const SharedVariableLinkInformation *variable) const;
+  // Renames the variable to the trimmed text, and first every element's shared-variable
+  // link of its old name. A blank name or one another variable has is refused (false,
+  // nothing changes). A rename marks the document changed; it records no undo entry.
+  bool renameSharedVariable(SharedVariableLinkInformation &variable, const QString &typed);
+  // Every element's shared-variable link of the variable's name leaves its element
+  // (which re-reads its data without an undo entry), then the variable leaves the list.
+  void deleteSharedVariable(std::shared_ptr<SharedVariableLinkInformation> variable);
 
   // The document's workbook. A new path starts at record 0 with no row selections, the
   // header row on, and every spreadsheet link without its column.
@@ -54,9 +76,14 @@ class DataLinker : public QObject {
   // The records the navigation sheet offers: its selected rows when it has some, else
   // its rows less the header row. 0 without a workbook or its cached cells.
   int excelRecordTotal() const;
+  bool hasSharedExcel() const { return !sharedExcelFilePath.isEmpty(); }
   // The record clamped to the records there are; the elements showing the workbook are
-  // refreshed when that moved it.
+  // refreshed when that moved it. Listeners hear of it in any case.
   void gotoRecord(int n);
+  void nextRecord() { goToClamped(qint64(currentRecordIndex) + 1); }
+  void prevRecord() { goToClamped(qint64(currentRecordIndex) - 1); }
+  // n records on (back when negative), clamped; nothing at all without records.
+  void advanceRecord(int n);
   // After a read: the record clamped, every element showing the workbook refreshed.
   void refreshAfterExcelReload();
   // Documents of the older form kept the workbook in their first spreadsheet link.
@@ -115,7 +142,8 @@ class DataLinker : public QObject {
   void markDocumentChanged();
   void resetLinksForNewWorkbook();
   void refreshExcelElements();
-  int clampedRecord(int n) const;
+  int clampedRecord(qint64 n) const;
+  void goToClamped(qint64 n);
 
   QPointer<LabelEditorController> _editor;
   std::weak_ptr<LinkInformation> _editingLinker;

@@ -19,6 +19,10 @@ class SharedVariableLinkInformation : public LinkInformation {
 
   void updateSharedVariableName(const QString &name);
 
+  // The data-link dialog's message on this link's name (never saved).
+  const std::optional<QString> &errorMessage() const { return _errorMessage; }
+  void setErrorMessage(std::optional<QString> message) { _errorMessage = std::move(message); }
+
   static std::shared_ptr<SharedVariableLinkInformation> fromJson(const nlohmann::ordered_json &map);
 
   void setDataLinker(DataLinker *linker) override;
@@ -32,4 +36,5 @@ class SharedVariableLinkInformation : public LinkInformation {
   QString _sharedVariableName;
   std::shared_ptr<LinkInformation> _internal;
   ui_widgets::TextModel _sharedVariableNameController;
+  std::optional<QString> _errorMessage;
 };

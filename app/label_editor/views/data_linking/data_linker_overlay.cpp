@@ -9,10 +9,12 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/link_information.h"
 #include "label_editor/models/data_link/linker_type.h"
+#include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/utils/const/const_editor.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
+#include "label_editor/views/data_linking/shared_data_linker_overlay.h"
 #include "label_editor/views/editor_overlays.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
@@ -218,6 +220,11 @@ void DataLinkerOverlay::syncTypePanel() {
       case LinkerType::InputVariable:
         _typePanel = new InputDataType(*_dataLinker);
         break;
+      case LinkerType::SharedVariable:
+        _sharedPanel = new SharedDataLinkerOverlay(*_dataLinker, _isEdit);
+        connect(_sharedPanel, &SharedDataLinkerOverlay::refreshed, this, [this] { layoutPanel(); });
+        _typePanel = _sharedPanel;
+        break;
       default:
         break;  // the other kinds' panels are not part of this dialog yet
     }
@@ -361,6 +368,17 @@ void DataLinkerOverlay::handleConfirm() {
   const std::shared_ptr<LinkInformation> link = _isEdit ? _dataLinker->currentLinker() : _pendingLinker;
   if (!link)
     return;
+  try {
+    if (auto *shared = qobject_cast<SharedVariableLinkInformation *>(link.get()))
+      if (!validateSharedLinker(*shared))
+        return;  // the panel shows why; the dialog stays
+  } catch (const std::exception &error) {
+    Logger::error(QStringLiteral("创建datalinker失败"), QString::fromUtf8(error.what()));
+    _closing = true;
+    buildOut();
+    hideAfterFade();
+    return;
+  }
   // The first activation closes; later presses during the fade do nothing.
   _closing = true;
   try {
@@ -375,6 +393,42 @@ void DataLinkerOverlay::handleConfirm() {
   }
   buildOut();
   hideAfterFade();
+}
+
+SharedDataLinkerOverlay *DataLinkerOverlay::sharedPanel() const {
+  return _sharedPanel;
+}
+
+bool DataLinkerOverlay::newSharedDatalink() const {
+  return _sharedPanel ? _sharedPanel->createNew() : true;
+}
+
+bool DataLinkerOverlay::validateSharedLinker(SharedVariableLinkInformation &link) {
+  std::optional<QString> message;
+  const QString &name = link.sharedVariableName();
+  if (newSharedDatalink()) {
+    if (name.isEmpty())
+      message = QStringLiteral("请输入共享数据链接名称");
+    else if (_dataLinker->getSharedLinker(name))
+      message = QStringLiteral("共享数据链接名称已存在");
+  } else if (_dataLinker->sharedLinkers.empty()) {
+    message = QStringLiteral("暂无可用的共享数据");
+  } else if (name.isEmpty()) {
+    message = QStringLiteral("请选择共享数据链接");
+  }
+  link.setErrorMessage(message);
+  if (_sharedPanel)
+    _sharedPanel->refresh();
+  if (message)
+    return false;
+  if (newSharedDatalink()) {
+    // The document keeps a copy; the element gets the link itself.
+    std::shared_ptr<SharedVariableLinkInformation> copy =
+        SharedVariableLinkInformation::fromJson(link.toJson());
+    copy->setDataLinker(_dataLinker);
+    _dataLinker->addSharedLinker(std::move(copy));
+  }
+  return true;
 }
 
 void DataLinkerOverlay::rollbackAndBuildOut() {

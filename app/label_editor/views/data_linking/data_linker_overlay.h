@@ -15,6 +15,8 @@ class LabelEditorDropDown;
 class LinkInformation;
 class QScrollArea;
 class QVBoxLayout;
+class SharedDataLinkerOverlay;
+class SharedVariableLinkInformation;
 class WidgetSpecificController;
 
 namespace shell {
@@ -60,6 +62,12 @@ class DataLinkerOverlay : public QWidget {
   void panelPanStart(QPointF windowPosition);
   void panelPanUpdate(QPointF windowPosition);
   QPointF clampOffsetToScreen(QPointF offset) const;
+  // Confirm's check of a shared-variable link: its message goes onto the link. A new
+  // variable that passes is added to the document (a copy; the element gets the link).
+  bool validateSharedLinker(SharedVariableLinkInformation &link);
+  // Whether the shared-variable panel names a new variable (true without a panel).
+  bool newSharedDatalink() const;
+  SharedDataLinkerOverlay *sharedPanel() const;
 
   bool isEdit() const { return _isEdit; }
   bool visibleFlag() const { return _visible; }
@@ -120,6 +128,7 @@ class DataLinkerOverlay : public QWidget {
   LabelEditorDropDown *_picker = nullptr;
   QWidget *_typeSlot = nullptr;
   QWidget *_typePanel = nullptr;
+  QPointer<SharedDataLinkerOverlay> _sharedPanel;
   ui_widgets::Button *_confirm = nullptr;
   ui_widgets::Button *_cancel = nullptr;
 };
