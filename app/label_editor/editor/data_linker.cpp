@@ -11,6 +11,10 @@ DataLinker::DataLinker(LabelEditorController *editor, QObject *parent) : QObject
 
 DataLinker::~DataLinker() = default;
 
+LabelEditorController *DataLinker::editor() const {
+  return _editor;
+}
+
 void DataLinker::markDocumentChanged() {
   if (_editor)
     _editor->markDocumentDirty();

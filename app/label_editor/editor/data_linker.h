@@ -62,6 +62,9 @@ class DataLinker : public QObject {
   // Documents of the older form kept the workbook in their first spreadsheet link.
   void migrateLegacyExcelStateIfNeeded();
 
+  // The editor of the document, while it exists.
+  LabelEditorController *editor() const;
+
   ExcelRepository &excelRepository() { return _excelRepository; }
   const ExcelRepository &excelRepository() const { return _excelRepository; }
   ExcelCacheEntry getExcelCache(const QString &path) const { return _excelRepository.get(path); }
