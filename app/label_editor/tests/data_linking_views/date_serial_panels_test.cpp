@@ -17,6 +17,7 @@
 #include "label_editor/views/data_linking/link_stepper.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,8 +118,9 @@ TEST_F(DatePanelTest, PrinterClockRowFollowsPrintModeElementAndFont) {
     EXPECT_EQ(panel->patternField()->isVisibleTo(panel), !c.clockMode);
     EXPECT_EQ(panel->offsetHint()->isVisibleTo(panel), c.clockMode);
     EXPECT_EQ(panel->previewHint()->isVisibleTo(panel), c.clockMode);
-    if (!c.clockMode)
+    if (!c.clockMode) {
       EXPECT_EQ(panel->formatRows().size(), size_t(date_link::dateFormatCount));
+    }
     delete panel;
   }
 }
@@ -153,7 +155,8 @@ TEST_F(DatePanelTest, TickingTheClockCoercesTheFormatAndListsOnlyPrintableRows) 
   panel->typePicker()->state().onChange(0);  // Time
   settle();
   EXPECT_EQ(rowTexts(panel), QStringList({"HH:mm:ss", "hh:mm:ssa", "HH:mm", "hh:mma", "HH", "mm", "ss"}));
-  EXPECT_EQ(date->getCurrentFormatIndex(), 0);
+  EXPECT_EQ(date->getCurrentFormatIndex(), 5);  // timeFormat6, "H:mm", shown as HH:mm
+  EXPECT_TRUE(panel->formatRows()[2]->marked());
 }
 
 TEST_F(DatePanelTest, ClockModeWithAnUnprintableFormatMarksNoRowAndPresentsItsPattern) {
@@ -206,11 +209,13 @@ TEST_F(DatePanelTest, OffsetFieldsTakeIntegersOnlyAndStepWithoutOverflow) {
   EXPECT_EQ(days->text(), "12");
   EXPECT_EQ(date->dateOffsetDays(), 12);
 
-  // Beyond what the link stores: ignored while typing, the stored value on submit.
+  // Beyond what the link stores: ignored while typing (the last readable prefix
+  // stays stored), the stored value on submit.
   typeInto(days, QStringLiteral("99999999999999999999"));
-  EXPECT_EQ(date->dateOffsetDays(), 12);
+  EXPECT_EQ(date->dateOffsetDays(), 999999999);
+  EXPECT_EQ(days->text(), "99999999999999999999");
   submit(days);
-  EXPECT_EQ(days->text(), "12");
+  EXPECT_EQ(days->text(), "999999999");
 
   date->changeDateOffsetDays(0);
   click(panel->daysStepper()->minusButton());
@@ -413,7 +418,12 @@ TEST_F(SerialPanelTest, UserDefinedSetIsEditableAlphanumericAndAnEmptySetRefuses
   EXPECT_EQ(chars->text(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   saveScreen(QStringLiteral("serial_panel_user_defined"), panel);
   for (const QString &refused : {QStringLiteral("."), QStringLiteral("é")}) {
-    typeInto(chars, refused);
+    chars->setFocus();
+    chars->selectAll();
+    // A key that carries the character (the test keyboard has no key for "é").
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, refused);
+    QApplication::sendEvent(chars, &press);
+    settle();
     EXPECT_EQ(chars->text(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") << refused.toStdString();
   }
   typeInto(chars, QStringLiteral("XYZ"));

@@ -107,6 +107,7 @@ TEST_F(PanelPrintTest, PrinterClockDateSetInThePanelPrintsAsTheClockField) {
 
   // In a screen font the same element prints the computer's date as a picture.
   element->updateFontFamily(QStringLiteral("Inter"), false);
+  element->setViewMounted(true);  // a picture is captured from the element's view
   element->updateData(false);
   const QByteArray pictureJob = printOnce(1);
   EXPECT_FALSE(pictureJob.contains("TDy4")) << pictureJob.toStdString();

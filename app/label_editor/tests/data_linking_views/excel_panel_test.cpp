@@ -20,6 +20,7 @@
 #include "label_editor/views/data_linking/excel_row_filter_dialog.h"
 #include "label_editor/views/data_linking/linker_excel_file_widget.h"
 #include "label_editor/views/sidebar/excel_record_navigator.h"
+#include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
 #include "shell/widgets/button_custom.h"
@@ -178,6 +179,20 @@ TEST_F(ExcelPanelTest, NavigatorFollowsMovesElsewhereUnlessBeingTyped) {
   EXPECT_EQ(bar->field()->text(), "2");  // the user's typing stays
 }
 
+TEST_F(ExcelPanelTest, DataAreaShowsTheNavigatorForSpreadsheetDataOnly) {
+  cacheSheets(linker(), path("five.xlsx"), {{"S", gridSheet(6, 2)}});
+  selectColumn(1, 0, "S");
+  auto *area = mount(new SideBarDataArea(*element, true));
+  settle();
+  ASSERT_NE(area->recordNavigator(), nullptr);
+  EXPECT_TRUE(area->recordNavigator()->isVisibleTo(area));
+  EXPECT_EQ(area->recordNavigator()->totalLabel()->text(), "/ 5");
+  excel->changeIsLinked(false);
+  element->updateData(false);
+  settle();
+  EXPECT_FALSE(area->recordNavigator()->isVisibleTo(area));
+}
+
 TEST(ExcelRecordNumber, ReadsDigitsWithin64Bits) {
   EXPECT_EQ(ExcelRecordNavigator::readRecordNumber(" 12 "), 12);
   EXPECT_EQ(ExcelRecordNavigator::readRecordNumber("9223372036854775807"),
@@ -262,8 +277,9 @@ TEST_F(ExcelPanelTest, FileMenuListsCachedFilesOncePerNameAndMarksTheCurrent) {
   cacheSheets(linker(), path("stock.xlsx"), {{"S", gridSheet(3, 1)}});
   excel->clearFilePathAndData();  // no link yet: the menu opens all the same
   EXPECT_EQ(LinkerExcelFileWidget::cachedPaths(*excel),
-            QStringList({path("b/parts.xlsx"), path("labels.xlsx"), path("stock.xlsx")}));
+            QStringList({path("labels.xlsx"), path("b/parts.xlsx"), path("stock.xlsx")}));
   auto *row = mount(new LinkerExcelFileWidget(excel));
+  auto *preview = mount(new ExcelDataPreview(excel));
   linker().setSharedExcelFile(path("labels.xlsx"));
   settle();
   EXPECT_TRUE(row->trigger()->chevron());
@@ -273,9 +289,10 @@ TEST_F(ExcelPanelTest, FileMenuListsCachedFilesOncePerNameAndMarksTheCurrent) {
   EXPECT_EQ(files->calls, 0);
   ASSERT_EQ(menu->rows().size(), 4);
   EXPECT_EQ(menu->rows()[0]->accessibleName(), "Browse New File...");
-  EXPECT_EQ(menu->rows()[2]->accessibleName(), "labels.xlsx");
-  EXPECT_TRUE(menu->rows()[2]->property("current").toBool());
-  EXPECT_FALSE(menu->rows()[1]->property("current").toBool());
+  EXPECT_EQ(menu->rows()[1]->accessibleName(), "labels.xlsx");
+  EXPECT_EQ(menu->rows()[2]->accessibleName(), "parts.xlsx");
+  EXPECT_TRUE(menu->rows()[1]->property("current").toBool());
+  EXPECT_FALSE(menu->rows()[2]->property("current").toBool());
   EXPECT_EQ(menu->panel()->width(), 240);
   EXPECT_EQ(menu->panel()->height(), 4 * 32 + 8 + 9);
   saveScreen(QStringLiteral("excel_file_menu_three_files"));
@@ -286,6 +303,9 @@ TEST_F(ExcelPanelTest, FileMenuListsCachedFilesOncePerNameAndMarksTheCurrent) {
   ASSERT_TRUE(waitForRead());
   ASSERT_TRUE(excel->loadError().has_value());
   EXPECT_EQ(*excel->loadError(), QStringLiteral("文件不存在或已被移动：") + path("stock.xlsx"));
+  settle();
+  EXPECT_TRUE(preview->errorLabel()->isVisibleTo(preview));
+  EXPECT_EQ(preview->errorLabel()->text(), *excel->loadError());
 }
 
 TEST_F(ExcelPanelTest, FileRowLayoutSwitchedOffAndDelete) {
@@ -636,7 +656,7 @@ TEST_F(RowFilterTest, RangeTextSelectsAndIsKeptAsTyped) {
   const RangeCase cases[] = {{"3-1", {1, 2, 3}}, {"1 - 5", {1, 5}}, {"2，4", {2, 4}},
                              {"a, 7, x-y", {7}}, {"8-20", {8, 9}},  {"", {}}};
   for (const RangeCase &c : cases) {
-    typeInto(d->rangeField(), QString::fromUtf8(c.text));
+    typeCharacters(d->rangeField(), QString::fromUtf8(c.text));
     EXPECT_EQ(sorted(d->selected()), c.rows) << c.text;
     EXPECT_EQ(d->rangeField()->text(), QString::fromUtf8(c.text));
   }

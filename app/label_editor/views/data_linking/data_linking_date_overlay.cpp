@@ -223,6 +223,8 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
       _insideSharedDialog(insideSharedDialog),
       _link(std::dynamic_pointer_cast<DateDataLinkInformation>(dataLinker.currentLinker())) {
   setObjectName(QStringLiteral("DateDataType"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#DateDataType { background: #2F2E2D; }"));
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
@@ -395,6 +397,7 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
       "QLabel { background: #3A3938; color: #F2F2F2; border: 1px solid #5C5B5A; border-radius: 4px;"
       " padding: 0 6px; }"));
   _column->addWidget(dateInset(_preview));
+  _column->addStretch(1);
 
   connect(_link.get(), &LinkInformation::changed, this, &DateDataType::scheduleRefresh);
   refresh();

@@ -11,6 +11,8 @@
 
 ExcelDataType::ExcelDataType(DataLinker &dataLinker, QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ExcelDataType"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#ExcelDataType { background: #2F2E2D; }"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -24,4 +26,5 @@ ExcelDataType::ExcelDataType(DataLinker &dataLinker, QWidget *parent) : QWidget(
   _preview = new ExcelDataPreview(std::dynamic_pointer_cast<ExcelLinkInformation>(link));
   column->addWidget(_preview);
   column->addSpacing(8);
+  column->addStretch(1);
 }

@@ -91,6 +91,8 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
       _dataLinker(&dataLinker),
       _link(std::dynamic_pointer_cast<SerialDataLinkInformation>(dataLinker.currentLinker())) {
   setObjectName(QStringLiteral("SerialDataTypeOverlay"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#SerialDataTypeOverlay { background: #2F2E2D; }"));
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
@@ -257,6 +259,7 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
   _column->addSpacing(8);
   _dataArea = new DataEnterArea(_link);
   _column->addWidget(_dataArea);
+  _column->addStretch(1);
 
   connect(_link.get(), &LinkInformation::changed, this, &SerialDataTypeOverlay::scheduleRefresh);
   refresh();

@@ -295,6 +295,8 @@ void ExcelPreviewTable::mouseReleaseEvent(QMouseEvent *event) {
 ExcelDataPreview::ExcelDataPreview(std::shared_ptr<ExcelLinkInformation> link, QWidget *parent)
     : QWidget(parent), _link(link) {
   setObjectName(QStringLiteral("ExcelDataPreview"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#ExcelDataPreview { background: #2F2E2D; }"));
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);
   _column->setSpacing(0);
@@ -464,6 +466,7 @@ ExcelDataPreview::ExcelDataPreview(std::shared_ptr<ExcelLinkInformation> link, Q
   useRow->addStretch(1);
   view->addWidget(useHolder);
   _column->addWidget(_view);
+  _column->addStretch(1);
 
   if (link) {
     connect(link.get(), &LinkInformation::changed, this, &ExcelDataPreview::scheduleRefresh);

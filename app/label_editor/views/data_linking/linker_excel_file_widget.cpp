@@ -121,6 +121,12 @@ class FileMenuRow : public QWidget {
   std::function<void()> _onPress;
 };
 
+// The dialog's one type group (made outside the coroutine: the compiler cannot keep
+// string literals in a coroutine frame).
+QList<ui_widgets::FileTypeGroup> excelFileTypeGroups() {
+  return {ui_widgets::FileTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}};
+}
+
 }  // namespace
 
 ExcelFileTrigger::ExcelFileTrigger(QString label, bool chevron, std::function<void()> onPress,
@@ -309,6 +315,8 @@ QRect LinkerExcelFileWidget::menuGeometry(const QRect &trigger, int windowHeight
 LinkerExcelFileWidget::LinkerExcelFileWidget(std::shared_ptr<LinkInformation> link, QWidget *parent)
     : QWidget(parent), _link(std::dynamic_pointer_cast<ExcelLinkInformation>(link)) {
   setObjectName(QStringLiteral("LinkerExcelFileWidget"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("QWidget#LinkerExcelFileWidget { background: #2F2E2D; }"));
   setFixedSize(Inset + Width, Height);
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(Inset, 0, 0, 0);
@@ -365,8 +373,8 @@ void LinkerExcelFileWidget::pressTrigger() {
 QCoro::Task<void> LinkerExcelFileWidget::pickNewFile() {
   const QPointer<LinkerExcelFileWidget> self = this;
   const std::weak_ptr<ExcelLinkInformation> weak = _link;
-  const std::optional<ui_widgets::ChosenFile> chosen = co_await ui_widgets::DesktopFileDialog::openFile(
-      {ui_widgets::FileTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}});
+  const std::optional<ui_widgets::ChosenFile> chosen =
+      co_await ui_widgets::DesktopFileDialog::openFile(excelFileTypeGroups());
   const std::shared_ptr<ExcelLinkInformation> excel = weak.lock();
   if (!chosen || !excel)
     co_return;
