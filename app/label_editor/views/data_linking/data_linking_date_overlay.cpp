@@ -164,6 +164,10 @@ void DateFormatRow::paintEvent(QPaintEvent *) {
              p.fontMetrics().elidedText(_text, Qt::ElideRight, int(textRect.width())));
 }
 
+void DateFormatRow::mousePressEvent(QMouseEvent *event) {
+  event->accept();
+}
+
 void DateFormatRow::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
     _onTap(_fullIndex);

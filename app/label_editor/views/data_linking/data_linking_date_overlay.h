@@ -41,6 +41,8 @@ class DateFormatRow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  // The press is taken here, so that the dialog under the row does not start a drag.
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:

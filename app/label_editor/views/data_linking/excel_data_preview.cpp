@@ -236,8 +236,9 @@ void ExcelPreviewTable::paintEvent(QPaintEvent *event) {
   const int th = excel_preview::TitleRowHeight;
   const int rh = excel_preview::DataRowHeight;
   const QColor divider(0x4A, 0x49, 0x48);
-  const QColor faint(0x3F, 0x3E, 0x3D);
-  p.fillRect(QRect(0, 0, width(), th), QColor(0x44, 0x43, 0x42));
+  const QColor faint(0x4A, 0x49, 0x48);
+  p.fillRect(dirty, QColor(0x3A, 0x39, 0x38));
+  p.fillRect(QRect(0, 0, width(), th), QColor(0x48, 0x47, 0x46));
   p.setFont(ui_widgets::uiFont(11, 500));
   p.setPen(QColor(0xF2, 0xF2, 0xF2));
   const int firstColumn = std::max(0, dirty.left() / cw);
@@ -276,6 +277,10 @@ void ExcelPreviewTable::paintEvent(QPaintEvent *event) {
     p.setPen(faint);
     p.drawLine(0, top + rh - 1, width(), top + rh - 1);
   }
+}
+
+void ExcelPreviewTable::mousePressEvent(QMouseEvent *event) {
+  event->accept();  // taps stay with the table; the dialog under it does not drag
 }
 
 void ExcelPreviewTable::mouseReleaseEvent(QMouseEvent *event) {
@@ -386,9 +391,16 @@ ExcelDataPreview::ExcelDataPreview(std::shared_ptr<ExcelLinkInformation> link, Q
   _tableBox->setObjectName(QStringLiteral("ExcelPreviewTableBox"));
   _tableBox->setFixedSize(Width, 150);
   _tableBox->setWidgetResizable(false);
-  _tableBox->setStyleSheet(QStringLiteral("QScrollArea#ExcelPreviewTableBox { background: #3A3938;"
-                                          " border: 1px solid #5C5B5A; border-radius: 4px; }") +
-                           kDropDownScrollStyle);
+  _tableBox->setStyleSheet(
+      QStringLiteral("QScrollArea#ExcelPreviewTableBox { background: #3A3938;"
+                     " border: 1px solid #5C5B5A; border-radius: 4px; }"
+                     "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                     "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
+                     "QScrollBar::handle { background: #6A6968; border-radius: 4px;"
+                     " min-height: 20px; min-width: 20px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+                     "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+  _tableBox->viewport()->setStyleSheet(QStringLiteral("background: #3A3938;"));
   _table = new ExcelPreviewTable();
   _table->onCellTap = [this](int row, int column, const QString &key) { onCellTap(row, column, key); };
   _tableBox->setWidget(_table);

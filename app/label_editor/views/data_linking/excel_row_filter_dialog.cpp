@@ -73,6 +73,10 @@ void FilterCheckboxRow::paintEvent(QPaintEvent *) {
   paintRow(p, rect(), _label, _value, _bold);
 }
 
+void FilterCheckboxRow::mousePressEvent(QMouseEvent *event) {
+  event->accept();  // the scrim under the panel must not take it for a tap outside
+}
+
 void FilterCheckboxRow::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onChanged)
     _onChanged(!_value);
@@ -127,6 +131,10 @@ void FilterRowList::paintEvent(QPaintEvent *) {
                                 _ticked(row), false);
     ++_painted;
   }
+}
+
+void FilterRowList::mousePressEvent(QMouseEvent *event) {
+  event->accept();
 }
 
 void FilterRowList::mouseReleaseEvent(QMouseEvent *event) {

@@ -108,6 +108,7 @@ class FileMenuRow : public QWidget {
   }
   void enterEvent(QEnterEvent *) override { update(); }
   void leaveEvent(QEvent *) override { update(); }
+  void mousePressEvent(QMouseEvent *event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent *event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onPress)
       _onPress();
@@ -149,7 +150,8 @@ void ExcelFileTrigger::setFace(const QString &label, bool chevron) {
 
 QSize ExcelFileTrigger::sizeHint() const {
   const QFontMetrics metrics(ui_widgets::uiFont(12));
-  const int wanted = 11 + metrics.horizontalAdvance(_label) + (_chevron ? 6 + 12 : 0) + 11;
+  // Two spare pixels for the border.
+  const int wanted = 11 + metrics.horizontalAdvance(_label) + (_chevron ? 6 + 12 : 0) + 11 + 2;
   return {std::min(wanted, MaxWidth), Height};
 }
 
@@ -179,6 +181,11 @@ void ExcelFileTrigger::paintEvent(QPaintEvent *) {
   const QRectF text(11, 0, textRight - 11, height());
   p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
              p.fontMetrics().elidedText(_label, Qt::ElideRight, int(text.width())));
+}
+
+// Presses are taken by the buttons, so that the dialog under them does not start a drag.
+void ExcelFileTrigger::mousePressEvent(QMouseEvent *event) {
+  event->accept();
 }
 
 void ExcelFileTrigger::mouseReleaseEvent(QMouseEvent *event) {
@@ -217,6 +224,10 @@ void ExcelFileDeleteButton::enterEvent(QEnterEvent *) {
 
 void ExcelFileDeleteButton::leaveEvent(QEvent *) {
   clearHover();
+}
+
+void ExcelFileDeleteButton::mousePressEvent(QMouseEvent *event) {
+  event->accept();
 }
 
 void ExcelFileDeleteButton::mouseReleaseEvent(QMouseEvent *event) {

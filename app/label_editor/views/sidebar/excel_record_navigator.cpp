@@ -55,6 +55,10 @@ void RecordNavButton::paintEvent(QPaintEvent *) {
   }
 }
 
+void RecordNavButton::mousePressEvent(QMouseEvent *event) {
+  event->accept();  // the release comes back here, not to a dialog under the bar
+}
+
 void RecordNavButton::mouseReleaseEvent(QMouseEvent *event) {
   if (_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
       _action)
