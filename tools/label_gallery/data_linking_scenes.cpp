@@ -278,22 +278,6 @@ std::vector<LinkingScene> linkingScenes() {
          }
          scrollDialogToEnd(w);
        }},
-      {"excel_preview_loading", editor,
-       [](LinkingWindow &w, core::ManualClock &clock) {
-         static QTemporaryDir folder;
-         const QString file = folder.filePath(QStringLiteral("parts.xlsx"));
-         QFile junk(file);
-         if (junk.open(QIODevice::WriteOnly))
-           junk.write("not a workbook");
-         junk.close();
-         if (auto *panel = linkPanel<ExcelDataType>(w, clock, 1)) {
-           auto *link = qobject_cast<ExcelLinkInformation *>(w.editor.dataLinker()->currentLinker().get());
-           link->changeFilePath(file);
-           link->readExcelFile(true);
-           panel->preview()->refresh();
-           panel->fileRow()->refresh();
-         }
-       }},
       {"excel_preview_error", editor,
        [](LinkingWindow &w, core::ManualClock &clock) {
          static QTemporaryDir folder;

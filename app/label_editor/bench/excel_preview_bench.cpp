@@ -70,6 +70,8 @@ int main(int argc, char **argv) {
   auto *bigPreview = new ExcelDataPreview(big, &window);
   linker.setSharedExcelFile(QStringLiteral("/bench/small.xlsx"));
   auto *smallPreview = new ExcelDataPreview(small, &window);
+  bigPreview->show();
+  smallPreview->show();
   QApplication::processEvents();
   const auto buildOf = [&](ExcelDataPreview *preview, const char *path) {
     linker.sharedExcelFilePath = QString::fromLatin1(path);

@@ -393,14 +393,25 @@ TEST_F(ExcelPreviewTest, LoadingStateIsShownWhileTheLinkReads) {
   ASSERT_TRUE(writeParts(parts));
   auto *preview = mount(new ExcelDataPreview(excel));
   excel->changeFilePath(parts);
+  // The read tells its listeners that it is loading before its worker starts; the
+  // preview is looked at right then (the worker may answer at once).
+  bool sawLoading = false;
+  QMetaObject::Connection watch = QObject::connect(excel.get(), &LinkInformation::changed, preview, [&] {
+    if (!excel->isLoading() || sawLoading)
+      return;
+    sawLoading = true;
+    preview->refresh();
+    EXPECT_TRUE(preview->readingBox()->isVisibleTo(preview));
+    EXPECT_FALSE(preview->dataView()->isVisibleTo(preview));
+    EXPECT_EQ(preview->readingBox()->size(), QSize(525, 60));
+    preview->grab().save(
+        qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_editor_screens")) +
+        QStringLiteral("/excel_preview_loading.png"));
+  });
   excel->readExcelFile(true);
-  // The read's first step (before its worker answers) marks the link as loading.
-  ASSERT_TRUE(excel->isLoading());
-  preview->refresh();
-  EXPECT_TRUE(preview->readingBox()->isVisibleTo(preview));
-  EXPECT_EQ(preview->readingBox()->size(), QSize(525, 60));
-  saveScreen(QStringLiteral("excel_preview_loading"), preview);
   ASSERT_TRUE(waitForRead());
+  QObject::disconnect(watch);
+  EXPECT_TRUE(sawLoading);
   settle();
   EXPECT_FALSE(preview->readingBox()->isVisibleTo(preview));
   EXPECT_TRUE(preview->dataView()->isVisibleTo(preview));
@@ -495,7 +506,10 @@ TEST_F(ExcelPreviewTest, SearchCountsTitleRowNextWrapsAndColours) {
   EXPECT_EQ(preview->matches()[0], std::make_pair(2, 0));
   EXPECT_EQ(preview->matches()[2], std::make_pair(2, 2));
   EXPECT_EQ(preview->currentMatch(), 0);
-  EXPECT_NEAR(preview->table()->cellColour(2, 0).alphaF(), 0.6, 0.01);
+  EXPECT_NEAR(preview->table()->cellColour(2, 0).alphaF(), 0.6, 0.01);  // the current match, orange
+  EXPECT_NEAR(preview->table()->cellColour(2, 1).alphaF(), 0.3, 0.01);  // another match, yellow
+  EXPECT_GT(preview->table()->cellColour(2, 1).red(), preview->table()->cellColour(2, 1).blue());
+  EXPECT_FALSE(preview->table()->cellColour(3, 1).isValid());
   click(preview->nextButton());
   click(preview->nextButton());
   EXPECT_EQ(preview->matchCounter()->text(), "3/3");

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringMatcher>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,14 +87,17 @@ std::vector<std::pair<int, int>> search(const ExcelSheetColumns &sheet, const QS
   std::vector<std::pair<int, int>> found;
   if (text.isEmpty())
     return found;
-  const QString needle = text.toLower();
+  // One matcher for the whole pass: a case-insensitive contains without the per-cell setup.
+  const QStringMatcher matcher(text, Qt::CaseInsensitive);
   int position = 0;
   for (const QString &key : sheet.keys) {
     if (const QStringList *cells = sheet.column(key)) {
-      const int n = int(cells->size());
-      for (int row = 0; row < n; ++row)
-        if (cells->at(row).contains(needle, Qt::CaseInsensitive))
+      int row = 0;
+      for (const QString &cell : *cells) {
+        if (matcher.indexIn(cell) >= 0)
           found.emplace_back(row, position);
+        ++row;
+      }
     }
     ++position;
   }

@@ -258,6 +258,11 @@ ExcelRowFilterDialog::ExcelRowFilterDialog(shell::OverlayControllers &overlayCon
         },
         [this](int row) { return _selected.contains(row); },
         [this](int row, bool value) { toggleRow(row, value); });
+    _list->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #6A6968; border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     listColumn->addWidget(_list, 1);
     column->addWidget(_listBox, 1);
   }
