@@ -404,6 +404,7 @@ TEST_F(ExcelPreviewTest, LoadingStateIsShownWhileTheLinkReads) {
     EXPECT_TRUE(preview->readingBox()->isVisibleTo(preview));
     EXPECT_FALSE(preview->dataView()->isVisibleTo(preview));
     EXPECT_EQ(preview->readingBox()->size(), QSize(525, 60));
+    QDir().mkpath(qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_editor_screens")));
     preview->grab().save(
         qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_editor_screens")) +
         QStringLiteral("/excel_preview_loading.png"));
