@@ -4,15 +4,24 @@
 
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/models/data_link/date_data_link_information.h"
+#include "label_editor/models/data_link/excel_link_information.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/char_template_dialog.h"
 #include "label_editor/views/data_linking/data_linker_overlay.h"
+#include "label_editor/views/data_linking/data_linking_date_overlay.h"
+#include "label_editor/views/data_linking/data_linking_excel_overlay.h"
+#include "label_editor/views/data_linking/data_linking_serial_overlay.h"
+#include "label_editor/views/data_linking/excel_data_preview.h"
+#include "label_editor/views/data_linking/excel_row_filter_dialog.h"
+#include "label_editor/views/data_linking/linker_excel_file_widget.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/sidebar/data_linker_chip.h"
 #include "label_editor/views/sidebar/data_linker_chip_flow.h"
@@ -23,10 +32,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -110,6 +121,47 @@ void openTemplateDialog(LinkingWindow &w, core::ManualClock &clock) {
   clock.advance(600);
 }
 
+DataLinkerOverlay *openLinkDialog(LinkingWindow &w, core::ManualClock &clock, int typeIndex) {
+  w.editor.dataLinker()->showDataLinker(w.element, false, typeIndex);
+  settleLinking();
+  clock.advance(700);
+  settleLinking();
+  return qobject_cast<DataLinkerOverlay *>(editor_overlays::of(w.editor).entry());
+}
+
+template <typename Panel>
+Panel *linkPanel(LinkingWindow &w, core::ManualClock &clock, int typeIndex) {
+  DataLinkerOverlay *dialog = openLinkDialog(w, clock, typeIndex);
+  return dialog ? qobject_cast<Panel *>(dialog->typePanel()) : nullptr;
+}
+
+void scrollDialogToEnd(LinkingWindow &w) {
+  settleLinking();
+  if (auto *dialog = qobject_cast<DataLinkerOverlay *>(editor_overlays::of(w.editor).entry()))
+    dialog->panelScroll()->verticalScrollBar()->setValue(
+        dialog->panelScroll()->verticalScrollBar()->maximum());
+}
+
+// A workbook of three columns and 240 rows in the document's cache under path.
+void cacheGalleryWorkbook(LinkingWindow &w, const QString &path) {
+  ExcelSheetColumns sheet;
+  const char *titles[] = {"SKU", "Name", "Stock"};
+  for (int c = 0; c < 3; ++c) {
+    QStringList cells{QString::fromLatin1(titles[c])};
+    for (int r = 1; r < 240; ++r)
+      cells.append(c == 0   ? QStringLiteral("SKU-%1").arg(r, 4, 10, QLatin1Char('0'))
+                   : c == 1 ? QStringLiteral("Part %1").arg(r)
+                            : QString::number(r * 7 % 50));
+    sheet.insert(QStringLiteral("Column_%1").arg(c), cells);
+  }
+  auto data = std::make_shared<ExcelCacheData>();
+  data->allSheetsData.insert(QStringLiteral("Parts"), sheet);
+  data->sheetNames = {QStringLiteral("Parts")};
+  data->sheetCount = 1;
+  data->filePath = path;
+  w.editor.dataLinker()->setExcelCache(path, data);
+}
+
 std::vector<LinkingScene> linkingScenes() {
   const QSize sidebar(277, 420);
   const QSize editor(1000, 760);
@@ -152,6 +204,111 @@ std::vector<LinkingScene> linkingScenes() {
          w.editor.dataLinker()->openExisitingLinker(constant, w.element);
          settleLinking();
          clock.advance(700);
+       }},
+      {"date_panel_region_en_us", QSize(1000, 1000),
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         if (auto *panel = linkPanel<DateDataType>(w, clock, 3)) {
+           panel->currentLinker()->changeRegionByNum(1);
+           panel->currentLinker()->changeFormatByIndex(7);
+         }
+       }},
+      {"date_panel_printer_clock", QSize(1000, 1000),
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         w.editor.settingsManager()->barcodePrintMode = BarcodePrintMode::command;
+         w.element->updateFontFamily(QStringLiteral("zantor-en"), false);
+         if (auto *panel = linkPanel<DateDataType>(w, clock, 3)) {
+           panel->currentLinker()->changeUsePrinterClock(true);
+           panel->currentLinker()->changeDateOffsetDays(30);
+         }
+         scrollDialogToEnd(w);
+       }},
+      {"date_panel_time_type", QSize(1000, 1000),
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         if (auto *panel = linkPanel<DateDataType>(w, clock, 3)) {
+           panel->currentLinker()->changeDateTypeByNum(0);
+           panel->currentLinker()->changeTimeOffsetHours(2);
+           panel->currentLinker()->changeTimeOffsetMinutes(-15);
+         }
+         scrollDialogToEnd(w);
+       }},
+      {"serial_panel_hex_reset_on", editor,
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         if (auto *panel = linkPanel<SerialDataTypeOverlay>(w, clock, 2)) {
+           SerialDataLinkInformation *serial = panel->currentLinker();
+           serial->changeSerialDataTypeByNum(3);
+           serial->changeEnableReset(true);
+           serial->changeResetThreshold(QStringLiteral("FF"));
+           serial->changeResetValue(QStringLiteral("10"));
+           serial->changeSerialData(QStringLiteral("LOT-00A0"));
+           serial->changeStep(4);
+           panel->refresh();
+         }
+       }},
+      {"serial_panel_user_defined", editor,
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         if (auto *panel = linkPanel<SerialDataTypeOverlay>(w, clock, 2)) {
+           panel->currentLinker()->changeSerialDataTypeByNum(4);
+           panel->refresh();
+         }
+       }},
+      {"excel_file_menu_three_files", editor,
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         cacheGalleryWorkbook(w, QStringLiteral("/data/parts.xlsx"));
+         cacheGalleryWorkbook(w, QStringLiteral("/data/labels.xlsx"));
+         cacheGalleryWorkbook(w, QStringLiteral("/data/stock.xlsx"));
+         w.editor.dataLinker()->setSharedExcelFile(QStringLiteral("/data/labels.xlsx"));
+         if (auto *panel = linkPanel<ExcelDataType>(w, clock, 1)) {
+           panel->preview()->refresh();
+           panel->fileRow()->refresh();
+           settleLinking();
+           panel->fileRow()->openFileMenu();
+         }
+       }},
+      {"excel_preview_selected_cell_and_search", QSize(1000, 900),
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         cacheGalleryWorkbook(w, QStringLiteral("/data/parts.xlsx"));
+         w.editor.dataLinker()->setSharedExcelFile(QStringLiteral("/data/parts.xlsx"));
+         if (auto *panel = linkPanel<ExcelDataType>(w, clock, 1)) {
+           ExcelDataPreview *preview = panel->preview();
+           preview->refresh();
+           preview->onCellTap(2, 0, QStringLiteral("Column_0"));
+           preview->searchField()->setText(QStringLiteral("part 1"));
+           settleLinking();
+           clock.advance(400);
+         }
+         scrollDialogToEnd(w);
+       }},
+      {"excel_preview_error", editor,
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         static QTemporaryDir folder;
+         const QString file = folder.filePath(QStringLiteral("broken.xlsx"));
+         QFile junk(file);
+         if (junk.open(QIODevice::WriteOnly))
+           junk.write("not a workbook");
+         junk.close();
+         if (linkPanel<ExcelDataType>(w, clock, 1)) {
+           auto *link = qobject_cast<ExcelLinkInformation *>(w.editor.dataLinker()->currentLinker().get());
+           link->changeFilePath(file);
+           link->readExcelFile(true);
+           for (int i = 0; i < 2000 && link->isLoading(); ++i)
+             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+           settleLinking();
+         }
+       }},
+      {"excel_row_filter_dialog_range", editor,
+       [](LinkingWindow &w, core::ManualClock &clock) {
+         cacheGalleryWorkbook(w, QStringLiteral("/data/parts.xlsx"));
+         w.editor.dataLinker()->setSharedExcelFile(QStringLiteral("/data/parts.xlsx"));
+         if (auto *panel = linkPanel<ExcelDataType>(w, clock, 1)) {
+           panel->preview()->refresh();
+           panel->preview()->openFilterDialog();
+           settleLinking();
+           clock.advance(300);
+           if (auto *filter = qobject_cast<ExcelRowFilterDialog *>(editor_overlays::of(w.editor).entry1())) {
+             filter->rangeField()->setText(QStringLiteral("2-5, 9, 12-14"));
+             filter->onRangeTextChanged(filter->rangeField()->text());
+           }
+         }
        }},
       {"char_template_dialog_defaults", editor, openTemplateDialog},
       {"char_template_dialog_min_count_custom_filter", editor,

@@ -33,8 +33,6 @@ class DataLinker : public QObject {
   explicit DataLinker(LabelEditorController *editor, QObject *parent = nullptr);
   ~DataLinker() override;
 
-  LabelEditorController *editor() const;
-
   std::vector<std::shared_ptr<SharedVariableLinkInformation>> sharedLinkers;
   QString sharedExcelFilePath;
   bool excelUseFirstRowAsHeader = true;
@@ -88,6 +86,9 @@ class DataLinker : public QObject {
   void refreshAfterExcelReload();
   // Documents of the older form kept the workbook in their first spreadsheet link.
   void migrateLegacyExcelStateIfNeeded();
+
+  // The editor of the document, while it exists.
+  LabelEditorController *editor() const;
 
   ExcelRepository &excelRepository() { return _excelRepository; }
   const ExcelRepository &excelRepository() const { return _excelRepository; }

@@ -182,6 +182,11 @@ void DateDataLinkInformation::resetPageIndex(int) {
   notifyListeners();
 }
 
+void DateDataLinkInformation::setCurrentDateTime(const QDateTime &moment) {
+  _currentDateTime = moment;
+  computeSample();
+}
+
 void DateDataLinkInformation::changeDateTypeByNum(int n) {
   _dateType = n == 0 ? DateType::time : DateType::date;
   refreshCustomFormatField();

@@ -83,6 +83,9 @@ class DateDataLinkInformation : public LinkInformation {
   int timeOffsetMinutes() const { return _timeOffsetMinutes; }
   const QString &sampleText() const { return _sampleText; }
   const QDateTime &currentDateTime() const { return _currentDateTime; }
+  // The moment the format list's examples show; the sample is computed afresh, and
+  // no listener hears of it.
+  void setCurrentDateTime(const QDateTime &moment);
 
   ui_widgets::TextModel *customFormatTextController() { return &_customFormatTextController; }
   ui_widgets::TextModel *dateOffsetDaysTextController() { return &_dateOffsetDaysTextController; }

@@ -13,6 +13,9 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/utils/const/const_editor.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/data_linking/data_linking_date_overlay.h"
+#include "label_editor/views/data_linking/data_linking_excel_overlay.h"
+#include "label_editor/views/data_linking/data_linking_serial_overlay.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "label_editor/views/data_linking/shared_data_linker_overlay.h"
 #include "label_editor/views/editor_overlays.h"
@@ -224,6 +227,15 @@ void DataLinkerOverlay::syncTypePanel() {
         _sharedPanel = new SharedDataLinkerOverlay(*_dataLinker, _isEdit);
         connect(_sharedPanel, &SharedDataLinkerOverlay::refreshed, this, [this] { layoutPanel(); });
         _typePanel = _sharedPanel;
+        break;
+      case LinkerType::Excel:
+        _typePanel = new ExcelDataType(*_dataLinker);
+        break;
+      case LinkerType::DateTime:
+        _typePanel = new DateDataType(*_dataLinker, _controller, false);
+        break;
+      case LinkerType::Serial:
+        _typePanel = new SerialDataTypeOverlay(*_dataLinker);
         break;
       default:
         break;  // the other kinds' panels are not part of this dialog yet

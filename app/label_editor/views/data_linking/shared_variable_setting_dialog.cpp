@@ -10,6 +10,9 @@
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/data_linking/data_linking_date_overlay.h"
+#include "label_editor/views/data_linking/data_linking_excel_overlay.h"
+#include "label_editor/views/data_linking/data_linking_serial_overlay.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
@@ -49,19 +52,12 @@ QWidget *sharedVariableTypePanel(DataLinker &dataLinker, const LinkInformation &
     case LinkerType::InputVariable:
       return new InputDataType(dataLinker);
     case LinkerType::Excel:
+      return new ExcelDataType(dataLinker);
     case LinkerType::Serial:
-    case LinkerType::DateTime: {
-      auto *note = new QLabel(SharedVariableSettingDialog::typeNames().value(
-                                  SharedVariableSettingDialog::initialSelectedIndex(&link)) +
-                              QStringLiteral(": settings panel not available yet"));
-      note->setObjectName(QStringLiteral("sharedVariableTypePanelPlaceholder"));
-      note->setFixedSize(15 + 510, 26);
-      note->setFont(ui_widgets::uiFont(11));
-      note->setStyleSheet(
-          QStringLiteral("color: #8E8E8E; margin-left: 15px; border: 1px dashed #5C5B5A;"
-                         " border-radius: 4px; padding-left: 8px;"));
-      return note;
-    }
+      return new SerialDataTypeOverlay(dataLinker);
+    case LinkerType::DateTime:
+      // The shared form: no element, the dialog's own date.
+      return new DateDataType(dataLinker, nullptr, true);
     default:
       return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "label_editor/views/data_linking/data_linker_overlay.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/sidebar/data_linker_chip_flow.h"
+#include "label_editor/views/sidebar/excel_record_navigator.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/icon_asset.h"
@@ -120,6 +121,9 @@ SideBarDataArea::SideBarDataArea(WidgetSpecificController &controller, bool show
   if (dataLinker) {
     _flow = new DataLinkerChipFlow(controller, *dataLinker);
     column->addWidget(_flow);
+    // Under the chips while the element reads the document's spreadsheet.
+    _navigator = new ExcelRecordNavigator(*dataLinker);
+    column->addWidget(dataAreaIndented(_navigator));
   }
   if (_showAdvancedOptions) {
     column->addSpacing(10);
@@ -213,6 +217,8 @@ void SideBarDataArea::onContentEdited(const QString &text) {
 void SideBarDataArea::refresh() {
   if (!_controller)
     return;
+  if (_navigator)
+    _navigator->parentWidget()->setVisible(_flow && _flow->usesExcelData());
   const bool single = isSingleConst();
   if (single && _editController) {
     // Text changed elsewhere shows up, but never under the user's typing.

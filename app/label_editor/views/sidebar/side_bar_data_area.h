@@ -10,6 +10,7 @@
 class CoalescedRefresh;
 class ConstDataLinkInformation;
 class DataLinkerChipFlow;
+class ExcelRecordNavigator;
 class LabelEditorController;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,8 @@ class SideBarDataArea : public QWidget {
   QLabel *readOnlyContent() const { return _readOnly; }
   QScrollArea *contentBox() const { return _box; }
   DataLinkerChipFlow *chipFlow() const { return _flow; }
+  // The spreadsheet record bar (hidden unless the element reads spreadsheet data).
+  ExcelRecordNavigator *recordNavigator() const { return _navigator; }
   AdvancedOptionsButton *advancedOptionsButton() const { return _advanced; }
 
   void openAdvancedOptions();
@@ -86,6 +89,7 @@ class SideBarDataArea : public QWidget {
   QPlainTextEdit *_text = nullptr;
   QLabel *_readOnly = nullptr;
   DataLinkerChipFlow *_flow = nullptr;
+  ExcelRecordNavigator *_navigator = nullptr;
   AdvancedOptionsButton *_advanced = nullptr;
   CoalescedRefresh *_refresh = nullptr;
 };
