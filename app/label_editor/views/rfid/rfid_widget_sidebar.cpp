@@ -101,6 +101,9 @@ RfidWidgetSidebar::RfidWidgetSidebar(RfidWidgetController *controller,
   _panel = ElementPanelBuilder::build(*controller, parts, this);
   layout->addWidget(_panel);
   _section = _panel->piece<SideBarSectionTitle>(PanelPiece::sectionTitle);
+  // Closed, the section is its title row alone, whatever room the panel has.
+  if (_section)
+    _section->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   connect(controller, &WidgetSpecificController::changed, _refresh, &CoalescedRefresh::schedule);
   rebuildLists();
   refresh();

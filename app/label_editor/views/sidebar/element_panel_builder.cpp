@@ -12,6 +12,7 @@
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
+#include "label_editor/views/sidebar/text_field_details.h"
 
 #include <QEvent>
 #include <QMap>
@@ -191,6 +192,8 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
                           : new SideBarDataArea(element, SideBarDataArea::showsAdvancedOptionsFor(element)));
         break;
       case PanelPiece::humanReadableText:
+        if (!parts.humanReadableText)
+          parts.humanReadableText = TextFieldDetails::forElement(element);
         panel->append(piece, panelPlaceHolder(parts.humanReadableText, "HumanReadableText"));
         break;
       case PanelPiece::imageDataArea:

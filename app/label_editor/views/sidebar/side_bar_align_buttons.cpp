@@ -11,6 +11,8 @@
 SideBarAlignButtons::SideBarAlignButtons(LabelEditorController *editor, QWidget *parent)
     : QWidget(parent), _editor(editor) {
   setObjectName(QStringLiteral("SideBarAlignButtons"));
+  // The rows keep their height however tall the panel is.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   if (editor)
     _alignment = std::make_unique<AlignmentEditor>(*editor);
   struct AlignSpec {
