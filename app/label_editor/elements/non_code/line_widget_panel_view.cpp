@@ -60,6 +60,7 @@ SideBarPositionWidget::SideBarPositionWidget(LineWidgetController *line, LabelEd
                                              QWidget *parent)
     : QWidget(parent), _line(line), _editor(editor) {
   setObjectName(QStringLiteral("LinePositionWidget"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setFixedWidth(Width);
   _editable = line && !line->isLocked();
   auto *column = new QVBoxLayout(this);
@@ -194,6 +195,8 @@ void SideBarPositionWidget::panBox(Box which, qreal delta) {
 
 LineWidgetPanel::LineWidgetPanel(LineWidgetController *line, QWidget *parent) : QWidget(parent), _line(line) {
   setObjectName(QStringLiteral("LineWidgetPanel"));
+  // As tall as its rows, however much room the panel has.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setFixedWidth(SideBarSectionTitle::Width);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

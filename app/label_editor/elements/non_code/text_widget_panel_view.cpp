@@ -157,6 +157,8 @@ int TextWidgetSettingsPanel::aspectRatioIndexFor(double ratio) {
 TextWidgetSettingsPanel::TextWidgetSettingsPanel(TextWidgetController *text, QWidget *parent)
     : QWidget(parent), _text(text) {
   setObjectName(QStringLiteral("TextWidgetSettingsPanel"));
+  // As tall as its rows, however much room the panel has.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setFixedWidth(SideBarSectionTitle::Width);
   _column = new QVBoxLayout(this);
   _column->setContentsMargins(0, 0, 0, 0);

@@ -48,7 +48,7 @@ TEST_F(TextFieldDetailsTest, OnlyTheTitleAndTheSwitchShowWhileTheTextIsHidden) {
   EXPECT_EQ(details->offsetList()->options().trailingText, " mm");
   EXPECT_EQ(details->offsetList()->options().textControllerHintText, "0.0");
   EXPECT_EQ(details->alignmentList()->items().front(), "Text Align Left");
-  saveScreen(QStringLiteral("text_details_on"));
+  saveScreen(QStringLiteral("text_details_on"), details);
 
   click(details->showTextRow());
   settle();
@@ -57,7 +57,7 @@ TEST_F(TextFieldDetailsTest, OnlyTheTitleAndTheSwitchShowWhileTheTextIsHidden) {
   EXPECT_FALSE(details->fontSizeList()->isVisibleTo(details));
   EXPECT_FALSE(details->reverseRow()->isVisibleTo(details));
   EXPECT_TRUE(details->showTextRow()->isVisibleTo(details));
-  saveScreen(QStringLiteral("text_details_off"));
+  saveScreen(QStringLiteral("text_details_off"), details);
   click(details->showTextRow());
   settle();
   EXPECT_TRUE(details->offsetList()->isVisibleTo(details));

@@ -84,6 +84,7 @@ RfidPasswordRow::RfidPasswordRow(RfidWidgetController *rfid, RfidPasswordKind ki
                                  bool showGenerate, QWidget *parent)
     : QWidget(parent), _rfid(rfid), _kind(kind), _labelKey(std::move(labelKey)) {
   setObjectName(QStringLiteral("RfidPasswordRow"));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFixedWidth(RowWidth);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -145,6 +145,7 @@ QWidget *RfidWidgetSidebar::buildSettings() {
   auto *settings = new QWidget();
   settings->setObjectName(QStringLiteral("RfidSettings"));
   settings->setFixedWidth(RowWidth);
+  settings->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto *column = new QVBoxLayout(settings);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);

@@ -38,6 +38,8 @@ ElementPanel::ElementPanel(WidgetSpecificController *element, QWidget *parent)
   _column->setContentsMargins(Inset, 0, 0, 20);
   _column->setSpacing(0);
   _column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  // The room below the last piece stays empty; the pieces keep their own heights.
+  _column->addStretch(1);
   _content->installEventFilter(this);
   setWidget(_content);
   viewport()->setAutoFillBackground(false);
@@ -54,7 +56,7 @@ void ElementPanel::append(PanelPiece piece, QWidget *widget) {
   _pieces.push_back(piece);
   _widgets.push_back(widget);
   widget->setParent(_content);
-  _column->addWidget(widget, 0, Qt::AlignLeft);
+  _column->insertWidget(_column->count() - 1, widget, 0, Qt::AlignLeft);
 }
 
 bool ElementPanel::eventFilter(QObject *watched, QEvent *event) {

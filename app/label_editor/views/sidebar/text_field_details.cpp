@@ -64,6 +64,8 @@ TextFieldDetails::TextFieldDetails(Barcode1DController *controller, bool showTex
       _offsetText(offsetTextController),
       _onVerticalOffsetChanged(std::move(onVerticalOffsetChanged)) {
   setObjectName(QStringLiteral("TextFieldDetails"));
+  // As tall as its rows, however much room the panel has.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setFixedWidth(SideBarSectionTitle::Width);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
