@@ -4,7 +4,12 @@
 
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/repositories/font_repository.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "link/globals.h"
@@ -27,12 +32,12 @@ namespace sidebar_scenes {
 namespace {
 
 struct SidebarWindow {
-  SidebarWindow() : _previousLanguage(globals::isNonChineseLanguage) {
+  explicit SidebarWindow(int height = 1000) : _previousLanguage(globals::isNonChineseLanguage) {
     globals::isNonChineseLanguage = true;
     window.setObjectName(QStringLiteral("sidebarWindow"));
     window.setStyleSheet(QStringLiteral("QWidget#sidebarWindow { background: #262524; }"));
     window.setAttribute(Qt::WA_StyledBackground);
-    window.resize(277, 1000);
+    window.resize(277, height);
     auto *column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
     LabelSettingsManager *settings = editor.settingsManager();
@@ -58,6 +63,17 @@ struct SidebarWindow {
                                nlohmann::ordered_json{{"uuid", uuid.toStdString()}, {"values", values}});
   }
 
+  TextWidgetController *addText() {
+    editor.settingsManager()->fontRepository().fontFamilies = {"Inter", "Noto Sans", "Noto Serif"};
+    return qobject_cast<TextWidgetController *>(add(LabelWidgetType::text, "text"));
+  }
+
+  RfidWidgetController *addRfid() {
+    auto rfid = std::make_shared<RfidWidgetController>(&editor, QStringLiteral("rfid"));
+    editor.addLabelItem(rfid, rfid->returnCopyValues());
+    return rfid.get();
+  }
+
   bool _previousLanguage;
   LabelEditorController editor;
   QWidget window;
@@ -67,6 +83,7 @@ struct SidebarWindow {
 struct SidebarScene {
   QString name;
   std::function<void(SidebarWindow &)> build;
+  int height = 1000;
 };
 
 void settleSidebar() {
@@ -82,7 +99,46 @@ std::vector<SidebarScene> sidebarScenes() {
       {"sidebar_label_settings", [](SidebarWindow &) {}},
       {"sidebar_box_panel",
        [](SidebarWindow &w) { w.add(LabelWidgetType::unfilledBox, "box")->onFocusChange(); }},
-      {"sidebar_text_panel", [](SidebarWindow &w) { w.add(LabelWidgetType::text, "text")->onFocusChange(); }},
+      {"sidebar_box_panel_rounded",
+       [](SidebarWindow &w) {
+         auto *box = qobject_cast<FillBoxesController *>(w.add(LabelWidgetType::unfilledBox, "box"));
+         box->updateBoxShape(BoxShapeType::roundedRectangle);
+         box->onFocusChange();
+       }},
+      {"sidebar_text_panel", [](SidebarWindow &w) { w.addText()->onFocusChange(); }, 1500},
+      {"sidebar_text_panel_multi_line",
+       [](SidebarWindow &w) {
+         TextWidgetController *text = w.addText();
+         text->setIsMultiLine(true);
+         text->setLineSpacing(1.5);
+         text->onFocusChange();
+       },
+       1500},
+      {"sidebar_text_panel_bold",
+       [](SidebarWindow &w) {
+         TextWidgetController *text = w.addText();
+         text->setIsTextBold(true);
+         text->onFocusChange();
+       },
+       1500},
+      {"sidebar_line_panel", [](SidebarWindow &w) { w.add(LabelWidgetType::line, "line")->onFocusChange(); }},
+      {"sidebar_rfid_closed", [](SidebarWindow &w) { w.addRfid()->onFocusChange(); }},
+      {"sidebar_rfid_tid_lock",
+       [](SidebarWindow &w) {
+         RfidWidgetController *rfid = w.addRfid();
+         rfid->toggleAdvancedExpanded();
+         rfid->setAccessControl(RfidWidgetController::LockGroup::tid, 1);
+         rfid->onFocusChange();
+       },
+       1400},
+      {"sidebar_rfid_hex_warning",
+       [](SidebarWindow &w) {
+         RfidWidgetController *rfid = w.addRfid();
+         qobject_cast<ConstDataLinkInformation *>(rfid->dataLinkers().front().get())
+             ->updateConstData(QStringLiteral("ABC"));
+         rfid->updateData(false);
+         rfid->onFocusChange();
+       }},
       {"sidebar_locked_element",
        [](SidebarWindow &w) {
          WidgetSpecificController *code = w.add(LabelWidgetType::qrCode, "qr");
@@ -105,7 +161,7 @@ std::vector<SidebarScene> sidebarScenes() {
 int writePictures(const QString &dir, core::ManualClock &clock) {
   int failures = 0;
   for (const SidebarScene &scene : sidebarScenes()) {
-    SidebarWindow w;
+    SidebarWindow w(scene.height);
     scene.build(w);
     settleSidebar();
     clock.advance(500);

@@ -141,6 +141,7 @@ TEST_F(SidebarPanelsTest, EveryKindsPanelStacksItsPiecesInTheSharedOrder) {
 TEST_F(SidebarPanelsTest, AKindsOwnBuilderReplacesTheSharedOne) {
   WidgetSpecificController *line = add(LabelWidgetType::line, "line");
   auto *own = new QLabel(QStringLiteral("end points"));
+  const SidebarPanelFactory::Builder lineBuilder = SidebarPanelFactory::builderFor(LabelWidgetType::line);
   SidebarPanelFactory::registerBuilder(LabelWidgetType::line,
                                        [own](WidgetSpecificController &element, QWidget *parent) {
                                          ElementPanelParts parts;
@@ -148,7 +149,7 @@ TEST_F(SidebarPanelsTest, AKindsOwnBuilderReplacesTheSharedOne) {
                                          return ElementPanelBuilder::build(element, parts, parent);
                                        });
   std::unique_ptr<QWidget> built(SidebarPanelFactory::build(*line));
-  SidebarPanelFactory::registerBuilder(LabelWidgetType::line, {});
+  SidebarPanelFactory::registerBuilder(LabelWidgetType::line, lineBuilder);
   EXPECT_EQ(static_cast<ElementPanel *>(built.get())->pieceWidget(PanelPiece::endPoints), own);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -81,6 +82,14 @@ class SidebarPanelsTest : public EditorFixture {
     const QString dir =
         qEnvironmentVariable("ZANTOR_SCREENS_DIR", QStringLiteral("/tmp/label_editor_screens"));
     QDir().mkpath(dir);
-    (what ? what : window.get())->grab().save(dir + "/" + name + ".png");
+    if (!what) {
+      window->grab().save(dir + "/" + name + ".png");
+      return;
+    }
+    // A piece alone is drawn on the sidebar's colour, as it stands in the panel.
+    QImage shot(what->size(), QImage::Format_ARGB32);
+    shot.fill(QColor(0x26, 0x25, 0x24));
+    what->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    shot.save(dir + "/" + name + ".png");
   }
 };

@@ -1,15 +1,18 @@
 #include "label_editor/views/sidebar/element_panel_builder.h"
 
-#include "label_editor/deprecated/editor_widgets/text_widget_panel.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/line_widget_panel_view.h"
 #include "label_editor/elements/non_code/sheet_widget_panel_view.h"
+#include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/views/rfid/rfid_widget_sidebar.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/media_panel.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
+#include "label_editor/views/sidebar/text_field_details.h"
 
 #include <QEvent>
 #include <QMap>
@@ -35,6 +38,8 @@ ElementPanel::ElementPanel(WidgetSpecificController *element, QWidget *parent)
   _column->setContentsMargins(Inset, 0, 0, 20);
   _column->setSpacing(0);
   _column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  // The room below the last piece stays empty; the pieces keep their own heights.
+  _column->addStretch(1);
   _content->installEventFilter(this);
   setWidget(_content);
   viewport()->setAutoFillBackground(false);
@@ -51,7 +56,7 @@ void ElementPanel::append(PanelPiece piece, QWidget *widget) {
   _pieces.push_back(piece);
   _widgets.push_back(widget);
   widget->setParent(_content);
-  _column->addWidget(widget, 0, Qt::AlignLeft);
+  _column->insertWidget(_column->count() - 1, widget, 0, Qt::AlignLeft);
 }
 
 bool ElementPanel::eventFilter(QObject *watched, QEvent *event) {
@@ -100,7 +105,8 @@ std::vector<PanelPiece> ElementPanelBuilder::stackingFor(LabelWidgetType kind, b
       return {P::space, P::header,        P::rule, P::position,
               P::rule,  P::imageDataArea, P::rule, P::labelSettings};
     case LabelWidgetType::rfid:
-      return {};
+      return {P::space,    P::header,       P::rule, P::sectionTitle, P::rule,
+              P::dataArea, P::hexDataError, P::rule, P::labelSettings};
     default:
       break;
   }
@@ -178,7 +184,8 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
         break;
       case PanelPiece::sectionTitle:
         panel->append(piece, new SideBarSectionTitle(panelPlaceHolder(parts.ownSettings, "OwnSettings"),
-                                                     false, true, {}));
+                                                     parts.sectionCollapsible, parts.sectionExpanded,
+                                                     parts.onSectionToggle));
         break;
       case PanelPiece::dataArea:
         panel->append(piece,
@@ -187,6 +194,8 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
                           : new SideBarDataArea(element, SideBarDataArea::showsAdvancedOptionsFor(element)));
         break;
       case PanelPiece::humanReadableText:
+        if (!parts.humanReadableText)
+          parts.humanReadableText = TextFieldDetails::forElement(element);
         panel->append(piece, panelPlaceHolder(parts.humanReadableText, "HumanReadableText"));
         break;
       case PanelPiece::imageDataArea:
@@ -194,6 +203,9 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
         break;
       case PanelPiece::pdfPagePicker:
         panel->append(piece, panelPlaceHolder(parts.pdfPagePicker, "PdfPagePicker"));
+        break;
+      case PanelPiece::hexDataError:
+        panel->append(piece, panelPlaceHolder(parts.hexDataError, "HexDataError"));
         break;
       case PanelPiece::labelSettings:
         panel->append(piece, new SideBarLabelDetails(element.labelEditorController()));
@@ -211,8 +223,10 @@ QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
-      // The older text has a panel of its own; the text element gets the shared stacking.
-      {LabelWidgetType(LabelWidgetType::text).index(), &deprecated::TextSettingsPanel::buildPanel},
+      // The text element's builder hands the older text to that one's own panel.
+      {LabelWidgetType(LabelWidgetType::text).index(), &TextWidgetSettingsPanel::buildPanel},
+      {LabelWidgetType(LabelWidgetType::line).index(), &LineWidgetPanel::buildPanel},
+      {LabelWidgetType(LabelWidgetType::rfid).index(), &RfidWidgetSidebar::buildPanel},
   };
   return builders;
 }
@@ -228,6 +242,10 @@ void SidebarPanelFactory::registerBuilder(LabelWidgetType kind, Builder builder)
 
 bool SidebarPanelFactory::hasBuilder(LabelWidgetType kind) {
   return sidebarPanelBuilders().contains(kind.index());
+}
+
+SidebarPanelFactory::Builder SidebarPanelFactory::builderFor(LabelWidgetType kind) {
+  return sidebarPanelBuilders().value(kind.index());
 }
 
 QWidget *SidebarPanelFactory::build(WidgetSpecificController &element, QWidget *parent) {

@@ -26,6 +26,7 @@ enum class PanelPiece {
   humanReadableText,
   imageDataArea,
   pdfPagePicker,
+  hexDataError,
   labelSettings,
 };
 
@@ -72,6 +73,12 @@ struct ElementPanelParts {
   QWidget *humanReadableText = nullptr;
   QWidget *imageDataArea = nullptr;
   QWidget *pdfPagePicker = nullptr;
+  // The RFID data's warning under its data area.
+  QWidget *hexDataError = nullptr;
+  // A section that opens and closes (the RFID settings): its state and its toggle.
+  bool sectionCollapsible = false;
+  bool sectionExpanded = true;
+  std::function<void()> onSectionToggle;
   // An image taken from a PDF file shows the page picker.
   bool fromPdf = false;
 };
@@ -96,6 +103,8 @@ class SidebarPanelFactory {
   // An empty builder takes the kind's registration away.
   static void registerBuilder(LabelWidgetType kind, Builder builder);
   static bool hasBuilder(LabelWidgetType kind);
+  // The kind's builder now (empty when none), to put it back after a replacement.
+  static Builder builderFor(LabelWidgetType kind);
   // The element's panel; none for a kind that has no panel yet (RFID).
   static QWidget *build(WidgetSpecificController &element, QWidget *parent = nullptr);
 };

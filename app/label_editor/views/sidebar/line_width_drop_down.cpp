@@ -8,13 +8,20 @@
 
 LabelEditorDropDown *makeLineWidthDropDown(WidgetSpecificController *element, qreal height, qreal width,
                                            QWidget *parent) {
+  return makeBorderDropDown(element, QStringLiteral("lineWidth"), QStringLiteral(":  "), height, width,
+                            parent);
+}
+
+LabelEditorDropDown *makeBorderDropDown(WidgetSpecificController *element, const QString &captionKey,
+                                        const QString &separator, qreal height, qreal width,
+                                        QWidget *parent) {
   QPointer<WidgetSpecificController> guarded(element);
   LabelEditorDropDownOptions options;
-  options.leadingText = i18n::tr(QStringLiteral("lineWidth")) + QStringLiteral(":  ");
+  options.leadingText = i18n::tr(captionKey) + separator;
   options.trailingText = QStringLiteral(" mm");
   options.svgPath = QStringLiteral("assets/pages/lab_editor/icon_borderThickness.svg");
   options.textController = element ? element->borderTextController() : nullptr;
-  options.textControllerHintText = i18n::tr(QStringLiteral("lineWidth")) + QStringLiteral(" (mm)");
+  options.textControllerHintText = i18n::tr(captionKey) + QStringLiteral(" (mm)");
   options.onTextControllerChange = [guarded](const QString &text) {
     if (const auto mm = label_editor::readStrictDecimal(text.trimmed()); mm && guarded)
       guarded->updateBorder(*mm * canvas_units::perMm);

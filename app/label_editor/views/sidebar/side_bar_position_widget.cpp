@@ -5,6 +5,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/side_bar_align_buttons.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
@@ -12,7 +13,6 @@
 #include "shell/widgets/tooltip_custom.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -141,8 +141,6 @@ SideBarPositionWidget::SideBarPositionWidget(WidgetSpecificController *controlle
                                 : true) {
   setObjectName(QStringLiteral("SideBarPositionWidget"));
   setFixedWidth(Width);
-  if (LabelEditorController *e = editor())
-    _alignment = std::make_unique<AlignmentEditor>(*e);
   _refresh = new CoalescedRefresh([this] { refresh(); }, this);
 
   auto *column = new QVBoxLayout(this);
@@ -240,51 +238,8 @@ SideBarPositionWidget::SideBarPositionWidget(WidgetSpecificController *controlle
   _alignTitle = positionTitleLabel(this);
   column->addWidget(_alignTitle);
 
-  struct AlignSpec {
-    Align which;
-    const char *icon;
-    const char *tooltip;
-    void (AlignmentEditor::*operation)();
-  };
-  const std::array<AlignSpec, 8> alignSpecs{{
-      {alignLeft, "assets/label_editor/align_left.svg", "align_left", &AlignmentEditor::widgetAlignmentLeft},
-      {alignHCenter, "assets/label_editor/align_horizontalcenter.svg", "Horizontallycentered",
-       &AlignmentEditor::widgetAlignmentHorizontalCenter},
-      {alignRight, "assets/label_editor/align_right.svg", "align_right",
-       &AlignmentEditor::widgetAlignmentRight},
-      {alignTop, "assets/label_editor/align_top.svg", "align_top", &AlignmentEditor::widgetAlignmentTop},
-      {alignVCenter, "assets/label_editor/align_verticalcenter.svg", "Verticallycentered",
-       &AlignmentEditor::widgetAlignmentVerticalCenter},
-      {alignBottom, "assets/label_editor/align_bottom.svg", "align_bottom",
-       &AlignmentEditor::widgetAlignmentBottom},
-      {spaceVertical, "assets/label_editor/distribution_horizontalcenter.svg", "align_space_evenly_vertical",
-       &AlignmentEditor::widgetAlignmentVerticalSpaced},
-      {spaceHorizontal, "assets/label_editor/distribution_verticalcenter.svg",
-       "align_space_evenly_horizontal", &AlignmentEditor::widgetAlignmentHorizontalSpaced},
-  }};
-  auto *grid = new QGridLayout();
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(6);
-  for (const AlignSpec &spec : alignSpecs) {
-    const auto operation = spec.operation;
-    auto *button = new AlignButton(
-        QString::fromLatin1(spec.icon), i18n::tr(QString::fromLatin1(spec.tooltip)),
-        [this, operation] {
-          if (_alignment)
-            ((*_alignment).*operation)();
-        },
-        false, false, this);
-    _align[spec.which] = button;
-    const int index = int(spec.which);
-    if (index < 6)
-      grid->addWidget(button, index / 3, index % 3);
-    else
-      grid->addWidget(button, index - 6, 4);
-  }
-  grid->setColumnMinimumWidth(3, 12);
-  grid->setColumnStretch(5, 1);
-  column->addLayout(grid);
+  _alignButtons = new SideBarAlignButtons(editor(), this);
+  column->addWidget(_alignButtons);
 
   if (controller)
     connect(controller, &WidgetSpecificController::changed, _refresh, &CoalescedRefresh::schedule);
@@ -346,18 +301,7 @@ void SideBarPositionWidget::refresh() {
   if (_mirrorV)
     _mirrorV->setSelected(_element->isMirrorVertical());
   _lock->setValue(_element->isLocked());
-  LabelEditorController *e = editor();
-  const bool current = e && e->currentWidgetController();
-  const qsizetype selected = e ? e->widgetManager()->collidingWidgets.size() : 0;
-  const bool edges = current || selected > 0;
-  _align[alignLeft]->setButtonEnabled(edges);
-  _align[alignRight]->setButtonEnabled(edges);
-  _align[alignTop]->setButtonEnabled(edges);
-  _align[alignBottom]->setButtonEnabled(edges);
-  _align[alignHCenter]->setButtonEnabled(current);
-  _align[alignVCenter]->setButtonEnabled(current);
-  _align[spaceVertical]->setButtonEnabled(selected >= 3);
-  _align[spaceHorizontal]->setButtonEnabled(selected >= 3);
+  _alignButtons->refresh();
 }
 
 void SideBarPositionWidget::storeUndoSnapshotForEdit() {

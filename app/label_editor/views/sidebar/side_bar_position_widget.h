@@ -1,7 +1,7 @@
 #pragma once
 
 #include "label_editor/elements/label_widget_type.h"
-#include "label_editor/sidebar/alignment_editor.h"
+#include "label_editor/views/sidebar/side_bar_align_buttons.h"
 
 #include <QPointer>
 #include <QString>
@@ -98,7 +98,9 @@ class SideBarPositionWidget : public QWidget {
   AlignButton *mirrorHorizontalButton() const { return _mirrorH; }
   AlignButton *mirrorVerticalButton() const { return _mirrorV; }
   CheckboxRow *lockRow() const { return _lock; }
-  AlignButton *alignButton(Align which) const { return _align[which]; }
+  AlignButton *alignButton(Align which) const {
+    return _alignButtons->button(SideBarAlignButtons::Align(which));
+  }
   bool typedRotation() const { return _typedRotation; }
 
   // The angle list's item for a rotation: the quarter turns, taken into 0..3; a
@@ -130,7 +132,6 @@ class SideBarPositionWidget : public QWidget {
   bool _heightEditable;
   bool _typedRotation;
   bool _mirrorButtons;
-  std::unique_ptr<AlignmentEditor> _alignment;
   std::array<UIEditBox *, 4> _boxes{};
   QHBoxLayout *_angleRow = nullptr;
   LabelEditorDropDown *_angle = nullptr;
@@ -141,6 +142,6 @@ class SideBarPositionWidget : public QWidget {
   AlignButton *_mirrorH = nullptr;
   AlignButton *_mirrorV = nullptr;
   CheckboxRow *_lock = nullptr;
-  std::array<AlignButton *, 8> _align{};
+  SideBarAlignButtons *_alignButtons = nullptr;
   CoalescedRefresh *_refresh = nullptr;
 };

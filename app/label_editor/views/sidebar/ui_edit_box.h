@@ -83,6 +83,7 @@ class UIEditBox : public QWidget {
   void setEditable(bool editable);
   bool editable() const { return _options.editable; }
   void setTooltip(const QString &tooltip);
+  const QString &tooltip() const { return _tooltip; }
   void setLabel(const QString &label);
 
   QLineEdit *field() const { return _field; }
