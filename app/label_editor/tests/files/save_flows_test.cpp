@@ -78,7 +78,7 @@ class SaveAsks : public SaveFlows, public ::testing::WithParamInterface<AskCase>
 TEST_P(SaveAsks, TheSaveDialogIsAsked) {
   const AskCase &ask = GetParam();
   if (ask.untitled)
-    tabs()->addTab(QStringLiteral("Untitled"));
+    tabs()->addTab();
   else
     openSample();
   if (ask.readOnly)
@@ -108,7 +108,7 @@ class SaveAsNames : public SaveFlows, public ::testing::WithParamInterface<NameC
 
 TEST_P(SaveAsNames, TheExtensionIsAddedAndOnlyThenTheOverwriteAsked) {
   const NameCase &c = GetParam();
-  tabs()->addTab(QStringLiteral("Untitled"));
+  tabs()->addTab();
   addText("t1", 4000, 4000);
   if (c.existing)
     writeFile(path(c.existing), "old");
