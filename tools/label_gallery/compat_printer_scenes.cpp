@@ -21,8 +21,8 @@ namespace compat_printer_scenes {
 namespace {
 
 QCoro::Task<QString> unanswered(QString, quint16) {
-  transport_func::StatusCompleter::Awaiter forever{transport_func::StatusCompleter::create()};
-  co_await forever;
+  transport_func::StatusCompleter::Awaiter never{transport_func::StatusCompleter::create()};
+  co_await never;
   co_return QString();
 }
 

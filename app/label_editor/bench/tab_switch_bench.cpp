@@ -37,14 +37,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Counts the waits the restore asks for, and completes each at the next step.
-class CountingClock final : public core::ManualClock {
+// The test clock, counting the waits asked of it; each completes at the next step.
+class CountingClock final : public core::Clock {
  public:
   int waits = 0;
+  qint64 nowMs() const override { return _manual.nowMs(); }
   core::TimerId callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) override {
     ++waits;
-    return core::ManualClock::callAfter(delayMs, context, std::move(fn));
+    return _manual.callAfter(delayMs, context, std::move(fn));
   }
+  void cancel(core::TimerId id) override { _manual.cancel(id); }
+  void advance(qint64 ms) { _manual.advance(ms); }
+
+ private:
+  core::ManualClock _manual;
 };
 
 template <class T>
@@ -137,7 +143,8 @@ int main(int argc, char **argv) {
     for (const Json &entry : entries) {
       const Json &values = entry.at("values");
       const auto kind = BarcodeManager::resolveSerializedWidgetType(values);
-      auto element = ElementFactory::create(*kind, &scratch, QString::fromStdString(entry.at("uuid")));
+      auto element = ElementFactory::create(*kind, &scratch,
+                                            QString::fromStdString(entry.at("uuid").get<std::string>()));
       element->updateAllValues(values);
       ElementItem *item = ElementViewFactory::create(element.get(), false);
       scene.addItem(item);

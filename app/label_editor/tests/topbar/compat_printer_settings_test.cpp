@@ -7,6 +7,7 @@
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
+#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "printer_sim/printer_simulator.h"
@@ -16,6 +17,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
+#include "shell/widgets/button_custom.h"
 #include "support/test_elements.h"
 #include "testing/clock_steps.h"
 #include "testing/event_pump.h"
@@ -118,8 +120,8 @@ class CompatPrinterSettingsTest : public ::testing::Test {
 
 // A connector that never answers: only the 3 s limit ends the test.
 QCoro::Task<QString> neverAnswers(QString, quint16) {
-  transport_func::StatusCompleter::Awaiter forever{transport_func::StatusCompleter::create()};
-  co_await forever;
+  transport_func::StatusCompleter::Awaiter never{transport_func::StatusCompleter::create()};
+  co_await never;
   co_return QString();
 }
 
@@ -200,7 +202,9 @@ TEST_F(CompatPrinterSettingsTest, PortsOutsideTheRangeAreRefusedAndAnEmptyPortIs
   EXPECT_TRUE(dialled.isEmpty());
   EXPECT_FALSE(store.contains(QStringLiteral("compat_printer_port")));
   // Typing mends the error state; an empty port is tested and stored as 9100.
-  type(dialog->portField(), "");
+  dialog->portField()->selectAll();
+  QTest::keyClick(dialog->portField(), Qt::Key_Delete);
+  EXPECT_TRUE(dialog->portField()->text().isEmpty());
   EXPECT_FALSE(dialog->portRefused());
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   settle(100);

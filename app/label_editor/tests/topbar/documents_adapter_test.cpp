@@ -10,6 +10,7 @@
 #include "shell/my_home_page.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
+#include "shell/widgets/button_custom.h"
 
 #include <QMainWindow>
 #include <QTest>

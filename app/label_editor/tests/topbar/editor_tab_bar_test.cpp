@@ -87,7 +87,8 @@ TEST_F(EditorTabBarTest, WithOneTabCloseOtherTabsIsGreyed) {
   choose("closeOthers");
   settle();
   EXPECT_EQ(tabs()->tabs().size(), 1);
-  bar->contextMenu() ? bar->contextMenu()->close() : void();
+  if (QMenu *menu = bar->contextMenu())
+    menu->close();
 
   tabs()->addTab();
   settle();
@@ -223,7 +224,7 @@ TEST_F(EditorTabBarTest, DraggingTheThirdTabOntoTheFirstPutsItFirst) {
   EXPECT_TRUE(first->isDropTarget());
   EXPECT_TRUE(third->isDragged());
   ASSERT_NE(bar->floatingChip(), nullptr);
-  EXPECT_EQ(bar->floatingChip()->height(), editor_tab_bar::FloatingTabChip::height + 4);
+  EXPECT_EQ(bar->floatingChip()->height(), editor_tab_bar::FloatingTabChip::chipHeight + 4);
   QTest::mouseRelease(third, Qt::LeftButton, {}, over);
   settle();
   EXPECT_EQ(tabs()->tabs()[0].id, dragged);

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -31,8 +32,9 @@ TEST_F(TabManagerTest, QuickClicksEndOnTheLastTabAndOvertakenSwitchesDoNothing) 
   untitledWith(3, "c");
   untitledWith(4, "d");
   run(tabs()->switchTab(0));
-  QSignalSpy notified(tabs(), &TabManager::changed);
-  // Three clicks before the first has run: the first two are overtaken.
+  QList<int> shown;
+  QObject::connect(tabs(), &TabManager::changed, &context, [&] { shown << tabs()->activeIndex(); });
+  // Three clicks in a row: the first stops restoring, the second never runs.
   RunningTask<void> first(tabs()->switchTab(1));
   RunningTask<void> second(tabs()->switchTab(2));
   RunningTask<void> third(tabs()->switchTab(3));
@@ -43,8 +45,11 @@ TEST_F(TabManagerTest, QuickClicksEndOnTheLastTabAndOvertakenSwitchesDoNothing) 
   EXPECT_EQ(editor.widgetManager()->labelItemsDisplay.front()->uuid(), "d0");
   EXPECT_FALSE(tabs()->restoringTabId());
   EXPECT_TRUE(tabs()->canvasIsTrustworthy());
-  // Only the switch that ran told the bar.
-  EXPECT_EQ(notified.count(), 1);
+  EXPECT_FALSE(shown.contains(2));
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last(), 3);
+  // The overtaken restore took no snapshot of its half-built canvas.
+  EXPECT_EQ(tabs()->tabs()[1].snapshot->at("widgetobjects").size(), 2u);
 }
 
 TEST_F(TabManagerTest, SwitchingToTheActiveTabOrPastTheEndDoesNothing) {
@@ -82,8 +87,8 @@ TEST_F(TabManagerTest, AnUntitledTabWithElementsAsksBeforeClosing) {
   };
   const Case cases[] = {{Answer::Discard, true, 0}, {Answer::Cancel, false, 0}, {Answer::SaveAs, false, 1}};
   for (const Case &c : cases) {
-    run(tabs()->closeAllTabs());
     answer = Answer::Discard;
+    run(tabs()->closeAllTabs());
     questionsAsked = 0;
     dialogs->saves = 0;
     untitledWith(1);
@@ -212,6 +217,7 @@ TEST_F(TabManagerTest, ACancelledSaveDialogStopsSaveAll) {
 
 TEST_F(TabManagerTest, ASwitchRecordsOneAdditionPerElementAndUndoTakesTheLastOff) {
   untitledWith(2, "two");
+  tabs()->setActiveTabUnsaved(false);
   tabs()->addTab();
   run(tabs()->switchTab(0));
   ASSERT_EQ(elementCount(), 2);
@@ -228,13 +234,13 @@ TEST_F(TabManagerTest, ASwitchRecordsOneAdditionPerElementAndUndoTakesTheLastOff
 }
 
 TEST_F(TabManagerTest, TheViewComesBackAfterASwitchAndANewTabShowsTheInitialView) {
+  untitledWith(1);
   std::optional<QTransform> applied;
   int applications = 0;
   editor.canvasCommands.applyRestoredTransform = [&] {
     applied = editor.savedCanvasTransform;
     ++applications;
   };
-  untitledWith(1);
   const QTransform panned = QTransform::fromScale(2, 2).translate(-300, 120);
   editor.savedCanvasTransform = panned;
   tabs()->addTab();
@@ -340,16 +346,27 @@ TEST_F(TabManagerTest, SaveAsOfASnapshotLeavesNoFileWhenTheWriteFails) {
 }
 
 TEST_F(TabManagerTest, SaveAsAsksBeforeOverwritingTheNameWithTheExtensionAdded) {
-  untitledWith(1);
-  writeFile(path("taken.znte"), "old");
-  dialogs->saveAnswer = path("taken");
-  dialogs->confirmAnswer = false;
-  EXPECT_FALSE(run(tabs()->saveAllUnsavedFileTabs()));
-  EXPECT_EQ(dialogs->questions, QStringList{i18n::tr(QStringLiteral("fileExistsOverwrite"))});
-  EXPECT_EQ(readBytes(path("taken.znte")), "old");
-  dialogs->confirmAnswer = true;
-  EXPECT_TRUE(run(tabs()->saveAllUnsavedFileTabs()));
-  EXPECT_EQ(readDocument(path("taken.znte"))["widgetobjects"].size(), 1u);
+  struct Case {
+    bool overwrite;
+    bool saved;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    QTemporaryDir folder;
+    untitledWith(1);
+    const QString taken = folder.filePath(QStringLiteral("taken.znte"));
+    writeFile(taken, "old");
+    dialogs->questions.clear();
+    dialogs->saveAnswer = folder.filePath(QStringLiteral("taken"));
+    dialogs->confirmAnswer = c.overwrite;
+    EXPECT_EQ(run(tabs()->saveAllUnsavedFileTabs()), c.saved) << c.overwrite;
+    EXPECT_EQ(dialogs->questions, QStringList{i18n::tr(QStringLiteral("fileExistsOverwrite"))});
+    if (c.saved)
+      EXPECT_EQ(readDocument(taken)["widgetobjects"].size(), 1u);
+    else
+      EXPECT_EQ(readBytes(taken), "old");
+    answer = Answer::Discard;
+    run(tabs()->closeAllTabs());
+  }
 }
 
 TEST_F(TabManagerTest, ACloseWithoutAWayToAskKeepsTheTab) {

@@ -211,7 +211,7 @@ CompatPrinterSettingsDialog::CompatPrinterSettingsDialog(LabelEditorController *
   options.initialSelectedIndex = _dpiIndex;
   _dpiField = new LabelEditorDropDown(
       {QStringLiteral("203 dpi"), QStringLiteral("300 dpi"), QStringLiteral("600 dpi")},
-      [this](int index) { _dpiIndex = std::clamp(index, 0, 2); }, 32, 242, options, _card);
+      [this](int index) { _dpiIndex = std::clamp(index, 0, 2); }, 32, 228, options, _card);
   row(QStringLiteral("compatPrinterDpi"), _dpiField);
   column->addStretch(1);
 

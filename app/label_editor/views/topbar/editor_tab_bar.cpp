@@ -142,7 +142,7 @@ void DraggableTabItem::setValues(const EditorTab &tab, int index, bool active, i
 QSize DraggableTabItem::sizeHint() const {
   const QFontMetrics metrics(tabFont(this));
   const int content =
-      kPadding + kIconSize + kGap + metrics.horizontalAdvance(_tab.title) + kGap + kCloseSlot + kPadding;
+      kPadding + kIconSize + kGap + metrics.horizontalAdvance(_tab.title) + 6 + kGap + kCloseSlot + kPadding;
   return {std::clamp(content, minWidth, maxWidth), 36};
 }
 
@@ -353,7 +353,7 @@ FloatingTabChip::FloatingTabChip(const QString &title, const QPoint &grabOffset,
   const QFontMetrics metrics(tabFont(this));
   const int width = std::clamp(kPadding + kIconSize + kGap + metrics.horizontalAdvance(title) + kPadding + 4,
                                DraggableTabItem::minWidth, DraggableTabItem::maxWidth);
-  setFixedSize(width + 4, height + 4);
+  setFixedSize(width + 4, chipHeight + 4);
 }
 
 void FloatingTabChip::follow(const QPoint &globalPos) {
@@ -366,20 +366,20 @@ void FloatingTabChip::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(0.8);
-  const QRectF chip(0, 0, width() - 4, height);
+  const QRectF chip(0, 0, width() - 4, chipHeight);
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 60));
   painter.drawRoundedRect(chip.translated(2, 3), 8, 8);
   painter.setBrush(Qt::white);
   painter.setPen(QPen(QColor::fromRgba(kDivider), 1));
   painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  drawFileIcon(painter, QRectF(kPadding, (height - kIconSize) / 2.0, kIconSize, kIconSize),
+  drawFileIcon(painter, QRectF(kPadding, (chipHeight - kIconSize) / 2.0, kIconSize, kIconSize),
                QColor::fromRgba(kActiveText));
   const QFont font = tabFont(this);
   painter.setFont(font);
   painter.setPen(QColor::fromRgba(kActiveText));
   const int left = kPadding + kIconSize + kGap;
-  const QRect text(left, 0, int(chip.width()) - left - kPadding, height);
+  const QRect text(left, 0, int(chip.width()) - left - kPadding, chipHeight);
   painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(font).elidedText(_title, Qt::ElideRight, text.width()));
 }
@@ -416,9 +416,11 @@ EditorTabBar::EditorTabBar(LabelEditorController *editor, QWidget *parent)
   _stripLayout->setSpacing(0);
   _addButton = new AddTabButton(_strip);
   _scroll->setWidget(_strip);
-  row->addWidget(_leftArrow);
+  // The arrows lie over the strip's ends, so showing one never changes how far the
+  // strip can scroll.
   row->addWidget(_scroll, 1);
-  row->addWidget(_rightArrow);
+  _leftArrow->raise();
+  _rightArrow->raise();
 
   _scrollAnimation = new ui_widgets::ClockAnimation(0, this);
   connect(_scrollAnimation, &ui_widgets::ClockAnimation::valueChanged, this,
@@ -449,6 +451,14 @@ EditorTabBar::EditorTabBar(LabelEditorController *editor, QWidget *parent)
 EditorTabBar::~EditorTabBar() {
   if (_chip)
     delete _chip;
+}
+
+QMenu *EditorTabBar::contextMenu() const {
+  return _menu.data();
+}
+
+FloatingTabChip *EditorTabBar::floatingChip() const {
+  return _chip.data();
 }
 
 TabManager *EditorTabBar::tabManager() const {
@@ -486,10 +496,16 @@ void EditorTabBar::_updateScrollIndicators() {
   _canScrollRight = right;
   _leftArrow->setVisible(left);
   _rightArrow->setVisible(right);
+  _leftArrow->raise();
+  _rightArrow->raise();
 }
 
 void EditorTabBar::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  _leftArrow->setGeometry(0, 0, _leftArrow->width(), height());
+  _rightArrow->setGeometry(width() - _rightArrow->width(), 0, _rightArrow->width(), height());
+  _leftArrow->raise();
+  _rightArrow->raise();
   _updateScrollIndicators();
 }
 
@@ -598,6 +614,8 @@ void EditorTabBar::showContextMenu(DraggableTabItem *item, const QPoint &globalP
         return;
       auto saving = [](QPointer<EditorTabBar> bar, QPointer<DraggableTabItem> shown, int at,
                        bool active) -> QCoro::Task<void> {
+        if (!bar || !bar->tabManager())
+          co_return;
         if (!active) {
           auto switching = bar->tabManager()->switchTab(at);
           co_await std::move(switching);

@@ -54,9 +54,9 @@ class EditorTabBar : public QWidget {
   editor_tab_bar::ScrollArrowButton *leftArrow() const { return _leftArrow; }
   editor_tab_bar::ScrollArrowButton *rightArrow() const { return _rightArrow; }
   // The context menu last opened, while it is open.
-  QMenu *contextMenu() const { return _menu; }
+  QMenu *contextMenu() const;
   // The copy that follows the pointer during a drag, while one runs.
-  editor_tab_bar::FloatingTabChip *floatingChip() const { return _chip; }
+  editor_tab_bar::FloatingTabChip *floatingChip() const;
 
   // Reads the tab list again (the tab manager's notification does it).
   void rebuild();
@@ -203,7 +203,7 @@ class FloatingTabChip : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int height = 36;
+  static constexpr int chipHeight = 36;
 
   FloatingTabChip(const QString &title, const QPoint &grabOffset, QWidget *parent);
   void follow(const QPoint &globalPos);
