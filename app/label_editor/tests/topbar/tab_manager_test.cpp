@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -367,6 +368,23 @@ TEST_F(TabManagerTest, SaveAsAsksBeforeOverwritingTheNameWithTheExtensionAdded) 
     answer = Answer::Discard;
     run(tabs()->closeAllTabs());
   }
+}
+
+TEST_F(TabManagerTest, ADeclinedOverwriteCanBeAcceptedOnTheNextSaveAll) {
+  untitledWith(1);
+  const QString taken = path("again.znte");
+  writeFile(taken, "old");
+  dialogs->saveAnswer = path("again");
+  dialogs->confirmAnswer = false;
+  EXPECT_FALSE(run(tabs()->saveAllUnsavedFileTabs()));
+  EXPECT_EQ(readBytes(taken), "old");
+  // The scripted dialog hands its answer over once.
+  dialogs->saveAnswer = path("again");
+  dialogs->confirmAnswer = true;
+  EXPECT_TRUE(run(tabs()->saveAllUnsavedFileTabs()));
+  EXPECT_EQ(dialogs->questions.size(), 2);
+  EXPECT_EQ(readDocument(taken)["widgetobjects"].size(), 1u);
+  EXPECT_FALSE(tabs()->hasAnyUnsavedChanges());
 }
 
 TEST_F(TabManagerTest, ACloseWithoutAWayToAskKeepsTheTab) {
