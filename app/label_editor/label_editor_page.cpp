@@ -4,11 +4,13 @@
 #include "core/service_locator.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_editor_documents_adapter.h"
 #include "label_editor/editor_scope.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/desktop_file_operations.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
+#include "label_editor/views/topbar/editor_tab_bar.h"
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
 #include "shell/my_home_page.h"
@@ -67,6 +69,11 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   column->setSpacing(0);
   _topBarSlot = plainSlot(this, "topBar");
   _topBarSlot->setFixedHeight(topBarHeight);
+  // The document tabs fill the top bar until the bar's icons join them.
+  auto *topRow = new QHBoxLayout(_topBarSlot);
+  topRow->setContentsMargins(0, 0, 0, 0);
+  _tabBar = new EditorTabBar(editor, _topBarSlot);
+  topRow->addWidget(_tabBar, 1);
   column->addWidget(_topBarSlot);
   column->addWidget(separatorLine(this, true));
 
@@ -99,7 +106,7 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
     connect(editor->tabManager(), &TabManager::changed, this, &LabelEditor::followTabManager);
     // Until a welcome screen exists the page opens on one untitled document.
     if (editor->tabManager()->showWelcome() && editor->tabManager()->tabs().isEmpty())
-      editor->tabManager()->addTab(QStringLiteral("Untitled"));
+      editor->tabManager()->addTab();
   }
   followTabManager();
 }
@@ -146,9 +153,10 @@ void install() {
     if (!locator.isRegistered<LabelEditorController>())
       locator.put<LabelEditorController>(
           std::unique_ptr<LabelEditorController>(&LabelEditorController::instance()));
-    // The shell asks for the documents; until the tabs answer, none is unsaved.
+    // The shell asks the editor's tabs about unsaved documents.
     if (!locator.isRegistered<LabelEditorDocuments>())
-      locator.put<LabelEditorDocuments>(std::make_unique<NoLabelDocuments>());
+      locator.put<LabelEditorDocuments>(
+          std::make_unique<LabelEditorDocumentsAdapter>(&LabelEditorController::instance()));
   });
   home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
   label_details_dialog::install();

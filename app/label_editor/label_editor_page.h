@@ -6,6 +6,7 @@
 #include <functional>
 
 class EditableArea;
+class EditorTabBar;
 class EditorScope;
 class LabelCanvasView;
 class LabelEditorController;
@@ -41,6 +42,7 @@ class LabelEditor : public QWidget {
   LabelCanvasView *canvas() const { return _canvas; }
   EditableArea *designArea() const { return _designArea; }
   WidgetDetailTree *detailTree() const { return _detailTree; }
+  EditorTabBar *tabBar() const { return _tabBar; }
   bool showsWelcome() const;
 
   // Runs once after the page's first frame while it is still on screen (the intro
@@ -63,5 +65,6 @@ class LabelEditor : public QWidget {
   EditableArea *_designArea = nullptr;
   LabelCanvasView *_canvas = nullptr;
   WidgetDetailTree *_detailTree = nullptr;
+  EditorTabBar *_tabBar = nullptr;
   bool _firstFrameSeen = false;
 };

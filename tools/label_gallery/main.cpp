@@ -1,5 +1,6 @@
 // Pictures of the label editor's canvas, page and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
+#include "compat_printer_scenes.h"
 #include "control_scenes.h"
 #include "core/manual_clock.h"
 #include "data_linking_scenes.h"
@@ -11,6 +12,7 @@
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "page_scenes.h"
 #include "sidebar_scenes.h"
+#include "tab_bar_scenes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -124,6 +126,8 @@ int writePictures(const QString &dir) {
   failures += sidebar_scenes::writePictures(dir, clock);
   failures += page_scenes::writePictures(dir, clock);
   failures += data_linking_scenes::writePictures(dir, clock);
+  failures += tab_bar_scenes::writePictures(dir, clock);
+  failures += compat_printer_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

@@ -116,7 +116,7 @@ Figures measure(PausingClock &clock, qint64 pauseMs, const QString &file, int ru
   LabelEditorController tabs;
   clock.reset(0);
   runToEnd(tabs.computerFiles()->openFileDirectly(file));
-  tabs.tabManager()->addTab(QStringLiteral("Untitled"));
+  tabs.tabManager()->addTab();
   figures.complete = tabs.widgetManager()->labelItemsDisplay.empty();
   for (int run = 0; run < runs; ++run) {
     clock.reset(pauseMs);

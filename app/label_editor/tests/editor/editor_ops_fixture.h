@@ -72,7 +72,7 @@ class EditorOpsTest : public EditorFixture {
   }
   // Starts a fresh document in a tab of its own, with an empty history.
   void openFreshTab() {
-    editor.tabManager()->addTab(QStringLiteral("Untitled"));
+    editor.tabManager()->addTab();
     history().clear();
   }
   bool activeTabUnsaved() {

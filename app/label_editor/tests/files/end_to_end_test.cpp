@@ -65,7 +65,7 @@ TEST_F(DocumentRoundTrip, OpenEditAutoSaveSaveAsAndReopen) {
   ASSERT_TRUE(run(files()->saveLabelEditorFile(tips, true)));
   const QString copy = path("copy.znte");
   EXPECT_EQ(files()->currentFilePath, copy);
-  EXPECT_EQ(tabs()->activeTab()->title, "copy");
+  EXPECT_EQ(tabs()->activeTab()->title, "copy.znte");
   EXPECT_EQ(files()->recentFiles, (QStringList{copy, file}));
 
   // A second editor opens the copy as the first shows it.

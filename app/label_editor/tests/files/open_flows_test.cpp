@@ -86,7 +86,7 @@ TEST_F(OpenFlows, TheLoadStepsOnAHandWrittenDocument) {
   EXPECT_TRUE(files()->isAutoSaveRunning());
   EXPECT_TRUE(files()->isWatchdogRunning());
   ASSERT_NE(tabs()->activeTab(), nullptr);
-  EXPECT_EQ(tabs()->activeTab()->title, "steps");
+  EXPECT_EQ(tabs()->activeTab()->title, "steps.znte");
   EXPECT_FALSE(files()->isLoadingFile);
   ASSERT_NE(editor.mergeBase(), nullptr);
   EXPECT_EQ(editor.mergeBase()->at("zKeep"), doc["zKeep"]);

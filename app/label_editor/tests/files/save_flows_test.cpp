@@ -78,7 +78,7 @@ class SaveAsks : public SaveFlows, public ::testing::WithParamInterface<AskCase>
 TEST_P(SaveAsks, TheSaveDialogIsAsked) {
   const AskCase &ask = GetParam();
   if (ask.untitled)
-    tabs()->addTab(QStringLiteral("Untitled"));
+    tabs()->addTab();
   else
     openSample();
   if (ask.readOnly)
@@ -108,7 +108,7 @@ class SaveAsNames : public SaveFlows, public ::testing::WithParamInterface<NameC
 
 TEST_P(SaveAsNames, TheExtensionIsAddedAndOnlyThenTheOverwriteAsked) {
   const NameCase &c = GetParam();
-  tabs()->addTab(QStringLiteral("Untitled"));
+  tabs()->addTab();
   addText("t1", 4000, 4000);
   if (c.existing)
     writeFile(path(c.existing), "old");
@@ -122,7 +122,7 @@ TEST_P(SaveAsNames, TheExtensionIsAddedAndOnlyThenTheOverwriteAsked) {
     EXPECT_EQ(readDocument(target).at("widgetobjects").size(), 1u);
     EXPECT_EQ(files()->currentFilePath, target);
     EXPECT_EQ(files()->recentFiles, QStringList{target});
-    EXPECT_EQ(tabs()->activeTab()->title, QFileInfo(target).completeBaseName());
+    EXPECT_EQ(tabs()->activeTab()->title, QFileInfo(target).fileName());
     EXPECT_TRUE(files()->isAutoSaveRunning());
     EXPECT_EQ(tips->events, (QStringList{"loading", "done:true"}));
   } else {
@@ -151,7 +151,7 @@ TEST_F(SaveFlows, AFailedSaveAsLeavesNoFileAndTheEditorWhereItWas) {
   EXPECT_FALSE(QFileInfo::exists(path("elsewhere.znte")));
   EXPECT_EQ(files()->currentFilePath, before);
   EXPECT_EQ(files()->recentFiles, QStringList{before});
-  EXPECT_EQ(tabs()->activeTab()->title, "doc");
+  EXPECT_EQ(tabs()->activeTab()->title, "doc.znte");
   EXPECT_EQ(editor.fileSaveState(), "File saved failed");
   EXPECT_EQ(notices.last(), "File saved failed");
   EXPECT_EQ(tips->events, (QStringList{"loading", "done:false"}));

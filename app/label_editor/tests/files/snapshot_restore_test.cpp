@@ -112,7 +112,7 @@ TEST_F(SnapshotRestore, ABadSnapshotFailsAndTheRestoreDepthComesBack) {
     EXPECT_EQ(files()->restoreDepth, 0);
   }
   // Nothing marks the document unsaved while a restore runs, and afterwards it does again.
-  tabs()->addTab(QStringLiteral("Untitled"));
+  tabs()->addTab();
   files()->beginTabRestore();
   editor.markDocumentDirty();
   EXPECT_FALSE(tabs()->activeTab()->hasUnsavedChanges);
@@ -127,7 +127,7 @@ TEST_F(SnapshotRestore, ASwitchKeepsEachTabsDocument) {
   const QString first = path("first.znte");
   writeDocument(first, document({{"labelWidth", 50.0}}, {textEntry("a", 4000, 4000)}));
   run(files()->openFileDirectly(first));
-  tabs()->addTab(QStringLiteral("Untitled"));
+  tabs()->addTab();
   addText("b", 4000, 4000);
   addText("c", 4000, 4000);
   run(tabs()->switchTab(0));

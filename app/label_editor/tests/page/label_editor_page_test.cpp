@@ -121,7 +121,7 @@ TEST_F(LabelEditorPageTest, TheWelcomeSlotShowsWhileTheTabManagerAsksForIt) {
   }
   EXPECT_TRUE(editor.tabManager()->showWelcome());
   EXPECT_TRUE(page->showsWelcome());
-  editor.tabManager()->addTab(QStringLiteral("Untitled"));
+  editor.tabManager()->addTab();
   EXPECT_FALSE(page->showsWelcome());
   EXPECT_EQ(page->designArea(), canvasBefore);
 }
