@@ -6,6 +6,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor_scope.h"
 #include "label_editor/views/design_area/design_area.h"
+#include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "shell/controller_registration.h"
@@ -150,6 +151,8 @@ void install() {
       locator.put<LabelEditorDocuments>(std::make_unique<NoLabelDocuments>());
   });
   home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
+  // A right click on the canvas opens the editor's menu.
+  EditableArea::setContextMenuHook(&label_editor::OverlaysRightClick::open);
 }
 
 // The program's library keeps every module whole, so this runs when it is loaded.

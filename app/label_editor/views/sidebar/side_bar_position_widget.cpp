@@ -5,6 +5,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/utils/alignment_editor.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
@@ -141,8 +142,6 @@ SideBarPositionWidget::SideBarPositionWidget(WidgetSpecificController *controlle
                                 : true) {
   setObjectName(QStringLiteral("SideBarPositionWidget"));
   setFixedWidth(Width);
-  if (LabelEditorController *e = editor())
-    _alignment = std::make_unique<AlignmentEditor>(*e);
   _refresh = new CoalescedRefresh([this] { refresh(); }, this);
 
   auto *column = new QVBoxLayout(this);
@@ -271,8 +270,8 @@ SideBarPositionWidget::SideBarPositionWidget(WidgetSpecificController *controlle
     auto *button = new AlignButton(
         QString::fromLatin1(spec.icon), i18n::tr(QString::fromLatin1(spec.tooltip)),
         [this, operation] {
-          if (_alignment)
-            ((*_alignment).*operation)();
+          if (LabelEditorController *e = editor())
+            (e->alignmentEditor()->*operation)();
         },
         false, false, this);
     _align[spec.which] = button;

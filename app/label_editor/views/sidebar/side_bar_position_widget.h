@@ -1,7 +1,6 @@
 #pragma once
 
 #include "label_editor/elements/label_widget_type.h"
-#include "label_editor/sidebar/alignment_editor.h"
 
 #include <QPointer>
 #include <QString>
@@ -130,7 +129,6 @@ class SideBarPositionWidget : public QWidget {
   bool _heightEditable;
   bool _typedRotation;
   bool _mirrorButtons;
-  std::unique_ptr<AlignmentEditor> _alignment;
   std::array<UIEditBox *, 4> _boxes{};
   QHBoxLayout *_angleRow = nullptr;
   LabelEditorDropDown *_angle = nullptr;
