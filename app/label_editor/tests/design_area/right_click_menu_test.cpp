@@ -249,7 +249,7 @@ TEST_F(RightClickMenuTest, AnOrderRowMovesTheLayerAndClosesLaterOnce) {
   clickMenu(m->orderRect(0).center());
   testing_support::stepClock(clock, 200);
   EXPECT_EQ(menu(), nullptr);
-  EXPECT_EQ(editor.undoRedoController()->undoList().last().type(), "layerOrder");
+  EXPECT_EQ(editor.undoRedoController()->undoList().first().type(), "layerOrder");
 }
 
 TEST_F(RightClickMenuTest, SectionFlagsSurviveReopening) {

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace label_editor {
 
@@ -66,16 +67,18 @@ void ListItemWidgets::paint(QPainter &p, const QRectF &row) const {
   const QFont font = ui_widgets::uiFont(12);
   const QFontMetricsF fm(font);
   p.setFont(font);
-  const qreal labelWidth = inner.width() - (shortcut.isEmpty() ? 0 : ShortcutWidth);
+  // The column grows for a shortcut longer than it ("Ctrl+Shift+↑" at this size).
+  const qreal column =
+      shortcut.isEmpty() ? 0 : std::max(ShortcutWidth, std::ceil(fm.horizontalAdvance(shortcut)));
+  const qreal labelWidth = inner.width() - column;
   p.setPen(labelColor());
   p.drawText(QRectF(inner.left(), inner.top(), labelWidth, inner.height()),
              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
              fm.elidedText(label, Qt::ElideRight, labelWidth));
   if (!shortcut.isEmpty()) {
     p.setPen(QColor::fromRgba(ui_widgets::colors::hintGrey));
-    p.drawText(QRectF(inner.right() - ShortcutWidth, inner.top(), ShortcutWidth, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-               fm.elidedText(shortcut, Qt::ElideRight, ShortcutWidth));
+    p.drawText(QRectF(inner.right() - column, inner.top(), column, inner.height()),
+               Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, shortcut);
   }
 }
 

@@ -55,8 +55,8 @@ struct MenuClipboard {
 };
 
 // One command, rotation or order row: the label at the left, the shortcut right-aligned
-// in a dim 70 px column. Enabled labels are white (delete red), disabled ones grey; the
-// hovered row lies on a rounded highlight, enabled or not.
+// in a dim column of 70 px (wider for a longer shortcut). Enabled labels are white (delete red), disabled
+// ones grey; the hovered row lies on a rounded highlight, enabled or not.
 struct ListItemWidgets {
   QString label;
   QString shortcut;
