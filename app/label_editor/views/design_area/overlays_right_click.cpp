@@ -145,6 +145,11 @@ void AlignIconWidgets::toggle(Section section) {
   }
 }
 
+void AlignIconWidgets::pressIcon(int index) const {
+  if (_onPressed)
+    _onPressed(index);
+}
+
 bool AlignIconWidgets::orderEnabled() const {
   return _editor->labelItems().size() >= 2 &&
          (_editor->currentWidgetController() || _editor->collidingWidgets().size() == 1);
@@ -568,7 +573,7 @@ void OverlaysRightClick::activate(const Hit &hit) {
       relayout();
       break;
     case AlignIconWidgets::PartKind::icon:
-      onPressed(part.index);
+      _sections->pressIcon(part.index);
       break;
     case AlignIconWidgets::PartKind::rotation: {
       const int degrees = AlignIconWidgets::rotations()[part.index];

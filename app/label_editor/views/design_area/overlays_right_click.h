@@ -103,6 +103,8 @@ class AlignIconWidgets {
   // The parts from the top y down, each width wide.
   std::vector<Part> layout(qreal top, qreal width) const;
   void toggle(Section section);
+  // An enabled icon was pressed: hands its index in the menu's sequence on.
+  void pressIcon(int index) const;
   bool expanded(Section section) const;
   // An order row is enabled with 2 or more elements and a current element or exactly
   // one selected.
