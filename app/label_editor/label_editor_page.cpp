@@ -7,6 +7,7 @@
 #include "label_editor/editor/label_editor_documents_adapter.h"
 #include "label_editor/editor_scope.h"
 #include "label_editor/views/design_area/design_area.h"
+#include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
@@ -160,6 +161,8 @@ void install() {
   });
   home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
   label_details_dialog::install();
+  // A right click on the canvas opens the editor's menu.
+  EditableArea::setContextMenuHook(&label_editor::OverlaysRightClick::open);
 }
 
 // The program's library keeps every module whole, so this runs when it is loaded.

@@ -1,6 +1,7 @@
 // Pictures of the label editor's canvas, page and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
 #include "compat_printer_scenes.h"
+#include "context_menu_scenes.h"
 #include "control_scenes.h"
 #include "core/manual_clock.h"
 #include "data_linking_scenes.h"
@@ -128,6 +129,7 @@ int writePictures(const QString &dir) {
   failures += data_linking_scenes::writePictures(dir, clock);
   failures += tab_bar_scenes::writePictures(dir, clock);
   failures += compat_printer_scenes::writePictures(dir, clock);
+  failures += context_menu_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

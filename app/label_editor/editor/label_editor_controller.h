@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+class AlignmentEditor;
 class WidgetSpecificController;
 class ScopedLabelEditor;
 class RfidWidgetController;
@@ -64,6 +65,8 @@ class LabelEditorController : public QObject {
   TabManager *tabManager() { return &_tabManager; }
   SidebarContentNotifier *sidebarContent() { return &_sidebarContent; }
   FileSaveStateNotifier *fileSaveStateNotifier() { return &_fileSaveStateNotifier; }
+  // Alignment and even spacing of the selection (the position panel and the canvas menu).
+  AlignmentEditor *alignmentEditor() { return _alignmentEditor.get(); }
   CanvasCommands canvasCommands;
 
   // View state of the editor's screens.
@@ -290,6 +293,7 @@ class LabelEditorController : public QObject {
   PrintAndPreviewController _printAndPreview;
   RFIDDataLinkingController _rfidDataLinking;
   TabManager _tabManager;
+  std::unique_ptr<AlignmentEditor> _alignmentEditor;
   const PrinterProfile *_printerProfile = nullptr;
   int _tphDpiIndex = 1;
   double _zoom = 1.0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace canvas_view_transform_test {
 
@@ -137,10 +138,19 @@ TEST(CanvasViewTransformTest, AMinimumThumbStillMapsTheWholeRangeAndAFullThumbKe
   EXPECT_FALSE(CanvasViewTransform::translationForThumb(full, 500, 10).has_value());
 }
 
-TEST(CanvasViewTransformTest, ContextMenuOpensUpwardsNearTheBottom) {
-  EXPECT_DOUBLE_EQ(CanvasViewTransform::contextMenuY(800), 285);
-  EXPECT_DOUBLE_EQ(CanvasViewTransform::contextMenuY(462), -53);
-  EXPECT_DOUBLE_EQ(CanvasViewTransform::contextMenuY(461), 461);
+TEST(CanvasViewTransformTest, ContextMenuOpensUpwardsNearTheBottomButNeverAboveTheTop) {
+  const std::pair<double, double> cases[] = {
+      {800, 285},
+      {515, 0},
+      {516, 1},
+      {461, 461},
+      {0, 0},
+      // Lifted by 515 these would start above the window: held at its top edge.
+      {462, 0},
+      {514, 0},
+  };
+  for (const auto &[y, top] : cases)
+    EXPECT_DOUBLE_EQ(CanvasViewTransform::contextMenuY(y), top) << y;
 }
 
 }  // namespace canvas_view_transform_test

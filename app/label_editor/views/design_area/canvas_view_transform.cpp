@@ -86,5 +86,8 @@ std::optional<double> CanvasViewTransform::translationForThumb(const CanvasScrol
 }
 
 double CanvasViewTransform::contextMenuY(double windowY) {
-  return windowY >= canvas_view::contextMenuFlipY ? windowY - canvas_view::contextMenuLift : windowY;
+  // Lifted near the bottom, but never above the window's top, where its first rows
+  // could not be reached.
+  return windowY >= canvas_view::contextMenuFlipY ? std::max(0.0, windowY - canvas_view::contextMenuLift)
+                                                  : windowY;
 }

@@ -94,7 +94,8 @@ class CanvasViewTransform {
   static std::optional<double> translationForThumb(const CanvasScrollbarGeometry &bar, double pos,
                                                    double grab);
 
-  // Where the context menu opens for a pointer at window y.
+  // Where the context menu opens for a pointer at window y: 515 px higher from y 462
+  // on, never above 0.
   static double contextMenuY(double windowY);
 
  private:

@@ -3,7 +3,7 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/widget_manager.h"
-#include "label_editor/sidebar/alignment_editor.h"
+#include "label_editor/utils/alignment_editor.h"
 #include "label_editor/views/sidebar/side_bar_position_widget.h"
 
 #include <QGridLayout>
@@ -13,8 +13,6 @@ SideBarAlignButtons::SideBarAlignButtons(LabelEditorController *editor, QWidget 
   setObjectName(QStringLiteral("SideBarAlignButtons"));
   // The rows keep their height however tall the panel is.
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  if (editor)
-    _alignment = std::make_unique<AlignmentEditor>(*editor);
   struct AlignSpec {
     Align which;
     const char *icon;
@@ -46,8 +44,9 @@ SideBarAlignButtons::SideBarAlignButtons(LabelEditorController *editor, QWidget 
     auto *button = new AlignButton(
         QString::fromLatin1(spec.icon), i18n::tr(QString::fromLatin1(spec.tooltip)),
         [this, operation] {
-          if (_alignment)
-            ((*_alignment).*operation)();
+          // The editor's one alignment editor, which the canvas menu uses too.
+          if (_editor)
+            (_editor->alignmentEditor()->*operation)();
         },
         false, false, this);
     _buttons[spec.which] = button;

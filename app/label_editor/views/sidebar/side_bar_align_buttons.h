@@ -6,7 +6,6 @@
 #include <memory>
 
 class AlignButton;
-class AlignmentEditor;
 class LabelEditorController;
 
 // The align and spread buttons of the position panels: left, centre and right in one
@@ -39,6 +38,5 @@ class SideBarAlignButtons : public QWidget {
 
  private:
   LabelEditorController *_editor;
-  std::unique_ptr<AlignmentEditor> _alignment;
   std::array<AlignButton *, 8> _buttons{};
 };
