@@ -10,6 +10,7 @@
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "page_scenes.h"
+#include "print_scenes.h"
 #include "sidebar_scenes.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ int writePictures(const QString &dir) {
   failures += sidebar_scenes::writePictures(dir, clock);
   failures += page_scenes::writePictures(dir, clock);
   failures += data_linking_scenes::writePictures(dir, clock);
+  failures += print_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 
