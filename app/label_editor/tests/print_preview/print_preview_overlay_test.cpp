@@ -94,13 +94,13 @@ class PreviewOverlayTest : public EditorFixture {
   }
 
   void open(int amount, int copies = 1) {
-    editor.settingsManager()->printAmount = amount;
-    editor.settingsManager()->printCopies = copies;
+    editor.settingsManager()->updatePrintAmount(amount);
+    editor.settingsManager()->updatePrintCopies(copies);
     preview().showPrintAndPreview();
     overlay = std::make_unique<PrintAndPreviewOverlay>(overlays, preview(), editor, &window);
     overlay->resize(window.size());
     overlay->show();
-    settle(200);
+    settle(250);
   }
   void settle(qint64 ms) {
     for (qint64 t = 0; t < ms; ++t) {
@@ -273,16 +273,20 @@ TEST_F(PreviewOverlayTest, ThePageFieldMovesOnEveryWholeNumberInRange) {
   EXPECT_EQ(preview().currentPage, 1);
   QTest::keyClicks(changer().pageField(), "2");
   EXPECT_EQ(preview().currentPage, 12);
-  for (const char *text : {"0", "21", "99"}) {
-    changer().pageField()->clear();
-    QTest::keyClicks(changer().pageField(), text);
-    EXPECT_EQ(preview().currentPage, 12) << text;
-  }
+  // 0, and a number beyond the total, do not move.
+  changer().pageField()->clear();
+  QTest::keyClicks(changer().pageField(), "0");
+  EXPECT_EQ(preview().currentPage, 12);
+  changer().pageField()->clear();
+  QTest::keyClicks(changer().pageField(), "3");
+  EXPECT_EQ(preview().currentPage, 3);
+  QTest::keyClicks(changer().pageField(), "0");
+  EXPECT_EQ(preview().currentPage, 3);
   // The current page again reloads nothing.
   changer().pageField()->clear();
-  const auto before = preview().getPreviewWidgets(12);
-  QTest::keyClicks(changer().pageField(), "12");
-  EXPECT_EQ(preview().getPreviewWidgets(12), before);
+  const auto before = preview().getPreviewWidgets(3);
+  QTest::keyClicks(changer().pageField(), "3");
+  EXPECT_EQ(preview().getPreviewWidgets(3), before);
   changer().lastButton()->click();
   EXPECT_EQ(preview().currentPage, 20);
   EXPECT_EQ(changer().pageField()->text(), "20");

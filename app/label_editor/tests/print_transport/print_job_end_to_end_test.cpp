@@ -260,7 +260,12 @@ TEST_F(PrintJobStops, BeforeSendingAnythingWhenAnElementCannotBeRendered) {
   nlohmann::ordered_json values = filled->returnCopyValues()["values"];
   values["imageScale"] = 400.0;
   filled->updateAllValues(values);
-  EXPECT_FALSE(runJob(transport, *sim));
+  // An error of the label's own reaches the caller (the print button logs it) after the
+  // job has cleaned up.
+  PrintJobViewModel job(&editor, &transport);
+  EXPECT_THROW(runPrintJobOnSimulator(job, *sim, clock), std::exception);
+  EXPECT_FALSE(job.isRunning());
+  EXPECT_FALSE(editor.printAndPreview()->processing);
   testing_support::processEventsFor(5);
   sim->sync();
   EXPECT_TRUE(sim->state().rawJobs().empty());

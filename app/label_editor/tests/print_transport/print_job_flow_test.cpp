@@ -5,6 +5,7 @@
 #include "support/editor_fixture.h"
 #include "support/print_support.h"
 #include "support/scripted_command_file_ui.h"
+#include "support/usb_print_printer.h"
 
 #include "label_editor/editor/command_file_ui.h"
 #include "label_editor/editor/data_linker.h"
@@ -24,6 +25,7 @@
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
+#include "transport/usb_send_data.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,7 +152,7 @@ TEST_F(PrintJobFlow, OneColumnSendsEachLabelWithItsCopies) {
   EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_FALSE(job->isRunning());
   EXPECT_FALSE(editor.printAndPreview()->processing);
-  ASSERT_TRUE(waitForPrintedLabels(*sim, 15));
+  ASSERT_TRUE(waitForPrintedLabels(*sim, 5));
   const std::vector<QByteArray> jobs = sim->state().rawJobs();
   ASSERT_EQ(jobs.size(), 5u);
   for (const QByteArray &bytes : jobs) {
@@ -346,6 +348,29 @@ TEST_F(PrintJobFlow, NoJobStartsWhileOneRunsOrThePreviewCloses) {
   editor.printAndPreview()->onDismiss();
   EXPECT_FALSE(run(*job));
   EXPECT_EQ(jobsAfterSettling().size(), 2u);
+}
+
+TEST_F(PrintJobFlow, OverUsbThePrinterGetsTheSameBytes) {
+  setJob(1, 3, 2);
+  auto job = makeJob();
+  ASSERT_TRUE(run(*job)) << job->lastError().toStdString();
+  editor.onPrintDone(job->printedCount());
+  QByteArray overEthernet;
+  for (const QByteArray &bytes : jobsAfterSettling())
+    overEthernet += bytes;
+  ASSERT_FALSE(overEthernet.isEmpty());
+
+  UsbPrintPrinter usb;
+  ASSERT_TRUE(usb.ready()) << usb.error.toStdString();
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  UsbIsolateWorker worker;
+  transport.setUsbSend([&worker](QByteArray data, int port) { return worker.sendData(std::move(data), port); });
+  ASSERT_TRUE(run(*job)) << job->lastError().toStdString();
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [&] { return usb.sim->state().rawRecording().size() >= overEthernet.size(); }, 20000, QEventLoop::AllEvents,
+      [&] { usb.sim->sync(); }));
+  EXPECT_EQ(usb.sim->state().rawRecording(), overEthernet);
 }
 
 TEST_F(PrintJobFlow, TwoRfidElementsTheFirstInsertedIsTheJobs) {

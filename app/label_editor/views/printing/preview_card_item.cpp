@@ -36,7 +36,9 @@ PreviewCardItem::PreviewCardItem() : _contentItem(new ContentItem(this)) {
 }
 
 PreviewCardItem::~PreviewCardItem() {
-  clearLive();
+  for (auto &[copy, view] : _cache)
+    delete view.item;
+  _cache.clear();
 }
 
 long long PreviewCardItem::elementViewsMade() {
@@ -71,7 +73,6 @@ void PreviewCardItem::setReversed(bool on) {
 }
 
 void PreviewCardItem::applyContentTransform() {
-  _contentItem->prepareGeometryChange();
   if (_reversed) {
     const QPointF centre(_size.width() / 2, _size.height() / 2);
     _contentItem->setTransform(
@@ -83,9 +84,17 @@ void PreviewCardItem::applyContentTransform() {
 
 void PreviewCardItem::clearLive() {
   for (ElementItem *item : _items)
-    delete item;
+    item->hide();
   _items.clear();
   _shown.clear();
+  for (auto it = _cache.begin(); it != _cache.end();) {
+    if (it->second.copy.expired()) {
+      delete it->second.item;
+      it = _cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void PreviewCardItem::showLive(const std::vector<std::shared_ptr<WidgetSpecificController>> &copies) {
@@ -95,10 +104,21 @@ void PreviewCardItem::showLive(const std::vector<std::shared_ptr<WidgetSpecificC
     clearLive();
     _shown = copies;
     for (const auto &copy : copies) {
-      ElementItem *item = ElementViewFactory::create(copy.get(), true);
-      ++previewElementViews;
-      item->setParentItem(_contentItem);
+      CachedView &view = _cache[copy.get()];
+      ElementItem *&item = view.item;
+      // A new copy at the address of a gone one gets a view of its own.
+      if (item && view.copy.lock() != copy) {
+        delete item;
+        item = nullptr;
+      }
+      if (!item) {
+        view.copy = copy;
+        item = ElementViewFactory::create(copy.get(), true);
+        ++previewElementViews;
+        item->setParentItem(_contentItem);
+      }
       item->setZValue(double(_items.size()));
+      item->setVisible(copy->isVisible());
       _items.push_back(item);
     }
   }

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ElementItem;
@@ -25,7 +26,8 @@ class PreviewCardItem : public QGraphicsItem {
   void setGeometry(QPointF topLeft, QSizeF size, double scale);
   void setHighlighted(bool on);
   void setReversed(bool on);
-  // Live views of the copies; items are made only for copies not already shown.
+  // Live views of the copies. A copy keeps its view while it lives, so a page shown
+  // again from live copies makes no new views.
   void showLive(const std::vector<std::shared_ptr<WidgetSpecificController>> &copies);
   void showRaster(const QImage &picture);
   void showSpinner(bool loading);
@@ -45,6 +47,11 @@ class PreviewCardItem : public QGraphicsItem {
 
  private:
   class ContentItem;
+  struct CachedView {
+    std::weak_ptr<WidgetSpecificController> copy;
+    ElementItem *item = nullptr;
+  };
+  // Hides the shown views and drops those whose copies are gone.
   void clearLive();
   void applyContentTransform();
 
@@ -57,4 +64,5 @@ class PreviewCardItem : public QGraphicsItem {
   ContentItem *_contentItem;
   std::vector<std::shared_ptr<WidgetSpecificController>> _shown;
   std::vector<ElementItem *> _items;
+  std::unordered_map<const WidgetSpecificController *, CachedView> _cache;
 };
