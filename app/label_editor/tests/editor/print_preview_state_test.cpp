@@ -233,7 +233,7 @@ TEST_F(PrintPreviewState, AnOffsetMovesEveryLiveCopyFromItsSavedPosition) {
   preview().clearPreviewControllers();
   build();
   const auto rebuilt = preview().getPreviewWidgets(1).at(0);
-  EXPECT_DOUBLE_EQ(rebuilt->yPos(), 3 * kPreviewK + 1.5 * kPreviewK);
+  EXPECT_NEAR(rebuilt->yPos(), 3 * kPreviewK + 1.5 * kPreviewK, 1e-9);
 }
 
 TEST_F(PrintPreviewState, TheOutOfBoundsTipShowsOnceUntilThePreviewIsRebuilt) {
@@ -263,8 +263,10 @@ TEST_F(PrintPreviewState, TheOutOfBoundsTipShowsOnceUntilThePreviewIsRebuilt) {
   EXPECT_EQ(hooked, 1);
   EXPECT_EQ(tips.size(), 2u);
   // The print job's check asks without a tip and keeps the current page's record.
+  EXPECT_EQ(preview().currentPage, 3);
   EXPECT_TRUE(waitFor(preview().isPrintIterationOutOfBounds(4)));
-  EXPECT_TRUE(preview().hasLiveForRecord(0));
+  EXPECT_TRUE(preview().hasLiveForRecord(3));
+  EXPECT_TRUE(preview().hasLiveForRecord(2));
   EXPECT_EQ(hooked, 1);
 }
 

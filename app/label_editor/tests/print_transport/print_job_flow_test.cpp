@@ -365,11 +365,12 @@ TEST_F(PrintJobFlow, OverUsbThePrinterGetsTheSameBytes) {
   globals::connectType = 0;
   globals::currentUsbPort = 1;
   UsbIsolateWorker worker;
-  transport.setUsbSend([&worker](QByteArray data, int port) { return worker.sendData(std::move(data), port); });
+  transport.setUsbSend(
+      [&worker](QByteArray data, int port) { return worker.sendData(std::move(data), port); });
   ASSERT_TRUE(run(*job)) << job->lastError().toStdString();
   ASSERT_TRUE(testing_support::processEventsUntil(
-      [&] { return usb.sim->state().rawRecording().size() >= overEthernet.size(); }, 20000, QEventLoop::AllEvents,
-      [&] { usb.sim->sync(); }));
+      [&] { return usb.sim->state().rawRecording().size() >= overEthernet.size(); }, 20000,
+      QEventLoop::AllEvents, [&] { usb.sim->sync(); }));
   EXPECT_EQ(usb.sim->state().rawRecording(), overEthernet);
 }
 
