@@ -36,7 +36,9 @@ namespace {
 constexpr double kSceneK = 7.115384615384615;
 
 struct PreviewWindow {
-  explicit PreviewWindow(core::ManualClock &clock)
+  // Without the text, the label prints without a canvas (a text's picture is captured
+  // from its canvas view).
+  explicit PreviewWindow(core::ManualClock &clock, bool withText = true)
       : clock(clock), _previousLanguage(globals::isNonChineseLanguage) {
     globals::isNonChineseLanguage = true;
     window.setObjectName(QStringLiteral("previewWindow"));
@@ -50,7 +52,7 @@ struct PreviewWindow {
     s.labelHeight = 40;
     s.laidOutLabelPosition =
         QPointF(canvas_units::centre - 60 * kSceneK / 2, canvas_units::centre - 40 * kSceneK / 2);
-    addContent();
+    addContent(withText);
     PrintAndPreviewOverlay::installPresenter(editor);
   }
   ~PreviewWindow() {
@@ -61,8 +63,13 @@ struct PreviewWindow {
     globals::isNonChineseLanguage = _previousLanguage;
   }
 
-  void addContent() {
+  void addContent(bool withText) {
     const QPointF corner = editor.settingsManager()->getLabelPosition();
+    if (withText)
+      addText(corner);
+    addBoxAndLine(corner);
+  }
+  void addText(QPointF corner) {
     auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("text"));
     editor.addLabelItem(text, text->returnCopyValues());
     text->setXPos(corner.x() + 4 * kSceneK);
@@ -71,6 +78,8 @@ struct PreviewWindow {
     if (auto *constant = qobject_cast<ConstDataLinkInformation *>(text->dataLinkers().front().get()))
       constant->updateConstData(QStringLiteral("Lot 42 - Preview"));
     text->updateData(false);
+  }
+  void addBoxAndLine(QPointF corner) {
     auto box = std::make_shared<FillBoxesController>(&editor, QStringLiteral("box"));
     editor.addLabelItem(
         box, nlohmann::ordered_json{{"uuid", "box"}, {"values", nlohmann::ordered_json::object()}});
@@ -89,8 +98,8 @@ struct PreviewWindow {
   }
 
   void open(int amount, int copies) {
-    editor.settingsManager()->printAmount = amount;
-    editor.settingsManager()->printCopies = copies;
+    editor.settingsManager()->updatePrintAmount(amount);
+    editor.settingsManager()->updatePrintCopies(copies);
     editor.printAndPreview()->showPrintAndPreview();
     settle();
   }
@@ -133,6 +142,8 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
     w.open(5, 1);
     auto *preview = w.editor.printAndPreview();
     [[maybe_unused]] auto toPage = preview->goToPage(5);
+    // Zoomed out first, so that both halves show their whole card.
+    preview->zoomInOut(0.7);
     [[maybe_unused]] auto doubled = preview->toggleDoublePage();
     w.settle();
     failures += !save(w.window, dir, QStringLiteral("print_preview_double_page_right_empty"));
@@ -156,7 +167,7 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
     preview->loading = false;
   }
   {
-    PreviewWindow w(clock);
+    PreviewWindow w(clock, false);
     w.open(5, 1);
     // Labels go out over USB; the third send never comes back.
     globals::connectType = 0;

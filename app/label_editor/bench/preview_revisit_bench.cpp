@@ -80,11 +80,13 @@ int main(int argc, char **argv) {
   const long long firstPass = PreviewCardItem::elementViewsMade() - madeBefore;
   const int cached = int(preview.rasterRecords().size());
 
-  // The way back: time each page shown from its picture (paint included).
+  // The way back over the pages the cache holds (the 24 nearest the last page): time
+  // each page shown from its picture (paint included).
   PreviewPageViewport *viewport = overlay->leftViewport();
   const long long madeAtTurn = PreviewCardItem::elementViewsMade();
   std::vector<qint64> shows;
-  for (int page = kRevisitPages - 1; page >= 1; --page) {
+  const int backTo = kRevisitPages - PrintAndPreviewController::kMaxRasters + 1;
+  for (int page = kRevisitPages - 1; page >= backTo; --page) {
     QElapsedTimer timer;
     timer.start();
     [[maybe_unused]] auto moved = preview.goToPage(page);
@@ -98,7 +100,12 @@ int main(int argc, char **argv) {
   const long long backPass = PreviewCardItem::elementViewsMade() - madeAtTurn;
 
   // The floor: the same picture drawn into an image of the viewport's size at the view's matrix.
-  const QImage raster = *preview.getRasterForPage(1);
+  const std::optional<QImage> shownRaster = preview.getRasterForPage(backTo);
+  if (!shownRaster) {
+    std::fprintf(stderr, "page %d has no picture\n", backTo);
+    return 1;
+  }
+  const QImage raster = *shownRaster;
   QImage target(viewport->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   const QRectF card(viewport->card()->pos(), viewport->card()->cardSize());
   std::vector<qint64> floors;
@@ -124,7 +131,8 @@ int main(int argc, char **argv) {
   const double floorMs = floors[floors.size() / 2] / 1e6;
   const double ratio = showMs / floorMs;
   std::printf("preview_revisit_bench: 40 elements, %d pages, %d pictures cached\n", kRevisitPages, cached);
-  std::printf("  element views made: first pass %lld, way back %lld (must be 0)\n", firstPass, backPass);
+  std::printf("  element views made: first pass %lld, way back over pages %d..%d %lld (must be 0)\n",
+              firstPass, kRevisitPages - 1, backTo, backPass);
   std::printf("  page shown from its picture (median of %zu): %.3f ms\n", shows.size(), showMs);
   std::printf("  floor QPainter::drawImage of the picture (median): %.3f ms\n", floorMs);
   std::printf("  ratio show / floor: %.3f (target <= 3)\n", ratio);

@@ -33,6 +33,8 @@ class PreviewCardItem::ContentItem : public QGraphicsItem {
 
 PreviewCardItem::PreviewCardItem() : _contentItem(new ContentItem(this)) {
   setAcceptedMouseButtons(Qt::NoButton);
+  // The card itself (shadow, paper, border) changes rarely: paging redraws its content.
+  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 PreviewCardItem::~PreviewCardItem() {
@@ -46,6 +48,9 @@ long long PreviewCardItem::elementViewsMade() {
 }
 
 void PreviewCardItem::setGeometry(QPointF topLeft, QSizeF size, double scale) {
+  // Paging keeps the card where it is; only its content changes.
+  if (topLeft == pos() && size == _size && scale == _scale)
+    return;
   prepareGeometryChange();
   _size = size;
   _scale = scale;
@@ -98,6 +103,7 @@ void PreviewCardItem::clearLive() {
 }
 
 void PreviewCardItem::showLive(const std::vector<std::shared_ptr<WidgetSpecificController>> &copies) {
+  const bool hadSpinner = _content == Content::spinner;
   _content = Content::live;
   _raster = QImage();
   if (copies != _shown) {
@@ -123,15 +129,18 @@ void PreviewCardItem::showLive(const std::vector<std::shared_ptr<WidgetSpecificC
     }
   }
   _contentItem->update();
-  update();
+  if (hadSpinner)
+    update();
 }
 
 void PreviewCardItem::showRaster(const QImage &picture) {
   clearLive();
+  const bool hadSpinner = _content == Content::spinner;
   _content = Content::raster;
   _raster = picture;
   _contentItem->update();
-  update();
+  if (hadSpinner)
+    update();
 }
 
 void PreviewCardItem::showSpinner(bool loading) {

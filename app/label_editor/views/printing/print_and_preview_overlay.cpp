@@ -73,9 +73,11 @@ PreviewPageViewport::PreviewPageViewport(LabelEditorController &editor, PrintAnd
   setScene(_scene);
   setInteractive(false);
   setFrameShape(QFrame::NoFrame);
-  setBackgroundBrush(Qt::NoBrush);
-  setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
-  viewport()->setAutoFillBackground(false);
+  // The panel's colour, painted by the view itself: a page change repaints the view
+  // alone, never the panel under it.
+  setBackgroundBrush(QColor(0x2F, 0x2E, 0x2D));
+  setStyleSheet(QStringLiteral("QGraphicsView { border: none; }"));
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -190,7 +192,8 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
 
   auto *row = new QHBoxLayout(_panel);
-  row->setContentsMargins(1, 1, 1, 1);
+  // Inset so that the pages never paint over the panel's rounded corners.
+  row->setContentsMargins(12, 12, 0, 12);
   row->setSpacing(0);
   _left = new PreviewPageViewport(editor, preview);
   _left->setObjectName(QStringLiteral("PreviewLeftViewport"));
