@@ -10,6 +10,7 @@
 #include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
+#include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "label_editor/views/topbar/editor_tab_bar.h"
 #include "shell/controller_registration.h"
@@ -64,6 +65,9 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   // The editor's file commands ask through the desktop dialogs.
   if (editor && !editor->computerFiles()->dialogs())
     editor->computerFiles()->setDialogs(std::make_shared<label_editor::DesktopFileOperationDialogs>());
+  // Print (the top bar's icon, Control+P) shows the preview over the editor.
+  if (editor && !editor->printAndPreview()->showOverlay)
+    PrintAndPreviewOverlay::installPresenter(*editor);
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

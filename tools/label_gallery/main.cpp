@@ -12,6 +12,7 @@
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "page_scenes.h"
+#include "print_scenes.h"
 #include "sidebar_scenes.h"
 #include "tab_bar_scenes.h"
 
@@ -130,6 +131,7 @@ int writePictures(const QString &dir) {
   failures += tab_bar_scenes::writePictures(dir, clock);
   failures += compat_printer_scenes::writePictures(dir, clock);
   failures += context_menu_scenes::writePictures(dir, clock);
+  failures += print_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

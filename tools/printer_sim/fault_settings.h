@@ -48,7 +48,10 @@ struct Faults {
   qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
   qint64 rawSlowReaderBytes = 0;  // the raw print ports read at most this many bytes per 100 ms (0: no limit)
-  int refuseConnect = 0;          // connect requests (0x40) answered 0x04, then the link is closed
+  // The raw print ports accept connections while the printer has recorded fewer raw jobs
+  // than this, then refuse every connect (-1: never); setRawPortOpen(true) listens again.
+  int rawRefuseAfterJobs = -1;
+  int refuseConnect = 0;  // connect requests (0x40) answered 0x04, then the link is closed
   // Successful "user" answers reshaped: the next ones carry no data at all, or (for
   // answers that have none) the data {"userName": the account}.
   int userRepliesWithoutData = 0;

@@ -20,7 +20,17 @@ RawPortServer::RawPortServer(PrinterState &state, QObject *parent) : QObject(par
 void RawPortServer::accept() {
   while (QTcpSocket *socket = _server.nextPendingConnection()) {
     socket->setParent(this);
+    const int refuseAfter = _faults ? _faults->get().rawRefuseAfterJobs : -1;
+    if (refuseAfter >= 0 && int(_state.rawJobs().size()) >= refuseAfter) {
+      // Switched on after the jobs it allows: this one goes, later connects are refused.
+      socket->abort();
+      socket->deleteLater();
+      _server.close();
+      return;
+    }
     const int job = _state.beginRawJob();
+    if (refuseAfter >= 0 && job + 1 >= refuseAfter)
+      _server.close();
     const qint64 stallAfter = _faults ? _faults->get().rawStallAfterBytes : -1;
     const qint64 slowBytes = _faults ? _faults->get().rawSlowReaderBytes : 0;
     auto received = std::make_shared<qint64>(0);

@@ -108,9 +108,25 @@ void LabelSheetItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, 
 LabelCanvasView::LabelCanvasView(LabelEditorController *editor, QWidget *parent)
     : LabelCanvasView(editor, PreviewScope{}, parent) {}
 
+std::optional<PreviewScope> PreviewScope::maybeOf(const QGraphicsItem *item) {
+  const QGraphicsScene *scene = item ? item->scene() : nullptr;
+  if (scene && scene->property(kSceneProperty).toBool())
+    return PreviewScope{true};
+  return std::nullopt;
+}
+
+std::optional<PreviewScope> PreviewScope::maybeOf(const QWidget *widget) {
+  for (const QWidget *w = widget; w; w = w->parentWidget())
+    if (w->property(kSceneProperty).toBool())
+      return PreviewScope{true};
+  return std::nullopt;
+}
+
 LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope scope, QWidget *parent)
     : QGraphicsView(parent), _editor(editor), _scope(scope) {
   _scene = new QGraphicsScene(0, 0, canvas_units::designAreaSize, canvas_units::designAreaSize, this);
+  if (scope.inPreview)
+    _scene->setProperty(PreviewScope::kSceneProperty, true);
   _scene->setItemIndexMethod(QGraphicsScene::BspTreeIndex);
   setScene(_scene);
   setBackgroundBrush(QColor(0xEE, 0xEE, 0xEE));

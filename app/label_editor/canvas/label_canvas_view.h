@@ -20,6 +20,13 @@ class WidgetSpecificController;
 // capture keys.
 struct PreviewScope {
   bool inPreview = false;
+
+  // The scene (or widget) property that marks a preview.
+  static constexpr const char *kSceneProperty = "previewScope";
+  // The preview an item's scene, or a widget or one of its parents, is marked with;
+  // none outside the preview.
+  static std::optional<PreviewScope> maybeOf(const QGraphicsItem *item);
+  static std::optional<PreviewScope> maybeOf(const QWidget *widget);
 };
 
 // All snap guides of the drag in progress, drawn by the canvas above the elements. It

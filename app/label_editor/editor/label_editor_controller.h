@@ -35,6 +35,7 @@ class WidgetSpecificController;
 class ScopedLabelEditor;
 class RfidWidgetController;
 class RfidDataFormatException;
+class CommandFileUi;
 struct LabelDocumentSource;
 
 // The editor of the open document: owns its element registry, label settings, edit
@@ -197,9 +198,16 @@ class LabelEditorController : public QObject {
   int printLabelCount() const;
   // The bytes of one label (from 1) of the job.
   QCoro::Task<QByteArray> generateGlobalCommand(int labelNumber);
-  // Writes the commands of all labels to a file (written whole or not at all); false
-  // when a label cannot be built or the file cannot be written.
-  QCoro::Task<bool> exportCommands(QString path);
+  // Writes the commands of all labels to a command file at the location the save
+  // dialog gives (written whole or not at all): true when a file was written; false when
+  // cancelled, a label cannot be built, no location was chosen or the write failed.
+  QCoro::Task<bool> exportCommands(std::function<bool()> isCancelled = {},
+                                   std::function<void(int label, int total)> onProgress = {});
+  // The notice and save dialog of exportCommands (shared; none: no file can be chosen).
+  std::shared_ptr<CommandFileUi> commandFileUi;
+  // The file a chosen location names: back slashes as "/", ".txt" appended unless the
+  // name holds it.
+  static QString commandFilePath(QString chosen);
   // Before a job: plans every printer-clock text for each label of the job, from its
   // page index on. false when cancelled (plans emptied); a text that cannot be printed
   // empties the plans, shows the notice and throws PrinterClockPrintException naming it.
@@ -208,7 +216,9 @@ class LabelEditorController : public QObject {
   // Logs the exception and shows the tip "0x000": the element's name, ": " and the
   // issue's message (the message alone without a name).
   void _notifyPrinterClockRejected(const PrinterClockPrintException &error);
-  // After a print job: every element's page index back to 0.
+  // After a print job (printed: the labels known to be printed, none when all count):
+  // every link continues from the first label not printed, every element's page index
+  // back to 0, the shared workbook record moves on, the document is marked changed.
   void onPrintDone(std::optional<int> printedRecords = std::nullopt);
 
   // RFID (see the rfid source): the first RFID element among the document's elements

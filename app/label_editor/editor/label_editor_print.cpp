@@ -2,6 +2,9 @@
 // label's bytes, the export of a whole job and the reset after a job.
 #include "label_editor/editor/label_editor_controller.h"
 
+#include "label_editor/editor/command_file_ui.h"
+#include "label_editor/models/rfid_data_validation.h"
+
 #include "core/sdk_log.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
@@ -74,32 +77,104 @@ QCoro::Task<QByteArray> LabelEditorController::generateGlobalCommand(int labelNu
   }
 }
 
-QCoro::Task<bool> LabelEditorController::exportCommands(QString path) {
+QString LabelEditorController::commandFilePath(QString chosen) {
+  chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+  const QString folder = chosen.left(slash + 1);
+  QString name = chosen.mid(slash + 1);
+  if (!name.contains(QStringLiteral(".txt")))
+    name += QStringLiteral(".txt");
+  return folder + name;
+}
+
+QCoro::Task<bool> LabelEditorController::exportCommands(std::function<bool()> isCancelled,
+                                                        std::function<void(int, int)> onProgress) {
   const QPointer<LabelEditorController> self = this;
-  const int total = printLabelCount();
-  QByteArray all;
-  bool built = true;
-  for (int n = 1; n <= total; ++n) {
+  const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+  // The plans go when the export ends, however it ends.
+  const auto clearPlans = [self] {
+    if (self)
+      self->clearPrinterClockJobPlans();
+  };
+  try {
+    auto validation = validatePrinterClockJob(isCancelled);
+    if (!co_await std::move(validation)) {
+      clearPlans();
+      co_return false;
+    }
+  } catch (const PrinterClockPrintException &) {
+    clearPlans();
+    co_return false;
+  }
+  if (!self)
+    co_return false;
+  const int copies = std::max(1, _settingsManager.printCopies);
+  const int columns = _settingsManager.numCols;
+  const int total = columns < 2 ? _settingsManager.printAmount : copies * _settingsManager.printAmount;
+  QByteArray output;
+  QByteArray row;
+  for (int i = 1; i <= total; ++i) {
+    if (cancelled()) {
+      clearPlans();
+      co_return false;
+    }
+    QByteArray bytes;
     try {
-      all += co_await generateGlobalCommand(n);
-    } catch (const std::exception &error) {
-      sdk_func::error(QStringLiteral("export commands failed at label ") + QString::number(n) +
-                      QStringLiteral(": ") + QString::fromUtf8(error.what()));
-      built = false;
+      bytes = co_await generateGlobalCommand(i);
+    } catch (const PrinterClockPrintException &) {
+      clearPlans();
+      co_return false;
+    } catch (const RfidDataFormatException &) {
+      clearPlans();
+      co_return false;
+    } catch (...) {
+      clearPlans();
+      throw;
     }
     if (!self)
       co_return false;
-    if (!built)
-      break;
+    if (columns < 2) {
+      output += bytes;
+    } else {
+      row += bytes;
+      if (i % columns == 0 || i == total) {
+        output += row;
+        row.clear();
+      }
+    }
+    if (onProgress)
+      onProgress(i, total);
   }
-  onPrintDone();
-  if (!built)
-    co_return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(all) != all.size() || !file.commit()) {
-    sdk_func::error(QStringLiteral("export commands failed: ") + file.errorString());
+  if (cancelled()) {
+    clearPlans();
     co_return false;
   }
+  const std::shared_ptr<CommandFileUi> ui = commandFileUi;
+  if (!ui) {
+    sdk_func::error(QStringLiteral("export commands failed: no save dialog"));
+    clearPlans();
+    co_return false;
+  }
+  ui->showExporting();
+  auto asking = ui->saveCommandLocation();
+  const std::optional<QString> chosen = co_await std::move(asking);
+  if (!self) {
+    ui->exportDone(false);
+    co_return false;
+  }
+  clearPlans();
+  if (!chosen || chosen->isEmpty()) {
+    ui->exportDone(false);
+    co_return false;
+  }
+  QSaveFile file(commandFilePath(*chosen));
+  if (!file.open(QIODevice::WriteOnly) || file.write(output) != output.size() || !file.commit()) {
+    sdk_func::error(QStringLiteral("export commands failed: ") + file.fileName() + QStringLiteral(": ") +
+                    file.errorString());
+    ui->exportDone(false);
+    co_return false;
+  }
+  ui->exportDone(true);
   co_return true;
 }
 
@@ -119,8 +194,9 @@ void LabelEditorController::onPrintDone(std::optional<int> printedRecords) {
   }
   for (const auto &element : elements)
     element->updatePageIndex(0);
-  const int printed = printedRecords.value_or(0);
-  _dataLinker.gotoRecord(_dataLinker.currentRecordIndex + printed);
+  // The shared workbook record moves on by the labels printed, or the whole amount.
+  const int printed = printedRecords.value_or(_settingsManager.printAmount);
+  _dataLinker.advanceRecord(printed);
   // The document's own variables move on as the elements' copies of them did.
   for (const QString &name : sharedNames)
     if (const auto variable = _dataLinker.getSharedLinker(name);

@@ -378,11 +378,12 @@ TEST_F(ControllerTest, ThePrintPreviewSharesTheLabelSettingsPrintFields) {
   preview.showPrintAndPreview();
   preview.onDismiss();
   EXPECT_TRUE(preview.isClosing());
-  // No second opening while it closes.
-  preview.showPrintAndPreview();
-  EXPECT_TRUE(preview.isClosing());
+  // Closing holds until the next opening, also after the overlay has gone.
   preview.onClosed();
   EXPECT_FALSE(preview.isOpen());
+  EXPECT_TRUE(preview.isClosing());
+  preview.showPrintAndPreview();
+  EXPECT_TRUE(preview.isOpen());
   EXPECT_FALSE(preview.isClosing());
 }
 

@@ -5,6 +5,7 @@
 // what must stay white, computed here from the element positions.
 #include "support/editor_fixture.h"
 #include "support/print_support.h"
+#include "support/scripted_command_file_ui.h"
 #include "support/usb_print_printer.h"
 
 #include "label_editor/editor/print_job_view_model.h"
@@ -19,6 +20,7 @@
 #include "transport/qvmessage_library_calls.h"
 #include "transport/usb_send_data.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtMath>
 
@@ -247,8 +249,10 @@ TEST_F(PrintJobStops, AtTheFirstFailedSend) {
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 30000,
                                                   QEventLoop::AllEvents, [&] { clock.advance(1); }));
   EXPECT_FALSE(running.take());
-  EXPECT_EQ(job.lastError(), "print batch aborted at label 2/4");
+  EXPECT_EQ(job.lastError(), "print batch aborted at label 1 of 4");
   EXPECT_EQ(job.sentLabels(), 0);
+  EXPECT_EQ(job.printedCount(), 0);
+  editor.onPrintDone(job.printedCount());
   EXPECT_EQ(native->pageIndex(), 0);
 }
 
@@ -256,7 +260,12 @@ TEST_F(PrintJobStops, BeforeSendingAnythingWhenAnElementCannotBeRendered) {
   nlohmann::ordered_json values = filled->returnCopyValues()["values"];
   values["imageScale"] = 400.0;
   filled->updateAllValues(values);
-  EXPECT_FALSE(runJob(transport, *sim));
+  // An error of the label's own reaches the caller (the print button logs it) after the
+  // job has cleaned up.
+  PrintJobViewModel job(&editor, &transport);
+  EXPECT_THROW(runPrintJobOnSimulator(job, *sim, clock), std::exception);
+  EXPECT_FALSE(job.isRunning());
+  EXPECT_FALSE(editor.printAndPreview()->processing);
   testing_support::processEventsFor(5);
   sim->sync();
   EXPECT_TRUE(sim->state().rawJobs().empty());
@@ -264,20 +273,27 @@ TEST_F(PrintJobStops, BeforeSendingAnythingWhenAnElementCannotBeRendered) {
 
 TEST_F(PrintJobStops, ExportWritesTheWholeJobToAFile) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("job.prn"));
-  RunningTask<bool> exporting(editor.exportCommands(path));
+  auto ui = std::make_shared<ScriptedCommandFileUi>();
+  editor.commandFileUi = ui;
+  ui->location = dir.filePath(QStringLiteral("job"));
+  RunningTask<bool> exporting(editor.exportCommands());
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return exporting.done(); }, 30000,
                                                   QEventLoop::AllEvents, [&] { clock.advance(1); }));
   ASSERT_TRUE(exporting.take());
-  QFile file(path);
+  QFile file(dir.filePath(QStringLiteral("job.txt")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   checkPages(printer_sim::interpretLabels(file.readAll()), QStringLiteral("/tmp/l2_labels_export"));
+  editor.onPrintDone();
   EXPECT_EQ(native->pageIndex(), 0);
+  EXPECT_EQ(ui->results, (std::vector<bool>{true}));
   // A file that cannot be written is reported; nothing is left behind.
-  RunningTask<bool> failing(editor.exportCommands(dir.filePath(QStringLiteral("missing/job.prn"))));
+  ui->location = dir.filePath(QStringLiteral("missing/job.prn"));
+  RunningTask<bool> failing(editor.exportCommands());
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return failing.done(); }, 30000,
                                                   QEventLoop::AllEvents, [&] { clock.advance(1); }));
   EXPECT_FALSE(failing.take());
+  EXPECT_EQ(ui->results, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 TEST(LabelInterpreterTest, ErrorsOfABrokenStream) {

@@ -75,7 +75,11 @@ bool runPrintJobOnSimulator(PrintJobViewModel &job, printer_sim::PrinterSimulato
                                             clock.advance(1);
                                           });
   EXPECT_TRUE(finished);
-  return finished && running.take();
+  const bool ok = finished && running.take();
+  // As the print sidebar does after every job.
+  if (finished && job.editor())
+    job.editor()->onPrintDone(job.printedCount());
+  return ok;
 }
 
 bool waitForPrintedLabels(printer_sim::PrinterSimulator &sim, size_t count) {

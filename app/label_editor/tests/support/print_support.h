@@ -64,7 +64,8 @@ std::unique_ptr<printer_sim::PrinterSimulator> startPrintPortPrinter(QString *er
                                                                      bool withRfidEncoder = false);
 
 // Runs the print job to its end, the simulator's timers running and the test clock
-// moving 1 ms a round; false when it did not finish (a test failure) or failed.
+// moving 1 ms a round, then hands the job's printed count to onPrintDone (as the print
+// sidebar does); false when it did not finish (a test failure) or failed.
 bool runPrintJobOnSimulator(PrintJobViewModel &job, printer_sim::PrinterSimulator &sim,
                             core::ManualClock &clock);
 // True once the simulator's print jobs so far read as `count` labels.

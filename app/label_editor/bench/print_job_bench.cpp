@@ -1,0 +1,169 @@
+// One print job of 500 labels in one column to a simulated printer's raw print port
+// on loopback, against its floor: the same 500 label commands built directly, each
+// written through a connect-write-close of its own. The test clock completes the
+// builder's 20 ms pauses at once in both runs. Prints both times and their ratio
+// (the job must stay within 1.5 x the floor).
+#include "core/manual_clock.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/printer_profile.h"
+#include "label_editor/services/print_command_service.h"
+#include "label_editor/services/print_transport_service.h"
+#include "link/globals.h"
+#include "printer_sim/printer_simulator.h"
+#include "testing/task_wait.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTcpSocket>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kBenchLabels = 500;
+constexpr quint16 kBenchPort = 9101;
+
+class BenchProfile : public PrinterProfile {
+ public:
+  int dpiIndex() const override { return 0; }
+};
+
+// Runs the task to its end; the clock's pauses of at most 20 ms are completed at once,
+// the connect and flush limits never come due.
+template <class T>
+T runOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
+  RunningTask<T> running(std::move(task));
+  while (!running.done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (running.done())
+      break;
+    if (clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
+      clock.advance(clock.nextDueMs() - clock.nowMs());
+  }
+  return running.take();
+}
+
+void setUpLabel(LabelEditorController &editor) {
+  LabelSettingsManager &s = *editor.settingsManager();
+  s.labelWidth = 40;
+  s.labelHeight = 30;
+  s.paperWidth = 40;
+  s.paperLeftMargin = 0;
+  s.numCols = 1;
+  s.printAmount = kBenchLabels;
+  s.printCopies = 1;
+  s.barcodePrintMode = BarcodePrintMode::command;
+  s.laidOutLabelPosition = QPointF(canvas_units::centre - 40 * canvas_units::perMm / 2,
+                                   canvas_units::centre - 30 * canvas_units::perMm / 2);
+  const QPointF label = s.getLabelPosition();
+  for (int i = 0; i < 4; ++i) {
+    auto box = ElementFactory::create(LabelWidgetType::unfilledBox, &editor, QStringLiteral("box%1").arg(i));
+    WidgetSpecificController *added = editor.addLabelItem(box, box->returnCopyValues());
+    added->setXPos(label.x() + (2 + 8 * i) * canvas_units::perMm);
+    added->setYPos(label.y() + 3 * canvas_units::perMm);
+    added->setWidthValue(6 * canvas_units::perMm);
+    added->setHeightValue(6 * canvas_units::perMm);
+  }
+}
+
+QCoro::Task<qint64> directFloor(LabelEditorController &editor, QString ip) {
+  std::vector<ElementCommandSource *> sources;
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    sources.push_back(element.get());
+  qint64 bytes = 0;
+  for (int n = 1; n <= kBenchLabels; ++n) {
+    const QByteArray label = co_await PrintCommandService::buildLabelCommand(
+        203, sources, editor.buildPrintJobContext(), n, nullptr);
+    QTcpSocket socket;
+    socket.connectToHost(ip, kBenchPort);
+    if (!socket.waitForConnected(5000))
+      co_return -1;
+    socket.write(label);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+    }
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+      socket.waitForDisconnected(5000);
+    bytes += label.size();
+  }
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    element->updatePageIndex(0);
+  co_return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  core::ManualClock clock;
+  core::ScopedClock scoped(clock);
+
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  options.persona.allProperty["networkPort"] = kBenchPort;
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  if (!sim.start(&error)) {
+    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    return 1;
+  }
+  sim.state().setRawEcho(false);
+  globals::connectType = 1;
+  globals::currentIp = options.address.toString();
+  globals::allProperty = {{"networkPort", kBenchPort}};
+
+  LabelEditorController editor;
+  BenchProfile profile;
+  editor.setPrinterProfile(&profile);
+  setUpLabel(editor);
+
+  // Warm both paths once (connections, fonts, caches).
+  {
+    editor.settingsManager()->printAmount = 5;
+    PrintTransportService transport;
+    PrintJobViewModel warm(&editor, &transport);
+    runOnClock(clock, warm.run());
+    editor.onPrintDone(warm.printedCount());
+    editor.settingsManager()->printAmount = kBenchLabels;
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  const qint64 floorBytes = runOnClock(clock, directFloor(editor, options.address.toString()));
+  const qint64 floorNs = timer.nsecsElapsed();
+  if (floorBytes < 0) {
+    std::fprintf(stderr, "the floor could not reach the printer\n");
+    return 1;
+  }
+
+  PrintTransportService transport;
+  PrintJobViewModel job(&editor, &transport);
+  timer.restart();
+  const bool ok = runOnClock(clock, job.run());
+  const qint64 jobNs = timer.nsecsElapsed();
+  editor.onPrintDone(job.printedCount());
+  sim.sync();
+  const size_t connections = sim.state().rawJobs().size();
+  sim.stop();
+  if (!ok) {
+    std::fprintf(stderr, "the job failed: %s\n", qPrintable(job.lastError()));
+    return 1;
+  }
+  const double ratio = double(jobNs) / double(floorNs);
+  std::printf("print_job_bench: %d labels, one column, raw port on loopback (%zu connections in all)\n",
+              kBenchLabels, connections);
+  std::printf("  floor (buildLabelCommand + connect-write-close each): %.1f ms, %lld bytes\n", floorNs / 1e6,
+              static_cast<long long>(floorBytes));
+  std::printf("  job (PrintJobViewModel::run):                         %.1f ms\n", jobNs / 1e6);
+  std::printf("  ratio job / floor: %.3f (target <= 1.5)\n", ratio);
+  return ratio <= 1.5 ? 0 : 2;
+}

@@ -1,0 +1,331 @@
+// The print preview overlay and its page changer, offscreen on the test clock.
+#include "support/editor_fixture.h"
+
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/views/printing/change_page_num.h"
+#include "label_editor/views/printing/preview_card_item.h"
+#include "label_editor/views/printing/print_and_preview_overlay.h"
+#include "label_editor/views/printing/print_sidebar.h"
+#include "shell/overlay_controllers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kOverlayK = 7.115384615384615;
+
+TEST(PreviewFitScale, FitsEightyFivePercentOfTheViewport) {
+  struct Case {
+    QSizeF viewport;
+    double hMm, wMm, fit;
+  };
+  const Case cases[] = {
+      {{900, 600}, 75, 104, 0.9556756756756758},
+      {{900, 600}, 0, 104, 1.0},  // a label without size
+      {{0, 0}, 75, 104, 1.0},     // a viewport not laid out
+      {{900, 600}, 1000, 1000, 0.2},
+      {{900, 600}, 10, 10, 1.0},
+  };
+  for (const Case &c : cases)
+    EXPECT_DOUBLE_EQ(computePreviewFitScale(c.viewport, c.hMm * kOverlayK, c.wMm * kOverlayK), c.fit)
+        << c.wMm << " x " << c.hMm;
+  const QPointF t = previewViewTranslation({900, 600}, 0.9556756756756758, 4960);
+  EXPECT_DOUBLE_EQ(t.x(), -4529.128959276019);
+  EXPECT_DOUBLE_EQ(t.y(), -4646.085972850678);
+  // The card's centre (5000, 4960) lands in the middle of the viewport.
+  const QPointF centre = previewViewMatrix({900, 600}, 0.9556756756756758, 4960).map(QPointF(5000, 4960));
+  EXPECT_NEAR(centre.x(), 450, 1e-9);
+  EXPECT_NEAR(centre.y(), 300, 1e-9);
+}
+
+TEST(PreviewCaptureRatio, StaysWithin8192PixelsOrIsSkipped) {
+  struct Case {
+    double dpr, sidePx, ratio;
+  };
+  const Case cases[] = {
+      {1, 300, 1.5},
+      {2, 300, 2.4},
+      {3, 300, 3.0},
+      {0, 300, 1.5},  // no media information counts as 1
+      {1, 5000 * kOverlayK, 8192 / (5000 * kOverlayK)},
+      {2, 100000, 0},  // even 0.1 would exceed the limit
+  };
+  for (const Case &c : cases) {
+    const double ratio = previewCaptureRatio(c.dpr, c.sidePx, c.sidePx / 2);
+    EXPECT_DOUBLE_EQ(ratio, c.ratio) << c.dpr << " " << c.sidePx;
+    EXPECT_LE(ratio * c.sidePx, 8192.0 + 1e-6);
+  }
+}
+
+class PreviewOverlayTest : public EditorFixture {
+ protected:
+  PreviewOverlayTest() {
+    window.resize(1200, 720);
+    window.show();
+    shell::overlay_host::setRoot(&window);
+    LabelSettingsManager &s = *editor.settingsManager();
+    s.labelWidth = 40;
+    s.labelHeight = 30;
+    s.laidOutLabelPosition =
+        QPointF(canvas_units::centre - 40 * kOverlayK / 2, canvas_units::centre - 30 * kOverlayK / 2);
+    auto box = ElementFactory::create(LabelWidgetType::unfilledBox, &editor, QStringLiteral("box"));
+    WidgetSpecificController *added = editor.addLabelItem(box, box->returnCopyValues());
+    const QPointF label = s.getLabelPosition();
+    added->setXPos(label.x() + 5 * kOverlayK);
+    added->setYPos(label.y() + 5 * kOverlayK);
+    added->setWidthValue(10 * kOverlayK);
+    added->setHeightValue(10 * kOverlayK);
+  }
+  ~PreviewOverlayTest() override {
+    overlay.reset();
+    overlays.hideOverlay1();
+    shell::overlay_host::setRoot(nullptr);
+  }
+
+  void open(int amount, int copies = 1) {
+    editor.settingsManager()->updatePrintAmount(amount);
+    editor.settingsManager()->updatePrintCopies(copies);
+    preview().showPrintAndPreview();
+    overlay = std::make_unique<PrintAndPreviewOverlay>(overlays, preview(), editor, &window);
+    overlay->resize(window.size());
+    overlay->show();
+    settle(250);
+  }
+  void settle(qint64 ms) {
+    for (qint64 t = 0; t < ms; ++t) {
+      clock.advance(1);
+      QCoreApplication::processEvents();
+    }
+  }
+  void goTo(int page) {
+    [[maybe_unused]] auto moved = preview().goToPage(page);
+    settle(1);
+  }
+  PrintAndPreviewController &preview() { return *editor.printAndPreview(); }
+  ChangePageNum &changer() { return *overlay->pageChanger(); }
+
+  QWidget window;
+  shell::OverlayControllers overlays;
+  std::unique_ptr<PrintAndPreviewOverlay> overlay;
+};
+
+TEST_F(PreviewOverlayTest, OpensInSinglePageFadedInAndBuildsTheFirstPage) {
+  preview().doublePage = true;
+  open(3);
+  EXPECT_TRUE(overlay->isShown());
+  EXPECT_EQ(overlay->topOffset(), 125);
+  EXPECT_FALSE(preview().doublePage);
+  EXPECT_TRUE(preview().hasLiveForPage(1));
+  EXPECT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::live);
+  EXPECT_EQ(overlay->leftViewport()->card()->liveItemCount(), 1);
+  EXPECT_FALSE(overlay->leftViewport()->card()->isHighlighted());
+  EXPECT_FALSE(overlay->rightViewport()->isVisible());
+  // The opening zoom fits the label into the viewport.
+  const QSizeF size = overlay->leftViewport()->viewport()->size();
+  EXPECT_DOUBLE_EQ(preview().zoom, computePreviewFitScale(size, 30 * kOverlayK, 40 * kOverlayK));
+  // The capture 220 ms after the page showed live content.
+  EXPECT_TRUE(preview().getRasterForPage(1).has_value());
+}
+
+TEST_F(PreviewOverlayTest, DoublePageShowsThePairAndHighlightsTheCurrentPage) {
+  open(5);
+  goTo(5);
+  [[maybe_unused]] auto doubled = preview().toggleDoublePage();
+  settle(60);
+  EXPECT_EQ(overlay->leftViewport()->page(), 5);
+  EXPECT_TRUE(overlay->leftViewport()->card()->isHighlighted());
+  EXPECT_FALSE(overlay->rightViewport()->isVisible());
+  EXPECT_TRUE(overlay->rightPlaceholder()->isVisible());
+  goTo(4);
+  EXPECT_EQ(overlay->leftViewport()->page(), 3);
+  EXPECT_EQ(overlay->rightViewport()->page(), 4);
+  EXPECT_FALSE(overlay->leftViewport()->card()->isHighlighted());
+  EXPECT_TRUE(overlay->rightViewport()->card()->isHighlighted());
+  EXPECT_TRUE(overlay->rightViewport()->isVisible());
+  // Both viewports share one matrix.
+  EXPECT_EQ(overlay->leftViewport()->transform(), overlay->rightViewport()->transform());
+}
+
+TEST_F(PreviewOverlayTest, TheWheelZoomsWithinItsLimits) {
+  open(2);
+  overlay->_zoomToCenter(1.2);
+  overlay->_handleScrollZoom(-100);  // upwards
+  EXPECT_DOUBLE_EQ(preview().zoom, 1.2);
+  overlay->_handleScrollZoom(100);
+  EXPECT_NEAR(preview().zoom, 1.1, 1e-12);
+  EXPECT_NEAR(overlay->currentScale(), 1.1, 1e-12);
+  // One notch of a wheel without pixel deltas is 100.
+  QWheelEvent notch(QPointF(50, 50), overlay->leftViewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(overlay->leftViewport()->viewport(), &notch);
+  EXPECT_NEAR(preview().zoom, 1.0, 1e-12);
+  // Requests outside 0.1 .. 1.2 are ignored.
+  overlay->_zoomInOut(1.25);
+  overlay->_zoomInOut(0.05);
+  EXPECT_NEAR(preview().zoom, 1.0, 1e-12);
+}
+
+TEST_F(PreviewOverlayTest, EscapeClosesUnlessPrintingOrTheInputDialogIsOpen) {
+  open(2);
+  const auto pressEscape = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(overlay.get(), &press);
+  };
+  preview().processing = true;
+  pressEscape();
+  EXPECT_TRUE(overlay->isShown());
+  preview().processing = false;
+  overlays.showOverlay1(std::make_unique<QWidget>());
+  pressEscape();
+  EXPECT_TRUE(overlay->isShown());
+  overlays.hideOverlay1();
+  pressEscape();
+  EXPECT_FALSE(overlay->isShown());
+  EXPECT_TRUE(preview().isClosing());
+  EXPECT_EQ(overlay->topOffset(), 145);
+  EXPECT_FALSE(preview().hasLiveForPage(1));
+}
+
+TEST_F(PreviewOverlayTest, ClosingBeforeTheCaptureCachesNothing) {
+  open(3);
+  goTo(2);
+  EXPECT_TRUE(overlay->captureScheduled());
+  overlay.reset();
+  settle(300);
+  EXPECT_FALSE(preview().getRasterForPage(2).has_value());
+}
+
+TEST_F(PreviewOverlayTest, AReversedLabelTurnsItsContentButNotTheSpinner) {
+  editor.setPrintDirection(1);
+  open(2);
+  PreviewCardItem *card = overlay->leftViewport()->card();
+  EXPECT_TRUE(card->isReversed());
+  const QList<QGraphicsItem *> children = card->childItems();
+  ASSERT_EQ(children.size(), 1);
+  EXPECT_DOUBLE_EQ(children[0]->transform().m11(), -1);
+  // The picture of a reversed page is captured unturned.
+  const QImage raster = *preview().getRasterForPage(1);
+  const QSize size = raster.size();
+  const double ratio = size.width() / (40 * kOverlayK);
+  EXPECT_LT(raster.pixelColor(int(6 * kOverlayK * ratio), int(5 * kOverlayK * ratio)).lightness(), 200);
+  preview().clearPreviewControllers();
+  preview().loading = true;
+  emit preview().changed();
+  EXPECT_EQ(card->content(), PreviewCardItem::Content::spinner);
+}
+
+TEST_F(PreviewOverlayTest, PagesSeenComeBackFromTheirPicturesWithoutNewViews) {
+  open(8);
+  for (int page = 2; page <= 8; ++page) {
+    goTo(page);
+    settle(230);
+  }
+  const long long made = PreviewCardItem::elementViewsMade();
+  for (int page = 4; page >= 1; --page) {
+    goTo(page);
+    settle(5);
+    ASSERT_FALSE(preview().hasLiveForPage(page)) << page;
+    EXPECT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::raster) << page;
+  }
+  EXPECT_EQ(PreviewCardItem::elementViewsMade(), made);
+}
+
+TEST_F(PreviewOverlayTest, ThePageChangerWithOnePage) {
+  open(1);
+  for (QToolButton *button : {changer().firstButton(), changer().previousButton(), changer().nextButton(),
+                              changer().lastButton()}) {
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(ChangePageNum::isDimmed(button));
+  }
+  for (QToolButton *button : {changer().zoomInButton(), changer().zoomOutButton(), changer().fitButton()}) {
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(ChangePageNum::isDimmed(button));
+  }
+  EXPECT_FALSE(ChangePageNum::isDimmed(changer().doublePageButton()));
+  overlay->_zoomToCenter(1.0);
+  changer().zoomInButton()->click();
+  EXPECT_NEAR(preview().zoom, 1.1, 1e-12);
+  changer().doublePageButton()->click();
+  EXPECT_FALSE(preview().doublePage);
+  EXPECT_EQ(changer().doublePageButton()->toolTip(), QStringLiteral("切换到双页模式"));
+  QTest::keyClicks(changer().pageField(), "1");
+  EXPECT_EQ(preview().currentPage, 1);
+  EXPECT_EQ(changer().totalLabel()->text(), "of  1");
+}
+
+TEST_F(PreviewOverlayTest, ThePageFieldMovesOnEveryWholeNumberInRange) {
+  open(20);
+  goTo(5);
+  EXPECT_EQ(changer().pageField()->text(), "5");
+  changer().pageField()->clear();
+  QTest::keyClicks(changer().pageField(), "1");
+  EXPECT_EQ(preview().currentPage, 1);
+  QTest::keyClicks(changer().pageField(), "2");
+  EXPECT_EQ(preview().currentPage, 12);
+  // 0, and a number beyond the total, do not move.
+  changer().pageField()->clear();
+  QTest::keyClicks(changer().pageField(), "0");
+  EXPECT_EQ(preview().currentPage, 12);
+  changer().pageField()->clear();
+  QTest::keyClicks(changer().pageField(), "3");
+  EXPECT_EQ(preview().currentPage, 3);
+  QTest::keyClicks(changer().pageField(), "0");
+  EXPECT_EQ(preview().currentPage, 3);
+  // The current page again reloads nothing.
+  changer().pageField()->clear();
+  const auto before = preview().getPreviewWidgets(3);
+  QTest::keyClicks(changer().pageField(), "3");
+  EXPECT_EQ(preview().getPreviewWidgets(3), before);
+  changer().lastButton()->click();
+  EXPECT_EQ(preview().currentPage, 20);
+  EXPECT_EQ(changer().pageField()->text(), "20");
+  changer().nextButton()->click();
+  EXPECT_EQ(preview().currentPage, 20);
+}
+
+TEST_F(PreviewOverlayTest, ZoomStepsAndTheDoublePageRecentring) {
+  open(4);
+  overlay->_zoomToCenter(1.0);
+  changer().zoomInButton()->click();
+  EXPECT_NEAR(preview().zoom, 1.1, 1e-12);
+  // 1.1 + 0.1 is 1.2000000000000002, which the overlay refuses.
+  changer().zoomInButton()->click();
+  EXPECT_NEAR(preview().zoom, 1.1, 1e-12);
+  changer().fitButton()->click();
+  EXPECT_DOUBLE_EQ(preview().zoom, 1.0);
+  for (int i = 0; i < 20; ++i)
+    changer().zoomOutButton()->click();
+  EXPECT_DOUBLE_EQ(preview().zoom, 0.20000000000000015);
+  // Double page: the view is centred again 50 ms later at the zoom it has.
+  overlay->_zoomToCenter(0.5);
+  const QTransform before = overlay->viewMatrix();
+  changer().doublePageButton()->click();
+  EXPECT_TRUE(preview().doublePage);
+  EXPECT_EQ(changer().doublePageButton()->toolTip(), QStringLiteral("切换到单页模式"));
+  settle(49);
+  EXPECT_EQ(overlay->viewMatrix(), before);
+  settle(2);
+  EXPECT_EQ(overlay->viewMatrix(), previewViewMatrix(overlay->leftViewport()->viewport()->size(), 0.5, 5000));
+}
+
+TEST_F(PreviewOverlayTest, TheSidebarShowsTheJobsProgressAndTheFailureText) {
+  open(3);
+  PrintSidebar *sidebar = overlay->sidebar();
+  EXPECT_FALSE(sidebar->isShowingProgress());
+  EXPECT_EQ(sidebar->amountField()->text(), "3");
+  EXPECT_EQ(PrintSidebar::sendFailureText(3, 9), "Sending failed, please check the connection (3 / 9)");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "label_editor/views/printing/change_page_num.h"
+
+#include "i18n/app_localization.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+constexpr const char *kDimmedProperty = "dimmed";
+const QString kOnTip = QStringLiteral("切换到单页模式");
+const QString kOffTip = QStringLiteral("切换到双页模式");
+}  // namespace
+
+ChangePageNum::ChangePageNum(PrintAndPreviewController &preview, QWidget *parent)
+    : QWidget(parent), _preview(&preview) {
+  setObjectName(QStringLiteral("ChangePageNum"));
+  setFixedSize(kWidth, kHeight);
+  setStyleSheet(QStringLiteral(
+      "QToolButton { color: #E6E6E6; background: transparent; border: none; font-size: 15px; }"
+      "QToolButton:hover { background: rgba(255,255,255,30); border-radius: 4px; }"
+      "QToolButton[dimmed=\"true\"] { color: rgba(230,230,230,150); }"
+      "QLabel { color: #E6E6E6; font-size: 12px; }"
+      "QLineEdit { background: #3C3B3A; color: #F0F0F0; border: 1px solid #555; border-radius: 3px; }"));
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 1, 8, 2);
+  row->setSpacing(0);
+  row->addStretch(1);
+  _double = makeButton(QString(), kOffTip);
+  _zoomOut = makeButton(QStringLiteral("\u2212"), i18n::tr(QStringLiteral("zoomOut")));
+  _zoomIn = makeButton(QStringLiteral("+"), i18n::tr(QStringLiteral("zoomIn")));
+  _fit = makeButton(QStringLiteral("\u25A3"), i18n::tr(QStringLiteral("fitInWindow")));
+  _first = makeButton(QStringLiteral("|\u25C0"), i18n::tr(QStringLiteral("firstPage")));
+  _previous = makeButton(QStringLiteral("\u25C0"), i18n::tr(QStringLiteral("previousPage")));
+  _caption = new QLabel(i18n::tr(QStringLiteral("page")) + QStringLiteral(":"));
+  _field = new QLineEdit();
+  _field->setObjectName(QStringLiteral("PageField"));
+  _field->setFixedSize(60, 22);
+  _field->setAlignment(Qt::AlignCenter);
+  _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _field));
+  _next = makeButton(QStringLiteral("\u25B6"), i18n::tr(QStringLiteral("nextPage")));
+  _last = makeButton(QStringLiteral("\u25B6|"), i18n::tr(QStringLiteral("lastPage")));
+  _total = new QLabel();
+  for (QWidget *item : std::initializer_list<QWidget *>{_double, _zoomOut, _zoomIn, _fit, _first, _previous})
+    row->addWidget(item);
+  row->addSpacing(6);
+  row->addWidget(_caption);
+  row->addSpacing(4);
+  row->addWidget(_field);
+  row->addSpacing(4);
+  row->addWidget(_next);
+  row->addWidget(_last);
+  row->addSpacing(6);
+  row->addWidget(_total);
+  row->addStretch(1);
+
+  connect(_double, &QToolButton::clicked, this, [this] {
+    if (_preview) [[maybe_unused]]
+      auto toggled = _preview->toggleDoublePage();
+    refresh();
+  });
+  connect(_zoomOut, &QToolButton::clicked, this, [this] {
+    if (_preview && _preview->zoom >= 0.3)
+      _preview->zoomInOut(_preview->zoom - 0.1);
+  });
+  connect(_zoomIn, &QToolButton::clicked, this, [this] {
+    if (_preview && _preview->zoom <= 1.2)
+      _preview->zoomInOut(_preview->zoom + 0.1);
+  });
+  connect(_fit, &QToolButton::clicked, this, [this] {
+    if (_preview)
+      _preview->zoomInOut(1.0);
+  });
+  connect(_first, &QToolButton::clicked, this, [this] {
+    if (_preview) [[maybe_unused]]
+      auto moved = _preview->goToPage(1);
+  });
+  connect(_previous, &QToolButton::clicked, this, [this] {
+    if (_preview) [[maybe_unused]]
+      auto moved = _preview->previousPage();
+  });
+  connect(_next, &QToolButton::clicked, this, [this] {
+    if (_preview) [[maybe_unused]]
+      auto moved = _preview->nextPage();
+  });
+  connect(_last, &QToolButton::clicked, this, [this] {
+    if (_preview) [[maybe_unused]]
+      auto moved = _preview->goToPage(_preview->totalPages);
+  });
+  connect(_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+    if (!_preview || _preview->totalPages < 2)
+      return;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (ok && n >= 1 && n <= _preview->totalPages) [[maybe_unused]]
+      auto moved = _preview->goToPage(n);
+  });
+  connect(&preview, &PrintAndPreviewController::changed, this, &ChangePageNum::_onPageChanged);
+  _field->setText(QString::number(preview.currentPage));
+  refresh();
+}
+
+QToolButton *ChangePageNum::makeButton(const QString &glyph, const QString &tip) {
+  auto *button = new QToolButton();
+  button->setFixedSize(39, 32);
+  button->setText(glyph);
+  button->setToolTip(tip);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+bool ChangePageNum::isDimmed(const QToolButton *button) {
+  return button && button->property(kDimmedProperty).toBool();
+}
+
+void ChangePageNum::_onPageChanged() {
+  if (!_preview)
+    return;
+  const QString page = QString::number(_preview->currentPage);
+  if (_field->text() != page)
+    _field->setText(page);
+  refresh();
+}
+
+void ChangePageNum::refresh() {
+  if (!_preview)
+    return;
+  const bool paging = _preview->totalPages >= 2;
+  // An open book while double page is on, a single sheet while it is off.
+  _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
+  _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
+  for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
+    if (button->property(kDimmedProperty).toBool() != !paging) {
+      button->setProperty(kDimmedProperty, !paging);
+      button->style()->unpolish(button);
+      button->style()->polish(button);
+    }
+  }
+  for (QToolButton *button : {_first, _previous, _next, _last})
+    button->setEnabled(paging);
+  _total->setText(i18n::tr(QStringLiteral("totalPages")) + QStringLiteral("  ") +
+                  QString::number(_preview->totalPages));
+}
+
+void ChangePageNum::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath bar;
+  bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+  painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
+  painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+  painter.drawPath(bar);
+}

@@ -1,0 +1,208 @@
+// Pictures of the print preview: the overlay over a window with the page viewports, the
+// page changer and the print sidebar in their states.
+#include "print_scenes.h"
+
+#include "core/clock.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/services/print_transport_service.h"
+#include "label_editor/utils/help_widget.h"
+#include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/printing/print_and_preview_overlay.h"
+#include "label_editor/views/printing/print_sidebar.h"
+#include "link/globals.h"
+#include "shell/overlay_controllers.h"
+#include "shell/tips.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace print_scenes {
+
+namespace {
+
+constexpr double kSceneK = 7.115384615384615;
+
+struct PreviewWindow {
+  // Without the text, the label prints without a canvas (a text's picture is captured
+  // from its canvas view).
+  explicit PreviewWindow(core::ManualClock &clock, bool withText = true)
+      : clock(clock), _previousLanguage(globals::isNonChineseLanguage) {
+    globals::isNonChineseLanguage = true;
+    window.setObjectName(QStringLiteral("previewWindow"));
+    window.setStyleSheet(QStringLiteral("QWidget#previewWindow { background: #D8D8D8; }"));
+    window.setAttribute(Qt::WA_StyledBackground);
+    window.resize(1200, 720);
+    window.show();
+    shell::overlay_host::setRoot(&window);
+    LabelSettingsManager &s = *editor.settingsManager();
+    s.labelWidth = 60;
+    s.labelHeight = 40;
+    s.laidOutLabelPosition =
+        QPointF(canvas_units::centre - 60 * kSceneK / 2, canvas_units::centre - 40 * kSceneK / 2);
+    addContent(withText);
+    PrintAndPreviewOverlay::installPresenter(editor);
+  }
+  ~PreviewWindow() {
+    editor_overlays::of(editor).hideOverlay();
+    help_widget::ShowDialogTips::overlayControllers().hideOverlay();
+    QCoreApplication::processEvents();
+    shell::overlay_host::setRoot(nullptr);
+    globals::isNonChineseLanguage = _previousLanguage;
+  }
+
+  void addContent(bool withText) {
+    const QPointF corner = editor.settingsManager()->getLabelPosition();
+    if (withText)
+      addText(corner);
+    addBoxAndLine(corner);
+  }
+  void addText(QPointF corner) {
+    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("text"));
+    editor.addLabelItem(text, text->returnCopyValues());
+    text->setXPos(corner.x() + 4 * kSceneK);
+    text->setYPos(corner.y() + 4 * kSceneK);
+    text->updateFontSize(QStringLiteral("16"), false);
+    if (auto *constant = qobject_cast<ConstDataLinkInformation *>(text->dataLinkers().front().get()))
+      constant->updateConstData(QStringLiteral("Lot 42 - Preview"));
+    text->updateData(false);
+  }
+  void addBoxAndLine(QPointF corner) {
+    auto box = std::make_shared<FillBoxesController>(&editor, QStringLiteral("box"));
+    editor.addLabelItem(
+        box, nlohmann::ordered_json{{"uuid", "box"}, {"values", nlohmann::ordered_json::object()}});
+    box->setXPos(corner.x() + 4 * kSceneK);
+    box->setYPos(corner.y() + 16 * kSceneK);
+    box->setWidthValue(30 * kSceneK);
+    box->setHeightValue(18 * kSceneK);
+    box->notifyListeners();
+    auto line = std::make_shared<LineWidgetController>(&editor, QStringLiteral("line"));
+    editor.addLabelItem(line, line->returnCopyValues());
+    line->setXPos(corner.x() + 38 * kSceneK);
+    line->setYPos(corner.y() + 25 * kSceneK);
+    line->setWidthValue(18 * kSceneK);
+    line->setHeightValue(0);
+    line->updateBorder(0.4 * kSceneK, false);
+  }
+
+  void open(int amount, int copies) {
+    editor.settingsManager()->updatePrintAmount(amount);
+    editor.settingsManager()->updatePrintCopies(copies);
+    editor.printAndPreview()->showPrintAndPreview();
+    settle();
+  }
+  void settle(qint64 ms = 1200) {
+    for (qint64 t = 0; t < ms; t += 10) {
+      clock.advance(10);
+      QCoreApplication::processEvents();
+    }
+  }
+  PrintAndPreviewOverlay *overlay() {
+    return qobject_cast<PrintAndPreviewOverlay *>(editor_overlays::of(editor).entry());
+  }
+
+  core::ManualClock &clock;
+  QWidget window;
+  LabelEditorController editor;
+  bool _previousLanguage;
+};
+
+bool save(QWidget &window, const QString &dir, const QString &name) {
+  const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+  if (!window.grab().save(file, "PNG")) {
+    std::fprintf(stderr, "label_gallery: cannot write %s\n", qPrintable(file));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int writePictures(const QString &dir, core::ManualClock &clock) {
+  int failures = 0;
+  {
+    PreviewWindow w(clock);
+    w.open(3, 1);
+    failures += !save(w.window, dir, QStringLiteral("print_preview_single_page"));
+  }
+  {
+    PreviewWindow w(clock);
+    w.open(5, 1);
+    auto *preview = w.editor.printAndPreview();
+    [[maybe_unused]] auto toPage = preview->goToPage(5);
+    // Zoomed out first, so that both halves show their whole card.
+    preview->zoomInOut(0.7);
+    [[maybe_unused]] auto doubled = preview->toggleDoublePage();
+    w.settle();
+    failures += !save(w.window, dir, QStringLiteral("print_preview_double_page_right_empty"));
+  }
+  {
+    PreviewWindow w(clock);
+    w.editor.setPrintDirection(1);
+    w.open(2, 1);
+    failures += !save(w.window, dir, QStringLiteral("print_preview_reversed"));
+  }
+  {
+    PreviewWindow w(clock);
+    w.open(4, 1);
+    auto *preview = w.editor.printAndPreview();
+    // A page not built yet while the build-up runs.
+    preview->clearPreviewControllers();
+    preview->loading = true;
+    emit preview->changed();
+    w.settle(50);
+    failures += !save(w.window, dir, QStringLiteral("print_preview_loading"));
+    preview->loading = false;
+  }
+  {
+    PreviewWindow w(clock, false);
+    w.open(5, 1);
+    // Labels go out over USB; the third send never comes back.
+    globals::connectType = 0;
+    globals::currentUsbPort = 1;
+    PrintSidebar *sidebar = w.overlay() ? w.overlay()->sidebar() : nullptr;
+    if (sidebar) {
+      auto *transport = sidebar->findChild<PrintTransportService *>();
+      int sends = 0;
+      transport->setUsbSend([&sends](QByteArray, int) -> QCoro::Task<bool> {
+        if (++sends <= 2)
+          co_return true;
+        co_await core::clock().delay(1000000);
+        co_return false;
+      });
+      [[maybe_unused]] auto printing = sidebar->onPrintClick();
+      w.settle(200);
+      failures += !save(w.window, dir, QStringLiteral("print_preview_job_progress"));
+      sidebar->printJob()->cancel();
+      w.settle(200);
+    } else {
+      ++failures;
+    }
+    globals::connectType = 1;
+  }
+  {
+    PreviewWindow w(clock);
+    w.open(9, 1);
+    help_widget::ShowDialogTips(
+        shell::Tips::customTips(QStringLiteral("0"), false, PrintSidebar::sendFailureText(3, 9)),
+        QStringLiteral("tips"))
+        .show();
+    w.settle(600);
+    failures += !save(w.window, dir, QStringLiteral("print_preview_send_failed_tip"));
+  }
+  return failures;
+}
+
+}  // namespace print_scenes
