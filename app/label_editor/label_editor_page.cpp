@@ -60,6 +60,16 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   // The editor's file commands ask through the desktop dialogs.
   if (editor && !editor->computerFiles()->dialogs())
     editor->computerFiles()->setDialogs(std::make_shared<label_editor::DesktopFileOperationDialogs>());
+  // The save command shows its progress at the bottom of the page while the page is on
+  // screen.
+  if (editor) {
+    QPointer<LabelEditor> page(this);
+    editor->saveNotice = [page]() -> std::shared_ptr<label_editor::FileOperationTips> {
+      if (!page || !page->isVisible())
+        return nullptr;
+      return label_editor::fileCommandTips(QStringLiteral("saveFile"));
+    };
+  }
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

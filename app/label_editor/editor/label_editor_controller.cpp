@@ -2,6 +2,7 @@
 
 #include "label_editor/editor/label_document_source.h"
 #include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/utils/clipboard_editor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,8 @@ LabelEditorController::LabelEditorController(QObject *parent)
       _undoRedoController(this),
       _dataLinker(this),
       _printAndPreview(this),
-      _tabManager() {
+      _tabManager(),
+      _clipboardEditor(std::make_unique<ClipboardEditor>(this)) {
   connect(&_settingsManager, &LabelSettingsManager::changed, this,
           &LabelEditorController::_onSettingsChanged);
   connect(&_widgetManager, &WidgetManager::changed, this, &LabelEditorController::changed);

@@ -16,6 +16,7 @@
 #include "label_editor/models/print_job_context.h"
 #include "label_editor/models/printer_clock_combo.h"
 #include "label_editor/models/printer_profile.h"
+#include "label_editor/utils/key_events.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -30,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+class ClipboardEditor;
 class WidgetSpecificController;
 class ScopedLabelEditor;
 class RfidWidgetController;
@@ -64,6 +66,9 @@ class LabelEditorController : public QObject {
   TabManager *tabManager() { return &_tabManager; }
   SidebarContentNotifier *sidebarContent() { return &_sidebarContent; }
   FileSaveStateNotifier *fileSaveStateNotifier() { return &_fileSaveStateNotifier; }
+  // The keyboard shortcuts and the element clipboard; one each, serving every tab.
+  const KeyEvents &keyEvents() const { return _keyEvents; }
+  ClipboardEditor *clipboardEditor() { return _clipboardEditor.get(); }
   CanvasCommands canvasCommands;
 
   // View state of the editor's screens.
@@ -129,6 +134,11 @@ class LabelEditorController : public QObject {
   void updateLabelEditorSetting(const nlohmann::ordered_json &labelSetting);
   // Resets to a new, empty document.
   void clearAllStatus();
+  // The save command of the top bar and Control+S: saves in place, or asks where,
+  // with the bottom notice the page hands over; nothing happens while no page gives
+  // one (none is on screen).
+  void saveOrSaveAs();
+  std::function<std::shared_ptr<label_editor::FileOperationTips>()> saveNotice;
   // Shows an RFID data error in the app's tip dialog.
   void _notifyRfidDataRejected(const QString &message);
   void setPrintDirection(int direction);
@@ -290,6 +300,8 @@ class LabelEditorController : public QObject {
   PrintAndPreviewController _printAndPreview;
   RFIDDataLinkingController _rfidDataLinking;
   TabManager _tabManager;
+  KeyEvents _keyEvents;
+  std::unique_ptr<ClipboardEditor> _clipboardEditor;
   const PrinterProfile *_printerProfile = nullptr;
   int _tphDpiIndex = 1;
   double _zoom = 1.0;
