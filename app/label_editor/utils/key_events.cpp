@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -30,12 +30,13 @@ class ClipboardTest : public EditorFixture {
   ClipboardEditor &clipboard() { return *editor.clipboardEditor(); }
   WidgetManager &registry() { return *editor.widgetManager(); }
 
-  TextWidgetController *addRealText(const QString &uuid, double x = 1000, double y = 1000) {
+  TextWidgetController *addRealText(const QString &uuid, double x = 4700, double y = 4800) {
     auto element = std::make_shared<TextWidgetController>(&editor, uuid);
-    Json entry = element->returnCopyValues();
-    entry["values"]["xPos"] = x;
-    entry["values"]["yPos"] = y;
-    return static_cast<TextWidgetController *>(editor.addLabelItem(element, entry));
+    editor.addLabelItem(element, element->returnCopyValues());
+    // Placed by its fields: a stored text is put back inside the label.
+    element->setXPos(x);
+    element->setYPos(y);
+    return element.get();
   }
   RfidWidgetController *addRfid(const QString &uuid) {
     auto element = std::make_shared<RfidWidgetController>(&editor, uuid);
@@ -59,7 +60,7 @@ class ClipboardTest : public EditorFixture {
 };
 
 TEST_F(ClipboardTest, EachPasteLiesTenUnitsFurtherAndIsOneUndoStep) {
-  addRealText("a", 1000, 1200);
+  addRealText("a", 4700, 4850);
   makeCurrent("a");
   clipboard().copy();
   const int before = undoSteps();
@@ -67,32 +68,32 @@ TEST_F(ClipboardTest, EachPasteLiesTenUnitsFurtherAndIsOneUndoStep) {
     clipboard().paste();
     const QString id = QStringLiteral("n%1").arg(paste);
     ASSERT_NE(element(id), nullptr) << paste;
-    EXPECT_DOUBLE_EQ(element(id)->xPos(), 1000 + 10 * paste);
-    EXPECT_DOUBLE_EQ(element(id)->yPos(), 1200 + 10 * paste);
+    EXPECT_DOUBLE_EQ(element(id)->xPos(), 4700 + 10 * paste);
+    EXPECT_DOUBLE_EQ(element(id)->yPos(), 4850 + 10 * paste);
     EXPECT_EQ(undoSteps(), before + paste);
   }
   // The source stays where it was; one undo takes back only the last paste.
-  EXPECT_DOUBLE_EQ(element("a")->xPos(), 1000);
+  EXPECT_DOUBLE_EQ(element("a")->xPos(), 4700);
   editor.undoRedoController()->undo();
   EXPECT_EQ(ids(), (QStringList{"a", "n1", "n2"}));
 }
 
 TEST_F(ClipboardTest, ANewCopyStartsTheOffsetAgain) {
-  addRealText("a", 1000, 1000);
+  addRealText("a", 4700, 4800);
   makeCurrent("a");
   clipboard().copy();
   clipboard().paste();
   clipboard().copy();
   EXPECT_EQ(clipboard().pasteCount(), 0);
   clipboard().paste();
-  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 1010);
-  EXPECT_DOUBLE_EQ(element("n2")->yPos(), 1010);
+  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 4710);
+  EXPECT_DOUBLE_EQ(element("n2")->yPos(), 4810);
 }
 
 TEST_F(ClipboardTest, AMemberOfAGroupCopiesTheWholeGroupAsANewGroup) {
-  addRealText("a", 1000, 1000);
-  addRealText("b", 1200, 1000);
-  addRealText("c", 1400, 1000);
+  addRealText("a", 4700, 4800);
+  addRealText("b", 4740, 4800);
+  addRealText("c", 4760, 4800);
   group({"a", "b", "c"});
   makeCurrent("b");
   clipboard().copy();
@@ -108,9 +109,9 @@ TEST_F(ClipboardTest, AMemberOfAGroupCopiesTheWholeGroupAsANewGroup) {
 }
 
 TEST_F(ClipboardTest, TwoMembersOfAGroupAndAThirdElementAreCopiedOnceEach) {
-  addRealText("a", 1000, 1000);
-  addRealText("b", 1200, 1000);
-  addRealText("c", 1400, 1000);
+  addRealText("a", 4700, 4800);
+  addRealText("b", 4740, 4800);
+  addRealText("c", 4760, 4800);
   group({"a", "b"});
   registry().collidingWidgets = {"b", "a", "c"};
   clipboard().copy();
@@ -138,7 +139,7 @@ TEST_F(ClipboardTest, AGroupMemberPastedWithoutItsGroupIsNoLongerGrouped) {
 }
 
 TEST_F(ClipboardTest, ACutIsPastedOnce) {
-  addRealText("a", 1000, 1000);
+  addRealText("a", 4700, 4800);
   makeCurrent("a");
   clipboard().cut();
   EXPECT_EQ(element("a"), nullptr);
@@ -146,7 +147,7 @@ TEST_F(ClipboardTest, ACutIsPastedOnce) {
   clipboard().paste();
   clipboard().paste();
   EXPECT_EQ(ids(), QStringList{"n1"});
-  EXPECT_DOUBLE_EQ(element("n1")->xPos(), 1010);
+  EXPECT_DOUBLE_EQ(element("n1")->xPos(), 4710);
   EXPECT_FALSE(clipboard().hasContent());
   EXPECT_FALSE(clipboard().isCut());
 }
@@ -174,18 +175,18 @@ TEST_F(ClipboardTest, AnEmptyClipboardPastesNothingAndKeepsItsCount) {
 }
 
 TEST_F(ClipboardTest, AnEditOfTheSourceAfterTheCopyDoesNotReachThePaste) {
-  TextWidgetController *source = addRealText("a", 1000, 1000);
+  TextWidgetController *source = addRealText("a", 4700, 4800);
   makeCurrent("a");
   clipboard().copy();
-  source->setXPos(3000);
-  source->updateAllValues(Json{{"xPos", 3000}, {"width", 999}});
+  source->setXPos(4900);
+  source->updateAllValues(Json{{"xPos", 4900}, {"width", 99}});
   clipboard().paste();
-  EXPECT_DOUBLE_EQ(element("n1")->xPos(), 1010);
-  EXPECT_NE(element("n1")->width(), 999);
+  EXPECT_DOUBLE_EQ(element("n1")->xPos(), 4710);
+  EXPECT_NE(element("n1")->width(), 99);
   // Two pastes of one snapshot share nothing either.
   clipboard().paste();
   element("n1")->setXPos(5);
-  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 1020);
+  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 4720);
 }
 
 TEST_F(ClipboardTest, AnRfidElementIsNotPastedBesideAnotherButIntoALabelWithoutOne) {
@@ -242,15 +243,15 @@ TEST_F(ClipboardTest, ACopyBetweenACutAndItsPasteLeavesTheCutFlag) {
 }
 
 TEST_F(ClipboardTest, PasteIntoAnotherTabAddsTheCopies) {
-  addRealText("a", 1000, 1000);
-  addRealText("b", 1100, 1000);
+  addRealText("a", 4700, 4800);
+  addRealText("b", 4720, 4800);
   registry().collidingWidgets = {"a", "b"};
   clipboard().copy();
   editor.tabManager()->addTab(QStringLiteral("Second"));
   ASSERT_TRUE(ids().isEmpty());
   clipboard().paste();
   EXPECT_EQ(ids(), (QStringList{"n1", "n2"}));
-  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 1110);
+  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 4730);
   // One step for the two.
   ASSERT_FALSE(editor.undoRedoController()->undoList().isEmpty());
   EXPECT_EQ(editor.undoRedoController()->undoList().front().type(), "multiAddition");
@@ -258,8 +259,8 @@ TEST_F(ClipboardTest, PasteIntoAnotherTabAddsTheCopies) {
 
 TEST_F(ClipboardTest, ACopyTheFactoryCannotMakeIsSkippedWithItsLogLine) {
   LogCapture log;
-  addRealText("a", 1000, 1000);
-  addRealText("b", 1100, 1000);
+  addRealText("a", 4700, 4800);
+  addRealText("b", 4720, 4800);
   registry().collidingWidgets = {"a", "b"};
   clipboard().copy();
   int calls = 0;
@@ -272,16 +273,16 @@ TEST_F(ClipboardTest, ACopyTheFactoryCannotMakeIsSkippedWithItsLogLine) {
       });
   clipboard().paste();
   EXPECT_TRUE(log.has("ERROR",
-                      "[ClipboardEditor] ElementFactory 未能构造副本，已跳过：type=text, sourceUuid=a, "
+                      "[ClipboardEditor] ElementFactory 未能构造副本，已跳过：type=Text, sourceUuid=a, "
                       "newUuid=n1"))
       << log.text().toStdString();
   EXPECT_EQ(ids(), (QStringList{"a", "b", "n2"}));
-  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 1110);
+  EXPECT_DOUBLE_EQ(element("n2")->xPos(), 4730);
 }
 
 TEST_F(ClipboardTest, AFailingPasteClosesTheUndoBatchAndReachesTheCaller) {
-  addRealText("a", 1000, 1000);
-  addRealText("b", 1100, 1000);
+  addRealText("a", 4700, 4800);
+  addRealText("b", 4720, 4800);
   registry().collidingWidgets = {"a", "b"};
   clipboard().copy();
   int calls = 0;

@@ -62,7 +62,7 @@ TEST_F(FloatingToolbarScreensTest, TheBarInNarrowMiddleAndWideAreas) {
     const QRect bar = toolbar().geometry();
     // The dark panel under the bar's middle, the canvas's grey beside it.
     EXPECT_LT(image.pixelColor(bar.center().x(), bar.top() + 2).lightness(), 80) << width;
-    EXPECT_GT(image.pixelColor(bar.left() - 20, bar.center().y()).lightness(), 150) << width;
+    EXPECT_GT(image.pixelColor(bar.right() + 4, bar.center().y()).lightness(), 150) << width;
   }
 }
 
@@ -77,9 +77,10 @@ TEST_F(FloatingToolbarScreensTest, AHoveredButtonWithItsTooltip) {
   EXPECT_EQ(tip->text(), "Barcode");
   // Above the button.
   EXPECT_LT(tip->geometry().bottom(), button->mapTo(area.get(), QPoint(0, 0)).y());
-  // The lighter square behind the hovered icon.
-  const QPoint corner = button->mapTo(area.get(), QPoint(3, 3));
-  EXPECT_GT(image.pixelColor(corner).lightness(), image.pixelColor(corner - QPoint(0, 5)).lightness());
+  // The lighter square behind the hovered icon, not behind its neighbour's.
+  const QPoint corner = button->mapTo(area.get(), QPoint(4, 4));
+  const QPoint neighbour = toolbar().button(4)->mapTo(area.get(), QPoint(4, 4));
+  EXPECT_GT(image.pixelColor(corner).lightness(), image.pixelColor(neighbour).lightness() + 10);
 }
 
 TEST_F(FloatingToolbarScreensTest, BothBarcodeMenusOpenUpward) {

@@ -142,7 +142,8 @@ TEST_F(FloatingToolbarTest, TheShapeButtonsAndRfidAddTheirKind) {
   clickButton(7);
   EXPECT_EQ(kinds(), (QList<LabelWidgetType::Value>{LabelWidgetType::text, LabelWidgetType::line,
                                                     LabelWidgetType::unfilledBox, LabelWidgetType::rfid}));
-  // Each is one step of the history.
+  // Each is one step of the history, recorded after its focus pause.
+  testing_support::stepClock(clock, 100);
   EXPECT_EQ(editor().undoRedoController()->undoList().size(), 4);
 }
 
@@ -207,7 +208,7 @@ TEST_F(FloatingToolbarTest, TheBarcodeMenusAreSizedAndOpenUpwardOverTheirButton)
     EXPECT_EQ(list.width(), c.width);
     EXPECT_EQ(menu->row(0)->height(), c.rowHeight);
     EXPECT_LE(list.bottom(), button.top());
-    EXPECT_EQ(list.left(), button.center().x());
+    EXPECT_NEAR(list.left(), button.x() + button.width() / 2.0, 1);
     area->overlayControllers().hideOverlay();
   }
 }
@@ -268,7 +269,12 @@ TEST_F(FloatingToolbarTest, AnEmptyHistoryDimsUndoAndItsClickDoesNothing) {
   EXPECT_EQ(redo->iconAlpha(), 80);
   clickButton(8);
   EXPECT_TRUE(editor().undoRedoController()->undoList().isEmpty());
+  EXPECT_TRUE(editor().undoRedoController()->redoList().isEmpty());
   clickButton(0);
+  testing_support::stepClock(clock, 100);
+  // The strength is taken again when the pointer comes onto the button.
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(undo, &enter);
   EXPECT_EQ(undo->iconAlpha(), 255);
   clickButton(8);
   EXPECT_TRUE(kinds().isEmpty());

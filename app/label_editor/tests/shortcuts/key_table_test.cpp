@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -253,7 +254,9 @@ TEST_F(KeyTableTest, AFailingActionIsLoggedAndTheKeyStaysHandled) {
     EXPECT_TRUE(press(keys)) << failing;
   }
   EXPECT_TRUE(spy.calls.isEmpty());
-  EXPECT_EQ(log.text().count("failed on purpose"), 5) << log.text().toStdString();
+  for (const char *action : {"paste", "cut", "undo", "redo", "group"})
+    EXPECT_TRUE(log.contains(QStringLiteral("shortcut %1 failed: failed on purpose").arg(action)))
+        << action << log.text().toStdString();
 }
 
 }  // namespace key_table_test

@@ -1,6 +1,7 @@
 // The shortcuts as the canvas's global handler runs them: real key events at the
 // window, a real editor and its design area.
 #include "core/manual_clock.h"
+#include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/text_widget_view.h"

@@ -153,7 +153,7 @@ ToolbarButton::ToolbarButton(QString iconAsset, QString tooltipText, std::functi
       _tooltip(new ToolbarTooltip(std::move(tooltipText), this)) {
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
-  resize(size, size);
+  resize(buttonSize, buttonSize);
 }
 
 void ToolbarButton::setIconAlpha(int alpha) {
@@ -200,6 +200,11 @@ void ToolbarButton::leaveEvent(QEvent *event) {
   _hovered = false;
   update();
   emit hoverChanged(false);
+}
+
+void ToolbarButton::mousePressEvent(QMouseEvent *event) {
+  // Taken, so that the release comes back here.
+  event->setAccepted(event->button() == Qt::LeftButton);
 }
 
 void ToolbarButton::mouseReleaseEvent(QMouseEvent *event) {
@@ -277,7 +282,7 @@ ToolbarButton *FloatingToolbar::addButton(const QString &icon, const QString &to
 
 int FloatingToolbar::naturalWidth() const {
   const int count = int(_buttons.size());
-  return 2 * barPadding + count * ToolbarButton::size + (count - 2) * buttonGap + 2 * separatorGap + 1;
+  return 2 * barPadding + count * ToolbarButton::buttonSize + (count - 2) * buttonGap + 2 * separatorGap + 1;
 }
 
 void FloatingToolbar::placeInStrip(const QRect &strip) {
@@ -291,7 +296,7 @@ void FloatingToolbar::placeInStrip(const QRect &strip) {
 
 void FloatingToolbar::layoutRow() {
   double x = barPadding * _scale;
-  const double side = ToolbarButton::size * _scale;
+  const double side = ToolbarButton::buttonSize * _scale;
   const double top = (height() - side) / 2;
   for (int i = 0; i < int(_buttons.size()); ++i) {
     if (i == 8) {

@@ -80,7 +80,7 @@ class ToolbarButton : public QWidget {
   void setMirrored(bool mirrored);
   void setScale(double scale);
 
-  static constexpr int size = 36;
+  static constexpr int buttonSize = 36;
   static constexpr int iconSize = 18;
 
  signals:
@@ -91,6 +91,7 @@ class ToolbarButton : public QWidget {
   void paintEvent(QPaintEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
