@@ -208,4 +208,36 @@ TEST_F(ShortcutsCanvasTest, LosingTheFocusForgetsTheHeldKeys) {
   EXPECT_TRUE(editor.cursorChange());
 }
 
+// Answers every question with "cancelled" and counts the save questions.
+class CancellingDialogs final : public label_editor::FileOperationDialogs {
+ public:
+  int saveQuestions = 0;
+  QCoro::Task<QStringList> openLabelFiles() override { co_return QStringList(); }
+  QCoro::Task<std::optional<QString>> saveLabelLocation(QString) override {
+    ++saveQuestions;
+    co_return std::nullopt;
+  }
+  QCoro::Task<bool> confirm(QString) override { co_return false; }
+};
+
+class SilentTips final : public label_editor::FileOperationTips {
+ public:
+  void showLoading() override {}
+  void operationDone(bool) override {}
+};
+
+TEST_F(ShortcutsCanvasTest, ControlSSavesOnlyWhileAPageGivesItsNotice) {
+  auto dialogs = std::make_shared<CancellingDialogs>();
+  editor.computerFiles()->setDialogs(dialogs);
+  click(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(dialogs->saveQuestions, 0);
+  editor.saveNotice = [] { return std::make_shared<SilentTips>(); };
+  click(Qt::Key_S, Qt::ControlModifier);
+  // An untitled document asks where to save it.
+  for (int i = 0; i < 20 && dialogs->saveQuestions == 0; ++i)
+    testing_support::stepClock(clock, 50);
+  EXPECT_EQ(dialogs->saveQuestions, 1);
+  editor.saveNotice = nullptr;
+}
+
 }  // namespace shortcuts_canvas_test
