@@ -6,6 +6,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_editor_documents_adapter.h"
 #include "label_editor/editor_scope.h"
+#include "label_editor/utils/clipboard_editor.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
@@ -68,6 +69,16 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   // Print (the top bar's icon, Control+P) shows the preview over the editor.
   if (editor && !editor->printAndPreview()->showOverlay)
     PrintAndPreviewOverlay::installPresenter(*editor);
+  // The save command shows its progress at the bottom of the page while the page is on
+  // screen.
+  if (editor) {
+    QPointer<LabelEditor> page(this);
+    editor->saveNotice = [page]() -> std::shared_ptr<label_editor::FileOperationTips> {
+      if (!page || !page->isVisible())
+        return nullptr;
+      return label_editor::fileCommandTips(QStringLiteral("saveFile"));
+    };
+  }
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +178,12 @@ void install() {
   label_details_dialog::install();
   // A right click on the canvas opens the editor's menu.
   EditableArea::setContextMenuHook(&label_editor::OverlaysRightClick::open);
+  // Its cut, copy and paste are the editor's clipboard.
+  label_editor::OverlaysRightClick::setClipboard(
+      {[](LabelEditorController &e) { e.clipboardEditor()->cut(); },
+       [](LabelEditorController &e) { e.clipboardEditor()->copy(); },
+       [](LabelEditorController &e) { e.clipboardEditor()->paste(); },
+       [](LabelEditorController &e) { return e.clipboardEditor()->hasContent(); }});
 }
 
 // The program's library keeps every module whole, so this runs when it is loaded.

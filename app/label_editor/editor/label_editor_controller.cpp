@@ -3,6 +3,7 @@
 #include "label_editor/editor/label_document_source.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/alignment_editor.h"
+#include "label_editor/utils/clipboard_editor.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,8 @@ LabelEditorController::LabelEditorController(QObject *parent)
       _dataLinker(this),
       _printAndPreview(this),
       _tabManager(),
-      _alignmentEditor(std::make_unique<AlignmentEditor>(*this)) {
+      _alignmentEditor(std::make_unique<AlignmentEditor>(*this)),
+      _clipboardEditor(std::make_unique<ClipboardEditor>(this)) {
   connect(&_settingsManager, &LabelSettingsManager::changed, this,
           &LabelEditorController::_onSettingsChanged);
   connect(&_widgetManager, &WidgetManager::changed, this, &LabelEditorController::changed);

@@ -16,6 +16,7 @@
 #include "label_editor/models/print_job_context.h"
 #include "label_editor/models/printer_clock_combo.h"
 #include "label_editor/models/printer_profile.h"
+#include "label_editor/utils/key_events.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -31,6 +32,7 @@
 #include <vector>
 
 class AlignmentEditor;
+class ClipboardEditor;
 class WidgetSpecificController;
 class ScopedLabelEditor;
 class RfidWidgetController;
@@ -68,6 +70,9 @@ class LabelEditorController : public QObject {
   FileSaveStateNotifier *fileSaveStateNotifier() { return &_fileSaveStateNotifier; }
   // Alignment and even spacing of the selection (the position panel and the canvas menu).
   AlignmentEditor *alignmentEditor() { return _alignmentEditor.get(); }
+  // The keyboard shortcuts and the element clipboard; one each, serving every tab.
+  const KeyEvents &keyEvents() const { return _keyEvents; }
+  ClipboardEditor *clipboardEditor() { return _clipboardEditor.get(); }
   CanvasCommands canvasCommands;
 
   // View state of the editor's screens.
@@ -133,6 +138,11 @@ class LabelEditorController : public QObject {
   void updateLabelEditorSetting(const nlohmann::ordered_json &labelSetting);
   // Resets to a new, empty document.
   void clearAllStatus();
+  // The save command of the top bar and Control+S: saves in place, or asks where,
+  // with the bottom notice the page hands over; nothing happens while no page gives
+  // one (none is on screen).
+  void saveOrSaveAs();
+  std::function<std::shared_ptr<label_editor::FileOperationTips>()> saveNotice;
   // Shows an RFID data error in the app's tip dialog.
   void _notifyRfidDataRejected(const QString &message);
   void setPrintDirection(int direction);
@@ -304,6 +314,8 @@ class LabelEditorController : public QObject {
   RFIDDataLinkingController _rfidDataLinking;
   TabManager _tabManager;
   std::unique_ptr<AlignmentEditor> _alignmentEditor;
+  KeyEvents _keyEvents;
+  std::unique_ptr<ClipboardEditor> _clipboardEditor;
   const PrinterProfile *_printerProfile = nullptr;
   int _tphDpiIndex = 1;
   double _zoom = 1.0;

@@ -5,15 +5,20 @@
 #include "label_editor/editor/sidebar_content_notifier.h"
 
 #include "core/logger.h"
+#include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_notices.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/barcode_editor.h"
+#include "link/globals_error_log.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QPointer>
 
 #include <cmath>
 #include <stdexcept>
@@ -301,6 +306,24 @@ void LabelEditorController::clearAllStatus() {
 
 void LabelEditorController::_notifyRfidDataRejected(const QString &message) {
   label_editor_notices::showTip(QStringLiteral("0x000"), true, message);
+}
+
+void LabelEditorController::saveOrSaveAs() {
+  std::shared_ptr<label_editor::FileOperationTips> tips = saveNotice ? saveNotice() : nullptr;
+  if (!tips)
+    return;
+  [](QPointer<LabelEditorController> self,
+     std::shared_ptr<label_editor::FileOperationTips> notice) -> QCoro::Task<> {
+    try {
+      co_await self->computerFiles()->saveLabelEditorFile(std::move(notice));
+    } catch (const std::exception &error) {
+      // The save logs and shows its own failures; this keeps anything else in the log.
+      const QString message =
+          QStringLiteral("[label editor] save failed: ") + QString::fromUtf8(error.what());
+      sdk_func::error(message);
+      globals::errorLogs(message);
+    }
+  }(this, std::move(tips));
 }
 
 void LabelEditorController::setPrintDirection(int direction) {

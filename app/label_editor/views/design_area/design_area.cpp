@@ -8,6 +8,7 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/editor/rfid_data_linking_controller.h"
 #include "label_editor/utils/key_events.h"
+#include "label_editor/views/design_area/floating_toolbar.h"
 #include "label_editor/views/design_area/multi_select_area.h"
 #include "label_editor/views/design_area/ruler_widget.h"
 #include "label_editor/views/design_area/zoom_im_out.h"
@@ -15,11 +16,18 @@
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "shell/overlay_controllers.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -44,20 +52,55 @@ std::function<std::unique_ptr<QWidget>(LabelEditorController &, shell::OverlayCo
   return factory;
 }
 
-// Sees every key event of the application once, at its window, while the area exists.
+// A text field (or a part of one) has the focus, or a canvas whose focused item is an
+// inline text editor: typed keys belong to it, not to the shortcuts.
+bool widgetTextInputFocused() {
+  QWidget *focused = QApplication::focusWidget();
+  if (auto *view = qobject_cast<QGraphicsView *>(focused)) {
+    QGraphicsScene *scene = view->scene();
+    QGraphicsItem *item = scene ? scene->focusItem() : nullptr;
+    if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+      return text->textInteractionFlags().testFlag(Qt::TextEditable);
+    return false;
+  }
+  for (QWidget *widget = focused; widget; widget = widget->parentWidget()) {
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget))
+      return true;
+    if (auto *edit = qobject_cast<QTextEdit *>(widget))
+      return !edit->isReadOnly();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+      return !edit->isReadOnly();
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+      return box->isEditable();
+    if (widget->isWindow())
+      break;
+  }
+  return false;
+}
+
+// Sees every key event of the application once, at its window, while the area exists:
+// keeps the held keys for the shortcuts (and forgets them when the application loses
+// the focus, as their releases then go elsewhere) and hands the event on.
 class GlobalKeyFilter : public QObject {
  public:
   explicit GlobalKeyFilter(EditableArea *area) : QObject(area), _area(area) {
+    KeyEvents::setTextInputProbe(widgetTextInputFocused);
     qApp->installEventFilter(this);
   }
   ~GlobalKeyFilter() override { qApp->removeEventFilter(this); }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::ApplicationDeactivate) {
+      KeyEvents::clearHeldKeys();
+      return false;
+    }
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
         !watched->isWindowType())
       return false;
-    return _area->_onGlobalKey(*static_cast<QKeyEvent *>(event));
+    auto *key = static_cast<QKeyEvent *>(event);
+    KeyEvents::trackKeyEvent(*key);
+    return _area->_onGlobalKey(*key);
   }
 
  private:
@@ -164,6 +207,9 @@ EditableArea::EditableArea(LabelEditorController *editor, QWidget *parent)
       self->openLabelDetails();
   };
 
+  // Above the canvas view, below the zoom control.
+  _toolbar = new FloatingToolbar(
+      editor, [this]() -> shell::OverlayControllers & { return overlayControllers(); }, this);
   _zoom = new ZoomInOut(editor, this);
   _horizontalBar = new CanvasScrollBar(Qt::Horizontal, this);
   _verticalBar = new CanvasScrollBar(Qt::Vertical, this);
@@ -257,6 +303,8 @@ void EditableArea::layoutLayers() {
   _verticalRuler->setGeometry(0, rulerStart, rulerThickness, std::max(0, h - rulerStart));
   _corner->setGeometry(0, 0, rulerThickness, rulerThickness);
   _canvas->setGeometry(0, 0, w, h);
+  _toolbar->placeInStrip(
+      QRect(0, h - FloatingToolbar::stripBottom - FloatingToolbar::barHeight, w, FloatingToolbar::barHeight));
   _zoom->move(int(ZoomInOut::gap), int(h - ZoomInOut::gap - ZoomInOut::controlHeight));
   _horizontalBar->setGeometry(horizontalBarLeft, h - horizontalBarBottom - scrollbarThickness,
                               std::max(0, w - horizontalBarLeft - horizontalBarRight), scrollbarThickness);
@@ -448,10 +496,11 @@ bool EditableArea::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool EditableArea::_onGlobalKey(QKeyEvent &event) {
-  const auto &handler = design_area::globalKeyHandler();
-  if (!handler || !_editor || !isVisible())
+  if (!_editor || !isVisible())
     return false;
-  return handler(event, *_editor);
+  if (const auto &handler = design_area::globalKeyHandler())
+    return handler(event, *_editor);
+  return _editor->keyEvents().handleGlobalKeyEvent(event, *_editor);
 }
 
 bool EditableArea::onWheel(QWheelEvent *event) {

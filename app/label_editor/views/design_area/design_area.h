@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class FloatingToolbar;
 class LabelCanvasView;
 class LabelEditorController;
 class MultiSelectArea;
@@ -62,8 +63,8 @@ class CanvasScrollBar : public QWidget {
 
 // The editing canvas (the editor's middle column): the rulers along the top and left
 // edges with their corner square, the canvas view over the whole area (paper, the
-// rubber-band layer, the elements in layer order, the guides), the zoom control and
-// the two scrollbars, in that order from the bottom up. It owns the view transform of
+// rubber-band layer, the elements in layer order, the guides), the floating toolbar,
+// the zoom control and the two scrollbars, in that order from the bottom up. It owns the view transform of
 // the active document (zoom and pan) and routes the wheel, pointer and keyboard.
 //
 // The canvas view (a QGraphicsView) shows exactly viewTransform(): its own scrollbars
@@ -95,6 +96,7 @@ class EditableArea : public QWidget {
   RulerWidget *verticalRuler() const { return _verticalRuler; }
   QWidget *rulerCorner() const { return _corner; }
   ZoomInOut *zoomControl() const { return _zoom; }
+  FloatingToolbar *floatingToolbar() const { return _toolbar; }
   CanvasScrollBar *horizontalScrollbar() const { return _horizontalBar; }
   CanvasScrollBar *verticalScrollbar() const { return _verticalBar; }
   MultiSelectArea *multiSelectArea() const { return _band; }
@@ -137,7 +139,8 @@ class EditableArea : public QWidget {
   // What other parts of the editor add; each does nothing until it is set.
   // The canvas context menu at a window position (y already lifted near the bottom).
   static void setContextMenuHook(std::function<void(EditableArea &, QPointF windowPosition)> hook);
-  // The editor's keyboard shortcuts: true when the key was handled.
+  // Replaces the editor's keyboard shortcuts (true when the key was handled); empty: the
+  // editor's own.
   static void setGlobalKeyHandler(std::function<bool(QKeyEvent &, LabelEditorController &)> handler);
   // The label setup dialog; without one a least form with the label's width and height.
   static void setLabelDetailsDialogFactory(
@@ -182,6 +185,7 @@ class EditableArea : public QWidget {
   QWidget *_corner = nullptr;
   LabelCanvasView *_canvas = nullptr;
   MultiSelectArea *_band = nullptr;
+  FloatingToolbar *_toolbar = nullptr;
   ZoomInOut *_zoom = nullptr;
   CanvasScrollBar *_horizontalBar = nullptr;
   CanvasScrollBar *_verticalBar = nullptr;
