@@ -3,7 +3,7 @@
 set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
 
 # Test sources are compiled without optimisation: in a batch of test files most of
-# the compile time is optimising and generating code, and -O0 takes about a fifth off
+# the compile time is optimising and generating code, and -O0 takes a tenth to a fifth off
 # a test batch against -O1 (docs/build-time.md). The libraries and programs under
 # test keep the build type's optimisation, so what the tests run is the program's
 # code. Benchmark sources keep it too (see zantor_keep_benchmarks_optimised), whose

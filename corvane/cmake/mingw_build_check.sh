@@ -11,9 +11,10 @@ for prefix in i686-w64-mingw32 x86_64-w64-mingw32; do
     exit 77
   fi
 done
-# The compiler cache of scripts/build, so that a second build folder or checkout
-# on this machine finds what an earlier cross-build compiled (paths relative to the
-# checkout, as there).
+# The compiler cache of scripts/build, so that a new build folder of this checkout
+# finds what an earlier cross-build compiled (paths relative to the checkout, as
+# there; the batch files name the sources by absolute path, so another checkout
+# misses).
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zantor-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$src/.." && pwd)}
 export CCACHE_NOHASHDIR=1
