@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,11 +19,19 @@ bool isValidsubnetMask(const QString &text);
 // Four parts 0..255.
 bool isValidGateway(const QString &text);
 
+inline bool sameText(const char *a, const char *b) {
+  return a == b || (a && b && std::strcmp(a, b) == 0);
+}
+
 // The first failing check of a static address set, as its tip code and text key.
 struct AddressProblem {
   const char *tipCode;
   const char *textKey;
-  bool operator==(const AddressProblem &) const = default;
+  // The texts, not where they are stored: two copies of one literal need not share an
+  // address (unoptimised builds keep a copy per library).
+  bool operator==(const AddressProblem &other) const {
+    return sameText(tipCode, other.tipCode) && sameText(textKey, other.textKey);
+  }
 };
 
 // The address must be complete; a mask and a gateway are checked when not empty.
