@@ -202,7 +202,7 @@ TEST_F(ClipboardTest, AnRfidElementIsNotPastedBesideAnotherButIntoALabelWithoutO
   EXPECT_TRUE(clipboard().hasContent());
 
   // Another tab: an empty document with the same clipboard.
-  editor.tabManager()->addTab(QStringLiteral("Untitled"));
+  editor.tabManager()->addTab();
   ASSERT_TRUE(ids().isEmpty());
   clipboard().paste();
   ASSERT_EQ(ids().size(), 1);
@@ -247,7 +247,7 @@ TEST_F(ClipboardTest, PasteIntoAnotherTabAddsTheCopies) {
   addRealText("b", 4720, 4800);
   registry().collidingWidgets = {"a", "b"};
   clipboard().copy();
-  editor.tabManager()->addTab(QStringLiteral("Second"));
+  editor.tabManager()->addTab();
   ASSERT_TRUE(ids().isEmpty());
   clipboard().paste();
   EXPECT_EQ(ids(), (QStringList{"n1", "n2"}));
