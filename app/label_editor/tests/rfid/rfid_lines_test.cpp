@@ -8,6 +8,7 @@
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/services/print_command_service.h"
+#include "support/scripted_command_file_ui.h"
 #include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -218,9 +219,12 @@ TEST_F(RfidLinesTest, ThePrintStepLogsShowsAndRethrows) {
 TEST_F(RfidLinesTest, TheExportRefusesAndWritesNothing) {
   label_editor_notices::setTipHandler([](const QString &, bool, const QString &) {});
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("job.prn"));
+  const QString path = dir.filePath(QStringLiteral("job.txt"));
+  auto ui = std::make_shared<ScriptedCommandFileUi>();
+  ui->location = path;
+  editor.commandFileUi = ui;
   setData("A1B2");
-  EXPECT_TRUE(finishOnClock(clock, editor.exportCommands(path)));
+  EXPECT_TRUE(finishOnClock(clock, editor.exportCommands()));
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray before = written.readAll();
@@ -229,9 +233,10 @@ TEST_F(RfidLinesTest, TheExportRefusesAndWritesNothing) {
 
   // Refused: the file from before stays as it was.
   rfid->setAccessControl(LockGroup::epc, 1);
-  EXPECT_FALSE(finishOnClock(clock, editor.exportCommands(path)));
+  EXPECT_FALSE(finishOnClock(clock, editor.exportCommands()));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), before);
+  editor.commandFileUi = nullptr;
   label_editor_notices::setTipHandler({});
 }
 
