@@ -1,3 +1,4 @@
+#include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/views/design_area/floating_toolbar.h"
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -242,6 +243,9 @@ TEST_F(FloatingToolbarTest, AQuickSecondClickOnTheMediaButtonOpensNoSecondDialog
   image.fill(Qt::black);
   ASSERT_TRUE(image.save(picture));
   int dialogs = 0;
+  // The element views install the desktop file dialog when their kinds are first
+  // registered: that happens before the test's dialog goes in, not in the middle.
+  ElementViewFactory::registerBuiltInKinds();
   media_picking::setOpenFile(
       [&](QList<media_picking::PickerTypeGroup>) -> QCoro::Task<std::optional<QString>> {
         ++dialogs;
