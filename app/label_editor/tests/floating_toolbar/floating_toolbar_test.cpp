@@ -1,6 +1,6 @@
-#include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/views/design_area/floating_toolbar.h"
 #include "core/manual_clock.h"
+#include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/table_size_picker_view.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
