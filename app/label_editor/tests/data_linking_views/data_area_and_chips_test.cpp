@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QWidgetAction>
 
 namespace {
 
@@ -241,6 +242,14 @@ TEST_F(DataAreaTest, ChipMenuTogglesAndDeletesWithoutUndo) {
   EXPECT_EQ(actions[0]->text(), "不选择");
   EXPECT_TRUE(actions[1]->isSeparator());
   EXPECT_EQ(actions[2]->text(), "删除");
+  // The delete entry is drawn in red (a row of its own), the toggle in the menu's colour.
+  auto *deleteRow = qobject_cast<QWidgetAction *>(actions[2]);
+  ASSERT_NE(deleteRow, nullptr);
+  const auto labels = deleteRow->defaultWidget()->findChildren<QLabel *>();
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_EQ(labels.last()->text(), "删除");
+  EXPECT_EQ(labels.last()->palette().color(QPalette::WindowText), QColor(0xFFFF4D4F));
+  EXPECT_EQ(qobject_cast<QWidgetAction *>(actions[0]), nullptr);
   saveScreen(QStringLiteral("data_area_chip_menu"), chip->contextMenu());
   actions[0]->trigger();
   step(200);

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QWidget>
 
+class QAction;
 class QMenu;
 class QPainter;
 
@@ -33,3 +34,7 @@ class SideBarHoverButton : public QWidget {
 QMenu *makeDataAreaMenu(const QString &objectName);
 // A menu entry's icon from an asset.
 QIcon dataAreaMenuIcon(const QString &asset);
+// A menu entry whose text has a colour of its own (a destructive entry in red), which a
+// style sheet cannot give one item of a QMenu. It highlights and triggers as the others do.
+QAction *addColouredDataAreaMenuEntry(QMenu *menu, const QIcon &icon, const QString &text,
+                                      const QColor &colour);

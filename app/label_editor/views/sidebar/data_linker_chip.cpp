@@ -450,7 +450,8 @@ void DataLinkerChip::showContextMenu(QPoint globalPosition) {
   });
   _menu->addSeparator();
   QAction *remove =
-      _menu->addAction(icon(QStringLiteral("assets/label_editor/delete_red.svg")), QStringLiteral("删除"));
+      addColouredDataAreaMenuEntry(_menu, icon(QStringLiteral("assets/label_editor/delete_red.svg")),
+                                   QStringLiteral("删除"), QColor(0xFFFF4D4F));
   remove->setData(QStringLiteral("delete"));
   connect(remove, &QAction::triggered, this, [weak] {
     if (auto link = weak.lock())
