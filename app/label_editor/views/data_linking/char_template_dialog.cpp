@@ -6,6 +6,7 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
@@ -118,10 +119,7 @@ int CharTemplateDialog::countFromText(const QString &text) {
 
 CharTemplateDialog::CharTemplateDialog(shell::OverlayControllers &overlayControllers,
                                        WidgetSpecificController &element, QWidget *parent)
-    : QWidget(parent),
-      _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
-      _element(&element) {
+    : QWidget(parent), _overlay(overlayControllers), _element(&element) {
   setObjectName(QStringLiteral("CharTemplateDialog"));
   setFocusPolicy(Qt::StrongFocus);
 
@@ -140,9 +138,6 @@ CharTemplateDialog::CharTemplateDialog(shell::OverlayControllers &overlayControl
   _body->setAttribute(Qt::WA_StyledBackground);
   _body->setStyleSheet(
       QStringLiteral("QWidget#CharTemplateBody { background: #2F2E2D; border-radius: 8px; }"));
-  _bodyFade = new QGraphicsOpacityEffect(_body);
-  _bodyFade->setOpacity(0);
-  _body->setGraphicsEffect(_bodyFade);
   auto *column = new QVBoxLayout(_body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -158,13 +153,7 @@ CharTemplateDialog::CharTemplateDialog(shell::OverlayControllers &overlayControl
 
   _refresh = new CoalescedRefresh([this] { refresh(); }, this);
   connect(&element, &WidgetSpecificController::changed, this, [this] { _refresh->schedule(); });
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
-    _bodyFade->setOpacity(v);
-    // Fully shown, the body draws without the effect (effects inside effects, such as
-    // the dimmed drop-downs, are not drawn reliably).
-    _bodyFade->setEnabled(v < 1.0);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_body, _fade);
   refresh();
 
   // buildIn: visible, a frame later the controller runs forward; the key listener asks
@@ -486,16 +475,7 @@ void CharTemplateDialog::buildOut() {
 }
 
 void CharTemplateDialog::hideAfterFade(std::function<void()> after) {
-  const qint64 generation = _overlay.generation();
-  shell::OverlayControllers *overlay = &_overlay;
-  std::weak_ptr<bool> alive = _overlayAlive;
-  // No context: the work after the hide runs even when the dialog is gone by then.
-  core::clock().callAfter(FadeMs, nullptr, [overlay, alive, generation, after = std::move(after)] {
-    if (!alive.expired())
-      overlay->hideOverlay(generation);
-    if (after)
-      after();
-  });
+  overlay_dialog::hideSlotAfter(_overlay, *this, FadeMs, std::move(after));
 }
 
 void CharTemplateDialog::confirm() {

@@ -134,7 +134,6 @@ class CharTemplateDialog : public QWidget {
   bool handleKey(QKeyEvent *event);
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<WidgetSpecificController> _element;
   bool _initEnableCharTemplate = false;
   QString _initCharTemplate;
@@ -147,7 +146,6 @@ class CharTemplateDialog : public QWidget {
   int _filterModeAtRefresh = 0;
 
   QWidget *_body = nullptr;
-  QGraphicsOpacityEffect *_bodyFade = nullptr;
   QScrollArea *_scroll = nullptr;
   QWidget *_footer = nullptr;
   ui_widgets::WidgetButtonClose *_close = nullptr;

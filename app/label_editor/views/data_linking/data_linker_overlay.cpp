@@ -19,14 +19,13 @@
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "label_editor/views/data_linking/shared_data_linker_overlay.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,7 +66,6 @@ DataLinkerOverlay::DataLinkerOverlay(shell::OverlayControllers &overlayControlle
                                      std::optional<int> initialTypeIndex, QWidget *parent)
     : QWidget(parent),
       _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
       _dataLinker(&dataLinker),
       _controller(&controller),
       _isEdit(isEdit) {
@@ -78,14 +76,7 @@ DataLinkerOverlay::DataLinkerOverlay(shell::OverlayControllers &overlayControlle
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(
       QStringLiteral("QWidget#DataLinkerPanel { background: #2F2E2D; border-radius: 8px; }"));
-  auto *fade = new QGraphicsOpacityEffect(_panel);
-  fade->setOpacity(0);
-  _panel->setGraphicsEffect(fade);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, fade](qreal v) {
-    fade->setOpacity(v);
-    fade->setEnabled(v < 1.0);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_topOffset, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
   _panel->installEventFilter(this);
 
@@ -340,10 +331,7 @@ bool DataLinkerOverlay::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void DataLinkerOverlay::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  QColor shade(Qt::black);
-  shade.setAlphaF(float(BackdropOpacity * _fade.value()));
-  p.fillRect(rect(), shade);
+  overlay_dialog::paintBackdrop(*this, BackdropOpacity, _fade.value());
 }
 
 void DataLinkerOverlay::mousePressEvent(QMouseEvent *event) {
@@ -365,13 +353,7 @@ void DataLinkerOverlay::buildOut() {
 }
 
 void DataLinkerOverlay::hideAfterFade() {
-  const qint64 generation = _overlay.generation();
-  shell::OverlayControllers *overlay = &_overlay;
-  std::weak_ptr<bool> alive = _overlayAlive;
-  core::clock().callAfter(FadeMs, nullptr, [overlay, alive, generation] {
-    if (!alive.expired())
-      overlay->hideOverlay(generation);
-  });
+  overlay_dialog::hideSlotAfter(_overlay, *this, FadeMs);
 }
 
 void DataLinkerOverlay::handleConfirm() {

@@ -101,7 +101,6 @@ class DataLinkerOverlay : public QWidget {
   void hideAfterFade();
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<DataLinker> _dataLinker;
   QPointer<WidgetSpecificController> _controller;
   bool _isEdit;

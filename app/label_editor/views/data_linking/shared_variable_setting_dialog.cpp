@@ -14,18 +14,17 @@
 #include "label_editor/views/data_linking/data_linking_excel_overlay.h"
 #include "label_editor/views/data_linking/data_linking_serial_overlay.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,7 +82,6 @@ SharedVariableSettingDialog::SharedVariableSettingDialog(
     std::shared_ptr<SharedVariableLinkInformation> sharedVariable, QWidget *parent)
     : QWidget(parent),
       _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
       _dataLinker(&dataLinker),
       _variable(std::move(sharedVariable)) {
   setObjectName(QStringLiteral("SharedVariableSettingDialog"));
@@ -97,14 +95,7 @@ SharedVariableSettingDialog::SharedVariableSettingDialog(
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(
       QStringLiteral("QWidget#SharedVariablePanel { background: #2F2E2D; border-radius: 8px; }"));
-  auto *fade = new QGraphicsOpacityEffect(_panel);
-  fade->setOpacity(0);
-  _panel->setGraphicsEffect(fade);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, fade](qreal v) {
-    fade->setOpacity(v);
-    fade->setEnabled(v < 1.0);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_topOffset, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
 
   auto *outer = new QVBoxLayout(_panel);
@@ -297,10 +288,7 @@ void SharedVariableSettingDialog::layoutPanel() {
 }
 
 void SharedVariableSettingDialog::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  QColor shade(Qt::black);
-  shade.setAlphaF(float(BackdropOpacity * _fade.value()));
-  p.fillRect(rect(), shade);
+  overlay_dialog::paintBackdrop(*this, BackdropOpacity, _fade.value());
 }
 
 void SharedVariableSettingDialog::mousePressEvent(QMouseEvent *event) {
@@ -418,16 +406,9 @@ void SharedVariableSettingDialog::buildOut() {
 }
 
 void SharedVariableSettingDialog::hideAfterFade() {
-  const QVariant shownAs = property(shell::OverlayControllers::GenerationProperty);
-  const qint64 generation = shownAs.isValid() ? shownAs.toLongLong() : _overlay.generation();
-  shell::OverlayControllers *overlay = &_overlay;
-  std::weak_ptr<bool> alive = _overlayAlive;
   QPointer<DataLinker> linker = _dataLinker;
   std::weak_ptr<LinkInformation> shown = _dataLinker ? _dataLinker->currentLinker() : nullptr;
-  // No context: the steps after the hide run when the dialog is gone.
-  core::clock().callAfter(FadeMs, nullptr, [overlay, alive, generation, linker, shown] {
-    if (!alive.expired())
-      overlay->hideOverlay(generation);
+  overlay_dialog::hideSlotAfter(_overlay, *this, FadeMs, [linker, shown] {
     // Only this dialog's link: a dialog opened meanwhile keeps its own.
     if (linker && linker->currentLinker() == shown.lock())
       linker->setCurrentLinker(nullptr);

@@ -96,7 +96,6 @@ class SharedVariableSettingDialog : public QWidget {
   void propagateSource();
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<DataLinker> _dataLinker;
   std::shared_ptr<SharedVariableLinkInformation> _variable;
   std::shared_ptr<LinkInformation> _originalLinker;

@@ -10,6 +10,7 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/sidebar/label_paper_preview.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
@@ -18,12 +19,10 @@
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -82,7 +81,6 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
                                        LabelEditorController &editor, QWidget *parent)
     : QWidget(parent),
       _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
       _editor(&editor),
       _settings(editor.settingsManager()),
       _vm(std::make_unique<LabelSettingsDialogViewModel>(*editor.settingsManager())) {
@@ -98,9 +96,6 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(
       QStringLiteral("QWidget#LabelDetailsPanel { background: #2F2E2D; border-radius: 8px; }"));
-  _panelFade = new QGraphicsOpacityEffect(_panel);
-  _panelFade->setOpacity(0);
-  _panel->setGraphicsEffect(_panelFade);
   auto *column = new QVBoxLayout(_panel);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -125,13 +120,7 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
   _refresh = new CoalescedRefresh([this] { refresh(); }, this);
   connect(_settings, &LabelSettingsManager::changed, _refresh, &CoalescedRefresh::schedule);
   connect(&editor, &LabelEditorController::changed, _refresh, &CoalescedRefresh::schedule);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this](qreal v) {
-    _panelFade->setOpacity(v);
-    // Fully shown, the panel draws without the effect (effects inside it, such as the
-    // list's, are not drawn reliably under another).
-    _panelFade->setEnabled(v < ShownOpacity);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_panel, _fade, ShownOpacity);
   refresh();
 
   // buildIn: both layers fade in; the key listener asks for the focus 550 ms later.
@@ -408,10 +397,7 @@ void LabelDetailsDialog::resizeEvent(QResizeEvent *) {
 }
 
 void LabelDetailsDialog::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  QColor shade(Qt::black);
-  shade.setAlphaF(float(BackdropOpacity * _fade.value()));
-  p.fillRect(rect(), shade);
+  overlay_dialog::paintBackdrop(*this, BackdropOpacity, _fade.value());
 }
 
 void LabelDetailsDialog::mousePressEvent(QMouseEvent *event) {
@@ -438,13 +424,7 @@ void LabelDetailsDialog::_onCancel() {
   if (_closing)
     return;
   buildOut();
-  const qint64 generation = _overlay.generation();
-  shell::OverlayControllers *overlay = &_overlay;
-  std::weak_ptr<bool> alive = _overlayAlive;
-  core::clock().callAfter(FadeMs, nullptr, [overlay, alive, generation] {
-    if (!alive.expired())
-      overlay->hideOverlay(generation);
-  });
+  overlay_dialog::hideSlotAfter(_overlay, *this, FadeMs);
 }
 
 namespace label_details_dialog {

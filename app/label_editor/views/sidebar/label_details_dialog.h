@@ -20,7 +20,6 @@ class LabelPaperPreview;
 class LabelSettingsDialogViewModel;
 class LabelSettingsManager;
 class PanelFocusNode;
-class QGraphicsOpacityEffect;
 class QLabel;
 class UIEditBox;
 struct UIEditBoxOptions;
@@ -121,7 +120,6 @@ class LabelDetailsDialog : public QWidget {
   void buildOut();
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<LabelEditorController> _editor;
   LabelSettingsManager *_settings = nullptr;
   std::unique_ptr<LabelSettingsDialogViewModel> _vm;
@@ -132,7 +130,6 @@ class LabelDetailsDialog : public QWidget {
   QString _focusedField;
 
   QWidget *_panel = nullptr;
-  QGraphicsOpacityEffect *_panelFade = nullptr;
   QLabel *_title = nullptr;
   ui_widgets::WidgetButtonClose *_close = nullptr;
   std::array<PanelFocusNode *, 7> _focusNodes{};
