@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/button_custom.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -163,4 +165,30 @@ void DataLinkerButton::paintEvent(QPaintEvent *) {
 void DataLinkerButton::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _action)
     _action();
+}
+
+DataLinkDialogFooter addDataLinkDialogFooter(QVBoxLayout &column, std::function<void()> onCancel) {
+  DataLinkDialogFooter footer;
+  footer.typeSlot = new QWidget();
+  auto *slotColumn = new QVBoxLayout(footer.typeSlot);
+  slotColumn->setContentsMargins(0, 10, 0, 0);
+  column.addWidget(footer.typeSlot);
+  column.addSpacing(20);
+  auto *buttons = new QWidget();
+  buttons->setFixedWidth(15 + 510);
+  auto *row = new QHBoxLayout(buttons);
+  row->setContentsMargins(15, 0, 0, 0);
+  row->setSpacing(10);
+  row->addStretch(1);
+  footer.cancel = new ui_widgets::Button({.onPressed = std::move(onCancel),
+                                          .width = 60,
+                                          .height = 26,
+                                          .label = i18n::tr(QStringLiteral("cancel")),
+                                          .color = QColor::fromRgba(ui_widgets::colors::disabledFill),
+                                          .enabled = true});
+  footer.confirm = new ui_widgets::Button({});
+  row->addWidget(footer.cancel);
+  row->addWidget(footer.confirm);
+  column.addWidget(buttons);
+  return footer;
 }

@@ -9,13 +9,15 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace shell {
 class OverlayControllers;
 }
 namespace ui_widgets {
+class Button;
 class WidgetButtonClose;
-}
+}  // namespace ui_widgets
 
 // The title row of the data-link dialogs and the print sidebar, 20 high: the title in
 // bold near-white and a close button at the right. A press runs the close action, then
@@ -107,3 +109,14 @@ class DataLinkerButton : public QWidget {
   QColor _background;
   QColor _border;
 };
+
+// The lower part of the data-link dialogs, added to their column: the slot the chosen
+// type's panel goes in (10 below the picker), then 20 below it the Cancel and Confirm
+// buttons (60 × 26, 10 apart) at the right of the picker's 510 + 15. Confirm's face is
+// the dialog's to set.
+struct DataLinkDialogFooter {
+  QWidget *typeSlot = nullptr;
+  ui_widgets::Button *cancel = nullptr;
+  ui_widgets::Button *confirm = nullptr;
+};
+DataLinkDialogFooter addDataLinkDialogFooter(QVBoxLayout &column, std::function<void()> onCancel);

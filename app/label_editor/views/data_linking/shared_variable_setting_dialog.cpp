@@ -157,28 +157,10 @@ SharedVariableSettingDialog::SharedVariableSettingDialog(
   _picker = new LabelEditorDropDown(
       typeNames(), [this](int index) { selectDataLinkType(index); }, 26, 510, options);
   column->addWidget(_picker);
-  _typeSlot = new QWidget();
-  auto *slotColumn = new QVBoxLayout(_typeSlot);
-  slotColumn->setContentsMargins(0, 10, 0, 0);
-  column->addWidget(_typeSlot);
-  column->addSpacing(20);
-
-  auto *buttons = new QWidget();
-  buttons->setFixedWidth(15 + 510);
-  auto *row = new QHBoxLayout(buttons);
-  row->setContentsMargins(15, 0, 0, 0);
-  row->setSpacing(10);
-  row->addStretch(1);
-  _cancel = new ui_widgets::Button({.onPressed = [this] { handleCancel(); },
-                                    .width = 60,
-                                    .height = 26,
-                                    .label = i18n::tr(QStringLiteral("cancel")),
-                                    .color = QColor::fromRgba(ui_widgets::colors::disabledFill),
-                                    .enabled = true});
-  _confirm = new ui_widgets::Button({});
-  row->addWidget(_cancel);
-  row->addWidget(_confirm);
-  column->addWidget(buttons);
+  const DataLinkDialogFooter footer = addDataLinkDialogFooter(*column, [this] { handleCancel(); });
+  _typeSlot = footer.typeSlot;
+  _cancel = footer.cancel;
+  _confirm = footer.confirm;
   _scroll->setWidget(content);
 
   refreshNameState();
