@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/manual_clock.h"
+
+#include <QString>
+
+namespace barcode2d_panel_scenes {
+
+// Writes the property panel of each 2D code kind (QR Code, Data Matrix, PDF417, Han
+// Xin) into dir, with one more of a Data Matrix on a fixed size; the number that failed.
+int writePictures(const QString &dir, core::ManualClock &clock);
+
+}  // namespace barcode2d_panel_scenes
