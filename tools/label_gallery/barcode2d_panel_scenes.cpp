@@ -7,6 +7,9 @@
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/elements/two_dimensional/data_matrix.h"
 #include "label_editor/elements/two_dimensional/pdf417_code.h"
+#include "label_editor/elements/two_dimensional/qr_code.h"
+#include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/sidebar/barcode2d_panel.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "link/globals.h"
 #include "shell/overlay_controllers.h"
@@ -68,6 +71,13 @@ struct PanelWindow {
   WidgetDetailTree *host = nullptr;
 };
 
+void settlePanel() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 struct PanelScene {
   QString name;
   std::function<void(PanelWindow &)> build;
@@ -90,15 +100,17 @@ std::vector<PanelScene> panelScenes() {
          pdf->updateHeightRatio(2.5);
          pdf->onFocusChange();
        }},
+      {"sidebar_qr_code_panel_version_list",
+       [](PanelWindow &w) {
+         auto *qr = qobject_cast<QRCodeController *>(w.add(LabelWidgetType::qrCode));
+         qr->updateCorrectLevel(3);
+         qr->onFocusChange();
+         settlePanel();
+         if (auto *section = w.host->findChild<Barcode2DPanel *>())
+           section->choice(QStringLiteral("qrVersion"))->state().open();
+       }},
       {"sidebar_hanxin_panel", [](PanelWindow &w) { w.add(LabelWidgetType::hanxinCode)->onFocusChange(); }},
   };
-}
-
-void settlePanel() {
-  for (int i = 0; i < 4; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 }  // namespace
