@@ -2,8 +2,8 @@
 // editor's label and grabs the sidebar that shows its panel.
 #include "barcode2d_panel_scenes.h"
 
-#include "label_editor/editor/label_editor_controller.h"
-#include "label_editor/elements/element_factory.h"
+#include "sidebar_window.h"
+
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/elements/two_dimensional/data_matrix.h"
 #include "label_editor/elements/two_dimensional/pdf417_code.h"
@@ -11,14 +11,9 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode2d_panel.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
-#include "link/globals.h"
-#include "shell/overlay_controllers.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QVBoxLayout>
-
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <functional>
@@ -28,48 +23,12 @@ namespace barcode2d_panel_scenes {
 
 namespace {
 
-struct PanelWindow {
-  PanelWindow() : _previousLanguage(globals::isNonChineseLanguage) {
-    globals::isNonChineseLanguage = true;
-    window.setObjectName(QStringLiteral("sidebarWindow"));
-    window.setStyleSheet(QStringLiteral("QWidget#sidebarWindow { background: #262524; }"));
-    window.setAttribute(Qt::WA_StyledBackground);
-    window.resize(277, 1180);
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    LabelSettingsManager *settings = editor.settingsManager();
-    settings->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
-    settings->laidOutLabelPosition =
-        QPointF(canvas_units::centre - settings->labelWidth * canvas_units::perMm / 2,
-                canvas_units::centre - settings->labelHeight * canvas_units::perMm / 2);
-    host = new WidgetDetailTree(&editor, &window);
-    column->addWidget(host);
-    window.show();
-    shell::overlay_host::setRoot(&window);
-  }
-  ~PanelWindow() {
-    shell::overlay_host::setRoot(nullptr);
-    globals::isNonChineseLanguage = _previousLanguage;
-  }
-
-  Barcode2DController *add(LabelWidgetType kind) {
-    // The kind's own defaults, at a place on the label.
-    auto made = ElementFactory::create(kind, &editor, kind.widgetType());
-    nlohmann::ordered_json entry = made->returnCopyValues();
-    const QPointF label = editor.settingsManager()->getLabelPosition();
-    entry["values"]["xPos"] = label.x() + 40;
-    entry["values"]["yPos"] = label.y() + 40;
-    auto *code = qobject_cast<Barcode2DController *>(editor.addLabelItem(made, entry));
-    // As after the canvas view's first frame.
-    code->regenerateBarcode();
-    return code;
-  }
-
-  bool _previousLanguage;
-  LabelEditorController editor;
-  QWidget window;
-  WidgetDetailTree *host = nullptr;
-};
+// A 2D code with its own defaults, encoded as after its canvas view's first frame.
+Barcode2DController *addCode(SidebarWindow &w, LabelWidgetType kind) {
+  auto *code = qobject_cast<Barcode2DController *>(w.addWithOwnDefaults(kind, kind.widgetType()));
+  code->regenerateBarcode();
+  return code;
+}
 
 void settlePanel() {
   for (int i = 0; i < 4; ++i) {
@@ -80,36 +39,38 @@ void settlePanel() {
 
 struct PanelScene {
   QString name;
-  std::function<void(PanelWindow &)> build;
+  std::function<void(SidebarWindow &)> build;
 };
 
 std::vector<PanelScene> panelScenes() {
   return {
-      {"sidebar_qr_code_panel", [](PanelWindow &w) { w.add(LabelWidgetType::qrCode)->onFocusChange(); }},
+      {"sidebar_qr_code_panel",
+       [](SidebarWindow &w) { addCode(w, LabelWidgetType::qrCode)->onFocusChange(); }},
       {"sidebar_data_matrix_panel",
-       [](PanelWindow &w) { w.add(LabelWidgetType::dataMatrix)->onFocusChange(); }},
+       [](SidebarWindow &w) { addCode(w, LabelWidgetType::dataMatrix)->onFocusChange(); }},
       {"sidebar_data_matrix_panel_fixed_size",
-       [](PanelWindow &w) {
-         auto *matrix = qobject_cast<DataMatrixController *>(w.add(LabelWidgetType::dataMatrix));
+       [](SidebarWindow &w) {
+         auto *matrix = qobject_cast<DataMatrixController *>(addCode(w, LabelWidgetType::dataMatrix));
          matrix->updateVersionNumber(5);
          matrix->onFocusChange();
        }},
       {"sidebar_pdf417_panel",
-       [](PanelWindow &w) {
-         auto *pdf = qobject_cast<PDF417Controller *>(w.add(LabelWidgetType::pdf417));
+       [](SidebarWindow &w) {
+         auto *pdf = qobject_cast<PDF417Controller *>(addCode(w, LabelWidgetType::pdf417));
          pdf->updateHeightRatio(2.5);
          pdf->onFocusChange();
        }},
       {"sidebar_qr_code_panel_version_list",
-       [](PanelWindow &w) {
-         auto *qr = qobject_cast<QRCodeController *>(w.add(LabelWidgetType::qrCode));
+       [](SidebarWindow &w) {
+         auto *qr = qobject_cast<QRCodeController *>(addCode(w, LabelWidgetType::qrCode));
          qr->updateCorrectLevel(3);
          qr->onFocusChange();
          settlePanel();
          if (auto *section = w.host->findChild<Barcode2DPanel *>())
            section->choice(QStringLiteral("qrVersion"))->state().open();
        }},
-      {"sidebar_hanxin_panel", [](PanelWindow &w) { w.add(LabelWidgetType::hanxinCode)->onFocusChange(); }},
+      {"sidebar_hanxin_panel",
+       [](SidebarWindow &w) { addCode(w, LabelWidgetType::hanxinCode)->onFocusChange(); }},
   };
 }
 
@@ -118,7 +79,7 @@ std::vector<PanelScene> panelScenes() {
 int writePictures(const QString &dir, core::ManualClock &clock) {
   int failures = 0;
   for (const PanelScene &scene : panelScenes()) {
-    PanelWindow w;
+    SidebarWindow w(1180);
     scene.build(w);
     settlePanel();
     clock.advance(500);

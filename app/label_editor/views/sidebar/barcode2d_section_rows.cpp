@@ -38,26 +38,34 @@ std::function<void(const QString &)> typedSetter(int lo, int hi, std::function<v
   };
 }
 
-ChoiceRow moduleSizeRow(Barcode2DController &code, const QStringList &entries, const QString &filterPattern) {
-  QPointer<Barcode2DController> guarded(&code);
-  const auto set = [guarded](int modules) {
-    if (guarded)
-      guarded->updateXDimension(modules);
-  };
+ChoiceRow pickedRow(const QString &labelKey, QStringList entries, int shownEntry,
+                    std::function<void(int)> onPick) {
   ChoiceRow row;
-  row.labelKey = QStringLiteral("dimension");
-  row.entries = entries;
-  row.shownEntry = entryIn(code.xDimension(), 1, int(entries.size()));
-  row.typed = code.xDimensionTextController();
-  row.filterPattern = filterPattern;
-  row.onPick = [set](int i) { set(i + 1); };
-  row.onTyped = typedSetter(1, Barcode2DController::kXDimUpperBound, set);
-  row.withAutoFit = true;
+  row.labelKey = labelKey;
+  row.entries = std::move(entries);
+  row.shownEntry = shownEntry;
+  row.onPick = std::move(onPick);
   return row;
 }
 
-EncodingRow encodingRow(const encoding_radio_groups::Group &group, int value, std::function<void(int)> set) {
-  return EncodingRow{&group, value, std::move(set)};
+ChoiceRow typedRow(const QString &labelKey, QStringList entries, int shownEntry, ui_widgets::TextModel *typed,
+                   const QString &filterPattern, int lo, int hi, std::function<void(int)> set) {
+  ChoiceRow row = pickedRow(labelKey, std::move(entries), shownEntry, set);
+  row.typed = typed;
+  row.filterPattern = filterPattern;
+  row.onTyped = typedSetter(lo, hi, std::move(set));
+  return row;
+}
+
+ChoiceRow moduleSizeRow(Barcode2DController &code, const QStringList &entries, const QString &filterPattern) {
+  const std::function<void(int)> set =
+      onElement(code, [](Barcode2DController &element, int modules) { element.updateXDimension(modules); });
+  ChoiceRow row =
+      typedRow(QStringLiteral("dimension"), entries, entryIn(code.xDimension(), 1, int(entries.size())),
+               code.xDimensionTextController(), filterPattern, 1, Barcode2DController::kXDimUpperBound, set);
+  row.onPick = [set](int i) { set(i + 1); };
+  row.withAutoFit = true;
+  return row;
 }
 
 std::vector<Row> rowsFor(Barcode2DController &code) {

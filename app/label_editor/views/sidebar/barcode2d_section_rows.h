@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,16 +63,36 @@ std::vector<Row> hanxinRows(HanxinCodeController &code);
 std::vector<Row> rowsFor(Barcode2DController &code);
 
 // What the kinds share.
+// A setter of the element, called with a control's value; nothing once the element
+// has gone.
+template <class Element, class Set>
+auto onElement(Element &code, Set set) {
+  return [guarded = QPointer<Element>(&code), set](auto value) {
+    if (guarded)
+      std::invoke(set, *guarded, value);
+  };
+}
 // The trimmed text as a whole number clamped to lo..hi; none when it is no number.
 std::optional<int> typedWholeNumber(const QString &text, int lo, int hi);
 // value - first as an entry when value lies in first..last, else the fallback.
 int entryIn(int value, int first, int last, int fallback = -1);
 // "1" to "99".
 const QStringList &moduleSizeEntries();
+// A choice field without a typed entry.
+ChoiceRow pickedRow(const QString &labelKey, QStringList entries, int shownEntry,
+                    std::function<void(int)> onPick);
+// A choice field whose entry i stands for i, with a typed entry on the element's text:
+// whole numbers clamped to lo..hi.
+ChoiceRow typedRow(const QString &labelKey, QStringList entries, int shownEntry, ui_widgets::TextModel *typed,
+                   const QString &filterPattern, int lo, int hi, std::function<void(int)> set);
 // The module size field (entry i: i + 1; typed whole numbers clamped to 1..99).
 ChoiceRow moduleSizeRow(Barcode2DController &code, const QStringList &entries, const QString &filterPattern);
-// A group of round buttons; each calls the setter with its value.
-EncodingRow encodingRow(const encoding_radio_groups::Group &group, int value, std::function<void(int)> set);
+// The element's group of round buttons; each calls updateEncodingMode with its value.
+template <class Element>
+EncodingRow encodingRowOf(Element &code, const encoding_radio_groups::Group &group) {
+  return EncodingRow{&group, code.encodingMode(),
+                     onElement(code, [](Element &element, int mode) { element.updateEncodingMode(mode); })};
+}
 // Typed text as a whole number in lo..hi handed to set; other text changes nothing.
 std::function<void(const QString &)> typedSetter(int lo, int hi, std::function<void(int)> set);
 
