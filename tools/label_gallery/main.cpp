@@ -1,5 +1,6 @@
 // Pictures of the label editor's canvas, page and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
+#include "barcode2d_panel_scenes.h"
 #include "compat_printer_scenes.h"
 #include "context_menu_scenes.h"
 #include "control_scenes.h"
@@ -126,6 +127,7 @@ int writePictures(const QString &dir) {
   }
   failures += control_scenes::writePictures(dir, clock);
   failures += sidebar_scenes::writePictures(dir, clock);
+  failures += barcode2d_panel_scenes::writePictures(dir, clock);
   failures += page_scenes::writePictures(dir, clock);
   failures += data_linking_scenes::writePictures(dir, clock);
   failures += tab_bar_scenes::writePictures(dir, clock);

@@ -2,6 +2,8 @@
 // fresh editor into a window of the sidebar's column size and grabs it.
 #include "sidebar_scenes.h"
 
+#include "sidebar_window.h"
+
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/non_code/text_widget.h"
@@ -30,55 +32,6 @@
 namespace sidebar_scenes {
 
 namespace {
-
-struct SidebarWindow {
-  explicit SidebarWindow(int height = 1000) : _previousLanguage(globals::isNonChineseLanguage) {
-    globals::isNonChineseLanguage = true;
-    window.setObjectName(QStringLiteral("sidebarWindow"));
-    window.setStyleSheet(QStringLiteral("QWidget#sidebarWindow { background: #262524; }"));
-    window.setAttribute(Qt::WA_StyledBackground);
-    window.resize(277, height);
-    auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    LabelSettingsManager *settings = editor.settingsManager();
-    settings->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
-    settings->laidOutLabelPosition =
-        QPointF(canvas_units::centre - settings->labelWidth * canvas_units::perMm / 2,
-                canvas_units::centre - settings->labelHeight * canvas_units::perMm / 2);
-    host = new WidgetDetailTree(&editor, &window);
-    column->addWidget(host);
-    window.show();
-    shell::overlay_host::setRoot(&window);
-  }
-  ~SidebarWindow() {
-    shell::overlay_host::setRoot(nullptr);
-    globals::isNonChineseLanguage = _previousLanguage;
-  }
-
-  WidgetSpecificController *add(LabelWidgetType kind, const QString &uuid) {
-    const QPointF label = editor.settingsManager()->getLabelPosition();
-    nlohmann::ordered_json values = {
-        {"width", 240}, {"height", 120}, {"xPos", label.x() + 40}, {"yPos", label.y() + 40}};
-    return editor.addLabelItem(ElementFactory::create(kind, &editor, uuid),
-                               nlohmann::ordered_json{{"uuid", uuid.toStdString()}, {"values", values}});
-  }
-
-  TextWidgetController *addText() {
-    editor.settingsManager()->fontRepository().fontFamilies = {"Inter", "Noto Sans", "Noto Serif"};
-    return qobject_cast<TextWidgetController *>(add(LabelWidgetType::text, "text"));
-  }
-
-  RfidWidgetController *addRfid() {
-    auto rfid = std::make_shared<RfidWidgetController>(&editor, QStringLiteral("rfid"));
-    editor.addLabelItem(rfid, rfid->returnCopyValues());
-    return rfid.get();
-  }
-
-  bool _previousLanguage;
-  LabelEditorController editor;
-  QWidget window;
-  WidgetDetailTree *host = nullptr;
-};
 
 struct SidebarScene {
   QString name;

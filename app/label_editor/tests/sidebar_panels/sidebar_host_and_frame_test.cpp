@@ -99,7 +99,7 @@ TEST_F(SidebarPanelsTest, EveryKindsPanelStacksItsPiecesInTheSharedOrder) {
       {LabelWidgetType::qrCode,
        {P::space, P::header, P::rule, P::position, P::rule, P::sectionTitle, P::rule, P::dataArea, P::rule,
         P::labelSettings},
-       "assets/label_editor/qrcode_widget.svg"},
+       "assets/pages/lab_editor/icon_code2d.svg"},
   };
   for (const Row &row : rows) {
     WidgetSpecificController *element = add(row.kind, row.kind.widgetType());

@@ -6,6 +6,7 @@
 #include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/rfid/rfid_widget_sidebar.h"
+#include "label_editor/views/sidebar/barcode_panel_registry.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/media_panel.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
@@ -135,8 +136,9 @@ QString ElementPanelBuilder::iconFor(LabelWidgetType kind) {
     default:
       break;
   }
-  return kind.isLinearCode() ? QStringLiteral("assets/label_editor/barcode_widget.svg")
-                             : QStringLiteral("assets/label_editor/qrcode_widget.svg");
+  if (kind.isLinearCode())
+    return QStringLiteral("assets/label_editor/barcode_widget.svg");
+  return QStringLiteral("assets/pages/lab_editor/icon_code2d.svg");
 }
 
 namespace {
@@ -219,15 +221,20 @@ namespace {
 
 // The kinds whose panels are built here; other kinds' panels register themselves.
 QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
-  static QMap<int, SidebarPanelFactory::Builder> builders{
-      {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
-      {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
-      {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
-      // The text element's builder hands the older text to that one's own panel.
-      {LabelWidgetType(LabelWidgetType::text).index(), &TextWidgetSettingsPanel::buildPanel},
-      {LabelWidgetType(LabelWidgetType::line).index(), &LineWidgetPanel::buildPanel},
-      {LabelWidgetType(LabelWidgetType::rfid).index(), &RfidWidgetSidebar::buildPanel},
-  };
+  static QMap<int, SidebarPanelFactory::Builder> builders = [] {
+    QMap<int, SidebarPanelFactory::Builder> own{
+        {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
+        {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
+        {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
+        // The text element's builder hands the older text to that one's own panel.
+        {LabelWidgetType(LabelWidgetType::text).index(), &TextWidgetSettingsPanel::buildPanel},
+        {LabelWidgetType(LabelWidgetType::line).index(), &LineWidgetPanel::buildPanel},
+        {LabelWidgetType(LabelWidgetType::rfid).index(), &RfidWidgetSidebar::buildPanel},
+    };
+    for (auto &[kind, builder] : barcode_panel_registry::builders())
+      own.insert(kind.index(), std::move(builder));
+    return own;
+  }();
   return builders;
 }
 

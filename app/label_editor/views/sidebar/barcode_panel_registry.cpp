@@ -1,0 +1,16 @@
+#include "label_editor/views/sidebar/barcode_panel_registry.h"
+
+#include "label_editor/views/sidebar/barcode2d_panel.h"
+
+namespace barcode_panel_registry {
+
+std::vector<std::pair<LabelWidgetType, SidebarPanelFactory::Builder>> builders() {
+  return {
+      {LabelWidgetType::qrCode, &Barcode2DPanel::buildPanel},
+      {LabelWidgetType::pdf417, &Barcode2DPanel::buildPanel},
+      {LabelWidgetType::dataMatrix, &Barcode2DPanel::buildPanel},
+      {LabelWidgetType::hanxinCode, &Barcode2DPanel::buildPanel},
+  };
+}
+
+}  // namespace barcode_panel_registry
