@@ -6,6 +6,7 @@
 #include "label_editor/elements/non_code/text_widget_panel_view.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/rfid/rfid_widget_sidebar.h"
+#include "label_editor/views/sidebar/barcode1d_panel.h"
 #include "label_editor/views/sidebar/box_settings_panel.h"
 #include "label_editor/views/sidebar/media_panel.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
@@ -135,8 +136,9 @@ QString ElementPanelBuilder::iconFor(LabelWidgetType kind) {
     default:
       break;
   }
-  return kind.isLinearCode() ? QStringLiteral("assets/label_editor/barcode_widget.svg")
-                             : QStringLiteral("assets/label_editor/qrcode_widget.svg");
+  if (kind.isLinearCode())
+    return QStringLiteral("assets/pages/lab_editor/icon_code1d.svg");
+  return QStringLiteral("assets/label_editor/qrcode_widget.svg");
 }
 
 namespace {
@@ -218,8 +220,8 @@ ElementPanel *ElementPanelBuilder::build(WidgetSpecificController &element, Elem
 namespace {
 
 // The kinds whose panels are built here; other kinds' panels register themselves.
-QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
-  static QMap<int, SidebarPanelFactory::Builder> builders{
+QMap<int, SidebarPanelFactory::Builder> builtInPanelBuilders() {
+  QMap<int, SidebarPanelFactory::Builder> builders{
       {LabelWidgetType(LabelWidgetType::unfilledBox).index(), &BoxSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::sheet).index(), &SheetSettingsPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::media).index(), &MediaPanel::buildPanel},
@@ -228,6 +230,13 @@ QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
       {LabelWidgetType(LabelWidgetType::line).index(), &LineWidgetPanel::buildPanel},
       {LabelWidgetType(LabelWidgetType::rfid).index(), &RfidWidgetSidebar::buildPanel},
   };
+  for (const LabelWidgetType kind : Barcode1DPanel::kinds())
+    builders.insert(kind.index(), &Barcode1DPanel::buildPanel);
+  return builders;
+}
+
+QMap<int, SidebarPanelFactory::Builder> &sidebarPanelBuilders() {
+  static QMap<int, SidebarPanelFactory::Builder> builders = builtInPanelBuilders();
   return builders;
 }
 
