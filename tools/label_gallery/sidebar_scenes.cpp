@@ -98,7 +98,7 @@ void settleSidebar() {
 // The twelve linear codes' panels, Code 128 in each of its encoding modes; tall enough
 // for the whole panel.
 std::vector<SidebarScene> linearCodeScenes() {
-  constexpr int height = 1750;
+  constexpr int height = 1280;
   std::vector<SidebarScene> scenes;
   for (const int mode : {0, 1, 2}) {
     static const char *const names[] = {"standard", "gs1", "hibc"};

@@ -19,17 +19,29 @@ BarcodeRadioGroup::BarcodeRadioGroup(const encoding_radio_groups::Group &group, 
   _caption->setFont(ui_widgets::uiFont(12));
   _caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   column->addWidget(_caption);
-  auto *row = new QHBoxLayout();
-  row->setContentsMargins(4, 0, 0, 0);
-  row->setSpacing(OptionGap);
+  // Side by side while they fit the section's width; the rest on further lines.
+  QHBoxLayout *row = nullptr;
+  int used = 0;
   for (const encoding_radio_groups::Option &option : group.options) {
     auto *radio =
         new EncodingRadio(encoding_radio_groups::optionText(option), option.value, value, onChoose, this);
     _options.push_back(radio);
+    const int needed = radio->sizeHint().width() + (row ? OptionGap : 0);
+    if (!row || used + needed > Width - Indent) {
+      if (row)
+        row->addStretch(1);
+      row = new QHBoxLayout();
+      row->setContentsMargins(Indent, 0, 0, 0);
+      row->setSpacing(OptionGap);
+      column->addLayout(row);
+      used = radio->sizeHint().width();
+    } else {
+      used += needed;
+    }
     row->addWidget(radio, 0, Qt::AlignVCenter);
   }
-  row->addStretch(1);
-  column->addLayout(row);
+  if (row)
+    row->addStretch(1);
 }
 
 EncodingRadio *BarcodeRadioGroup::option(int value) const {

@@ -9,8 +9,9 @@
 
 class QLabel;
 
-// A code section's choice of one value: the group's caption over its options side by
-// side. A tap on an option reports its value, also on the chosen one.
+// A code section's choice of one value: the group's caption over its options, side by
+// side as far as the width holds. A tap on an option reports its value, also on the
+// chosen one.
 class BarcodeRadioGroup : public QWidget {
   Q_OBJECT
 
@@ -25,6 +26,7 @@ class BarcodeRadioGroup : public QWidget {
 
   static constexpr int Width = 250;
   static constexpr int OptionGap = 14;
+  static constexpr int Indent = 4;
 
  private:
   QLabel *_caption = nullptr;
