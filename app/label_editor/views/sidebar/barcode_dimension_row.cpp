@@ -51,8 +51,5 @@ void BarcodeDimensionRow::submit(const QString &typed) {
   const std::optional<qint64> size = label_editor::readStrictInteger(typed.trimmed());
   if (!size || !_element || !_spec.apply)
     return;
-  QPointer<WidgetSpecificController> element = _element;
   _spec.apply(int(std::clamp<qint64>(*size, 1, _spec.upperBound)));
-  if (element)
-    element->updateTextControllers();
 }

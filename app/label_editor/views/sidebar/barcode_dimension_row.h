@@ -18,9 +18,7 @@ class TextModel;
 // The module-size row of a code's section: a drop-down of the sizes over the element's
 // module-size entry ("Dimension(X)"), then the element's auto-fit button. Picking item
 // i applies the size i + 1; a typed whole number, once submitted or left, applies
-// clamped to 1..upperBound; a typed text that is no number changes nothing. After a
-// typed value the element's entries are filled again, so a refused size shows the
-// size the element kept.
+// clamped to 1..upperBound; a typed text that is no number changes nothing.
 class BarcodeDimensionRow : public QWidget {
   Q_OBJECT
 
