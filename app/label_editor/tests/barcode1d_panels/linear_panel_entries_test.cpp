@@ -43,6 +43,14 @@ class LinearPanelEntriesTest : public linear_panels::LinearPanelsTest {
     return field;
   }
 
+  // Moves the focus to another field of the window: the entry is left.
+  void leaveEntry() {
+    auto *elsewhere = new QLineEdit(window.get());
+    elsewhere->show();
+    elsewhere->setFocus();
+    settle();
+  }
+
   void submit(QLineEdit *field) {
     QTest::keyClick(field, Qt::Key_Return);
     closeLists();
@@ -98,11 +106,8 @@ TEST_F(LinearPanelEntriesTest, ATypedModuleSizeTakesEffectWhenSubmitted) {
   EXPECT_EQ(code->xDimension(), 30);
   EXPECT_EQ(undoCount(), steps);
 
-  auto *elsewhere = new QLineEdit(window.get());
-  elsewhere->show();
-  field = typeInto("dimension", "4");
-  elsewhere->setFocus();
-  settle();
+  typeInto("dimension", "4");
+  leaveEntry();
   EXPECT_EQ(code->xDimension(), 4);
 }
 
@@ -143,11 +148,8 @@ TEST_F(LinearPanelEntriesTest, TypedGuardBarsAndBorderWidths) {
   ASSERT_NE(itf, nullptr);
   field = typeInto("borderWidth", "17");
   EXPECT_EQ(field->text(), "");
-  auto *elsewhere = new QLineEdit(window.get());
-  elsewhere->show();
-  field = typeInto("borderWidth", "9");
-  elsewhere->setFocus();
-  settle();
+  typeInto("borderWidth", "9");
+  leaveEntry();
   EXPECT_EQ(itf->borderWidth(), 9);
 
   // What the submit steps do with texts the filters never let through.
