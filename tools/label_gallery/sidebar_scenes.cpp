@@ -8,6 +8,7 @@
 #include "label_editor/elements/element_factory.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "label_editor/elements/one_dimensional/code128.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
@@ -45,6 +46,32 @@ void settleSidebar() {
     // Panels that were replaced go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// The twelve linear codes' panels, Code 128 in each of its encoding modes; tall enough
+// for the whole panel.
+std::vector<SidebarScene> linearCodeScenes() {
+  constexpr int height = 1280;
+  std::vector<SidebarScene> scenes;
+  for (const int mode : {0, 1, 2}) {
+    static const char *const names[] = {"standard", "gs1", "hibc"};
+    scenes.push_back({QStringLiteral("sidebar_code128_panel_%1").arg(QLatin1String(names[mode])),
+                      [mode](SidebarWindow &w) {
+                        auto *code =
+                            qobject_cast<Code128Controller *>(w.add(LabelWidgetType::code128, "code"));
+                        code->updateEncodingMode(mode, false);
+                        code->onFocusChange();
+                      },
+                      height});
+  }
+  for (const LabelWidgetType kind : SideBarHeader::linearKindOrder()) {
+    if (kind == LabelWidgetType::code128)
+      continue;
+    scenes.push_back(
+        {QStringLiteral("sidebar_%1_panel").arg(kind.widgetType().toLower().remove(QLatin1Char('-'))),
+         [kind](SidebarWindow &w) { w.add(kind, "code")->onFocusChange(); }, height});
+  }
+  return scenes;
 }
 
 std::vector<SidebarScene> sidebarScenes() {
@@ -113,7 +140,10 @@ std::vector<SidebarScene> sidebarScenes() {
 
 int writePictures(const QString &dir, core::ManualClock &clock) {
   int failures = 0;
-  for (const SidebarScene &scene : sidebarScenes()) {
+  std::vector<SidebarScene> scenes = sidebarScenes();
+  for (SidebarScene &scene : linearCodeScenes())
+    scenes.push_back(std::move(scene));
+  for (const SidebarScene &scene : scenes) {
     SidebarWindow w(scene.height);
     scene.build(w);
     settleSidebar();

@@ -273,6 +273,18 @@ void Barcode1DController::reencodeAndRefresh() {
   notifyListeners();
 }
 
+void Barcode1DController::applyOption(bool undo, const std::function<void()> &write, OptionSteps steps) {
+  if (undo)
+    storeCurrentValues();
+  write();
+  if (steps.reencode) {
+    regenerateBarcodeForDimension();
+    updateTextControllers();
+  }
+  if (steps.notify)
+    notifyListeners();
+}
+
 void Barcode1DController::updateXDimension(int xDimension, bool undo) {
   if (unitWidth() != 0 && outOfBounds(xPos(), yPos(), componentWidthForXDim(xDimension), height())) {
     notifyListeners();

@@ -154,6 +154,17 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   // Fills the symbology's own panel fields; runs before the shared ones are filled.
   virtual void fillSymbologyFields() {}
 
+  // The steps of a symbology option's setter, in order: the undo snapshot when asked,
+  // the write, the re-encode with the refresh of the entry fields, and the
+  // notification. An option that only changes the text skips the re-encode; one whose
+  // resize notification stands for its own skips the notification.
+  struct OptionSteps {
+    bool reencode = true;
+    bool notify = true;
+  };
+  void applyOption(bool undo, const std::function<void()> &write, OptionSteps steps);
+  void applyOption(bool undo, const std::function<void()> &write) { applyOption(undo, write, OptionSteps{}); }
+
   // The symbology's last construction steps: kind, first data link with the default
   // data, name, description number, duplicate operation and the first encoding.
   // Called by the most derived constructor.

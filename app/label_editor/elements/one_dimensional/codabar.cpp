@@ -45,6 +45,22 @@ QString CodebarController::displayHrtText() const {
   return displayHrtTextStripped(letters, _showStartStopChar);
 }
 
+void CodebarController::updateStartChar(int index) {
+  applyOption(true, [&] { _startChar = index; });
+}
+
+void CodebarController::updateStopChar(int index) {
+  applyOption(true, [&] { _stopChar = index; });
+}
+
+void CodebarController::updateShowStartStopChar(bool show) {
+  applyOption(true, [&] { _showStartStopChar = show; }, {.reencode = false});
+}
+
+void CodebarController::updateMod16Check(bool check) {
+  applyOption(true, [&] { _mod16Check = check; }, {.notify = false});
+}
+
 void CodebarController::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["mod16Check"] = _mod16Check;
   values["showStartStopChar"] = _showStartStopChar;

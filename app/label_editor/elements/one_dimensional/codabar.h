@@ -17,6 +17,14 @@ class CodebarController : public Barcode1DController {
   static const QStringList &startCharOptions();
   static const QStringList &stopCharOptions();
 
+  // The panel's setters: each takes an undo snapshot and stores its value unchecked.
+  void updateStartChar(int index);
+  void updateStopChar(int index);
+  // Changes the text only: no re-encode.
+  void updateShowStartStopChar(bool show);
+  // Notifies through the resize of the re-encode only.
+  void updateMod16Check(bool check);
+
   // Throws std::out_of_range for a start or stop index outside 0..3 (the encoding then
   // fails with that text).
   ZintRequest buildZintRequest() const override;

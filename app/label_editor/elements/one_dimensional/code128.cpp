@@ -43,6 +43,18 @@ QCoro::Task<QByteArray> Code128Controller::generateNativeCommand() {
   co_return co_await std::move(task);
 }
 
+void Code128Controller::updateEncodingMode(int mode, bool undo) {
+  applyOption(undo, [&] { _encodingMode = mode; });
+}
+
+void Code128Controller::updateCodeSetMode(int index) {
+  applyOption(true, [&] { _codeSetMode = index; });
+}
+
+void Code128Controller::updateGs1ParensMode(bool on) {
+  applyOption(true, [&] { _gs1ParensMode = on; });
+}
+
 void Code128Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["encodingMode"] = _encodingMode;
   values["gs1ParensMode"] = _gs1ParensMode;

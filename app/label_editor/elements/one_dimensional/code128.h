@@ -15,6 +15,11 @@ class Code128Controller : public Barcode1DController {
   int codeSetMode() const { return _codeSetMode; }
   bool gs1ParensMode() const { return _gs1ParensMode; }
 
+  // The panel's setters; the same value is stored again (a snapshot and a re-encode).
+  void updateEncodingMode(int mode, bool undo = true);
+  void updateCodeSetMode(int index);
+  void updateGs1ParensMode(bool on);
+
   ZintRequest buildZintRequest() const override;
   // Plain Code 128 prints as the printer's own barcode of the code set (narrow bar the
   // module size, wide three modules); GS1-128 and HIBC as a graphic.

@@ -28,6 +28,14 @@ QCoro::Task<QByteArray> Code39Controller::generateNativeCommand() {
   co_return co_await std::move(task);
 }
 
+void Code39Controller::updateMod43Check(bool check) {
+  applyOption(true, [&] { _mod43Check = check; });
+}
+
+void Code39Controller::updateShowStartStopChar(bool show) {
+  applyOption(true, [&] { _showStartStopChar = show; }, {.reencode = false});
+}
+
 void Code39Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["mod43Check"] = _mod43Check;
   values["showStartStopChar"] = _showStartStopChar;

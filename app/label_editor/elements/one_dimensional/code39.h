@@ -12,6 +12,11 @@ class Code39Controller : public Barcode1DController {
   bool mod43Check() const { return _mod43Check; }
   bool showStartStopChar() const { return _showStartStopChar; }
 
+  // The panel's setters, each with an undo snapshot; the start/stop switch changes the
+  // text only (no re-encode).
+  void updateMod43Check(bool check);
+  void updateShowStartStopChar(bool show);
+
   ZintRequest buildZintRequest() const override;
   QString displayHrtText() const override;
   // The printer's own Code 39 (wide bar the module size times the ratio, truncated);

@@ -15,6 +15,10 @@ ZintRequest Code93Controller::buildZintRequest() const {
   return request;
 }
 
+void Code93Controller::updateShowCheckDigit(bool show) {
+  applyOption(true, [&] { _showCheckDigit = show; });
+}
+
 void Code93Controller::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["showCheckDigit"] = _showCheckDigit;
 }

@@ -10,6 +10,7 @@ class Code93Controller : public Barcode1DController {
   Code93Controller(LabelEditorController *editor, const QString &uuid);
 
   bool showCheckDigit() const { return _showCheckDigit; }
+  void updateShowCheckDigit(bool show);
 
   ZintRequest buildZintRequest() const override;
 

@@ -37,6 +37,14 @@ ZintRequest EanUpcController::buildZintRequest() const {
   return request;
 }
 
+void EanUpcController::updateGuardBarHeight(double modules) {
+  applyOption(true, [&] { _guardBarHeight = modules; });
+}
+
+void EanUpcController::updateAddDigitSupplement(int digits, bool undo) {
+  applyOption(undo, [&] { _addDigitSupplement = digits; });
+}
+
 void EanUpcController::fillSymbologyFields() {
   _guardBarDescent.setText(formatValue(_guardBarHeight));
 }

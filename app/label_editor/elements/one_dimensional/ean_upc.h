@@ -18,6 +18,10 @@ class EanUpcController : public Barcode1DController {
   static const QStringList &guardBarHeightOptions();
   ui_widgets::TextModel *guardBarDescentController() { return &_guardBarDescent; }
 
+  // The panel's setters; values are stored unchecked (the panel offers 0..20 and 0, 2, 5).
+  void updateGuardBarHeight(double modules);
+  void updateAddDigitSupplement(int digits, bool undo = true);
+
   // The data with "+" before its last n characters (before all of it when shorter)
   // for an add-on of n = 2 or 5; unchanged otherwise.
   static QString splitAddOn(const QString &data, int addDigitSupplement);
@@ -54,6 +58,9 @@ class CodeUpcAController : public EanUpcController {
   Q_OBJECT
  public:
   CodeUpcAController(LabelEditorController *editor, const QString &uuid);
+
+  // UPC-A's name for the add-on setter (two or five digits alike).
+  void updateAddTwoDigitSupplement(int digits, bool undo = true) { updateAddDigitSupplement(digits, undo); }
 };
 
 class CodeUpcEController : public EanUpcController {

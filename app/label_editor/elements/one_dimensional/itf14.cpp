@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 CodeItf14Controller::CodeItf14Controller(LabelEditorController *editor, const QString &uuid)
     : Barcode1DController(editor, uuid) {
   finishConstruction<CodeItf14Controller>(LabelWidgetType::itf14);
@@ -14,6 +16,14 @@ ZintRequest CodeItf14Controller::buildZintRequest() const {
   request.outputOptions = _borderType == 1 ? zint_numbers::Bind : zint_numbers::Box;
   request.borderWidth = _borderWidth;
   return request;
+}
+
+void CodeItf14Controller::updateBorderType(int type, bool undo) {
+  applyOption(undo, [&] { _borderType = type; });
+}
+
+void CodeItf14Controller::updateBorderWidth(int width) {
+  applyOption(true, [&] { _borderWidth = std::clamp(width, 0, kBorderWidthUpperBound); });
 }
 
 void CodeItf14Controller::fillSymbologyFields() {

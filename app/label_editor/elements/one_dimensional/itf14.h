@@ -15,6 +15,11 @@ class CodeItf14Controller : public Barcode1DController {
   int borderWidth() const { return _borderWidth; }
   ui_widgets::TextModel *borderWidthController() { return &_borderWidthController; }
 
+  static constexpr int kBorderWidthUpperBound = 16;
+  void updateBorderType(int type, bool undo = true);
+  // Clamped to 0..16.
+  void updateBorderWidth(int width);
+
   ZintRequest buildZintRequest() const override;
 
  protected:

@@ -13,6 +13,10 @@ ZintRequest TwoOfFiveController::buildZintRequest() const {
   return request;
 }
 
+void TwoOfFiveController::updateMod10Check(bool check) {
+  applyOption(true, [&] { _mod10Check = check; }, {.notify = false});
+}
+
 void TwoOfFiveController::writeSymbologyValues(nlohmann::ordered_json &values) const {
   values["mod10Check"] = _mod10Check;
 }

@@ -10,6 +10,8 @@ class TwoOfFiveController : public Barcode1DController {
   TwoOfFiveController(LabelEditorController *editor, const QString &uuid, int symbology);
 
   bool mod10Check() const { return _mod10Check; }
+  // Notifies through the resize of the re-encode only.
+  void updateMod10Check(bool check);
 
   ZintRequest buildZintRequest() const override;
 

@@ -94,27 +94,30 @@ TEST_F(Barcode2DPanelActionsTest, TypedEntriesPassTheirFilterAndAreClampedToThei
       // "0" is the automatic version, which the field then names.
       {LabelWidgetType::qrCode, "qrVersion", "0", "0", reading(&QRCodeController::versionNumber), 0},
       {LabelWidgetType::qrCode, "qrVersion", "40", "40", reading(&QRCodeController::versionNumber), 40},
-      {LabelWidgetType::qrCode, "qrVersion", "41", "4", reading(&QRCodeController::versionNumber), 4},
+      // A key that breaks the pattern empties the entry, as in every code field.
+      {LabelWidgetType::qrCode, "qrVersion", "41", "", reading(&QRCodeController::versionNumber), unchanged},
       {LabelWidgetType::qrCode, "qrVersion", "a", "", reading(&QRCodeController::versionNumber), unchanged},
       {LabelWidgetType::qrCode, "dimension", "99", "99", reading(&Barcode2DController::xDimension), 99},
-      {LabelWidgetType::qrCode, "dimension", "100", "10", reading(&Barcode2DController::xDimension), 10},
+      {LabelWidgetType::qrCode, "dimension", "100", "", reading(&Barcode2DController::xDimension), unchanged},
       {LabelWidgetType::qrCode, "dimension", "0", "", reading(&Barcode2DController::xDimension), unchanged},
       {LabelWidgetType::dataMatrix, "qrVersion", "48", "48", reading(&DataMatrixController::versionNumber),
        48},
-      {LabelWidgetType::dataMatrix, "qrVersion", "49", "4", reading(&DataMatrixController::versionNumber), 4},
-      // A leading 0 is refused, the 5 after it taken.
+      {LabelWidgetType::dataMatrix, "qrVersion", "49", "", reading(&DataMatrixController::versionNumber),
+       unchanged},
+      // A leading 0 empties the entry, the 5 after it is taken.
       {LabelWidgetType::dataMatrix, "dimension", "05", "5", reading(&Barcode2DController::xDimension), 5},
-      // "95" is no column count: the 5 is refused.
-      {LabelWidgetType::pdf417, "column", "95", "9", reading(&PDF417Controller::cols), 9},
+      // "95" is no column count: it does not pass.
+      {LabelWidgetType::pdf417, "column", "95", "", reading(&PDF417Controller::cols), unchanged},
       {LabelWidgetType::pdf417, "column", "30", "30", reading(&PDF417Controller::cols), 30},
-      {LabelWidgetType::pdf417, "column", "31", "3", reading(&PDF417Controller::cols), 3},
+      {LabelWidgetType::pdf417, "column", "31", "", reading(&PDF417Controller::cols), unchanged},
       {LabelWidgetType::pdf417, "row", "90", "90", reading(&PDF417Controller::rows), 90},
       {LabelWidgetType::pdf417, "row", "2", "", reading(&PDF417Controller::rows), unchanged},
-      {LabelWidgetType::pdf417, "row", "91", "9", reading(&PDF417Controller::rows), 9},
+      {LabelWidgetType::pdf417, "row", "91", "", reading(&PDF417Controller::rows), unchanged},
       {LabelWidgetType::pdf417, "dimension", "99", "99", reading(&Barcode2DController::xDimension), 99},
       {LabelWidgetType::pdf417, "dimension", "0", "", reading(&Barcode2DController::xDimension), unchanged},
       {LabelWidgetType::hanxinCode, "version", "84", "84", reading(&HanxinCodeController::versionNumber), 84},
-      {LabelWidgetType::hanxinCode, "version", "85", "8", reading(&HanxinCodeController::versionNumber), 8},
+      {LabelWidgetType::hanxinCode, "version", "85", "", reading(&HanxinCodeController::versionNumber),
+       unchanged},
   };
   int n = 0;
   for (const Row &row : rows) {
@@ -153,9 +156,10 @@ TEST_F(Barcode2DPanelActionsTest, TypingZeroShowsAutoAndAnEmptyEntryChangesNothi
   EXPECT_EQ(field->text(), "");
   QTest::keyClicks(field, "12");
   EXPECT_EQ(field->text(), "12");
-  // A key that would break a number is refused; what was typed stays.
-  QTest::keyClicks(field, "x5");
-  EXPECT_EQ(field->text(), "12");
+  // A key that breaks the number empties the entry; typing starts again.
+  QTest::keyClicks(field, "x");
+  EXPECT_EQ(field->text(), "");
+  QTest::keyClicks(field, "12");
   // Leaving the entry submits it too.
   field->clearFocus();
   settle();

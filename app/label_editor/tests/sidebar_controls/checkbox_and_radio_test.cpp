@@ -98,7 +98,7 @@ TEST_F(CheckboxRadioTest, ThePanelsRadioGroupsHoldTheirOptionsAndCaptions) {
       {encoding_radio_groups::digitSupplement(),
        "addDigitSupplement",
        {{"None", 0}, {"2-digit", 2}, {"5-digit", 5}}},
-      {encoding_radio_groups::itf14Border(), "border", {{"Bounding Box", 0}, {"Top and Bottom Border", 1}}},
+      {encoding_radio_groups::itf14Border(), "border", {{"Bounding Box", 0}, {"Top & Bottom Border", 1}}},
       {encoding_radio_groups::labelShape(),
        "shape",
        {{"Rounded Rectangle", 0}, {"Rectangle", 1}, {"Ellipse", 2}}},

@@ -95,7 +95,7 @@ TEST_F(SidebarPanelsTest, EveryKindsPanelStacksItsPiecesInTheSharedOrder) {
       {LabelWidgetType::ean13,
        {P::space, P::header, P::rule, P::position, P::rule, P::sectionTitle, P::rule, P::humanReadableText,
         P::rule, P::dataArea, P::rule, P::labelSettings},
-       "assets/label_editor/barcode_widget.svg"},
+       "assets/pages/lab_editor/icon_code1d.svg"},
       {LabelWidgetType::qrCode,
        {P::space, P::header, P::rule, P::position, P::rule, P::sectionTitle, P::rule, P::dataArea, P::rule,
         P::labelSettings},

@@ -7,8 +7,8 @@
 #include "label_editor/sidebar/encoding_radio.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode2d_section_rows.h"
-#include "label_editor/views/sidebar/code_panel_input_filter.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/pattern_entry_filter.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
 
@@ -127,8 +127,8 @@ void Barcode2DPanel::rebuild() {
       if (choice->typed) {
         options.textController = choice->typed;
         options.textControllerHintText = i18n::tr(choice->labelKey);
-        options.inputFormatters = std::vector<ui_widgets::TextFilter>{
-            code_panel_input_filter::patternFilter(choice->filterPattern)};
+        options.inputFormatters =
+            std::vector<ui_widgets::TextFilter>{label_editor::emptyUnlessMatches(choice->filterPattern)};
         options.onTextControllerChange = choice->onTyped;
       }
       auto *holder = new QWidget(this);

@@ -2,7 +2,7 @@
 // module size.
 #include "label_editor/elements/two_dimensional/pdf417_code.h"
 #include "label_editor/views/sidebar/barcode2d_section_rows.h"
-#include "label_editor/views/sidebar/code_panel_input_filter.h"
+#include "label_editor/views/sidebar/barcode_dimension_row.h"
 
 #include <cmath>
 
@@ -33,7 +33,7 @@ std::vector<Row> pdf417Rows(PDF417Controller &code) {
                 entryIn(code.secureLevel(), 0, int(code.secureLevelOptions().size()) - 1, 0),
                 onElement(code, &PDF417Controller::updateSecure)),
       typedRow(QStringLiteral("column"), code.colsOptions(), entryIn(code.cols(), 0, 30),
-               code.colsController(), QString::fromLatin1(code_panel_input_filter::kOneToThirty), 0, 30,
+               code.colsController(), BarcodeDimensionRow::kOneToThirtyFilter, 0, 30,
                onElement(code, &PDF417Controller::updateCols)),
       rowCount,
       pickedRow(QStringLiteral("row_height_ratio"), ratios, listed ? int(ratio) - 1 : -1,

@@ -137,7 +137,7 @@ QString ElementPanelBuilder::iconFor(LabelWidgetType kind) {
       break;
   }
   if (kind.isLinearCode())
-    return QStringLiteral("assets/label_editor/barcode_widget.svg");
+    return QStringLiteral("assets/pages/lab_editor/icon_code1d.svg");
   return QStringLiteral("assets/pages/lab_editor/icon_code2d.svg");
 }
 
