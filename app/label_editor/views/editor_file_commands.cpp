@@ -51,21 +51,20 @@ void detachFileCommand(LabelEditorController &editor, QString command, Start sta
 
 void importFile(LabelEditorController &editor) {
   auto tips = fileNotice(QStringLiteral("retrievingFile"));
-  detachFileCommand(editor, QStringLiteral("open"), [tips](FilesController &files) {
-    return files.importStateFromFile(tips);
-  });
+  detachFileCommand(editor, QStringLiteral("open"),
+                    [tips](FilesController &files) { return files.importStateFromFile(tips); });
 }
 
 void saveFile(LabelEditorController &editor, bool saveAs) {
   auto tips = fileNotice(QStringLiteral("saveFile"));
-  detachFileCommand(editor, saveAs ? QStringLiteral("save as") : QStringLiteral("save"),
-         [tips, saveAs](FilesController &files) { return files.saveLabelEditorFile(tips, saveAs); });
+  detachFileCommand(
+      editor, saveAs ? QStringLiteral("save as") : QStringLiteral("save"),
+      [tips, saveAs](FilesController &files) { return files.saveLabelEditorFile(tips, saveAs); });
 }
 
 void openRecent(LabelEditorController &editor, const QString &path) {
-  detachFileCommand(editor, QStringLiteral("open recent"), [path](FilesController &files) {
-    return files.openFileDirectly(path);
-  });
+  detachFileCommand(editor, QStringLiteral("open recent"),
+                    [path](FilesController &files) { return files.openFileDirectly(path); });
 }
 
 void setTipsFactory(TipsFactory factory) {

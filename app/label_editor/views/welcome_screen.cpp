@@ -24,7 +24,8 @@ const QColor kWelcomeFrame(0x46, 0x44, 0x42);
 const QColor kWelcomeText(0xE6, 0xE6, 0xE6);
 const QColor kWelcomeDim(0x8E, 0x8E, 0x8E);
 
-QLabel *welcomeLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent, bool bold = false) {
+QLabel *welcomeLabel(const QString &text, int pixelSize, const QColor &colour, QWidget *parent,
+                     bool bold = false) {
   auto *made = new QLabel(text, parent);
   QFont font = made->font();
   font.setPixelSize(pixelSize);
@@ -94,8 +95,9 @@ void RecentFileRow::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   if (_hovered)
     p.fillRect(rect(), kWelcomeCardHover);
-  recent_file_entry::paint(p, rect().adjusted(14, 0, -14, 0), _path,
-                           {.iconSize = 16, .nameSize = 13, .folderSize = 11, .name = kWelcomeText, .folder = kWelcomeDim});
+  recent_file_entry::paint(
+      p, rect().adjusted(14, 0, -14, 0), _path,
+      {.iconSize = 16, .nameSize = 13, .folderSize = 11, .name = kWelcomeText, .folder = kWelcomeDim});
   if (_separator)
     p.fillRect(QRect(0, height() - 1, width(), 1), kWelcomeFrame);
 }
@@ -119,7 +121,8 @@ void RecentFileRow::mouseReleaseEvent(QMouseEvent *event) {
 
 }  // namespace welcome_screen
 
-WelcomeScreen::WelcomeScreen(LabelEditorController *editor, QWidget *parent) : QWidget(parent), _editor(editor) {
+WelcomeScreen::WelcomeScreen(LabelEditorController *editor, QWidget *parent)
+    : QWidget(parent), _editor(editor) {
   setObjectName(QStringLiteral("welcomeScreen"));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(24, 24, 24, 24);
@@ -134,20 +137,20 @@ WelcomeScreen::WelcomeScreen(LabelEditorController *editor, QWidget *parent) : Q
   cards->setSpacing(24);
   cards->addStretch(1);
   QPointer<LabelEditorController> owner(editor);
-  _cards.append(new welcome_screen::ActionCard(QStringLiteral("assets/label_editor/add_plus.svg"),
-                                               i18n::tr(QStringLiteral("newFile")),
-                                               [owner] {
-                                                 if (owner)
-                                                   owner->tabManager()->addTab();
-                                               },
-                                               this));
-  _cards.append(new welcome_screen::ActionCard(QStringLiteral("assets/label_editor/folder_open.svg"),
-                                               i18n::tr(QStringLiteral("openFile")),
-                                               [owner] {
-                                                 if (owner)
-                                                   label_editor::editor_file_commands::importFile(*owner);
-                                               },
-                                               this));
+  _cards.append(new welcome_screen::ActionCard(
+      QStringLiteral("assets/label_editor/add_plus.svg"), i18n::tr(QStringLiteral("newFile")),
+      [owner] {
+        if (owner)
+          owner->tabManager()->addTab();
+      },
+      this));
+  _cards.append(new welcome_screen::ActionCard(
+      QStringLiteral("assets/label_editor/folder_open.svg"), i18n::tr(QStringLiteral("openFile")),
+      [owner] {
+        if (owner)
+          label_editor::editor_file_commands::importFile(*owner);
+      },
+      this));
   for (welcome_screen::ActionCard *card : std::as_const(_cards))
     cards->addWidget(card);
   cards->addStretch(1);
@@ -160,7 +163,8 @@ WelcomeScreen::WelcomeScreen(LabelEditorController *editor, QWidget *parent) : Q
   column->addStretch(2);
 
   if (editor)
-    connect(editor->computerFiles(), &label_editor::FilesController::changed, this, &WelcomeScreen::rebuildRecent);
+    connect(editor->computerFiles(), &label_editor::FilesController::changed, this,
+            &WelcomeScreen::rebuildRecent);
   rebuildRecent();
 }
 

@@ -3,6 +3,7 @@
 #include "topbar/chrome_fixture.h"
 
 #include "label_editor/views/leftbar/file_menu_popover.h"
+#include "shell/widgets/tooltip_custom.h"
 
 #include <QLabel>
 

@@ -203,8 +203,7 @@ TEST_F(LabelItemObjectListTest, TheLayerRuleInsertsBeforeTheDropSlot) {
   const Case cases[] = {
       {0, 4, {"b", "c", "d", "a"}, true},  // bottom to the top
       {3, 0, {"d", "a", "b", "c"}, true},  // top to the bottom
-      {0, 2, {"b", "a", "c", "d"}, true},
-      {2, 1, {"a", "c", "b", "d"}, true},
+      {0, 2, {"b", "a", "c", "d"}, true},  {2, 1, {"a", "c", "b", "d"}, true},
       {1, 1, {"a", "b", "c", "d"}, false},  // onto itself
       {1, 2, {"a", "b", "c", "d"}, false},  // just below itself
       {4, 0, {"a", "b", "c", "d"}, false},  // no such layer
@@ -215,7 +214,8 @@ TEST_F(LabelItemObjectListTest, TheLayerRuleInsertsBeforeTheDropSlot) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
     // Back to a, b, c, d.
     auto &display = editor.widgetManager()->labelItemsDisplay;
-    std::sort(display.begin(), display.end(), [](const auto &x, const auto &y) { return x->uuid() < y->uuid(); });
+    std::sort(display.begin(), display.end(),
+              [](const auto &x, const auto &y) { return x->uuid() < y->uuid(); });
     editor.widgetManager()->notifyListeners();
     tabs()->setActiveTabUnsaved(false);
     list->reorder(c.from, c.to);

@@ -36,8 +36,9 @@ TEST(LeftBarTexts, TheSaveStateFollowsItsOrderOfRules) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.path) + " / " + c.stateText);
     EXPECT_EQ(left_bar::fileNameFor(QString::fromLatin1(c.path)), QString::fromLatin1(c.name));
-    EXPECT_EQ(left_bar::saveStateFor(QString::fromLatin1(c.path), c.elements, QString::fromLatin1(c.stateText)),
-              QString::fromLatin1(c.shown));
+    EXPECT_EQ(
+        left_bar::saveStateFor(QString::fromLatin1(c.path), c.elements, QString::fromLatin1(c.stateText)),
+        QString::fromLatin1(c.shown));
   }
 }
 

@@ -9,8 +9,8 @@
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/leftbar/label_editor_left_bar.h"
-#include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
+#include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "support/test_elements.h"
 
 #include <nlohmann/json.hpp>

@@ -4,13 +4,13 @@
 // temporary folder), a shown window that overlays cover, the desktop printer list under
 // "pc", the printer flags put back afterwards, and the file commands' notices recorded
 // by their text key.
+#include "core/service_locator.h"
 #include "files/file_flows_fixture.h"
 #include "label_editor/views/editor_file_commands.h"
 #include "label_editor/views/editor_overlays.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "printers/printers_controller.h"
-#include "core/service_locator.h"
 #include "shell/dialog_tips.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
@@ -33,8 +33,8 @@ class ChromeFixture : public FileFlowsFixture {
     column->setSpacing(0);
     window->show();
     shell::overlay_host::setRoot(window.get());
-    printers = &core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
-                                                                          QStringLiteral("pc"));
+    printers = &core::ServiceLocator::instance().put<PrintersController>(
+        std::make_unique<PrintersController>(), QStringLiteral("pc"));
     label_editor::editor_file_commands::setTipsFactory(
         [this](const QString &key) -> std::shared_ptr<label_editor::FileOperationTips> {
           noticeKeys << key;

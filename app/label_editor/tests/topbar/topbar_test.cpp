@@ -148,7 +148,7 @@ TEST_F(TopbarTest, HelpUsesTheRowsOwnOverlaySlotsAndWithoutAnOpenerOnlyLogs) {
   click(help);
   EXPECT_TRUE(logged(QStringLiteral("[label editor] help: no user manual to open")));
   shell::OverlayControllers *given = nullptr;
-  FunctionIcons::setHelpOpener([&](shell::OverlayControllers &slots) { given = &slots; });
+  FunctionIcons::setHelpOpener([&](shell::OverlayControllers &own) { given = &own; });
   click(help);
   ASSERT_NE(given, nullptr);
   EXPECT_EQ(given, &bar->functionIcons()->overlayControllers());
@@ -187,8 +187,9 @@ TEST_F(TopbarTest, TheSharedIconButtonPressesWheneverACallbackIsGiven) {
     Qt::CursorShape cursor;
     int presses;
   };
-  for (const Case c : {Case{false, true, Qt::ForbiddenCursor, 1}, Case{true, false, Qt::PointingHandCursor, 0},
-                       Case{true, true, Qt::PointingHandCursor, 1}}) {
+  for (const Case c :
+       {Case{false, true, Qt::ForbiddenCursor, 1}, Case{true, false, Qt::PointingHandCursor, 0},
+        Case{true, true, Qt::PointingHandCursor, 1}}) {
     int presses = 0;
     auto *icon = new ui_widgets::FunctionIconsHelper(
         {.padding = QMarginsF(6, 6, 6, 6),
@@ -198,6 +199,7 @@ TEST_F(TopbarTest, TheSharedIconButtonPressesWheneverACallbackIsGiven) {
         window.get());
     icon->move(0, 0);
     icon->show();
+    QTest::mouseMove(window.get(), QPoint(300, 300));
     QTest::mouseMove(icon, QPoint(10, 10));
     settle();
     EXPECT_EQ(icon->cursor().shape(), c.cursor);

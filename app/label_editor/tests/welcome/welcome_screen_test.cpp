@@ -4,6 +4,7 @@
 #include "topbar/chrome_fixture.h"
 
 #include "label_editor/label_editor_page.h"
+#include "label_editor/views/leftbar/label_editor_left_bar.h"
 #include "label_editor/views/welcome_screen.h"
 #include "shell/widgets/tooltip_custom.h"
 

@@ -31,6 +31,8 @@ const QColor kMenuCurrent(0x3F, 0x4A, 0x59);
 const QColor kMenuText(0xE0, 0xE0, 0xE0);
 const QColor kMenuDim(0x8E, 0x8E, 0x8E);
 constexpr int kMenuSidePadding = 12;
+constexpr int kMenuDividerHeight = 9;
+constexpr int kMenuFramePadding = 6;
 
 // The panel: a primary click on it that no entry takes closes the menu too.
 class FileMenuPanel : public QWidget {
@@ -56,7 +58,7 @@ class FileMenuPanel : public QWidget {
 
 QWidget *menuDivider(QWidget *parent) {
   auto *line = new QWidget(parent);
-  line->setFixedHeight(9);
+  line->setFixedHeight(kMenuDividerHeight);
   line->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->setAutoFillBackground(false);
   auto *inner = new QWidget(line);
@@ -100,8 +102,10 @@ void MenuItem::paintEvent(QPaintEvent *) {
   font.setPixelSize(13);
   p.setFont(font);
   p.setPen(kMenuText);
-  const QRect text(kMenuSidePadding + 16 + 10, 0, width() - (kMenuSidePadding + 26) - kMenuSidePadding, Height);
-  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(_text, Qt::ElideRight, text.width()));
+  const QRect text(kMenuSidePadding + 16 + 10, 0, width() - (kMenuSidePadding + 26) - kMenuSidePadding,
+                   Height);
+  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+             p.fontMetrics().elidedText(_text, Qt::ElideRight, text.width()));
 }
 
 void MenuItem::enterEvent(QEnterEvent *) {
@@ -143,8 +147,9 @@ void RecentFileItem::paintEvent(QPaintEvent *) {
     p.fillRect(rect().adjusted(4, 0, -4, 0), kMenuCurrent);
   else if (_hovered)
     p.fillRect(rect().adjusted(4, 0, -4, 0), kMenuHover);
-  recent_file_entry::paint(p, rect().adjusted(kMenuSidePadding, 0, -kMenuSidePadding, 0), _path,
-                           {.iconSize = 14, .nameSize = 12, .folderSize = 10, .name = kMenuText, .folder = kMenuDim});
+  recent_file_entry::paint(
+      p, rect().adjusted(kMenuSidePadding, 0, -kMenuSidePadding, 0), _path,
+      {.iconSize = 14, .nameSize = 12, .folderSize = 10, .name = kMenuText, .folder = kMenuDim});
 }
 
 void RecentFileItem::enterEvent(QEnterEvent *) {
@@ -183,7 +188,7 @@ FileMenuPopover::FileMenuPopover(LabelEditorController &editor, shell::OverlayCo
           [effect](qreal value) { effect->setOpacity(value); });
 
   auto *frame = new QVBoxLayout(_panel);
-  frame->setContentsMargins(0, 6, 0, 6);
+  frame->setContentsMargins(0, kMenuFramePadding, 0, kMenuFramePadding);
   _scroll = new QScrollArea(_panel);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -195,9 +200,11 @@ FileMenuPopover::FileMenuPopover(LabelEditorController &editor, shell::OverlayCo
   auto *column = new QVBoxLayout(_content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  const auto entry = [&](const char *icon, const char *key, std::function<void(LabelEditorController &)> command) {
-    auto *item = new file_menu::MenuItem(QString::fromLatin1(icon), i18n::tr(QString::fromLatin1(key)),
-                                         [this, command] { tap(command); }, _content);
+  const auto entry = [&](const char *icon, const char *key,
+                         std::function<void(LabelEditorController &)> command) {
+    auto *item = new file_menu::MenuItem(
+        QString::fromLatin1(icon), i18n::tr(QString::fromLatin1(key)), [this, command] { tap(command); },
+        _content);
     _items.append(item);
     column->addWidget(item);
   };
@@ -220,9 +227,11 @@ FileMenuPopover::FileMenuPopover(LabelEditorController &editor, shell::OverlayCo
   column->addWidget(recentHolder);
   column->addStretch(1);
   _scroll->setWidget(_content);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  _scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
 
-  connect(editor.computerFiles(), &label_editor::FilesController::changed, this, &FileMenuPopover::rebuildRecent);
+  connect(editor.computerFiles(), &label_editor::FilesController::changed, this,
+          &FileMenuPopover::rebuildRecent);
   rebuildRecent();
 }
 
@@ -255,7 +264,9 @@ void FileMenuPopover::rebuildRecent() {
       auto *item = new file_menu::RecentFileItem(
           path, !current.isEmpty() && path == current,
           [this, path] {
-            tap([path](LabelEditorController &e) { label_editor::editor_file_commands::openRecent(e, path); });
+            tap([path](LabelEditorController &e) {
+              label_editor::editor_file_commands::openRecent(e, path);
+            });
           },
           _content);
       _recent.append(item);
@@ -266,8 +277,11 @@ void FileMenuPopover::rebuildRecent() {
 }
 
 void FileMenuPopover::fitPanel() {
-  _content->adjustSize();
-  const int contentHeight = _content->layout()->sizeHint().height() + 12;
+  // Counted from the rows: the layouts of widgets not shown yet answer too little.
+  const int recentHeight =
+      _empty ? _empty->sizeHint().height() : int(_recent.size()) * file_menu::RecentFileItem::Height;
+  const int contentHeight = int(_items.size()) * file_menu::MenuItem::Height + 2 * kMenuDividerHeight +
+                            _heading->sizeHint().height() + recentHeight + 2 * kMenuFramePadding;
   _panel->setGeometry(qRound(_left), qRound(_top), PanelWidth, std::min(contentHeight, MaxHeight));
 }
 

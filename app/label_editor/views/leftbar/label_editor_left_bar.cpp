@@ -141,7 +141,8 @@ LabelEditorLeftBar::LabelEditorLeftBar(LabelEditorController *editor, QWidget *p
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *content = new QWidget;
   auto *sections = new QVBoxLayout(content);
   sections->setContentsMargins(0, 0, 0, 0);
@@ -157,9 +158,10 @@ LabelEditorLeftBar::LabelEditorLeftBar(LabelEditorController *editor, QWidget *p
     sections->addWidget(leftBarSeparator(content));
     sections->addSpacing(8);
     _sharedList = new SharedVariableList(*editor);
-    _sharedSection = new ui_widgets::DropDown(
-        {.child = _sharedList, .title = i18n::tr(QStringLiteral("sharedVariable")), .initiallyExpanded = true},
-        content);
+    _sharedSection = new ui_widgets::DropDown({.child = _sharedList,
+                                               .title = i18n::tr(QStringLiteral("sharedVariable")),
+                                               .initiallyExpanded = true},
+                                              content);
     sections->addWidget(_sharedSection);
     sections->addSpacing(8);
   }
@@ -189,9 +191,9 @@ void LabelEditorLeftBar::refreshFileButton() {
     return;
   }
   const QString path = _editor->computerFiles()->currentFilePath;
-  _fileButton->setTexts(left_bar::fileNameFor(path),
-                        left_bar::saveStateFor(path, int(_editor->labelItemsDisplay().size()), _saveStateText),
-                        path);
+  _fileButton->setTexts(
+      left_bar::fileNameFor(path),
+      left_bar::saveStateFor(path, int(_editor->labelItemsDisplay().size()), _saveStateText), path);
 }
 
 void LabelEditorLeftBar::_showFileMenu() {
@@ -200,8 +202,8 @@ void LabelEditorLeftBar::_showFileMenu() {
   QWidget *window = _fileButton->window();
   const QPoint corner = _fileButton->mapTo(window, QPoint(0, 0));
   shell::OverlayControllers &overlay = editor_overlays::of(*_editor);
-  overlay.showOverlay(std::make_unique<FileMenuPopover>(*_editor, overlay, corner.y() + _fileButton->height() + 4,
-                                                        corner.x(), this));
+  overlay.showOverlay(std::make_unique<FileMenuPopover>(
+      *_editor, overlay, corner.y() + _fileButton->height() + 4, corner.x(), this));
 }
 
 void LabelEditorLeftBar::paintEvent(QPaintEvent *) {

@@ -1,9 +1,9 @@
 #include "label_editor/views/topbar/label_editor_function_icons.h"
 
+#include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/editor_command_guard.h"
 #include "label_editor/editor/label_editor_controller.h"
-#include "core/sdk_log.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/function_icon.h"
 #include "shell/widgets/label_editor_function_icon.h"
@@ -33,8 +33,8 @@ FunctionIcons::FunctionIcons(LabelEditorController *editor, QWidget *parent)
                                    .enabled = true,
                                    .color = QColor::fromRgba(HelpColor)});
   row->addWidget(new ui_widgets::TooltipCustom(i18n::tr(QStringLiteral("DEF_LANG_HELP")), _help, this));
-  _delete = new FunctionIconsHelper({.padding = kIconRowInset,
-                                     .iconAsset = QStringLiteral("assets/pages/topbar/trash.svg")});
+  _delete = new FunctionIconsHelper(
+      {.padding = kIconRowInset, .iconAsset = QStringLiteral("assets/pages/topbar/trash.svg")});
   row->addWidget(new ui_widgets::TooltipCustom(i18n::tr(QStringLiteral("DEF_LANG_DELETE")), _delete, this));
   if (editor) {
     connect(editor, &LabelEditorController::changed, this, &FunctionIcons::refreshDelete);
