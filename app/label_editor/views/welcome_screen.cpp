@@ -42,16 +42,15 @@ QLabel *welcomeLabel(const QString &text, int pixelSize, const QColor &colour, Q
 namespace welcome_screen {
 
 ActionCard::ActionCard(QString icon, QString label, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), _icon(std::move(icon)), _label(std::move(label)), _onTap(std::move(onTap)) {
+    : HoverTapWidget(std::move(onTap), parent), _icon(std::move(icon)), _label(std::move(label)) {
   setFixedSize(sizeHint());
-  setCursor(Qt::PointingHandCursor);
 }
 
 void ActionCard::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(kWelcomeFrame);
-  p.setBrush(_hovered ? kWelcomeCardHover : kWelcomeCard);
+  p.setBrush(isHovered() ? kWelcomeCardHover : kWelcomeCard);
   p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   ui_widgets::paintIcon(p, _icon, QRectF((width() - 32) / 2.0, 24, 32, 32), kWelcomeText);
   QFont font = p.font();
@@ -62,61 +61,25 @@ void ActionCard::paintEvent(QPaintEvent *) {
              p.fontMetrics().elidedText(_label, Qt::ElideRight, width() - 16));
 }
 
-void ActionCard::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void ActionCard::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void ActionCard::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-    auto onTap = _onTap;
-    onTap();
-  }
-}
-
 RecentFileRow::RecentFileRow(QString path, bool separatorBelow, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent),
+    : HoverTapWidget(std::move(onTap), parent),
       _path(std::move(path)),
       _separator(separatorBelow),
-      _onTap(std::move(onTap)),
       _tooltip(new ui_widgets::TooltipHover(this, _path)) {
   _tooltip->setWaitMs(recent_file_entry::TooltipWaitMs);
   setFixedHeight(Height);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void RecentFileRow::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered)
+  if (isHovered())
     p.fillRect(rect(), kWelcomeCardHover);
   recent_file_entry::paint(
       p, rect().adjusted(14, 0, -14, 0), _path,
       {.iconSize = 16, .nameSize = 13, .folderSize = 11, .name = kWelcomeText, .folder = kWelcomeDim});
   if (_separator)
     p.fillRect(QRect(0, height() - 1, width(), 1), kWelcomeFrame);
-}
-
-void RecentFileRow::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void RecentFileRow::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void RecentFileRow::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-    auto onTap = _onTap;
-    onTap();
-  }
 }
 
 }  // namespace welcome_screen

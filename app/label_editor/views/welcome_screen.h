@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/views/hover_tap_widget.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -17,31 +19,25 @@ class TooltipHover;
 namespace welcome_screen {
 
 // An action card: its icon above its label; lighter while the pointer is over it.
-class ActionCard : public QWidget {
+class ActionCard : public HoverTapWidget {
   Q_OBJECT
 
  public:
   ActionCard(QString icon, QString label, std::function<void()> onTap, QWidget *parent = nullptr);
   const QString &label() const { return _label; }
-  bool isHovered() const { return _hovered; }
   QSize sizeHint() const override { return {150, 110}; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
   QString _icon;
   QString _label;
-  std::function<void()> _onTap;
-  bool _hovered = false;
 };
 
 // One recent document of the welcome screen: icon, name and folder, the path as a
 // tooltip after 500 ms, and a line under it unless it is the last row shown.
-class RecentFileRow : public QWidget {
+class RecentFileRow : public HoverTapWidget {
   Q_OBJECT
 
  public:
@@ -49,20 +45,14 @@ class RecentFileRow : public QWidget {
   static constexpr int Height = 36;
   const QString &path() const { return _path; }
   bool hasSeparator() const { return _separator; }
-  bool isHovered() const { return _hovered; }
   ui_widgets::TooltipHover &tooltip() const { return *_tooltip; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
   QString _path;
   bool _separator;
-  std::function<void()> _onTap;
-  bool _hovered = false;
   ui_widgets::TooltipHover *_tooltip;
 };
 

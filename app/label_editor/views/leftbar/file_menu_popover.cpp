@@ -87,15 +87,14 @@ QLabel *menuDimLabel(const QString &text, int pixelSize, QWidget *parent) {
 namespace file_menu {
 
 MenuItem::MenuItem(QString icon, QString text, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), _icon(std::move(icon)), _text(std::move(text)), _onTap(std::move(onTap)) {
+    : HoverTapWidget(std::move(onTap), parent), _icon(std::move(icon)), _text(std::move(text)) {
   setFixedHeight(Height);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void MenuItem::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered)
+  if (isHovered())
     p.fillRect(rect().adjusted(4, 0, -4, 0), kMenuHover);
   ui_widgets::paintIcon(p, _icon, QRectF(kMenuSidePadding, (Height - 16) / 2.0, 16, 16), kMenuText);
   QFont font = p.font();
@@ -108,36 +107,13 @@ void MenuItem::paintEvent(QPaintEvent *) {
              p.fontMetrics().elidedText(_text, Qt::ElideRight, text.width()));
 }
 
-void MenuItem::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void MenuItem::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void MenuItem::mousePressEvent(QMouseEvent *event) {
-  event->setAccepted(event->button() == Qt::LeftButton);
-}
-
-void MenuItem::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-    auto onTap = _onTap;
-    onTap();
-  }
-}
-
 RecentFileItem::RecentFileItem(QString path, bool isCurrent, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent),
+    : HoverTapWidget(std::move(onTap), parent),
       _path(std::move(path)),
       _current(isCurrent),
-      _onTap(std::move(onTap)),
       _tooltip(new ui_widgets::TooltipHover(this, _path)) {
   _tooltip->setWaitMs(recent_file_entry::TooltipWaitMs);
   setFixedHeight(Height);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void RecentFileItem::paintEvent(QPaintEvent *) {
@@ -145,32 +121,11 @@ void RecentFileItem::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   if (_current)
     p.fillRect(rect().adjusted(4, 0, -4, 0), kMenuCurrent);
-  else if (_hovered)
+  else if (isHovered())
     p.fillRect(rect().adjusted(4, 0, -4, 0), kMenuHover);
   recent_file_entry::paint(
       p, rect().adjusted(kMenuSidePadding, 0, -kMenuSidePadding, 0), _path,
       {.iconSize = 14, .nameSize = 12, .folderSize = 10, .name = kMenuText, .folder = kMenuDim});
-}
-
-void RecentFileItem::enterEvent(QEnterEvent *) {
-  _hovered = true;
-  update();
-}
-
-void RecentFileItem::leaveEvent(QEvent *) {
-  _hovered = false;
-  update();
-}
-
-void RecentFileItem::mousePressEvent(QMouseEvent *event) {
-  event->setAccepted(event->button() == Qt::LeftButton);
-}
-
-void RecentFileItem::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-    auto onTap = _onTap;
-    onTap();
-  }
 }
 
 }  // namespace file_menu

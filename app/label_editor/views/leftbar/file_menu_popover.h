@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/views/hover_tap_widget.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -24,32 +26,25 @@ namespace file_menu {
 
 // A command entry, 30 high: a 16 px icon, a 10 px gap and the text; lighter while the
 // pointer is over it.
-class MenuItem : public QWidget {
+class MenuItem : public HoverTapWidget {
   Q_OBJECT
 
  public:
   MenuItem(QString icon, QString text, std::function<void()> onTap, QWidget *parent = nullptr);
   static constexpr int Height = 30;
   const QString &text() const { return _text; }
-  bool isHovered() const { return _hovered; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
   QString _icon;
   QString _text;
-  std::function<void()> _onTap;
-  bool _hovered = false;
 };
 
 // One recent document: file icon, name and folder; the full path as a tooltip after
 // 500 ms. The open document's entry is highlighted.
-class RecentFileItem : public QWidget {
+class RecentFileItem : public HoverTapWidget {
   Q_OBJECT
 
  public:
@@ -57,21 +52,14 @@ class RecentFileItem : public QWidget {
   static constexpr int Height = 30;
   const QString &path() const { return _path; }
   bool isCurrent() const { return _current; }
-  bool isHovered() const { return _hovered; }
   ui_widgets::TooltipHover &tooltip() const { return *_tooltip; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
   QString _path;
   bool _current;
-  std::function<void()> _onTap;
-  bool _hovered = false;
   ui_widgets::TooltipHover *_tooltip;
 };
 

@@ -61,10 +61,9 @@ QString saveStateFor(const QString &path, int elementCount, const QString &saveS
 }
 
 FileMenuButton::FileMenuButton(std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), _onTap(std::move(onTap)), _tooltip(new ui_widgets::TooltipHover(this, QString())) {
+    : HoverTapWidget(std::move(onTap), parent), _tooltip(new ui_widgets::TooltipHover(this, QString())) {
   _tooltip->setWaitMs(TooltipWaitMs);
   setFixedHeight(Height);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void FileMenuButton::setTexts(const QString &fileName, const QString &saveState, const QString &filePath) {
@@ -78,7 +77,7 @@ void FileMenuButton::setTexts(const QString &fileName, const QString &saveState,
 void FileMenuButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (_hovered) {
+  if (isHovered()) {
     p.setPen(Qt::NoPen);
     p.setBrush(kLeftBarHover);
     p.drawRoundedRect(QRectF(rect()).adjusted(6, 3, -6, -3), 4, 4);
@@ -102,27 +101,6 @@ void FileMenuButton::paintEvent(QPaintEvent *) {
   ui_widgets::paintIcon(p, QStringLiteral("assets/sidebar/drop_down.svg"),
                         QRectF(width() - 14 - arrowSide, (Height - arrowSide) / 2.0, arrowSide, arrowSide),
                         QColor());
-}
-
-void FileMenuButton::enterEvent(QEnterEvent *) {
-  if (!_hovered) {
-    _hovered = true;
-    update();
-  }
-}
-
-void FileMenuButton::leaveEvent(QEvent *) {
-  if (_hovered) {
-    _hovered = false;
-    update();
-  }
-}
-
-void FileMenuButton::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-    auto onTap = _onTap;
-    onTap();
-  }
 }
 
 }  // namespace left_bar

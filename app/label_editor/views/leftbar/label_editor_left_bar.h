@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/views/hover_tap_widget.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,7 +21,7 @@ namespace left_bar {
 
 // The file button, 42 high: the document's name over its save state in smaller grey
 // type, a drop-down arrow at the right; the path as a tooltip after 600 ms.
-class FileMenuButton : public QWidget {
+class FileMenuButton : public HoverTapWidget {
   Q_OBJECT
 
  public:
@@ -32,21 +34,15 @@ class FileMenuButton : public QWidget {
   const QString &fileName() const { return _fileName; }
   const QString &saveState() const { return _saveState; }
   const QString &filePath() const { return _filePath; }
-  bool isHovered() const { return _hovered; }
   ui_widgets::TooltipHover &tooltip() const { return *_tooltip; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
-  void enterEvent(QEnterEvent *event) override;
-  void leaveEvent(QEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
 
  private:
-  std::function<void()> _onTap;
   QString _fileName;
   QString _saveState;
   QString _filePath;
-  bool _hovered = false;
   ui_widgets::TooltipHover *_tooltip;
 };
 

@@ -33,6 +33,10 @@ LabelItemRow::LabelItemRow(LabelItemObjectList &list, WidgetSpecificController *
   connect(element, &WidgetSpecificController::changed, this, qOverload<>(&QWidget::update));
 }
 
+WidgetSpecificController *LabelItemRow::element() const {
+  return _element.data();
+}
+
 void LabelItemRow::setHighlighted(bool on) {
   if (_highlighted == on)
     return;

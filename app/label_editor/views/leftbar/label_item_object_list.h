@@ -27,7 +27,7 @@ class LabelItemRow : public QWidget {
   static constexpr int ToggleSize = 14;
 
   const QString &uuid() const { return _uuid; }
-  WidgetSpecificController *element() const { return _element; }
+  WidgetSpecificController *element() const;
   bool highlighted() const { return _highlighted; }
   void setHighlighted(bool on);
   QRect eyeRect() const;
