@@ -134,9 +134,14 @@ WelcomeScreen::WelcomeScreen(LabelEditorController *editor, QWidget *parent)
 WelcomeScreen::~WelcomeScreen() = default;
 
 void WelcomeScreen::rebuildRecent() {
-  delete _heading;
+  // Later: the row that was clicked may be the one asking for this.
+  for (QWidget *old : {static_cast<QWidget *>(_heading), _frame}) {
+    if (old) {
+      old->hide();
+      old->deleteLater();
+    }
+  }
   _heading = nullptr;
-  delete _frame;
   _frame = nullptr;
   _rows.clear();
   if (!_editor || _editor->computerFiles()->recentFiles.isEmpty())

@@ -156,4 +156,17 @@ TEST_F(FileMenuPopoverTest, ARecentEntryOpensItsFileInATab) {
   EXPECT_EQ(tabs()->activeTab()->filePath, std::optional<QString>(file));
 }
 
+TEST_F(FileMenuPopoverTest, ARecentEntryOfAFileThatIsGoneLeavesTheListWhileTheMenuCloses) {
+  const QString gone = path("gone.znte");
+  files()->recentFiles = QStringList{gone, path("other.znte")};
+  FileMenuPopover *menu = open();
+  click(menu->recentItems()[0]);
+  EXPECT_TRUE(menu->isClosing());
+  EXPECT_EQ(files()->recentFiles, QStringList{path("other.znte")});
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last(), "File content is incorrect or the file is corrupted.");
+  settle(FileMenuPopover::FadeMs + 20);
+  EXPECT_EQ(shown(), nullptr);
+}
+
 }  // namespace

@@ -201,6 +201,10 @@ qreal FileMenuPopover::opacity() const {
 }
 
 void FileMenuPopover::rebuildRecent() {
+  // A tap closes the menu first; what the command changes then is not shown any more,
+  // and the tapped entry stays alive while its tap runs.
+  if (_closing)
+    return;
   for (file_menu::RecentFileItem *item : std::as_const(_recent))
     delete item;
   _recent.clear();
