@@ -10,10 +10,13 @@
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
-#include "label_editor/views/sidebar/label_details_dialog.h"
+#include "label_editor/views/leftbar/label_editor_left_bar.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
+#include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "label_editor/views/topbar/editor_tab_bar.h"
+#include "label_editor/views/topbar/label_editor_top_bar.h"
+#include "label_editor/views/welcome_screen.h"
 #include "shell/controller_registration.h"
 #include "shell/label_editor_documents.h"
 #include "shell/my_home_page.h"
@@ -85,17 +88,20 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   column->setSpacing(0);
   _topBarSlot = plainSlot(this, "topBar");
   _topBarSlot->setFixedHeight(topBarHeight);
-  // The document tabs fill the top bar until the bar's icons join them.
   auto *topRow = new QHBoxLayout(_topBarSlot);
   topRow->setContentsMargins(0, 0, 0, 0);
-  _tabBar = new EditorTabBar(editor, _topBarSlot);
-  topRow->addWidget(_tabBar, 1);
+  _topBar = new label_editor::Topbar(editor, _topBarSlot);
+  topRow->addWidget(_topBar, 1);
   column->addWidget(_topBarSlot);
   column->addWidget(separatorLine(this, true));
 
   _workingArea = new QStackedWidget(this);
   column->addWidget(_workingArea, 1);
   _welcomeSlot = plainSlot(_workingArea, "welcome");
+  auto *welcomeFill = new QVBoxLayout(_welcomeSlot);
+  welcomeFill->setContentsMargins(0, 0, 0, 0);
+  _welcome = new WelcomeScreen(editor, _welcomeSlot);
+  welcomeFill->addWidget(_welcome);
   _workingArea->addWidget(_welcomeSlot);
 
   _editingRow = new QWidget(_workingArea);
@@ -104,6 +110,10 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   row->setSpacing(0);
   _leftBarSlot = plainSlot(_editingRow, "leftBar");
   _leftBarSlot->setFixedWidth(leftBarWidth);
+  auto *leftFill = new QVBoxLayout(_leftBarSlot);
+  leftFill->setContentsMargins(0, 0, 0, 0);
+  _leftBar = new LabelEditorLeftBar(editor, _leftBarSlot);
+  leftFill->addWidget(_leftBar);
   row->addWidget(_leftBarSlot);
   row->addWidget(separatorLine(_editingRow, false));
   // The design area: rulers, the canvas moved by pan and zoom, the zoom control and
@@ -118,16 +128,16 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   row->addWidget(_detailTree);
   _workingArea->addWidget(_editingRow);
 
-  if (editor) {
+  if (editor)
     connect(editor->tabManager(), &TabManager::changed, this, &LabelEditor::followTabManager);
-    // Until a welcome screen exists the page opens on one untitled document.
-    if (editor->tabManager()->showWelcome() && editor->tabManager()->tabs().isEmpty())
-      editor->tabManager()->addTab();
-  }
   followTabManager();
 }
 
 LabelEditor::~LabelEditor() = default;
+
+EditorTabBar *LabelEditor::tabBar() const {
+  return _topBar->tabBar();
+}
 
 int LabelEditor::pageWidthFor(int windowWidth) {
   return windowWidth - navigationWidthFor(windowWidth);

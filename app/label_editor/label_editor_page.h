@@ -7,6 +7,11 @@
 
 class EditableArea;
 class EditorTabBar;
+class LabelEditorLeftBar;
+class WelcomeScreen;
+namespace label_editor {
+class Topbar;
+}
 class EditorScope;
 class LabelCanvasView;
 class LabelEditorController;
@@ -14,7 +19,8 @@ class QStackedWidget;
 class WidgetDetailTree;
 
 // The label editor's page: the top bar, a 1 px line and the working area, which shows
-// the welcome screen while the tab manager asks for it and the editing row otherwise:
+// the welcome screen while the tab manager's welcome flag is set and the editing row
+// otherwise:
 // the left bar (175), a 1 px line, the canvas, a 1 px line and the property panel
 // (277). The page provides its EditorScope to everything below it.
 class LabelEditor : public QWidget {
@@ -42,7 +48,10 @@ class LabelEditor : public QWidget {
   LabelCanvasView *canvas() const { return _canvas; }
   EditableArea *designArea() const { return _designArea; }
   WidgetDetailTree *detailTree() const { return _detailTree; }
-  EditorTabBar *tabBar() const { return _tabBar; }
+  label_editor::Topbar *topBar() const { return _topBar; }
+  EditorTabBar *tabBar() const;
+  LabelEditorLeftBar *leftBar() const { return _leftBar; }
+  WelcomeScreen *welcomeScreen() const { return _welcome; }
   bool showsWelcome() const;
 
   // Runs once after the page's first frame while it is still on screen (the intro
@@ -65,6 +74,8 @@ class LabelEditor : public QWidget {
   EditableArea *_designArea = nullptr;
   LabelCanvasView *_canvas = nullptr;
   WidgetDetailTree *_detailTree = nullptr;
-  EditorTabBar *_tabBar = nullptr;
+  label_editor::Topbar *_topBar = nullptr;
+  LabelEditorLeftBar *_leftBar = nullptr;
+  WelcomeScreen *_welcome = nullptr;
   bool _firstFrameSeen = false;
 };

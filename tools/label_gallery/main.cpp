@@ -1,6 +1,7 @@
 // Pictures of the label editor's canvas, page and the panels' shared controls: with --write-png DIR it writes
 // DIR/<state>.png for each state on the offscreen platform, with time driven by a manual clock.
 #include "barcode2d_panel_scenes.h"
+#include "chrome_scenes.h"
 #include "compat_printer_scenes.h"
 #include "context_menu_scenes.h"
 #include "control_scenes.h"
@@ -134,6 +135,7 @@ int writePictures(const QString &dir) {
   failures += compat_printer_scenes::writePictures(dir, clock);
   failures += context_menu_scenes::writePictures(dir, clock);
   failures += print_scenes::writePictures(dir, clock);
+  failures += chrome_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

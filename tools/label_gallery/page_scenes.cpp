@@ -50,12 +50,30 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
     page.resize(LabelEditor::pageWidthFor(window.width()), window.height());
     page.show();
     QCoreApplication::processEvents();
+    scoped.editor().tabManager()->addTab();
     addTextAndBox(scoped.editor());
     page.canvas()->centreOnCanvas(QPointF(5000, 5000));
     clock.advance(1000);
     QCoreApplication::processEvents();
     const QString file =
         QDir(dir).filePath(QStringLiteral("editor_page_%1x%2.png").arg(window.width()).arg(window.height()));
+    if (!page.grab().save(file, "PNG")) {
+      std::fprintf(stderr, "label_gallery: cannot write %s\n", qPrintable(file));
+      ++failures;
+    }
+  }
+  {
+    // No document open: the welcome screen in place of the working row.
+    ScopedLabelEditor scoped;
+    scoped.editor().computerFiles()->recentFiles = {
+        QStringLiteral("/home/user/labels/Pallet.znte"),
+        QStringLiteral("/home/user/labels/shelf/Shelf label.znte")};
+    LabelEditor page(&scoped.editor());
+    page.resize(LabelEditor::pageWidthFor(1200), 720);
+    page.show();
+    clock.advance(1000);
+    QCoreApplication::processEvents();
+    const QString file = QDir(dir).filePath(QStringLiteral("editor_page_welcome_1200x720.png"));
     if (!page.grab().save(file, "PNG")) {
       std::fprintf(stderr, "label_gallery: cannot write %s\n", qPrintable(file));
       ++failures;

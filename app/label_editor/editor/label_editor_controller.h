@@ -139,8 +139,8 @@ class LabelEditorController : public QObject {
   // Resets to a new, empty document.
   void clearAllStatus();
   // The save command of the top bar and Control+S: saves in place, or asks where,
-  // with the bottom notice the page hands over; nothing happens while no page gives
-  // one (none is on screen).
+  // with the bottom notice the page hands over; nothing happens while the tab bar gives
+  // the tab manager no screen for dialogs, or no page gives a notice (none is on screen).
   void saveOrSaveAs();
   std::function<std::shared_ptr<label_editor::FileOperationTips>()> saveNotice;
   // Shows an RFID data error in the app's tip dialog.

@@ -309,6 +309,9 @@ void LabelEditorController::_notifyRfidDataRejected(const QString &message) {
 }
 
 void LabelEditorController::saveOrSaveAs() {
+  // Saving may ask where; it runs only while the tab bar gives the dialogs a screen.
+  if (!_tabManager.dialogContext())
+    return;
   std::shared_ptr<label_editor::FileOperationTips> tips = saveNotice ? saveNotice() : nullptr;
   if (!tips)
     return;

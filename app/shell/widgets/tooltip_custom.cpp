@@ -75,6 +75,10 @@ void TooltipHover::setMessage(const QString &message) {
   }
 }
 
+void TooltipHover::setWaitMs(qint64 ms) {
+  _wait.setInterval(ms);
+}
+
 void TooltipHover::show() {
   if (!_target || _message.isEmpty() || !_target->isVisible()) {
     return;

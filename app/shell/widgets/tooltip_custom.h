@@ -37,6 +37,9 @@ class TooltipHover : public QObject {
 
   void setMessage(const QString &message);
   const QString &message() const { return _message; }
+  // How long the pointer rests before the bubble shows (HoverWaitMs unless set).
+  void setWaitMs(qint64 ms);
+  qint64 waitMs() const { return _wait.interval(); }
   bool isShowing() const { return !_bubble.isNull(); }
   TooltipBubble *bubble() const { return _bubble; }
 

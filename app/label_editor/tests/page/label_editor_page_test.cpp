@@ -8,7 +8,9 @@
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/views/design_area/design_area.h"
+#include "label_editor/views/leftbar/label_editor_left_bar.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
+#include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "support/test_elements.h"
 
 #include <nlohmann/json.hpp>
@@ -30,10 +32,14 @@ class LabelEditorPageTest : public ::testing::Test {
   ScopedLabelEditor scoped;
   LabelEditorController &editor = scoped.editor();
 
+  // The page with one untitled document open (it opens on the welcome screen).
   std::unique_ptr<LabelEditor> showPage(int windowWidth, int windowHeight) {
     auto page = std::make_unique<LabelEditor>(&editor);
     page->resize(LabelEditor::pageWidthFor(windowWidth), windowHeight);
     page->show();
+    QApplication::processEvents();
+    if (editor.tabManager()->tabs().isEmpty())
+      editor.tabManager()->addTab();
     QApplication::processEvents();
     return page;
   }
@@ -75,7 +81,6 @@ TEST_F(LabelEditorPageTest, TheWorkingRowSharesTheWindowLessTheNavigation) {
   for (const PageSize size : {PageSize{1200, 720, 53, 693, "editor_page_1200x720"},
                               PageSize{1920, 1080, 240, 1226, "editor_page_1920x1080"}}) {
     auto page = showPage(size.windowWidth, size.windowHeight);
-    // The page opened its first document; the elements go into it.
     addTextAndBox();
     page->canvas()->centreOnCanvas(QPointF(5000, 5000));
     QApplication::processEvents();
@@ -85,6 +90,8 @@ TEST_F(LabelEditorPageTest, TheWorkingRowSharesTheWindowLessTheNavigation) {
     EXPECT_EQ(page->leftBarSlot()->width(), 175);
     EXPECT_EQ(page->detailTree()->width(), 277);
     EXPECT_EQ(page->topBarSlot()->height(), LabelEditor::topBarHeight);
+    EXPECT_EQ(page->topBar()->width(), label_editor::Topbar::widthFor(size.windowWidth));
+    EXPECT_EQ(page->leftBar()->width(), 175);
     EXPECT_EQ(page->editingRow()->height(), size.windowHeight - LabelEditor::topBarHeight - 1);
     EXPECT_EQ(page->detailTree()->x(), page->width() - 277);
     save(*page, size.picture);
@@ -92,7 +99,7 @@ TEST_F(LabelEditorPageTest, TheWorkingRowSharesTheWindowLessTheNavigation) {
   }
 }
 
-TEST_F(LabelEditorPageTest, ThePageOpensOnOneUntitledDocumentAndShowsTheLabelSettings) {
+TEST_F(LabelEditorPageTest, ItsFirstDocumentShowsTheLabelSettings) {
   auto page = showPage(1200, 720);
   ASSERT_EQ(editor.tabManager()->tabs().size(), 1);
   EXPECT_EQ(editor.tabManager()->activeTab()->title, "Untitled");

@@ -226,18 +226,26 @@ class SilentTips final : public label_editor::FileOperationTips {
   void operationDone(bool) override {}
 };
 
-TEST_F(ShortcutsCanvasTest, ControlSSavesOnlyWhileAPageGivesItsNotice) {
+TEST_F(ShortcutsCanvasTest, ControlSSavesOnlyWhileAPageGivesItsNoticeAndTheTabBarItsScreen) {
   auto dialogs = std::make_shared<CancellingDialogs>();
   editor.computerFiles()->setDialogs(dialogs);
   click(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(dialogs->saveQuestions, 0);
   editor.saveNotice = [] { return std::make_shared<SilentTips>(); };
+  // A notice but no screen for the dialogs: still nothing.
+  click(Qt::Key_S, Qt::ControlModifier);
+  for (int i = 0; i < 20; ++i)
+    testing_support::stepClock(clock, 50);
+  EXPECT_EQ(dialogs->saveQuestions, 0);
+  QObject tabBarScreen;
+  editor.tabManager()->setContextGetter([&tabBarScreen]() -> QObject * { return &tabBarScreen; });
   click(Qt::Key_S, Qt::ControlModifier);
   // An untitled document asks where to save it.
   for (int i = 0; i < 20 && dialogs->saveQuestions == 0; ++i)
     testing_support::stepClock(clock, 50);
   EXPECT_EQ(dialogs->saveQuestions, 1);
   editor.saveNotice = nullptr;
+  editor.tabManager()->setContextGetter({});
 }
 
 }  // namespace shortcuts_canvas_test
