@@ -2,10 +2,13 @@
 // and checks the one call made and the result.
 #include "label_editor/utils/key_events.h"
 #include "label_editor/utils/shortcut_target.h"
+#include "link/globals.h"
 #include "testing/log_capture.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +246,11 @@ TEST_F(KeyTableTest, ThePreviewSwitchesTheShortcutsOff) {
 
 TEST_F(KeyTableTest, AFailingActionIsLoggedAndTheKeyStaysHandled) {
   LogCapture log;
+  // The error log goes to a folder of the test's own, not into the working folder.
+  QTemporaryDir errorDir;
+  ASSERT_TRUE(errorDir.isValid());
+  const QString savedWorkingDirectory = globals::workingDirectory;
+  globals::workingDirectory = errorDir.path();
   for (const char *failing : {"paste", "cut", "undo", "redo", "groupWidgets"}) {
     spy.failing = failing;
     KeyEvents::clearHeldKeys();
@@ -257,6 +265,13 @@ TEST_F(KeyTableTest, AFailingActionIsLoggedAndTheKeyStaysHandled) {
   for (const char *action : {"paste", "cut", "undo", "redo", "group"})
     EXPECT_TRUE(log.contains(QStringLiteral("shortcut %1 failed: failed on purpose").arg(action)))
         << action << log.text().toStdString();
+  QFile errors(errorDir.filePath(QStringLiteral("Error.log")));
+  ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+  const QString written = QString::fromUtf8(errors.readAll());
+  for (const char *action : {"paste", "cut", "undo", "redo", "group"})
+    EXPECT_TRUE(written.contains(QStringLiteral("shortcut %1 failed: failed on purpose").arg(action)))
+        << action;
+  globals::workingDirectory = savedWorkingDirectory;
 }
 
 }  // namespace key_table_test
