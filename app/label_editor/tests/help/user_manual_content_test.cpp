@@ -69,7 +69,11 @@ const std::vector<SectionCase> &sectionCases() {
       {5, "Text Component", "文字组件", "PSBSBSBSBSBSBLR", {4, 4, 3, 3, 2, 3}},
       {6, "Barcode Component", "条码组件", "PSBSBSBSBSBLR", {5, 10, 4, 1, 3}},
       {7, "Table Component", "表格组件", "PSBSBTSBTR", {4, 3, 4}},
-      {8, "Data Linking", "数据链接", "PSBSBSBSBSBSBLSBSPBSPTSBSBSBSBR", {6, 5, 5, 3, 2, 2, 3, 4, 4, 3, 4, 3}},
+      {8,
+       "Data Linking",
+       "数据链接",
+       "PSBSBSBSBSBSBLSBSPBSPTSBSBSBSBR",
+       {6, 5, 5, 3, 2, 2, 3, 4, 4, 3, 4, 3}},
       {9, "Shared Variables", "共享变量", "PSBSBSPBSBR", {5, 4, 5, 3}},
       {10, "Layer Management", "图层管理", "PSBSBSBSBSBR", {4, 3, 5, 2, 3}},
       {11, "Group & Align", "分组与对齐", "PSBSPBSBR", {4, 6, 4}},
@@ -188,7 +192,8 @@ TEST(UserManualContent, LinkBulletsNameTheirTargetQuotedInEnglishAndInCornerBrac
       {5, 13, 8, "See details in the ", "详细说明见", "\"Data Linking\"", "「数据链接」"},
       {6, 11, 8, "For more details see the ", "更多详情请参阅", "\"Data Linking\"", "「数据链接」"},
       {8, 13, 9, "See details in the ", "详细说明见", "\"Shared Variables\"", "「共享变量」"},
-      {13, 7, 8, "Use serial numbers, Excel data, etc. to dynamically generate RFID data. For details see the ",
+      {13, 7, 8,
+       "Use serial numbers, Excel data, etc. to dynamically generate RFID data. For details see the ",
        "可使用序列号、Excel数据等动态生成RFID数据，详细配置请参阅", "\"Data Linking\"", "「数据链接」"},
   };
   int found = 0;
@@ -213,7 +218,8 @@ TEST(UserManualContent, LinkBulletsNameTheirTargetQuotedInEnglishAndInCornerBrac
 TEST(UserManualContent, TheShortcutsSectionListsTwoTenAndNineKeys) {
   const ManualColumn column = buildSectionContent(15);
   ASSERT_EQ(column.size(), 10);
-  EXPECT_EQ(column.at(0).text.en, QStringLiteral("Below are the common keyboard shortcuts for the label editor."));
+  EXPECT_EQ(column.at(0).text.en,
+            QStringLiteral("Below are the common keyboard shortcuts for the label editor."));
   EXPECT_EQ(column.at(0).text.zh, QStringLiteral("以下是标签编辑器的常用快捷键列表。"));
   EXPECT_EQ(column.at(1).text.en, QStringLiteral("File Operations"));
   EXPECT_EQ(column.at(4).text.zh, QStringLiteral("编辑操作"));

@@ -1,5 +1,6 @@
 #include "label_editor/views/help/label_editor_intro_video.h"
 
+#include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "label_editor/views/help/mpv_player.h"
@@ -37,6 +38,11 @@ class TitleIcon : public QWidget {
   }
 };
 
+QString &mediaAddressOverride() {
+  static QString address;
+  return address;
+}
+
 QString flagText(bool value) {
   return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -64,6 +70,10 @@ QCoro::Task<> LabelEditorIntroVideo::showIfFirstRun(shell::OverlayControllers &o
   if (const auto a = alive.lock(); !a || !*a)
     co_return;
   overlayControllers.showOverlay(std::make_unique<LabelEditorIntroVideo>(overlayControllers, false));
+}
+
+void LabelEditorIntroVideo::setMediaAddress(const QString &address) {
+  mediaAddressOverride() = address;
 }
 
 QSizeF LabelEditorIntroVideo::videoAreaFor(qreal width, qreal height, bool enlarged) {
@@ -113,7 +123,7 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
   // Creation.
   if (debug)
     attachDebugProbes();
-  const QString address = QLatin1String(Address);
+  const QString address = mediaAddressOverride().isEmpty() ? QLatin1String(Address) : mediaAddressOverride();
   if (debug) {
     QString location;
     bool exists = false;
@@ -136,6 +146,9 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
   _player->open(address);
   rebuild();
   buildIn();
+  // Space and Escape go to the video's controls; the editor's own keys still reach it
+  // through its window-wide handler.
+  core::clock().callAfter(0, this, [this] { _view->setFocus(Qt::OtherFocusReason); });
 }
 
 LabelEditorIntroVideo::~LabelEditorIntroVideo() {

@@ -40,6 +40,9 @@ class LabelEditorIntroVideo : public HelpOverlay {
   // (and waits for it) before showing the video in the first slot.
   static QCoro::Task<> showIfFirstRun(shell::OverlayControllers &overlayControllers);
 
+  // The media address the next videos open (tests); empty restores Address.
+  static void setMediaAddress(const QString &address);
+
   // Card width and video area for a window of width × height.
   static QSizeF videoAreaFor(qreal width, qreal height, bool enlarged);
 

@@ -206,8 +206,10 @@ void MpvPlayer::failOpen(const QString &error) {
   QMetaObject::invokeMethod(
       this,
       [self, error] {
-        if (self && !self->_disposed)
+        if (self && !self->_disposed) {
+          self->_openError = error;
           emit self->openFailed(error);
+        }
       },
       Qt::QueuedConnection);
 }
@@ -280,6 +282,7 @@ void MpvPlayer::drainEvents() {
       case EventFileLoaded:
         if (_opening) {
           _opening = false;
+          _open = true;
           emit opened();
         }
         break;
@@ -289,6 +292,7 @@ void MpvPlayer::drainEvents() {
           const QString error = mpvErrorText(end->error);
           if (_opening) {
             _opening = false;
+            _openError = error;
             emit openFailed(error);
           } else {
             emit errorText(error);
@@ -337,13 +341,15 @@ void MpvPlayer::handleVideoReconfig() {
     emit _video->rectChanged();
   }
   emit videoParams(params);
+  // The frame that waited for the size is drawn now; mpv sends the next only after it.
+  renderFrame(true);
 }
 
-void MpvPlayer::renderFrame() {
+void MpvPlayer::renderFrame(bool force) {
   if (!_render || _disposed)
     return;
   const Api *mpv = api();
-  if (!(mpv->renderContextUpdate(_render) & RenderUpdateFrame))
+  if (!(mpv->renderContextUpdate(_render) & RenderUpdateFrame) && !force)
     return;
   if (_renderSize.isEmpty())
     return;

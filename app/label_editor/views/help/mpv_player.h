@@ -83,6 +83,9 @@ class MpvPlayer : public QObject {
   void dispose();
 
   bool isDisposed() const { return _disposed; }
+  // Whether the last open completed, and why it failed (empty while it has not).
+  bool isOpen() const { return _open; }
+  const QString &openError() const { return _openError; }
   bool available() const { return _handle != nullptr; }
   bool isPaused() const { return _paused; }
   bool isMuted() const { return _muted; }
@@ -102,7 +105,8 @@ class MpvPlayer : public QObject {
   void start(const QByteArray &logLevel);
   void drainEvents();
   void handleVideoReconfig();
-  void renderFrame();
+  // Renders the newest frame; without force only when mpv says one is new.
+  void renderFrame(bool force = false);
   void failOpen(const QString &error);
   qint64 intProperty(const char *name) const;
   double doubleProperty(const char *name) const;
@@ -114,6 +118,8 @@ class MpvPlayer : public QObject {
   QString _startError;
   bool _disposed = false;
   bool _opening = false;
+  bool _open = false;
+  QString _openError;
   bool _paused = false;
   bool _muted = false;
   double _position = 0;

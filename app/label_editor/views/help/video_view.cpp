@@ -87,7 +87,12 @@ void VideoView::setTheme(DesktopControlsTheme theme) {
 }
 
 void VideoView::rebuildBar() {
-  qDeleteAll(_barWidgets);
+  // A bar button may be the one asking (the enlarge button), so the old ones go later.
+  for (QWidget *old : std::as_const(_barWidgets)) {
+    old->hide();
+    _barRow->removeWidget(old);
+    old->deleteLater();
+  }
   _barWidgets.clear();
   _position = nullptr;
   QPointer<MpvPlayer> player(_player);
