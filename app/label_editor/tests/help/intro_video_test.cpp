@@ -263,6 +263,8 @@ TEST_F(IntroVideoTest, AMissingVideoIsLoggedAndTheOverlayStaysUntilClosed) {
   const QString written = log();
   EXPECT_TRUE(written.contains("[LabelEditorIntroVideo] 演示视频打开失败")) << written.toStdString();
   EXPECT_TRUE(written.contains("ERROR")) << written.toStdString();
+  // Without video debugging nothing of the debug log is written.
+  EXPECT_FALSE(written.contains("[VideoDebug]"));
   EXPECT_EQ(overlays->entry(), video);
   QTest::mouseClick(video->closeButton(), Qt::LeftButton);
   step(HelpOverlay::AnimationMs + 20);
