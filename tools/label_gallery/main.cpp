@@ -5,6 +5,7 @@
 #include "control_scenes.h"
 #include "core/manual_clock.h"
 #include "data_linking_scenes.h"
+#include "help_scenes.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
@@ -132,6 +133,7 @@ int writePictures(const QString &dir) {
   failures += compat_printer_scenes::writePictures(dir, clock);
   failures += context_menu_scenes::writePictures(dir, clock);
   failures += print_scenes::writePictures(dir, clock);
+  failures += help_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

@@ -43,6 +43,20 @@ HelpOverlay::HelpOverlay(shell::OverlayControllers &overlayControllers, Slot slo
       _overlaysAlive(overlayControllers.aliveToken()),
       _slot(slot) {
   _card = new HelpCard(this);
+  // Scroll bars and areas inside the card take the card's dark colours.
+  QPalette dark = _card->palette();
+  const QColor fill(0x25, 0x26, 0x2B);
+  for (const auto role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase})
+    dark.setColor(role, fill);
+  dark.setColor(QPalette::Button, QColor(0x3A, 0x3C, 0x44));
+  dark.setColor(QPalette::Light, QColor(0x4A, 0x4C, 0x55));
+  dark.setColor(QPalette::Midlight, QColor(0x3A, 0x3C, 0x44));
+  dark.setColor(QPalette::Mid, QColor(0x2F, 0x31, 0x38));
+  dark.setColor(QPalette::Dark, QColor(0x1E, 0x1F, 0x24));
+  dark.setColor(QPalette::Shadow, QColor(0x14, 0x15, 0x19));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  _card->setPalette(dark);
   _cardFade = new QGraphicsOpacityEffect(_card);
   _cardFade->setOpacity(0);
   _card->setGraphicsEffect(_cardFade);

@@ -161,13 +161,14 @@ class ChipFlow : public QWidget {
   }
 };
 
-// A filled square chip behind a monospaced key text.
+// The key texts' monospaced font, with fallbacks where Consolas is not installed.
 QFont keyFont() {
   QFont font(QStringLiteral("Consolas"));
   font.setStyleHint(QFont::Monospace);
   font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
                     QStringLiteral("Noto Sans Mono"), QStringLiteral("monospace")});
-  font.setPointSize(12);
+  // 12 in the unit of the other texts here (pixels), as the screens are designed.
+  font.setPixelSize(12);
   return font;
 }
 
@@ -252,6 +253,7 @@ QWidget *LabelEditorUserManual::buildSidebar() {
   }
   entries->addStretch(1);
   scroll->setWidget(list);
+  list->setAutoFillBackground(false);
   column->addWidget(scroll, 1);
 
   // The tutorial video, offered only in Chinese.
@@ -312,6 +314,7 @@ QWidget *LabelEditorUserManual::buildContent() {
   _columnLayout->setSpacing(0);
   _columnLayout->setAlignment(Qt::AlignTop);
   _scroll->setWidget(_column);
+  _column->setAutoFillBackground(false);
   column->addWidget(_scroll, 1);
   return pane;
 }
