@@ -253,6 +253,23 @@ TEST_F(IntroVideoTest, AnotherViewInItsSlotDisposesThePlayer) {
   EXPECT_TRUE(player.isNull());
 }
 
+// mpv keeps decoding on its threads up to the moment it is torn down; what it posted
+// meanwhile must not reach the deleted view.
+TEST_F(IntroVideoTest, ClosingWhilePlayingLeavesNoCallbackBehind) {
+  if (!mpv_library::api())
+    GTEST_SKIP() << "libmpv is not installed";
+  LabelEditorIntroVideo *video = showVideo();
+  ASSERT_NE(video, nullptr);
+  QPointer<MpvPlayer> player = video->player();
+  ASSERT_TRUE(waitFor([&] { return !player->videoController()->frame().isNull(); }));
+  overlays->hideOverlay();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(player.isNull());
+  for (int i = 0; i < 50; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(overlays->entry(), nullptr);
+}
+
 TEST_F(IntroVideoTest, AMissingVideoIsLoggedAndTheOverlayStaysUntilClosed) {
   LabelEditorIntroVideo::setMediaAddress(QStringLiteral("asset:///assets/videos/not_there.mp4"));
   LabelEditorIntroVideo *video = showVideo();
