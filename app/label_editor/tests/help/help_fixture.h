@@ -5,12 +5,30 @@
 #include "shell/overlay_controllers.h"
 #include "testing/clock_steps.h"
 
+#include "core/sdk_log.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// The application log written to a folder of the test's own while it lives.
+class LogCapture {
+ public:
+  LogCapture() { sdk_func::setLogDirectory(_dir.path()); }
+  ~LogCapture() { sdk_func::setLogDirectory({}); }
+  static QString text() {
+    QFile file(sdk_func::getLogFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+ private:
+  QTemporaryDir _dir;
+};
 
 // A window that overlays cover, its own overlay overlays and the test clock; players
 // made meanwhile play without sound.

@@ -37,11 +37,7 @@ class FailingPreferences : public core::MemoryPreferences {
 
 class IntroVideoTest : public HelpFixture {
  protected:
-  IntroVideoTest() { sdk_func::setLogDirectory(logDir.path()); }
-  ~IntroVideoTest() override {
-    LabelEditorIntroVideo::setMediaAddress({});
-    sdk_func::setLogDirectory({});
-  }
+  ~IntroVideoTest() override { LabelEditorIntroVideo::setMediaAddress({}); }
 
   LabelEditorIntroVideo *showVideo(bool fromManual = false) {
     if (fromManual)
@@ -51,14 +47,11 @@ class IntroVideoTest : public HelpFixture {
     step(LabelEditorIntroVideo::AnimationMs + 20);
     return qobject_cast<LabelEditorIntroVideo *>(fromManual ? overlays->entry1() : overlays->entry());
   }
-  static QString log() {
-    QFile file(sdk_func::getLogFile());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  static QString log() { return LogCapture::text(); }
   // Runs the events until done() holds, or fails after the time mpv may take.
   static bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 15000); }
 
-  QTemporaryDir logDir;
+  LogCapture logCapture;
   core::MemoryPreferences store;
   core::ScopedPreferences scopedStore{store};
   ScopedInterfaceLanguage chinese{true};

@@ -18,18 +18,11 @@ const bool kDebugOn = qputenv("ZANTOR_VIDEO_DEBUG", "1");
 
 class IntroVideoDebugTest : public HelpFixture {
  protected:
-  IntroVideoDebugTest() { sdk_func::setLogDirectory(logDir.path()); }
-  ~IntroVideoDebugTest() override {
-    LabelEditorIntroVideo::setMediaAddress({});
-    sdk_func::setLogDirectory({});
-  }
+  ~IntroVideoDebugTest() override { LabelEditorIntroVideo::setMediaAddress({}); }
   // The debug lines written so far, without their "[VideoDebug] " mark.
   static QStringList lines() {
-    QFile file(sdk_func::getLogFile());
     QStringList found;
-    if (!file.open(QIODevice::ReadOnly))
-      return found;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &line : LogCapture::text().split(QLatin1Char('\n'))) {
       const int at = line.indexOf(QStringLiteral("[VideoDebug] "));
       if (at >= 0)
         found << line.mid(at + 13).trimmed();
@@ -42,7 +35,7 @@ class IntroVideoDebugTest : public HelpFixture {
     return qobject_cast<LabelEditorIntroVideo *>(overlays->entry());
   }
 
-  QTemporaryDir logDir;
+  LogCapture logCapture;
   ScopedInterfaceLanguage chinese{true};
 };
 

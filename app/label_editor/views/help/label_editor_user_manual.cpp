@@ -61,6 +61,22 @@ QWidget *divider(QWidget *parent, bool horizontal) {
   return line;
 }
 
+// A frameless area that scrolls vertically and shows the card's colours through.
+QScrollArea *verticalScrollArea(QWidget *parent) {
+  auto *scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
+}
+
+// setWidget turns the widget's background fill on; the card's colour shows instead.
+void setScrolledWidget(QScrollArea *scroll, QWidget *widget) {
+  scroll->setWidget(widget);
+  widget->setAutoFillBackground(false);
+}
+
 // An SVG icon in one colour.
 class Icon : public QWidget {
  public:
@@ -225,13 +241,8 @@ QWidget *LabelEditorUserManual::buildSidebar() {
   column->addWidget(header);
   column->addWidget(divider(sidebar, true));
 
-  auto *scroll = new QScrollArea(sidebar);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
+  auto *scroll = verticalScrollArea(sidebar);
   auto *list = new QWidget(scroll);
-  list->setAutoFillBackground(false);
   auto *entries = new QVBoxLayout(list);
   entries->setContentsMargins(8, 8, 8, 8);
   entries->setSpacing(2);
@@ -252,8 +263,7 @@ QWidget *LabelEditorUserManual::buildSidebar() {
     _entries.append(entry);
   }
   entries->addStretch(1);
-  scroll->setWidget(list);
-  list->setAutoFillBackground(false);
+  setScrolledWidget(scroll, list);
   column->addWidget(scroll, 1);
 
   // The tutorial video, offered only in Chinese.
@@ -302,19 +312,13 @@ QWidget *LabelEditorUserManual::buildContent() {
   column->addWidget(header);
   column->addWidget(divider(pane, true));
 
-  _scroll = new QScrollArea(pane);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setWidgetResizable(true);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->viewport()->setAutoFillBackground(false);
+  _scroll = verticalScrollArea(pane);
   _column = new QWidget(_scroll);
-  _column->setAutoFillBackground(false);
   _columnLayout = new QVBoxLayout(_column);
   _columnLayout->setContentsMargins(ContentMargin, ContentMargin, ContentMargin, ContentMargin);
   _columnLayout->setSpacing(0);
   _columnLayout->setAlignment(Qt::AlignTop);
-  _scroll->setWidget(_column);
-  _column->setAutoFillBackground(false);
+  setScrolledWidget(_scroll, _column);
   column->addWidget(_scroll, 1);
   return pane;
 }
