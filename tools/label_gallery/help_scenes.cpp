@@ -75,7 +75,7 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
         ++failures;
         continue;
       }
-      manual->selectSection(section);
+      manual->_selectSection(section);
       settle(clock, 4);
       if (block >= 0 && block < manual->contentBlocks().size())
         manual->contentScroll()->ensureWidgetVisible(manual->contentBlocks().at(block), 0, 60);
@@ -104,7 +104,7 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
       ++failures;
     } else {
       failures += save(window.widget, folder, QStringLiteral("intro_video_normal")) ? 0 : 1;
-      video->toggleFullscreen();
+      video->_toggleFullscreen();
       settle(clock, 4);
       failures += save(window.widget, folder, QStringLiteral("intro_video_enlarged")) ? 0 : 1;
     }

@@ -56,7 +56,7 @@ TEST_F(HelpOverEditorTest, TheEditorsKeysStillActUnderTheManualAndTheVideo) {
   press(Qt::Key_H);
   EXPECT_EQ(editor.cursorChange(), pan);
   // Escape, which the editor leaves alone, reaches the video's controls.
-  video->toggleFullscreen();
+  video->_toggleFullscreen();
   press(Qt::Key_Escape);
   EXPECT_FALSE(video->enlarged());
   EXPECT_EQ(overlays->entry1(), video);

@@ -185,7 +185,7 @@ TEST_F(IntroVideoTest, TheControlsHaveTheirOwnKeysBarAndNoDoubleClickFullScreen)
   EXPECT_FALSE(video->enlarged());
   EXPECT_EQ(overlays->entry(), video);
   EXPECT_TRUE(video->shownFlag());
-  video->toggleFullscreen();
+  video->_toggleFullscreen();
   EXPECT_TRUE(video->videoView()->theme().bottomButtonBar.last().icon.endsWith("/fullscreen_exit.svg"));
   QTest::keyClick(video->videoView(), Qt::Key_Escape);
   EXPECT_FALSE(video->enlarged());

@@ -54,7 +54,7 @@ TEST_F(UserManualTest, EveryOpeningStartsAtTheInterfaceOverviewScrolledToTheTop)
   EXPECT_DOUBLE_EQ(manual->shownLevel(), 1.0);
   EXPECT_EQ(manual->card()->geometry(), manual->cardBaseRect());
 
-  manual->selectSection(8);
+  manual->_selectSection(8);
   scrollToBottom(*manual);
   press(manual->closeButton());
   step(LabelEditorUserManual::AnimationMs + 20);
@@ -71,7 +71,7 @@ TEST_F(UserManualTest, EveryWayToASectionShowsItScrolledToTheTopAlsoTheSectionAl
   LabelEditorUserManual *manual = open();
   ASSERT_NE(manual, nullptr);
   // The sidebar entry of the section shown.
-  manual->selectSection(8);
+  manual->_selectSection(8);
   scrollToBottom(*manual);
   press(manual->sidebarEntries().at(8));
   EXPECT_EQ(manual->selectedSection(), 8);
@@ -88,7 +88,7 @@ TEST_F(UserManualTest, EveryWayToASectionShowsItScrolledToTheTopAlsoTheSectionAl
   EXPECT_EQ(manual->contentTitle()->text(), "Shared Variables");
   EXPECT_EQ(scrollOf(*manual), 0);
   // A link bullet: its link text is the target's quoted title.
-  manual->selectSection(8);
+  manual->_selectSection(8);
   scrollToBottom(*manual);
   QLabel *link = nullptr;
   for (QLabel *l : manual->findChildren<QLabel *>())
@@ -130,7 +130,7 @@ TEST_P(UserManualLanguageTest, ShowsTheTextsOfItsLanguageAndTheVideoButtonOnlyIn
   ASSERT_EQ(titles.size(), 16);
   EXPECT_EQ(titles.first(), zh ? "界面概览" : "Interface Overview");
   EXPECT_EQ(titles.last(), zh ? "快捷键" : "Shortcuts");
-  manual->selectSection(13);
+  manual->_selectSection(13);
   EXPECT_EQ(manual->contentTitle()->text(), zh ? "RFID编程" : "RFID Programming");
   const QStringList shown = texts(manual);
   EXPECT_TRUE(shown.contains(zh ? "基本概念" : "Basic Concepts"));
@@ -175,7 +175,7 @@ TEST_F(UserManualTest, TheVideoOpensAboveTheManualAndClosesIntoTheSecondSlotOnly
   ScopedInterfaceLanguage chinese{true};
   LabelEditorUserManual *manual = open();
   ASSERT_NE(manual, nullptr);
-  manual->selectSection(3);
+  manual->_selectSection(3);
   press(manual->videoButton());
   step(LabelEditorIntroVideo::AnimationMs + 20);
   auto *video = qobject_cast<LabelEditorIntroVideo *>(overlays->entry1());
@@ -194,7 +194,7 @@ TEST_F(UserManualTest, TheVideoOpensAboveTheManualAndClosesIntoTheSecondSlotOnly
 TEST_F(UserManualTest, TheShortcutTablesAlternateRowShadesDarkerFirstWithMonospacedKeys) {
   LabelEditorUserManual *manual = open();
   ASSERT_NE(manual, nullptr);
-  manual->selectSection(15);
+  manual->_selectSection(15);
   QList<QWidget *> tables;
   for (QWidget *block : manual->contentBlocks())
     if (block->property("manualBlock").toInt() == int(BlockKind::ShortcutTable))

@@ -71,7 +71,7 @@ HelpOverlay::HelpOverlay(shell::OverlayControllers &overlayControllers, Slot slo
 
 HelpOverlay::~HelpOverlay() = default;
 
-void HelpOverlay::buildIn() {
+void HelpOverlay::_buildIn() {
   core::clock().callAfter(0, this, [this] { setShown(true); });
 }
 
@@ -80,7 +80,7 @@ void HelpOverlay::setShown(bool shown) {
   _level.animateTo(shown ? 1 : 0, AnimationMs, ui_widgets::easeOutCubic());
 }
 
-void HelpOverlay::buildOut() {
+void HelpOverlay::_buildOut() {
   beforeBuildOut();
   setShown(false);
   core::clock().callAfter(AnimationMs, this, [this] { hideFromSlot(); });
@@ -127,5 +127,5 @@ void HelpOverlay::resizeEvent(QResizeEvent *event) {
 void HelpOverlay::mousePressEvent(QMouseEvent *event) {
   event->accept();
   if (!_card->geometry().contains(event->position().toPoint()))
-    buildOut();
+    _buildOut();
 }

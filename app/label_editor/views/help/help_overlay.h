@@ -39,11 +39,11 @@ class HelpOverlay : public QWidget {
 
   // Starts the close: fades out, then after 350 ms leaves its slot (only when it is
   // still the one shown there).
-  void buildOut();
+  void _buildOut();
 
  protected:
   // Waits 1 µs, so the first frame is drawn hidden, then shows.
-  void buildIn();
+  void _buildIn();
   void setShown(bool shown);
   // Places the card for the current animation level.
   void placeCard();

@@ -107,7 +107,7 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
   _title->setStyleSheet(QStringLiteral("color: white;"));
   row->addWidget(_title);
   row->addStretch(1);
-  _close = new ui_widgets::WidgetButtonClose({[this] { buildOut(); }}, titleRow);
+  _close = new ui_widgets::WidgetButtonClose({[this] { _buildOut(); }}, titleRow);
   row->addWidget(_close);
   column->addWidget(titleRow);
   auto *divider = new QWidget(card());
@@ -122,7 +122,7 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
 
   // Creation.
   if (debug)
-    attachDebugProbes();
+    _attachDebugProbes();
   const QString address = mediaAddressOverride().isEmpty() ? QLatin1String(Address) : mediaAddressOverride();
   if (debug) {
     QString location;
@@ -144,8 +144,8 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
     videoDebugLog(QStringLiteral("intro: open FAILED: ") + error);
   });
   _player->open(address);
-  rebuild();
-  buildIn();
+  _rebuild();
+  _buildIn();
   // Space and Escape go to the video's controls; the editor's own keys still reach it
   // through its window-wide handler.
   core::clock().callAfter(0, this, [this] { _view->setFocus(Qt::OtherFocusReason); });
@@ -162,7 +162,7 @@ LabelEditorIntroVideo::~LabelEditorIntroVideo() {
   _player->dispose();
 }
 
-void LabelEditorIntroVideo::attachDebugProbes() {
+void LabelEditorIntroVideo::_attachDebugProbes() {
   videoDebugLog(QStringLiteral("intro: asset=") + QLatin1String(Asset) + QStringLiteral(", uri=") +
                 QLatin1String(Address));
   _debugSubscriptions.append(connect(_player, &MpvPlayer::logLine, this,
@@ -199,7 +199,7 @@ void LabelEditorIntroVideo::attachDebugProbes() {
   listener();
 }
 
-DesktopControlsTheme LabelEditorIntroVideo::controlsTheme() {
+DesktopControlsTheme LabelEditorIntroVideo::_controlsTheme() {
   DesktopControlsTheme theme = DesktopControlsTheme::defaults(*_player);
   theme.toggleFullscreenOnDoublePress = false;
   QPointer<MpvPlayer> player(_player);
@@ -210,7 +210,7 @@ DesktopControlsTheme LabelEditorIntroVideo::controlsTheme() {
   });
   theme.keyboardShortcuts.insert(Qt::Key_Escape, [this] {
     if (_enlarged)
-      toggleFullscreen();
+      _toggleFullscreen();
   });
   using I = DesktopControlsTheme::Item;
   const QString icon = QStringLiteral("assets/label_editor/manual/") +
@@ -219,22 +219,22 @@ DesktopControlsTheme LabelEditorIntroVideo::controlsTheme() {
                            {I::Volume, {}, {}},
                            {I::Position, {}, {}},
                            {I::Spacer, {}, {}},
-                           {I::Custom, icon, [this] { toggleFullscreen(); }}};
+                           {I::Custom, icon, [this] { _toggleFullscreen(); }}};
   return theme;
 }
 
-void LabelEditorIntroVideo::rebuild() {
+void LabelEditorIntroVideo::_rebuild() {
   _title->setText(globals::isNonChineseLanguage ? QStringLiteral("Video Tutorial")
                                                 : QStringLiteral("操作演示"));
   setCardFramed(!_enlarged);
-  _view->setTheme(controlsTheme());
+  _view->setTheme(_controlsTheme());
   placeCard();
   update();
 }
 
-void LabelEditorIntroVideo::toggleFullscreen() {
+void LabelEditorIntroVideo::_toggleFullscreen() {
   _enlarged = !_enlarged;
-  rebuild();
+  _rebuild();
 }
 
 QRect LabelEditorIntroVideo::cardBaseRect() const {

@@ -54,15 +54,15 @@ class LabelEditorIntroVideo : public HelpOverlay {
   ui_widgets::WidgetButtonClose *closeButton() const { return _close; }
 
   QRect cardBaseRect() const override;
-  void toggleFullscreen();
+  void _toggleFullscreen();
 
  protected:
   void beforeBuildOut() override;
 
  private:
-  void attachDebugProbes();
-  DesktopControlsTheme controlsTheme();
-  void rebuild();
+  void _attachDebugProbes();
+  DesktopControlsTheme _controlsTheme();
+  void _rebuild();
 
   bool _openedFromManual;
   bool _enlarged = false;

@@ -200,11 +200,11 @@ LabelEditorUserManual::LabelEditorUserManual(shell::OverlayControllers &overlayC
   auto *row = new QHBoxLayout(card());
   row->setContentsMargins(1, 1, 1, 1);
   row->setSpacing(0);
-  row->addWidget(buildSidebar());
+  row->addWidget(_buildSidebar());
   row->addWidget(divider(card(), false));
-  row->addWidget(buildContent(), 1);
-  rebuild();
-  buildIn();
+  row->addWidget(_buildContent(), 1);
+  _rebuild();
+  _buildIn();
 }
 
 LabelEditorUserManual::~LabelEditorUserManual() = default;
@@ -224,7 +224,7 @@ bool LabelEditorUserManual::chinese() const {
   return !globals::isNonChineseLanguage;
 }
 
-QWidget *LabelEditorUserManual::buildSidebar() {
+QWidget *LabelEditorUserManual::_buildSidebar() {
   auto *sidebar = new QWidget(card());
   sidebar->setFixedWidth(SidebarWidth);
   auto *column = new QVBoxLayout(sidebar);
@@ -247,7 +247,7 @@ QWidget *LabelEditorUserManual::buildSidebar() {
   entries->setContentsMargins(8, 8, 8, 8);
   entries->setSpacing(2);
   for (int i = 0; i < SectionCount; ++i) {
-    auto *entry = new Pressable([this, i] { selectSection(i); }, list);
+    auto *entry = new Pressable([this, i] { _selectSection(i); }, list);
     entry->setFixedHeight(36);
     entry->setProperty("section", i);
     auto *entryRow = new QHBoxLayout(entry);
@@ -272,7 +272,7 @@ QWidget *LabelEditorUserManual::buildSidebar() {
   videoColumn->setContentsMargins(0, 0, 0, 0);
   videoColumn->setSpacing(0);
   videoColumn->addWidget(divider(_videoArea, true));
-  auto *button = new Pressable([this] { openIntroVideo(); }, _videoArea);
+  auto *button = new Pressable([this] { _openIntroVideo(); }, _videoArea);
   button->setFixedHeight(40);
   button->fill = QColor(0x2F, 0x3A, 0x4F);
   auto *buttonRow = new QHBoxLayout(button);
@@ -292,7 +292,7 @@ QWidget *LabelEditorUserManual::buildSidebar() {
   return sidebar;
 }
 
-QWidget *LabelEditorUserManual::buildContent() {
+QWidget *LabelEditorUserManual::_buildContent() {
   auto *pane = new QWidget(card());
   auto *column = new QVBoxLayout(pane);
   column->setContentsMargins(0, 0, 0, 0);
@@ -307,7 +307,7 @@ QWidget *LabelEditorUserManual::buildContent() {
   _contentTitle = label({}, ui_widgets::uiFont(18, 600), Qt::white, header);
   row->addWidget(_contentTitle);
   row->addStretch(1);
-  _close = new ui_widgets::WidgetButtonClose({[this] { buildOut(); }}, header);
+  _close = new ui_widgets::WidgetButtonClose({[this] { _buildOut(); }}, header);
   row->addWidget(_close);
   column->addWidget(header);
   column->addWidget(divider(pane, true));
@@ -323,13 +323,13 @@ QWidget *LabelEditorUserManual::buildContent() {
   return pane;
 }
 
-void LabelEditorUserManual::selectSection(int index) {
+void LabelEditorUserManual::_selectSection(int index) {
   _selected = index;
-  rebuild();
+  _rebuild();
   _scroll->verticalScrollBar()->setValue(0);
 }
 
-void LabelEditorUserManual::rebuild() {
+void LabelEditorUserManual::_rebuild() {
   const bool zh = chinese();
   _sidebarTitle->setText(zh ? QStringLiteral("用户手册") : QStringLiteral("User Manual"));
   for (int i = 0; i < _entries.size(); ++i) {
@@ -353,41 +353,41 @@ void LabelEditorUserManual::rebuild() {
   } else {
     _contentTitle->clear();
   }
-  buildSectionContent(_selected);
+  _buildSectionContent(_selected);
 }
 
-void LabelEditorUserManual::buildSectionContent(int index) {
+void LabelEditorUserManual::_buildSectionContent(int index) {
   for (QWidget *old : std::as_const(_blocks)) {
     old->hide();
     old->deleteLater();
   }
   _blocks.clear();
   for (const Block &b : user_manual_content::buildSectionContent(index)) {
-    QWidget *widget = block(b);
+    QWidget *widget = _block(b);
     setKind(widget, b.kind);
     _columnLayout->addWidget(widget);
     _blocks.append(widget);
   }
 }
 
-QWidget *LabelEditorUserManual::block(const Block &b) {
+QWidget *LabelEditorUserManual::_block(const Block &b) {
   switch (b.kind) {
     case BlockKind::Paragraph:
-      return paragraph(b.text);
+      return _paragraph(b.text);
     case BlockKind::SubTitle:
-      return sectionSubTitle(b.text);
+      return _sectionSubTitle(b.text);
     case BlockKind::Bullets:
-      return bulletList(b.items);
+      return _bulletList(b.items);
     case BlockKind::TipBox:
-      return tipBox(b.text);
+      return _tipBox(b.text);
     case BlockKind::LinkBullet:
-      return sectionLinkBullet(b);
+      return _sectionLinkBullet(b);
     case BlockKind::LinkChip:
-      return sectionLinkChip(b.target, _column);
+      return _sectionLinkChip(b.target, _column);
     case BlockKind::Related:
-      return relatedSections(b.sections);
+      return _relatedSections(b.sections);
     case BlockKind::ShortcutTable:
-      return shortcutTable(b.rows);
+      return _shortcutTable(b.rows);
     case BlockKind::Gap: {
       auto *gap = new QWidget(_column);
       gap->setFixedHeight(b.gap);
@@ -397,7 +397,7 @@ QWidget *LabelEditorUserManual::block(const Block &b) {
   return new QWidget(_column);
 }
 
-QWidget *LabelEditorUserManual::paragraph(const Text &text) {
+QWidget *LabelEditorUserManual::_paragraph(const Text &text) {
   auto *box = new QWidget(_column);
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 8);
@@ -413,7 +413,7 @@ QWidget *LabelEditorUserManual::paragraph(const Text &text) {
   return box;
 }
 
-QWidget *LabelEditorUserManual::sectionSubTitle(const Text &text) {
+QWidget *LabelEditorUserManual::_sectionSubTitle(const Text &text) {
   auto *box = new QWidget(_column);
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 20, 0, 8);
@@ -458,7 +458,7 @@ QWidget *bulletEntry(QLabel *body, QWidget *parent) {
 
 }  // namespace
 
-QWidget *LabelEditorUserManual::bulletList(const QList<Text> &items) {
+QWidget *LabelEditorUserManual::_bulletList(const QList<Text> &items) {
   auto *box = new QWidget(_column);
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(12, 0, 0, 8);
@@ -472,7 +472,7 @@ QWidget *LabelEditorUserManual::bulletList(const QList<Text> &items) {
   return box;
 }
 
-QWidget *LabelEditorUserManual::tipBox(const Text &text) {
+QWidget *LabelEditorUserManual::_tipBox(const Text &text) {
   auto *outer = new QWidget(_column);
   auto *outerColumn = new QVBoxLayout(outer);
   outerColumn->setContentsMargins(0, 0, 0, 12);
@@ -494,7 +494,7 @@ QWidget *LabelEditorUserManual::tipBox(const Text &text) {
   return outer;
 }
 
-QWidget *LabelEditorUserManual::sectionLinkBullet(const Block &b) {
+QWidget *LabelEditorUserManual::_sectionLinkBullet(const Block &b) {
   const bool zh = chinese();
   const QString prefix = b.prefix.in(zh);
   const QString link = linkText(b.target).in(zh);
@@ -514,7 +514,7 @@ QWidget *LabelEditorUserManual::sectionLinkBullet(const Block &b) {
   body->setProperty("plainText", prefix + link + suffix);
   body->setProperty("linkText", link);
   const int target = b.target;
-  connect(body, &QLabel::linkActivated, this, [this, target](const QString &) { selectSection(target); });
+  connect(body, &QLabel::linkActivated, this, [this, target](const QString &) { _selectSection(target); });
   auto *box = new QWidget(_column);
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(12, 0, 0, 8);
@@ -522,8 +522,8 @@ QWidget *LabelEditorUserManual::sectionLinkBullet(const Block &b) {
   return box;
 }
 
-QWidget *LabelEditorUserManual::sectionLinkChip(int section, QWidget *parent) {
-  auto *chip = new Pressable([this, section] { selectSection(section); }, parent);
+QWidget *LabelEditorUserManual::_sectionLinkChip(int section, QWidget *parent) {
+  auto *chip = new Pressable([this, section] { _selectSection(section); }, parent);
   chip->border = QColor(0x3E, 0x55, 0x73);
   chip->fill = QColor(0x22, 0x2C, 0x3C);
   chip->setProperty("section", section);
@@ -542,7 +542,7 @@ QWidget *LabelEditorUserManual::sectionLinkChip(int section, QWidget *parent) {
   return chip;
 }
 
-QWidget *LabelEditorUserManual::relatedSections(const QList<int> &list) {
+QWidget *LabelEditorUserManual::_relatedSections(const QList<int> &list) {
   auto *outer = new QWidget(_column);
   auto *outerColumn = new QVBoxLayout(outer);
   outerColumn->setContentsMargins(0, 24, 0, 0);
@@ -559,7 +559,7 @@ QWidget *LabelEditorUserManual::relatedSections(const QList<int> &list) {
   column->addWidget(caption);
   auto *flow = new ChipFlow(box);
   for (int section : list) {
-    QWidget *chip = sectionLinkChip(section, flow);
+    QWidget *chip = _sectionLinkChip(section, flow);
     setKind(chip, BlockKind::LinkChip);
   }
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -570,7 +570,7 @@ QWidget *LabelEditorUserManual::relatedSections(const QList<int> &list) {
   return outer;
 }
 
-QWidget *LabelEditorUserManual::shortcutTable(const QList<ShortcutRow> &rows) {
+QWidget *LabelEditorUserManual::_shortcutTable(const QList<ShortcutRow> &rows) {
   auto *table = new Pressable({}, _column);
   table->setCursor(Qt::ArrowCursor);
   table->border = kLine;
@@ -614,7 +614,7 @@ QWidget *LabelEditorUserManual::shortcutTable(const QList<ShortcutRow> &rows) {
   return table;
 }
 
-void LabelEditorUserManual::openIntroVideo() {
+void LabelEditorUserManual::_openIntroVideo() {
   try {
     overlayControllers().showOverlay1(std::make_unique<LabelEditorIntroVideo>(overlayControllers(), true));
   } catch (const std::exception &e) {

@@ -32,8 +32,8 @@ class LabelEditorUserManual : public HelpOverlay {
   static QSize cardSizeFor(int width, int height);
 
   int selectedSection() const { return _selected; }
-  void selectSection(int index);
-  void openIntroVideo();
+  void _selectSection(int index);
+  void _openIntroVideo();
 
   QRect cardBaseRect() const override;
 
@@ -50,19 +50,19 @@ class LabelEditorUserManual : public HelpOverlay {
 
  private:
   bool chinese() const;
-  void rebuild();
-  QWidget *buildSidebar();
-  QWidget *buildContent();
-  void buildSectionContent(int index);
-  QWidget *block(const user_manual_content::Block &block);
-  QWidget *paragraph(const user_manual_content::Text &text);
-  QWidget *sectionSubTitle(const user_manual_content::Text &text);
-  QWidget *bulletList(const QList<user_manual_content::Text> &items);
-  QWidget *tipBox(const user_manual_content::Text &text);
-  QWidget *sectionLinkBullet(const user_manual_content::Block &block);
-  QWidget *sectionLinkChip(int section, QWidget *parent);
-  QWidget *relatedSections(const QList<int> &sections);
-  QWidget *shortcutTable(const QList<user_manual_content::ShortcutRow> &rows);
+  void _rebuild();
+  QWidget *_buildSidebar();
+  QWidget *_buildContent();
+  void _buildSectionContent(int index);
+  QWidget *_block(const user_manual_content::Block &block);
+  QWidget *_paragraph(const user_manual_content::Text &text);
+  QWidget *_sectionSubTitle(const user_manual_content::Text &text);
+  QWidget *_bulletList(const QList<user_manual_content::Text> &items);
+  QWidget *_tipBox(const user_manual_content::Text &text);
+  QWidget *_sectionLinkBullet(const user_manual_content::Block &block);
+  QWidget *_sectionLinkChip(int section, QWidget *parent);
+  QWidget *_relatedSections(const QList<int> &sections);
+  QWidget *_shortcutTable(const QList<user_manual_content::ShortcutRow> &rows);
 
   int _selected = 0;
   QLabel *_sidebarTitle = nullptr;

@@ -74,7 +74,7 @@ Block gap(int height) {
   return b;
 }
 
-ManualColumn interfaceOverview() {
+ManualColumn _buildInterfaceOverview() {
   return {
       paragraph(
           "The label editor is used for designing and printing labels, supporting text, barcodes, images, "
@@ -130,7 +130,7 @@ ManualColumn interfaceOverview() {
   };
 }
 
-ManualColumn fileManagement() {
+ManualColumn _buildFileManagement() {
   return {
       paragraph("The label editor manages label files as tabs. Each tab corresponds to one label file "
                 "containing all "
@@ -193,7 +193,7 @@ ManualColumn fileManagement() {
   };
 }
 
-ManualColumn labelSettings() {
+ManualColumn _buildLabelSettings() {
   return {
       paragraph(
           "Label settings define the physical size and paper parameters of the label. In the right property "
@@ -243,7 +243,7 @@ ManualColumn labelSettings() {
   };
 }
 
-ManualColumn addComponents() {
+ManualColumn _buildAddComponents() {
   return {
       paragraph("Components of various types can be added to the label via the toolbar at the bottom of the "
                 "canvas.",
@@ -327,7 +327,7 @@ ManualColumn addComponents() {
   };
 }
 
-ManualColumn editComponents() {
+ManualColumn _buildEditComponents() {
   return {
       paragraph("Components on the label support many editing operations, including selection, moving, "
                 "resizing, and "
@@ -390,7 +390,7 @@ ManualColumn editComponents() {
   };
 }
 
-ManualColumn textComponent() {
+ManualColumn _buildTextComponent() {
   return {
       paragraph(
           "The text component displays text content on the label and supports multiple fonts and styles.",
@@ -464,7 +464,7 @@ ManualColumn textComponent() {
   };
 }
 
-ManualColumn barcodeComponent() {
+ManualColumn _buildBarcodeComponent() {
   return {
       paragraph("Barcode components generate 1D and 2D barcodes and support various international standard "
                 "encoding "
@@ -529,7 +529,7 @@ ManualColumn barcodeComponent() {
   };
 }
 
-ManualColumn tableComponent() {
+ManualColumn _buildTableComponent() {
   return {
       paragraph("The table component draws a grid table on the label, with adjustable row heights / column "
                 "widths and "
@@ -588,7 +588,7 @@ ManualColumn tableComponent() {
   };
 }
 
-ManualColumn dataLinking() {
+ManualColumn _buildDataLinking() {
   return {
       paragraph(
           "Data linking allows component content to be dynamically retrieved from external data sources, "
@@ -742,7 +742,7 @@ ManualColumn dataLinking() {
   };
 }
 
-ManualColumn sharedVariables() {
+ManualColumn _buildSharedVariables() {
   return {
       paragraph("Shared variables allow multiple components to reference the same data source. When the data "
                 "source is "
@@ -805,7 +805,7 @@ ManualColumn sharedVariables() {
   };
 }
 
-ManualColumn layerManagement() {
+ManualColumn _buildLayerManagement() {
   return {
       paragraph("Layer management controls the stacking order and visibility of components. The component "
                 "list in the "
@@ -850,7 +850,7 @@ ManualColumn layerManagement() {
   };
 }
 
-ManualColumn groupAndAlign() {
+ManualColumn _buildGroupAndAlign() {
   return {
       paragraph("Grouping and alignment features help you precisely arrange multiple components.",
                 "组合和对齐功能可以帮助您精确排列多个组件。"),
@@ -889,7 +889,7 @@ ManualColumn groupAndAlign() {
   };
 }
 
-ManualColumn printAndPreview() {
+ManualColumn _buildPrintAndPreview() {
   return {
       paragraph("Print & Preview lets you preview the label and configure print parameters before printing. "
                 "Click the "
@@ -946,7 +946,7 @@ ManualColumn printAndPreview() {
   };
 }
 
-ManualColumn rfid() {
+ManualColumn _buildRFID() {
   return {
       paragraph("RFID programming writes data to the RFID chip while printing a label. Click the \"RFID\" "
                 "button on "
@@ -987,7 +987,7 @@ ManualColumn rfid() {
   };
 }
 
-ManualColumn compatibilityMode() {
+ManualColumn _buildCompatibilityMode() {
   return {
       paragraph(
           "Compatibility Mode is designed for older ZANTOR printers that do not support the QV protocol. "
@@ -1085,7 +1085,7 @@ ManualColumn compatibilityMode() {
   };
 }
 
-ManualColumn shortcuts() {
+ManualColumn _buildShortcuts() {
   return {
       paragraph("Below are the common keyboard shortcuts for the label editor.",
                 "以下是标签编辑器的常用快捷键列表。"),
@@ -1133,22 +1133,22 @@ QString icon(const char *name) {
 
 const QList<Section> &sections() {
   static const QList<Section> table = {
-      {icon("dashboard"), text("Interface Overview", "界面概览"), &interfaceOverview, {1, 2, 3, 15}},
-      {icon("folder"), text("File Management", "文件管理"), &fileManagement, {0, 2}},
-      {icon("gear"), text("Label Settings", "标签设置"), &labelSettings, {12}},
-      {icon("add_box"), text("Add Components", "添加组件"), &addComponents, {5, 6, 7, 13}},
-      {icon("pencil"), text("Edit Components", "编辑组件"), &editComponents, {10, 11, 15}},
-      {icon("text_fields"), text("Text Component", "文字组件"), &textComponent, {4, 8}},
-      {icon("qr_code"), text("Barcode Component", "条码组件"), &barcodeComponent, {4, 8}},
-      {icon("grid"), text("Table Component", "表格组件"), &tableComponent, {3, 4}},
-      {icon("link"), text("Data Linking", "数据链接"), &dataLinking, {9, 12}},
-      {icon("share"), text("Shared Variables", "共享变量"), &sharedVariables, {8}},
-      {icon("layers"), text("Layer Management", "图层管理"), &layerManagement, {4, 11}},
-      {icon("group"), text("Group & Align", "分组与对齐"), &groupAndAlign, {4, 10, 15}},
-      {icon("printer"), text("Print & Preview", "打印与预览"), &printAndPreview, {2, 8, 13}},
-      {icon("nfc"), text("RFID Programming", "RFID编程"), &rfid, {8, 12}},
-      {icon("restore"), text("Compatibility Mode", "兼容模式"), &compatibilityMode, {0, 2, 12}},
-      {icon("keyboard"), text("Shortcuts", "快捷键"), &shortcuts, {4, 11}},
+      {icon("dashboard"), text("Interface Overview", "界面概览"), &_buildInterfaceOverview, {1, 2, 3, 15}},
+      {icon("folder"), text("File Management", "文件管理"), &_buildFileManagement, {0, 2}},
+      {icon("gear"), text("Label Settings", "标签设置"), &_buildLabelSettings, {12}},
+      {icon("add_box"), text("Add Components", "添加组件"), &_buildAddComponents, {5, 6, 7, 13}},
+      {icon("pencil"), text("Edit Components", "编辑组件"), &_buildEditComponents, {10, 11, 15}},
+      {icon("text_fields"), text("Text Component", "文字组件"), &_buildTextComponent, {4, 8}},
+      {icon("qr_code"), text("Barcode Component", "条码组件"), &_buildBarcodeComponent, {4, 8}},
+      {icon("grid"), text("Table Component", "表格组件"), &_buildTableComponent, {3, 4}},
+      {icon("link"), text("Data Linking", "数据链接"), &_buildDataLinking, {9, 12}},
+      {icon("share"), text("Shared Variables", "共享变量"), &_buildSharedVariables, {8}},
+      {icon("layers"), text("Layer Management", "图层管理"), &_buildLayerManagement, {4, 11}},
+      {icon("group"), text("Group & Align", "分组与对齐"), &_buildGroupAndAlign, {4, 10, 15}},
+      {icon("printer"), text("Print & Preview", "打印与预览"), &_buildPrintAndPreview, {2, 8, 13}},
+      {icon("nfc"), text("RFID Programming", "RFID编程"), &_buildRFID, {8, 12}},
+      {icon("restore"), text("Compatibility Mode", "兼容模式"), &_buildCompatibilityMode, {0, 2, 12}},
+      {icon("keyboard"), text("Shortcuts", "快捷键"), &_buildShortcuts, {4, 11}},
   };
   return table;
 }
