@@ -304,8 +304,14 @@ TEST_F(IntroVideoTest, TheShippedVideoOpensAndDrawsAFrameThatIsNotBlack) {
   const QImage shown = video->videoView()->grab().toImage();
   const QRect frameRect = video->videoView()->frameRect();
   EXPECT_FALSE(uniformlyBlack(shown.copy(frameRect)));
-  // Space plays and pauses.
+  // Escape while not enlarged leaves it open and playing.
   video->videoView()->setFocus();
+  QTest::keyClick(video->videoView(), Qt::Key_Escape);
+  const double before = player->position();
+  EXPECT_TRUE(waitFor([&] { return player->position() > before + 0.2; }));
+  EXPECT_FALSE(player->isPaused());
+  EXPECT_EQ(overlays->entry(), video);
+  // Space plays and pauses.
   QTest::keyClick(video->videoView(), Qt::Key_Space);
   EXPECT_TRUE(waitFor([&] { return player->isPaused(); }));
   QTest::keyClick(video->videoView(), Qt::Key_Space);
