@@ -166,6 +166,9 @@ void MpvPlayer::start(const QByteArray &logLevel) {
     renderFrame();
   };
   mpv->setWakeupCallback(_handle, &onWakeup, _relay.get());
+  // Events queued before the callback was set announce nothing; take them at once.
+  QMetaObject::invokeMethod(
+      this, [this] { drainEvents(); }, Qt::QueuedConnection);
   if (_render) {
     mpv->renderContextSetUpdateCallback(_render, &onRenderUpdate, _relay.get());
     static int nextId = 0;
