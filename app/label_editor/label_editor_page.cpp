@@ -10,11 +10,15 @@
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/design_area/overlays_right_click.h"
 #include "label_editor/views/desktop_file_operations.h"
+#include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/help/label_editor_intro_video.h"
+#include "label_editor/views/help/label_editor_user_manual.h"
 #include "label_editor/views/leftbar/label_editor_left_bar.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "label_editor/views/sidebar/label_details_dialog.h"
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "label_editor/views/topbar/editor_tab_bar.h"
+#include "label_editor/views/topbar/label_editor_function_icons.h"
 #include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "label_editor/views/welcome_screen.h"
 #include "shell/controller_registration.h"
@@ -186,6 +190,13 @@ void install() {
   });
   home_page_parts::setPage(6, [] { return new LabelEditor(&LabelEditorController::instance()); });
   label_details_dialog::install();
+  // The top bar's help icon opens the user manual in the icon row's own slots.
+  label_editor::FunctionIcons::setHelpOpener(&user_manual::open);
+  // The tutorial video's first showing, in the editor's overlay slots.
+  LabelEditor::setAfterFirstFrameHook([](LabelEditor &page) {
+    if (LabelEditorController *editor = page.scope()->editor())
+      LabelEditorIntroVideo::showIfFirstRun(editor_overlays::of(*editor));
+  });
   // A right click on the canvas opens the editor's menu.
   EditableArea::setContextMenuHook(&label_editor::OverlaysRightClick::open);
   // Its cut, copy and paste are the editor's clipboard.

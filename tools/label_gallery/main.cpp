@@ -7,6 +7,7 @@
 #include "control_scenes.h"
 #include "core/manual_clock.h"
 #include "data_linking_scenes.h"
+#include "help_scenes.h"
 #include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
@@ -136,6 +137,7 @@ int writePictures(const QString &dir) {
   failures += context_menu_scenes::writePictures(dir, clock);
   failures += print_scenes::writePictures(dir, clock);
   failures += chrome_scenes::writePictures(dir, clock);
+  failures += help_scenes::writePictures(dir, clock);
   return failures == 0 ? 0 : 1;
 }
 

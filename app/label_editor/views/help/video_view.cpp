@@ -1,0 +1,204 @@
+#include "label_editor/views/help/video_view.h"
+
+#include "label_editor/views/help/mpv_player.h"
+#include "shell/widgets/icon_asset.h"
+#include "shell/widgets/ui_style.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// A white icon that runs its action when clicked.
+class BarButton : public QWidget {
+ public:
+  BarButton(std::function<QString()> icon, std::function<void()> onPressed, QWidget *parent)
+      : QWidget(parent), _icon(std::move(icon)), _onPressed(std::move(onPressed)) {
+    setFixedSize(32, 32);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui_widgets::paintIcon(painter, _icon(), QRectF(6, 6, 20, 20), Qt::white);
+  }
+  void mousePressEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && _onPressed)
+      _onPressed();
+    event->accept();
+  }
+
+ private:
+  std::function<QString()> _icon;
+  std::function<void()> _onPressed;
+};
+
+QString clockText(double seconds) {
+  const int whole = std::isfinite(seconds) && seconds > 0 ? int(seconds) : 0;
+  return QStringLiteral("%1:%2")
+      .arg(whole / 60, 2, 10, QLatin1Char('0'))
+      .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString manualIcon(const char *name) {
+  return QStringLiteral("assets/label_editor/manual/") + QLatin1String(name) + QStringLiteral(".svg");
+}
+
+}  // namespace
+
+DesktopControlsTheme DesktopControlsTheme::defaults(MpvPlayer &player) {
+  DesktopControlsTheme theme;
+  QPointer<MpvPlayer> target(&player);
+  theme.keyboardShortcuts.insert(Qt::Key_Space, [target] {
+    if (target)
+      target->playOrPause();
+  });
+  using I = Item;
+  theme.bottomButtonBar = {{I::SkipPrevious, {}, {}}, {I::PlayPause, {}, {}}, {I::SkipNext, {}, {}},
+                           {I::Volume, {}, {}},       {I::Position, {}, {}},  {I::Spacer, {}, {}},
+                           {I::Fullscreen, {}, {}}};
+  return theme;
+}
+
+VideoView::VideoView(MpvPlayer &player, QWidget *parent)
+    : QWidget(parent), _player(&player), _video(player.videoController()) {
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  _bar = new QWidget(this);
+  _barRow = new QHBoxLayout(_bar);
+  _barRow->setContentsMargins(8, 4, 8, 4);
+  _barRow->setSpacing(4);
+  connect(_video, &MpvVideoController::frameChanged, this, qOverload<>(&QWidget::update));
+  connect(&player, &MpvPlayer::stateChanged, this, &VideoView::refreshBar);
+  _theme = DesktopControlsTheme::defaults(player);
+  rebuildBar();
+}
+
+void VideoView::setTheme(DesktopControlsTheme theme) {
+  _theme = std::move(theme);
+  rebuildBar();
+}
+
+void VideoView::rebuildBar() {
+  // A bar button may be the one asking (the enlarge button), so the old ones go later.
+  for (QWidget *old : std::as_const(_barWidgets)) {
+    old->hide();
+    _barRow->removeWidget(old);
+    old->deleteLater();
+  }
+  _barWidgets.clear();
+  _position = nullptr;
+  QPointer<MpvPlayer> player(_player);
+  using I = DesktopControlsTheme::Item;
+  for (const auto &item : _theme.bottomButtonBar) {
+    QWidget *widget = nullptr;
+    switch (item.kind) {
+      case I::PlayPause:
+        widget =
+            new BarButton([player] { return manualIcon(player && !player->isPaused() ? "pause" : "play"); },
+                          [player] {
+                            if (player)
+                              player->playOrPause();
+                          },
+                          _bar);
+        break;
+      case I::Volume:
+        widget = new BarButton(
+            [player] { return manualIcon(player && player->isMuted() ? "volume_off" : "volume"); },
+            [player] {
+              if (player)
+                player->toggleMute();
+            },
+            _bar);
+        break;
+      case I::Position: {
+        _position = new QLabel(_bar);
+        _position->setFont(ui_widgets::uiFont(12));
+        _position->setStyleSheet(QStringLiteral("color: white;"));
+        widget = _position;
+        break;
+      }
+      case I::Spacer:
+        widget = new QWidget(_bar);
+        widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        break;
+      case I::Custom: {
+        const QString icon = item.icon;
+        widget = new BarButton([icon] { return icon; }, item.onPressed, _bar);
+        break;
+      }
+      case I::SkipPrevious:
+      case I::SkipNext:
+      case I::Fullscreen:
+        // One file, no playlist, and no native full screen: these show but do nothing.
+        widget = new BarButton(
+            [kind = item.kind] {
+              return manualIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
+            },
+            {}, _bar);
+        break;
+    }
+    widget->setProperty("barItem", int(item.kind));
+    _barRow->addWidget(widget);
+    _barWidgets.append(widget);
+  }
+  refreshBar();
+}
+
+void VideoView::refreshBar() {
+  if (_position && _player)
+    _position->setText(clockText(_player->position()) + QStringLiteral(" / ") +
+                       clockText(_player->duration()));
+  for (QWidget *widget : _barWidgets)
+    widget->update();
+}
+
+QRect VideoView::frameRect() const {
+  const QSize source = _video && !_video->frame().isNull() ? _video->frame().size()
+                                                           : (_video ? _video->rect().size() : QSize());
+  if (source.isEmpty())
+    return {};
+  const QSize fitted = source.scaled(size(), Qt::KeepAspectRatio);
+  return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void VideoView::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  _bar->setGeometry(0, height() - BarHeight, width(), BarHeight);
+  if (_video && !_video->frame().isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(frameRect(), _video->frame());
+  }
+  // A shade under the controls so they read on light frames.
+  QLinearGradient shade(0, height() - BarHeight, 0, height());
+  shade.setColorAt(0, QColor(0, 0, 0, 0));
+  shade.setColorAt(1, QColor(0, 0, 0, 160));
+  painter.fillRect(QRect(0, height() - BarHeight, width(), BarHeight), shade);
+}
+
+void VideoView::keyPressEvent(QKeyEvent *event) {
+  if (const auto action = _theme.keyboardShortcuts.value(event->key())) {
+    action();
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void VideoView::mousePressEvent(QMouseEvent *event) {
+  setFocus(Qt::MouseFocusReason);
+  event->accept();
+}
+
+void VideoView::mouseDoubleClickEvent(QMouseEvent *event) {
+  // Without the theme's full-screen toggle a double click does nothing more.
+  event->accept();
+}
