@@ -15,6 +15,7 @@
 #include "label_editor/views/topbar/label_editor_function_icons.h"
 #include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "shell/widgets/buttons_close.h"
+#include "shell/widgets/label_editor_function_icon.h"
 #include "support/test_elements.h"
 
 #include <QFile>
