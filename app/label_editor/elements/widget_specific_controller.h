@@ -195,6 +195,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   std::function<void()> highLightWidget = [] {};
   std::function<void()> unHighLightWidget = [] {};
   std::function<void()> requestFocus = [] {};
+  // The registry's number of the last rubber-band update that hit this element.
+  quint64 bandHitPass = 0;
   // Duplicates the element into the editor; set by the element class.
   std::function<void()> copyCurrentWidget;
 
@@ -288,6 +290,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   bool isOutOfLabelBounds() const;
   virtual void updatePosition(double x, double y, bool storeUndo = true, bool moveSelection = true);
   virtual void addToPosition(double dx, double dy, bool dragGroup = true);
+  // Moved along with the selection by another element: as addToPosition without the
+  // group, but nobody is told (the registry tells once for all it moved) and only the
+  // position fields follow. False when the element stays where it is.
+  virtual bool moveWithSelection(double dx, double dy);
   virtual void updateDimensions(double w, double h, bool storeUndo = true);
   virtual void addToDimensions(double dw, double dh, double rotation);
   void updateRotation(double degrees);
@@ -296,6 +302,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // Property panel fields.
   virtual void initTextControllers();
   virtual void updateTextControllers();
+  // Only the panel fields a move changes.
+  virtual void updatePositionFields();
   // Drops an unconfirmed font-family entry when its field loses focus.
   void onFontFamilyFocusLost();
   // Two decimals, trailing zeros and then a trailing "." removed; "0" for none.

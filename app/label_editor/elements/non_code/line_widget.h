@@ -39,6 +39,7 @@ class LineWidgetController : public WidgetSpecificController {
 
   void initTextControllers() override;
   void updateTextControllers() override;
+  void updatePositionFields() override;
   ui_widgets::TextModel *lengthTextController() { return &_lengthTextController; }
   ui_widgets::TextModel *x1TextController() { return &_x1TextController; }
   ui_widgets::TextModel *y1TextController() { return &_y1TextController; }
