@@ -163,10 +163,18 @@ void WidgetManager::draggingMultipleWidgets(const QString &uuid, double dx, doub
   // not told one by one.
   QList<WidgetSpecificController *> moved;
   moved.reserve(collidingWidgets.size());
-  for (const QString &id : std::as_const(collidingWidgets)) {
+  const QStringList selection = collidingWidgets;
+  for (const QString &id : selection) {
     WidgetSpecificController *selected = element(id);
-    if (selected && id != uuid && selected->moveWithSelection(dx, dy))
+    if (!selected || id == uuid)
+      continue;
+    // The current element's panel shows its fields: it moves and notifies as before.
+    if (selected == _current.data()) {
+      if (!selected->isLocked())
+        selected->addToPosition(dx, dy, false);
+    } else if (selected->moveWithSelection(dx, dy)) {
       moved.append(selected);
+    }
   }
   if (!moved.isEmpty())
     emit selectionMoved(moved, QPointF(dx, dy));

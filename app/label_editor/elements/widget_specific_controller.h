@@ -304,6 +304,14 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   virtual void updateTextControllers();
   // Only the panel fields a move changes.
   virtual void updatePositionFields();
+  // A quiet move leaves the position fields to be filled when they are next asked for
+  // or the element next notifies.
+  void refreshStalePositionFields() {
+    if (_positionFieldsStale) {
+      _positionFieldsStale = false;
+      updatePositionFields();
+    }
+  }
   // Drops an unconfirmed font-family entry when its field loses focus.
   void onFontFamilyFocusLost();
   // Two decimals, trailing zeros and then a trailing "." removed; "0" for none.
@@ -311,8 +319,14 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
   ui_widgets::TextModel *widthTextController() { return &_widthTextController; }
   ui_widgets::TextModel *heightTextController() { return &_heightTextController; }
-  ui_widgets::TextModel *xTextController() { return &_xTextController; }
-  ui_widgets::TextModel *yTextController() { return &_yTextController; }
+  ui_widgets::TextModel *xTextController() {
+    refreshStalePositionFields();
+    return &_xTextController;
+  }
+  ui_widgets::TextModel *yTextController() {
+    refreshStalePositionFields();
+    return &_yTextController;
+  }
   ui_widgets::TextModel *borderTextController() { return &_borderTextController; }
   ui_widgets::TextModel *rotateTextController() { return &_rotateTextController; }
   ui_widgets::TextModel *fontSizeTextController() { return &_fontSizeTextController; }
@@ -329,7 +343,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   ui_widgets::TextModel *maxCharCountController() { return &_maxCharCountController; }
   ui_widgets::TextModel *padCharsController() { return &_padCharsController; }
 
-  void notifyListeners() { emit changed(); }
+  void notifyListeners() {
+    refreshStalePositionFields();
+    emit changed();
+  }
 
  signals:
   void changed();
@@ -394,6 +411,7 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
   ui_widgets::TextModel _widthTextController;
   ui_widgets::TextModel _heightTextController;
+  bool _positionFieldsStale = false;
   ui_widgets::TextModel _xTextController;
   ui_widgets::TextModel _yTextController;
   ui_widgets::TextModel _borderTextController;

@@ -139,7 +139,7 @@ bool WidgetSpecificController::moveWithSelection(double dx, double dy) {
     return false;
   _xPos += dx;
   _yPos += dy;
-  updatePositionFields();
+  _positionFieldsStale = true;
   return true;
 }
 
