@@ -342,7 +342,9 @@ void ElementItem::onFadeValue(qreal value) {
 }
 
 void ElementItem::highLight() {
-  if (!scene() || _inPreview || _highlighted || !_element || !_element->isVisible())
+  // The item's own flags first: a band update asks every element, most of them
+  // unchanged.
+  if (_highlighted || _inPreview || !scene() || !_element || !_element->isVisible())
     return;
   if (!_handlesMade) {
     _handlesMade = true;
@@ -363,7 +365,7 @@ void ElementItem::highLight() {
 }
 
 void ElementItem::unfocused() {
-  if (!scene() || _inPreview || !_highlighted)
+  if (!_highlighted || _inPreview || !scene())
     return;
   noteCanvasArea();
   _highlighted = false;

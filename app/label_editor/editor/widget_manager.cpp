@@ -83,6 +83,11 @@ bool crossesBand(QPointF a, QPointF b, const Rect &band) {
 
 }  // namespace widget_registry_geometry
 
+WidgetManager::WidgetManager(QObject *parent) : QObject(parent) {
+  // Any other notice may come with highlights changed elsewhere.
+  connect(this, &WidgetManager::changed, this, [this] { _bandHighlightsKnown = false; });
+}
+
 WidgetManager::~WidgetManager() = default;
 
 WidgetSpecificController *WidgetManager::element(const QString &uuid) const {
@@ -356,18 +361,26 @@ void WidgetManager::checkForCollisions(double left, double top, double right, do
   }
   collidingWidgets = hits;
   _current = first;
-  // Every element shows whether it is hit; the views skip those whose highlight stays,
-  // so a band update repaints only the elements it took in or let go.
-  for (const Element &registered : labelItemsDisplay)
-    if (registered->bandHitPass == pass)
+  // Every element shows whether it is hit. Within one drag, nothing else having
+  // changed, an element keeps what the previous update asked: only the elements taken
+  // in or let go are asked again.
+  const bool known = _bandHighlightsKnown;
+  for (const Element &registered : labelItemsDisplay) {
+    const bool hit = registered->bandHitPass == pass;
+    if (known && registered->bandHighlightAsked == hit)
+      continue;
+    registered->bandHighlightAsked = hit;
+    if (hit)
       registered->highLightWidget();
     else
       registered->unHighLightWidget();
+  }
   // The topmost hit is asked for the focus once per hit, as the band has always done;
   // the repeated asks find it focused and change nothing.
   for (qsizetype i = 0; first && i < hits.size(); ++i)
     first->requestFocus();
   emit changed();
+  _bandHighlightsKnown = true;
 }
 
 void WidgetManager::updateCurrentWidgetsPositions() {

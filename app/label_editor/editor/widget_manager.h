@@ -55,7 +55,7 @@ class WidgetManager : public QObject {
   using Element = std::shared_ptr<WidgetSpecificController>;
   using Elements = std::vector<Element>;
 
-  using QObject::QObject;
+  explicit WidgetManager(QObject *parent = nullptr);
   ~WidgetManager() override;
 
   OrderedElementMap labelItems;
@@ -152,6 +152,9 @@ class WidgetManager : public QObject {
   quint64 _positionGeneration = 0;
   // The band update in progress; an element hit by it carries its number.
   quint64 _bandPass = 0;
+  // True from a band update until the registry next notifies for anything else: each
+  // element's highlight is then still the one that update asked for.
+  bool _bandHighlightsKnown = false;
 
   QPointer<WidgetSpecificController> _current;
 };

@@ -197,6 +197,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   std::function<void()> requestFocus = [] {};
   // The registry's number of the last rubber-band update that hit this element.
   quint64 bandHitPass = 0;
+  // Whether the registry's last band update asked for its highlight or its removal.
+  bool bandHighlightAsked = false;
   // Duplicates the element into the editor; set by the element class.
   std::function<void()> copyCurrentWidget;
 
