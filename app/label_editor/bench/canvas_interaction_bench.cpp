@@ -4,9 +4,10 @@
 //     paint) against the same collision geometry over 1000 elements in a tight loop,
 //     with the item repaints it causes against the elements whose highlight changed;
 // (b) one Control+wheel step, event to painted frame, against a full repaint with the
-//     same transform set directly;
-// (c) one nudge of all 1000 selected elements by a pixel against 1000 direct position
-//     updates without notifications.
+//     same transform set directly, each frame painted after one of another scale;
+// (c) one arrow nudge of all 1000 selected elements by a unit against 1000 direct
+//     position updates without notifications (each element's numbers and its canvas
+//     item; the bare writes of the numbers are printed too).
 // Prints the three ratios; a bound only counts where the machine is not overloaded.
 #include "canvas_bench_mix.h"
 #include "core/clock.h"
