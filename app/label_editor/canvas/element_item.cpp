@@ -28,9 +28,17 @@ void HandleItem::place(QPointF centre, QSizeF size, double degrees, double scale
     prepareGeometryChange();
     _size = size;
   }
-  setPos(centre);
+  // The centre is in canvas units; the element's item may have shifted with a move.
+  setPos(parentItem() ? centre - parentItem()->pos() : centre);
   setRotation(degrees);
   setScale(scale);
+}
+
+void HandleItem::setCursorShape(Qt::CursorShape shape) {
+  if (_cursorShape == shape && hasCursor())
+    return;
+  _cursorShape = shape;
+  setCursor(shape);
 }
 
 void HandleItem::setFade(qreal fade) {
@@ -139,8 +147,9 @@ ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)
   connect(element, &WidgetSpecificController::snappingStateChanged, this, &ElementItem::syncSnapping);
   connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, &ElementItem::onFadeValue);
   if (LabelEditorController *owner = element->labelEditorController()) {
+    // Hidden handles are laid out when they are shown next (highLight).
     const auto relayout = [this] {
-      if (_handlesMade)
+      if (_handlesMade && (_highlighted || _fade.value() > 0))
         layoutHandles();
     };
     connect(owner, &LabelEditorController::zoomChanged, this, relayout);
@@ -215,8 +224,45 @@ QRectF ElementItem::computeBounds() const {
 
 void ElementItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
   ++elementItemPaints;
-  if (_element)
+  if (!_element)
+    return;
+  const QPointF shift = pos();
+  if (shift.isNull()) {
     paintElement(painter);
+    return;
+  }
+  // The element paints in canvas units.
+  painter->translate(-shift);
+  paintElement(painter);
+  painter->translate(shift);
+}
+
+QPainterPath ElementItem::shape() const {
+  const QPointF shift = pos();
+  return shift.isNull() ? canvasShape() : canvasShape().translated(-shift);
+}
+
+bool ElementItem::contains(const QPointF &point) const {
+  return canvasContains(point + pos());
+}
+
+QPainterPath ElementItem::canvasShape() const {
+  QPainterPath path;
+  path.addRect(_bounds);
+  return path;
+}
+
+bool ElementItem::canvasContains(const QPointF &canvasPoint) const {
+  return canvasShape().contains(canvasPoint);
+}
+
+void ElementItem::followMove(QPointF delta) {
+  if (!_element)
+    return;
+  _bounds.translate(delta);
+  moveBy(delta.x(), delta.y());
+  if (_element->snappingStateBits() != 0 || _hasSnapMarks)
+    syncSnapping();
 }
 
 void ElementItem::paintElement(QPainter *painter) {
@@ -270,8 +316,11 @@ void ElementItem::syncSnapping() {
   if (!_element || _inPreview)
     return;
   // Snap marks show on elements that were never selected too; the canvas draws them.
-  if (LabelCanvasView *view = LabelCanvasView::of(this))
-    view->noteSnapMarks(this, _element->isVisible() ? snapMarks() : std::vector<QPointF>{});
+  if (LabelCanvasView *view = LabelCanvasView::of(this)) {
+    const std::vector<QPointF> marks = _element->isVisible() ? snapMarks() : std::vector<QPointF>{};
+    _hasSnapMarks = !marks.empty();
+    view->noteSnapMarks(this, marks);
+  }
 }
 
 void ElementItem::setHandlesActive(bool active) {
@@ -293,13 +342,19 @@ void ElementItem::onFadeValue(qreal value) {
 }
 
 void ElementItem::highLight() {
-  if (!scene() || _inPreview || _highlighted || !_element || !_element->isVisible())
+  // The item's own flags first: a band update asks every element, most of them
+  // unchanged.
+  if (_highlighted || _inPreview || !scene() || !_element || !_element->isVisible())
     return;
   if (!_handlesMade) {
     _handlesMade = true;
     createHandles();
-    layoutHandles();
-    onFadeValue(_fade.value());
+    // New handles are placed before the area is noted only where a drag's pictures
+    // take that area; they are laid out below in any case.
+    if (const LabelCanvasView *view = LabelCanvasView::of(this); view && view->liveItem()) {
+      layoutHandles();
+      onFadeValue(_fade.value());
+    }
   }
   noteCanvasArea();
   _highlighted = true;
@@ -310,7 +365,7 @@ void ElementItem::highLight() {
 }
 
 void ElementItem::unfocused() {
-  if (!scene() || _inPreview || !_highlighted)
+  if (!_highlighted || _inPreview || !scene())
     return;
   noteCanvasArea();
   _highlighted = false;
@@ -324,7 +379,14 @@ void ElementItem::focused() {
   if (!scene() || _inPreview || !_element || !_element->isVisible())
     return;
   highLight();
-  _element->onFocusChange();
+  // Asked again while it is current with its panel shown (the band asks once per hit),
+  // nothing would change: the editor is not told again.
+  const LabelEditorController *owner = editor();
+  const SidebarContent *panel = owner ? &owner->sidebarContentValue() : nullptr;
+  const bool alreadyFocused = owner && owner->currentWidgetController() == _element &&
+                              panel->showsElement() && panel->element == _element;
+  if (!alreadyFocused)
+    _element->onFocusChange();
   if (!hasFocus())
     setFocus();
 }

@@ -8,6 +8,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class LabelEditorController;
@@ -34,6 +35,9 @@ class HandleItem : public QGraphicsObject {
   void setLineWidth(double width) { _lineWidth = width; }
   void setActive(bool active);
   bool isActive() const { return _active; }
+  // The pointer's shape over the handle; setting the shape it has already changes
+  // nothing (a cursor change looks for the views under the pointer).
+  void setCursorShape(Qt::CursorShape shape);
   // The fade of the handles, 0 to 1. It is painted, not set as the item's opacity: a
   // fully transparent item would not be found under the pointer at the start of a
   // fade in.
@@ -63,12 +67,16 @@ class HandleItem : public QGraphicsObject {
   bool _active = false;
   bool _moving = false;
   QPointF _lastScene;
+  std::optional<Qt::CursorShape> _cursorShape;
 };
 
 // The canvas item of one element: it draws the element's content at its place and
-// carries the element's drag area (selection, moves, handles). It sits at the scene's
-// origin without a transform, so its coordinates are canvas units; it repaints only
-// when its own element or its handles change.
+// carries the element's drag area (selection, moves, handles). It has no transform and
+// sits at the scene's origin until the element moves with a selection: then the item
+// only shifts (followMove), its handles with it. Everything about the element is worked
+// out in canvas units (canvasBounds, canvasShape, canvasContains, handle places); the
+// item's own coordinates are canvas units less pos(). It repaints only when its own
+// element or its handles change.
 class ElementItem : public QGraphicsObject {
   Q_OBJECT
 
@@ -87,8 +95,14 @@ class ElementItem : public QGraphicsObject {
   void unfocused();
   void focused();
 
-  QRectF boundingRect() const override { return _bounds; }
+  QRectF boundingRect() const override { return _bounds.translated(-pos()); }
+  QPainterPath shape() const final;
+  bool contains(const QPointF &point) const final;
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+  // The drawn area, outline and hit test in canvas units.
+  QRectF canvasBounds() const { return _bounds; }
+  virtual QPainterPath canvasShape() const;
+  virtual bool canvasContains(const QPointF &canvasPoint) const;
 
   // Paints of every element item since the last reset (the canvas's cost counter).
   static long long paintCount();
@@ -96,6 +110,9 @@ class ElementItem : public QGraphicsObject {
 
   // Re-reads the element: geometry, handles, repaint.
   void sync();
+  // The element moved by the delta with a selection and changed nothing else: the item
+  // and its handles shift, nothing is laid out or repainted anew.
+  void followMove(QPointF delta);
   // Re-reads only the snapping state: the markers.
   void syncSnapping();
   // The snap marks to show now (canvas points); the canvas draws them over the elements.
@@ -156,6 +173,8 @@ class ElementItem : public QGraphicsObject {
   bool _handlesMade = false;
   bool _moving = false;
   bool _pressed = false;
+  // Marks were last shown for this item: a move must move them.
+  bool _hasSnapMarks = false;
   QPointF _lastScene;
   QRectF _bounds;
   ui_widgets::ClockAnimation _fade;

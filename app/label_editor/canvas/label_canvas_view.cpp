@@ -159,6 +159,8 @@ LabelCanvasView::LabelCanvasView(LabelEditorController *editor, PreviewScope sco
   connect(editor, &LabelEditorController::canvasRotationChanged, this, &LabelCanvasView::applyTransform);
   connect(editor, &LabelEditorController::snappingLinesChanged, _guides, &SnapGuideOverlay::refresh);
   connect(editor->widgetManager(), &WidgetManager::changed, this, &LabelCanvasView::syncElements);
+  connect(editor->widgetManager(), &WidgetManager::selectionMoved, this,
+          &LabelCanvasView::followSelectionMove);
   connect(editor->settingsManager(), &LabelSettingsManager::changed, this, &LabelCanvasView::layoutLabel);
 }
 
@@ -361,6 +363,15 @@ std::vector<QPointF> LabelCanvasView::snapMarksShown() const {
   for (const std::vector<QPointF> &marks : _marks)
     all.insert(all.end(), marks.begin(), marks.end());
   return all;
+}
+
+void LabelCanvasView::followSelectionMove(const QList<WidgetSpecificController *> &moved, QPointF delta) {
+  for (WidgetSpecificController *element : moved)
+    if (ElementItem *item = _items.value(element)) {
+      noteItemArea(item);
+      item->followMove(delta);
+      noteItemArea(item);
+    }
 }
 
 void LabelCanvasView::onSceneChanged(const QList<QRectF> &rects) {

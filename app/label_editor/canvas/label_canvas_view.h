@@ -143,6 +143,7 @@ class LabelCanvasView : public QGraphicsView {
   void applyTransform();
   void layoutLabel();
   void onSceneChanged(const QList<QRectF> &rects);
+  void followSelectionMove(const QList<WidgetSpecificController *> &moved, QPointF delta);
   QRect viewportArea(const QRectF &sceneRect) const;
   void renderPart(QPainter &painter, LayerPart part, const QRegion &region);
   // Guides and snap marks; toViewport maps canvas units to the painter's device.

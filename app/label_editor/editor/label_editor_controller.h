@@ -67,6 +67,7 @@ class LabelEditorController : public QObject {
   RFIDDataLinkingController *rfidDataLinking() { return &_rfidDataLinking; }
   TabManager *tabManager() { return &_tabManager; }
   SidebarContentNotifier *sidebarContent() { return &_sidebarContent; }
+  const SidebarContent &sidebarContentValue() const { return _sidebarContent.content(); }
   FileSaveStateNotifier *fileSaveStateNotifier() { return &_fileSaveStateNotifier; }
   // Alignment and even spacing of the selection (the position panel and the canvas menu).
   AlignmentEditor *alignmentEditor() { return _alignmentEditor.get(); }

@@ -15,6 +15,7 @@
 #include <numbers>
 
 void OrderedElementMap::insert(const QString &uuid, const Element &element) {
+  ++_generation;
   if (!_elements.contains(uuid))
     _order.append(uuid);
   _elements.insert(uuid, element);
@@ -23,11 +24,13 @@ void OrderedElementMap::insert(const QString &uuid, const Element &element) {
 bool OrderedElementMap::remove(const QString &uuid) {
   if (!_elements.remove(uuid))
     return false;
+  ++_generation;
   _order.removeOne(uuid);
   return true;
 }
 
 void OrderedElementMap::clear() {
+  ++_generation;
   _elements.clear();
   _order.clear();
 }
@@ -79,6 +82,11 @@ bool crossesBand(QPointF a, QPointF b, const Rect &band) {
 }
 
 }  // namespace widget_registry_geometry
+
+WidgetManager::WidgetManager(QObject *parent) : QObject(parent) {
+  // Any other notice may come with highlights changed elsewhere.
+  connect(this, &WidgetManager::changed, this, [this] { _bandHighlightsKnown = false; });
+}
 
 WidgetManager::~WidgetManager() = default;
 
@@ -156,12 +164,25 @@ void WidgetManager::addAWidget(const Element &element) {
 }
 
 void WidgetManager::draggingMultipleWidgets(const QString &uuid, double dx, double dy) {
+  // One notice for the whole selection: a thousand elements moved by an arrow key are
+  // not told one by one.
+  QList<WidgetSpecificController *> moved;
+  moved.reserve(collidingWidgets.size());
   const QStringList selection = collidingWidgets;
   for (const QString &id : selection) {
     WidgetSpecificController *selected = element(id);
-    if (selected && !selected->isLocked() && selected->uuid() != uuid)
-      selected->addToPosition(dx, dy, false);
+    if (!selected || id == uuid)
+      continue;
+    // The current element's panel shows its fields: it moves and notifies as before.
+    if (selected == _current.data()) {
+      if (!selected->isLocked())
+        selected->addToPosition(dx, dy, false);
+    } else if (selected->moveWithSelection(dx, dy)) {
+      moved.append(selected);
+    }
   }
+  if (!moved.isEmpty())
+    emit selectionMoved(moved, QPointF(dx, dy));
 }
 
 void WidgetManager::clearSnappingPoints() {
@@ -253,20 +274,48 @@ bool WidgetManager::elementHit(const WidgetSpecificController &candidate, double
                                double right, double bottom) const {
   using namespace widget_registry_geometry;
   const Rect band{left, top, right, bottom};
-  if (dynamic_cast<const LineWidgetController *>(&candidate)) {
+  // Far from the band (by more than the tests' tolerances reach), no corner lies inside
+  // it and no edge meets one of its edges.
+  const auto farFromBand = [&band](double minX, double minY, double maxX, double maxY) {
+    constexpr double margin = 1e-3;
+    return maxX < band.left - margin || minX > band.right + margin || maxY < band.top - margin ||
+           minY > band.bottom + margin;
+  };
+  if (candidate.labelWidgetType() == LabelWidgetType::line &&
+      dynamic_cast<const LineWidgetController *>(&candidate)) {
     const QPointF start(candidate.xPos(), candidate.yPos());
     const QPointF end(candidate.xPos() + candidate.width(), candidate.yPos() + candidate.height());
+    if (farFromBand(std::min(start.x(), end.x()), std::min(start.y(), end.y()), std::max(start.x(), end.x()),
+                    std::max(start.y(), end.y())))
+      return false;
     return (band.contains(start) && band.contains(end)) || crossesBand(start, end, band);
   }
-  const double t = candidate.rotation() * std::numbers::pi / 180;
-  const double c = std::cos(t);
-  const double s = std::sin(t);
-  const auto place = [&](double x, double y) {
-    return QPointF(x * c - y * s + candidate.xPos(), x * s + y * c + candidate.yPos());
-  };
   const double w = candidate.width();
   const double h = candidate.height();
-  const std::array<QPointF, 4> corners{place(0, 0), place(w, 0), place(w, h), place(0, h)};
+  std::array<QPointF, 4> corners;
+  if (candidate.rotation() == 0) {
+    // cos 0 and sin 0 are exactly 1 and 0: the same corners without the turn.
+    const double x = candidate.xPos();
+    const double y = candidate.yPos();
+    corners = {QPointF(x, y), QPointF(w + x, y), QPointF(w + x, h + y), QPointF(x, h + y)};
+  } else {
+    const double t = candidate.rotation() * std::numbers::pi / 180;
+    const double c = std::cos(t);
+    const double s = std::sin(t);
+    const auto place = [&](double x, double y) {
+      return QPointF(x * c - y * s + candidate.xPos(), x * s + y * c + candidate.yPos());
+    };
+    corners = {place(0, 0), place(w, 0), place(w, h), place(0, h)};
+  }
+  double minX = corners[0].x(), maxX = minX, minY = corners[0].y(), maxY = minY;
+  for (const QPointF &p : corners) {
+    minX = std::min(minX, p.x());
+    maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y());
+    maxY = std::max(maxY, p.y());
+  }
+  if (farFromBand(minX, minY, maxX, maxY))
+    return false;
   if (std::all_of(corners.begin(), corners.end(), [&](QPointF p) { return band.contains(p); }))
     return true;
   for (int i = 0; i < 4; ++i)
@@ -275,34 +324,63 @@ bool WidgetManager::elementHit(const WidgetSpecificController &candidate, double
   return false;
 }
 
+const std::vector<WidgetManager::PositionElement> &WidgetManager::positionElements() {
+  const bool fresh =
+      _positionGeneration == labelItems.generation() && _positionElements.size() == widgetPositions.size();
+  if (!fresh) {
+    _positionElements.clear();
+    _positionElements.reserve(widgetPositions.size());
+    for (const auto &entry : widgetPositions)
+      _positionElements.push_back({entry.second, element(entry.second)});
+    _positionGeneration = labelItems.generation();
+    return _positionElements;
+  }
+  // The list may have been taken anew with the same length: entries naming another
+  // uuid are looked up again.
+  for (size_t i = 0; i < widgetPositions.size(); ++i)
+    if (_positionElements[i].uuid != widgetPositions[i].second)
+      _positionElements[i] = {widgetPositions[i].second, element(widgetPositions[i].second)};
+  return _positionElements;
+}
+
 void WidgetManager::checkForCollisions(double left, double top, double right, double bottom) {
-  // The hits, topmost first, each once.
+  // The hits, topmost first, each once; a hit element carries this pass's number.
+  const quint64 pass = ++_bandPass;
+  const std::vector<PositionElement> &entries = positionElements();
   QStringList hits;
-  QSet<const WidgetSpecificController *> hit;
   WidgetSpecificController *first = nullptr;
-  for (auto it = widgetPositions.rbegin(); it != widgetPositions.rend(); ++it) {
-    WidgetSpecificController *candidate = element(it->second);
-    if (!candidate || hit.contains(candidate) || !candidate->isVisible() ||
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    WidgetSpecificController *candidate = it->element;
+    if (!candidate || candidate->bandHitPass == pass || !candidate->isVisible() ||
         !elementHit(*candidate, left, top, right, bottom))
       continue;
-    hit.insert(candidate);
-    hits.append(it->second);
+    candidate->bandHitPass = pass;
+    hits.append(it->uuid);
     if (!first)
       first = candidate;
   }
   collidingWidgets = hits;
   _current = first;
-  // Every element shows whether it is hit; the views skip those whose highlight stays,
-  // so a band update repaints only the elements it took in or let go.
-  for (const Element &registered : labelItemsDisplay)
-    if (hit.contains(registered.get()))
+  // Every element shows whether it is hit. Within one drag, nothing else having
+  // changed, an element keeps what the previous update asked: only the elements taken
+  // in or let go are asked again.
+  const bool known = _bandHighlightsKnown;
+  for (const Element &registered : labelItemsDisplay) {
+    const bool hit = registered->bandHitPass == pass;
+    if (known && registered->bandHighlightAsked == hit)
+      continue;
+    registered->bandHighlightAsked = hit;
+    if (hit)
       registered->highLightWidget();
     else
       registered->unHighLightWidget();
-  // The topmost hit is asked for the focus once per hit, as the band has always done.
+  }
+  // The topmost hit is asked for the focus once per hit, as the band has always done;
+  // the repeated asks find it focused and change nothing.
   for (qsizetype i = 0; first && i < hits.size(); ++i)
     first->requestFocus();
   emit changed();
+  _bandHighlightsKnown = true;
 }
 
 void WidgetManager::updateCurrentWidgetsPositions() {

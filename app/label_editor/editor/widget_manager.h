@@ -35,10 +35,14 @@ class OrderedElementMap {
   QStringList keys() const { return _order; }
   int size() const { return int(_order.size()); }
   bool isEmpty() const { return _order.isEmpty(); }
+  // Changes with every insertion, removal and clearing: what was looked up under the
+  // same generation is still registered.
+  quint64 generation() const { return _generation; }
 
  private:
   QHash<QString, Element> _elements;
   QStringList _order;
+  quint64 _generation = 0;
 };
 
 // The element registry of the open document: the elements by uuid, the layer order
@@ -51,7 +55,7 @@ class WidgetManager : public QObject {
   using Element = std::shared_ptr<WidgetSpecificController>;
   using Elements = std::vector<Element>;
 
-  using QObject::QObject;
+  explicit WidgetManager(QObject *parent = nullptr);
   ~WidgetManager() override;
 
   OrderedElementMap labelItems;
@@ -103,7 +107,7 @@ class WidgetManager : public QObject {
   void updateCurrentWidgetsPositions();
 
   // Moves every selected element but the one named (and locked ones) by the delta,
-  // without propagation; the elements notify.
+  // without propagation, and tells once which moved (selectionMoved).
   void draggingMultipleWidgets(const QString &uuid, double dx, double dy);
   // Every element's four snap markers off; does not notify.
   void clearSnappingPoints();
@@ -128,12 +132,29 @@ class WidgetManager : public QObject {
 
  signals:
   void changed();
+  // These elements moved by the delta with the selection, and nothing else changed.
+  void selectionMoved(const QList<WidgetSpecificController *> &moved, QPointF delta);
 
  private:
   int displayIndexOf(const WidgetSpecificController *element) const;
   void moveCurrentLayer(int to, bool notifyAlways);
   bool elementHit(const WidgetSpecificController &element, double left, double top, double right,
                   double bottom) const;
+  // The element registered under each entry of widgetPositions, looked up once per
+  // drag: a band update walks all of them.
+  struct PositionElement {
+    QString uuid;
+    WidgetSpecificController *element = nullptr;
+  };
+  const std::vector<PositionElement> &positionElements();
+
+  std::vector<PositionElement> _positionElements;
+  quint64 _positionGeneration = 0;
+  // The band update in progress; an element hit by it carries its number.
+  quint64 _bandPass = 0;
+  // True from a band update until the registry next notifies for anything else: each
+  // element's highlight is then still the one that update asked for.
+  bool _bandHighlightsKnown = false;
 
   QPointer<WidgetSpecificController> _current;
 };

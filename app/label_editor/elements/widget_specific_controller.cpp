@@ -390,6 +390,7 @@ void WidgetSpecificController::updateTextControllers() {
 }
 
 void WidgetSpecificController::fillPanelFields(bool refresh) {
+  _positionFieldsStale = false;
   // A refresh shows a quarter-turned element's height as its width and the reverse.
   const bool swapped = refresh && !(_rotation == 0 || _rotation == 180);
   _widthTextController.setText(formatValue(swapped ? displayHeightMM() : displayWidthMM()));

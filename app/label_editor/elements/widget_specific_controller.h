@@ -195,6 +195,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   std::function<void()> highLightWidget = [] {};
   std::function<void()> unHighLightWidget = [] {};
   std::function<void()> requestFocus = [] {};
+  // The registry's number of the last rubber-band update that hit this element.
+  quint64 bandHitPass = 0;
+  // Whether the registry's last band update asked for its highlight or its removal.
+  bool bandHighlightAsked = false;
   // Duplicates the element into the editor; set by the element class.
   std::function<void()> copyCurrentWidget;
 
@@ -288,6 +292,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   bool isOutOfLabelBounds() const;
   virtual void updatePosition(double x, double y, bool storeUndo = true, bool moveSelection = true);
   virtual void addToPosition(double dx, double dy, bool dragGroup = true);
+  // Moved along with the selection by another element: as addToPosition without the
+  // group, but nobody is told (the registry tells once for all it moved) and only the
+  // position fields follow. False when the element stays where it is.
+  virtual bool moveWithSelection(double dx, double dy);
   virtual void updateDimensions(double w, double h, bool storeUndo = true);
   virtual void addToDimensions(double dw, double dh, double rotation);
   void updateRotation(double degrees);
@@ -296,6 +304,16 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // Property panel fields.
   virtual void initTextControllers();
   virtual void updateTextControllers();
+  // Only the panel fields a move changes.
+  virtual void updatePositionFields();
+  // A quiet move leaves the position fields to be filled when they are next asked for
+  // or the element next notifies.
+  void refreshStalePositionFields() {
+    if (_positionFieldsStale) {
+      _positionFieldsStale = false;
+      updatePositionFields();
+    }
+  }
   // Drops an unconfirmed font-family entry when its field loses focus.
   void onFontFamilyFocusLost();
   // Two decimals, trailing zeros and then a trailing "." removed; "0" for none.
@@ -303,8 +321,14 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
   ui_widgets::TextModel *widthTextController() { return &_widthTextController; }
   ui_widgets::TextModel *heightTextController() { return &_heightTextController; }
-  ui_widgets::TextModel *xTextController() { return &_xTextController; }
-  ui_widgets::TextModel *yTextController() { return &_yTextController; }
+  ui_widgets::TextModel *xTextController() {
+    refreshStalePositionFields();
+    return &_xTextController;
+  }
+  ui_widgets::TextModel *yTextController() {
+    refreshStalePositionFields();
+    return &_yTextController;
+  }
   ui_widgets::TextModel *borderTextController() { return &_borderTextController; }
   ui_widgets::TextModel *rotateTextController() { return &_rotateTextController; }
   ui_widgets::TextModel *fontSizeTextController() { return &_fontSizeTextController; }
@@ -321,7 +345,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   ui_widgets::TextModel *maxCharCountController() { return &_maxCharCountController; }
   ui_widgets::TextModel *padCharsController() { return &_padCharsController; }
 
-  void notifyListeners() { emit changed(); }
+  void notifyListeners() {
+    refreshStalePositionFields();
+    emit changed();
+  }
 
  signals:
   void changed();
@@ -386,6 +413,7 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
   ui_widgets::TextModel _widthTextController;
   ui_widgets::TextModel _heightTextController;
+  bool _positionFieldsStale = false;
   ui_widgets::TextModel _xTextController;
   ui_widgets::TextModel _yTextController;
   ui_widgets::TextModel _borderTextController;

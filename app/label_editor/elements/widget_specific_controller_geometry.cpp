@@ -134,6 +134,20 @@ void WidgetSpecificController::addToPosition(double dx, double dy, bool dragGrou
     moveWithinDesignArea(dx, dy, dragGroup);
 }
 
+bool WidgetSpecificController::moveWithSelection(double dx, double dy) {
+  if (_isLocked || outOfBounds(_xPos + dx, _yPos + dy, _width, _height))
+    return false;
+  _xPos += dx;
+  _yPos += dy;
+  _positionFieldsStale = true;
+  return true;
+}
+
+void WidgetSpecificController::updatePositionFields() {
+  _xTextController.setText(formatValue(displayXPos()));
+  _yTextController.setText(formatValue(displayYPos()));
+}
+
 void WidgetSpecificController::moveWithinDesignArea(double dx, double dy, bool dragGroup) {
   if (outOfBounds(_xPos + dx, _yPos + dy, _width, _height))
     return;

@@ -157,6 +157,12 @@ void LineWidgetController::initTextControllers() {
   _lineRotationTextController.setText(formatValue(lineAngle()));
 }
 
+void LineWidgetController::updatePositionFields() {
+  WidgetSpecificController::updatePositionFields();
+  _x1TextController.setText(formatValue(displayX1Pos()));
+  _y1TextController.setText(formatValue(displayY1Pos()));
+}
+
 void LineWidgetController::updateTextControllers() {
   WidgetSpecificController::updateTextControllers();
   _lengthTextController.setText(formatValue(displayLength()));

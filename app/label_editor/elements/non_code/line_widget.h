@@ -39,9 +39,16 @@ class LineWidgetController : public WidgetSpecificController {
 
   void initTextControllers() override;
   void updateTextControllers() override;
+  void updatePositionFields() override;
   ui_widgets::TextModel *lengthTextController() { return &_lengthTextController; }
-  ui_widgets::TextModel *x1TextController() { return &_x1TextController; }
-  ui_widgets::TextModel *y1TextController() { return &_y1TextController; }
+  ui_widgets::TextModel *x1TextController() {
+    refreshStalePositionFields();
+    return &_x1TextController;
+  }
+  ui_widgets::TextModel *y1TextController() {
+    refreshStalePositionFields();
+    return &_y1TextController;
+  }
   ui_widgets::TextModel *lineRotationTextController() { return &_lineRotationTextController; }
 
   nlohmann::ordered_json returnCopyValues() const override;

@@ -56,7 +56,7 @@ QRectF LineWidget::computeBounds() const {
   return QRectF(painter.start, painter.end).normalized().adjusted(-r, -r, r, r);
 }
 
-QPainterPath LineWidget::shape() const {
+QPainterPath LineWidget::canvasShape() const {
   const LinePainter painter = lineViewPainter(*_line);
   QPainterPath segment(painter.start);
   segment.lineTo(painter.end);
@@ -66,12 +66,12 @@ QPainterPath LineWidget::shape() const {
   return stroker.createStroke(segment);
 }
 
-bool LineWidget::contains(const QPointF &point) const {
+bool LineWidget::canvasContains(const QPointF &point) const {
   return lineViewPainter(*_line).hitTest(point);
 }
 
 bool LineWidget::acceptsPressAt(QPointF scenePos) const {
-  return contains(scenePos);
+  return canvasContains(scenePos);
 }
 
 void LineWidget::paintElement(QPainter *painter) {

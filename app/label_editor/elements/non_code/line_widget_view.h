@@ -23,8 +23,8 @@ class LineWidget : public ElementItem {
   // Within width / 2 + 3 of the segment (a distance equal to it counts).
   bool _isPointOnLine(QPointF point, double width) const;
 
-  QPainterPath shape() const override;
-  bool contains(const QPointF &point) const override;
+  QPainterPath canvasShape() const override;
+  bool canvasContains(const QPointF &point) const override;
 
   // 0 the start handle, 1 the end handle.
   HandleItem *endHandle(int i) const { return _ends[i]; }

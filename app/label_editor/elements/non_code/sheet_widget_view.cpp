@@ -210,11 +210,11 @@ QPointF SheetWidget::toLocal(QPointF scenePos) const {
   return contentTransform().inverted().map(scenePos);
 }
 
-bool SheetWidget::contains(const QPointF &point) const {
+bool SheetWidget::canvasContains(const QPointF &point) const {
   return hitTestLocal(toLocal(point));
 }
 
-QPainterPath SheetWidget::shape() const {
+QPainterPath SheetWidget::canvasShape() const {
   QPainterPath local;
   local.setFillRule(Qt::WindingFill);
   for (const QRectF &area : linesHitTest().hitAreas())
@@ -223,7 +223,7 @@ QPainterPath SheetWidget::shape() const {
 }
 
 bool SheetWidget::acceptsPressAt(QPointF scenePos) const {
-  return contains(scenePos);
+  return canvasContains(scenePos);
 }
 
 void SheetWidget::paintElement(QPainter *painter) {
@@ -336,7 +336,7 @@ void SheetWidget::layoutHandles() {
     const HandleInfo info = _calculateBorderInfo(side);
     _borders[i]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
     _borders[i]->setLineWidth(scale);
-    _borders[i]->setCursor(highlighted ? UnFilledBoxes::_cursorForBorder(side, cursorAngle)
+    _borders[i]->setCursorShape(highlighted ? UnFilledBoxes::_cursorForBorder(side, cursorAngle)
                                        : Qt::ArrowCursor);
   }
   for (size_t i = 0; i < 4; ++i)
@@ -346,7 +346,7 @@ void SheetWidget::layoutHandles() {
     const int index = isVertical ? int(k) : int(k) - (_gridLineCols - 1);
     const HandleInfo info = _calculateGridLineInfo(isVertical, index);
     _gridLines[k]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
-    _gridLines[k]->setCursor(highlighted ? UnFilledBoxes::_cursorForBorder(
+    _gridLines[k]->setCursorShape(highlighted ? UnFilledBoxes::_cursorForBorder(
                                                QString::fromLatin1(isVertical ? "left" : "top"), cursorAngle)
                                          : Qt::ArrowCursor);
   }

@@ -94,8 +94,8 @@ class SheetWidget : public ElementItem {
 
   SheetLinesHitTest linesHitTest() const;
   bool hitTestLocal(QPointF local) const;
-  QPainterPath shape() const override;
-  bool contains(const QPointF &point) const override;
+  QPainterPath canvasShape() const override;
+  bool canvasContains(const QPointF &point) const override;
 
   // The handles (made when the table is first highlighted): corners 0..3, borders
   // left, right, top, bottom, and the grid lines, column boundaries first.

@@ -282,7 +282,9 @@ void TextWidget::layoutInlineEditor() {
   if (!_editor)
     return;
   _editor->setTextWidth(_text->isMultiLine() ? _text->width() : -1);
-  _editor->setTransform(inlineEditorBoxTransform() * dragAreaContentTransform());
+  // Placed in canvas units, in the coordinates of this item that a selection move shifts.
+  _editor->setTransform(inlineEditorBoxTransform() * dragAreaContentTransform() *
+                        QTransform::fromTranslate(-pos().x(), -pos().y()));
   _editor->setFont(_text->measureStyle().font());
   _editor->setDefaultTextColor(_text->textBackReverse() ? Qt::white : Qt::black);
 }

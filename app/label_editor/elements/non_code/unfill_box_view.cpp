@@ -137,11 +137,11 @@ QPointF UnFilledBoxes::toLocal(QPointF scenePos) const {
   return contentTransform().inverted().map(scenePos);
 }
 
-bool UnFilledBoxes::contains(const QPointF &point) const {
+bool UnFilledBoxes::canvasContains(const QPointF &point) const {
   return hitTestLocal(toLocal(point));
 }
 
-QPainterPath UnFilledBoxes::shape() const {
+QPainterPath UnFilledBoxes::canvasShape() const {
   const double w = _box->displayWidth();
   const double h = _box->displayHeight();
   QPainterPath local;
@@ -156,7 +156,7 @@ QPainterPath UnFilledBoxes::shape() const {
 }
 
 bool UnFilledBoxes::acceptsPressAt(QPointF scenePos) const {
-  return contains(scenePos);
+  return canvasContains(scenePos);
 }
 
 void UnFilledBoxes::paintElement(QPainter *painter) {
@@ -212,7 +212,7 @@ void UnFilledBoxes::layoutHandles() {
     const BorderInfo info = _calculateBorderInfo(QString::fromLatin1(kBoxBorderNames[i]));
     _borders[i]->place(info.position, info.size, info.angle * 180 / M_PI, 1);
     _borders[i]->setLineWidth(scale);
-    _borders[i]->setCursor(isHighlighted() ? _cursorForBorder(QString::fromLatin1(kBoxBorderNames[i]),
+    _borders[i]->setCursorShape(isHighlighted() ? _cursorForBorder(QString::fromLatin1(kBoxBorderNames[i]),
                                                               _box->rotation() + canvasRotation)
                                            : Qt::ArrowCursor);
   }

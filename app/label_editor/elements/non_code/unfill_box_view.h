@@ -43,8 +43,8 @@ class UnFilledBoxes : public ElementItem {
   bool _isInBorderArea(QPointF local) const;
   bool hitTestLocal(QPointF local) const;
 
-  QPainterPath shape() const override;
-  bool contains(const QPointF &point) const override;
+  QPainterPath canvasShape() const override;
+  bool canvasContains(const QPointF &point) const override;
 
   // The handles, for tests and pictures: corners 0..3 then sides left, right, top, bottom.
   HandleItem *cornerHandle(int i) const;

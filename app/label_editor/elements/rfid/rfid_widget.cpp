@@ -64,7 +64,7 @@ void RfidWidget::followLabel() {
     return;
   const QPointF before(_controller->xPos(), _controller->yPos());
   _controller->syncPositionToLabel();
-  if (QPointF(_controller->xPos(), _controller->yPos()) != before || computeBounds() != boundingRect())
+  if (QPointF(_controller->xPos(), _controller->yPos()) != before || computeBounds() != canvasBounds())
     sync();
 }
 

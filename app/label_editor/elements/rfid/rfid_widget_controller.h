@@ -82,6 +82,8 @@ class RfidWidgetController : public WidgetSpecificController {
   // The element cannot be moved or nudged.
   void updatePosition(double x, double y, bool storeUndo = true, bool moveSelection = true) override;
   void addToPosition(double dx, double dy, bool dragGroup = true) override;
+  // The badge keeps to the label's corner.
+  bool moveWithSelection(double, double) override { return false; }
 
   nlohmann::ordered_json returnCopyValues() const override;
   void updateAllValues(const nlohmann::ordered_json &values) override;

@@ -118,7 +118,7 @@ QRectF StatefulDragArea::computeBounds() const {
   return dragAreaContentTransform().mapRect(local).adjusted(-1, -1, 1, 1);
 }
 
-QPainterPath StatefulDragArea::shape() const {
+QPainterPath StatefulDragArea::canvasShape() const {
   const WidgetSpecificController *e = element();
   QPainterPath local;
   if (e)
@@ -175,7 +175,7 @@ void StatefulDragArea::layoutHandles() {
     bar->setLineWidth(1 / zoom());
     const bool takes = shown && isHighlighted() && borderTakesDrags(side);
     bar->setActive(takes);
-    bar->setCursor(takes ? _cursorForBorder(borderName(side), e->rotation() + canvasRotation)
+    bar->setCursorShape(takes ? _cursorForBorder(borderName(side), e->rotation() + canvasRotation)
                          : Qt::ArrowCursor);
   }
   for (int i = 0; i < 4; ++i) {
@@ -183,7 +183,7 @@ void StatefulDragArea::layoutHandles() {
     corner->place(_calculateCornerPosition(i) + QPointF(half, half),
                   QSizeF(drag_sizing::kHandleSize, drag_sizing::kHandleSize), 0, scale);
     corner->setActive(shown && isHighlighted() && cornerTakesDrags(i));
-    corner->setCursor(cornerCursor(i));
+    corner->setCursorShape(cornerCursor(i));
   }
 }
 

@@ -50,7 +50,7 @@ class StatefulDragArea : public ElementItem {
   bool draggableSides() const { return _draggableSides; }
   std::vector<QPointF> snapMarks() const override;
   // The turned content box: a press outside it reaches the item below.
-  QPainterPath shape() const override;
+  QPainterPath canvasShape() const override;
 
  protected:
   void createHandles() override;

@@ -3,6 +3,8 @@
 #include "label_editor/canvas/element_item.h"
 #include "label_editor/editor/sidebar_content_notifier.h"
 
+#include <QSignalSpy>
+
 namespace multi_select_test {
 
 class MultiSelectTest : public DesignAreaFixture {
@@ -141,6 +143,89 @@ TEST_F(MultiSelectTest, ABandUpdateRepaintsOnlyTheElementsItTookIn) {
     // The box taken in, and at most one the band's new border passes over.
     EXPECT_LE(ElementItem::paintCount(), 2);
   }
+  band()->dragEnd();
+}
+
+TEST_F(MultiSelectTest, OnceStartedABandPaintsNoElementUntilOneChanges) {
+  showArea();
+  // Boxes overlapping each other and the band's edges as it grows over them.
+  for (int i = 0; i < 12; ++i)
+    addBox(QStringLiteral("b%1").arg(i), QRectF(4700 + 25 * i, 4900 + 10 * (i % 3), 40, 40));
+  QApplication::processEvents();
+  band()->dragStart(QPointF(4690, 4890));
+  for (int step = 1; step <= 8; ++step) {
+    SCOPED_TRACE(step);
+    const QStringList before = editor.widgetManager()->collidingWidgets;
+    ElementItem::resetPaintCount();
+    band()->dragUpdate(QPointF(35, 8));
+    QApplication::processEvents();
+    // Only the elements whose highlight changed (and at most one more, the element
+    // that takes the focus) draw themselves again; the band's edges passing under the
+    // others do not repaint them.
+    const QStringList after = editor.widgetManager()->collidingWidgets;
+    int changedHighlights = 0;
+    for (const QString &id : after)
+      changedHighlights += before.contains(id) ? 0 : 1;
+    for (const QString &id : before)
+      changedHighlights += after.contains(id) ? 0 : 1;
+    EXPECT_LE(ElementItem::paintCount(), changedHighlights + 1);
+  }
+  EXPECT_FALSE(editor.widgetManager()->collidingWidgets.isEmpty());
+  // A picture is not kept past a change of its element.
+  WidgetSpecificController *changed = editor.widgetManager()->element("b3");
+  changed->setWidthValue(60);
+  ElementItem::resetPaintCount();
+  changed->notifyListeners();
+  QApplication::processEvents();
+  EXPECT_GE(ElementItem::paintCount(), 1);
+  band()->dragEnd();
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    EXPECT_EQ(area->canvasView()->itemFor(element.get())->cacheMode(), QGraphicsItem::NoCache);
+}
+
+TEST_F(MultiSelectTest, TheTopmostHitTellsTheEditorOnceHoweverManyElementsTheBandTakes) {
+  showArea();
+  for (int i = 0; i < 5; ++i)
+    addBox(QStringLiteral("b%1").arg(i), QRectF(4700 + 50 * i, 4900, 40, 40));
+  QApplication::processEvents();
+  QSignalSpy panels(editor.sidebarContent(), &SidebarContentNotifier::changed);
+  band()->dragStart(QPointF(4690, 4890));
+  band()->dragUpdate(QPointF(300, 60));
+  EXPECT_EQ(editor.widgetManager()->collidingWidgets.size(), 5);
+  EXPECT_EQ(panels.count(), 1);
+  EXPECT_EQ(editor.currentWidgetController(), editor.widgetManager()->element("b4"));
+  EXPECT_EQ(editor.sidebarContentValue().element, editor.widgetManager()->element("b4"));
+  // A later update whose topmost hit is another element shows that one.
+  band()->dragUpdate(QPointF(-160, 0));
+  EXPECT_EQ(editor.currentWidgetController(), editor.widgetManager()->element("b2"));
+  EXPECT_EQ(editor.sidebarContentValue().element, editor.widgetManager()->element("b2"));
+  EXPECT_EQ(panels.count(), 2);
+  band()->dragEnd();
+}
+
+TEST_F(MultiSelectTest, AnElementReplacedDuringTheDragIsTheOneTheBandTakes) {
+  showArea();
+  addBox("a", QRectF(4700, 4900, 40, 40));
+  addBox("b", QRectF(4800, 4900, 40, 40));
+  band()->dragStart(QPointF(4690, 4890));
+  band()->dragUpdate(QPointF(200, 60));
+  ASSERT_EQ(editor.widgetManager()->collidingWidgets, (QStringList{"b", "a"}));
+  // "a" goes, and another element comes under the uuid "b" far from the band.
+  editor.widgetManager()->removeAWidget(editor.widgetManager()->element("a"));
+  auto replacement = std::make_shared<FillBoxesController>(&editor, QStringLiteral("b"));
+  replacement->setXPos(6000);
+  replacement->setYPos(6000);
+  replacement->setWidthValue(40);
+  replacement->setHeightValue(40);
+  editor.widgetManager()->replaceLabelItem("b", replacement);
+  band()->dragUpdate(QPointF(1, 0));
+  EXPECT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
+  // Moved back into the band, the new element is taken.
+  replacement->setXPos(4800);
+  replacement->setYPos(4900);
+  band()->dragUpdate(QPointF(1, 0));
+  EXPECT_EQ(editor.widgetManager()->collidingWidgets, QStringList{"b"});
+  EXPECT_EQ(editor.currentWidgetController(), replacement.get());
   band()->dragEnd();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -73,6 +74,35 @@ TEST_F(RegistryTest, TheLastOfThePositionsHitBecomesCurrentAndIsFocusedPerHit) {
   a->setXPos(6000);
   registry().checkForCollisions(900, 900, 1300, 1300);
   EXPECT_EQ(registry().collidingWidgets, QStringList{"b"});
+}
+
+TEST_F(RegistryTest, WithinOneDragOnlyElementsTakenInOrLetGoAreAskedAgain) {
+  TestElement *a = addKind("a", LabelWidgetType::unfilledBox, 1000, 1000);
+  TestElement *b = addKind("b", LabelWidgetType::unfilledBox, 1200, 1000);
+  TestElement *far = addKind("far", LabelWidgetType::unfilledBox, 3000, 3000);
+  std::map<QString, int> shown, hidden;
+  for (TestElement *element : {a, b, far}) {
+    element->highLightWidget = [&shown, id = element->uuid()] { ++shown[id]; };
+    element->unHighLightWidget = [&hidden, id = element->uuid()] { ++hidden[id]; };
+  }
+  // The drag starts: every element is asked once.
+  EXPECT_EQ(band(900, 900, 1150, 1150), QStringList{"a"});
+  EXPECT_EQ(shown["a"] + hidden["b"] + hidden["far"], 3);
+  // The band grows over b: only b is asked.
+  shown.clear();
+  hidden.clear();
+  registry().checkForCollisions(900, 900, 1350, 1150);
+  EXPECT_EQ(registry().collidingWidgets, (QStringList{"b", "a"}));
+  EXPECT_EQ(shown, (std::map<QString, int>{{"b", 1}}));
+  EXPECT_TRUE(hidden.empty());
+  // Anything else the registry does in between (here select all) and every element is
+  // asked again: far loses the highlight select all gave it.
+  registry().selectAllWidgets();
+  shown.clear();
+  hidden.clear();
+  registry().checkForCollisions(900, 900, 1350, 1150);
+  EXPECT_EQ(shown["a"] + shown["b"], 2);
+  EXPECT_EQ(hidden["far"], 1);
 }
 
 struct LayerCase {

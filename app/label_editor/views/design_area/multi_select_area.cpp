@@ -1,6 +1,8 @@
 #include "label_editor/views/design_area/multi_select_area.h"
 
 #include "core/clock.h"
+#include "label_editor/canvas/element_item.h"
+#include "label_editor/canvas/label_canvas_view.h"
 #include "label_editor/editor/label_editor_controller.h"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ void MultiSelectArea::dragStart(QPointF pressPosition) {
   _bandSize = QPointF(0, 0);
   if (_editor)
     _editor->updateCurrentWidgetsPositions();
+  holdElementPictures(true);
   // The band starts as a point: only its spot is painted, not the whole surface.
   repaintArea(bandRect().adjusted(-bandBorder - 1, -bandBorder - 1, bandBorder + 1, bandBorder + 1));
 }
@@ -115,7 +118,22 @@ void MultiSelectArea::dragEnd() {
   _bandSize = QPointF(0, 0);
   if (_editor)
     _editor->widgetManager()->widgetPositions.clear();
+  holdElementPictures(false);
   repaintArea(before.adjusted(-2, -2, 2, 2));
+}
+
+void MultiSelectArea::holdElementPictures(bool hold) {
+  LabelCanvasView *view = LabelCanvasView::of(this);
+  if (!view || !_editor)
+    return;
+  const QGraphicsItem::CacheMode mode = hold ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
+  for (const auto &element : std::as_const(_editor->widgetManager()->labelItemsDisplay))
+    if (ElementItem *item = view->itemFor(element.get()); item && item->cacheMode() != mode)
+      item->setCacheMode(mode);
+  // The pictures are made at once, at the drag's start, not piecemeal as each element
+  // is first touched by the band.
+  if (hold && view->isVisible())
+    view->viewport()->repaint();
 }
 
 void MultiSelectArea::tap() {

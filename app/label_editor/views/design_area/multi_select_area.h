@@ -55,6 +55,10 @@ class MultiSelectArea : public QGraphicsObject {
   void repaintChange(const QRectF &before, const QRectF &after);
   // Repaints an area of the surface (item units) alone.
   void repaintArea(const QRectF &area);
+  // While the band is drawn, each element is kept as a picture of its own: the band's
+  // edges under the elements, and the handles coming and going over them, then compose
+  // pictures instead of painting the elements again.
+  void holdElementPictures(bool hold);
 
   QPointer<LabelEditorController> _editor;
   bool _isSelecting = false;
