@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,9 +166,9 @@ TEST_F(SidebarOnPrinter, NothingIsReadBackWithoutAPrinterOrFromAnOlderOne) {
     EXPECT_EQ(editor.printAndPreview()->printDensity(), 10);
     // An older printer gets no maintenance refresh either.
     EXPECT_EQ(maintenance.size(), c.printers && !c.old ? 2u : 0u);
-    editor_overlays::of(editor).hideOverlay();
+    closePreview();
     if (globals::isConnected && !globals::isOldPrinter)
-      pumpTask(sdk_func::closeSdkPack(), 200);
+      pumpTask(sdk_func::closeSdkPack());
     globals::isConnected = false;
     globals::isOldPrinter = false;
     globals::compatibilityMode = false;
@@ -352,17 +353,19 @@ TEST_F(SidebarOnPrinter, PrintToFileWritesTheLabelsAndSendsNothing) {
   EXPECT_TRUE(rawJobs(sim).empty());
   EXPECT_EQ(ui->results, std::vector<bool>{true});
 
-  // A folder that cannot be written: the export fails and leaves no file behind.
-  const QString locked = dir.filePath(QStringLiteral("locked"));
-  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("locked")));
-  QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-  ui->location = locked + QStringLiteral("/labels");
+  // A place that cannot be written (the folder is a file): the export fails and leaves
+  // nothing behind.
+  QFile blocker(dir.filePath(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  ui->location = dir.filePath(QStringLiteral("blocked/labels"));
   open();
   printAndWaitForClose();
-  EXPECT_FALSE(QFile::exists(locked + QStringLiteral("/labels.txt")));
-  EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
   EXPECT_EQ(ui->results, (std::vector<bool>{true, false}));
-  QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+  EXPECT_EQ(QFileInfo(blocker).size(), 0);
+  EXPECT_TRUE(rawJobs(sim).empty());
   editor.commandFileUi = nullptr;
 }
 
@@ -406,7 +409,9 @@ TEST_F(SidebarInputOnPrinter, TypedInputPrintsAsATextOrAsAGraphicWhenItHoldsAQuo
   size_t before = 0;
   for (const Case &c : {Case{"LOT7", true}, Case{"LO\"T7", false}}) {
     SCOPED_TRACE(c.typed);
-    QTest::mouseClick(bar.printButton(), Qt::LeftButton);
+    // The dialog opens once; it stays for the next run.
+    if (!inputDialog())
+      QTest::mouseClick(bar.printButton(), Qt::LeftButton);
     settle(20);
     InputVariableDialog *dialog = inputDialog();
     ASSERT_NE(dialog, nullptr);
@@ -430,7 +435,9 @@ TEST_F(SidebarInputOnPrinter, TypedInputPrintsAsATextOrAsAGraphicWhenItHoldsAQuo
     // The dialog stays for the next values; the preview stays behind it.
     EXPECT_EQ(inputDialog(), dialog);
     EXPECT_TRUE(previewShown());
-    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(field->hasFocus()) << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->metaObject()->className()
+                                           : "no focus");
   }
 }
 
@@ -441,6 +448,9 @@ TEST_F(SidebarInputOnPrinter, EnterOnTheSidebarPrintsNothingWhileTheInputDialogI
   QTest::keyClick(&bar, Qt::Key_Return);
   settle(20);
   ASSERT_NE(inputDialog(), nullptr);
+  // The sidebar has the keys again (the dialog's dim layer covers it for the mouse).
+  bar.setFocus();
+  ASSERT_TRUE(bar.hasFocus());
   QTest::keyClick(&bar, Qt::Key_Return);
   QTest::keyClick(&bar, Qt::Key_Escape);
   settle(600);

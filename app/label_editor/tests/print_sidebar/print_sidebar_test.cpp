@@ -102,7 +102,7 @@ TEST_F(PrintSidebarTest, TheInitialEntryIsThePrimaryPrintersPositionInTheShorten
   EXPECT_EQ(bar.printerDropDown()->shownText(), "Bravo (10.0.0.2)");
 
   // A primary that is a dropped duplicate is shown as no entry.
-  editor_overlays::of(editor).hideOverlay();
+  closePreview();
   pc->addPrimary2ConnectedList(1);
   PrintSidebar &again = open();
   EXPECT_EQ(again.printerDropDown()->options().initialSelectedIndex, -1);

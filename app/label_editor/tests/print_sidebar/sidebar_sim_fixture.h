@@ -7,6 +7,7 @@
 
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
+#include "command/send_and_await.h"
 #include "core/app_config.h"
 #include "core/service_locator.h"
 #include "label_editor/editor/print_and_preview_controller.h"
@@ -39,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class SidebarSimFixture : public EditorFixture {
@@ -219,11 +221,19 @@ class SidebarSimFixture : public EditorFixture {
 
   // Opens the preview and lets the sidebar read the printer back.
   PrintSidebar &open() {
+    // A preview closed before is gone first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     editor.printAndPreview()->showPrintAndPreview();
+    if (!overlay())
+      throw std::runtime_error("the preview did not open");
     settle(600);
-    pumpUntil([] { return !globals::isSdkCommandRunning; }, 400);
+    pumpUntil([] { return !sdk_func::isSdkCommandRunning; }, 400);
     settle(50);
     return sidebar();
+  }
+  void closePreview() {
+    editor_overlays::of(editor).hideOverlay();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   PrintAndPreviewOverlay *overlay() {
     return qobject_cast<PrintAndPreviewOverlay *>(editor_overlays::of(editor).entry());

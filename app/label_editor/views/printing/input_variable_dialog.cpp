@@ -381,7 +381,8 @@ bool InputVariableDialog::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-      if (_handleDialogKey(static_cast<QKeyEvent *>(event)))
+      // Once, at the widget the key is for (a key passed on to parents comes by again).
+      if (watched == QApplication::focusWidget() && _handleDialogKey(static_cast<QKeyEvent *>(event)))
         return true;
       break;
     case QEvent::FocusIn:
