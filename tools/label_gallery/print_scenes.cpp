@@ -159,12 +159,15 @@ void stallUsbAfter(PrintSidebar &sidebar, int sent) {
 }
 
 // A text whose data is typed at print time, and one on a shared variable wrapping one.
+// Both in the printer's font, so that they print as text commands.
 void addInputTexts(LabelEditorController &editor) {
+  editor.settingsManager()->barcodePrintMode = BarcodePrintMode::command;
   const QPointF corner = editor.settingsManager()->getLabelPosition();
   auto lot = std::make_shared<TextWidgetController>(&editor, QStringLiteral("lot"));
   editor.addLabelItem(lot, lot->returnCopyValues());
   lot->setXPos(corner.x() + 4 * kSceneK);
   lot->setYPos(corner.y() + 4 * kSceneK);
+  lot->updateFontFamily(QStringLiteral("zantor-en"), false);
   lot->removeLinkFromList(lot->dataLinkers().front().get());
   auto input = std::make_shared<InputDataLinkInformation>();
   input->changevarName(QStringLiteral("Lot"));
@@ -177,6 +180,7 @@ void addInputTexts(LabelEditorController &editor) {
   editor.addLabelItem(batch, batch->returnCopyValues());
   batch->setXPos(corner.x() + 4 * kSceneK);
   batch->setYPos(corner.y() + 12 * kSceneK);
+  batch->updateFontFamily(QStringLiteral("zantor-en"), false);
   batch->removeLinkFromList(batch->dataLinkers().front().get());
   auto shared = std::make_shared<SharedVariableLinkInformation>();
   shared->updateSharedVariableName(QStringLiteral("Batch"));
@@ -288,6 +292,10 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
       if (dialog) {
         [[maybe_unused]] auto confirming = dialog->_onConfirm();
         w.settle(200);
+        if (!sidebar->printJob()->isRunning()) {
+          std::fprintf(stderr, "label_gallery: the input dialog's job is not running\n");
+          ++failures;
+        }
         failures += !save(w.window, dir, QStringLiteral("print_input_dialog_printing"));
         sidebar->printJob()->cancel();
         w.settle(100);

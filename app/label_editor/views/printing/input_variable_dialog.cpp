@@ -34,7 +34,6 @@ namespace {
 constexpr qreal kShownOpacity = 0.99;
 
 const QString kDialogStyle = QStringLiteral(
-    "QWidget#InputVariableBox { background: #2F2E2D; border: 1px solid #4A4948; border-radius: 16px; }"
     "QLabel#InputVariableTitle { color: #F0F0F0; font-size: 15px; font-weight: bold; }"
     "QLabel#InputVariableCaption { color: #E6E6E6; font-size: 12px; }"
     "QLabel[rowLabel=\"true\"] { color: #9A9A9A; font-size: 12px; }"
@@ -52,6 +51,21 @@ QString withoutLineBreaks(const QString &, const QString &next) {
   text.remove(QLatin1Char('\r'));
   return text;
 }
+
+// The dialog's card: rounded, filled, with a thin border.
+class DialogBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x4A, 0x49, 0x48), 1));
+    painter.setBrush(QColor(0x2F, 0x2E, 0x2D));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  }
+};
 
 InputDataLinkInformation *wrappedInput(const SharedVariableLinkInformation &shared) {
   return qobject_cast<InputDataLinkInformation *>(shared.internalLinkerInformation().get());
@@ -104,15 +118,16 @@ InputVariableDialog::InputVariableDialog(shell::OverlayControllers &overlayContr
     _applied.insert(key, text);
   }
 
-  _box = new QWidget(this);
+  _box = new DialogBox(this);
   _box->setObjectName(QStringLiteral("InputVariableBox"));
-  _box->setAttribute(Qt::WA_StyledBackground);
   _box->setStyleSheet(kDialogStyle);
   auto *boxFade = new QGraphicsOpacityEffect(_box);
   boxFade->setOpacity(0);
   _box->setGraphicsEffect(boxFade);
   connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, boxFade](qreal v) {
     boxFade->setOpacity(v);
+    // Shown, the card is drawn as it is (an effect at 0.99 only blurs it).
+    boxFade->setEnabled(v < kShownOpacity);
     update();
   });
 
