@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -254,11 +253,8 @@ QWidget *InputVariableDialog::_buildPrintingRow() {
   auto *holder = new QWidget();
   auto *layout = new QVBoxLayout(holder);
   layout->setContentsMargins(0, 8, 0, 8);
-  auto *progress = new PrintProgressRow(_printJob);
-  _progress = progress->bar();
-  _progressLabel = progress->label();
-  _jobCancel = progress->cancelButton();
-  layout->addWidget(progress);
+  _progress = new PrintProgressRow(_printJob);
+  layout->addWidget(_progress);
   return holder;
 }
 
@@ -272,8 +268,7 @@ bool InputVariableDialog::isShowingPrintingRow() const {
 
 void InputVariableDialog::_onPrintJobChanged() {
   _footer->setCurrentIndex(jobRunning() ? 1 : 0);
-  if (auto *progress = _footer->widget(1)->findChild<PrintProgressRow *>())
-    progress->refresh();
+  _progress->refresh();
 }
 
 void InputVariableDialog::_writeShared(const QString &name, const QString &text, bool documentVariables) {

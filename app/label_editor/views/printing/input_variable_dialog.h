@@ -19,7 +19,7 @@ class PrintJobViewModel;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
+class PrintProgressRow;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -78,9 +78,7 @@ class InputVariableDialog : public QWidget {
   QPushButton *confirmButton() const { return _confirm; }
   QPushButton *cancelButton() const { return _cancel; }
   QPushButton *closeButton() const { return _close; }
-  QPushButton *jobCancelButton() const { return _jobCancel; }
-  QProgressBar *progressBar() const { return _progress; }
-  QLabel *progressLabel() const { return _progressLabel; }
+  PrintProgressRow *progressRow() const { return _progress; }
   double dimOpacity() const { return _fade.value(); }
 
  protected:
@@ -127,7 +125,5 @@ class InputVariableDialog : public QWidget {
   QPushButton *_close = nullptr;
   QPushButton *_confirm = nullptr;
   QPushButton *_cancel = nullptr;
-  QProgressBar *_progress = nullptr;
-  QLabel *_progressLabel = nullptr;
-  QPushButton *_jobCancel = nullptr;
+  PrintProgressRow *_progress = nullptr;
 };

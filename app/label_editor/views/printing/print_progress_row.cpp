@@ -5,17 +5,38 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+// The thin bar: a grey track and the done part in blue, with rounded ends.
+class PrintProgressRow::Bar : public QWidget {
+ public:
+  explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x44, 0x44, 0x44));
+    painter.drawRoundedRect(QRectF(rect()), 2, 2);
+    const qreal done = width() * _row._permille / 1000.0;
+    if (done > 0) {
+      painter.setBrush(QColor(0x2D, 0x8C, 0xF0));
+      painter.drawRoundedRect(QRectF(0, 0, done, height()), 2, 2);
+    }
+  }
+
+ private:
+  const PrintProgressRow &_row;
+};
+
 PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QWidget(parent), _job(job) {
   setObjectName(QStringLiteral("PrintProgressRow"));
   setStyleSheet(QStringLiteral(
-      "QProgressBar { background: #444; border: none; border-radius: 2px; max-height: 4px; min-height: 4px; }"
-      "QProgressBar::chunk { background: #2D8CF0; border-radius: 2px; }"
       "QLabel { color: #E6E6E6; font-size: 12px; }"
       "QPushButton { background: #E04848; color: white; border: none; border-radius: 4px; min-height: 20px;"
       " padding: 0 10px; font-size: 12px; }"
@@ -23,13 +44,12 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  _bar = new QProgressBar();
-  _bar->setTextVisible(false);
-  _bar->setRange(0, 1000);
-  _bar->setFixedHeight(4);
+  _bar = new Bar(*this);
   column->addWidget(_bar);
   auto *row = new QHBoxLayout();
   _label = new QLabel();
+  // A fixed size: a new text repaints the label without laying the window out again.
+  _label->setFixedSize(120, 18);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL")));
   _cancel->setObjectName(QStringLiteral("ProgressCancel"));
   row->addWidget(_label, 1);
@@ -53,7 +73,15 @@ int PrintProgressRow::progressPermille(int current, int total) {
 void PrintProgressRow::refresh() {
   const int current = _job ? _job->current() : 0;
   const int total = _job ? _job->total() : 0;
-  _bar->setValue(progressPermille(current, total));
-  _label->setText(progressText(current, total));
-  _cancel->setEnabled(_job && !_job->isCancelled());
+  const int permille = progressPermille(current, total);
+  if (permille != _permille) {
+    _permille = permille;
+    _bar->update();
+  }
+  const QString text = progressText(current, total);
+  if (_label->text() != text)
+    _label->setText(text);
+  const bool enabled = _job && !_job->isCancelled();
+  if (_cancel->isEnabled() != enabled)
+    _cancel->setEnabled(enabled);
 }

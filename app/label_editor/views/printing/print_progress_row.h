@@ -5,12 +5,12 @@
 
 class PrintJobViewModel;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 // A running print job as the print sidebar and the input dialog show it: a 4-px bar
 // at current / total, the text "current / total" and a small red Cancel that cancels
-// the job and turns grey (disabled) once the job is cancelled.
+// the job and turns grey (disabled) once the job is cancelled. A refresh per label
+// costs only a repaint of the bar and the text: nothing in it changes size.
 class PrintProgressRow : public QWidget {
   Q_OBJECT
 
@@ -23,13 +23,16 @@ class PrintProgressRow : public QWidget {
   // The bar's value in thousandths: 0 when total is below 1.
   static int progressPermille(int current, int total);
 
-  QProgressBar *bar() const { return _bar; }
+  int barPermille() const { return _permille; }
   QLabel *label() const { return _label; }
   QPushButton *cancelButton() const { return _cancel; }
 
  private:
+  class Bar;
+
   QPointer<PrintJobViewModel> _job;
-  QProgressBar *_bar = nullptr;
+  int _permille = 0;
+  Bar *_bar = nullptr;
   QLabel *_label = nullptr;
   QPushButton *_cancel = nullptr;
 };

@@ -43,7 +43,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -446,10 +445,6 @@ QLineEdit *PrintSidebar::amountField() const {
 
 QLineEdit *PrintSidebar::copiesField() const {
   return _copies->field();
-}
-
-QProgressBar *PrintSidebar::progressBar() const {
-  return _progress->bar();
 }
 
 QPushButton *PrintSidebar::progressCancelButton() const {

@@ -26,7 +26,6 @@ class PrintTransportService;
 class PrintersController;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -101,7 +100,7 @@ class PrintSidebar : public QWidget {
   ExcelRecordNavigator *recordNavigator() const { return _navigator; }
   DataLinkerButton *cancelButton() const { return _cancel; }
   DataLinkerButton *printButton() const { return _print; }
-  QProgressBar *progressBar() const;
+  PrintProgressRow *progressRow() const { return _progress; }
   QPushButton *progressCancelButton() const;
   bool isShowingProgress() const;
   bool enterLatched() const { return _enterLatch; }
