@@ -4,6 +4,7 @@
 // operator input), each printer on a loopback address of its own.
 #include "sidebar_sim_fixture.h"
 
+#include "core/sdk_log.h"
 #include "support/print_support.h"
 #include "support/scripted_command_file_ui.h"
 
@@ -204,7 +205,10 @@ TEST_F(SidebarSwitch, ChoosingTheSecondPrinterSwitchesToItAndReadsItsSettings) {
   EXPECT_EQ(bar.modeDropDown()->shownText(), "Thermal transfer");
 
   bar.printerDropDown()->state().onChange(1);
-  ASSERT_TRUE(pumpUntil([&] { return commandCount(*b, QStringLiteral("getAllProperty")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return commandCount(*b, QStringLiteral("getAllProperty")) == 1 &&
+           editor.printAndPreview()->printSpeedController->text() == QStringLiteral("5");
+  }));
   settle(50);
   // The printer shown second is the third connected entry.
   EXPECT_EQ(pc->getMainPrinterIndex(), 2);
@@ -233,6 +237,45 @@ TEST_F(SidebarSwitch, AStoppedPrinterShowsTheConnectionTipAndTheListShowsThePrim
   EXPECT_EQ(pc->getMainPrinterIndex(), 0);
   EXPECT_EQ(editor.printAndPreview()->printSpeedController->text(), "2");
   EXPECT_EQ(std::count(maintenance.begin(), maintenance.end(), 2), 0);
+}
+
+TEST_F(SidebarSwitch, FailuresDuringAndAfterTheSwitchAreLogged) {
+  struct Case {
+    const char *name;
+    int failingPrimary;  // the switch's own refresh runs while A (0) is primary
+    const char *logged;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"the switch throws", 0, "[ERROR] printer switch failed: maintenance down", false},
+      {"the refresh after it throws", 2,
+       "[WARNING] post-switch refresh failed (switch itself succeeded): maintenance down", true},
+  };
+  QTemporaryDir logs;
+  sdk_func::setLogDirectory(logs.path());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    maintenanceFailsWhilePrimaryIs = c.failingPrimary;
+    PrintSidebar &bar = open();
+    const int readsBefore = commandCount(*b, QStringLiteral("getAllProperty"));
+    bar.printerDropDown()->state().onChange(1);
+    ASSERT_TRUE(
+        pumpUntil([&] { return std::count(maintenance.begin(), maintenance.end(), c.failingPrimary) > 0; }));
+    settle(600);
+    QFile log(sdk_func::getLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QString::fromLatin1(c.logged)));
+    EXPECT_EQ(pc->getMainPrinterIndex() == 2, c.switched);
+    // A failed switch shows the connection tip; a failed refresh leaves the switch alone.
+    EXPECT_EQ(tipDialog() != nullptr, !c.switched);
+    // Nothing is read back after either failure.
+    EXPECT_EQ(commandCount(*b, QStringLiteral("getAllProperty")), readsBefore);
+    help_widget::ShowDialogTips::overlayControllers().hideOverlay();
+    closePreview();
+    maintenance.clear();
+  }
+  maintenanceFailsWhilePrimaryIs.reset();
+  sdk_func::setLogDirectory({});
 }
 
 TEST_F(SidebarOnPrinter, AJobOfThreeLabelsAndAnEmptyAmountField) {
@@ -292,6 +335,9 @@ TEST_F(SidebarOnPrinter, CancelGreysTheButtonAtOnceAndThePreviewClosesAfterTheJo
     if (label != 1)
       return;
     ASSERT_TRUE(bar.isShowingProgress());
+    // While the job runs the title cannot close the preview and the printer stays.
+    EXPECT_FALSE(bar.title()->closeEnabled());
+    EXPECT_TRUE(bar.printerDropDown()->testAttribute(Qt::WA_TransparentForMouseEvents));
     QTest::mouseClick(bar.progressCancelButton(), Qt::LeftButton);
     greyAtOnce = !bar.progressCancelButton()->isEnabled();
   });

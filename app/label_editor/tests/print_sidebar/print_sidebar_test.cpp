@@ -2,6 +2,10 @@
 // printer's settings, offscreen on the test clock without a printer.
 #include "sidebar_sim_fixture.h"
 
+#include "label_editor/editor/data_linker.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/printing/printer_choices.h"
@@ -161,6 +165,53 @@ TEST_F(PrintSidebarTest, TypedSpeedAndDarkness) {
   }
   EXPECT_EQ(preview.printSpeed(), 3);
   EXPECT_EQ(preview.printDensity(), 12.5);
+}
+
+TEST_F(PrintSidebarTest, TheRecordNavigatorOnlyForSpreadsheetData) {
+  struct Case {
+    const char *name;
+    std::function<std::shared_ptr<LinkInformation>()> link;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a spreadsheet link", [] { return std::make_shared<ExcelLinkInformation>(); }, true},
+      {"a shared variable wrapping one",
+       [] {
+         auto shared = std::make_shared<SharedVariableLinkInformation>();
+         shared->updateSharedVariableName(QStringLiteral("rows"));
+         shared->setInternalLinkerInformation(std::make_shared<ExcelLinkInformation>());
+         return std::static_pointer_cast<LinkInformation>(shared);
+       },
+       true},
+      {"a spreadsheet link switched off",
+       [] {
+         auto link = std::make_shared<ExcelLinkInformation>();
+         link->setIsLinked(false);
+         return std::static_pointer_cast<LinkInformation>(link);
+       },
+       false},
+      {"a shared variable wrapping a constant",
+       [] {
+         auto shared = std::make_shared<SharedVariableLinkInformation>();
+         shared->updateSharedVariableName(QStringLiteral("fixed"));
+         return std::static_pointer_cast<LinkInformation>(shared);
+       },
+       false},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("t%1").arg(++n));
+    editor.addLabelItem(text, text->returnCopyValues());
+    text->removeLinkFromList(text->dataLinkers().front().get());
+    std::shared_ptr<LinkInformation> link = c.link();
+    link->setDataLinker(editor.dataLinker());
+    editor.dataLinker()->addLinker(text.get(), link);
+    PrintSidebar &bar = open();
+    EXPECT_EQ(bar.recordNavigator() != nullptr, c.shown);
+    closePreview();
+    editor.removeAWidget(text.get());
+  }
 }
 
 TEST_F(PrintSidebarTest, TheRowsAndTheirTexts) {

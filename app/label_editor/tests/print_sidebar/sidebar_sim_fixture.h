@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -63,7 +64,10 @@ class SidebarSimFixture : public EditorFixture {
     hooks->retrieveFromPrinter = []() -> QCoro::Task<bool> { co_return true; };
     hooks->getSigDBData = []() -> QCoro::Task<bool> { co_return true; };
     hooks->updateMaintenanceData = [this]() -> QCoro::Task<bool> {
-      maintenance.push_back(pc ? pc->getMainPrinterIndex() : -2);
+      const int primary = pc ? pc->getMainPrinterIndex() : -2;
+      maintenance.push_back(primary);
+      if (maintenanceFailsWhilePrimaryIs && primary == *maintenanceFailsWhilePrimaryIs)
+        throw std::runtime_error("maintenance down");
       co_return true;
     };
     hooks->selectMenu = [](int) {};
@@ -265,6 +269,8 @@ class SidebarSimFixture : public EditorFixture {
   ConnectionStatusHolder *holder = nullptr;
   // The primary printer's connected index at each maintenance refresh.
   std::vector<int> maintenance;
+  // The refresh throws while this connected index is the primary printer.
+  std::optional<int> maintenanceFailsWhilePrimaryIs;
   std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
   QList<QHostAddress> addresses;
   std::vector<printer_sim::Persona> personas;
