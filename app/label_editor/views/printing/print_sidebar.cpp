@@ -235,55 +235,33 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   indented(new SubTitle(i18n::tr(QStringLiteral("printerSpecificSetting")) + QStringLiteral(":")));
   const int settingWidth = kContentWidth - kSettingCaptionWidth;
 
-  LabelEditorDropDownOptions speedOptions;
-  speedOptions.initialSelectedIndex = -1;
-  speedOptions.trailingText = QStringLiteral(" ips");
-  speedOptions.textController = preview.printSpeedController;
-  speedOptions.inputFormatters =
-      std::vector<ui_widgets::TextFilter>{patternFilter(&EditorPrintSettings::acceptsSpeedInput, 3)};
-  speedOptions.onTextControllerChange = [this](const QString &text) {
-    _commitTypedPrintSetting(
-        text,
-        [this](double v) {
-          if (_preview)
-            _preview->setPrintSpeed(v);
-        },
-        _preview ? _preview->printSpeedController : nullptr, _speed,
-        [this] { return EditorPrintSettings::formatSpeed(_preview ? _preview->printSpeed() : 0); });
-  };
-  _speed = new LabelEditorDropDown(
-      speedEntries(),
-      [this](int i) {
-        if (_reloading || !_preview || i < 0 || i >= speedEntries().size())
-          return;
-        _preview->setPrintSpeed(EditorPrintSettings::speedOptions[i]);
+  _speed = _buildTypedSettingDropDown(
+      speedEntries(), preview.printSpeedController, patternFilter(&EditorPrintSettings::acceptsSpeedInput, 3),
+      QStringLiteral(" ips"), &_speed,
+      [this](double v) {
+        if (_preview)
+          _preview->setPrintSpeed(v);
       },
-      kDropDownHeight, settingWidth, speedOptions);
+      [this] { return EditorPrintSettings::formatSpeed(_preview ? _preview->printSpeed() : 0); },
+      [this](int i) {
+        if (_preview && i < speedEntries().size())
+          _preview->setPrintSpeed(EditorPrintSettings::speedOptions[i]);
+      });
   _speed->setObjectName(QStringLiteral("SpeedDropDown"));
   indented(settingRow(i18n::tr(QStringLiteral("DEF_LANG_PRINT_SPEED")), _speed));
 
-  LabelEditorDropDownOptions darknessOptions;
-  darknessOptions.initialSelectedIndex = -1;
-  darknessOptions.textController = preview.printDensityController;
-  darknessOptions.inputFormatters =
-      std::vector<ui_widgets::TextFilter>{patternFilter(&EditorPrintSettings::acceptsDarknessInput, 4)};
-  darknessOptions.onTextControllerChange = [this](const QString &text) {
-    _commitTypedPrintSetting(
-        text,
-        [this](double v) {
-          if (_preview)
-            _preview->setPrintDensity(v);
-        },
-        _preview ? _preview->printDensityController : nullptr, _darkness,
-        [this] { return EditorPrintSettings::formatDarkness(_preview ? _preview->printDensity() : 0); });
-  };
-  _darkness = new LabelEditorDropDown(
-      darknessEntries(),
-      [this](int i) {
-        if (!_reloading && _preview && i >= 0)
-          _preview->setPrintDensity(i);
+  _darkness = _buildTypedSettingDropDown(
+      darknessEntries(), preview.printDensityController,
+      patternFilter(&EditorPrintSettings::acceptsDarknessInput, 4), QString(), &_darkness,
+      [this](double v) {
+        if (_preview)
+          _preview->setPrintDensity(v);
       },
-      kDropDownHeight, settingWidth, darknessOptions);
+      [this] { return EditorPrintSettings::formatDarkness(_preview ? _preview->printDensity() : 0); },
+      [this](int i) {
+        if (_preview)
+          _preview->setPrintDensity(i);
+      });
   _darkness->setObjectName(QStringLiteral("DarknessDropDown"));
   indented(settingRow(i18n::tr(QStringLiteral("DEF_LANG_DARKNESS")), _darkness));
 
@@ -372,6 +350,29 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
 PrintSidebar::~PrintSidebar() {
   disconnect(_printJob, &PrintJobViewModel::changed, this, nullptr);
   _printJob->dispose();
+}
+
+LabelEditorDropDown *PrintSidebar::_buildTypedSettingDropDown(
+    const QStringList &entries, ui_widgets::TextModel *field, ui_widgets::TextFilter filter,
+    const QString &trailing, LabelEditorDropDown *const *shown, std::function<void(double)> setter,
+    std::function<QString()> currentText, std::function<void(int)> onEntry) {
+  LabelEditorDropDownOptions options;
+  options.initialSelectedIndex = -1;
+  options.trailingText = trailing;
+  options.textController = field;
+  options.inputFormatters = std::vector<ui_widgets::TextFilter>{std::move(filter)};
+  QPointer<ui_widgets::TextModel> model(field);
+  options.onTextControllerChange = [this, model, shown, setter, currentText](const QString &text) {
+    _commitTypedPrintSetting(text, setter, model, *shown, currentText);
+  };
+  const int width = kContentWidth - kSettingCaptionWidth;
+  return new LabelEditorDropDown(
+      entries,
+      [this, onEntry](int i) {
+        if (!_reloading && i >= 0)
+          onEntry(i);
+      },
+      kDropDownHeight, width, options);
 }
 
 void PrintSidebar::_buildTitle(bool closeEnabled) {

@@ -35,7 +35,8 @@ class OverlayControllers;
 }
 namespace ui_widgets {
 class TextModel;
-}
+using TextFilter = std::function<QString(const QString &oldText, const QString &nextText)>;
+}  // namespace ui_widgets
 
 // The right-hand column of the print preview: the printer, amount and copies, the
 // spreadsheet record, offsets, speed, darkness, print mode, media type and print to
@@ -117,6 +118,14 @@ class PrintSidebar : public QWidget {
   void _ensureMainPrinter();
   void _syncSpeedDarknessText();
   void _buildTitle(bool closeEnabled);
+  // Speed or darkness: entries to choose, or a value typed into the field (filtered,
+  // committed as _commitTypedPrintSetting says); shown is where the drop-down is kept.
+  LabelEditorDropDown *_buildTypedSettingDropDown(const QStringList &entries, ui_widgets::TextModel *field,
+                                                  ui_widgets::TextFilter filter, const QString &trailing,
+                                                  LabelEditorDropDown *const *shown,
+                                                  std::function<void(double)> setter,
+                                                  std::function<QString()> currentText,
+                                                  std::function<void(int)> onEntry);
   QWidget *_buildRecordNavigator();
   void _reloadDropdown(LabelEditorDropDown *dropDown, const QString &value);
   // Runs a print from a key or a button; errors the job passes on are logged here.
