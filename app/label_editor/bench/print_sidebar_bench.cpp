@@ -1,8 +1,10 @@
 // One serial job of 1000 labels started from the print sidebar of an open print
 // preview, to a simulated printer's raw print port on loopback, against the same job
-// run by PrintJobViewModel::run without any view. The test clock completes the short
-// pauses at once in both runs. Prints both times and their ratio (the sidebar's
-// progress refreshes must keep the job within 1.25 x).
+// run by PrintJobViewModel::run without any view: the same job model with the
+// preview's state and a bounds question (so both check every label against the
+// label's bounds), but no overlay, sidebar or progress on screen. The test clock
+// completes the short pauses at once in both runs. Prints both times and their ratio
+// (the sidebar's progress refreshes must keep the job within 1.25 x).
 #include "core/manual_clock.h"
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -89,8 +91,8 @@ void setUpLabel(LabelEditorController &editor) {
 qint64 modelRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
   editor.settingsManager()->printAmount = amount;
   PrintTransportService transport;
-  // Without the preview too (a preview closed before stays "closing" until it opens).
-  PrintJobViewModel job({}, &editor, {}, nullptr, &transport);
+  PrintJobViewModel job([]() -> QCoro::Task<bool> { co_return true; }, &editor, [](int, int) {},
+                        editor.printAndPreview(), &transport);
   QElapsedTimer timer;
   timer.start();
   *ok = runOnClock(clock, job.run());
@@ -163,22 +165,27 @@ int main(int argc, char **argv) {
   setUpLabel(editor);
   PrintAndPreviewOverlay::installPresenter(editor);
 
-  // Warm both paths once (connections, fonts, caches).
+  // The model's runs first: a preview closed once stays "closing" until it opens again,
+  // and the model alone never opens it. Each path is warmed once (connections, fonts,
+  // caches); the best of three runs counts.
   bool ok = false;
   modelRun(clock, editor, 5, &ok);
-  sidebarRun(clock, editor, 5, &ok);
-
-  // Three rounds each, alternating; the best time of each counts.
   qint64 model = -1, viaSidebar = -1;
   for (int round = 0; round < 3; ++round) {
-    bool modelOk = false, sidebarOk = false;
-    const qint64 m = modelRun(clock, editor, kBenchLabels, &modelOk);
-    const qint64 s = sidebarRun(clock, editor, kBenchLabels, &sidebarOk);
-    if (!modelOk || !sidebarOk) {
-      std::fprintf(stderr, "a job failed (model %d, sidebar %d)\n", int(modelOk), int(sidebarOk));
+    const qint64 m = modelRun(clock, editor, kBenchLabels, &ok);
+    if (!ok) {
+      std::fprintf(stderr, "the model's job failed\n");
       return 1;
     }
     model = model < 0 ? m : std::min(model, m);
+  }
+  sidebarRun(clock, editor, 5, &ok);
+  for (int round = 0; round < 3; ++round) {
+    const qint64 s = sidebarRun(clock, editor, kBenchLabels, &ok);
+    if (!ok) {
+      std::fprintf(stderr, "the sidebar's job failed\n");
+      return 1;
+    }
     viaSidebar = viaSidebar < 0 ? s : std::min(viaSidebar, s);
   }
   sim.sync();
