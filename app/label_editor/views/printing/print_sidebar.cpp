@@ -486,7 +486,8 @@ void PrintSidebar::_onPrintJobChanged() {
   _progress->refresh();
   _buildTitle(!running);
   // The printer cannot change under a running job.
-  _printer->setAttribute(Qt::WA_TransparentForMouseEvents, running);
+  if (_printer->testAttribute(Qt::WA_TransparentForMouseEvents) != running)
+    _printer->setAttribute(Qt::WA_TransparentForMouseEvents, running);
 }
 
 void PrintSidebar::_reloadDropdown(LabelEditorDropDown *dropDown, const QString &value) {
