@@ -52,7 +52,8 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
   _label->setFixedSize(120, 18);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL")));
   _cancel->setObjectName(QStringLiteral("ProgressCancel"));
-  row->addWidget(_label, 1);
+  row->addWidget(_label);
+  row->addStretch(1);
   row->addWidget(_cancel);
   column->addLayout(row);
   connect(_cancel, &QPushButton::clicked, this, [this] {
