@@ -3,6 +3,8 @@
 #include "print_scenes.h"
 
 #include "core/clock.h"
+#include "core/service_locator.h"
+#include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
@@ -10,12 +12,17 @@
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/models/data_link/input_data_link_information.h"
+#include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/services/print_transport_service.h"
 #include "label_editor/utils/help_widget.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/printing/input_variable_dialog.h"
 #include "label_editor/views/printing/print_and_preview_overlay.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "link/globals.h"
+#include "link/globals_compat.h"
+#include "printers/printers_controller.h"
 #include "shell/overlay_controllers.h"
 #include "shell/tips.h"
 
@@ -119,6 +126,72 @@ struct PreviewWindow {
   bool _previousLanguage;
 };
 
+// Two printers in the printer list (the first primary); nothing is read back from them.
+struct TwoPrinters {
+  TwoPrinters() {
+    globals::compatibilityMode = true;
+    auto list = std::make_unique<PrintersController>();
+    list->connectedPrinterList = {
+        PrinterEntry(
+            nlohmann::ordered_json{{"name", "QV420-Warehouse"}, {"IP", "192.168.10.20"}, {"usbport", 0}}),
+        PrinterEntry(nlohmann::ordered_json{{"name", "Desk"}, {"IP", "nothing"}, {"usbport", 1}})};
+    list->addPrimary2ConnectedList(0);
+    core::ServiceLocator::instance().put<PrintersController>(std::move(list), QStringLiteral("pc"));
+  }
+  ~TwoPrinters() {
+    core::ServiceLocator::instance().remove<PrintersController>(QStringLiteral("pc"));
+    globals::compatibilityMode = false;
+  }
+};
+
+// Labels go out over USB; sends after the first `sent` never come back.
+void stallUsbAfter(PrintSidebar &sidebar, int sent) {
+  globals::connectType = 0;
+  globals::currentUsbPort = 1;
+  auto *transport = sidebar.findChild<PrintTransportService *>();
+  auto sends = std::make_shared<int>(0);
+  transport->setUsbSend([sends, sent](QByteArray, int) -> QCoro::Task<bool> {
+    if (++*sends <= sent)
+      co_return true;
+    co_await core::clock().delay(1000000);
+    co_return false;
+  });
+}
+
+// A text whose data is typed at print time, and one on a shared variable wrapping one.
+// Both in the printer's font, so that they print as text commands.
+void addInputTexts(LabelEditorController &editor) {
+  editor.settingsManager()->barcodePrintMode = BarcodePrintMode::command;
+  const QPointF corner = editor.settingsManager()->getLabelPosition();
+  auto lot = std::make_shared<TextWidgetController>(&editor, QStringLiteral("lot"));
+  editor.addLabelItem(lot, lot->returnCopyValues());
+  lot->setXPos(corner.x() + 4 * kSceneK);
+  lot->setYPos(corner.y() + 4 * kSceneK);
+  lot->updateFontFamily(QStringLiteral("zantor-en"), false);
+  lot->removeLinkFromList(lot->dataLinkers().front().get());
+  auto input = std::make_shared<InputDataLinkInformation>();
+  input->changevarName(QStringLiteral("Lot"));
+  input->changeDefaultValue(QStringLiteral("LOT7"));
+  input->setDataLinker(editor.dataLinker());
+  editor.dataLinker()->addLinker(lot.get(), input);
+  lot->updateData(false);
+
+  auto batch = std::make_shared<TextWidgetController>(&editor, QStringLiteral("batch"));
+  editor.addLabelItem(batch, batch->returnCopyValues());
+  batch->setXPos(corner.x() + 4 * kSceneK);
+  batch->setYPos(corner.y() + 12 * kSceneK);
+  batch->updateFontFamily(QStringLiteral("zantor-en"), false);
+  batch->removeLinkFromList(batch->dataLinkers().front().get());
+  auto shared = std::make_shared<SharedVariableLinkInformation>();
+  shared->updateSharedVariableName(QStringLiteral("Batch"));
+  auto wrapped = std::make_shared<InputDataLinkInformation>();
+  wrapped->changeDefaultValue(QStringLiteral("B-2026-12"));
+  shared->setInternalLinkerInformation(wrapped);
+  shared->setDataLinker(editor.dataLinker());
+  editor.dataLinker()->addLinker(batch.get(), shared);
+  batch->updateData(false);
+}
+
 bool save(QWidget &window, const QString &dir, const QString &name) {
   const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
   if (!window.grab().save(file, "PNG")) {
@@ -169,19 +242,10 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
   {
     PreviewWindow w(clock, false);
     w.open(5, 1);
-    // Labels go out over USB; the third send never comes back.
-    globals::connectType = 0;
-    globals::currentUsbPort = 1;
     PrintSidebar *sidebar = w.overlay() ? w.overlay()->sidebar() : nullptr;
     if (sidebar) {
-      auto *transport = sidebar->findChild<PrintTransportService *>();
-      int sends = 0;
-      transport->setUsbSend([&sends](QByteArray, int) -> QCoro::Task<bool> {
-        if (++sends <= 2)
-          co_return true;
-        co_await core::clock().delay(1000000);
-        co_return false;
-      });
+      // The third send never comes back.
+      stallUsbAfter(*sidebar, 2);
       [[maybe_unused]] auto printing = sidebar->onPrintClick();
       w.settle(200);
       failures += !save(w.window, dir, QStringLiteral("print_preview_job_progress"));
@@ -191,6 +255,80 @@ int writePictures(const QString &dir, core::ManualClock &clock) {
       ++failures;
     }
     globals::connectType = 1;
+  }
+  {
+    TwoPrinters printers;
+    PreviewWindow w(clock);
+    w.open(3, 1);
+    failures += !save(w.window, dir, QStringLiteral("print_sidebar_idle_two_printers"));
+  }
+  {
+    PreviewWindow w(clock, false);
+    w.open(5, 1);
+    PrintSidebar *sidebar = w.overlay() ? w.overlay()->sidebar() : nullptr;
+    if (sidebar) {
+      stallUsbAfter(*sidebar, 2);
+      [[maybe_unused]] auto printing = sidebar->onPrintClick();
+      w.settle(200);
+      sidebar->printJob()->cancel();
+      w.settle(100);
+      failures += !save(w.window, dir, QStringLiteral("print_sidebar_cancelled"));
+    } else {
+      ++failures;
+    }
+    globals::connectType = 1;
+  }
+  {
+    PreviewWindow w(clock, false);
+    addInputTexts(w.editor);
+    w.open(4, 1);
+    PrintSidebar *sidebar = w.overlay() ? w.overlay()->sidebar() : nullptr;
+    if (sidebar) {
+      stallUsbAfter(*sidebar, 1);
+      [[maybe_unused]] auto printing = sidebar->onPrintClick();
+      w.settle(600);
+      failures += !save(w.window, dir, QStringLiteral("print_input_dialog_two_rows"));
+      auto *dialog = qobject_cast<InputVariableDialog *>(editor_overlays::of(w.editor).entry1());
+      if (dialog) {
+        [[maybe_unused]] auto confirming = dialog->_onConfirm();
+        w.settle(200);
+        if (!sidebar->printJob()->isRunning()) {
+          std::fprintf(stderr, "label_gallery: the input dialog's job is not running\n");
+          ++failures;
+        }
+        failures += !save(w.window, dir, QStringLiteral("print_input_dialog_printing"));
+        sidebar->printJob()->cancel();
+        w.settle(100);
+      } else {
+        ++failures;
+      }
+    } else {
+      ++failures;
+    }
+    globals::connectType = 1;
+  }
+  {
+    PreviewWindow w(clock, false);
+    // A box reaching past the label's right edge.
+    auto box = std::make_shared<FillBoxesController>(&w.editor, QStringLiteral("outside"));
+    w.editor.addLabelItem(
+        box, nlohmann::ordered_json{{"uuid", "outside"}, {"values", nlohmann::ordered_json::object()}});
+    const QPointF corner = w.editor.settingsManager()->getLabelPosition();
+    box->setXPos(corner.x() + 50 * kSceneK);
+    box->setYPos(corner.y() + 5 * kSceneK);
+    box->setWidthValue(20 * kSceneK);
+    box->setHeightValue(10 * kSceneK);
+    w.open(1, 1);
+    PrintSidebar *sidebar = w.overlay() ? w.overlay()->sidebar() : nullptr;
+    if (sidebar) {
+      [[maybe_unused]] auto printing = sidebar->onPrintClick();
+      w.settle(600);
+      failures += !save(w.window, dir, QStringLiteral("print_out_of_bounds_confirmation"));
+      help_widget::ShowDialogTips::overlayControllers().hideOverlay();
+      w.settle(100);
+    } else {
+      ++failures;
+    }
   }
   {
     PreviewWindow w(clock);

@@ -2,19 +2,36 @@
 
 #include "command/cmd_info.h"
 #include "core/clock.h"
+#include "core/logger.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
+#include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/widget_specific_controller.h"
+#include "label_editor/models/data_link/excel_link_information.h"
+#include "label_editor/models/data_link/input_data_link_information.h"
+#include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/models/editor_print_settings.h"
 #include "label_editor/services/print_transport_service.h"
+#include "label_editor/sidebar/checkbox_row.h"
+#include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/utils/help_widget.h"
+#include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/printing/desktop_command_file_ui.h"
+#include "label_editor/views/printing/input_variable_dialog.h"
+#include "label_editor/views/printing/print_progress_row.h"
+#include "label_editor/views/sidebar/excel_record_navigator.h"
+#include "label_editor/views/sidebar/strict_decimal.h"
+#include "label_editor/views/sidebar/ui_edit_box.h"
 #include "link/globals.h"
+#include "link/globals_compat.h"
 #include "link/globals_error_log.h"
+#include "printers/printer_entry.h"
+#include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "shell/completion.h"
 #include "shell/overlay_controllers.h"
@@ -22,70 +39,81 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <exception>
 
 namespace {
 
-const QString kSidebarStyle = QStringLiteral(
-    "QWidget#PrintSidebar { background: #2F2E2D; }"
-    "QLabel { color: #E6E6E6; font-size: 12px; }"
-    "QLabel[caption=\"true\"] { color: #9A9A9A; }"
-    "QLineEdit, QComboBox { background: #3C3B3A; color: #F0F0F0; border: 1px solid #555; border-radius: 4px;"
-    " padding: 2px 6px; min-height: 20px; }"
-    "QCheckBox { color: #E6E6E6; }"
-    "QPushButton { background: #555; color: white; border: none; border-radius: 4px; min-height: 26px;"
-    " padding: 0 14px; }"
-    "QPushButton#PrintButton { background: #2D8CF0; }"
-    "QPushButton#ProgressCancel { background: #E04848; min-height: 20px; }"
-    "QPushButton#ProgressCancel:disabled { background: #777; }"
-    "QProgressBar { background: #444; border: none; max-height: 4px; min-height: 4px; }"
-    "QProgressBar::chunk { background: #2D8CF0; }");
+constexpr int kContentWidth = PrintSidebar::kWidth - 30;
+constexpr int kDropDownHeight = 28;
+constexpr int kSettingCaptionWidth = 92;
+const QColor kPrintBlue(0x2D, 0x8C, 0xF0);
 
-QLabel *sidebarCaption(const QString &text) {
-  auto *label = new QLabel(text);
-  label->setProperty("caption", true);
-  return label;
+const QString kSidebarStyle = QStringLiteral("QWidget#PrintSidebar { background: #2F2E2D; }");
+
+const QStringList &darknessEntries() {
+  static const QStringList entries = [] {
+    QStringList list;
+    for (int i = 0; i <= 20; ++i)
+      list << QString::number(i);
+    return list;
+  }();
+  return entries;
 }
 
-// A field bound to one of the preview's text models: it shows the model and hands its
-// text over when editing ends.
-QLineEdit *boundField(ui_widgets::TextModel *model, QWidget *owner,
-                      std::function<void(const QString &)> commit) {
-  auto *field = new QLineEdit();
-  if (model) {
-    field->setText(model->text());
-    QObject::connect(model, &ui_widgets::TextModel::textChanged, field, [field](const QString &text) {
-      if (field->text() != text)
-        field->setText(text);
-    });
+const QStringList &speedEntries() {
+  static const QStringList entries{QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("2"),
+                                   QStringLiteral("3"),   QStringLiteral("4"), QStringLiteral("5"),
+                                   QStringLiteral("6")};
+  return entries;
+}
+
+// The typed-value filters: the edit stays only while the whole text is a speed (or
+// darkness) in the making and not longer than the field allows.
+ui_widgets::TextFilter patternFilter(bool (*accepts)(const QString &), int maxLength) {
+  return [accepts, maxLength](const QString &old, const QString &next) {
+    return next.size() <= maxLength && accepts(next) ? next : old;
+  };
+}
+
+QString errorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
   }
-  QObject::connect(field, &QLineEdit::editingFinished, owner, [field, commit] { commit(field->text()); });
-  return field;
 }
 
-QWidget *pairRow(const QString &a, QWidget *fa, const QString &b, QWidget *fb) {
+QWidget *settingRow(const QString &caption, QWidget *field) {
   auto *row = new QWidget();
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(6);
-  layout->addWidget(new QLabel(a));
-  layout->addWidget(fa, 1);
-  layout->addSpacing(8);
-  layout->addWidget(new QLabel(b));
-  layout->addWidget(fb, 1);
+  layout->setSpacing(0);
+  auto *label = new SubTitle(caption + QStringLiteral(":"));
+  label->setFixedWidth(kSettingCaptionWidth);
+  layout->addWidget(label);
+  layout->addWidget(field);
+  layout->addStretch(1);
+  return row;
+}
+
+QWidget *boxPair(UIEditBox *a, UIEditBox *b) {
+  auto *row = new QWidget();
+  auto *layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(a);
+  layout->addStretch(1);
+  layout->addWidget(b);
   return row;
 }
 
@@ -97,16 +125,19 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
     : QWidget(parent),
       _overlay(overlayControllers),
       _preview(&preview),
-      _labelEditorController(&editor),
       _closeCallback(std::move(closeCallback)) {
   setObjectName(QStringLiteral("PrintSidebar"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(kSidebarStyle);
   setFixedWidth(kWidth);
   setFocusPolicy(Qt::StrongFocus);
+  // 1.
+  _labelEditorController = &editor;
+  _pc = core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"));
   if (!editor.commandFileUi)
     editor.commandFileUi = std::make_shared<label_editor::DesktopCommandFileUi>();
 
+  // 2.
   _transport = new PrintTransportService(this);
   QPointer<PrintSidebar> self(this);
   _printJob = new PrintJobViewModel(
@@ -125,169 +156,279 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
       &preview, _transport, this);
   connect(_printJob, &PrintJobViewModel::changed, this, &PrintSidebar::_onPrintJobChanged);
 
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(15, 12, 15, 15);
-  column->setSpacing(8);
+  // 3.
+  if (_pc)
+    _printers = listPrinterChoices(_pc->connectedPrinterList);
+  // 4.
+  _syncSpeedDarknessText();
 
-  auto *title = new QWidget();
-  auto *titleRow = new QHBoxLayout(title);
-  titleRow->setContentsMargins(0, 0, 0, 0);
-  auto *titleText = new QLabel(i18n::tr(QStringLiteral("printAndPreview")));
-  titleText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
-  titleRow->addWidget(titleText, 1);
-  _titleClose = new QPushButton(QStringLiteral("\u00D7"));
-  _titleClose->setObjectName(QStringLiteral("TitleClose"));
-  _titleClose->setFixedSize(24, 24);
-  _titleClose->setStyleSheet(QStringLiteral("padding: 0; background: transparent; font-size: 16px;"));
-  connect(_titleClose, &QPushButton::clicked, this, [this] {
-    if (_closeCallback)
-      _closeCallback();
-    QPointer<PrintSidebar> guard(this);
-    const qint64 generation = _overlay.generation();
-    const std::weak_ptr<bool> alive = _overlay.aliveToken();
-    core::clock().callAfter(450, this, [guard, alive, generation] {
-      if (guard && !alive.expired())
-        guard->_overlay.hideOverlay(generation);
-    });
-  });
-  titleRow->addWidget(_titleClose);
-  column->addWidget(title);
+  _column = new QVBoxLayout(this);
+  _column->setContentsMargins(0, 15, 15, 15);
+  _column->setSpacing(8);
+  _buildTitle(true);
 
-  column->addWidget(sidebarCaption(i18n::tr(QStringLiteral("printAndCopy")) + QStringLiteral(":")));
-  _amount = boundField(preview.printAmountController, this, [this](const QString &text) {
-    if (_preview)
-      _preview->updateLabelNum(text);
-  });
-  _amount->setObjectName(QStringLiteral("AmountField"));
-  _amount->setValidator(new QIntValidator(0, 999999, _amount));
-  _amount->setToolTip(i18n::tr(QStringLiteral("printAmount")));
-  _copies = boundField(preview.printCopiesController, this, [this](const QString &text) {
-    if (_preview)
-      _preview->updateLabelCopy(text);
-  });
-  _copies->setObjectName(QStringLiteral("CopiesField"));
-  _copies->setValidator(new QIntValidator(0, 999999, _copies));
-  _copies->setToolTip(i18n::tr(QStringLiteral("printCopies")));
-  column->addWidget(pairRow(QStringLiteral("P"), _amount, QStringLiteral("C"), _copies));
-
-  column->addWidget(
-      sidebarCaption(i18n::tr(QStringLiteral("DEF_LANG_FEED_OFFSET_TITLE")) + QStringLiteral(":")));
-  _offsetTop = boundField(preview.offsetTopController, this, [this](const QString &text) {
-    if (_preview)
-      _preview->updatePrintOffsetTop(text);
-  });
-  _offsetTop->setToolTip(i18n::tr(QStringLiteral("DEF_LANG_VERTICAL_OFFSET")));
-  _offsetLeft = boundField(preview.offsetLeftController, this, [this](const QString &text) {
-    if (_preview)
-      _preview->updatePrintOffsetLeft(text);
-  });
-  _offsetLeft->setToolTip(i18n::tr(QStringLiteral("DEF_LANG_HORIZONTAL_OFFSET")));
-  column->addWidget(pairRow(QStringLiteral("T"), _offsetTop, QStringLiteral("L"), _offsetLeft));
-
-  column->addWidget(sidebarCaption(i18n::tr(QStringLiteral("printerSpecificSetting")) + QStringLiteral(":")));
-  const auto comboRow = [column](const QString &caption, QComboBox *combo) {
-    auto *row = new QWidget();
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(caption + QStringLiteral(":")));
-    layout->addWidget(combo, 1);
-    column->addWidget(row);
+  const auto indented = [this](QWidget *widget) {
+    auto *holder = new QWidget();
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(DataLinkerTitle::Inset, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(widget);
+    _column->addWidget(holder);
   };
-  _speed = new QComboBox();
-  _speed->setEditable(true);
-  _speed->addItems({QStringLiteral("0.5"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                    QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
-  comboRow(i18n::tr(QStringLiteral("DEF_LANG_PRINT_SPEED")), _speed);
-  _darkness = new QComboBox();
-  _darkness->setEditable(true);
-  for (int i = 0; i <= 20; ++i)
-    _darkness->addItem(QString::number(i));
-  comboRow(i18n::tr(QStringLiteral("DEF_LANG_DARKNESS")), _darkness);
-  _mode = new QComboBox();
-  _mode->addItems({i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
-                   i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))});
-  comboRow(i18n::tr(QStringLiteral("DEF_LANG_MODE")), _mode);
-  _media = new QComboBox();
-  _media->addItems(
-      {i18n::tr(QStringLiteral("noncontinuousPaper")), i18n::tr(QStringLiteral("continuousPaper"))});
-  comboRow(i18n::tr(QStringLiteral("mediaType")), _media);
-  _toFile = new QCheckBox(i18n::tr(QStringLiteral("printToFile")));
-  _toFile->setLayoutDirection(Qt::RightToLeft);
-  column->addWidget(_toFile, 0, Qt::AlignRight);
-  column->addStretch(1);
+
+  indented(new SubTitle(i18n::tr(QStringLiteral("printer")) + QStringLiteral(":")));
+  LabelEditorDropDownOptions printerOptions;
+  printerOptions.hintText = i18n::tr(QStringLiteral("selectPrinter"));
+  printerOptions.initialSelectedIndex = _pc ? _printers.positionOf(_pc->getMainPrinterIndex()) : -1;
+  printerOptions.jumpToIndex = false;
+  _printer = new LabelEditorDropDown(
+      _printers.texts,
+      [this](int position) {
+        if (_printJob->isRunning())
+          return;
+        printer_hooks::runDetached(_switchPrinter(position), QStringLiteral("PrintSidebar.switchPrinter"));
+      },
+      kDropDownHeight, kContentWidth, printerOptions);
+  _printer->setObjectName(QStringLiteral("PrinterDropDown"));
+  indented(_printer);
+
+  indented(new SubTitle(i18n::tr(QStringLiteral("printAndCopy")) + QStringLiteral(":")));
+  UIEditBoxOptions wholeNumbers;
+  wholeNumbers.isInt = true;
+  _amount = new UIEditBox(
+      i18n::tr(QStringLiteral("printAmount")),
+      [this](const QString &text) {
+        if (_preview)
+          _preview->updateLabelNum(text);
+      },
+      preview.printAmountController, QStringLiteral("P"), wholeNumbers);
+  _amount->setObjectName(QStringLiteral("AmountBox"));
+  _copies = new UIEditBox(
+      i18n::tr(QStringLiteral("printCopies")),
+      [this](const QString &text) {
+        if (_preview)
+          _preview->updateLabelCopy(text);
+      },
+      preview.printCopiesController, QStringLiteral("C"), wholeNumbers);
+  _copies->setObjectName(QStringLiteral("CopiesBox"));
+  indented(boxPair(_amount, _copies));
+  if (QWidget *navigator = _buildRecordNavigator())
+    indented(navigator);
+
+  indented(new SubTitle(i18n::tr(QStringLiteral("DEF_LANG_FEED_OFFSET_TITLE")) + QStringLiteral(":")));
+  _offsetTop = new UIEditBox(
+      i18n::tr(QStringLiteral("DEF_LANG_VERTICAL_OFFSET")),
+      [this](const QString &text) {
+        if (_preview)
+          _preview->updatePrintOffsetTop(text);
+      },
+      preview.offsetTopController, QStringLiteral("T"));
+  _offsetLeft = new UIEditBox(
+      i18n::tr(QStringLiteral("DEF_LANG_HORIZONTAL_OFFSET")),
+      [this](const QString &text) {
+        if (_preview)
+          _preview->updatePrintOffsetLeft(text);
+      },
+      preview.offsetLeftController, QStringLiteral("L"));
+  indented(boxPair(_offsetTop, _offsetLeft));
+
+  indented(new SubTitle(i18n::tr(QStringLiteral("printerSpecificSetting")) + QStringLiteral(":")));
+  const int settingWidth = kContentWidth - kSettingCaptionWidth;
+
+  _speed = _buildTypedSettingDropDown(
+      speedEntries(), preview.printSpeedController, patternFilter(&EditorPrintSettings::acceptsSpeedInput, 3),
+      QStringLiteral(" ips"), &_speed,
+      [this](double v) {
+        if (_preview)
+          _preview->setPrintSpeed(v);
+      },
+      [this] { return EditorPrintSettings::formatSpeed(_preview ? _preview->printSpeed() : 0); },
+      [this](int i) {
+        if (_preview && i < speedEntries().size())
+          _preview->setPrintSpeed(EditorPrintSettings::speedOptions[i]);
+      });
+  _speed->setObjectName(QStringLiteral("SpeedDropDown"));
+  indented(settingRow(i18n::tr(QStringLiteral("DEF_LANG_PRINT_SPEED")), _speed));
+
+  _darkness = _buildTypedSettingDropDown(
+      darknessEntries(), preview.printDensityController,
+      patternFilter(&EditorPrintSettings::acceptsDarknessInput, 4), QString(), &_darkness,
+      [this](double v) {
+        if (_preview)
+          _preview->setPrintDensity(v);
+      },
+      [this] { return EditorPrintSettings::formatDarkness(_preview ? _preview->printDensity() : 0); },
+      [this](int i) {
+        if (_preview)
+          _preview->setPrintDensity(i);
+      });
+  _darkness->setObjectName(QStringLiteral("DarknessDropDown"));
+  indented(settingRow(i18n::tr(QStringLiteral("DEF_LANG_DARKNESS")), _darkness));
+
+  LabelEditorDropDownOptions modeOptions;
+  modeOptions.initialSelectedIndex = preview.printMode == 0 ? 0 : 1;
+  _mode = new LabelEditorDropDown(
+      getPrintModeList(),
+      [this](int i) {
+        if (!_reloading && _preview)
+          _preview->setPrintMode(i);
+      },
+      kDropDownHeight, settingWidth, modeOptions);
+  _mode->setObjectName(QStringLiteral("ModeDropDown"));
+  indented(settingRow(i18n::tr(QStringLiteral("DEF_LANG_MODE")), _mode));
+
+  LabelEditorDropDownOptions mediaOptions;
+  mediaOptions.initialSelectedIndex = preview.mediaType == 0 ? 0 : 1;
+  _media = new LabelEditorDropDown(
+      getLabelTypeList(),
+      [this](int i) {
+        if (!_reloading && _preview)
+          _preview->setMediaType(i == 0 ? 0 : 1);
+      },
+      kDropDownHeight, settingWidth, mediaOptions);
+  _media->setObjectName(QStringLiteral("MediaDropDown"));
+  indented(settingRow(i18n::tr(QStringLiteral("mediaType")), _media));
+
+  _toFile = new CheckboxRow(
+      i18n::tr(QStringLiteral("printToFile")), preview.printToFile,
+      [this](bool on) {
+        if (_preview)
+          _preview->updatePrintToFile(on);
+        _toFile->setValue(on);
+      },
+      true, 120, 20);
+  _toFile->setObjectName(QStringLiteral("PrintToFileRow"));
+  {
+    auto *holder = new QWidget();
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(_toFile);
+    _column->addWidget(holder);
+  }
+  _column->addStretch(1);
 
   _actions = new QStackedWidget();
   auto *buttons = new QWidget();
   auto *buttonRow = new QHBoxLayout(buttons);
-  buttonRow->setContentsMargins(0, 0, 0, 0);
+  buttonRow->setContentsMargins(DataLinkerTitle::Inset, 0, 0, 0);
+  buttonRow->setSpacing(10);
   buttonRow->addStretch(1);
-  _cancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")));
-  _print = new QPushButton(i18n::tr(QStringLiteral("print")));
+  _cancel = new DataLinkerButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), [this] {
+    printer_hooks::runDetached(_closeOverlay(), QStringLiteral("PrintSidebar"));
+  });
+  _cancel->setObjectName(QStringLiteral("SidebarCancelButton"));
+  _print = new DataLinkerButton(
+      i18n::tr(QStringLiteral("print")), [this] { _runPrint(); }, kPrintBlue, kPrintBlue);
   _print->setObjectName(QStringLiteral("PrintButton"));
   buttonRow->addWidget(_cancel);
   buttonRow->addWidget(_print);
-  auto *progressArea = new QWidget();
-  auto *progressColumn = new QVBoxLayout(progressArea);
-  progressColumn->setContentsMargins(0, 0, 0, 0);
-  _progress = new QProgressBar();
-  _progress->setTextVisible(false);
-  _progress->setRange(0, 1000);
-  progressColumn->addWidget(_progress);
-  auto *progressRow = new QHBoxLayout();
-  _progressLabel = new QLabel();
-  _progressCancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL")));
-  _progressCancel->setObjectName(QStringLiteral("ProgressCancel"));
-  progressRow->addWidget(_progressLabel, 1);
-  progressRow->addWidget(_progressCancel);
-  progressColumn->addLayout(progressRow);
+  auto *progressHolder = new QWidget();
+  auto *progressLayout = new QVBoxLayout(progressHolder);
+  progressLayout->setContentsMargins(DataLinkerTitle::Inset, 0, 0, 0);
+  _progress = new PrintProgressRow(_printJob);
+  progressLayout->addWidget(_progress);
   _actions->addWidget(buttons);
-  _actions->addWidget(progressArea);
-  column->addWidget(_actions);
+  _actions->addWidget(progressHolder);
+  _actions->setFixedHeight(44);
+  _column->addWidget(_actions);
 
-  connect(_speed, &QComboBox::activated, this, [this](int i) {
-    static const double speeds[] = {0.5, 1, 2, 3, 4, 5, 6};
-    if (_preview && i >= 0 && i < 7)
-      _preview->setPrintSpeed(speeds[i]);
-  });
-  connect(_darkness, &QComboBox::activated, this, [this](int i) {
-    if (_preview && i >= 0)
-      _preview->setPrintDensity(i);
-  });
-  connect(_mode, &QComboBox::activated, this, [this](int i) {
-    if (_preview)
-      _preview->setPrintMode(i);
-  });
-  connect(_media, &QComboBox::activated, this, [this](int i) {
-    if (_preview)
-      _preview->setMediaType(i == 0 ? 0 : 1);
-  });
-  connect(_toFile, &QCheckBox::toggled, this, [this](bool on) {
-    if (_preview && _preview->printToFile != on)
-      _preview->updatePrintToFile(on);
-  });
-  connect(_cancel, &QPushButton::clicked, this, [this] { [[maybe_unused]] auto closing = _closeOverlay(); });
-  connect(_print, &QPushButton::clicked, this, [this] { _runPrint(); });
-  connect(_progressCancel, &QPushButton::clicked, this, [this] { _printJob->cancel(); });
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintSidebar::_syncFromPreview);
-
-  // The speed and darkness fields in their display form.
-  if (preview.printSpeedController)
-    preview.printSpeedController->setText(EditorPrintSettings::formatSpeed(preview.printSpeed()));
-  if (preview.printDensityController)
-    preview.printDensityController->setText(EditorPrintSettings::formatDarkness(preview.printDensity()));
-  _syncFromPreview();
   _onPrintJobChanged();
+
+  // 5. After the first frame.
   core::clock().callAfter(0, this, [self] {
     if (!self)
       return;
-    [[maybe_unused]] auto reading = self->_syncPrinterProperty();
-    self->setFocus();
+    self->_ensureMainPrinter();
+    printer_hooks::runDetached(self->_syncPrinterProperty(),
+                               QStringLiteral("PrintSidebar.syncPrinterProperty"));
+    self->setFocus(Qt::OtherFocusReason);
   });
 }
 
 PrintSidebar::~PrintSidebar() {
-  if (_printJob)
-    _printJob->dispose();
+  disconnect(_printJob, &PrintJobViewModel::changed, this, nullptr);
+  _printJob->dispose();
+}
+
+LabelEditorDropDown *PrintSidebar::_buildTypedSettingDropDown(
+    const QStringList &entries, ui_widgets::TextModel *field, ui_widgets::TextFilter filter,
+    const QString &trailing, LabelEditorDropDown *const *shown, std::function<void(double)> setter,
+    std::function<QString()> currentText, std::function<void(int)> onEntry) {
+  LabelEditorDropDownOptions options;
+  options.initialSelectedIndex = -1;
+  options.trailingText = trailing;
+  options.textController = field;
+  options.inputFormatters = std::vector<ui_widgets::TextFilter>{std::move(filter)};
+  QPointer<ui_widgets::TextModel> model(field);
+  options.onTextControllerChange = [this, model, shown, setter, currentText](const QString &text) {
+    _commitTypedPrintSetting(text, setter, model, *shown, currentText);
+  };
+  const int width = kContentWidth - kSettingCaptionWidth;
+  return new LabelEditorDropDown(
+      entries,
+      [this, onEntry](int i) {
+        if (!_reloading && i >= 0)
+          onEntry(i);
+      },
+      kDropDownHeight, width, options);
+}
+
+void PrintSidebar::_buildTitle(bool closeEnabled) {
+  if (_title && _titleCloseEnabled == closeEnabled)
+    return;
+  auto *title = new DataLinkerTitle(&_overlay, _closeCallback, kTitleCloseDelayMs,
+                                    i18n::tr(QStringLiteral("printAndPreview")), closeEnabled);
+  if (_title) {
+    _column->replaceWidget(_title, title);
+    delete _title;
+  } else {
+    _column->insertWidget(0, title);
+  }
+  _title = title;
+  _titleCloseEnabled = closeEnabled;
+}
+
+QWidget *PrintSidebar::_buildRecordNavigator() {
+  if (!hasSpreadsheetData() || !_labelEditorController)
+    return nullptr;
+  QPointer<PrintAndPreviewController> preview = _preview;
+  _navigator = new ExcelRecordNavigator(*_labelEditorController->dataLinker(), [preview] {
+    if (preview)
+      printer_hooks::runDetached(preview->refreshForRecordChange(), QStringLiteral("PrintSidebar.record"));
+  });
+  return _navigator;
+}
+
+bool PrintSidebar::hasSpreadsheetData() const {
+  if (!_labelEditorController)
+    return false;
+  for (const auto &element : _labelEditorController->labelItemsDisplay()) {
+    for (const auto &link : element->dataLinkers()) {
+      if (!link || !link->isLinked())
+        continue;
+      if (qobject_cast<ExcelLinkInformation *>(link.get()))
+        return true;
+      if (auto *shared = qobject_cast<SharedVariableLinkInformation *>(link.get());
+          shared && qobject_cast<ExcelLinkInformation *>(shared->internalLinkerInformation().get()))
+        return true;
+    }
+  }
+  return false;
+}
+
+PrintersController *PrintSidebar::printers() const {
+  return _pc.data();
+}
+
+QStringList PrintSidebar::getPrintModeList() {
+  return {i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
+          i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))};
+}
+
+QStringList PrintSidebar::getLabelTypeList() {
+  return {i18n::tr(QStringLiteral("noncontinuousPaper")), i18n::tr(QStringLiteral("continuousPaper"))};
 }
 
 QString PrintSidebar::sendFailureText(int sent, int total) {
@@ -296,35 +437,192 @@ QString PrintSidebar::sendFailureText(int sent, int total) {
 }
 
 QString PrintSidebar::progressText() const {
-  return QString::number(_printJob->current()) + QStringLiteral(" / ") + QString::number(_printJob->total());
+  return PrintProgressRow::progressText(_printJob->current(), _printJob->total());
+}
+
+QLineEdit *PrintSidebar::amountField() const {
+  return _amount->field();
+}
+
+QLineEdit *PrintSidebar::copiesField() const {
+  return _copies->field();
+}
+
+QPushButton *PrintSidebar::progressCancelButton() const {
+  return _progress->cancelButton();
 }
 
 bool PrintSidebar::isShowingProgress() const {
   return _actions->currentIndex() == 1;
 }
 
-void PrintSidebar::_syncFromPreview() {
+void PrintSidebar::_syncSpeedDarknessText() {
   if (!_preview)
     return;
-  if (_preview->printSpeedController && _speed->currentText() != _preview->printSpeedController->text())
-    _speed->setEditText(_preview->printSpeedController->text());
-  if (_preview->printDensityController &&
-      _darkness->currentText() != _preview->printDensityController->text())
-    _darkness->setEditText(_preview->printDensityController->text());
-  _mode->setCurrentIndex(_preview->printMode == 0 ? 0 : 1);
-  _media->setCurrentIndex(_preview->mediaType == 0 ? 0 : 1);
-  if (_toFile->isChecked() != _preview->printToFile)
-    _toFile->setChecked(_preview->printToFile);
+  if (_preview->printSpeedController)
+    _preview->printSpeedController->setText(EditorPrintSettings::formatSpeed(_preview->printSpeed()));
+  if (_preview->printDensityController)
+    _preview->printDensityController->setText(EditorPrintSettings::formatDarkness(_preview->printDensity()));
+}
+
+void PrintSidebar::_syncFromPreview() {
+  if (_preview && _toFile->value() != _preview->printToFile)
+    _toFile->setValue(_preview->printToFile);
+}
+
+void PrintSidebar::_ensureMainPrinter() {
+  PrintersController *pc = printers();
+  if (!pc || pc->getMainPrinterIndex() != -1 || pc->connectedPrinterList.isEmpty())
+    return;
+  pc->addPrimary2ConnectedList(0);
+  const int position = _printers.positionOf(pc->getMainPrinterIndex());
+  if (position >= 0)
+    _printer->state().reloadDisplayOnly(_printers.texts[position]);
 }
 
 void PrintSidebar::_onPrintJobChanged() {
   const bool running = _printJob->isRunning();
   _actions->setCurrentIndex(running ? 1 : 0);
-  const int total = _printJob->total();
-  _progress->setValue(total < 1 ? 0 : int(1000.0 * _printJob->current() / total));
-  _progressLabel->setText(progressText());
-  _progressCancel->setEnabled(!_printJob->isCancelled());
-  _titleClose->setEnabled(!running);
+  _progress->refresh();
+  _buildTitle(!running);
+  // The printer cannot change under a running job.
+  if (_printer->testAttribute(Qt::WA_TransparentForMouseEvents) != running)
+    _printer->setAttribute(Qt::WA_TransparentForMouseEvents, running);
+}
+
+void PrintSidebar::_reloadDropdown(LabelEditorDropDown *dropDown, const QString &value) {
+  if (!dropDown)
+    return;
+  _reloading = true;
+  dropDown->state().reloadData(value);
+  _reloading = false;
+}
+
+void PrintSidebar::_commitTypedPrintSetting(const QString &text, const std::function<void(double)> &setter,
+                                            ui_widgets::TextModel *field, LabelEditorDropDown *dropDown,
+                                            const std::function<QString()> &currentText) {
+  if (!field)
+    return;
+  // 1.-3.
+  if (const std::optional<double> value = label_editor::readStrictDecimal(text.trimmed()))
+    setter(*value);
+  else
+    field->setText(currentText());
+  // 4.
+  QPointer<PrintSidebar> self(this);
+  QPointer<LabelEditorDropDown> shown(dropDown);
+  QPointer<ui_widgets::TextModel> model(field);
+  core::clock().callAfter(0, this, [self, shown, model] {
+    if (self && shown && model)
+      shown->state().reloadDisplayOnly(model->text());
+  });
+}
+
+std::optional<double> PrintSidebar::darknessFromPrinter(const nlohmann::ordered_json &value) {
+  if (value.is_number()) {
+    const double number = value.get<double>();
+    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+  }
+  return label_editor::readStrictDecimal(jsonText(value).trimmed());
+}
+
+double PrintSidebar::speedFromPrinter(const nlohmann::ordered_json &value, double current) {
+  if (value.is_number())
+    return EditorPrintSettings::speedFromSdkValue(value, current);
+  const std::optional<double> number = label_editor::readStrictDecimal(jsonText(value).trimmed());
+  return number ? EditorPrintSettings::speedFromSdkValue(nlohmann::ordered_json(*number), current) : current;
+}
+
+QCoro::Task<void> PrintSidebar::_syncPrinterProperty() {
+  // 1.
+  PrintersController *pc = printers();
+  if (!pc || pc->getMainPrinterIndex() == -1 || globals::isOldPrinter || globals::compatibilityMode)
+    co_return;
+  // 2.
+  const QPointer<PrintSidebar> self = this;
+  const bool read = co_await sdk_func::getAllproperty();
+  if (!read || !self || !_preview)
+    co_return;
+  const nlohmann::ordered_json all = globals::allProperty;
+  if (!all.is_object())
+    co_return;
+  // 3.
+  if (all.contains("printSpeed")) {
+    _preview->setPrintSpeed(speedFromPrinter(all["printSpeed"], _preview->printSpeed()));
+    _reloadDropdown(_speed, _preview->printSpeedController->text());
+  }
+  // 4.
+  if (all.contains("printDarkness")) {
+    if (const std::optional<double> darkness = darknessFromPrinter(all["printDarkness"])) {
+      _preview->setPrintDensity(*darkness);
+      _reloadDropdown(_darkness, _preview->printDensityController->text());
+    }
+  }
+  // 5.
+  if (all.contains("printMode")) {
+    _preview->setPrintMode(jsonText(all["printMode"]) == QStringLiteral("0") ? 0 : 1);
+    _reloadDropdown(_mode, getPrintModeList().value(_preview->printMode == 0 ? 0 : 1));
+  }
+  // 6.
+  const nlohmann::ordered_json media =
+      all.contains("mediaType") ? all["mediaType"] : nlohmann::ordered_json(0);
+  std::optional<qint64> type;
+  if (media.is_number_integer())
+    type = media.get<qint64>();
+  else if (media.is_string())
+    type = label_editor::readStrictInteger(QString::fromStdString(media.get<std::string>()).trimmed());
+  if (!type || *type < INT_MIN || *type > INT_MAX)
+    co_return;
+  _preview->setMediaType(int(*type));
+  _reloadDropdown(_media, getLabelTypeList().value(*type == 0 ? 0 : 1));
+}
+
+QCoro::Task<void> PrintSidebar::_switchPrinter(int position) {
+  if (_printJob->isRunning())
+    co_return;
+  const QPointer<PrintSidebar> self = this;
+  QPointer<PrintersController> pc = printers();
+  const bool connected = pc && !pc->connectedPrinterList.isEmpty();
+  // 1.
+  bool ok = true;
+  if (connected) {
+    std::exception_ptr failure;
+    try {
+      ok = co_await pc->setPrimary(_printers.connectedAt(position));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      const QString error = errorText(failure);
+      Logger::error(QStringLiteral("printer switch failed: ") + error, error);
+      ok = false;
+    }
+  }
+  if (!self)
+    co_return;
+  // 2.
+  if (ok) {
+    std::exception_ptr failure;
+    try {
+      if (connected && !globals::isOldPrinter)
+        co_await printer_hooks::updateMaintenanceData();
+      if (self)
+        co_await _syncPrinterProperty();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure)
+      sdk_func::warning(QStringLiteral("post-switch refresh failed (switch itself succeeded): ") +
+                        errorText(failure));
+    co_return;
+  }
+  // 3.
+  help_widget::ShowDialogTips(shell::Tips().connectFail(), QStringLiteral("tips")).show();
+  if (!pc)
+    co_return;
+  const int shown = _printers.positionOf(pc->getMainPrinterIndex());
+  if (shown >= 0)
+    _printer->state().reloadDisplayOnly(_printers.texts[shown]);
 }
 
 QCoro::Task<bool> PrintSidebar::_showPrintBoundsDialog() {
@@ -360,20 +658,67 @@ void PrintSidebar::_runPrint() {
   }(this);
 }
 
+QCoro::Task<void> PrintSidebar::_runJobThenDone() {
+  const QPointer<PrintSidebar> self = this;
+  auto running = _printJob->run();
+  co_await std::move(running);
+  if (self && _labelEditorController)
+    _labelEditorController->onPrintDone(_printJob->printedCount());
+}
+
+void PrintSidebar::_showInputDialog(InputVariableDialog::InputLinks inputs,
+                                    InputVariableDialog::SharedLinks shared) {
+  const QPointer<PrintSidebar> self = this;
+  auto confirm = [self](QMap<QString, QString>) -> QCoro::Task<void> {
+    if (!self)
+      co_return;
+    try {
+      co_await self->_runJobThenDone();
+    } catch (const std::exception &error) {
+      const QString message = QStringLiteral("print failed: ") + QString::fromUtf8(error.what());
+      sdk_func::error(message);
+      globals::errorLogs(message);
+    }
+  };
+  _overlay.showOverlay1(std::make_unique<InputVariableDialog>(_overlay, std::move(inputs), std::move(shared),
+                                                              *_labelEditorController, _printJob,
+                                                              std::move(confirm)));
+}
+
 QCoro::Task<void> PrintSidebar::onPrintClick() {
+  // 1.
   if (!_preview || !_labelEditorController || _printJob->isRunning() || _overlay.shown1() ||
       _preview->isClosing())
     co_return;
   const QPointer<PrintSidebar> self = this;
-  _preview->updateLabelNum(_amount->text());
-  _preview->updateLabelCopy(_copies->text());
-  // Operator input is asked by its own dialog; until then input links print their
-  // default values.
-  auto running = _printJob->run();
-  co_await std::move(running);
-  if (!self || !_labelEditorController)
+  // 2.
+  _preview->updateLabelNum(amountField()->text());
+  _preview->updateLabelCopy(copiesField()->text());
+  // 3.
+  InputVariableDialog::InputLinks inputs;
+  InputVariableDialog::SharedLinks shared;
+  for (const auto &element : _labelEditorController->labelItemsDisplay()) {
+    for (const auto &link : element->dataLinkers()) {
+      if (!link || !link->isLinked())
+        continue;
+      if (auto input = std::dynamic_pointer_cast<InputDataLinkInformation>(link)) {
+        inputs.push_back(std::move(input));
+      } else if (auto variable = std::dynamic_pointer_cast<SharedVariableLinkInformation>(link);
+                 variable &&
+                 qobject_cast<InputDataLinkInformation *>(variable->internalLinkerInformation().get())) {
+        shared.push_back(std::move(variable));
+      }
+    }
+  }
+  // 4.
+  if (!inputs.empty() || !shared.empty()) {
+    _showInputDialog(std::move(inputs), std::move(shared));
     co_return;
-  _labelEditorController->onPrintDone(_printJob->printedCount());
+  }
+  // 5.
+  co_await _runJobThenDone();
+  if (!self)
+    co_return;
   co_await _closeOverlay();
 }
 
@@ -383,61 +728,15 @@ QCoro::Task<void> PrintSidebar::_closeOverlay() {
   const QPointer<PrintSidebar> self = this;
   const qint64 generation = _overlay.generation();
   const std::weak_ptr<bool> alive = _overlay.aliveToken();
+  shell::OverlayControllers *overlay = &_overlay;
   co_await core::clock().delay(kCloseDelayMs);
   if (self && !alive.expired())
-    _overlay.hideOverlay(generation);
-}
-
-QCoro::Task<void> PrintSidebar::_syncPrinterProperty() {
-  auto *printers = core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"));
-  if (!printers || printers->getMainPrinterIndex() == -1 || globals::isOldPrinter ||
-      globals::compatibilityMode)
-    co_return;
-  const QPointer<PrintSidebar> self = this;
-  const bool read = co_await sdk_func::getAllproperty();
-  if (!read || !self || !_preview)
-    co_return;
-  const nlohmann::ordered_json &all = globals::allProperty;
-  if (all.contains("printSpeed"))
-    _preview->setPrintSpeed(
-        EditorPrintSettings::speedFromSdkValue(all["printSpeed"], _preview->printSpeed()));
-  if (all.contains("printDarkness")) {
-    const auto &value = all["printDarkness"];
-    std::optional<double> darkness;
-    if (value.is_number()) {
-      darkness = value.get<double>();
-    } else {
-      bool ok = false;
-      const double parsed =
-          QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump())
-              .trimmed()
-              .toDouble(&ok);
-      if (ok && std::isfinite(parsed))
-        darkness = parsed;
-    }
-    if (darkness)
-      _preview->setPrintDensity(*darkness);
-  }
-  if (all.contains("printMode")) {
-    const auto &mode = all["printMode"];
-    const QString text = mode.is_string() ? QString::fromStdString(mode.get<std::string>())
-                                          : QString::fromStdString(mode.dump());
-    _preview->setPrintMode(text == QStringLiteral("0") ? 0 : 1);
-  }
-  const auto media = all.contains("mediaType") ? all["mediaType"] : nlohmann::ordered_json(0);
-  if (media.is_number_integer())
-    _preview->setMediaType(media.get<int>());
-  else if (media.is_string()) {
-    bool ok = false;
-    const int type = QString::fromStdString(media.get<std::string>()).toInt(&ok);
-    if (ok)
-      _preview->setMediaType(type);
-  }
+    overlay->hideOverlay(generation);
 }
 
 void PrintSidebar::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
-    if (!_enterLatch) {
+  if (event->key() == Qt::Key_Return) {
+    if (!event->isAutoRepeat() && !_enterLatch) {
       _enterLatch = true;
       _runPrint();
     }
@@ -448,10 +747,19 @@ void PrintSidebar::keyPressEvent(QKeyEvent *event) {
 }
 
 void PrintSidebar::keyReleaseEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
-    _enterLatch = false;
+  if (event->key() == Qt::Key_Return) {
+    if (!event->isAutoRepeat())
+      _enterLatch = false;
     event->accept();
     return;
   }
   QWidget::keyReleaseEvent(event);
+}
+
+void PrintSidebar::focusInEvent(QFocusEvent *event) {
+  // A key-up that went to another view (the input dialog) must not leave Enter dead
+  // here.
+  if (event->reason() != Qt::ActiveWindowFocusReason)
+    _enterLatch = false;
+  QWidget::focusInEvent(event);
 }
