@@ -1,6 +1,7 @@
 // The open list of a drop-down outliving its field: the field (or the panel holding
-// it) goes while the list is open, closing, or while the list is calling back into i
-// Nothing may touch the field afterwards; the list goes with i
+// it) goes while the list is open, closing, or while the list is calling back into it.
+// Nothing may reach the field afterwards; the list leaves the screen at once and is
+// deleted from the event loop.
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/sidebar/label_editor_text_field_drop_down.h"
 #include "sidebar_controls_fixture.h"
@@ -116,7 +117,7 @@ TEST_F(DropDownLifetimeTest, AListWhoseFieldHasGoneCallsNothingAndLeaves) {
 struct InsideCase {
   const char *name;
   Gone gone;
-  // The user's act that calls the field back; the callback destroys i
+  // The user's act that calls the field back; the callback destroys it.
   std::function<void(LabelEditorDropDownHelper *)> act;
   int picks;
   int committed;
