@@ -254,7 +254,9 @@ void LabelEditorDropDown::mouseReleaseEvent(QMouseEvent *event) {
 LabelEditorDropDownState::LabelEditorDropDownState(LabelEditorDropDown &field)
     : _field(field), _overlay(std::make_unique<shell::OverlayControllers>()) {}
 
-LabelEditorDropDownState::~LabelEditorDropDownState() = default;
+LabelEditorDropDownState::~LabelEditorDropDownState() {
+  LabelEditorDropDownHelper::releaseFrom(*_overlay);
+}
 
 LabelEditorDropDownHelper *LabelEditorDropDownState::helper() const {
   return qobject_cast<LabelEditorDropDownHelper *>(_overlay->entry());
@@ -269,7 +271,12 @@ void LabelEditorDropDownState::onChange(int index, const QString &text) {
     return;
   }
   if (text.isEmpty() && _field._onChange) {
+    // The owner may rebuild its panel on a change, this field with it.
+    const QPointer<LabelEditorDropDown> alive = &_field;
     _field._onChange(index);
+    if (!alive) {
+      return;
+    }
   }
   const QString value = text.isEmpty() ? _field._items.at(index) : text;
   _field.displayedText = appendTrailingUnit(o.leadingText + value, o.trailingText);
@@ -539,10 +546,11 @@ void LabelEditorDropDownHelper::startJump() {
 
 void LabelEditorDropDownHelper::commitFreeValue() {
   const QString text = _field ? _field->text() : QString();
-  if (_params.onTextControllerChange) {
+  const QPointer<LabelEditorDropDownHelper> self = this;
+  if (_params.onTextControllerChange && !_released) {
     _params.onTextControllerChange(text);
   }
-  if (_params.onChange) {
+  if (self && _params.onChange && !_released) {
     _params.onChange(-1, text);
   }
 }
@@ -551,10 +559,27 @@ void LabelEditorDropDownHelper::choose(int index) {
   if (_closing) {
     return;
   }
+  const QPointer<LabelEditorDropDownHelper> self = this;
   if (_params.onChange) {
     _params.onChange(index, QString());
   }
-  close();
+  if (self) {
+    close();
+  }
+}
+
+void LabelEditorDropDownHelper::release() {
+  _released = true;
+  _closing = true;
+  _visible = false;
+}
+
+void LabelEditorDropDownHelper::releaseFrom(shell::OverlayControllers &overlay) {
+  if (auto *list = qobject_cast<LabelEditorDropDownHelper *>(overlay.entry())) {
+    list->release();
+    // Hides the list and deletes it later, where the slot would delete it at once.
+    overlay.hideOverlay();
+  }
 }
 
 void LabelEditorDropDownHelper::close() {
@@ -571,6 +596,9 @@ void LabelEditorDropDownHelper::close() {
     _visible = false;
     _opacity.animateTo(0, FadeMs);
     core::clock().callAfter(CloseHideAfterMs, this, [this] {
+      if (_released) {
+        return;  // the field's overlay removes the list, and may be gone already
+      }
       if (_params.overlay) {
         _params.overlay->hideOverlay(_generation);
       } else {

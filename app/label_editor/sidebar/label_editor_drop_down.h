@@ -179,6 +179,15 @@ class LabelEditorDropDownHelper : public QWidget {
   void choose(int index);
   // Shrinks, fades and hides the overlay slot.
   void close();
+  // The field the list belongs to is going: from now on the list calls none of its
+  // callbacks nor the field's overlay, and waits to be removed (it closes, too).
+  void release();
+  bool released() const { return _released; }
+  // Releases the list overlay shows (if any) and removes it from the window once
+  // control returns to the event loop, so a list that is calling back into its field
+  // when the field goes is not destroyed under its own feet. A field calls it as it
+  // is destroyed.
+  static void releaseFrom(shell::OverlayControllers &overlay);
 
   static constexpr qint64 OpenAfterMs = 100;
   static constexpr qint64 FadeMs = 125;
@@ -209,6 +218,7 @@ class LabelEditorDropDownHelper : public QWidget {
   bool _trailingShown = false;
   bool _headerShadow = false;
   bool _closing = false;
+  bool _released = false;
   std::optional<int> _flashed;
   std::optional<qint64> _generation;
   QWidget *_list = nullptr;

@@ -58,6 +58,7 @@ LabelEditorTextFieldDropDown::LabelEditorTextFieldDropDown(std::optional<FieldBo
 
 LabelEditorTextFieldDropDown::~LabelEditorTextFieldDropDown() {
   hideSuggestions();
+  LabelEditorDropDownHelper::releaseFrom(*_overlay);
 }
 
 QWidget *LabelEditorTextFieldDropDown::suggestionsPanel() const {

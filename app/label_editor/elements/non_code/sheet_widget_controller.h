@@ -17,7 +17,7 @@ class SheetWidgetController : public WidgetSpecificController {
   Q_OBJECT
 
  public:
-  static inline const QString kIcon = QStringLiteral("assets/label_editor/icon_table.svg");
+  static inline const QString kIcon = QStringLiteral("assets/pages/lab_editor/icon_table.svg");
   static constexpr int kMinCount = 1;
   static constexpr int kMaxCount = 50;
   static constexpr double kDefaultLineWidth = 3.56;  // 0.50 mm

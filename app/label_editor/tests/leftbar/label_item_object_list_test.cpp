@@ -4,7 +4,9 @@
 #include "topbar/chrome_fixture.h"
 
 #include "label_editor/editor/undo_redo_controller.h"
+#include "label_editor/elements/element_factory.h"
 #include "label_editor/views/leftbar/label_item_object_list.h"
+#include "shell/widgets/icon_asset.h"
 
 #include <QMouseEvent>
 
@@ -222,6 +224,47 @@ TEST_F(LabelItemObjectListTest, TheLayerRuleInsertsBeforeTheDropSlot) {
     EXPECT_EQ(layers(), c.layers);
     EXPECT_EQ(tabs()->activeTab()->hasUnsavedChanges, c.dirty);
   }
+}
+
+// Every kind's row shows its icon: the asset exists, and the icon's box holds pixels
+// that stand out from the row's background left of it.
+TEST_F(LabelItemObjectListTest, EveryKindsRowShowsItsIcon) {
+  QStringList made;
+  for (LabelWidgetType kind : LabelWidgetType::values()) {
+    const QString uuid = QStringLiteral("kind%1").arg(kind.index());
+    std::shared_ptr<WidgetSpecificController> element = ElementFactory::create(kind, &editor, uuid);
+    if (!element)
+      continue;
+    element->updateDescription(kind.widgetType(), false);
+    editor.addLabelItem(element);
+    made << uuid;
+  }
+  settle(100);
+  ASSERT_TRUE(made.contains(QStringLiteral("kind%1").arg(LabelWidgetType(LabelWidgetType::sheet).index())))
+      << "the table has a class";
+  editor.clearSelection();
+  settle();
+  const qreal side = LabelItemRow::IconWidth * LabelItemRow::IconScale;
+  const QRect iconBox(LabelItemRow::Indent, qFloor((LabelItemRow::Height - side) / 2), qCeil(side),
+                      qCeil(side));
+  for (const QString &uuid : made) {
+    WidgetSpecificController *element = editor.widgetManager()->element(uuid);
+    ASSERT_NE(element, nullptr);
+    SCOPED_TRACE(element->description().toStdString() + " " + element->icon().toStdString());
+    EXPECT_FALSE(ui_widgets::resolveAsset(element->icon()).isEmpty()) << "no such icon";
+    LabelItemRow *row = list->rowFor(uuid);
+    ASSERT_NE(row, nullptr);
+    const QImage picture = row->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = picture.devicePixelRatio();
+    const int background = qGray(picture.pixel(qRound(4 * ratio), qRound(LabelItemRow::Height / 2 * ratio)));
+    int lit = 0;
+    for (int y = iconBox.top(); y <= iconBox.bottom(); ++y)
+      for (int x = iconBox.left(); x <= iconBox.right(); ++x)
+        if (std::abs(qGray(picture.pixel(qRound(x * ratio), qRound(y * ratio))) - background) > 24)
+          ++lit;
+    EXPECT_GE(lit, 6) << "the icon's box is empty";
+  }
+  saveScreen(QStringLiteral("element_list_every_kind"), list);
 }
 
 }  // namespace

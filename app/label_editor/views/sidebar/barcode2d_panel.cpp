@@ -1,19 +1,17 @@
 #include "label_editor/views/sidebar/barcode2d_panel.h"
 
 #include "i18n/app_localization.h"
-#include "label_editor/elements/support/auto_fit_button.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/encoding_radio.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode2d_section_rows.h"
+#include "label_editor/views/sidebar/barcode_radio_group.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/pattern_entry_filter.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +36,11 @@ QString code2dShownKey(const std::vector<barcode2d_section::Row> &rows) {
                    .arg(choice->typed ? choice->typed->text() : QString());
     else if (const auto *check = std::get_if<CheckRow>(&row))
       parts << QStringLiteral("k%1|%2|%3").arg(check->captionKey).arg(check->checked).arg(check->enabled);
+    else if (const auto *size = std::get_if<ModuleSizeRow>(&row))
+      parts << QStringLiteral("m%1|%2|%3")
+                   .arg(size->shownItem.value_or(-1))
+                   .arg(size->items.size())
+                   .arg(size->entry ? size->entry->text() : QString());
   }
   return parts.join(QLatin1Char('\n'));
 }
@@ -98,27 +101,23 @@ void Barcode2DPanel::rebuild() {
   const std::vector<Row> rows = rowsFor(*_code);
   for (const Row &row : rows) {
     if (const auto *encoding = std::get_if<EncodingRow>(&row)) {
-      auto *block = new QWidget(this);
-      auto *column = new QVBoxLayout(block);
-      column->setContentsMargins(0, 0, 0, 0);
-      column->setSpacing(6);
-      auto *title = new QLabel(i18n::tr(encoding->group->captionKey), block);
-      title->setFont(ui_widgets::uiFont(12));
-      title->setStyleSheet(QStringLiteral("color: white;"));
-      column->addWidget(title);
-      auto *buttons = new QHBoxLayout();
-      buttons->setContentsMargins(0, 0, 0, 0);
-      buttons->setSpacing(14);
-      for (const encoding_radio_groups::Option &option : encoding->group->options) {
-        auto *radio = new EncodingRadio(encoding_radio_groups::optionText(option), option.value,
-                                        encoding->value, encoding->onChange, block);
-        _encoding.insert(option.value, radio);
-        buttons->addWidget(radio);
-      }
-      buttons->addStretch();
-      column->addLayout(buttons);
-      _column->addWidget(block);
-      _built.push_back(block);
+      auto *group =
+          new BarcodeRadioGroup(*encoding->group, encoding->value, encoding->onChange, EncodingIndent, this);
+      for (EncodingRadio *radio : group->options())
+        _encoding.insert(radio->optionValue(), radio);
+      _column->addWidget(group);
+      _built.push_back(group);
+    } else if (const auto *size = std::get_if<ModuleSizeRow>(&row)) {
+      ModuleSizeRow spec = *size;
+      spec.autoFitGap = AutoFitGap;
+      auto *line = new BarcodeDimensionRow(_code, std::move(spec), this);
+      LabelEditorDropDown *list = line->dropDown();
+      _autoFit = line->autoFitButton();
+      _choices.insert(list->objectName(), list);
+      _choiceOrder << list->objectName();
+      _shownTexts.insert(list->objectName(), list->shownText());
+      _column->addWidget(line);
+      _built.push_back(line);
     } else if (const auto *choice = std::get_if<ChoiceRow>(&row)) {
       LabelEditorDropDownOptions options;
       options.leadingText = code2dChoiceLabel(choice->labelKey);
@@ -131,24 +130,14 @@ void Barcode2DPanel::rebuild() {
             std::vector<ui_widgets::TextFilter>{label_editor::emptyUnlessMatches(choice->filterPattern)};
         options.onTextControllerChange = choice->onTyped;
       }
-      auto *holder = new QWidget(this);
-      auto *line = new QHBoxLayout(holder);
-      line->setContentsMargins(0, 0, 0, 0);
-      line->setSpacing(6);
       auto *list =
-          new LabelEditorDropDown(choice->entries, choice->onPick, ListHeight, ListWidth, options, holder);
+          new LabelEditorDropDown(choice->entries, choice->onPick, ListHeight, ListWidth, options, this);
       list->setObjectName(choice->labelKey);
-      line->addWidget(list);
-      if (choice->withAutoFit) {
-        _autoFit = new AutoFitButton(_code, holder);
-        line->addWidget(_autoFit);
-      }
-      line->addStretch();
       _choices.insert(choice->labelKey, list);
       _choiceOrder << choice->labelKey;
       _shownTexts.insert(choice->labelKey, list->shownText());
-      _column->addWidget(holder);
-      _built.push_back(holder);
+      _column->addWidget(list, 0, Qt::AlignLeft);
+      _built.push_back(list);
     } else if (const auto *check = std::get_if<CheckRow>(&row)) {
       auto *box = new CheckboxRow(i18n::tr(check->captionKey), check->checked, check->onChange,
                                   check->enabled, CheckWidth, CheckHeight, this);

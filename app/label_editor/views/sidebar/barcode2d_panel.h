@@ -31,6 +31,10 @@ class Barcode2DPanel : public QWidget {
   static constexpr qreal ListHeight = 28;
   static constexpr qreal CheckWidth = 234;
   static constexpr qreal CheckHeight = 20;
+  // The 2D section sits its encoding options flush with the fields and its auto-fit
+  // button a little closer than the linear sections do.
+  static constexpr int EncodingIndent = 0;
+  static constexpr int AutoFitGap = 6;
 
   // The controls as built now, found by their label or caption key; null when absent.
   LabelEditorDropDown *choice(const QString &labelKey) const { return _choices.value(labelKey); }

@@ -57,14 +57,16 @@ ChoiceRow typedRow(const QString &labelKey, QStringList entries, int shownEntry,
   return row;
 }
 
-ChoiceRow moduleSizeRow(Barcode2DController &code, const QStringList &entries, const QString &filterPattern) {
-  const std::function<void(int)> set =
+ModuleSizeRow moduleSizeRow(Barcode2DController &code, const QStringList &entries,
+                            const QString &filterPattern) {
+  ModuleSizeRow row;
+  row.items = entries;
+  row.entry = code.xDimensionTextController();
+  row.filterPattern = filterPattern;
+  row.upperBound = Barcode2DController::kXDimUpperBound;
+  row.apply =
       onElement(code, [](Barcode2DController &element, int modules) { element.updateXDimension(modules); });
-  ChoiceRow row =
-      typedRow(QStringLiteral("dimension"), entries, entryIn(code.xDimension(), 1, int(entries.size())),
-               code.xDimensionTextController(), filterPattern, 1, Barcode2DController::kXDimUpperBound, set);
-  row.onPick = [set](int i) { set(i + 1); };
-  row.withAutoFit = true;
+  row.shownItem = entryIn(code.xDimension(), 1, int(entries.size()));
   return row;
 }
 

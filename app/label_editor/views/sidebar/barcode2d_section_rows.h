@@ -2,6 +2,7 @@
 
 #include "core/text_model.h"
 #include "label_editor/sidebar/encoding_radio.h"
+#include "label_editor/views/sidebar/barcode_dimension_row.h"
 
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,7 @@ class QRCodeController;
 // which setter each calls. The panel lays them out; the kinds' tables fill them.
 namespace barcode2d_section {
 
-// The group's three round buttons under "Encoding Mode".
+// The group's three round buttons under "Encoding Mode" (a BarcodeRadioGroup).
 struct EncodingRow {
   const encoding_radio_groups::Group *group = nullptr;
   int value = 0;
@@ -41,9 +42,10 @@ struct ChoiceRow {
   QString filterPattern;
   std::function<void(int)> onPick;
   std::function<void(const QString &)> onTyped;
-  // The module size field has the auto-fit button beside it.
-  bool withAutoFit = false;
 };
+
+// The module size field with the auto-fit button beside it, as the linear codes have it.
+using ModuleSizeRow = BarcodeDimensionRow::Spec;
 
 struct CheckRow {
   QString captionKey;
@@ -52,7 +54,7 @@ struct CheckRow {
   std::function<void(bool)> onChange;
 };
 
-using Row = std::variant<EncodingRow, ChoiceRow, CheckRow>;
+using Row = std::variant<EncodingRow, ChoiceRow, CheckRow, ModuleSizeRow>;
 
 // The section of each kind, top to bottom.
 std::vector<Row> qrCodeRows(QRCodeController &code);
@@ -86,7 +88,8 @@ ChoiceRow pickedRow(const QString &labelKey, QStringList entries, int shownEntry
 ChoiceRow typedRow(const QString &labelKey, QStringList entries, int shownEntry, ui_widgets::TextModel *typed,
                    const QString &filterPattern, int lo, int hi, std::function<void(int)> set);
 // The module size field (entry i: i + 1; typed whole numbers clamped to 1..99).
-ChoiceRow moduleSizeRow(Barcode2DController &code, const QStringList &entries, const QString &filterPattern);
+ModuleSizeRow moduleSizeRow(Barcode2DController &code, const QStringList &entries,
+                            const QString &filterPattern);
 // The element's group of round buttons; each calls updateEncodingMode with its value.
 template <class Element>
 EncodingRow encodingRowOf(Element &code, const encoding_radio_groups::Group &group) {

@@ -16,17 +16,20 @@ BarcodeDimensionRow::BarcodeDimensionRow(WidgetSpecificController *element, Spec
   setObjectName(QStringLiteral("BarcodeDimensionRow"));
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(Gap);
+  row->setSpacing(_spec.autoFitGap);
 
   const QString caption = i18n::tr(QStringLiteral("dimension"));
   LabelEditorDropDownOptions options;
   options.leadingText = caption + QStringLiteral("   ");
   options.textController = _spec.entry;
   options.textControllerHintText = caption;
+  options.hintText = caption;
   options.inputFormatters =
       std::vector<ui_widgets::TextFilter>{label_editor::emptyUnlessMatches(_spec.filterPattern)};
   options.initialSelectedIndex = -1;
-  if (_spec.entry)
+  if (_spec.shownItem)
+    options.initialSelectedIndex = *_spec.shownItem;
+  else if (_spec.entry)
     options.initialSelectedIndex = int(_spec.items.indexOf(_spec.entry->text()));
   // The open list outlives a row that is rebuilt or closed under it.
   QPointer<BarcodeDimensionRow> self(this);
@@ -41,6 +44,7 @@ BarcodeDimensionRow::BarcodeDimensionRow(WidgetSpecificController *element, Spec
           self->_spec.apply(index + 1);
       },
       ListHeight, ListWidth, options, this);
+  _list->setObjectName(QStringLiteral("dimension"));
   row->addWidget(_list);
   _autoFit = new AutoFitButton(element, this);
   row->addWidget(_autoFit);

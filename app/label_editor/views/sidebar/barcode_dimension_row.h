@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class AutoFitButton;
 class LabelEditorDropDown;
@@ -15,10 +16,11 @@ namespace ui_widgets {
 class TextModel;
 }
 
-// The module-size row of a code's section: a drop-down of the sizes over the element's
-// module-size entry ("Dimension(X)"), then the element's auto-fit button. Picking item
-// i applies the size i + 1; a typed whole number, once submitted or left, applies
-// clamped to 1..upperBound; a typed text that is no number changes nothing.
+// The module-size row of a code's section (linear and 2D): a drop-down of the sizes
+// over the element's module-size entry ("Dimension(X)"), then the element's auto-fit
+// button. Picking item i applies the size i + 1; a typed whole number, once submitted
+// or left, applies clamped to 1..upperBound; a typed text that is no number changes
+// nothing. The sizes, the entry's rule and the bound are the kind's.
 class BarcodeDimensionRow : public QWidget {
   Q_OBJECT
 
@@ -31,6 +33,10 @@ class BarcodeDimensionRow : public QWidget {
     int upperBound = 30;
     // The element's module-size setter.
     std::function<void(int)> apply;
+    // The item shown as chosen; without one, the item that reads as the entry's text.
+    std::optional<int> shownItem;
+    // Between the drop-down and the auto-fit button.
+    int autoFitGap = Gap;
   };
 
   BarcodeDimensionRow(WidgetSpecificController *element, Spec spec, QWidget *parent = nullptr);

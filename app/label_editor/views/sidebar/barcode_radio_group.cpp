@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 BarcodeRadioGroup::BarcodeRadioGroup(const encoding_radio_groups::Group &group, int value,
-                                     std::function<void(int)> onChoose, QWidget *parent)
+                                     std::function<void(int)> onChoose, int indent, QWidget *parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("BarcodeRadioGroup"));
   setFixedWidth(Width);
@@ -27,11 +27,11 @@ BarcodeRadioGroup::BarcodeRadioGroup(const encoding_radio_groups::Group &group, 
         new EncodingRadio(encoding_radio_groups::optionText(option), option.value, value, onChoose, this);
     _options.push_back(radio);
     const int needed = radio->sizeHint().width() + (row ? OptionGap : 0);
-    if (!row || used + needed > Width - Indent) {
+    if (!row || used + needed > Width - indent) {
       if (row)
         row->addStretch(1);
       row = new QHBoxLayout();
-      row->setContentsMargins(Indent, 0, 0, 0);
+      row->setContentsMargins(indent, 0, 0, 0);
       row->setSpacing(OptionGap);
       column->addLayout(row);
       used = radio->sizeHint().width();

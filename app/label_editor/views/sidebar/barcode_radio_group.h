@@ -9,15 +9,15 @@
 
 class QLabel;
 
-// A code section's choice of one value: the group's caption over its options, side by
-// side as far as the width holds. A tap on an option reports its value, also on the
-// chosen one.
+// A code section's choice of one value (linear and 2D): the group's caption over its
+// options, side by side as far as the width holds, indented by indent. A tap on an
+// option reports its value, also on the chosen one.
 class BarcodeRadioGroup : public QWidget {
   Q_OBJECT
 
  public:
   BarcodeRadioGroup(const encoding_radio_groups::Group &group, int value, std::function<void(int)> onChoose,
-                    QWidget *parent = nullptr);
+                    int indent = Indent, QWidget *parent = nullptr);
 
   QLabel *caption() const { return _caption; }
   const std::vector<EncodingRadio *> &options() const { return _options; }
