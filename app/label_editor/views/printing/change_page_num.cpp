@@ -149,11 +149,20 @@ void ChangePageNum::refresh() {
 }
 
 void ChangePageNum::paintEvent(QPaintEvent *) {
+  const qreal ratio = devicePixelRatioF();
+  if (_background.isNull() || _background.deviceIndependentSize() != QSizeF(size()) ||
+      _background.devicePixelRatio() != ratio) {
+    _background = QPixmap((QSizeF(size()) * ratio).toSize());
+    _background.setDevicePixelRatio(ratio);
+    _background.fill(Qt::transparent);
+    QPainter painter(&_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
+    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    painter.drawPath(bar);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath bar;
-  bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-  painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
-  painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
-  painter.drawPath(bar);
+  painter.drawPixmap(0, 0, _background);
 }

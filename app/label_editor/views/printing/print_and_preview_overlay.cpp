@@ -143,6 +143,23 @@ void PreviewPageViewport::resizeEvent(QResizeEvent *event) {
   applyMatrix();
 }
 
+void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
+  // The panel's colour, copied from a picture of the viewport's size: a fill of the
+  // scene rectangle under the view's scale runs as an antialiased polygon handed out to
+  // worker threads, and costs more than drawing the page's picture itself.
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const QSize pixels = (QSizeF(viewport()->size()) * ratio).toSize();
+  if (_background.size() != pixels || _background.devicePixelRatio() != ratio) {
+    _background = QPixmap(pixels);
+    _background.setDevicePixelRatio(ratio);
+    _background.fill(backgroundBrush().color());
+  }
+  painter->save();
+  painter->resetTransform();
+  painter->drawPixmap(0, 0, _background);
+  painter->restore();
+}
+
 void PreviewPageViewport::wheelEvent(QWheelEvent *event) {
   // Positive downwards: the pixel delta when the device gives one, else one notch as 100.
   const double dy = !event->pixelDelta().isNull() ? double(event->pixelDelta().y())

@@ -4,6 +4,7 @@
 
 #include <QGraphicsView>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
@@ -56,6 +57,7 @@ class PreviewPageViewport : public QGraphicsView {
  protected:
   void wheelEvent(QWheelEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void drawBackground(QPainter *painter, const QRectF &rect) override;
 
  private:
   void applyMatrix();
@@ -66,6 +68,8 @@ class PreviewPageViewport : public QGraphicsView {
   PreviewCardItem *_card;
   QTransform _matrix;
   int _page = 0;
+  // The background of the viewport's size (see drawBackground).
+  QPixmap _background;
 };
 
 // The print preview over the editor: a dimmed window, a rounded panel with one or two
