@@ -4,7 +4,6 @@
 
 #include <QGraphicsView>
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
@@ -68,8 +67,6 @@ class PreviewPageViewport : public QGraphicsView {
   PreviewCardItem *_card;
   QTransform _matrix;
   int _page = 0;
-  // The background of the viewport's size (see drawBackground).
-  QPixmap _background;
 };
 
 // The print preview over the editor: a dimmed window, a rounded panel with one or two
