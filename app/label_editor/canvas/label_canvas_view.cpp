@@ -257,6 +257,26 @@ void LabelCanvasView::syncElements() {
           display.begin(), display.end(), _laidOut.begin(),
           [](const auto &element, const WidgetSpecificController *shown) { return element.get() == shown; }))
     return;
+  // Elements added on top (a new element, each element of a document being loaded)
+  // leave every other item where it is: only the new ones get items, each at its
+  // layer. Redoing every item on each addition would make loading quadratic.
+  if (display.size() > qsizetype(_laidOut.size()) &&
+      std::equal(_laidOut.begin(), _laidOut.end(), display.begin(),
+                 [](const WidgetSpecificController *shown, const auto &element) {
+                   return element.get() == shown;
+                 })) {
+    for (qsizetype layer = qsizetype(_laidOut.size()); layer < display.size(); ++layer) {
+      WidgetSpecificController *element = display[layer].get();
+      ElementItem *item = ElementViewFactory::create(element, _scope.inPreview);
+      _scene->addItem(item);
+      if (item->zValue() != double(layer))
+        item->setZValue(double(layer));
+      _items.insert(element, item);
+      _laidOut.push_back(element);
+    }
+    invalidateCanvasLayers();
+    return;
+  }
   _laidOut.clear();
   _laidOut.reserve(size_t(display.size()));
   for (const auto &element : display)

@@ -54,6 +54,16 @@ LabelEditorController::~LabelEditorController() {
 WidgetSpecificController *LabelEditorController::addLabelItem(
     std::shared_ptr<WidgetSpecificController> element,
     const std::optional<nlohmann::ordered_json> &storedEntry) {
+  return _addLabelItem(std::move(element), storedEntry ? &*storedEntry : nullptr);
+}
+
+WidgetSpecificController *LabelEditorController::addLabelItem(
+    std::shared_ptr<WidgetSpecificController> element, const nlohmann::ordered_json &storedEntry) {
+  return _addLabelItem(std::move(element), &storedEntry);
+}
+
+WidgetSpecificController *LabelEditorController::_addLabelItem(
+    std::shared_ptr<WidgetSpecificController> element, const nlohmann::ordered_json *storedEntry) {
   return _widgetManager.addLabelItem(
       element,
       [this](const WidgetManager::Element &added) {
@@ -62,7 +72,7 @@ WidgetSpecificController *LabelEditorController::addLabelItem(
         entry.elements.push_back(added);
         _undoRedoController.addUndoItem(std::move(entry));
       },
-      storedEntry ? &*storedEntry : nullptr);
+      storedEntry);
 }
 
 void LabelEditorController::draggingMultipleWidgets(const QString &uuid, double dx, double dy) {

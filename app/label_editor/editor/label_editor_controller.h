@@ -155,6 +155,9 @@ class LabelEditorController : public QObject {
   WidgetSpecificController *addLabelItem(
       std::shared_ptr<WidgetSpecificController> element,
       const std::optional<nlohmann::ordered_json> &storedEntry = std::nullopt);
+  // The same with the stored entry read where it is, not copied (a document's entries).
+  WidgetSpecificController *addLabelItem(std::shared_ptr<WidgetSpecificController> element,
+                                         const nlohmann::ordered_json &storedEntry);
 
   // Moves every selected element but the one named (and locked ones) by the delta.
   void draggingMultipleWidgets(const QString &uuid, double dx, double dy);
@@ -243,6 +246,7 @@ class LabelEditorController : public QObject {
   // document as last loaded or saved (none before); the preserved entries are copies
   // of stored elements this version could not restore, one per uuid.
   void rememberSerializedSource(const nlohmann::ordered_json &map);
+  void rememberSerializedSource(nlohmann::ordered_json &&map);
   void rememberUnsupportedWidget(const nlohmann::ordered_json &entry);
   void clearPreservedSerializedSource();
   const nlohmann::ordered_json *mergeBase() const;
@@ -298,6 +302,8 @@ class LabelEditorController : public QObject {
   void _applyToSelection(WidgetSpecificController *element, bool (*filter)(const WidgetSpecificController &),
                          const SelectionStep &apply);
   void _withLayerOrderUndo(void (WidgetManager::*move)());
+  WidgetSpecificController *_addLabelItem(std::shared_ptr<WidgetSpecificController> element,
+                                          const nlohmann::ordered_json *storedEntry);
   QCoro::Task<void> _restoreFromSnapshotInner(nlohmann::ordered_json snapshot,
                                               std::function<bool()> isCancelled);
 

@@ -32,6 +32,10 @@ void LabelEditorController::rememberSerializedSource(const nlohmann::ordered_jso
   documentSource().mergeBase = SerializationManager::deepCopyJsonMap(map);
 }
 
+void LabelEditorController::rememberSerializedSource(nlohmann::ordered_json &&map) {
+  documentSource().mergeBase = SerializationManager::deepCopyJsonMap(std::move(map));
+}
+
 void LabelEditorController::rememberUnsupportedWidget(const nlohmann::ordered_json &entry) {
   auto &preserved = documentSource().preservedEntries;
   const auto uuid = entry.is_object() ? entry.find("uuid") : entry.end();
@@ -129,14 +133,16 @@ QCoro::Task<void> LabelEditorController::_restoreFromSnapshotInner(nlohmann::ord
   updateLabelEditorSetting(*setting);
   if (const auto linking = snapshot.find("dataLinking"); linking != snapshot.end() && linking->is_object())
     DataLinkingSerialization::deserializeDataLinking(*linking, _dataLinker);
-  Json entries = Json::array();
+  // Read where they are: the snapshot is this restore's own copy and stays unchanged.
+  static const Json noEntries = Json::array();
+  const Json *entries = &noEntries;
   if (const auto found = snapshot.find("widgetobjects"); found != snapshot.end() && !found->is_null()) {
     if (!found->is_array())
       throw LabelDocumentFormatError("the snapshot's elements are not a list");
-    entries = *found;
+    entries = &*found;
   }
   int dropped = 0;
-  for (const Json &entry : entries) {
+  for (const Json &entry : *entries) {
     if (label_editor_document::restoreCancelled(self, isCancelled))
       co_return;
     if (!entry.is_object())
@@ -159,7 +165,7 @@ QCoro::Task<void> LabelEditorController::_restoreFromSnapshotInner(nlohmann::ord
   rebindDataLinks();
   if (const auto rfid = snapshot.find("rfid"); rfid != snapshot.end() && rfid->is_object())
     RFIDSerialization::deserializeRFID(*rfid, _rfidDataLinking);
-  rememberSerializedSource(snapshot);
+  rememberSerializedSource(std::move(snapshot));
   emit changed();
 }
 

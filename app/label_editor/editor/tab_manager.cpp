@@ -263,7 +263,8 @@ QCoro::Task<void> TabManager::_restoreSnapshot(QString tabId, int generation) {
   const EditorTab *found = tabById(tabId);
   if (!editor || !found)
     co_return;
-  const std::optional<nlohmann::ordered_json> snapshot = found->snapshot;
+  // The restore's own copy: the tab may change or go while the restore waits.
+  std::optional<nlohmann::ordered_json> snapshot = found->snapshot;
   const std::optional<QString> file = found->filePath;
   _restoringTabId = tabId;
   label_editor::FilesController *files = editor->computerFiles();
@@ -275,8 +276,9 @@ QCoro::Task<void> TabManager::_restoreSnapshot(QString tabId, int generation) {
     if (!snapshot) {
       editor->clearAllStatus();
     } else {
-      auto restore = editor->restoreFromSnapshot(
-          *snapshot, [self, generation] { return !self || self->_restoreGeneration != generation; });
+      auto restore = editor->restoreFromSnapshot(std::move(*snapshot), [self, generation] {
+        return !self || self->_restoreGeneration != generation;
+      });
       co_await std::move(restore);
     }
     if (self && editor && generation == self->_restoreGeneration) {

@@ -138,9 +138,10 @@ WidgetSpecificController *WidgetManager::addLabelItem(
     });
     return element.get();
   }
+  // Read in place: a conditional between the values and a fresh empty map would copy them.
+  static const nlohmann::ordered_json noValues = nlohmann::ordered_json::object();
   const auto values = copyValues->find("values");
-  element->updateAllValues(
-      values != copyValues->end() && values->is_object() ? *values : nlohmann::ordered_json::object());
+  element->updateAllValues(values != copyValues->end() && values->is_object() ? *values : noValues);
   const QString description = element->description().trimmed();
   const auto duplicate = copyValues->find("isDuplicate");
   const bool isDuplicate =

@@ -313,18 +313,12 @@ void WidgetSpecificController::initializeDescriptionIndex(const QString &base) {
   const QString stem = base.isEmpty() ? labelWidgetType().description() : base;
   int highest = 0;
   try {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     if (_editor) {
       for (const auto &other : _editor->widgetManager()->labelItemsDisplay) {
         if (!other || typeid(*other) != typeid(*this))
           continue;
-        const QString text = other->description().trimmed();
-        if (text.isEmpty())
-          continue;
-        bool ok = false;
-        const int number = text.split(blanks).last().toInt(&ok, 10);
-        if (ok)
-          highest = std::max(highest, number);
+        if (const std::optional<int> number = other->descriptionNumber())
+          highest = std::max(highest, *number);
       }
     }
   } catch (...) {
@@ -333,6 +327,20 @@ void WidgetSpecificController::initializeDescriptionIndex(const QString &base) {
   _description = stem + QLatin1Char(' ') + QString::number(highest + 1);
   updateTextControllers();
   notifyListeners();
+}
+
+std::optional<int> WidgetSpecificController::descriptionNumber() const {
+  // Read once per text: every new element of a kind asks every element of that kind,
+  // so a document of n elements would otherwise split n * n descriptions.
+  if (_numberedDescription != _description) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString text = _description.trimmed();
+    bool ok = false;
+    const int number = text.isEmpty() ? 0 : text.split(blanks).last().toInt(&ok, 10);
+    _descriptionNumber = ok ? std::optional<int>(number) : std::nullopt;
+    _numberedDescription = _description;
+  }
+  return _descriptionNumber;
 }
 
 void WidgetSpecificController::updateWidgetBaseName() {

@@ -274,6 +274,8 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
 
   // Naming.
   void initializeDescriptionIndex(const QString &base = {});
+  // The number the description ends in after its last blank ("Text 12": 12), if any.
+  std::optional<int> descriptionNumber() const;
   void updateWidgetBaseName();
 
   // Geometry (see the geometry source).
@@ -381,6 +383,9 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   QString _icon;
   QString _name = QStringLiteral("label item name");
   QString _description = QStringLiteral("label item description");
+  // The description descriptionNumber last read, and what it read.
+  mutable QString _numberedDescription;
+  mutable std::optional<int> _descriptionNumber;
   QString _fontFamily = QStringLiteral("Inter");
   QString _fontSize = QStringLiteral("16");
   QString _charTemplate;

@@ -331,6 +331,12 @@ SerializationManager::Json SerializationManager::deepCopyJsonMap(const Json &map
   return _jsonSafe(map);
 }
 
+SerializationManager::Json SerializationManager::deepCopyJsonMap(Json &&map) {
+  Json made = std::move(map);
+  serialization_manager_detail::makeSafeInPlace(made);
+  return made;
+}
+
 SerializationManager::Json SerializationManager::_jsonSafe(const Json &value) {
   Json copy = value;
   serialization_manager_detail::makeSafeInPlace(copy);

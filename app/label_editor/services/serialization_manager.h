@@ -44,6 +44,8 @@ class SerializationManager {
                                   const std::vector<Json> &preservedEntries);
   // A new map equal to the encoded and decoded one: non-finite numbers become null.
   static Json deepCopyJsonMap(const Json &map);
+  // The same made of the map itself, which is used up.
+  static Json deepCopyJsonMap(Json &&map);
 
   // Compact JSON; NaN and infinities as null, invalid text as U+FFFD.
   static std::string encodeLabelJson(const Json &map);

@@ -109,6 +109,14 @@ std::optional<QString> candidateUuid(const Json &entry) {
   return std::nullopt;
 }
 
+// Whether the entry's "uuid" or its values' "uuid" differ from the id.
+bool differsFromId(const Json &entry, const std::string &id) {
+  if (entry.value("uuid", Json()) != id)
+    return true;
+  const auto values = entry.find("values");
+  return values != entry.end() && values->is_object() && values->value("uuid", Json()) != id;
+}
+
 // The entry under the id: its "uuid" and its values' "uuid" set to it when they differ.
 Json normalised(const Json &entry, const QString &id) {
   Json copy = entry;
@@ -152,8 +160,14 @@ QCoro::Task<WidgetLoadOutcome> BarcodeManager::generateWidgetFromFile(nlohmann::
                         QStringLiteral("（原值: ") + storedUuidText(entry) + QStringLiteral("），重建为 ") +
                         *id);
     }
-    const Json restored = normalised(entry, *id);
-    const Json values = restored.value("values", Json());
+    // Most entries already carry their id: they are read where they are, not copied.
+    std::optional<Json> renamed;
+    if (differsFromId(entry, id->toStdString()))
+      renamed = normalised(entry, *id);
+    const Json &restored = renamed ? *renamed : entry;
+    static const Json noValues;
+    const auto storedValues = restored.find("values");
+    const Json &values = storedValues != restored.end() ? *storedValues : noValues;
     const std::optional<LabelWidgetType> kind = resolveSerializedWidgetType(values);
     // A kind this version cannot build (unknown, or its class not here) is carried
     // along unchanged.

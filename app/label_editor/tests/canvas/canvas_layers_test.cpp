@@ -42,6 +42,42 @@ class CanvasLayersTest : public CanvasFixture {
   }
 };
 
+// Every element has one item at its layer whatever changed the layers last: new items
+// are added on top of a list that a move or a removal laid out anew, and the reverse.
+TEST_F(CanvasLayersTest, ItemsFollowTheLayersThroughAdditionsMovesAndRemovals) {
+  auto expectLayers = [this](const char *step) {
+    SCOPED_TRACE(step);
+    const auto &shown = editor.labelItemsDisplay();
+    int items = 0;
+    for (QGraphicsItem *item : view->scene()->items())
+      items += dynamic_cast<ElementItem *>(item) ? 1 : 0;
+    EXPECT_EQ(items, shown.size());
+    for (int layer = 0; layer < shown.size(); ++layer) {
+      ElementItem *item = view->itemFor(shown[layer].get());
+      ASSERT_NE(item, nullptr) << layer;
+      EXPECT_EQ(item->zValue(), layer);
+    }
+  };
+  FillBoxesController *a = addBox("a", QPointF(100, 100), 50, 50);
+  addBox("b", QPointF(120, 120), 50, 50);
+  LineWidgetController *c = addLine("c", QPointF(140, 140), 80, 10);
+  expectLayers("three added");
+  editor.setCurrentWidgetController(a);
+  editor.bringToFront();
+  expectLayers("first brought to the front");
+  addBox("d", QPointF(160, 160), 50, 50);
+  expectLayers("added after the move");
+  editor.removeAWidget(c);
+  expectLayers("one from the middle removed");
+  addLine("e", QPointF(180, 180), 80, 10);
+  addBox("f", QPointF(200, 200), 50, 50);
+  expectLayers("two added after the removal");
+  editor.clearLabelItems();
+  expectLayers("all removed");
+  addBox("g", QPointF(100, 100), 50, 50);
+  expectLayers("added to an empty canvas");
+}
+
 // A column of boxes under the guide of the dragged box's left side: the guide and the
 // snap marks come and go on every move, yet only the dragged box is painted.
 TEST_F(CanvasLayersTest, GuidesAndSnapMarksRepaintNoOtherElement) {

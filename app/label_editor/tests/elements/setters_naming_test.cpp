@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 class SettersTest : public EditorFixture {};
@@ -152,6 +154,53 @@ TEST_F(NamingTest, DescriptionNumberFollowsTheHighestOfTheSameClass) {
   LabelEditorController empty;
   TestTextElement alone(&empty, "alone");
   EXPECT_EQ(alone.description(), "Text Widget 1");
+}
+
+// Each element keeps the number its description ends in; the number must follow every
+// later change of the description, whichever way it is made.
+TEST_F(NamingTest, ANewElementSeesEveryLaterChangeOfAnEarlierDescription) {
+  using Json = nlohmann::ordered_json;
+  struct Change {
+    const char *how;
+    std::function<void(WidgetSpecificController &, const QString &)> apply;
+  };
+  const Change changes[] = {
+      {"typed", [](WidgetSpecificController &e, const QString &d) { e.updateDescription(d, false); }},
+      {"restored",
+       [](WidgetSpecificController &e, const QString &d) {
+         e.updateAllValues(Json{{"description", d.toStdString()}});
+       }},
+  };
+  const struct {
+    const char *description;
+    const char *next;
+  } texts[] = {{"Text Widget 11", "Text Widget 12"},
+               {"  Price   40  ", "Text Widget 41"},
+               {"Note", "Text Widget 1"},
+               {"Text Widget 2", "Text Widget 3"},
+               {"", "Text Widget 1"}};
+  for (const Change &change : changes) {
+    LabelEditorController own;
+    auto first = std::make_shared<TestTextElement>(&own, QStringLiteral("first"));
+    own.addLabelItem(first, Json{{"values", {{"description", "Text Widget 5"}}}});
+    for (const auto &text : texts) {
+      SCOPED_TRACE(std::string(change.how) + " \"" + text.description + "\"");
+      // Read before the change, so that a number kept from the old text would show.
+      TestTextElement before(&own, QStringLiteral("before"));
+      change.apply(*first, QString::fromUtf8(text.description));
+      TestTextElement after(&own, QStringLiteral("after"));
+      EXPECT_EQ(after.description(), QString::fromUtf8(text.next));
+    }
+  }
+  // Renumbering counts the element's own earlier number.
+  editor.addLabelItem(std::make_shared<TestTextElement>(&editor, QStringLiteral("t")),
+                      Json{{"values", {{"description", "Text Widget 3"}}}});
+  WidgetSpecificController *shown = editor.widgetManager()->element(QStringLiteral("t"));
+  TestTextElement reader(&editor, QStringLiteral("reader"));
+  shown->initializeDescriptionIndex(QStringLiteral("Label"));
+  EXPECT_EQ(shown->description(), "Label 4");
+  TestTextElement next(&editor, QStringLiteral("next"));
+  EXPECT_EQ(next.description(), "Text Widget 5");
 }
 
 TEST_F(NamingTest, BaseNameFollowsTheInterfaceLanguage) {

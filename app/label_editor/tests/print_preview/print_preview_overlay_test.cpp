@@ -265,6 +265,29 @@ TEST_F(PreviewOverlayTest, ThePageChangerWithOnePage) {
   EXPECT_EQ(changer().totalLabel()->text(), "of  1");
 }
 
+// The bar's buttons draw from pictures of themselves: every change of their look
+// (the switch's glyph, the dimming below two pages) must still show.
+TEST_F(PreviewOverlayTest, BarButtonsShowEveryChangeOfTheirLook) {
+  open(4);
+  QToolButton *toggle = changer().doublePageButton();
+  QToolButton *zoomIn = changer().zoomInButton();
+  const QImage toggleBefore = toggle->grab().toImage();
+  const QImage zoomBefore = zoomIn->grab().toImage();
+  toggle->click();
+  settle(60);
+  EXPECT_NE(toggle->grab().toImage(), toggleBefore);
+  toggle->click();
+  settle(60);
+  EXPECT_EQ(toggle->grab().toImage(), toggleBefore);
+  EXPECT_EQ(zoomIn->grab().toImage(), zoomBefore);
+
+  editor.settingsManager()->updatePrintAmount(1);
+  [[maybe_unused]] auto rebuilt = preview().createPreviewControllers();
+  settle(5);
+  ASSERT_TRUE(ChangePageNum::isDimmed(zoomIn));
+  EXPECT_NE(zoomIn->grab().toImage(), zoomBefore);
+}
+
 TEST_F(PreviewOverlayTest, ThePageFieldMovesOnEveryWholeNumberInRange) {
   open(20);
   goTo(5);

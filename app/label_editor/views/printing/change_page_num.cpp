@@ -10,10 +10,50 @@
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 
 namespace {
 constexpr const char *kDimmedProperty = "dimmed";
+
+// A button of the bar that draws from a picture of itself while its look stays the
+// same: the bar floats over the page, so every repaint of the page repaints each button,
+// through the style sheet and a text layout, though nothing of it changed.
+class BarButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    const bool same = !_picture.isNull() && option.state == _state && option.text == _text &&
+                      option.rect == _rect && option.palette.cacheKey() == _palette && option.font == _font &&
+                      _picture.devicePixelRatio() == ratio;
+    if (!same) {
+      _picture = QPixmap((QSizeF(size()) * ratio).toSize());
+      _picture.setDevicePixelRatio(ratio);
+      _picture.fill(Qt::transparent);
+      QPainter painter(&_picture);
+      style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+      _state = option.state;
+      _text = option.text;
+      _rect = option.rect;
+      _palette = option.palette.cacheKey();
+      _font = option.font;
+    }
+    QPainter(this).drawPixmap(0, 0, _picture);
+  }
+
+ private:
+  QPixmap _picture;
+  QStyle::State _state;
+  QString _text;
+  QRect _rect;
+  qint64 _palette = 0;
+  QFont _font;
+};
 const QString kOnTip = QStringLiteral("切换到单页模式");
 const QString kOffTip = QStringLiteral("切换到双页模式");
 }  // namespace
@@ -107,7 +147,7 @@ ChangePageNum::ChangePageNum(PrintAndPreviewController &preview, QWidget *parent
 }
 
 QToolButton *ChangePageNum::makeButton(const QString &glyph, const QString &tip) {
-  auto *button = new QToolButton();
+  auto *button = new BarButton();
   button->setFixedSize(39, 32);
   button->setText(glyph);
   button->setToolTip(tip);
@@ -149,11 +189,20 @@ void ChangePageNum::refresh() {
 }
 
 void ChangePageNum::paintEvent(QPaintEvent *) {
+  const qreal ratio = devicePixelRatioF();
+  if (_background.isNull() || _background.deviceIndependentSize() != QSizeF(size()) ||
+      _background.devicePixelRatio() != ratio) {
+    _background = QPixmap((QSizeF(size()) * ratio).toSize());
+    _background.setDevicePixelRatio(ratio);
+    _background.fill(Qt::transparent);
+    QPainter painter(&_background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
+    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    painter.drawPath(bar);
+  }
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath bar;
-  bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-  painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
-  painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
-  painter.drawPath(bar);
+  painter.drawPixmap(0, 0, _background);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,4 +56,7 @@ class ChangePageNum : public QWidget {
   QLabel *_caption = nullptr;
   QLineEdit *_field = nullptr;
   QLabel *_total = nullptr;
+  // The bar's rounded, outlined background, drawn once per size: the bar floats over
+  // the page, so every repaint of the page repaints it.
+  QPixmap _background;
 };

@@ -189,7 +189,7 @@ void PreviewCardItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *,
   painter->setRenderHint(QPainter::Antialiasing);
   const QRectF card(QPointF(0, 0), _size);
   QPainterPath shape;
-  shape.addRoundedRect(card, 12, 12);
+  shape.addRoundedRect(card, kCornerRadius, kCornerRadius);
   if (_highlighted) {
     // A blue glow in place of the dark shadow.
     for (int ring = 10; ring >= 2; ring -= 2) {

@@ -18,6 +18,8 @@ class WidgetSpecificController;
 class PreviewCardItem : public QGraphicsItem {
  public:
   enum class Content { none, live, raster, spinner };
+  // The paper's corner radius (canvas units, before the scale).
+  static constexpr double kCornerRadius = 12;
 
   PreviewCardItem();
   ~PreviewCardItem() override;
@@ -35,6 +37,7 @@ class PreviewCardItem : public QGraphicsItem {
   bool isHighlighted() const { return _highlighted; }
   bool isReversed() const { return _reversed; }
   QSizeF cardSize() const { return _size; }
+  double cardScale() const { return _scale; }
   const QImage &raster() const { return _raster; }
   int liveItemCount() const { return int(_items.size()); }
   // The live views rendered into a picture of the card at the ratio, unturned.

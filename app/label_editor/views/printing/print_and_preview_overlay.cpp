@@ -143,6 +143,35 @@ void PreviewPageViewport::resizeEvent(QResizeEvent *event) {
   applyMatrix();
 }
 
+void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
+  // The panel's colour over whole device pixels, around the card's opaque middle that
+  // the card paints over anyway: the scene rectangle filled under the view's scale with
+  // antialiasing on runs as a polygon and costs more than the page's picture itself.
+  const QRect all = viewport()->rect();
+  const double scale = std::hypot(_matrix.m11(), _matrix.m12()) * _card->cardScale();
+  const double inset = (PreviewCardItem::kCornerRadius + 1) * scale + 1;
+  const QRect hole = viewportTransform()
+                         .mapRect(_card->mapRectToScene(QRectF(QPointF(0, 0), _card->cardSize())))
+                         .adjusted(inset, inset, -inset, -inset)
+                         .toAlignedRect()
+                         .adjusted(1, 1, -1, -1) &
+                     all;
+  painter->save();
+  painter->resetTransform();
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  const QColor colour = backgroundBrush().color();
+  if (hole.isEmpty()) {
+    painter->fillRect(all, colour);
+  } else {
+    painter->fillRect(QRect(all.left(), all.top(), all.width(), hole.top() - all.top()), colour);
+    painter->fillRect(QRect(all.left(), hole.bottom() + 1, all.width(), all.bottom() - hole.bottom()),
+                      colour);
+    painter->fillRect(QRect(all.left(), hole.top(), hole.left() - all.left(), hole.height()), colour);
+    painter->fillRect(QRect(hole.right() + 1, hole.top(), all.right() - hole.right(), hole.height()), colour);
+  }
+  painter->restore();
+}
+
 void PreviewPageViewport::wheelEvent(QWheelEvent *event) {
   // Positive downwards: the pixel delta when the device gives one, else one notch as 100.
   const double dy = !event->pixelDelta().isNull() ? double(event->pixelDelta().y())

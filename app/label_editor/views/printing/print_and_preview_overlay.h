@@ -56,6 +56,7 @@ class PreviewPageViewport : public QGraphicsView {
  protected:
   void wheelEvent(QWheelEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void drawBackground(QPainter *painter, const QRectF &rect) override;
 
  private:
   void applyMatrix();
