@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kLargeRows = 200000;
 // Rounds of the parse benchmark; the best of each step counts.
-constexpr int kParseRounds = 5;
+constexpr int kParseRounds = 4;
 
 class LargeWorkbook : public ::testing::Test {
  protected:
