@@ -232,8 +232,12 @@ function(add_module_test_groups)
   file(GLOB support CONFIGURE_DEPENDS ${base}/support/*.cpp)
   file(GLOB groups LIST_DIRECTORIES true ${base}/*)
   # The support files are compiled into every group's binary, inside its batches. Where
-  # that makes more batches than compiling them once (many support files, many small
-  # groups), they are compiled once into an object library that every group links.
+  # that costs more than compiling them once (many support files, many groups), they are
+  # compiled once into an object library that every group links. Cost is counted in
+  # files: a test batch costs about as much as 17 of its files on top of them (its
+  # headers and shared instantiations; two batches of 8 joined cost a third less than
+  # apart, docs/build-time.md), so a support file is cheap inside a batch that is
+  # compiled anyway and dear when it opens a batch of its own.
   set(support_library)
   list(LENGTH support support_count)
   if(support_count AND ZANTOR_BUILD_TESTS)
@@ -241,16 +245,17 @@ function(add_module_test_groups)
     if(NOT CMAKE_UNITY_BUILD OR NOT batch)
       set(batch 1)
     endif()
+    set(batch_cost 17)
     set(inside 0)
-    math(EXPR apart "(${support_count} + ${batch} - 1) / ${batch}")
+    math(EXPR apart "(${support_count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${support_count}")
     foreach(dir IN LISTS groups)
       get_filename_component(group ${dir} NAME)
       if(IS_DIRECTORY ${dir} AND NOT group STREQUAL "support")
         file(GLOB sources ${dir}/*.cpp)
         list(LENGTH sources count)
         if(count)
-          math(EXPR inside "${inside} + (${count} + ${support_count} + ${batch} - 1) / ${batch}")
-          math(EXPR apart "${apart} + (${count} + ${batch} - 1) / ${batch}")
+          math(EXPR inside "${inside} + (${count} + ${support_count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${count} + ${support_count}")
+          math(EXPR apart "${apart} + (${count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${count}")
         endif()
       endif()
     endforeach()

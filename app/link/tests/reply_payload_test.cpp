@@ -19,7 +19,7 @@ struct RetCmdCase {
   const char *log;
 };
 
-ordered_json json(const char *text) {
+ordered_json replyJson(const char *text) {
   return ordered_json::parse(text);
 }
 
@@ -33,7 +33,7 @@ TEST_P(RetCmdDecodeTest, GivesTheCommandsValueAndLogsItsLine) {
   const RetCmdCase &c = GetParam();
   LogCapture log;
   const ByteSlice payload(QByteArray(64, 'x'));
-  _PurePayloadDecode result = sdk_func::_decodeRetCmdPayloadPure(json(c.body), payload, payload);
+  _PurePayloadDecode result = sdk_func::_decodeRetCmdPayloadPure(replyJson(c.body), payload, payload);
   EXPECT_EQ(result.disposition, SdkPayloadDisposition::decoded);
   EXPECT_EQ(result.data.describe().toStdString(), c.expected);
   if (c.level) {
@@ -124,7 +124,7 @@ TEST(RetCmdDecode, MainThreadRepliesAreLeftToTheMainThread) {
         R"({"retCmd":"getRecognizeResult"})", R"({"retCmd":"getCISImg","retCode":500})",
         R"({"cmd":"postInfo","data":{"allRFIDData":[]}})", R"({"cmd":"postInfo","retCmd":"unknown"})"}) {
     LogCapture log;
-    _PurePayloadDecode result = sdk_func::_decodeRetCmdPayloadPure(json(body), ByteSlice(), ByteSlice());
+    _PurePayloadDecode result = sdk_func::_decodeRetCmdPayloadPure(replyJson(body), ByteSlice(), ByteSlice());
     EXPECT_EQ(result.disposition, SdkPayloadDisposition::mainMustFinish) << body;
     EXPECT_TRUE(result.data.isNull()) << body;
     EXPECT_TRUE(log.empty()) << body;
@@ -138,13 +138,13 @@ TEST(RetCmdDecode, LabelPictureBeyondThePayloadIsRefused) {
         R"({"retCmd":"getLabelPic","retCode":200,"data":{"printimg":{"offset":-1,"size":5}}})",
         R"({"retCmd":"getLabelPic","retCode":200,"data":{"printimg":{"size":5}}})"}) {
     LogCapture log;
-    EXPECT_THROW(sdk_func::_decodeRetCmdPayloadPure(json(body), payload, payload), std::invalid_argument)
+    EXPECT_THROW(sdk_func::_decodeRetCmdPayloadPure(replyJson(body), payload, payload), std::invalid_argument)
         << body;
   }
   LogCapture log;
   EXPECT_EQ(
       sdk_func::_decodeRetCmdPayloadPure(
-          json(
+          replyJson(
               R"({"retCmd":"getLabelPic","retCode":200,"data":{"tmpimg":{"offset":90,"size":10},"printimg":{"size":0}}})"),
           payload, payload)
           .data.describe(),
@@ -177,7 +177,7 @@ TEST_P(VisualPassthroughTest, CutsTheAnnouncedSliceOrFlagsItTruncated) {
     bytes[i] = char(i & 0x7F);
   }
   const ByteSlice payload(bytes);
-  ordered_json body = {{"retCmd", "visualPassthrough"}, {"retCode", 200}, {"data", json(c.data)}};
+  ordered_json body = {{"retCmd", "visualPassthrough"}, {"retCode", 200}, {"data", replyJson(c.data)}};
   VisualPassthroughReply reply = json_func::decodeVisualPassthroughReply(body, payload);
   EXPECT_EQ(reply.truncated, c.truncated);
   EXPECT_EQ(reply.json, body);
@@ -239,10 +239,10 @@ TEST(VisualPassthroughReply, GettersReadTheBodySafely) {
       {R"({})", -1, -1, "{}"},
   };
   for (const auto &c : cases) {
-    VisualPassthroughReply reply = json_func::decodeVisualPassthroughReply(json(c.body), ByteSlice());
+    VisualPassthroughReply reply = json_func::decodeVisualPassthroughReply(replyJson(c.body), ByteSlice());
     EXPECT_EQ(reply.retCode(), c.retCode) << c.body;
     EXPECT_EQ(reply.status(), c.status) << c.body;
-    EXPECT_EQ(reply.data(), json(c.data)) << c.body;
+    EXPECT_EQ(reply.data(), replyJson(c.data)) << c.body;
   }
 }
 
@@ -256,10 +256,10 @@ TEST(PrinterErrorResponse, TextForm) {
 TEST(ImagePayload, SourceImageIsCutFromThePayload) {
   const ByteSlice payload(QByteArray("0123456789"));
   auto image =
-      json_func::decodeImageData(json(R"({"data":{"srcImage":{"offset":2,"size":3}}})"), payload, true);
+      json_func::decodeImageData(replyJson(R"({"data":{"srcImage":{"offset":2,"size":3}}})"), payload, true);
   EXPECT_EQ(image.bytes, QByteArray("234"));
-  auto frame =
-      json_func::decodeImageData(json(R"({"data":{"frameImage":{"offset":0,"size":10}}})"), payload, false);
+  auto frame = json_func::decodeImageData(replyJson(R"({"data":{"frameImage":{"offset":0,"size":10}}})"),
+                                          payload, false);
   EXPECT_TRUE(frame.bytes.isEmpty());
 }
 
@@ -278,7 +278,7 @@ TEST(ImagePayload, RangesOutsideThePayloadFailTheDecode) {
       {R"("text")", false},
   };
   for (const auto &c : cases) {
-    EXPECT_THROW(json_func::decodeImageData(json(c.reply), payload, c.isSource), std::invalid_argument)
+    EXPECT_THROW(json_func::decodeImageData(replyJson(c.reply), payload, c.isSource), std::invalid_argument)
         << c.reply;
   }
 }
@@ -297,7 +297,7 @@ TEST_P(UsbRulesDecodeTest, GivesTheUsbValueAndLines) {
   _PurePayloadDecode result;
   {
     const sdk_func::ScopedReplyRules usb(sdk_func::ReplyRules::usb);
-    result = sdk_func::_decodeRetCmdPayloadPure(json(c.body), payload, payload);
+    result = sdk_func::_decodeRetCmdPayloadPure(replyJson(c.body), payload, payload);
   }
   EXPECT_EQ(sdk_func::currentReplyRules(), sdk_func::ReplyRules::general);
   EXPECT_EQ(result.disposition, SdkPayloadDisposition::decoded);
@@ -335,14 +335,14 @@ TEST(UsbRulesDecode, PictureWithoutAFrameImageInsideThePayloadIsRefused) {
         R"({"retCmd":"getLabelPic","retCode":200,"data":{"tmpimg":{"offset":0,"size":10}}})",
         R"({"retCmd":"getLabelPic","retCode":200})"}) {
     LogCapture log;
-    EXPECT_THROW(sdk_func::_decodeRetCmdPayloadPure(json(body), payload, payload), std::invalid_argument)
+    EXPECT_THROW(sdk_func::_decodeRetCmdPayloadPure(replyJson(body), payload, payload), std::invalid_argument)
         << body;
   }
 }
 
 TEST(UsbRulesDecode, OtherThreadsKeepTheGeneralRules) {
   const ByteSlice payload(QByteArray(100, 'p'));
-  const ordered_json body = json(R"({"retCmd":"setProperty","retCode":200})");
+  const ordered_json body = replyJson(R"({"retCmd":"setProperty","retCode":200})");
   const sdk_func::ScopedReplyRules usb(sdk_func::ReplyRules::usb);
   std::string onWorker;
   std::thread worker([&] {

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("0123456789abcdef");
+const QByteArray kPackKey = QByteArrayLiteral("0123456789abcdef");
 
 // The 36 bytes every default record starts with.
 const QByteArray kDefaultHead = QByteArray::fromHex(
@@ -94,14 +94,14 @@ TEST_P(AesFrameSizes, EncryptsHeaderDataAndDigestSeparately) {
     pack.dataLen = sdk_func::intToList(dataLen);
     pack.data = data;
   }
-  const QByteArray frame = pack.getMsg(true, kKey);
+  const QByteArray frame = pack.getMsg(true, kPackKey);
   ASSERT_EQ(frame.size(), 4 + 48 + dataCipher + 32);
   EXPECT_EQ(frame.left(4), QByteArray("#UT>"));
-  const QByteArray header = aes::decryptAesChunk(frame.mid(4, 48), kKey);
+  const QByteArray header = aes::decryptAesChunk(frame.mid(4, 48), kPackKey);
   EXPECT_EQ(header, kDefaultHead.mid(4, 21) + sdk_func::PSHACK + pack.dataLen + pack.recvSize);
-  EXPECT_EQ(aes::decryptAesChunk(frame.mid(52, dataCipher), kKey), dataLen > 0 ? data : QByteArray());
+  EXPECT_EQ(aes::decryptAesChunk(frame.mid(52, dataCipher), kPackKey), dataLen > 0 ? data : QByteArray());
   // On this channel the digest leaves "#UT>" out.
-  const QByteArray md5 = aes::decryptAesChunk(frame.right(32), kKey);
+  const QByteArray md5 = aes::decryptAesChunk(frame.right(32), kPackKey);
   EXPECT_EQ(md5, SdkDataPack::generateMd5(header + (dataLen > 0 ? data : QByteArray())));
   EXPECT_EQ(md5, *pack.sdkMd5);
 }
@@ -113,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(SdkDataPack, AesFrameSizes,
 
 TEST_F(SdkDataPackTest, AesFrameWithoutDataIs84Bytes) {
   SdkDataPack pack;
-  EXPECT_EQ(pack.getMsg(true, kKey).size(), 84);
+  EXPECT_EQ(pack.getMsg(true, kPackKey).size(), 84);
 }
 
 TEST_F(SdkDataPackTest, AesFrameUsesTheConfiguredChannelKey) {
-  ChannelKeyFixture fixture(kKey);
+  ChannelKeyFixture fixture(kPackKey);
   SdkDataPack pack;
   pack.dataLen = sdk_func::intToList(2000);
   pack.data = QByteArray(2000, 'q');
-  EXPECT_EQ(pack.getMsg(true), pack.getMsg(true, kKey));
+  EXPECT_EQ(pack.getMsg(true), pack.getMsg(true, kPackKey));
 }
 
 struct IntCase {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -27,6 +28,15 @@ std::pair<qint64, qint64> bestOfInTurns(int runs, RunA &&runA, RunB &&runB) {
     best.second = std::min(best.second, timer.nsecsElapsed());
   }
   return best;
+}
+
+// The calling thread's processor time (user and system) in nanoseconds. A run on one
+// thread timed with it costs the same on a busy machine as on an idle one: the time
+// the machine gives other programs meanwhile is not counted.
+inline qint64 threadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + qint64(now.tv_nsec);
 }
 
 // The machine's load over the last minute where it has fewer runnable programs than

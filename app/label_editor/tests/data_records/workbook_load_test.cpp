@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <limits>
 #include <thread>
 
 namespace {
 
 constexpr int kLargeRows = 200000;
+// Rounds of the parse benchmark; the best of each step counts.
+constexpr int kParseRounds = 4;
 
 class LargeWorkbook : public ::testing::Test {
  protected:
@@ -60,9 +62,7 @@ bool LargeWorkbook::written = false;
 
 // The main thread's own CPU time, in milliseconds.
 double largeWorkbookThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+  return double(testing_support::threadCpuNs()) / 1e6;
 }
 
 TEST_F(LargeWorkbook, TheMainThreadKeepsItsPaceWhileItParses) {
@@ -113,30 +113,33 @@ TEST_F(LargeWorkbook, AFullParseCostsAtMostTwiceTheFloor) {
   QFile file(*path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
+  // Every step runs on this thread, so each is timed by this thread's processor time:
+  // a test beside it in a parallel suite takes cores, not this thread's processor time.
+  // The steps take turns and the best of each counts, so what is left of the others'
+  // load (shared caches and memory) falls on both sides of the ratio alike.
   qint64 floor = std::numeric_limits<qint64>::max();
   qint64 full = std::numeric_limits<qint64>::max();
   qint64 read = std::numeric_limits<qint64>::max();
-  for (int round = 0; round < 4; ++round) {
-    QElapsedTimer timer;
-    timer.start();
+  for (int round = 0; round < kParseRounds; ++round) {
+    qint64 start = testing_support::threadCpuNs();
     const qint64 tokens = xlsx_reader::walkSheetTokens(bytes);
-    floor = std::min(floor, timer.nsecsElapsed());
+    floor = std::min(floor, testing_support::threadCpuNs() - start);
     ASSERT_GT(tokens, 3 * kLargeRows);
-    timer.restart();
+    start = testing_support::threadCpuNs();
     {
       const xlsx_reader::Workbook book = xlsx_reader::read(bytes);
-      read = std::min(read, timer.nsecsElapsed());
+      read = std::min(read, testing_support::threadCpuNs() - start);
     }
-    timer.restart();
+    start = testing_support::threadCpuNs();
     const ExcelParseResult parsed = parseExcelFile({{QStringLiteral("filePath"), *path}});
-    full = std::min(full, timer.nsecsElapsed());
+    full = std::min(full, testing_support::threadCpuNs() - start);
     ASSERT_EQ(parsed.actualRowCounts.value("Large"), kLargeRows);
   }
   const double ratio = double(full) / double(floor);
-  std::printf("[ benchmark ] floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n", floor / 1e6,
-              read / 1e6, full / 1e6, ratio);
-  // Both runs share the machine with whatever else runs: on an overloaded machine the
-  // ratio is reported, not held to its bound.
+  std::printf("[ benchmark ] processor time: floor %.1f ms, reader %.1f ms, full parse %.1f ms, ratio %.2f\n",
+              floor / 1e6, read / 1e6, full / 1e6, ratio);
+  // On an overloaded machine even the best of the rounds shares its caches with the
+  // other programs all the time: there the ratio is reported, not held to its bound.
   if (const double load = testing_support::calmMachineLoad(); load >= 0)
     EXPECT_LE(ratio, 2.0) << "load " << load;
   else
