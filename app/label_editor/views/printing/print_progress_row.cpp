@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,6 +62,19 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
       _job->cancel();
   });
   refresh();
+}
+
+void PrintProgressRow::setBackground(const QColor &colour) {
+  _background = colour;
+  setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+  update();
+}
+
+void PrintProgressRow::paintEvent(QPaintEvent *event) {
+  if (!_background.isValid())
+    return;
+  QPainter painter(this);
+  painter.fillRect(event->rect(), _background);
 }
 
 QString PrintProgressRow::progressText(int current, int total) {
