@@ -11,11 +11,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 // The thin bar: a grey track and the done part in blue, with rounded ends.
 class PrintProgressRow::Bar : public QWidget {
  public:
   explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
+
+  // The done part in whole pixels: a new count repaints the bar only when this moves.
+  int doneWidth() const { return int(std::lround(width() * _row._permille / 1000.0)); }
 
  protected:
   void paintEvent(QPaintEvent *) override {
@@ -24,7 +28,7 @@ class PrintProgressRow::Bar : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x44, 0x44, 0x44));
     painter.drawRoundedRect(QRectF(rect()), 2, 2);
-    const qreal done = width() * _row._permille / 1000.0;
+    const int done = doneWidth();
     if (done > 0) {
       painter.setBrush(QColor(0x2D, 0x8C, 0xF0));
       painter.drawRoundedRect(QRectF(0, 0, done, height()), 2, 2);
@@ -90,8 +94,10 @@ void PrintProgressRow::refresh() {
   const int total = _job ? _job->total() : 0;
   const int permille = progressPermille(current, total);
   if (permille != _permille) {
+    const int before = _bar->doneWidth();
     _permille = permille;
-    _bar->update();
+    if (_bar->doneWidth() != before)
+      _bar->update();
   }
   const QString text = progressText(current, total);
   if (_label->text() != text)
