@@ -5,16 +5,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 // The thin bar: a grey track and the done part in blue, with rounded ends.
 class PrintProgressRow::Bar : public QWidget {
  public:
   explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
+
+  // The done part in whole pixels: a new count repaints the bar only when this moves.
+  int doneWidth() const { return int(std::lround(width() * _row._permille / 1000.0)); }
 
  protected:
   void paintEvent(QPaintEvent *) override {
@@ -23,7 +28,7 @@ class PrintProgressRow::Bar : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x44, 0x44, 0x44));
     painter.drawRoundedRect(QRectF(rect()), 2, 2);
-    const qreal done = width() * _row._permille / 1000.0;
+    const int done = doneWidth();
     if (done > 0) {
       painter.setBrush(QColor(0x2D, 0x8C, 0xF0));
       painter.drawRoundedRect(QRectF(0, 0, done, height()), 2, 2);
@@ -63,6 +68,19 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
   refresh();
 }
 
+void PrintProgressRow::setBackground(const QColor &colour) {
+  _background = colour;
+  setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+  update();
+}
+
+void PrintProgressRow::paintEvent(QPaintEvent *event) {
+  if (!_background.isValid())
+    return;
+  QPainter painter(this);
+  painter.fillRect(event->rect(), _background);
+}
+
 QString PrintProgressRow::progressText(int current, int total) {
   return QString::number(current) + QStringLiteral(" / ") + QString::number(total);
 }
@@ -76,8 +94,10 @@ void PrintProgressRow::refresh() {
   const int total = _job ? _job->total() : 0;
   const int permille = progressPermille(current, total);
   if (permille != _permille) {
+    const int before = _bar->doneWidth();
     _permille = permille;
-    _bar->update();
+    if (_bar->doneWidth() != before)
+      _bar->update();
   }
   const QString text = progressText(current, total);
   if (_label->text() != text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,9 @@ class PrintProgressRow : public QWidget {
 
   // Shows the job's counts and cancelled state now.
   void refresh();
+  // Paints the row over this colour, so that a refresh repaints the row alone rather
+  // than every see-through widget under it. Without one the row is see-through.
+  void setBackground(const QColor &colour);
   static QString progressText(int current, int total);
   // The bar's value in thousandths: 0 when total is below 1.
   static int progressPermille(int current, int total);
@@ -27,11 +31,15 @@ class PrintProgressRow : public QWidget {
   QLabel *label() const { return _label; }
   QPushButton *cancelButton() const { return _cancel; }
 
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
  private:
   class Bar;
 
   QPointer<PrintJobViewModel> _job;
   int _permille = 0;
+  QColor _background;
   Bar *_bar = nullptr;
   QLabel *_label = nullptr;
   QPushButton *_cancel = nullptr;

@@ -56,7 +56,9 @@ constexpr int kDropDownHeight = 28;
 constexpr int kSettingCaptionWidth = 92;
 const QColor kPrintBlue(0x2D, 0x8C, 0xF0);
 
-const QString kSidebarStyle = QStringLiteral("QWidget#PrintSidebar { background: #2F2E2D; }");
+const QColor kSidebarBackground(0x2F, 0x2E, 0x2D);
+const QString kSidebarStyle =
+    QStringLiteral("QWidget#PrintSidebar { background: %1; }").arg(kSidebarBackground.name());
 
 const QStringList &darknessEntries() {
   static const QStringList entries = [] {
@@ -327,6 +329,7 @@ PrintSidebar::PrintSidebar(shell::OverlayControllers &overlayControllers, PrintA
   auto *progressLayout = new QVBoxLayout(progressHolder);
   progressLayout->setContentsMargins(DataLinkerTitle::Inset, 0, 0, 0);
   _progress = new PrintProgressRow(_printJob);
+  _progress->setBackground(kSidebarBackground);
   progressLayout->addWidget(_progress);
   _actions->addWidget(buttons);
   _actions->addWidget(progressHolder);
