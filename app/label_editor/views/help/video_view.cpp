@@ -15,9 +15,9 @@
 namespace {
 
 // A white icon that runs its action when clicked.
-class BarButton : public QWidget {
+class VideoBarButton : public QWidget {
  public:
-  BarButton(std::function<QString()> icon, std::function<void()> onPressed, QWidget *parent)
+  VideoBarButton(std::function<QString()> icon, std::function<void()> onPressed, QWidget *parent)
       : QWidget(parent), _icon(std::move(icon)), _onPressed(std::move(onPressed)) {
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
@@ -101,16 +101,16 @@ void VideoView::rebuildBar() {
     QWidget *widget = nullptr;
     switch (item.kind) {
       case I::PlayPause:
-        widget =
-            new BarButton([player] { return manualIcon(player && !player->isPaused() ? "pause" : "play"); },
-                          [player] {
-                            if (player)
-                              player->playOrPause();
-                          },
-                          _bar);
+        widget = new VideoBarButton(
+            [player] { return manualIcon(player && !player->isPaused() ? "pause" : "play"); },
+            [player] {
+              if (player)
+                player->playOrPause();
+            },
+            _bar);
         break;
       case I::Volume:
-        widget = new BarButton(
+        widget = new VideoBarButton(
             [player] { return manualIcon(player && player->isMuted() ? "volume_off" : "volume"); },
             [player] {
               if (player)
@@ -131,14 +131,14 @@ void VideoView::rebuildBar() {
         break;
       case I::Custom: {
         const QString icon = item.icon;
-        widget = new BarButton([icon] { return icon; }, item.onPressed, _bar);
+        widget = new VideoBarButton([icon] { return icon; }, item.onPressed, _bar);
         break;
       }
       case I::SkipPrevious:
       case I::SkipNext:
       case I::Fullscreen:
         // One file, no playlist, and no native full screen: these show but do nothing.
-        widget = new BarButton(
+        widget = new VideoBarButton(
             [kind = item.kind] {
               return manualIcon(kind == I::Fullscreen ? "fullscreen" : kind == I::SkipNext ? "play" : "play");
             },
