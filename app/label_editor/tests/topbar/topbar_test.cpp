@@ -145,6 +145,10 @@ TEST_F(TopbarTest, HelpUsesTheRowsOwnOverlaySlotsAndWithoutAnOpenerOnlyLogs) {
   label_editor::FunctionIconsHelper *help = bar->functionIcons()->helpIcon();
   // Drawn lighter than the bar's other icons.
   EXPECT_GT(help->iconColor().lightness(), bar->openIcon()->iconColor().lightness());
+  // The page's start-up sets the real opener when the page is linked in: take it out
+  // for the test and put it back after.
+  const FunctionIcons::HelpOpener installed = FunctionIcons::helpOpener();
+  FunctionIcons::setHelpOpener({});
   click(help);
   EXPECT_TRUE(logged(QStringLiteral("[label editor] help: no user manual to open")));
   shell::OverlayControllers *given = nullptr;
@@ -153,6 +157,7 @@ TEST_F(TopbarTest, HelpUsesTheRowsOwnOverlaySlotsAndWithoutAnOpenerOnlyLogs) {
   ASSERT_NE(given, nullptr);
   EXPECT_EQ(given, &bar->functionIcons()->overlayControllers());
   EXPECT_NE(given, &editor_overlays::of(editor));
+  FunctionIcons::setHelpOpener(installed);
 }
 
 TEST_F(TopbarTest, OpenAsksForAFileWithTheRetrievingNoticeAndSaveAsksForAnUntitledOne) {

@@ -49,6 +49,10 @@ void FunctionIcons::setHelpOpener(HelpOpener opener) {
   installedHelpOpener() = std::move(opener);
 }
 
+FunctionIcons::HelpOpener FunctionIcons::helpOpener() {
+  return installedHelpOpener();
+}
+
 bool FunctionIcons::canDelete() const {
   return _editor && (_editor->currentWidgetController() || !_editor->collidingWidgets().isEmpty());
 }

@@ -30,6 +30,7 @@ class FunctionIcons : public QWidget {
   // is logged and nothing else happens.
   using HelpOpener = std::function<void(shell::OverlayControllers &ownSlots)>;
   static void setHelpOpener(HelpOpener opener);
+  static HelpOpener helpOpener();
 
   shell::OverlayControllers &overlayControllers() { return *_overlayControllers; }
   FunctionIconsHelper *helpIcon() const { return _help; }
