@@ -12,6 +12,7 @@
 #include "label_editor/services/print_command_service.h"
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
+#include "print_bench_support.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/task_wait.h"
 
@@ -28,28 +29,6 @@
 namespace {
 
 constexpr int kBenchLabels = 500;
-constexpr quint16 kBenchPort = 9101;
-
-class BenchProfile : public PrinterProfile {
- public:
-  int dpiIndex() const override { return 0; }
-};
-
-// Runs the task to its end; the clock's pauses of at most 20 ms are completed at once,
-// the connect and flush limits never come due.
-template <class T>
-T runOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
-  RunningTask<T> running(std::move(task));
-  while (!running.done()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (running.done())
-      break;
-    if (clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
-      clock.advance(clock.nextDueMs() - clock.nowMs());
-  }
-  return running.take();
-}
-
 void setUpLabel(LabelEditorController &editor) {
   LabelSettingsManager &s = *editor.settingsManager();
   s.labelWidth = 40;
@@ -82,7 +61,7 @@ QCoro::Task<qint64> directFloor(LabelEditorController &editor, QString ip) {
     const QByteArray label = co_await PrintCommandService::buildLabelCommand(
         203, sources, editor.buildPrintJobContext(), n, nullptr);
     QTcpSocket socket;
-    socket.connectToHost(ip, kBenchPort);
+    socket.connectToHost(ip, print_bench::kRawPort);
     if (!socket.waitForConnected(5000))
       co_return -1;
     socket.write(label);
@@ -106,23 +85,12 @@ int main(int argc, char **argv) {
   core::ManualClock clock;
   core::ScopedClock scoped(clock);
 
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
-  options.persona.allProperty["networkPort"] = kBenchPort;
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  if (!sim.start(&error)) {
-    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+  const std::unique_ptr<printer_sim::PrinterSimulator> sim = print_bench::startPrinter();
+  if (!sim)
     return 1;
-  }
-  sim.state().setRawEcho(false);
-  globals::connectType = 1;
-  globals::currentIp = options.address.toString();
-  globals::allProperty = {{"networkPort", kBenchPort}};
 
   LabelEditorController editor;
-  BenchProfile profile;
+  print_bench::FirstDpiProfile profile;
   editor.setPrinterProfile(&profile);
   setUpLabel(editor);
 
@@ -131,14 +99,14 @@ int main(int argc, char **argv) {
     editor.settingsManager()->printAmount = 5;
     PrintTransportService transport;
     PrintJobViewModel warm(&editor, &transport);
-    runOnClock(clock, warm.run());
+    print_bench::runOnClock(clock, warm.run());
     editor.onPrintDone(warm.printedCount());
     editor.settingsManager()->printAmount = kBenchLabels;
   }
 
   QElapsedTimer timer;
   timer.start();
-  const qint64 floorBytes = runOnClock(clock, directFloor(editor, options.address.toString()));
+  const qint64 floorBytes = print_bench::runOnClock(clock, directFloor(editor, sim->address().toString()));
   const qint64 floorNs = timer.nsecsElapsed();
   if (floorBytes < 0) {
     std::fprintf(stderr, "the floor could not reach the printer\n");
@@ -148,12 +116,12 @@ int main(int argc, char **argv) {
   PrintTransportService transport;
   PrintJobViewModel job(&editor, &transport);
   timer.restart();
-  const bool ok = runOnClock(clock, job.run());
+  const bool ok = print_bench::runOnClock(clock, job.run());
   const qint64 jobNs = timer.nsecsElapsed();
   editor.onPrintDone(job.printedCount());
-  sim.sync();
-  const size_t connections = sim.state().rawJobs().size();
-  sim.stop();
+  sim->sync();
+  const size_t connections = sim->state().rawJobs().size();
+  sim->stop();
   if (!ok) {
     std::fprintf(stderr, "the job failed: %s\n", qPrintable(job.lastError()));
     return 1;

@@ -19,6 +19,7 @@
 #include "label_editor/views/printing/print_sidebar.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "print_bench_support.h"
 #include "printer_sim/printer_simulator.h"
 #include "shell/overlay_controllers.h"
 #include "testing/task_wait.h"
@@ -33,27 +34,6 @@
 namespace {
 
 constexpr int kBenchLabels = 1000;
-constexpr quint16 kBenchPort = 9101;
-
-class BenchProfile : public PrinterProfile {
- public:
-  int dpiIndex() const override { return 0; }
-};
-
-// Runs the task to its end; the clock's pauses of at most 20 ms are completed at once.
-template <class T>
-T runOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
-  RunningTask<T> running(std::move(task));
-  while (!running.done()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (running.done())
-      break;
-    if (clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
-      clock.advance(clock.nextDueMs() - clock.nowMs());
-  }
-  return running.take();
-}
-
 void settle(core::ManualClock &clock, qint64 ms) {
   for (qint64 t = 0; t < ms; t += 10) {
     clock.advance(10);
@@ -95,7 +75,7 @@ qint64 modelRun(core::ManualClock &clock, LabelEditorController &editor, int amo
                         editor.printAndPreview(), &transport);
   QElapsedTimer timer;
   timer.start();
-  *ok = runOnClock(clock, job.run());
+  *ok = print_bench::runOnClock(clock, job.run());
   const qint64 ns = timer.nsecsElapsed();
   editor.onPrintDone(job.printedCount());
   return ns;
@@ -138,20 +118,9 @@ int main(int argc, char **argv) {
   core::ManualClock clock;
   core::ScopedClock scoped(clock);
 
-  printer_sim::SimulatorOptions options;
-  options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::current(false);
-  options.persona.allProperty["networkPort"] = kBenchPort;
-  printer_sim::PrinterSimulator sim(options);
-  QString error;
-  if (!sim.start(&error)) {
-    std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+  const std::unique_ptr<printer_sim::PrinterSimulator> sim = print_bench::startPrinter();
+  if (!sim)
     return 1;
-  }
-  sim.state().setRawEcho(false);
-  globals::connectType = 1;
-  globals::currentIp = options.address.toString();
-  globals::allProperty = {{"networkPort", kBenchPort}};
   // No printer list: the sidebar reads nothing back.
   globals::compatibilityMode = true;
 
@@ -160,7 +129,7 @@ int main(int argc, char **argv) {
   window.show();
   shell::overlay_host::setRoot(&window);
   LabelEditorController editor;
-  BenchProfile profile;
+  print_bench::FirstDpiProfile profile;
   editor.setPrinterProfile(&profile);
   setUpLabel(editor);
   PrintAndPreviewOverlay::installPresenter(editor);
@@ -188,9 +157,9 @@ int main(int argc, char **argv) {
     }
     viaSidebar = viaSidebar < 0 ? s : std::min(viaSidebar, s);
   }
-  sim.sync();
-  const size_t connections = sim.state().rawJobs().size();
-  sim.stop();
+  sim->sync();
+  const size_t connections = sim->state().rawJobs().size();
+  sim->stop();
   shell::overlay_host::setRoot(nullptr);
 
   const double ratio = double(viaSidebar) / double(model);
