@@ -4,14 +4,22 @@
 #include "label_editor/editor/print_job_view_model.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The text's box: a new count never changes the row's size.
+constexpr int kTextWidth = 120;
+constexpr int kTextHeight = 18;
+constexpr int kTextPixelSize = 12;
+const QColor kTextColour(0xE6, 0xE6, 0xE6);
+}  // namespace
 
 // The thin bar: a grey track and the done part in blue, with rounded ends.
 class PrintProgressRow::Bar : public QWidget {
@@ -42,7 +50,6 @@ class PrintProgressRow::Bar : public QWidget {
 PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QWidget(parent), _job(job) {
   setObjectName(QStringLiteral("PrintProgressRow"));
   setStyleSheet(QStringLiteral(
-      "QLabel { color: #E6E6E6; font-size: 12px; }"
       "QPushButton { background: #E04848; color: white; border: none; border-radius: 4px; min-height: 20px;"
       " padding: 0 10px; font-size: 12px; }"
       "QPushButton:disabled { background: #777; color: #CCC; }"));
@@ -52,12 +59,10 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
   _bar = new Bar(*this);
   column->addWidget(_bar);
   auto *row = new QHBoxLayout();
-  _label = new QLabel();
-  // A fixed size: a new text repaints the label without laying the window out again.
-  _label->setFixedSize(120, 18);
+  _textSlot = new QSpacerItem(kTextWidth, kTextHeight, QSizePolicy::Fixed, QSizePolicy::Fixed);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL")));
   _cancel->setObjectName(QStringLiteral("ProgressCancel"));
-  row->addWidget(_label);
+  row->addSpacerItem(_textSlot);
   row->addStretch(1);
   row->addWidget(_cancel);
   column->addLayout(row);
@@ -74,11 +79,25 @@ void PrintProgressRow::setBackground(const QColor &colour) {
   update();
 }
 
+QRect PrintProgressRow::_textRect() const {
+  // Centred in the slot as the layout centres a fixed-size widget in its cell.
+  const QRect slot = _textSlot->geometry();
+  return QRect(slot.x() + (slot.width() - kTextWidth) / 2, slot.y() + (slot.height() - kTextHeight) / 2,
+               kTextWidth, kTextHeight);
+}
+
 void PrintProgressRow::paintEvent(QPaintEvent *event) {
-  if (!_background.isValid())
-    return;
   QPainter painter(this);
-  painter.fillRect(event->rect(), _background);
+  if (_background.isValid())
+    painter.fillRect(event->rect(), _background);
+  const QRect textRect = _textRect();
+  if (_text.isEmpty() || !event->rect().intersects(textRect))
+    return;
+  QFont textFont = font();
+  textFont.setPixelSize(kTextPixelSize);
+  painter.setFont(textFont);
+  painter.setPen(kTextColour);
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, _text);
 }
 
 QString PrintProgressRow::progressText(int current, int total) {
@@ -100,8 +119,10 @@ void PrintProgressRow::refresh() {
       _bar->update();
   }
   const QString text = progressText(current, total);
-  if (_label->text() != text)
-    _label->setText(text);
+  if (_text != text) {
+    _text = text;
+    update(_textRect());
+  }
   const bool enabled = _job && !_job->isCancelled();
   if (_cancel->isEnabled() != enabled)
     _cancel->setEnabled(enabled);

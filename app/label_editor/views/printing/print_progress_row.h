@@ -5,13 +5,14 @@
 #include <QWidget>
 
 class PrintJobViewModel;
-class QLabel;
 class QPushButton;
+class QSpacerItem;
 
 // A running print job as the print sidebar and the input dialog show it: a 4-px bar
 // at current / total, the text "current / total" and a small red Cancel that cancels
 // the job and turns grey (disabled) once the job is cancelled. A refresh per label
-// costs only a repaint of the bar and the text: nothing in it changes size.
+// costs only a repaint of the bar and the text: nothing in it changes size. The row
+// draws the text itself, so a new count repaints just the text's rectangle.
 class PrintProgressRow : public QWidget {
   Q_OBJECT
 
@@ -28,7 +29,8 @@ class PrintProgressRow : public QWidget {
   static int progressPermille(int current, int total);
 
   int barPermille() const { return _permille; }
-  QLabel *label() const { return _label; }
+  // The count text as the row shows it.
+  QString text() const { return _text; }
   QPushButton *cancelButton() const { return _cancel; }
 
  protected:
@@ -37,10 +39,15 @@ class PrintProgressRow : public QWidget {
  private:
   class Bar;
 
+  // Where the text is drawn: the label-sized box centred in its slot.
+  QRect _textRect() const;
+
   QPointer<PrintJobViewModel> _job;
   int _permille = 0;
   QColor _background;
   Bar *_bar = nullptr;
-  QLabel *_label = nullptr;
+  QString _text;
+  // Holds the text's place in the layout.
+  QSpacerItem *_textSlot = nullptr;
   QPushButton *_cancel = nullptr;
 };
