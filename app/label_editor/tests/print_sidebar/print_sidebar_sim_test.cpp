@@ -15,6 +15,7 @@
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/printing/print_progress_row.h"
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "link/globals_compat.h"
 #include "printer_sim/fault_settings.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +291,57 @@ TEST_F(SidebarOnPrinter, AJobOfThreeLabelsAndAnEmptyAmountField) {
   EXPECT_TRUE(waitForPrintedLabels(sim, 3));
   EXPECT_EQ(editor.settingsManager()->printAmount, 3);
   EXPECT_EQ(tipDialog(), nullptr);
+}
+
+namespace {
+// Keeps the region of every paint event a widget gets.
+class PaintRecorder : public QObject {
+ public:
+  std::vector<QRegion> regions;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      regions.push_back(static_cast<QPaintEvent *>(event)->region());
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
+  printer_sim::PrinterSimulator &sim = onePrinter({});
+  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
+  editor.settingsManager()->updatePrintAmount(3);
+  PrintSidebar &bar = open();
+  PrintProgressRow *row = bar.progressRow();
+  QStringList shown;
+  PaintRecorder paints;
+  QObject::connect(bar.printJob(), &PrintJobViewModel::changed, &bar, [&] {
+    if (!bar.printJob()->isRunning() || (!shown.isEmpty() && shown.last() == row->text()))
+      return;
+    shown << row->text();
+    // Once the row is on screen with its first count, only new counts repaint it.
+    if (row->text() == QStringLiteral("2 / 3"))
+      row->installEventFilter(&paints);
+  });
+  printAndWaitForClose();
+  row->removeEventFilter(&paints);
+  for (const char *text : {"1 / 3", "2 / 3", "3 / 3"})
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(text)))
+        << text << " in " << shown.join(", ").toStdString();
+  // A new count repaints the text's box and, under the see-through bar, the bar's strip.
+  QRect barRect;
+  for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (child->height() == 4)
+      barRect = child->geometry();
+  ASSERT_FALSE(barRect.isNull());
+  EXPECT_FALSE(paints.regions.empty());
+  for (const QRegion &region : paints.regions) {
+    const QRect rest = region.subtracted(barRect).boundingRect();
+    EXPECT_LE(rest.width(), 120);
+    EXPECT_LE(rest.height(), 18);
+  }
+  EXPECT_EQ(rawJobs(sim).size(), 3u);
 }
 
 TEST_F(SidebarOnPrinter, HoldingEnterPrintsOnce) {
