@@ -45,6 +45,13 @@ inline std::unique_ptr<printer_sim::PrinterSimulator> startPrinter() {
   return sim;
 }
 
+// Completes the clock's next pause when it is one of at most 20 ms (the builder's page
+// pauses); the connect and flush limits never come due.
+inline void completeShortPause(core::ManualClock &clock) {
+  if (clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
+    clock.advance(clock.nextDueMs() - clock.nowMs());
+}
+
 // Runs the task to its end; the clock's pauses of at most 20 ms are completed at once,
 // the connect and flush limits never come due.
 template <class T>
@@ -54,8 +61,7 @@ T runOnClock(core::ManualClock &clock, QCoro::Task<T> task) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (running.done())
       break;
-    if (clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
-      clock.advance(clock.nextDueMs() - clock.nowMs());
+    completeShortPause(clock);
   }
   return running.take();
 }

@@ -100,8 +100,8 @@ qint64 sidebarRun(core::ManualClock &clock, LabelEditorController &editor, int a
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   while (job->isRunning()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (job->isRunning() && clock.pendingCount() > 0 && clock.nextDueMs() - clock.nowMs() <= 20)
-      clock.advance(clock.nextDueMs() - clock.nowMs());
+    if (job->isRunning())
+      print_bench::completeShortPause(clock);
   }
   const qint64 ns = timer.nsecsElapsed();
   *ok = job->lastError().isEmpty() && job->printedCount() == amount;
@@ -137,26 +137,27 @@ int main(int argc, char **argv) {
   // The model's runs first: a preview closed once stays "closing" until it opens again,
   // and the model alone never opens it. Each path is warmed once (connections, fonts,
   // caches); the best of three runs counts.
-  bool ok = false;
-  modelRun(clock, editor, 5, &ok);
-  qint64 model = -1, viaSidebar = -1;
-  for (int round = 0; round < 3; ++round) {
-    const qint64 m = modelRun(clock, editor, kBenchLabels, &ok);
-    if (!ok) {
-      std::fprintf(stderr, "the model's job failed\n");
-      return 1;
+  // A warm-up of 5 labels, then the best of three full runs; -1 when a run failed.
+  const auto bestOfThree = [&](auto run, const char *who) -> qint64 {
+    bool ok = false;
+    run(clock, editor, 5, &ok);
+    qint64 best = -1;
+    for (int round = 0; round < 3; ++round) {
+      const qint64 ns = run(clock, editor, kBenchLabels, &ok);
+      if (!ok) {
+        std::fprintf(stderr, "the %s job failed\n", who);
+        return -1;
+      }
+      best = best < 0 ? ns : std::min(best, ns);
     }
-    model = model < 0 ? m : std::min(model, m);
-  }
-  sidebarRun(clock, editor, 5, &ok);
-  for (int round = 0; round < 3; ++round) {
-    const qint64 s = sidebarRun(clock, editor, kBenchLabels, &ok);
-    if (!ok) {
-      std::fprintf(stderr, "the sidebar's job failed\n");
-      return 1;
-    }
-    viaSidebar = viaSidebar < 0 ? s : std::min(viaSidebar, s);
-  }
+    return best;
+  };
+  const qint64 model = bestOfThree(modelRun, "model's");
+  if (model < 0)
+    return 1;
+  const qint64 viaSidebar = bestOfThree(sidebarRun, "sidebar's");
+  if (viaSidebar < 0)
+    return 1;
   sim->sync();
   const size_t connections = sim->state().rawJobs().size();
   sim->stop();
