@@ -5,8 +5,6 @@
 #include "printers/printer_page_hooks.h"
 #include "testing/bench_timing.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,15 +30,15 @@ std::string benchListingText(const printer_sim::Persona &persona) {
 
 constexpr int kBenchRuns = 5;
 
-// The best of a few runs, in microseconds: the machine is shared.
+// The best of a few runs, in microseconds of the test thread's processor time: the
+// machine is shared, and the time it gives other programs meanwhile is not the code's.
 template <class F>
 qint64 benchBestOf(int runs, F &&work) {
   qint64 best = -1;
   for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = testing_support::threadCpuNs();
     work();
-    const qint64 took = timer.nsecsElapsed() / 1000;
+    const qint64 took = (testing_support::threadCpuNs() - start) / 1000;
     best = best < 0 ? took : std::min(best, took);
   }
   return best;
