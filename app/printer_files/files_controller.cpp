@@ -231,13 +231,11 @@ void FilesController::updateSortType(int key) {
 void FilesController::showFolder(const QString &key) {
   fileList.clear();
   if (folder) {
-    const Json record = folder->folder(key.isEmpty() ? QString::fromLatin1(PrinterFolder::kRootKey) : key);
+    // The entry is a copy of the tree's: its rows are moved out, not copied again.
+    Json record = folder->folder(key.isEmpty() ? QString::fromLatin1(PrinterFolder::kRootKey) : key);
     const auto rows = record.find("fileList");
     if (rows != record.end() && rows->is_array()) {
-      fileList.reserve(rows->size());
-      for (const Json &entry : *rows) {
-        fileList.push_back(entry);
-      }
+      fileList = std::move(rows->get_ref<Json::array_t &>());
     }
   }
   fileSelected = QList<bool>(qsizetype(fileList.size()), false);
