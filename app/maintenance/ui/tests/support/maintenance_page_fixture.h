@@ -49,6 +49,9 @@ class MaintenancePageTest : public maintenance_sim::MaintenanceSimTest {
     shell::overlay_host::setRoot(window.get());
   }
   void TearDown() override {
+    // A write or reload a test left running would resume in a later test against the
+    // controller this one's tear-down deletes: it runs out first.
+    pumpUntil([] { return !sdk_func::isSdkCommandRunning; }, 5000);
     page.reset();
     shell::ShowDialogTips::overlayControllers().hideOverlay();
     step(3000);  // panels and fades run out
