@@ -375,29 +375,38 @@ void FilesController::_finishSave(const QString &path, const std::shared_ptr<Fil
     tips->operationDone(true);
 }
 
-QCoro::Task<bool> FilesController::_saveAs(std::shared_ptr<FileOperationTips> tips) {
-  QPointer<FilesController> self(this);
+QCoro::Task<std::optional<QString>> chooseLabelSavePath(std::function<FileOperationDialogs *()> dialogs) {
   std::optional<QString> chosen;
-  if (_dialogs) {
-    auto asking = _dialogs->saveLabelLocation(QStringLiteral("Label"));
-    chosen = co_await std::move(asking);
+  if (FileOperationDialogs *asking = dialogs()) {
+    auto choosing = asking->saveLabelLocation(QStringLiteral("Label"));
+    chosen = co_await std::move(choosing);
   }
-  if (!self || !chosen || chosen->isEmpty())
-    co_return false;
+  if (!chosen || chosen->isEmpty())
+    co_return std::nullopt;
   QString path = *chosen;
   if (!path.toLower().endsWith(QStringLiteral(".znte"))) {
     path += QStringLiteral(".znte");
     // The dialog asked about the name without the extension; this one is new to it.
     if (QFileInfo::exists(path)) {
       bool overwrite = false;
-      if (_dialogs) {
-        auto confirming = _dialogs->confirm(i18n::tr(QStringLiteral("fileExistsOverwrite")));
+      if (FileOperationDialogs *asking = dialogs()) {
+        auto confirming = asking->confirm(i18n::tr(QStringLiteral("fileExistsOverwrite")));
         overwrite = co_await std::move(confirming);
       }
-      if (!self || !overwrite)
-        co_return false;
+      if (!overwrite)
+        co_return std::nullopt;
     }
   }
+  co_return path;
+}
+
+QCoro::Task<bool> FilesController::_saveAs(std::shared_ptr<FileOperationTips> tips) {
+  QPointer<FilesController> self(this);
+  auto choosing = chooseLabelSavePath([self]() { return self ? self->_dialogs.get() : nullptr; });
+  const std::optional<QString> chosen = co_await std::move(choosing);
+  if (!self || !chosen)
+    co_return false;
+  const QString path = *chosen;
   co_await core::clock().delay(dialogSettleMs);
   if (!self)
     co_return false;

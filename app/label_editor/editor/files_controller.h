@@ -42,6 +42,12 @@ class FileOperationDialogs {
   virtual QCoro::Task<bool> confirm(QString message) = 0;
 };
 
+// Asks where to save a label document: the chosen path, with ".znte" added where it
+// lacks it; where that names an existing file the save dialog did not ask about, only
+// once the overwrite is confirmed. None when cancelled or when there are no dialogs.
+// `dialogs` is asked again before each question: their owner may be gone meanwhile.
+QCoro::Task<std::optional<QString>> chooseLabelSavePath(std::function<FileOperationDialogs *()> dialogs);
+
 // The editor's document files: opening a document into a tab, saving it in place or
 // under a new name, the current file and whether it is read-only, the auto-save every
 // 5 s with its 60 s watchdog, the recent files and the label folder.

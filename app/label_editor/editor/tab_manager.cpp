@@ -542,29 +542,12 @@ QCoro::Task<bool> TabManager::_writeSnapshotToFile(QString tabId) {
 
 QCoro::Task<bool> TabManager::_saveSnapshotAs(QString tabId) {
   QPointer<TabManager> self(this);
-  label_editor::FileOperationDialogs *dialogs = _editor ? _editor->computerFiles()->dialogs() : nullptr;
-  if (!dialogs)
+  auto choosing = label_editor::chooseLabelSavePath(
+      [self]() { return self && self->_editor ? self->_editor->computerFiles()->dialogs() : nullptr; });
+  const std::optional<QString> chosen = co_await std::move(choosing);
+  if (!self || !chosen)
     co_return false;
-  std::optional<QString> chosen;
-  {
-    auto asking = dialogs->saveLabelLocation(QStringLiteral("Label"));
-    chosen = co_await std::move(asking);
-  }
-  if (!self || !chosen || chosen->isEmpty())
-    co_return false;
-  QString path = *chosen;
-  if (!path.toLower().endsWith(QStringLiteral(".znte"))) {
-    path += QStringLiteral(".znte");
-    if (QFileInfo::exists(path)) {
-      dialogs = _editor ? _editor->computerFiles()->dialogs() : nullptr;
-      if (!dialogs)
-        co_return false;
-      auto confirming = dialogs->confirm(i18n::tr(QStringLiteral("fileExistsOverwrite")));
-      const bool overwrite = co_await std::move(confirming);
-      if (!self || !overwrite)
-        co_return false;
-    }
-  }
+  const QString path = *chosen;
   const EditorTab *tab = tabById(tabId);
   if (!tab || !tab->snapshot)
     co_return false;
