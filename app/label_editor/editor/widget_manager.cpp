@@ -339,7 +339,9 @@ const std::vector<WidgetManager::PositionElement> &WidgetManager::positionElemen
   // The list may have been taken anew with the same length: entries naming another
   // uuid are looked up again.
   for (size_t i = 0; i < widgetPositions.size(); ++i)
-    if (_positionElements[i].uuid != widgetPositions[i].second)
+    // The same shared text is the same uuid; only a different one is compared.
+    if (const QString &uuid = widgetPositions[i].second;
+        _positionElements[i].uuid.constData() != uuid.constData() && _positionElements[i].uuid != uuid)
       _positionElements[i] = {widgetPositions[i].second, element(widgetPositions[i].second)};
   return _positionElements;
 }
