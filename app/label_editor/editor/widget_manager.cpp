@@ -352,7 +352,12 @@ void WidgetManager::checkForCollisions(double left, double top, double right, do
   const std::vector<PositionElement> &entries = positionElements();
   QStringList hits;
   WidgetSpecificController *first = nullptr;
+  // Elements a few entries ahead are fetched while this one is tested.
+  constexpr std::ptrdiff_t ahead = 8;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (entries.rend() - it > ahead)
+      if (const WidgetSpecificController *next = it[ahead].element)
+        next->prefetchBandFields();
     WidgetSpecificController *candidate = it->element;
     if (!candidate || candidate->bandHitPass == pass || !candidate->isVisible() ||
         !elementHit(*candidate, left, top, right, bottom))
