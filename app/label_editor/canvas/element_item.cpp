@@ -30,8 +30,11 @@ void HandleItem::place(QPointF centre, QSizeF size, double degrees, double scale
   }
   // The centre is in canvas units; the element's item may have shifted with a move.
   setPos(parentItem() ? centre - parentItem()->pos() : centre);
-  setRotation(degrees);
-  setScale(scale);
+  // Qt prepares a geometry change for every turn or scale set, even an unchanged one.
+  if (rotation() != degrees)
+    setRotation(degrees);
+  if (this->scale() != scale)
+    setScale(scale);
 }
 
 void HandleItem::setCursorShape(Qt::CursorShape shape) {
@@ -140,12 +143,11 @@ void HandleItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *) {
 }
 
 ElementItem::ElementItem(WidgetSpecificController *element, bool inPreview)
-    : _element(element), _inPreview(inPreview) {
+    : _element(element), _inPreview(inPreview), _fade([this](qreal value) { onFadeValue(value); }) {
   setFlag(ItemIsFocusable);
   setAcceptedMouseButtons(Qt::LeftButton);
   connect(element, &WidgetSpecificController::changed, this, &ElementItem::sync);
   connect(element, &WidgetSpecificController::snappingStateChanged, this, &ElementItem::syncSnapping);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, &ElementItem::onFadeValue);
   if (LabelEditorController *owner = element->labelEditorController()) {
     // Hidden handles are laid out when they are shown next (highLight).
     const auto relayout = [this] {
@@ -330,6 +332,11 @@ void ElementItem::setHandlesActive(bool active) {
 }
 
 void ElementItem::onFadeValue(qreal value) {
+  // Handles still due are placed before a frame of their fade shows them.
+  if (_handlesDue) {
+    settleHandles();
+    return;
+  }
   noteCanvasArea();
   for (HandleItem *handle : _handles) {
     if (handle->shapeKind() == HandleItem::Shape::marker)
@@ -341,12 +348,16 @@ void ElementItem::onFadeValue(qreal value) {
   noteCanvasArea();
 }
 
-void ElementItem::highLight() {
-  // The item's own flags first: a band update asks every element, most of them
-  // unchanged.
-  if (_highlighted || _inPreview || !scene() || !_element || !_element->isVisible())
-    return;
+HandleFadeTick *ElementItem::fadeTick() const {
+  LabelCanvasView *view = LabelCanvasView::of(this);
+  return view ? view->handleFadeTick() : nullptr;
+}
+
+void ElementItem::applyHandles() {
   if (!_handlesMade) {
+    // Handles never shown need not exist.
+    if (!_highlighted)
+      return;
     _handlesMade = true;
     createHandles();
     // New handles are placed before the area is noted only where a drag's pictures
@@ -357,22 +368,47 @@ void ElementItem::highLight() {
     }
   }
   noteCanvasArea();
-  _highlighted = true;
-  setHandlesActive(true);
+  setHandlesActive(_highlighted);
   layoutHandles();
   onFadeValue(_fade.value());
-  _fade.animateTo(1, kElementFadeMs, QEasingCurve::OutQuad);
+}
+
+void ElementItem::handlesChanged() {
+  LabelCanvasView *view = LabelCanvasView::of(this);
+  if (view && view->defersHandles()) {
+    if (!_handlesDue) {
+      _handlesDue = true;
+      view->noteHandlesDue(this);
+    }
+    return;
+  }
+  applyHandles();
+}
+
+void ElementItem::settleHandles() {
+  if (!_handlesDue)
+    return;
+  _handlesDue = false;
+  if (scene() && _element)
+    applyHandles();
+}
+
+void ElementItem::highLight() {
+  // The item's own flags first: a band update asks every element, most of them
+  // unchanged.
+  if (_highlighted || _inPreview || !scene() || !_element || !_element->isVisible())
+    return;
+  _highlighted = true;
+  handlesChanged();
+  _fade.animateTo(1, kElementFadeMs, fadeTick());
 }
 
 void ElementItem::unfocused() {
   if (!_highlighted || _inPreview || !scene())
     return;
-  noteCanvasArea();
   _highlighted = false;
-  setHandlesActive(false);
-  layoutHandles();
-  onFadeValue(_fade.value());
-  _fade.animateTo(0, kElementFadeMs, QEasingCurve::OutQuad);
+  handlesChanged();
+  _fade.animateTo(0, kElementFadeMs, fadeTick());
 }
 
 void ElementItem::focused() {

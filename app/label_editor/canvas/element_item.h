@@ -1,7 +1,7 @@
 #pragma once
 
+#include "label_editor/canvas/handle_fade.h"
 #include "label_editor/elements/widget_specific_controller.h"
-#include "shell/widgets/clock_animation.h"
 
 #include <QGraphicsObject>
 #include <QPointer>
@@ -94,6 +94,9 @@ class ElementItem : public QGraphicsObject {
   void highLight();
   void unfocused();
   void focused();
+  // Makes and lays out the handles as the highlight has them, where a canvas that
+  // defers handles (a band drag) left them due; nothing otherwise.
+  void settleHandles();
 
   QRectF boundingRect() const override { return _bounds.translated(-pos()); }
   QPainterPath shape() const final;
@@ -166,16 +169,23 @@ class ElementItem : public QGraphicsObject {
  private:
   void bindCallbacks();
   void onFadeValue(qreal value);
+  // Brings the handles to the highlight: made when first shown, active while
+  // highlighted, laid out.
+  void applyHandles();
+  // The highlight changed: the handles follow now, or before the canvas next paints.
+  void handlesChanged();
+  HandleFadeTick *fadeTick() const;
 
   QPointer<WidgetSpecificController> _element;
   bool _inPreview;
   bool _highlighted = false;
   bool _handlesMade = false;
+  bool _handlesDue = false;
   bool _moving = false;
   bool _pressed = false;
   // Marks were last shown for this item: a move must move them.
   bool _hasSnapMarks = false;
   QPointF _lastScene;
   QRectF _bounds;
-  ui_widgets::ClockAnimation _fade;
+  HandleFade _fade;
 };

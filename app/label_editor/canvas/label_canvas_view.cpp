@@ -329,6 +329,32 @@ void LabelCanvasView::setLiveItem(ElementItem *item) {
   invalidateCanvasLayers();
 }
 
+void LabelCanvasView::setDefersHandles(bool defer) {
+  _defersHandles = defer;
+  if (!defer)
+    settleDueHandles();
+}
+
+void LabelCanvasView::noteHandlesDue(ElementItem *item) {
+  _handlesDue.emplace_back(item);
+  if (!_settlePosted) {
+    _settlePosted = true;
+    // Settled before the paint the change asks for.
+    QMetaObject::invokeMethod(this, &LabelCanvasView::settleDueHandles, Qt::QueuedConnection);
+  }
+}
+
+void LabelCanvasView::settleDueHandles() {
+  _settlePosted = false;
+  // An item settled may note others as due (a group's members): taken until none is left.
+  while (!_handlesDue.empty()) {
+    const std::vector<QPointer<ElementItem>> due = std::exchange(_handlesDue, {});
+    for (const QPointer<ElementItem> &item : due)
+      if (item)
+        item->settleHandles();
+  }
+}
+
 void LabelCanvasView::invalidateCanvasLayers() {
   _layersValid = false;
   viewport()->update();
@@ -489,6 +515,8 @@ void LabelCanvasView::paintOverlay(QPainter &painter, const QTransform &toViewpo
 }
 
 void LabelCanvasView::paintEvent(QPaintEvent *event) {
+  // A paint asked for directly (a grab) still shows every highlighted element's handles.
+  settleDueHandles();
   if (!_live) {
     // Nothing dragged: the view's own paint, the guides and marks on top (drawForeground).
     _liveArea = QRectF();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "label_editor/canvas/handle_fade.h"
 #include "label_editor/editor/label_editor_controller.h"
 
 #include <QGraphicsObject>
@@ -116,6 +117,16 @@ class LabelCanvasView : public QGraphicsView {
   std::vector<QPointF> snapMarksShown() const;
   // Drops the cached pictures: the next paint draws every element again.
   void invalidateCanvasLayers();
+  // The one frame tick of the element items' handle fades.
+  HandleFadeTick *handleFadeTick() { return &_fadeTick; }
+  // While deferred (a band drag), a highlight that changes makes and lays out the
+  // element's handles before the canvas next paints, not at once: one band update
+  // taking in hundreds of elements does not build their handles one by one. Ending
+  // the deferral settles what is due.
+  void setDefersHandles(bool defer);
+  bool defersHandles() const { return _defersHandles; }
+  void noteHandlesDue(ElementItem *item);
+  void settleDueHandles();
 
   // The view as the design area drives it: viewport point = view.map(canvas point turned
   // by the canvas rotation about the canvas centre), the matrix holding a uniform scale
@@ -174,4 +185,8 @@ class LabelCanvasView : public QGraphicsView {
   LayerPart _renderPart = LayerPart::all;
   QHash<const ElementItem *, std::vector<QPointF>> _marks;
   std::optional<QTransform> _driven;
+  HandleFadeTick _fadeTick;
+  bool _defersHandles = false;
+  bool _settlePosted = false;
+  std::vector<QPointer<ElementItem>> _handlesDue;
 };

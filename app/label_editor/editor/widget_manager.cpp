@@ -339,7 +339,9 @@ const std::vector<WidgetManager::PositionElement> &WidgetManager::positionElemen
   // The list may have been taken anew with the same length: entries naming another
   // uuid are looked up again.
   for (size_t i = 0; i < widgetPositions.size(); ++i)
-    if (_positionElements[i].uuid != widgetPositions[i].second)
+    // The same shared text is the same uuid; only a different one is compared.
+    if (const QString &uuid = widgetPositions[i].second;
+        _positionElements[i].uuid.constData() != uuid.constData() && _positionElements[i].uuid != uuid)
       _positionElements[i] = {widgetPositions[i].second, element(widgetPositions[i].second)};
   return _positionElements;
 }
@@ -350,7 +352,12 @@ void WidgetManager::checkForCollisions(double left, double top, double right, do
   const std::vector<PositionElement> &entries = positionElements();
   QStringList hits;
   WidgetSpecificController *first = nullptr;
+  // Elements a few entries ahead are fetched while this one is tested.
+  constexpr std::ptrdiff_t ahead = 8;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (entries.rend() - it > ahead)
+      if (const WidgetSpecificController *next = it[ahead].element)
+        next->prefetchBandFields();
     WidgetSpecificController *candidate = it->element;
     if (!candidate || candidate->bandHitPass == pass || !candidate->isVisible() ||
         !elementHit(*candidate, left, top, right, bottom))

@@ -199,6 +199,15 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   quint64 bandHitPass = 0;
   // Whether the registry's last band update asked for its highlight or its removal.
   bool bandHighlightAsked = false;
+  // Asks the processor to start fetching what a band's hit test reads of the element:
+  // a band sweeps every element, and their objects lie all over the heap.
+  void prefetchBandFields() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&bandHitPass);
+    __builtin_prefetch(&_labelWidgetType);
+    __builtin_prefetch(&_height);
+    __builtin_prefetch(&_isVisible);
+  }
   // Duplicates the element into the editor; set by the element class.
   std::function<void()> copyCurrentWidget;
 

@@ -10,6 +10,38 @@ namespace multi_select_test {
 class MultiSelectTest : public DesignAreaFixture {
  protected:
   MultiSelectArea *band() const { return area->multiSelectArea(); }
+  ElementItem *itemOf(const WidgetSpecificController *element) const {
+    return area->canvasView()->itemFor(element);
+  }
+  // Where an element's handles are, how they are scaled, and whether they show and take
+  // the pointer, in their order.
+  struct HandleState {
+    QPointF place;
+    double scale;
+    bool visible;
+    bool takesPointer;
+    HandleItem::Shape shape;
+  };
+  std::vector<HandleState> handlesOf(const WidgetSpecificController *element) const {
+    std::vector<HandleState> states;
+    for (const QGraphicsItem *child : itemOf(element)->childItems())
+      states.push_back({child->scenePos(), child->scale(), child->isVisible(),
+                        child->acceptedMouseButtons() != Qt::NoButton,
+                        static_cast<const HandleItem *>(child)->shapeKind()});
+    return states;
+  }
+  static void expectSameHandles(const std::vector<HandleState> &actual,
+                                const std::vector<HandleState> &expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(actual[i].place.x(), expected[i].place.x(), 1e-9);
+      EXPECT_NEAR(actual[i].place.y(), expected[i].place.y(), 1e-9);
+      EXPECT_DOUBLE_EQ(actual[i].scale, expected[i].scale);
+      EXPECT_EQ(actual[i].visible, expected[i].visible);
+      EXPECT_EQ(actual[i].takesPointer, expected[i].takesPointer);
+    }
+  }
 };
 
 TEST_F(MultiSelectTest, TheBandFollowsTheDragInEveryDirection) {
@@ -227,6 +259,113 @@ TEST_F(MultiSelectTest, AnElementReplacedDuringTheDragIsTheOneTheBandTakes) {
   EXPECT_EQ(editor.widgetManager()->collidingWidgets, QStringList{"b"});
   EXPECT_EQ(editor.currentWidgetController(), replacement.get());
   band()->dragEnd();
+}
+
+TEST_F(MultiSelectTest, HandlesABandShowsAreWhereAFocusLaysThemOut) {
+  struct Case {
+    const char *id;
+    // The handles were made once and hidden, and the zoom changed while they were.
+    bool shownBefore;
+    double zoom;
+  };
+  const Case cases[] = {{"first-shown-by-the-band", false, 0}, {"zoomed-while-hidden", true, 2.5}};
+  showArea();
+  double x = 4700;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    FillBoxesController *box = addBox(c.id, QRectF(x, 4900, 40, 30));
+    box->setRotationValue(30);
+    box->notifyListeners();
+    if (c.shownBefore) {
+      box->highLightWidget();
+      box->unHighLightWidget();
+      testing_support::stepClock(clock, 400);
+    }
+    if (c.zoom > 0)
+      editor.canvasCommands.zoomInOut(c.zoom);
+    band()->dragStart(QPointF(x - 50, 4850));
+    band()->dragUpdate(QPointF(150, 150));
+    ASSERT_EQ(editor.widgetManager()->collidingWidgets, QStringList{c.id});
+    // Before the next paint the handles are there and take the pointer.
+    QApplication::processEvents();
+    const std::vector<HandleState> duringDrag = handlesOf(box);
+    ASSERT_EQ(duringDrag.size(), 8u);
+    for (const HandleState &handle : duringDrag) {
+      EXPECT_TRUE(handle.visible);
+      EXPECT_TRUE(handle.takesPointer);
+      // Corners keep their screen size; the borders are drawn in canvas units.
+      EXPECT_DOUBLE_EQ(handle.scale, handle.shape == HandleItem::Shape::square ? 1 / editor.zoom() : 1);
+    }
+    band()->dragEnd();
+    testing_support::stepClock(clock, 300);
+    expectSameHandles(handlesOf(box), duringDrag);
+    // The same element focused directly lays its handles out at once: the same places.
+    editor.clearSelection();
+    testing_support::stepClock(clock, 400);
+    box->requestFocus();
+    expectSameHandles(handlesOf(box), duringDrag);
+    editor.clearSelection();
+    testing_support::stepClock(clock, 400);
+    x += 200;
+  }
+}
+
+TEST_F(MultiSelectTest, AnElementTheBandLetsGoBeforeTheNextPaintShowsNoHandles) {
+  showArea();
+  FillBoxesController *box = addBox("box", QRectF(4700, 4900, 40, 40));
+  band()->dragStart(QPointF(4690, 4890));
+  band()->dragUpdate(QPointF(100, 100));
+  band()->dragUpdate(QPointF(-95, -95));
+  ASSERT_TRUE(editor.widgetManager()->collidingWidgets.isEmpty());
+  testing_support::stepClock(clock, 300);
+  for (const HandleState &handle : handlesOf(box)) {
+    EXPECT_FALSE(handle.visible);
+    EXPECT_FALSE(handle.takesPointer);
+  }
+  EXPECT_EQ(itemOf(box)->handleOpacity(), 0);
+  // Taken in again, it shows them as any highlight does.
+  band()->dragUpdate(QPointF(95, 95));
+  band()->dragEnd();
+  const std::vector<HandleState> shown = handlesOf(box);
+  ASSERT_EQ(shown.size(), 8u);
+  for (const HandleState &handle : shown)
+    EXPECT_TRUE(handle.takesPointer);
+}
+
+TEST_F(MultiSelectTest, EachElementTheBandTakesFadesInToExactlyOneOnItsOwnTime) {
+  showArea();
+  std::vector<FillBoxesController *> boxes;
+  for (int i = 0; i < 3; ++i)
+    boxes.push_back(addBox(QStringLiteral("b%1").arg(i), QRectF(4700 + 60 * i, 4900, 40, 40)));
+  band()->dragStart(QPointF(4690, 4890));
+  // b0 taken in at 0 ms, b1 at 40 ms, b2 at 90 ms.
+  band()->dragUpdate(QPointF(60, 60));
+  testing_support::stepClock(clock, 40);
+  band()->dragUpdate(QPointF(60, 0));
+  testing_support::stepClock(clock, 50);
+  band()->dragUpdate(QPointF(60, 0));
+  const auto opacityAt = [&](int i) { return itemOf(boxes[size_t(i)])->handleOpacity(); };
+  testing_support::stepClock(clock, 160);  // 250 ms
+  EXPECT_EQ(opacityAt(0), 1);
+  EXPECT_LT(opacityAt(1), 1);
+  EXPECT_LT(opacityAt(2), opacityAt(1));
+  testing_support::stepClock(clock, 40);  // 290 ms
+  EXPECT_EQ(opacityAt(1), 1);
+  EXPECT_LT(opacityAt(2), 1);
+  testing_support::stepClock(clock, 50);  // 340 ms
+  EXPECT_EQ(opacityAt(2), 1);
+  for (FillBoxesController *box : boxes)
+    for (const QGraphicsItem *child : itemOf(box)->childItems())
+      EXPECT_EQ(static_cast<const HandleItem *>(child)->fade(), 1);
+  band()->dragEnd();
+  // Let go together, they fade out together.
+  editor.clearSelection();
+  testing_support::stepClock(clock, 250);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(opacityAt(i), 0) << i;
+    for (const HandleState &handle : handlesOf(boxes[size_t(i)]))
+      EXPECT_FALSE(handle.visible);
+  }
 }
 
 }  // namespace multi_select_test

@@ -126,6 +126,7 @@ void MultiSelectArea::holdElementPictures(bool hold) {
   LabelCanvasView *view = LabelCanvasView::of(this);
   if (!view || !_editor)
     return;
+  view->setDefersHandles(hold);
   const QGraphicsItem::CacheMode mode = hold ? QGraphicsItem::DeviceCoordinateCache : QGraphicsItem::NoCache;
   for (const auto &element : std::as_const(_editor->widgetManager()->labelItemsDisplay))
     if (ElementItem *item = view->itemFor(element.get()); item && item->cacheMode() != mode)
