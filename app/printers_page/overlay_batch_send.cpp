@@ -109,12 +109,7 @@ OverlayBatchSend::OverlayBatchSend(shell::OverlayControllers &controllers, std::
   }
   _btns = QList<bool>(_shown.size(), false);
 
-  _scroll = new QScrollArea(this);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
-  _scroll->viewport()->setAutoFillBackground(false);
+  _scroll = popup_window_parts::slimList(this);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
   _content->setObjectName(QStringLiteral("batchSendRows"));

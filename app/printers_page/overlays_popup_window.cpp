@@ -451,13 +451,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
       [this] { printer_hooks::runDetached(_state->update(), QStringLiteral("OverlayPopupWindow.update")); },
       this);
 
-  _scroll = new QScrollArea(this);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  // A slim handle on the card, no arrows.
-  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
-  _scroll->viewport()->setAutoFillBackground(false);
+  _scroll = popup_window_parts::slimList(this);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
   _layout = new QVBoxLayout(_content);
