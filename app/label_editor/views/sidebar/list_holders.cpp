@@ -39,8 +39,12 @@ bool ListHolders::anyOpen() const {
 }
 
 bool ListHolders::refreshWhenClosed(CoalescedRefresh &refresh) const {
+  return refreshWhenListClosed(_lists, refresh);
+}
+
+bool refreshWhenListClosed(const std::vector<LabelEditorDropDown *> &lists, CoalescedRefresh &refresh) {
   bool open = false;
-  for (LabelEditorDropDown *list : _lists)
+  for (LabelEditorDropDown *list : lists)
     if (list && list->state().helper()) {
       open = true;
       QObject::connect(list->state().helper(), &QObject::destroyed, &refresh, &CoalescedRefresh::schedule,

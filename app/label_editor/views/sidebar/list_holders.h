@@ -8,6 +8,10 @@ class LabelEditorDropDown;
 class QBoxLayout;
 class QWidget;
 
+// False while none of lists is open; else the open list's closing schedules refresh, so
+// a panel that leaves an open list alone comes back once it has gone.
+bool refreshWhenListClosed(const std::vector<LabelEditorDropDown *> &lists, CoalescedRefresh &refresh);
+
 // The drop-down lists of a panel that are made anew when the value they show changed.
 // Each sits in a holder of its own, so a new list keeps its place among the rows. A
 // list is never made anew while one is open: the panel comes back once it has closed.
