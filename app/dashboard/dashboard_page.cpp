@@ -18,6 +18,7 @@
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/outlined_box.h"
 #include "shell/widgets/topbar_text.h"
 #include "shell/widgets/ui_style.h"
 
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -110,12 +110,7 @@ void SearchResults::setResults(const QStringList &names) {
 
 void SearchResults::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-  p.fillPath(path, QColor(0x2F, 0x2E, 0x2D));
-  p.setPen(QPen(QColor(0x4A, 0x49, 0x48), 1));
-  p.drawPath(path);
+  ui_widgets::paintOutlinedBox(p, rect(), 6, QColor(0x2F, 0x2E, 0x2D), QColor(0x4A, 0x49, 0x48));
 }
 
 QWidget *SearchResults::resultButton(int i) const {
@@ -159,12 +154,7 @@ class TableCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.fillPath(path, QColor(0x2B, 0x2A, 0x29));
-    p.setPen(QPen(QColor(0x3C, 0x3B, 0x3A), 1));
-    p.drawPath(path);
+    ui_widgets::paintOutlinedBox(p, rect(), 10, QColor(0x2B, 0x2A, 0x29), QColor(0x3C, 0x3B, 0x3A));
   }
 };
 
@@ -178,12 +168,7 @@ class SearchBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    p.fillPath(path, QColor(0x1F, 0x1E, 0x1D));
-    p.setPen(QPen(QColor(0x4A, 0x49, 0x48), 1));
-    p.drawPath(path);
+    ui_widgets::paintOutlinedBox(p, rect(), 6, QColor(0x1F, 0x1E, 0x1D), QColor(0x4A, 0x49, 0x48));
     ui_widgets::paintIcon(p, QStringLiteral("assets/pages/dashboard/search.svg"), QRectF(9, 7, 14, 14),
                           QColor(0x9B, 0x9B, 0x9A));
   }

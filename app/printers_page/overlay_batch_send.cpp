@@ -23,29 +23,14 @@
 
 namespace overlays_batch_send {
 
-namespace {
-
-QEasingCurve batchRowCurve() {
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.06, 0.2), QPointF(0.0, 1.01), QPointF(1, 1));
-  return curve;
-}
-
-}  // namespace
-
 SinglePrinter::SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent)
-    : QWidget(parent), _originalItem(std::move(originalItem)) {
-  setFixedSize(sizeHint());
-  _marker = new ui_widgets::WidgetButtonSingle({}, this);
-  _marker->move(LeftMargin + 10, (Height - ui_widgets::WidgetButtonSingle::Size) / 2);
-  _marker->hide();  // shown once the row has grown to its size
+    : GrowingPrinterRow(std::move(originalItem),
+                        {.pictureBox = QRectF(LeftMargin + 40, (Height - 38) / 2.0, 38, 38),
+                         .nameWidth = 180,
+                         .nameLetterSpacing = -0.3,
+                         .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)},
+                        QStringLiteral("OverlayBatchSend.row"), true, parent) {
   setParams(std::move(params));
-  connect(&_scale, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
-  connect(&_scale, &ui_widgets::ClockAnimation::finished, this, [this] {
-    if (_scale.value() >= 1) {
-      _marker->show();
-    }
-  });
 }
 
 void SinglePrinter::setParams(Params params) {
@@ -54,35 +39,11 @@ void SinglePrinter::setParams(Params params) {
   marker.selectedFlags = _params.tickFlags;
   marker.index = _params.index;
   marker.onChanged = _params.onPressed;
-  _marker->setParams(marker);
-  update();
+  setMarker(marker);
 }
 
 bool SinglePrinter::isTicked() const {
   return _params.index >= 0 && _params.index < _params.tickFlags.size() && _params.tickFlags[_params.index];
-}
-
-void SinglePrinter::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (!_started) {
-    _started = true;
-    printer_hooks::runDetached(buildIn(), QStringLiteral("OverlayBatchSend.row"));
-  }
-}
-
-QCoro::Task<> SinglePrinter::buildIn() {
-  QPointer<SinglePrinter> self(this);
-  co_await core::clock().delay(_params.index * StaggerMs);
-  if (!self || !isVisible()) {
-    co_return;
-  }
-  _appeared = true;
-  update();
-  co_await core::clock().delay(1);
-  if (!self || !isVisible()) {
-    co_return;
-  }
-  _scale.animateTo(1, ScaleMs, batchRowCurve());
 }
 
 void SinglePrinter::mousePressEvent(QMouseEvent *event) {
@@ -90,20 +51,6 @@ void SinglePrinter::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton && _params.onPressed) {
     _params.onPressed(_params.index);
   }
-}
-
-void SinglePrinter::paintEvent(QPaintEvent *) {
-  if (!_appeared) {
-    return;
-  }
-  QPainter painter(this);
-  popup_window_parts::beginGrowingRow(painter, QRectF(LeftMargin, 0, Width, Height), _scale.value(),
-                                      isTicked(), QRectF(_marker->geometry()), _marker->discColor());
-  popup_window_parts::paintPrinterLine(painter, _originalItem,
-                                       {.pictureBox = QRectF(LeftMargin + 40, (Height - 38) / 2.0, 38, 38),
-                                        .nameWidth = 180,
-                                        .nameLetterSpacing = -0.3,
-                                        .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)});
 }
 
 ConfirmButton::ConfirmButton(QString label, std::function<void()> onPressed, QWidget *parent)
@@ -162,12 +109,7 @@ OverlayBatchSend::OverlayBatchSend(shell::OverlayControllers &controllers, std::
   }
   _btns = QList<bool>(_shown.size(), false);
 
-  _scroll = new QScrollArea(this);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
-  _scroll->viewport()->setAutoFillBackground(false);
+  _scroll = popup_window_parts::slimList(this);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
   _content->setObjectName(QStringLiteral("batchSendRows"));

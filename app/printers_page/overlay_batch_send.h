@@ -5,6 +5,7 @@
 // label. Confirm stores one tick per connected printer in globals::multiSelected,
 // calls the caller back and closes; a press on the backdrop closes without either.
 
+#include "printers_page/growing_printer_row.h"
 #include "printers_page/printer_overlay_frame.h"
 
 #include "printers/printer_entry.h"
@@ -29,9 +30,9 @@ class WidgetButtonSingle;
 
 namespace overlays_batch_send {
 
-// One printer line of the picker: selection marker, picture, name and message line,
-// 330 x 55 after a 5-pixel margin; a press anywhere on it toggles its tick.
-class SinglePrinter : public QWidget {
+// One printer line of the picker; a press anywhere on it toggles its tick. A row
+// hidden before it has grown stays as it is.
+class SinglePrinter : public printers_page::GrowingPrinterRow {
   Q_OBJECT
 
  public:
@@ -41,35 +42,16 @@ class SinglePrinter : public QWidget {
     QList<bool> tickFlags;
   };
 
-  static constexpr int Width = 330;
-  static constexpr int Height = 55;
-  static constexpr int LeftMargin = 5;
-  static constexpr qint64 StaggerMs = 30;
-  static constexpr qint64 ScaleMs = 280;
-
   SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent = nullptr);
 
   void setParams(Params params);
-  const PrinterEntry &originalItem() const { return _originalItem; }
-  bool appeared() const { return _appeared; }
-  qreal scale() const { return _scale.value(); }
-  bool isTicked() const;
-  QSize sizeHint() const override { return QSize(LeftMargin + Width, Height + 2); }
+  bool isTicked() const override;
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
  private:
-  QCoro::Task<> buildIn();
-
   Params _params;
-  PrinterEntry _originalItem;
-  ui_widgets::WidgetButtonSingle *_marker = nullptr;
-  bool _appeared = false;
-  bool _started = false;
-  ui_widgets::ClockAnimation _scale{0.1};
 };
 
 // The confirm button, 244 x 30: dark with grey text until a row is ticked, then in

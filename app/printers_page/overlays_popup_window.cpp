@@ -237,29 +237,17 @@ QLabel *popupHeading(const QString &key, QWidget *parent) {
 
 namespace overlays_popup_window {
 
-QEasingCurve SinglePrinter::scaleCurve() {
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.06, 0.2), QPointF(0.0, 1.01), QPointF(1, 1));
-  return curve;
-}
-
-SinglePrinter::SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent)
-    : QWidget(parent), _params(std::move(params)), _originalItem(std::move(originalItem)) {
-  setFixedSize(sizeHint());
+SinglePrinter::SinglePrinter(Params params, PrinterEntry item, QWidget *parent)
+    : GrowingPrinterRow(std::move(item),
+                        {.pictureBox = QRectF(LeftMargin + 38, (Height - 48) / 2.0, 48, 48),
+                         .nameWidth = 200,
+                         .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)},
+                        QStringLiteral("SinglePrinter.buildIn"), false, parent) {
   setCursor(Qt::PointingHandCursor);
-  _marker = new ui_widgets::WidgetButtonSingle({}, this);
-  _marker->move(LeftMargin + 10, (Height - ui_widgets::WidgetButtonSingle::Size) / 2);
-  _marker->hide();  // shown once the row has grown to its size
-  setParams(_params);
-  connect(&_scale, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
-  connect(&_scale, &ui_widgets::ClockAnimation::finished, this, [this] {
-    if (_scale.value() >= 1) {
-      _marker->show();
-    }
-  });
-  if (_originalItem.text("name").isEmpty()) {
+  setParams(std::move(params));
+  if (originalItem().text("name").isEmpty()) {
     sdk_func::info(QStringLiteral("[SinglePrinter] 条目缺 name，兜底渲染；字段: ") +
-                   popupEntryKeys(_originalItem));
+                   popupEntryKeys(originalItem()));
   }
 }
 
@@ -275,36 +263,12 @@ void SinglePrinter::setParams(Params params) {
   } else {
     marker.selectedFlags = _params.tickFlags;
   }
-  _marker->setParams(marker);
-  update();
+  setMarker(marker);
 }
 
 bool SinglePrinter::isTicked() const {
   return !_params.connected && _params.index >= 0 && _params.index < _params.tickFlags.size() &&
          _params.tickFlags[_params.index];
-}
-
-void SinglePrinter::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (!_started) {
-    _started = true;
-    printer_hooks::runDetached(buildIn(), QStringLiteral("SinglePrinter.buildIn"));
-  }
-}
-
-QCoro::Task<> SinglePrinter::buildIn() {
-  QPointer<SinglePrinter> self(this);
-  co_await core::clock().delay(_params.index * StaggerMs);
-  if (!self) {
-    co_return;
-  }
-  _appeared = true;
-  update();
-  co_await core::clock().delay(1);
-  if (!self) {
-    co_return;
-  }
-  _scale.animateTo(1, ScaleMs, scaleCurve());
 }
 
 void SinglePrinter::press() {
@@ -322,19 +286,6 @@ void SinglePrinter::mousePressEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton) {
     press();
   }
-}
-
-void SinglePrinter::paintEvent(QPaintEvent *) {
-  if (!_appeared) {
-    return;
-  }
-  QPainter painter(this);
-  popup_window_parts::beginGrowingRow(painter, QRectF(LeftMargin, 0, Width, Height), _scale.value(),
-                                      isTicked(), QRectF(_marker->geometry()), _marker->discColor());
-  popup_window_parts::paintPrinterLine(painter, _originalItem,
-                                       {.pictureBox = QRectF(LeftMargin + 38, (Height - 48) / 2.0, 48, 48),
-                                        .nameWidth = 200,
-                                        .divider = QRectF(LeftMargin + 60, Height, 290, 1.5)});
 }
 
 }  // namespace overlays_popup_window
@@ -500,13 +451,7 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
       [this] { printer_hooks::runDetached(_state->update(), QStringLiteral("OverlayPopupWindow.update")); },
       this);
 
-  _scroll = new QScrollArea(this);
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  // A slim handle on the card, no arrows.
-  _scroll->setStyleSheet(popup_window_parts::slimListStyle());
-  _scroll->viewport()->setAutoFillBackground(false);
+  _scroll = popup_window_parts::slimList(this);
   _content = new QWidget;
   _content->setAutoFillBackground(false);
   _layout = new QVBoxLayout(_content);

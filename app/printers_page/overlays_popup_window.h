@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printers_page/growing_printer_row.h"
 #include "printers_page/printer_overlay_frame.h"
 
 #include "printers/printer_entry.h"
@@ -21,10 +22,9 @@ class WidgetButtonSingle;
 
 namespace overlays_popup_window {
 
-// One printer line of the printer list window: selection marker, picture, name and
-// message line, 330 x 55 after a 5-pixel margin. A discovered row toggles its tick
-// when pressed; a connected row always shows selected and does nothing.
-class SinglePrinter : public QWidget {
+// One printer line of the printer list window. A discovered row toggles its tick when
+// pressed; a connected row always shows selected and does nothing.
+class SinglePrinter : public printers_page::GrowingPrinterRow {
   Q_OBJECT
 
  public:
@@ -37,11 +37,6 @@ class SinglePrinter : public QWidget {
     bool connected = false;
   };
 
-  static constexpr int Width = 330;
-  static constexpr int Height = 55;
-  static constexpr int LeftMargin = 5;
-  static constexpr qint64 StaggerMs = 30;
-  static constexpr qint64 ScaleMs = 280;
   static constexpr QRgb ConnectedMarker = 0xFF405271;
 
   SinglePrinter(Params params, PrinterEntry originalItem, QWidget *parent = nullptr);
@@ -49,31 +44,15 @@ class SinglePrinter : public QWidget {
   // New tick flags and press callback (the entry stays the one taken first).
   void setParams(Params params);
   const Params &params() const { return _params; }
-  const PrinterEntry &originalItem() const { return _originalItem; }
-  bool appeared() const { return _appeared; }
-  qreal scale() const { return _scale.value(); }
-  bool isTicked() const;
-  ui_widgets::WidgetButtonSingle *marker() const { return _marker; }
-  QSize sizeHint() const override { return QSize(LeftMargin + Width, Height + 2); }
-
-  // The row's curve, Cubic(0.06, 0.2, 0.0, 1.01).
-  static QEasingCurve scaleCurve();
+  bool isTicked() const override;
 
  protected:
-  void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
  private:
-  QCoro::Task<> buildIn();
   void press();
 
   Params _params;
-  PrinterEntry _originalItem;
-  ui_widgets::WidgetButtonSingle *_marker = nullptr;
-  bool _appeared = false;
-  bool _started = false;
-  ui_widgets::ClockAnimation _scale{0.1};
 };
 
 }  // namespace overlays_popup_window

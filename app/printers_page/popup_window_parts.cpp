@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -282,6 +283,16 @@ QString slimListStyle() {
       "QScrollBar::handle:vertical { background: #5C5B5A; border-radius: 2px; min-height: 30px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+}
+
+QScrollArea *slimList(QWidget *parent) {
+  auto *scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(slimListStyle());
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
 }
 
 }  // namespace popup_window_parts

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 #include <functional>
 
 // Small parts of the printer list window: the busy spinner, the compatibility-mode
@@ -111,5 +113,9 @@ void beginGrowingRow(QPainter &painter, const QRectF &row, qreal scale, bool tic
 
 // The style sheet of the windows' scrolling lists: a slim dark handle, no arrows.
 QString slimListStyle();
+// A scrolling list on the window's card: frameless, no horizontal bar, the content as
+// wide as the list, nothing filled behind it, in the slim style. The content is the
+// caller's to set.
+QScrollArea *slimList(QWidget *parent);
 
 }  // namespace popup_window_parts

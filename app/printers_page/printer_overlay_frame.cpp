@@ -1,6 +1,7 @@
 #include "printers_page/printer_overlay_frame.h"
 
 #include "shell/widgets/icon_asset.h"
+#include "shell/widgets/outlined_box.h"
 #include "shell/widgets/ui_style.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,7 +11,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace printers_page {
 
@@ -74,11 +74,7 @@ void PrinterOverlayFrame::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), QColor(0, 0, 0, int(255 * 0.35)));
   const QRectF card = cardRect();
-  QPainterPath path;
-  path.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
-  painter.fillPath(path, QColor::fromRgba(CardColor));
-  painter.setPen(QPen(QColor::fromRgba(BorderColor), 1));
-  painter.drawPath(path);
+  ui_widgets::paintOutlinedBox(painter, card, 15, QColor::fromRgba(CardColor), QColor::fromRgba(BorderColor));
   paintCard(painter, card);
 }
 
@@ -144,12 +140,7 @@ class DarkTooltipBubble : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-    painter.fillPath(path, QColor(0x1E, 0x1E, 0x1E));
-    painter.setPen(QPen(QColor(0x5C, 0x5B, 0x5A), 1));
-    painter.drawPath(path);
+    ui_widgets::paintOutlinedBox(painter, rect(), 6, QColor(0x1E, 0x1E, 0x1E), QColor(0x5C, 0x5B, 0x5A));
     painter.setFont(font11());
     painter.setPen(Qt::white);
     painter.drawText(rect().adjusted(9, 7, -9, -7), Qt::AlignCenter | Qt::TextSingleLine, _message);

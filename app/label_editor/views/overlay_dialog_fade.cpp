@@ -33,6 +33,16 @@ void fadePanelWith(QWidget &dialog, QWidget &panel, ui_widgets::ClockAnimation &
                    });
 }
 
+void fadeIn(QWidget &dialog, ui_widgets::ClockAnimation &fade, qreal shownAt, qint64 ms, qint64 focusAfterMs,
+            std::function<bool()> closing) {
+  fade.animateTo(shownAt, ms, ui_widgets::easeOutCubic());
+  QWidget *target = &dialog;
+  core::clock().callAfter(focusAfterMs, target, [target, closing = std::move(closing)] {
+    if (!closing || !closing())
+      target->setFocus(Qt::OtherFocusReason);
+  });
+}
+
 void hideSlotAfter(shell::OverlayControllers &overlay, const QWidget &dialog, int ms,
                    std::function<void()> after) {
   // The generation the dialog was shown under: a late hide never removes a view that

@@ -26,6 +26,11 @@ void paintBackdrop(QWidget &dialog, qreal backdropOpacity, qreal fade);
 // inside it (dimmed drop-downs, lists) are not drawn reliably under another.
 void fadePanelWith(QWidget &dialog, QWidget &panel, ui_widgets::ClockAnimation &fade, qreal opaqueAt = 1.0);
 
+// buildIn: the fade runs up to shownAt over ms, easing out, and the dialog asks for the
+// focus focusAfterMs from now unless closing() answers true by then.
+void fadeIn(QWidget &dialog, ui_widgets::ClockAnimation &fade, qreal shownAt, qint64 ms, qint64 focusAfterMs,
+            std::function<bool()> closing);
+
 // Hides the slot-1 entry dialog was shown as, ms from now, unless the controllers are
 // gone or another view has taken the slot meanwhile; then runs after (also when the
 // dialog itself is gone by then).

@@ -8,6 +8,7 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/line_width_drop_down.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_align_buttons.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
@@ -231,10 +232,6 @@ void LineWidgetPanel::submitRotation(const QString &typed) {
     _line->updateLineRotation(*degrees);
 }
 
-bool LineWidgetPanel::anyListOpen() const {
-  return (_rotation && _rotation->state().helper()) || (_thickness && _thickness->state().helper());
-}
-
 QString LineWidgetPanel::listsKey() const {
   if (!_line)
     return {};
@@ -245,13 +242,8 @@ QString LineWidgetPanel::listsKey() const {
 void LineWidgetPanel::refresh() {
   if (!_line)
     return;
-  if (anyListOpen()) {
-    for (LabelEditorDropDown *list : {_rotation, _thickness})
-      if (list && list->state().helper())
-        connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule,
-                Qt::UniqueConnection);
+  if (refreshWhenListClosed({_rotation, _thickness}, *_refresh))
     return;
-  }
   if (listsKey() != _shownKey)
     buildLists();
 }

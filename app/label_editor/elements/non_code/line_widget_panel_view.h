@@ -84,7 +84,6 @@ class LineWidgetPanel : public QWidget {
 
  private:
   void buildLists();
-  bool anyListOpen() const;
   QString listsKey() const;
 
   QPointer<LineWidgetController> _line;

@@ -12,7 +12,9 @@
 #include "label_editor/sidebar/font_family_picker.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/element_font_rows.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 #include "shell/widgets/icon_asset.h"
@@ -33,7 +35,6 @@ constexpr qreal textListWidth = 201;
 constexpr qreal textListHeight = 28;
 constexpr int textRowWidth = 234;
 constexpr int textRowHeight = 20;
-const QString textListIcon = QStringLiteral("assets/pages/lab_editor/icon_fontSize.svg");
 
 enum TextListSlot { fontSizeSlot, letterSpacingSlot, lineSpacingSlot, aspectRatioSlot };
 
@@ -165,38 +166,11 @@ TextWidgetSettingsPanel::TextWidgetSettingsPanel(TextWidgetController *text, QWi
   _column->setSpacing(10);
   QPointer<TextWidgetController> guarded(text);
 
-  const QStringList listed = families();
-  _family = new LabelEditorTextFieldDropDown(
-      std::nullopt, text ? int(listed.indexOf(text->fontFamily())) : -1, listed,
-      [this, guarded](int index) {
-        const QStringList names = families();
-        LabelEditorController *editor = guarded ? guarded->labelEditorController() : nullptr;
-        if (editor && index >= 0 && index < names.size())
-          editor->updateFontFamilyForSelection(guarded, names[index]);
-      },
-      [this](const QString &typed) { submitFamily(typed); },
-      text ? text->fontFamilyTextController() : nullptr, true, this);
+  _family = element_font_rows::familyField(
+      text, std::nullopt, [this](const QString &typed) { submitFamily(typed); }, this);
   _column->addWidget(_family);
-  // Leaving the family field unconfirmed shows the text's family again.
-  connect(qApp, &QApplication::focusChanged, this, [this, guarded](QWidget *old, QWidget *) {
-    if (guarded && old && _family->picker() && old == _family->picker()->field())
-      guarded->onFontFamilyFocusLost();
-  });
-
-  for (QWidget *&holder : _holders) {
-    holder = new QWidget(this);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _column->addWidget(holder);
-  }
-
-  _reverse = new CheckboxRow(
-      i18n::tr(QStringLiteral("textReverse")), text && text->textBackReverse(),
-      [guarded](bool on) {
-        if (guarded && guarded->labelEditorController())
-          guarded->labelEditorController()->updateTextBackReverseForSelection(guarded, on);
-      },
-      true, textRowWidth, textRowHeight, this);
+  _lists = std::make_unique<ListHolders>(4, this, _column);
+  _reverse = element_font_rows::reverseRow(text, textRowWidth, textRowHeight, this);
   _column->addWidget(_reverse);
   _multiLine = new CheckboxRow(
       i18n::tr(QStringLiteral("multiLine")), text && text->isMultiLine(),
@@ -248,11 +222,6 @@ TextWidgetSettingsPanel::TextWidgetSettingsPanel(TextWidgetController *text, QWi
 
 TextWidgetSettingsPanel::~TextWidgetSettingsPanel() = default;
 
-QStringList TextWidgetSettingsPanel::families() const {
-  const LabelEditorController *editor = _text ? _text->labelEditorController() : nullptr;
-  return editor ? editor->settingsManager()->fontRepository().fontFamilies : QStringList{};
-}
-
 bool TextWidgetSettingsPanel::lineSpacingShown() const {
   return _text && _text->isMultiLine();
 }
@@ -269,11 +238,20 @@ bool TextWidgetSettingsPanel::expandShown() const {
   return sidewaysShown();
 }
 
-bool TextWidgetSettingsPanel::anyListOpen() const {
-  for (LabelEditorDropDown *list : {_fontSize, _letterSpacing, _lineSpacing, _aspectRatio})
-    if (list && list->state().helper())
-      return true;
-  return false;
+LabelEditorDropDown *TextWidgetSettingsPanel::fontSizeList() const {
+  return _lists->list(fontSizeSlot);
+}
+
+LabelEditorDropDown *TextWidgetSettingsPanel::letterSpacingList() const {
+  return _lists->list(letterSpacingSlot);
+}
+
+LabelEditorDropDown *TextWidgetSettingsPanel::lineSpacingList() const {
+  return _lists->list(lineSpacingSlot);
+}
+
+LabelEditorDropDown *TextWidgetSettingsPanel::aspectRatioList() const {
+  return _lists->list(aspectRatioSlot);
 }
 
 QString TextWidgetSettingsPanel::listsKey() const {
@@ -293,90 +271,62 @@ void TextWidgetSettingsPanel::refresh() {
   _sideways->setValue(_text->isSideways());
   for (size_t i = 0; i < _styles.size(); ++i)
     _styles[i]->setOn(((*_text).*textStyleSpecs()[i].get)());
-  _holders[lineSpacingSlot]->setVisible(lineSpacingShown());
-  _holders[aspectRatioSlot]->setVisible(aspectRatioShown());
+  _lists->holder(lineSpacingSlot)->setVisible(lineSpacingShown());
+  _lists->holder(aspectRatioSlot)->setVisible(aspectRatioShown());
   _sideways->setVisible(sidewaysShown());
   _expand->setVisible(expandShown());
-  if (_family->picker() && _family->picker()->families() != families())
-    _family->picker()->setFamilies(families());
+  element_font_rows::followFamilies(_family, _text);
 
-  if (anyListOpen()) {
-    // Come back once the open list has gone.
-    if (!_retryWhenClosed) {
-      _retryWhenClosed = true;
-      for (LabelEditorDropDown *list : {_fontSize, _letterSpacing, _lineSpacing, _aspectRatio})
-        if (list && list->state().helper())
-          connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule);
-    }
+  if (_lists->refreshWhenClosed(*_refresh))
     return;
-  }
-  _retryWhenClosed = false;
   if (listsKey() != _shownKey) {
     rebuildLists();
     return;
   }
-  // A refused typed size leaves the field on the current size; the face follows it.
-  const QString size = _text->fontSizeTextController()->text();
-  if (_fontSize && _fontSize->plainValue != size)
-    _fontSize->state().reloadDisplayOnly(size);
+  element_font_rows::followSizeField(fontSizeList(), _text);
 }
 
 void TextWidgetSettingsPanel::rebuildLists() {
-  for (LabelEditorDropDown *list : {_fontSize, _letterSpacing, _lineSpacing, _aspectRatio})
-    delete list;
-  _fontSize = _letterSpacing = _lineSpacing = _aspectRatio = nullptr;
+  _lists->clear();
   if (!_text)
     return;
   QPointer<TextWidgetController> guarded(_text);
-  auto place = [this](TextListSlot slot, LabelEditorDropDown *list) {
-    list->setParent(_holders[slot]);
-    _holders[slot]->layout()->addWidget(list);
-    list->show();
-  };
+  const QString textListIcon = element_font_rows::listIcon();
 
   LabelEditorDropDownOptions size;
   size.leadingText = i18n::tr(QStringLiteral("fontSize")) + QStringLiteral("   ");
-  size.hintText = i18n::tr(QStringLiteral("enterFontSize"));
-  size.svgPath = textListIcon;
-  size.textController = _text->fontSizeTextController();
-  size.textControllerHintText = i18n::tr(QStringLiteral("enterFontSize"));
   size.initialSelectedIndex = fontSizeIndexFor(_text->fontSize());
-  size.onTextControllerChange = [this](const QString &typed) { submitFontSize(typed); };
-  _fontSize = new LabelEditorDropDown(
-      fontSizeItems(),
-      [guarded](int i) {
-        if (guarded && guarded->labelEditorController() && i >= 0 && i < fontSizeItems().size())
-          guarded->labelEditorController()->updateFontSizeForSelection(guarded, fontSizeItems()[i]);
-      },
-      textListHeight, textListWidth, size);
-  place(fontSizeSlot, _fontSize);
+  _lists->place(fontSizeSlot,
+                element_font_rows::fontSizeList(
+                    _text, fontSizeItems(), size, [this](const QString &typed) { submitFontSize(typed); },
+                    textListHeight, textListWidth));
 
   LabelEditorDropDownOptions letter;
   letter.leadingText = i18n::tr(QStringLiteral("letterSpacing")) + QStringLiteral("   ");
   letter.svgPath = textListIcon;
   const int letterIndex = letterSpacingIndexFor(_text->letterSpacing());
   letter.initialSelectedIndex = letterIndex >= 0 ? letterIndex : 4;
-  _letterSpacing = new LabelEditorDropDown(
-      letterSpacingItems(),
-      [guarded](int i) {
-        if (guarded && guarded->labelEditorController() && i >= 0 && i < letterSpacingItems().size())
-          guarded->labelEditorController()->setLetterSpacingForSelection(guarded, i * 0.5);
-      },
-      textListHeight, textListWidth, letter);
-  place(letterSpacingSlot, _letterSpacing);
+  _lists->place(
+      letterSpacingSlot,
+      new LabelEditorDropDown(
+          letterSpacingItems(),
+          [guarded](int i) {
+            if (guarded && guarded->labelEditorController() && i >= 0 && i < letterSpacingItems().size())
+              guarded->labelEditorController()->setLetterSpacingForSelection(guarded, i * 0.5);
+          },
+          textListHeight, textListWidth, letter));
 
   LabelEditorDropDownOptions line;
   line.leadingText = i18n::tr(QStringLiteral("lineSpacing")) + QStringLiteral("   ");
   line.svgPath = textListIcon;
   line.initialSelectedIndex = std::max(0, lineSpacingIndexFor(_text->lineSpacing()));
-  _lineSpacing = new LabelEditorDropDown(
-      lineSpacingItems(),
-      [guarded](int i) {
-        if (guarded && i >= 0 && i < lineSpacingItems().size())
-          guarded->setLineSpacing(lineSpacingItems()[i].toDouble());
-      },
-      textListHeight, textListWidth, line);
-  place(lineSpacingSlot, _lineSpacing);
+  _lists->place(lineSpacingSlot, new LabelEditorDropDown(
+                                     lineSpacingItems(),
+                                     [guarded](int i) {
+                                       if (guarded && i >= 0 && i < lineSpacingItems().size())
+                                         guarded->setLineSpacing(lineSpacingItems()[i].toDouble());
+                                     },
+                                     textListHeight, textListWidth, line));
 
   LabelEditorDropDownOptions ratio;
   ratio.leadingText = i18n::tr(QStringLiteral("aspectRatio")) + QStringLiteral("   ");
@@ -384,42 +334,26 @@ void TextWidgetSettingsPanel::rebuildLists() {
   ratio.textController = _text->aspectRatioTextController();
   ratio.initialSelectedIndex = aspectRatioIndexFor(_text->aspectRatio());
   ratio.onTextControllerChange = [this](const QString &typed) { submitAspectRatio(typed); };
-  _aspectRatio = new LabelEditorDropDown(
-      aspectRatioItems(),
-      [guarded](int i) {
-        if (guarded && i >= 0 && i < aspectRatioItems().size())
-          guarded->setAspectRatio(aspectRatioItems()[i].toDouble());
-      },
-      textListHeight, textListWidth, ratio);
-  place(aspectRatioSlot, _aspectRatio);
+  _lists->place(aspectRatioSlot, new LabelEditorDropDown(
+                                     aspectRatioItems(),
+                                     [guarded](int i) {
+                                       if (guarded && i >= 0 && i < aspectRatioItems().size())
+                                         guarded->setAspectRatio(aspectRatioItems()[i].toDouble());
+                                     },
+                                     textListHeight, textListWidth, ratio));
 
   _shownKey = listsKey();
 }
 
 void TextWidgetSettingsPanel::submitFamily(const QString &typed) {
-  if (!_text)
-    return;
-  const QString wanted = typed.trimmed().toLower();
-  for (const QString &family : families())
-    if (family.trimmed().toLower() == wanted) {
-      if (LabelEditorController *editor = _text->labelEditorController())
-        editor->updateFontFamilyForSelection(_text, family);
-      return;
-    }
-  _text->fontFamilyTextController()->setText(_text->fontFamily());
+  if (_text && !element_font_rows::pickTypedFamily(_text, typed))
+    _text->fontFamilyTextController()->setText(_text->fontFamily());
 }
 
 void TextWidgetSettingsPanel::submitFontSize(const QString &typed) {
-  if (!_text)
-    return;
-  LabelEditorController *editor = _text->labelEditorController();
-  if (editor && LabelEditorConfig::parseFontSize(typed)) {
-    editor->updateFontSizeForSelection(_text, typed);
-    return;
-  }
-  _text->fontSizeTextController()->setText(LabelEditorConfig::fontSizeDisplayText(_text->fontSize()));
-  // The list shows the typed text once this returns; the refresh puts the size back.
-  _refresh->schedule();
+  // The list shows a refused text once this returns; the refresh puts the size back.
+  if (_text && !element_font_rows::submitTypedFontSize(_text, typed, false))
+    _refresh->schedule();
 }
 
 void TextWidgetSettingsPanel::submitAspectRatio(const QString &typed) {

@@ -7,12 +7,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CheckboxRow;
 class CoalescedRefresh;
 class ExpandFromCenterCheckbox;
 class LabelEditorDropDown;
 class LabelEditorTextFieldDropDown;
+class ListHolders;
 class QVBoxLayout;
 class TextWidgetController;
 class WidgetSpecificController;
@@ -69,10 +71,10 @@ class TextWidgetSettingsPanel : public QWidget {
   enum Style { bold, italic, underline, overline, strikethrough };
 
   LabelEditorTextFieldDropDown *familyField() const { return _family; }
-  LabelEditorDropDown *fontSizeList() const { return _fontSize; }
-  LabelEditorDropDown *letterSpacingList() const { return _letterSpacing; }
-  LabelEditorDropDown *lineSpacingList() const { return _lineSpacing; }
-  LabelEditorDropDown *aspectRatioList() const { return _aspectRatio; }
+  LabelEditorDropDown *fontSizeList() const;
+  LabelEditorDropDown *letterSpacingList() const;
+  LabelEditorDropDown *lineSpacingList() const;
+  LabelEditorDropDown *aspectRatioList() const;
   CheckboxRow *reverseRow() const { return _reverse; }
   CheckboxRow *multiLineRow() const { return _multiLine; }
   CheckboxRow *sidewaysRow() const { return _sideways; }
@@ -114,25 +116,18 @@ class TextWidgetSettingsPanel : public QWidget {
 
  private:
   void rebuildLists();
-  bool anyListOpen() const;
   QString listsKey() const;
-  QStringList families() const;
 
   QPointer<TextWidgetController> _text;
   QVBoxLayout *_column = nullptr;
   LabelEditorTextFieldDropDown *_family = nullptr;
-  // Each list sits in a holder of its own, so a list made anew keeps its place.
-  std::array<QWidget *, 4> _holders{};
-  LabelEditorDropDown *_fontSize = nullptr;
-  LabelEditorDropDown *_letterSpacing = nullptr;
-  LabelEditorDropDown *_lineSpacing = nullptr;
-  LabelEditorDropDown *_aspectRatio = nullptr;
+  // Size, letter spacing, line spacing, aspect ratio.
+  std::unique_ptr<ListHolders> _lists;
   CheckboxRow *_reverse = nullptr;
   CheckboxRow *_multiLine = nullptr;
   CheckboxRow *_sideways = nullptr;
   ExpandFromCenterCheckbox *_expand = nullptr;
   std::array<TextStyleWidget *, 5> _styles{};
   QString _shownKey;
-  bool _retryWhenClosed = false;
   CoalescedRefresh *_refresh = nullptr;
 };

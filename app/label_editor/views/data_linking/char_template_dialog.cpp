@@ -7,6 +7,7 @@
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/overlay_dialog_fade.h"
+#include "label_editor/views/overlay_dialog_frame.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
@@ -133,20 +134,12 @@ CharTemplateDialog::CharTemplateDialog(shell::OverlayControllers &overlayControl
   if (LabelEditorController *editor = element.labelEditorController())
     _undoMark = editor->undoRedoController()->mark();
 
-  _body = new QWidget(this);
-  _body->setObjectName(QStringLiteral("CharTemplateBody"));
-  _body->setAttribute(Qt::WA_StyledBackground);
-  _body->setStyleSheet(
-      QStringLiteral("QWidget#CharTemplateBody { background: #2F2E2D; border-radius: 8px; }"));
+  _body = overlay_dialog::roundedPanel(*this, QStringLiteral("CharTemplateBody"));
   auto *column = new QVBoxLayout(_body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildHeader());
-  _scroll = new QScrollArea();
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + kDropDownScrollStyle);
+  _scroll = overlay_dialog::scrollArea(kDropDownScrollStyle);
   _scroll->setWidget(buildSections());
   column->addWidget(_scroll, 1);
   column->addWidget(buildFooter());
@@ -159,29 +152,19 @@ CharTemplateDialog::CharTemplateDialog(shell::OverlayControllers &overlayControl
   // buildIn: visible, a frame later the controller runs forward; the key listener asks
   // for the focus after 550 ms while the dialog is still there.
   _visible = true;
-  _fade.animateTo(1, FadeMs, ui_widgets::easeOutCubic());
+  overlay_dialog::fadeIn(*this, _fade, 1, FadeMs, FocusAfterMs, [this] { return _closing; });
   core::clock().callAfter(1, this, [this] { _controller.animateTo(1, ControllerMs); });
-  core::clock().callAfter(FocusAfterMs, this, [this] {
-    if (!_closing)
-      setFocus(Qt::OtherFocusReason);
-  });
 }
 
 CharTemplateDialog::~CharTemplateDialog() = default;
 
 QWidget *CharTemplateDialog::buildHeader() {
-  auto *header = new QWidget();
-  header->setFixedHeight(HeaderHeight);
-  auto *row = new QHBoxLayout(header);
-  row->setContentsMargins(20, 0, 15, 0);
-  row->addWidget(templateLabel(templateText("advancedOptions"), 16, 700));
-  row->addStretch(1);
   ui_widgets::WidgetButtonClose::Params params;
   params.onPressed = [this] { cancel(); };
   _close = new ui_widgets::WidgetButtonClose(params);
   _close->setFixedSize(20, 20);
-  row->addWidget(_close);
-  return header;
+  return overlay_dialog::titleBar(HeaderHeight, templateLabel(templateText("advancedOptions"), 16, 700),
+                                  _close);
 }
 
 QLineEdit *CharTemplateDialog::boundField(ui_widgets::TextModel *text, int width, int height,
@@ -239,10 +222,7 @@ CheckboxRow *CharTemplateDialog::checkRow(const QString &key, std::function<void
 
 QWidget *CharTemplateDialog::buildSections() {
   WidgetSpecificController &e = *_element;
-  auto *content = new QWidget();
-  content->setObjectName(QStringLiteral("CharTemplateSections"));
-  content->setAttribute(Qt::WA_StyledBackground);
-  content->setStyleSheet(QStringLiteral("QWidget#CharTemplateSections { background: #2F2E2D; }"));
+  QWidget *content = overlay_dialog::surface(QStringLiteral("CharTemplateSections"));
   auto *column = new QVBoxLayout(content);
   // The count row is wider than the 470 of the fields; it may use the right margin.
   column->setContentsMargins(40, 4, 12, 16);
@@ -430,10 +410,7 @@ void CharTemplateDialog::resizeEvent(QResizeEvent *) {
 }
 
 void CharTemplateDialog::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  QColor shade(Qt::black);
-  shade.setAlphaF(float(BackdropOpacity * _fade.value()));
-  p.fillRect(rect(), shade);
+  overlay_dialog::paintBackdrop(*this, BackdropOpacity, _fade.value());
 }
 
 void CharTemplateDialog::mousePressEvent(QMouseEvent *event) {

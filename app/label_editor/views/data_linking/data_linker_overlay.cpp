@@ -20,6 +20,7 @@
 #include "label_editor/views/data_linking/shared_data_linker_overlay.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/overlay_dialog_fade.h"
+#include "label_editor/views/overlay_dialog_frame.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
@@ -71,29 +72,18 @@ DataLinkerOverlay::DataLinkerOverlay(shell::OverlayControllers &overlayControlle
       _isEdit(isEdit) {
   setObjectName(QStringLiteral("DataLinkerOverlay"));
 
-  _panel = new QWidget(this);
-  _panel->setObjectName(QStringLiteral("DataLinkerPanel"));
-  _panel->setAttribute(Qt::WA_StyledBackground);
-  _panel->setStyleSheet(
-      QStringLiteral("QWidget#DataLinkerPanel { background: #2F2E2D; border-radius: 8px; }"));
+  _panel = overlay_dialog::roundedPanel(*this, QStringLiteral("DataLinkerPanel"));
   overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_topOffset, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
   _panel->installEventFilter(this);
 
   auto *outer = new QVBoxLayout(_panel);
   outer->setContentsMargins(0, 0, 0, 0);
-  _scroll = new QScrollArea();
+  _scroll = overlay_dialog::scrollArea(kDropDownScrollStyle);
   _scroll->setObjectName(QStringLiteral("data-linker-panel-scroll"));
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + kDropDownScrollStyle);
   outer->addWidget(_scroll);
 
-  auto *content = new QWidget();
-  content->setObjectName(QStringLiteral("DataLinkerPanelContent"));
-  content->setAttribute(Qt::WA_StyledBackground);
-  content->setStyleSheet(QStringLiteral("QWidget#DataLinkerPanelContent { background: #2F2E2D; }"));
+  QWidget *content = overlay_dialog::surface(QStringLiteral("DataLinkerPanelContent"));
   _column = new QVBoxLayout(content);
   _column->setContentsMargins(0, 10, 0, 15);
   _column->setSpacing(0);

@@ -13,7 +13,9 @@
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/data_linking/link_panel_rows.h"
 #include "label_editor/views/data_linking/link_stepper.h"
+#include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QGraphicsOpacityEffect>
@@ -25,7 +27,6 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -56,8 +57,10 @@ int stepped(int value, int by) {
 
 namespace {
 
+using link_panel_rows::addHeading;
+
 constexpr int kDatePanelWidth = 510;
-constexpr int kDatePanelInset = 15;
+constexpr int kDatePanelInset = link_panel_rows::Inset;
 constexpr qreal kInertOpacity = 0.45;
 constexpr QRgb kMarkBlue = 0xFF2F80ED;
 
@@ -227,12 +230,7 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
       _insideSharedDialog(insideSharedDialog),
       _link(std::dynamic_pointer_cast<DateDataLinkInformation>(dataLinker.currentLinker())) {
   setObjectName(QStringLiteral("DateDataType"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QWidget#DateDataType { background: #2F2E2D; }"));
-  _column = new QVBoxLayout(this);
-  _column->setContentsMargins(0, 0, 0, 0);
-  _column->setSpacing(0);
-  _column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  _column = link_panel_rows::panelColumn(*this);
   if (!_link)
     return;
   const auto weak = std::weak_ptr<DateDataLinkInformation>(_link);
@@ -250,41 +248,32 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   _column->addWidget(_clockSlot);
 
   // Type.
-  _column->addWidget(new SubTitle(datePanelCaption("dateTypeLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
-  LabelEditorDropDownOptions typeOptions;
-  typeOptions.initialSelectedIndex = _link->dateType() == DateType::date ? 1 : 0;
-  typeOptions.marginLeft = kDatePanelInset;
-  _typePicker = new LabelEditorDropDown(
-      dateTypes(),
+  addHeading(*_column, datePanelCaption("dateTypeLabel"));
+  _typePicker = link_panel_rows::picker(
+      dateTypes(), _link->dateType() == DateType::date ? 1 : 0,
       [weak](int index) {
         if (auto link = weak.lock())
           link->changeDateTypeByNum(index);
       },
-      26, kDatePanelWidth, typeOptions);
+      kDatePanelWidth);
   _column->addWidget(_typePicker);
   _column->addSpacing(12);
 
   // Region.
-  _column->addWidget(new SubTitle(datePanelCaption("regionLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
-  LabelEditorDropDownOptions regionOptions;
-  regionOptions.initialSelectedIndex = _link->getCurrentRegionIndex();
-  regionOptions.marginLeft = kDatePanelInset;
-  _regionPicker = new LabelEditorDropDown(
-      regions(),
+  addHeading(*_column, datePanelCaption("regionLabel"));
+  _regionPicker = link_panel_rows::picker(
+      regions(), _link->getCurrentRegionIndex(),
       [weak](int index) {
         if (auto link = weak.lock())
           link->changeRegionByNum(index);
       },
-      26, kDatePanelWidth, regionOptions);
+      kDatePanelWidth);
   _regionHolder = pickerHolder(_regionPicker);
   _column->addWidget(_regionHolder);
   _column->addSpacing(12);
 
   // Format list.
-  _column->addWidget(new SubTitle(datePanelCaption("formatLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
+  addHeading(*_column, datePanelCaption("formatLabel"));
   _formatList = new QScrollArea();
   _formatList->setObjectName(QStringLiteral("dateFormatList"));
   _formatList->setFixedSize(kDatePanelWidth, 120);
@@ -306,16 +295,8 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   _column->addSpacing(12);
 
   // Pattern.
-  _column->addWidget(new SubTitle(datePanelCaption("styleLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
-  _patternField = new QLineEdit(_link->customFormatTextController()->text());
-  _patternField->setFixedSize(kDatePanelWidth, 26);
-  _patternField->setFont(ui_widgets::uiFont(12));
-  connect(_link->customFormatTextController(), &ui_widgets::TextModel::textChanged, _patternField,
-          [this](const QString &value) {
-            if (_patternField->text() != value)
-              _patternField->setText(value);
-          });
+  addHeading(*_column, datePanelCaption("styleLabel"));
+  _patternField = link_panel_rows::boundField(_link->customFormatTextController(), kDatePanelWidth);
   connect(_patternField, &QLineEdit::textEdited, this, [weak](const QString &text) {
     auto link = weak.lock();
     if (link && dateSelectedIsCustom(*link))
@@ -333,18 +314,14 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   _column->addSpacing(12);
 
   // Time zone.
-  _column->addWidget(new SubTitle(datePanelCaption("timezoneLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
-  LabelEditorDropDownOptions zoneOptions;
-  zoneOptions.initialSelectedIndex = _link->getCurrentTimezoneIndex();
-  zoneOptions.marginLeft = kDatePanelInset;
-  _timezonePicker = new LabelEditorDropDown(
-      timezones(),
+  addHeading(*_column, datePanelCaption("timezoneLabel"));
+  _timezonePicker = link_panel_rows::picker(
+      timezones(), _link->getCurrentTimezoneIndex(),
       [weak](int index) {
         if (auto link = weak.lock())
           link->changeTimezoneByNum(index);
       },
-      26, kDatePanelWidth, zoneOptions);
+      kDatePanelWidth);
   _timezoneHolder = pickerHolder(_timezonePicker);
   _column->addWidget(_timezoneHolder);
   _column->addSpacing(12);
@@ -354,27 +331,19 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   auto *offsetHintHolder = dateInset(_offsetHint);
   offsetHintHolder->layout()->setContentsMargins(kDatePanelInset, 0, 0, 8);
   _column->addWidget(offsetHintHolder);
-  _column->addWidget(new SubTitle(datePanelCaption("offset"), kDatePanelInset, 0));
-  _column->addSpacing(8);
+  addHeading(*_column, datePanelCaption("offset"));
   const auto unitLabel = [](const char *key) {
-    auto *label = new QLabel(i18n::tr(QString::fromLatin1(key)));
-    label->setFont(ui_widgets::uiFont(12));
-    label->setStyleSheet(QStringLiteral("color: #F2F2F2;"));
-    return label;
+    return link_panel_rows::caption(i18n::tr(QString::fromLatin1(key)));
   };
-  _daySection = new QWidget();
-  auto *dayRow = new QHBoxLayout(_daySection);
-  dayRow->setContentsMargins(kDatePanelInset, 0, 0, 0);
-  dayRow->setSpacing(8);
+  QHBoxLayout *dayRow = nullptr;
+  _daySection = link_panel_rows::row(dayRow);
   _days = offsetStepper(0);
   dayRow->addWidget(_days);
   dayRow->addWidget(unitLabel("days"));
   dayRow->addStretch(1);
   _column->addWidget(_daySection);
-  _timeSection = new QWidget();
-  auto *timeRow = new QHBoxLayout(_timeSection);
-  timeRow->setContentsMargins(kDatePanelInset, 0, 0, 0);
-  timeRow->setSpacing(8);
+  QHBoxLayout *timeRow = nullptr;
+  _timeSection = link_panel_rows::row(timeRow);
   _hours = offsetStepper(1);
   _minutes = offsetStepper(2);
   timeRow->addWidget(_hours);
@@ -387,8 +356,7 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   _column->addSpacing(12);
 
   // Preview.
-  _column->addWidget(new SubTitle(datePanelCaption("displayDataLabel"), kDatePanelInset, 0));
-  _column->addSpacing(8);
+  addHeading(*_column, datePanelCaption("displayDataLabel"));
   _previewHint = datePanelHint(i18n::tr(QStringLiteral("printerClockPreviewHint")));
   auto *previewHintHolder = dateInset(_previewHint);
   previewHintHolder->layout()->setContentsMargins(kDatePanelInset, 0, 0, 8);
@@ -403,7 +371,8 @@ DateDataType::DateDataType(DataLinker &dataLinker, WidgetSpecificController *ele
   _column->addWidget(dateInset(_preview));
   _column->addStretch(1);
 
-  connect(_link.get(), &LinkInformation::changed, this, &DateDataType::scheduleRefresh);
+  _refresh = new CoalescedRefresh([this] { refresh(); }, this);
+  connect(_link.get(), &LinkInformation::changed, _refresh, &CoalescedRefresh::schedule);
   refresh();
 }
 
@@ -482,16 +451,6 @@ LinkStepper *DateDataType::offsetStepper(int which) {
     }
   };
   return new LinkStepper(std::move(params));
-}
-
-void DateDataType::scheduleRefresh() {
-  if (_refreshScheduled)
-    return;
-  _refreshScheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    _refreshScheduled = false;
-    refresh();
-  });
 }
 
 void DateDataType::deriveFlags() {

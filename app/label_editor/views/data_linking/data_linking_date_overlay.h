@@ -10,6 +10,7 @@
 #include <vector>
 
 class CheckboxRow;
+class CoalescedRefresh;
 class DataLinker;
 class DateDataLinkInformation;
 class LabelEditorDropDown;
@@ -102,7 +103,6 @@ class DateDataType : public QWidget {
   QLabel *preview() const { return _preview; }
 
  private:
-  void scheduleRefresh();
   void deriveFlags();
   void refreshClockRow();
   void refreshFormatList();
@@ -116,7 +116,7 @@ class DateDataType : public QWidget {
   bool _commandMode = false;
   bool _clockCapable = false;
   bool _printerClockMode = false;
-  bool _refreshScheduled = false;
+  CoalescedRefresh *_refresh = nullptr;
 
   QVBoxLayout *_column = nullptr;
   QWidget *_clockSlot = nullptr;

@@ -9,7 +9,9 @@
 #include "label_editor/utils/const/const_editor.h"
 #include "label_editor/views/data_linking/data_enter_area.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/data_linking/link_panel_rows.h"
 #include "label_editor/views/data_linking/link_stepper.h"
+#include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/filter_validator.h"
 #include "shell/widgets/ui_style.h"
 
@@ -17,44 +19,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
+using link_panel_rows::boundField;
+using link_panel_rows::caption;
+using link_panel_rows::Inset;
+
 constexpr int kSerialWidth = 510;
-constexpr int kSerialInset = 15;
 constexpr int kUpperCaseWidth = 120;
 
 QString serialCaption(const char *key) {
   return i18n::tr(QString::fromLatin1(key)) + QStringLiteral(":");
-}
-
-QLabel *serialLabel(const QString &text) {
-  auto *label = new QLabel(text);
-  label->setFont(ui_widgets::uiFont(12));
-  label->setStyleSheet(QStringLiteral("color: #F2F2F2;"));
-  return label;
-}
-
-QLineEdit *serialField(ui_widgets::TextModel *text, int width) {
-  auto *field = new QLineEdit(text ? text->text() : QString());
-  field->setFixedSize(width, 26);
-  field->setFont(ui_widgets::uiFont(12));
-  if (text)
-    QObject::connect(text, &ui_widgets::TextModel::textChanged, field, [field](const QString &value) {
-      if (field->text() != value)
-        field->setText(value);
-    });
-  return field;
-}
-
-QWidget *serialRow(QHBoxLayout **row) {
-  auto *holder = new QWidget();
-  *row = new QHBoxLayout(holder);
-  (*row)->setContentsMargins(kSerialInset, 0, 0, 0);
-  (*row)->setSpacing(8);
-  return holder;
 }
 
 bool serialTypeHasCase(SerialDataType type) {
@@ -91,36 +68,27 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
       _dataLinker(&dataLinker),
       _link(std::dynamic_pointer_cast<SerialDataLinkInformation>(dataLinker.currentLinker())) {
   setObjectName(QStringLiteral("SerialDataTypeOverlay"));
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("QWidget#SerialDataTypeOverlay { background: #2F2E2D; }"));
-  _column = new QVBoxLayout(this);
-  _column->setContentsMargins(0, 0, 0, 0);
-  _column->setSpacing(0);
-  _column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  _column = link_panel_rows::panelColumn(*this);
   if (!_link)
     return;
   const std::weak_ptr<SerialDataLinkInformation> weak = _link;
 
   // Character set.
-  _column->addWidget(new SubTitle(serialCaption("serialize"), kSerialInset, 0));
-  _column->addSpacing(8);
-  LabelEditorDropDownOptions typeOptions;
-  typeOptions.initialSelectedIndex = int(_link->serialDataType());
-  typeOptions.marginLeft = kSerialInset;
-  _typePicker = new LabelEditorDropDown(
-      const_editor::serialType(),
+  link_panel_rows::addHeading(*_column, serialCaption("serialize"));
+  _typePicker = link_panel_rows::picker(
+      const_editor::serialType(), int(_link->serialDataType()),
       [this, weak](int index) {
         if (auto link = weak.lock())
           link->changeSerialDataTypeByNum(index);
         refresh();
       },
-      26, kSerialWidth, typeOptions);
+      kSerialWidth);
   _column->addWidget(_typePicker);
   _column->addSpacing(10);
 
   QHBoxLayout *setLayout = nullptr;
-  _setRow = serialRow(&setLayout);
-  _chars = serialField(_link->serialCharsTextController(), kSerialWidth);
+  _setRow = link_panel_rows::row(setLayout);
+  _chars = boundField(_link->serialCharsTextController(), kSerialWidth);
   static const QRegularExpression alphanumeric(QStringLiteral("\\A[0-9A-Za-z]*\\z"));
   _chars->setValidator(new ui_widgets::FilterValidator(_chars, {[](const QString &old, const QString &next) {
                                                          return alphanumeric.match(next).hasMatch() ? next
@@ -145,27 +113,22 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
   _column->addSpacing(12);
 
   // Direction.
-  _column->addWidget(new SubTitle(serialCaption("with"), kSerialInset, 0));
-  _column->addSpacing(8);
-  LabelEditorDropDownOptions modeOptions;
-  modeOptions.initialSelectedIndex = int(_link->stepMode());
-  modeOptions.marginLeft = kSerialInset;
-  _stepMode = new LabelEditorDropDown(
-      const_editor::stepMode(),
+  link_panel_rows::addHeading(*_column, serialCaption("with"));
+  _stepMode = link_panel_rows::picker(
+      const_editor::stepMode(), int(_link->stepMode()),
       [weak](int index) {
         if (auto link = weak.lock())
           link->changeStepModeByNum(index);
       },
-      26, kSerialWidth, modeOptions);
+      kSerialWidth);
   _column->addWidget(_stepMode);
   _column->addSpacing(12);
 
   // Step and action.
-  _column->addWidget(new SubTitle(serialCaption("by"), kSerialInset, 0));
-  _column->addSpacing(8);
+  link_panel_rows::addHeading(*_column, serialCaption("by"));
   QHBoxLayout *byLayout = nullptr;
-  QWidget *byRow = serialRow(&byLayout);
-  byLayout->addWidget(serialLabel(i18n::tr(QStringLiteral("stepSizeOf"))));
+  QWidget *byRow = link_panel_rows::row(byLayout);
+  byLayout->addWidget(caption(i18n::tr(QStringLiteral("stepSizeOf"))));
   LinkStepper::Params stepParams;
   stepParams.text = _link->stepTextController();
   stepParams.allowedPattern = QStringLiteral("[0-9]*");
@@ -201,7 +164,7 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
   stepParams.onSubmitted = [takeStep](const QString &text) { takeStep(text, true); };
   _step = new LinkStepper(std::move(stepParams));
   byLayout->addWidget(_step);
-  byLayout->addWidget(serialLabel(i18n::tr(QStringLiteral("when"))));
+  byLayout->addWidget(caption(i18n::tr(QStringLiteral("when"))));
   LabelEditorDropDownOptions actionOptions;
   actionOptions.initialSelectedIndex = 0;
   _action = new LabelEditorDropDown(
@@ -218,8 +181,8 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
 
   // Reset rule.
   QHBoxLayout *resetLayout = nullptr;
-  _resetLine = serialRow(&resetLayout);
-  resetLayout->setContentsMargins(kSerialInset - int(CheckboxRow::BoxLeft), 0, 0, 0);
+  _resetLine = link_panel_rows::row(resetLayout);
+  resetLayout->setContentsMargins(Inset - int(CheckboxRow::BoxLeft), 0, 0, 0);
   _reset = new CheckboxRow(
       i18n::tr(QStringLiteral("DEF_LANG_RESET")), _link->enableReset(),
       [weak](bool on) {
@@ -228,14 +191,14 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
       },
       true, 90, 22);
   resetLayout->addWidget(_reset);
-  _thresholdLabel = serialLabel(serialCaption("Threshold"));
+  _thresholdLabel = caption(serialCaption("Threshold"));
   resetLayout->addWidget(_thresholdLabel);
-  _threshold = serialField(_link->resetThresholdTextController(), 90);
+  _threshold = boundField(_link->resetThresholdTextController(), 90);
   resetLayout->addWidget(_threshold);
   resetLayout->addSpacing(8);
-  _resetValueLabel = serialLabel(serialCaption("resetValue"));
+  _resetValueLabel = caption(serialCaption("resetValue"));
   resetLayout->addWidget(_resetValueLabel);
-  _resetValue = serialField(_link->resetValueTextController(), 150);
+  _resetValue = boundField(_link->resetValueTextController(), 150);
   resetLayout->addWidget(_resetValue);
   resetLayout->addStretch(1);
   for (QLineEdit *field : {_threshold, _resetValue})
@@ -255,28 +218,23 @@ SerialDataTypeOverlay::SerialDataTypeOverlay(DataLinker &dataLinker, QWidget *pa
   _column->addSpacing(12);
 
   // Start value.
-  _column->addWidget(new SubTitle(serialCaption("data"), kSerialInset, 0));
-  _column->addSpacing(8);
+  link_panel_rows::addHeading(*_column, serialCaption("data"));
   _dataArea = new DataEnterArea(_link);
   _column->addWidget(_dataArea);
   _column->addStretch(1);
 
-  connect(_link.get(), &LinkInformation::changed, this, &SerialDataTypeOverlay::scheduleRefresh);
+  // The set and reset rows follow the link's notifications, once per turn of the loop.
+  _rowsRefresh = new CoalescedRefresh(
+      [this] {
+        refreshSetRow();
+        refreshResetRow();
+      },
+      this);
+  connect(_link.get(), &LinkInformation::changed, _rowsRefresh, &CoalescedRefresh::schedule);
   refresh();
 }
 
 SerialDataTypeOverlay::~SerialDataTypeOverlay() = default;
-
-void SerialDataTypeOverlay::scheduleRefresh() {
-  if (_refreshScheduled)
-    return;
-  _refreshScheduled = true;
-  QTimer::singleShot(0, this, [this] {
-    _refreshScheduled = false;
-    refreshSetRow();
-    refreshResetRow();
-  });
-}
 
 void SerialDataTypeOverlay::refresh() {
   if (!_link)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CheckboxRow;
+class CoalescedRefresh;
 class DataEnterArea;
 class DataLinker;
 class LabelEditorDropDown;
@@ -54,13 +55,12 @@ class SerialDataTypeOverlay : public QWidget {
   const QString &resetFieldPattern() const { return _resetPattern; }
 
  private:
-  void scheduleRefresh();
   void refreshSetRow();
   void refreshResetRow();
 
   QPointer<DataLinker> _dataLinker;
   std::shared_ptr<SerialDataLinkInformation> _link;
-  bool _refreshScheduled = false;
+  CoalescedRefresh *_rowsRefresh = nullptr;
   QString _resetPattern;
 
   QVBoxLayout *_column = nullptr;

@@ -15,6 +15,7 @@
 #include "label_editor/views/data_linking/data_linking_serial_overlay.h"
 #include "label_editor/views/data_linking/link_type_panels.h"
 #include "label_editor/views/overlay_dialog_fade.h"
+#include "label_editor/views/overlay_dialog_frame.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
@@ -90,26 +91,15 @@ SharedVariableSettingDialog::SharedVariableSettingDialog(
   if (_originalLinker)
     _originalSettings = std::make_unique<nlohmann::ordered_json>(_originalLinker->toJson());
 
-  _panel = new QWidget(this);
-  _panel->setObjectName(QStringLiteral("SharedVariablePanel"));
-  _panel->setAttribute(Qt::WA_StyledBackground);
-  _panel->setStyleSheet(
-      QStringLiteral("QWidget#SharedVariablePanel { background: #2F2E2D; border-radius: 8px; }"));
+  _panel = overlay_dialog::roundedPanel(*this, QStringLiteral("SharedVariablePanel"));
   overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_topOffset, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
 
   auto *outer = new QVBoxLayout(_panel);
   outer->setContentsMargins(0, 0, 0, 0);
-  _scroll = new QScrollArea();
-  _scroll->setFrameShape(QFrame::NoFrame);
-  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  _scroll = overlay_dialog::scrollArea();
   outer->addWidget(_scroll);
-  auto *content = new QWidget();
-  content->setObjectName(QStringLiteral("SharedVariablePanelContent"));
-  content->setAttribute(Qt::WA_StyledBackground);
-  content->setStyleSheet(QStringLiteral("QWidget#SharedVariablePanelContent { background: #2F2E2D; }"));
+  QWidget *content = overlay_dialog::surface(QStringLiteral("SharedVariablePanelContent"));
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 10, 0, 15);
   column->setSpacing(0);

@@ -6,6 +6,7 @@
 #include "label_editor/sidebar/painted_box.h"
 #include "label_editor/views/rfid/rfid_password_row.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_data_area.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/filter_validator.h"
@@ -217,15 +218,6 @@ std::array<int, 7> RfidWidgetSidebar::shownEntries() const {
   return entries;
 }
 
-bool RfidWidgetSidebar::anyListOpen() const {
-  if ((_memoryBank && _memoryBank->state().helper()) || (_dataFormat && _dataFormat->state().helper()))
-    return true;
-  for (LabelEditorDropDown *list : _access)
-    if (list && list->state().helper())
-      return true;
-  return false;
-}
-
 void RfidWidgetSidebar::rebuildLists() {
   delete _memoryBank;
   delete _dataFormat;
@@ -276,17 +268,10 @@ void RfidWidgetSidebar::refresh() {
     row->refresh();
   showRfidWarning(_hexError, _rfid->hexDataErrorKey());
   _hexError->parentWidget()->setVisible(_rfid->hexDataErrorKey().has_value());
-  if (anyListOpen()) {
-    for (LabelEditorDropDown *list : {_memoryBank, _dataFormat})
-      if (list->state().helper())
-        connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule,
-                Qt::UniqueConnection);
-    for (LabelEditorDropDown *list : _access)
-      if (list->state().helper())
-        connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule,
-                Qt::UniqueConnection);
+  std::vector<LabelEditorDropDown *> lists{_memoryBank, _dataFormat};
+  lists.insert(lists.end(), _access.begin(), _access.end());
+  if (refreshWhenListClosed(lists, *_refresh))
     return;
-  }
   if (shownEntries() != _shown)
     rebuildLists();
 }

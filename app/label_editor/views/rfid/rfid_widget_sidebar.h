@@ -63,7 +63,6 @@ class RfidWidgetSidebar : public QWidget {
   QWidget *labelledRow(const QString &key, QWidget *control, QLabel **label = nullptr);
   QLabel *titleLabel(const QString &key);
   void rebuildLists();
-  bool anyListOpen() const;
   std::array<int, 7> shownEntries() const;
 
   QPointer<RfidWidgetController> _rfid;

@@ -4,6 +4,7 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/barcode1d_sections.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 
 #include <QVBoxLayout>
@@ -41,23 +42,13 @@ QWidget *Barcode1DPanel::row(const QString &name) const {
   return nullptr;
 }
 
-bool Barcode1DPanel::anyListOpen() const {
-  for (const LabelEditorDropDown *list : findChildren<LabelEditorDropDown *>())
-    if (const_cast<LabelEditorDropDown *>(list)->state().helper())
-      return true;
-  return false;
-}
-
 void Barcode1DPanel::refresh() {
   if (!_code)
     return;
   // Built anew when the open list has gone: a list under the pointer is not replaced.
-  if (anyListOpen()) {
-    for (LabelEditorDropDown *list : findChildren<LabelEditorDropDown *>())
-      if (LabelEditorDropDownHelper *helper = list->state().helper())
-        connect(helper, &QObject::destroyed, _refresh, &CoalescedRefresh::schedule, Qt::UniqueConnection);
+  const QList<LabelEditorDropDown *> shown = findChildren<LabelEditorDropDown *>();
+  if (refreshWhenListClosed({shown.begin(), shown.end()}, *_refresh))
     return;
-  }
   rebuild();
 }
 

@@ -44,7 +44,6 @@ class Barcode1DPanel : public QWidget {
 
  private:
   void rebuild();
-  bool anyListOpen() const;
 
   QPointer<Barcode1DController> _code;
   QVBoxLayout *_column = nullptr;

@@ -11,6 +11,7 @@
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/overlay_dialog_fade.h"
+#include "label_editor/views/overlay_dialog_frame.h"
 #include "label_editor/views/sidebar/label_paper_preview.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/side_bar_label_details.h"
@@ -91,11 +92,7 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
     connect(node, &PanelFocusNode::focusChanged, this, [this] { _onFocusChange(); });
   }
 
-  _panel = new QWidget(this);
-  _panel->setObjectName(QStringLiteral("LabelDetailsPanel"));
-  _panel->setAttribute(Qt::WA_StyledBackground);
-  _panel->setStyleSheet(
-      QStringLiteral("QWidget#LabelDetailsPanel { background: #2F2E2D; border-radius: 8px; }"));
+  _panel = overlay_dialog::roundedPanel(*this, QStringLiteral("LabelDetailsPanel"));
   auto *column = new QVBoxLayout(_panel);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -105,11 +102,7 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
   auto *row = new QHBoxLayout(body);
   row->setContentsMargins(20, 10, 20, 20);
   row->setSpacing(12);
-  auto *scroll = new QScrollArea(body);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }") + kDropDownScrollStyle);
+  QScrollArea *scroll = overlay_dialog::scrollArea(kDropDownScrollStyle);
   scroll->setFixedWidth(kDetailsFormWidth);
   scroll->setWidget(buildForm());
   row->addWidget(scroll);
@@ -125,31 +118,20 @@ LabelDetailsDialog::LabelDetailsDialog(shell::OverlayControllers &overlayControl
 
   // buildIn: both layers fade in; the key listener asks for the focus 550 ms later.
   _visible = true;
-  _fade.animateTo(ShownOpacity, FadeMs, ui_widgets::easeOutCubic());
-  core::clock().callAfter(FocusAfterMs, this, [this] {
-    if (!_closing)
-      setFocus(Qt::OtherFocusReason);
-  });
+  overlay_dialog::fadeIn(*this, _fade, ShownOpacity, FadeMs, FocusAfterMs, [this] { return _closing; });
 }
 
 LabelDetailsDialog::~LabelDetailsDialog() = default;
 
 QWidget *LabelDetailsDialog::buildTitleBar() {
-  auto *bar = new QWidget();
-  bar->setFixedHeight(TitleHeight);
-  auto *row = new QHBoxLayout(bar);
-  row->setContentsMargins(20, 0, 15, 0);
-  _title = new QLabel(i18n::tr(QStringLiteral("pageSetting")) + QStringLiteral(":"), bar);
+  _title = new QLabel(i18n::tr(QStringLiteral("pageSetting")) + QStringLiteral(":"));
   _title->setFont(ui_widgets::uiFont(14, 700));
   _title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  row->addWidget(_title);
-  row->addStretch(1);
   ui_widgets::WidgetButtonClose::Params params;
   params.onPressed = [this] { _onCancel(); };
-  _close = new ui_widgets::WidgetButtonClose(params, bar);
+  _close = new ui_widgets::WidgetButtonClose(params);
   _close->setFixedSize(18, 18);
-  row->addWidget(_close);
-  return bar;
+  return overlay_dialog::titleBar(TitleHeight, _title, _close);
 }
 
 UIEditBox *LabelDetailsDialog::box(const char *tooltipKey, const char *captionKey,
@@ -169,10 +151,7 @@ UIEditBox *LabelDetailsDialog::box(const char *tooltipKey, const char *captionKe
 
 QWidget *LabelDetailsDialog::buildForm() {
   LabelSettingsManager &s = *_settings;
-  auto *form = new QWidget();
-  form->setObjectName(QStringLiteral("LabelDetailsForm"));
-  form->setAttribute(Qt::WA_StyledBackground);
-  form->setStyleSheet(QStringLiteral("QWidget#LabelDetailsForm { background: #2F2E2D; }"));
+  QWidget *form = overlay_dialog::surface(QStringLiteral("LabelDetailsForm"));
   auto *column = new QVBoxLayout(form);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kDetailsRowSpacing);

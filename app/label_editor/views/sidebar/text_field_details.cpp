@@ -9,6 +9,8 @@
 #include "label_editor/sidebar/font_family_picker.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/sidebar/label_editor_text_field_drop_down.h"
+#include "label_editor/views/sidebar/element_font_rows.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 #include "shell/widgets/ui_style.h"
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr int detailsRowWidth = 234;
-const QString detailsListIcon = QStringLiteral("assets/pages/lab_editor/icon_fontSize.svg");
 
 enum DetailsListSlot { detailsSizeSlot, detailsAlignSlot, detailsOffsetSlot };
 
@@ -91,36 +92,12 @@ TextFieldDetails::TextFieldDetails(Barcode1DController *controller, bool showTex
   details->setSpacing(10);
   column->addWidget(_details);
 
-  const QStringList listed = families();
-  _family = new LabelEditorTextFieldDropDown(
-      detailsDecoration(), controller ? int(listed.indexOf(controller->fontFamily())) : -1, listed,
-      [this, guarded](int index) {
-        const QStringList names = families();
-        LabelEditorController *editor = guarded ? guarded->labelEditorController() : nullptr;
-        if (editor && index >= 0 && index < names.size())
-          editor->updateFontFamilyForSelection(guarded, names[index]);
-      },
-      [this](const QString &typed) { submitFamily(typed); },
-      controller ? controller->fontFamilyTextController() : nullptr, true, _details);
+  _family = element_font_rows::familyField(
+      controller, detailsDecoration(), [this](const QString &typed) { submitFamily(typed); }, _details);
   details->addWidget(_family);
-  connect(qApp, &QApplication::focusChanged, this, [this, guarded](QWidget *old, QWidget *) {
-    if (guarded && old && _family->picker() && old == _family->picker()->field())
-      guarded->onFontFamilyFocusLost();
-  });
-  for (QWidget *&holder : _holders) {
-    holder = new QWidget(_details);
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    details->addWidget(holder);
-  }
-  _holders[detailsAlignSlot]->setVisible(_showTextAlign);
-  _reverse = new CheckboxRow(
-      i18n::tr(QStringLiteral("textReverse")), controller && controller->textBackReverse(),
-      [guarded](bool on) {
-        if (guarded && guarded->labelEditorController())
-          guarded->labelEditorController()->updateTextBackReverseForSelection(guarded, on);
-      },
-      true, detailsRowWidth, 20, _details);
+  _lists = std::make_unique<ListHolders>(3, _details, details);
+  _lists->holder(detailsAlignSlot)->setVisible(_showTextAlign);
+  _reverse = element_font_rows::reverseRow(controller, detailsRowWidth, 20, _details);
   details->addWidget(_reverse);
   if (_showTextAboveBarcode) {
     _textAbove = new CheckboxRow(
@@ -160,20 +137,20 @@ TextFieldDetails *TextFieldDetails::forElement(WidgetSpecificController &element
                               });
 }
 
-QStringList TextFieldDetails::families() const {
-  const LabelEditorController *editor = _code ? _code->labelEditorController() : nullptr;
-  return editor ? editor->settingsManager()->fontRepository().fontFamilies : QStringList{};
+LabelEditorDropDown *TextFieldDetails::fontSizeList() const {
+  return _lists->list(detailsSizeSlot);
+}
+
+LabelEditorDropDown *TextFieldDetails::alignmentList() const {
+  return _lists->list(detailsAlignSlot);
+}
+
+LabelEditorDropDown *TextFieldDetails::offsetList() const {
+  return _lists->list(detailsOffsetSlot);
 }
 
 bool TextFieldDetails::detailsShown() const {
   return _code && _code->showHumanReadableText();
-}
-
-bool TextFieldDetails::anyListOpen() const {
-  for (LabelEditorDropDown *list : {_fontSize, _alignment, _offset})
-    if (list && list->state().helper())
-      return true;
-  return false;
 }
 
 QString TextFieldDetails::listsKey() const {
@@ -193,54 +170,31 @@ void TextFieldDetails::refresh() {
   _reverse->setValue(_code->textBackReverse());
   if (_textAbove)
     _textAbove->setValue(_code->textAboveBarcode());
-  if (_family->picker() && _family->picker()->families() != families())
-    _family->picker()->setFamilies(families());
-  if (anyListOpen()) {
-    for (LabelEditorDropDown *list : {_fontSize, _alignment, _offset})
-      if (list && list->state().helper())
-        connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule,
-                Qt::UniqueConnection);
+  element_font_rows::followFamilies(_family, _code);
+  if (_lists->refreshWhenClosed(*_refresh))
     return;
-  }
   if (listsKey() != _shownKey) {
     rebuildLists();
     return;
   }
-  const QString size = _code->fontSizeTextController()->text();
-  if (_fontSize && _fontSize->plainValue != size)
-    _fontSize->state().reloadDisplayOnly(size);
+  element_font_rows::followSizeField(fontSizeList(), _code);
 }
 
 void TextFieldDetails::rebuildLists() {
-  for (LabelEditorDropDown *list : {_fontSize, _alignment, _offset})
-    delete list;
-  _fontSize = _alignment = _offset = nullptr;
+  _lists->clear();
   if (!_code)
     return;
   QPointer<Barcode1DController> guarded(_code);
-  auto place = [this](DetailsListSlot slot, LabelEditorDropDown *list) {
-    list->setParent(_holders[slot]);
-    _holders[slot]->layout()->addWidget(list);
-    list->show();
-  };
+  const QString detailsListIcon = element_font_rows::listIcon();
 
   LabelEditorDropDownOptions size;
   size.decoration = detailsDecoration();
   size.leadingText = i18n::tr(QStringLiteral("fontSize")) + QStringLiteral("  ");
-  size.hintText = i18n::tr(QStringLiteral("enterFontSize"));
-  size.textControllerHintText = i18n::tr(QStringLiteral("enterFontSize"));
-  size.svgPath = detailsListIcon;
-  size.textController = _code->fontSizeTextController();
   size.initialSelectedIndex = int(fontSizes().indexOf(_code->fontSize()));
-  size.onTextControllerChange = [this](const QString &typed) { submitFontSize(typed); };
-  _fontSize = new LabelEditorDropDown(
-      fontSizes(),
-      [guarded](int i) {
-        if (guarded && guarded->labelEditorController() && i >= 0 && i < fontSizes().size())
-          guarded->labelEditorController()->updateFontSizeForSelection(guarded, fontSizes()[i]);
-      },
-      ListHeight, ListWidth, size);
-  place(detailsSizeSlot, _fontSize);
+  _lists->place(detailsSizeSlot,
+                element_font_rows::fontSizeList(
+                    _code, fontSizes(), size, [this](const QString &typed) { submitFontSize(typed); },
+                    ListHeight, ListWidth));
 
   if (_showTextAlign) {
     LabelEditorDropDownOptions align;
@@ -251,15 +205,16 @@ void TextFieldDetails::rebuildLists() {
       if (detailsAlignments[i] == _code->textAlign())
         index = int(i);
     align.initialSelectedIndex = index;
-    _alignment = new LabelEditorDropDown(
-        {i18n::tr(QStringLiteral("textAlignLeft")), i18n::tr(QStringLiteral("textAlignCenter")),
-         i18n::tr(QStringLiteral("textAlignRight")), i18n::tr(QStringLiteral("textAlignJustify"))},
-        [guarded](int i) {
-          if (guarded && i >= 0 && i < int(detailsAlignments.size()))
-            guarded->updateTextAlign(detailsAlignments[size_t(i)]);
-        },
-        ListHeight, ListWidth, align);
-    place(detailsAlignSlot, _alignment);
+    _lists->place(
+        detailsAlignSlot,
+        new LabelEditorDropDown(
+            {i18n::tr(QStringLiteral("textAlignLeft")), i18n::tr(QStringLiteral("textAlignCenter")),
+             i18n::tr(QStringLiteral("textAlignRight")), i18n::tr(QStringLiteral("textAlignJustify"))},
+            [guarded](int i) {
+              if (guarded && i >= 0 && i < int(detailsAlignments.size()))
+                guarded->updateTextAlign(detailsAlignments[size_t(i)]);
+            },
+            ListHeight, ListWidth, align));
   }
 
   LabelEditorDropDownOptions offset;
@@ -272,40 +227,25 @@ void TextFieldDetails::rebuildLists() {
   offset.inputFormatters = std::vector<ui_widgets::TextFilter>{&TextFieldDetails::filterOffset};
   offset.initialSelectedIndex = _offsetText ? int(verticalOffsets().indexOf(_offsetText->text())) : -1;
   offset.onTextControllerChange = [this](const QString &typed) { submitOffset(typed); };
-  _offset = new LabelEditorDropDown(
-      verticalOffsets(),
-      [this](int i) {
-        if (i >= 0 && i < verticalOffsets().size() && _onVerticalOffsetChanged)
-          _onVerticalOffsetChanged(verticalOffsets()[i].toDouble() * canvas_units::perMm);
-      },
-      ListHeight, ListWidth, offset);
-  place(detailsOffsetSlot, _offset);
+  _lists->place(detailsOffsetSlot,
+                new LabelEditorDropDown(
+                    verticalOffsets(),
+                    [this](int i) {
+                      if (i >= 0 && i < verticalOffsets().size() && _onVerticalOffsetChanged)
+                        _onVerticalOffsetChanged(verticalOffsets()[i].toDouble() * canvas_units::perMm);
+                    },
+                    ListHeight, ListWidth, offset));
   _shownKey = listsKey();
 }
 
 void TextFieldDetails::submitFamily(const QString &typed) {
-  if (!_code)
-    return;
-  const QString wanted = typed.trimmed().toLower();
-  for (const QString &family : families())
-    if (family.trimmed().toLower() == wanted) {
-      if (LabelEditorController *editor = _code->labelEditorController())
-        editor->updateFontFamilyForSelection(_code, family);
-      return;
-    }
+  if (_code)
+    element_font_rows::pickTypedFamily(_code, typed);
 }
 
 void TextFieldDetails::submitFontSize(const QString &typed) {
-  if (!_code)
-    return;
-  LabelEditorController *editor = _code->labelEditorController();
-  // Plain decimals only: no "nan", "inf" or exponents.
-  if (editor && label_editor::readStrictDecimal(typed.trimmed()) && LabelEditorConfig::parseFontSize(typed)) {
-    editor->updateFontSizeForSelection(_code, typed);
-    return;
-  }
-  _code->fontSizeTextController()->setText(LabelEditorConfig::fontSizeDisplayText(_code->fontSize()));
-  _refresh->schedule();
+  if (_code && !element_font_rows::submitTypedFontSize(_code, typed, true))
+    _refresh->schedule();
 }
 
 void TextFieldDetails::submitOffset(const QString &typed) {

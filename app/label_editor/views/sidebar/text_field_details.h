@@ -7,12 +7,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class Barcode1DController;
 class CheckboxRow;
 class CoalescedRefresh;
 class LabelEditorDropDown;
 class LabelEditorTextFieldDropDown;
+class ListHolders;
 class QLabel;
 class QVBoxLayout;
 class WidgetSpecificController;
@@ -51,10 +53,10 @@ class TextFieldDetails : public QWidget {
   QLabel *title() const { return _title; }
   CheckboxRow *showTextRow() const { return _showText; }
   LabelEditorTextFieldDropDown *familyField() const { return _family; }
-  LabelEditorDropDown *fontSizeList() const { return _fontSize; }
+  LabelEditorDropDown *fontSizeList() const;
   // Null without alignment.
-  LabelEditorDropDown *alignmentList() const { return _alignment; }
-  LabelEditorDropDown *offsetList() const { return _offset; }
+  LabelEditorDropDown *alignmentList() const;
+  LabelEditorDropDown *offsetList() const;
   CheckboxRow *reverseRow() const { return _reverse; }
   // Null without the text-above row.
   CheckboxRow *textAboveRow() const { return _textAbove; }
@@ -69,9 +71,7 @@ class TextFieldDetails : public QWidget {
 
  private:
   void rebuildLists();
-  bool anyListOpen() const;
   QString listsKey() const;
-  QStringList families() const;
 
   QPointer<Barcode1DController> _code;
   bool _showTextAlign;
@@ -82,11 +82,8 @@ class TextFieldDetails : public QWidget {
   CheckboxRow *_showText = nullptr;
   QWidget *_details = nullptr;
   LabelEditorTextFieldDropDown *_family = nullptr;
-  // The lists' holders: size, alignment, offset.
-  std::array<QWidget *, 3> _holders{};
-  LabelEditorDropDown *_fontSize = nullptr;
-  LabelEditorDropDown *_alignment = nullptr;
-  LabelEditorDropDown *_offset = nullptr;
+  // Size, alignment, offset.
+  std::unique_ptr<ListHolders> _lists;
   CheckboxRow *_reverse = nullptr;
   CheckboxRow *_textAbove = nullptr;
   QString _shownKey;
