@@ -188,20 +188,34 @@ void ChangePageNum::refresh() {
                   QString::number(_preview->totalPages));
 }
 
+void ChangePageNum::setCornerColour(const QColor &colour) {
+  _corners = colour;
+  setAttribute(Qt::WA_OpaquePaintEvent, colour.alpha() == 255);
+  _background = QPixmap();
+  update();
+}
+
 void ChangePageNum::paintEvent(QPaintEvent *) {
   const qreal ratio = devicePixelRatioF();
   if (_background.isNull() || _background.deviceIndependentSize() != QSizeF(size()) ||
       _background.devicePixelRatio() != ratio) {
-    _background = QPixmap((QSizeF(size()) * ratio).toSize());
+    QPixmap bar((QSizeF(size()) * ratio).toSize());
+    bar.setDevicePixelRatio(ratio);
+    bar.fill(Qt::transparent);
+    {
+      QPainter painter(&bar);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath outline;
+      outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+      painter.fillPath(outline, QColor(0x25, 0x24, 0x23));
+      painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+      painter.drawPath(outline);
+    }
+    // The corners laid over their colour as the window would lay them over the page.
+    _background = QPixmap(bar.size());
     _background.setDevicePixelRatio(ratio);
-    _background.fill(Qt::transparent);
-    QPainter painter(&_background);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath bar;
-    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
-    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
-    painter.drawPath(bar);
+    _background.fill(_corners);
+    QPainter(&_background).drawPixmap(0, 0, bar);
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, _background);

@@ -141,6 +141,39 @@ void PreviewPageViewport::applyMatrix() {
 void PreviewPageViewport::resizeEvent(QResizeEvent *event) {
   QGraphicsView::resizeEvent(event);
   applyMatrix();
+  coverMoved();
+}
+
+void PreviewPageViewport::moveEvent(QMoveEvent *event) {
+  QGraphicsView::moveEvent(event);
+  coverMoved();
+}
+
+void PreviewPageViewport::showEvent(QShowEvent *event) {
+  QGraphicsView::showEvent(event);
+  coverMoved();
+}
+
+void PreviewPageViewport::setCover(QWidget *cover) {
+  _cover = cover;
+  coverMoved();
+}
+
+void PreviewPageViewport::coverMoved() {
+  QWidget *page = viewport();
+  QRect covered;
+  if (_cover && _cover->window() == page->window())
+    covered =
+        QRect(page->mapFrom(page->window(), _cover->mapTo(_cover->window(), QPoint(0, 0))), _cover->size()) &
+        page->rect();
+  // The cover paints every pixel of its box, so nothing of the page shows through it.
+  const QRegion visible = QRegion(page->rect()) - covered;
+  if (covered.isEmpty()) {
+    if (!page->mask().isEmpty())
+      page->clearMask();
+  } else if (page->mask() != visible) {
+    page->setMask(visible);
+  }
 }
 
 void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
@@ -243,6 +276,11 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   for (PreviewPageViewport *viewport : {_left, _right})
     viewport->onScroll = [this](double dy) { _handleScrollZoom(dy); };
   _changer = new ChangePageNum(preview, _panel);
+  // The bar's rounded corners show the panel's colour, which the pages show around
+  // the card: so the bar covers its box whole and the pages leave that box alone.
+  _changer->setCornerColour(_left->backgroundBrush().color());
+  for (PreviewPageViewport *viewport : {_left, _right})
+    viewport->setCover(_changer);
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintAndPreviewOverlay::refresh);
 
@@ -482,4 +520,6 @@ void PrintAndPreviewOverlay::layoutPanel() {
   const QSize bar = _changer->sizeHint();
   _changer->setGeometry((pageArea - bar.width()) / 2, h - 20 - 30 - bar.height(), bar.width(), bar.height());
   _changer->raise();
+  for (PreviewPageViewport *viewport : {_left, _right})
+    viewport->coverMoved();
 }

@@ -46,6 +46,11 @@ class PreviewPageViewport : public QGraphicsView {
   void showPage(int page, bool doublePage, bool highlighted);
   int page() const { return _page; }
   void setViewMatrix(const QTransform &matrix);
+  // A widget floating over the page (the page bar): the page leaves the part it covers
+  // out of its own repaints, so a new page never repaints the widget. Follows the
+  // view's own moves and sizes; call coverMoved() when the widget moves.
+  void setCover(QWidget *cover);
+  void coverMoved();
   PreviewCardItem *card() const { return _card; }
   // The page's live content rendered at the ratio, unturned; a null image when the page
   // shows no live copies.
@@ -56,6 +61,8 @@ class PreviewPageViewport : public QGraphicsView {
  protected:
   void wheelEvent(QWheelEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void drawBackground(QPainter *painter, const QRectF &rect) override;
 
  private:
@@ -66,6 +73,7 @@ class PreviewPageViewport : public QGraphicsView {
   QGraphicsScene *_scene;
   PreviewCardItem *_card;
   QTransform _matrix;
+  QPointer<QWidget> _cover;
   int _page = 0;
 };
 
