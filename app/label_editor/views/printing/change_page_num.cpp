@@ -172,18 +172,24 @@ void ChangePageNum::refresh() {
   if (!_preview)
     return;
   const bool paging = _preview->totalPages >= 2;
-  // An open book while double page is on, a single sheet while it is off.
-  _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
-  _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
-  for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
-    if (button->property(kDimmedProperty).toBool() != !paging) {
-      button->setProperty(kDimmedProperty, !paging);
-      button->style()->unpolish(button);
-      button->style()->polish(button);
+  const int look = (paging ? 1 : 0) | (_preview->doublePage ? 2 : 0);
+  // Paging alone changes none of the buttons: their look is set again only when the
+  // mode or the dimming changes.
+  if (look != _buttonsLook) {
+    _buttonsLook = look;
+    // An open book while double page is on, a single sheet while it is off.
+    _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
+    _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
+    for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
+      if (button->property(kDimmedProperty).toBool() != !paging) {
+        button->setProperty(kDimmedProperty, !paging);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+      }
     }
+    for (QToolButton *button : {_first, _previous, _next, _last})
+      button->setEnabled(paging);
   }
-  for (QToolButton *button : {_first, _previous, _next, _last})
-    button->setEnabled(paging);
   _total->setText(i18n::tr(QStringLiteral("totalPages")) + QStringLiteral("  ") +
                   QString::number(_preview->totalPages));
 }

@@ -64,4 +64,6 @@ class ChangePageNum : public QWidget {
   // the page, so every repaint of the page repaints it.
   QPixmap _background;
   QColor _corners = Qt::transparent;
+  // The mode and dimming the buttons show (-1: not set yet).
+  int _buttonsLook = -1;
 };

@@ -22,7 +22,18 @@ class PreviewCardItem::ContentItem : public QGraphicsItem {
   QRectF boundingRect() const override { return QRectF(QPointF(0, 0), _card->_size); }
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override {
     if (_card->_content == Content::raster && !_card->_raster.isNull()) {
+      // Drawn as a plain scaled picture: with antialiasing on, the painter fills the
+      // picture as a polygon with soft edges, and a clip of several rectangles (the
+      // page leaves out the page bar's box) sends it down the slow clipped path; a
+      // rectangle of whole pixels around the card keeps it on the fast one.
       painter->setRenderHint(QPainter::SmoothPixmapTransform);
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      const QTransform toDevice = painter->worldTransform();
+      if (toDevice.type() <= QTransform::TxScale) {
+        painter->resetTransform();
+        painter->setClipRect(toDevice.mapRect(boundingRect()).toAlignedRect(), Qt::IntersectClip);
+        painter->setWorldTransform(toDevice);
+      }
       painter->drawImage(boundingRect(), _card->_raster);
     }
   }

@@ -189,19 +189,17 @@ void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
                          .toAlignedRect()
                          .adjusted(1, 1, -1, -1) &
                      all;
+  // Rectangle by rectangle, each within the page's visible part: a fill that crosses
+  // the edge of the part the page bar covers takes the painter's slow clipped path.
+  QRegion fill = QRegion(all).subtracted(hole);
+  if (const QRegion visible = viewport()->mask(); !visible.isEmpty())
+    fill &= visible;
   painter->save();
   painter->resetTransform();
   painter->setRenderHint(QPainter::Antialiasing, false);
   const QColor colour = backgroundBrush().color();
-  if (hole.isEmpty()) {
-    painter->fillRect(all, colour);
-  } else {
-    painter->fillRect(QRect(all.left(), all.top(), all.width(), hole.top() - all.top()), colour);
-    painter->fillRect(QRect(all.left(), hole.bottom() + 1, all.width(), all.bottom() - hole.bottom()),
-                      colour);
-    painter->fillRect(QRect(all.left(), hole.top(), hole.left() - all.left(), hole.height()), colour);
-    painter->fillRect(QRect(hole.right() + 1, hole.top(), all.right() - hole.right(), hole.height()), colour);
-  }
+  for (const QRect &part : fill)
+    painter->fillRect(part, colour);
   painter->restore();
 }
 
