@@ -7,13 +7,13 @@
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/printing/change_page_num.h"
 #include "label_editor/views/printing/preview_card_item.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -228,10 +228,7 @@ void PrintAndPreviewOverlay::installPresenter(LabelEditorController &editor) {
 PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overlayControllers,
                                                PrintAndPreviewController &preview,
                                                LabelEditorController &editor, QWidget *parent)
-    : QWidget(parent),
-      _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
-      _preview(&preview) {
+    : QWidget(parent), _overlay(overlayControllers), _preview(&preview) {
   setObjectName(QStringLiteral("PrintAndPreviewOverlay"));
   // 1.
   _labelEditorController = &editor;
@@ -241,14 +238,7 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(QStringLiteral(
       "QWidget#PrintPreviewPanel { background: #2F2E2D; border: 1px solid #4A4948; border-radius: 12px; }"));
-  auto *fade = new QGraphicsOpacityEffect(_panel);
-  fade->setOpacity(0);
-  _panel->setGraphicsEffect(fade);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, fade](qreal v) {
-    fade->setOpacity(v);
-    fade->setEnabled(v < 1.0);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
 
   auto *row = new QHBoxLayout(_panel);
@@ -467,14 +457,7 @@ void PrintAndPreviewOverlay::buildOut() {
 
 void PrintAndPreviewOverlay::closeAfterFade() {
   buildOut();
-  QPointer<PrintAndPreviewOverlay> self(this);
-  const qint64 generation = _overlay.generation();
-  const std::weak_ptr<bool> alive = _overlayAlive;
-  core::clock().callAfter(kFadeMs, this, [self, alive, generation] {
-    if (!self || alive.expired())
-      return;
-    self->_overlay.hideOverlay(generation);
-  });
+  overlay_dialog::hideSlotAfter(_overlay, *this, int(kFadeMs));
 }
 
 bool PrintAndPreviewOverlay::eventFilter(QObject *watched, QEvent *event) {
@@ -499,8 +482,7 @@ void PrintAndPreviewOverlay::mousePressEvent(QMouseEvent *event) {
 }
 
 void PrintAndPreviewOverlay::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * 0.45 * _fade.value()))));
+  overlay_dialog::paintBackdrop(*this, kBackdropOpacity, _fade.value());
 }
 
 void PrintAndPreviewOverlay::resizeEvent(QResizeEvent *event) {

@@ -86,6 +86,7 @@ class PrintAndPreviewOverlay : public QWidget {
 
  public:
   static constexpr qint64 kFadeMs = 450;
+  static constexpr qreal kBackdropOpacity = 0.45;
   static constexpr qint64 kCaptureDelayMs = 220;
 
   PrintAndPreviewOverlay(shell::OverlayControllers &overlayControllers, PrintAndPreviewController &preview,
@@ -133,7 +134,6 @@ class PrintAndPreviewOverlay : public QWidget {
   void captureViewport(PreviewPageViewport *viewport, int page);
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<PrintAndPreviewController> _preview;
   QPointer<LabelEditorController> _labelEditorController;
   bool _shown = false;
