@@ -141,39 +141,6 @@ void PreviewPageViewport::applyMatrix() {
 void PreviewPageViewport::resizeEvent(QResizeEvent *event) {
   QGraphicsView::resizeEvent(event);
   applyMatrix();
-  coverMoved();
-}
-
-void PreviewPageViewport::moveEvent(QMoveEvent *event) {
-  QGraphicsView::moveEvent(event);
-  coverMoved();
-}
-
-void PreviewPageViewport::showEvent(QShowEvent *event) {
-  QGraphicsView::showEvent(event);
-  coverMoved();
-}
-
-void PreviewPageViewport::setCover(QWidget *cover) {
-  _cover = cover;
-  coverMoved();
-}
-
-void PreviewPageViewport::coverMoved() {
-  QWidget *page = viewport();
-  QRect covered;
-  if (_cover && _cover->window() == page->window())
-    covered =
-        QRect(page->mapFrom(page->window(), _cover->mapTo(_cover->window(), QPoint(0, 0))), _cover->size()) &
-        page->rect();
-  // The cover paints every pixel of its box, so nothing of the page shows through it.
-  const QRegion visible = QRegion(page->rect()) - covered;
-  if (covered.isEmpty()) {
-    if (!page->mask().isEmpty())
-      page->clearMask();
-  } else if (page->mask() != visible) {
-    page->setMask(visible);
-  }
 }
 
 void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
@@ -189,11 +156,11 @@ void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
                          .toAlignedRect()
                          .adjusted(1, 1, -1, -1) &
                      all;
-  // Rectangle by rectangle, each within the page's visible part: a fill that crosses
-  // the edge of the part the page bar covers takes the painter's slow clipped path.
+  // Rectangle by rectangle, each within the part the page repaints (all but the page
+  // bar's box): a fill that crosses into the box takes the painter's slow clipped path.
   QRegion fill = QRegion(all).subtracted(hole);
-  if (const QRegion visible = viewport()->mask(); !visible.isEmpty())
-    fill &= visible;
+  if (_cover && _cover->isVisible() && _cover->window() == window())
+    fill -= QRect(viewport()->mapFrom(window(), _cover->mapTo(window(), QPoint(0, 0))), _cover->size());
   painter->save();
   painter->resetTransform();
   painter->setRenderHint(QPainter::Antialiasing, false);
@@ -264,8 +231,9 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   for (PreviewPageViewport *viewport : {_left, _right})
     viewport->onScroll = [this](double dy) { _handleScrollZoom(dy); };
   _changer = new ChangePageNum(preview, _panel);
-  // The bar's rounded corners show the panel's colour, which the pages show around
-  // the card: so the bar covers its box whole and the pages leave that box alone.
+  // The bar's rounded corners show the panel's colour, which the pages show around the
+  // card: so the bar is opaque, and a page's repaint leaves the bar's box out instead of
+  // repainting the bar over it.
   _changer->setCornerColour(_left->backgroundBrush().color());
   for (PreviewPageViewport *viewport : {_left, _right})
     viewport->setCover(_changer);
@@ -500,6 +468,4 @@ void PrintAndPreviewOverlay::layoutPanel() {
   const QSize bar = _changer->sizeHint();
   _changer->setGeometry((pageArea - bar.width()) / 2, h - 20 - 30 - bar.height(), bar.width(), bar.height());
   _changer->raise();
-  for (PreviewPageViewport *viewport : {_left, _right})
-    viewport->coverMoved();
 }

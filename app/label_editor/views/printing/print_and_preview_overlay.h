@@ -46,11 +46,9 @@ class PreviewPageViewport : public QGraphicsView {
   void showPage(int page, bool doublePage, bool highlighted);
   int page() const { return _page; }
   void setViewMatrix(const QTransform &matrix);
-  // A widget floating over the page (the page bar): the page leaves the part it covers
-  // out of its own repaints, so a new page never repaints the widget. Follows the
-  // view's own moves and sizes; call coverMoved() when the widget moves.
-  void setCover(QWidget *cover);
-  void coverMoved();
+  // The opaque widget floating over the page (the page bar), which the page's repaints
+  // leave out.
+  void setCover(QWidget *cover) { _cover = cover; }
   PreviewCardItem *card() const { return _card; }
   // The page's live content rendered at the ratio, unturned; a null image when the page
   // shows no live copies.
@@ -61,8 +59,6 @@ class PreviewPageViewport : public QGraphicsView {
  protected:
   void wheelEvent(QWheelEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
-  void moveEvent(QMoveEvent *event) override;
-  void showEvent(QShowEvent *event) override;
   void drawBackground(QPainter *painter, const QRectF &rect) override;
 
  private:
