@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -383,6 +386,60 @@ class PaintLog : public QObject {
 // The page bar's box in a page's own coordinates.
 QRect barBoxIn(const QWidget &page, const ChangePageNum &bar) {
   return QRect(page.mapFrom(page.window(), bar.mapTo(bar.window(), QPoint(0, 0))), bar.size());
+}
+
+// A page shown from its picture looks as it did live: the card around the picture, the
+// picture over the whole paper, nothing of an earlier page left showing through.
+TEST_F(PreviewOverlayTest, APageFromItsPictureLooksAsItDidLive) {
+  for (const bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted ? "double page" : "single page");
+    overlay.reset();
+    preview().doublePage = false;
+    open(8);
+    if (highlighted) {
+      [[maybe_unused]] auto doubled = preview().toggleDoublePage();
+      settle(60);
+    }
+    settle(300);  // faded in, captured
+    QWidget *page = overlay->leftViewport()->viewport();
+    ASSERT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::live);
+    const QImage live = page->grab().toImage();
+    for (int next = 2; next <= 8; ++next) {
+      goTo(next);
+      settle(230);
+    }
+    goTo(1);
+    settle(5);
+    ASSERT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::raster);
+    const QImage shown = page->grab().toImage();
+    ASSERT_EQ(live.size(), shown.size());
+    // Compared away from the bar's box (a grab of the page alone leaves it out) and from
+    // the paper's edge and rounded corners, which a picture drawn over the whole paper
+    // covers square: inside, the picture shows the page; outside, the card's shadow or
+    // glow and the panel stay as they were.
+    PreviewCardItem *card = overlay->leftViewport()->card();
+    const QRect paper = overlay->leftViewport()
+                            ->viewportTransform()
+                            .mapRect(card->mapRectToScene(QRectF(QPointF(0, 0), card->cardSize())))
+                            .toAlignedRect();
+    const int corner =
+        int(std::ceil(PreviewCardItem::kCornerRadius * overlay->currentScale() * card->cardScale())) + 2;
+    QRegion compared = QRegion(page->rect()).subtracted(barBoxIn(*page, changer()));
+    compared -= QRegion(paper.adjusted(-3, -3, 3, 3)).subtracted(paper.adjusted(3, 3, -3, -3));
+    for (const QPoint at : {paper.topLeft(), paper.topRight(), paper.bottomLeft(), paper.bottomRight()})
+      compared -= QRect(at - QPoint(corner, corner), QSize(2 * corner, 2 * corner));
+    int differing = 0;
+    for (const QRect &part : compared)
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+          const QColor a = live.pixelColor(x, y), b = shown.pixelColor(x, y);
+          if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                        std::abs(a.blue() - b.blue())}) > 48)
+            ++differing;
+        }
+    // Only the edges of the box's lines, drawn from a picture, may differ.
+    EXPECT_LT(differing, 100);
+  }
 }
 
 // The bar floats over the pages: a new page, or a page's new picture, repaints the page
