@@ -523,21 +523,24 @@ TEST_F(PreviewOverlayTest, APageLeavesOutTheBarsBoxAfterEveryLayoutChange) {
       EXPECT_TRUE(log.paintedIn(&changer()).isEmpty());
     }
   };
+  const auto resizeTo = [&](QSize size) {
+    window.resize(size);
+    overlay->resize(size);
+    settle(5);
+  };
+  const auto toggle = [&] {
+    [[maybe_unused]] auto toggled = preview().toggleDoublePage();
+    settle(60);
+  };
   check("opened");
-  window.resize(900, 600);
-  overlay->resize(window.size());
-  settle(5);
+  resizeTo({900, 600});
   check("smaller window");
-  [[maybe_unused]] auto doubled = preview().toggleDoublePage();
-  settle(60);
+  toggle();
   ASSERT_TRUE(overlay->rightViewport()->isVisible());
   check("double page");
-  window.resize(1400, 800);
-  overlay->resize(window.size());
-  settle(5);
+  resizeTo({1400, 800});
   check("larger window, double page");
-  [[maybe_unused]] auto single = preview().toggleDoublePage();
-  settle(60);
+  toggle();
   check("single page again");
 }
 
