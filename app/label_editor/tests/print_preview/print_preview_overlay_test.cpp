@@ -11,16 +11,24 @@
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -349,6 +357,269 @@ TEST_F(PreviewOverlayTest, TheSidebarShowsTheJobsProgressAndTheFailureText) {
   EXPECT_FALSE(sidebar->isShowingProgress());
   EXPECT_EQ(sidebar->amountField()->text(), "3");
   EXPECT_EQ(PrintSidebar::sendFailureText(3, 9), "Sending failed, please check the connection (3 / 9)");
+}
+
+// Every paint event a widget gets while the log is installed, with its region.
+class PaintLog : public QObject {
+ public:
+  PaintLog() { qApp->installEventFilter(this); }
+  ~PaintLog() override { qApp->removeEventFilter(this); }
+  QRegion paintedIn(const QWidget *widget) const {
+    QRegion painted;
+    for (const auto &[target, region] : _paints)
+      if (target == widget)
+        painted += region;
+    return painted;
+  }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint && watched->isWidgetType())
+      _paints.emplace_back(static_cast<QWidget *>(watched), static_cast<QPaintEvent *>(event)->region());
+    return false;
+  }
+
+ private:
+  std::vector<std::pair<const QWidget *, QRegion>> _paints;
+};
+
+// The page bar's box in a page's own coordinates.
+QRect barBoxIn(const QWidget &page, const ChangePageNum &bar) {
+  return QRect(page.mapFrom(page.window(), bar.mapTo(bar.window(), QPoint(0, 0))), bar.size());
+}
+
+// A page shown from its picture looks as it did live: the card around the picture, the
+// picture over the whole paper, nothing of an earlier page left showing through.
+TEST_F(PreviewOverlayTest, APageFromItsPictureLooksAsItDidLive) {
+  for (const bool highlighted : {false, true}) {
+    SCOPED_TRACE(highlighted ? "double page" : "single page");
+    overlay.reset();
+    preview().doublePage = false;
+    open(8);
+    if (highlighted) {
+      [[maybe_unused]] auto doubled = preview().toggleDoublePage();
+      settle(60);
+    }
+    settle(300);  // faded in, captured
+    QWidget *page = overlay->leftViewport()->viewport();
+    ASSERT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::live);
+    const QImage live = page->grab().toImage();
+    for (int next = 2; next <= 8; ++next) {
+      goTo(next);
+      settle(230);
+    }
+    goTo(1);
+    settle(5);
+    ASSERT_EQ(overlay->leftViewport()->card()->content(), PreviewCardItem::Content::raster);
+    const QImage shown = page->grab().toImage();
+    ASSERT_EQ(live.size(), shown.size());
+    // Compared away from the bar's box (a grab of the page alone leaves it out) and from
+    // the paper's edge and rounded corners, which a picture drawn over the whole paper
+    // covers square: inside, the picture shows the page; outside, the card's shadow or
+    // glow and the panel stay as they were.
+    PreviewCardItem *card = overlay->leftViewport()->card();
+    const QRect paper = overlay->leftViewport()
+                            ->viewportTransform()
+                            .mapRect(card->mapRectToScene(QRectF(QPointF(0, 0), card->cardSize())))
+                            .toAlignedRect();
+    const int corner =
+        int(std::ceil(PreviewCardItem::kCornerRadius * overlay->currentScale() * card->cardScale())) + 2;
+    QRegion compared = QRegion(page->rect()).subtracted(barBoxIn(*page, changer()));
+    compared -= QRegion(paper.adjusted(-3, -3, 3, 3)).subtracted(paper.adjusted(3, 3, -3, -3));
+    for (const QPoint at : {paper.topLeft(), paper.topRight(), paper.bottomLeft(), paper.bottomRight()})
+      compared -= QRect(at - QPoint(corner, corner), QSize(2 * corner, 2 * corner));
+    int differing = 0;
+    for (const QRect &part : compared)
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x) {
+          const QColor a = live.pixelColor(x, y), b = shown.pixelColor(x, y);
+          if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                        std::abs(a.blue() - b.blue())}) > 48)
+            ++differing;
+        }
+    // Only the edges of the box's lines, drawn from a picture, may differ.
+    EXPECT_LT(differing, 100);
+  }
+}
+
+// The bar floats over the pages: a new page, or a page's new picture, repaints the page
+// and of the bar at most the page field, and that only when the number changes.
+TEST_F(PreviewOverlayTest, PagingRepaintsThePageAndOnlyTheChangedPartsOfTheBar) {
+  struct Case {
+    const char *name;
+    bool doublePage;
+    std::function<void()> change;
+    bool newNumber;
+  };
+  const Case cases[] = {
+      {"to the previous pictured page", false, [&] { goTo(7); }, true},
+      {"to the first page", false, [&] { changer().firstButton()->click(); }, true},
+      {"to the previous pair", true, [&] { goTo(5); }, true},
+      {"the page's content alone", false,
+       [&] {
+         preview().loading = true;
+         preview().clearPreviewControllers();
+         emit preview().changed();
+       },
+       false},
+      {"a repaint of the page alone", false, [] {}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    overlay.reset();
+    preview().doublePage = false;
+    open(8);
+    for (int page = 2; page <= 8; ++page) {
+      goTo(page);
+      settle(230);
+    }
+    if (c.doublePage) {
+      [[maybe_unused]] auto doubled = preview().toggleDoublePage();
+      settle(230);
+    }
+    QCoreApplication::processEvents();
+    std::vector<PreviewPageViewport *> pages{overlay->leftViewport()};
+    if (c.doublePage)
+      pages.push_back(overlay->rightViewport());
+    PaintLog log;
+    c.change();
+    QCoreApplication::processEvents();
+    for (PreviewPageViewport *page : pages)
+      page->viewport()->repaint();
+    for (PreviewPageViewport *page : pages)
+      EXPECT_FALSE(log.paintedIn(page->viewport()).isEmpty()) << page->objectName().toStdString();
+    const QWidget *field = changer().pageField();
+    EXPECT_EQ(!log.paintedIn(field).isEmpty(), c.newNumber);
+    // Under the field the bar lays its own background again, nowhere else.
+    EXPECT_TRUE(log.paintedIn(&changer()).subtracted(field->geometry()).isEmpty())
+        << log.paintedIn(&changer()).boundingRect().x();
+    if (!c.newNumber) {
+      EXPECT_TRUE(log.paintedIn(&changer()).isEmpty());
+    }
+    for (const QWidget *part : changer().findChildren<QWidget *>()) {
+      if (part != field && !field->isAncestorOf(part)) {
+        EXPECT_TRUE(log.paintedIn(part).isEmpty()) << part->metaObject()->className();
+      }
+    }
+  }
+}
+
+// A page leaves out exactly the bar's box, wherever a new size or mode puts the two:
+// a box left over from an old layout would leave a hole in the page or repaint the bar.
+TEST_F(PreviewOverlayTest, APageLeavesOutTheBarsBoxAfterEveryLayoutChange) {
+  open(6);
+  settle(250);  // faded in: while the panel fades, it repaints as a whole
+  const auto check = [&](const char *step) {
+    SCOPED_TRACE(step);
+    QCoreApplication::processEvents();
+    for (PreviewPageViewport *page : {overlay->leftViewport(), overlay->rightViewport()}) {
+      if (!page->isVisible())
+        continue;
+      PaintLog log;
+      page->viewport()->repaint();
+      const QRect box = barBoxIn(*page->viewport(), changer());
+      EXPECT_EQ(log.paintedIn(page->viewport()), QRegion(page->viewport()->rect()).subtracted(box))
+          << page->objectName().toStdString();
+      EXPECT_TRUE(log.paintedIn(&changer()).isEmpty());
+    }
+  };
+  const auto resizeTo = [&](QSize size) {
+    window.resize(size);
+    overlay->resize(size);
+    settle(5);
+  };
+  const auto toggle = [&] {
+    [[maybe_unused]] auto toggled = preview().toggleDoublePage();
+    settle(60);
+  };
+  check("opened");
+  resizeTo({900, 600});
+  check("smaller window");
+  toggle();
+  ASSERT_TRUE(overlay->rightViewport()->isVisible());
+  check("double page");
+  resizeTo({1400, 800});
+  check("larger window, double page");
+  toggle();
+  check("single page again");
+}
+
+// The bar covers its box whole: where its rounded corners leave the box, the panel's
+// colour shows, as around the card on the page.
+TEST_F(PreviewOverlayTest, TheBarsCornersShowThePanelColour) {
+  open(3);
+  const QImage bar = changer().grab().toImage();
+  const QColor panel = overlay->leftViewport()->backgroundBrush().color();
+  for (const QPoint corner : {QPoint(0, 0), QPoint(bar.width() - 1, 0), QPoint(0, bar.height() - 1),
+                              QPoint(bar.width() - 1, bar.height() - 1)})
+    EXPECT_EQ(bar.pixelColor(corner).rgb(), panel.rgb()) << corner.x() << "," << corner.y();
+  EXPECT_EQ(bar.pixelColor(bar.width() / 2, bar.height() / 2).alpha(), 255);
+  EXPECT_TRUE(changer().testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// Shown in the editor's slot: the backdrop and the panel follow the fade, and the slot
+// is hidden once the closing fade has run out, never a view that replaced it meanwhile.
+class PreviewOverlayInSlotTest : public PreviewOverlayTest {
+ protected:
+  PrintAndPreviewOverlay &show(int amount) {
+    editor.settingsManager()->updatePrintAmount(amount);
+    preview().showPrintAndPreview();
+    [[maybe_unused]] auto shown =
+        overlays.showOverlay(std::make_unique<PrintAndPreviewOverlay>(overlays, preview(), editor));
+    auto *view = qobject_cast<PrintAndPreviewOverlay *>(overlays.entry());
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  void pressEscape(QWidget &target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+  }
+  // The window's colour in a corner outside the panel.
+  QColor corner() { return window.grab(QRect(2, 2, 1, 1)).toImage().pixelColor(0, 0); }
+  ~PreviewOverlayInSlotTest() override { overlays.hideOverlay(); }
+};
+
+TEST_F(PreviewOverlayInSlotTest, TheFadeDimsTheWindowAndClosingHidesTheSlotAfterIt) {
+  PrintAndPreviewOverlay &view = show(2);
+  QPointer<PrintAndPreviewOverlay> alive(&view);
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view.panel()->graphicsEffect());
+  ASSERT_NE(effect, nullptr);
+  const QColor bare = window.palette().color(QPalette::Window);
+  const auto darkness = [&] { return double(bare.lightness() - corner().lightness()) / bare.lightness(); };
+  settle(120);
+  EXPECT_TRUE(effect->isEnabled());
+  EXPECT_GT(effect->opacity(), 0.0);
+  EXPECT_LT(effect->opacity(), 1.0);
+  const double halfway = darkness();
+  EXPECT_GT(halfway, 0.05);
+  EXPECT_LT(halfway, 0.44);
+  settle(400);
+  EXPECT_FALSE(effect->isEnabled());
+  // Black at 45 % over the window.
+  EXPECT_NEAR(darkness(), 0.45, 0.01);
+
+  pressEscape(view);
+  EXPECT_FALSE(view.isShown());
+  settle(449);
+  EXPECT_TRUE(overlays.shown());
+  EXPECT_NEAR(darkness(), 0.0, 0.01);
+  settle(2);
+  EXPECT_FALSE(overlays.shown());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(PreviewOverlayInSlotTest, ALateHideLeavesTheViewThatReplacedThePreview) {
+  PrintAndPreviewOverlay &view = show(2);
+  settle(600);
+  pressEscape(view);
+  settle(200);
+  auto next = std::make_unique<QWidget>();
+  QPointer<QWidget> replacement(next.get());
+  [[maybe_unused]] auto shown = overlays.showOverlay(std::move(next));
+  settle(400);
+  EXPECT_TRUE(overlays.shown());
+  EXPECT_EQ(overlays.entry(), replacement.data());
 }
 
 }  // namespace

@@ -172,36 +172,56 @@ void ChangePageNum::refresh() {
   if (!_preview)
     return;
   const bool paging = _preview->totalPages >= 2;
-  // An open book while double page is on, a single sheet while it is off.
-  _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
-  _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
-  for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
-    if (button->property(kDimmedProperty).toBool() != !paging) {
-      button->setProperty(kDimmedProperty, !paging);
-      button->style()->unpolish(button);
-      button->style()->polish(button);
+  const int look = (paging ? 1 : 0) | (_preview->doublePage ? 2 : 0);
+  // Paging alone changes none of the buttons: their look is set again only when the
+  // mode or the dimming changes.
+  if (look != _buttonsLook) {
+    _buttonsLook = look;
+    // An open book while double page is on, a single sheet while it is off.
+    _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
+    _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
+    for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
+      if (button->property(kDimmedProperty).toBool() != !paging) {
+        button->setProperty(kDimmedProperty, !paging);
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+      }
     }
+    for (QToolButton *button : {_first, _previous, _next, _last})
+      button->setEnabled(paging);
   }
-  for (QToolButton *button : {_first, _previous, _next, _last})
-    button->setEnabled(paging);
   _total->setText(i18n::tr(QStringLiteral("totalPages")) + QStringLiteral("  ") +
                   QString::number(_preview->totalPages));
+}
+
+void ChangePageNum::setCornerColour(const QColor &colour) {
+  _corners = colour;
+  setAttribute(Qt::WA_OpaquePaintEvent, colour.alpha() == 255);
+  _background = QPixmap();
+  update();
 }
 
 void ChangePageNum::paintEvent(QPaintEvent *) {
   const qreal ratio = devicePixelRatioF();
   if (_background.isNull() || _background.deviceIndependentSize() != QSizeF(size()) ||
       _background.devicePixelRatio() != ratio) {
-    _background = QPixmap((QSizeF(size()) * ratio).toSize());
+    QPixmap bar((QSizeF(size()) * ratio).toSize());
+    bar.setDevicePixelRatio(ratio);
+    bar.fill(Qt::transparent);
+    {
+      QPainter painter(&bar);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath outline;
+      outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+      painter.fillPath(outline, QColor(0x25, 0x24, 0x23));
+      painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+      painter.drawPath(outline);
+    }
+    // The corners laid over their colour as the window would lay them over the page.
+    _background = QPixmap(bar.size());
     _background.setDevicePixelRatio(ratio);
-    _background.fill(Qt::transparent);
-    QPainter painter(&_background);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath bar;
-    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-    painter.fillPath(bar, QColor(0x25, 0x24, 0x23));
-    painter.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
-    painter.drawPath(bar);
+    _background.fill(_corners);
+    QPainter(&_background).drawPixmap(0, 0, bar);
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, _background);

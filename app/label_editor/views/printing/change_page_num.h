@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,9 @@ class ChangePageNum : public QWidget {
   QToolButton *lastButton() const { return _last; }
   QLineEdit *pageField() const { return _field; }
   QLabel *totalLabel() const { return _total; }
+  // Paints the bar's corners, outside its rounded box, in colour: the bar then covers its
+  // whole box and what lies under it is never painted with it.
+  void setCornerColour(const QColor &colour);
   // Whether a button is drawn dimmed (alpha 150).
   static bool isDimmed(const QToolButton *button);
 
@@ -59,4 +63,7 @@ class ChangePageNum : public QWidget {
   // The bar's rounded, outlined background, drawn once per size: the bar floats over
   // the page, so every repaint of the page repaints it.
   QPixmap _background;
+  QColor _corners = Qt::transparent;
+  // The mode and dimming the buttons show (-1: not set yet).
+  int _buttonsLook = -1;
 };

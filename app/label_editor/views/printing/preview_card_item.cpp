@@ -22,7 +22,18 @@ class PreviewCardItem::ContentItem : public QGraphicsItem {
   QRectF boundingRect() const override { return QRectF(QPointF(0, 0), _card->_size); }
   void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override {
     if (_card->_content == Content::raster && !_card->_raster.isNull()) {
+      // Drawn as a plain scaled picture: with antialiasing on, the painter fills the
+      // picture as a polygon with soft edges, and a clip of several rectangles (the
+      // page leaves out the page bar's box) sends it down the slow clipped path; a
+      // rectangle of whole pixels around the card keeps it on the fast one.
       painter->setRenderHint(QPainter::SmoothPixmapTransform);
+      painter->setRenderHint(QPainter::Antialiasing, false);
+      const QTransform toDevice = painter->worldTransform();
+      if (toDevice.type() <= QTransform::TxScale) {
+        painter->resetTransform();
+        painter->setClipRect(toDevice.mapRect(boundingRect()).toAlignedRect(), Qt::IntersectClip);
+        painter->setWorldTransform(toDevice);
+      }
       painter->drawImage(boundingRect(), _card->_raster);
     }
   }
@@ -33,8 +44,6 @@ class PreviewCardItem::ContentItem : public QGraphicsItem {
 
 PreviewCardItem::PreviewCardItem() : _contentItem(new ContentItem(this)) {
   setAcceptedMouseButtons(Qt::NoButton);
-  // The card itself (shadow, paper, border) changes rarely: paging redraws its content.
-  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 PreviewCardItem::~PreviewCardItem() {
@@ -60,14 +69,14 @@ void PreviewCardItem::setGeometry(QPointF topLeft, QSizeF size, double scale) {
                    .scale(scale, scale)
                    .translate(-centre.x(), -centre.y()));
   applyContentTransform();
-  update();
+  redrawCard();
 }
 
 void PreviewCardItem::setHighlighted(bool on) {
   if (_highlighted == on)
     return;
   _highlighted = on;
-  update();
+  redrawCard();
 }
 
 void PreviewCardItem::setReversed(bool on) {
@@ -130,7 +139,7 @@ void PreviewCardItem::showLive(const std::vector<std::shared_ptr<WidgetSpecificC
   }
   _contentItem->update();
   if (hadSpinner)
-    update();
+    redrawCard();
 }
 
 void PreviewCardItem::showRaster(const QImage &picture) {
@@ -140,7 +149,7 @@ void PreviewCardItem::showRaster(const QImage &picture) {
   _raster = picture;
   _contentItem->update();
   if (hadSpinner)
-    update();
+    redrawCard();
 }
 
 void PreviewCardItem::showSpinner(bool loading) {
@@ -148,7 +157,7 @@ void PreviewCardItem::showSpinner(bool loading) {
   _raster = QImage();
   _content = loading ? Content::spinner : Content::none;
   _contentItem->update();
-  update();
+  redrawCard();
 }
 
 QImage PreviewCardItem::renderLive(double ratio) {
@@ -185,7 +194,54 @@ QRectF PreviewCardItem::boundingRect() const {
   return QRectF(QPointF(0, 0), _size).adjusted(-14, -14, 18, 18);
 }
 
+void PreviewCardItem::redrawCard() {
+  _picture = QPixmap();
+  update();
+}
+
 void PreviewCardItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) {
+  // The card itself (shadow, paper, border) changes rarely: it is drawn once into a
+  // picture in device pixels for the view's matrix, and paging puts that picture back.
+  const QTransform device = painter->worldTransform();
+  if (device.type() > QTransform::TxScale) {
+    paintCard(painter);
+    return;
+  }
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const QRect box = device.mapRect(boundingRect()).toRect().adjusted(-1, -1, 1, 1);
+  // As the view's own device cache does: a move of the view alone puts the picture back
+  // at the new place, anything else draws it again.
+  const bool moved = !_picture.isNull() && device.m11() == _pictureTransform.m11() &&
+                     device.m22() == _pictureTransform.m22() && device.m12() == 0 && device.m21() == 0 &&
+                     _picture.devicePixelRatio() == ratio &&
+                     _picture.size() == (QSizeF(box.size()) * ratio).toSize();
+  _pictureTransform = device;
+  if (!moved) {
+    _picture = QPixmap((QSizeF(box.size()) * ratio).toSize());
+    _picture.setDevicePixelRatio(ratio);
+    _picture.fill(Qt::transparent);
+    QPainter card(&_picture);
+    card.setRenderHints(painter->renderHints());
+    card.setWorldTransform(device * QTransform::fromTranslate(-box.x(), -box.y()));
+    paintCard(&card);
+  }
+  painter->save();
+  painter->resetTransform();
+  if (_content == Content::raster && !_raster.isNull()) {
+    // A captured page is opaque (drawn on white) and covers the paper whole: only the
+    // ring around it is put back.
+    const QRect covered = device.mapRect(QRectF(QPointF(0, 0), _size)).adjusted(1, 1, -1, -1).toAlignedRect();
+    for (const QRect &part : QRegion(box).subtracted(covered))
+      painter->drawPixmap(
+          part, _picture,
+          QRectF(QPointF(part.topLeft() - box.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+  } else {
+    painter->drawPixmap(box.topLeft(), _picture);
+  }
+  painter->restore();
+}
+
+void PreviewCardItem::paintCard(QPainter *painter) {
   painter->setRenderHint(QPainter::Antialiasing);
   const QRectF card(QPointF(0, 0), _size);
   QPainterPath shape;

@@ -2,6 +2,8 @@
 
 #include <QGraphicsItem>
 #include <QImage>
+#include <QPixmap>
+#include <QTransform>
 
 #include <memory>
 #include <unordered_map>
@@ -57,6 +59,10 @@ class PreviewCardItem : public QGraphicsItem {
   // Hides the shown views and drops those whose copies are gone.
   void clearLive();
   void applyContentTransform();
+  // Drops the card's picture and schedules a repaint.
+  void redrawCard();
+  // Shadow or glow, paper, border and spinner.
+  void paintCard(QPainter *painter);
 
   QSizeF _size{1, 1};
   double _scale = 1;
@@ -64,6 +70,8 @@ class PreviewCardItem : public QGraphicsItem {
   bool _reversed = false;
   Content _content = Content::none;
   QImage _raster;
+  QPixmap _picture;
+  QTransform _pictureTransform;
   ContentItem *_contentItem;
   std::vector<std::shared_ptr<WidgetSpecificController>> _shown;
   std::vector<ElementItem *> _items;

@@ -7,13 +7,13 @@
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/views/editor_overlays.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/printing/change_page_num.h"
 #include "label_editor/views/printing/preview_card_item.h"
 #include "label_editor/views/printing/print_sidebar.h"
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -156,19 +156,17 @@ void PreviewPageViewport::drawBackground(QPainter *painter, const QRectF &) {
                          .toAlignedRect()
                          .adjusted(1, 1, -1, -1) &
                      all;
+  // Rectangle by rectangle, each within the part the page repaints (all but the page
+  // bar's box): a fill that crosses into the box takes the painter's slow clipped path.
+  QRegion fill = QRegion(all).subtracted(hole);
+  if (_cover && _cover->isVisible() && _cover->window() == window())
+    fill -= QRect(viewport()->mapFrom(window(), _cover->mapTo(window(), QPoint(0, 0))), _cover->size());
   painter->save();
   painter->resetTransform();
   painter->setRenderHint(QPainter::Antialiasing, false);
   const QColor colour = backgroundBrush().color();
-  if (hole.isEmpty()) {
-    painter->fillRect(all, colour);
-  } else {
-    painter->fillRect(QRect(all.left(), all.top(), all.width(), hole.top() - all.top()), colour);
-    painter->fillRect(QRect(all.left(), hole.bottom() + 1, all.width(), all.bottom() - hole.bottom()),
-                      colour);
-    painter->fillRect(QRect(all.left(), hole.top(), hole.left() - all.left(), hole.height()), colour);
-    painter->fillRect(QRect(hole.right() + 1, hole.top(), all.right() - hole.right(), hole.height()), colour);
-  }
+  for (const QRect &part : fill)
+    painter->fillRect(part, colour);
   painter->restore();
 }
 
@@ -197,10 +195,7 @@ void PrintAndPreviewOverlay::installPresenter(LabelEditorController &editor) {
 PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overlayControllers,
                                                PrintAndPreviewController &preview,
                                                LabelEditorController &editor, QWidget *parent)
-    : QWidget(parent),
-      _overlay(overlayControllers),
-      _overlayAlive(overlayControllers.aliveToken()),
-      _preview(&preview) {
+    : QWidget(parent), _overlay(overlayControllers), _preview(&preview) {
   setObjectName(QStringLiteral("PrintAndPreviewOverlay"));
   // 1.
   _labelEditorController = &editor;
@@ -210,14 +205,7 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(QStringLiteral(
       "QWidget#PrintPreviewPanel { background: #2F2E2D; border: 1px solid #4A4948; border-radius: 12px; }"));
-  auto *fade = new QGraphicsOpacityEffect(_panel);
-  fade->setOpacity(0);
-  _panel->setGraphicsEffect(fade);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, fade](qreal v) {
-    fade->setOpacity(v);
-    fade->setEnabled(v < 1.0);
-    update();
-  });
+  overlay_dialog::fadePanelWith(*this, *_panel, _fade);
   connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, [this] { layoutPanel(); });
 
   auto *row = new QHBoxLayout(_panel);
@@ -243,6 +231,12 @@ PrintAndPreviewOverlay::PrintAndPreviewOverlay(shell::OverlayControllers &overla
   for (PreviewPageViewport *viewport : {_left, _right})
     viewport->onScroll = [this](double dy) { _handleScrollZoom(dy); };
   _changer = new ChangePageNum(preview, _panel);
+  // The bar's rounded corners show the panel's colour, which the pages show around the
+  // card: so the bar is opaque, and a page's repaint leaves the bar's box out instead of
+  // repainting the bar over it.
+  _changer->setCornerColour(_left->backgroundBrush().color());
+  for (PreviewPageViewport *viewport : {_left, _right})
+    viewport->setCover(_changer);
 
   connect(&preview, &PrintAndPreviewController::changed, this, &PrintAndPreviewOverlay::refresh);
 
@@ -431,14 +425,7 @@ void PrintAndPreviewOverlay::buildOut() {
 
 void PrintAndPreviewOverlay::closeAfterFade() {
   buildOut();
-  QPointer<PrintAndPreviewOverlay> self(this);
-  const qint64 generation = _overlay.generation();
-  const std::weak_ptr<bool> alive = _overlayAlive;
-  core::clock().callAfter(kFadeMs, this, [self, alive, generation] {
-    if (!self || alive.expired())
-      return;
-    self->_overlay.hideOverlay(generation);
-  });
+  overlay_dialog::hideSlotAfter(_overlay, *this, int(kFadeMs));
 }
 
 bool PrintAndPreviewOverlay::eventFilter(QObject *watched, QEvent *event) {
@@ -463,8 +450,7 @@ void PrintAndPreviewOverlay::mousePressEvent(QMouseEvent *event) {
 }
 
 void PrintAndPreviewOverlay::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * 0.45 * _fade.value()))));
+  overlay_dialog::paintBackdrop(*this, kBackdropOpacity, _fade.value());
 }
 
 void PrintAndPreviewOverlay::resizeEvent(QResizeEvent *event) {

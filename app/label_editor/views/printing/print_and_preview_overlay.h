@@ -46,6 +46,9 @@ class PreviewPageViewport : public QGraphicsView {
   void showPage(int page, bool doublePage, bool highlighted);
   int page() const { return _page; }
   void setViewMatrix(const QTransform &matrix);
+  // The opaque widget floating over the page (the page bar), which the page's repaints
+  // leave out.
+  void setCover(QWidget *cover) { _cover = cover; }
   PreviewCardItem *card() const { return _card; }
   // The page's live content rendered at the ratio, unturned; a null image when the page
   // shows no live copies.
@@ -66,6 +69,7 @@ class PreviewPageViewport : public QGraphicsView {
   QGraphicsScene *_scene;
   PreviewCardItem *_card;
   QTransform _matrix;
+  QPointer<QWidget> _cover;
   int _page = 0;
 };
 
@@ -78,6 +82,7 @@ class PrintAndPreviewOverlay : public QWidget {
 
  public:
   static constexpr qint64 kFadeMs = 450;
+  static constexpr qreal kBackdropOpacity = 0.45;
   static constexpr qint64 kCaptureDelayMs = 220;
 
   PrintAndPreviewOverlay(shell::OverlayControllers &overlayControllers, PrintAndPreviewController &preview,
@@ -125,7 +130,6 @@ class PrintAndPreviewOverlay : public QWidget {
   void captureViewport(PreviewPageViewport *viewport, int page);
 
   shell::OverlayControllers &_overlay;
-  std::weak_ptr<bool> _overlayAlive;
   QPointer<PrintAndPreviewController> _preview;
   QPointer<LabelEditorController> _labelEditorController;
   bool _shown = false;
