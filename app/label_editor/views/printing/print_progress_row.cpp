@@ -70,6 +70,7 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
     if (_job)
       _job->cancel();
   });
+  _countText.setFont(_textFont());
   refresh();
 }
 
@@ -93,11 +94,22 @@ void PrintProgressRow::paintEvent(QPaintEvent *event) {
   const QRect textRect = _textRect();
   if (_text.isEmpty() || !event->rect().intersects(textRect))
     return;
+  painter.setPen(kTextColour);
+  _countText.draw(painter, textRect, _text);
+}
+
+void PrintProgressRow::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange) {
+    _countText.setFont(_textFont());
+    update(_textRect());
+  }
+  QWidget::changeEvent(event);
+}
+
+QFont PrintProgressRow::_textFont() const {
   QFont textFont = font();
   textFont.setPixelSize(kTextPixelSize);
-  painter.setFont(textFont);
-  painter.setPen(kTextColour);
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, _text);
+  return textFont;
 }
 
 QString PrintProgressRow::progressText(int current, int total) {
