@@ -92,14 +92,17 @@ class JobTimer {
 
 // The job run by the model alone, on a preview state of its own that no view shows:
 // the editor's own preview stays "closing" once the sidebar's preview has closed, so
-// the two sides can take turns. The amount is set as the sidebar's Print sets it.
+// the two sides can take turns. Amount and copies are committed as the sidebar's Print
+// commits them, inside the timed part on both sides.
 Timing modelRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
   PrintAndPreviewController preview(&editor);
-  preview.updateLabelNum(QString::number(amount));
   PrintTransportService transport;
   PrintJobViewModel job([]() -> QCoro::Task<bool> { co_return true; }, &editor, [](int, int) {}, &preview,
                         &transport);
+  const QString copies = QString::number(editor.settingsManager()->printCopies);
   const JobTimer timer;
+  preview.updateLabelNum(QString::number(amount));
+  preview.updateLabelCopy(copies);
   *ok = print_bench::runOnClock(clock, job.run()) && job.printedCount() == amount;
   const Timing timing = timer.stop();
   editor.onPrintDone(job.printedCount());
