@@ -35,6 +35,7 @@ class PrintProgressRow : public QWidget {
   // The count text as the row shows it.
   QString text() const { return _text; }
   QPushButton *cancelButton() const { return _cancel; }
+  const ProgressCountText &countText() const { return _countText; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -20,6 +20,9 @@ class ProgressCountText {
   void setFont(const QFont &font);
   const QFont &font() const { return _font; }
   void draw(QPainter &painter, const QRect &rect, const QString &text) const;
+  // True when counts are drawn from the looked-up glyphs; false when the font lays
+  // them out as usual (kerning or shaping between the count's characters, no glyphs).
+  bool drawsFromGlyphs() const { return !_glyphs.isEmpty(); }
 
  private:
   // The glyphs and advances for the text, false when one of its characters is not one
