@@ -21,7 +21,9 @@ constexpr int kTextPixelSize = 12;
 const QColor kTextColour(0xE6, 0xE6, 0xE6);
 }  // namespace
 
-// The thin bar: a grey track and the done part in blue, with rounded ends.
+// The thin bar: a grey track and the done part in blue, with rounded ends. Over the
+// row's opaque background it paints that background itself, so that its growth does
+// not repaint the row under it.
 class PrintProgressRow::Bar : public QWidget {
  public:
   explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
@@ -32,6 +34,8 @@ class PrintProgressRow::Bar : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
+    if (_row._background.isValid())
+      painter.fillRect(rect(), _row._background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x44, 0x44, 0x44));
@@ -76,7 +80,9 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
 
 void PrintProgressRow::setBackground(const QColor &colour) {
   _background = colour;
-  setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+  const bool opaque = colour.isValid() && colour.alpha() == 255;
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  _bar->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   update();
 }
 
