@@ -3,8 +3,10 @@
 // run by PrintJobViewModel::run without any view: the same job model with the
 // preview's state and a bounds question (so both check every label against the
 // label's bounds), but no overlay, sidebar or progress on screen. The test clock
-// completes the short pauses at once in both runs. Prints both times and their ratio
-// (the sidebar's progress refreshes must keep the job within 1.25 x).
+// completes the short pauses at once in both runs. The two sides take turns over a
+// number of rounds; prints the best and median times of each, the main thread's
+// processor time and the ratio of the bests (the sidebar's progress refreshes must
+// keep the job within 1.25 x; on an overloaded machine the figures are only reported).
 #include "core/manual_clock.h"
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -22,6 +24,7 @@
 #include "print_bench_support.h"
 #include "printer_sim/printer_simulator.h"
 #include "shell/overlay_controllers.h"
+#include "testing/bench_timing.h"
 #include "testing/task_wait.h"
 
 #include <QApplication>
@@ -29,11 +32,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kBenchLabels = 1000;
+constexpr int kRounds = 8;
 void settle(core::ManualClock &clock, qint64 ms) {
   for (qint64 t = 0; t < ms; t += 10) {
     clock.advance(10);
@@ -67,34 +73,54 @@ void setUpLabel(LabelEditorController &editor) {
   text->updateData(false);
 }
 
-// The job run by the model alone.
-qint64 modelRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
-  editor.settingsManager()->printAmount = amount;
+// One timed job: wall time and the main thread's processor time.
+struct Timing {
+  qint64 wallNs = -1;
+  qint64 cpuNs = -1;
+};
+
+// Starts timing at construction; the job's end is taken by stop().
+class JobTimer {
+ public:
+  JobTimer() : _cpu(testing_support::threadCpuNs()) { _wall.start(); }
+  Timing stop() const { return {_wall.nsecsElapsed(), testing_support::threadCpuNs() - _cpu}; }
+
+ private:
+  QElapsedTimer _wall;
+  qint64 _cpu;
+};
+
+// The job run by the model alone, on a preview state of its own that no view shows:
+// the editor's own preview stays "closing" once the sidebar's preview has closed, so
+// the two sides can take turns. Amount and copies are committed as the sidebar's Print
+// commits them, inside the timed part on both sides.
+Timing modelRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
+  PrintAndPreviewController preview(&editor);
   PrintTransportService transport;
-  PrintJobViewModel job([]() -> QCoro::Task<bool> { co_return true; }, &editor, [](int, int) {},
-                        editor.printAndPreview(), &transport);
-  QElapsedTimer timer;
-  timer.start();
-  *ok = print_bench::runOnClock(clock, job.run());
-  const qint64 ns = timer.nsecsElapsed();
+  PrintJobViewModel job([]() -> QCoro::Task<bool> { co_return true; }, &editor, [](int, int) {}, &preview,
+                        &transport);
+  const QString copies = QString::number(editor.settingsManager()->printCopies);
+  const JobTimer timer;
+  preview.updateLabelNum(QString::number(amount));
+  preview.updateLabelCopy(copies);
+  *ok = print_bench::runOnClock(clock, job.run()) && job.printedCount() == amount;
+  const Timing timing = timer.stop();
   editor.onPrintDone(job.printedCount());
-  return ns;
+  return timing;
 }
 
 // The job started from the sidebar of an open preview, until the job has ended.
-qint64 sidebarRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
+Timing sidebarRun(core::ManualClock &clock, LabelEditorController &editor, int amount, bool *ok) {
+  *ok = false;
   editor.settingsManager()->updatePrintAmount(amount);
   editor.printAndPreview()->showPrintAndPreview();
   settle(clock, 700);
   auto *overlay = qobject_cast<PrintAndPreviewOverlay *>(editor_overlays::of(editor).entry());
-  if (!overlay) {
-    *ok = false;
-    return 0;
-  }
+  if (!overlay)
+    return {};
   PrintSidebar *sidebar = overlay->sidebar();
   PrintJobViewModel *job = sidebar->printJob();
-  QElapsedTimer timer;
-  timer.start();
+  const JobTimer timer;
   RunningTask<void> printing(sidebar->onPrintClick());
   while (!job->isRunning() && !printing.done())
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -103,11 +129,27 @@ qint64 sidebarRun(core::ManualClock &clock, LabelEditorController &editor, int a
     if (job->isRunning())
       print_bench::completeShortPause(clock);
   }
-  const qint64 ns = timer.nsecsElapsed();
+  const Timing timing = timer.stop();
   *ok = job->lastError().isEmpty() && job->printedCount() == amount;
   settle(clock, 400);  // the preview closes
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return ns;
+  return timing;
+}
+
+qint64 median(std::vector<qint64> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+qint64 best(const std::vector<qint64> &values) {
+  return *std::min_element(values.begin(), values.end());
+}
+
+double currentLoad() {
+  double load = -1;
+  getloadavg(&load, 1);
+  return load;
 }
 
 }  // namespace
@@ -134,41 +176,59 @@ int main(int argc, char **argv) {
   setUpLabel(editor);
   PrintAndPreviewOverlay::installPresenter(editor);
 
-  // The model's runs first: a preview closed once stays "closing" until it opens again,
-  // and the model alone never opens it. Each path is warmed once (connections, fonts,
-  // caches); the best of three runs counts.
-  // A warm-up of 5 labels, then the best of three full runs; -1 when a run failed.
-  const auto bestOfThree = [&](auto run, const char *who) -> qint64 {
+  // Each side is warmed by a whole job (connections, fonts, caches); then the two take
+  // turns, the order swapped every round (model, sidebar, sidebar, model, ...), so a
+  // change of the machine's load falls on both. The best of each side decides; the
+  // medians and the processor times are printed beside it.
+  std::vector<qint64> modelWall, modelCpu, sidebarWall, sidebarCpu;
+  const auto runOnce = [&](auto run, const char *who, std::vector<qint64> *wall, std::vector<qint64> *cpu) {
     bool ok = false;
-    run(clock, editor, 5, &ok);
-    qint64 best = -1;
-    for (int round = 0; round < 3; ++round) {
-      const qint64 ns = run(clock, editor, kBenchLabels, &ok);
-      if (!ok) {
-        std::fprintf(stderr, "the %s job failed\n", who);
-        return -1;
-      }
-      best = best < 0 ? ns : std::min(best, ns);
+    const Timing timing = run(clock, editor, kBenchLabels, &ok);
+    if (!ok) {
+      std::fprintf(stderr, "the %s job failed\n", who);
+      return false;
     }
-    return best;
+    if (wall) {
+      wall->push_back(timing.wallNs);
+      cpu->push_back(timing.cpuNs);
+    }
+    return true;
   };
-  const qint64 model = bestOfThree(modelRun, "model's");
-  if (model < 0)
+  const double loadBefore = currentLoad();
+  if (!runOnce(modelRun, "model's", nullptr, nullptr) || !runOnce(sidebarRun, "sidebar's", nullptr, nullptr))
     return 1;
-  const qint64 viaSidebar = bestOfThree(sidebarRun, "sidebar's");
-  if (viaSidebar < 0)
-    return 1;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool modelFirst = round % 2 == 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool ok = (side == 0) == modelFirst ? runOnce(modelRun, "model's", &modelWall, &modelCpu)
+                                                : runOnce(sidebarRun, "sidebar's", &sidebarWall, &sidebarCpu);
+      if (!ok)
+        return 1;
+    }
+  }
+  const double loadAfter = currentLoad();
   sim->sync();
   const size_t connections = sim->state().rawJobs().size();
   sim->stop();
   shell::overlay_host::setRoot(nullptr);
 
-  const double ratio = double(viaSidebar) / double(model);
+  const double ratio = double(best(sidebarWall)) / double(best(modelWall));
+  const double medianRatio = double(median(sidebarWall)) / double(median(modelWall));
+  const double cpuRatio = double(best(sidebarCpu)) / double(best(modelCpu));
   std::printf(
       "print_sidebar_bench: %d serial labels, one column, raw port on loopback (%zu connections in all)\n",
       kBenchLabels, connections);
-  std::printf("  PrintJobViewModel::run without a view: %.1f ms\n", model / 1e6);
-  std::printf("  through the print sidebar:             %.1f ms\n", viaSidebar / 1e6);
-  std::printf("  ratio sidebar / model: %.3f (target <= 1.25)\n", ratio);
+  std::printf("  %d rounds in turns, load %.1f before, %.1f after\n", kRounds, loadBefore, loadAfter);
+  std::printf("                                          best      median    main thread CPU (best)\n");
+  std::printf("  PrintJobViewModel::run without a view: %6.1f ms  %6.1f ms  %6.1f ms\n",
+              best(modelWall) / 1e6, median(modelWall) / 1e6, best(modelCpu) / 1e6);
+  std::printf("  through the print sidebar:             %6.1f ms  %6.1f ms  %6.1f ms\n",
+              best(sidebarWall) / 1e6, median(sidebarWall) / 1e6, best(sidebarCpu) / 1e6);
+  std::printf("  ratio sidebar / model: %.3f best (target <= 1.25), %.3f median, %.3f processor time\n",
+              ratio, medianRatio, cpuRatio);
+  if (testing_support::calmMachineLoad() < 0) {
+    std::printf("  machine overloaded: figures reported only\n");
+    return 0;
+  }
   return ratio <= 1.25 ? 0 : 2;
 }

@@ -329,17 +329,13 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
   for (const char *text : {"1 / 3", "2 / 3", "3 / 3"})
     EXPECT_TRUE(shown.contains(QString::fromLatin1(text)))
         << text << " in " << shown.join(", ").toStdString();
-  // A new count repaints the text's box and, under the see-through bar, the bar's strip.
-  QRect barRect;
-  for (QWidget *child : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    if (child->height() == 4)
-      barRect = child->geometry();
-  ASSERT_FALSE(barRect.isNull());
+  // A new count repaints the text's box alone: the bar paints the row's background under
+  // its own growth, so the row is not repainted beneath it.
   EXPECT_FALSE(paints.regions.empty());
   for (const QRegion &region : paints.regions) {
-    const QRect rest = region.subtracted(barRect).boundingRect();
-    EXPECT_LE(rest.width(), 120);
-    EXPECT_LE(rest.height(), 18);
+    const QRect painted = region.boundingRect();
+    EXPECT_LE(painted.width(), 120);
+    EXPECT_LE(painted.height(), 18);
   }
   EXPECT_EQ(rawJobs(sim).size(), 3u);
 }

@@ -8,6 +8,7 @@
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/data_linking/data_linker_pieces.h"
+#include "label_editor/views/printing/print_progress_row.h"
 #include "label_editor/views/printing/printer_choices.h"
 
 #include <QLineEdit>
@@ -229,6 +230,24 @@ TEST_F(PrintSidebarTest, TheRowsAndTheirTexts) {
   // No spreadsheet data: no record navigator.
   EXPECT_EQ(bar.recordNavigator(), nullptr);
   EXPECT_EQ(PrintSidebar::sendFailureText(3, 9), "Sending failed, please check the connection (3 / 9)");
+}
+
+TEST_F(PrintSidebarTest, TheProgressCountFollowsTheRowsFontFromItsGlyphs) {
+  PrintSidebar &bar = open();
+  PrintProgressRow *row = bar.progressRow();
+  ASSERT_NE(row, nullptr);
+  // The row's font as the sidebar's style leaves it, at the count's own size: counts
+  // are drawn from the looked-up glyphs, not laid out per label.
+  QFont expected = row->font();
+  expected.setPixelSize(12);
+  EXPECT_EQ(row->countText().font(), expected);
+  EXPECT_TRUE(row->countText().drawsFromGlyphs());
+  // A new font for the row is the one its count is drawn in.
+  QFont serif(QStringLiteral("DejaVu Serif"));
+  row->setFont(serif);
+  serif.setPixelSize(12);
+  EXPECT_EQ(row->countText().font().family(), serif.family());
+  EXPECT_EQ(row->countText().font().pixelSize(), 12);
 }
 
 }  // namespace

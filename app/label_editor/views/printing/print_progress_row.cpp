@@ -21,7 +21,9 @@ constexpr int kTextPixelSize = 12;
 const QColor kTextColour(0xE6, 0xE6, 0xE6);
 }  // namespace
 
-// The thin bar: a grey track and the done part in blue, with rounded ends.
+// The thin bar: a grey track and the done part in blue, with rounded ends. Over the
+// row's opaque background it paints that background itself, so that its growth does
+// not repaint the row under it.
 class PrintProgressRow::Bar : public QWidget {
  public:
   explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
@@ -32,6 +34,8 @@ class PrintProgressRow::Bar : public QWidget {
  protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
+    if (_row._background.isValid())
+      painter.fillRect(rect(), _row._background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x44, 0x44, 0x44));
@@ -70,12 +74,15 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
     if (_job)
       _job->cancel();
   });
+  _countText.setFont(_textFont());
   refresh();
 }
 
 void PrintProgressRow::setBackground(const QColor &colour) {
   _background = colour;
-  setAttribute(Qt::WA_OpaquePaintEvent, colour.isValid() && colour.alpha() == 255);
+  const bool opaque = colour.isValid() && colour.alpha() == 255;
+  setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  _bar->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   update();
 }
 
@@ -93,11 +100,22 @@ void PrintProgressRow::paintEvent(QPaintEvent *event) {
   const QRect textRect = _textRect();
   if (_text.isEmpty() || !event->rect().intersects(textRect))
     return;
+  painter.setPen(kTextColour);
+  _countText.draw(painter, textRect, _text);
+}
+
+void PrintProgressRow::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange) {
+    _countText.setFont(_textFont());
+    update(_textRect());
+  }
+  QWidget::changeEvent(event);
+}
+
+QFont PrintProgressRow::_textFont() const {
   QFont textFont = font();
   textFont.setPixelSize(kTextPixelSize);
-  painter.setFont(textFont);
-  painter.setPen(kTextColour);
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, _text);
+  return textFont;
 }
 
 QString PrintProgressRow::progressText(int current, int total) {

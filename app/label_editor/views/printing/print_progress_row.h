@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "label_editor/views/printing/progress_count_text.h"
+
 class PrintJobViewModel;
 class QPushButton;
 class QSpacerItem;
@@ -12,7 +14,8 @@ class QSpacerItem;
 // at current / total, the text "current / total" and a small red Cancel that cancels
 // the job and turns grey (disabled) once the job is cancelled. A refresh per label
 // costs only a repaint of the bar and the text: nothing in it changes size. The row
-// draws the text itself, so a new count repaints just the text's rectangle.
+// draws the text itself, so a new count repaints just the text's rectangle, from
+// glyphs looked up once per font.
 class PrintProgressRow : public QWidget {
   Q_OBJECT
 
@@ -32,21 +35,25 @@ class PrintProgressRow : public QWidget {
   // The count text as the row shows it.
   QString text() const { return _text; }
   QPushButton *cancelButton() const { return _cancel; }
+  const ProgressCountText &countText() const { return _countText; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
   class Bar;
 
   // Where the text is drawn: the label-sized box centred in its slot.
   QRect _textRect() const;
+  QFont _textFont() const;
 
   QPointer<PrintJobViewModel> _job;
   int _permille = 0;
   QColor _background;
   Bar *_bar = nullptr;
   QString _text;
+  ProgressCountText _countText;
   // Holds the text's place in the layout.
   QSpacerItem *_textSlot = nullptr;
   QPushButton *_cancel = nullptr;
