@@ -26,7 +26,7 @@ class IntroVideoDebugTest : public HelpFixture {
   // The debug lines written so far, without their "[VideoDebug] " mark.
   static QStringList lines() {
     QStringList found;
-    for (const QString &line : LogCapture::text().split(QLatin1Char('\n'))) {
+    for (const QString &line : HelpLogCapture::text().split(QLatin1Char('\n'))) {
       const int at = line.indexOf(QStringLiteral("[VideoDebug] "));
       if (at >= 0)
         found << line.mid(at + 13).trimmed();
@@ -39,7 +39,7 @@ class IntroVideoDebugTest : public HelpFixture {
     return qobject_cast<LabelEditorIntroVideo *>(overlays->entry());
   }
 
-  LogCapture logCapture;
+  HelpLogCapture logCapture;
   ScopedInterfaceLanguage chinese{true};
 };
 
