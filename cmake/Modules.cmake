@@ -224,7 +224,7 @@ function(add_module_test)
   if(T_SUITE_ENVIRONMENT)
     list(GET T_SUITE_ENVIRONMENT 0 suites)
     list(GET T_SUITE_ENVIRONMENT 1 variable)
-    string(REPLACE "=" "=set:" variable "${variable}")
+    string(REGEX REPLACE "^([^=]*)=" "\\1=set:" variable "${variable}")
     gtest_discover_tests(${T_NAME}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
