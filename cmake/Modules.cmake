@@ -187,14 +187,18 @@ function(zantor_keep_benchmarks_optimised)
   endforeach()
 endfunction()
 
-# add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH])
+# add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH]
+#                 [SUITE_ENVIRONMENT filter VAR=value])
 # One test binary per module, discovered by CTest when the tests run (not at build
 # time, so building never needs a display). GUI tests get a QApplication.
+# SUITE_ENVIRONMENT: the tests the gtest filter selects run with VAR set to value, the
+# others without it, for a setting the code reads once per process (CTest runs every
+# test in a process of its own).
 function(add_module_test)
   if(NOT ZANTOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE test_main_gui)
@@ -216,95 +220,59 @@ function(add_module_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  set(filter)
+  if(T_SUITE_ENVIRONMENT)
+    list(GET T_SUITE_ENVIRONMENT 0 suites)
+    list(GET T_SUITE_ENVIRONMENT 1 variable)
+    string(REGEX REPLACE "^([^=]*)=" "\\1=set:" variable "${variable}")
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${suites}"
+      PROPERTIES TIMEOUT ${T_TIMEOUT}
+                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "${variable}")
+    set(filter TEST_FILTER "-${suites}")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${filter}
     PROPERTIES TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# One test binary per folder under a module's tests/: tests/<group>/*.cpp becomes
-# <prefix>_<group>_tests, so the module's parts build and fail on their own.
-# Shared test helpers sit in tests/support/ and are compiled into every binary.
+# One test binary per module, <prefix>_tests, from every tests/<group>/*.cpp and the
+# shared helpers in tests/support/. The group folders organise the tests; they are not
+# binaries of their own: a test batch costs about as much as 17 of its files on top of
+# them (its headers, gtest's, Qt's and the JSON type's instantiations and their code),
+# and most groups held a handful of files, so a binary per group paid that cost once
+# per group (docs/build-time.md). The sources are listed group by group (the glob is
+# sorted by path), so a batch mostly holds the files of one group.
+#
+# add_module_test_groups(PREFIX prefix DEPENDS ... [GUI] [TIMEOUT s]
+#                        [SUITE_ENVIRONMENT filter VAR=value])
 function(add_module_test_groups)
-  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS;SUITE_ENVIRONMENT" ${ARGN})
   set(base ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  file(GLOB support CONFIGURE_DEPENDS ${base}/support/*.cpp)
-  file(GLOB groups LIST_DIRECTORIES true ${base}/*)
-  # The support files are compiled into every group's binary, inside its batches. Where
-  # that costs more than compiling them once (many support files, many groups), they are
-  # compiled once into an object library that every group links. Cost is counted in
-  # files: a test batch costs about as much as 17 of its files on top of them (its
-  # headers and shared instantiations; two batches of 8 joined cost a third less than
-  # apart, docs/build-time.md), so a support file is cheap inside a batch that is
-  # compiled anyway and dear when it opens a batch of its own.
-  set(support_library)
-  list(LENGTH support support_count)
-  if(support_count AND ZANTOR_BUILD_TESTS)
-    set(batch ${ZANTOR_TEST_UNITY_BATCH_SIZE})
-    if(NOT CMAKE_UNITY_BUILD OR NOT batch)
-      set(batch 1)
-    endif()
-    set(batch_cost 17)
-    set(inside 0)
-    math(EXPR apart "(${support_count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${support_count}")
-    foreach(dir IN LISTS groups)
-      get_filename_component(group ${dir} NAME)
-      if(IS_DIRECTORY ${dir} AND NOT group STREQUAL "support")
-        file(GLOB sources ${dir}/*.cpp)
-        list(LENGTH sources count)
-        if(count)
-          math(EXPR inside "${inside} + (${count} + ${support_count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${count} + ${support_count}")
-          math(EXPR apart "${apart} + (${count} + ${batch} - 1) / ${batch} * ${batch_cost} + ${count}")
-        endif()
-      endif()
-    endforeach()
-    if(apart LESS inside)
-      set(support_library ${G_PREFIX}_test_support)
-      add_library(${support_library} OBJECT ${support})
-      target_include_directories(${support_library} PRIVATE ${base})
-      if(G_GUI)
-        target_link_libraries(${support_library} PRIVATE test_main_gui)
-      else()
-        target_link_libraries(${support_library} PRIVATE test_main_core)
-      endif()
-      target_link_libraries(${support_library} PRIVATE ${G_DEPENDS} GTest::gtest GTest::gmock)
-      target_compile_options(${support_library} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
-      set_target_properties(${support_library} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
-      if(G_GUI)
-        zantor_use_shared_pch(${support_library} gui_test)
-      else()
-        zantor_use_shared_pch(${support_library} test)
-      endif()
-      zantor_moc_without_pch_when_empty(${support_library} ${support})
-    endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${base}/*/*.cpp)
+  if(NOT sources)
+    return()
   endif()
-  foreach(dir IN LISTS groups)
-    get_filename_component(group ${dir} NAME)
-    if(NOT IS_DIRECTORY ${dir} OR group STREQUAL "support")
-      continue()
-    endif()
-    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-    if(NOT sources)
-      continue()
-    endif()
-    set(gui)
-    if(G_GUI)
-      set(gui GUI)
-    endif()
-    set(timeout)
-    if(G_TIMEOUT)
-      set(timeout TIMEOUT ${G_TIMEOUT})
-    endif()
-    set(group_support ${support})
-    set(group_depends)
-    if(support_library)
-      set(group_support)
-      set(group_depends ${support_library})
-    endif()
-    add_module_test(NAME ${G_PREFIX}_${group}_tests SOURCES ${sources} ${group_support} DEPENDS ${G_DEPENDS} ${group_depends} ${gui} ${timeout})
-    if(TARGET ${G_PREFIX}_${group}_tests)
-      target_include_directories(${G_PREFIX}_${group}_tests PRIVATE ${base})
-    endif()
-  endforeach()
+  set(gui)
+  if(G_GUI)
+    set(gui GUI)
+  endif()
+  set(timeout)
+  if(G_TIMEOUT)
+    set(timeout TIMEOUT ${G_TIMEOUT})
+  endif()
+  set(environment)
+  if(G_SUITE_ENVIRONMENT)
+    set(environment SUITE_ENVIRONMENT ${G_SUITE_ENVIRONMENT})
+  endif()
+  add_module_test(NAME ${G_PREFIX}_tests SOURCES ${sources} DEPENDS ${G_DEPENDS} ${gui} ${timeout} ${environment})
+  if(TARGET ${G_PREFIX}_tests)
+    target_include_directories(${G_PREFIX}_tests PRIVATE ${base})
+  endif()
 endfunction()

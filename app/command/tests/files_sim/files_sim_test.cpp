@@ -15,7 +15,7 @@ namespace {
 using command_sim::CommandSimTest;
 using nlohmann::ordered_json;
 
-QByteArray readAll(const QString &path) {
+QByteArray readDownloadedFile(const QString &path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -55,7 +55,7 @@ TEST_P(FilesSimTest, FiveMebibyteRoundTripIsByteIdentical) {
   EXPECT_TRUE(stored->content == content);
 
   ASSERT_TRUE(run(sdk_func::fileDownload(3, QStringLiteral("big.bin"))));
-  EXPECT_TRUE(readAll(_downloads + QStringLiteral("/big.bin")) == content);
+  EXPECT_TRUE(readDownloadedFile(_downloads + QStringLiteral("/big.bin")) == content);
 }
 
 TEST_P(FilesSimTest, LabelFormatTravelsPlainAndIsKeptEncrypted) {
@@ -66,7 +66,7 @@ TEST_P(FilesSimTest, LabelFormatTravelsPlainAndIsKeptEncrypted) {
   EXPECT_EQ(sim->state().file(6, QStringLiteral("fmt.json"))->content, plain);
 
   ASSERT_TRUE(run(sdk_func::fileDownload(6, QStringLiteral("fmt.json"))));
-  const QByteArray kept = readAll(_downloads + QStringLiteral("/fmt.json"));
+  const QByteArray kept = readDownloadedFile(_downloads + QStringLiteral("/fmt.json"));
   EXPECT_NE(kept, plain);
   EXPECT_EQ(aes::decryptAesChunk(kept), plain);
 }

@@ -17,10 +17,10 @@
 #include <memory>
 
 // The application log written to a folder of the test's own while it lives.
-class LogCapture {
+class HelpLogCapture {
  public:
-  LogCapture() { sdk_func::setLogDirectory(_dir.path()); }
-  ~LogCapture() { sdk_func::setLogDirectory({}); }
+  HelpLogCapture() { sdk_func::setLogDirectory(_dir.path()); }
+  ~HelpLogCapture() { sdk_func::setLogDirectory({}); }
   static QString text() {
     QFile file(sdk_func::getLogFile());
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -50,11 +50,11 @@ class IntroVideoTest : public HelpFixture {
     step(LabelEditorIntroVideo::AnimationMs + 20);
     return qobject_cast<LabelEditorIntroVideo *>(fromManual ? overlays->entry1() : overlays->entry());
   }
-  static QString log() { return LogCapture::text(); }
+  static QString log() { return HelpLogCapture::text(); }
   // Runs the events until done() holds, or fails after the time mpv may take.
   static bool waitFor(const std::function<bool()> &done) { return QTest::qWaitFor(done, 15000); }
 
-  LogCapture logCapture;
+  HelpLogCapture logCapture;
   core::MemoryPreferences store;
   core::ScopedPreferences scopedStore{store};
   ScopedInterfaceLanguage chinese{true};

@@ -1,4 +1,4 @@
-// The intro video's debug lines, with video debugging switched on for this binary.
+// The intro video's debug lines, with video debugging switched on for these tests' processes.
 #include "core/sdk_log.h"
 #include "help/help_fixture.h"
 #include "label_editor/views/help/label_editor_intro_video.h"
@@ -13,16 +13,20 @@
 
 namespace intro_video_debug_test {
 
-// Read once, at the first use, so it is set before any test runs.
-const bool kDebugOn = qputenv("ZANTOR_VIDEO_DEBUG", "1");
-
+// Video debugging is read once per process, at its first use, so these tests need a
+// process started with ZANTOR_VIDEO_DEBUG=1: CTest starts them so (the label editor's
+// CMakeLists.txt), while the module's other tests run without it.
 class IntroVideoDebugTest : public HelpFixture {
  protected:
+  void SetUp() override {
+    if (qgetenv("ZANTOR_VIDEO_DEBUG") != "1")
+      GTEST_SKIP() << "needs a process started with ZANTOR_VIDEO_DEBUG=1 (as CTest starts it)";
+  }
   ~IntroVideoDebugTest() override { LabelEditorIntroVideo::setMediaAddress({}); }
   // The debug lines written so far, without their "[VideoDebug] " mark.
   static QStringList lines() {
     QStringList found;
-    for (const QString &line : LogCapture::text().split(QLatin1Char('\n'))) {
+    for (const QString &line : HelpLogCapture::text().split(QLatin1Char('\n'))) {
       const int at = line.indexOf(QStringLiteral("[VideoDebug] "));
       if (at >= 0)
         found << line.mid(at + 13).trimmed();
@@ -35,7 +39,7 @@ class IntroVideoDebugTest : public HelpFixture {
     return qobject_cast<LabelEditorIntroVideo *>(overlays->entry());
   }
 
-  LogCapture logCapture;
+  HelpLogCapture logCapture;
   ScopedInterfaceLanguage chinese{true};
 };
 

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr qint64 kNow = 1'700'000'000;
-constexpr qint64 kDay = 86400;
+constexpr qint64 kOneDay = 86400;
 
 // A registered controller (the part reads its log and time switch), a clock at
 // kNow and empty read-back settings.
@@ -95,8 +95,8 @@ TEST_F(PartModelTest, DaysLeftAreWordedByWholeDays) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.daysLeft);
     Part part;
-    part.intervalDate = 10 * kDay;
-    part.lastResetDate = kNow - 10 * kDay + qint64(c.daysLeft * kDay);
+    part.intervalDate = 10 * kOneDay;
+    part.lastResetDate = kNow - 10 * kOneDay + qint64(c.daysLeft * kOneDay);
     EXPECT_DOUBLE_EQ(part.remainingPrintDate(), c.daysLeft);
     EXPECT_EQ(part.formattedRemainingDays().toStdString(), c.text);
   }
@@ -104,8 +104,8 @@ TEST_F(PartModelTest, DaysLeftAreWordedByWholeDays) {
 
 TEST_F(PartModelTest, TheTimeReferenceNeedsALogRecordOrASwitchOnTime) {
   Part part = lengthPart(100, 0, 300, 20);
-  part.intervalDate = 30 * kDay;
-  part.lastResetDate = kNow - 40 * kDay;  // 10 days overdue
+  part.intervalDate = 30 * kOneDay;
+  part.lastResetDate = kNow - 40 * kOneDay;  // 10 days overdue
   controller->setTimeIntervalEnabled(true);
 
   // A reset date without a log entry of the task and no switch-on time: no reference.
@@ -118,7 +118,7 @@ TEST_F(PartModelTest, TheTimeReferenceNeedsALogRecordOrASwitchOnTime) {
   EXPECT_DOUBLE_EQ(part.remainingLifePercentage(), part.printLengthPercentage());
 
   // The switch-on time counts when the log knows no service.
-  globals::allProperty["openIntervalDateSwitchTime"] = kNow - 20 * kDay;
+  globals::allProperty["openIntervalDateSwitchTime"] = kNow - 20 * kOneDay;
   EXPECT_DOUBLE_EQ(part.remainingPrintDate(), 10.0);
   EXPECT_DOUBLE_EQ(part.remainingLifePercentage(), 33.33);  // 10 of 30 days left, below the length share
   EXPECT_FALSE(part.isAlarm());

@@ -18,7 +18,7 @@ namespace files_sim {
 
 namespace {
 
-constexpr int kUserMenu = 2;  // category 3
+constexpr int kTransfersUserMenu = 2;  // category 3
 // The printer lists every file with its change time.
 const QString kTransfersFileTime = QStringLiteral("Fri Jan  5 12:34:00 2024\n");
 
@@ -67,7 +67,7 @@ class FilesTransfersSimTest : public FilesSimTest {
 
   // Lists the user category and opens the folder path, one level at a time.
   void openUserFolder(const QStringList &path) {
-    run(files->switchMenus(kUserMenu));
+    run(files->switchMenus(kTransfersUserMenu));
     for (const QString &name : path) {
       const int at = shownIndex(name);
       ASSERT_GE(at, 0) << name.toStdString();

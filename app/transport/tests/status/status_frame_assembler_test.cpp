@@ -12,10 +12,10 @@ using transport_func::StatusFrameAssembler;
 
 namespace {
 
-const QByteArray kKey = QByteArrayLiteral("frame-test-key16");
+const QByteArray kAssemblerKey = QByteArrayLiteral("frame-test-key16");
 
 QByteArray seal(const QByteArray &plain) {
-  return aes::encryptAes(plain, kKey);
+  return aes::encryptAes(plain, kAssemblerKey);
 }
 
 // The report the printer sends for a postInfo of n data bytes, cut in 1008-byte
@@ -38,7 +38,7 @@ class FrameAssembler : public ::testing::Test {
   core::ManualClock clock;
   core::ScopedClock scoped{clock};
   status_test::LogFolder log;
-  StatusFrameAssembler assembler{kKey};
+  StatusFrameAssembler assembler{kAssemblerKey};
 };
 
 TEST_F(FrameAssembler, TwoReportsInOneChunkComeOutInOrder) {
@@ -58,7 +58,7 @@ TEST_F(FrameAssembler, ReportSplitOverTwoChunksComesOutOnceAfterTheSecond) {
 TEST_F(FrameAssembler, EverySplitPointOfAReportGivesItOnce) {
   const QByteArray sealed = seal("req;medialeft;40") + seal("#QVScript;pong;1;");
   for (qsizetype cut = 1; cut < sealed.size(); ++cut) {
-    StatusFrameAssembler fresh(kKey);
+    StatusFrameAssembler fresh(kAssemblerKey);
     QStringList lines = fresh.feed(sealed.left(cut));
     lines += fresh.feed(sealed.mid(cut));
     EXPECT_EQ(lines, (QStringList{"req;medialeft;40", "#QVScript;pong;1;"})) << "cut at " << cut;
