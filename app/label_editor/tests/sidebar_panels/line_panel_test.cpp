@@ -12,6 +12,7 @@
 #include "label_editor/views/sidebar/ui_edit_box.h"
 #include "sidebar_panels_fixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
