@@ -24,10 +24,11 @@ build() {
   local arch=$1 toolchain=$2
   local dir="$out/$arch"
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    # Batches of files, as in the main build: the check compiles every source twice,
-    # and one file at a time made it the suite's longest test.
+    # Batches of 16 files, as in the main build: the check compiles every source twice,
+    # and one file at a time made it the suite's longest test (both builds with the
+    # compiler cache off: 208-218 s of CPU in batches of 8, 152-183 s in batches of 16).
     cmake -S "$src" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
+      -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
       -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain"
   fi
   cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
