@@ -6,6 +6,7 @@
 #include "label_editor/sidebar/label_editor_drop_down.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
 #include "label_editor/views/sidebar/line_width_drop_down.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "label_editor/views/sidebar/strict_decimal.h"
 #include "shell/widgets/icon_asset.h"
@@ -99,21 +100,12 @@ SheetSettingsPanel::SheetSettingsPanel(SheetWidgetController *sheet, QWidget *pa
 
 SheetSettingsPanel::~SheetSettingsPanel() = default;
 
-LabelEditorDropDownHelper *SheetSettingsPanel::openList() const {
-  for (LabelEditorDropDown *list : {_rowsList, _colsList, _lineWidth})
-    if (list && list->state().helper())
-      return list->state().helper();
-  return nullptr;
-}
-
 void SheetSettingsPanel::refresh() {
   if (!_sheet)
     return;
   // A count typed into an open list shows once the list has gone.
-  if (LabelEditorDropDownHelper *open = openList()) {
-    connect(open, &QObject::destroyed, _refresh, &CoalescedRefresh::schedule, Qt::UniqueConnection);
+  if (refreshWhenListClosed({_rowsList, _colsList, _lineWidth}, *_refresh))
     return;
-  }
   if (_sheet->rows() != _shownRows || _sheet->cols() != _shownCols)
     rebuild();
 }

@@ -65,7 +65,6 @@ class SheetSettingsPanel : public QWidget {
 
  private:
   void rebuild();
-  LabelEditorDropDownHelper *openList() const;
   LabelEditorDropDown *countList(const QString &key, int count, std::unique_ptr<ui_widgets::TextModel> &text,
                                  void (SheetWidgetController::*update)(int));
 

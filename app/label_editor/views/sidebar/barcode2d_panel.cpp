@@ -8,6 +8,7 @@
 #include "label_editor/views/sidebar/barcode2d_section_rows.h"
 #include "label_editor/views/sidebar/barcode_radio_group.h"
 #include "label_editor/views/sidebar/element_panel_builder.h"
+#include "label_editor/views/sidebar/list_holders.h"
 #include "label_editor/views/sidebar/pattern_entry_filter.h"
 #include "label_editor/views/sidebar/side_bar_frame.h"
 #include "shell/widgets/ui_style.h"
@@ -61,22 +62,13 @@ Barcode2DPanel::Barcode2DPanel(Barcode2DController *code, QWidget *parent) : QWi
 
 Barcode2DPanel::~Barcode2DPanel() = default;
 
-LabelEditorDropDown *Barcode2DPanel::openList() const {
-  for (LabelEditorDropDown *list : _choices)
-    if (list->state().helper())
-      return list;
-  return nullptr;
-}
-
 void Barcode2DPanel::refresh() {
   if (!_code)
     return;
   // An open (or closing) list keeps its field; the panel catches up once it is gone.
-  if (LabelEditorDropDown *list = openList()) {
-    connect(list->state().helper(), &QObject::destroyed, _refresh, &CoalescedRefresh::schedule,
-            Qt::UniqueConnection);
+  if (refreshWhenListClosed(std::vector<LabelEditorDropDown *>(_choices.cbegin(), _choices.cend()),
+                            *_refresh))
     return;
-  }
   bool stale = code2dShownKey(barcode2d_section::rowsFor(*_code)) != _shownKey;
   // A typed value shows as typed until the element's text field says otherwise.
   for (auto it = _shownTexts.cbegin(); !stale && it != _shownTexts.cend(); ++it)

@@ -51,7 +51,6 @@ class Barcode2DPanel : public QWidget {
 
  private:
   void rebuild();
-  LabelEditorDropDown *openList() const;
 
   QPointer<Barcode2DController> _code;
   QVBoxLayout *_column = nullptr;

@@ -31,13 +31,6 @@ void ListHolders::clear() {
   }
 }
 
-bool ListHolders::anyOpen() const {
-  for (LabelEditorDropDown *list : _lists)
-    if (list && list->state().helper())
-      return true;
-  return false;
-}
-
 bool ListHolders::refreshWhenClosed(CoalescedRefresh &refresh) const {
   return refreshWhenListClosed(_lists, refresh);
 }

@@ -28,7 +28,6 @@ class ListHolders {
   void place(size_t slot, LabelEditorDropDown *list);
   // Deletes every list.
   void clear();
-  bool anyOpen() const;
   // False while no list is open; else the open list's closing schedules refresh.
   bool refreshWhenClosed(CoalescedRefresh &refresh) const;
 
