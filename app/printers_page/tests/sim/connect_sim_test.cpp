@@ -3,10 +3,6 @@
 // loopback address of its own; the network search reaches them by their addresses.
 
 #include "command/discovery.h"
-#include "core/app_config.h"
-#include "core/memory_preferences.h"
-#include "core/service_locator.h"
-#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
@@ -14,32 +10,24 @@
 #include "printers/printers_controller.h"
 #include "printers_page/ip_input_page.h"
 #include "printers_page/overlays_popup_window.h"
-#include "shell/app_main.h"
-#include "shell/app_process.h"
-#include "shell/desktop_runner_link.h"
 #include "shell/dialog_tips.h"
-#include "shell/my_home_page.h"
 #include "shell/show_dialog_tips.h"
+#include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/text_model.h"
 #include "testing/event_pump.h"
-#include "testing/log_capture.h"
-#include "testing/printer_globals_reset.h"
 #include "transport/connected_printer_list.h"
-#include "transport/eth_sessions.h"
 #include "transport/status_port.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,54 +35,24 @@ namespace {
 
 const QByteArray kConnectSimKey = QByteArrayLiteral("connect-sim-key1");
 
-class ConnectOnSim : public ::testing::Test {
+class ConnectOnSim : public InProcessStartupTest {
  protected:
-  ConnectOnSim() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kConnectSimKey);
-    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
-    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
-    app_secrets::reload();
-    previousCwd = QDir::currentPath();
-    QDir::setCurrent(cwd.path());
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
-    app_process::setExitHook([](int) {});
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-  }
+  ConnectOnSim() : InProcessStartupTest(kConnectSimKey) {}
 
-  ~ConnectOnSim() override {
-    if (HasFailure()) {
-      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
+  void TearDown() override {
+    InProcessStartupTest::TearDown();
+    sdk_func::setDiscoveryNetwork({});
+  }
+  void syncPrinters() override {
+    for (auto &sim : sims) {
+      sim->sync();
     }
-    window.reset();
-    settle(5);
+  }
+  void stopPrinters() override {
     for (auto &sim : sims) {
       sim->stop();
     }
-    for (int second = 0; second < 40; ++second) {
-      clock().advance(1000);
-      settle(3);
-    }
-    sdk_func::setDiscoveryNetwork({});
-    transport_func::resetEthSessionsForTest();
-    transport_func::resetStatusPortForTest();
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    app_process::setExitHook({});
-    QDir::setCurrent(previousCwd);
-    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
-    qunsetenv("ZANTOR_CLOUD_BASE_URL");
-    qunsetenv("QVMESSAGE_USB_BACKEND");
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
   }
-
-  core::ManualClock &clock() { return log.clock(); }
 
   printer_sim::PrinterSimulator &startPrinter(printer_sim::Persona persona) {
     printer_sim::SimulatorOptions options;
@@ -143,19 +101,14 @@ class ConnectOnSim : public ::testing::Test {
   }
 
   void startApplication() {
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    settle(20);
-    clock().advance(2000);
-    ASSERT_TRUE(runUntil([this] { return window->findChild<MyHomePage *>() != nullptr; }));
-    ASSERT_TRUE(runUntil([] { return !globals::isConnecting && !sdk_func::isSdkCommandRunning; }));
+    InProcessStartupTest::startApplication();
+    if (HasFatalFailure()) {
+      return;
+    }
+    ASSERT_TRUE(commandsIdle());
     window->show();
   }
 
-  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
   // A removed window is hidden at once and deleted later.
   OverlayPopupWindow *popup() const {
     auto *found = window->findChild<OverlayPopupWindow *>();
@@ -166,14 +119,6 @@ class ConnectOnSim : public ::testing::Test {
     return found && found->isVisible() ? found : nullptr;
   }
 
-  // Socket and worker events only: the clock stands still.
-  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
-    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents, [this] {
-      for (auto &sim : sims) {
-        sim->sync();
-      }
-    });
-  }
   void settle(int rounds) { testing_support::processEventsFor(rounds); }
   // Until done, with time passing 50 ms a round (a connect that follows a cut session
   // waits on its time-outs).
@@ -227,15 +172,6 @@ class ConnectOnSim : public ::testing::Test {
     return window;
   }
 
-  LogCapture log;
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scopedPrefs{prefs};
-  QTemporaryDir usbDir;
-  QTemporaryDir cwd;
-  QString previousCwd;
-  app_entry::UtilityChannel channel;
-  std::unique_ptr<QMainWindow> window;
-  std::unique_ptr<QCoro::Task<>> running;
   std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
 };
 

@@ -2,10 +2,6 @@
 // printer simulator and its USB backend, and the test clock: the time rules of the
 // start-up connection as the program runs them.
 
-#include "core/app_config.h"
-#include "core/memory_preferences.h"
-#include "core/service_locator.h"
-#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "link/globals_disconnect_marks.h"
 #include "printer_sim/printer_simulator.h"
@@ -13,24 +9,14 @@
 #include "printers/printers_controller.h"
 #include "printers/startup_connection.h"
 #include "shell/app_main.h"
-#include "shell/app_process.h"
-#include "shell/desktop_runner_link.h"
 #include "shell/my_home_page.h"
+#include "support/in_process_startup.h"
 #include "testing/event_pump.h"
-#include "testing/log_capture.h"
-#include "testing/printer_globals_reset.h"
-#include "transport/eth_sessions.h"
-#include "transport/status_port.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -38,55 +24,20 @@ namespace {
 
 const QByteArray kClockChannelKey = QByteArrayLiteral("clock-channel-k1");
 
-class StartupOnTestClock : public ::testing::Test {
+class StartupOnTestClock : public InProcessStartupTest {
  protected:
-  StartupOnTestClock() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kClockChannelKey);
-    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
-    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
-    app_secrets::reload();
-    previousCwd = QDir::currentPath();
-    QDir::setCurrent(cwd.path());
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    // One bootstrap per start-up: a fresh gate for every case.
-    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
-    app_process::setExitHook([](int) {});
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-  }
+  StartupOnTestClock() : InProcessStartupTest(kClockChannelKey) {}
 
-  ~StartupOnTestClock() override {
-    window.reset();
-    if (HasFailure()) {
-      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
+  void syncPrinters() override {
+    if (sim) {
+      sim->sync();
     }
-    settleFor(5);
+  }
+  void stopPrinters() override {
     if (sim) {
       sim->stop();
     }
-    // Work the case left running (a database download, a command's wait) runs out on
-    // the test clock here, not in the next case.
-    for (int second = 0; second < 40; ++second) {
-      clock().advance(1000);
-      settleFor(3);
-    }
-    transport_func::resetEthSessionsForTest();
-    transport_func::resetStatusPortForTest();
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    app_process::setExitHook({});
-    QDir::setCurrent(previousCwd);
-    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
-    qunsetenv("ZANTOR_CLOUD_BASE_URL");
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
   }
-
-  core::ManualClock &clock() { return log.clock(); }
 
   QString startPrinter(bool onUsb, const QByteArray &channelKey = kClockChannelKey) {
     printer_sim::SimulatorOptions options;
@@ -102,37 +53,10 @@ class StartupOnTestClock : public ::testing::Test {
     return options.address.toString();
   }
 
-  // Runs the start-up and lets the splash hand over to the home page.
-  void startApplication() {
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    settleFor(20);
-    clock().advance(2000);
-    ASSERT_TRUE(runUntil([this] { return home() != nullptr; })) << "the home page did not appear";
-  }
-
-  MyHomePage *home() const { return window->findChild<MyHomePage *>(); }
   StartupConnection *startup() const { return home() ? home()->startupConnection() : nullptr; }
-  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
   ConnectionStatusHolder &holder() { return *ConnectionStatusHolder::find("test"); }
 
-  // Socket and worker events only: the clock stands still.
-  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
-    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents, [this] {
-      if (sim) {
-        sim->sync();
-      }
-    });
-  }
   void settleFor(int rounds) { testing_support::processEventsFor(rounds); }
-
-  // Until no printer command or connect runs (the start-up's database download).
-  bool commandsIdle() {
-    return runUntil([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; });
-  }
 
   // Time passes second by second, with the printer's answers in between.
   void passSeconds(qint64 ms) {
@@ -154,15 +78,6 @@ class StartupOnTestClock : public ::testing::Test {
 
   int logCount(const QString &text) const { return log.text().count(text); }
 
-  LogCapture log;
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scopedPrefs{prefs};
-  QTemporaryDir usbDir;
-  QTemporaryDir cwd;
-  QString previousCwd;
-  app_entry::UtilityChannel channel;
-  std::unique_ptr<QMainWindow> window;
-  std::unique_ptr<QCoro::Task<>> running;
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
 };
 

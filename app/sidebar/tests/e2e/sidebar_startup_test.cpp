@@ -3,24 +3,19 @@
 // clock: what the sidebar shows after the stored printer is reconnected, the script
 // stop before a page opens, and Disconnect from the printer menu.
 
-#include "core/app_config.h"
-#include "core/memory_preferences.h"
 #include "core/service_locator.h"
-#include "link/app_secrets.h"
 #include "link/globals.h"
 #include "link/globals_disconnect_marks.h"
 #include "link/globals_printer_records.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "shell/app_main.h"
-#include "shell/app_process.h"
-#include "shell/desktop_runner_link.h"
 #include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
-#include "shell/my_home_page.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
+#include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/button_custom.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/printer_selector.h"
@@ -28,21 +23,14 @@
 #include "sidebar/sidebar_install.h"
 #include "support/sidebar_fixture.h"
 #include "testing/event_pump.h"
-#include "testing/log_capture.h"
-#include "testing/printer_globals_reset.h"
-#include "transport/eth_sessions.h"
 #include "transport/report_listener.h"
-#include "transport/status_port.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -50,51 +38,18 @@ namespace {
 
 const QByteArray kSidebarChannelKey = QByteArrayLiteral("side-channel-k16");
 
-class SidebarStartup : public ::testing::Test {
+class SidebarStartup : public InProcessStartupTest {
  protected:
-  SidebarStartup() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kSidebarChannelKey);
-    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
-    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
-    app_secrets::reload();
-    previousCwd = QDir::currentPath();
-    QDir::setCurrent(cwd.path());
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
-    app_process::setExitHook([](int) {});
-    sidebar_install::install();
-    window = std::make_unique<QMainWindow>();
-    window->resize(1280, 720);
-  }
+  SidebarStartup() : InProcessStartupTest(kSidebarChannelKey) { sidebar_install::install(); }
 
-  ~SidebarStartup() override {
-    window.reset();
-    if (HasFailure())
-      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
-    testing_support::processEventsFor(5);
+  void syncPrinters() override {
+    if (sim)
+      sim->sync();
+  }
+  void stopPrinters() override {
     if (sim)
       sim->stop();
-    for (int second = 0; second < 40; ++second) {
-      clock().advance(1000);
-      testing_support::processEventsFor(3);
-    }
-    transport_func::resetEthSessionsForTest();
-    transport_func::resetStatusPortForTest();
-    core::ServiceLocator::instance().clear();
-    testing_support::resetPrinterGlobals();
-    desktop_runner_link::resetState();
-    app_process::setExitHook({});
-    QDir::setCurrent(previousCwd);
-    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
-    qunsetenv("ZANTOR_CLOUD_BASE_URL");
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
   }
-
-  core::ManualClock &clock() { return log.clock(); }
 
   QString startPrinter() {
     printer_sim::SimulatorOptions options;
@@ -108,26 +63,6 @@ class SidebarStartup : public ::testing::Test {
     return options.address.toString();
   }
 
-  void startApplication() {
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    testing_support::processEventsFor(20);
-    clock().advance(2000);
-    ASSERT_TRUE(runUntil([this] { return window->findChild<MyHomePage *>() != nullptr; }));
-  }
-
-  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
-    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents, [this] {
-      if (sim)
-        sim->sync();
-    });
-  }
-  bool commandsIdle() {
-    return runUntil([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; });
-  }
   // The test clock moves in steps of stepMs, with the printer's answers in between.
   void pass(qint64 ms, qint64 stepMs = 100) {
     for (qint64 waited = 0; waited < ms; waited += stepMs) {
@@ -150,18 +85,8 @@ class SidebarStartup : public ::testing::Test {
     bar = window->findChild<Sidebar *>();
     ASSERT_NE(bar, nullptr);
   }
-  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
   MenuPageController &menu() { return core::ServiceLocator::instance().find<MenuPageController>(); }
 
-  LogCapture log;
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scopedPrefs{prefs};
-  QTemporaryDir usbDir;
-  QTemporaryDir cwd;
-  QString previousCwd;
-  app_entry::UtilityChannel channel;
-  std::unique_ptr<QMainWindow> window;
-  std::unique_ptr<QCoro::Task<>> running;
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   QString address;
   printer_sim::Persona persona;

@@ -1,0 +1,138 @@
+#pragma once
+
+// For tests that run the real start-up in-process (app_main::main with a main window,
+// offscreen) on the test clock. Header-only, so that the test binaries of the modules
+// above the shell can use it too; include only in tests that link the shell.
+
+#include "core/app_config.h"
+#include "core/manual_clock.h"
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
+#include "link/app_secrets.h"
+#include "link/globals.h"
+#include "printers/printers_controller.h"
+#include "shell/app_main.h"
+#include "shell/app_process.h"
+#include "shell/desktop_runner_link.h"
+#include "shell/my_home_page.h"
+#include "testing/event_pump.h"
+#include "testing/log_capture.h"
+#include "testing/printer_globals_reset.h"
+#include "transport/eth_sessions.h"
+#include "transport/status_port.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QDir>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+// The program-wide state the start-up reads, set for one case and put back after it:
+// a channel key of the case's own in an environment-only configuration, a cloud
+// address that is never reached, the simulator's USB backend, memory preferences, a
+// working folder of its own, an empty service locator and fresh printer globals.
+// The case's printers are the subclass's: it keeps them in step (syncPrinters) and
+// stops them (stopPrinters) when asked.
+class InProcessStartupTest : public ::testing::Test {
+ protected:
+  explicit InProcessStartupTest(const QByteArray &channelKey) {
+    qputenv("ZANTOR_AES_CHANNEL_KEY", channelKey);
+    qputenv("ZANTOR_CLOUD_BASE_URL", "https://cloud.zantor.invalid");
+    qputenv("QVMESSAGE_USB_BACKEND", ("sim:" + usbDir.path()).toUtf8());
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
+    app_secrets::reload();
+    previousCwd = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    core::ServiceLocator::instance().clear();
+    testing_support::resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    // One bootstrap per start-up: a fresh gate for every case.
+    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
+    app_process::setExitHook([](int) {});
+    window = std::make_unique<QMainWindow>();
+    window->resize(1280, 720);
+  }
+
+  // In TearDown rather than the destructor: the subclass's printers still exist here.
+  void TearDown() override {
+    window.reset();
+    if (HasFailure()) {
+      std::fprintf(stderr, "--- application log ---\n%s\n", log.text().toUtf8().constData());
+    }
+    testing_support::processEventsFor(5);
+    stopPrinters();
+    // Work the case left running (a database download, a command's wait) runs out on
+    // the test clock here, not in the next case.
+    for (int second = 0; second < 40; ++second) {
+      clock().advance(1000);
+      testing_support::processEventsFor(3);
+    }
+    transport_func::resetEthSessionsForTest();
+    transport_func::resetStatusPortForTest();
+    core::ServiceLocator::instance().clear();
+    testing_support::resetPrinterGlobals();
+    desktop_runner_link::resetState();
+    // The start-up marked the gate ready: a case after this one that waits on the
+    // bootstrap must not find it open.
+    app_main::startupZnteOpenGate() = StartupZnteOpenGate();
+    app_process::setExitHook({});
+    QDir::setCurrent(previousCwd);
+    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
+    qunsetenv("ZANTOR_CLOUD_BASE_URL");
+    // The backend's folder is gone with this case.
+    qunsetenv("QVMESSAGE_USB_BACKEND");
+    core::AppConfig::setCurrent(nullptr);
+    app_secrets::reload();
+  }
+
+  // The case's simulators: brought up to date in every round of runUntil, and
+  // stopped before the wind-down moves the clock on.
+  virtual void syncPrinters() {}
+  virtual void stopPrinters() {}
+
+  core::ManualClock &clock() { return log.clock(); }
+
+  // Runs the start-up and lets the splash hand over to the home page.
+  void startApplication() {
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    testing_support::processEventsFor(20);
+    clock().advance(2000);
+    ASSERT_TRUE(runUntil([this] { return home() != nullptr; })) << "the home page did not appear";
+  }
+
+  // Socket and worker events only: the clock stands still.
+  bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
+    return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents,
+                                               [this] { syncPrinters(); });
+  }
+
+  // Until no printer command or connect runs (the start-up's database download).
+  bool commandsIdle() {
+    return runUntil([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; });
+  }
+
+  MyHomePage *home() const { return window->findChild<MyHomePage *>(); }
+  PrintersController &pc() { return PrintersController::find(QStringLiteral("pc")); }
+
+  LogCapture log;
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  QTemporaryDir usbDir;
+  QTemporaryDir cwd;
+  QString previousCwd;
+  app_entry::UtilityChannel channel;
+  std::unique_ptr<QMainWindow> window;
+  std::unique_ptr<QCoro::Task<>> running;
+};
