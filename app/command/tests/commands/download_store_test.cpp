@@ -2,14 +2,13 @@
 
 #include "link/aes.h"
 #include "link/globals.h"
+#include "link/tests/secrets_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include "secrets_config.h"
 
 namespace {
 
