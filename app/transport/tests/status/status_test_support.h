@@ -1,25 +1,17 @@
 #pragma once
 
-#include "core/app_config.h"
 #include "core/manual_clock.h"
 #include "core/sdk_log.h"
-#include "link/app_secrets.h"
+#include "link/tests/secrets_fixture.h"
 #include "printer_sim/printer_simulator.h"
-#include "testing/task_wait.h"
+#include "support/sim_pump.h"
 #include "transport/status_listener.h"
 #include "transport/visual_check_hooks.h"
 
 #include <qcoro/qcorotask.h>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <exception>
-#include <functional>
-#include <optional>
-#include <type_traits>
 
 namespace status_test {
 
@@ -27,18 +19,9 @@ inline const QByteArray kKey = QByteArrayLiteral("status-test-k16b");
 
 // The channel key in the environment only, so the tests never read the shipped or
 // the user's configuration.
-class ChannelKey {
+class ChannelKey : public ChannelKeyFixture {
  public:
-  ChannelKey() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kKey);
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
-    app_secrets::reload();
-  }
-  ~ChannelKey() {
-    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
-  }
+  ChannelKey() : ChannelKeyFixture(kKey) {}
 };
 
 // The application log in a folder of its own, off the console.
@@ -128,37 +111,8 @@ class RecordingVisualHooks : public VisualCheckHooks {
   QList<QList<int>> errorCodes;
 };
 
-// Handles what is pending here and on the printer's thread, then moves the test
-// clock by stepMs, until done() holds or maxSteps rounds passed. Event driven: it
-// waits on no wall clock.
-inline bool pumpUntil(core::ManualClock &clock, printer_sim::PrinterSimulator *sim,
-                      const std::function<bool()> &done, qint64 stepMs = 0, int maxSteps = 400) {
-  for (int round = 0; round < maxSteps; ++round) {
-    for (int spin = 0; spin < 4; ++spin) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      if (sim) {
-        sim->sync();
-      }
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (done()) {
-      return true;
-    }
-    if (stepMs > 0) {
-      clock.advance(stepMs);
-    }
-  }
-  return done();
-}
-
-// Runs a task to its end while pumping (see pumpUntil), rethrowing its error.
-template <class T>
-std::optional<T> runTask(core::ManualClock &clock, printer_sim::PrinterSimulator *sim, QCoro::Task<T> task,
-                         qint64 stepMs = 0, int maxSteps = 400) {
-  RunningTask<T> running(std::move(task));
-  pumpUntil(
-      clock, sim, [&] { return running.done(); }, stepMs, maxSteps);
-  return running.takeIfDone();
-}
+// The test clock stands still unless a case moves it by stepMs a round.
+using sim_pump::pumpUntil;
+using sim_pump::runTask;
 
 }  // namespace status_test

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "core/app_config.h"
 #include "core/manual_clock.h"
-#include "link/app_secrets.h"
+#include "link/tests/secrets_fixture.h"
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
-#include "testing/task_wait.h"
+#include "support/sim_pump.h"
 
 #include <qcoro/qcorotask.h>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTcpSocket>
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,45 +18,21 @@ namespace sim_link {
 inline const QByteArray kKey = QByteArrayLiteral("superv-test-k16b");
 
 // The channel key in the environment only, so the tests read no configuration file.
-class ChannelKey {
+class ChannelKey : public ChannelKeyFixture {
  public:
-  ChannelKey() {
-    qputenv("ZANTOR_AES_CHANNEL_KEY", kKey);
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
-    app_secrets::reload();
-  }
-  ~ChannelKey() {
-    qunsetenv("ZANTOR_AES_CHANNEL_KEY");
-    core::AppConfig::setCurrent(nullptr);
-    app_secrets::reload();
-  }
+  ChannelKey() : ChannelKeyFixture(kKey) {}
 };
 
-// Handles what is pending here and on the printer's thread, moving the test clock by
-// stepMs per round, until done() holds. Event driven: no wall-clock wait.
+// The test clock moves 10 ms a round here: the takeover's waits run out as the
+// pumping goes on.
 inline bool pumpUntil(core::ManualClock &clock, printer_sim::PrinterSimulator *sim,
                       const std::function<bool()> &done, qint64 stepMs = 10, int maxRounds = 400) {
-  for (int round = 0; round < maxRounds; ++round) {
-    for (int spin = 0; spin < 4; ++spin) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      if (sim) {
-        sim->sync();
-      }
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (done()) {
-      return true;
-    }
-    clock.advance(stepMs);
-  }
-  return done();
+  return sim_pump::pumpUntil(clock, sim, done, stepMs, maxRounds);
 }
 
 template <class T>
 std::optional<T> runTask(core::ManualClock &clock, printer_sim::PrinterSimulator *sim, QCoro::Task<T> task) {
-  RunningTask<T> running(std::move(task));
-  pumpUntil(clock, sim, [&] { return running.done(); });
-  return running.takeIfDone();
+  return sim_pump::runTask(clock, sim, std::move(task), 10);
 }
 
 // A bare client of the printer's data port that only opens the printer with a
