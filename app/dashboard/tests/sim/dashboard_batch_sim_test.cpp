@@ -1,6 +1,6 @@
 // The dashboard's batch upload and the cards' batch delete on three simulated
 // printers, each on a loopback address of its own; printer 1 is current.
-#include "../../../printer_files/tests/support/files_sim_fixture.h"
+#include "../../../printer_files/tests/support/batch_run_sim_fixture.h"
 
 #include "core/service_locator.h"
 #include "dashboard/dashboard_page.h"
@@ -18,6 +18,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/widgets/desktop_file_dialog.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,60 +30,33 @@ namespace {
 
 using SimPtr = std::unique_ptr<printer_sim::PrinterSimulator>;
 
-// Answers every file dialog with the same chosen files.
-class DashboardSimFiles final : public ui_widgets::NativeFileDialog {
- public:
-  QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
-                                                    bool) override {
-    ++asks;
-    std::optional<QStringList> answer = files;
-    co_return answer;
-  }
-  QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
-    co_return std::nullopt;
-  }
-  QStringList files;
-  int asks = 0;
-};
-
 // The file page's login, passed at once.
 class DashboardSimGate final : public AdminLoginGate {
  public:
   QCoro::Task<bool> showAdminLogin(int) override { co_return true; }
 };
 
-class DashboardBatchSim : public files_sim::FilesSimTest {
+class DashboardBatchSim : public files_sim::BatchRunSimTest {
  protected:
   void SetUp() override {
-    FilesSimTest::SetUp();
-    auto &locator = core::ServiceLocator::instance();
-    auto *hooks = locator.tryFind<PrinterPageHooks>();
-    ASSERT_NE(hooks, nullptr);
-    // The settings and maintenance reads of a switch are other pages' business.
-    hooks->retrieveFromPrinter = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->readBackForBatchSend = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->getSigDBData = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->updateMaintenanceData = []() -> QCoro::Task<bool> { co_return true; };
-    if (!locator.isRegistered<PrinterLink>()) {
-      locator.put<PrinterLink>(std::make_unique<CommandPrinterLink>());
-      _ownLink = true;
+    BatchRunSimTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
     }
-    printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
-    holder = static_cast<ConnectionStatusHolder *>(
-        &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
     // The tips and panels need a window to show in.
     window = std::make_unique<QWidget>();
     window->resize(1280, 720);
     window->show();
     shell::overlay_host::setRoot(window.get());
-    dialog = std::make_shared<DashboardSimFiles>();
+    dialog = std::make_shared<ui_widgets_test::ChosenFilesDialog>();
     ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
     ASSERT_TRUE(localFiles.isValid());
+    dialog->files = QStringList();
     for (const char *name : {"label.ttf", "logo.ttf"}) {
       QFile file(localFiles.filePath(QString::fromLatin1(name)));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(QByteArray("bytes of ") + name);
-      dialog->files << file.fileName();
+      *dialog->files << file.fileName();
     }
   }
   void TearDown() override {
@@ -97,21 +71,11 @@ class DashboardBatchSim : public files_sim::FilesSimTest {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     shell::overlay_host::setRoot(nullptr);
     window.reset();
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<UpdateConnectInfo>({}, true);
-    locator.remove<PrintersController>(QStringLiteral("pc"), true);
-    if (_ownLink) {
-      locator.remove<PrinterLink>({}, true);
-    }
-    globals::multiSelected.clear();
-    FilesSimTest::TearDown();
+    BatchRunSimTest::TearDown();
   }
 
   static PrinterEntry simEntry(int i, const QString &address) {
-    return PrinterEntry(nlohmann::ordered_json{{"name", "Printer " + std::to_string(i)},
-                                               {"uid", "UID-" + std::to_string(i)},
-                                               {"connectType", 1},
-                                               {"IP", address.toStdString()}});
+    return networkEntry("Printer " + std::to_string(i), "UID-" + std::to_string(i), address);
   }
 
   // Printers 0 and 2 on simulators of their own; printer 1, current, on the test's.
@@ -119,14 +83,8 @@ class DashboardBatchSim : public files_sim::FilesSimTest {
     connectTreePrinter();
     QStringList addresses;
     for (int i = 0; i < 2; ++i) {
-      printer_sim::SimulatorOptions options;
-      options.address = printer_sim::pickLoopbackAddress();
-      options.persona = printer_sim::withFileTree(command_sim::persona(GetParam()));
-      options.channelKey = command_sim::kChannelKey;
-      others[i] = std::make_unique<printer_sim::PrinterSimulator>(options);
-      QString error;
-      ASSERT_TRUE(others[i]->start(&error)) << error.toStdString();
-      addresses << options.address.toString();
+      ASSERT_NO_FATAL_FAILURE(startOtherPrinter(others[i]));
+      addresses << others[i]->address().toString();
     }
     address = {addresses[0], globals::currentIp, addresses[1]};
     for (int i = 0; i < 3; ++i) {
@@ -159,18 +117,13 @@ class DashboardBatchSim : public files_sim::FilesSimTest {
   }
   int inquiriesOn(int i) { return int(simAt(i).state().commands().count(QStringLiteral("fileInquire"))); }
 
-  PrintersController *printers = nullptr;
-  ConnectionStatusHolder *holder = nullptr;
   std::array<SimPtr, 2> others;
   QStringList address;
-  std::shared_ptr<DashboardSimFiles> dialog;
+  std::shared_ptr<ui_widgets_test::ChosenFilesDialog> dialog;
   QTemporaryDir localFiles;
   DashboardPage *page = nullptr;
   std::unique_ptr<QWidget> window;
   QStringList fontsAtStart;
-
- private:
-  bool _ownLink = false;
 };
 
 TEST_P(DashboardBatchSim, ABatchUploadSendsBothFilesToTheTickedPrintersOnly) {

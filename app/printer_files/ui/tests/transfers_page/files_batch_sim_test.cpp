@@ -1,4 +1,4 @@
-#include "../../../tests/support/files_sim_fixture.h"
+#include "../../../tests/support/batch_run_sim_fixture.h"
 
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -23,61 +23,26 @@ namespace files_sim {
 
 // Two simulated printers in the desktop printer list, the first one current; a batch
 // run switches between them for real.
-class FilesBatchSimTest : public FilesSimTest {
+class FilesBatchSimTest : public BatchRunSimTest {
  protected:
-  void SetUp() override {
-    FilesSimTest::SetUp();
-    auto &locator = core::ServiceLocator::instance();
-    auto *hooks = locator.tryFind<PrinterPageHooks>();
-    ASSERT_NE(hooks, nullptr);
-    // The settings, signature and maintenance reads of a printer switch are other
-    // pages' business: they answer at once here.
-    hooks->retrieveFromPrinter = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->readBackForBatchSend = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->getSigDBData = []() -> QCoro::Task<bool> { co_return true; };
-    hooks->updateMaintenanceData = []() -> QCoro::Task<bool> { co_return true; };
-    if (!locator.isRegistered<PrinterLink>()) {
-      locator.put<PrinterLink>(std::make_unique<CommandPrinterLink>());
-      _ownLink = true;
-    }
-    printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
-    holder = static_cast<ConnectionStatusHolder *>(
-        &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
-  }
   void TearDown() override {
     if (other) {
       other->stop();
     }
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<UpdateConnectInfo>({}, true);
-    locator.remove<PrintersController>(QStringLiteral("pc"), true);
-    if (_ownLink) {
-      locator.remove<PrinterLink>({}, true);
-    }
-    globals::multiSelected.clear();
-    FilesSimTest::TearDown();
+    BatchRunSimTest::TearDown();
   }
 
   static PrinterEntry batchEntry(const QString &name, const QString &address) {
-    return PrinterEntry(nlohmann::ordered_json{{"name", name.toStdString()},
-                                               {"uid", ("UID-" + name).toStdString()},
-                                               {"connectType", 1},
-                                               {"IP", address.toStdString()}});
+    return networkEntry(name.toStdString(), ("UID-" + name).toStdString(), address);
   }
 
   // Printer A (current, this test's own simulator) and printer B, both with fonts
   // and graphics.
   void connectTwoPrinters() {
     connectTreePrinter();
-    printer_sim::SimulatorOptions options;
-    options.address = printer_sim::pickLoopbackAddress();
-    options.persona = printer_sim::withFileTree(command_sim::persona(GetParam()));
-    options.channelKey = command_sim::kChannelKey;
-    other = std::make_unique<printer_sim::PrinterSimulator>(options);
-    QString error;
-    ASSERT_TRUE(other->start(&error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOtherPrinter(other));
     addressA = globals::currentIp;
-    addressB = options.address.toString();
+    addressB = other->address().toString();
     for (printer_sim::PrinterSimulator *s : {sim.get(), other.get()}) {
       s->state().putFile(1, QStringLiteral("font.ttf"), "f", QStringLiteral("Fri Jan  5 12:34:00 2024\n"));
       s->state().putFile(2, QStringLiteral("logo.bmp"), "g", QStringLiteral("Fri Jan  5 12:34:00 2024\n"));
@@ -88,13 +53,8 @@ class FilesBatchSimTest : public FilesSimTest {
   }
 
   std::unique_ptr<printer_sim::PrinterSimulator> other;
-  PrintersController *printers = nullptr;
-  ConnectionStatusHolder *holder = nullptr;
   QString addressA;
   QString addressB;
-
- private:
-  bool _ownLink = false;
 };
 
 TEST_P(FilesBatchSimTest, OtherPrintersGetTheBatchFlagsFirstAndTheCurrentOneLast) {

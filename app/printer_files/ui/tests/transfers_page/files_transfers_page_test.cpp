@@ -9,6 +9,7 @@
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,26 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace files_ui_test {
-
-namespace {
-
-// The desktop dialogs as the test answers them.
-class TransfersPageFileDialog final : public ui_widgets::NativeFileDialog {
- public:
-  QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
-                                                    bool) override {
-    ++asks;
-    std::optional<QStringList> answer = files;
-    co_return answer;
-  }
-  QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
-    co_return std::nullopt;
-  }
-  std::optional<QStringList> files;
-  int asks = 0;
-};
-
-}  // namespace
 
 class FilesTransfersPageTest : public FilesWindowTest {
  protected:
@@ -88,7 +69,8 @@ class FilesTransfersPageTest : public FilesWindowTest {
 
   int uploads() const { return int(sim->state().commands().count(QStringLiteral("fileUpload"))); }
 
-  std::shared_ptr<TransfersPageFileDialog> dialog = std::make_shared<TransfersPageFileDialog>();
+  std::shared_ptr<ui_widgets_test::ChosenFilesDialog> dialog =
+      std::make_shared<ui_widgets_test::ChosenFilesDialog>();
   QTemporaryDir local;
 };
 
