@@ -1,4 +1,4 @@
-#include "../../../command/tests/files_sim/command_sim_fixture.h"
+#include "support/advanced_page_sim.h"
 #include "support/pages_support.h"
 
 #include "settings_pages/advanced_page/advanced_cards.h"
@@ -21,37 +21,11 @@ namespace {
 using nlohmann::ordered_json;
 using pages_test::settle;
 
-// The settings page on its Advanced entry, the real controller and a simulated
-// printer of its own on loopback.
-class AdvancedPageSimTest : public command_sim::CommandSimTest, protected pages_test::PagesWorld {
+// The Advanced entry's fields and reset card over a simulated printer of its own.
+class AdvancedPageSimTest : public pages_test::AdvancedPageSim {
  protected:
-  void openAdvancedPage() {
-    page = show(new settings_pages::UtilityPage);
-    menu->update_utilityMenu(3);
-    settle();
-    advanced = qobject_cast<settings_pages::AdvancedPage *>(page->subPage());
-    ASSERT_NE(advanced, nullptr);
-  }
-  void pumpSettled(const std::function<bool()> &condition, qint64 horizonMs = 1000) {
-    pumpUntil(condition, horizonMs);
-    settle();
-  }
-  qsizetype readBacks() const { return sim->state().commands().count(QStringLiteral("getAllProperty")); }
-  void retrieveFromTheBar() {
-    const qsizetype before = readBacks();
-    pages_test::click(page->topbar()->retrieveButton());
-    pumpSettled([&] {
-      return readBacks() > before && !globals::statusPollPaused && page->topbar()->retrieveButton()->isIdle();
-    });
-  }
   void typeMaximumFeedLength(const QString &text) {
-    QLineEdit *line =
-        advanced->findChild<ui_widgets::EditorTextNew *>(QStringLiteral("maximumFeedLength"))->field();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    settle();
+    typeOver(advanced, QStringLiteral("maximumFeedLength"), text);
   }
   settings_pages::Reset *resetCard() const { return advanced->card<settings_pages::Reset>(); }
   // Picks an action in the reset card's list as the operator does.
@@ -77,9 +51,6 @@ class AdvancedPageSimTest : public command_sim::CommandSimTest, protected pages_
              !globals::statusPollPaused && controller->changedSectionCount == 0;
     });
   }
-
-  settings_pages::UtilityPage *page = nullptr;
-  settings_pages::AdvancedPage *advanced = nullptr;
 };
 
 TEST_P(AdvancedPageSimTest, ANetworkResetGoesOutAfterThePendingEditAndTheSettingsAreReadBack) {

@@ -1,4 +1,4 @@
-#include "../../../command/tests/files_sim/command_sim_fixture.h"
+#include "support/advanced_page_sim.h"
 #include "support/pages_support.h"
 
 #include "settings_pages/advanced_page/advanced_page.h"
@@ -20,29 +20,13 @@ namespace {
 using nlohmann::ordered_json;
 using pages_test::settle;
 
-// The settings page on its Advanced entry over a simulated printer of its own.
-class ApplicatorCardSimTest : public command_sim::CommandSimTest, protected pages_test::PagesWorld {
+// The Advanced entry's applicator card over a simulated printer of its own.
+class ApplicatorCardSimTest : public pages_test::AdvancedPageSim {
  protected:
   void openApplicatorCard() {
-    page = show(new settings_pages::UtilityPage);
-    menu->update_utilityMenu(3);
-    settle();
-    auto *advanced = qobject_cast<settings_pages::AdvancedPage *>(page->subPage());
-    ASSERT_NE(advanced, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openAdvancedPage());
     card = advanced->applicatorSlot();
     ASSERT_NE(card, nullptr);
-  }
-  void pumpSettled(const std::function<bool()> &condition, qint64 horizonMs = 1000) {
-    pumpUntil(condition, horizonMs);
-    settle();
-  }
-  qsizetype readBacks() const { return sim->state().commands().count(QStringLiteral("getAllProperty")); }
-  void retrieveFromTheBar() {
-    const qsizetype before = readBacks();
-    pages_test::click(page->topbar()->retrieveButton());
-    pumpSettled([&] {
-      return readBacks() > before && !globals::statusPollPaused && page->topbar()->retrieveButton()->isIdle();
-    });
   }
   // Opens a drop-down of the card and picks an entry, as the operator does.
   void pick(ui_widgets::WidgetList *list, int index) {
@@ -52,16 +36,8 @@ class ApplicatorCardSimTest : public command_sim::CommandSimTest, protected page
     list->openList()->pick(index);
     settle();
   }
-  void type(const char *field, const QString &text) {
-    QLineEdit *line = card->findChild<ui_widgets::EditorTextNew *>(QString::fromLatin1(field))->field();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    settle();
-  }
+  void type(const char *field, const QString &text) { typeOver(card, QString::fromLatin1(field), text); }
 
-  settings_pages::UtilityPage *page = nullptr;
   settings_pages::ApplicatorLogicControl *card = nullptr;
 };
 
