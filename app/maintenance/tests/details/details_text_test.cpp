@@ -2,9 +2,9 @@
 #include "maintenance/maintenance_details.h"
 #include "maintenance/maintenance_interval_input.h"
 
-#include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "support/parts_on_fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +14,10 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr qint64 kDetailsNow = 1'700'000'000;
+constexpr qint64 kDetailsNow = maintenance_test::kPartsNow;
 constexpr qint64 kDetailsDay = 86400;
 
-// A registered controller (parts read its time switch and log), the clock at a fixed
-// moment, and the printer's reported state empty.
-class DetailsTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<MaintenanceController>(QString(), true);
-    controller = &locator.put<MaintenanceController>(std::make_unique<MaintenanceController>());
-    globals::allProperty = ordered_json::object();
-    globals::allInfo = ordered_json::object();
-    globals::label = Label();
-  }
-  void TearDown() override {
-    core::ServiceLocator::instance().remove<MaintenanceController>(QString(), true);
-    globals::allProperty = ordered_json::object();
-    globals::allInfo = ordered_json::object();
-    globals::label = Label();
-  }
-
-  core::ManualClock clock{kDetailsNow * 1000};
-  core::ScopedClock scoped{clock};
-  MaintenanceController *controller = nullptr;
-};
+class DetailsTextTest : public maintenance_test::PartsOnFixedClock {};
 
 Part detailsPart(double now, double lastReset, double interval, double threshold,
                  TaskType task = TaskType::cleanPrintheadAndPlaten,

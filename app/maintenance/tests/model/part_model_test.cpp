@@ -1,9 +1,9 @@
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_part.h"
 
-#include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "support/parts_on_fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,15 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr qint64 kNow = 1'700'000'000;
+constexpr qint64 kNow = maintenance_test::kPartsNow;
 constexpr qint64 kOneDay = 86400;
 
-// A registered controller (the part reads its log and time switch), a clock at
-// kNow and empty read-back settings.
-class PartModelTest : public ::testing::Test {
+class PartModelTest : public maintenance_test::PartsOnFixedClock {
  protected:
-  void SetUp() override {
-    auto &locator = core::ServiceLocator::instance();
-    locator.remove<MaintenanceController>(QString(), true);
-    controller = &locator.put<MaintenanceController>(std::make_unique<MaintenanceController>());
-    globals::allProperty = ordered_json::object();
-  }
-  void TearDown() override {
-    core::ServiceLocator::instance().remove<MaintenanceController>(QString(), true);
-    globals::allProperty = ordered_json::object();
-  }
   void logTask(int code) {
     controller->setMaintenanceLog(
         ordered_json{{"log", ordered_json::array({ordered_json{{"taskEnum", code}}})}});
   }
-
-  core::ManualClock clock{kNow * 1000};
-  core::ScopedClock scoped{clock};
-  MaintenanceController *controller = nullptr;
 };
 
 Part lengthPart(double now, double lastReset, double interval, double threshold) {
