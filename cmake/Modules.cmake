@@ -1,6 +1,17 @@
 # Helpers that keep every module's CMakeLists.txt a few declarative lines.
 
-set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Winvalid-pch)
+# Parameter structs are initialised in part on purpose (left-out fields keep their
+# default member initialisers), so -Wextra's missing-initializer warning is off.
+# C++20 has no trigraphs: test patterns such as "??-" are plain text.
+set(ZANTOR_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers -Wno-trigraphs
+                    -Winvalid-pch)
+# In a unity batch every source is included from the batch file, so GCC takes a type
+# in a source's anonymous namespace for one in a header and warns about each class or
+# coroutine frame that holds it (-Wsubobject-linkage); compiled alone the same source
+# is silent.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND ZANTOR_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # Test sources are compiled without optimisation: in a batch of test files most of
 # the compile time is optimising and generating code, and -O0 takes a tenth to a fifth off

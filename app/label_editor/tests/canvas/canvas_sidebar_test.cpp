@@ -57,8 +57,9 @@ TEST_F(CanvasSidebarTest, ThePaperFollowsItsShapeAndTheZoom) {
   const QRectF shown = view->mapFromScene(view->labelSheet()->paperRect()).boundingRect();
   const QImage zoomed = grabScreen("paper_zoom2");
   const QPoint inside = shown.center().toPoint();
-  if (zoomed.rect().contains(inside))
+  if (zoomed.rect().contains(inside)) {
     EXPECT_EQ(zoomed.pixelColor(inside), QColor(Qt::white));
+  }
 }
 
 }  // namespace

@@ -109,8 +109,9 @@ TEST_F(DatePanelTest, PrinterClockRowFollowsPrintModeElementAndFont) {
     }
     const bool hintShown = panel->clockHint()->isVisibleTo(panel);
     EXPECT_EQ(hintShown, c.hintKey != nullptr);
-    if (c.hintKey)
+    if (c.hintKey) {
       EXPECT_EQ(panel->clockHint()->text(), QString::fromUtf8(c.hintKey));
+    }
     EXPECT_EQ(panel->printerClockMode(), c.clockMode);
     // Outside printer-clock mode region and zone take input and the full list shows.
     EXPECT_EQ(panel->regionPicker()->isEnabled(), !c.clockMode);

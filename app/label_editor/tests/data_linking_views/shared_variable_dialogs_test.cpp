@@ -417,8 +417,9 @@ TEST_F(SharedVariableDialogsTest, PlacementByKindAndWindowHeight) {
     // Closing slides it down by 20 where it stands below the top gap.
     d->handleCancel();
     step(SharedVariableSettingDialog::FadeMs - 1);
-    if (row.top > 50)
+    if (row.top > 50) {
       EXPECT_GT(d->panel()->y(), row.top + 15);
+    }
     finish();
   }
 }

@@ -23,8 +23,9 @@ TEST_F(DesignAreaScreensTest, ZoomLevelsWithRulers) {
     const QImage image = grabScreen(QString("canvas_zoom_%1").arg(zoom));
     // The rulers' strip (the paper passes over it at zoom 5) and the white paper in
     // the middle.
-    if (zoom <= 1)
+    if (zoom <= 1) {
       EXPECT_EQ(at(image, QPointF(1190, 2)), RulerWidget::background) << zoom;
+    }
     EXPECT_EQ(at(image, area->viewTransform().map(QPointF(5000, 5000)) + QPointF(0, 30)), QColor(Qt::white))
         << zoom;
   }

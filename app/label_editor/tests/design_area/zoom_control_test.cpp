@@ -37,8 +37,9 @@ TEST_F(ZoomControlTest, TheButtonsStepByATenthWhileTheZoomIsWithinRange) {
     for (std::size_t i = 0; i < c.after.size(); ++i) {
       clickOn(c.zoomIn ? control->zoomInRect() : control->zoomOutRect());
       EXPECT_NEAR(editor.zoom(), c.after[i], 1e-12) << "press " << i;
-      if (i == 0)
+      if (i == 0) {
         EXPECT_EQ(control->shownText(), c.text);
+      }
     }
   }
 }

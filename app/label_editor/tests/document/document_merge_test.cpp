@@ -100,9 +100,10 @@ TEST_P(DocumentSaveMerge, WritesTheExpectedText) {
                                                                      mergeParse(c.widgetobjects), rfid);
   EXPECT_EQ(SerializationManager::encodeLabelJson(saved), c.expected);
   // The merge base is never changed by a save.
-  if (base)
+  if (base) {
     EXPECT_EQ(SerializationManager::encodeLabelJson(*base),
               SerializationManager::encodeLabelJson(baseBefore));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentSaveMerge, ::testing::ValuesIn(kSaveCases),
@@ -197,8 +198,9 @@ TEST_P(DocumentValidation, ChecksTheShape) {
     text.replace(body, 4, kValidBody);
   LogCapture log;
   EXPECT_EQ(SerializationManager::validateSerializedData(mergeParse(text.c_str())), c.valid) << text;
-  if (*c.warning)
+  if (*c.warning) {
     EXPECT_TRUE(log.has("WARNING", QString::fromUtf8(c.warning))) << log.text().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentValidation, ::testing::ValuesIn(kValidationCases),

@@ -65,8 +65,9 @@ TEST(DragSizingTest, LinearBarcodeWidthIsWholeModulesOfItsBarsAndNeverBelowItsTe
     const auto corner = drag_sizing::cornerDrag(start, kBottomRight, QPointF(c.movement, 3), 0, code);
     const auto border = drag_sizing::borderDrag(start, QPoint(1, 0), QPointF(c.movement, 3), 0, code);
     // A side moved less than one bar width changes nothing.
-    if (std::abs(c.movement) < 30)
+    if (std::abs(c.movement) < 30) {
       EXPECT_FALSE(border) << c.movement;
+    }
     for (const auto &r : {corner, border}) {
       if (!r && std::abs(c.movement) < 30)
         continue;  // the border's no-change, checked above

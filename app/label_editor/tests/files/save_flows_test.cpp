@@ -128,8 +128,9 @@ TEST_P(SaveAsNames, TheExtensionIsAddedAndOnlyThenTheOverwriteAsked) {
   } else {
     EXPECT_TRUE(files()->currentFilePath.isEmpty());
     EXPECT_TRUE(tips->events.isEmpty());
-    if (c.existing)
+    if (c.existing) {
       EXPECT_EQ(readBytes(path(c.existing)), "old");
+    }
   }
 }
 

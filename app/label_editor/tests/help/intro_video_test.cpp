@@ -80,8 +80,9 @@ TEST_P(FirstRunTest, ShowsOnlyInChineseWhileThePreferenceIsNotSetAndStoresItFirs
   auto *video = qobject_cast<LabelEditorIntroVideo *>(overlays->entry());
   EXPECT_EQ(video != nullptr, c.shown);
   EXPECT_EQ(store.contains(Key), c.storedAfter.has_value());
-  if (c.storedAfter)
+  if (c.storedAfter) {
     EXPECT_EQ(store.getBool(Key), *c.storedAfter);
+  }
   if (video) {
     EXPECT_FALSE(video->openedFromManual());
     // Once only: the next showing of the page shows nothing.

@@ -162,8 +162,9 @@ TEST_F(MediaValues, AWrongTypeStopsTheRestoreAndStillNotifies) {
     MediaWidgetController m(&editor, "w");
     QSignalSpy changed(&m, &WidgetSpecificController::changed);
     m.updateAllValues(json::parse(row.values));
-    if (std::string(row.values).find("isLocked") == std::string::npos)
+    if (std::string(row.values).find("isLocked") == std::string::npos) {
       EXPECT_EQ(m.imagePath(), QStringLiteral("/a.png"));
+    }
     row.check(m);
     EXPECT_TRUE(log.contains(QStringLiteral("媒体组件属性更新失败")));
     EXPECT_GE(changed.count(), 1);

@@ -107,8 +107,9 @@ TEST(ResolveSerializedWidgetTypeTest, MatchesAnyTextOrANumberedDescription) {
     SCOPED_TRACE(row.values.dump());
     const auto kind = BarcodeManager::resolveSerializedWidgetType(row.values);
     ASSERT_EQ(kind.has_value(), row.expected.has_value());
-    if (kind)
+    if (kind) {
       EXPECT_EQ(kind->index(), row.expected->index());
+    }
   }
 }
 

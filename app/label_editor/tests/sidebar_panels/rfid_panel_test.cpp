@@ -186,8 +186,9 @@ TEST_F(RfidPanelTest, TheHexWarningFollowsTheDataAndTheFormat) {
     sidebar->dataFormatList()->state().onChange(QString::fromLatin1(c.format) == "Hex" ? 0 : 1);
     setData(QString::fromLatin1(c.data));
     EXPECT_EQ(sidebar->hexDataError()->isVisibleTo(sidebar), c.warning != nullptr) << c.data << c.format;
-    if (c.warning)
+    if (c.warning) {
       EXPECT_TRUE(sidebar->hexDataError()->text().contains(QString::fromLatin1(c.warning))) << c.data;
+    }
     if (QByteArray(c.data) == "ABC" && QByteArray(c.format) == "Hex")
       saveScreen(QStringLiteral("rfid_panel_hex_warning"));
   }

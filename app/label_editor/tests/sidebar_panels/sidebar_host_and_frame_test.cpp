@@ -39,8 +39,9 @@ TEST_F(SidebarPanelsTest, TheHostShowsTheLabelSettingsUntilAnElementIsCurrentAnd
     s.act();
     settle();
     EXPECT_EQ(host->showsLabelSettings(), s.shown == nullptr) << s.what;
-    if (s.shown)
+    if (s.shown) {
       EXPECT_EQ(host->shownElement(), s.shown) << s.what;
+    }
   }
 }
 

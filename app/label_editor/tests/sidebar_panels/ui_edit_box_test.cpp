@@ -58,8 +58,9 @@ TEST(StrictDecimalReader, TakesPlainNumbersOnly) {
   for (const Case &c : cases) {
     const auto read = label_editor::readStrictDecimal(QString::fromUtf8(c.text));
     EXPECT_EQ(read.has_value(), c.value.has_value()) << c.text;
-    if (read && c.value)
+    if (read && c.value) {
       EXPECT_DOUBLE_EQ(*read, *c.value) << c.text;
+    }
   }
   EXPECT_EQ(label_editor::readStrictInteger(QStringLiteral("-42")), -42);
   EXPECT_FALSE(label_editor::readStrictInteger(QStringLiteral("4.0")));

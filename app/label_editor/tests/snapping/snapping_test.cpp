@@ -196,8 +196,9 @@ TEST_F(SnappingTest, TheLabelCornerPlacesTheElementWithInvisibleGuidesThere) {
     EXPECT_NE(std::find(guides.begin(), guides.end(), across), guides.end()) << c.kind;
     EXPECT_NE(std::find(guides.begin(), guides.end(), down), guides.end()) << c.kind;
     for (const SnapGuide &guide : guides)
-      if (guide.rect.width() > 0 && guide.rect.height() > 0)
+      if (guide.rect.width() > 0 && guide.rect.height() > 0) {
         EXPECT_TRUE(guide.rect.top() == label.y() || guide.rect.left() == label.x()) << c.kind;
+      }
     editor.clearSnappingLines();
     editor.clearSnappingPoints();
     element->setXPos(3000);
