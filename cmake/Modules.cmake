@@ -190,8 +190,15 @@ function(zantor_keep_benchmarks_optimised)
       endif()
     endif()
     if(bench)
+      set(options ${ZANTOR_BUILD_OPTIMIZATION})
+      # GCC 12 at -O2 takes the move of a std::variant held in an optional for a read of
+      # uninitialised memory (its flow analysis of the library's own code); the other
+      # test sources, at -O0, never run that analysis.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND options -Wno-maybe-uninitialized)
+      endif()
       set_source_files_properties(${source} PROPERTIES
-        COMPILE_OPTIONS ${ZANTOR_BUILD_OPTIMIZATION}
+        COMPILE_OPTIONS "${options}"
         SKIP_PRECOMPILE_HEADERS ON
         SKIP_UNITY_BUILD_INCLUSION ON)
     endif()

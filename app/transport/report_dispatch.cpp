@@ -207,10 +207,11 @@ void handlePostInfo(const QString &line, const QString &ip) {
     }
     sdk_func::info(QStringLiteral("[postInfo] SN相关字段: ") + entries.join(QStringLiteral(", ")));
   }
-  const std::optional<int> errId = data.contains("errId") ? intItem(data["errId"]) : std::nullopt;
+  constexpr int kVisualErrorGroups = 33072;
+  const bool visualGroups = data.contains("errId") && intItem(data["errId"]) == kVisualErrorGroups;
   const Json paramList = data.contains("paramList") ? data["paramList"] : Json();
-  if (errId && *errId == 33072) {
-    handleVisualErrorGroups(data, paramList, *errId);
+  if (visualGroups) {
+    handleVisualErrorGroups(data, paramList, kVisualErrorGroups);
     return;
   }
   if (paramList.is_array() && !paramList.empty()) {

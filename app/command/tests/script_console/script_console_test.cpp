@@ -139,7 +139,7 @@ TEST(ScriptTerminalBench, OneHighlightPassOverAMebibyteStaysWithinTwiceTheScan) 
     text += QStringLiteral("line %1: value=%2 status OK, Error none\n\r\r").arg(line).arg(line * 7 % 1000);
   }
   text.truncate(1 << 20);
-  for (const QString query : {QStringLiteral("error"), QStringLiteral("value=\\d+")}) {
+  for (const QString &query : {QStringLiteral("error"), QStringLiteral("value=\\d+")}) {
     qsizetype marked = 0;
     qsizetype scanned = 0;
     const auto [highlight, scan] = testing_support::bestOfInTurns(

@@ -210,8 +210,8 @@ TEST_F(LabelItemObjectListTest, TheLayerRuleInsertsBeforeTheDropSlot) {
       {1, 2, {"a", "b", "c", "d"}, false},  // just below itself
       {4, 0, {"a", "b", "c", "d"}, false},  // no such layer
   };
-  for (const QString &uuid : {"a", "b", "c", "d"})
-    element(uuid);
+  for (const char *uuid : {"a", "b", "c", "d"})
+    element(QString::fromLatin1(uuid));
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
     // Back to a, b, c, d.

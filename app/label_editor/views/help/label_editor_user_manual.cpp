@@ -188,10 +188,6 @@ QFont keyFont() {
   return font;
 }
 
-QString manualFontFamily() {
-  return ui_widgets::uiFontFamily();
-}
-
 }  // namespace
 
 LabelEditorUserManual::LabelEditorUserManual(shell::OverlayControllers &overlayControllers, QWidget *parent)

@@ -42,7 +42,7 @@ TEST_P(MaintenanceSimTest, ALoadSplitsTheTasksAndRepairsALostInterval) {
 }
 
 TEST_P(MaintenanceSimTest, TheBeltIsLeftOutWhereTheSeriesHasNone) {
-  for (const QString model : {QStringLiteral("Dorrin-D2"), QStringLiteral("Kelmar-K1")}) {
+  for (const QString &model : {QStringLiteral("Dorrin-D2"), QStringLiteral("Kelmar-K1")}) {
     SCOPED_TRACE(model.toStdString());
     if (sim) {
       TearDown();

@@ -66,7 +66,7 @@ TEST_F(FilesListingBench, ATwentyThousandEntryListingCostsAtMostThreeParses) {
   std::size_t next = 0;
   bool applied = true;
   const auto [parse, build] = testing_support::bestOfInTurns(
-      kBenchRuns, [&] { (void)ordered_json::parse(text); },
+      kBenchRuns, [&] { const ordered_json parsedAgain = ordered_json::parse(text); },
       [&] { applied = controllers[next++]->applyListing(2, parsed) && applied; });
   ASSERT_TRUE(applied);
   const file_management::FilesController &files = *controllers.back();

@@ -7,15 +7,6 @@ namespace {
 using nlohmann::ordered_json;
 using settings_test::SettingsControllerFixture;
 
-// The keys in the order the pending map holds them.
-std::vector<std::string> communicationPendingKeys() {
-  std::vector<std::string> keys;
-  for (auto it = globals::setProperty.begin(); it != globals::setProperty.end(); ++it) {
-    keys.push_back(it.key());
-  }
-  return keys;
-}
-
 class CommunicationSections : public ::testing::Test, protected SettingsControllerFixture {
  protected:
   void readBack(const ordered_json &properties, const ordered_json &series = seriesWithModules(),
