@@ -19,18 +19,29 @@ void paintBackdrop(QWidget &dialog, qreal backdropOpacity, qreal fade) {
 }
 
 void fadePanelWith(QWidget &dialog, QWidget &panel, ui_widgets::ClockAnimation &fade, qreal opaqueAt) {
-  auto *effect = new QGraphicsOpacityEffect(&panel);
-  effect->setOpacity(fade.value());
-  effect->setEnabled(fade.value() < opaqueAt);
-  panel.setGraphicsEffect(effect);
+  // Once opaque the panel holds no effect at all, not even a disabled one: Qt paints a
+  // widget below an effect only in a pass from the window down, so every small update
+  // inside the panel (a count, a caret) would walk the window's whole tree.
+  const auto follow = [&panel, opaqueAt](qreal v) {
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(panel.graphicsEffect());
+    if (v >= opaqueAt) {
+      if (effect)
+        panel.setGraphicsEffect(nullptr);
+      return;
+    }
+    if (!effect) {
+      effect = new QGraphicsOpacityEffect(&panel);
+      panel.setGraphicsEffect(effect);
+    }
+    effect->setOpacity(v);
+  };
+  follow(fade.value());
   QPointer<QWidget> target(&dialog);
-  QObject::connect(&fade, &ui_widgets::ClockAnimation::valueChanged, effect,
-                   [effect, target, opaqueAt](qreal v) {
-                     effect->setOpacity(v);
-                     effect->setEnabled(v < opaqueAt);
-                     if (target)
-                       target->update();
-                   });
+  QObject::connect(&fade, &ui_widgets::ClockAnimation::valueChanged, &panel, [follow, target](qreal v) {
+    follow(v);
+    if (target)
+      target->update();
+  });
 }
 
 void fadeIn(QWidget &dialog, ui_widgets::ClockAnimation &fade, qreal shownAt, qint64 ms, qint64 focusAfterMs,

@@ -22,8 +22,9 @@ namespace overlay_dialog {
 void paintBackdrop(QWidget &dialog, qreal backdropOpacity, qreal fade);
 
 // Lets panel's opacity follow fade and repaints the dialog (its backdrop) on each step.
-// From opaqueAt on, the effect is switched off and the panel draws directly: effects
-// inside it (dimmed drop-downs, lists) are not drawn reliably under another.
+// From opaqueAt on, the panel holds no effect and draws directly: effects inside it
+// (dimmed drop-downs, lists) are not drawn reliably under another, and an update inside
+// it repaints just that widget; a fade below opaqueAt gives it an effect again.
 void fadePanelWith(QWidget &dialog, QWidget &panel, ui_widgets::ClockAnimation &fade, qreal opaqueAt = 1.0);
 
 // buildIn: the fade runs up to shownAt over ms, easing out, and the dialog asks for the

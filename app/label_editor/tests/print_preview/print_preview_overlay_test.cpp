@@ -582,25 +582,32 @@ class PreviewOverlayInSlotTest : public PreviewOverlayTest {
 TEST_F(PreviewOverlayInSlotTest, TheFadeDimsTheWindowAndClosingHidesTheSlotAfterIt) {
   PrintAndPreviewOverlay &view = show(2);
   QPointer<PrintAndPreviewOverlay> alive(&view);
-  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view.panel()->graphicsEffect());
-  ASSERT_NE(effect, nullptr);
+  const auto effect = [&] { return qobject_cast<QGraphicsOpacityEffect *>(view.panel()->graphicsEffect()); };
+  ASSERT_NE(effect(), nullptr);
   const QColor bare = window.palette().color(QPalette::Window);
   const auto darkness = [&] { return double(bare.lightness() - corner().lightness()) / bare.lightness(); };
   settle(120);
-  EXPECT_TRUE(effect->isEnabled());
-  EXPECT_GT(effect->opacity(), 0.0);
-  EXPECT_LT(effect->opacity(), 1.0);
+  ASSERT_NE(effect(), nullptr);
+  EXPECT_TRUE(effect()->isEnabled());
+  EXPECT_GT(effect()->opacity(), 0.0);
+  EXPECT_LT(effect()->opacity(), 1.0);
   const double halfway = darkness();
   EXPECT_GT(halfway, 0.05);
   EXPECT_LT(halfway, 0.44);
   settle(400);
-  EXPECT_FALSE(effect->isEnabled());
+  // Shown, the panel draws directly: no effect is left above the sidebar's widgets.
+  EXPECT_EQ(effect(), nullptr);
   // Black at 45 % over the window.
   EXPECT_NEAR(darkness(), 0.45, 0.01);
 
   pressEscape(view);
   EXPECT_FALSE(view.isShown());
-  settle(449);
+  settle(200);
+  // The closing fade has the panel under an effect again.
+  ASSERT_NE(effect(), nullptr);
+  EXPECT_TRUE(effect()->isEnabled());
+  EXPECT_LT(effect()->opacity(), 1.0);
+  settle(249);
   EXPECT_TRUE(overlays.shown());
   EXPECT_NEAR(darkness(), 0.0, 0.01);
   settle(2);

@@ -20,9 +20,11 @@
 #include "link/globals_compat.h"
 #include "printer_sim/fault_settings.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -338,6 +340,37 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
     EXPECT_LE(painted.height(), 18);
   }
   EXPECT_EQ(rawJobs(sim).size(), 3u);
+}
+
+TEST_F(SidebarOnPrinter, WhatTheProgressRowShowsAfterEachCountIsAFreshPaintOfIt) {
+  printer_sim::PrinterSimulator &sim = onePrinter({});
+  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
+  // Up to 12: a count that gets longer moves the text after it.
+  editor.settingsManager()->updatePrintAmount(12);
+  PrintSidebar &bar = open();
+  PrintProgressRow *row = bar.progressRow();
+  QBackingStore *store = window.backingStore();
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->paintDevice()->devType(), int(QInternal::Image));
+  QStringList compared;
+  QObject::connect(bar.printJob(), &PrintJobViewModel::changed, &bar, [&] {
+    if (!bar.printJob()->isRunning() || !bar.isShowingProgress() ||
+        (!compared.isEmpty() && compared.last() == row->text()))
+      return;
+    // The repaint the new count asked for, as the event loop would run it.
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const QImage &shown = *static_cast<QImage *>(store->paintDevice());
+    const QRect place(row->mapTo(&window, QPoint(0, 0)), row->size());
+    EXPECT_EQ(shown.copy(place).convertToFormat(QImage::Format_RGB32),
+              row->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << row->text().toStdString();
+    compared << row->text();
+  });
+  printAndWaitForClose();
+  for (const char *text : {"1 / 12", "9 / 12", "10 / 12", "12 / 12"})
+    EXPECT_TRUE(compared.contains(QString::fromLatin1(text)))
+        << text << " in " << compared.join(", ").toStdString();
+  EXPECT_EQ(rawJobs(sim).size(), 12u);
 }
 
 TEST_F(SidebarOnPrinter, HoldingEnterPrintsOnce) {

@@ -11,6 +11,7 @@
 #include "label_editor/views/printing/print_progress_row.h"
 #include "label_editor/views/printing/printer_choices.h"
 
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QTest>
 
@@ -248,6 +249,15 @@ TEST_F(PrintSidebarTest, TheProgressCountFollowsTheRowsFontFromItsGlyphs) {
   serif.setPixelSize(12);
   EXPECT_EQ(row->countText().font().family(), serif.family());
   EXPECT_EQ(row->countText().font().pixelSize(), 12);
+}
+
+TEST_F(PrintSidebarTest, OnceShownNothingAboveTheProgressRowHoldsAnEffect) {
+  PrintSidebar &bar = open();
+  // An effect anywhere above a widget, even a disabled one, has Qt repaint it only in a
+  // pass from the window down: each new count would walk the whole window.
+  for (QWidget *w = bar.progressRow(); w; w = w->parentWidget())
+    EXPECT_EQ(w->graphicsEffect(), nullptr)
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void PrintProgressRow::paintEvent(QPaintEvent *event) {
   if (_text.isEmpty() || !event->rect().intersects(textRect))
     return;
   painter.setPen(kTextColour);
-  _countText.draw(painter, textRect, _text);
+  _countText.draw(painter, textRect, _text, event->rect());
 }
 
 void PrintProgressRow::changeEvent(QEvent *event) {
@@ -138,8 +138,9 @@ void PrintProgressRow::refresh() {
   }
   const QString text = progressText(current, total);
   if (_text != text) {
+    // Only the glyphs that change are repainted: mostly the count's last digit.
+    update(_countText.changedRect(_textRect(), _text, text));
     _text = text;
-    update(_textRect());
   }
   const bool enabled = _job && !_job->isCancelled();
   if (_cancel->isEnabled() != enabled)

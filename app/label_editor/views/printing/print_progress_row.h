@@ -14,8 +14,8 @@ class QSpacerItem;
 // at current / total, the text "current / total" and a small red Cancel that cancels
 // the job and turns grey (disabled) once the job is cancelled. A refresh per label
 // costs only a repaint of the bar and the text: nothing in it changes size. The row
-// draws the text itself, so a new count repaints just the text's rectangle, from
-// glyphs looked up once per font.
+// draws the text itself, so a new count repaints just the box of the glyphs that
+// change, from glyphs looked up once per font.
 class PrintProgressRow : public QWidget {
   Q_OBJECT
 

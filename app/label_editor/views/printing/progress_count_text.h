@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QString>
+#include <QVarLengthArray>
 
 class QPainter;
 
@@ -19,15 +20,34 @@ class ProgressCountText {
 
   void setFont(const QFont &font);
   const QFont &font() const { return _font; }
-  void draw(QPainter &painter, const QRect &rect, const QString &text) const;
+  // With a valid within, the glyphs whose ink lies wholly outside it are left out: they
+  // leave no pixel in it.
+  void draw(QPainter &painter, const QRect &rect, const QString &text, const QRect &within = QRect()) const;
+  // Where the pixels can differ between before and after drawn in rect: a box round the
+  // ink of the glyphs that differ or move ("41 / 90" to "42 / 90": the last digit of
+  // 41), or the whole rect when either text is laid out as usual. Empty when the two
+  // draw the same.
+  QRect changedRect(const QRect &rect, const QString &before, const QString &after) const;
   // True when counts are drawn from the looked-up glyphs; false when the font lays
   // them out as usual (kerning or shaping between the count's characters, no glyphs).
   bool drawsFromGlyphs() const { return !_glyphs.isEmpty(); }
 
  private:
-  // The glyphs and advances for the text, false when one of its characters is not one
-  // the cache holds.
-  bool _glyphsFor(const QString &text, QList<quint32> *glyphs, QList<QPointF> *positions) const;
+  // One character of a text drawn from glyphs: which of kCharacters, and where along
+  // the baseline its glyph stands.
+  struct Placed {
+    int character;
+    qreal x;
+  };
+  using Placement = QVarLengthArray<Placed, 24>;
+
+  // Places the text's characters; false when one of them is not one the cache holds.
+  bool _place(const QString &text, Placement *placed) const;
+  // Where the text's baseline starts in rect.
+  QPointF _origin(const QRect &rect) const;
+  // The pixels the placed character's glyph can touch, widened for anti-aliasing; empty
+  // for a glyph with no ink.
+  QRect _pixelsOf(const Placed &placed, const QPointF &origin) const;
 
   QFont _font;
   QRawFont _rawFont;
@@ -38,4 +58,6 @@ class ProgressCountText {
   // Glyph and advance per character of kCharacters; glyph 0 where the font has none.
   QList<quint32> _glyphs;
   QList<qreal> _advances;
+  // Each glyph's ink bounds about its own origin; null for a glyph with no ink.
+  QList<QRectF> _inks;
 };
