@@ -9,6 +9,7 @@
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
 #include "label_editor/views/printing/input_variable_dialog.h"
+#include "label_editor/views/printing/print_progress_row.h"
 #include "shell/overlay_controllers.h"
 
 #include <QApplication>
@@ -247,6 +248,25 @@ TEST_F(InputVariableDialogTest, TheCloseButtonCancelsToo) {
   settle(460);
   EXPECT_FALSE(overlays.shown1());
   EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(InputVariableDialogTest, OnceShownNothingAboveTheCardsPrintingRowHoldsAnEffect) {
+  auto lot = input("Lot", "L1");
+  addLinked(lot);
+  InputVariableDialog &dialog = show({lot}, {});
+  settle(InputVariableDialog::kFadeMs + 10);  // faded in
+  ASSERT_NE(dialog.progressRow(), nullptr);
+  // An effect above a widget, even a disabled one, has Qt repaint it only in a pass from
+  // the window down: each count of a running job would walk the whole window.
+  for (QWidget *w = dialog.progressRow(); w; w = w->parentWidget())
+    EXPECT_EQ(w->graphicsEffect(), nullptr)
+        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  // Closing fades the card out again.
+  QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+  settle(50);
+  auto *box = dialog.findChild<QWidget *>(QStringLiteral("InputVariableBox"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->graphicsEffect(), nullptr);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/input_data_link_information.h"
 #include "label_editor/models/data_link/shared_variable_link_information.h"
+#include "label_editor/views/overlay_dialog_fade.h"
 #include "label_editor/views/printing/print_progress_row.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/filter_validator.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,15 +120,9 @@ InputVariableDialog::InputVariableDialog(shell::OverlayControllers &overlayContr
   _box = new DialogBox(this);
   _box->setObjectName(QStringLiteral("InputVariableBox"));
   _box->setStyleSheet(kDialogStyle);
-  auto *boxFade = new QGraphicsOpacityEffect(_box);
-  boxFade->setOpacity(0);
-  _box->setGraphicsEffect(boxFade);
-  connect(&_fade, &ui_widgets::ClockAnimation::valueChanged, this, [this, boxFade](qreal v) {
-    boxFade->setOpacity(v);
-    // Shown, the card is drawn as it is (an effect at 0.99 only blurs it).
-    boxFade->setEnabled(v < kShownOpacity);
-    update();
-  });
+  // Shown, the card is drawn as it is, with no effect above it (an effect at 0.99 only
+  // blurs it, and makes each count of its printing row repaint the whole window).
+  overlay_dialog::fadePanelWith(*this, *_box, _fade, kShownOpacity);
 
   auto *column = new QVBoxLayout(_box);
   column->setContentsMargins(20, 0, 20, 0);
