@@ -155,6 +155,10 @@ void LabelEditor::setAfterFirstFrameHook(std::function<void(LabelEditor &)> hook
   label_editor_page::afterFirstFrameHook() = std::move(hook);
 }
 
+std::function<void(LabelEditor &)> LabelEditor::afterFirstFrameHook() {
+  return label_editor_page::afterFirstFrameHook();
+}
+
 void LabelEditor::followTabManager() {
   const bool welcome = _editor && _editor->tabManager()->showWelcome();
   _workingArea->setCurrentWidget(welcome ? _welcomeSlot : _editingRow);

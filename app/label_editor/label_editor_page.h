@@ -57,6 +57,7 @@ class LabelEditor : public QWidget {
   // Runs once after the page's first frame while it is still on screen (the intro
   // video's turn); nothing until one is installed.
   static void setAfterFirstFrameHook(std::function<void(LabelEditor &)> hook);
+  static std::function<void(LabelEditor &)> afterFirstFrameHook();
 
  protected:
   void showEvent(QShowEvent *event) override;

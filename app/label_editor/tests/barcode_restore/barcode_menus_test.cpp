@@ -143,9 +143,16 @@ TEST(ConstEditorTest, AnchorsFollowTheirButton) {
   EXPECT_EQ(frame.borderColor, QColor(0x9E, 0x9E, 0x9E));
 }
 
-// The translated lists keep the language of their first use. The only test of this
-// binary that reads them.
+// Earlier tests (the data-link panels) have built the translated lists already: start
+// from none, and leave none built in this test's language for the tests after.
+struct FreshTranslatedLists {
+  FreshTranslatedLists() { const_editor::resetTranslatedListsForTest(); }
+  ~FreshTranslatedLists() { const_editor::resetTranslatedListsForTest(); }
+};
+
+// The translated lists keep the language of their first use.
 TEST(ConstEditorTest, TranslatedListsKeepTheLanguageOfTheirFirstUse) {
+  FreshTranslatedLists fresh;
   struct ListCase {
     const QStringList &(*list)();
     QStringList keys;

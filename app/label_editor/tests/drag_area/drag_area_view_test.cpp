@@ -5,6 +5,7 @@
 #include "drag_area/drag_area_doubles.h"
 #include "label_editor/canvas/element_view_factory.h"
 #include "label_editor/editor/undo_redo_controller.h"
+#include "label_editor/elements/one_dimensional/barcode1d_view.h"
 #include "label_editor/elements/support/draggable_widget.h"
 
 #include <QPainter>
@@ -36,6 +37,9 @@ class DragAreaViewTest : public CanvasFixture {
           return static_cast<ElementItem *>(new StatefulDragArea(element, inPreview, std::move(subject)));
         });
   }
+  // The stand-in builders (one holds this fixture) give way to the real linear views
+  // again, for the canvases of the tests after.
+  ~DragAreaViewTest() override { Barcode1DView::registerKinds(); }
   DragStandIn *addStandIn(const QString &id, QPointF offset, double w, double h, double rotation = 0) {
     auto element = std::make_shared<DragStandIn>(&editor, id);
     DragStandIn *raw = element.get();

@@ -86,8 +86,12 @@ class SharedVariableListTest : public SidebarPanelsTest {
     settle();
   }
 
+  // The menu opens on the press; the release follows as a person's would, so that no
+  // button stays held for the tests after (a held right button spoils their drags).
   void rightClick(int row) {
     QTest::mousePress(list->row(row), Qt::RightButton, {}, QPoint(40, 14));
+    settle();
+    QTest::mouseRelease(list->row(row), Qt::RightButton, {}, QPoint(40, 14));
     settle();
   }
 

@@ -147,6 +147,8 @@ TEST_F(LabelEditorPageTest, ScreensBelowThePageFindItsScope) {
 
 TEST_F(LabelEditorPageTest, TheFirstFrameHookRunsOnceWhileThePageIsShown) {
   int runs = 0;
+  // The page's start-up installed the intro video's hook: put it back after.
+  const auto installed = LabelEditor::afterFirstFrameHook();
   LabelEditor::setAfterFirstFrameHook([&](LabelEditor &) { ++runs; });
   {
     auto page = showPage(1200, 720);
@@ -161,7 +163,7 @@ TEST_F(LabelEditorPageTest, TheFirstFrameHookRunsOnceWhileThePageIsShown) {
     clock.advance(1);
     EXPECT_EQ(runs, 1);
   }
-  LabelEditor::setAfterFirstFrameHook({});
+  LabelEditor::setAfterFirstFrameHook(installed);
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ class TopbarTest : public ChromeFixture {
     static_cast<QVBoxLayout *>(window->layout())->addStretch(1);
     settle();
   }
-  ~TopbarTest() override { FunctionIcons::setHelpOpener({}); }
+  // The page's start-up installed the real opener; a test that swaps it gets it back.
+  ~TopbarTest() override { FunctionIcons::setHelpOpener(installedOpener); }
 
+  const FunctionIcons::HelpOpener installedOpener = FunctionIcons::helpOpener();
   int previewsShown = 0;
   Topbar *bar = nullptr;
 };

@@ -21,6 +21,26 @@ QStringList translatedTexts(const QStringList &keys) {
   return texts;
 }
 
+// Bumped by the tests' reset: a list built in an older generation is built again.
+int &listsGeneration() {
+  static int generation = 0;
+  return generation;
+}
+
+// A translated list kept from its first use (in the current generation).
+struct FirstUseTexts {
+  int generation = -1;
+  QStringList texts;
+
+  const QStringList &get(const QStringList &keys) {
+    if (generation != listsGeneration()) {
+      texts = translatedTexts(keys);
+      generation = listsGeneration();
+    }
+    return texts;
+  }
+};
+
 // The linear menu's names with their kinds; "ISBN" has no menu entry.
 const std::array<std::pair<const char *, LabelWidgetType::Value>, 12> kLinearNames{{
     {"Code 128", LabelWidgetType::code128},
@@ -59,9 +79,9 @@ LayoutAnchor &qrCodeKey() {
 }
 
 const QStringList &textAlignment() {
-  static const QStringList texts = translatedTexts(
+  static FirstUseTexts texts;
+  return texts.get(
       {QStringLiteral("textAlignLeft"), QStringLiteral("textAlignCenter"), QStringLiteral("textAlignRight")});
-  return texts;
 }
 
 const InputBoxDecoration &textBoxDecoration() {
@@ -70,26 +90,29 @@ const InputBoxDecoration &textBoxDecoration() {
 }
 
 const QStringList &dataLinkerType() {
-  static const QStringList texts =
-      translatedTexts({QStringLiteral("pleaseSelectADataType"), QStringLiteral("excel"),
-                       QStringLiteral("serial"), QStringLiteral("dataTime"), QStringLiteral("inputVariable"),
-                       QStringLiteral("constData"), QStringLiteral("sharedVariable")});
-  return texts;
+  static FirstUseTexts texts;
+  return texts.get({QStringLiteral("pleaseSelectADataType"), QStringLiteral("excel"),
+                    QStringLiteral("serial"), QStringLiteral("dataTime"), QStringLiteral("inputVariable"),
+                    QStringLiteral("constData"), QStringLiteral("sharedVariable")});
 }
 
 const QStringList &serialType() {
-  static const QStringList texts = translatedTexts(serial_link::serialDataTypeKeys());
-  return texts;
+  static FirstUseTexts texts;
+  return texts.get(serial_link::serialDataTypeKeys());
 }
 
 const QStringList &stepMode() {
-  static const QStringList texts = translatedTexts(serial_link::stepModeKeys());
-  return texts;
+  static FirstUseTexts texts;
+  return texts.get(serial_link::stepModeKeys());
 }
 
 const QStringList &serialAction() {
-  static const QStringList texts = translatedTexts(serial_link::serialActionKeys());
-  return texts;
+  static FirstUseTexts texts;
+  return texts.get(serial_link::serialActionKeys());
+}
+
+void resetTranslatedListsForTest() {
+  ++listsGeneration();
 }
 
 LabelEditorController &globalLabelEditorController() {

@@ -48,6 +48,8 @@ const QStringList &dataLinkerType();
 const QStringList &serialType();
 const QStringList &stepMode();
 const QStringList &serialAction();
+// Tests only: the translated lists are built again at their next use.
+void resetTranslatedListsForTest();
 
 // The editor the insert operations add to: the program's editor.
 LabelEditorController &globalLabelEditorController();
