@@ -19,6 +19,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const QString kNoErrText = QStringLiteral("<err_info 表未命中>");
+// The visual check's error: on the status port it asks to store the check's images, in
+// a postInfo report it carries the check's error groups.
+constexpr int kVisualCheckError = 33072;
 
 QString jsonText(const Json &value) {
   if (value.is_string()) {
@@ -102,7 +105,7 @@ void handleError(const QString &value, const QString &ip, QTcpSocket *socket) {
   details.hostname = parts.size() > 3 ? parts[3] : QString();
   details.errorMsg = parts.size() > 4 ? parts[4] : QString();
   details.sourceSession = socket;
-  if (*errorCode == 33072) {
+  if (*errorCode == kVisualCheckError) {
     sdk_func::info(QStringLiteral("收到视觉校验错误图片存储请求: ") + value);
     _handleVisualCheckImageStorage(true);
   }
@@ -207,11 +210,10 @@ void handlePostInfo(const QString &line, const QString &ip) {
     }
     sdk_func::info(QStringLiteral("[postInfo] SN相关字段: ") + entries.join(QStringLiteral(", ")));
   }
-  constexpr int kVisualErrorGroups = 33072;
-  const bool visualGroups = data.contains("errId") && intItem(data["errId"]) == kVisualErrorGroups;
+  const bool visualGroups = data.contains("errId") && intItem(data["errId"]) == kVisualCheckError;
   const Json paramList = data.contains("paramList") ? data["paramList"] : Json();
   if (visualGroups) {
-    handleVisualErrorGroups(data, paramList, kVisualErrorGroups);
+    handleVisualErrorGroups(data, paramList, kVisualCheckError);
     return;
   }
   if (paramList.is_array() && !paramList.empty()) {
