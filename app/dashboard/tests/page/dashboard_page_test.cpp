@@ -11,6 +11,7 @@
 #include "shell/show_dialog_tips.h"
 #include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 #include "support/dashboard_fixture.h"
 #include "transport/report_listener.h"
 
@@ -251,19 +252,8 @@ TEST_F(DashboardPageTest, AChosenRowScrollsTheListOnlyBeyondThirteenRows) {
 }
 
 TEST_F(DashboardPageTest, AnUploadNeedsAConnectionAndACancelEndsItSilently) {
-  class CancellingDialog final : public ui_widgets::NativeFileDialog {
-   public:
-    QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
-                                                      bool) override {
-      ++asks;
-      co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
-      co_return std::nullopt;
-    }
-    int asks = 0;
-  };
-  auto dialog = std::make_shared<CancellingDialog>();
+  // No files chosen: the user cancels.
+  auto dialog = std::make_shared<ui_widgets_test::ChosenFilesDialog>();
   ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
   DashboardPage &p = showPage();
   const auto result = [&](QCoro::Task<bool> task) {

@@ -1,6 +1,7 @@
 // The input dialog of the print preview: its rows, typing into the links, Enter from
 // field to field, Confirm and Cancel, offscreen on the test clock. The print action is
 // the test's own here; printing through it runs against the simulator elsewhere.
+#include "effects_above.h"
 #include "support/editor_fixture.h"
 
 #include "label_editor/editor/data_linker.h"
@@ -256,11 +257,7 @@ TEST_F(InputVariableDialogTest, OnceShownNothingAboveTheCardsPrintingRowHoldsAnE
   InputVariableDialog &dialog = show({lot}, {});
   settle(InputVariableDialog::kFadeMs + 10);  // faded in
   ASSERT_NE(dialog.progressRow(), nullptr);
-  // An effect above a widget, even a disabled one, has Qt repaint it only in a pass from
-  // the window down: each count of a running job would walk the whole window.
-  for (QWidget *w = dialog.progressRow(); w; w = w->parentWidget())
-    EXPECT_EQ(w->graphicsEffect(), nullptr)
-        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  expectNoEffectAbove(dialog.progressRow());
   // Closing fades the card out again.
   QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
   settle(50);

@@ -1,5 +1,6 @@
 // The print sidebar's printer list, its typed speed and darkness, and how it reads the
 // printer's settings, offscreen on the test clock without a printer.
+#include "effects_above.h"
 #include "sidebar_sim_fixture.h"
 
 #include "label_editor/editor/data_linker.h"
@@ -11,7 +12,6 @@
 #include "label_editor/views/printing/print_progress_row.h"
 #include "label_editor/views/printing/printer_choices.h"
 
-#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QTest>
 
@@ -253,11 +253,7 @@ TEST_F(PrintSidebarTest, TheProgressCountFollowsTheRowsFontFromItsGlyphs) {
 
 TEST_F(PrintSidebarTest, OnceShownNothingAboveTheProgressRowHoldsAnEffect) {
   PrintSidebar &bar = open();
-  // An effect anywhere above a widget, even a disabled one, has Qt repaint it only in a
-  // pass from the window down: each new count would walk the whole window.
-  for (QWidget *w = bar.progressRow(); w; w = w->parentWidget())
-    EXPECT_EQ(w->graphicsEffect(), nullptr)
-        << w->metaObject()->className() << " " << w->objectName().toStdString();
+  expectNoEffectAbove(bar.progressRow());
 }
 
 }  // namespace
