@@ -209,9 +209,10 @@ endfunction()
 #                 [SUITE_ENVIRONMENT filter VAR=value])
 # One test binary per module, discovered by CTest when the tests run (not at build
 # time, so building never needs a display). GUI tests get a QApplication.
-# SUITE_ENVIRONMENT: the tests the gtest filter selects run with VAR set to value, the
+# SUITE_ENVIRONMENT: the suites the gtest filter selects run with VAR set to value, the
 # others without it, for a setting the code reads once per process (CTest runs every
-# test in a process of its own).
+# suite in a process of its own, cmake/TestSuites.cmake). TIMEOUT: seconds a case may
+# take (120).
 function(add_module_test)
   if(NOT ZANTOR_BUILD_TESTS)
     return()
@@ -243,21 +244,11 @@ function(add_module_test)
     list(GET T_SUITE_ENVIRONMENT 0 suites)
     list(GET T_SUITE_ENVIRONMENT 1 variable)
     string(REGEX REPLACE "^([^=]*)=" "\\1=set:" variable "${variable}")
-    gtest_discover_tests(${T_NAME}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "${suites}"
-      PROPERTIES TIMEOUT ${T_TIMEOUT}
-                 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-                 ENVIRONMENT_MODIFICATION "${variable}")
-    set(filter TEST_FILTER "-${suites}")
+    zantor_discover_test_suites(${T_NAME} NAME environment TIMEOUT ${T_TIMEOUT} FILTER "${suites}"
+                                ENVIRONMENT_MODIFICATION "${variable}")
+    set(filter FILTER "-${suites}")
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    ${filter}
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  zantor_discover_test_suites(${T_NAME} TIMEOUT ${T_TIMEOUT} ${filter})
 endfunction()
 
 # One test binary per module, <prefix>_tests, from every tests/<group>/*.cpp and the

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
+#include "testing/all_skipped_marker.h"
 #include "testing/closed_update_server.h"
 #include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
@@ -19,5 +20,6 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();
   testing_support::installDefaultLocaleReset();
+  testing_support::installAllSkippedMarker();
   return RUN_ALL_TESTS();
 }

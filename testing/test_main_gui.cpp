@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "testing/all_skipped_marker.h"
 #include "testing/closed_update_server.h"
 #include "testing/default_locale_reset.h"
 #include "testing/missing_text_keys.h"
@@ -17,5 +18,6 @@ int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
   testing_support::installMissingTextKeyTrap();
   testing_support::installDefaultLocaleReset();
+  testing_support::installAllSkippedMarker();
   return RUN_ALL_TESTS();
 }

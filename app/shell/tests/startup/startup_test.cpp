@@ -267,6 +267,8 @@ TEST_F(Gate, ActionsWaitForTheBootstrapThenRunOneAtATimeInQueueOrder) {
 }
 
 TEST_F(Gate, ASecondStartOpensItsLabelDocumentAfterTheBootstrapOnly) {
+  // The gate is the process's own: start from a closed one whatever ran before.
+  app_main::startupZnteOpenGate() = StartupZnteOpenGate();
   auto &documents = static_cast<FakeDocuments &>(
       core::ServiceLocator::instance().put<LabelEditorDocuments>(std::make_unique<FakeDocuments>()));
   auto &menu =

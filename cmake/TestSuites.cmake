@@ -1,0 +1,42 @@
+# CTest runs a test binary once per gtest suite (`<binary>:<Suite>`, the suite's cases
+# in one process), not once per case: a process start, with Qt's application object,
+# the platform plugin and the fonts it loads, costs more than most cases do, and a
+# binary with 200 cases paid it 200 times (docs/build-time.md). The suites are listed
+# when the tests run (as gtest_discover_tests' PRE_TEST mode does), so building never
+# needs a display.
+#
+# zantor_discover_test_suites(target TIMEOUT seconds-per-case
+#                             [FILTER gtest-filter] [ENVIRONMENT_MODIFICATION mod])
+# FILTER selects whole suites (`Suite.*` patterns): the listing is filtered, and every
+# suite listed runs whole.
+
+set(ZANTOR_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+
+function(zantor_discover_test_suites target)
+  cmake_parse_arguments(S "" "TIMEOUT;FILTER;ENVIRONMENT_MODIFICATION;NAME" "" ${ARGN})
+  if(NOT S_NAME)
+    set(S_NAME main)
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_${S_NAME}_suites")
+  set(list_file "${base}.cmake")
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${list_file}\" OR\n"
+    "     NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${list_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    set(zantor_suites_binary [==[$<TARGET_FILE:${target}>]==])\n"
+    "    set(zantor_suites_name [==[${target}]==])\n"
+    "    set(zantor_suites_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "    set(zantor_suites_filter [==[${S_FILTER}]==])\n"
+    "    set(zantor_suites_environment_modification [==[${S_ENVIRONMENT_MODIFICATION}]==])\n"
+    "    set(zantor_suites_case_timeout [==[${S_TIMEOUT}]==])\n"
+    "    set(zantor_suites_output [==[${list_file}]==])\n"
+    "    include([==[${ZANTOR_TEST_SUITES_SCRIPT}]==])\n"
+    "  endif()\n"
+    "  include(\"${list_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()

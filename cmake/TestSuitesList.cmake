@@ -1,0 +1,66 @@
+# Included by CTest (see TestSuites.cmake): lists a test binary's suites and writes
+# one test per suite into ${zantor_suites_output}.
+#
+# The listing reads, for `--gtest_list_tests`:
+#   Suite.                      a suite (a typed one ends "  # TypeParam = ...")
+#     Case                      its cases, indented (a parameterised one "  # GetParam() = ...")
+# Anything else on the output (a log line) is neither and is ignored.
+
+set(args --gtest_list_tests)
+if(zantor_suites_filter)
+  list(APPEND args "--gtest_filter=${zantor_suites_filter}")
+endif()
+execute_process(
+  COMMAND "${zantor_suites_binary}" ${args}
+  WORKING_DIRECTORY "${zantor_suites_workdir}"
+  TIMEOUT 60
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE listing_errors
+  RESULT_VARIABLE listed)
+
+set(script "")
+if(NOT listed EQUAL 0)
+  # The binary could not say what it holds: one failing test shows why, instead of a
+  # run that silently leaves the binary out.
+  string(APPEND script
+    "add_test([==[${zantor_suites_name}:LISTING]==] [==[${zantor_suites_binary}]==] ${args})\n"
+    "set_tests_properties([==[${zantor_suites_name}:LISTING]==] PROPERTIES"
+    " WORKING_DIRECTORY [==[${zantor_suites_workdir}]==] ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+else()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suites "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(suite AND line MATCHES "^  [A-Za-z0-9_/]")
+      if(NOT DEFINED cases_${suite})
+        list(APPEND suites "${suite}")
+        set(cases_${suite} 0)
+      endif()
+      math(EXPR cases_${suite} "${cases_${suite}} + 1")
+    else()
+      set(suite "")
+    endif()
+  endforeach()
+  foreach(suite IN LISTS suites)
+    set(name "${zantor_suites_name}:${suite}")
+    # A hung case fails its suite within the time a case may take, plus a share per
+    # further case.
+    math(EXPR timeout "${zantor_suites_case_timeout} + 5 * (${cases_${suite}} - 1)")
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${zantor_suites_binary}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES"
+      " WORKING_DIRECTORY [==[${zantor_suites_workdir}]==]"
+      " TIMEOUT ${timeout}"
+      " ENVIRONMENT QT_QPA_PLATFORM=offscreen"
+      # Printed by the tests' main when every case it ran skipped and none failed.
+      " SKIP_REGULAR_EXPRESSION [==[\\[ ALL SKIPPED \\]]==]")
+    if(zantor_suites_environment_modification)
+      string(APPEND script " ENVIRONMENT_MODIFICATION [==[${zantor_suites_environment_modification}]==]")
+    endif()
+    string(APPEND script ")\n")
+  endforeach()
+endif()
+file(WRITE "${zantor_suites_output}" "${script}")
