@@ -1,0 +1,85 @@
+# Checks what TestSuitesList.cmake makes of a test binary's listing: run with
+#   cmake -DLISTER=<TestSuitesList.cmake> -DWORK=<scratch folder> -P test_suites_list_check.cmake
+# A stand-in binary (a shell script) prints the listing; the written test file is
+# read back through add_test/set_tests_properties stand-ins.
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(expect_equal what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    message(FATAL_ERROR "${what}:\n  got      [${actual}]\n  expected [${expected}]")
+  endif()
+endfunction()
+
+# Lists the tests the stand-in's listing gives, as "name|first argument|timeout|skips" entries
+# (skips: the skip expression matches the mains' marker and not gtest's own skip line).
+function(list_suites listing exit_code filter out)
+  set(binary "${WORK}/fake_tests")
+  file(WRITE "${WORK}/listing.txt" "${listing}")
+  file(WRITE "${binary}" "#!/bin/sh\necho \"$@\" > \"${WORK}/args.txt\"\ncat \"${WORK}/listing.txt\"\necho 'a log line on stderr' >&2\nexit ${exit_code}\n")
+  file(CHMOD "${binary}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(zantor_suites_binary "${binary}")
+  set(zantor_suites_name fake_tests)
+  set(zantor_suites_workdir "${WORK}")
+  set(zantor_suites_filter "${filter}")
+  set(zantor_suites_environment_modification "")
+  set(zantor_suites_case_timeout 120)
+  set(zantor_suites_output "${WORK}/suites.cmake")
+  include("${LISTER}")
+  set_property(GLOBAL PROPERTY listed_tests "")
+  function(add_test name)
+    set_property(GLOBAL PROPERTY command_${name} "${ARGN}")
+    set_property(GLOBAL APPEND PROPERTY listed_tests "${name}")
+  endfunction()
+  function(set_tests_properties name)
+    cmake_parse_arguments(P "" "TIMEOUT;SKIP_REGULAR_EXPRESSION;WORKING_DIRECTORY;ENVIRONMENT" "" ${ARGN})
+    set(skips NO)
+    if("[ ALL SKIPPED ]" MATCHES "${P_SKIP_REGULAR_EXPRESSION}" AND NOT "[  SKIPPED ] 1 test" MATCHES
+                                                                    "${P_SKIP_REGULAR_EXPRESSION}")
+      set(skips YES)
+    endif()
+    set_property(GLOBAL PROPERTY properties_${name} "${P_TIMEOUT}|${skips}")
+  endfunction()
+  include("${WORK}/suites.cmake")
+  set(entries "")
+  get_property(order GLOBAL PROPERTY listed_tests)
+  foreach(name IN LISTS order)
+    get_property(command GLOBAL PROPERTY command_${name})
+    get_property(properties GLOBAL PROPERTY properties_${name})
+    list(GET command 1 first_argument)
+    list(APPEND entries "${name}|${first_argument}|${properties}")
+  endforeach()
+  set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# Plain, parameterised and typed suites; log lines between them are no suite.
+string(CONCAT listing
+  "[2026-01-01 00:00:00.000][INFO] starting.\n"
+  "Plain.\n"
+  "  First\n"
+  "  Second\n"
+  "Channels/Param.\n"
+  "  Case/plain  # GetParam() = false\n"
+  "  Case/encrypted  # GetParam() = true\n"
+  "  Other/0  # GetParam() = 3.5\n"
+  "Typed/0.  # TypeParam = int\n"
+  "  Works\n"
+  "Empty.\n"
+  "QStandardPaths: XDG_RUNTIME_DIR not set.\n"
+  "  not a case of the line above\n")
+list_suites("${listing}" 0 "" entries)
+expect_equal("suites of a listing" "${entries}"
+  "fake_tests:Plain|--gtest_filter=Plain.*|125|YES;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|130|YES;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES")
+file(READ "${WORK}/args.txt" args)
+expect_equal("listing arguments without a filter" "${args}" "--gtest_list_tests\n")
+
+# A filter reaches the listing.
+list_suites("Plain.\n  First\n" 0 "-Video*" entries)
+file(READ "${WORK}/args.txt" args)
+expect_equal("listing arguments with a filter" "${args}" "--gtest_list_tests --gtest_filter=-Video*\n")
+
+# A binary that cannot list gives one test that fails the same way, never none.
+list_suites("Plain.\n  First\n" 3 "" entries)
+expect_equal("a failed listing" "${entries}" "fake_tests:LISTING|--gtest_list_tests||NO")
+message(STATUS "test suite listing: all checks passed")
