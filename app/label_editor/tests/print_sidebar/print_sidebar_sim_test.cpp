@@ -331,14 +331,24 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
   for (const char *text : {"1 / 3", "2 / 3", "3 / 3"})
     EXPECT_TRUE(shown.contains(QString::fromLatin1(text)))
         << text << " in " << shown.join(", ").toStdString();
-  // A new count repaints the text's box alone: the bar paints the row's background under
-  // its own growth, so the row is not repainted beneath it.
+  // A new count repaints the text's box alone, and a longer done part the bar's box
+  // beside it in the same paint: never the whole row, nor its Cancel.
   EXPECT_FALSE(paints.regions.empty());
+  const QRect barBox = row->barRect();
+  const QRect cancelBox = row->cancelButton()->geometry();
+  bool barRepainted = false;
   for (const QRegion &region : paints.regions) {
-    const QRect painted = region.boundingRect();
-    EXPECT_LE(painted.width(), 120);
-    EXPECT_LE(painted.height(), 18);
+    for (const QRect &painted : region) {
+      if (barBox.contains(painted)) {
+        barRepainted = true;
+        continue;
+      }
+      EXPECT_LE(painted.width(), 120);
+      EXPECT_LE(painted.height(), 18);
+      EXPECT_FALSE(painted.intersects(cancelBox));
+    }
   }
+  EXPECT_TRUE(barRepainted);
   EXPECT_EQ(rawJobs(sim).size(), 3u);
 }
 
