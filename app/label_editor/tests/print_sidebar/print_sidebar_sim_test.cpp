@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -331,14 +333,24 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
   for (const char *text : {"1 / 3", "2 / 3", "3 / 3"})
     EXPECT_TRUE(shown.contains(QString::fromLatin1(text)))
         << text << " in " << shown.join(", ").toStdString();
-  // A new count repaints the text's box alone: the bar paints the row's background under
-  // its own growth, so the row is not repainted beneath it.
+  // A new count repaints the text's box alone, and a longer done part the bar's box
+  // beside it in the same paint: never the whole row, nor its Cancel.
   EXPECT_FALSE(paints.regions.empty());
+  const QRect barBox = row->barRect();
+  const QRect cancelBox = row->cancelButton()->geometry();
+  bool barRepainted = false;
   for (const QRegion &region : paints.regions) {
-    const QRect painted = region.boundingRect();
-    EXPECT_LE(painted.width(), 120);
-    EXPECT_LE(painted.height(), 18);
+    for (const QRect &painted : region) {
+      if (barBox.contains(painted)) {
+        barRepainted = true;
+        continue;
+      }
+      EXPECT_LE(painted.width(), 120);
+      EXPECT_LE(painted.height(), 18);
+      EXPECT_FALSE(painted.intersects(cancelBox));
+    }
   }
+  EXPECT_TRUE(barRepainted);
   EXPECT_EQ(rawJobs(sim).size(), 3u);
 }
 
@@ -370,6 +382,49 @@ TEST_F(SidebarOnPrinter, WhatTheProgressRowShowsAfterEachCountIsAFreshPaintOfIt)
   for (const char *text : {"1 / 12", "9 / 12", "10 / 12", "12 / 12"})
     EXPECT_TRUE(compared.contains(QString::fromLatin1(text)))
         << text << " in " << compared.join(", ").toStdString();
+  EXPECT_EQ(rawJobs(sim).size(), 12u);
+}
+
+namespace {
+// Counts the paint events each widget of the application gets while on.
+class WidgetPaints : public QObject {
+ public:
+  bool on = false;
+  std::map<const QObject *, int> paints;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (on && event->type() == QEvent::Paint)
+      ++paints[watched];
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(SidebarOnPrinter, WhileAJobRunsANewCountRepaintsTheProgressRowAlone) {
+  printer_sim::PrinterSimulator &sim = onePrinter({});
+  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
+  editor.settingsManager()->updatePrintAmount(12);
+  PrintSidebar &bar = open();
+  PrintProgressRow *row = bar.progressRow();
+  WidgetPaints paints;
+  qApp->installEventFilter(&paints);
+  // From the second count to the last but one: the row is on screen and the sidebar
+  // has settled into its printing state.
+  QObject::connect(bar.printJob(), &PrintJobViewModel::changed, &bar, [&] {
+    const int current = bar.printJob()->current();
+    paints.on = bar.printJob()->isRunning() && current >= 2 && current < 12;
+  });
+  printAndWaitForClose();
+  qApp->removeEventFilter(&paints);
+  // Each new count, and the bar's growth with it, is one paint of the row; no other
+  // widget of the window paints for it.
+  EXPECT_GE(paints.paints[row], 5);
+  for (const auto &[widget, count] : paints.paints) {
+    if (widget != row)
+      ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                    << " painted " << count << " times";
+  }
   EXPECT_EQ(rawJobs(sim).size(), 12u);
 }
 

@@ -251,6 +251,15 @@ TEST_F(PrintSidebarTest, TheProgressCountFollowsTheRowsFontFromItsGlyphs) {
   EXPECT_EQ(row->countText().font().pixelSize(), 12);
 }
 
+TEST_F(PrintSidebarTest, TheProgressBarIsCopiedFromItsTracksOverTheSidebar) {
+  PrintSidebar &bar = open();
+  PrintProgressRow *row = bar.progressRow();
+  ASSERT_NE(row, nullptr);
+  // The sidebar's opaque background under the row: the bar need not be drawn per label.
+  row->grab();
+  EXPECT_TRUE(row->barTrack().lastDrawCopied());
+}
+
 TEST_F(PrintSidebarTest, OnceShownNothingAboveTheProgressRowHoldsAnEffect) {
   PrintSidebar &bar = open();
   expectNoEffectAbove(bar.progressRow());

@@ -6,6 +6,7 @@
 #include "label_editor/sidebar/checkbox_row.h"
 #include "label_editor/sidebar/encoding_radio.h"
 #include "label_editor/sidebar/label_editor_drop_down.h"
+#include "label_editor/views/data_linking/data_linker_pieces.h"
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/sidebar/label_paper_preview.h"

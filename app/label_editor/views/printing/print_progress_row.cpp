@@ -18,38 +18,9 @@ namespace {
 constexpr int kTextWidth = 120;
 constexpr int kTextHeight = 18;
 constexpr int kTextPixelSize = 12;
+constexpr int kBarHeight = 4;
 const QColor kTextColour(0xE6, 0xE6, 0xE6);
 }  // namespace
-
-// The thin bar: a grey track and the done part in blue, with rounded ends. Over the
-// row's opaque background it paints that background itself, so that its growth does
-// not repaint the row under it.
-class PrintProgressRow::Bar : public QWidget {
- public:
-  explicit Bar(const PrintProgressRow &row) : _row(row) { setFixedHeight(4); }
-
-  // The done part in whole pixels: a new count repaints the bar only when this moves.
-  int doneWidth() const { return int(std::lround(width() * _row._permille / 1000.0)); }
-
- protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    if (_row._background.isValid())
-      painter.fillRect(rect(), _row._background);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x44, 0x44, 0x44));
-    painter.drawRoundedRect(QRectF(rect()), 2, 2);
-    const int done = doneWidth();
-    if (done > 0) {
-      painter.setBrush(QColor(0x2D, 0x8C, 0xF0));
-      painter.drawRoundedRect(QRectF(0, 0, done, height()), 2, 2);
-    }
-  }
-
- private:
-  const PrintProgressRow &_row;
-};
 
 PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QWidget(parent), _job(job) {
   setObjectName(QStringLiteral("PrintProgressRow"));
@@ -60,8 +31,8 @@ PrintProgressRow::PrintProgressRow(PrintJobViewModel *job, QWidget *parent) : QW
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  _bar = new Bar(*this);
-  column->addWidget(_bar);
+  _barSlot = new QSpacerItem(0, kBarHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  column->addSpacerItem(_barSlot);
   auto *row = new QHBoxLayout();
   _textSlot = new QSpacerItem(kTextWidth, kTextHeight, QSizePolicy::Fixed, QSizePolicy::Fixed);
   _cancel = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL")));
@@ -82,7 +53,7 @@ void PrintProgressRow::setBackground(const QColor &colour) {
   _background = colour;
   const bool opaque = colour.isValid() && colour.alpha() == 255;
   setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-  _bar->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+  _bar.setBackground(colour);
   update();
 }
 
@@ -93,10 +64,21 @@ QRect PrintProgressRow::_textRect() const {
                kTextWidth, kTextHeight);
 }
 
+QRect PrintProgressRow::barRect() const {
+  return _barSlot->geometry();
+}
+
+int PrintProgressRow::barDoneWidth() const {
+  return int(std::lround(barRect().width() * _permille / 1000.0));
+}
+
 void PrintProgressRow::paintEvent(QPaintEvent *event) {
   QPainter painter(this);
   if (_background.isValid())
     painter.fillRect(event->rect(), _background);
+  const QRect bar = barRect();
+  if (event->rect().intersects(bar))
+    _bar.draw(painter, bar, barDoneWidth());
   const QRect textRect = _textRect();
   if (_text.isEmpty() || !event->rect().intersects(textRect))
     return;
@@ -131,10 +113,10 @@ void PrintProgressRow::refresh() {
   const int total = _job ? _job->total() : 0;
   const int permille = progressPermille(current, total);
   if (permille != _permille) {
-    const int before = _bar->doneWidth();
+    const int before = barDoneWidth();
     _permille = permille;
-    if (_bar->doneWidth() != before)
-      _bar->update();
+    if (barDoneWidth() != before)
+      update(barRect());
   }
   const QString text = progressText(current, total);
   if (_text != text) {

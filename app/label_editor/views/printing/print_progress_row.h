@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "label_editor/views/printing/progress_bar_track.h"
 #include "label_editor/views/printing/progress_count_text.h"
 
 class PrintJobViewModel;
@@ -14,8 +15,9 @@ class QSpacerItem;
 // at current / total, the text "current / total" and a small red Cancel that cancels
 // the job and turns grey (disabled) once the job is cancelled. A refresh per label
 // costs only a repaint of the bar and the text: nothing in it changes size. The row
-// draws the text itself, so a new count repaints just the box of the glyphs that
-// change, from glyphs looked up once per font.
+// draws both itself, so one paint serves both when both change: a new count
+// repaints just the box of the glyphs that change, from glyphs looked up once per
+// font, and a longer done part is copied from tracks made once per size.
 class PrintProgressRow : public QWidget {
   Q_OBJECT
 
@@ -32,18 +34,20 @@ class PrintProgressRow : public QWidget {
   static int progressPermille(int current, int total);
 
   int barPermille() const { return _permille; }
+  // Where the bar is drawn, and how wide its done part is, in the row.
+  QRect barRect() const;
+  int barDoneWidth() const;
   // The count text as the row shows it.
   QString text() const { return _text; }
   QPushButton *cancelButton() const { return _cancel; }
   const ProgressCountText &countText() const { return _countText; }
+  const ProgressBarTrack &barTrack() const { return _bar; }
 
  protected:
   void paintEvent(QPaintEvent *event) override;
   void changeEvent(QEvent *event) override;
 
  private:
-  class Bar;
-
   // Where the text is drawn: the label-sized box centred in its slot.
   QRect _textRect() const;
   QFont _textFont() const;
@@ -51,7 +55,9 @@ class PrintProgressRow : public QWidget {
   QPointer<PrintJobViewModel> _job;
   int _permille = 0;
   QColor _background;
-  Bar *_bar = nullptr;
+  // Holds the bar's place in the layout.
+  QSpacerItem *_barSlot = nullptr;
+  ProgressBarTrack _bar;
   QString _text;
   ProgressCountText _countText;
   // Holds the text's place in the layout.
