@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -298,15 +299,16 @@ TEST_F(SidebarOnPrinter, AJobOfThreeLabelsAndAnEmptyAmountField) {
 }
 
 namespace {
-// Keeps the region of every paint event a widget gets.
+// Keeps the region of every paint event of the objects it filters, while on.
 class PaintRecorder : public QObject {
  public:
-  std::vector<QRegion> regions;
+  bool on = true;
+  std::map<const QObject *, std::vector<QRegion>> regions;
 
  protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    if (event->type() == QEvent::Paint)
-      regions.push_back(static_cast<QPaintEvent *>(event)->region());
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (on && event->type() == QEvent::Paint)
+      regions[watched].push_back(static_cast<QPaintEvent *>(event)->region());
     return false;
   }
 };
@@ -335,11 +337,12 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
         << text << " in " << shown.join(", ").toStdString();
   // A new count repaints the text's box alone, and a longer done part the bar's box
   // beside it in the same paint: never the whole row, nor its Cancel.
-  EXPECT_FALSE(paints.regions.empty());
+  const std::vector<QRegion> &rowPaints = paints.regions[row];
+  EXPECT_FALSE(rowPaints.empty());
   const QRect barBox = row->barRect();
   const QRect cancelBox = row->cancelButton()->geometry();
   bool barRepainted = false;
-  for (const QRegion &region : paints.regions) {
+  for (const QRegion &region : rowPaints) {
     for (const QRect &painted : region) {
       if (barBox.contains(painted)) {
         barRepainted = true;
@@ -385,29 +388,14 @@ TEST_F(SidebarOnPrinter, WhatTheProgressRowShowsAfterEachCountIsAFreshPaintOfIt)
   EXPECT_EQ(rawJobs(sim).size(), 12u);
 }
 
-namespace {
-// Counts the paint events each widget of the application gets while on.
-class WidgetPaints : public QObject {
- public:
-  bool on = false;
-  std::map<const QObject *, int> paints;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override {
-    if (on && event->type() == QEvent::Paint)
-      ++paints[watched];
-    return false;
-  }
-};
-}  // namespace
-
 TEST_F(SidebarOnPrinter, WhileAJobRunsANewCountRepaintsTheProgressRowAlone) {
   printer_sim::PrinterSimulator &sim = onePrinter({});
   sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
   editor.settingsManager()->updatePrintAmount(12);
   PrintSidebar &bar = open();
   PrintProgressRow *row = bar.progressRow();
-  WidgetPaints paints;
+  PaintRecorder paints;
+  paints.on = false;
   qApp->installEventFilter(&paints);
   // From the second count to the last but one: the row is on screen and the sidebar
   // has settled into its printing state.
@@ -419,11 +407,11 @@ TEST_F(SidebarOnPrinter, WhileAJobRunsANewCountRepaintsTheProgressRowAlone) {
   qApp->removeEventFilter(&paints);
   // Each new count, and the bar's growth with it, is one paint of the row; no other
   // widget of the window paints for it.
-  EXPECT_GE(paints.paints[row], 5);
-  for (const auto &[widget, count] : paints.paints) {
+  EXPECT_GE(paints.regions[row].size(), 5u);
+  for (const auto &[widget, regions] : paints.regions) {
     if (widget != row)
       ADD_FAILURE() << widget->metaObject()->className() << " " << widget->objectName().toStdString()
-                    << " painted " << count << " times";
+                    << " painted " << regions.size() << " times";
   }
   EXPECT_EQ(rawJobs(sim).size(), 12u);
 }
