@@ -39,17 +39,17 @@ TEST_F(SdkDataPackTest, DefaultRecordIs52BytesByteForByte) {
   EXPECT_EQ(pack.sdkMd5->toHex(), QByteArray("c52e85113a82ce09f5ccc89f479b6fa5"));
 }
 
-struct DataCase {
+struct PlainFrameDataCase {
   const char *name;
   std::optional<QByteArray> data;
   QByteArray dataLen;
   qsizetype frameLen;
 };
 
-class PlainFrameData : public SdkDataPackTest, public ::testing::WithParamInterface<DataCase> {};
+class PlainFrameData : public SdkDataPackTest, public ::testing::WithParamInterface<PlainFrameDataCase> {};
 
 TEST_P(PlainFrameData, DataIsWrittenOnlyWithALengthAndABody) {
-  const DataCase &c = GetParam();
+  const PlainFrameDataCase &c = GetParam();
   SdkDataPack pack;
   pack.data = c.data;
   pack.dataLen = c.dataLen;
@@ -62,10 +62,10 @@ TEST_P(PlainFrameData, DataIsWrittenOnlyWithALengthAndABody) {
 
 INSTANTIATE_TEST_SUITE_P(
     SdkDataPack, PlainFrameData,
-    ::testing::Values(DataCase{"LengthWithoutData", std::nullopt, sdk_func::intToList(3), 52},
-                      DataCase{"DataWithZeroLength", QByteArray("abc"), sdk_func::intToList(0), 52},
-                      DataCase{"DataWithLength", QByteArray("abc"), sdk_func::intToList(3), 55},
-                      DataCase{"EmptyDataWithLength", QByteArray(), sdk_func::intToList(1), 52}),
+    ::testing::Values(PlainFrameDataCase{"LengthWithoutData", std::nullopt, sdk_func::intToList(3), 52},
+                      PlainFrameDataCase{"DataWithZeroLength", QByteArray("abc"), sdk_func::intToList(0), 52},
+                      PlainFrameDataCase{"DataWithLength", QByteArray("abc"), sdk_func::intToList(3), 55},
+                      PlainFrameDataCase{"EmptyDataWithLength", QByteArray(), sdk_func::intToList(1), 52}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SdkDataPackTest, DataFrameCarriesHeaderDataAndDigest) {

@@ -120,10 +120,10 @@ bool buildSubnets(QString *why) {
 }
 
 // The console lines of the search (which interfaces the multicast went through).
-class ConsoleCapture {
+class SearchConsoleCapture {
  public:
-  ConsoleCapture() : _file(std::tmpfile()) { sdk_func::setConsoleSink(_file); }
-  ~ConsoleCapture() {
+  SearchConsoleCapture() : _file(std::tmpfile()) { sdk_func::setConsoleSink(_file); }
+  ~SearchConsoleCapture() {
     sdk_func::setConsoleSink(nullptr);
     if (_file) {
       std::fclose(_file);
@@ -183,7 +183,7 @@ void searchInsideTheNamespace() {
   }
   LogCapture log;
   core::ManualClock &clock = log.clock();
-  ConsoleCapture console;
+  SearchConsoleCapture console;
 
   std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> printers;
   for (const Subnet &net : kSubnets) {

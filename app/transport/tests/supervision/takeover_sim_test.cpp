@@ -8,9 +8,6 @@
 
 namespace {
 
-using sim_link::pumpUntil;
-using sim_link::runTask;
-
 // A ReportListener on the real transports and a simulated printer of its own.
 struct SupervisionOnSim : ListenerFixture {
   sim_link::ChannelKey key;
@@ -45,14 +42,14 @@ struct SupervisionOnSim : ListenerFixture {
     transport_func::resetStatusPortForTest();
     transport_func::resetEthSessionsForTest();
     transport_func::activeLinkLostHook = {};
-    pumpUntil(
+    sim_link::pumpUntil(
         clock, sim.get(), [] { return false; }, 0, 2);
     sim->stop();
     ListenerFixture::TearDown();
   }
 
   bool openStatusPort() {
-    return runTask(clock, sim.get(), transport_func::connectStatusPort()).value_or(false);
+    return sim_link::runTask(clock, sim.get(), transport_func::connectStatusPort()).value_or(false);
   }
 };
 
@@ -64,10 +61,10 @@ TEST_F(SupervisionOnSim, SecondClientGivesOnePromptAndConfirmReconnects) {
 
   sim_link::HandshakeClient other;
   ASSERT_TRUE(other.open(clock, sim.get()));
-  ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return notices->promptShown; }));
+  ASSERT_TRUE(sim_link::pumpUntil(clock, sim.get(), [&] { return notices->promptShown; }));
   // The release closes our status session; its end is no loss of its own.
-  ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return !transport_func::hasStatusPort(ip); }));
-  pumpUntil(
+  ASSERT_TRUE(sim_link::pumpUntil(clock, sim.get(), [&] { return !transport_func::hasStatusPort(ip); }));
+  sim_link::pumpUntil(
       clock, sim.get(), [] { return false; }, 10, 50);
   EXPECT_EQ(calls.count("takeoverPrompt:"), 1);
   // The printer names the other computer by the address it came from.
@@ -90,7 +87,7 @@ TEST_F(SupervisionOnSim, SecondClientGivesOnePromptAndConfirmReconnects) {
     co_return ok;
   };
   notices->promptConfirm();
-  ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return reopened == 1 && !globals::isConnecting; }));
+  ASSERT_TRUE(sim_link::pumpUntil(clock, sim.get(), [&] { return reopened == 1 && !globals::isConnecting; }));
   EXPECT_TRUE(globals::isConnected);
   EXPECT_TRUE(transport_func::hasStatusPort(ip));
   EXPECT_FALSE(listener->desktopTakeoverBlocksRecovery(ip));
@@ -117,20 +114,20 @@ TEST_F(SupervisionOnSim, StatusPortKilledGivesOne3003HandlingThenTheAutomaticRec
   };
 
   sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = true; });
-  ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return reconnects == 1; }));
+  ASSERT_TRUE(sim_link::pumpUntil(clock, sim.get(), [&] { return reconnects == 1; }));
   EXPECT_EQ(logged(ip + " 打印机上报3003:---------------------------连接已断开"), 1);
   EXPECT_TRUE(listener->reconnectInFlightFor(ip));
 
   // A second loss report while the reconnect runs is a duplicate.
   // (the handler logs every report it gets before it looks for a reconnect in flight)
   auto duplicate = listener->updateStatus(3003, ip);
-  EXPECT_EQ(runTask(clock, sim.get(), std::move(duplicate)).value_or(QString()), "connectionLost");
+  EXPECT_EQ(sim_link::runTask(clock, sim.get(), std::move(duplicate)).value_or(QString()), "connectionLost");
   EXPECT_EQ(logged("duplicate 3003 for " + ip + ", reconnect in flight — skip"), 1);
 
   sim->faults().update([](printer_sim::Faults &f) { f.statusPortClosed = false; });
   sim->sync();  // the status port listens again before the reconnect tries it
   gate->set(true);
-  ASSERT_TRUE(pumpUntil(clock, sim.get(), [&] { return !listener->reconnectInFlightFor(ip); }));
+  ASSERT_TRUE(sim_link::pumpUntil(clock, sim.get(), [&] { return !listener->reconnectInFlightFor(ip); }));
   EXPECT_TRUE(transport_func::hasStatusPort(ip));
   EXPECT_EQ(reconnects, 1);
   EXPECT_EQ(logged(ip + " 打印机上报3003:---------------------------连接已断开"), 2);
