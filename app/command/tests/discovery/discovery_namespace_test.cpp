@@ -4,6 +4,7 @@
 // machine: the test starts its own binary again under `unshare -rn`, and that child
 // builds three private subnets, puts a simulated printer on each and searches.
 #include "discovery/datagram_wait.h"
+#include "testing/console_capture.h"
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
 
@@ -19,8 +20,6 @@
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 #include <unistd.h>
 #include <memory>
@@ -119,31 +118,6 @@ bool buildSubnets(QString *why) {
   return true;
 }
 
-// The console lines of the search (which interfaces the multicast went through).
-class SearchConsoleCapture {
- public:
-  SearchConsoleCapture() : _file(std::tmpfile()) { sdk_func::setConsoleSink(_file); }
-  ~SearchConsoleCapture() {
-    sdk_func::setConsoleSink(nullptr);
-    if (_file) {
-      std::fclose(_file);
-    }
-  }
-  QString text() {
-    std::fflush(_file);
-    std::rewind(_file);
-    QByteArray bytes;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, _file)) > 0;) {
-      bytes.append(buffer, qsizetype(n));
-    }
-    return QString::fromUtf8(bytes);
-  }
-
- private:
-  std::FILE *_file;
-};
-
 // Counts the discovery requests that reach one broadcast address.
 struct BroadcastCounter {
   explicit BroadcastCounter(const QHostAddress &address) {
@@ -183,7 +157,7 @@ void searchInsideTheNamespace() {
   }
   LogCapture log;
   core::ManualClock &clock = log.clock();
-  SearchConsoleCapture console;
+  ConsoleCapture console;
 
   std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> printers;
   for (const Subnet &net : kSubnets) {
