@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "library_path.h"
 #include "qvmessage/qv_error_codes.h"
 #include "qvmessage/qv_message.h"
 #include "test_peers.h"
@@ -75,14 +76,14 @@ struct DlClose {
 };
 
 TEST(SharedLibrary, ExportsTheFifteenFunctionsAndNothingElse) {
-  const std::string image = readFile(QVMESSAGE_LIBRARY_PATH);
+  const std::string image = readFile(qvm_test::libraryPath());
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(definedDynamicSymbols(image), kExports);
-  EXPECT_EQ(std::filesystem::path(QVMESSAGE_LIBRARY_PATH).filename(), "libQVMessage.so");
+  EXPECT_EQ(std::filesystem::path(qvm_test::libraryPath()).filename(), "libQVMessage.so");
 }
 
 TEST(SharedLibrary, LoadsByPathAndAnswersThroughItsExports) {
-  std::unique_ptr<void, DlClose> library(dlopen(QVMESSAGE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL));
+  std::unique_ptr<void, DlClose> library(dlopen(qvm_test::libraryPath(), RTLD_NOW | RTLD_LOCAL));
   ASSERT_NE(library, nullptr) << dlerror();
   for (const auto &name : kExports)
     EXPECT_NE(dlsym(library.get(), name.c_str()), nullptr) << name;
@@ -98,7 +99,7 @@ TEST(SharedLibrary, LoadsByPathAndAnswersThroughItsExports) {
 // read from a silent printer ends at once instead of after 10 s.
 TEST(SharedLibrary, TestTimeoutDivisorShortensTheBuiltInWaits) {
   ::setenv("QVMESSAGE_TEST_TIMEOUT_DIVISOR", "10000", 1);
-  std::unique_ptr<void, DlClose> library(dlopen(QVMESSAGE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL));
+  std::unique_ptr<void, DlClose> library(dlopen(qvm_test::libraryPath(), RTLD_NOW | RTLD_LOCAL));
   ASSERT_NE(library, nullptr) << dlerror();
   auto open = reinterpret_cast<int32_t (*)(const char *, uint16_t)>(dlsym(library.get(), "QV_OpenNetPort"));
   auto read = reinterpret_cast<int32_t (*)(char *, int32_t)>(dlsym(library.get(), "QV_ReadData"));

@@ -5,6 +5,7 @@
 //   i18n_tables [--dir DIR] consistency LANG  the soft reports of one language
 //   i18n_tables [--dir DIR] traditional       Chinese texts that opencc t2s would change
 // DIR is the folder of en.json, zh.json, cs.json and es.json (default: the source tree's).
+#include "i18n/checker/i18n_tables_source_root.h"
 #include "i18n/checker/spelling.h"
 #include "i18n/checker/table_checker.h"
 #include "i18n/checker/table_format.h"
@@ -56,7 +57,7 @@ i18n::CheckInput inputFrom(const QString &dir) {
   input.areaKeys = i18n::areaKeys();
   input.completeLanguages = i18n::completeLanguages();
   input.glossary = i18n::parseGlossary(
-      QString::fromUtf8(readFile(QStringLiteral(ZANTOR_SOURCE_ROOT "/docs/i18n/glossary.md"))));
+      QString::fromUtf8(readFile(i18n_tables::sourceRoot() + QStringLiteral("/docs/i18n/glossary.md"))));
   return input;
 }
 
@@ -187,7 +188,7 @@ int usage() {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  QString dir = QStringLiteral(ZANTOR_SOURCE_ROOT "/app/i18n/languages");
+  QString dir = i18n_tables::sourceRoot() + QStringLiteral("/app/i18n/languages");
   if (args.size() >= 2 && args.first() == QLatin1String("--dir")) {
     dir = args.at(1);
     args = args.mid(2);

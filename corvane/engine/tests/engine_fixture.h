@@ -23,6 +23,7 @@
 #include "engine/windows_version_flags.h"
 #include "foundation/oregistry.h"
 #include "foundation/tests/sim_root.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_strings.h"
 
@@ -115,8 +116,8 @@ class EngineFixture : public ::testing::Test {
   // Runs winsim on this system as a second process; its exit code.
   int Winsim(const std::string &arguments) {
     std::string out = sim_->root() + "/winsim.out";
-    int status = std::system((std::string(CORVANE_WINSIM) + " --root '" + sim_->root() + "' " + arguments +
-                              " > '" + out + "' 2>&1")
+    int status = std::system((std::string(corvane_test::WinsimProgram()) + " --root '" + sim_->root() + "' " +
+                              arguments + " > '" + out + "' 2>&1")
                                  .c_str());
     std::ifstream in(out);
     winsimOutput_ = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

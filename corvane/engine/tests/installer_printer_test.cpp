@@ -5,6 +5,7 @@
 #include "engine/installer_driver_store.h"
 #include "engine/printer_queue.h"
 #include "foundation/system_utils.h"
+#include "foundation/tests/test_paths.h"
 #include "install_fixture.h"
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_internal.h"
@@ -268,7 +269,8 @@ TEST_F(InstallerDriverStoreTest, TheDriverComesFromTheStoreWhereTheSystemHasOne)
     MakeWindows(c.release);
     WriteHost(u"C:\\Flat\\ZT400.inf", inf);
     for (const char *name : {"tvdzt4.dll", "tvuzt4.dll", "ZT410.gpd"}) {
-      InstallHostProgram(u"C:\\Flat\\" + win::W(name), std::string(CORVANE_TEST_PACKAGE) + "/x64/" + name);
+      InstallHostProgram(u"C:\\Flat\\" + win::W(name),
+                         std::string(corvane_test::TestPackageDir()) + "/x64/" + name);
     }
     Installer installer;
     installer.LoadInfDirectory(OString("C:\\Flat"));

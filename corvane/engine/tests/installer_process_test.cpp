@@ -2,6 +2,7 @@
 
 #include "engine/installer.h"
 #include "engine_fixture.h"
+#include "foundation/tests/test_paths.h"
 
 namespace engine_test {
 namespace {
@@ -10,7 +11,7 @@ class InstallerProcessTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    InstallHostProgram(u"C:\\Tools\\helper.exe", CORVANE_TEST_HELPER);
+    InstallHostProgram(u"C:\\Tools\\helper.exe", corvane_test::TestHelperProgram());
   }
   Installer installer_;
 };

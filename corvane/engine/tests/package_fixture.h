@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/win_strings.h"
 
 namespace engine_test {
@@ -19,7 +20,7 @@ class PackageFixtureOf : public Base {
   // Copies every file of the fixture package, its sub-folders included (or only the
   // named top-level file), into the folder.
   void InstallPackage(const std::u16string &folder = kPackageFolder, const std::string &only = "") {
-    const std::filesystem::path base(CORVANE_TEST_PACKAGE);
+    const std::filesystem::path base(corvane_test::TestPackageDir());
     for (const auto &entry : std::filesystem::recursive_directory_iterator(base)) {
       if (entry.is_directory()) {
         continue;

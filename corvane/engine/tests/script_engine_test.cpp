@@ -7,6 +7,7 @@
 #include "engine/script_engine.h"
 #include "engine/script_run.h"
 #include "engine_fixture.h"
+#include "foundation/tests/test_paths.h"
 
 namespace engine_test {
 namespace {
@@ -205,7 +206,7 @@ TEST_F(ScriptEngineTest, ATerminatingLineEndsTheRunWithoutThePasses) {
 
 TEST_F(ScriptEngineTest, AFailedRemovalIsResumedAfterTheRestartAndEndsTheRunTheSecondTime) {
   const auto &machine = system().machine();
-  InstallHostProgram(win::W(machine.programPath), CORVANE_RESUME_HELPER);
+  InstallHostProgram(win::W(machine.programPath), corvane_test::ResumeHelperProgram());
   ScriptEngine engine(
       &installer_,
       MakeTicket({u"remove /port:\"Old\"", u"install /name:\"ZT410\" /model:\"ZT410\" /port:\"USB001\""}),

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/installer.h"
+#include "foundation/tests/test_paths.h"
 #include "install_fixture.h"
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_driver_store.h"
@@ -54,7 +55,7 @@ class Windows6Fixture : public InstallFixture {
   // The package signed with the fixture's publisher certificate.
   void SignPackage(const char *certificate = "TavrinePublisher.cer") {
     InstallHostProgram(std::u16string(kPackageFolder) + u"\\TavrinePublisher.cer",
-                       std::string(CORVANE_TEST_CERTIFICATES) + "/" + certificate);
+                       std::string(corvane_test::TestCertificatesDir()) + "/" + certificate);
   }
   // A present USB printer of the model (its port USB001).
   void PlugZt410() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/win_system.h"
 #include "sim_root.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 // Runs the lock helper with its arguments; returns its pid.
 pid_t StartHelper(const std::vector<std::string> &args) {
-  std::vector<std::string> all = {CORVANE_LOCK_HELPER};
+  std::vector<std::string> all = {corvane_test::LockHelperProgram()};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (auto &a : all) {

@@ -13,6 +13,7 @@
 #include "foundation/oevent_log.h"
 #include "foundation/oevent_log_base.h"
 #include "foundation/oregistry.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace {
@@ -297,22 +298,23 @@ TEST_F(OEventLogTest, IdleWritersAreDroppedByHousekeepingOnly) {
 }
 
 TEST_F(OEventLogTest, TwoProcessesAppendToOneFileWithoutLosingOrMixingLines) {
-#ifndef CORVANE_WINSIM
-  GTEST_SKIP() << "winsim not built";
-#else
+  if (!corvane_test::HasWinsim()) {
+    GTEST_SKIP() << "winsim not built";
+  }
   SetMask(0xE4000000);
   constexpr int kLines = 300;
   std::vector<pid_t> children;
   for (const char *tag : {"alpha", "beta"}) {
-    std::vector<std::string> args{CORVANE_WINSIM,         "--root", root_, "log", source_, "0x20000000",
-                                  std::to_string(kLines), tag};
+    std::vector<std::string> args{
+        corvane_test::WinsimProgram(), "--root", root_, "log", source_, "0x20000000",
+        std::to_string(kLines),        tag};
     std::vector<char *> argv;
     for (auto &a : args) {
       argv.push_back(a.data());
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(0, ::posix_spawn(&pid, CORVANE_WINSIM, nullptr, nullptr, argv.data(), environ));
+    ASSERT_EQ(0, ::posix_spawn(&pid, corvane_test::WinsimProgram(), nullptr, nullptr, argv.data(), environ));
     children.push_back(pid);
   }
   for (pid_t pid : children) {
@@ -344,7 +346,6 @@ TEST_F(OEventLogTest, TwoProcessesAppendToOneFileWithoutLosingOrMixingLines) {
   EXPECT_EQ(2 * kLines, total);
   EXPECT_EQ(kLines, next["alpha"]);
   EXPECT_EQ(kLines, next["beta"]);
-#endif
 }
 
 }  // namespace

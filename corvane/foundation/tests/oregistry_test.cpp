@@ -5,6 +5,7 @@
 
 #include "foundation/tests/ostring_text.h"
 #include "foundation/oregistry.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace {
@@ -196,7 +197,7 @@ TEST_F(ORegistryTest, ByteListsWrapAfterSeventySixCharacters) {
 
 std::string FixturePath() {
   // Not __FILE__: the compiler cache makes source paths relative to the build.
-  return (std::filesystem::path(CORVANE_TEST_FIXTURES) / "printer_settings.reg").string();
+  return (std::filesystem::path(corvane_test::FoundationFixturesDir()) / "printer_settings.reg").string();
 }
 
 void ReadLines(const std::string &path, OStringArray &lines) {

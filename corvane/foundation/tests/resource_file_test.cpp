@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ddz_writer.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/win_system.h"
 #include "sim_root.h"
 
@@ -317,7 +318,8 @@ TEST_F(ResourceFileTest, PackerToolMakesArchivesTheReaderReads) {
   std::ofstream(source + "/ModelDefaultPorts.txt") << "ZT410=USB001\n";
   std::ofstream(source + "/help/CommandLine[enu].html") << "<html>usage</html>";
   const std::string output = sim_.HostPath(u"C:\\Res\\Corvane.ddz");
-  std::vector<std::string> args = {CORVANE_DDZPACK, "--time", "2024-05-06 07:08:10", output, source};
+  std::vector<std::string> args = {corvane_test::DdzpackProgram(), "--time", "2024-05-06 07:08:10", output,
+                                   source};
   std::vector<char *> argv;
   for (auto &a : args) {
     argv.push_back(a.data());

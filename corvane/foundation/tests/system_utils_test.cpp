@@ -3,6 +3,7 @@
 
 #include "foundation/tests/ostring_text.h"
 #include "foundation/system_utils.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/tests/sim_fixture.h"
 
@@ -193,12 +194,12 @@ TEST_F(SystemUtilsTest, StringTablesOfTheProgramAndOfTheLanguageLibrary) {
 }
 
 TEST_F(SystemUtilsTest, StartProcessRunsHiddenAndHandsTheHandleOver) {
-#ifndef CORVANE_WINSIM
-  GTEST_SKIP() << "winsim not built";
-#else
+  if (!corvane_test::HasWinsim()) {
+    GTEST_SKIP() << "winsim not built";
+  }
   std::string host = system_->HostPath(u"C:\\Tools\\winsim.exe");
   std::filesystem::create_directories(std::filesystem::path(host).parent_path());
-  std::filesystem::copy_file(CORVANE_WINSIM, host);
+  std::filesystem::copy_file(corvane_test::WinsimProgram(), host);
   win::HANDLE process = nullptr;
   ASSERT_TRUE(StartProcess(OString("\"C:\\Tools\\winsim.exe\" --root ") + root_.c_str() + " no-such-command",
                            0, &process));
@@ -208,7 +209,6 @@ TEST_F(SystemUtilsTest, StartProcessRunsHiddenAndHandsTheHandleOver) {
   EXPECT_EQ(2u, code);  // winsim's usage error
   win::kernel().CloseHandle(process);
   EXPECT_FALSE(StartProcess("C:\\Tools\\missing.exe", 0));
-#endif
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 #include <iterator>
 #include <vector>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace win::sim::testing {
 namespace {
 
 std::vector<BYTE> ReadPublisherFixture() {
-  std::ifstream in(CORVANE_PLATFORM_TESTDATA "/TavrinePublisher.cer", std::ios::binary);
+  std::ifstream in(std::string(corvane_test::PlatformTestDataDir()) + "/TavrinePublisher.cer",
+                   std::ios::binary);
   return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

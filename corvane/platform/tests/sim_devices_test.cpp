@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_driver_store.h"
 #include "platform/linux/sim_spooler.h"
@@ -48,7 +49,7 @@ class SimDevicesTest : public SimFixture {
       std::ofstream(folder + "/" + file, std::ios::binary) << "MZ " << file;
     }
     if (signedByPublisher) {
-      std::filesystem::copy_file(CORVANE_PLATFORM_TESTDATA "/TavrinePublisher.cer",
+      std::filesystem::copy_file(std::string(corvane_test::PlatformTestDataDir()) + "/TavrinePublisher.cer",
                                  folder + "/TavrinePublisher.cer");
     }
   }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/tests/sim_fixture.h"
 
@@ -18,7 +19,7 @@ class SimKernelTest : public SimFixture {
 
   // Starts the helper as a process of its own on this system (not through the system).
   pid_t Spawn(std::vector<std::string> args) {
-    args.insert(args.begin(), CORVANE_TEST_HELPER);
+    args.insert(args.begin(), corvane_test::TestHelperProgram());
     std::vector<char *> argv;
     for (auto &a : args) {
       argv.push_back(a.data());
@@ -27,7 +28,8 @@ class SimKernelTest : public SimFixture {
     std::vector<std::string> env{"CORVANE_SYSROOT=" + root_};
     std::vector<char *> envp{env[0].data(), nullptr};
     pid_t pid = 0;
-    EXPECT_EQ(0, ::posix_spawn(&pid, CORVANE_TEST_HELPER, nullptr, nullptr, argv.data(), envp.data()));
+    EXPECT_EQ(0, ::posix_spawn(&pid, corvane_test::TestHelperProgram(), nullptr, nullptr, argv.data(),
+                               envp.data()));
     return pid;
   }
 
@@ -109,7 +111,7 @@ TEST_F(SimKernelTest, OwnershipIsPerThreadRecursiveAndTimeoutsFollowThePlatformC
 }
 
 TEST_F(SimKernelTest, CreateProcessRunsProgramsOfTheDriveWithWindowsCommandLineRules) {
-  InstallProgram(u"C:\\Tools\\Helper.exe", CORVANE_TEST_HELPER);
+  InstallProgram(u"C:\\Tools\\Helper.exe", corvane_test::TestHelperProgram());
   struct Case {
     const char16_t *commandLine;
     const char *arguments;

@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace win::sim::testing {
@@ -29,7 +30,7 @@ class SimProcessTest : public SimFixture {
  protected:
   void SetUp() override {
     SimFixture::SetUp();
-    InstallProgram(u"C:\\Tools\\Helper.exe", CORVANE_TEST_HELPER);
+    InstallProgram(u"C:\\Tools\\Helper.exe", corvane_test::TestHelperProgram());
   }
   IKernel &kernel() { return system_->kernel(); }
   IFiles &files() { return system_->files(); }

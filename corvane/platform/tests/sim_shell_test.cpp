@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_answers.h"
 #include "platform/tests/sim_fixture.h"
 #include "platform/win_shell.h"
@@ -35,7 +36,7 @@ TEST_F(SimShellTest, OpenIsRecordedAndRunasStartsTheProgramUnlessDeclined) {
   EXPECT_EQ(SHCNE_ASSOCCHANGED, records[1]["event"]);
   EXPECT_EQ("C:\\Windows", records[2]["item"]);
 
-  InstallProgram(u"C:\\Tools\\Helper.exe", CORVANE_TEST_HELPER);
+  InstallProgram(u"C:\\Tools\\Helper.exe", corvane_test::TestHelperProgram());
   for (bool declined : {false, true}) {
     MachineDescription machine;
     machine.elevationDeclined = declined;

@@ -7,6 +7,7 @@
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
 #include "ddz_writer.h"
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_sddl.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_security.h"
@@ -266,7 +267,7 @@ TEST_F(AppStartTest, TheLanguageLibraryIsNotLoadedFromAUserOwnedFolder) {
 }
 
 TEST_F(AppStartTest, TheFixtureArchiveCarriesTheGermanLibraryAndTheHelpPage) {
-  const std::string archive = ReadHostFile(std::string(CORVANE_TEST_PACKAGE) + "/Corvane.ddz");
+  const std::string archive = ReadHostFile(std::string(corvane_test::TestPackageDir()) + "/Corvane.ddz");
   ASSERT_FALSE(archive.empty());
   // German: the box's caption is string 102 of the archive's library.
   win::sim::MachineDescription machine = AppMachine();
@@ -283,7 +284,8 @@ TEST_F(AppStartTest, TheFixtureArchiveCarriesTheGermanLibraryAndTheHelpPage) {
   WriteHost(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Corvane.ddz", archive);
   RunApp(Quoted() + " /?");
   const std::string page = ReadHost(u"C:\\ProgramData\\Tavrine\\Corvane\\Temp\\Corvane-CommandLine.html");
-  EXPECT_EQ(ReadHostFile(std::string(CORVANE_TEST_SOURCE_DATA) + "/archive/CommandLine[enu].html"), page);
+  EXPECT_EQ(ReadHostFile(std::string(corvane_test::TestSourceDataDir()) + "/archive/CommandLine[enu].html"),
+            page);
 }
 
 }  // namespace

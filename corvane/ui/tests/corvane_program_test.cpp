@@ -8,6 +8,7 @@
 
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
+#include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "platform/linux/sim_spooler.h"
 
@@ -20,7 +21,7 @@ class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
     PackageFixtureOf::SetUp();
     InstallProgram();
   }
-  void InstallProgram() { InstallHostProgram(win::W(kProgram), CORVANE_PROGRAM_BINARY); }
+  void InstallProgram() { InstallHostProgram(win::W(kProgram), corvane_test::CorvaneProgram()); }
   // Runs the program on the arguments with the package beside it, on the real clock
   // (the program runs on its own); it must end with exit code 0.
   void RunWithPackage(const std::string &arguments) {

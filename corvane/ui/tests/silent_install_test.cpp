@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "foundation/tests/test_paths.h"
 #include "package_fixture.h"
 #include "platform/linux/sim_cert_store.h"
 #include "platform/linux/sim_driver_store.h"
@@ -70,7 +71,7 @@ TEST_F(SilentInstallTest, OnWindows10TheSignedPackageIsTrustedThenInstalledFromT
   MakeRelease({"Windows 10", 10, 0, "x64"});
   ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
   InstallHostProgram(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\TavrinePublisher.cer",
-                     std::string(CORVANE_TEST_CERTIFICATES) + "/TavrinePublisher.cer");
+                     std::string(corvane_test::TestCertificatesDir()) + "/TavrinePublisher.cer");
   RunApp(Quoted() + " install /model:\"ZT410\" /port:\"LPT1\"");
   const engine_test::PrinterRecord queue = engine_test::QueryPrinter(u"ZT410");
   EXPECT_EQ("LPT1:", queue.port);

@@ -8,6 +8,8 @@
 
 #include "core/manual_clock.h"
 
+#include "sim_paths.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -365,7 +367,7 @@ TEST_F(Handlers, ControlIsRecordedAndCannedRepliesServeOtherCommands) {
 class ShippedPersona : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(ShippedPersona, LoadsAndDiffersOnlyWhereMeant) {
-  const QString path = QStringLiteral(PRINTER_SIM_PERSONAS "/") + QString::fromLatin1(GetParam());
+  const QString path = sim_test::personasDir() + QStringLiteral("/") + QString::fromLatin1(GetParam());
   const Persona p = Persona::load(path);
   EXPECT_EQ(p.aesChannel, QString::fromLatin1(GetParam()) == QLatin1String("current_aes.json"));
   EXPECT_EQ(p.pid.size(), 9);

@@ -1,5 +1,6 @@
 // The printer-sim program: its help and a run by hand, as scripts/run starts it.
 #include "sim_client.h"
+#include "sim_paths.h"
 
 #include "printer_sim/printer_simulator.h"
 
@@ -17,7 +18,7 @@ using namespace sim_test;
 
 TEST(Program, HelpDocumentsEveryOption) {
   QProcess process;
-  process.start(QStringLiteral(PRINTER_SIM_BINARY), {QStringLiteral("--help")});
+  process.start(sim_test::printerSimBinary(), {QStringLiteral("--help")});
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_EQ(process.exitCode(), 0);
   const QString help = QString::fromUtf8(process.readAllStandardOutput());
@@ -62,7 +63,7 @@ TEST(Program, BadOptionsAreRefusedWithAReason) {
   };
   for (const Case &c : cases) {
     QProcess process;
-    process.start(QStringLiteral(PRINTER_SIM_BINARY), c.args);
+    process.start(sim_test::printerSimBinary(), c.args);
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().contains(c.reason)) << c.reason;
@@ -77,10 +78,10 @@ TEST(Program, StartedByHandItAnswersDiscoveryAndAHandshake) {
   env.insert(QStringLiteral("ZANTOR_AES_CHANNEL_KEY"), QStringLiteral("0123456789abcdef"));
   process.setProcessEnvironment(env);
   const QString usb = QDir(work.path()).filePath(QStringLiteral("usb"));
-  process.start(QStringLiteral(PRINTER_SIM_BINARY),
+  process.start(sim_test::printerSimBinary(),
                 {QStringLiteral("--address"), address.toString(), QStringLiteral("--persona"),
-                 QStringLiteral(PRINTER_SIM_PERSONAS "/current_aes.json"), QStringLiteral("--usb-dir"), usb,
-                 QStringLiteral("--log-dir"), work.path()});
+                 sim_test::personasDir() + QStringLiteral("/current_aes.json"), QStringLiteral("--usb-dir"),
+                 usb, QStringLiteral("--log-dir"), work.path()});
   ASSERT_TRUE(process.waitForStarted(30000));
   QByteArray banner;
   while (!banner.contains("USB device:") && process.waitForReadyRead(30000)) {

@@ -1,6 +1,7 @@
 #include "zint/barcode_generation_service.h"
 #include "zint/zint.h"
 
+#include "support/zint_test_paths.h"
 #include "support/zint_test_support.h"
 
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ TEST(ZintLoader, MissingLibraryFailsEveryCallAndNothingIsCached) {
 }
 
 TEST(ZintLoader, AnotherReleaseIsRefusedWithItsVersion) {
-  zint_test::ScopedZintLibraryName name(ZINT_FAKE_RELEASE);
+  zint_test::ScopedZintLibraryName name(zint_test::fakeReleaseLibrary());
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::string text = loaderErrorOf([] { zint::Barcode(); });
     EXPECT_NE(text.find("is zint 2.15.0; this build reads the records of zint 2.11.x only"),

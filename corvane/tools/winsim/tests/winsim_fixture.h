@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/tests/sim_fixture.h"
 
 namespace win::sim::testing {
@@ -13,8 +14,9 @@ class WinsimFixture : public SimFixture {
   // Runs winsim on this system; its exit code, with what it printed in printed_.
   int Winsim(const std::string &arguments) {
     std::string out = root_ + "/winsim.out";
-    int status = std::system(
-        (std::string(CORVANE_WINSIM) + " --root " + root_ + " " + arguments + " > " + out + " 2>&1").c_str());
+    int status = std::system((std::string(corvane_test::WinsimProgram()) + " --root " + root_ + " " +
+                              arguments + " > " + out + " 2>&1")
+                                 .c_str());
     printed_ = ReadHost(out);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

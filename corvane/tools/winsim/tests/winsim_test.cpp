@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_spooler.h"
 #include "tools/winsim/tests/winsim_fixture.h"
 
@@ -34,7 +35,7 @@ class WinsimTest : public WinsimFixture {
 };
 
 TEST_F(WinsimTest, LogonRunsEachRunOnceCommandOnceAfterDeletingItsValue) {
-  InstallProgram(u"C:\\Tools\\Helper.exe", CORVANE_TEST_HELPER);
+  InstallProgram(u"C:\\Tools\\Helper.exe", corvane_test::TestHelperProgram());
   std::string seen = root_ + "/seen.txt";
   SetRunOnce(u"CorvaneResume", u"C:\\Tools\\Helper.exe runonce CorvaneResume " + W(seen));
   // A '!' value stays until its command has ended.

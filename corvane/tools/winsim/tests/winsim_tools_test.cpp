@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_devices.h"
 #include "platform/linux/sim_spooler.h"
 #include "tools/winsim/tests/winsim_fixture.h"
@@ -112,7 +113,7 @@ TEST_F(WinsimToolsTest, PnputilInstallMakesTheQueueOfThePluggedPrinterAfterTheDe
 }
 
 TEST_F(WinsimToolsTest, PublisherCertificateIsVerifiedAddedAndFoundBySerial) {
-  std::filesystem::copy_file(CORVANE_PLATFORM_TESTDATA "/TavrinePublisher.cer",
+  std::filesystem::copy_file(std::string(corvane_test::PlatformTestDataDir()) + "/TavrinePublisher.cer",
                              system_->HostPath(u"C:\\Package") + "/TavrinePublisher.cer");
   // Signed by a publisher the machine does not trust: the package is refused.
   EXPECT_EQ(1u, Start(u"C:\\Windows\\System32\\pnputil.exe -a Zantor.inf"));

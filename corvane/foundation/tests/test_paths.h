@@ -1,0 +1,29 @@
+#pragma once
+// Programs and folders the build makes or holds for the tests. Each test binary defines
+// the ones it is configured with in a file of its own (<module>_test_paths.cpp), the only
+// file compiled with those paths, so that every other test file stays the same in the
+// compiler cache whatever folder the checkout is in. A binary that calls one it does
+// not define fails to link.
+
+namespace corvane_test {
+
+// Programs.
+const char *WinsimProgram();
+const char *CorvaneProgram();
+const char *TestHelperProgram();    // corvane_platform_test_helper
+const char *ResumeHelperProgram();  // corvane_engine_resume_helper
+const char *LockHelperProgram();    // corvane_foundation_lock_helper
+const char *DdzpackProgram();
+
+// Whether winsim is part of the build: the foundation's tests that start it skip
+// without it (WinsimProgram() is then empty).
+bool HasWinsim();
+
+// Folders.
+const char *TestPackageDir();         // the fixture driver package the build makes
+const char *TestCertificatesDir();    // the certificates the build makes
+const char *TestSourceDataDir();      // corvane/testdata
+const char *PlatformTestDataDir();    // corvane/platform/tests/data
+const char *FoundationFixturesDir();  // corvane/foundation/tests/fixtures
+
+}  // namespace corvane_test

@@ -1,0 +1,13 @@
+#include "foundation/tests/test_paths.h"
+
+namespace corvane_test {
+
+const char *TestHelperProgram() {
+  return CORVANE_TEST_HELPER;
+}
+
+const char *PlatformTestDataDir() {
+  return CORVANE_PLATFORM_TESTDATA;
+}
+
+}  // namespace corvane_test
