@@ -1,9 +1,9 @@
 #pragma once
-// Programs and folders the build makes or holds for the tests. Each test binary defines
-// the ones it is configured with in a file of its own (<module>_test_paths.cpp), the only
-// file compiled with those paths, so that every other test file stays the same in the
-// compiler cache whatever folder the checkout is in. A binary that calls one it does
-// not define fails to link.
+// Programs and folders the build makes or holds for the tests. A test binary is
+// configured with the ones it uses (corvane_test_paths in corvane/cmake), compiled into
+// test_paths.cpp alone, so that every other test file stays the same in the compiler
+// cache whatever folder the checkout is in. A binary that calls one it is not
+// configured with fails to link.
 
 namespace corvane_test {
 
