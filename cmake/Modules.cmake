@@ -165,6 +165,18 @@ function(add_app_module)
   endif()
 endfunction()
 
+# zantor_compile_paths_into(target source NAME="path" ...): the build paths a target's
+# code needs (programs and libraries of the build folder, data of the checkout) are
+# defined for one small source of the target only, kept out of its unity batch and
+# its precompiled header: a definition holding a checkout's path makes every file
+# compiled with it differ between checkouts in the compiler cache, so the rest of the
+# target stays shared by every checkout. A second call adds to the first.
+function(zantor_compile_paths_into target source)
+  set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+  set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Benchmark sources keep the build type's optimisation, so that what they time (and
 # the reference they time it against, often a loop in the test file itself) is the
 # program's code: a source named *bench* or one that includes the timing helpers.
