@@ -49,6 +49,14 @@ class SidebarOnPrinter : public SidebarSimFixture {
     connectTo(sim, 0);
     return sim;
   }
+  // One printer whose raw port reads slowly, so that a job of `amount` labels is seen
+  // label by label.
+  printer_sim::PrinterSimulator &slowPrinterFor(int amount) {
+    printer_sim::PrinterSimulator &sim = onePrinter({});
+    sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
+    editor.settingsManager()->updatePrintAmount(amount);
+    return sim;
+  }
   // Prints from the button and waits until the preview has closed.
   void printAndWaitForClose() {
     QTest::mouseClick(sidebar().printButton(), Qt::LeftButton);
@@ -315,9 +323,7 @@ class PaintRecorder : public QObject {
 }  // namespace
 
 TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
-  printer_sim::PrinterSimulator &sim = onePrinter({});
-  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
-  editor.settingsManager()->updatePrintAmount(3);
+  printer_sim::PrinterSimulator &sim = slowPrinterFor(3);
   PrintSidebar &bar = open();
   PrintProgressRow *row = bar.progressRow();
   QStringList shown;
@@ -358,10 +364,8 @@ TEST_F(SidebarOnPrinter, TheProgressRowCountsEachLabelAndRepaintsOnlyItsText) {
 }
 
 TEST_F(SidebarOnPrinter, WhatTheProgressRowShowsAfterEachCountIsAFreshPaintOfIt) {
-  printer_sim::PrinterSimulator &sim = onePrinter({});
-  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
   // Up to 12: a count that gets longer moves the text after it.
-  editor.settingsManager()->updatePrintAmount(12);
+  printer_sim::PrinterSimulator &sim = slowPrinterFor(12);
   PrintSidebar &bar = open();
   PrintProgressRow *row = bar.progressRow();
   QBackingStore *store = window.backingStore();
@@ -389,9 +393,7 @@ TEST_F(SidebarOnPrinter, WhatTheProgressRowShowsAfterEachCountIsAFreshPaintOfIt)
 }
 
 TEST_F(SidebarOnPrinter, WhileAJobRunsANewCountRepaintsTheProgressRowAlone) {
-  printer_sim::PrinterSimulator &sim = onePrinter({});
-  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
-  editor.settingsManager()->updatePrintAmount(12);
+  printer_sim::PrinterSimulator &sim = slowPrinterFor(12);
   PrintSidebar &bar = open();
   PrintProgressRow *row = bar.progressRow();
   PaintRecorder paints;
@@ -451,9 +453,7 @@ TEST_F(SidebarOnPrinter, AClosedPrintPortShowsTheSendFailureAfterTheRetries) {
 }
 
 TEST_F(SidebarOnPrinter, CancelGreysTheButtonAtOnceAndThePreviewClosesAfterTheJob) {
-  printer_sim::PrinterSimulator &sim = onePrinter({});
-  sim.faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 8; });
-  editor.settingsManager()->updatePrintAmount(3);
+  printer_sim::PrinterSimulator &sim = slowPrinterFor(3);
   PrintSidebar &bar = open();
   bool greyAtOnce = false;
   QObject::connect(bar.printJob(), &PrintJobViewModel::progress, &bar, [&](int label, int) {

@@ -29,6 +29,28 @@ QRect barIn(int barWidth) {
   return QRect(3, 2, barWidth, 4);
 }
 
+// The bar of done part `done` painted twice into copies of the same surroundings:
+// drawn as it is without the tracks, and through the track (under the same scale).
+struct BothWays {
+  QImage drawn;
+  QImage fromTrack;
+};
+BothWays paintBothWays(ProgressBarTrack &track, const QImage &around, int barWidth, int done,
+                       const QColor &background, qreal scale = 1) {
+  BothWays both{around, around};  // each detaches when painted
+  {
+    QPainter painter(&both.drawn);
+    painter.scale(scale, scale);
+    ProgressBarTrack::drawPlain(painter, barIn(barWidth), done, background);
+  }
+  {
+    QPainter painter(&both.fromTrack);
+    painter.scale(scale, scale);
+    track.draw(painter, barIn(barWidth), done);
+  }
+  return both;
+}
+
 struct BarSize {
   int width;
   qreal ratio;
@@ -42,18 +64,10 @@ TEST_P(TrackSizes, EveryDoneWidthLooksAsDrawingTheBarDrawsIt) {
   track.setBackground(kRowBackground);
   int copied = 0;
   for (int done = 0; done <= width; ++done) {
-    QImage drawn = surroundings(width, ratio, kRowBackground);
-    {
-      QPainter painter(&drawn);
-      ProgressBarTrack::drawPlain(painter, barIn(width), done, kRowBackground);
-    }
-    QImage fromTracks = surroundings(width, ratio, kRowBackground);
-    {
-      QPainter painter(&fromTracks);
-      track.draw(painter, barIn(width), done);
-    }
+    const BothWays both =
+        paintBothWays(track, surroundings(width, ratio, kRowBackground), width, done, kRowBackground);
     copied += track.lastDrawCopied() ? 1 : 0;
-    ASSERT_EQ(fromTracks, drawn) << "width " << width << " at " << ratio << ", done " << done;
+    ASSERT_EQ(both.fromTrack, both.drawn) << "width " << width << " at " << ratio << ", done " << done;
   }
   // Only a done part whose rounded right end reaches either rounded end of the track is
   // drawn: every other width is a copy.
@@ -86,20 +100,10 @@ TEST(ProgressBarTrack, IsDrawnWhereACopyCouldDiffer) {
     ProgressBarTrack track;
     track.setBackground(c.background);
     for (const int done : {0, 37, kWidth}) {
-      QImage drawn = surroundings(kWidth * 2, c.ratio, under);
-      {
-        QPainter painter(&drawn);
-        painter.scale(c.scale, c.scale);
-        ProgressBarTrack::drawPlain(painter, barIn(kWidth), done, c.background);
-      }
-      QImage fromTrack = surroundings(kWidth * 2, c.ratio, under);
-      {
-        QPainter painter(&fromTrack);
-        painter.scale(c.scale, c.scale);
-        track.draw(painter, barIn(kWidth), done);
-      }
+      const BothWays both =
+          paintBothWays(track, surroundings(kWidth * 2, c.ratio, under), kWidth, done, c.background, c.scale);
       EXPECT_FALSE(track.lastDrawCopied()) << c.name << ", done " << done;
-      EXPECT_EQ(fromTrack, drawn) << c.name << ", done " << done;
+      EXPECT_EQ(both.fromTrack, both.drawn) << c.name << ", done " << done;
     }
   }
 }
@@ -109,18 +113,9 @@ TEST(ProgressBarTrack, ANewSizeOrBackgroundIsTheOneCopied) {
   ProgressBarTrack track;
   track.setBackground(kRowBackground);
   const auto expectLikeDrawn = [&](int width, const QColor &background, int done) {
-    QImage drawn = surroundings(width, 1, background);
-    {
-      QPainter painter(&drawn);
-      ProgressBarTrack::drawPlain(painter, barIn(width), done, background);
-    }
-    QImage fromTracks = surroundings(width, 1, background);
-    {
-      QPainter painter(&fromTracks);
-      track.draw(painter, barIn(width), done);
-    }
+    const BothWays both = paintBothWays(track, surroundings(width, 1, background), width, done, background);
     EXPECT_TRUE(track.lastDrawCopied()) << width;
-    EXPECT_EQ(fromTracks, drawn) << width << " " << background.name().toStdString();
+    EXPECT_EQ(both.fromTrack, both.drawn) << width << " " << background.name().toStdString();
   };
   expectLikeDrawn(200, kRowBackground, 90);
   expectLikeDrawn(160, kRowBackground, 90);
