@@ -30,11 +30,33 @@ if(ZANTOR_BUILD_OPTIMIZATION AND NOT ZANTOR_BUILD_OPTIMIZATION STREQUAL "-O0" AN
 endif()
 
 # Precompiled headers shared by the Qt modules: the Qt and standard headers that
-# nearly every file includes.
+# nearly every file includes, and the declarations that keep the JSON type's classes
+# out of every object (core/json_instantiations.h).
 set(ZANTOR_QT_PCH
   <QtCore/QObject> <QtCore/QString> <QtCore/QByteArray> <QtCore/QVector>
   <QtCore/QTimer> <QtCore/QDebug>
-  <nlohmann/json.hpp> <functional> <memory> <string> <vector> <map>)
+  <nlohmann/json.hpp> <core/json_instantiations.h> <functional> <memory> <string> <vector> <map>)
+set(ZANTOR_JSON_INSTANTIATIONS_HEADER ${CMAKE_CURRENT_LIST_DIR}/../app/core/json_instantiations.h)
+
+# The JSON type's classes, instantiated once (app/core/json_instantiations.cpp) for
+# every target whose files see the declarations through a shared precompiled header.
+# At the libraries' optimisation, so the tests call the same code the program runs.
+function(zantor_json_instantiations_target)
+  if(TARGET zantor_json_instantiations)
+    return()
+  endif()
+  get_filename_component(app_root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../app ABSOLUTE)
+  set(source ${app_root}/core/json_instantiations.cpp)
+  add_library(zantor_json_instantiations STATIC ${source})
+  target_include_directories(zantor_json_instantiations PUBLIC ${app_root})
+  target_link_libraries(zantor_json_instantiations PUBLIC nlohmann_json::nlohmann_json)
+  target_compile_options(zantor_json_instantiations PRIVATE ${ZANTOR_WARNINGS})
+  set_target_properties(zantor_json_instantiations PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
+  # The declarations must not come first from a precompiled header: here they are the
+  # definitions.
+  set_source_files_properties(${source} TARGET_DIRECTORY zantor_json_instantiations PROPERTIES
+    SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
 
 # GCC's precompiled headers differ byte for byte between two builds of the same
 # headers, and the compiler cache hashes the header a file is compiled with, so with
@@ -65,12 +87,14 @@ function(zantor_write_pch_checksum owner gch kind)
     set_property(GLOBAL PROPERTY ZANTOR_PCH_PACKAGE_VERSIONS "${versions}")
   endif()
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  file(MD5 ${ZANTOR_JSON_INSTANTIATIONS_HEADER} project_headers)
   set(content "kind ${kind}
 compiler ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_CXX_COMPILER}
 flags ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}} ${ZANTOR_WARNINGS}
 standard ${CMAKE_CXX_STANDARD}
 options sanitize=${ZANTOR_SANITIZE} full-debug=${ZANTOR_FULL_DEBUG_INFO} test-optimization=${test_options}
 headers ${ZANTOR_QT_PCH}
+project headers ${project_headers}
 packages ${versions}
 ")
   string(MD5 sum "${content}")
@@ -83,6 +107,7 @@ endfunction()
 # kind of code (library or program) and the same Qt parts as the targets that reuse it,
 # so the compiler accepts the header for them (-Winvalid-pch says when it does not).
 function(zantor_use_shared_pch target kind)
+  zantor_json_instantiations_target()
   set(owner zantor_pch_${kind})
   if(NOT TARGET ${owner})
     set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
@@ -106,10 +131,13 @@ function(zantor_use_shared_pch target kind)
       target_compile_options(${owner} PRIVATE ${ZANTOR_TEST_COMPILE_OPTIONS})
     endif()
     set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(${owner} PRIVATE zantor_json_instantiations)
     target_compile_options(${owner} PRIVATE ${ZANTOR_WARNINGS})
     zantor_write_pch_checksum(${owner} ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${owner}.dir/cmake_pch.hxx.gch "${kind}")
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
+  # The header declares the JSON type's classes instantiated elsewhere: their code.
+  target_link_libraries(${target} PRIVATE zantor_json_instantiations)
 endfunction()
 
 # Every target with AUTOMOC compiles a mocs_compilation.cpp, and with the shared
