@@ -26,7 +26,7 @@ namespace zantor_json_inputs {
 // literal, QByteArray::constData(), a begin/end pair of bytes).
 using String = nlohmann::detail::iterator_input_adapter<std::string::const_iterator>;
 using Chars = nlohmann::detail::iterator_input_adapter<const char *>;
-} // namespace zantor_json_inputs
+}  // namespace zantor_json_inputs
 
 ZANTOR_JSON_TEMPLATE class nlohmann::basic_json<nlohmann::ordered_map>;
 ZANTOR_JSON_TEMPLATE class nlohmann::ordered_map<std::string, nlohmann::ordered_json>;
