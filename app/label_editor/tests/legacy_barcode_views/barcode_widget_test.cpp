@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_barcode_widget_test {
 using namespace deprecated;
 
 namespace {
@@ -139,3 +142,5 @@ TEST(BarcodeWidget, ScreenWithSymbolAndError) {
 }
 
 }  // namespace
+
+}  // namespace legacy_barcode_widget_test

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_code128_test {
 using namespace deprecated;
 
 namespace {
@@ -219,3 +222,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace legacy_code128_test

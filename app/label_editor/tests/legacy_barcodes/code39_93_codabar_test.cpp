@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_code39_93_codabar_test {
 using namespace deprecated;
 
 namespace {
@@ -213,3 +216,5 @@ TEST(LegacyEnumerations, TextForms) {
 }
 
 }  // namespace
+
+}  // namespace legacy_code39_93_codabar_test

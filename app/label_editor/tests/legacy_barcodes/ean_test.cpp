@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_ean_test {
 using namespace deprecated;
 using legacy_barcodes_test::elementsOf;
 using legacy_barcodes_test::messageOf;
@@ -256,3 +259,5 @@ TEST(LegacyEanLayout, DigitBoxesPerSymbology) {
 }
 
 }  // namespace
+
+}  // namespace legacy_ean_test

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_painter_test {
 using namespace deprecated;
 
 namespace {
@@ -151,3 +154,5 @@ TEST(LegacyRenderBarcode, BarcodeExceptionStopsThePaintAndIsReported) {
 }
 
 }  // namespace
+
+}  // namespace legacy_painter_test

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_qrcode_test {
 using namespace deprecated;
 
 namespace {
@@ -196,3 +199,5 @@ TEST(LegacyQr, EncoderErrorsOfOtherKindsPassThroughVerify) {
 }
 
 }  // namespace
+
+}  // namespace legacy_qrcode_test

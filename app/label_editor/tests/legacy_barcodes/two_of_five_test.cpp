@@ -6,6 +6,9 @@
 
 #include <optional>
 
+// A namespace of the file's own keeps the older code's names from reaching the
+// files compiled after it in one batch.
+namespace legacy_two_of_five_test {
 using namespace deprecated;
 
 namespace {
@@ -244,3 +247,5 @@ TEST(LegacyItf14, BearerBarsFrameTheBarsAboveTheText) {
 }
 
 }  // namespace
+
+}  // namespace legacy_two_of_five_test
