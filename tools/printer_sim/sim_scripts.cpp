@@ -40,7 +40,7 @@ Persona withScriptFiles(Persona base) {
   base.scripts[QStringLiteral("a(1).py")] = a1;
   ScriptProgram hello;
   hello.output = {QStringLiteral("hello\n"), QStringLiteral("world\n")};
-  hello.intervalMs = 1000;
+  hello.intervalMs = 200;  // the lines arrive apart; the tests' clock makes the pause
   hello.imageBase64 = helloPictureBase64();
   base.scripts[QStringLiteral("hello.py")] = hello;
   ScriptProgram longRun;
