@@ -205,22 +205,13 @@ function(zantor_compile_paths_into target source)
   set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Benchmark sources keep the build type's optimisation, so that what they time (and
-# the reference they time it against, often a loop in the test file itself) is the
-# program's code: a source named *bench* or one that includes the timing helpers.
-# Such a file leaves its unity batch and the precompiled header (made at the test
-# level), and is compiled on its own. The sources are read at configure time: a file
-# that starts including the timing helpers is found at the next configure.
-function(zantor_keep_benchmarks_optimised)
-  if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
-    return()
-  endif()
-  foreach(source IN LISTS ARGN)
-    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
-      continue()
-    endif()
+# A benchmark source: one named *bench* or one that includes the timing helpers. The
+# sources are read at configure time: a file that starts including the timing helpers
+# is found at the next configure.
+function(zantor_is_benchmark_source source out)
+  set(bench OFF)
+  if(source MATCHES "\\.(cpp|cc|cxx)$")
     get_filename_component(name ${source} NAME)
-    set(bench OFF)
     if(name MATCHES "bench")
       set(bench ON)
     elseif(EXISTS ${source})
@@ -229,6 +220,20 @@ function(zantor_keep_benchmarks_optimised)
         set(bench ON)
       endif()
     endif()
+  endif()
+  set(${out} ${bench} PARENT_SCOPE)
+endfunction()
+
+# Benchmark sources keep the build type's optimisation, so that what they time (and
+# the reference they time it against, often a loop in the test file itself) is the
+# program's code. Such a file leaves its unity batch and the precompiled header (made
+# at the test level), and is compiled on its own.
+function(zantor_keep_benchmarks_optimised)
+  if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
+    return()
+  endif()
+  foreach(source IN LISTS ARGN)
+    zantor_is_benchmark_source(${source} bench)
     if(bench)
       set(options ${ZANTOR_BUILD_OPTIMIZATION})
       # GCC 12 at -O2 takes the move of a std::variant held in an optional for a read of
@@ -245,6 +250,26 @@ function(zantor_keep_benchmarks_optimised)
   endforeach()
 endfunction()
 
+# The gtest suites of the benchmark sources among ARGN (the first argument of their
+# TEST, TEST_F, TEST_P and TYPED_TEST cases), into out. Their bounds compare times on
+# the wall clock, which tests running beside them disturb: CTest runs them alone.
+function(zantor_benchmark_suites out)
+  set(suites "")
+  foreach(source IN LISTS ARGN)
+    zantor_is_benchmark_source(${source} bench)
+    if(NOT bench OR NOT EXISTS ${source})
+      continue()
+    endif()
+    file(STRINGS ${source} cases REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\( *[A-Za-z_][A-Za-z0-9_]* *,")
+    foreach(line IN LISTS cases)
+      string(REGEX REPLACE "^[A-Z_]+\\( *([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  set(${out} "${suites}" PARENT_SCOPE)
+endfunction()
+
 # add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH]
 #                 [SUITE_ENVIRONMENT filter VAR=value])
 # One test binary per module, discovered by CTest when the tests run (not at build
@@ -252,12 +277,13 @@ endfunction()
 # SUITE_ENVIRONMENT: the suites the gtest filter selects run with VAR set to value, the
 # others without it, for a setting the code reads once per process (CTest runs every
 # suite in a process of its own, cmake/TestSuites.cmake). TIMEOUT: seconds a case may
-# take (120).
+# take (120). SERIAL_SUITES: suites (names as in their TEST macros) that CTest runs
+# alone, beside those of the benchmark sources, which are found by themselves.
 function(add_module_test)
   if(NOT ZANTOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT;SERIAL_SUITES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE test_main_gui)
@@ -279,16 +305,19 @@ function(add_module_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  zantor_benchmark_suites(serial ${T_SOURCES})
+  list(APPEND serial ${T_SERIAL_SUITES})
+  set(serial SERIAL ${serial})
   set(filter)
   if(T_SUITE_ENVIRONMENT)
     list(GET T_SUITE_ENVIRONMENT 0 suites)
     list(GET T_SUITE_ENVIRONMENT 1 variable)
     string(REGEX REPLACE "^([^=]*)=" "\\1=set:" variable "${variable}")
     zantor_discover_test_suites(${T_NAME} NAME environment TIMEOUT ${T_TIMEOUT} FILTER "${suites}"
-                                ENVIRONMENT_MODIFICATION "${variable}")
+                                ENVIRONMENT_MODIFICATION "${variable}" ${serial})
     set(filter FILTER "-${suites}")
   endif()
-  zantor_discover_test_suites(${T_NAME} TIMEOUT ${T_TIMEOUT} ${filter})
+  zantor_discover_test_suites(${T_NAME} TIMEOUT ${T_TIMEOUT} ${filter} ${serial})
 endfunction()
 
 # One test binary per module, <prefix>_tests, from every tests/<group>/*.cpp and the
@@ -300,9 +329,9 @@ endfunction()
 # sorted by path), so a batch mostly holds the files of one group.
 #
 # add_module_test_groups(PREFIX prefix DEPENDS ... [GUI] [TIMEOUT s]
-#                        [SUITE_ENVIRONMENT filter VAR=value])
+#                        [SUITE_ENVIRONMENT filter VAR=value] [SERIAL_SUITES suite ...])
 function(add_module_test_groups)
-  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS;SUITE_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS;SUITE_ENVIRONMENT;SERIAL_SUITES" ${ARGN})
   set(base ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   file(GLOB sources CONFIGURE_DEPENDS ${base}/*/*.cpp)
   if(NOT sources)
@@ -320,7 +349,12 @@ function(add_module_test_groups)
   if(G_SUITE_ENVIRONMENT)
     set(environment SUITE_ENVIRONMENT ${G_SUITE_ENVIRONMENT})
   endif()
-  add_module_test(NAME ${G_PREFIX}_tests SOURCES ${sources} DEPENDS ${G_DEPENDS} ${gui} ${timeout} ${environment})
+  set(serial)
+  if(G_SERIAL_SUITES)
+    set(serial SERIAL_SUITES ${G_SERIAL_SUITES})
+  endif()
+  add_module_test(NAME ${G_PREFIX}_tests SOURCES ${sources} DEPENDS ${G_DEPENDS} ${gui} ${timeout} ${environment}
+                  ${serial})
   if(TARGET ${G_PREFIX}_tests)
     target_include_directories(${G_PREFIX}_tests PRIVATE ${base})
   endif()

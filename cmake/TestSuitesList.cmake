@@ -5,6 +5,8 @@
 #   Suite.                      a suite (a typed one ends "  # TypeParam = ...")
 #     Case                      its cases, indented (a parameterised one "  # GetParam() = ...")
 # Anything else on the output (a log line) is neither and is ignored.
+# A suite named in ${zantor_suites_serial} runs alone (RUN_SERIAL): a listed name
+# "Prefix/Suite" or "Suite/0" is the suite's when one of its parts is.
 
 set(args --gtest_list_tests)
 if(zantor_suites_filter)
@@ -57,6 +59,14 @@ else()
       " ENVIRONMENT QT_QPA_PLATFORM=offscreen"
       # Printed by the tests' main when every case it ran skipped and none failed.
       " SKIP_REGULAR_EXPRESSION [==[\\[ ALL SKIPPED \\]]==]")
+    string(REPLACE "/" ";" parts "${suite}")
+    foreach(part IN LISTS parts)
+      list(FIND zantor_suites_serial "${part}" found)
+      if(NOT found EQUAL -1)
+        string(APPEND script " RUN_SERIAL TRUE")
+        break()
+      endif()
+    endforeach()
     if(zantor_suites_environment_modification)
       string(APPEND script " ENVIRONMENT_MODIFICATION [==[${zantor_suites_environment_modification}]==]")
     endif()

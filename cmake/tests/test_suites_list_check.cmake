@@ -13,7 +13,8 @@ function(expect_equal what actual expected)
 endfunction()
 
 # Lists the tests the stand-in's listing gives, as "name|first argument|timeout|skips" entries
-# (skips: the skip expression matches the mains' marker and not gtest's own skip line).
+# (skips: the skip expression matches the mains' marker and not gtest's own skip line),
+# "|serial" added to those that run alone. Further arguments: the suites to run alone.
 function(list_suites listing exit_code filter out)
   set(binary "${WORK}/fake_tests")
   file(WRITE "${WORK}/listing.txt" "${listing}")
@@ -25,6 +26,7 @@ function(list_suites listing exit_code filter out)
   set(zantor_suites_filter "${filter}")
   set(zantor_suites_environment_modification "")
   set(zantor_suites_case_timeout 120)
+  set(zantor_suites_serial "${ARGN}")
   set(zantor_suites_output "${WORK}/suites.cmake")
   include("${LISTER}")
   set_property(GLOBAL PROPERTY listed_tests "")
@@ -33,13 +35,18 @@ function(list_suites listing exit_code filter out)
     set_property(GLOBAL APPEND PROPERTY listed_tests "${name}")
   endfunction()
   function(set_tests_properties name)
-    cmake_parse_arguments(P "" "TIMEOUT;SKIP_REGULAR_EXPRESSION;WORKING_DIRECTORY;ENVIRONMENT" "" ${ARGN})
+    cmake_parse_arguments(P "" "TIMEOUT;SKIP_REGULAR_EXPRESSION;WORKING_DIRECTORY;ENVIRONMENT;RUN_SERIAL" ""
+                          ${ARGN})
     set(skips NO)
     if("[ ALL SKIPPED ]" MATCHES "${P_SKIP_REGULAR_EXPRESSION}" AND NOT "[  SKIPPED ] 1 test" MATCHES
                                                                     "${P_SKIP_REGULAR_EXPRESSION}")
       set(skips YES)
     endif()
-    set_property(GLOBAL PROPERTY properties_${name} "${P_TIMEOUT}|${skips}")
+    set(serial "")
+    if(P_RUN_SERIAL)
+      set(serial "|serial")
+    endif()
+    set_property(GLOBAL PROPERTY properties_${name} "${P_TIMEOUT}|${skips}${serial}")
   endfunction()
   include("${WORK}/suites.cmake")
   set(entries "")
@@ -73,6 +80,23 @@ expect_equal("suites of a listing" "${entries}"
   "fake_tests:Plain|--gtest_filter=Plain.*|125|YES;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|130|YES;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES")
 file(READ "${WORK}/args.txt" args)
 expect_equal("listing arguments without a filter" "${args}" "--gtest_list_tests\n")
+
+# Suites named to run alone do, by their name in the TEST macros: the instantiations of a
+# parameterised or typed one too, and no suite whose name only starts the same.
+string(CONCAT listing
+  "Plain.\n"
+  "  First\n"
+  "PlainBench.\n"
+  "  Times\n"
+  "Channels/Param.\n"
+  "  Case/plain  # GetParam() = false\n"
+  "Typed/0.  # TypeParam = int\n"
+  "  Works\n"
+  "Typed/1.  # TypeParam = char\n"
+  "  Works\n")
+list_suites("${listing}" 0 "" entries PlainBench Param Typed)
+expect_equal("suites that run alone" "${entries}"
+  "fake_tests:Plain|--gtest_filter=Plain.*|120|YES;fake_tests:PlainBench|--gtest_filter=PlainBench.*|120|YES|serial;fake_tests:Channels/Param|--gtest_filter=Channels/Param.*|120|YES|serial;fake_tests:Typed/0|--gtest_filter=Typed/0.*|120|YES|serial;fake_tests:Typed/1|--gtest_filter=Typed/1.*|120|YES|serial")
 
 # A filter reaches the listing.
 list_suites("Plain.\n  First\n" 0 "-Video*" entries)

@@ -40,7 +40,8 @@ Persona withScriptFiles(Persona base) {
   base.scripts[QStringLiteral("a(1).py")] = a1;
   ScriptProgram hello;
   hello.output = {QStringLiteral("hello\n"), QStringLiteral("world\n")};
-  hello.intervalMs = 1000;
+  // Slower than the console's 300 ms pace, so each line is shown on its own.
+  hello.intervalMs = 400;
   hello.imageBase64 = helloPictureBase64();
   base.scripts[QStringLiteral("hello.py")] = hello;
   ScriptProgram longRun;

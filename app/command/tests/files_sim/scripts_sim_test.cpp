@@ -21,15 +21,16 @@ class ScriptsSimTest : public CommandSimTest {
     printer_sim::ScriptProgram counting;
     counting.output = {QStringLiteral("/mnt/user/QVScript/pyfile/count.py: one\n"), QStringLiteral("two\n"),
                        QStringLiteral("three\n")};
-    // Slower than the console's 300 ms pace, so every answer is shown on its own.
-    counting.intervalMs = 1000;
+    // Slower than the console's 300 ms pace, so every answer is shown on its own; no
+    // slower, since each simulated millisecond of the run costs real time to step.
+    counting.intervalMs = 400;
     counting.imageBase64 = kPreview;
     p.scripts[QStringLiteral("count.py")] = counting;
     printer_sim::ScriptProgram endless;
     for (int i = 0; i < 50; ++i) {
       endless.output << QStringLiteral("tick %1\n").arg(i);
     }
-    endless.intervalMs = 1000;
+    endless.intervalMs = 400;
     p.scripts[QStringLiteral("loop(1).py")] = endless;
     connectPrinter(p);
     QObject::connect(&console, &QvScriptController::changed, [this] { shown << console.terminalText(); });

@@ -124,7 +124,9 @@ TEST_P(WifiSimTest, AFailedListQueryLeavesTheListAndTheRefillGoesOn) {
 TEST_P(WifiSimTest, AStaleRefillStopsWhenANewerReadBackStarted) {
   connectPrinter(wifiPersona("", ordered_json::array()));
   ASSERT_TRUE(run(controller->retrieveFromPrinter()));
-  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getWifiInfo"] = 4000; });
+  // The answer waits on the test clock, which stands still until the reset below: any
+  // delay keeps the list query open over it, and every simulated second costs real ones.
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getWifiInfo"] = 200; });
   sim->sync();
   RunningTask<bool> reading(controller->retrieveFromPrinter());
   pumpUntil([&] { return wifiQueries() == 2; });

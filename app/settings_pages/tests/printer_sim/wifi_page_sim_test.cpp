@@ -126,7 +126,9 @@ TEST_P(WifiPageSimTest, AWrongPasswordFailsKeepsOtherEditsAndTheWindowStaysWhile
   // Nothing else pending: the read-back runs, and while it does the window stays.
   controller->update_port_wifi(9100);
   ASSERT_TRUE(globals::setProperty.empty());
-  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getAllInfo"] = 3000; });
+  // The read-back's answer waits on the test clock, which stands still until the close
+  // below has been clicked: a short delay keeps the window busy as long as a long one.
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getAllInfo"] = 200; });
   sim->sync();
   RunningTask<void> again(join->connect());
   pumpSettled([&] { return join->busy(); }, 5000);

@@ -98,8 +98,9 @@ TEST_P(FilesTransfersPageTest, ADropShowsTheBottomPanelWhileItUploads) {
   chooseCategory(2);
   const QString doc = localFile(QStringLiteral("label.znte"));
   const QString file = localFile(QStringLiteral("dropped.txt"), "dropped");
-  // The printer takes its time over the upload, so the panel is seen while it runs.
-  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["fileUpload"] = 1500; });
+  // The printer takes its time over the upload (longer than the settle below), so the
+  // panel is seen while it runs.
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["fileUpload"] = 700; });
   sim->sync();
   const int before = uploads();
 
