@@ -205,59 +205,58 @@ function(zantor_compile_paths_into target source)
   set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# A benchmark source: one named *bench* or one that includes the timing helpers. The
-# sources are read at configure time: a file that starts including the timing helpers
-# is found at the next configure.
-function(zantor_is_benchmark_source source out)
-  set(bench OFF)
-  if(source MATCHES "\\.(cpp|cc|cxx)$")
+# The benchmark sources among ARGN, into out: those named *bench* and those that
+# include the timing helpers. The sources are read at configure time: a file that
+# starts including the timing helpers is found at the next configure.
+function(zantor_benchmark_sources out)
+  set(found "")
+  foreach(source IN LISTS ARGN)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
     get_filename_component(name ${source} NAME)
     if(name MATCHES "bench")
-      set(bench ON)
+      list(APPEND found ${source})
     elseif(EXISTS ${source})
       file(STRINGS ${source} hits REGEX "#include \"testing/bench_timing\\.h\"" LIMIT_COUNT 1)
       if(hits)
-        set(bench ON)
+        list(APPEND found ${source})
       endif()
     endif()
-  endif()
-  set(${out} ${bench} PARENT_SCOPE)
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Benchmark sources keep the build type's optimisation, so that what they time (and
-# the reference they time it against, often a loop in the test file itself) is the
-# program's code. Such a file leaves its unity batch and the precompiled header (made
-# at the test level), and is compiled on its own.
+# Benchmark sources (ARGN) keep the build type's optimisation, so that what they time
+# (and the reference they time it against, often a loop in the test file itself) is
+# the program's code. Such a file leaves its unity batch and the precompiled header
+# (made at the test level), and is compiled on its own.
 function(zantor_keep_benchmarks_optimised)
   if(NOT ZANTOR_TEST_COMPILE_OPTIONS)
     return()
   endif()
+  set(options ${ZANTOR_BUILD_OPTIMIZATION})
+  # GCC 12 at -O2 takes the move of a std::variant held in an optional for a read of
+  # uninitialised memory (its flow analysis of the library's own code); the other
+  # test sources, at -O0, never run that analysis.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND options -Wno-maybe-uninitialized)
+  endif()
   foreach(source IN LISTS ARGN)
-    zantor_is_benchmark_source(${source} bench)
-    if(bench)
-      set(options ${ZANTOR_BUILD_OPTIMIZATION})
-      # GCC 12 at -O2 takes the move of a std::variant held in an optional for a read of
-      # uninitialised memory (its flow analysis of the library's own code); the other
-      # test sources, at -O0, never run that analysis.
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        list(APPEND options -Wno-maybe-uninitialized)
-      endif()
-      set_source_files_properties(${source} PROPERTIES
-        COMPILE_OPTIONS "${options}"
-        SKIP_PRECOMPILE_HEADERS ON
-        SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
+    set_source_files_properties(${source} PROPERTIES
+      COMPILE_OPTIONS "${options}"
+      SKIP_PRECOMPILE_HEADERS ON
+      SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
 
-# The gtest suites of the benchmark sources among ARGN (the first argument of their
-# TEST, TEST_F, TEST_P and TYPED_TEST cases), into out. Their bounds compare times on
-# the wall clock, which tests running beside them disturb: CTest runs them alone.
+# The gtest suites of the benchmark sources (ARGN; the first argument of their TEST,
+# TEST_F, TEST_P and TYPED_TEST cases), into out. Their bounds compare times on the
+# wall clock, which tests running beside them disturb: CTest runs them alone.
 function(zantor_benchmark_suites out)
   set(suites "")
   foreach(source IN LISTS ARGN)
-    zantor_is_benchmark_source(${source} bench)
-    if(NOT bench OR NOT EXISTS ${source})
+    if(NOT EXISTS ${source})
       continue()
     endif()
     file(STRINGS ${source} cases REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\( *[A-Za-z_][A-Za-z0-9_]* *,")
@@ -293,7 +292,10 @@ function(add_module_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${ZANTOR_WARNINGS} ${ZANTOR_TEST_COMPILE_OPTIONS})
   set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZANTOR_TEST_UNITY_BATCH_SIZE})
-  zantor_keep_benchmarks_optimised(${T_SOURCES})
+  # The benchmark sources are read once: they keep the build's optimisation and their
+  # suites run alone.
+  zantor_benchmark_sources(bench_sources ${T_SOURCES})
+  zantor_keep_benchmarks_optimised(${bench_sources})
   if(NOT T_NO_PCH)
     if(T_GUI)
       zantor_use_shared_pch(${T_NAME} gui_test)
@@ -305,7 +307,7 @@ function(add_module_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  zantor_benchmark_suites(serial ${T_SOURCES})
+  zantor_benchmark_suites(serial ${bench_sources})
   list(APPEND serial ${T_SERIAL_SUITES})
   set(serial SERIAL ${serial})
   set(filter)
