@@ -27,7 +27,12 @@ build() {
     # Batches of 16 files, as in the main build: the check compiles every source twice,
     # and one file at a time made it the suite's longest test (both builds with the
     # compiler cache off: 208-218 s of CPU in batches of 8, 152-183 s in batches of 16).
-    cmake -S "$src" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    # Without optimisation (build type None: no -O, no -g): the check is that every
+    # source compiles for Windows and every call resolves at the link, which an
+    # unoptimised link checks at least as strictly (nothing is inlined or dropped);
+    # a fifth less CPU than Release (cache off, both widths: 156-169 s against 202-216 s).
+    # The standalone project's own default stays Release for a real Windows build.
+    cmake -S "$src" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=None \
       -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
       -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$toolchain"
   fi
