@@ -12,6 +12,9 @@ namespace printers_page {
 // coroutine awaits it with co_await outcome.wait().
 template <class T>
 class FirstOutcome {
+  // Declared first: the awaiter below holds it before its definition.
+  struct State;
+
  public:
   FirstOutcome() : _state(std::make_shared<State>()) {}
 
@@ -24,7 +27,7 @@ class FirstOutcome {
   bool settled() const { return _state->value.has_value(); }
 
   struct Awaiter {
-    std::shared_ptr<typename FirstOutcome::State> state;
+    std::shared_ptr<State> state;
     bool await_ready() const noexcept { return state->value.has_value(); }
     void await_suspend(std::coroutine_handle<> handle) { state->waiter = handle; }
     T await_resume() { return std::move(*state->value); }
