@@ -77,6 +77,7 @@ function(zantor_write_pch_checksum owner gch kind)
       execute_process(
         COMMAND ${DPKG_QUERY} -W "-f=\${Package}=\${Version}\n"
                 qt6-base-dev nlohmann-json3-dev libgtest-dev libgmock-dev qcoro-qt6-dev libstdc++-12-dev
+                libc6-dev linux-libc-dev
         OUTPUT_VARIABLE versions ERROR_QUIET)
     endif()
     if(NOT versions)
