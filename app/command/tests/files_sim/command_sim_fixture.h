@@ -16,6 +16,7 @@
 #include "testing/event_pump.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
+#include "testing/threads_asleep.h"
 #include "transport/eth_rx_worker.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -125,23 +127,38 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
         return;
       }
       sim->sync();
-      for (int round = 0; round < kSettleRounds && sim->hasBytesInFlight(); ++round) {
+      // A printer whose thread sleeps on bytes in flight leaves them there on purpose.
+      for (int round = 0;
+           round < kSettleRounds && sim->hasBytesInFlight() && !testing_support::otherThreadsFallAsleep();
+           ++round) {
         testing_support::pollBriefly();
       }
       settleBackgroundWorkers();
     });
   }
   static constexpr int kSettleRounds = 100;
+  static constexpr int kYieldsBeforePolling = 200;
+  // Rounds in a row that handed out no event here while the process was at rest
+  // (every other thread asleep, no TCP bytes held back; testing_support::processAtRest):
+  // then nothing is on its way and time may move without the quiet rounds' real wait.
+  // More than one, since a thread may post here and fall asleep between the last
+  // events and the look.
+  static constexpr int kAsleepRounds = 3;
 
   // Waits (boundedly: a test may hang a worker on purpose) until the receive worker
   // has handled what was posted to it and the frame builder has answered its
   // requests, then delivers their results.
   void settleBackgroundWorkers() {
     const auto received = EthRxWorker::instance().debugPing();
-    for (int round = 0; round < kBusyRounds; ++round) {
-      if (received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0) {
-        break;
-      }
+    const auto settled = [&] {
+      return received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0;
+    };
+    // The workers usually answer within microseconds: a few yields of the core come
+    // first, the polls of a millisecond only when they are slow (a loaded machine).
+    for (int spin = 0; spin < kYieldsBeforePolling && !settled(); ++spin) {
+      QThread::yieldCurrentThread();
+    }
+    for (int round = 0; round < kBusyRounds && !settled(); ++round) {
       testing_support::pollBriefly();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -159,7 +176,9 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
     guard.start();
     int quietRounds = 0;
     int busyRounds = 0;
+    int asleepRounds = 0;
     while (!condition()) {
+      const quint64 events = testing_support::eventsDelivered();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       if (sim) {
         sim->sync();
@@ -168,31 +187,43 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
       if (condition()) {
         break;
       }
+      const bool stillRound =
+          testing_support::eventsDelivered() == events && testing_support::processAtRest();
+      asleepRounds = stillRound ? asleepRounds + 1 : 0;
       // Bytes still on their way to or from the printer are news to come: on a busy
       // machine its thread may not have been woken for them yet. The wait for them is
-      // bounded, since a printer may leave bytes unread when a test plays one that hangs.
-      if (sim && busyRounds < kBusyRounds && sim->hasBytesInFlight()) {
+      // bounded, since a printer may leave bytes unread when a test plays one that
+      // hangs; a printer whose thread sleeps on unread bytes is such a one.
+      const bool allAsleep = asleepRounds >= kAsleepRounds;
+      if (!allAsleep && sim && busyRounds < kBusyRounds && sim->hasBytesInFlight()) {
         ++busyRounds;
         quietRounds = 0;
       }
       const qint64 next = clock.nextDueMs();
       const qint64 jump = next - clock.nowMs();
       const int needed = jump > kShortJumpMs ? kQuietRoundsBeforeLongJump : kQuietRounds;
-      if (quietRounds >= needed && next >= 0 && jump <= horizonMs) {
+      const bool canJump = next >= 0 && jump <= horizonMs;
+      if ((allAsleep || quietRounds >= needed) && canJump) {
         // The replies may still be with the application's worker threads, which a
         // loaded machine may not have run yet: they finish before time moves.
         settleBackgroundWorkers();
         if (condition()) {
           break;
         }
-        if ((sim && sim->hasBytesInFlight()) || clock.nextDueMs() != next) {
+        if ((sim && sim->hasBytesInFlight() && !testing_support::otherThreadsFallAsleep()) ||
+            clock.nextDueMs() != next) {
           quietRounds = 0;
+          asleepRounds = 0;
           continue;
         }
         clock.advance(std::max<qint64>(0, next - clock.nowMs()));
         quietRounds = 0;
         busyRounds = 0;
+        asleepRounds = 0;
         continue;
+      }
+      if (asleepRounds > 0 && canJump) {
+        continue;  // one more look before the real wait
       }
       // Lets the sockets' data land.
       testing_support::pollBriefly();

@@ -6,6 +6,7 @@
 #include "list/list_fixture.h"
 
 #include "testing/event_pump.h"
+#include "testing/threads_asleep.h"
 
 #include "firmware/firmware_upload_packet.h"
 #include "link/globals.h"
@@ -113,7 +114,9 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
     QElapsedTimer guard;
     guard.start();
     int quietRounds = 0;
+    int asleepRounds = 0;
     while (!condition()) {
+      const quint64 events = testing_support::eventsDelivered();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       for (auto &sim : printers) {
         sim->sync();
@@ -122,15 +125,25 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
       if (condition()) {
         break;
       }
+      // Rounds in a row that handed out no event here while every other thread slept:
+      // nothing is on its way, so time may move without the calm's real wait.
+      const bool stillRound =
+          testing_support::eventsDelivered() == events && testing_support::processAtRest();
+      asleepRounds = stillRound ? asleepRounds + 1 : 0;
       const qint64 next = log.clock().nextDueMs();
       // A long jump (a reply's whole wait, a read-back pause) needs a much longer calm:
       // a printer thread starved by a loaded machine must not lose its answer to it.
       const qint64 jump = next - log.clock().nowMs();
       const int needed = jump > kShortJumpMs ? kQuietRoundsBeforeLongJump : kQuietRounds;
-      if (quietRounds >= needed && next >= 0 && jump <= horizonMs) {
+      const bool canJump = next >= 0 && jump <= horizonMs;
+      if ((asleepRounds >= kAsleepRounds || quietRounds >= needed) && canJump) {
         log.clock().advance(std::max<qint64>(0, next - log.clock().nowMs()));
         quietRounds = 0;
+        asleepRounds = 0;
         continue;
+      }
+      if (asleepRounds > 0 && canJump) {
+        continue;  // one more look before the real wait
       }
       QEventLoop idle;
       QTimer::singleShot(2, &idle, &QEventLoop::quit);
@@ -165,6 +178,8 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
   }
 
   static constexpr int kQuietRounds = 20;
+  // More than one, since a thread may post here and fall asleep between the events and the look.
+  static constexpr int kAsleepRounds = 3;
   static constexpr int kQuietRoundsBeforeLongJump = 250;
   static constexpr qint64 kShortJumpMs = 2000;
   static constexpr qint64 kLongHorizonMs = 130000;
