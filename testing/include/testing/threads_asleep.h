@@ -22,6 +22,22 @@ inline bool countDelivery(void **) {
   ++delivered;
   return false;  // the event goes on to its receiver
 }
+// Calls visit with the name of every entry of dir that is a number (a thread's or a
+// descriptor's) until it returns false; false when dir cannot be read.
+template <class Visit>
+bool forEachNumberedEntry(const char *dir, Visit visit) {
+  DIR *entries = ::opendir(dir);
+  if (!entries) {
+    return false;
+  }
+  while (const dirent *entry = ::readdir(entries)) {
+    if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9' && !visit(entry->d_name)) {
+      break;
+    }
+  }
+  ::closedir(entries);
+  return true;
+}
 }  // namespace threads_asleep_detail
 
 // The number of events (posted calls, socket and timer events, paints) that the
@@ -42,31 +58,23 @@ inline quint64 eventsDelivered() {
 // handed work it has not taken up yet: a harness may move a test clock on at once
 // instead of giving them real time to run. False when the threads cannot be read.
 inline bool otherThreadsAsleep() {
-  DIR *tasks = ::opendir("/proc/self/task");
-  if (!tasks) {
-    return false;
-  }
   const long self = ::syscall(SYS_gettid);
   bool asleep = true;
-  while (asleep) {
-    const dirent *entry = ::readdir(tasks);
-    if (!entry) {
-      break;
-    }
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || std::atol(entry->d_name) == self) {
-      continue;
+  const bool listed = threads_asleep_detail::forEachNumberedEntry("/proc/self/task", [&](const char *name) {
+    if (std::atol(name) == self) {
+      return true;
     }
     char path[320];
-    std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
+    std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", name);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      continue;  // the thread has just ended
+      return true;  // the thread has just ended
     }
     char stat[512];
     const ssize_t n = ::read(fd, stat, sizeof stat - 1);
     ::close(fd);
     if (n <= 0) {
-      continue;
+      return true;
     }
     stat[n] = '\0';
     // "tid (name) S ...": the name may hold spaces and brackets, the state follows the last ')'.
@@ -74,9 +82,9 @@ inline bool otherThreadsAsleep() {
     const char state = close && close[1] == ' ' ? close[2] : '?';
     // S sleeps interruptibly (poll, futex); Z and X are threads on their way out.
     asleep = state == 'S' || state == 'Z' || state == 'X';
-  }
-  ::closedir(tasks);
-  return asleep;
+    return asleep;
+  });
+  return listed && asleep;
 }
 
 // True when a TCP socket of this process holds bytes it has not sent yet: Nagle's
@@ -84,27 +92,15 @@ inline bool otherThreadsAsleep() {
 // loopback can take the peer's delayed acknowledgement (tens of milliseconds of real
 // time) while every thread sleeps; a peer that reads nothing fills the window too.
 inline bool tcpBytesUnsent() {
-  DIR *fds = ::opendir("/proc/self/fd");
-  if (!fds) {
-    return true;
-  }
-  const int own = ::dirfd(fds);
   bool unsent = false;
-  while (!unsent) {
-    const dirent *entry = ::readdir(fds);
-    if (!entry) {
-      break;
-    }
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
-      continue;
-    }
-    const int fd = std::atoi(entry->d_name);
+  const bool listed = threads_asleep_detail::forEachNumberedEntry("/proc/self/fd", [&](const char *name) {
     int pending = 0;
-    // Fails (ENOTTY, EOPNOTSUPP) on whatever is not a TCP socket.
-    unsent = fd != own && ::ioctl(fd, SIOCOUTQNSD, &pending) == 0 && pending > 0;
-  }
-  ::closedir(fds);
-  return unsent;
+    // Fails (ENOTTY, EOPNOTSUPP) on whatever is not a TCP socket, the listing's own
+    // descriptor among them.
+    unsent = ::ioctl(std::atoi(name), SIOCOUTQNSD, &pending) == 0 && pending > 0;
+    return !unsent;
+  });
+  return !listed || unsent;
 }
 
 // Nothing of this process is on its way: every other thread sleeps and no TCP socket
