@@ -121,4 +121,27 @@ inline bool otherThreadsFallAsleep(int looks = 20) {
   return false;
 }
 
+// Rounds of a harness's event pump in a row that handed out no event on the pumping
+// thread while the process was at rest: after a few, nothing is on its way and the
+// harness may move its test clock without a real-time wait. More than one, since a
+// thread may post to the pump and fall asleep between its last events and the look.
+class RestRounds {
+ public:
+  static constexpr int kNeeded = 3;
+
+  // Before the round's processEvents.
+  void beginRound() { _events = eventsDelivered(); }
+  // After it: counts the round if it was still, starts again if not.
+  void endRound() { _rounds = eventsDelivered() == _events && processAtRest() ? _rounds + 1 : 0; }
+  // Enough still rounds in a row.
+  bool atRest() const { return _rounds >= kNeeded; }
+  // Some still rounds, not yet enough: worth another look before a real wait.
+  bool counting() const { return _rounds > 0 && _rounds < kNeeded; }
+  void reset() { _rounds = 0; }
+
+ private:
+  quint64 _events = 0;
+  int _rounds = 0;
+};
+
 }  // namespace testing_support

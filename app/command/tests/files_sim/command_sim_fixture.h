@@ -138,12 +138,6 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
   }
   static constexpr int kSettleRounds = 100;
   static constexpr int kYieldsBeforePolling = 200;
-  // Rounds in a row that handed out no event here while the process was at rest
-  // (every other thread asleep, no TCP bytes held back; testing_support::processAtRest):
-  // then nothing is on its way and time may move without the quiet rounds' real wait.
-  // More than one, since a thread may post here and fall asleep between the last
-  // events and the look.
-  static constexpr int kAsleepRounds = 3;
 
   // Waits (boundedly: a test may hang a worker on purpose) until the receive worker
   // has handled what was posted to it and the frame builder has answered its
@@ -176,9 +170,9 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
     guard.start();
     int quietRounds = 0;
     int busyRounds = 0;
-    int asleepRounds = 0;
+    testing_support::RestRounds rest;
     while (!condition()) {
-      const quint64 events = testing_support::eventsDelivered();
+      rest.beginRound();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       if (sim) {
         sim->sync();
@@ -187,14 +181,12 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
       if (condition()) {
         break;
       }
-      const bool stillRound =
-          testing_support::eventsDelivered() == events && testing_support::processAtRest();
-      asleepRounds = stillRound ? asleepRounds + 1 : 0;
+      rest.endRound();
       // Bytes still on their way to or from the printer are news to come: on a busy
       // machine its thread may not have been woken for them yet. The wait for them is
       // bounded, since a printer may leave bytes unread when a test plays one that
       // hangs; a printer whose thread sleeps on unread bytes is such a one.
-      const bool allAsleep = asleepRounds >= kAsleepRounds;
+      const bool allAsleep = rest.atRest();
       if (!allAsleep && sim && busyRounds < kBusyRounds && sim->hasBytesInFlight()) {
         ++busyRounds;
         quietRounds = 0;
@@ -213,16 +205,16 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
         if ((sim && sim->hasBytesInFlight() && !testing_support::otherThreadsFallAsleep()) ||
             clock.nextDueMs() != next) {
           quietRounds = 0;
-          asleepRounds = 0;
+          rest.reset();
           continue;
         }
         clock.advance(std::max<qint64>(0, next - clock.nowMs()));
         quietRounds = 0;
         busyRounds = 0;
-        asleepRounds = 0;
+        rest.reset();
         continue;
       }
-      if (asleepRounds > 0 && canJump) {
+      if (rest.counting() && canJump) {
         continue;  // one more look before the real wait
       }
       // Lets the sockets' data land.

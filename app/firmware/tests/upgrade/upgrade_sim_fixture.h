@@ -114,9 +114,9 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
     QElapsedTimer guard;
     guard.start();
     int quietRounds = 0;
-    int asleepRounds = 0;
+    testing_support::RestRounds rest;
     while (!condition()) {
-      const quint64 events = testing_support::eventsDelivered();
+      rest.beginRound();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       for (auto &sim : printers) {
         sim->sync();
@@ -125,24 +125,20 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
       if (condition()) {
         break;
       }
-      // Rounds in a row that handed out no event here while every other thread slept:
-      // nothing is on its way, so time may move without the calm's real wait.
-      const bool stillRound =
-          testing_support::eventsDelivered() == events && testing_support::processAtRest();
-      asleepRounds = stillRound ? asleepRounds + 1 : 0;
+      rest.endRound();
       const qint64 next = log.clock().nextDueMs();
       // A long jump (a reply's whole wait, a read-back pause) needs a much longer calm:
       // a printer thread starved by a loaded machine must not lose its answer to it.
       const qint64 jump = next - log.clock().nowMs();
       const int needed = jump > kShortJumpMs ? kQuietRoundsBeforeLongJump : kQuietRounds;
       const bool canJump = next >= 0 && jump <= horizonMs;
-      if ((asleepRounds >= kAsleepRounds || quietRounds >= needed) && canJump) {
+      if ((rest.atRest() || quietRounds >= needed) && canJump) {
         log.clock().advance(std::max<qint64>(0, next - log.clock().nowMs()));
         quietRounds = 0;
-        asleepRounds = 0;
+        rest.reset();
         continue;
       }
-      if (asleepRounds > 0 && canJump) {
+      if (rest.counting() && canJump) {
         continue;  // one more look before the real wait
       }
       QEventLoop idle;
@@ -178,8 +174,6 @@ class FirmwareUpgradeSim : public FirmwareListFixture {
   }
 
   static constexpr int kQuietRounds = 20;
-  // More than one, since a thread may post here and fall asleep between the events and the look.
-  static constexpr int kAsleepRounds = 3;
   static constexpr int kQuietRoundsBeforeLongJump = 250;
   static constexpr qint64 kShortJumpMs = 2000;
   static constexpr qint64 kLongHorizonMs = 130000;
