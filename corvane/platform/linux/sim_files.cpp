@@ -1,5 +1,5 @@
 // Files of the simulated system: Windows paths mapped onto the drive folders, sharing
-// modes enforced between all handles of all processes with open-file-description locks.
+// modes enforced between all handles of all processes (sim_share_modes.h).
 // One class for all of IFiles (longer than most files): its calls share the path
 // location and the sharing checks.
 #include <dirent.h>
@@ -17,36 +17,11 @@
 #include "platform/linux/sim_file_time.h"
 #include "platform/linux/sim_internal.h"
 #include "platform/linux/sim_sddl.h"
+#include "platform/linux/sim_share_modes.h"
 #include "platform/win_strings.h"
 
 namespace win::sim {
 namespace {
-
-// Each handle holds shared locks on bytes far beyond any file's data that say which
-// access it has and which it denies; an open first looks for conflicting holders.
-constexpr off_t kShareBase = 0x7FFFFFFF00000000LL;
-enum ShareByte { kHasRead = 0, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete };
-
-bool HeldByOthers(int fd, ShareByte byte) {
-  struct flock fl {};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kShareBase + byte;
-  fl.l_len = 1;
-  if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) {
-    return false;
-  }
-  return fl.l_type != F_UNLCK;
-}
-
-void Hold(int fd, ShareByte byte) {
-  struct flock fl {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kShareBase + byte;
-  fl.l_len = 1;
-  ::fcntl(fd, F_OFD_SETLK, &fl);
-}
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
   if (pattern == u"*.*") {
@@ -179,38 +154,13 @@ class SimFiles : public IFiles {
                              : ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
-    bool conflict = (read && HeldByOthers(fd, kDeniesRead)) || (write && HeldByOthers(fd, kDeniesWrite)) ||
-                    (del && HeldByOthers(fd, kDeniesDelete));
-    if (read || write || del) {
-      conflict = conflict || (!(share & FILE_SHARE_READ) && HeldByOthers(fd, kHasRead)) ||
-                 (!(share & FILE_SHARE_WRITE) && HeldByOthers(fd, kHasWrite)) ||
-                 (!(share & FILE_SHARE_DELETE) && HeldByOthers(fd, kHasDelete));
-    }
-    if (conflict) {
+    const ShareRequest request{read, write, del, share};
+    if (ShareConflicts(fd, request)) {
       ::close(fd);
       Fail(ERROR_SHARING_VIOLATION);
       return INVALID_HANDLE_VALUE;
     }
-    if (read || write || del) {
-      if (read) {
-        Hold(fd, kHasRead);
-      }
-      if (write) {
-        Hold(fd, kHasWrite);
-      }
-      if (del) {
-        Hold(fd, kHasDelete);
-      }
-      if (!(share & FILE_SHARE_READ)) {
-        Hold(fd, kDeniesRead);
-      }
-      if (!(share & FILE_SHARE_WRITE)) {
-        Hold(fd, kDeniesWrite);
-      }
-      if (!(share & FILE_SHARE_DELETE)) {
-        Hold(fd, kDeniesDelete);
-      }
-    }
+    HoldShares(fd, request);
     if (truncate) {
       if (::ftruncate(fd, 0) != 0) {
         ::close(fd);
@@ -964,7 +914,7 @@ class SimFiles : public IFiles {
     if (fd < 0) {
       return false;
     }
-    bool held = HeldByOthers(fd, kDeniesDelete);
+    bool held = DeleteDeniedByOthers(fd);
     ::close(fd);
     return held;
   }
