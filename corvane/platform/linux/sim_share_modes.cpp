@@ -8,12 +8,18 @@ namespace {
 constexpr off_t kShareBase = 0x7FFFFFFF00000000LL;
 enum ShareByte { kHasRead = 0, kHasWrite, kHasDelete, kDeniesRead, kDeniesWrite, kDeniesDelete };
 
-bool HeldByOthers(int fd, ShareByte byte) {
+// The lock of one share byte.
+struct flock ShareLock(ShareByte byte, short type) {
   struct flock fl {};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = kShareBase + byte;
   fl.l_len = 1;
+  return fl;
+}
+
+bool HeldByOthers(int fd, ShareByte byte) {
+  struct flock fl = ShareLock(byte, F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) {
     return false;
   }
@@ -21,11 +27,7 @@ bool HeldByOthers(int fd, ShareByte byte) {
 }
 
 void Hold(int fd, ShareByte byte) {
-  struct flock fl {};
-  fl.l_type = F_RDLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kShareBase + byte;
-  fl.l_len = 1;
+  struct flock fl = ShareLock(byte, F_RDLCK);
   ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
