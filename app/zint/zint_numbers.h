@@ -34,6 +34,7 @@ inline constexpr int HanXin = 116;
 
 // Input modes (flags over the data mode).
 inline constexpr int DataMode = 0;
+inline constexpr int UnicodeMode = 1;  // UTF-8 data, converted to the symbol's character set
 inline constexpr int Gs1Mode = 2;
 inline constexpr int Gs1ParensMode = 16;
 inline constexpr int HeightPerRowMode = 64;

@@ -103,6 +103,10 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   // The data fits a quoted command field: no double quote, no line break or other
   // control character (each would end the field).
   bool nativeCommandDataIsExpressible() const;
+  // The data of the printer's own barcode line as the printer's type holds it, or none
+  // where that type cannot hold it (the element then prints as a graphic). The base:
+  // the display data.
+  virtual std::optional<QString> printerLineData() const;
   bool hasRightAngleRotationForNativeCommand() const;
   // The printer's own barcode line for the present settings, or the graphic.
   QCoro::Task<QByteArray> generateCommand() override;
@@ -111,8 +115,9 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   QCoro::Task<QByteArray> buildNative1DCommand(const QString &type, int narrow, int wide);
   QCoro::Task<QByteArray> generateImageCommand();
   // The steps of the above, synchronous. native1DLines gives none where the element
-  // must print as a graphic. imageCommand throws ElementPrintError when an element
-  // with something to print gives no picture.
+  // must print as a graphic, a symbol zint refused included. imageCommand throws
+  // ElementPrintError when an element with something to print gives no picture, and
+  // with zint's message for a refused symbol.
   std::optional<QByteArray> native1DLines(const QString &type, int narrow, int wide) const;
   QByteArray imageCommand() const;
   QByteArray _buildHrtCommand(QPointF anchorMm, int dpi, double barsHeight, double fs) const;

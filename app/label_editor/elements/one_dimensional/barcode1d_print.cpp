@@ -77,6 +77,10 @@ bool Barcode1DController::nativeCommandDataIsExpressible() const {
   return !barcode2d::unsafeForQuotedField(displayData());
 }
 
+std::optional<QString> Barcode1DController::printerLineData() const {
+  return displayData();
+}
+
 bool Barcode1DController::hasRightAngleRotationForNativeCommand() const {
   const double turned = std::abs(std::fmod(rotation(), 360.0));
   if (!std::isfinite(turned))
@@ -116,8 +120,13 @@ QCoro::Task<QByteArray> Barcode1DController::generateImageCommand() {
 std::optional<QByteArray> Barcode1DController::native1DLines(const QString &type, int narrow,
                                                              int wide) const {
   const bool shown = _showHumanReadableText;
-  if (!hasRightAngleRotationForNativeCommand() || (shown && rotation() != 0) ||
+  // A symbol zint refused goes the graphic's way, which stops the print with its
+  // message: the printer would refuse the line too, or print what the canvas does not show.
+  if (!_cachedVector || !hasRightAngleRotationForNativeCommand() || (shown && rotation() != 0) ||
       !nativeCommandDataIsExpressible())
+    return std::nullopt;
+  const std::optional<QString> data = printerLineData();
+  if (!data)
     return std::nullopt;
   const double fs = barcode1dFontSize(fontSize());
   const Native1DQuantities q = native1DQuantities(fs, _hrtVerticalOffset, height(), shown, _textAboveBarcode);
@@ -138,7 +147,7 @@ std::optional<QByteArray> Barcode1DController::native1DLines(const QString &type
   const QString line =
       QStringLiteral("B%1,%2,%3,%4,%5,%6,%7,N,\"")
           .arg(x, y, QString::number(code), type, QString::number(narrow), QString::number(wide), h) +
-      displayData() + QStringLiteral("\"\r\n");
+      *data + QStringLiteral("\"\r\n");
   bytes += line.toUtf8();
   return bytes;
 }

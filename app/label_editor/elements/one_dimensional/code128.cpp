@@ -21,6 +21,11 @@ ZintRequest Code128Controller::buildZintRequest() const {
   // escapes are read, the user's own "\^" is written in its literal form "\^^".
   const bool escapes = _encodingMode == 0 && _codeSetMode != 0;
   int inputMode = escapes ? zint_numbers::ExtraEscapeMode : 0;
+  // Plain Code 128 holds ISO 8859-1: zint converts the UTF-8 data to it (and refuses a
+  // character outside it), so the symbol and its text hold what was typed. GS1-128 and
+  // HIBC take ASCII alone and refuse anything else by themselves.
+  if (_encodingMode == 0)
+    inputMode += zint_numbers::UnicodeMode;
   if (_gs1ParensMode && _encodingMode == 1)
     inputMode += zint_numbers::Gs1ParensMode;
   if (escapes) {
@@ -33,12 +38,37 @@ ZintRequest Code128Controller::buildZintRequest() const {
   return request;
 }
 
+bool code128PrinterTypeHolds(const QString &type, const QString &data) {
+  if (data.isEmpty())
+    return false;
+  if (type == QLatin1String("1C")) {
+    // Set C holds digit pairs only.
+    return data.size() % 2 == 0 &&
+           std::all_of(data.begin(), data.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  }
+  // Set A has no lower case; B and the printer's own choice of sets take printable
+  // ASCII. Nothing beyond ASCII: the printer has no extended (FNC4) characters.
+  const char16_t last = type == QLatin1String("1A") ? 0x5F : 0x7E;
+  return std::all_of(data.begin(), data.end(), [last](QChar c) { return c >= u' ' && c.unicode() <= last; });
+}
+
+QString Code128Controller::printerTypeText() const {
+  static const QStringList types{QStringLiteral("1"), QStringLiteral("1A"), QStringLiteral("1B"),
+                                 QStringLiteral("1C")};
+  return types.at(std::clamp(_codeSetMode, 0, 3));
+}
+
+std::optional<QString> Code128Controller::printerLineData() const {
+  const QString data = displayData();
+  if (!code128PrinterTypeHolds(printerTypeText(), data))
+    return std::nullopt;
+  return data;
+}
+
 QCoro::Task<QByteArray> Code128Controller::generateNativeCommand() {
   if (_encodingMode != 0)
     co_return co_await generateImageCommand();
-  static const QStringList types{QStringLiteral("1"), QStringLiteral("1A"), QStringLiteral("1B"),
-                                 QStringLiteral("1C")};
-  const QString type = types.at(std::clamp(_codeSetMode, 0, 3));
+  const QString type = printerTypeText();
   auto task = buildNative1DCommand(type, xDimension(), 3 * xDimension());
   co_return co_await std::move(task);
 }

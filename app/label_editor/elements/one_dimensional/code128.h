@@ -2,6 +2,10 @@
 
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 
+// Whether the printer's own Code 128 of the type ("1", "1A", "1B", "1C") takes the
+// data as it stands: the printer refuses the line otherwise and prints no bars.
+bool code128PrinterTypeHolds(const QString &type, const QString &data);
+
 // Code 128, with its GS1-128 and HIBC forms and a forced code set.
 class Code128Controller : public Barcode1DController {
   Q_OBJECT
@@ -22,8 +26,12 @@ class Code128Controller : public Barcode1DController {
 
   ZintRequest buildZintRequest() const override;
   // Plain Code 128 prints as the printer's own barcode of the code set (narrow bar the
-  // module size, wide three modules); GS1-128 and HIBC as a graphic.
+  // module size, wide three modules) where that type holds the data; otherwise, and
+  // GS1-128 and HIBC always, as a graphic.
   QCoro::Task<QByteArray> generateNativeCommand() override;
+  // The printer's barcode type of the code set: "1" automatic, "1A", "1B", "1C".
+  QString printerTypeText() const;
+  std::optional<QString> printerLineData() const override;
   bool hasHrtCapture() const override { return true; }
 
  protected:

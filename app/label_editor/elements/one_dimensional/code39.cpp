@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 Code39Controller::Code39Controller(LabelEditorController *editor, const QString &uuid)
     : Barcode1DController(editor, uuid) {
   finishConstruction<Code39Controller>(LabelWidgetType::code39);
@@ -18,6 +20,24 @@ ZintRequest Code39Controller::buildZintRequest() const {
 QString Code39Controller::displayHrtText() const {
   static const QRegularExpression asterisks(QStringLiteral("^\\*|\\*$"));
   return displayHrtTextStripped(asterisks, _showStartStopChar);
+}
+
+std::optional<QString> code39PrinterData(const QString &data) {
+  static const QString set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+  // The symbol holds lower case as upper case (zint's text shows it so); the printer
+  // is sent that form, so its line and the text agree.
+  QString upper = data;
+  for (QChar &c : upper) {
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - u'a' + u'A');
+  }
+  if (upper.isEmpty() || !std::all_of(upper.begin(), upper.end(), [](QChar c) { return set.contains(c); }))
+    return std::nullopt;
+  return upper;
+}
+
+std::optional<QString> Code39Controller::printerLineData() const {
+  return code39PrinterData(displayData());
 }
 
 QCoro::Task<QByteArray> Code39Controller::generateNativeCommand() {

@@ -2,6 +2,10 @@
 
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 
+// The data as the printer's own Code 39 holds it (upper case), or none for data
+// outside the Code 39 set.
+std::optional<QString> code39PrinterData(const QString &data);
+
 // Code 39; its text shows the "*" start and stop characters only when asked.
 class Code39Controller : public Barcode1DController {
   Q_OBJECT
@@ -22,6 +26,7 @@ class Code39Controller : public Barcode1DController {
   // The printer's own Code 39 (wide bar the module size times the ratio, truncated);
   // with the mod 43 check, which the printer does not add, a graphic.
   QCoro::Task<QByteArray> generateNativeCommand() override;
+  std::optional<QString> printerLineData() const override;
   bool hasHrtCapture() const override { return true; }
 
  protected:

@@ -261,6 +261,8 @@ bool Barcode2DController::usesNativeMethod() const {
 }
 
 QCoro::Task<QByteArray> Barcode2DController::generateCommand() {
+  // Both forms need the symbol: the native line is sent only for data zint encoded.
+  ensureEncoded();
   if (!usesNativeMethod() || isMirrorHorizontal() || isMirrorVertical())
     co_return co_await generateImageCommand();
   co_return co_await generateNativeCommand();
@@ -277,7 +279,8 @@ bool Barcode2DController::hasZeroRotationForNativeCommand() const {
 std::optional<QByteArray> Barcode2DController::native2DLine(const QString &type,
                                                             const QString &parameters) const {
   const QString data = displayData();
-  if (barcode2d::unsafeForQuotedField(data))
+  // A symbol zint refused goes the graphic's way, which stops the print with its message.
+  if (!_cachedVector || barcode2d::unsafeForQuotedField(data))
     return std::nullopt;
   const int dpi = currentDpi();
   const QPointF anchor = nativeCommandAnchorMm();
@@ -305,6 +308,9 @@ QByteArray Barcode2DController::printImage(double pixelRatio) const {
 
 QCoro::Task<QByteArray> Barcode2DController::generateImageCommand() {
   ensureEncoded();
+  // The picture of a refused symbol would print zint's message in place of the code.
+  if (!_cachedVector && !printImageOverride)
+    throw ElementPrintError(name(), _cachedError.value_or(QStringLiteral("the barcode is not encoded")));
   const int dpi = currentDpi();
   const QByteArray bytes = printImage(1.0 / (25.4 / dpi * canvas_units::perMm));
   const QPointF offset = rotationPositionOffset();

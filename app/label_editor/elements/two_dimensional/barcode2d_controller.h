@@ -90,11 +90,14 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   QCoro::Task<QByteArray> generateCommand() override;
   // The kind's native line, or its graphic when it has none for the present settings.
   virtual QCoro::Task<QByteArray> generateNativeCommand();
-  // b x,y,type,parameters,"data" CR LF; the graphic for data a quoted field cannot hold.
+  // b x,y,type,parameters,"data" CR LF; the graphic for data a quoted field cannot hold
+  // or a symbol zint refused.
   QCoro::Task<QByteArray> buildNative2DCommand(const QString &type, const QString &parameters);
   // The native line alone, none for such data.
   std::optional<QByteArray> native2DLine(const QString &type, const QString &parameters) const;
   bool hasZeroRotationForNativeCommand() const;
+  // Throws ElementPrintError with zint's message for a refused symbol (unless the
+  // phone gave its own picture).
   QCoro::Task<QByteArray> generateImageCommand();
   // The element's graphic at the pixel ratio (the phone's image when it gave one).
   QByteArray printImage(double pixelRatio) const;

@@ -153,6 +153,43 @@ TEST(LegacyRenderBarcode, BarcodeExceptionStopsThePaintAndIsReported) {
   EXPECT_THROW(legacyPaint(other, {20, 10}, {0, 0}), std::logic_error);
 }
 
+// The phone's ITF-14 drawn in its box: the bars fill the bearer frame, which keeps the
+// box's size, and a reader decodes the symbol.
+TEST(LegacyRenderBarcode, Itf14FillsItsFrameAndReadsBack) {
+  for (const QSize box : {QSize(900, 240), QSize(300, 90)}) {
+    SCOPED_TRACE(box.width());
+    RenderBarcode render("1234567890128", Barcode::itf14(), {}, false, {}, 5);
+    render.performResize({.maxWidth = double(box.width()), .maxHeight = double(box.height())});
+    QImage onWhite(box + QSize(80, 80), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    {
+      QPainter painter(&onWhite);
+      render.paint(painter, {40, 40});
+    }
+    // The frame: the top bearer spans the box.
+    EXPECT_EQ(qGray(onWhite.pixel(41, 41)), 0);
+    EXPECT_EQ(qGray(onWhite.pixel(40 + box.width() - 2, 41)), 0);
+    EXPECT_EQ(qGray(onWhite.pixel(40 + box.width() + 1, 41)), 255);
+    // The bars reach from the left quiet zone to the right one: b + 0.07 W on each side.
+    const int y = 40 + box.height() / 2;
+    const double quiet = 0.085 * box.width();
+    int first = -1, last = -1;
+    for (int x = 40 + int(0.015 * box.width()) + 1; x < 40 + box.width() - int(0.015 * box.width()) - 1;
+         ++x) {
+      if (qGray(onWhite.pixel(x, y)) < 128) {
+        last = x;
+        if (first < 0)
+          first = x;
+      }
+    }
+    EXPECT_NEAR(first - 40, quiet, 1.5);
+    EXPECT_NEAR(40 + box.width() - 1 - last, quiet, 1.5);
+    const auto got = barcode_readback::read(onWhite);
+    EXPECT_EQ(got.format, "ITF");
+    EXPECT_EQ(got.text, "12345678901286");
+  }
+}
+
 }  // namespace
 
 }  // namespace legacy_painter_test

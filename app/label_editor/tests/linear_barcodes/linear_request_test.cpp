@@ -40,11 +40,12 @@ ZintRequest plain(int symbology, const char *data, std::optional<int> option2 = 
 }
 
 const RequestCase requestCases[] = {
-    // Code 128: symbology by encoding mode, the code-set escape in plain mode only.
-    {"Code128New", LabelWidgetType::code128, Json::object(), plain(20, "12345678", {}, 0)},
-    {"Code128SetB", LabelWidgetType::code128, {{"codeSetMode", 2}}, plain(20, "\\^B12345678", {}, 256)},
-    {"Code128SetA", LabelWidgetType::code128, {{"codeSetMode", 1}}, plain(20, "\\^A12345678", {}, 256)},
-    {"Code128SetC", LabelWidgetType::code128, {{"codeSetMode", 3}}, plain(20, "\\^C12345678", {}, 256)},
+    // Code 128: symbology by encoding mode, the code-set escape in plain mode only;
+    // plain Code 128 reads its data as UTF-8 (input mode 1) for its ISO 8859-1 set.
+    {"Code128New", LabelWidgetType::code128, Json::object(), plain(20, "12345678", {}, 1)},
+    {"Code128SetB", LabelWidgetType::code128, {{"codeSetMode", 2}}, plain(20, "\\^B12345678", {}, 257)},
+    {"Code128SetA", LabelWidgetType::code128, {{"codeSetMode", 1}}, plain(20, "\\^A12345678", {}, 257)},
+    {"Code128SetC", LabelWidgetType::code128, {{"codeSetMode", 3}}, plain(20, "\\^C12345678", {}, 257)},
     {"Gs1Parens",
      LabelWidgetType::code128,
      {{"encodingMode", 1}, {"gs1ParensMode", true}},
@@ -61,15 +62,15 @@ const RequestCase requestCases[] = {
     {"ParensInPlainMode",
      LabelWidgetType::code128,
      {{"encodingMode", 0}, {"gs1ParensMode", true}},
-     plain(20, "12345678", {}, 0)},
+     plain(20, "12345678", {}, 1)},
     {"ParensInHibc",
      LabelWidgetType::code128,
      {{"encodingMode", 2}, {"gs1ParensMode", true}},
      plain(98, "12345678", {}, 0)},
     // Under the escapes the user's "\^" is written literally as "\^^".
     {"Code128UserEscapeQuoted", LabelWidgetType::code128, withData("A\\^B1", {{"codeSetMode", 2}}),
-     plain(20, "\\^BA\\^^B1", {}, 256)},
-    {"Code128UserEscapeWithoutSet", LabelWidgetType::code128, withData("A\\^B1"), plain(20, "A\\^B1", {}, 0)},
+     plain(20, "\\^BA\\^^B1", {}, 257)},
+    {"Code128UserEscapeWithoutSet", LabelWidgetType::code128, withData("A\\^B1"), plain(20, "A\\^B1", {}, 1)},
     // Check characters.
     {"Code39", LabelWidgetType::code39, Json::object(), plain(8, "12345678", 0)},
     {"Code39Mod43", LabelWidgetType::code39, {{"mod43Check", true}}, plain(8, "12345678", 1)},

@@ -6,6 +6,8 @@
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/barcode_readback/barcode_readback.h"
+#include "testing/event_pump.h"
+#include "testing/task_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,51 @@ TEST_F(LinearPrintJob, NativeCode128AndCode39) {
   ASSERT_GT(runs.size(), 15u);
   for (const int run : runs)
     EXPECT_EQ(run % 3, 0) << run;
+}
+
+// Command mode with a Code 128 of set C on odd digits, a Code 39 zint refuses and a
+// good EAN-13: the job stops on the Code 39 with zint's message before anything is
+// sent; without it the label prints, the Code 128 as a graphic, both readable.
+TEST_F(LinearPrintJob, ARefusedSymbolStopsTheJobAndTheRestPrintsReadable) {
+  Barcode1DController *setC = place(LabelWidgetType::code128, QStringLiteral("12345"), 6, 4, "Inter");
+  setC->updateAllValues(nlohmann::ordered_json{{"codeSetMode", 3}});
+  Barcode1DController *refused = place(LabelWidgetType::code39, QStringLiteral("A!B"), 6, 30, "Inter");
+  Barcode1DController *ean = place(LabelWidgetType::ean13, QStringLiteral("590123412345"), 6, 56, "Inter");
+  for (Barcode1DController *element : {setC, refused, ean})
+    element->setHeightValue(120);
+  ASSERT_TRUE(setC->cachedVector());
+  ASSERT_TRUE(ean->cachedVector());
+  ASSERT_TRUE(refused->cachedError());
+
+  {
+    PrintJobViewModel job(&editor, &transport);
+    RunningTask<bool> running(job.run());
+    ASSERT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 30000,
+                                                    QEventLoop::AllEvents,
+                                                    [&] {
+                                                      sim->sync();
+                                                      clock.advance(1);
+                                                    }));
+    try {
+      running.take();
+      ADD_FAILURE() << "the job did not stop";
+    } catch (const ElementPrintError &error) {
+      EXPECT_EQ(error.elementName(), refused->name());
+      EXPECT_EQ(error.reason(), *refused->cachedError());
+    }
+    sim->sync();
+    EXPECT_TRUE(sim->state().rawJobs().empty());
+    EXPECT_TRUE(sim->state().printedLabels().labels.empty());
+  }
+
+  editor.removeAWidget(refused);
+  QByteArray raw;
+  const printer_sim::PrintedLabel label = printOne(&raw);
+  printer_sim::writeLabelPages({label}, QStringLiteral("/tmp/q2_linear_refusal"));
+  EXPECT_FALSE(raw.contains("\r\nB")) << raw.left(200).toStdString();
+  EXPECT_TRUE(label.codes1d.empty());
+  EXPECT_EQ(linearRead(region(label, *setC), LabelWidgetType::code128), "Code128: 12345");
+  EXPECT_EQ(linearRead(region(label, *ean), LabelWidgetType::ean13), "EAN-13: 5901234123457");
 }
 
 // The interpreter's B lines: what it draws and what it refuses.

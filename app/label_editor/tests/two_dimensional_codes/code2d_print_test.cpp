@@ -120,7 +120,7 @@ TEST_F(Code2DPrintTest, NativeOrGraphic) {
        [](Barcode2DController &e, LabelSettingsManager &) { e.setIsMirrorHorizontal(true); }, false},
       {"QrMirroredVertically", LabelWidgetType::qrCode, Json::object(),
        [](Barcode2DController &e, LabelSettingsManager &) { e.setIsMirrorVertical(true); }, false},
-      {"QrGs1", LabelWidgetType::qrCode, code2dWithData("(01)09501101530003", {{"encodingMode", 1}}), none,
+      {"QrGs1", LabelWidgetType::qrCode, code2dWithData("[01]09501101530003", {{"encodingMode", 1}}), none,
        false},
       {"QrHibc", LabelWidgetType::qrCode, {{"encodingMode", 2}}, none, false},
       {"QrQuote", LabelWidgetType::qrCode, code2dWithData("say \"hi\""), none, false},
@@ -151,7 +151,7 @@ TEST_F(Code2DPrintTest, NativeOrGraphic) {
       {"DmDmre", LabelWidgetType::dataMatrix, {{"forceSquare", true}, {"enableDmre", true}}, none, false},
       {"DmNotSquare", LabelWidgetType::dataMatrix, {{"forceSquare", false}}, none, false},
       {"DmGs1", LabelWidgetType::dataMatrix,
-       code2dWithData("(01)09501101530003", {{"forceSquare", true}, {"encodingMode", 1}}), none, false},
+       code2dWithData("[01]09501101530003", {{"forceSquare", true}, {"encodingMode", 1}}), none, false},
       {"DmRotated180", LabelWidgetType::dataMatrix, data("12345678"), rotate(180), false},
       {"DmQuote", LabelWidgetType::dataMatrix, data("a\"b"), none, false},
       {"Pdf417", LabelWidgetType::pdf417, Json::object(), none, false},
@@ -164,6 +164,8 @@ TEST_F(Code2DPrintTest, NativeOrGraphic) {
     if (!c.values.empty())
       element->updateAllValues(c.values);
     c.change(*element, *editor.settingsManager());
+    // Each case is about a symbol zint made; a refused one stops the print instead.
+    ASSERT_TRUE(element->cachedVector()) << element->cachedError().value_or(QString()).toStdString();
     const QByteArray bytes = command(*element);
     EXPECT_EQ(bytes.startsWith("b"), c.native) << bytes.left(60).toStdString();
     if (!c.native) {
@@ -247,6 +249,39 @@ TEST_F(Code2DPrintTest, ThePhonesImageIsPrintedAsItIs) {
   EXPECT_EQ(graphic->x, 120);
   EXPECT_EQ(graphic->y, 80);
   EXPECT_NEAR(askedRatio, 1 / dot(), 1e-9);
+}
+
+// A symbol zint refused stops the print with zint's message in either print mode,
+// instead of a printer line the printer refuses or a picture of the message.
+TEST_F(Code2DPrintTest, ARefusedSymbolStopsThePrint) {
+  const std::string tooLong(40, 'A');
+  const struct {
+    const char *name;
+    LabelWidgetType kind;
+    Json values;
+  } rows[] = {
+      {"QrTooLongForVersion1LevelH", LabelWidgetType::qrCode,
+       code2dWithData(tooLong.c_str(), {{"versionNumber", 1}, {"correctLevel", 3}})},
+      {"DmSquareTooLong", LabelWidgetType::dataMatrix,
+       code2dWithData(std::string(3200, '7').c_str(), {{"forceSquare", true}})},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    auto element = placed(row.kind);
+    element->updateAllValues(row.values);
+    ASSERT_FALSE(element->cachedVector());
+    ASSERT_TRUE(element->cachedError());
+    for (const BarcodePrintMode mode : {BarcodePrintMode::command, BarcodePrintMode::image}) {
+      editor.settingsManager()->barcodePrintMode = mode;
+      try {
+        const QByteArray bytes = command(*element);
+        ADD_FAILURE() << "printed " << bytes.left(60).toStdString();
+      } catch (const ElementPrintError &error) {
+        EXPECT_EQ(error.reason(), *element->cachedError());
+        EXPECT_EQ(error.elementName(), element->name());
+      }
+    }
+  }
 }
 
 }  // namespace code2d_print_test

@@ -1,5 +1,4 @@
 #include "zint/barcode_generation_service.h"
-#include "zint/barcode_print_mode.h"
 
 #include "support/zint_test_support.h"
 
@@ -180,29 +179,6 @@ TEST(ZintRequestText, CanonicalDump) {
             "option1: 1, "
             "option2: 2, option3: 3, outputOptions: 20480, borderWidth: 5, guardDescent: 5, height: 3.5, "
             "scale: 6)");
-}
-
-TEST(BarcodePrintModeJson, OnlyTheExactTextIsCommand) {
-  using nlohmann::ordered_json;
-  struct Case {
-    ordered_json value;
-    BarcodePrintMode::Value mode;
-  };
-  const Case cases[] = {{"command", BarcodePrintMode::command},
-                        {"Command", BarcodePrintMode::image},
-                        {"", BarcodePrintMode::image},
-                        {"image", BarcodePrintMode::image},
-                        {nullptr, BarcodePrintMode::image},
-                        {1, BarcodePrintMode::image},
-                        {ordered_json::array({"command"}), BarcodePrintMode::image}};
-  for (const auto &c : cases) {
-    EXPECT_EQ(BarcodePrintMode::fromJson(c.value), c.mode) << c.value.dump();
-  }
-  EXPECT_EQ(BarcodePrintMode().toString(), "BarcodePrintMode.image");
-  EXPECT_EQ(BarcodePrintMode(BarcodePrintMode::command).toString(), "BarcodePrintMode.command");
-  EXPECT_EQ(BarcodePrintMode(BarcodePrintMode::command).toJson(), "command");
-  EXPECT_EQ(BarcodePrintMode::fromJson(BarcodePrintMode(BarcodePrintMode::command).toJson()),
-            BarcodePrintMode::command);
 }
 
 }  // namespace

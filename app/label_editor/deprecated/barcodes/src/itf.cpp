@@ -2,7 +2,9 @@
 
 #include "label_editor/deprecated/barcodes/src/barcode_exception.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace deprecated {
 
@@ -82,15 +84,36 @@ void BarcodeItf::verifyBytes(const QByteArray &bytes) const {
 QCoro::Generator<BarcodeElementValue> BarcodeItf::makeBytes(QByteArray bytes,
                                                             BarcodeMakeOptions options) const {
   auto symbol = Barcode1D::makeBytes(bytes, options);
-  for (auto &element : symbol) {
-    co_yield element;
-  }
   if (!_options.drawBorder) {
+    for (auto &element : symbol) {
+      co_yield element;
+    }
     co_return;
   }
   const double w = options.width, h = options.height;
   const double t = options.drawText ? options.fontHeight.value_or(0) + options.textPadding : 0;
   const double b = bearer(w);
+  // The frame is sized in the caller's units, the bars come in modules: they are
+  // stretched to fill the frame between its quiet zones, or a reader finds a small
+  // symbol lost in a wide empty frame.
+  std::vector<BarcodeElementValue> elements;
+  double modules = 0;
+  for (auto &element : symbol) {
+    if (const auto *bar = std::get_if<BarcodeBar>(&element)) {
+      modules = std::max(modules, bar->left + bar->width);
+    }
+    elements.push_back(std::move(element));
+  }
+  const double left = marginLeft(options.drawText, w, options.fontHeight.value_or(0));
+  const double inside = w - 2 * left;
+  const double unit = modules > left && inside > 0 ? inside / (modules - left) : 1;
+  for (auto &element : elements) {
+    if (auto *bar = std::get_if<BarcodeBar>(&element)) {
+      bar->left = left + (bar->left - left) * unit;
+      bar->width *= unit;
+    }
+    co_yield element;
+  }
   co_yield BarcodeBar::of(true, 0, 0, w, b);
   co_yield BarcodeBar::of(true, 0, h - t - b, w, b);
   co_yield BarcodeBar::of(true, 0, b, b, h - t - 2 * b);
