@@ -11,14 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString upperUid(const PrinterEntry &entry) {
-  return entry.text("uid").toUpper();
-}
-
-}  // namespace
-
 PrintersController::PrintersController(QObject *parent) : QObject(parent) {}
 
 PrintersController &PrintersController::find(const QString &tag) {
@@ -229,16 +221,6 @@ QString PrintersController::getCurrentStatus(int index) const {
     return {};
   }
   return connectedPrinterList[index].text("currentStatus");
-}
-
-void PrintersController::setCurrentStatusForUid(const QString &uid, const QString &status) {
-  const QString key = uid.toUpper();
-  for (const PrinterEntry &entry : connectedPrinterList) {
-    if (upperUid(entry) == key) {
-      entry.set("currentStatus", status.toStdString());
-    }
-  }
-  notify();
 }
 
 QString PrintersController::modelPic(const QString &model) {

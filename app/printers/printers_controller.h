@@ -54,9 +54,6 @@ class PrintersController : public QObject {
   QStringList search(const QString &text);
   int getMainPrinterIndex() const;
   QString getCurrentStatus(int index) const;
-  // Writes a status text into every connected entry with that uid (compared in
-  // upper case); what the status listener calls.
-  void setCurrentStatusForUid(const QString &uid, const QString &status);
 
   static QString modelPic(const QString &model);
 

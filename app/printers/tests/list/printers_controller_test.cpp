@@ -138,7 +138,7 @@ TEST_F(PrinterList, AChangeThroughTheListIsSeenThroughEveryHolder) {
   const PrinterEntry shared = entry("P", "SN1", 1, "10.0.0.1");
   pc->addConnectedPrinterList(shared);
   holder->updateCurrentConnectedPrinter(shared);
-  pc->setCurrentStatusForUid(QStringLiteral("sn1"), QStringLiteral("Ready"));
+  pc->connectedPrinterList[0].set("currentStatus", "Ready");
   EXPECT_EQ(holder->currentConnectedPrinter().text("currentStatus"), "Ready");
   EXPECT_EQ(holder->currentPrinter()["currentStatus"], "Ready");
   EXPECT_EQ(globals::currentMobilePrinter["currentStatus"], "Ready");

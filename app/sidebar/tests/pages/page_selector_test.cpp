@@ -8,7 +8,6 @@
 #include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
-#include "shell/tips.h"
 #include "sidebar/page_selector.h"
 #include "sidebar/sidebar.h"
 #include "testing/console_capture.h"
@@ -64,6 +63,23 @@ class PageSelectorPress : public SidebarFixture {
 const Json kDayIntervals{{"intervalDateSwitch", 1}, {"openIntervalDateSwitchTime", 1767225600}};
 const std::pair<int, int> kTasks{3, 2};
 
+// A refusal's tip as the user reads it: its code and its English text.
+struct ExpectedTip {
+  const char *code;
+  const char *text;
+};
+const ExpectedTip kNotSupportOption{"0x0036", "The current printer does not support this setting"};
+const ExpectedTip kOnlySupportNetwork{"0x010", "QV Script is only supported for network-connected printers."};
+const ExpectedTip kConnectFail{
+    "0x001", "Printer connection error \nPlease check the printer connection or restart the printer"};
+const ExpectedTip kUsersControlSupport{"0x010",
+                                       "The current printer firmware does not support \"User management\". "
+                                       "Please upgrade the printer firmware version to \"1.7.0.23\" or later."};
+const ExpectedTip kFirmwareLowerTips{"0x012", "Please update the printer firmware to the latest version."};
+const ExpectedTip kGetFail{"0x002",
+                           "Data Fetch failed, Please check the printer connection or connect to a printer first"};
+const ExpectedTip kFileUploading{"0x0035", "File upload ongoing, please wait..."};
+
 struct PressCase {
   const char *name;
   int entry;
@@ -74,7 +90,7 @@ struct PressCase {
   Json allProperty;
   std::pair<int, int> maintenance;
   bool uploading;
-  const char *tip;  // the refusal's tip field, or null when the page opens
+  const ExpectedTip *tip;  // the refusal's tip, or null when the page opens
 };
 
 const PressCase kPressCases[] = {
@@ -87,18 +103,18 @@ const PressCase kPressCases[] = {
      {},
      kTasks,
      false,
-     "notSupportOption"},
-    {"scripts over USB", 2, true, 0, false, "1.7.3.5", {}, kTasks, false, "onlySupportNetwork"},
-    {"scripts unconnected", 2, false, 1, false, "1.7.3.5", {}, kTasks, false, "onlySupportNetwork"},
+     &kNotSupportOption},
+    {"scripts over USB", 2, true, 0, false, "1.7.3.5", {}, kTasks, false, &kOnlySupportNetwork},
+    {"scripts unconnected", 2, false, 1, false, "1.7.3.5", {}, kTasks, false, &kOnlySupportNetwork},
     {"scripts over Ethernet", 2, true, 1, false, "1.7.3.5", {}, kTasks, false, nullptr},
-    {"users unconnected", 4, false, 1, false, "1.7.3.5", {}, kTasks, false, "connectFail"},
-    {"users series 9", 4, true, 1, true, "1.7.3.5", {}, kTasks, false, "notSupportOption"},
-    {"users 1.7.0.22", 4, true, 1, false, "1.7.0.22", {}, kTasks, false, "usersControlSupport"},
-    {"users without a version", 4, true, 1, false, std::nullopt, {}, kTasks, false, "usersControlSupport"},
+    {"users unconnected", 4, false, 1, false, "1.7.3.5", {}, kTasks, false, &kConnectFail},
+    {"users series 9", 4, true, 1, true, "1.7.3.5", {}, kTasks, false, &kNotSupportOption},
+    {"users 1.7.0.22", 4, true, 1, false, "1.7.0.22", {}, kTasks, false, &kUsersControlSupport},
+    {"users without a version", 4, true, 1, false, std::nullopt, {}, kTasks, false, &kUsersControlSupport},
     {"users 1.7.0.23", 4, true, 1, false, "1.7.0.23", {}, kTasks, false, nullptr},
-    {"maintenance unconnected", 5, false, 1, false, "1.7.3.5", kDayIntervals, kTasks, false, "connectFail"},
+    {"maintenance unconnected", 5, false, 1, false, "1.7.3.5", kDayIntervals, kTasks, false, &kConnectFail},
     {"maintenance 1.7.3.4, data complete", 5, true, 1, false, "1.7.3.4", kDayIntervals, kTasks, false,
-     "firmwareLowerTips"},
+     &kFirmwareLowerTips},
     {"maintenance empty version, data complete", 5, true, 1, false, "", kDayIntervals, kTasks, false,
      nullptr},
     {"maintenance 1.7.3.5 without the switch time",
@@ -110,7 +126,7 @@ const PressCase kPressCases[] = {
      {{"intervalDateSwitch", 1}},
      kTasks,
      false,
-     "getFail"},
+     &kGetFail},
     {"maintenance 1.7.3.5, switch time null",
      5,
      true,
@@ -120,7 +136,7 @@ const PressCase kPressCases[] = {
      {{"intervalDateSwitch", 1}, {"openIntervalDateSwitchTime", nullptr}},
      kTasks,
      false,
-     "getFail"},
+     &kGetFail},
     {"maintenance without preventative tasks",
      5,
      true,
@@ -130,9 +146,9 @@ const PressCase kPressCases[] = {
      kDayIntervals,
      {4, 0},
      false,
-     "getFail"},
+     &kGetFail},
     {"maintenance V1.7.10.0 over USB", 5, true, 0, false, "V1.7.10.0", kDayIntervals, kTasks, false, nullptr},
-    {"dashboard while a file uploads", 3, true, 1, false, "1.7.3.5", {}, kTasks, true, "fileUploading"},
+    {"dashboard while a file uploads", 3, true, 1, false, "1.7.3.5", {}, kTasks, true, &kFileUploading},
     {"settings unconnected", 0, false, 1, false, std::nullopt, {}, {0, 0}, false, nullptr},
     {"label editor", 6, false, 1, true, std::nullopt, {}, {0, 0}, false, nullptr},
 };
@@ -157,9 +173,8 @@ TEST_P(PageSelectorTable, ChecksEachEntryInOrder) {
   if (c.tip) {
     shell::DialogTips *tip = shownTip();
     ASSERT_NE(tip, nullptr);
-    const shell::TipRecord record = shell::Tips().record(c.tip);
-    EXPECT_EQ(tip->shownCode(), QString::fromStdString(record["code"].get<std::string>()));
-    EXPECT_EQ(tip->showMessage(), QString::fromStdString(record["showMessage"].get<std::string>()));
+    EXPECT_EQ(tip->shownCode(), QString::fromUtf8(c.tip->code));
+    EXPECT_EQ(tip->showMessage(), QString::fromUtf8(c.tip->text));
     EXPECT_EQ(menu->selectedMainMenu, before);
   } else {
     EXPECT_EQ(shownTip(), nullptr);

@@ -16,9 +16,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json thresholdSettings(Json sensorType) {
-  Json settings{{"level_edgeH", 80}, {"level_edgeL", 20}, {"valueGap", 100},
-                {"valueMedia", 900}, {"labelLenth", 40},  {"edgeLenth", 3}};
+// H80 L20 gives the same levels for every sensor type (740/260 both ways); H70 L10
+// tells the reflective formula from the transmissive one.
+Json thresholdSettings(Json sensorType, int high = 80, int low = 20) {
+  Json settings{{"level_edgeH", high}, {"level_edgeL", low}, {"valueGap", 100},
+                {"valueMedia", 900}, {"labelLenth", 40},   {"edgeLenth", 3}};
   if (!sensorType.is_null()) {
     settings["sensorType"] = std::move(sensorType);
   }
@@ -63,6 +65,9 @@ TEST_F(SensorController, ThresholdsFollowTheSettingsAndTheRequestedSensor) {
       {"mediaSensorType0", thresholdSettings(0), 0, "ok", true, 740.0 / 1024, 260.0 / 1024},
       {"mediaSensorType1", thresholdSettings(1), 0, "ok", true, 740.0 / 1024, 260.0 / 1024},
       {"mediaSensorType2", thresholdSettings(2), 0, "ok", true, 740.0 / 1024, 260.0 / 1024},
+      {"asymmetricType0", thresholdSettings(0, 70, 10), 0, "ok", true, 660.0 / 1024, 180.0 / 1024},
+      {"asymmetricType1", thresholdSettings(1, 70, 10), 0, "ok", true, 660.0 / 1024, 180.0 / 1024},
+      {"asymmetricType2", thresholdSettings(2, 70, 10), 0, "ok", true, 820.0 / 1024, 340.0 / 1024},
       {"otherSensorTypeKeepsZeroLevels", thresholdSettings(3), 0, "ok", true, 0, 0},
       {"noSensorTypeSetting", thresholdSettings(nullptr), 0, "ok", false, 0, 0},
       {"noUpperThreshold", Json{{"sensorType", 0}}, 0, "ok", false, 0, 0},
@@ -106,8 +111,8 @@ TEST_F(SensorController, ThresholdsFollowTheSettingsAndTheRequestedSensor) {
     EXPECT_DOUBLE_EQ(fresh.secondLevel(), c.level2);
     EXPECT_FALSE(fresh.loading());
     if (c.shown) {
-      EXPECT_EQ(fresh.levelEdgeL(), 20);
-      EXPECT_EQ(fresh.levelEdgeH(), 80);
+      EXPECT_EQ(fresh.levelEdgeL(), c.settings["level_edgeL"].get<int>());
+      EXPECT_EQ(fresh.levelEdgeH(), c.settings["level_edgeH"].get<int>());
     }
   }
 }
