@@ -1,6 +1,7 @@
 #include "shell/printer_services_startup.h"
 
 #include "command/command_registration.h"
+#include "command/connect_handshake.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -217,6 +218,14 @@ void registerWorkerStarts() {
 void registerServices() {
   command::registerServices();
   transport_func::installStatusPortHooks();
+  // The link supervision hears of every Ethernet connect before it dials: a takeover
+  // it waits on ends there, so the status port and link recovery serve that printer
+  // again.
+  sdk_func::desktopConnectionAttemptStarted = [](const QString &ip) {
+    if (ReportListener *listener = reportListener()) {
+      listener->desktopConnectionAttemptStarted(ip);
+    }
+  };
   SendCommandData::setLinks(RawCommandLinks{
       [](const QByteArray &bytes) { return UsbIsolateWorker::instance().sendData(bytes); },
       [](int port) { return UsbIsolateWorker::instance().readUsbData(port); },

@@ -1,0 +1,206 @@
+// The real program (its start-up in-process, offscreen, on the test clock) with the
+// dashboard, against a simulated network printer on a loopback address of its own:
+// a second computer takes the printer over, the user presses Reconnect on the
+// prompt, and the status port and the printer's live status come back.
+
+#include "core/service_locator.h"
+#include "dashboard/dashboard_page.h"
+#include "link/globals.h"
+#include "link/globals_printer_records.h"
+#include "printer_sim/frame.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/printers_controller.h"
+#include "shell/dialog_tips.h"
+#include "shell/menu_page_controller.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "testing/event_pump.h"
+#include "transport/eth_sessions.h"
+#include "transport/report_listener.h"
+#include "transport/status_port.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const QByteArray kTakeoverStartupKey = QByteArrayLiteral("take-over-key-16");
+
+class TakeoverOnStartup : public InProcessStartupTest {
+ protected:
+  TakeoverOnStartup() : InProcessStartupTest(kTakeoverStartupKey) {}
+
+  void TearDown() override {
+    QObject::disconnect(statusWatch);
+    controllersSeen = {};
+    InProcessStartupTest::TearDown();
+  }
+
+  void syncPrinters() override {
+    if (controllersSeen)
+      controllersSeen();
+    if (sim)
+      sim->sync();
+  }
+  void stopPrinters() override {
+    if (sim)
+      sim->stop();
+  }
+
+  // The program starts with the stored network printer and reconnects it; the
+  // dashboard is the page shown.
+  void startConnected() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.persona.statusIntervalMs = 0;
+    options.channelKey = kTakeoverStartupKey;
+    uid = options.persona.uid;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    ip = options.address.toString();
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Desk"}, {"IP", ip.toStdString()}});
+    startApplication();
+    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
+        << log.text().toStdString();
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+    ASSERT_TRUE(commandsIdle());
+    ASSERT_TRUE(runUntil([this] { return transport_func::hasStatusPort(ip); })) << log.text().toStdString();
+    auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(3);
+    Q_UNUSED(selecting);
+    ASSERT_TRUE(runUntil([this] { return dashboard() != nullptr; }));
+    window->show();
+  }
+
+  DashboardPage *dashboard() const {
+    auto *page = window->findChild<DashboardPage *>();
+    return page && page->isVisible() ? page : nullptr;
+  }
+  shell::DialogTipsWithCancel *prompt() const {
+    for (auto *dialog : window->findChildren<shell::DialogTipsWithCancel *>())
+      if (dialog->isVisible())
+        return dialog;
+    return nullptr;
+  }
+  ReportListener &listener() { return core::ServiceLocator::instance().find<ReportListener>(); }
+  QString shownStatus() {
+    return pc().connectedPrinterList.isEmpty() ? QString()
+                                               : pc().connectedPrinterList[0].text("currentStatus");
+  }
+
+  // Until done, with time passing 50 ms a round.
+  bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+    }
+    return done();
+  }
+  void press(QWidget *widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+    testing_support::processEventsFor(2);
+  }
+
+  // A second computer opens a session on the printer's data port.
+  void anotherComputerConnects() {
+    other = std::make_unique<QTcpSocket>();
+    other->connectToHost(sim->address(), printer_sim::PrinterSimulator::kDataPort);
+    ASSERT_TRUE(runUntil([this] { return other->state() == QAbstractSocket::ConnectedState; }));
+    printer_sim::FrameHeader header;
+    header.control = printer_sim::control::kRequest;
+    header.seq = 1000;
+    other->write(printer_sim::encodePlainRequest(header, {}));
+    QByteArray answer;
+    ASSERT_TRUE(runUntil([&] {
+      answer += other->readAll();
+      return !answer.isEmpty();
+    }));
+  }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+  std::unique_ptr<QTcpSocket> other;
+  // Called in every round of the start-up's event loop.
+  std::function<void()> controllersSeen;
+  // Each text the current printer's card showed, in turn.
+  QStringList shownStatuses;
+  QMetaObject::Connection statusWatch;
+  QString ip;
+  QString uid;
+};
+
+TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveStatusBack) {
+  startConnected();
+  sim->sendStatusReport("req;status;0");
+  ASSERT_TRUE(runUntil([this] { return shownStatus() == QStringLiteral("Ready"); }))
+      << shownStatus().toStdString();
+
+  anotherComputerConnects();
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 100)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return !transport_func::hasStatusPort(ip); }, 100));
+  EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(ip));
+  EXPECT_FALSE(globals::isConnected);
+
+  // The other computer leaves; the user takes the printer back.
+  other->disconnectFromHost();
+  const int statusSessionsBefore = sim->statusSessionCount();
+  press(prompt()->confirmButton());
+  ASSERT_TRUE(runWithTime([this] {
+    return globals::isConnected && !globals::isConnecting && transport_func::hasStatusPort(ip);
+  })) << log.text().toStdString();
+  EXPECT_FALSE(listener().desktopTakeoverBlocksRecovery(ip));
+  EXPECT_GT(sim->statusSessionCount(), 0);
+  EXPECT_GE(sim->statusSessionCount(), statusSessionsBefore);
+  EXPECT_FALSE(log.contains(QStringLiteral("状态上报端口(9000)重试仍失败，需手动重连")))
+      << log.text().toStdString();
+
+  // The printer's reports reach the dashboard's card again.
+  sim->sendStatusReport("req;status;1");
+  ASSERT_TRUE(runWithTime([this] { return shownStatus() == QStringLiteral("Printing"); }, 100))
+      << shownStatus().toStdString();
+  sim->sendStatusReport("req;status;0");
+  ASSERT_TRUE(runWithTime([this] { return shownStatus() == QStringLiteral("Ready"); }, 100))
+      << shownStatus().toStdString();
+  ASSERT_NE(dashboard(), nullptr);
+  if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
+    window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/dashboard_after_takeover_reconnect.png"));
+}
+
+// What the card shows while the program connects: nothing until the printer's first
+// status report, then that status; never an error the printer did not report.
+TEST_F(TakeoverOnStartup, TheConnectShowsNoErrorBeforeTheFirstStatus) {
+  QStringList &shown = shownStatuses;
+  auto follow = [this] {
+    if (statusWatch ||
+        !core::ServiceLocator::instance().isRegistered<PrintersController>(QStringLiteral("pc")))
+      return;
+    statusWatch = QObject::connect(&pc(), &PrintersController::changed, &pc(), [this] {
+      const QString now = shownStatus();
+      if (shownStatuses.isEmpty() || shownStatuses.last() != now)
+        shownStatuses << now;
+    });
+  };
+  controllersSeen = follow;
+  startConnected();
+  sim->sendStatusReport("req;status;0");
+  ASSERT_TRUE(runUntil([this] { return shownStatus() == QStringLiteral("Ready"); }))
+      << shownStatus().toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("Error"))) << shown.join(QStringLiteral(" -> ")).toStdString();
+  EXPECT_EQ(shown.last(), QStringLiteral("Ready"));
+}
+
+}  // namespace
