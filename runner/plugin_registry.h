@@ -31,7 +31,7 @@ inline constexpr std::array<PluginDescriptor, 17> kPlugins{{
     {8, "video_libraries", "the video playback libraries", nullptr,
      "libmpv, not part of Qt; loaded by the application's video playback"},
     {9, "video_views", "video views", nullptr, "libmpv, not part of Qt"},
-    {10, "pdf_pages", "PDF page rendering", nullptr, "Qt PDF is not installed on this system"},
+    {10, "pdf_pages", "PDF page rendering", "Qt PDF: QPdfDocument", nullptr},
     {11, "permissions", "run-time permissions", nullptr,
      "a desktop grants no run-time permissions; Qt 6.4 has no permission interface"},
     {12, "screen_info", "display information (screen sizes)", "Qt Gui: QScreen", nullptr},

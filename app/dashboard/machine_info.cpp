@@ -553,7 +553,15 @@ machine_info::ActionMenu *MachineInfo::menu() const {
 void MachineInfo::openMenu() {
   _menuSlot = std::make_unique<ui_widgets::WindowOverlaySlot>(window());
   const QRectF button = actionsButtonRect();
-  const QPointF topLeft = mapTo(window(), button.bottomLeft().toPoint()) + QPointF(-10, 7);
+  // Under the button, moved in where the menu would pass the window's edge.
+  QPointF topLeft = mapTo(window(), button.bottomLeft().toPoint()) + QPointF(-10, 7);
+  const QSizeF menuSize(machine_info::ActionMenu::Width,
+                        machine_info::ActionMenu::Padding * 2 +
+                            machine_info::ActionMenu::RowHeight * machine_info::menuItems(_entry).size());
+  constexpr qreal edge = 8;
+  const QSizeF room = QSizeF(window()->size()) - menuSize - QSizeF(edge, edge);
+  topLeft.setX(qBound(edge, topLeft.x(), qMax(edge, room.width())));
+  topLeft.setY(qBound(edge, topLeft.y(), qMax(edge, room.height())));
   QPointer<MachineInfo> self(this);
   _menuSlot->showOverlay(std::make_unique<machine_info::ActionMenu>(
       _menuSlot.get(), topLeft, machine_info::menuItems(_entry), [self](const QString &value) {

@@ -256,8 +256,14 @@ std::optional<nlohmann::ordered_json> readConnectPrinterInfo() {
   if (!store.contains(kConnectPrinterKey)) {
     return std::nullopt;
   }
-  nlohmann::ordered_json decoded =
-      nlohmann::ordered_json::parse(store.getString(kConnectPrinterKey).toStdString(), nullptr, false);
+  // A value of another kind (a hand-edited or older store) is no record either.
+  QString text;
+  try {
+    text = store.getString(kConnectPrinterKey);
+  } catch (const core::PreferencesError &) {
+    return std::nullopt;
+  }
+  nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
   if (decoded.is_discarded() || !decoded.is_object()) {
     return std::nullopt;
   }

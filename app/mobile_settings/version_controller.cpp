@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 
 QCoro::Task<> VersionController::initVersion() {
-  const QString version = QCoreApplication::applicationVersion().trimmed();
+  // The runner's build version is the version, '+' and the build's own number: the
+  // program's version is the part before the '+'.
+  const QString version = QCoreApplication::applicationVersion().section(QLatin1Char('+'), 0, 0).trimmed();
   if (version.isEmpty()) {
     sdk_func::printConsole(QStringLiteral("[VersionController.initVersion] no application version"));
     co_return;

@@ -10,6 +10,7 @@
 #include "printers/printer_link.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
+#include "transport/printer_status_texts.h"
 
 #include <QUuid>
 #include <nlohmann/json.hpp>
@@ -193,11 +194,17 @@ QCoro::Task<> ConnectionStatusHolder::updateConnectInfo(Options options) {
     if (globals::connectType == 1) {
       _statusIcon = QStringLiteral("assets/printers/network_icon.svg");
       _message = QStringLiteral("Host : ") + _current.text("IP");
-      const int code = globals::label.status.value_or(0);
-      printer_hooks::runDetached(
-          [](int status, QString ip) -> QCoro::Task<> { co_await printerLink().updateStatus(status, ip); }(
-                                         code, _current.text("IP")),
-          QStringLiteral("UpdateConnectInfo.updateConnectInfo"));
+      // A network printer's status comes from its status port's reports. The check
+      // reply's status byte is no code of the listener's table (it gave "Error" for
+      // every connect): until the first report the printer shows no status, and a
+      // status it already shows stays.
+      if (_current.text("currentStatus").isEmpty()) {
+        printer_hooks::runDetached(
+            [](QString ip) -> QCoro::Task<> {
+              co_await printerLink().updateStatus(printer_status::kNoStatus, ip);
+            }(_current.text("IP")),
+            QStringLiteral("UpdateConnectInfo.updateConnectInfo"));
+      }
     } else if (globals::connectType == 0) {
       _statusIcon = QStringLiteral("assets/printers/usb_icon.svg");
       _message = printer_display_fields::usbMessage(globals::currentUsbPort);

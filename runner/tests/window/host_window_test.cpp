@@ -6,6 +6,8 @@
 
 #include "testing/source_dir.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -65,6 +67,18 @@ TEST_F(HostWindowTest, RegistersThePluginsInOrderAndNamesTheMissingOnes) {
   EXPECT_EQ(window.unavailablePlugins(), expectedUnavailable);
   EXPECT_EQ(window.registeredPlugins().first(), QStringLiteral("update_check"));
   EXPECT_EQ(window.registeredPlugins().last(), QStringLiteral("single_instance"));
+}
+
+// The label editor renders PDF pages with Qt PDF, which every build links.
+TEST_F(HostWindowTest, PdfPageRenderingIsListedAsQtPdf) {
+  EXPECT_TRUE(window.registeredPlugins().contains(QStringLiteral("pdf_pages")));
+  EXPECT_FALSE(window.unavailablePlugins().contains(QStringLiteral("pdf_pages")));
+  const auto pdf = std::find_if(runner::kPlugins.begin(), runner::kPlugins.end(),
+                                [](const runner::PluginDescriptor &p) { return p.order == 10; });
+  ASSERT_NE(pdf, runner::kPlugins.end());
+  EXPECT_STREQ(pdf->name, "pdf_pages");
+  EXPECT_STREQ(pdf->provider, "Qt PDF: QPdfDocument");
+  EXPECT_EQ(pdf->missing, nullptr);
 }
 
 TEST_F(HostWindowTest, UpdateBlockedNoticeBecomesOneChannelInvocation) {

@@ -308,4 +308,33 @@ TEST_F(DashboardPageTest, ScreenWithThreePrintersAndTheCardMenu) {
   grab(QStringLiteral("page_search_popup"));
 }
 
+// The menu with its border stays inside the window, for every card and width.
+TEST_F(DashboardPageTest, TheCardMenuOpensInsideTheWindow) {
+  globals::isConnected = true;
+  pc->update_connectedPrinterList({entry(QStringLiteral("Line 1"), {{"isPrimary", "true"}}),
+                                   entry(QStringLiteral("Line 2"), {{"appQvVersion", "1.7.3.5"}}),
+                                   entry(QStringLiteral("Line 3"), {{"connectType", 0}})});
+  for (const int width : {1280, 1440, 1920}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 720);
+    delete page;
+    DashboardPage &p = showPage();
+    advance(600);
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      p.rows()[row]->openMenu();
+      advance(400);
+      machine_info::ActionMenu *menu = p.rows()[row]->menu();
+      ASSERT_NE(menu, nullptr);
+      const QPoint origin = menu->mapTo(window.get(), QPoint(0, 0));
+      const QRectF drawn = menu->menuRect().translated(origin).adjusted(-1, -1, 1, 1);
+      EXPECT_TRUE(QRectF(window->rect()).contains(drawn))
+          << drawn.left() << "," << drawn.top() << " " << drawn.width() << "x" << drawn.height();
+      QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(2, 2));
+      advance(400);
+      ASSERT_EQ(p.rows()[row]->menu(), nullptr);
+    }
+  }
+}
+
 }  // namespace

@@ -139,6 +139,7 @@ TEST_F(PrinterList, AChangeThroughTheListIsSeenThroughEveryHolder) {
   pc->addConnectedPrinterList(shared);
   holder->updateCurrentConnectedPrinter(shared);
   pc->connectedPrinterList[0].set("currentStatus", "Ready");
+  pc->notify();
   EXPECT_EQ(holder->currentConnectedPrinter().text("currentStatus"), "Ready");
   EXPECT_EQ(holder->currentPrinter()["currentStatus"], "Ready");
   EXPECT_EQ(globals::currentMobilePrinter["currentStatus"], "Ready");

@@ -107,6 +107,34 @@ TEST_P(BrokenSavedPrinter, IsDroppedAndTheUsbSearchStartsAnyway) {
 INSTANTIATE_TEST_SUITE_P(Values, BrokenSavedPrinter,
                          ::testing::Values("{not json", "[1,2]", "{\"IP\": 5}", "{\"name\": \"x\"}", ""));
 
+// A store that holds any JSON value under a key, as a hand-edited or older
+// preferences file may.
+class AnyValueStore : public core::MemoryPreferences {
+ public:
+  using core::MemoryPreferences::write;
+};
+
+class SavedPrinterOfAnotherType : public StartupFixture, public ::testing::WithParamInterface<const char *> {
+ protected:
+  SavedPrinterOfAnotherType() { core::setPreferences(&raw); }
+  ~SavedPrinterOfAnotherType() override { core::setPreferences(&store); }
+  AnyValueStore raw;
+};
+
+TEST_P(SavedPrinterOfAnotherType, IsDroppedAndTheUsbSearchStartsAnyway) {
+  raw.write(QStringLiteral("connect_printer_info"), nlohmann::ordered_json::parse(GetParam()));
+  page->initState();
+  EXPECT_FALSE(raw.contains(QStringLiteral("connect_printer_info")));
+  EXPECT_TRUE(log.has("INFO", "[startup] stored connect_printer_info is not a printer record; dropped"));
+  EXPECT_FALSE(log.contains(QStringLiteral("Saved printer startup connection failed")));
+  EXPECT_EQ(link->count("connect:"), 0);
+  clock().advance(3000);
+  EXPECT_EQ(link->count("search"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SavedPrinterOfAnotherType,
+                         ::testing::Values(R"({"IP": "192.168.7.9", "uid": "SN1"})", "[1,2]", "7", "true"));
+
 TEST(StartupGate, RunsTheBootstrapOnceAndQueuedActionsAfterIt) {
   BootstrapGate gate;
   QStringList order;

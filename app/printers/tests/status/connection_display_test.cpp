@@ -1,6 +1,7 @@
 #include "link/globals.h"
 #include "support/printers_fixture.h"
 #include "testing/task_wait.h"
+#include "transport/printer_status_texts.h"
 
 #include <QUuid>
 
@@ -16,18 +17,33 @@ TEST_F(ConnectionDisplay, StartsNotConnected) {
   EXPECT_EQ(holder->currentMsg(), "");
 }
 
-TEST_F(ConnectionDisplay, NetworkPrinterShowsItsHostAndReportsTheStatusItHolds) {
+// The check reply's status byte is the digit character of the printer's status ('0'
+// is 48), which the listener's table calls an error: the display does not take it.
+TEST_F(ConnectionDisplay, NetworkPrinterShowsItsHostAndNoStatusBeforeItsFirstReport) {
   globals::isConnected = true;
   globals::connectType = 1;
-  globals::label.status = 5;
+  globals::label.status = '0';
   holder->updateCurrentConnectedPrinter(entry("Desk", "SN1", 1, "10.0.0.8"));
   finish(holder->updateConnectInfo());
   EXPECT_EQ(holder->currentPrinterName(), "Desk");
   EXPECT_EQ(holder->currentPrinterModel(), "QV 300");
   EXPECT_EQ(holder->statusIcon(), "assets/printers/network_icon.svg");
   EXPECT_EQ(holder->currentMsg(), "Host : 10.0.0.8");
-  EXPECT_EQ(link->statusReports, (QList<QPair<int, QString>>{{5, "10.0.0.8"}}));
+  EXPECT_EQ(link->statusReports, (QList<QPair<int, QString>>{{printer_status::kNoStatus, "10.0.0.8"}}));
   EXPECT_EQ(hooks.calls, QStringList({"menu:0"}));
+}
+
+TEST_F(ConnectionDisplay, ANetworkPrinterThatShowsAStatusKeepsItOnARefresh) {
+  globals::isConnected = true;
+  globals::connectType = 1;
+  globals::label.status = '0';
+  const PrinterEntry shown = entry("Desk", "SN1", 1, "10.0.0.8");
+  shown.set("currentStatus", "Printing");
+  holder->updateCurrentConnectedPrinter(shown);
+  finish(holder->updateConnectInfo());
+  EXPECT_EQ(holder->currentMsg(), "Host : 10.0.0.8");
+  EXPECT_TRUE(link->statusReports.isEmpty());
+  EXPECT_EQ(shown.text("currentStatus"), "Printing");
 }
 
 TEST_F(ConnectionDisplay, UsbPrinterShowsItsPort) {

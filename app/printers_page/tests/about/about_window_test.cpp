@@ -39,6 +39,17 @@ class AboutWindow : public AboutFixture {
   }
 };
 
+// The runner's build version is the version, a '+' and the build's own number
+// (here the version again): the window shows the program's version once.
+TEST_F(AboutWindow, ShowsTheProgramsVersionWithoutTheBuildPart) {
+  QCoreApplication::setApplicationVersion(QStringLiteral("2.4.5+2.4.5"));
+  AboutSoftware *window = openAbout();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->versionLabel()->text(), "\"ZANTOR\" Version : 2.4.5");
+  EXPECT_EQ(window->versionLabel()->toolTip(), "\"ZANTOR\" Version : 2.4.5");
+  QCoreApplication::setApplicationVersion(QString());
+}
+
 TEST_F(AboutWindow, ShowsTheVersionTheRunnerSetAndTheCurrentYear) {
   QCoreApplication::setApplicationVersion(QStringLiteral("2.4.1"));
   AboutSoftware *window = openAbout();
