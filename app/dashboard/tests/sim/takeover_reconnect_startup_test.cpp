@@ -10,6 +10,7 @@
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
+#include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/tests/support/in_process_startup.h"
@@ -176,6 +177,16 @@ TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveSt
   ASSERT_TRUE(runWithTime([this] { return shownStatus() == QStringLiteral("Ready"); }, 100))
       << shownStatus().toStdString();
   ASSERT_NE(dashboard(), nullptr);
+  // The connecting cover fades out.
+  EXPECT_TRUE(runWithTime(
+      [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (auto *cover : window->findChildren<shell::DialogLoading *>())
+          if (cover->isVisible())
+            return false;
+        return true;
+      },
+      40));
   if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
     window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/dashboard_after_takeover_reconnect.png"));
 }
