@@ -453,11 +453,12 @@ OverlayPopupWindow::OverlayPopupWindow(shell::OverlayControllers &controllers, Q
 
   _scroll = popup_window_parts::slimList(this);
   _content = new QWidget;
-  _content->setAutoFillBackground(false);
   _layout = new QVBoxLayout(_content);
   _layout->setContentsMargins(0, 0, 0, 0);
   _layout->setSpacing(0);
   _scroll->setWidget(_content);
+  // After setWidget, which turns the filling on: the rows stand on the card.
+  _content->setAutoFillBackground(false);
   _connectedHeading = popupHeading(QStringLiteral("connectedDevices"), _content);
   _availableHeading = popupHeading(QStringLiteral("availableDevices"), _content);
   _spinner = new popup_window_parts::BusySpinner(_content);

@@ -279,10 +279,13 @@ ReportIssueOverlay::ReportIssueOverlay(shell::OverlayControllers &slot,
                                              }
                                            });
                                          });
-  _dialog->setAutoFillBackground(false);
   connect(_dialog, &ReportIssueDialogWrapper::contentResized, this, [this] { fitCard(); });
   _scroll->setWidget(_dialog);
   _scroll->setWidgetResizable(false);
+  // The card under the form is the frame's drawing. setWidget turns the form's
+  // background filling on, which marks it opaque: the frame's card under it was then
+  // never painted, and on a real display the window beneath showed through.
+  _dialog->setAutoFillBackground(false);
 }
 
 void ReportIssueOverlay::close() {

@@ -5,6 +5,7 @@
 
 #include "core/service_locator.h"
 #include "dashboard/dashboard_page.h"
+#include "dashboard/machine_info.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
 #include "printer_sim/frame.h"
@@ -15,14 +16,17 @@
 #include "shell/menu_page_controller.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "testing/event_pump.h"
+#include "testing/real_display.h"
 #include "transport/eth_sessions.h"
 #include "transport/report_listener.h"
 #include "transport/status_port.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTcpSocket>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,42 @@ TEST_F(TakeoverOnStartup, TheConnectShowsNoErrorBeforeTheFirstStatus) {
       << shownStatus().toStdString();
   EXPECT_FALSE(shown.contains(QStringLiteral("Error"))) << shown.join(QStringLiteral(" -> ")).toStdString();
   EXPECT_EQ(shown.last(), QStringLiteral("Ready"));
+}
+
+// The dashboard with its printer and the card's menu on a real X server (scripts/test
+// runs this suite once under Xvfb; elsewhere it skips): the server shows what the
+// widgets draw.
+class DashboardOnRealDisplay : public TakeoverOnStartup {
+ protected:
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X server: scripts/test runs this suite under Xvfb";
+    }
+  }
+  void expectShownAsDrawn(const QString &name) {
+    runWithTime([] { return false; }, 12);
+    for (int i = 0; i < 10; ++i) {
+      testing_support::processEventsFor(3);
+      QGuiApplication::sync();
+    }
+    const double share = testing_support::shownAgainstDrawn(*window, name);
+    EXPECT_LE(share, testing_support::kScreenAllowedShare)
+        << name.toStdString() << ": " << share * 100
+        << " % of the pixels on the X server differ from the drawing";
+  }
+};
+
+TEST_F(DashboardOnRealDisplay, ThePageAndTheCardMenu) {
+  startConnected();
+  sim->sendStatusReport("req;status;0");
+  ASSERT_TRUE(runUntil([this] { return shownStatus() == QStringLiteral("Ready"); }));
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [this] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000));
+  expectShownAsDrawn(QStringLiteral("dashboard"));
+  MachineInfo *card = dashboard()->findChild<MachineInfo *>();
+  ASSERT_NE(card, nullptr);
+  card->openMenu();
+  expectShownAsDrawn(QStringLiteral("dashboard_card_menu"));
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// The desktop's overlay windows over the real start-up's main window on a real X
+// server (scripts/test runs this suite once under Xvfb; elsewhere it skips): the
+// server must show what the widgets draw, as the offscreen screen tests see them.
+
+#include "testing/real_display.h"
+#include "printers_page/about_software.h"
+#include "printers_page/ip_input_page.h"
+#include "printers_page/overlay_batch_send.h"
+#include "printers_page/overlays_popup_window.h"
+#include "printers_page/printer_overlay_frame.h"
+#include "printers_page/report_issue.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "shell/tips.h"
+#include "shell/widgets/button_custom.h"
+#include "sidebar/sidebar_install.h"
+#include "testing/event_pump.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One overlay window of the desktop and how the user opens it.
+struct OverlayCase {
+  const char *name;
+  std::function<void(QMainWindow &)> open;
+};
+
+AboutSoftware *shownAbout(QMainWindow &window) {
+  for (AboutSoftware *found : window.findChildren<AboutSoftware *>())
+    if (found->isOnScreen())
+      return found;
+  return nullptr;
+}
+
+class ProgramOnRealDisplay : public InProcessStartupTest, public ::testing::WithParamInterface<OverlayCase> {
+ protected:
+  ProgramOnRealDisplay() : InProcessStartupTest(QByteArrayLiteral("real-display-k16")) {
+    sidebar_install::install();
+  }
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X server: scripts/test runs this suite under Xvfb";
+    }
+    // The printer list window's search finds nothing here: no datagram leaves the machine.
+    OverlayPopupWindowState::setNetworkSearch([]() -> QCoro::Task<bool> { co_return true; });
+    startApplication();
+    ASSERT_TRUE(commandsIdle());
+    ASSERT_TRUE(testing_support::processEventsUntil(
+        [this] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 5000));
+  }
+  void TearDown() override {
+    OverlayPopupWindowState::setNetworkSearch({});
+    InProcessStartupTest::TearDown();
+  }
+
+  // The test clock moves on in small steps, with the events in between; then the
+  // server is given every repaint.
+  void pass(qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 20) {
+      clock().advance(20);
+      testing_support::processEventsFor(2);
+    }
+    for (int i = 0; i < 10; ++i) {
+      testing_support::processEventsFor(3);
+      QGuiApplication::sync();
+    }
+  }
+
+  void expectShownAsDrawn(const QString &name) {
+    pass(600);
+    const double share = testing_support::shownAgainstDrawn(*window, name);
+    EXPECT_LE(share, testing_support::kScreenAllowedShare)
+        << name.toStdString() << ": " << share * 100
+        << " % of the pixels on the X server differ from the drawing";
+  }
+};
+
+TEST_P(ProgramOnRealDisplay, TheServerShowsWhatTheWindowDraws) {
+  const OverlayCase &c = GetParam();
+  c.open(*window);
+  expectShownAsDrawn(QString::fromUtf8(c.name));
+  // A repaint of the whole window draws the same again.
+  window->update();
+  expectShownAsDrawn(QString::fromUtf8(c.name) + QStringLiteral("_repainted"));
+}
+
+const OverlayCase kOverlayCases[] = {
+    {"about_window", [](QMainWindow &) { AboutSoftware::open(); }},
+    {"report_issue",
+     [](QMainWindow &window) {
+       AboutSoftware::open();
+       testing_support::processEventsFor(3);
+       if (AboutSoftware *about = shownAbout(window))
+         about->reportButton()->params().onPressed();
+       else
+         ADD_FAILURE() << "no about window";
+     }},
+    {"printer_list", [](QMainWindow &) { OverlayPopupWindow::open(); }},
+    {"address_window",
+     [](QMainWindow &) {
+       printers_page::showInOwnSlot(
+           [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+     }},
+    {"batch_send_picker",
+     [](QMainWindow &) { printers_page::showBatchSendPicker(QStringLiteral("Send"), [] {}); }},
+    {"tip",
+     [](QMainWindow &) {
+       shell::ShowDialogTips(shell::Tips::customTips(QStringLiteral("0x001"), false,
+                                                     QStringLiteral("Printer connection error")),
+                             QStringLiteral("tips"))
+           .show();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Overlays, ProgramOnRealDisplay, ::testing::ValuesIn(kOverlayCases),
+                         [](const ::testing::TestParamInfo<OverlayCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
