@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -114,7 +115,9 @@ int main(int argc, char **argv) {
   parser.addHelpOption();
   const QCommandLineOption address(
       QStringLiteral("address"),
-      QStringLiteral("Listen on this loopback address (default: a free 127.x.y.z)."), QStringLiteral("A"));
+      QStringLiteral("Listen on this loopback address, or on an address of one of this machine's "
+                     "interfaces (default: a free 127.x.y.z)."),
+      QStringLiteral("A"));
   const QCommandLineOption persona(
       QStringLiteral("persona"),
       QStringLiteral("The printer's persona file (default: a built-in current printer "
@@ -179,8 +182,13 @@ int main(int argc, char **argv) {
     }
     if (parser.isSet(address)) {
       options.address = QHostAddress(parser.value(address));
-      if (options.address.isNull() || !options.address.isLoopback()) {
-        throw std::invalid_argument("--address must be a loopback address such as 127.0.5.7");
+      // An interface's address only where one of this machine's interfaces holds it
+      // (the demo's own network namespace): the printer is then found by the search.
+      if (options.address.isNull() ||
+          (!options.address.isLoopback() && !QNetworkInterface::allAddresses().contains(options.address))) {
+        throw std::invalid_argument(
+            "--address must be a loopback address such as 127.0.5.7 or an address of one of this "
+            "machine's interfaces");
       }
     } else {
       options.address = printer_sim::pickLoopbackAddress();
