@@ -163,6 +163,11 @@ TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveSt
   // The other computer leaves; the user takes the printer back.
   other->disconnectFromHost();
   const int statusSessionsBefore = sim->statusSessionCount();
+  statusWatch = QObject::connect(&pc(), &PrintersController::changed, &pc(), [this] {
+    const QString now = shownStatus();
+    if (shownStatuses.isEmpty() || shownStatuses.last() != now)
+      shownStatuses << now;
+  });
   press(prompt()->confirmButton());
   ASSERT_TRUE(runWithTime([this] {
     return globals::isConnected && !globals::isConnecting && transport_func::hasStatusPort(ip);
@@ -180,6 +185,8 @@ TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveSt
   sim->sendStatusReport("req;status;0");
   ASSERT_TRUE(runWithTime([this] { return shownStatus() == QStringLiteral("Ready"); }, 100))
       << shownStatus().toStdString();
+  // The reconnect shows no error the printer did not report.
+  EXPECT_FALSE(shownStatuses.contains(QStringLiteral("Error"))) << shownStatuses.join(" -> ").toStdString();
   ASSERT_NE(dashboard(), nullptr);
   // The connecting cover fades out.
   EXPECT_TRUE(runWithTime(
