@@ -8,6 +8,7 @@
 #include "printers_page/overlay_batch_send.h"
 #include "printers_page/overlays_popup_window.h"
 #include "printers_page/printer_overlay_frame.h"
+#include "printers_page/release_notes.h"
 #include "printers_page/report_issue.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
@@ -114,6 +115,20 @@ const OverlayCase kOverlayCases[] = {
                                                      QStringLiteral("Printer connection error")),
                              QStringLiteral("tips"))
            .show();
+     }},
+    {"confirmation",
+     [](QMainWindow &) {
+       shell::ShowDialogTips(
+           shell::Tips::customTips(QStringLiteral("0x0000"), false,
+                                   QStringLiteral("Disconnect this printer?")),
+           QStringLiteral("confirm"), [] {}, [] {})
+           .show();
+     }},
+    {"release_notes",
+     [](QMainWindow &) {
+       printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
+         return std::make_unique<ReleaseNotes>(controllers);
+       });
      }},
 };
 
