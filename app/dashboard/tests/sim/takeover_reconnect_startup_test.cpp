@@ -11,10 +11,13 @@
 #include "printer_sim/frame.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
+#include "printers_page/ip_input_page.h"
+#include "printers_page/printer_overlay_frame.h"
 #include "shell/dialog_loading.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/tests/support/in_process_startup.h"
+#include "shell/widgets/text_model.h"
 #include "testing/event_pump.h"
 #include "testing/real_display.h"
 #include "transport/eth_sessions.h"
@@ -200,6 +203,39 @@ TEST_F(TakeoverOnStartup, ReconnectAfterATakeoverBringsTheStatusPortAndTheLiveSt
       40));
   if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty())
     window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/dashboard_after_takeover_reconnect.png"));
+}
+
+// The user refuses the takeover prompt (the printer leaves the list) and later adds
+// the printer again by its address: the status port opens as for any connect.
+TEST_F(TakeoverOnStartup, AManualConnectAfterARefusedTakeoverOpensTheStatusPort) {
+  startConnected();
+  anotherComputerConnects();
+  ASSERT_TRUE(runWithTime([this] { return prompt() != nullptr; }, 100)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([this] { return !transport_func::hasStatusPort(ip); }, 100));
+  other->disconnectFromHost();
+  press(prompt()->cancelButton());
+  ASSERT_TRUE(runWithTime([this] { return pc().connectedPrinterList.isEmpty(); }, 100));
+  EXPECT_TRUE(listener().desktopTakeoverBlocksRecovery(ip));
+
+  printers_page::showInOwnSlot(
+      [](shell::OverlayControllers &controllers) { return std::make_unique<IPInputPage>(controllers); });
+  runWithTime([] { return false; }, 10);
+  IPInputPage *page = nullptr;
+  for (auto *found : window->findChildren<IPInputPage *>())
+    if (found->isVisible())
+      page = found;
+  ASSERT_NE(page, nullptr);
+  page->textModel().setText(ip);
+  press(page->connectButton());
+  ASSERT_TRUE(runWithTime([this] {
+    return !pc().connectedPrinterList.isEmpty() && globals::isConnected && !globals::isConnecting &&
+           transport_func::hasStatusPort(ip);
+  })) << log.text().toStdString();
+  EXPECT_FALSE(listener().desktopTakeoverBlocksRecovery(ip));
+  EXPECT_FALSE(log.contains(QStringLiteral("状态上报端口(9000)重试仍失败，需手动重连")));
+  sim->sendStatusReport("req;status;1");
+  EXPECT_TRUE(runWithTime([this] { return shownStatus() == QStringLiteral("Printing"); }, 100))
+      << shownStatus().toStdString();
 }
 
 // What the card shows while the program connects: nothing until the printer's first
