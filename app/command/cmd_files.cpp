@@ -195,16 +195,24 @@ QCoro::Task<bool> fileDownload(int type, QString path) {
   co_return false;
 }
 
+namespace {
+
+// The entry with its name quoted for the printer's shell (anything else as it is).
+void quoteEntryName(ordered_json &entry) {
+  if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+    entry["name"] = printerShellQuoted(QString::fromStdString(entry["name"].get<std::string>())).toStdString();
+  }
+}
+
+}  // namespace
+
 QCoro::Task<bool> filesDelete(ordered_json fileList) {
   vital(QStringLiteral("fileDelete start"));
   if (!fileList.is_array()) {
     fileList = ordered_json::array();
   }
   for (ordered_json &entry : fileList) {
-    if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
-      entry["name"] =
-          escapeDeleteName(QString::fromStdString(entry["name"].get<std::string>())).toStdString();
-    }
+    quoteEntryName(entry);
   }
   QByteArray bytes =
       json_func::generateJsonCmd(QStringLiteral("fileDelete"), ordered_json{{"fileList", fileList}}).toUtf8();
@@ -215,9 +223,16 @@ QCoro::Task<bool> filesDelete(ordered_json fileList) {
 
 QCoro::Task<bool> fileDelete(ordered_json data) {
   vital(QStringLiteral("fileDelete start"));
-  QByteArray bytes = json_func::generateJsonCmd(QStringLiteral("fileDelete"),
-                                                data.is_object() ? data : ordered_json::object())
-                         .toUtf8();
+  if (!data.is_object()) {
+    data = ordered_json::object();
+  }
+  // The map is often a listing as the printer gave it: its names reach the same shell.
+  if (const auto list = data.find("fileList"); list != data.end() && list->is_array()) {
+    for (ordered_json &entry : *list) {
+      quoteEntryName(entry);
+    }
+  }
+  QByteArray bytes = json_func::generateJsonCmd(QStringLiteral("fileDelete"), data).toUtf8();
   auto pending = sendDelete(std::move(bytes));
   const bool ok = co_await std::move(pending);
   co_return ok;
@@ -225,9 +240,7 @@ QCoro::Task<bool> fileDelete(ordered_json data) {
 
 QCoro::Task<bool> fileDeleteSingle(ordered_json file) {
   vital(QStringLiteral("fileDelete start"));
-  if (file.is_object() && file.contains("name") && file["name"].is_string()) {
-    file["name"] = escapeDeleteName(QString::fromStdString(file["name"].get<std::string>())).toStdString();
-  }
+  quoteEntryName(file);
   QByteArray bytes = json_func::generateJsonCmd2(file).toUtf8();
   auto pending = sendDelete(std::move(bytes));
   const bool ok = co_await std::move(pending);

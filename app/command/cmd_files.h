@@ -35,7 +35,7 @@ enum class DownloadOutcome {
 QCoro::Task<DownloadOutcome> fileDownloadTo(int type, QString path, QString folder);
 // Deletes several files ({"name", "type"} each, names quoted for the printer).
 QCoro::Task<bool> filesDelete(nlohmann::ordered_json fileList);
-// Deletes with the caller's data map as it is.
+// Deletes with the caller's data map, the names of its "fileList" quoted for the printer.
 QCoro::Task<bool> fileDelete(nlohmann::ordered_json data);
 // Deletes one file ({"name", "type"}, name quoted for the printer).
 QCoro::Task<bool> fileDeleteSingle(nlohmann::ordered_json file);

@@ -100,7 +100,7 @@ QByteArray fileUploadPayload(int type, const QString &name, QIODevice &file, qin
   return payload;
 }
 
-QString escapeDeleteName(const QString &name) {
+QString printerShellQuoted(const QString &name) {
   QString escaped = name;
   escaped.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
   return escaped;

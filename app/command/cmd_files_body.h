@@ -30,7 +30,9 @@ QByteArray fileUploadPayload(int type, const QString &name, const QByteArray &by
 // is not held twice; throws std::runtime_error when the file gives fewer bytes.
 QByteArray fileUploadPayload(int type, const QString &name, QIODevice &file, qint64 size);
 
-// Escapes a file name for the printer's delete: every "'" becomes "'\''".
-QString escapeDeleteName(const QString &name);
+// A file name as the printer's delete takes it. The printer puts the name between
+// single quotes in a shell command, so every "'" is written "'\''" and the name stays
+// one word whatever it holds. Every delete command quotes its names through this.
+QString printerShellQuoted(const QString &name);
 
 }  // namespace sdk_func

@@ -501,6 +501,44 @@ QCoro::Task<> FilesController::deleteFile() {
   }
 }
 
+namespace files_transfers {
+
+// The names of a listing's entries, in its order.
+QStringList listedNames(const nlohmann::ordered_json &listing) {
+  QStringList names;
+  const auto list = listing.find("fileList");
+  if (list == listing.end() || !list->is_array()) {
+    return names;
+  }
+  for (const auto &entry : *list) {
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
+      names << QString::fromStdString(entry["name"].get<std::string>());
+    }
+  }
+  return names;
+}
+
+// Which of the asked names the printer still lists after a failed delete: those are
+// the files that failed. When the category cannot be listed again, none is known gone.
+QCoro::Task<QStringList> namesStillListed(int type, QStringList asked) {
+  auto listing = sdk_func::fileInquire(type);
+  const SdkReplyValue answer = co_await std::move(listing);
+  const auto *data = answer.get<nlohmann::ordered_json>();
+  if (!data || !data->is_object()) {
+    co_return asked;
+  }
+  const QStringList left = listedNames(*data);
+  QStringList failed;
+  for (const QString &name : std::as_const(asked)) {
+    if (left.contains(name)) {
+      failed << name;
+    }
+  }
+  co_return failed;
+}
+
+}  // namespace files_transfers
+
 QCoro::Task<bool> FilesController::deleteAllFileNew(bool, bool, bool refresh, bool) {
   QPointer<FilesController> self(this);
   std::shared_ptr<TransferPanel> panel = transferUi().panel(QStringLiteral("deleteSuccess"));
@@ -508,6 +546,7 @@ QCoro::Task<bool> FilesController::deleteAllFileNew(bool, bool, bool refresh, bo
   const QList<bool> ticked = fileTypeSelected;
   int asked = 0;
   int failed = 0;
+  QStringList failedNames;
   for (qsizetype index = 0; index < ticked.size() && index < kCategoryCount; ++index) {
     if (!ticked.at(index)) {
       continue;
@@ -523,12 +562,20 @@ QCoro::Task<bool> FilesController::deleteAllFileNew(bool, bool, bool refresh, bo
       ++failed;
       continue;
     }
+    const QStringList names = files_transfers::listedNames(*data);
     auto deleting = sdk_func::fileDelete(*data);
     if (!co_await std::move(deleting)) {
       ++failed;
+      auto checking = files_transfers::namesStillListed(type, names);
+      failedNames << co_await std::move(checking);
     }
   }
   panel->finish(asked > 0 && failed == 0);
+  if (!failedNames.isEmpty()) {
+    printer_hooks::showCustomTip(QStringLiteral("0x004"), false,
+                                 i18n::tr(QStringLiteral("deleteFailNamed"),
+                                          {{"names", failedNames.join(QStringLiteral(", "))}}));
+  }
   if (refresh && self) {
     auto relisting = inquire(globals::fileCategory);
     co_await std::move(relisting);

@@ -4,6 +4,7 @@
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_accounts.h"
+#include "printer_sim/sim_shell_word.h"
 
 #include "core/clock.h"
 
@@ -34,11 +35,6 @@ std::optional<qint64> integerOf(const Json &data, const char *key) {
 
 QString changeTime() {
   return printerFileTime(core::clock().now());
-}
-
-// The host quotes names for a shell ("'" is sent as "'\''"); the printer undoes it.
-QString unquoteShellName(QString name) {
-  return name.replace(QStringLiteral("'\\''"), QStringLiteral("'"));
 }
 
 // The label-format actions a setProperty may carry. Each acts on the printer's
@@ -351,16 +347,22 @@ ReplyBody CommandHandlers::fileDelete(const Json &request, const Json &data, con
     return {replyJson(request, "fileDelete", kBadRequest, nullptr, "fileList missing"), {}};
   }
   QStringList missing;
+  QStringList brokeOut;
   for (const Json &entry : *list) {
     const auto type = entry.is_object() ? integerOf(entry, "type") : std::nullopt;
     const QString sent = entry.is_object() ? textOf(entry, "name") : QString();
-    const QString name = unquoteShellName(sent);
-    // The printer puts the name between single quotes in its shell command: a "'"
-    // not sent as '\'' ends the quoting early and the file is not found.
-    const bool quotedRight = !QString(sent).remove(QStringLiteral("'\\''")).contains(QLatin1Char('\''));
-    if (!type || !quotedRight || !_state.removeFile(int(*type), name)) {
-      missing << name;
+    // The printer deletes through its shell with the name between single quotes.
+    const std::optional<QString> name = shellWordOfQuotedName(sent);
+    if (!name) {
+      brokeOut << sent;
+    } else if (!type || !_state.removeFile(int(*type), *name)) {
+      missing << *name;
     }
+  }
+  if (!brokeOut.isEmpty()) {
+    return {replyJson(request, "fileDelete", kBadRequest, nullptr,
+                      "name leaves its shell quotes: " + brokeOut.join(QLatin1Char(',')).toStdString()),
+            {}};
   }
   if (!missing.isEmpty()) {
     return {replyJson(request, "fileDelete", kNotFound, nullptr,

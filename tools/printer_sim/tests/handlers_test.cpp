@@ -246,10 +246,10 @@ TEST_F(Handlers, InquireListsOneTypeAndDeleteUndoesTheHostsQuoting) {
     EXPECT_TRUE(e.contains("size") && e.contains("lastChangeTime"));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"hello.py", "it's.py"}));
-  // A quote sent as it is would end the printer's quoting early: that file is not found.
+  // A quote sent as it is would end the printer's quoting early: the delete is refused.
   EXPECT_EQ(cmd("fileDelete", Json{{"fileList", Json::array({Json{{"name", "it's.py"}, {"type", 3}}})}})
                 .json["retCode"],
-            404);
+            400);
   EXPECT_TRUE(state.file(3, QStringLiteral("it's.py")));
   const Answer del =
       cmd("fileDelete", Json{{"fileList", Json::array({Json{{"name", "it'\\''s.py"}, {"type", 3}}})}});

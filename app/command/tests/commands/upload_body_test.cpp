@@ -87,9 +87,9 @@ TEST(UploadOffset, ExactBytesOfAPlainBody) {
 }
 
 TEST(DeleteEscape, QuoteBecomesShellQuotedQuote) {
-  EXPECT_EQ(sdk_func::escapeDeleteName(QStringLiteral("it's")), QStringLiteral("it'\\''s"));
-  EXPECT_EQ(sdk_func::escapeDeleteName(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
-  EXPECT_EQ(sdk_func::escapeDeleteName(QStringLiteral("''")), QStringLiteral("'\\'''\\''"));
+  EXPECT_EQ(sdk_func::printerShellQuoted(QStringLiteral("it's")), QStringLiteral("it'\\''s"));
+  EXPECT_EQ(sdk_func::printerShellQuoted(QStringLiteral("plain.txt")), QStringLiteral("plain.txt"));
+  EXPECT_EQ(sdk_func::printerShellQuoted(QStringLiteral("''")), QStringLiteral("'\\'''\\''"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "awkward_file_names.h"
 #include "command_sim_fixture.h"
 
 #include "command/cmd_files.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -107,6 +111,61 @@ TEST_P(FilesSimTest, DeleteRemovesFilesWithQuotesInTheirNames) {
   // A file that is not there is refused.
   EXPECT_FALSE(run(sdk_func::fileDeleteSingle(ordered_json{{"name", "plain.txt"}, {"type", 3}})));
   EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("Files delete failed!")));
+}
+
+// Every delete command takes a name whatever it holds: the printer reads it as one
+// shell word, only that file goes, and none of the files a broken-out name would
+// reach is touched.
+TEST_P(FilesSimTest, EveryDeleteCommandRemovesEachAwkwardNameAlone) {
+  using Deleter = std::function<QCoro::Task<bool>(const QString &)>;
+  const std::vector<std::pair<const char *, Deleter>> paths = {
+      {"filesDelete",
+       [](const QString &name) {
+         return sdk_func::filesDelete(ordered_json::array({{{"name", name.toStdString()}, {"type", 3}}}));
+       }},
+      {"fileDelete with a listing",
+       [](const QString &name) {
+         return sdk_func::fileDelete(
+             ordered_json{{"fileList", ordered_json::array({{{"name", name.toStdString()}, {"type", 3}}})}});
+       }},
+      {"fileDeleteSingle",
+       [](const QString &name) {
+         return sdk_func::fileDeleteSingle(ordered_json{{"name", name.toStdString()}, {"type", 3}});
+       }},
+  };
+  const QString time = QStringLiteral("2026-01-01 00:00:00");
+  for (const auto &[path, deleter] : paths) {
+    for (const QString &name : command_sim::awkwardFileNames()) {
+      SCOPED_TRACE(std::string(path) + ": " + name.toStdString());
+      for (const QString &other : command_sim::awkwardNameBystanders()) {
+        sim->state().putFile(3, other, "stays", time);
+      }
+      sim->state().putFile(3, name, "goes", time);
+      EXPECT_TRUE(run(deleter(name)));
+      EXPECT_FALSE(sim->state().file(3, name));
+      for (const QString &other : command_sim::awkwardNameBystanders()) {
+        EXPECT_TRUE(sim->state().file(3, other)) << other.toStdString();
+      }
+    }
+  }
+}
+
+// Uploads and downloads carry the name as a JSON value the printer keeps as it is.
+TEST_P(FilesSimTest, UploadAndDownloadKeepEachAwkwardNameAsItIs) {
+  for (const QString &name : command_sim::awkwardFileNames()) {
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray content = "content of " + name.toUtf8();
+    ASSERT_TRUE(writeAll(local(name), content));
+    ASSERT_TRUE(run(sdk_func::fileUpload(3, local(name))));
+    const auto stored = sim->state().file(3, name);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->content, content);
+    ASSERT_TRUE(run(sdk_func::fileDownload(3, name)));
+    EXPECT_EQ(readDownloadedFile(_downloads + QLatin1Char('/') + name), content);
+  }
+  for (const QString &other : command_sim::awkwardNameBystanders()) {
+    EXPECT_FALSE(sim->state().file(3, other)) << other.toStdString();
+  }
 }
 
 TEST_P(FilesSimTest, SigDbReachesItsSink) {

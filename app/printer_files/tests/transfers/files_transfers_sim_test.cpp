@@ -1,6 +1,8 @@
 #include "support/files_sim_fixture.h"
 #include "support/files_transfer_fake.h"
 
+#include "../../../command/tests/files_sim/awkward_file_names.h"
+
 #include "core/service_locator.h"
 #include "link/aes.h"
 #include "link/globals.h"
@@ -502,6 +504,57 @@ TEST_P(FilesTransfersSimTest, ACategoryThatCannotBeListedIsNotDeletedAndFailsThe
   EXPECT_FALSE(sim->state().files(1).empty());
   EXPECT_EQ(ui->outcomes(), QStringList{QStringLiteral("deleteSuccess done false")})
       << "the last category went, the first did not";
+}
+
+// The page's deletes of names a shell would act on: the ticked row alone, and the
+// batch delete of a category, which sends the printer's own listing back to it.
+TEST_P(FilesTransfersSimTest, AwkwardNamesAreDeletedAloneOnEveryPath) {
+  connectTreePrinter();
+  const QString time = kTransfersFileTime;
+  for (const QString &name : command_sim::awkwardFileNames()) {
+    SCOPED_TRACE(name.toStdString());
+    for (const QString &other : command_sim::awkwardNameBystanders()) {
+      sim->state().putFile(3, other, "stays", time);
+    }
+    sim->state().putFile(3, name, "goes", time);
+    run(files->switchMenus(kTransfersUserMenu));
+    tick({name});
+    run(files->deleteFile());
+    EXPECT_FALSE(sim->state().file(3, name)) << "row delete";
+    for (const QString &other : command_sim::awkwardNameBystanders()) {
+      EXPECT_TRUE(sim->state().file(3, other)) << other.toStdString();
+    }
+  }
+  EXPECT_TRUE(tips.isEmpty()) << tips.join(QLatin1Char('|')).toStdString();
+
+  // The batch delete of the graphics category takes every awkward name with it and
+  // leaves the user files (the bystanders) where they are.
+  for (const QString &name : command_sim::awkwardFileNames()) {
+    sim->state().putFile(2, name, "goes", time);
+  }
+  const std::size_t userFiles = sim->state().files(3).size();
+  files->fileTypeSelected = {false, true, false, false, false, false};
+  ui->log->events.clear();
+  EXPECT_TRUE(run(files->deleteAllFileNew(true, false, false, false)));
+  EXPECT_TRUE(sim->state().files(2).empty());
+  EXPECT_EQ(sim->state().files(3).size(), userFiles);
+  EXPECT_EQ(ui->outcomes(), QStringList{QStringLiteral("deleteSuccess done true")});
+  EXPECT_TRUE(tips.isEmpty()) << tips.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(FilesTransfersSimTest, AFailedBatchDeleteNamesTheFilesThatStayed) {
+  connectTreePrinter();
+  sim->state().putFile(1, QStringLiteral("font.ttf"), "f", kTransfersFileTime);
+  sim->state().putFile(2, QStringLiteral("logo.bmp"), "g", kTransfersFileTime);
+  sim->state().putFile(2, QStringLiteral("it's.bmp"), "g", kTransfersFileTime);
+  files->fileTypeSelected = {true, true, false, false, false, false};
+  refuse("fileDelete", 1);  // the fonts go, the graphics stay
+
+  EXPECT_TRUE(run(files->deleteAllFileNew(true, false, false, false)));
+
+  EXPECT_TRUE(sim->state().files(1).empty());
+  EXPECT_EQ(ui->outcomes(), QStringList{QStringLiteral("deleteSuccess done false")});
+  EXPECT_EQ(tips, QStringList{QStringLiteral("0x004 These files could not be deleted: logo.bmp, it's.bmp")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FilesTransfersSimTest, ::testing::Values(false, true));
