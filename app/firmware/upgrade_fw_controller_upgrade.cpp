@@ -5,6 +5,7 @@
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "firmware/firmware_package_check.h"
 #include "firmware/firmware_package_naming.h"
 #include "firmware/firmware_target_name.h"
 #include "firmware/firmware_version_compare.h"
@@ -98,6 +99,64 @@ struct FirmwareScanState {
     void await_resume() const noexcept {}
   };
 };
+
+}  // namespace
+
+namespace {
+
+// The packages' whole-read check, run on a worker thread: a package is tens of
+// megabytes of bzip2 to decompress, twice.
+struct PackageCheckState {
+  bool settled = false;
+  std::optional<UpgradeOutcome> refusal;
+  std::coroutine_handle<> waiter;
+  struct Awaiter {
+    PackageCheckState *state;
+    bool await_ready() const noexcept { return state->settled; }
+    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
+    void await_resume() const noexcept {}
+  };
+};
+
+std::optional<UpgradeOutcome> firstDamagedPackage(const QStringList &keys,
+                                                  const FirmwarePackageEntries &packages) {
+  for (const QString &key : keys) {
+    const QString path = packages.value(key).path;
+    if (const auto problem = firmware_package_check::packageProblem(path)) {
+      return UpgradeOutcome::failure(FailureReason::packageCorrupt, key,
+                                     QStringLiteral("package failed its check (") + *problem +
+                                         QStringLiteral("): ") + path);
+    }
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<UpgradeOutcome>> checkPackagesWhole(QStringList keys,
+                                                              FirmwarePackageEntries packages) {
+  auto state = std::make_shared<PackageCheckState>();
+  QThread *worker = QThread::create([state, keys, packages] {
+    std::optional<UpgradeOutcome> refusal;
+    try {
+      refusal = firstDamagedPackage(keys, packages);
+    } catch (const std::exception &e) {
+      refusal = UpgradeOutcome::failure(FailureReason::packageCorrupt, std::nullopt, QString::fromUtf8(e.what()));
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state, refusal] {
+          state->refusal = refusal;
+          state->settled = true;
+          if (auto h = std::exchange(state->waiter, {})) {
+            h.resume();
+          }
+        },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+  co_await PackageCheckState::Awaiter{state.get()};
+  co_return state->refusal;
+}
 
 }  // namespace
 
@@ -315,6 +374,18 @@ QCoro::Task<> UpgradeFWController::_runUpgradeSession(QList<UpgradeItem> items, 
   const QString components = keys.join(QStringLiteral("、"));
   if (const auto refused = upgradeFWController::validateUpgradeComponents(keys, firmwarePackages)) {
     failUpgrade(rowIndex(), *refused, QStringLiteral("plan"), host);
+    co_return;
+  }
+  // Nothing reaches the printer until every package has read whole.
+  QPointer<UpgradeFWController> alive(this);
+  auto checking = checkPackagesWhole(keys, firmwarePackages);
+  const std::optional<UpgradeOutcome> damaged = co_await std::move(checking);
+  if (!alive) {
+    co_return;
+  }
+  if (damaged) {
+    sdk_func::info(QStringLiteral("firmware upgrade refused before sending: ") + damaged->detail.value_or(QString()));
+    failUpgrade(rowIndex(), *damaged, QStringLiteral("plan"), host);
     co_return;
   }
   const QString uid = _uidAt(rowIndex());

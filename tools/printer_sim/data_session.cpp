@@ -1,6 +1,7 @@
 #include "printer_sim/data_session.h"
 
 #include "printer_sim/byte_link.h"
+#include "printer_sim/firmware_package.h"
 #include "printer_sim/om_text.h"
 #include "printer_sim/output_pacer.h"
 #include "printer_sim/printer_state.h"
@@ -325,6 +326,14 @@ void DataSession::handleOm(const ReaderItem &item) {
       bool ok = command.valid && digest == command.md5Hex;
       if (k == faults.df5RejectPackage) {
         ok = false;
+      }
+      // A firmware package is unpacked whole before it is kept; a damaged one is refused.
+      if (ok && firmware::identityKeyForPrinterFile(command.name)) {
+        if (const auto problem = firmware::packageProblem(command.payload)) {
+          sdk_func::info(QStringLiteral("[printer-sim] firmware package ") + command.name +
+                         QStringLiteral(" refused: ") + *problem);
+          ok = false;
+        }
       }
       if (ok) {
         state.putFile(command.type, command.name, command.payload, printerFileTime(core::clock().now()));

@@ -19,35 +19,117 @@ struct ArchiveWriteCloser {
 
 }  // namespace
 
-std::optional<QString> packageVersion(const QByteArray &bytes) {
+namespace {
+
+constexpr qint64 kVersionEntryCap = 4096;  // a VERSION member is one line
+
+struct PackageRead {
+  std::optional<QString> problem;
+  std::optional<QString> version;
+};
+
+std::unique_ptr<archive, ArchiveReadCloser> openPackage(const QByteArray &bytes, bool raw) {
   std::unique_ptr<archive, ArchiveReadCloser> reader(archive_read_new());
-  archive_read_support_filter_all(reader.get());
-  archive_read_support_format_tar(reader.get());
-  if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
-    return std::nullopt;
+  archive_read_support_filter_bzip2(reader.get());
+  if (raw) {
+    archive_read_support_format_raw(reader.get());
+  } else {
+    archive_read_support_format_tar(reader.get());
   }
+  if (archive_read_open_memory(reader.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK ||
+      archive_filter_code(reader.get(), 0) != ARCHIVE_FILTER_BZIP2) {
+    return nullptr;
+  }
+  return reader;
+}
+
+// The bzip2 stream to its very end, every block's check sum seen.
+bool streamReadsWhole(const QByteArray &bytes) {
+  const auto reader = openPackage(bytes, true);
   archive_entry *entry = nullptr;
-  while (archive_read_next_header(reader.get(), &entry) == ARCHIVE_OK) {
+  if (!reader || archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) {
+    return false;
+  }
+  const void *block = nullptr;
+  size_t size = 0;
+  la_int64_t offset = 0;
+  for (;;) {
+    const int status = archive_read_data_block(reader.get(), &block, &size, &offset);
+    if (status == ARCHIVE_EOF) {
+      return true;
+    }
+    if (status != ARCHIVE_OK) {
+      return false;
+    }
+  }
+}
+
+// The printer unpacks the whole package before it installs any of it.
+PackageRead readPackage(const QByteArray &bytes) {
+  if (bytes.isEmpty()) {
+    return {QStringLiteral("empty package"), std::nullopt};
+  }
+  if (!streamReadsWhole(bytes)) {
+    return {QStringLiteral("not a whole bzip2 stream"), std::nullopt};
+  }
+  const auto reader = openPackage(bytes, false);
+  if (!reader) {
+    return {QStringLiteral("not a bzip2 tar"), std::nullopt};
+  }
+  PackageRead read;
+  int images = 0;
+  archive_entry *entry = nullptr;
+  for (;;) {
+    const int status = archive_read_next_header(reader.get(), &entry);
+    if (status == ARCHIVE_EOF) {
+      break;
+    }
+    if (status != ARCHIVE_OK) {
+      return {QStringLiteral("tar unreadable"), std::nullopt};
+    }
     const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-    if (name != QLatin1String("VERSION") && !name.endsWith(QLatin1String("/VERSION"))) {
-      archive_read_data_skip(reader.get());
+    const bool isVersion = name == QLatin1String("VERSION") || name.endsWith(QLatin1String("/VERSION"));
+    if (!isVersion) {
+      images += archive_entry_filetype(entry) == AE_IFREG ? 1 : 0;
+      if (archive_read_data_skip(reader.get()) != ARCHIVE_OK) {
+        return {QStringLiteral("tar member unreadable"), std::nullopt};
+      }
       continue;
     }
     QByteArray text;
-    std::array<char, 4096> piece{};
+    std::array<char, 1024> piece{};
     for (;;) {
       const la_ssize_t n = archive_read_data(reader.get(), piece.data(), piece.size());
       if (n < 0) {
-        return std::nullopt;
+        return {QStringLiteral("VERSION unreadable"), std::nullopt};
       }
       if (n == 0) {
         break;
       }
+      if (text.size() + n > kVersionEntryCap) {
+        return {QStringLiteral("VERSION member too large"), std::nullopt};
+      }
       text.append(piece.data(), qsizetype(n));
     }
-    return QString::fromUtf8(text).trimmed();
+    read.version = QString::fromUtf8(text).trimmed();
   }
-  return std::nullopt;
+  if (!read.version || read.version->isEmpty()) {
+    return {QStringLiteral("no readable VERSION"), std::nullopt};
+  }
+  if (images == 0) {
+    return {QStringLiteral("no firmware image"), std::nullopt};
+  }
+  return read;
+}
+
+}  // namespace
+
+std::optional<QString> packageVersion(const QByteArray &bytes) {
+  return readPackage(bytes).version;
+}
+
+std::optional<QString> packageProblem(const QByteArray &bytes) {
+  return readPackage(bytes).problem;
 }
 
 QByteArray makePackage(const std::optional<QString> &version, const QByteArray &payload) {

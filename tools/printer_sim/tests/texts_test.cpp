@@ -1,4 +1,5 @@
 // Script texts and maintenance texts on the data port, with time driven by hand.
+#include "printer_sim/firmware_package.h"
 #include "sim_fixture.h"
 
 #include "printer_sim/sim_bytes.h"
@@ -132,16 +133,17 @@ TEST_F(Texts, IdentityFileComesBackWithItsSizeAndDigest) {
 }
 
 TEST_F(Texts, PackagesAreCheckedAndTheApplyStepRestartsThePrinter) {
-  const QByteArray package(1234, 'b');
+  const QByteArray package = printer_sim::firmware::makePackage(QStringLiteral("2.0"), QByteArray(1234, 'b'));
+  const QByteArray size = QByteArray::number(package.size());
   const QByteArray header =
-      "#OM>DF5,1234," + printer_sim::bytes::md5Hex(package) + ",\"QvSeriesBsp.tar.bz2\"\n";
+      "#OM>DF5," + size + "," + printer_sim::bytes::md5Hex(package) + ",\"QvSeriesBsp.tar.bz2\"\n";
   data->sendRaw(header + package + "\n");
   EXPECT_EQ(data->readBytes(13)[12], '1');
   EXPECT_EQ(sim->state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2"))->content, package);
 
   QByteArray damaged = package;
   damaged[7] = 'x';
-  data->sendRaw("#OM>DF5,1234," + printer_sim::bytes::md5Hex(package) + ",\"QvSeriesOs.tar.bz2\"\n" +
+  data->sendRaw("#OM>DF5," + size + "," + printer_sim::bytes::md5Hex(package) + ",\"QvSeriesOs.tar.bz2\"\n" +
                 damaged + "\n");
   EXPECT_EQ(data->readBytes(13)[12], '0');
   EXPECT_FALSE(sim->state().file(5, QStringLiteral("QvSeriesOs.tar.bz2")));
@@ -160,6 +162,29 @@ TEST_F(Texts, PackagesAreCheckedAndTheApplyStepRestartsThePrinter) {
   EXPECT_TRUE(status->socket().state() == QAbstractSocket::UnconnectedState ||
               status->socket().waitForDisconnected(5000));
   EXPECT_EQ(sim->state().status(), 0);
+}
+
+// A package whose digest matches but which does not unpack whole is not kept: the
+// printer answers result=0, as for a damaged transfer.
+TEST_F(Texts, FirmwarePackagesThatDoNotUnpackWholeAreRefused) {
+  const QByteArray good = printer_sim::firmware::makePackage(QStringLiteral("2.0"), QByteArray(50000, 'g'));
+  QByteArray middle = good;
+  for (qsizetype i = middle.size() / 2; i < middle.size() / 2 + 8; ++i) {
+    middle[i] = char(~middle[i]);
+  }
+  const std::vector<std::pair<const char *, QByteArray>> refused = {
+      {"first half", good.left(good.size() / 2)},
+      {"corrupted in the middle", middle},
+      {"not bzip2", QByteArray("firmware image")},
+      {"tar without VERSION", printer_sim::firmware::makePackage(std::nullopt, QByteArray(500, 'g'))},
+  };
+  for (const auto &[what, package] : refused) {
+    SCOPED_TRACE(what);
+    data->sendRaw("#OM>DF5," + QByteArray::number(package.size()) + "," + printer_sim::bytes::md5Hex(package) +
+                  ",\"QvSeriesBsp.tar.bz2\"\n" + package + "\n");
+    EXPECT_EQ(data->readBytes(13), QByteArray("#OM>:result=0"));
+    EXPECT_FALSE(sim->state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2")));
+  }
 }
 
 TEST_F(Texts, AuthenticationAndTheProbeAreAnswered) {

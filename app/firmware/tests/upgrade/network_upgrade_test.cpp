@@ -62,8 +62,55 @@ TEST_F(FirmwareNetworkUpgrade, TwoPackagesThenRestartThenTheNewVersionsAreReadBa
   EXPECT_EQ(UpgradeFWController::upgradePauseRefCount, 0);
 }
 
-TEST_F(FirmwareNetworkUpgrade, PackageWithoutVersionEndsAsNotAdvancedAfterThreeReadBacks) {
-  putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), std::nullopt);
+// A damaged package is refused before anything reaches the printer, with the text
+// that tells the operator to download it again; the printer keeps its firmware.
+TEST_F(FirmwareNetworkUpgrade, DamagedPackagesAreRefusedBeforeAnythingIsSent) {
+  const QString path = putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("2.0"), 60000);
+  const QByteArray good = fileBytes(path);
+  UpgradeFWController &c = makeController();
+  ASSERT_TRUE(finish(c.initFirmwarePackages()));
+  printer_sim::PrinterSimulator &sim = startPrinter(QStringLiteral("QV-BAD"));
+  const QString ip = sim.address().toString();
+  c.addPrinterToList({firmwareTestPrinter(QStringLiteral("QV-BAD"), ip)});
+  const PrinterRowRef row = c.printersList.value(0);
+  ASSERT_TRUE(row);
+  const QString versionBefore = identityValue(sim, "bspVersion");
+
+  QByteArray middle = good;
+  for (qsizetype i = middle.size() / 2; i < middle.size() / 2 + 16; ++i) {
+    middle[i] = char(~middle[i]);
+  }
+  QByteArray payload(60000, 'p');
+  const std::vector<std::pair<const char *, QByteArray>> damaged = {
+      {"first half", good.left(good.size() / 2)},
+      {"corrupted in the middle", middle},
+      {"not bzip2", QByteArray("VERSION 2.0\n") + payload},
+      {"tar without VERSION", printer_sim::firmware::makePackage(std::nullopt, payload)},
+      {"empty", QByteArray()},
+  };
+  for (const auto &[what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    runToEnd(c.runUpgradeQueue({target(QStringLiteral("QV-BAD"), ip, std::nullopt, {item("Bsp", "1.2.3", "2.0")})}));
+    EXPECT_EQ(row->upgradeStatus, -1);
+    EXPECT_TRUE(row->progressInfo.endsWith(
+        QStringLiteral("Firmware package failed verification: Bsp. The file may be incomplete — download it again.")))
+        << row->progressInfo.toStdString();
+    const QStringList seen = sim.state().commands();
+    EXPECT_FALSE(seen.contains(QStringLiteral("#OM>DF")) || seen.contains(QStringLiteral("#OM>UP")))
+        << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(sim.state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2")));
+    EXPECT_EQ(identityValue(sim, "bspVersion"), versionBefore);
+  }
+}
+
+// A package whose version reads but is the one the printer has: it is sent, and the
+// read-back after the restart finds nothing advanced.
+TEST_F(FirmwareNetworkUpgrade, PackageOfTheOldVersionEndsAsNotAdvancedAfterThreeReadBacks) {
+  putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("1.2.3"));
   UpgradeFWController &c = makeController();
   ASSERT_TRUE(finish(c.initFirmwarePackages()));
   printer_sim::PrinterSimulator &sim = startPrinter(QStringLiteral("QV-SAME"));
