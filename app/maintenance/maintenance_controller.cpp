@@ -233,11 +233,11 @@ QCoro::Task<bool> MaintenanceController::setPartsIntervalBatch(QList<Part> parts
     const bool reloaded = co_await updateMaintenanceData();
     allTaken = allTaken && reloaded;
     if (!allTaken) {
-      _showCrossPlatformMessage(i18n::tr(QStringLiteral("updateFailed")), false);
+      _showCrossPlatformMessage(i18n::tr(QStringLiteral("maintenanceSaveFailed")), false);
     }
   } catch (const std::exception &e) {
     allTaken = false;
-    _showCrossPlatformMessage(i18n::tr(QStringLiteral("updateFailed")), false);
+    _showCrossPlatformMessage(i18n::tr(QStringLiteral("maintenanceSaveFailed")), false);
     sdk_func::error(
         QStringLiteral("[MaintenanceController/setPartsIntervalBatch] Error setting parts interval: ") +
         QString::fromUtf8(e.what()) + QLatin1Char('\n'));
@@ -394,7 +394,7 @@ void MaintenanceController::showCrossPlatformMessage(bool success, std::optional
 void MaintenanceController::_showCrossPlatformMessage(std::optional<QString> failureMessage, bool success,
                                                       std::optional<QString> successMessage) {
   const QString message = success ? successMessage.value_or(i18n::tr(QStringLiteral("resetIntervalSuccess")))
-                                  : failureMessage.value_or(i18n::tr(QStringLiteral("updateFailed")));
+                                  : failureMessage.value_or(i18n::tr(QStringLiteral("maintenanceSaveFailed")));
   if (MaintenanceUiHooks *ui = maintenanceUi()) {
     ui->showResult(message, success);
   } else {

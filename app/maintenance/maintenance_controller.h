@@ -56,7 +56,7 @@ class MaintenanceController : public QObject {
   QCoro::Task<SdkReplyValue> setMaintenancePartIntervalOnly(Part &part, qint64 intervalSeconds,
                                                             double intervalLen);
   // Sets the parts (found again in the lists by task and part) and reloads; true
-  // only when every set was taken and the reload worked, else "updateFailed" shows.
+  // only when every set was taken and the reload worked, else "maintenanceSaveFailed" shows.
   QCoro::Task<bool> setPartsIntervalBatch(QList<Part> parts, qint64 intervalSeconds, double intervalLen);
   // Every part of every task back to its task's default; shows the outcome.
   QCoro::Task<bool> resetAllPartsIntervalToDefault();

@@ -64,7 +64,7 @@ QCoro::Task<bool> submitRecord(Task task, QString operatorName, QString contactI
     guard->showCrossPlatformMessage(true, std::nullopt,
                                     taskName + i18n::tr(QStringLiteral("resetSuccessfully")));
   } else {
-    guard->showCrossPlatformMessage(false, taskName + i18n::tr(QStringLiteral("updateFailed")));
+    guard->showCrossPlatformMessage(false, taskName + i18n::tr(QStringLiteral("resetFail")));
   }
   emit guard->changed();
   co_return success;

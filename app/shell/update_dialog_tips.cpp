@@ -21,9 +21,17 @@ UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString 
   _scroll = new QScrollArea(this);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The text names the printers and versions to be upgraded: when it is longer than
+  // the area, a scroll bar shows that more follows.
+  _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   _scroll->setWidgetResizable(true);
-  _scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+  _scroll->setStyleSheet(QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: rgba(255,255,255,140); border-radius: 3px; min-height: 20px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  _scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   auto *text = new QLabel(message);
   text->setWordWrap(true);
   text->setFont(ui_widgets::uiFont(14));

@@ -79,7 +79,7 @@ TEST_P(RecordSimTest, ARefusedResetKeepsThatPartAndReportsTheFailure) {
   EXPECT_EQ(printerParts[2]["lastResetDate"], nowSeconds());
   ASSERT_EQ(ui->results.size(), 1);
   EXPECT_FALSE(ui->results[0].success);
-  EXPECT_EQ(ui->results[0].message, taskName() + QLatin1Char(' ') + i18n::tr(QStringLiteral("updateFailed")));
+  EXPECT_EQ(ui->results[0].message, taskName() + QStringLiteral(" Reset Failed"));
 }
 
 TEST_P(RecordSimTest, ATaskWithoutPartsOnlyReloadsTheLog) {

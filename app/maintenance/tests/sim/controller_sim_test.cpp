@@ -102,7 +102,7 @@ TEST_P(MaintenanceSimTest, ABatchSetThatThePrinterRefusesIsReportedAsAFailure) {
   armFault("maintenance", 500);
   EXPECT_FALSE(run(controller->setPartsIntervalBatch(parts, 10 * kDay, 250.0), 5000));
   ASSERT_EQ(ui->results.size(), 1);
-  EXPECT_EQ(ui->results[0].message, i18n::tr(QStringLiteral("updateFailed")));
+  EXPECT_EQ(ui->results[0].message, QStringLiteral("Maintenance settings could not be saved"));
   EXPECT_DOUBLE_EQ(part(TaskType::cleanPrintheadAndPlaten)->intervalLen, 300.0);  // the printer's value again
 
   EXPECT_TRUE(run(controller->setPartsIntervalBatch(parts, 10 * kDay, 250.0)));

@@ -193,12 +193,16 @@ TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback)
   EXPECT_EQ(dialog->cardRect().size(), globals::isNonChineseLanguage ? QSizeF(400, 240) : QSizeF(330, 200));
   EXPECT_EQ(dialog->messageArea()->size(), QSize(245, 80));  // long text scrolls inside
   advance(0);
+  // ... and a scroll bar says so: the last line is not hidden without a sign.
+  EXPECT_TRUE(dialog->messageArea()->verticalScrollBar()->isVisible());
   saveScreen("update_dialog");
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
   advance(460);
   EXPECT_EQ(ran, 0);
   shell::UpdateDialogTips(true, "m", "0x000", "t", [&] { ++ran; }).show();
   dialog = qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  advance(0);
+  EXPECT_FALSE(dialog->messageArea()->verticalScrollBar()->isVisible());  // a short text: no bar
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   EXPECT_EQ(ran, 1);
   advance(460);
