@@ -202,6 +202,9 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   void applyFwPathEntries(const FirmwarePathEntries &entries);
   void _persistFwPathEntries(const FirmwarePathEntries &entries);
   void invalidateFirmwarePackagesCache();
+  // Reads the firmware folder's package names again (the local versions the plans
+  // compare with), so packages copied there while the program runs are seen.
+  void rescanLocalFirmware();
   void queueFwNotice(const QString &text);
   QString takePendingFwNotice();
   void showPendingFwNotice();

@@ -150,6 +150,10 @@ void UpgradeFWController::applyUpgradePlanToPrinter(int index, const UpgradePlan
   }
 }
 
+void UpgradeFWController::rescanLocalFirmware() {
+  UpgradeFirmware(*this).getLocalFW(resolveScanFwPath());
+}
+
 QCoro::Task<> UpgradeFWController::checkAndDownloadFirmware(QObject *element, bool show) {
   if (isCheckingVersion) {
     sdk_func::printConsole(QStringLiteral("version check already running, skipped"));

@@ -441,6 +441,8 @@ UpgradeFirmwareWindow::UpgradeFirmwareWindow(shell::OverlayControllers &slot, QW
   });
   buildIn();
   _controller.closedWhileUpgrading = false;
+  // Every opening reads the folder, whether or not the update server answers later.
+  _controller.rescanLocalFirmware();
   auto search = _controller.updatePrinterList(this);
   printer_hooks::runDetached(std::move(search), QStringLiteral("firmware window search"));
 }

@@ -83,6 +83,9 @@ QCoro::Task<> AdminLogin::login() {
   const bool passed = outcome == UserLoginController::AdminLoginOutcome::LoggedIn ||
                       outcome == UserLoginController::AdminLoginOutcome::Switched;
   finishPanel(panel, passed);
+  if (self && outcome == UserLoginController::AdminLoginOutcome::Refused) {
+    showPasswordRefused();
+  }
   if (self && passed) {
     startClose();
   }

@@ -33,7 +33,11 @@ void LoginDialogFrame::buildControls(qreal fieldWidth, Qt::Alignment fieldAlign,
   _password = new ui_widgets::EditorTextPWD(
       {.controller = &_passwordText,
        .onChanged =
-           [](const QString &text) {
+           [this](const QString &text) {
+             if (!_refusal.isEmpty()) {
+               _refusal.clear();
+               update();
+             }
              if (auto *users = core::ServiceLocator::instance().tryFind<UsersController>()) {
                users->updatePW(text);
              }
@@ -72,6 +76,8 @@ void LoginDialogFrame::startLogin() {
 QCoro::Task<> LoginDialogFrame::runLogin() {
   QPointer<LoginDialogFrame> self(this);
   _loggingIn = true;
+  _refusal.clear();
+  update();
   co_await login();
   if (self) {
     _loggingIn = false;
@@ -99,6 +105,11 @@ void LoginDialogFrame::finishPanel(std::shared_ptr<shell::LowerDialogTips> panel
   finishLowerDialogTips(std::move(panel), success);
 }
 
+void LoginDialogFrame::showPasswordRefused() {
+  _refusal = i18n::tr(QStringLiteral("loginPasswordRefused"));
+  update();
+}
+
 void LoginDialogFrame::paintCard(QPainter &painter, const QRectF &card) {
   const qreal logoLeft = card.center().x() - LogoSize / 2.0;
   ui_widgets::paintIcon(painter, QStringLiteral("assets/sidebar/ZANTOR.svg"),
@@ -108,6 +119,13 @@ void LoginDialogFrame::paintCard(QPainter &painter, const QRectF &card) {
   painter.drawText(QRectF(card.left(), card.top() + TitleTop, card.width(), 30), Qt::AlignCenter,
                    i18n::tr(_titleKey));
   paintBody(painter, card);
+  if (!_refusal.isEmpty()) {
+    // Between the password field and the login button of both dialogs.
+    painter.setFont(ui_widgets::uiFont(12));
+    painter.setPen(QColor::fromRgba(ui_widgets::colors::closeRed));
+    painter.drawText(QRectF(card.left() + 24, card.top() + RefusalTop, card.width() - 48, 32),
+                     Qt::AlignCenter | Qt::TextWordWrap, _refusal);
+  }
 }
 
 bool LoginDialogFrame::eventFilter(QObject *watched, QEvent *event) {

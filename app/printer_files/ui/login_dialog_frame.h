@@ -63,6 +63,10 @@ class LoginDialogFrame : public shell::OverlayDialog {
   // Ends the panel with its success or failure mark; the panel outlives the dialog
   // until it has gone away by itself.
   static void finishPanel(std::shared_ptr<shell::LowerDialogTips> panel, bool success);
+  // The line under the password field saying the printer refused the password; it
+  // goes when the password is edited or the next login starts.
+  void showPasswordRefused();
+  QString refusalText() const { return _refusal; }
 
   void paintCard(QPainter &painter, const QRectF &card) override;
   // The part of the card between the title and the buttons.
@@ -71,6 +75,7 @@ class LoginDialogFrame : public shell::OverlayDialog {
   void showEvent(QShowEvent *event) override;
 
   static constexpr int TitleTop = 135;
+  static constexpr int RefusalTop = 310;
 
  private:
   void keepFocus();
@@ -83,6 +88,7 @@ class LoginDialogFrame : public shell::OverlayDialog {
   ui_widgets::Button *_second = nullptr;
   std::shared_ptr<shell::LowerDialogTips> _panel;
   bool _loggingIn = false;
+  QString _refusal;
 };
 
 }  // namespace printer_files_ui

@@ -107,6 +107,9 @@ QCoro::Task<> UsersLogin::login() {
   panel->showLoading();
   const bool passed = co_await controller->userDialogLogin(name, password);
   finishPanel(panel, passed);
+  if (self && !passed) {
+    showPasswordRefused();
+  }
   if (self && passed) {
     startClose();
   }

@@ -35,6 +35,23 @@ TEST_F(FirmwareWindow, OpensFadingInAndClearsTheClosedWhileUpgradingMark) {
   fw->isUpgradeQueueRunning = false;
 }
 
+// A package copied into the folder while the program runs counts from the next
+// opening of the window, also when the update server does not answer.
+TEST_F(FirmwareWindow, EveryOpeningReadsTheFirmwareFolderAgain) {
+  serveVersionFile("", 500);
+  openWithRows({});
+  EXPECT_TRUE(fw->localPrinterFW.isEmpty());
+  clickBackdrop();
+  settle(600);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(upgrade_firmware_window::currentWindow(), nullptr);
+
+  putPackage("QvSeriesBspV2.0.tar.bz2");
+  openWithRows({});
+  const QList<std::pair<QString, QString>> expected{{QStringLiteral("BspVersion"), QStringLiteral("2.0")}};
+  EXPECT_EQ(fw->localPrinterFW, expected);
+}
+
 TEST_F(FirmwareWindow, BackdropClickHidesAfterSeventyAndRemovesAfterFourHundredFifty) {
   putPackage("QvSeriesBspV2.0.tar.bz2");
   UpgradeFirmwarePage *shown = openWithRows(updatableRows(1));

@@ -77,8 +77,13 @@ TEST_P(LoginDialogs, TheGateDialogAsksUntilThePrinterTakesThePassword) {
   EXPECT_EQ(shown<AdminLogin>(), dialog);
   EXPECT_FALSE(gate.done());
   EXPECT_EQ(dialog->passwordField()->text(), QStringLiteral("wrong-one"));
+  // The dialog says why, under the field, until the password is edited.
+  EXPECT_EQ(dialog->refusalText(), QStringLiteral("Wrong password, or no answer from the printer"));
+  settle(500);
+  grab(QStringLiteral("admin_login_refused"));
 
   type(dialog->passwordField(), kAdminPassword);
+  EXPECT_TRUE(dialog->refusalText().isEmpty());
   QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
   pumpUntil([&] { return gate.done(); }, 6000);
   gate.take();
@@ -176,6 +181,16 @@ TEST_P(LoginDialogs, TheUserLoginOffersOnlyAccountsThatMaySwitchUsers) {
     shell::ShowDialogTips::overlayControllers().hideOverlay();
   }
   EXPECT_EQ(users->selectedUser, QStringLiteral("old"));  // the controller follows the picks
+
+  // A refused password: the line under the field, the field kept as typed.
+  type(dialog->passwordField(), QStringLiteral("not-this-one"));
+  QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
+  pumpUntil([&] { return dialog->panel() && !dialog->panel()->loading; }, 6000);
+  EXPECT_FALSE(login->passStatus());
+  EXPECT_EQ(dialog->refusalText(), QStringLiteral("Wrong password, or no answer from the printer"));
+  EXPECT_EQ(dialog->passwordField()->text(), QStringLiteral("not-this-one"));
+  settle(500);
+  grab(QStringLiteral("users_login_refused"));
 
   type(dialog->passwordField(), kAdminPassword);
   QTest::mouseClick(dialog->loginButton(), Qt::LeftButton);
