@@ -200,7 +200,8 @@ namespace {
 // The entry with its name quoted for the printer's shell (anything else as it is).
 void quoteEntryName(ordered_json &entry) {
   if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) {
-    entry["name"] = printerShellQuoted(QString::fromStdString(entry["name"].get<std::string>())).toStdString();
+    entry["name"] =
+        printerShellQuoted(QString::fromStdString(entry["name"].get<std::string>())).toStdString();
   }
 }
 

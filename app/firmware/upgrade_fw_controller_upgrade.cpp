@@ -123,9 +123,9 @@ std::optional<UpgradeOutcome> firstDamagedPackage(const QStringList &keys,
   for (const QString &key : keys) {
     const QString path = packages.value(key).path;
     if (const auto problem = firmware_package_check::packageProblem(path)) {
-      return UpgradeOutcome::failure(FailureReason::packageCorrupt, key,
-                                     QStringLiteral("package failed its check (") + *problem +
-                                         QStringLiteral("): ") + path);
+      return UpgradeOutcome::failure(
+          FailureReason::packageCorrupt, key,
+          QStringLiteral("package failed its check (") + *problem + QStringLiteral("): ") + path);
     }
   }
   return std::nullopt;
@@ -139,7 +139,8 @@ QCoro::Task<std::optional<UpgradeOutcome>> checkPackagesWhole(QStringList keys,
     try {
       refusal = firstDamagedPackage(keys, packages);
     } catch (const std::exception &e) {
-      refusal = UpgradeOutcome::failure(FailureReason::packageCorrupt, std::nullopt, QString::fromUtf8(e.what()));
+      refusal =
+          UpgradeOutcome::failure(FailureReason::packageCorrupt, std::nullopt, QString::fromUtf8(e.what()));
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -384,7 +385,8 @@ QCoro::Task<> UpgradeFWController::_runUpgradeSession(QList<UpgradeItem> items, 
     co_return;
   }
   if (damaged) {
-    sdk_func::info(QStringLiteral("firmware upgrade refused before sending: ") + damaged->detail.value_or(QString()));
+    sdk_func::info(QStringLiteral("firmware upgrade refused before sending: ") +
+                   damaged->detail.value_or(QString()));
     failUpgrade(rowIndex(), *damaged, QStringLiteral("plan"), host);
     co_return;
   }

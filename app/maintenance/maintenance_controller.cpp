@@ -393,8 +393,9 @@ void MaintenanceController::showCrossPlatformMessage(bool success, std::optional
 
 void MaintenanceController::_showCrossPlatformMessage(std::optional<QString> failureMessage, bool success,
                                                       std::optional<QString> successMessage) {
-  const QString message = success ? successMessage.value_or(i18n::tr(QStringLiteral("resetIntervalSuccess")))
-                                  : failureMessage.value_or(i18n::tr(QStringLiteral("maintenanceSaveFailed")));
+  const QString message = success
+                              ? successMessage.value_or(i18n::tr(QStringLiteral("resetIntervalSuccess")))
+                              : failureMessage.value_or(i18n::tr(QStringLiteral("maintenanceSaveFailed")));
   if (MaintenanceUiHooks *ui = maintenanceUi()) {
     ui->showResult(message, success);
   } else {

@@ -572,9 +572,9 @@ QCoro::Task<bool> FilesController::deleteAllFileNew(bool, bool, bool refresh, bo
   }
   panel->finish(asked > 0 && failed == 0);
   if (!failedNames.isEmpty()) {
-    printer_hooks::showCustomTip(QStringLiteral("0x004"), false,
-                                 i18n::tr(QStringLiteral("deleteFailNamed"),
-                                          {{"names", failedNames.join(QStringLiteral(", "))}}));
+    printer_hooks::showCustomTip(
+        QStringLiteral("0x004"), false,
+        i18n::tr(QStringLiteral("deleteFailNamed"), {{"names", failedNames.join(QStringLiteral(", "))}}));
   }
   if (refresh && self) {
     auto relisting = inquire(globals::fileCategory);

@@ -28,7 +28,8 @@ UpdateDialogWidget::UpdateDialogWidget(OverlayControllers &controllers, QString 
   _scroll->setStyleSheet(QStringLiteral(
       "QScrollArea { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: rgba(255,255,255,140); border-radius: 3px; min-height: 20px; }"
+      "QScrollBar::handle:vertical { background: rgba(255,255,255,140); border-radius: 3px; min-height: "
+      "20px; }"
       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
   _scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));

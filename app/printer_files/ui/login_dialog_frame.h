@@ -47,6 +47,8 @@ class LoginDialogFrame : public shell::OverlayDialog {
   QString typedPassword() const { return _passwordText.text(); }
   // The bottom panel of the login running or shown last.
   shell::LowerDialogTips *panel() const { return _panel.get(); }
+  // The refusal line under the password field; empty while none is shown.
+  QString refusalText() const { return _refusal; }
 
  protected:
   // Builds the password field (width, text alignment) and the two buttons; the
@@ -66,7 +68,6 @@ class LoginDialogFrame : public shell::OverlayDialog {
   // The line under the password field saying the printer refused the password; it
   // goes when the password is edited or the next login starts.
   void showPasswordRefused();
-  QString refusalText() const { return _refusal; }
 
   void paintCard(QPainter &painter, const QRectF &card) override;
   // The part of the card between the title and the buttons.

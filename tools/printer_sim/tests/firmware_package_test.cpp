@@ -17,7 +17,8 @@ QByteArray simFirmwarePayload() {
 
 TEST(SimFirmwarePackage, OnlyAWholePackageWithAVersionIsTaken) {
   const QByteArray good = printer_sim::firmware::makePackage(QStringLiteral("2.0"), simFirmwarePayload());
-  ASSERT_FALSE(printer_sim::firmware::packageProblem(good)) << printer_sim::firmware::packageProblem(good)->toStdString();
+  ASSERT_FALSE(printer_sim::firmware::packageProblem(good))
+      << printer_sim::firmware::packageProblem(good)->toStdString();
   EXPECT_EQ(printer_sim::firmware::packageVersion(good), QStringLiteral("2.0"));
 
   struct Damage {
@@ -38,9 +39,12 @@ TEST(SimFirmwarePackage, OnlyAWholePackageWithAVersionIsTaken) {
        }},
       {"not bzip2", [] { return QByteArray("VERSION 2.0\nfirmware image bytes"); }},
       {"no VERSION", [] { return printer_sim::firmware::makePackage(std::nullopt, simFirmwarePayload()); }},
-      {"empty VERSION", [] { return printer_sim::firmware::makePackage(QStringLiteral(" "), simFirmwarePayload()); }},
+      {"empty VERSION",
+       [] { return printer_sim::firmware::makePackage(QStringLiteral(" "), simFirmwarePayload()); }},
       {"VERSION past its cap",
-       [] { return printer_sim::firmware::makePackage(QString(5000, QLatin1Char('9')), simFirmwarePayload()); }},
+       [] {
+         return printer_sim::firmware::makePackage(QString(5000, QLatin1Char('9')), simFirmwarePayload());
+       }},
   };
   for (const Damage &d : damaged) {
     SCOPED_TRACE(d.what);

@@ -20,14 +20,14 @@ const ShellWordCase kShellWordCases[] = {
     {"line\nbreak", "line\nbreak"},
     {"Žluťoučký 文件.txt", "Žluťoučký 文件.txt"},
     {"back\\slash", "back\\slash"},
-    {"it's", std::nullopt},                 // the quote opens a quoting that never closes
-    {"x'; rm -f y; '", std::nullopt},       // ";" and blanks outside the quotes
-    {"a'$(id)'", std::nullopt},             // a command substitution
-    {"a'`id`'", std::nullopt},              // backticks
-    {"a'*'", std::nullopt},                 // a glob
-    {"a'\"b\"'", std::nullopt},             // a second quoting
-    {"a'\n'", std::nullopt},                // a new command line
-    {"a'\\", "a'"},  // the backslash escapes the closing quote: still one harmless word
+    {"it's", std::nullopt},            // the quote opens a quoting that never closes
+    {"x'; rm -f y; '", std::nullopt},  // ";" and blanks outside the quotes
+    {"a'$(id)'", std::nullopt},        // a command substitution
+    {"a'`id`'", std::nullopt},         // backticks
+    {"a'*'", std::nullopt},            // a glob
+    {"a'\"b\"'", std::nullopt},        // a second quoting
+    {"a'\n'", std::nullopt},           // a new command line
+    {"a'\\", "a'"},                    // the backslash escapes the closing quote: still one harmless word
 };
 
 TEST(ShellWordOfQuotedName, ReadsTheNameAsThePrintersShellDoes) {

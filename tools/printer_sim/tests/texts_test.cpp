@@ -1,7 +1,7 @@
 // Script texts and maintenance texts on the data port, with time driven by hand.
-#include "printer_sim/firmware_package.h"
 #include "sim_fixture.h"
 
+#include "printer_sim/firmware_package.h"
 #include "printer_sim/sim_bytes.h"
 
 #include "core/manual_clock.h"
@@ -180,8 +180,8 @@ TEST_F(Texts, FirmwarePackagesThatDoNotUnpackWholeAreRefused) {
   };
   for (const auto &[what, package] : refused) {
     SCOPED_TRACE(what);
-    data->sendRaw("#OM>DF5," + QByteArray::number(package.size()) + "," + printer_sim::bytes::md5Hex(package) +
-                  ",\"QvSeriesBsp.tar.bz2\"\n" + package + "\n");
+    data->sendRaw("#OM>DF5," + QByteArray::number(package.size()) + "," +
+                  printer_sim::bytes::md5Hex(package) + ",\"QvSeriesBsp.tar.bz2\"\n" + package + "\n");
     EXPECT_EQ(data->readBytes(13), QByteArray("#OM>:result=0"));
     EXPECT_FALSE(sim->state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2")));
   }

@@ -65,7 +65,8 @@ TEST_F(FirmwareNetworkUpgrade, TwoPackagesThenRestartThenTheNewVersionsAreReadBa
 // A damaged package is refused before anything reaches the printer, with the text
 // that tells the operator to download it again; the printer keeps its firmware.
 TEST_F(FirmwareNetworkUpgrade, DamagedPackagesAreRefusedBeforeAnythingIsSent) {
-  const QString path = putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("2.0"), 60000);
+  const QString path =
+      putRealPackage(QStringLiteral("QvSeriesBspV2.0.tar.bz2"), QStringLiteral("2.0"), 60000);
   const QByteArray good = fileBytes(path);
   UpgradeFWController &c = makeController();
   ASSERT_TRUE(finish(c.initFirmwarePackages()));
@@ -94,10 +95,11 @@ TEST_F(FirmwareNetworkUpgrade, DamagedPackagesAreRefusedBeforeAnythingIsSent) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
     f.close();
-    runToEnd(c.runUpgradeQueue({target(QStringLiteral("QV-BAD"), ip, std::nullopt, {item("Bsp", "1.2.3", "2.0")})}));
+    runToEnd(c.runUpgradeQueue(
+        {target(QStringLiteral("QV-BAD"), ip, std::nullopt, {item("Bsp", "1.2.3", "2.0")})}));
     EXPECT_EQ(row->upgradeStatus, -1);
-    EXPECT_TRUE(row->progressInfo.endsWith(
-        QStringLiteral("Firmware package failed verification: Bsp. The file may be incomplete — download it again.")))
+    EXPECT_TRUE(row->progressInfo.endsWith(QStringLiteral(
+        "Firmware package failed verification: Bsp. The file may be incomplete — download it again.")))
         << row->progressInfo.toStdString();
     const QStringList seen = sim.state().commands();
     EXPECT_FALSE(seen.contains(QStringLiteral("#OM>DF")) || seen.contains(QStringLiteral("#OM>UP")))

@@ -554,7 +554,8 @@ TEST_P(FilesTransfersSimTest, AFailedBatchDeleteNamesTheFilesThatStayed) {
 
   EXPECT_TRUE(sim->state().files(1).empty());
   EXPECT_EQ(ui->outcomes(), QStringList{QStringLiteral("deleteSuccess done false")});
-  EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(), "0x004 These files could not be deleted: it's.bmp, logo.bmp");
+  EXPECT_EQ(tips.join(QLatin1Char('|')).toStdString(),
+            "0x004 These files could not be deleted: it's.bmp, logo.bmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, FilesTransfersSimTest, ::testing::Values(false, true));

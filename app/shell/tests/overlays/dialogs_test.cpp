@@ -1,3 +1,4 @@
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "shell/dialog_loading.h"
@@ -8,8 +9,9 @@
 #include "shell/update_dialog_tips.h"
 #include "shell/widgets/button_custom.h"
 
-#include <QScrollArea>
 #include "support/shell_fixture.h"
+
+#include <QScrollArea>
 
 #include <QTest>
 
@@ -207,6 +209,38 @@ TEST_F(Dialogs, UpdateDialogSizeFollowsTheLanguageAndOnlyConfirmRunsTheCallback)
   EXPECT_EQ(ran, 1);
   advance(460);
   EXPECT_FALSE(shell::UpdateDialogTips::overlayControllers().shown());
+}
+
+// The Chinese card is the smaller one: the upgrade text still shows a scroll bar.
+// The Chinese texts and card size for one test, restored however the test ends.
+struct ChineseUpdateDialog {
+  ChineseUpdateDialog() {
+    core::ServiceLocator::instance().put<Localization>(
+        std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("zh"))));
+    globals::isNonChineseLanguage = false;
+  }
+  ~ChineseUpdateDialog() {
+    shell::UpdateDialogTips::overlayControllers().hideOverlay();
+    globals::isNonChineseLanguage = nonChinese;
+    core::ServiceLocator::instance().remove<Localization>({}, true);
+  }
+  const bool nonChinese = globals::isNonChineseLanguage;
+};
+
+TEST_F(Dialogs, UpdateDialogInChineseShowsThatItsTextScrolls) {
+  const ChineseUpdateDialog chinese;
+  shell::UpdateDialogTips(true,
+                          QStringLiteral("以下打印机将升级固件：\n固件升级期间请勿断开电源。\n\n") +
+                              QStringLiteral("QV420-A (10.0.0.%1)：Bsp 1.2.3→2.0\n").repeated(3).arg(7),
+                          "0x000", i18n::tr(QStringLiteral("fwConfirmTitle")), [] {})
+      .show();
+  auto *dialog =
+      qobject_cast<shell::UpdateDialogWidget *>(shell::UpdateDialogTips::overlayControllers().entry());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->cardRect().size(), QSizeF(330, 200));
+  advance(0);
+  EXPECT_TRUE(dialog->messageArea()->verticalScrollBar()->isVisible());
+  saveScreen("update_dialog_zh");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "printer_files/ui/users_list_rows.h"
 #include "printer_files/ui/users_login.h"
 
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
@@ -90,6 +92,33 @@ TEST_P(LoginDialogs, TheGateDialogAsksUntilThePrinterTakesThePassword) {
   EXPECT_TRUE(login->loginStatus());
   EXPECT_EQ(login->password(), kAdminPassword);
   EXPECT_EQ(shown<AdminLogin>(), nullptr);
+}
+
+// The Chinese texts for one test, gone again however the test ends.
+struct ChineseTextsForLogin {
+  ChineseTextsForLogin() {
+    core::ServiceLocator::instance().put<Localization>(
+        std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("zh"))));
+  }
+  ~ChineseTextsForLogin() { core::ServiceLocator::instance().remove<Localization>({}, true); }
+};
+
+TEST_P(LoginDialogs, TheRefusalLineShowsInChinese) {
+  const ChineseTextsForLogin chinese;
+  connectAccountsPrinter();
+  RunningTask<void> gate(login->showAdminLogin());
+  pumpUntil([&] { return shown<AdminLogin>() != nullptr; });
+  AdminLogin *dialog = shown<AdminLogin>();
+  ASSERT_TRUE(dialog);
+  type(dialog->passwordField(), QStringLiteral("wrong-one"));
+  QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+  pumpUntil([&] { return dialog->panel() && !dialog->panel()->loading; }, 6000);
+  EXPECT_EQ(dialog->refusalText(), QStringLiteral("密码错误，或打印机未响应"));
+  settle(500);
+  grab(QStringLiteral("admin_login_refused_zh"));
+  QTest::mouseClick(dialog->secondButton(), Qt::LeftButton);
+  pumpUntil([&] { return gate.done(); });
+  gate.take();
 }
 
 TEST_P(LoginDialogs, CancelRefusesTheOperation) {
