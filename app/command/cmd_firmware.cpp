@@ -95,6 +95,12 @@ QCoro::Task<bool> transferPackages(QString folder) {
     QString fileName = path;
     fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const FirmwarePackage package = firmwarePackage(fileName.section(QLatin1Char('/'), -1));
+    // The header carries the name between double quotes on one line, with no escape.
+    if (package.printerName.contains(QLatin1Char('"')) || package.printerName.contains(QLatin1Char('\n')) ||
+        package.printerName.contains(QLatin1Char('\r'))) {
+      error(QStringLiteral("firmware package name cannot be sent: ") + path);
+      co_return false;
+    }
     if (!package.versionKey.isEmpty()) {
       const ordered_json &record = globals::version_record;
       const std::string key = package.versionKey.toStdString();

@@ -79,6 +79,11 @@ QString escapeScriptName(const QString &name) {
   return escaped;
 }
 
+bool scriptNameFitsCommand(const QString &name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('\n')) &&
+         !name.contains(QLatin1Char('\r'));
+}
+
 QByteArray qvscriptRunCommand(qint64 seq, const QString &scriptName) {
   return QByteArrayLiteral("#QVScript;run;") + QByteArray::number(seq) + ';' +
          escapeScriptName(scriptName).toUtf8() + QByteArrayLiteral(";1;#End\n");
@@ -112,6 +117,11 @@ QCoro::Task<bool> QvscriptRunFile(QString scriptName, QvScriptController *contro
   QPointer<QvScriptController> console(controller);
   vital(QStringLiteral("qvscript run"));
   debug(escapeScriptName(scriptName));
+  if (!scriptNameFitsCommand(scriptName)) {
+    error(QStringLiteral("qvscript run: a script name with \";\" or a line break cannot be sent: ") +
+          scriptName);
+    co_return false;
+  }
   const QByteArray command = qvscriptRunCommand(qvscriptSeq, scriptName);
   auto locking = waitLastCmdFinish(3000, QStringLiteral("qvscriptrun"));
   const bool locked = co_await std::move(locking);
@@ -145,6 +155,13 @@ QCoro::Task<bool> QvscriptRunFile(QString scriptName, QvScriptController *contro
 
 QCoro::Task<bool> QvscriptUpdateFile(QString localPath, bool flag) {
   vital(QStringLiteral("qvscript update"));
+  QString baseName = localPath;
+  baseName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (!scriptNameFitsCommand(baseName.section(QLatin1Char('/'), -1))) {
+    error(QStringLiteral("qvscript update: a script name with \";\" or a line break cannot be sent: ") +
+          localPath);
+    co_return false;
+  }
   QFile file(localPath);
   if (!file.open(QIODevice::ReadOnly)) {
     error(QStringLiteral("qvscript update: cannot read ") + localPath, file.errorString());

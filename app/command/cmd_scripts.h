@@ -26,6 +26,9 @@ QCoro::Task<bool> QvscriptClose();
 
 // "(" as "/(" and ")" as "/)".
 QString escapeScriptName(const QString &name);
+// Whether a script name can travel in a script command: its fields are cut at ";"
+// and the text ends at a line break, and neither has an escape.
+bool scriptNameFitsCommand(const QString &name);
 // The command texts.
 QByteArray qvscriptRunCommand(qint64 seq, const QString &scriptName);
 QByteArray qvscriptUpdateCommand(qint64 seq, const QString &localPath, const QByteArray &bytes, bool flag);

@@ -1,3 +1,4 @@
+#include "awkward_file_names.h"
 #include "command_sim_fixture.h"
 
 #include "command/cmd_scripts.h"
@@ -104,6 +105,35 @@ TEST_P(ScriptsSimTest, UpdateCopiesTheScriptWithItsDigest) {
   EXPECT_TRUE(registered.terminalText().contains(QStringLiteral("received upd(1).py")))
       << registered.terminalText().toStdString();
   locator.remove<QvScriptController>({}, true);
+}
+
+// Script names travel between ";" in a text that ends at a line break: the awkward
+// names that fit arrive as they are, a name with ";" or a line break is refused
+// before anything is sent (it would shift the fields the printer reads).
+TEST_P(ScriptsSimTest, AwkwardScriptNamesArriveAsTheyAreOrAreRefusedUnsent) {
+  QTemporaryDir dir;
+  for (const QString &name : command_sim::awkwardFileNames()) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = dir.filePath(name);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("print(1)\n");
+    }
+    const bool fits = !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('\n'));
+    const qsizetype sentBefore = sim->state().commands().size();
+    EXPECT_EQ(run(sdk_func::QvscriptUpdateFile(path)), fits);
+    EXPECT_EQ(bool(sim->state().file(3, name)), fits);
+    if (!fits) {
+      EXPECT_EQ(sim->state().commands().size(), sentBefore);
+      EXPECT_FALSE(run(sdk_func::QvscriptRunFile(name, &console)));
+      EXPECT_EQ(sim->state().commands().size(), sentBefore);
+    }
+    EXPECT_FALSE(sdk_func::isSdkCommandRunning);
+  }
+  for (const QString &other : command_sim::awkwardNameBystanders()) {
+    EXPECT_FALSE(sim->state().file(3, other)) << other.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, ScriptsSimTest, ::testing::Values(false, true),
