@@ -291,6 +291,8 @@ class UpgradeFWController : public QObject, public DiscoveryListener {
   bool closedWhileUpgrading = false;
   bool isUpgradeQueueRunning = false;
   QMap<QString, QString> packageMd5Cache;
+  // The packages (path, size and change time) that read whole: a queue checks each once.
+  QSet<QString> packagesReadWhole;
   QList<Printer> usbPrinters;
 
  signals:

@@ -191,6 +191,7 @@ void UpgradeFWController::invalidateFirmwarePackagesCache() {
   firmwarePackages.clear();
   firmwarePackagesDir.clear();
   packageMd5Cache.clear();
+  packagesReadWhole.clear();
 }
 
 void UpgradeFWController::queueFwNotice(const QString &text) {

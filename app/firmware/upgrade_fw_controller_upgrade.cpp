@@ -14,6 +14,7 @@
 #include "transport/heartbeat_pause.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -127,8 +128,16 @@ std::optional<UpgradeOutcome> firstDamagedPackage(const QStringList &keys,
           FailureReason::packageCorrupt, key,
           QStringLiteral("package failed its check (") + *problem + QStringLiteral("): ") + path);
     }
+    sdk_func::info(QStringLiteral("firmware package read whole: ") + path);
   }
   return std::nullopt;
+}
+
+// A package as it is on disk now: another size or change time is another package.
+QString packageReadKey(const QString &path) {
+  const QFileInfo info(path);
+  return path + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+         QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 QCoro::Task<std::optional<UpgradeOutcome>> checkPackagesWhole(QStringList keys,
@@ -378,11 +387,25 @@ QCoro::Task<> UpgradeFWController::_runUpgradeSession(QList<UpgradeItem> items, 
     co_return;
   }
   // Nothing reaches the printer until every package has read whole.
+  QStringList unchecked;
+  QStringList readKeys;
+  for (const QString &key : std::as_const(keys)) {
+    const QString readKey = packageReadKey(firmwarePackages.value(key).path);
+    if (!packagesReadWhole.contains(readKey)) {
+      unchecked << key;
+      readKeys << readKey;
+    }
+  }
   QPointer<UpgradeFWController> alive(this);
-  auto checking = checkPackagesWhole(keys, firmwarePackages);
+  auto checking = checkPackagesWhole(unchecked, firmwarePackages);
   const std::optional<UpgradeOutcome> damaged = co_await std::move(checking);
   if (!alive) {
     co_return;
+  }
+  if (!damaged) {
+    for (const QString &readKey : std::as_const(readKeys)) {
+      packagesReadWhole.insert(readKey);
+    }
   }
   if (damaged) {
     sdk_func::info(QStringLiteral("firmware upgrade refused before sending: ") +

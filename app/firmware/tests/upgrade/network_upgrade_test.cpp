@@ -290,8 +290,10 @@ TEST_F(FirmwareNetworkUpgrade, UnchangedPackageIsHashedOnceForTwoPrinters) {
   ASSERT_TRUE(pumpUntil([&] { return queue.done(); }));
   queue.take();
   EXPECT_EQ(hashed, 1);
+  EXPECT_EQ(log.text().count(QStringLiteral("firmware package read whole: ")), 1);  // checked once too
   EXPECT_TRUE(c.firmwarePackages.isEmpty());  // dropped at the queue's end
   EXPECT_TRUE(c.packageMd5Cache.isEmpty());
+  EXPECT_TRUE(c.packagesReadWhole.isEmpty());
   EXPECT_FALSE(c.closedWhileUpgrading);
   for (auto *sim : {&one, &two}) {
     EXPECT_TRUE(sim->state().file(5, QStringLiteral("QvSeriesBsp.tar.bz2")).has_value());
