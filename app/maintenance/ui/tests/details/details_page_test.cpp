@@ -5,6 +5,8 @@
 #include "maintenance/ui/maintenance_forms.h"
 
 #include "cloud/auth_controller.h"
+#include "i18n/app_localization.h"
+#include "maintenance/ui/maintenance_ui_install.h"
 #include "printer_files/ui/users_login.h"
 #include "printer_files/user_login_controller.h"
 #include "printer_files/users_controller.h"
@@ -357,6 +359,51 @@ TEST_P(DetailsPageTest, ASignedInCloudAccountSkipsThePrinterLogin) {
   ASSERT_TRUE(log.is_object());
   EXPECT_EQ(log["log"].back()["operatorName"], "bob");
   EXPECT_EQ(log["log"].back()["contactInfo"], " / ann@x.org");
+}
+
+// The shell's result panel, with the texts it was given.
+class ShownMaintenanceUi final : public maintenance_ui::ShellMaintenanceUi {
+ public:
+  void showResult(const QString &message, bool success) override {
+    shown << message;
+    ShellMaintenanceUi::showResult(message, success);
+  }
+  QStringList shown;
+};
+
+// A reset the printer refuses says so in the bottom panel: the task, a blank and the
+// reset failure, in English and in Chinese.
+TEST_P(DetailsPageTest, ARefusedRecordSaysTheResetFailed) {
+  connectLoaded();
+  auth->setSignedIn(AppUser{QStringLiteral(""), QStringLiteral("ann@x.org"), QString()});
+  auto &locator = core::ServiceLocator::instance();
+  for (const char *language : {"en", "zh"}) {
+    SCOPED_TRACE(language);
+    locator.put<Localization>(
+        std::make_unique<i18n::AppLocalization>(QLocale(QString::fromLatin1(language))));
+    auto &shownUi = static_cast<ShownMaintenanceUi &>(
+        locator.put<MaintenanceUiHooks>(std::make_unique<ShownMaintenanceUi>()));
+    const QList<Task> tasks = controller->preventativeTasks();
+    MaintenanceDetailsPage *page = open(tasks, 0, true);
+    page->recordButton()->press();
+    step(600);
+    auto *overlay = form<MaintenanceRecordOverlay>();
+    ASSERT_TRUE(overlay);
+    type(overlay->operatorNameField(), QStringLiteral("bob"));
+    armFault("maintenance", 500);
+    QTest::mouseClick(overlay->confirmButton(), Qt::LeftButton);
+    pumpUntil([&] { return !shownUi.shown.isEmpty(); }, 8000);
+    ASSERT_EQ(shownUi.shown.size(), 1);
+    EXPECT_EQ(shownUi.shown[0], task_type::description(tasks[0].taskType) + QLatin1Char(' ') +
+                                    i18n::tr(QStringLiteral("resetFail")));
+    EXPECT_FALSE(shownUi.shown[0].contains(i18n::tr(QStringLiteral("updateFailed"))));
+    step(400);
+    save(QStringLiteral("record_refused_") + QString::fromLatin1(language));
+    step(3000);
+    controllers.hideOverlay();
+    step(600);
+  }
+  locator.remove<Localization>({}, true);
 }
 
 TEST_P(DetailsPageTest, TheFormsLeaveWithAndWithoutTheFade) {
