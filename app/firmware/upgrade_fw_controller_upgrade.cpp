@@ -402,16 +402,14 @@ QCoro::Task<> UpgradeFWController::_runUpgradeSession(QList<UpgradeItem> items, 
   if (!alive) {
     co_return;
   }
-  if (!damaged) {
-    for (const QString &readKey : std::as_const(readKeys)) {
-      packagesReadWhole.insert(readKey);
-    }
-  }
   if (damaged) {
     sdk_func::info(QStringLiteral("firmware upgrade refused before sending: ") +
                    damaged->detail.value_or(QString()));
     failUpgrade(rowIndex(), *damaged, QStringLiteral("plan"), host);
     co_return;
+  }
+  for (const QString &readKey : std::as_const(readKeys)) {
+    packagesReadWhole.insert(readKey);
   }
   const QString uid = _uidAt(rowIndex());
   const _UpgradeMutexToken token = _acquireUpgradeMutex(uid);
