@@ -2,24 +2,6 @@
 
 #include "core/service_locator.h"
 
-#include <nlohmann/json.hpp>
-
-namespace {
-
-QString authUserText(const nlohmann::ordered_json &json, const char *key) {
-  const auto it = json.find(key);
-  return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-}  // namespace
-
-AppUser AppUser::fromJson(const nlohmann::ordered_json &json) {
-  if (!json.is_object()) {
-    return {};
-  }
-  return {authUserText(json, "name"), authUserText(json, "email"), authUserText(json, "phone_number")};
-}
-
 void AuthController::setSignedIn(AppUser user) {
   _currentUser = std::move(user);
   emit currentUserChanged();

@@ -1,23 +1,11 @@
 #pragma once
 
+#include "cloud/app_user.h"
+
 #include <QObject>
 #include <QString>
 
 #include <optional>
-
-#include "core/json_fwd.h"
-
-// The signed-in cloud account's record; every field may be empty.
-struct AppUser {
-  QString name;
-  QString email;
-  QString phoneNumber;
-
-  // An account object of the cloud service ("name", "email", "phone_number"); a
-  // missing or non-text field reads as empty.
-  static AppUser fromJson(const nlohmann::ordered_json &json);
-  bool operator==(const AppUser &) const = default;
-};
 
 // The cloud account controller: whether someone is signed in to the cloud account and
 // who. Registered once at start; pages look it up and treat a missing one as nobody

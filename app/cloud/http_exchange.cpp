@@ -29,6 +29,11 @@ bool isSocketLevel(QNetworkReply::NetworkError error) {
   }
 }
 
+// Errors of the connection or a proxy rather than of the HTTP status.
+bool isConnectionLevel(QNetworkReply::NetworkError error) {
+  return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+}
+
 // What the clock and the reply's signals record while the exchange runs.
 struct ExchangeWatch {
   bool timedOut = false;
@@ -36,12 +41,22 @@ struct ExchangeWatch {
   QByteArray body;
 };
 
+ClientFactory &clientFactory() {
+  static ClientFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void setClientFactory(ClientFactory factory) {
+  clientFactory() = std::move(factory);
+}
 
 QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QByteArray body,
                                   QHttpMultiPart *multipart, qint64 timeoutMs) {
   // One client per exchange, closed with it.
-  auto manager = std::make_unique<QNetworkAccessManager>();
+  std::unique_ptr<QNetworkAccessManager> manager =
+      clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
   QNetworkReply *reply = multipart ? manager->sendCustomRequest(request, method, multipart)
                                    : manager->sendCustomRequest(request, method, body);
   if (multipart) {
@@ -77,7 +92,10 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
     outcome.failure = HttpOutcome::Failure::TimedOut;
   } else if (watch->tooLarge || watch->body.size() > kMaxReplyBytes) {
     outcome.failure = HttpOutcome::Failure::ReplyTooLarge;
-  } else if (outcome.status == 0 && reply->error() != QNetworkReply::NoError) {
+  } else if (reply->error() != QNetworkReply::NoError &&
+             (outcome.status == 0 || isConnectionLevel(reply->error()))) {
+    // A reply whose connection broke mid-body is no reply, even with a status line;
+    // an HTTP error status alone (404, 500, ...) is decoded as a reply.
     outcome.failure =
         isSocketLevel(reply->error()) ? HttpOutcome::Failure::Socket : HttpOutcome::Failure::Transport;
     outcome.errorText = reply->errorString();

@@ -6,7 +6,11 @@
 #include <QNetworkRequest>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QHttpMultiPart;
+class QNetworkAccessManager;
 
 namespace cloud {
 
@@ -19,9 +23,14 @@ struct HttpOutcome {
   QByteArray body;
 };
 
-// Replies longer than this are cut off and reported as a failure: a reply from the
-// cloud never needs more.
-inline constexpr qint64 kMaxReplyBytes = 1024 * 1024;
+// Replies longer than this are cut off and reported as a failure: no reply of the cloud
+// or the object storage comes near it, and a broken or hostile peer cannot fill memory.
+inline constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+
+// Makes the HTTP client of one exchange (the tests' seam); unset: a new
+// QNetworkAccessManager with the platform's default certificate checks.
+using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
+void setClientFactory(ClientFactory factory);
 
 // Sends one request and waits for the whole reply, at most timeoutMs on the clock seam
 // (connecting, sending and reading included). Exactly one of body or multipart is

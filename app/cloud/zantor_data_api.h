@@ -6,8 +6,14 @@
 
 #include <QString>
 
-// The data calls of the cloud back end.
+#include <optional>
+
+// The data calls of the cloud back end, under "/api/". Every failure is an
+// ApiException.
 namespace ZantorDataApi {
+
+// The assistant's chat may take longer than other calls.
+inline constexpr qint64 kOmiChatTimeoutMs = 80000;
 
 // One issue report; every text may be empty.
 struct FeedbackRecord {
@@ -22,17 +28,48 @@ struct FeedbackRecord {
   QString mediaPaths;
 };
 
+struct OmiChatRequest {
+  std::optional<QString> conversationId;
+  QString deviceUser;
+  QString language;
+  std::optional<QString> printerSerialNumber;
+  QString query;
+};
+
+struct OmiMessageRecord {
+  bool isReceived = false;
+  QString messageId;
+  QString payload;
+  QString printerSerialNumber;
+  QString sessionId;
+};
+
 inline constexpr int kChatHistoryKeep = 30000;
 
-// The chat history as sent: its last 30000 characters, behind "...[truncated <n>
-// chars]...\n" when longer.
+// The chat history as sent: its last 30000 UTF-16 units, behind "...[truncated <n>
+// chars]...\n" when longer (a surrogate pair at the cut is kept whole or dropped whole).
 QString truncateChatHistory(const QString &history);
+// False for none, the empty text and "00000000000".
+bool isRealPrinterSerialNumber(const std::optional<QString> &serial);
 
-// The body of POST /api/feedback: "question_resource" always, every other key only
-// when its text is not empty.
+// The request bodies, keys in the order sent.
 nlohmann::ordered_json feedbackBody(const FeedbackRecord &record);
+nlohmann::ordered_json omiChatBody(const OmiChatRequest &request);
+nlohmann::ordered_json omiMessageBody(const OmiMessageRecord &record);
 
-// Sends the issue report without authentication; throws ApiException.
+// The printer's assistant token balance after registering it.
+QCoro::Task<qint64> registerPrinter(QString serial);
+QCoro::Task<qint64> printerToken(QString serial);
 QCoro::Task<> feedback(FeedbackRecord record);
+// The reply object (the assistant reads "answer" and "conversation_id").
+QCoro::Task<nlohmann::ordered_json> omiChat(OmiChatRequest request);
+QCoro::Task<nlohmann::ordered_json> omiMessage(OmiMessageRecord record);
+// The reply's "quality" as text, or the empty text.
+QCoro::Task<QString> omiMessageFeedback(QString messageId, QString feedback);
+QCoro::Task<qint64> omiToken();
+// The reply's "profile" object.
+QCoro::Task<nlohmann::ordered_json> profile();
+// The decoded reply, unchanged.
+QCoro::Task<nlohmann::ordered_json> version();
 
 }  // namespace ZantorDataApi

@@ -1,7 +1,7 @@
 #include "cloud/zantor_http_client.h"
 
 #include "cloud/api_exception.h"
-#include "cloud/http_exchange.h"
+#include "cloud/cloud_json_text.h"
 #include "core/app_config.h"
 #include "core/sdk_log.h"
 
@@ -32,15 +32,6 @@ QString zantorReplyText(const QByteArray &body) {
     text = QString::fromUtf8(body);  // malformed sequences replaced
   }
   return text;
-}
-
-QString zantorJsonText(const nlohmann::ordered_json &object, const char *key) {
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) {
-    return {};
-  }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>())
-                         : QString::fromStdString(it->dump());
 }
 
 QString currentAcceptLanguage() {
@@ -111,13 +102,13 @@ nlohmann::ordered_json decodeReply(const QString &method, const QString &path, i
       return decoded;
     }
     const nlohmann::ordered_json object = decoded.is_object() ? decoded : nlohmann::ordered_json::object();
-    QString code = zantorJsonText(object, "error");
+    QString code = cloud::jsonText(object, "error");
     if (code.isEmpty()) {
       code = QStringLiteral("unknown_error");
     }
     std::optional<QString> requestId;
     if (object.contains("request_id") && !object["request_id"].is_null()) {
-      requestId = zantorJsonText(object, "request_id");
+      requestId = cloud::jsonText(object, "request_id");
     }
     const QString line = where + QStringLiteral(" HTTP ") + QString::number(status) + QLatin1Char(' ') +
                          code + QStringLiteral(" req=") + requestId.value_or(QStringLiteral("null"));
@@ -126,7 +117,7 @@ nlohmann::ordered_json decodeReply(const QString &method, const QString &path, i
     } else {
       sdk_func::error(line);
     }
-    QString message = zantorJsonText(object, "message");
+    QString message = cloud::jsonText(object, "message");
     if (!object.contains("message") || object["message"].is_null()) {
       message = QStringLiteral("HTTP ") + QString::number(status);
     }
@@ -141,42 +132,62 @@ nlohmann::ordered_json decodeReply(const QString &method, const QString &path, i
                      std::nullopt, status);
 }
 
-QCoro::Task<nlohmann::ordered_json> post(QString path, std::optional<nlohmann::ordered_json> body,
-                                         std::optional<qint64> timeoutOverrideMs) {
-  const qint64 limit = timeoutOverrideMs.value_or(kDefaultTimeoutMs);
-  const QString root = base();
-  QNetworkRequest request(QUrl(root + path));
-  request.setRawHeader("Accept", "application/json");
-  request.setRawHeader("Accept-Language", currentAcceptLanguage().toUtf8());
-  QByteArray payload;
-  if (body) {
-    request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-    payload = QByteArray::fromStdString(body->dump());
+QList<QPair<QByteArray, QByteArray>> headers(const std::optional<QString> &token, bool hasBody) {
+  QList<QPair<QByteArray, QByteArray>> list{{"Accept", "application/json"},
+                                            {"Accept-Language", currentAcceptLanguage().toUtf8()}};
+  if (hasBody) {
+    list.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=utf-8")));
   }
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  auto running = cloud::exchange(QByteArrayLiteral("POST"), request, payload, nullptr, limit);
-  const cloud::HttpOutcome outcome = co_await std::move(running);
-  const QString where = QStringLiteral("[ZantorHttpClient] POST ") + path;
-  switch (outcome.failure) {
-    case cloud::HttpOutcome::Failure::TimedOut:
-      sdk_func::error(where + QStringLiteral(" 请求超时(") + QString::number(limit / 1000) +
-                      QStringLiteral("s) base=") + root);
-      throw ApiException(QStringLiteral("network_error"), QStringLiteral("request timed out"));
-    case cloud::HttpOutcome::Failure::Socket:
-      sdk_func::error(where + QStringLiteral(" 网络不可达 base=") + root + QStringLiteral(": ") +
-                      outcome.errorText);
-      throw ApiException(QStringLiteral("network_error"), outcome.errorText);
-    case cloud::HttpOutcome::Failure::Transport:
-      sdk_func::error(where + QStringLiteral(" 传输失败 base=") + root + QStringLiteral(": ") +
-                      outcome.errorText);
-      throw ApiException(QStringLiteral("network_error"), outcome.errorText);
-    case cloud::HttpOutcome::Failure::ReplyTooLarge:
-      sdk_func::error(where + QStringLiteral(" 传输失败 base=") + root + QStringLiteral(": reply too large"));
-      throw ApiException(QStringLiteral("network_error"), QStringLiteral("reply too large"));
-    case cloud::HttpOutcome::Failure::None:
-      break;
+  if (token && !token->isEmpty()) {
+    list.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
   }
-  co_return decodeReply(QStringLiteral("POST"), path, outcome.status, outcome.body);
+  return list;
+}
+
+nlohmann::ordered_json asMap(const nlohmann::ordered_json &value) {
+  if (!value.is_object()) {
+    throw ApiException(QStringLiteral("bad_response"), QStringLiteral("expected a JSON object"));
+  }
+  return value;
+}
+
+QString defaultBase() {
+  core::AppConfig::Sources shipped = core::AppConfig::defaultSources();
+  shipped.userFile.clear();
+  shipped.useEnvironment = false;
+  return core::AppConfig(shipped).value(QStringLiteral("cloudBaseUrl")).value_or(QString()).trimmed();
+}
+
+bool baseIsLocal(const QString &value) {
+  const QUrl url(value.trimmed());
+  const QString host = url.host().toLower();
+  if (!url.isValid() || host.isEmpty()) {
+    return false;
+  }
+  return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+         host == QLatin1String("::1") || host == QLatin1String("0.0.0.0") ||
+         host.endsWith(QLatin1String(".localhost")) || host.startsWith(QLatin1String("127."));
+}
+
+std::optional<QString> baseConfigurationError(const QString &value) {
+  const QString trimmed = value.trimmed();
+  if (trimmed.isEmpty()) {
+    return QStringLiteral("API_BASE 为空：release 构建必须指向生产后端（") + defaultBase() +
+           QStringLiteral("）");
+  }
+  const QUrl url(trimmed);
+  if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+    return QStringLiteral("API_BASE 不是合法的 http(s) 地址：") + trimmed;
+  }
+  if (baseIsLocal(trimmed)) {
+    return QStringLiteral("API_BASE 指向本机（") + trimmed +
+           QStringLiteral("）：发布包会把全部账号 / OMI 请求打到用户自己的电脑");
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> baseConfigurationError() {
+  return baseConfigurationError(base());
 }
 
 }  // namespace ZantorHttpClient

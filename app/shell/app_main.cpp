@@ -1,5 +1,6 @@
 #include "shell/app_main.h"
 
+#include "cloud/zantor_http_client.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -167,7 +168,16 @@ QCoro::Task<> main(app_entry::AppStart start) {
   globals::workingDirectory = QDir::currentPath();
 
   step(QStringLiteral("cloudBaseCheck"));
-  if (const auto reason = cloud_base_address::baseConfigurationError(cloud_base_address::configured())) {
+  const QString cloudBase = cloud_base_address::configured();
+  std::optional<QString> cloudBaseProblem = cloud_base_address::baseConfigurationError(cloudBase);
+  if (cloudBaseProblem && ZantorHttpClient::baseIsLocal(cloudBase) &&
+      cloud_base_address::localBaseAllowed()) {
+    globals::errorLogs(
+        QStringLiteral("[API_BASE] cloudAllowLocalBase is set: the cloud base on this machine (") +
+        cloudBase + QStringLiteral(") is allowed for development"));
+    cloudBaseProblem.reset();
+  }
+  if (const auto &reason = cloudBaseProblem) {
     std::fprintf(stderr, "%s\n", (QStringLiteral("[ZANTOR] ") + *reason).toUtf8().constData());
     std::fflush(stderr);
     globals::errorLogs(QStringLiteral("[API_BASE] ") + *reason);

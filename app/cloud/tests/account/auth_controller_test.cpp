@@ -11,9 +11,9 @@ namespace {
 TEST(AppUserRecord, ReadsTheAccountKeysAndEmptiesAnythingElse) {
   const auto full = nlohmann::ordered_json::parse(
       R"({"name": "Ann", "email": "ann@x.org", "phone_number": "555-1", "id": 7})");
-  EXPECT_EQ(AppUser::fromJson(full), (AppUser{"Ann", "ann@x.org", "555-1"}));
+  EXPECT_EQ(AppUser::fromJson(full), (AppUser{"Ann", "ann@x.org", "555-1", "7"}));
   const auto odd = nlohmann::ordered_json::parse(R"({"name": null, "email": 12})");
-  EXPECT_EQ(AppUser::fromJson(odd), AppUser{});
+  EXPECT_EQ(AppUser::fromJson(odd), (AppUser{"", "12", ""}));
   EXPECT_EQ(AppUser::fromJson(nlohmann::ordered_json::array()), AppUser{});
 }
 

@@ -1,5 +1,6 @@
 #include "cloud/zantor_http_client.h"
 #include "cloud/api_exception.h"
+#include "cloud/http_exchange.h"
 #include "cloud/zantor_data_api.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "testing/event_pump.h"
@@ -164,23 +165,31 @@ TEST_F(CloudClientOnLoopback, ASilentServerTimesOutOnTheTestClock) {
       log.contains(QStringLiteral("[ZantorHttpClient] POST /api/feedback 请求超时(15s) base=http://")));
 }
 
-TEST_F(CloudClientOnLoopback, AnOversizedReplyIsRefused) {
+TEST_F(CloudClientOnLoopback, AnOversizedReplyIsRefusedAsABadResponse) {
   // A server that streams far more than any cloud reply needs.
   QTcpServer flood;
   ASSERT_TRUE(flood.listen(sim.address(), 0));
+  const qint64 size = cloud::kMaxReplyBytes + 1024 * 1024;
   QObject::connect(&flood, &QTcpServer::newConnection, [&] {
     QTcpSocket *socket = flood.nextPendingConnection();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, size] {
       socket->readAll();
-      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 3000000\r\n\r\n");
-      socket->write(QByteArray(3000000, ' '));
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(size) + "\r\n\r\n");
+      socket->write(QByteArray(size, ' '));
     });
   });
   ZantorHttpClient::setBase(
       QStringLiteral("http://%1:%2").arg(sim.address().toString()).arg(flood.serverPort()));
   RunningTask<void> task(ZantorDataApi::feedback({}));
   finish(task);
-  EXPECT_THROW(task.take(), ApiException);
+  try {
+    task.take();
+    FAIL() << "no exception";
+  } catch (const ApiException &e) {
+    EXPECT_EQ(e.toString(), "ApiException(bad_response, HTTP 200: response too large)");
+    EXPECT_EQ(e.statusCode(), 200);
+  }
 }
 
 }  // namespace

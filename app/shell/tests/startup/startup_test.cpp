@@ -25,11 +25,15 @@ namespace {
 // Points the configuration at a file holding the given cloud base address.
 class ScopedCloudBase {
  public:
-  explicit ScopedCloudBase(const QString &address) {
+  explicit ScopedCloudBase(const QString &address, bool allowLocal = false) {
     const QString file = dir.path() + "/zantor.json";
     QFile f(file);
     f.open(QIODevice::WriteOnly);
-    f.write(nlohmann::ordered_json{{"cloudBaseUrl", address.toStdString()}}.dump().c_str());
+    nlohmann::ordered_json settings{{"cloudBaseUrl", address.toStdString()}};
+    if (allowLocal) {
+      settings["cloudAllowLocalBase"] = "1";
+    }
+    f.write(settings.dump().c_str());
     f.close();
     core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(
         core::AppConfig::Sources{.userFile = {}, .defaultsFile = file, .useEnvironment = false}));
@@ -155,18 +159,37 @@ TEST_P(UnusableCloudBase, EndsWith78AfterItsTwoLines) {
   EXPECT_TRUE(err.contains("[ZANTOR] ")) << err.toStdString();
   EXPECT_TRUE(err.contains(GetParam().reasonPart)) << err.toStdString();
   const QString logged = errorLog();
-  EXPECT_TRUE(
-      logged.contains("]"
-                      "[API_BASE] cloud base address"));
+  EXPECT_TRUE(logged.contains("][API_BASE] " + QString::fromUtf8(GetParam().reasonPart)))
+      << logged.toStdString();
   EXPECT_TRUE(logged.contains(GetParam().reasonPart));
   EXPECT_EQ(steps.last(), "cloudBaseCheck");  // nothing below ran
   EXPECT_FALSE(window->windowTitle() == "ZANTOR");
 }
-INSTANTIATE_TEST_SUITE_P(Addresses, UnusableCloudBase,
-                         ::testing::Values(BadBase{"", "empty"},
-                                           BadBase{"cloud.example.com", "scheme and a host"},
-                                           BadBase{"http://localhost:8080/api", "local machine"},
-                                           BadBase{"https://127.0.0.1/", "local machine"}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, UnusableCloudBase,
+    ::testing::Values(BadBase{"", "API_BASE 为空：release 构建必须指向生产后端（"},
+                      BadBase{"cloud.example.com", "API_BASE 不是合法的 http(s) 地址：cloud.example.com"},
+                      BadBase{"http://localhost:8080",
+                              "API_BASE 指向本机（http://localhost:8080）：发布包会把全部账号 / OMI "
+                              "请求打到用户自己的电脑"},
+                      BadBase{"https://127.0.0.1/", "API_BASE 指向本机（https://127.0.0.1/）"}));
+
+TEST_F(Startup, TheDevelopmentSettingLetsALocalCloudThroughWithOneLine) {
+  ScopedCloudBase base("http://localhost:8080", true);
+  auto running = app_main::main(start);
+  advance(10);
+  EXPECT_TRUE(exitCodes.isEmpty());
+  EXPECT_EQ(steps.last(), "installChannelHandler");
+  EXPECT_EQ(errorLog().count("cloudAllowLocalBase"), 1) << errorLog().toStdString();
+}
+
+TEST_F(Startup, TheDevelopmentSettingWaivesOnlyTheLocalRule) {
+  ScopedCloudBase base("localhost:80", true);
+  auto running = app_main::main(start);
+  advance(300);
+  EXPECT_EQ(exitCodes, QList<int>{78});
+  EXPECT_FALSE(errorLog().contains("cloudAllowLocalBase"));
+}
 
 TEST_F(Startup, ASecondInstanceEndsWithZeroBeforeTheWindowShows) {
   ScopedCloudBase base("https://cloud.example.com");
