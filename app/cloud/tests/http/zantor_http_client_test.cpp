@@ -192,4 +192,27 @@ TEST_F(CloudClientOnLoopback, AnOversizedReplyIsRefusedAsABadResponse) {
   }
 }
 
+TEST_F(CloudClientOnLoopback, ARedirectIsNotFollowedSoTheBearerStaysHome) {
+  // The other host would see the bearer token if the client followed the redirect.
+  cloud_sim::CloudSimulator other;
+  ASSERT_TRUE(other.start());
+  QTcpServer redirecting;
+  ASSERT_TRUE(redirecting.listen(sim.address(), 0));
+  QObject::connect(&redirecting, &QTcpServer::newConnection, [&] {
+    QTcpSocket *socket = redirecting.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &other] {
+      socket->readAll();
+      socket->write("HTTP/1.1 302 Found\r\nLocation: " + other.baseUrl().toUtf8() +
+                    "/api/version\r\nContent-Length: 0\r\n\r\n");
+    });
+  });
+  ZantorHttpClient::setBase(
+      QStringLiteral("http://%1:%2").arg(sim.address().toString()).arg(redirecting.serverPort()));
+  RunningTask<nlohmann::ordered_json> task(ZantorHttpClient::get(QStringLiteral("/api/version")));
+  finish(task);
+  EXPECT_TRUE(task.take().is_null());
+  other.sync();
+  EXPECT_TRUE(other.requests().isEmpty());
+}
+
 }  // namespace
