@@ -218,8 +218,11 @@ QHostAddress pickLoopbackAddress() {
       QTcpServer probe;
       free = free && probe.listen(address, port);
     }
+    // Probed the way the printer binds it (shared): a program's network search holds the
+    // port on every address at once, and a plain probe would find no address free then.
     QUdpSocket udp;
-    free = free && udp.bind(address, PrinterSimulator::kDiscoveryPort);
+    free = free && udp.bind(address, PrinterSimulator::kDiscoveryPort,
+                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
     if (free) {
       return address;
     }

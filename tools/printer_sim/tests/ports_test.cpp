@@ -160,6 +160,22 @@ TEST(LoopbackAddress, PicksFreeAddressesOtherThanTheUsualOne) {
   EXPECT_TRUE(error.contains(QLatin1String("9001"))) << error.toStdString();
 }
 
+TEST(LoopbackAddress, IsFoundWhileAProgramSearchesForPrinters) {
+  // A program's network search holds the discovery port on every address, shared as
+  // every search and every simulated printer binds it; the printer's own bind succeeds
+  // beside it, so the pick must too.
+  QUdpSocket search;
+  ASSERT_TRUE(search.bind(QHostAddress(QHostAddress::AnyIPv4), printer_sim::PrinterSimulator::kDiscoveryPort,
+                          QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+  printer_sim::SimulatorOptions options;
+  options.channelKey = kTestKey;
+  options.address = printer_sim::pickLoopbackAddress();
+  ASSERT_FALSE(options.address.isNull());
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  EXPECT_TRUE(sim.start(&error)) << error.toStdString();
+}
+
 TEST(SimulatorStart, AnEncryptedPersonaNeedsAKey) {
   qputenv("ZANTOR_AES_CHANNEL_KEY", "short");
   printer_sim::SimulatorOptions options;
