@@ -92,7 +92,7 @@ TEST_F(ReopenedScale, AFileOpenedFromTheWelcomeScreenAfterTheLastTabClosedIsDraw
   settle(200);
   ASSERT_FALSE(page->showsWelcome());
   expectOneZoom("opened");
-  saveScreen(QStringLiteral("reopened_after_welcome"));
+  saveScreen(QStringLiteral("reopened_after_welcome"), page.get());
 
   // The element follows the pointer on screen, and moves as far as the rulers say.
   const auto [shown, moved] = dragBy(editor.widgetManager()->element(QStringLiteral("t1")), 60);
@@ -128,7 +128,7 @@ TEST_F(ReopenedScale, AFileOfAnotherZoomOpenedBesideATabKeepsOneZoomAcrossTabSwi
   settle(200);
   EXPECT_NEAR(editor.zoom(), stored, 1e-9);
   expectOneZoom("on the opened file again");
-  saveScreen(QStringLiteral("reopened_after_tab_switch"));
+  saveScreen(QStringLiteral("reopened_after_tab_switch"), page.get());
 }
 
 }  // namespace
