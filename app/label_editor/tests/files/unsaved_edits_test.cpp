@@ -4,6 +4,8 @@
 #include "file_flows_fixture.h"
 
 #include "label_editor/editor/tab_manager.h"
+#include "label_editor/elements/non_code/line_widget.h"
+#include "label_editor/elements/non_code/line_widget_panel_view.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "label_editor/utils/alignment_editor.h"
 #include "label_editor/utils/key_events.h"
@@ -60,6 +62,18 @@ class UnsavedEdits : public FileFlowsFixture {
     EXPECT_TRUE(KeyEvents().handleGlobalKeyEvent(*last, editor));
     for (Qt::Key key : keys)
       KeyEvents::trackKeyEvent(QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+  }
+
+  // A line entry 100 x 0 canvas units at the point, made in a scratch editor.
+  Json lineEntry(const QString &uuid, double x, double y) {
+    LabelEditorController scratch;
+    auto line = std::make_shared<LineWidgetController>(&scratch, uuid);
+    scratch.addLabelItem(line, line->returnCopyValues());
+    line->setXPos(x);
+    line->setYPos(y);
+    line->setWidthValue(100);
+    line->setHeightValue(0);
+    return line->returnCopyValues();
   }
 
   WidgetSpecificController *element(const QString &uuid) { return editor.widgetManager()->element(uuid); }
@@ -143,6 +157,16 @@ TEST_F(UnsavedEdits, EveryChangeLeavesTheTabUnsavedAndReachesTheFile) {
        [at](LabelEditorController &e) { return !at(e, "t1")->dataLinkers().front()->isLinked(); }},
       {"a link removed", [this] { element(QStringLiteral("t1"))->dataLinkers().front()->removeLinker(); },
        [at](LabelEditorController &e) { return at(e, "t1")->dataLinkers().empty(); }},
+      {"a line's length typed in its panel",
+       [this] {
+         line_widget::SideBarPositionWidget panel(
+             static_cast<LineWidgetController *>(element(QStringLiteral("l1"))), &editor);
+         panel.commitBox(line_widget::SideBarPositionWidget::lengthBox, QStringLiteral("20"));
+       },
+       [at](LabelEditorController &e) {
+         return std::abs(static_cast<LineWidgetController *>(at(e, "l1"))->length() -
+                         20 * canvas_units::perMm) < 1e-6;
+       }},
       {"aligned to the label's left", [this] { editor.alignmentEditor()->widgetAlignmentLeft(); },
        [at](LabelEditorController &e) {
          return std::abs(at(e, "t1")->xPos() - e.settingsManager()->getLabelPosition().x()) < 1e-6;
@@ -153,7 +177,8 @@ TEST_F(UnsavedEdits, EveryChangeLeavesTheTabUnsavedAndReachesTheFile) {
     const QString file = path(QStringLiteral("edits.znte"));
     writeDocument(file, document({{"labelWidth", 70.0}, {"labelHeight", 30.0}, {"tphDpi", 0}},
                                  {constantTextEntry(QStringLiteral("t1"), 4000, 4100),
-                                  constantTextEntry(QStringLiteral("t2"), 4200, 4300)}));
+                                  constantTextEntry(QStringLiteral("t2"), 4200, 4300),
+                                  lineEntry(QStringLiteral("l1"), 4000, 4500)}));
     run(files()->openFileDirectly(file));
     ASSERT_NE(element(QStringLiteral("t1")), nullptr);
     editor.setCurrentWidgetController(element(QStringLiteral("t1")));

@@ -406,7 +406,8 @@ void EditableArea::forgetFirstView() {
 void EditableArea::_followEditorZoom() {
   // A document read from a file, a restored tab or a reset sets the editor's zoom
   // directly; the view, the rulers and the pointer's moves must all use that one.
-  if (!_editor)
+  // Before the area has its size the show and resize events centre the label at it.
+  if (!_editor || !_laidOut)
     return;
   const double zoom = _editor->zoom();
   if (!std::isfinite(zoom) || zoom <= 0 || designAreaSameZoom(_viewTransform.zoom(), zoom))
@@ -436,13 +437,11 @@ void EditableArea::_applyRestoredTransform() {
     return;
   }
   const CanvasViewTransform restored = CanvasViewTransform::fromMatrix(*_editor->savedCanvasTransform);
-  // A view kept at another zoom than the document's would draw at one scale and move
-  // at the other.
-  if (!designAreaSameZoom(restored.zoom(), _editor->zoom())) {
-    setViewTransform(CanvasViewTransform::centred(_editor->zoom(), getSize()));
-    return;
-  }
   setViewTransform(restored);
+  // The tab's view comes back with its pan; the editor takes its zoom, so that drawing,
+  // rulers and the pointer's moves keep to one scale.
+  if (!designAreaSameZoom(restored.zoom(), _editor->zoom()))
+    _editor->setZoom(restored.zoom());
 }
 
 void EditableArea::_onRfidChanged() {
