@@ -71,8 +71,11 @@ LabelEditor::LabelEditor(LabelEditorController *editor, QWidget *parent) : QWidg
   setObjectName(QStringLiteral("LabelEditor"));
   _scope = new EditorScope(editor, this);
   // The editor's file commands ask through the desktop dialogs.
-  if (editor && !editor->computerFiles()->dialogs())
-    editor->computerFiles()->setDialogs(std::make_shared<label_editor::DesktopFileOperationDialogs>());
+  if (editor && !editor->computerFiles()->dialogs()) {
+    QPointer<label_editor::FilesController> files = editor->computerFiles();
+    editor->computerFiles()->setDialogs(std::make_shared<label_editor::DesktopFileOperationDialogs>(
+        [files] { return files ? files->recentFiles : QStringList(); }));
+  }
   // Print (the top bar's icon, Control+P) shows the preview over the editor.
   if (editor && !editor->printAndPreview()->showOverlay)
     PrintAndPreviewOverlay::installPresenter(*editor);
@@ -161,6 +164,10 @@ std::function<void(LabelEditor &)> LabelEditor::afterFirstFrameHook() {
 
 void LabelEditor::followTabManager() {
   const bool welcome = _editor && _editor->tabManager()->showWelcome();
+  // The canvas waits behind the welcome screen; the document shown after it gets a
+  // first view as the first document did.
+  if (welcome && _designArea)
+    _designArea->forgetFirstView();
   _workingArea->setCurrentWidget(welcome ? _welcomeSlot : _editingRow);
 }
 

@@ -12,6 +12,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/line_widget_view.h"
+#include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/non_code/unfill_box_view.h"
 #include "page_scenes.h"
@@ -104,6 +105,19 @@ std::vector<GalleryScene> galleryScenes() {
          HandleItem *start = c.item<LineWidget>(line)->endHandle(0);
          start->onPanStart();
          start->onPanUpdate(QPointF(target->xPos() + 141 - line->xPos(), target->yPos() + 45 - line->yPos()));
+       }},
+      {"text_selected", 1,
+       [](GalleryCanvas &c) {
+         auto *text = c.add<TextWidgetController>("text", QPointF(60, 60), 160, 40);
+         text->updateFontSize(QStringLiteral("16"), false);
+         text->requestFocus();
+       }},
+      {"text_rotated_reversed", 1,
+       [](GalleryCanvas &c) {
+         auto *text = c.add<TextWidgetController>("text", QPointF(220, 60), 160, 40, 90);
+         text->updateFontSize(QStringLiteral("16"), false);
+         text->updateTextBackReverse(true, false);
+         text->requestFocus();
        }},
   };
 }

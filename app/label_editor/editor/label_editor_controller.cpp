@@ -1,5 +1,6 @@
 #include "label_editor/editor/label_editor_controller.h"
 
+#include "i18n/app_localization.h"
 #include "label_editor/editor/label_document_source.h"
 #include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/utils/alignment_editor.h"
@@ -124,6 +125,13 @@ void LabelEditorController::markDocumentDirty() {
     return;
   _documentDirty = true;
   emit documentDirtyChanged(true);
+}
+
+void LabelEditorController::markDocumentEdited() {
+  if (!_isInitialized || _computerFiles.isLoadingFile || _computerFiles.restoreDepth != 0)
+    return;
+  setFileSaveState(i18n::tr(QStringLiteral("changeUnsaved")));
+  markDocumentDirty();
 }
 
 void LabelEditorController::_onSettingsChanged() {

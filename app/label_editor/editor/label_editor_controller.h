@@ -202,11 +202,9 @@ class LabelEditorController : public QObject {
   // 203, 300 or 600 for it.
   int tphDpi();
   int tphDpiIndex() const { return _tphDpiIndex; }
-  // The editor's print direction (0 normal, 1 reverse; written with setPrintDirection)
-  // and the media type of the print settings (0 gaps, 1 continuous; none: from the
-  // label settings' continuous flag).
+  // The editor's print direction (0 normal, 1 reverse; written with setPrintDirection).
+  // Media type and print mode come from the print preview, as its sidebar shows them.
   int printDirection = 0;
-  std::optional<int> printMediaType;
   PrintJobContext buildPrintJobContext() const;
   // Labels in a job: the amount for one column, amount x max(1, copies) for several.
   int printLabelCount() const;
@@ -282,6 +280,9 @@ class LabelEditorController : public QObject {
   // Marks the active tab unsaved, unless the editor is still being built, a file is
   // loading or a tab is being restored.
   void markDocumentDirty();
+  // A change kept without a step in the edit history: the save state and the tab say
+  // unsaved, as after one that records a step. Nothing while marking is held off.
+  void markDocumentEdited();
   void markDocumentSaved() { _documentDirty = false; }
 
  signals:

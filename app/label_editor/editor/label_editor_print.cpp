@@ -37,14 +37,14 @@ PrintJobContext LabelEditorController::buildPrintJobContext() const {
   context.columns = settings.numCols;
   context.amount = settings.printAmount;
   context.copies = settings.printCopies;
-  context.mediaType = printMediaType.value_or(settings.isContinuousPaper ? 1 : 0);
+  context.mediaType = _printAndPreview.mediaType;
   context.printDirection = printDirection;
   context.paperWidth = settings.paperWidth;
   context.labelHeight = settings.labelHeight;
   context.rowGap = settings.rowsGaps;
   context.speed = EditorPrintSettings::normalizeSpeed(settings.printSpeed);
   context.darkness = EditorPrintSettings::normalizeDarkness(settings.printDensity);
-  context.printMode = settings.printMode;
+  context.printMode = _printAndPreview.printMode;
   context.legacyPrinter = GlobalsPrinterProfile::legacyPrinter();
   return context;
 }

@@ -427,9 +427,6 @@ void PrintAndPreviewController::updatePrintOffsetTop(const QString &text) {
 
 void PrintAndPreviewController::setMediaType(int type) {
   mediaType = type;
-  // The job's header follows the media chosen or read back here.
-  if (_editor)
-    _editor->printMediaType = type;
   notify();
 }
 

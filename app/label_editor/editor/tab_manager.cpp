@@ -290,7 +290,16 @@ QCoro::Task<void> TabManager::_restoreSnapshot(QString tabId, int generation) {
         files->restartAutoSaveTimer();
       else
         files->stopAutoSaveTimer();
-      editor->setFileSaveState(files->isReadOnly ? i18n::tr(QStringLiteral("readOnlyFile")) : QString());
+      // The save state says what the document shown is: read-only, unsaved, saved in
+      // its file, or never saved (no text).
+      QString state;
+      if (files->isReadOnly)
+        state = i18n::tr(QStringLiteral("readOnlyFile"));
+      else if (tab && tab->hasUnsavedChanges)
+        state = i18n::tr(QStringLiteral("changeUnsaved"));
+      else if (file)
+        state = i18n::tr(QStringLiteral("saved"));
+      editor->setFileSaveState(state);
     }
   } catch (...) {
     failure = std::current_exception();

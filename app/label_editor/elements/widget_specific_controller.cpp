@@ -41,6 +41,12 @@ void WidgetSpecificController::storeCurrentValues() {
   _editor->undoRedoController()->addUndoItem(std::move(entry));
 }
 
+void WidgetSpecificController::markDocumentEdited() {
+  if (!_editor || _isPreviewCopy || _editor->widgetManager()->element(_uuid) != this)
+    return;
+  _editor->markDocumentEdited();
+}
+
 void WidgetSpecificController::snapshotIf(bool undo) {
   if (undo)
     storeCurrentValues();
@@ -64,12 +70,14 @@ void WidgetSpecificController::updateDescription(const QString &description, boo
 void WidgetSpecificController::updateIsLocked(bool locked, bool undo) {
   snapshotIf(undo);
   _isLocked = locked;
+  markDocumentEdited();
   notifyListeners();
 }
 
 void WidgetSpecificController::updateIsVisible(bool visible, bool undo) {
   snapshotIf(undo);
   _isVisible = visible;
+  markDocumentEdited();
   if (!visible && _editor) {
     QStringList &selection = _editor->widgetManager()->collidingWidgets;
     if (selection.contains(_uuid)) {

@@ -219,6 +219,10 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   virtual void applyCommonValues(const nlohmann::ordered_json &values);
   // Hands the present stored entry to the edit history.
   void storeCurrentValues();
+  // A change that leaves no step in the edit history still leaves the document
+  // unsaved. Only an element of the editor's document marks it: a preview copy or an
+  // element still being made does not.
+  void markDocumentEdited();
 
   // Setters; with undo set they record the stored entry first.
   void updateName(const QString &name, bool undo = true);

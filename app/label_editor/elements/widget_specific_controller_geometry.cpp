@@ -153,6 +153,8 @@ void WidgetSpecificController::moveWithinDesignArea(double dx, double dy, bool d
     return;
   _xPos += dx;
   _yPos += dy;
+  // A nudge from the keyboard records no step; the move is a change all the same.
+  markDocumentEdited();
   if (dragGroup && _editor)
     _editor->draggingMultipleWidgets(_uuid, dx, dy);
   updateTextControllers();
@@ -175,6 +177,7 @@ void WidgetSpecificController::addToDimensions(double dw, double dh, double) {
     return;
   _width += dw;
   _height += dh;
+  markDocumentEdited();
   updateTextControllers();
   notifyListeners();
 }

@@ -4,6 +4,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/models/dot_count.h"
 #include "label_editor/services/image_command_encoder.h"
 
 #include <QImage>
@@ -55,8 +56,8 @@ void WidgetSpecificController::checkPrintImageSize(double width, double height) 
   const LabelSettingsManager *settings = _editor ? _editor->settingsManager() : nullptr;
   if (!settings)
     return;
-  const double paperDots = std::max(1.0, std::ceil(settings->paperWidth * dotsPerMm));
-  const double lengthDots = std::max(1.0, std::ceil(settings->labelHeight * dotsPerMm));
+  const double paperDots = std::max(1.0, dot_count::ceilDots(settings->paperWidth * dotsPerMm));
+  const double lengthDots = std::max(1.0, dot_count::ceilDots(settings->labelHeight * dotsPerMm));
   if (width * height > 4 * paperDots * lengthDots)
     refuse(QStringLiteral("print image of %1 x %2 pixels is larger than the media allows")
                .arg(width)
@@ -66,8 +67,8 @@ void WidgetSpecificController::checkPrintImageSize(double width, double height) 
 QImage WidgetSpecificController::renderContentImage(double pixelRatio) const {
   if (!_viewMounted && !capturesWithoutView())
     return {};
-  const double w = std::ceil(displayWidth() * pixelRatio);
-  const double h = std::ceil(displayHeight() * pixelRatio);
+  const double w = dot_count::ceilDots(displayWidth() * pixelRatio);
+  const double h = dot_count::ceilDots(displayHeight() * pixelRatio);
   checkPrintImageSize(w, h);
   if (!(w > 0) || !(h > 0))
     return {};
@@ -127,8 +128,8 @@ QByteArray WidgetSpecificController::captureAllWidgetToImage(CaptureImageFormat 
     const auto [lowY, highY] = std::minmax_element(ys.begin(), ys.end());
     minX = *lowX;
     minY = *lowY;
-    outW = std::ceil(*highX - *lowX);
-    outH = std::ceil(*highY - *lowY);
+    outW = dot_count::ceilDots(*highX - *lowX);
+    outH = dot_count::ceilDots(*highY - *lowY);
     checkPrintImageSize(outW, outH);
   }
   QImage out(int(outW), int(outH), QImage::Format_RGBA8888);

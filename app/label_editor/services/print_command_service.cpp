@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "label_editor/elements/rfid/rfid_widget_controller.h"
+#include "label_editor/models/dot_count.h"
 
 #include <QLocale>
 
@@ -9,7 +10,7 @@
 #include <stdexcept>
 
 long long PrintCommandService::dots(double mm, int dpi) {
-  return static_cast<long long>(std::ceil(mm * dpi / 25.4));
+  return static_cast<long long>(dot_count::ceilDots(mm * dpi / 25.4));
 }
 
 QString PrintCommandService::decimalText(double value) {

@@ -9,7 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace label_editor {
@@ -20,8 +23,23 @@ QList<ui_widgets::FileTypeGroup> labelTypeGroups() {
 }
 }  // namespace desktop_file_operations
 
+QString DesktopFileOperationDialogs::startFolder(const QStringList &recentFiles) {
+  for (const QString &file : recentFiles) {
+    const QFileInfo folder(QFileInfo(file).absolutePath());
+    if (!file.isEmpty() && folder.isDir())
+      return folder.absoluteFilePath();
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString DesktopFileOperationDialogs::startFolder() const {
+  return startFolder(_recentFiles ? _recentFiles() : QStringList());
+}
+
 QCoro::Task<QStringList> DesktopFileOperationDialogs::openLabelFiles() {
-  auto asking = ui_widgets::DesktopFileDialog::openFiles(desktop_file_operations::labelTypeGroups());
+  auto asking =
+      ui_widgets::DesktopFileDialog::openFiles(desktop_file_operations::labelTypeGroups(), startFolder());
   const QList<ui_widgets::ChosenFile> files = co_await std::move(asking);
   QStringList paths;
   for (const ui_widgets::ChosenFile &file : files)
@@ -30,6 +48,9 @@ QCoro::Task<QStringList> DesktopFileOperationDialogs::openLabelFiles() {
 }
 
 QCoro::Task<std::optional<QString>> DesktopFileOperationDialogs::saveLabelLocation(QString suggestedName) {
+  // A bare name is offered in the start folder.
+  if (!QFileInfo(suggestedName).isAbsolute())
+    suggestedName = QDir(startFolder()).filePath(suggestedName);
   auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(suggestedName,
                                                                desktop_file_operations::labelTypeGroups());
   co_return co_await std::move(asking);

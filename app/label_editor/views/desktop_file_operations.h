@@ -3,7 +3,9 @@
 #include "label_editor/editor/files_controller.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace shell {
@@ -14,12 +16,25 @@ namespace label_editor {
 
 // The desktop dialogs of the editor's file operations: the shell's open and save
 // dialogs with the type group "Label" (znte) and the application-wide confirmation.
+// Both file dialogs start in the folder of the label document used last (the first of
+// the recent files whose folder is still there), else in the user's documents folder.
 class DesktopFileOperationDialogs final : public FileOperationDialogs {
  public:
+  using RecentFiles = std::function<QStringList()>;
+  explicit DesktopFileOperationDialogs(RecentFiles recentFiles = {}) : _recentFiles(std::move(recentFiles)) {}
+
+  // The folder the file dialogs start in.
+  static QString startFolder(const QStringList &recentFiles);
+
   QCoro::Task<QStringList> openLabelFiles() override;
   QCoro::Task<std::optional<QString>> saveLabelLocation(QString suggestedName) override;
   // A dialog replaced before it was answered counts as cancelled.
   QCoro::Task<bool> confirm(QString message) override;
+
+ private:
+  QString startFolder() const;
+
+  RecentFiles _recentFiles;
 };
 
 // The bottom progress panel of a file command.

@@ -153,10 +153,11 @@ QCoro::Task<std::optional<ChosenFile>> DesktopFileDialog::openFile(QList<FileTyp
   co_return chosenFile(paths->constFirst());
 }
 
-QCoro::Task<QList<ChosenFile>> DesktopFileDialog::openFiles(QList<FileTypeGroup> typeGroups) {
+QCoro::Task<QList<ChosenFile>> DesktopFileDialog::openFiles(QList<FileTypeGroup> typeGroups,
+                                                            QString initialDirectory) {
   std::shared_ptr<NativeFileDialog> dialog = fileDialogInUse();
-  std::function<QCoro::Task<std::optional<QStringList>>()> action = [dialog, typeGroups] {
-    return dialog->pickFiles(typeGroups, QString(), true);
+  std::function<QCoro::Task<std::optional<QStringList>>()> action = [dialog, typeGroups, initialDirectory] {
+    return dialog->pickFiles(typeGroups, initialDirectory, true);
   };
   QCoro::Task<std::optional<QStringList>> guarded =
       _guardNative<std::optional<QStringList>>(std::move(action), std::nullopt, QStringLiteral("openFiles"));

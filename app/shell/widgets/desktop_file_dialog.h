@@ -74,8 +74,10 @@ class DesktopFileDialog {
   // Lets the user pick one file of the accepted types; none when cancelled or failed.
   static QCoro::Task<std::optional<ChosenFile>> openFile(QList<FileTypeGroup> acceptedTypeGroups = {},
                                                          QString initialDirectory = {});
-  // Lets the user pick files; empty when cancelled or failed.
-  static QCoro::Task<QList<ChosenFile>> openFiles(QList<FileTypeGroup> typeGroups = {});
+  // Lets the user pick files (starting in the folder, when one is given); empty when
+  // cancelled or failed.
+  static QCoro::Task<QList<ChosenFile>> openFiles(QList<FileTypeGroup> typeGroups = {},
+                                                  QString initialDirectory = {});
   // Asks where to save; the chosen path, none when cancelled or failed.
   static QCoro::Task<std::optional<QString>> getSaveLocation(QString suggestedName,
                                                              QList<FileTypeGroup> acceptedTypeGroups = {});

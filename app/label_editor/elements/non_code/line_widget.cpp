@@ -1,6 +1,7 @@
 #include "label_editor/elements/non_code/line_widget.h"
 
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/models/dot_count.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
 #include "link/globals.h"
@@ -79,6 +80,7 @@ void LineWidgetController::updateStartPoint(double dx, double dy) {
   setYPos(yPos() + dy);
   setWidthValue(width() - dx);
   setHeightValue(height() - dy);
+  markDocumentEdited();
   if (LabelEditorController *editor = labelEditorController())
     editor->draggingMultipleWidgets(uuid(), dx, dy);
   updateTextControllers();
@@ -90,6 +92,7 @@ void LineWidgetController::updateEndPoint(double dx, double dy) {
     return;
   setWidthValue(width() + dx);
   setHeightValue(height() + dy);
+  markDocumentEdited();
   updateTextControllers();
   notifyListeners();
 }
@@ -106,6 +109,7 @@ void LineWidgetController::updateLineLength(double newLength) {
   const double factor = newLength / current;
   setWidthValue(width() * factor);
   setHeightValue(height() * factor);
+  markDocumentEdited();
   updateTextControllers();
   notifyListeners();
 }
@@ -222,8 +226,8 @@ QCoro::Task<QByteArray> LineWidgetController::generateCommand() {
   const double maxX = std::max({x0 + nx, x0 - nx, x1 + nx, x1 - nx});
   const double minY = std::min({y0 + ny, y0 - ny, y1 + ny, y1 - ny});
   const double maxY = std::max({y0 + ny, y0 - ny, y1 + ny, y1 - ny});
-  const double w = std::ceil((maxX - minX) * g);
-  const double h = std::ceil((maxY - minY) * g);
+  const double w = dot_count::ceilDots((maxX - minX) * g);
+  const double h = dot_count::ceilDots((maxY - minY) * g);
   if (!(w > 0) || !(h > 0))
     co_return QByteArray();
   checkPrintImageSize(w, h);

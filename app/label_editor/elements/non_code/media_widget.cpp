@@ -82,6 +82,7 @@ void MediaWidgetController::setPdfPagesValue(const QStringList &pages, int curre
 void MediaWidgetController::setIsRatioed(bool on) {
   _isRatioed = on;
   _lockedAspectRatio = on ? _ratio : 0.0;
+  markDocumentEdited();
 }
 
 void MediaWidgetController::dropCaches() {

@@ -5,6 +5,7 @@
 #include "label_editor/elements/non_code/text_layout.h"
 #include "label_editor/elements/stored_values.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
+#include "label_editor/models/dot_count.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
 #include "label_editor/services/printer_clock_link_segments.h"
@@ -584,6 +585,11 @@ std::optional<PrinterClockCombo> TextWidgetController::printerClockComboForPage(
 }
 
 QCoro::Task<QByteArray> TextWidgetController::generateCommand() {
+  // An empty text leaves nothing on the label in either mode: no command, and no
+  // picture to capture (a print without a screen has none). A reversed one still
+  // prints its dark box.
+  if (!textBackReverse() && !hasEffectivePrinterClock() && displayCharTemplateData().isEmpty())
+    co_return QByteArray();
   const LabelEditorController *editor = labelEditorController();
   const BarcodePrintMode mode =
       editor ? editor->settingsManager()->barcodePrintMode : BarcodePrintMode::image;
@@ -629,7 +635,8 @@ QCoro::Task<QByteArray> TextWidgetController::generateImageCommand() {
   if (bytes.isEmpty()) {
     // A box too small for one dot prints nothing; anything else that gives no picture
     // would lose the text from the label, so the job stops.
-    const bool hasPixels = std::ceil(displayWidth() * ratio) >= 1 && std::ceil(displayHeight() * ratio) >= 1;
+    const bool hasPixels =
+        dot_count::ceilDots(displayWidth() * ratio) >= 1 && dot_count::ceilDots(displayHeight() * ratio) >= 1;
     if (!hasPixels)
       co_return QByteArray();
     throw ElementPrintError(name(), hasMountedView() || printImageOverride

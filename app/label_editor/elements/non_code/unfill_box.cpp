@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/models/dot_count.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
 #include "link/globals.h"
@@ -309,8 +310,10 @@ QByteArray FillBoxesController::_renderBoxToPngBytes(CaptureImageFormat format, 
   const double h = displayHeight() * _imageScale;
   if (!(w > 0) || !(h > 0))
     return {};
-  checkPrintImageSize(std::ceil(w), std::ceil(h));
-  QImage picture(int(std::ceil(w)), int(std::ceil(h)), QImage::Format_RGBA8888);
+  const double dotsW = dot_count::ceilDots(w);
+  const double dotsH = dot_count::ceilDots(h);
+  checkPrintImageSize(dotsW, dotsH);
+  QImage picture(int(dotsW), int(dotsH), QImage::Format_RGBA8888);
   if (picture.isNull())
     throw std::runtime_error("cannot allocate the box picture");
   picture.fill(Qt::white);

@@ -115,8 +115,10 @@ void LinkInformation::copyDataFrom(const LinkInformation &other) {
 
 void LinkInformation::changeIsLinked(bool value) {
   _isLinked = value;
-  if (WidgetSpecificController *owner = _ownerElement)
+  if (WidgetSpecificController *owner = _ownerElement) {
     owner->updateData(false);
+    owner->markDocumentEdited();
+  }
   notifyListeners();
 }
 
@@ -127,6 +129,7 @@ void LinkInformation::removeLinker() {
   if (WidgetSpecificController *owner = _ownerElement) {
     owner->removeLinkFromList(this);
     owner->updateData(false);
+    owner->markDocumentEdited();
   }
   notifyListeners();
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 
 namespace ruler_test {
@@ -100,6 +101,36 @@ TEST_F(RulerWidgetTest, ThePainterRepaintsOnlyForZoomOrOrigin) {
   EXPECT_TRUE(RulerPainter(&editor, RulerDirection::horizontal, 11).shouldRepaint(a));
   editor.setZoom(2.0);
   EXPECT_TRUE(RulerPainter(&editor, RulerDirection::horizontal, 10).shouldRepaint(a));
+}
+
+TEST_F(RulerWidgetTest, NoTwoTextsRunTogetherNearTheRulersEnd) {
+  showArea();
+  // Texts of about 30 px every 43 px.
+  editor.setZoom(0.6);
+  // Rulers ending at every pixel of two label steps: somewhere the last tick's text
+  // flips back over the one before it.
+  bool leftOut = false;
+  for (RulerDirection direction : {RulerDirection::horizontal, RulerDirection::vertical}) {
+    for (double length = 800; length < 800 + 2 * 10 * 0.6 * 7.115384615384615; length += 1) {
+      SCOPED_TRACE(length);
+      const RulerPainter painter(&editor, direction, 20);
+      const QSizeF size = direction == RulerDirection::horizontal ? QSizeF(length, 20) : QSizeF(20, length);
+      const std::vector<RulerLabel> labels = painter.labels(size);
+      ASSERT_GE(labels.size(), 2u);
+      for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_FALSE(labels[i].rect.intersects(labels[i - 1].rect))
+            << labels[i - 1].text.toStdString() << " and " << labels[i].text.toStdString();
+      // Each text that is shown stays inside the ruler.
+      for (const RulerLabel &label : labels)
+        EXPECT_TRUE(QRectF(QPointF(-20, 0), size + QSizeF(20, 0)).contains(label.rect))
+            << label.text.toStdString();
+      const std::vector<RulerTick> ticks = RulerPainter::ticks(0.6, 20, length);
+      const long long majors = std::count_if(
+          ticks.begin(), ticks.end(), [](const RulerTick &t) { return t.kind == RulerTick::Kind::major; });
+      leftOut = leftOut || qsizetype(labels.size()) < majors;
+    }
+  }
+  EXPECT_TRUE(leftOut) << "no length made the last text flip over its neighbour";
 }
 
 TEST_F(RulerWidgetTest, TheOriginIsRedOverItsMajorTick) {

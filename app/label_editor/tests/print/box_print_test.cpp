@@ -151,6 +151,29 @@ TEST_F(BoxPrint, TurnedBoxCaptureFillsItsRotatedBoundingBox) {
   EXPECT_EQ(graphic->y, static_cast<long long>(300 / canvas_units::perMm * 203 / 25.4));
 }
 
+TEST_F(BoxPrint, ASizeOfWholeDotsIsCapturedAtThatManyDots) {
+  // 152.4 mm at 600 dpi is 3600 dots, though the canvas size times the pixel ratio
+  // comes out a hair above.
+  const struct {
+    double widthMm, heightMm;
+    QSize dots;
+  } cases[] = {{50.8, 152.4, {1200, 3600}}, {25.4, 101.6, {600, 2400}}, {10.01, 20.005, {237, 473}}};
+  profile.index = 2;
+  editor.settingsManager()->labelWidth = 60;
+  editor.settingsManager()->labelHeight = 160;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.heightMm);
+    FillBoxesController *box = addBox(0, 0,
+                                      {{"fillColor", 0xFF000000u},
+                                       {"width", c.widthMm * canvas_units::perMm},
+                                       {"height", c.heightMm * canvas_units::perMm}});
+    box->setViewMounted(true);
+    const std::optional<PrintedGraphic> graphic = findGraphic(command(box));
+    ASSERT_TRUE(graphic);
+    EXPECT_EQ(graphic->image().size(), c.dots);
+  }
+}
+
 TEST_F(BoxPrint, HugeBoxIsRefusedBeforeItsPictureIsMade) {
   // As large as the design area at 600 dpi (33 000 px a side, 4.4 GB), or a stored
   // scale that blows a small box up as much: refused, naming the box.

@@ -193,3 +193,14 @@ TEST_F(CommandBuilder, ZeroColumnsFailsBeforeAnythingIsBuilt) {
 }
 
 }  // namespace
+
+TEST(CommandBuilderDots, WholeDotsStayWholeAndPartsRoundUp) {
+  const struct {
+    double mm;
+    int dpi;
+    long long dots;
+  } cases[] = {{177.8, 203, 1421}, {152.4, 600, 3600}, {101.6, 203, 812},
+               {75, 203, 600},     {0.01, 203, 1},     {0, 203, 0}};
+  for (const auto &c : cases)
+    EXPECT_EQ(PrintCommandService::dots(c.mm, c.dpi), c.dots) << c.mm << " mm at " << c.dpi;
+}

@@ -275,6 +275,31 @@ TEST_F(PreviewOverlayTest, ThePageChangerWithOnePage) {
 
 // The bar's buttons draw from pictures of themselves: every change of their look
 // (the switch's glyph, the dimming below two pages) must still show.
+TEST_F(PreviewOverlayTest, TheLabelFitsAboveThePageBarAtEveryWindowSize) {
+  for (const QSize size : {QSize(1280, 720), QSize(1024, 640), QSize(1440, 900), QSize(1920, 1080)}) {
+    for (const QSizeF label : {QSizeF(40, 30), QSizeF(100, 150), QSizeF(60, 60)}) {
+      SCOPED_TRACE(QStringLiteral("%1 x %2, label %3 x %4 mm")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(label.width())
+                       .arg(label.height())
+                       .toStdString());
+      overlay.reset();
+      window.resize(size);
+      editor.settingsManager()->labelWidth = label.width();
+      editor.settingsManager()->labelHeight = label.height();
+      open(1);
+      PreviewPageViewport *page = overlay->leftViewport();
+      const QRectF shown = page->mapFromScene(page->card()->sceneBoundingRect()).boundingRect();
+      const QWidget *bar = overlay->pageChanger();
+      const QRect barOnPage(page->viewport()->mapFrom(bar->parentWidget(), bar->geometry().topLeft()),
+                            bar->size());
+      EXPECT_LE(shown.bottom(), barOnPage.top()) << "the bar covers the label";
+      EXPECT_GE(shown.top(), 0);
+    }
+  }
+}
+
 TEST_F(PreviewOverlayTest, BarButtonsShowEveryChangeOfTheirLook) {
   open(4);
   QToolButton *toggle = changer().doublePageButton();

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -191,6 +192,68 @@ TEST_F(SidebarOnPrinter, NothingIsReadBackWithoutAPrinterOrFromAnOlderOne) {
     maintenance.clear();
     a.stop();
     b.stop();
+  }
+}
+
+// Without a read-back the job's header carries the media type and print mode the
+// sidebar shows: its own defaults, or what the user chose there.
+TEST_F(SidebarOnPrinter, WithoutAReadBackTheJobCarriesTheMediaTheSidebarShows) {
+  struct Case {
+    const char *name;
+    bool printers, old, compatibility;
+    bool chooseContinuous;
+  };
+  const Case cases[] = {
+      {"no printer list, shown defaults", false, false, false, false},
+      {"no printer list, continuous chosen", false, false, false, true},
+      {"an older printer, shown defaults", true, true, false, false},
+      {"an older printer, continuous chosen", true, true, false, true},
+      {"compatibility mode, shown defaults", true, false, true, false},
+      {"compatibility mode, continuous chosen", true, false, true, true},
+  };
+  // Labels with gaps send the gap; continuous paper a gap of 0. The older command set
+  // adds the print mode (direct thermal as shown).
+  const QRegularExpression gaps(QStringLiteral("\\r\\nQ\\d+,[1-9]\\d*\\r\\n"));
+  const QRegularExpression continuous(QStringLiteral("\\r\\nQ\\d+,0\\r\\n"));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The printer would answer continuous paper, were it asked.
+    printer_sim::PrinterSimulator &sim =
+        startPrinter(persona({{"mediaType", 1}, {"printMode", 1}}, "PrinterA", "SNA0001"));
+    globals::compatibilityMode = c.compatibility;
+    if (c.printers) {
+      pc->connectedPrinterList = {entryFor(sim, QStringLiteral("Alpha"), c.old)};
+      connectTo(sim, 0);
+      globals::isOldPrinter = c.old;
+    } else {
+      pc->connectedPrinterList.clear();
+      globals::currentIp = ipOf(sim);
+      globals::connectType = 1;
+      ASSERT_TRUE(pumpTask(sdk_func::connectPrinterSdkPack()));
+      globals::isConnected = true;
+    }
+    PrintSidebar &bar = open();
+    EXPECT_EQ(commandCount(sim, QStringLiteral("getAllProperty")), 0);
+    if (c.chooseContinuous) {
+      bar.mediaDropDown()->state().onChange(1);
+      settle(50);
+    }
+    EXPECT_EQ(bar.mediaDropDown()->shownText(), c.chooseContinuous ? "Continuous" : "Non-continuous");
+    EXPECT_EQ(bar.modeDropDown()->shownText(), "Direct thermal");
+    printAndWaitForClose();
+    const std::vector<QByteArray> jobs = rawJobs(sim);
+    ASSERT_EQ(jobs.size(), 1u);
+    const QString job = QString::fromLatin1(jobs[0]);
+    EXPECT_TRUE((c.chooseContinuous ? continuous : gaps).match(job).hasMatch()) << job.toStdString();
+    EXPECT_EQ(job.contains(QStringLiteral("\r\nOD\r\n")), c.old || c.compatibility) << job.toStdString();
+    if (globals::isConnected && !globals::isOldPrinter)
+      pumpTask(sdk_func::closeSdkPack(), 200);
+    globals::isConnected = false;
+    globals::isOldPrinter = false;
+    globals::compatibilityMode = false;
+    maintenance.clear();
+    sim.stop();
+    editor.printAndPreview()->setMediaType(0);
   }
 }
 

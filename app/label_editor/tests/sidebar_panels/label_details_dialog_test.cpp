@@ -277,7 +277,7 @@ TEST_F(LabelDetailsDialogTest, ThePageSettingButtonAndTheCanvasDoubleClickOpenIt
 TEST_F(LabelDetailsDialogTest, ThePrinterHeaderFollowsTheColumns) {
   FixedPrinterProfile profile{0};
   editor.setPrinterProfile(&profile);
-  editor.printMediaType = 0;  // labels with gaps: the row gap reaches the header
+  // The preview's own media type (labels with gaps): the row gap reaches the header.
   LabelDetailsDialog *dialog = open();
   choose(dialog->columnList(), 2);
   const QByteArray header = finishOnClock(clock, editor.generateGlobalCommand(1));

@@ -346,6 +346,37 @@ TEST_F(TextElementTest, GraphicWhenTheStyleIsNotNative) {
   EXPECT_THROW(command(text), ElementPrintError);
 }
 
+TEST_F(TextElementTest, AnEmptyTextPrintsNothingInEveryModeWithOrWithoutAView) {
+  struct Case {
+    const char *name;
+    BarcodePrintMode mode;
+    const char *family;
+    bool mounted;
+  };
+  const Case cases[] = {
+      {"printer font, as a command, with a view", BarcodePrintMode::command, "zantor-en", true},
+      {"printer font, as a command, without a view", BarcodePrintMode::command, "zantor-en", false},
+      {"printer font, as a picture, with a view", BarcodePrintMode::image, "zantor-en", true},
+      {"printer font, as a picture, without a view", BarcodePrintMode::image, "zantor-en", false},
+      {"screen font, with a view", BarcodePrintMode::command, "Noto Sans", true},
+      {"screen font, without a view", BarcodePrintMode::image, "Noto Sans", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    editor.settingsManager()->barcodePrintMode = c.mode;
+    TextWidgetController *text = addText(QString(), 10, 3, QString::fromLatin1(c.family));
+    text->setViewMounted(c.mounted);
+    QByteArray bytes;
+    EXPECT_NO_THROW(bytes = command(text));
+    EXPECT_TRUE(bytes.isEmpty()) << bytes.size() << " bytes";
+    // The same text with a character prints it.
+    constant(text)->updateConstData(QStringLiteral("A"));
+    text->updateData(false);
+    text->setViewMounted(true);
+    EXPECT_FALSE(command(text).isEmpty());
+  }
+}
+
 TEST_F(TextElementTest, PrinterClockText) {
   editor.settingsManager()->barcodePrintMode = BarcodePrintMode::command;
   TextWidgetController *text = addText(QStringLiteral("Exp "), 10, 3, QStringLiteral("zantor-en"));

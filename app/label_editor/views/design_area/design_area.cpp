@@ -31,6 +31,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cmath>
 
 namespace design_area {
@@ -246,6 +249,7 @@ EditableArea::EditableArea(LabelEditorController *editor, QWidget *parent)
     connect(editor->rfidDataLinking(), &RFIDDataLinkingController::changed, this,
             &EditableArea::_onRfidChanged);
     connect(editor, &LabelEditorController::cursorChangeChanged, this, &EditableArea::followPanFlag);
+    connect(editor, &LabelEditorController::zoomChanged, this, &EditableArea::_followEditorZoom);
     connect(editor->settingsManager(), &LabelSettingsManager::changed, this,
             &EditableArea::_onTransformChanged);
   }
@@ -387,6 +391,30 @@ void EditableArea::initTransform() {
   setViewTransform(CanvasViewTransform::centred(zoom, area));
 }
 
+namespace {
+// Zooms that differ only by the rounding of a matrix round trip are the same.
+bool designAreaSameZoom(double a, double b) {
+  return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b));
+}
+}  // namespace
+
+void EditableArea::forgetFirstView() {
+  _firstFrameScheduled = false;
+  _initialised = false;
+}
+
+void EditableArea::_followEditorZoom() {
+  // A document read from a file, a restored tab or a reset sets the editor's zoom
+  // directly; the view, the rulers and the pointer's moves must all use that one.
+  // Before the area has its size the show and resize events centre the label at it.
+  if (!_editor || !_laidOut)
+    return;
+  const double zoom = _editor->zoom();
+  if (!std::isfinite(zoom) || zoom <= 0 || designAreaSameZoom(_viewTransform.zoom(), zoom))
+    return;
+  setViewTransform(CanvasViewTransform::centred(zoom, getSize()));
+}
+
 void EditableArea::zoomInOut(double zoom) {
   if (!_laidOut || !_editor)
     return;
@@ -408,7 +436,12 @@ void EditableArea::_applyRestoredTransform() {
     initTransform();
     return;
   }
-  setViewTransform(CanvasViewTransform::fromMatrix(*_editor->savedCanvasTransform));
+  const CanvasViewTransform restored = CanvasViewTransform::fromMatrix(*_editor->savedCanvasTransform);
+  setViewTransform(restored);
+  // The tab's view comes back with its pan; the editor takes its zoom, so that drawing,
+  // rulers and the pointer's moves keep to one scale.
+  if (!designAreaSameZoom(restored.zoom(), _editor->zoom()))
+    _editor->setZoom(restored.zoom());
 }
 
 void EditableArea::_onRfidChanged() {

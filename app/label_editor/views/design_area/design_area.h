@@ -119,6 +119,9 @@ class EditableArea : public QWidget {
   void switchPanOrZoom();
   void _applyRestoredTransform();
   void initTransform();
+  // The area gives up its first view (it goes behind the welcome screen): the next
+  // time it is shown it gets one again.
+  void forgetFirstView();
   void _flashScrollbars();
 
   // The scrollbar gestures, at a place along the track.
@@ -158,6 +161,8 @@ class EditableArea : public QWidget {
   void layoutLayers();
   void _onTransformChanged();
   void _onRfidChanged();
+  // The label re-centred at the editor's zoom when the view shows another one.
+  void _followEditorZoom();
   void updateScrollbars();
   bool onWheel(QWheelEvent *event);
   bool onPointer(QMouseEvent *event);

@@ -103,12 +103,39 @@ QPointF RulerPainter::labelTopLeft(RulerDirection direction, double p, QSizeF te
   return {across / 2 - text.width() / 2 - 2, y};
 }
 
-void RulerPainter::paint(QPainter &painter, QSizeF size) const {
+std::vector<RulerLabel> RulerPainter::labels(QSizeF size) const {
   const bool horizontal = _direction == RulerDirection::horizontal;
   const double length = horizontal ? size.width() : size.height();
   const double across = horizontal ? size.height() : size.width();
   const double z = zoom();
   const double spacing = _getOptimalTickSpacing(z);
+  // The least room between two texts along the ruler.
+  constexpr double gap = 2;
+  std::vector<RulerLabel> out;
+  double lastEnd = -std::numeric_limits<double>::infinity();
+  for (const RulerTick &tick : ticks(z, _originOffset + _extraOffset, length)) {
+    if (tick.kind != RulerTick::Kind::major)
+      continue;
+    RulerLabel label;
+    label.origin = tick.index == 0;
+    label.text = tickLabel(tick.index, spacing);
+    const QFontMetricsF metrics(ruler_widget::rulerFont(_direction, label.origin));
+    const QSizeF text(metrics.horizontalAdvance(label.text), metrics.height());
+    label.rect = QRectF(labelTopLeft(_direction, tick.position, text, length, across), text);
+    const double start = horizontal ? label.rect.left() : label.rect.top();
+    if (start < lastEnd + gap)
+      continue;
+    lastEnd = horizontal ? label.rect.right() : label.rect.bottom();
+    out.push_back(std::move(label));
+  }
+  return out;
+}
+
+void RulerPainter::paint(QPainter &painter, QSizeF size) const {
+  const bool horizontal = _direction == RulerDirection::horizontal;
+  const double length = horizontal ? size.width() : size.height();
+  const double across = horizontal ? size.height() : size.width();
+  const double z = zoom();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   QPen pen(_tickColor, 1);
@@ -128,21 +155,16 @@ void RulerPainter::paint(QPainter &painter, QSizeF size) const {
       continue;
     }
     line(p, 0, across);
-    const bool origin = tick.index == 0;
-    const QString text = tickLabel(tick.index, spacing);
-    const QFont font = ruler_widget::rulerFont(_direction, origin);
-    const QFontMetricsF metrics(font);
-    const double textWidth = metrics.horizontalAdvance(text);
-    const double textHeight = metrics.height();
-    painter.setFont(font);
-    painter.setPen(origin ? originRed : _numberColor);
-    const QPointF topLeft = labelTopLeft(_direction, p, QSizeF(textWidth, textHeight), length, across);
-    painter.drawText(QRectF(topLeft, QSizeF(textWidth, textHeight)), Qt::AlignLeft | Qt::AlignTop, text);
-    if (origin) {
+    if (tick.index == 0) {
       painter.setPen(QPen(originRed, 1));
       line(p, 0, across);
+      painter.setPen(pen);
     }
-    painter.setPen(pen);
+  }
+  for (const RulerLabel &label : labels(size)) {
+    painter.setFont(ruler_widget::rulerFont(_direction, label.origin));
+    painter.setPen(label.origin ? originRed : _numberColor);
+    painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);
   }
   painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,13 @@ struct RulerTick {
   long long index = 0;
   double position = 0;
   Kind kind = Kind::minor;
+};
+
+// The text of a major tick and where it is drawn.
+struct RulerLabel {
+  QString text;
+  QRectF rect;
+  bool origin = false;
 };
 
 // Paints one millimetre ruler: ticks every spacing (chosen from the zoom so that they
@@ -52,6 +60,9 @@ class RulerPainter {
   static QPointF labelTopLeft(RulerDirection direction, double p, QSizeF text, double length, double across);
   // A major tick's text: one decimal, "0" at the origin.
   static QString tickLabel(long long index, double spacing);
+  // The texts a ruler of this size shows, in order along it. A text that would run
+  // into the one before it (the end's text flipped before its tick) is left out.
+  std::vector<RulerLabel> labels(QSizeF size) const;
 
  private:
   const LabelEditorController *_editor;

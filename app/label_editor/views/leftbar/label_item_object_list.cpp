@@ -270,8 +270,7 @@ void LabelItemObjectList::reorder(int oldIndex, int newIndex) {
   registry->notifyListeners();
   // Kept without an undo entry, but a new layer order is a change a close or an
   // auto-save must not lose.
-  _editor->setFileSaveState(i18n::tr(QStringLiteral("changeUnsaved")));
-  _editor->markDocumentDirty();
+  _editor->markDocumentEdited();
 }
 
 int LabelItemObjectList::slotAt(int y) const {

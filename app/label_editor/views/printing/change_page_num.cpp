@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "shell/widgets/icon_asset.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,32 +17,46 @@
 namespace {
 constexpr const char *kDimmedProperty = "dimmed";
 
-// A button of the bar that draws from a picture of itself while its look stays the
-// same: the bar floats over the page, so every repaint of the page repaints each button,
-// through the style sheet and a text layout, though nothing of it changed.
+// A button of the bar: its face from the style sheet (the hover box), its icon tinted
+// as the editor's icons are, dimmed with the bar. It draws from a picture of itself
+// while its look stays the same: the bar floats over the page, so every repaint of the
+// page repaints each button, though nothing of it changed.
 class BarButton : public QToolButton {
  public:
   using QToolButton::QToolButton;
+
+  const QString &asset() const { return _asset; }
+  void setAsset(const QString &asset) {
+    _asset = asset;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent *) override {
     QStyleOptionToolButton option;
     initStyleOption(&option);
+    option.text.clear();
     const qreal ratio = devicePixelRatioF();
-    const bool same = !_picture.isNull() && option.state == _state && option.text == _text &&
-                      option.rect == _rect && option.palette.cacheKey() == _palette && option.font == _font &&
+    const bool dimmed = property(kDimmedProperty).toBool();
+    const bool same = !_picture.isNull() && option.state == _state && _asset == _paintedAsset &&
+                      dimmed == _dimmed && option.rect == _rect && option.palette.cacheKey() == _palette &&
                       _picture.devicePixelRatio() == ratio;
     if (!same) {
       _picture = QPixmap((QSizeF(size()) * ratio).toSize());
       _picture.setDevicePixelRatio(ratio);
       _picture.fill(Qt::transparent);
       QPainter painter(&_picture);
+      painter.setRenderHint(QPainter::Antialiasing);
       style()->drawComplexControl(QStyle::CC_ToolButton, &option, &painter, this);
+      const QSizeF side(18, 18);
+      const QRectF box(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2), side);
+      ui_widgets::paintIcon(painter, _asset, box,
+                            dimmed ? QColor(230, 230, 230, 150) : QColor(0xE6, 0xE6, 0xE6));
       _state = option.state;
-      _text = option.text;
+      _paintedAsset = _asset;
+      _dimmed = dimmed;
       _rect = option.rect;
       _palette = option.palette.cacheKey();
-      _font = option.font;
     }
     QPainter(this).drawPixmap(0, 0, _picture);
   }
@@ -49,10 +64,11 @@ class BarButton : public QToolButton {
  private:
   QPixmap _picture;
   QStyle::State _state;
-  QString _text;
+  QString _asset;
+  QString _paintedAsset;
+  bool _dimmed = false;
   QRect _rect;
   qint64 _palette = 0;
-  QFont _font;
 };
 const QString kOnTip = QStringLiteral("切换到单页模式");
 const QString kOffTip = QStringLiteral("切换到双页模式");
@@ -73,19 +89,19 @@ ChangePageNum::ChangePageNum(PrintAndPreviewController &preview, QWidget *parent
   row->setSpacing(0);
   row->addStretch(1);
   _double = makeButton(QString(), kOffTip);
-  _zoomOut = makeButton(QStringLiteral("\u2212"), i18n::tr(QStringLiteral("zoomOut")));
-  _zoomIn = makeButton(QStringLiteral("+"), i18n::tr(QStringLiteral("zoomIn")));
-  _fit = makeButton(QStringLiteral("\u25A3"), i18n::tr(QStringLiteral("fitInWindow")));
-  _first = makeButton(QStringLiteral("|\u25C0"), i18n::tr(QStringLiteral("firstPage")));
-  _previous = makeButton(QStringLiteral("\u25C0"), i18n::tr(QStringLiteral("previousPage")));
+  _zoomOut = makeButton(QStringLiteral("preview_zoom_out"), i18n::tr(QStringLiteral("zoomOut")));
+  _zoomIn = makeButton(QStringLiteral("preview_zoom_in"), i18n::tr(QStringLiteral("zoomIn")));
+  _fit = makeButton(QStringLiteral("preview_fit"), i18n::tr(QStringLiteral("fitInWindow")));
+  _first = makeButton(QStringLiteral("page_first"), i18n::tr(QStringLiteral("firstPage")));
+  _previous = makeButton(QStringLiteral("page_previous"), i18n::tr(QStringLiteral("previousPage")));
   _caption = new QLabel(i18n::tr(QStringLiteral("page")) + QStringLiteral(":"));
   _field = new QLineEdit();
   _field->setObjectName(QStringLiteral("PageField"));
   _field->setFixedSize(60, 22);
   _field->setAlignment(Qt::AlignCenter);
   _field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _field));
-  _next = makeButton(QStringLiteral("\u25B6"), i18n::tr(QStringLiteral("nextPage")));
-  _last = makeButton(QStringLiteral("\u25B6|"), i18n::tr(QStringLiteral("lastPage")));
+  _next = makeButton(QStringLiteral("page_next"), i18n::tr(QStringLiteral("nextPage")));
+  _last = makeButton(QStringLiteral("page_last"), i18n::tr(QStringLiteral("lastPage")));
   _total = new QLabel();
   for (QWidget *item : std::initializer_list<QWidget *>{_double, _zoomOut, _zoomIn, _fit, _first, _previous})
     row->addWidget(item);
@@ -146,10 +162,20 @@ ChangePageNum::ChangePageNum(PrintAndPreviewController &preview, QWidget *parent
   refresh();
 }
 
-QToolButton *ChangePageNum::makeButton(const QString &glyph, const QString &tip) {
+QString ChangePageNum::iconAsset(const QString &name) {
+  return QStringLiteral("assets/label_editor/") + name + QStringLiteral(".svg");
+}
+
+QString ChangePageNum::buttonIcon(const QToolButton *button) {
+  const auto *bar = dynamic_cast<const BarButton *>(button);
+  return bar ? bar->asset() : QString();
+}
+
+QToolButton *ChangePageNum::makeButton(const QString &icon, const QString &tip) {
   auto *button = new BarButton();
   button->setFixedSize(39, 32);
-  button->setText(glyph);
+  if (!icon.isEmpty())
+    button->setAsset(iconAsset(icon));
   button->setToolTip(tip);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -178,7 +204,8 @@ void ChangePageNum::refresh() {
   if (look != _buttonsLook) {
     _buttonsLook = look;
     // An open book while double page is on, a single sheet while it is off.
-    _double->setText(_preview->doublePage ? QStringLiteral("\u25AF\u25AF") : QStringLiteral("\u25AF"));
+    static_cast<BarButton *>(_double)->setAsset(
+        iconAsset(_preview->doublePage ? QStringLiteral("page_double") : QStringLiteral("page_single")));
     _double->setToolTip(_preview->doublePage ? kOnTip : kOffTip);
     for (QToolButton *button : {_zoomOut, _zoomIn, _fit, _first, _previous, _next, _last}) {
       if (button->property(kDimmedProperty).toBool() != !paging) {

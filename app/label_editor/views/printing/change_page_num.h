@@ -39,6 +39,9 @@ class ChangePageNum : public QWidget {
   void setCornerColour(const QColor &colour);
   // Whether a button is drawn dimmed (alpha 150).
   static bool isDimmed(const QToolButton *button);
+  // The icon a bar button shows ("assets/label_editor/....svg").
+  static QString buttonIcon(const QToolButton *button);
+  static QString iconAsset(const QString &name);
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -46,7 +49,7 @@ class ChangePageNum : public QWidget {
  private:
   void _onPageChanged();
   void refresh();
-  QToolButton *makeButton(const QString &glyph, const QString &tip);
+  QToolButton *makeButton(const QString &icon, const QString &tip);
 
   QPointer<PrintAndPreviewController> _preview;
   QToolButton *_double = nullptr;

@@ -297,12 +297,23 @@ QSizeF PrintAndPreviewOverlay::viewportSize() const {
   return _left ? QSizeF(_left->viewport()->size()) : QSizeF();
 }
 
+QSizeF PrintAndPreviewOverlay::fitArea() const {
+  QSizeF size = viewportSize();
+  // The page bar floats over the bottom of the page area: the label fits above it.
+  if (_left && _changer && _changer->isVisibleTo(_panel)) {
+    const int top = _left->viewport()->mapFrom(_panel, _changer->geometry().topLeft()).y();
+    if (top > 0 && top < size.height())
+      size.setHeight(top);
+  }
+  return size;
+}
+
 void PrintAndPreviewOverlay::initTransform() {
   QPointer<PrintAndPreviewOverlay> self(this);
   core::clock().callAfter(100, this, [self] {
     if (!self || !self->_labelEditorController)
       return;
-    const QSizeF size = self->viewportSize();
+    const QSizeF size = self->fitArea();
     const LabelSettingsManager &settings = *self->_labelEditorController->settingsManager();
     const double fit = computePreviewFitScale(size, settings.labelHeight * kPreviewPerMm,
                                               settings.labelWidth * kPreviewPerMm);

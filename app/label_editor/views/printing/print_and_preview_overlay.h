@@ -127,6 +127,8 @@ class PrintAndPreviewOverlay : public QWidget {
   void closeAfterFade();
   void setMatrix(const QTransform &matrix);
   QSizeF viewportSize() const;
+  // The part of the page area the label is fitted into: above the page bar.
+  QSizeF fitArea() const;
   void captureViewport(PreviewPageViewport *viewport, int page);
 
   shell::OverlayControllers &_overlay;

@@ -427,8 +427,10 @@ void DataLinkerChip::applyEditableValue(const QString &text) {
     serial->changeSerialData(text);
   else
     return;
-  if (_controller)
+  if (_controller) {
     _controller->updateData(false);
+    _controller->markDocumentEdited();
+  }
 }
 
 void DataLinkerChip::showContextMenu(QPoint globalPosition) {

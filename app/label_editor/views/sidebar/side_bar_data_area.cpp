@@ -208,8 +208,10 @@ void SideBarDataArea::onContentEdited(const QString &text) {
     _editController->setText(text);
   if (ConstDataLinkInformation *constant = constLinker()) {
     constant->updateConstData(text);
-    if (_controller)
+    if (_controller) {
       _controller->updateData(false);
+      _controller->markDocumentEdited();
+    }
   }
   fitBox();
 }

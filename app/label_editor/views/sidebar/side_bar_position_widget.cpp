@@ -272,7 +272,7 @@ void SideBarPositionWidget::buildAngleList() {
   LabelEditorDropDownOptions options;
   options.initialSelectedIndex = angleIndexFor(rotation);
   options.svgPath = QStringLiteral("assets/pages/lab_editor/icon_angle.svg");
-  options.trailingText = QStringLiteral(" °");
+  options.trailingText = QStringLiteral("°");
   if (_typedRotation && _element) {
     options.textController = _element->rotateTextController();
     options.textControllerHintText = QStringLiteral("Select rotation");

@@ -1,5 +1,7 @@
 #include "label_editor/views/topbar/editor_tab_bar.h"
 
+#include "shell/widgets/ui_style.h"
+
 #include "i18n/app_localization.h"
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -28,14 +30,16 @@
 namespace editor_tab_bar {
 namespace {
 
-constexpr QRgb kBarBackground = 0xFFF2F3F5;
-constexpr QRgb kActiveBackground = 0xFFFFFFFF;
-constexpr QRgb kHoverBackground = 0xFFF9FAFB;
-constexpr QRgb kDivider = 0xFFE5E6EB;
-constexpr QRgb kAccent = 0xFF2F6BFF;
-constexpr QRgb kActiveText = 0xFF1D2129;
-constexpr QRgb kInactiveText = 0xFF6B7280;
-constexpr QRgb kDragSlot = 0xFF4E5969;
+// The editor's dark theme: the top bar's background, the active tab lighter with the
+// chosen-option accent under it.
+constexpr QRgb kBarBackground = ui_widgets::colors::topbarBack;
+constexpr QRgb kActiveBackground = 0xFF3F3E3D;
+constexpr QRgb kHoverBackground = 0xFF363534;
+constexpr QRgb kDivider = ui_widgets::colors::disabledFill;
+constexpr QRgb kAccent = ui_widgets::colors::orange;
+constexpr QRgb kActiveText = 0xFFFFFFFF;
+constexpr QRgb kInactiveText = ui_widgets::colors::iconGrey;
+constexpr QRgb kDragSlot = 0xFF1F1F1F;
 constexpr int kIconSize = 12;
 constexpr int kCloseSize = 14;
 constexpr int kCloseSlot = 20;
@@ -370,7 +374,7 @@ void FloatingTabChip::paintEvent(QPaintEvent *) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(0, 0, 0, 60));
   painter.drawRoundedRect(chip.translated(2, 3), 8, 8);
-  painter.setBrush(Qt::white);
+  painter.setBrush(QColor::fromRgba(kActiveBackground));
   painter.setPen(QPen(QColor::fromRgba(kDivider), 1));
   painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   drawFileIcon(painter, QRectF(kPadding, (chipHeight - kIconSize) / 2.0, kIconSize, kIconSize),
@@ -566,11 +570,11 @@ void EditorTabBar::showContextMenu(DraggableTabItem *item, const QPoint &globalP
   menu->setObjectName(QStringLiteral("editorTabMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->setStyleSheet(QStringLiteral(
-      "QMenu { background: white; border: 1px solid #E5E6EB; border-radius: 6px; padding: 4px 0; }"
-      "QMenu::item { height: 32px; padding: 0 24px 0 16px; color: #1D2129; font-size: 13px; }"
-      "QMenu::item:selected { background: #F2F3F5; }"
-      "QMenu::item:disabled { color: #C9CDD4; }"
-      "QMenu::separator { height: 1px; background: #E5E6EB; margin: 4px 0; }"));
+      "QMenu { background: #2F2E2D; border: 1px solid #5C5B5A; border-radius: 6px; padding: 4px 0; }"
+      "QMenu::item { height: 32px; padding: 0 24px 0 16px; color: #FFFFFF; font-size: 13px; }"
+      "QMenu::item:selected { background: #4A4948; }"
+      "QMenu::item:disabled { color: #5A5A5A; }"
+      "QMenu::separator { height: 1px; background: #5C5B5A; margin: 4px 0; }"));
   auto entry = [menu](const char *value, const char *key, bool enabled) {
     QAction *action = menu->addAction(i18n::tr(QString::fromLatin1(key)));
     action->setData(QString::fromLatin1(value));
