@@ -39,4 +39,10 @@ void Write(const char *context, const OString &text, std::uint32_t mask) {
   }
 }
 
+void WriteAlways(const char *context, const OString &text, std::uint32_t mask) {
+  if (auto log = Log()) {
+    log->LogUnmasked(OString(context) + ": " + text, mask);
+  }
+}
+
 }  // namespace analysis_log

@@ -15,5 +15,8 @@ std::shared_ptr<OEventLog> Log();
 bool IsEnabled(std::uint32_t mask);
 // Writes context + ": " + text when the mask is on.
 void Write(const char *context, const OString &text, std::uint32_t mask);
+// Writes context + ": " + text whatever the masks say (a refusal or a failure the user
+// must be able to find).
+void WriteAlways(const char *context, const OString &text, std::uint32_t mask);
 
 }  // namespace analysis_log

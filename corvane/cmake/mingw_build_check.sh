@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds corvane/ for Windows, the 32-bit program (i686) and the 64-bit build
 # (x86_64): usage mingw_build_check.sh <corvane source> <build dir>.
-# Exit 77 (skipped) when a mingw-w64 compiler is missing; any build error fails.
+# Exit 77 (skipped) when a mingw-w64 compiler is missing; any build error fails, and so
+# does a program that imports a DLL Windows does not ship.
 set -euo pipefail
 src=$1
 out=$2
@@ -40,5 +41,45 @@ build() {
   test -f "$dir/bin/corvane_link_check.exe"
   echo "corvane Windows build ($arch): compiled and linked $dir/bin/corvane_link_check.exe"
 }
+# The DLLs every supported Windows ships: a program that imports anything else (zlib1.dll,
+# libstdc++-6.dll, libwinpthread-1.dll, ...) does not start on a clean Windows.
+system_dlls=" advapi32.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll crypt32.dll dbghelp.dll
+  gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll
+  shlwapi.dll user32.dll userenv.dll version.dll winspool.drv wintrust.dll ws2_32.dll "
+# Lists the DLLs the program imports (objdump -p) and fails on one that is not a system DLL.
+check_imports() {
+  local prefix=$1 program=$2 dll foreign=()
+  local imports
+  imports=$("$prefix-objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr 'A-Z' 'a-z')
+  if [ -z "$imports" ]; then
+    echo "$program: objdump -p lists no imported DLL" >&2
+    return 1
+  fi
+  for dll in $imports; do
+    case "$system_dlls" in
+      *" $dll "*) ;;
+      *) foreign+=("$dll") ;;
+    esac
+  done
+  echo "$program imports:" $imports
+  if [ ${#foreign[@]} -gt 0 ]; then
+    echo "$program needs DLLs that Windows does not ship: ${foreign[*]}" >&2
+    return 1
+  fi
+}
 build i686 mingw-w64-i686.cmake
 build x86_64 mingw-w64.cmake
+status=0
+for arch in i686 x86_64; do
+  shopt -s nullglob
+  programs=("$out/$arch"/bin/*.exe)
+  shopt -u nullglob
+  if [ ${#programs[@]} -eq 0 ]; then
+    echo "no programs in $out/$arch/bin" >&2
+    status=1
+  fi
+  for program in "${programs[@]}"; do
+    check_imports "$arch-w64-mingw32" "$program" || status=1
+  done
+done
+exit $status

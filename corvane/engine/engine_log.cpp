@@ -21,6 +21,10 @@ void Write(const char *context, const OString &text, std::uint32_t mask) {
   analysis_log::Write(context, text, mask);
 }
 
+void WriteAlways(const char *context, const OString &text, std::uint32_t mask) {
+  analysis_log::WriteAlways(context, text, mask);
+}
+
 void WriteText(const OString &text, std::uint32_t mask) {
   auto log = Log();
   if (log && log->IsEnabled(mask)) {

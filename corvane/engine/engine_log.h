@@ -17,6 +17,8 @@ std::shared_ptr<OEventLog> Log();
 bool IsEnabled(std::uint32_t mask);
 // Writes context + ": " + text when the mask is on.
 void Write(const char *context, const OString &text, std::uint32_t mask);
+// Writes context + ": " + text whatever the masks say.
+void WriteAlways(const char *context, const OString &text, std::uint32_t mask);
 // Writes a text that names its own context.
 void WriteText(const OString &text, std::uint32_t mask);
 

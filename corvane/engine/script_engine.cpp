@@ -145,8 +145,11 @@ std::uint32_t ScriptEngine::ProcessLine() {
       result = ProcessLine_Success | ProcessLine_InstallScheduled;
       break;
     case ticket_line::kRemove:
+      removalRefused_ = false;
       if (ProcessRemoveLine(work)) {
         result = ProcessLine_Success;
+      } else if (removalRefused_) {
+        result = ProcessLine_Failed;  // a restart would not change the answer
       } else {
         result = ProcessLine_RebootNow | ProcessLine_Failed;
         engine_log::WriteText(

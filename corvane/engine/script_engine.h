@@ -90,6 +90,9 @@ class ScriptEngine : public Script, public EngineServices {
   bool RemoveFile(const OString &line);
   bool RemovePort(const OString &line);
   bool RemoveComponent(const OString &line);
+  // The path of a /file or /directory value normalised, when the removal may take it;
+  // otherwise logs the refusal, marks the line refused and returns false.
+  bool AllowRemoval(const OString &path, bool folder, OString &normalised);
   bool UpgradeDevmode(const OString &line);
   bool UpgradePnp(const OString &line);
 
@@ -108,5 +111,6 @@ class ScriptEngine : public Script, public EngineServices {
   bool postInstall_ = false;
   int delayedFiles_ = 0;
   bool spoolerRestarted_ = false;
+  bool removalRefused_ = false;  // the current remove line named a path outside the driver's folders
   std::function<void()> serviceRestarter_;
 };

@@ -2,6 +2,9 @@
 // asks it to remove itself; the switches are tried in their order and the first removal
 // that succeeds ends the line.
 //
+// /file and /directory values are taken only inside the folders of the firm's drivers
+// and packages: a ticket or a command line can name any path.
+//
 // A printer line for a printer that is not there succeeds: the printer element counts a
 // printer the spooler does not know as removed, so a second run of a ticket whose
 // printer went in the first one does not end in a failure.
@@ -15,12 +18,15 @@
 #include "analysis/monitor_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
+#include "analysis/removal_paths.h"
 #include "analysis/settings_element.h"
 #include "engine/engine_log.h"
+#include "engine/engine_strings.h"
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 #include "engine/ticket_line.h"
 #include "engine/windows_version_flags.h"
+#include "foundation/system_utils.h"
 
 bool ScriptEngine::ProcessRemoveLine(const OString &line) {
   const OString printer = GetCommandLineSwitchValue(line, OString("/printer"));
@@ -47,14 +53,29 @@ bool ScriptEngine::ProcessRemoveLine(const OString &line) {
   }
   const OString directory = GetCommandLineSwitchValue(line, OString("/directory"));
   if (directory.GetLength() > 0) {
-    return DirectoryElement(directory).Remove();
+    OString folder;
+    return AllowRemoval(directory, true, folder) && DirectoryElement(folder).Remove();
   }
   return false;
 }
 
+bool ScriptEngine::AllowRemoval(const OString &path, bool folder, OString &normalised) {
+  if (NormaliseRemovalPath(path, normalised) &&
+      (folder ? IsRemovableFolder(normalised) : IsRemovableFile(normalised))) {
+    return true;
+  }
+  removalRefused_ = true;
+  engine_log::WriteAlways("ScriptEngine::ProcessRemoveLine",
+                          LoadResString(engine_strings::kErrorOccurred) + " " + (folder ? "folder" : "file") +
+                              " \"" + path + "\" is not one of the driver's and is not removed.",
+                          OEventLog::kError);
+  return false;
+}
+
 bool ScriptEngine::RemoveFile(const OString &line) {
-  const OString file = GetCommandLineSwitchValue(line, OString("/file"));
-  if (file.GetLength() == 0) {
+  const OString named = GetCommandLineSwitchValue(line, OString("/file"));
+  OString file;
+  if (named.GetLength() == 0 || !AllowRemoval(named, false, file)) {
     return false;
   }
   OString lower = file;

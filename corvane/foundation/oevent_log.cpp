@@ -62,6 +62,13 @@ void OEventLog::Log(const OString &text, std::uint32_t mask) {
   if (!IsEnabled(mask)) {
     return;
   }
+  LogUnmasked(text, mask);
+}
+
+void OEventLog::LogUnmasked(const OString &text, std::uint32_t mask) {
+  if (!writer_) {
+    return;
+  }
   OEventLogTagList message;
   OString copy = text;
   message.Add(100, [copy] { return copy; });

@@ -55,6 +55,9 @@ class OEventLog {
 
   bool IsEnabled(std::uint32_t mask);
   void Log(const OString &text, std::uint32_t mask);
+  // Writes whatever the mask setting says: for the few lines a user must find even with
+  // logging turned down (a failure nobody saw in a box).
+  void LogUnmasked(const OString &text, std::uint32_t mask);
   void LogWarning(const OString &text) { Log(text, kWarning); }
   void LogError(const OString &text) { Log(text, kError); }
 

@@ -138,7 +138,7 @@ class EngineFixture : public ::testing::Test {
   std::shared_ptr<OEventLog> log_;
   std::string source_;
 
- private:
+ protected:
   // The host path of a file that may not exist yet (its folders made on the way).
   std::filesystem::path HostPathOfNew(const std::u16string &windowsPath) {
     std::string drive = win::Utf16ToUtf8(windowsPath.substr(0, 1));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/script_engine.h"
 #include "engine/script_run.h"
@@ -9,6 +10,7 @@
 #include "analysis/registry_key.h"
 #include "device_removal_fixture.h"
 #include "platform/win_setupapi.h"
+#include "system_dump.h"
 
 namespace engine_test {
 namespace script_engine_remove_test {
@@ -274,6 +276,124 @@ TEST_F(ScriptEngineRemoveTest, FolderLinesAndLinesWithoutAnythingToRemove) {
   }
   EXPECT_FALSE(Exists(u"C:\\Program Files\\Tavrine\\Printer Drivers\\Old"));
   EXPECT_TRUE(Exists(u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\keep.inf"));
+}
+
+// Remove lines name their paths as text: only the folders of the firm's drivers and
+// packages may lose anything, whatever a line says.
+TEST_F(ScriptEngineRemoveTest, RemovalPathsStayInTheDriversOwnFolders) {
+  const char16_t *const kFiles[] = {
+      u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvdzt4.dll",
+      u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\kept.dll",
+      u"C:\\Windows\\System32\\tvnetmon.dll",
+      u"C:\\Windows\\System32\\kernel32.dll",
+      u"C:\\Windows\\System32\\usbmon.dll",
+      u"C:\\Windows\\Fonts\\tbarfont.ttf",
+      u"C:\\Windows\\Fonts\\arial.ttf",
+      u"C:\\Windows\\INF\\ntprint.inf",
+      u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\tvdzt4.gpd",
+      u"C:\\Program Files\\TavrineTools\\tool.exe",
+      u"C:\\Program Files\\Other\\tool.exe",
+      u"C:\\Users\\Ann\\Documents\\thesis.docx",
+  };
+  const char16_t *const kFolders[] = {
+      u"C:\\Windows\\System32\\spool\\drivers\\x64\\TVZT4\\empty",
+      u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\empty",
+      u"C:\\Windows\\System32\\spool\\drivers\\color\\empty",
+      u"C:\\Windows\\System32\\DriverStore\\FileRepository\\tvzt4.inf_amd64_1f2e\\x64",
+      u"C:\\Windows\\Temp\\empty",
+      u"C:\\Windows\\INF\\empty",
+      u"C:\\ProgramData\\Tavrine\\Drivers\\Temp",
+      u"C:\\ProgramData\\Other\\empty",
+      u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Temp",
+      u"C:\\Users\\Ann\\AppData\\Local\\Temp\\empty",
+  };
+  const struct {
+    const char16_t *line;
+    const char16_t *gone;  // what the accepted line removes; null when the line is refused
+  } cases[] = {
+      // What the wizard writes for the firm's files and folders.
+      {u"remove /file:\"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvdzt4.dll\"",
+       u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvdzt4.dll"},
+      {u"remove /file:\"C:\\Windows\\System32\\tvnetmon.dll\"", u"C:\\Windows\\System32\\tvnetmon.dll"},
+      {u"remove /file:\"C:\\Windows\\Fonts\\tbarfont.ttf\"", u"C:\\Windows\\Fonts\\tbarfont.ttf"},
+      {u"remove /file:\"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\tvdzt4.gpd\"",
+       u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\tvdzt4.gpd"},
+      {u"remove /directory:\"C:\\Windows\\System32\\spool\\drivers\\x64\\TVZT4\"",
+       u"C:\\Windows\\System32\\spool\\drivers\\x64\\TVZT4"},
+      {u"remove /directory:\"C:\\Windows\\System32\\DriverStore\\FileRepository\\tvzt4.inf_amd64_1f2e\"",
+       u"C:\\Windows\\System32\\DriverStore\\FileRepository\\tvzt4.inf_amd64_1f2e"},
+      {u"remove /directory:\"C:\\ProgramData\\Tavrine\\Drivers\"", u"C:\\ProgramData\\Tavrine\\Drivers"},
+      {u"remove /directory:\"C:\\Program Files (x86)\\Tavrine\\Corvane\\Temp\"",
+       u"C:\\Program Files (x86)\\Tavrine\\Corvane\\Temp"},
+      // A ".." that stays inside the firm's folder, and forward slashes.
+      {u"remove /file:\"C:/Program Files/Tavrine/Printer Drivers/Old/../Packages/ZT400/tvdzt4.gpd\"",
+       u"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\tvdzt4.gpd"},
+      // The drive, Windows' own folders and files, other makers' folders.
+      {u"remove /directory:\"C:\\\"", nullptr},
+      {u"remove /directory:\"C:\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\Temp\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\INF\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\System32\\spool\\drivers\\x64\\3\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\System32\\spool\\drivers\\x64\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\System32\\spool\\drivers\\color\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\System32\\DriverStore\\FileRepository\"", nullptr},
+      {u"remove /directory:\"C:\\ProgramData\"", nullptr},
+      {u"remove /directory:\"C:\\Program Files\"", nullptr},
+      {u"remove /directory:\"C:\\Users\\Ann\\AppData\\Local\\Temp\"", nullptr},
+      {u"remove /file:\"C:\\Windows\\System32\\kernel32.dll\"", nullptr},
+      {u"remove /file:\"C:\\Windows\\System32\\usbmon.dll\"", nullptr},
+      {u"remove /file:\"C:\\Windows\\Fonts\\arial.ttf\"", nullptr},
+      {u"remove /file:\"C:\\Windows\\INF\\ntprint.inf\"", nullptr},
+      {u"remove /file:\"C:\\Program Files\\TavrineTools\\tool.exe\"", nullptr},
+      // Climbing out of the driver's folders.
+      {u"remove /file:\"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\..\\..\\..\\..\\..\\..\\Users\\Ann\\"
+       u"Documents\\thesis.docx\"",
+       nullptr},
+      {u"remove /file:\"C:\\Program Files\\Tavrine\\..\\Other\\tool.exe\"", nullptr},
+      {u"remove /directory:\"C:\\Windows\\System32\\spool\\drivers\\x64\\TVZT4\\..\\..\\..\\..\\..\\Temp\"",
+       nullptr},
+      {u"remove /file:\"C:\\..\\Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      // Relative, share, device and stream paths.
+      {u"remove /file:\"Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      {u"remove /file:\"\\Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      {u"remove /file:\"C:Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      {u"remove /file:\"\\\\server\\share\\tvdzt4.dll\"", nullptr},
+      {u"remove /directory:\"\\\\server\\share\"", nullptr},
+      {u"remove /file:\"\\\\?\\C:\\Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      {u"remove /file:\"\\\\.\\C:\\Users\\Ann\\Documents\\thesis.docx\"", nullptr},
+      {u"remove /file:\"C:\\Program Files\\Tavrine\\NUL\"", nullptr},
+      {u"remove /file:\"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\tvdzt4.gpd:data\"",
+       nullptr},
+      {u"remove /file:\"C:\\Program Files\\Tavrine\\Printer Drivers\\Packages\\ZT400\\*.gpd\"", nullptr},
+  };
+  for (const auto &c : cases) {
+    const std::string name = win::Utf16ToUtf8(c.line);
+    MakeWindows(WindowsRelease{});
+    for (const char16_t *file : kFiles) {
+      WriteHost(file, "x");
+    }
+    for (const char16_t *folder : kFolders) {
+      std::filesystem::create_directories(HostPathOfNew(folder));
+    }
+    engine_log::Write("RemovalPathsStayInTheDriversOwnFolders", "start",
+                      OEventLog::kError);  // the log's source
+    const std::string before = DumpSimulatedSystem(sim_->root());
+    ScriptEngine engine(&installer_, Ticket({c.line}), OString(u"C:\\Drivers"), nullptr);
+    const std::uint32_t result = engine.ProcessLine();
+    if (c.gone) {
+      EXPECT_EQ(ProcessLine_Success | ProcessLine_EndOfTicket, result) << name;
+      EXPECT_FALSE(Exists(c.gone)) << name;
+      EXPECT_NE(before, DumpSimulatedSystem(sim_->root())) << name;
+      continue;
+    }
+    // Refused: the line fails without asking for a restart, says why, and nothing changed.
+    EXPECT_EQ(ProcessLine_Failed | ProcessLine_EndOfTicket, result) << name;
+    EXPECT_EQ("!" + name, Narrow(engine[0])) << name;
+    EXPECT_EQ(before, DumpSimulatedSystem(sim_->root())) << name;
+    EXPECT_EQ(1u, LinesWith("is not one of the driver's and is not removed.").size())
+        << name << testing::PrintToString(LoggedTexts());
+  }
 }
 
 }  // namespace script_engine_remove_test
