@@ -173,8 +173,7 @@ bool CmdLineInterpreter::RunCommand() {
     return true;
   }
   if (result & (ProcessLine_Failed | Process_Terminate)) {
-    CmdLineMessage(LoadResString(engine_strings::kOperationFailed), win::MB_ICONWARNING);
-    engine.RestartServices();
+    ReportFailure(engine);
     return true;
   }
   std::uint32_t upgrade = 0;
@@ -191,7 +190,8 @@ bool CmdLineInterpreter::RunCommand() {
     if ((install & ProcessLine_Success) && engine.GetPostInstallFlag()) {
       engine.RunPostInstall(ticket);
     } else if (install & Process_Terminate) {
-      engine.RestartServices();
+      // The installer took back what it added; the user learns that nothing was installed.
+      ReportFailure(engine);
       return true;
     }
   }
@@ -202,6 +202,15 @@ bool CmdLineInterpreter::RunCommand() {
     engine.RestartServices();
   }
   return true;
+}
+
+void CmdLineInterpreter::ReportFailure(ScriptEngine &engine) {
+  failed_ = true;
+  const OString text = LoadResString(engine_strings::kOperationFailed);
+  engine_log::WriteAlways("CmdLineInterpreter::Run", text + " Command line:\"" + commandLine_ + "\"",
+                          OEventLog::kError);
+  CmdLineMessage(text, win::MB_ICONWARNING);
+  engine.RestartServices();
 }
 
 void CmdLineInterpreter::ValidateCommand(const OString &line) {

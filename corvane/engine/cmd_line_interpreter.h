@@ -12,6 +12,7 @@
 #include "foundation/ostring_array.h"
 
 class Installer;
+class ScriptEngine;
 
 class CmdLineInterpreter : public OStringArray {
  public:
@@ -42,12 +43,16 @@ class CmdLineInterpreter : public OStringArray {
   bool IsAutodetect() const { return autodetect_; }
   bool IsRemoveAll() const { return removeAll_; }
   bool IsRejected() const { return rejected_; }
+  // Whether the silent command ran and failed (text 112 was shown and logged).
+  bool IsFailed() const { return failed_; }
 
  private:
   // An argument after the first equal to word (ignoring case), or containing text.
   bool HasArgument(const char *word) const;
   bool ArgumentContains(const char *text) const;
   bool RunCommand();
+  // Text 112 in a box and, whatever the masks say, in the log; the services started again.
+  void ReportFailure(ScriptEngine &engine);
 
   OString commandLine_;
   OString driverFolder_;
@@ -57,6 +62,7 @@ class CmdLineInterpreter : public OStringArray {
   bool removeAll_ = false;
   bool packageLoaded_ = false;
   bool rejected_ = false;
+  bool failed_ = false;
 };
 
 // Fills arguments with the pieces of the command line (see above).

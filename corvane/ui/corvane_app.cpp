@@ -72,6 +72,7 @@ bool CCorvaneApp::InitInstance() {
   CmdLineInterpreter interpreter(commandLine_, &installer);
   interpreter.SetDriverDirectory(GetDriverDirectory());
   const bool handled = interpreter.Run();
+  exitCode_ = interpreter.IsFailed() ? kExitFailed : 0;
   if (!handled && !interpreter.IsRejected()) {
     DecideIniFile();
     WizardStart start;

@@ -37,8 +37,11 @@ class CCorvaneApp : public AppServices {
   CCorvaneApp(const CCorvaneApp &) = delete;
   CCorvaneApp &operator=(const CCorvaneApp &) = delete;
 
-  // The whole run; always false (the program then ends with exit code 0).
+  // The whole run; always false (the program then ends with GetExitCode).
   bool InitInstance();
+  // kExitFailed after a silent command that failed, else 0.
+  int GetExitCode() const { return exitCode_; }
+  static constexpr int kExitFailed = 1;
 
   int GetSettingInt(const OString &key, int defaultValue);
   OString GetSettingString(const OString &key, const OString &defaultValue);
@@ -80,4 +83,5 @@ class CCorvaneApp : public AppServices {
   OString commandLine_;
   OString registryKey_;
   WizardRunner wizardRunner_;
+  int exitCode_ = 0;
 };

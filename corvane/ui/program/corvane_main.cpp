@@ -34,9 +34,11 @@ int main() {
       return 0;
     });
     theApp.InitInstance();
+    // A silent command that failed says so to its caller (a script or a deployment
+    // tool sees no box).
+    return theApp.GetExitCode();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "corvane: %s\n", e.what());
   }
-  // Nothing reports success or failure through the exit code.
-  return 0;
+  return CCorvaneApp::kExitFailed;
 }
