@@ -10,6 +10,7 @@
 
 #include "engine/installer_catalogue.h"
 #include "engine/installer_monitor.h"
+#include "engine/installer_undo.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
 #include "platform/win_kernel.h"
@@ -98,6 +99,9 @@ class Installer {
   bool ReadPublisherCertificate();
   // Whether the machine's TrustedPublisher store lists the certificate's serial.
   bool IsPublisherCertificateTrusted();
+  // Takes the certificate out of the TrustedPublisher store again when this run put it
+  // there (TrustPublisherCertificate).
+  void UntrustPublisherCertificate();
   const OString &GetPublisherCertificatePath() const { return certificatePath_; }
   const OString &GetPublisherCertificateSerial() const { return certificateSerial_; }
   // Tells the shell that the default printer moved away from the remembered one, and
@@ -172,6 +176,9 @@ class Installer {
   OString infFolder_;
   OString certificatePath_;
   OString certificateSerial_;
+  bool publisherTrustedByRun_ = false;
+  // What a silent install adds, taken back when it fails.
+  InstallUndo undo_;
   ElementRemoval removePreviousPrinter_, removePreviousDriver_;
   OString driverDirectory_;
   OStringArray modelEquivalents_;

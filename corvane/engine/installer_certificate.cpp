@@ -116,7 +116,28 @@ void Installer::TrustPublisherCertificate() {
     return;
   }
   parameters.Format(u"/C certutil -addstore \"TrustedPublisher\" \"%s\"", certificatePath_);
-  RunElevatedAndWait(program, parameters, infFolder_, win::SW_HIDE);
+  win::DWORD added = 1;
+  publisherTrustedByRun_ =
+      RunElevatedAndWait(program, parameters, infFolder_, win::SW_HIDE, &added) && added == 0;
+}
+
+void Installer::UntrustPublisherCertificate() {
+  using namespace installer_certificate;
+  if (!publisherTrustedByRun_) {
+    return;
+  }
+  publisherTrustedByRun_ = false;
+  // certutil names a certificate by its serial as it prints it, most significant byte first.
+  const std::string serial = ReversedSerial(certificateSerial_.GetNarrow());
+  OString parameters;
+  parameters.Format(u"/C certutil -delstore \"TrustedPublisher\" %s", OString(serial.c_str()));
+  win::DWORD removed = 1;
+  const bool ran = RunElevatedAndWait(CommandProgram(), parameters, infFolder_, win::SW_HIDE, &removed);
+  engine_log::Write("Installer::UntrustPublisherCertificate",
+                    (ran && removed == 0 ? "Removed from the TrustedPublisher store: "
+                                         : "Could not remove from the TrustedPublisher store: ") +
+                        certificatePath_,
+                    OEventLog::kInfo);
 }
 
 bool Installer::ReadPublisherCertificate() {

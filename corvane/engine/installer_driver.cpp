@@ -412,4 +412,3 @@ bool Installer_Driver::Install(const OString &driverName, const OString &manufac
   }
   return true;
 }
-

@@ -89,12 +89,17 @@ void Installer::AddSystemKnownNames() {
 }
 
 win::HRESULT Installer::Install(bool fromCommandLine) {
-  (void)fromCommandLine;  // both callers are served alike
   const char *context = "Installer::Install";
   const int expected = printersToInstall_.GetSize();
   int count = 0;
   delayedFiles_ = 0;
+  // A silent install ends the run when it fails: what it added is taken back then. (A
+  // ticket of the wizard tries again after the restart it asks for.)
+  if (fromCommandLine) {
+    undo_.Capture();
+  }
   AddSystemKnownNames();
+  publisherTrustedByRun_ = false;
   TrustPublisherCertificate();
   for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
     printersToInstall_.GetAt(i)->ResetDriverFileList();
@@ -126,7 +131,13 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
     if (code >= 0) {
       code = win::E_FAIL;
     }
-    engine_log::Write(context, "Printer installation failed.", OEventLog::kError);
+    engine_log::Write(
+        context, "Printer installation failed. Error code: 0x" + OString::Hex(static_cast<unsigned>(code)),
+        OEventLog::kError);
+    if (fromCommandLine) {
+      undo_.Undo(*this);
+      UntrustPublisherCertificate();
+    }
     return code;
   }
   OString text("Installation successful - ");

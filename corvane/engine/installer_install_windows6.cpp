@@ -223,6 +223,11 @@ win::HRESULT Installer::Install_WindowsVersion6(int &count) {
       ++count;
       continue;
     }
+    if (result >= 0) {
+      // The driver went in and the printer did not: the spooler's error is the failure's.
+      const win::DWORD error = win::kernel().GetLastError();
+      result = error != win::ERROR_SUCCESS ? win::HRESULT_FROM_WIN32(error) : win::E_FAIL;
+    }
     engine_log::Write(kStoreContext,
                       "Failed to install " + model->GetName() +
                           ", error code:" + OString::Hex(static_cast<unsigned>(result)),

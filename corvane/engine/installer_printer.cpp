@@ -127,7 +127,10 @@ bool Installer_Model::Install() {
     kernel.SetLastError(error);
   }
   if (!ok) {
+    // The caller reports the spooler's error: the log's own calls must not replace it.
+    const win::DWORD error = kernel.GetLastError();
     engine_log::Write(kContext, "Could not add printer: " + GetLastErrorText(), OEventLog::kError);
+    kernel.SetLastError(error);
     return false;
   }
   if (IsWindowsNT4() && !flags_[ModelFlag::kMakeDefault]) {

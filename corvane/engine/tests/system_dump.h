@@ -26,14 +26,15 @@ inline std::string Column(sqlite3_stmt *statement, int column) {
   }
   const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
   const int size = sqlite3_column_bytes(statement, column);
-  // Names are UTF-16: shown as text when every character is ASCII.
-  bool ascii16 = size % 2 == 0;
-  for (int i = 1; ascii16 && i < size; i += 2) {
-    ascii16 = bytes[i] == 0 && bytes[i - 1] != 0 && bytes[i - 1] < 0x80;
+  // Names are UTF-16 (either byte order): shown as text when every character is ASCII.
+  bool little = size > 0 && size % 2 == 0, big = little;
+  for (int i = 0; (little || big) && i + 1 < size; i += 2) {
+    little = little && bytes[i + 1] == 0 && bytes[i] != 0 && bytes[i] < 0x80;
+    big = big && bytes[i] == 0 && bytes[i + 1] != 0 && bytes[i + 1] < 0x80;
   }
   std::string text;
   static const char kDigits[] = "0123456789abcdef";
-  for (int i = 0; i < size; i += ascii16 ? 2 : 1) {
+  for (int i = big ? 1 : 0; i < size; i += little || big ? 2 : 1) {
     const unsigned char c = bytes[i];
     if (c >= 0x20 && c < 0x7f && c != '\\') {
       text += static_cast<char>(c);
@@ -99,7 +100,7 @@ inline std::string DumpSimulatedSystem(const std::string &root, const std::set<s
   sqlite3_busy_timeout(db, 5000);
   const char *keyPaths =
       "WITH RECURSIVE p(id, path) AS (SELECT id, name FROM reg_keys WHERE parent = 0 "
-      "UNION ALL SELECT k.id, p.path || '\\' || k.name FROM reg_keys k JOIN p ON k.parent = p.id) ";
+      "UNION ALL SELECT k.id, p.path || X'5C00' || k.name FROM reg_keys k JOIN p ON k.parent = p.id) ";
   const std::vector<std::pair<std::string, std::string>> queries = {
       {"registry keys",
        std::string(keyPaths) + "SELECT p.path, k.volatile FROM p JOIN reg_keys k ON k.id = p.id"},

@@ -119,6 +119,17 @@ bool CertificateStore::Add(const std::string &store, const std::vector<BYTE> &de
   return true;
 }
 
+bool CertificateStore::Remove(const std::string &store, const std::string &thumbprint) {
+  std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
+  if (!Contains(store, thumbprint)) {
+    return false;
+  }
+  Stmt s(ctx_.db, "DELETE FROM certificates WHERE store = ? AND thumbprint = ?");
+  s.Bind(1, FoldCase(Utf8ToUtf16(store))).Bind(2, Utf8ToUtf16(thumbprint));
+  s.Step();
+  return true;
+}
+
 bool CertificateStore::Contains(const std::string &store, const std::string &thumbprint) {
   std::lock_guard<std::recursive_mutex> lock(ctx_.db.mutex());
   Stmt s(ctx_.db, "SELECT 1 FROM certificates WHERE store = ? AND thumbprint = ?");

@@ -30,6 +30,8 @@ class CertificateStore {
   static void Prepare(SimContext &ctx);
   bool Add(const std::string &store, const std::vector<BYTE> &der);
   bool Contains(const std::string &store, const std::string &thumbprint);
+  // Takes the certificate of that thumbprint out of the store; false when it is not there.
+  bool Remove(const std::string &store, const std::string &thumbprint);
   // The DER bytes of every certificate of a store, in the order they were added.
   std::vector<std::vector<BYTE>> Certificates(const std::string &store);
 

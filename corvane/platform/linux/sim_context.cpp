@@ -605,11 +605,18 @@ void SimContext::MoveOwner(const std::u16string &fromFolded, const std::u16strin
 }
 
 void SimContext::ForgetAttributes(const std::u16string &folded) {
+  // A deleted file or folder takes its owner and access list with it: a later one of the
+  // same name starts with its own.
+  EnsureOwnerTable(db);
   db.Transaction([&] {
-    Stmt s(db, "DELETE FROM file_attrs WHERE path = ? OR substr(path, 1, ?) = ?");
-    std::u16string prefix = BigEndian(folded + u"\\");
-    s.Bind(1, BigEndian(folded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
-    s.Step();
+    for (const char *table : {"file_attrs", "file_owners", "file_dacls"}) {
+      const std::string sql =
+          std::string("DELETE FROM ") + table + " WHERE path = ? OR substr(path, 1, ?) = ?";
+      Stmt s(db, sql.c_str());
+      std::u16string prefix = BigEndian(folded + u"\\");
+      s.Bind(1, BigEndian(folded)).Bind(2, static_cast<long long>(prefix.size() * 2)).Bind(3, prefix);
+      s.Step();
+    }
     return true;
   });
 }

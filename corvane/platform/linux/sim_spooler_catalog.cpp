@@ -823,6 +823,12 @@ void SeedSpooler(SimContext &ctx) {
   for (const char16_t *environment : {u"Windows x64", u"Windows NT x86"}) {
     SpoolKey drivers(reg, HKEY_LOCAL_MACHINE,
                      print + u"\\Environments\\" + environment + u"\\Drivers\\Version-3", true);
+    // The version key names its folder and its version, as Windows writes it.
+    if (!drivers.Has(u"Directory")) {
+      drivers.SetString(u"Directory", u"3");
+      drivers.SetDword(u"MajorVersion", 3);
+      drivers.SetDword(u"MinorVersion", 0);
+    }
     SpoolKey processor(reg, HKEY_LOCAL_MACHINE,
                        print + u"\\Environments\\" + environment + u"\\Print Processors\\winprint", true);
     processor.SetString(u"Driver", u"winprint.dll");

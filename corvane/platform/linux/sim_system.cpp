@@ -326,6 +326,15 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
              windir + u"\\inf",
              u"C:\\Program Files",
              u"C:\\Users"};
+  // The spooler's driver folders of the machine's environments, and from Vista on the
+  // driver store, as every such Windows has them.
+  folders.push_back(windir + u"\\System32\\spool\\drivers\\W32X86\\3");
+  if (machine.Is64BitWindows()) {
+    folders.push_back(windir + u"\\System32\\spool\\drivers\\x64\\3");
+  }
+  if (machine.majorVersion >= 6) {
+    folders.push_back(windir + u"\\System32\\DriverStore\\FileRepository");
+  }
   if (machine.Is64BitWindows()) {
     folders.push_back(windir + u"\\SysWOW64");
     folders.push_back(u"C:\\Program Files (x86)");

@@ -98,6 +98,27 @@ int Certutil(win::sim::SimSystem &system, const Args &argsIn, std::ostream &out)
         << "CertUtil: -addstore command completed successfully.\n";
     return 0;
   }
+  if (args.size() == 3 && args[0] == "-delstore") {
+    // The certificate named by its serial number or its thumbprint.
+    const std::string wanted = certutil::Normalised(args[2]);
+    if (!ctx.machine.administrator) {
+      out << "CertUtil: -delstore command FAILED: 0x80070005 (Access is denied.)\n";
+      return 5;
+    }
+    for (const auto &der : stores.Certificates(args[1])) {
+      CertificateFacts facts;
+      std::vector<win::BYTE> canonical;
+      if (DecodeCertificate(der, facts, canonical) &&
+          (wanted == certutil::SerialText(facts.serial) || wanted == facts.thumbprint) &&
+          stores.Remove(args[1], facts.thumbprint)) {
+        out << args[1] << "\nDeleting Certificate " << certutil::SerialText(facts.serial) << "\n"
+            << "CertUtil: -delstore command completed successfully.\n";
+        return 0;
+      }
+    }
+    out << "CertUtil: -delstore command FAILED: 0x80092004 (Cannot find object or property.)\n";
+    return 1;
+  }
   if ((args.size() == 2 || args.size() == 3) && args[0] == "-store") {
     std::string wanted = args.size() == 3 ? certutil::Normalised(args[2]) : std::string();
     out << args[1] << "\n";

@@ -1,0 +1,275 @@
+#include "engine/installer_undo.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "analysis/file_element.h"
+#include "analysis/file_element_inf.h"
+#include "analysis/folder_entries.h"
+#include "analysis/monitor_element.h"
+#include "analysis/port_element.h"
+#include "analysis/removal_paths.h"
+#include "engine/engine_log.h"
+#include "engine/installer.h"
+#include "engine/windows_version_flags.h"
+#include "foundation/system_utils.h"
+#include "platform/win_files.h"
+#include "platform/win_spooler.h"
+#include "platform/win_system.h"
+#include "platform/win_system_info.h"
+
+namespace installer_undo {
+
+constexpr const char *kContext = "InstallUndo::Undo";
+
+bool Lists(const OStringArray &list, const OString &item) {
+  for (int i = 0; i < list.GetSize(); ++i) {
+    if (list[i].CompareNoCase(item) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The records of a spooler enumeration: call(buffer, bytes, needed, count).
+template <class Record, class Call>
+std::vector<Record> Enumerate(Call call, std::vector<win::BYTE> &buffer) {
+  win::DWORD needed = 0, count = 0;
+  call(nullptr, 0, &needed, &count);
+  buffer.assign(needed, 0);
+  if (needed == 0 || !call(buffer.data(), needed, &needed, &count)) {
+    return {};
+  }
+  const auto *records = reinterpret_cast<const Record *>(buffer.data());
+  return std::vector<Record>(records, records + count);
+}
+
+OString Text(const char16_t *text) {
+  return OString(text ? text : u"");
+}
+
+std::vector<OString> Environments() {
+  if (IsWindows64Bit()) {
+    return {OString("Windows x64"), OString("Windows NT x86")};
+  }
+  return {OString("Windows NT x86")};
+}
+
+void AddPrinters(OStringArray &names) {
+  std::vector<win::BYTE> buffer;
+  const auto printers = Enumerate<win::PRINTER_INFO_1W>(
+      [](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+        return win::spooler().EnumPrintersW(win::PRINTER_ENUM_LOCAL, nullptr, 1, data, bytes, needed, count);
+      },
+      buffer);
+  for (const auto &printer : printers) {
+    names.Add(Text(printer.pName));
+  }
+}
+
+void AddDrivers(OStringArray &names) {
+  for (const OString &environment : Environments()) {
+    std::u16string env(environment.GetWide());
+    std::vector<win::BYTE> buffer;
+    const auto drivers = Enumerate<win::DRIVER_INFO_1W>(
+        [&](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+          return win::spooler().EnumPrinterDriversW(nullptr, env.data(), 1, data, bytes, needed, count);
+        },
+        buffer);
+    for (const auto &driver : drivers) {
+      names.Add(environment + "\n" + Text(driver.pName));
+    }
+  }
+}
+
+void AddMonitors(OStringArray &names) {
+  std::vector<win::BYTE> buffer;
+  const auto monitors = Enumerate<win::MONITOR_INFO_1W>(
+      [](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+        return win::spooler().EnumMonitorsW(nullptr, 1, data, bytes, needed, count);
+      },
+      buffer);
+  for (const auto &monitor : monitors) {
+    names.Add(Text(monitor.pName));
+  }
+}
+
+// "<port>\n<monitor>".
+void AddPorts(OStringArray &names) {
+  std::vector<win::BYTE> buffer;
+  const auto ports = Enumerate<win::PORT_INFO_2W>(
+      [](win::BYTE *data, win::DWORD bytes, win::DWORD *needed, win::DWORD *count) {
+        return win::spooler().EnumPortsW(nullptr, 2, data, bytes, needed, count);
+      },
+      buffer);
+  for (const auto &port : ports) {
+    names.Add(Text(port.pPortName) + "\n" + Text(port.pMonitorName));
+  }
+}
+
+void AddOemInfs(OStringArray &paths) {
+  const OString folder = GetWindowsDirectoryPath() + "\\INF";
+  ForEachFolderEntry(folder, "oem*.inf", [&](const OString &name, bool isFolder) {
+    if (!isFolder) {
+      paths.Add(folder + "\\" + name);
+    }
+  });
+}
+
+void AddFilesOf(const OString &folder, OStringArray &paths) {
+  ForEachFolderEntry(folder, "*.*", [&](const OString &name, bool isFolder) {
+    if (!isFolder) {
+      paths.Add(folder + "\\" + name);
+    }
+  });
+}
+
+// The spooler's driver folders (with their version folders) and the system directory.
+void AddDriverFiles(OStringArray &paths) {
+  for (const OString &environment : Environments()) {
+    std::u16string env(environment.GetWide());
+    char16_t folder[win::MAX_PATH + 1] = {};
+    win::DWORD needed = 0;
+    if (win::spooler().GetPrinterDriverDirectoryW(nullptr, env.data(), 1,
+                                                  reinterpret_cast<win::BYTE *>(folder),
+                                                  sizeof folder - sizeof(char16_t), &needed)) {
+      AddFilesOf(OString(folder), paths);
+      AddFilesOf(OString(folder) + "\\3", paths);
+    }
+  }
+  AddFilesOf(GetSystemDirectoryPath(), paths);
+}
+
+// The program's data folders, deepest last; made by a run that needed them.
+std::vector<OString> DataFolders() {
+  char16_t buffer[win::MAX_PATH + 1] = {};
+  if (win::systemInfo().SHGetFolderPathW(nullptr, win::CSIDL_COMMON_APPDATA, nullptr, 0, buffer) < 0 ||
+      buffer[0] == 0) {
+    return {};
+  }
+  const OString firm = OString(buffer) + "\\Tavrine";
+  return {firm, firm + "\\Corvane", firm + "\\Corvane\\Temp", firm + "\\Drivers", firm + "\\Drivers\\Temp"};
+}
+
+bool FolderExists(const OString &path) {
+  const win::DWORD attributes = win::files().GetFileAttributesW(path.GetWide());
+  return attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void Log(const OString &text) {
+  engine_log::Write(kContext, text, OEventLog::kInfo);
+}
+
+}  // namespace installer_undo
+
+void InstallUndo::Capture() {
+  using namespace installer_undo;
+  OWow64RedirectionGuard native;
+  printers_.RemoveAll();
+  drivers_.RemoveAll();
+  monitors_.RemoveAll();
+  ports_.RemoveAll();
+  oemInfs_.RemoveAll();
+  files_.RemoveAll();
+  folders_.RemoveAll();
+  AddPrinters(printers_);
+  AddDrivers(drivers_);
+  AddMonitors(monitors_);
+  AddPorts(ports_);
+  AddOemInfs(oemInfs_);
+  AddDriverFiles(files_);
+  for (const OString &folder : DataFolders()) {
+    if (FolderExists(folder)) {
+      folders_.Add(folder);
+    }
+  }
+  captured_ = true;
+}
+
+void InstallUndo::Undo(Installer &installer) {
+  using namespace installer_undo;
+  if (!captured_) {
+    return;
+  }
+  OWow64RedirectionGuard native;
+  win::ISpooler &spooler = win::spooler();
+  OStringArray now;
+  AddPrinters(now);
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (Lists(printers_, now[i])) {
+      continue;
+    }
+    win::PRINTER_DEFAULTSW access;
+    access.DesiredAccess = win::PRINTER_ALL_ACCESS;
+    win::HANDLE printer = nullptr;
+    if (spooler.OpenPrinterW(now[i].GetWide(), &printer, &access)) {
+      const bool deleted = spooler.DeletePrinter(printer);
+      spooler.ClosePrinter(printer);
+      Log((deleted ? "Printer removed: " : "Printer not removed: ") + now[i]);
+    }
+  }
+  now.RemoveAll();
+  AddPorts(now);
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (Lists(ports_, now[i])) {
+      continue;
+    }
+    const int separator = now[i].Find('\n');
+    PortElement port(now[i].Left(separator));
+    port.SetMonitorName(now[i].Mid(separator + 1));
+    Log((port.Remove() ? "Port removed: " : "Port not removed: ") + now[i].Left(separator));
+  }
+  now.RemoveAll();
+  AddDrivers(now);
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (Lists(drivers_, now[i])) {
+      continue;
+    }
+    const int separator = now[i].Find('\n');
+    std::u16string environment(now[i].Left(separator).GetWide());
+    std::u16string name(now[i].Mid(separator + 1).GetWide());
+    const bool deleted = spooler.DeletePrinterDriverW(nullptr, environment.data(), name.data());
+    Log((deleted ? "Driver removed: " : "Driver not removed: ") + OString(name.c_str()) + " (" +
+        OString(environment.c_str()) + ")");
+  }
+  now.RemoveAll();
+  AddOemInfs(now);
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (!Lists(oemInfs_, now[i])) {
+      FileElementINF package(now[i]);
+      package.Remove();
+      Log("Driver package removed: " + now[i]);
+    }
+  }
+  now.RemoveAll();
+  AddMonitors(now);
+  for (int i = 0; i < now.GetSize(); ++i) {
+    if (!Lists(monitors_, now[i])) {
+      Log((MonitorElement(now[i]).Remove() ? "Monitor removed: " : "Monitor not removed: ") + now[i]);
+    }
+  }
+  now.RemoveAll();
+  AddDriverFiles(now);
+  OStringArray added;
+  for (int i = 0; i < now.GetSize(); ++i) {
+    OString path;
+    // Only the driver's own files: never another maker's that appeared meanwhile.
+    if (!Lists(files_, now[i]) && NormaliseRemovalPath(now[i], path) && IsRemovableFile(path)) {
+      added.Add(path);
+    }
+  }
+  if (added.GetSize() > 0) {
+    installer.StopSpooler();
+    for (int i = 0; i < added.GetSize(); ++i) {
+      FileElement(added[i]).Remove();
+      Log("File removed: " + added[i]);
+    }
+    installer.StartSpooler();
+  }
+  const std::vector<OString> folders = DataFolders();
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    if (!Lists(folders_, *folder) && FolderExists(*folder)) {
+      win::files().RemoveDirectoryW(folder->GetWide());  // only when empty
+    }
+  }
+}

@@ -1,0 +1,137 @@
+// A silent install that fails, on the simulated Windows 10, Vista and 2000: the user is
+// told (text 112), the program ends with a failure, and the system is left as the run
+// found it (the staged package, the driver and the port the run made taken back).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app_fixture.h"
+#include "foundation/tests/test_paths.h"
+#include "package_fixture.h"
+#include "system_dump.h"
+
+namespace app_test {
+namespace {
+
+struct FailingRelease {
+  const char *name;
+  win::DWORD major, minor;
+  const char *architecture;
+};
+
+// One way a silent install fails: a change to the package's INF and the command's
+// switches after the program.
+struct FailingInstall {
+  const char *name;
+  std::function<std::string(std::string inf)> editInf;
+  std::string arguments;
+};
+
+std::string Without(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t start = text.find(from);
+  const std::size_t end = text.find(to, start + from.size());
+  if (start == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "the fixture INF lacks " << from;
+    return text;
+  }
+  return text.erase(start, end - start);
+}
+
+std::string Replaced(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the fixture INF lacks " << from;
+    return text;
+  }
+  return text.replace(at, from.size(), to);
+}
+
+class SilentInstallFailureTest : public engine_test::PackageFixtureOf<AppFixture> {
+ protected:
+  void MakeRelease(const FailingRelease &release) {
+    win::sim::MachineDescription machine = AppMachine();
+    machine.majorVersion = release.major;
+    machine.minorVersion = release.minor;
+    machine.architecture = release.architecture;
+    MakeAppSystem(machine);
+    InstallPackage();
+    if (release.major >= 10) {
+      ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+      InstallHostProgram(u"C:\\Program Files (x86)\\Tavrine\\Corvane\\TavrinePublisher.cer",
+                         std::string(corvane_test::TestCertificatesDir()) + "/TavrinePublisher.cer");
+    }
+  }
+  std::string Inf() { return ReadHost(std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf"); }
+  void WriteInf(const std::string &text) {
+    WriteHost(std::u16string(engine_test::kPackageFolder) + u"\\ZT400.inf", text);
+  }
+};
+
+TEST_F(SilentInstallFailureTest, AFailedInstallSaysSoEndsWithAFailureAndTakesBackWhatItAdded) {
+  const std::string longName(300, 'N');
+  const FailingInstall installs[] = {
+      {"INF without its install section",
+       [](std::string inf) { return Without(inf, "[ZT410_Install]", "[ZT420_Install]"); },
+       "install /model:\"ZT410\" /port:\"LPT1\""},
+      {"INF without its source-disk sections",
+       [](std::string inf) { return Without(inf, "[SourceDisksNames.x86]", "[Strings]"); },
+       "install /model:\"ZT410\" /port:\"LPT1\""},
+      {"overlong DriverFile",
+       [](std::string inf) {
+         return Replaced(
+             inf, "DriverFile=tvdzt4.dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd",
+             "DriverFile=" + std::string(300, 'd') + ".dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd");
+       },
+       "install /model:\"ZT410\" /port:\"LPT1\""},
+      {"printer name that climbs", nullptr,
+       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"..\\..\\ZT410\""},
+      {"300-character printer name", nullptr,
+       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"" + longName + "\""},
+      {"port that climbs", nullptr, "install /model:\"ZT410\" /port:\"..\\..\\x\""},
+  };
+  const FailingRelease releases[] = {
+      {"Windows 10", 10, 0, "x64"}, {"Windows Vista", 6, 0, "x64"}, {"Windows 2000", 5, 0, "x86"}};
+  for (const FailingRelease &release : releases) {
+    for (const FailingInstall &install : installs) {
+      const std::string name = std::string(release.name) + ", " + install.name;
+      MakeRelease(release);
+      if (install.editInf) {
+        std::string inf = Inf();
+        ASSERT_NE(std::string::npos, inf.find("[ZT410_Install]")) << name;
+        WriteInf(install.editInf(inf));
+      }
+      // A first silent run makes what every one makes (the event log's source, the
+      // program's folders) and changes nothing else; the dump is taken after it.
+      RunApp(Quoted() + " remove /printer:\"Nobody\"");
+      const std::string before = engine_test::DumpSimulatedSystem(sim_->root());
+      RunApp(Quoted() + " " + install.arguments);
+      EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode()) << name;
+      const auto boxes = Boxes();
+      ASSERT_FALSE(boxes.empty()) << name;
+      EXPECT_EQ(
+          "The operation could not be completed.  It may be necessary to restart the system before "
+          "performing "
+          "this operation.",
+          boxes.back().text)
+          << name;
+      const auto log = AppLog();
+      EXPECT_NE(log.end(), std::find_if(log.begin(), log.end(),
+                                        [](const std::string &line) {
+                                          return line.find(
+                                                     "CmdLineInterpreter::Run: The operation could not be "
+                                                     "completed.") == 0;
+                                        }))
+          << name;
+      EXPECT_EQ(log.end(), std::find_if(log.begin(), log.end(),
+                                        [](const std::string &line) {
+                                          return line.find("error code:00000000") != std::string::npos;
+                                        }))
+          << name << testing::PrintToString(log);
+      EXPECT_EQ(before, engine_test::DumpSimulatedSystem(sim_->root())) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app_test
