@@ -318,6 +318,21 @@ class InstallerDriverKeyTest : public InstallerDriverTest {
   std::u16string InstallDriver(const WindowsRelease &release, const char16_t *environment,
                                win::DWORD versionMS) {
     MakeWindows(release);
+    // The simulated Windows names its version folders itself: without those values the
+    // checks below see what the installer writes.
+    for (const char16_t *env : {u"Windows x64", u"Windows NT x86"}) {
+      const std::u16string path =
+          std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Environments\\") + env +
+          u"\\Drivers\\Version-3";
+      win::HKEY version = nullptr;
+      if (win::registry().RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, path.c_str(), 0, win::KEY_SET_VALUE,
+                                        &version) == win::ERROR_SUCCESS) {
+        for (const char16_t *name : {u"Directory", u"MajorVersion", u"MinorVersion"}) {
+          win::registry().RegDeleteValueW(version, name);
+        }
+        win::registry().RegCloseKey(version);
+      }
+    }
     WriteInf(
         DriverInf("DriverFile=tvd.dll\r\nConfigFile=cfg.dll\r\nDataFile=ZT410.gpd\r\nHelpFile=help.chm\r\n"
                   "LanguageMonitor=\"TVT Language Monitor,tvtlmon.dll\"\r\nDriverVer=07/01/2021,6.6.0.0\r\n"

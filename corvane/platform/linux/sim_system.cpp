@@ -328,7 +328,7 @@ std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const Mach
              u"C:\\Users"};
   // The spooler's driver folders of the machine's environments, and from Vista on the
   // driver store, as every such Windows has them.
-  folders.push_back(windir + u"\\System32\\spool\\drivers\\W32X86\\3");
+  folders.push_back(windir + u"\\System32\\spool\\drivers\\w32x86\\3");
   if (machine.Is64BitWindows()) {
     folders.push_back(windir + u"\\System32\\spool\\drivers\\x64\\3");
   }

@@ -1,5 +1,6 @@
 // The program itself, started as Windows starts programs (winsim run) and from a host
-// shell with a raw Windows command line: it always ends with exit code 0.
+// shell with a raw Windows command line: it ends with exit code 0 unless a silent command
+// failed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -43,39 +44,44 @@ class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
   std::string output_;
 };
 
-TEST_F(CorvaneProgramTest, EveryRunEndsWithExitCodeZero) {
+TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZero) {
   struct Case {
     const char *name;
     win::sim::ServiceDescription spooler;
     std::string arguments;
     const char *boxText;  // "" when no box
     const char *wizard;   // "" when no wizard
+    int exitCode;
   };
   const Case cases[] = {
       {"spooler access denied",
        {.state = 1, .accessDenied = true},
        "remove /all",
        "Administrative privileges are required",
-       ""},
+       "",
+       0},
       {"missing command file",
        {.state = 4},
        "@C:\\a b\\t.txt",
        "The file 'C:\\a b\\t.txt' doesn't exist.",
-       ""},
+       "",
+       0},
       {"failed silent command",
        {.state = 4},
        "configtls /name:\"Nobody\" /disabletlscert:\"1\"",
        "The operation could not be completed.",
-       ""},
-      {"wizard", {.state = 4}, "remove /all", "", "wizard: mode=remove-all action=0 file="},
+       "",
+       1},
+      {"wizard", {.state = 4}, "remove /all", "", "wizard: mode=remove-all action=0 file=", 0},
   };
   for (const Case &c : cases) {
     MakeAppSystem(AppMachine(c.spooler));
     clock_.reset();
     system().SetClock(nullptr);  // the program runs on its own, on the real clock
     InstallProgram();
-    EXPECT_EQ(0, Winsim("run '" + Quoted() + " " + c.arguments + "'")) << c.name << winsimOutput_;
-    EXPECT_NE(std::string::npos, winsimOutput_.find("exit 0")) << c.name << winsimOutput_;
+    EXPECT_EQ(c.exitCode, Winsim("run '" + Quoted() + " " + c.arguments + "'")) << c.name << winsimOutput_;
+    EXPECT_NE(std::string::npos, winsimOutput_.find("exit " + std::to_string(c.exitCode)))
+        << c.name << winsimOutput_;
     auto boxes = Boxes();
     if (*c.boxText) {
       ASSERT_EQ(1u, boxes.size()) << c.name;
@@ -190,6 +196,20 @@ TEST_F(CorvaneProgramTest, TheFirmsPortIsCreatedSilentlyWithItsMonitor) {
   EXPECT_EQ(9101u, port.QueryDword(OString("PortNumber"), 0));
   EXPECT_EQ(1u, port.QueryDword(OString("Protocol"), 0));
   EXPECT_TRUE(Boxes().empty()) << winsimOutput_;
+}
+
+TEST_F(CorvaneProgramTest, AFailedSilentInstallIsReportedAndLeavesNoDriverBehind) {
+  clock_.reset();
+  system().SetClock(nullptr);
+  InstallPackage();
+  // The printer cannot be made on a port that does not exist; the driver went in first.
+  EXPECT_EQ(1, Winsim("run '" + Quoted() + " install /model:\"ZT410\" /port:\"..\\..\\x\"'"))
+      << winsimOutput_;
+  auto boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size()) << winsimOutput_;
+  EXPECT_EQ(0u, boxes[0].text.find("The operation could not be completed.")) << boxes[0].text;
+  EXPECT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
 }
 
 TEST_F(CorvaneProgramTest, AShellHandsOverTheRawCommandLineAsTyped) {
