@@ -31,6 +31,8 @@ TEST_F(SystemAnalysisFilesTest, FoldersMadeOfTheFirmsFilesAloneBecomeDirectories
   Write(spool + u"\\x64\\3", {u"tv#epl-e.dll", u"TV#ZPL-E.DLL", u"Defaults.en.sds", u"Defaults.fr.sds",
                               u"defaults.de.sds", u"MyDefaults.x.sds.old", u"Defaults.1.sds.bak"});
   MakeFolder(spool + u"\\w32x86\\Empty");
+  // A version folder wholly of the firm's files.
+  Write(spool + u"\\w32x86\\3", {u"tv#zpl-e.dll", u"zplTVenu.chm"});
   Write(spool + u"\\w32x86\\Mixed", {u"tv#cpl-u.dll", u"readme.txt"});
   Write(spool + u"\\w32x86", {u"usbmon.dll"});
   Write(u"C:\\Windows\\System32", {u"usbmon.dll", u"tvnetmon.dll", u"notepad.exe"});
@@ -47,8 +49,10 @@ TEST_F(SystemAnalysisFilesTest, FoldersMadeOfTheFirmsFilesAloneBecomeDirectories
             map["file#" + x64 + "tvdrv\\tv#zpl-e.dll"].get<AnalysisItems>());
   EXPECT_TRUE(Has(map, "file#" + x64 + "tvdrv\\zpltvenu.chm"));
   EXPECT_TRUE(Has(map, "directory#C:\\Windows\\System32\\spool\\drivers\\w32x86\\Empty"));
-  // The version folder never goes, however wholly it is the firm's.
+  // The version folders never go, however wholly they are the firm's.
   EXPECT_FALSE(Has(map, "directory#C:\\Windows\\System32\\spool\\drivers\\x64\\3"));
+  EXPECT_TRUE(Has(map, "file#" + w32 + "3\\tv#zpl-e.dll"));
+  EXPECT_FALSE(Has(map, "directory#C:\\Windows\\System32\\spool\\drivers\\w32x86\\3"));
   EXPECT_TRUE(map["file#" + x64 + "3\\tv#epl-e.dll"].empty());
   // Plain names match ignoring case; patterns match whole names, case and all.
   EXPECT_TRUE(Has(map, "file#" + x64 + "3\\tv#zpl-e.dll"));

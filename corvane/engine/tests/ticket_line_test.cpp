@@ -29,6 +29,9 @@ TEST(TicketLineTest, CommandWordIsAWholeTokenOutsideQuotes) {
       // The command line the program writes: a quoted program, then the word.
       {u"\"C:\\install\\Corvane.exe\" upgrade /name:\"A\"", 3},
       {u"C:\\Tools\\Corvane.exe remove /printer:\"A\"", 2},
+      // Blanks inside quotes do not end a token: the words of a quoted path are no commands.
+      {u"\"D:\\setup remove install\\Corvane.exe\" upgrade /name:\"A\"", 3},
+      {u"/name:\"x remove y\" configtls /disabletlscert:1", 8},
       {u"reinstall /model:\"X\"", 0},
       {u"/name:\"install\"", 0},
       {u"", 0},
