@@ -296,13 +296,34 @@ bool ReadTextFileLines(const OString &path, OStringArray &lines) {
   if (!file.Open(path, 0)) {
     return false;
   }
-  std::uint32_t size = file.GetSize();
-  std::string line;
-  for (std::uint32_t i = 0; i < size; ++i) {
-    char byte = 0;
-    if (file.Read(&byte, 1) != 1) {
-      break;
+  std::string bytes(file.GetSize(), '\0');
+  bytes.resize(bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  file.Close();
+  // A byte-order mark says how the text is written and is no part of it.
+  const auto starts = [&](const char *mark) { return bytes.rfind(mark, 0) == 0; };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+    const bool little = starts("\xFF\xFE");
+    std::u16string line;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      const auto low = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+      const auto high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+      const auto c = static_cast<char16_t>(low | (high << 8));
+      if (c == u'\n') {
+        lines.Add(OString(line.c_str()));
+        line.clear();
+      } else if (c != u'\r' && c != 0) {
+        line.push_back(c);
+      }
     }
+    if (!line.empty()) {
+      lines.Add(OString(line.c_str()));
+    }
+    return true;
+  }
+  std::size_t i = starts("\xEF\xBB\xBF") ? 3 : 0;
+  std::string line;
+  for (; i < bytes.size(); ++i) {
+    const char byte = bytes[i];
     if (byte == 0 || byte == '\r') {
       continue;
     }
@@ -316,7 +337,6 @@ bool ReadTextFileLines(const OString &path, OStringArray &lines) {
   if (!line.empty()) {
     lines.Add(OString(line.c_str()));
   }
-  file.Close();
   return true;
 }
 

@@ -60,7 +60,8 @@ OString GetTrustedCommonAppDataFolder(const OString &relative);
 OString CreateUniqueTempFile(const OString &prefix);
 bool SetPathAttributes(const OString &path, std::uint32_t attributes);
 bool GetFileLastWriteTime(const OString &path, win::FILETIME &time);
-// Appends the file's lines (every byte one ANSI character; CR and NUL dropped).
+// Appends the file's lines: UTF-16 after its byte-order mark, else every byte one ANSI
+// character (a UTF-8 mark dropped); CR and NUL dropped.
 bool ReadTextFileLines(const OString &path, OStringArray &lines);
 // "deu" for a German language code; "enu" for anything not in the table.
 const char *GetLanguageAbbreviation(const char *languageCode);

@@ -5,6 +5,7 @@
 
 #include "platform/linux/sim_cert_store.h"
 #include "platform/linux/sim_devices.h"
+#include "platform/linux/sim_inf.h"
 #include "platform/linux/sim_spooler.h"
 #include "platform/win_strings.h"
 
@@ -37,32 +38,100 @@ bool ReadBytes(IFiles &files, IKernel &kernel, const std::u16string &path, std::
   return true;
 }
 
-// Copies a folder's files and, below it, its sub-folders (a package keeps its driver
-// files in per-processor folders); false when a copy fails.
-bool CopyTree(IFiles &files, const std::u16string &from, const std::u16string &to) {
-  MakeSpoolFolders(files, to);
-  bool copied = true;
-  std::vector<std::u16string> folders;
-  WIN32_FIND_DATAW found;
-  HANDLE find = files.FindFirstFileW((from + u"\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) {
-    return true;
+// What Windows copies into the store: the INF, its catalog and every file of
+// [SourceDisksFiles] for the architecture, each from the path its disk has in
+// [SourceDisksNames] (kept below the store folder as below the package folder). Other
+// files and folders of the package stay out. ERROR_SUCCESS or the error of the copy.
+DWORD CopyPackage(IFiles &files, IKernel &kernel, const std::u16string &infPath, const std::u16string &arch,
+                  const std::u16string &to) {
+  const std::u16string from = infPath.substr(0, infPath.find_last_of(u'\\'));
+  const std::u16string name = infPath.substr(infPath.find_last_of(u'\\') + 1);
+  std::u16string text;
+  if (!inf::ReadText(files, kernel, infPath.c_str(), text)) {
+    return ERROR_FILE_NOT_FOUND;
   }
-  do {
-    std::u16string name = found.cFileName;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (name != u"." && name != u"..") {
-        folders.push_back(name);
-      }
-    } else {
-      copied = files.CopyFileW((from + u"\\" + name).c_str(), (to + u"\\" + name).c_str(), FALSE) && copied;
+  const inf::Inf package(text);
+  const std::u16string suffix = u"." + arch;
+  auto lookup = [&](const std::u16string &section, const std::u16string &key) {
+    std::u16string value = package.Value(section + suffix, key);
+    return value.empty() ? package.Value(section, key) : value;
+  };
+  std::vector<std::u16string> wanted{name};
+  for (const std::u16string &catalog :
+       {package.Value(u"Version", u"CatalogFile.NT" + arch), package.Value(u"Version", u"CatalogFile")}) {
+    if (!catalog.empty()) {
+      wanted.push_back(catalog);
+      break;
     }
-  } while (files.FindNextFileW(find, &found));
-  files.FindClose(find);
-  for (const auto &folder : folders) {
-    copied = CopyTree(files, from + u"\\" + folder, to + u"\\" + folder) && copied;
   }
-  return copied;
+  // The files the install sections copy (CopyFiles lists and single "@file" entries, the
+  // driver's named files) and those [SourceDisksFiles] lists.
+  std::vector<std::u16string> names;
+  for (const std::u16string &section : package.SectionNames()) {
+    for (const std::u16string &key : {u"DriverFile", u"DataFile", u"ConfigFile", u"HelpFile"}) {
+      for (const std::u16string &file : package.Values(section, key)) {
+        names.push_back(file);
+      }
+    }
+    for (const std::u16string &list : package.Values(section, u"CopyFiles")) {
+      if (!list.empty() && list[0] == u'@') {
+        names.push_back(list.substr(1));
+        continue;
+      }
+      for (const std::u16string &line : package.Section(list)) {
+        const std::vector<std::u16string> fields = inf::Fields(line);
+        // "destination, source": the package holds the source name.
+        if (!fields.empty()) {
+          names.push_back(fields.size() > 1 && !fields[1].empty() ? fields[1] : fields[0]);
+        }
+      }
+    }
+  }
+  for (const std::u16string &section : {u"SourceDisksFiles" + suffix, std::u16string(u"SourceDisksFiles")}) {
+    for (const std::u16string &line : package.Section(section)) {
+      const std::size_t equals = line.find(u'=');
+      if (equals != std::u16string::npos) {
+        names.push_back(inf::Trim(line.substr(0, equals)));
+      }
+    }
+  }
+  for (const std::u16string &file : names) {
+    if (file.empty() || file.find_first_of(u"\\/:") != std::u16string::npos) {
+      continue;  // a name only: the store keeps the package's own layout
+    }
+    const std::vector<std::u16string> fields = inf::Fields(lookup(u"SourceDisksFiles", file));
+    std::vector<std::u16string> disk =
+        inf::Fields(lookup(u"SourceDisksNames", fields.empty() ? u"" : fields[0]));
+    std::u16string path = disk.size() > 3 ? disk[3] : std::u16string();
+    if (fields.size() > 1 && !fields[1].empty()) {
+      path += u"\\" + fields[1];
+    }
+    while (!path.empty() && path.front() == u'\\') {
+      path.erase(0, 1);
+    }
+    while (!path.empty() && path.back() == u'\\') {
+      path.pop_back();
+    }
+    wanted.push_back(path.empty() ? file : path + u"\\" + file);
+  }
+  MakeSpoolFolders(files, to);
+  for (const std::u16string &file : wanted) {
+    const std::u16string source = from + u"\\" + file;
+    if (files.GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      if (file == wanted[0]) {
+        return ERROR_FILE_NOT_FOUND;
+      }
+      continue;  // a file of another architecture's list, or one the package lacks
+    }
+    const std::size_t slash = file.find_last_of(u'\\');
+    if (slash != std::u16string::npos) {
+      MakeSpoolFolders(files, to + u"\\" + file.substr(0, slash));
+    }
+    if (!files.CopyFileW(source.c_str(), (to + u"\\" + file).c_str(), FALSE)) {
+      return ERROR_ACCESS_DENIED;
+    }
+  }
+  return ERROR_SUCCESS;
 }
 
 // Deletes a folder's files, its sub-folders and then the folder.
@@ -141,8 +210,8 @@ DWORD DriverStore::Stage(const std::u16string &infPath, const std::u16string &ar
       u"_" + arch + u"_" +
       Utf8ToUtf16(std::to_string(std::hash<std::u16string>()(FoldCase(folder)) % 0xFFFFFFFF));
   Native native;
-  if (!CopyTree(files, folder, store)) {
-    return ERROR_ACCESS_DENIED;
+  if (const DWORD error = CopyPackage(files, ctx_.system->kernel(), infPath, arch, store)) {
+    return error;
   }
   std::u16string storeInf = store + u"\\" + file;
   // The published name: the one this package had, else the lowest free oemN.inf.

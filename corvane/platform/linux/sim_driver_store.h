@@ -1,6 +1,7 @@
 #pragma once
-// The driver store of the simulated system: a staged package is a copy of the INF's
-// folder (its files, not its subfolders) in
+// The driver store of the simulated system: a staged package is a copy of the files
+// the INF names (itself, its catalog, its [SourceDisksFiles] for the architecture, in
+// the folders [SourceDisksNames] gives them) in
 // C:\Windows\System32\DriverStore\FileRepository\<inf>_<arch>_<hash>\ and the INF
 // published as C:\Windows\INF\oemN.inf (+ oemN.pnf), recorded in system.db (table
 // driver_packages). A package whose folder holds TavrinePublisher.cer is signed by that

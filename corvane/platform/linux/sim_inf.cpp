@@ -84,6 +84,14 @@ const Lines &Inf::Section(const std::u16string &name) const {
   return found == sections_.end() ? none : found->second;
 }
 
+std::vector<std::u16string> Inf::SectionNames() const {
+  std::vector<std::u16string> names;
+  for (const auto &[name, lines] : sections_) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 bool Inf::Has(const std::u16string &name) const {
   return sections_.count(FoldCase(name)) > 0;
 }

@@ -27,6 +27,8 @@ class Inf {
 
   const Lines &Section(const std::u16string &name) const;
   bool Has(const std::u16string &name) const;
+  // The sections' names, folded to lower case.
+  std::vector<std::u16string> SectionNames() const;
   // key = value lines; the value with %strings% put in.
   std::u16string Value(const std::u16string &section, const std::u16string &key) const;
   std::vector<std::u16string> Values(const std::u16string &section, const std::u16string &key) const;

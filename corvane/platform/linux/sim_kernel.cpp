@@ -22,6 +22,31 @@
 namespace win::sim {
 namespace {
 
+// The Windows error a failed start of the host program stands for.
+DWORD SpawnErrorCode(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case ENOEXEC:
+      return 193;  // ERROR_BAD_EXE_FORMAT
+    case ENOMEM:
+    case EAGAIN:
+      return 8;  // ERROR_NOT_ENOUGH_MEMORY
+    case E2BIG:
+      return 10;  // ERROR_BAD_ENVIRONMENT
+    case ETXTBSY:
+      return 32;  // ERROR_SHARING_VIOLATION
+    case ENAMETOOLONG:
+      return 206;  // ERROR_FILENAME_EXCED_RANGE
+    case EACCES:
+    case EPERM:
+    default:
+      return ERROR_ACCESS_DENIED;
+  }
+}
+
 pid_t ThreadId() {
   return static_cast<pid_t>(::syscall(SYS_gettid));
 }
@@ -464,7 +489,7 @@ class SimKernel : public IKernel {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-      return Fail(rc == ENOEXEC ? 193 : ERROR_ACCESS_DENIED);
+      return Fail(SpawnErrorCode(rc));
     }
     auto process = std::make_shared<ProcessObject>();
     process->pid = pid;

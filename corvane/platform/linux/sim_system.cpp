@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +19,19 @@
 
 namespace win::sim {
 namespace {
+
+std::string AbsoluteRoot(const std::string &root) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(root, error);
+  if (error) {
+    return root;
+  }
+  std::string text = absolute.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') {
+    text.pop_back();
+  }
+  return text;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -296,7 +310,9 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
 
 SimSystem::~SimSystem() = default;
 
-std::shared_ptr<SimSystem> SimSystem::Open(const std::string &root) {
+std::shared_ptr<SimSystem> SimSystem::Open(const std::string &rootGiven) {
+  // Absolute once: the programs the system starts run in folders of their own.
+  const std::string root = AbsoluteRoot(rootGiven);
   std::ifstream in(root + "/machine.json");
   if (!in) {
     throw std::runtime_error("no simulated Windows system at " + root + " (machine.json missing)");
@@ -307,7 +323,9 @@ std::shared_ptr<SimSystem> SimSystem::Open(const std::string &root) {
   return std::shared_ptr<SimSystem>(new SimSystem(std::move(impl)));
 }
 
-std::shared_ptr<SimSystem> SimSystem::Create(const std::string &root, const MachineDescription &machine) {
+std::shared_ptr<SimSystem> SimSystem::Create(const std::string &rootGiven,
+                                             const MachineDescription &machine) {
+  const std::string root = AbsoluteRoot(rootGiven);
   if (!MakeDirs(root) || !MakeDirs(root + "/drives/c")) {
     throw std::runtime_error("cannot create a simulated Windows system at " + root);
   }

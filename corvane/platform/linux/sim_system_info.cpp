@@ -41,6 +41,8 @@ constexpr SystemMessage kMessages[] = {
     {534, "Arithmetic result exceeded 32 bits.\r\n"},
     {1001, "Recursion too deep; the stack overflowed.\r\n"},
     {1018, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n"},
+    {1060, "The specified service does not exist as an installed service.\r\n"},
+    {1062, "The service has not been started.\r\n"},
     {1287, "Insufficient information exists to identify the cause of failure.\r\n"},
     {1359, "An internal error occurred.\r\n"},
     {1460, "This operation returned because the timeout period expired.\r\n"},

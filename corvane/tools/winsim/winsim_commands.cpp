@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "foundation/oevent_log.h"
 #include "foundation/oregistry.h"
@@ -14,6 +15,7 @@
 #include "platform/linux/sim_system.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_strings.h"
+#include "tools/winsim/winsim_reg_text.h"
 
 namespace winsim {
 namespace {
@@ -128,7 +130,13 @@ bool ParseVersion(const std::string &text, win::DWORD &ms, win::DWORD &ls) {
 
 int Create(const std::string &root, const Args &args, std::ostream &out, std::ostream &err) {
   win::sim::MachineDescription machine;
-  if (!args.empty()) {
+  if (args.empty()) {
+    // A Windows of the default description has its print spooler, running.
+    win::sim::ServiceDescription spooler;
+    spooler.name = "Spooler";
+    spooler.state = 4;  // SERVICE_RUNNING
+    machine.services.push_back(spooler);
+  } else {
     std::ifstream in(args[0]);
     if (!in) {
       err << "winsim: cannot read " << args[0] << "\n";
@@ -149,13 +157,22 @@ int Import(const std::string &root, const Args &args, std::ostream &out, std::os
     err << "winsim: import needs a registry text file\n";
     return 2;
   }
+  // Every file is read and checked before anything is written: a fault anywhere
+  // changes nothing.
+  std::vector<OStringArray> texts(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    ReadTextLines(args[i], texts[i]);
+    std::string fault;
+    if (!CheckRegistryText(texts[i], fault)) {
+      err << "winsim: " << args[i] << ", " << fault << "; nothing imported\n";
+      return 1;
+    }
+  }
   auto system = OpenSystem(root);
   ORegistry reg;
-  for (const auto &file : args) {
-    OStringArray lines;
-    ReadTextLines(file, lines);
-    reg.ImportText(lines, 0);
-    out << "imported " << file << " (" << lines.GetSize() << " lines)\n";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    reg.ImportText(texts[i], 0);
+    out << "imported " << args[i] << " (" << texts[i].GetSize() << " lines)\n";
   }
   return 0;
 }

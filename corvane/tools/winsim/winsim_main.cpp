@@ -10,7 +10,12 @@ namespace {
 
 const char kUsage[] =
     "usage: winsim [--root DIR] COMMAND ...   (DIR defaults to $CORVANE_SYSROOT)\n"
-    "  create [MACHINE.json]              make the system (or refresh its machine file)\n"
+    "  create [MACHINE.json]              make the system (or refresh its machine file); without a\n"
+    "                                     file: Windows 10 x64 with the Spooler running. A machine\n"
+    "                                     file holds what differs, e.g. {\"windows\": {\"major\": 6,\n"
+    "                                     \"minor\": 0}, \"architecture\": \"x86\", \"services\":\n"
+    "                                     [{\"name\": \"Spooler\", \"state\": 4}]} (state 1 stopped,\n"
+    "                                     4 running; a file without services makes none)\n"
     "  import FILE.reg...                 write the keys and values of registry text\n"
     "  export KEY                         print a key tree as registry text\n"
     "                                     (HKEY_LOCAL_MACHINE\\... or an alias path)\n"
