@@ -195,6 +195,43 @@ TEST_F(CmdLineRunTest, EveryInstallLineOfACommandFileIsCheckedAgainstThePackage)
   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), notFound)) << (log.empty() ? "" : log.back());
 }
 
+TEST_F(CmdLineRunTest, ACommandFilesByteOrderMarkIsNoPartOfItsFirstLine) {
+  InstallPackage();
+  const std::string line = "install /model:\"GONE\" /port:\"COM1:\"";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : line + "\r\n") {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const struct {
+    const char *name;
+    std::string bytes;
+  } files[] = {{"UTF-8", "\xEF\xBB\xBF" + line + "\r\n"}, {"UTF-16", utf16}};
+  const std::string notFound =
+      "CmdLineInterpreter::ValidateCommand: Model name not found. Command line:\"" + line + "\"";
+  for (const auto &file : files) {
+    MakeAppSystem(AppMachine());
+    InstallPackage();
+    WriteHost(u"C:\\Tickets\\t.txt", file.bytes);
+    RunApp(Quoted() + " @C:\\Tickets\\t.txt");
+    auto log = AppLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), notFound))
+        << file.name << testing::PrintToString(log);
+  }
+}
+
+TEST_F(CmdLineRunTest, AFailedSilentCommandIsLoggedWithLoggingTurnedOff) {
+  ORegistry reg;
+  std::uint32_t mask = 0;
+  reg.SetValue(OString("LOCAL:DebugLogMasks\\Tavrine Corvane V3"), &mask, 4, 4);
+  clock_->Advance(60000);  // the log reads its masks again
+  RunApp(Quoted() + " configtls /name:\"Nobody\" /disabletlscert:\"1\"");
+  EXPECT_EQ(CCorvaneApp::kExitFailed, app_->GetExitCode());
+  const auto log = AppLog();
+  ASSERT_EQ(1u, log.size()) << testing::PrintToString(log);
+  EXPECT_EQ(0u, log[0].find("CmdLineInterpreter::Run: The operation could not be completed.")) << log[0];
+}
+
 TEST_F(CmdLineRunTest, SilentInstallsAreNotCheckedOutsideADriverPackage) {
   RunApp(Quoted() + " install /port:\"LPT1:\"");
   EXPECT_TRUE(starts_.empty());

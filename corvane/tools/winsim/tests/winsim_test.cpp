@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/tests/test_paths.h"
@@ -70,6 +71,83 @@ TEST_F(WinsimTest, ServicesAreListedAndSetAndAnswersQueued) {
   EXPECT_EQ(IDYES, system_->systemInfo().MessageBoxW(nullptr, u"Keep the port?", u"Corvane", MB_YESNO));
   EXPECT_EQ(IDNO, system_->systemInfo().MessageBoxW(nullptr, u"Do you want to remove the printer ZT410?",
                                                     u"Corvane", MB_YESNO | MB_ICONWARNING));
+}
+
+// What a new user types: a root relative to the shell's folder, a system without a
+// machine file, and a program started on it.
+TEST_F(WinsimTest, ANewSystemOnARelativeRootRunsProgramsAndHasItsSpooler) {
+  const std::string user = root_ + "/user";
+  std::filesystem::create_directories(user);
+  const std::string winsim = corvane_test::WinsimProgram();
+  const auto shell = [&](const std::string &command) {
+    const std::string out = root_ + "/shell.out";
+    const int status = std::system(("cd '" + user + "' && " + command + " > '" + out + "' 2>&1").c_str());
+    printed_ = ReadHost(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(0, shell(winsim + " --root sys create")) << printed_;
+  EXPECT_NE(std::string::npos, printed_.find(user + "/sys")) << printed_;
+  ASSERT_EQ(0, shell(winsim + " --root sys services list")) << printed_;
+  EXPECT_EQ("Spooler SERVICE_RUNNING (4)\n", printed_);
+  ASSERT_EQ(0, shell(winsim + " --root sys install-tools")) << printed_;
+  const std::string run = " run 'C:\\Windows\\System32\\cmd.exe /C certutil -store TrustedPublisher'";
+  EXPECT_EQ(0, shell(winsim + " --root sys" + run)) << printed_;
+  EXPECT_NE(std::string::npos, printed_.find("exit 0")) << printed_;
+  EXPECT_EQ(0, shell("CORVANE_SYSROOT=sys " + winsim + run)) << printed_;
+  EXPECT_NE(std::string::npos, printed_.find("exit 0")) << printed_;
+}
+
+TEST_F(WinsimTest, AProgramThatCannotStartGivesItsOwnError) {
+  const std::string host = system_->HostPath(u"C:\\Tools\\broken.exe");
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  std::ofstream(host) << "#!/no/such/interpreter\n";
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  EXPECT_NE(0, Winsim("run 'C:\\Tools\\broken.exe'"));
+  EXPECT_NE(std::string::npos, printed_.find("(error 2)")) << printed_;
+  char16_t text[256] = {};
+  EXPECT_NE(0u, system_->systemInfo().FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 1060, 0, text, 256,
+                                                     nullptr));
+  EXPECT_EQ(u"The specified service does not exist as an installed service.\r\n", std::u16string(text));
+}
+
+TEST_F(WinsimTest, MalformedRegistryTextIsRefusedWithItsLineAndChangesNothing) {
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+  const struct {
+    const char *name;
+    std::string text;
+    const char *line;  // "" when the text is imported
+  } cases[] = {
+      {"well formed",
+       header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Good]\r\n\"a\"=\"x\"\r\n\"b\"=hex:00,01,\\\r\n  02\r\n"
+                "\"c\"=dword:00000010\r\n@=\"d\"\r\n",
+       ""},
+      {"a binary file", std::string("MZ\x90\0\x03\0\0\0", 8) + "\r\n", "line 1:"},
+      {"no header", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bad]\r\n", "line 1:"},
+      {"key without its bracket", header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bad\r\n\"a\"=\"x\"\r\n",
+       "line 3:"},
+      {"bytes that are not hex", header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bad]\r\n\"b\"=hex:zz,01\r\n",
+       "line 4:"},
+      {"text without its quote", header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bad]\r\n\"a\"=\"x\r\n", "line 4:"},
+      {"value before a key", header + "\"a\"=\"x\"\r\n", "line 3:"},
+      {"unknown type", header + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bad]\r\n\"a\"=qword:1\r\n", "line 4:"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_EQ(0, Winsim("export 'HKEY_LOCAL_MACHINE\\SOFTWARE'"));
+    const std::string before = printed_;
+    const std::string file = root_ + "/import.reg";
+    std::ofstream(file, std::ios::binary) << c.text;
+    const int code = Winsim("import '" + file + "'");
+    if (!*c.line) {
+      EXPECT_EQ(0, code) << c.name << printed_;
+      ASSERT_EQ(0, Winsim("export 'HKEY_LOCAL_MACHINE\\SOFTWARE\\Good'"));
+      EXPECT_NE(std::string::npos, printed_.find("\"b\"=hex:00,01,02")) << printed_;
+      continue;
+    }
+    EXPECT_EQ(1, code) << c.name << printed_;
+    EXPECT_NE(std::string::npos, printed_.find(c.line)) << c.name << printed_;
+    ASSERT_EQ(0, Winsim("export 'HKEY_LOCAL_MACHINE\\SOFTWARE'"));
+    EXPECT_EQ(before, printed_) << c.name;
+  }
 }
 
 TEST_F(WinsimTest, SpoolerCommandsWorkOnTheSystemsSharedState) {

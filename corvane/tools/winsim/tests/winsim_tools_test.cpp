@@ -4,6 +4,7 @@
 
 #include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_devices.h"
+#include "platform/linux/sim_driver_store.h"
 #include "platform/linux/sim_spooler.h"
 #include "tools/winsim/tests/winsim_fixture.h"
 
@@ -132,6 +133,29 @@ TEST_F(WinsimToolsTest, PublisherCertificateIsVerifiedAddedAndFoundBySerial) {
   // Trusted now, the package goes into the store.
   EXPECT_EQ(0u, Start(u"C:\\Windows\\System32\\pnputil.exe -a Zantor.inf"));
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, files().GetFileAttributesW(u"C:\\Windows\\INF\\oem0.inf"));
+  // And taken out again by its serial as certutil prints it.
+  EXPECT_NE(0u, Start(cmd + u" /C certutil -delstore \"TrustedPublisher\" 04030201"));
+  EXPECT_EQ(0u, Start(cmd + u" /C certutil -delstore \"TrustedPublisher\" 01020304"));
+  EXPECT_NE(0u, Start(cmd + u" /C certutil -store \"TrustedPublisher\" 01020304 > \"C:\\dump.txt\""));
+}
+
+TEST_F(WinsimToolsTest, TheDriverStoreKeepsTheFilesTheInfNames) {
+  std::string folder = system_->HostPath(u"C:\\Package");
+  std::filesystem::create_directories(folder + "/Extra");
+  std::ofstream(folder + "/readme.txt") << "not the driver's";
+  std::ofstream(folder + "/Extra/tool.dll") << "MZ tool";
+  ASSERT_EQ(0u, Start(u"C:\\Windows\\System32\\pnputil.exe -a Zantor.inf"));
+  std::vector<DriverPackage> packages = DriverStore(system_->Context()).Packages();
+  ASSERT_EQ(1u, packages.size());
+  const std::u16string store = packages[0].storeInf.substr(0, packages[0].storeInf.rfind(u'\\'));
+  for (const char16_t *file : {u"\\Zantor.inf", u"\\ZT410.DLL", u"\\ZT410.GPD", u"\\ZT410UI.DLL"}) {
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, files().GetFileAttributesW((store + file).c_str()))
+        << Utf16ToUtf8(file);
+  }
+  for (const char16_t *other : {u"\\readme.txt", u"\\Extra", u"\\Wendlor64.exe"}) {
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, files().GetFileAttributesW((store + other).c_str()))
+        << Utf16ToUtf8(other);
+  }
 }
 
 TEST_F(WinsimToolsTest, HelperProgramsDoTheirWorkInTheSystem) {
