@@ -80,7 +80,9 @@ TEST_F(SystemUtilsTest, TextFilesReadAsLines) {
       {"a\n", {"a"}},
       {"", {}},
       {std::string("x\0y\n\nz\n", 7), {"xy", "", "z"}},
-      {std::string("\xFF\xFEh\0i\0", 6), {"\xC3\xBF\xC3\xBEhi"}},  // UTF-16: the mark stays as two characters
+      {std::string("\xFF\xFEh\0i\0", 6), {"hi"}},                   // UTF-16 LE with its mark
+      {std::string("\xFE\xFF\0h\0i\0\r\0\n\0j", 12), {"hi", "j"}},  // UTF-16 BE with its mark
+      {std::string("\xEF\xBB\xBF") + "a\r\nb", {"a", "b"}},         // UTF-8 mark dropped
   };
   for (const auto &c : cases) {
     WriteHost(u"C:\\lines.txt", c.bytes);

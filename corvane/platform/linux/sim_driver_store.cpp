@@ -68,7 +68,7 @@ DWORD CopyPackage(IFiles &files, IKernel &kernel, const std::u16string &infPath,
   // driver's named files) and those [SourceDisksFiles] lists.
   std::vector<std::u16string> names;
   for (const std::u16string &section : package.SectionNames()) {
-    for (const std::u16string &key : {u"DriverFile", u"DataFile", u"ConfigFile", u"HelpFile"}) {
+    for (const char16_t *key : {u"DriverFile", u"DataFile", u"ConfigFile", u"HelpFile"}) {
       for (const std::u16string &file : package.Values(section, key)) {
         names.push_back(file);
       }
