@@ -49,6 +49,20 @@ TEST_F(Windows6InstallTest, APrinterWithoutPlugAndPlayGoesThroughTheDriverStore)
   EXPECT_EQ("csidl:4", records.back().item);  // the Printers folder
 }
 
+TEST_F(Windows6InstallTest, ASecondPrinterOfAModelInUseIsInstalledFromTheStoreAgain) {
+  Installer first;
+  ASSERT_EQ(0, Install(first, "ZT410", "Shipping", "LPT1:", false));
+  // The spooler has the first printer's driver loaded while the second one installs it.
+  Installer second;
+  EXPECT_EQ(0, Install(second, "ZT410", "Receiving", "LPT1:", false));
+  for (const char16_t *name : {u"Shipping", u"Receiving"}) {
+    const PrinterRecord queue = QueryPrinter(name);
+    EXPECT_TRUE(queue.found) << win::Utf16ToUtf8(name);
+    EXPECT_EQ("ZT410", queue.driver) << win::Utf16ToUtf8(name);
+  }
+  EXPECT_FALSE(Logged("Printer installation failed"));
+}
+
 TEST_F(Windows6InstallTest, APlugAndPlayPrinterIsTheQueueWindowsMadeRenamedAndMadeDefault) {
   PlugZt410();
   Installer installer;

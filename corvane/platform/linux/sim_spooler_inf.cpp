@@ -2,7 +2,8 @@
 // INF as Windows does for a printer driver (the [Manufacturer] section and its models
 // decorated for the environment, the model's install section with DriverFile, DataFile,
 // ConfigFile, HelpFile and CopyFiles, [Version] DriverVer and Provider, %strings%),
-// copies the files into the driver folder and registers the driver.
+// copies the files into the driver folder (a loaded file of a driver in use moved aside
+// into Old\<n>) and registers the driver.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -37,6 +38,57 @@ std::u16string SourceFolder(const inf::Inf &inf, const std::u16string &env, cons
     path.pop_back();
   }
   return path.empty() ? path : path + u"\\";
+}
+
+// The bytes of a file as the spooler reads it; false when it cannot be read.
+bool ReadBytes(IFiles &files, IKernel &kernel, const std::u16string &path, std::string &bytes) {
+  HANDLE in = files.CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  bytes.clear();
+  char chunk[4096];
+  DWORD got = 0;
+  while (files.ReadFile(in, chunk, sizeof chunk, &got) && got > 0) {
+    bytes.append(chunk, got);
+  }
+  kernel.CloseHandle(in);
+  return true;
+}
+
+// One file of the package into the driver folder, as the spooler does it: a file that is
+// already there with the same bytes stays; one the spooler has loaded (a driver a printer
+// uses) is moved aside into the folder's Old\<n> and the new one takes its place.
+DWORD CopyDriverFile(IFiles &files, IKernel &kernel, const std::u16string &from, const std::u16string &folder,
+                     const std::u16string &name) {
+  const std::u16string to = folder + u"\\" + name;
+  std::string have, want;
+  if (ReadBytes(files, kernel, to, have) && ReadBytes(files, kernel, from, want) && have == want) {
+    return ERROR_SUCCESS;
+  }
+  if (files.CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+    return ERROR_SUCCESS;
+  }
+  DWORD error = kernel.GetLastError();
+  if (error != ERROR_SHARING_VIOLATION) {
+    return error;
+  }
+  const std::u16string old = folder + u"\\Old";
+  files.CreateDirectoryW(old.c_str(), nullptr);
+  for (int n = 1; n < 1000; ++n) {
+    const std::u16string aside = old + u"\\" + FromUtf8(std::to_string(n));
+    const std::u16string target = aside + u"\\" + name;
+    if (files.GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      continue;
+    }
+    files.CreateDirectoryW(aside.c_str(), nullptr);
+    if (!files.MoveFileExW(to.c_str(), target.c_str(), 0)) {
+      return kernel.GetLastError();
+    }
+    return files.CopyFileW(from.c_str(), to.c_str(), FALSE) ? ERROR_SUCCESS : kernel.GetLastError();
+  }
+  return error;
 }
 
 }  // namespace spooler_inf
@@ -141,8 +193,8 @@ HRESULT SimSpooler::InstallPrinterDriverFromPackageW(LPCWSTR server, LPCWSTR inf
   for (const auto &file : all) {
     std::u16string from = (package.empty() ? std::u16string() : package + u"\\") +
                           spooler_inf::SourceFolder(inf, env, file) + file;
-    if (!files.CopyFileW(from.c_str(), (folder + u"\\" + file).c_str(), FALSE)) {
-      failure = ctx_.system->kernel().GetLastError();
+    failure = spooler_inf::CopyDriverFile(files, ctx_.system->kernel(), from, folder, file);
+    if (failure != ERROR_SUCCESS) {
       break;
     }
   }

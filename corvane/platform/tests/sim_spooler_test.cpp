@@ -741,6 +741,48 @@ TEST_F(SimSpoolerTest, DriverFromAPackageIsCopiedRegisteredAndItsPackageHeldWhil
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, system_->files().GetFileAttributesW(stored));
 }
 
+TEST_F(SimSpoolerTest, ADriverInUseIsInstalledAgainFromItsPackageWithItsLoadedFilesMovedAside) {
+  const char *inf =
+      "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=Tavrine\r\n"
+      "DriverVer=03/01/2024,2.1.7.0\r\n\r\n"
+      "[Manufacturer]\r\nZantor=Zantor,NTamd64\r\n\r\n"
+      "[Zantor.NTamd64]\r\n\"ZT410\" = ZT410.Install\r\n\r\n"
+      "[ZT410.Install]\r\nCopyFiles=ZT410.Files\r\nDriverFile=ZT410.DLL\r\nDataFile=ZT410.GPD\r\n\r\n"
+      "[ZT410.Files]\r\nZT410.DLL\r\nZT410.GPD\r\n";
+  auto upload = [&](const std::string &dll) {
+    WriteFile(u"C:\\Package\\zantor.inf", inf);
+    WriteFile(u"C:\\Package\\ZT410.DLL", dll);
+    WriteFile(u"C:\\Package\\ZT410.GPD", "*GPD");
+    WCHAR stored[MAX_PATH];
+    ULONG chars = MAX_PATH;
+    EXPECT_EQ(S_OK, spooler().UploadPrinterDriverPackageW(nullptr, u"C:\\Package\\zantor.inf", nullptr, 0,
+                                                          nullptr, stored, &chars));
+    return std::u16string(stored);
+  };
+  const std::u16string first = upload("MZ first");
+  ASSERT_EQ(S_OK, spooler().InstallPrinterDriverFromPackageW(nullptr, first.c_str(), u"ZT410", nullptr, 0));
+  HANDLE h = AddPrinter(kSpoolerPrinter);
+  ASSERT_NE(nullptr, h);
+  spooler().ClosePrinter(h);
+  const std::string folder = system_->HostPath(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3");
+
+  // The same package again (a second printer of the model): its files are those there.
+  EXPECT_EQ(S_OK, spooler().InstallPrinterDriverFromPackageW(nullptr, first.c_str(), u"ZT410", nullptr, 0));
+  EXPECT_EQ("MZ first", ReadHost(folder + "/ZT410.DLL"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Old"));
+
+  // A changed driver file while the old one is loaded: the loaded one goes aside, still held.
+  const std::u16string second = upload("MZ second");
+  EXPECT_EQ(S_OK, spooler().InstallPrinterDriverFromPackageW(nullptr, second.c_str(), u"ZT410", nullptr, 0));
+  EXPECT_EQ("MZ second", ReadHost(folder + "/ZT410.DLL"));
+  EXPECT_EQ("MZ first", ReadHost(folder + "/Old/1/ZT410.DLL"));
+  EXPECT_EQ("*GPD", ReadHost(folder + "/ZT410.GPD"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Old/1/ZT410.GPD"));
+  EXPECT_FALSE(
+      system_->files().DeleteFileW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\Old\\1\\ZT410.DLL"));
+  EXPECT_EQ(ERROR_ACCESS_DENIED, LastError());
+}
+
 TEST_F(SimSpoolerTest, PortDialogsActFromTheirScriptedAnswers) {
   ASSERT_TRUE(AddFirmMonitor());
   std::ofstream(root_ + "/ui/port-dialogs.jsonl")
