@@ -70,7 +70,8 @@ class Installer {
   win::HRESULT Install(bool fromCommandLine);
   // The classic steps: monitors, drivers (refused by Windows and driver version, the
   // spooler stopped around the registration on NT), then the printers; adds to count.
-  void Install_WindowsVersion5(int &count);
+  // The error of the step that failed (E_FAIL for a refused driver), S_OK otherwise.
+  win::HRESULT Install_WindowsVersion5(int &count);
   // Vista and later: Plug and Play printers (and drivers alone) installed from the
   // package with pnputil; the queue Windows makes is adopted. Adds to count.
   win::HRESULT Install_WindowsVersion6Pnp(int &count);

@@ -111,7 +111,7 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
       code = Install_WindowsVersion6(count);
     }
     if (code >= 0) {
-      Install_WindowsVersion5(count);
+      code = Install_WindowsVersion5(count);
     }
     if (count > 0) {
       ReplacePreviousPrinters();
@@ -119,13 +119,13 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   } else if (IsVistaOrLater()) {
     code = Install_WindowsVersion6Pnp(count);
     if (code >= 0) {
-      Install_WindowsVersion5(count);
+      code = Install_WindowsVersion5(count);
     }
     if (count > 0) {
       ReplacePreviousPrinters();
     }
   } else {
-    Install_WindowsVersion5(count);
+    code = Install_WindowsVersion5(count);
   }
   if (code < 0 || count != expected) {
     if (code >= 0) {
@@ -147,11 +147,18 @@ win::HRESULT Installer::Install(bool fromCommandLine) {
   return code;
 }
 
-void Installer::Install_WindowsVersion5(int &count) {
+win::HRESULT Installer::Install_WindowsVersion5(int &count) {
   const char *context = "Installer::Install_WindowsVersion5";
+  win::HRESULT failure = win::S_OK;
+  // The error of the step that failed, read before anything else can change it.
+  const auto failed = [&failure] {
+    const win::DWORD error = win::kernel().GetLastError();
+    failure = error != win::ERROR_SUCCESS ? win::HRESULT_FROM_WIN32(error) : win::E_FAIL;
+  };
   bool skip = false;
   for (int i = 0; i < monitorsToInstall_.GetSize(); ++i) {
     if (!monitorsToInstall_.GetAt(i)->Register()) {
+      failed();
       skip = true;
       break;
     }
@@ -167,6 +174,7 @@ void Installer::Install_WindowsVersion5(int &count) {
       engine_log::Write(context, "Installing driver for " + model->GetName(), OEventLog::kDetailInfo);
       if (const char *refusal = installer_install::DriverRefusal(version)) {
         engine_log::Write(context, OString(refusal), OEventLog::kError);
+        failure = win::E_FAIL;
         skip = true;
         break;
       }
@@ -179,6 +187,7 @@ void Installer::Install_WindowsVersion5(int &count) {
         StopSpooler();
       }
       if (!model->InstallDriver()) {
+        failed();
         skip = true;
         break;
       }
@@ -188,13 +197,14 @@ void Installer::Install_WindowsVersion5(int &count) {
     StartSpooler();
   }
   if (skip) {
-    return;
+    return failure;
   }
   const OString rememberedDefault = GetDefaultPrinterName();
   for (int i = 0; i < printersToInstall_.GetSize(); ++i) {
     Installer_Model *model = printersToInstall_.GetAt(i);
     engine_log::Write(context, "Adding printer for " + model->GetPrinterName(), OEventLog::kDetailInfo);
     if (!model->Install()) {
+      failed();
       break;
     }
     const OString name = model->GetPrinterName();
@@ -202,4 +212,5 @@ void Installer::Install_WindowsVersion5(int &count) {
     ++count;
   }
   NotifyShellOfDefaultPrinter(rememberedDefault);
+  return failure;
 }

@@ -26,6 +26,9 @@ struct FailingInstall {
   const char *name;
   std::function<std::string(std::string inf)> editInf;
   std::string arguments;
+  // The spooler refuses the printer: its error is the one logged, never the general E_FAIL
+  // (the installer's own refusal of a package it cannot take has no other).
+  bool spoolerRefuses;
 };
 
 std::string Without(std::string text, const std::string &from, const std::string &to) {
@@ -73,22 +76,22 @@ TEST_F(SilentInstallFailureTest, AFailedInstallSaysSoEndsWithAFailureAndTakesBac
   const FailingInstall installs[] = {
       {"INF without its install section",
        [](std::string inf) { return Without(inf, "[ZT410_Install]", "[ZT420_Install]"); },
-       "install /model:\"ZT410\" /port:\"LPT1\""},
+       "install /model:\"ZT410\" /port:\"LPT1\"", false},
       {"INF without its source-disk sections",
        [](std::string inf) { return Without(inf, "[SourceDisksNames.x86]", "[Strings]"); },
-       "install /model:\"ZT410\" /port:\"LPT1\""},
+       "install /model:\"ZT410\" /port:\"LPT1\"", false},
       {"overlong DriverFile",
        [](std::string inf) {
          return Replaced(
              inf, "DriverFile=tvdzt4.dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd",
              "DriverFile=" + std::string(300, 'd') + ".dll\r\nConfigFile=tvuzt4.dll\r\nDataFile=ZT410.gpd");
        },
-       "install /model:\"ZT410\" /port:\"LPT1\""},
-      {"printer name that climbs", nullptr,
-       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"..\\..\\ZT410\""},
+       "install /model:\"ZT410\" /port:\"LPT1\"", false},
+      {"printer name that climbs", nullptr, "install /model:\"ZT410\" /port:\"LPT1\" /name:\"..\\..\\ZT410\"",
+       true},
       {"300-character printer name", nullptr,
-       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"" + longName + "\""},
-      {"port that climbs", nullptr, "install /model:\"ZT410\" /port:\"..\\..\\x\""},
+       "install /model:\"ZT410\" /port:\"LPT1\" /name:\"" + longName + "\"", true},
+      {"port that climbs", nullptr, "install /model:\"ZT410\" /port:\"..\\..\\x\"", true},
   };
   const FailingRelease releases[] = {
       {"Windows 10", 10, 0, "x64"}, {"Windows Vista", 6, 0, "x64"}, {"Windows 2000", 5, 0, "x86"}};
@@ -128,6 +131,16 @@ TEST_F(SilentInstallFailureTest, AFailedInstallSaysSoEndsWithAFailureAndTakesBac
                                           return line.find("error code:00000000") != std::string::npos;
                                         }))
           << name << testing::PrintToString(log);
+      // The failure's own error code: never none, the spooler's when it refused the printer.
+      const std::string failed = "Installer::Install: Printer installation failed. Error code: 0x";
+      const auto failure = std::find_if(log.begin(), log.end(),
+                                        [&](const std::string &line) { return line.find(failed) == 0; });
+      ASSERT_NE(log.end(), failure) << name;
+      const std::string code = failure->substr(failed.size());
+      EXPECT_NE("00000000", code) << name;
+      if (install.spoolerRefuses) {
+        EXPECT_NE("80004005", code) << name;
+      }
       EXPECT_EQ(before, engine_test::DumpSimulatedSystem(sim_->root())) << name;
     }
   }
