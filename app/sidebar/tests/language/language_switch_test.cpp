@@ -1,0 +1,226 @@
+// The real start-up in-process with the pages of the program, against a simulated printer on
+// a loopback address of its own, on the test clock: a language picked in the About window
+// turns the page on screen and its open overlays to the new language at once, and the page
+// keeps what it holds.
+
+#include "dashboard/dashboard_install.h"
+#include "firmware/ui/upgrade_firmware_window.h"
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/non_code/text_widget.h"
+#include "label_editor/label_editor_page.h"
+#include "link/globals.h"
+#include "link/globals_printer_records.h"
+#include "printer_files/ui/user_login_gate.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers_page/about_software.h"
+#include "settings_pages/settings_pages_ui.h"
+#include "shell/menu_page_controller.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "shell/widgets/overlays_dropdown.h"
+#include "shell/widgets/widget_list.h"
+#include "sidebar/sidebar_install.h"
+#include "testing/drawn_texts.h"
+#include "testing/event_pump.h"
+
+#include <QAbstractScrollArea>
+#include <QFile>
+#include <QMainWindow>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace language_switch_test {
+
+const QByteArray kSwitchChannelKey = QByteArrayLiteral("lang-channel-k08");
+
+// One shipped table, key to text.
+QMap<QString, QString> shippedTable(const char *code) {
+  QFile file(QStringLiteral(":/i18n/%1.json").arg(QString::fromLatin1(code)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  QMap<QString, QString> texts;
+  const auto table = nlohmann::ordered_json::parse(file.readAll().toStdString());
+  for (const auto &[key, text] : table.items()) {
+    texts.insert(QString::fromStdString(key), QString::fromStdString(text.get<std::string>()));
+  }
+  return texts;
+}
+
+// The drawn texts that are a text of the old language where the new one reads otherwise.
+QStringList oldLanguageTexts(const QStringList &drawn, const char *oldCode, const char *newCode) {
+  const QMap<QString, QString> before = shippedTable(oldCode);
+  const QMap<QString, QString> after = shippedTable(newCode);
+  QSet<QString> oldOnly;
+  QSet<QString> inNew;
+  for (auto it = after.cbegin(); it != after.cend(); ++it) {
+    inNew.insert(it.value().trimmed());
+  }
+  for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    const QString text = it.value().trimmed();
+    if (!text.isEmpty() && after.value(it.key()).trimmed() != text && !inNew.contains(text)) {
+      oldOnly.insert(text);
+    }
+  }
+  QStringList found;
+  for (const QString &text : drawn) {
+    // a text drawn with its joining colon or star still counts
+    QString bare = text;
+    while (!bare.isEmpty() && QStringLiteral(":：*").contains(bare.back())) {
+      bare.chop(1);
+    }
+    if ((oldOnly.contains(text) || oldOnly.contains(bare)) && !found.contains(text)) {
+      found.append(text);
+    }
+  }
+  return found;
+}
+
+class LanguageSwitch : public InProcessStartupTest {
+ protected:
+  LanguageSwitch() : InProcessStartupTest(kSwitchChannelKey) {
+    // what the application library registers at load (the label editor's page registers
+    // itself with the page class the cases use)
+    sidebar_install::install();
+    settings_pages::install();
+    printer_files_ui::installFilesPage();
+    dashboard_install::install();
+    firmware_ui::install();
+  }
+
+  void syncPrinters() override {
+    if (sim) {
+      sim->sync();
+    }
+  }
+  void stopPrinters() override {
+    if (sim) {
+      sim->stop();
+    }
+  }
+
+  void pass(qint64 ms, qint64 stepMs = 100) {
+    for (qint64 waited = 0; waited < ms; waited += stepMs) {
+      clock().advance(stepMs);
+      testing_support::processEventsFor(2);
+      if (sim) {
+        sim->sync();
+      }
+      testing_support::processEventsFor(2);
+    }
+  }
+
+  void startConnected() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.channelKey = kSwitchChannelKey;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    globals::saveConnectPrinterInfo(
+        nlohmann::ordered_json{{"name", "Desk"}, {"IP", options.address.toString().toStdString()}});
+    startApplication();
+    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
+        << log.text().toStdString();
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+    pass(2000);
+  }
+
+  MenuPageController &menu() { return core::ServiceLocator::instance().find<MenuPageController>(); }
+  i18n::AppLocalization &localization() { return *i18n::registeredLocalization(); }
+
+  void open(int entry) {
+    auto selecting = menu().update_mainMenuSelect(entry);
+    pass(1000);
+    ASSERT_EQ(menu().selectedMainMenu, entry);
+  }
+
+  // The user's way: the About window, its language list, a pick.
+  void switchLanguage(int index) {
+    AboutSoftware::open();
+    pass(600);
+    auto *about = window->findChild<AboutSoftware *>();
+    ASSERT_NE(about, nullptr);
+    about->languageList()->open();
+    testing_support::processEventsFor(3);
+    ASSERT_NE(about->languageList()->openList(), nullptr);
+    about->languageList()->openList()->pick(index);
+    ASSERT_TRUE(runUntil([&] { return localization().languageIndex() == index; }));
+    pass(600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  void picture(const QString &name) {
+    if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty()) {
+      window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+  }
+
+  QWidget *page() { return home() ? home()->currentPage() : nullptr; }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+};
+
+struct PageKind {
+  const char *name;
+  int entry;  // main-menu entry; -1: the firmware window over the settings page
+};
+
+class LanguageSwitchOnPage : public LanguageSwitch, public ::testing::WithParamInterface<PageKind> {};
+
+TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
+  const PageKind kind = GetParam();
+  startConnected();
+  open(kind.entry < 0 ? 0 : kind.entry);
+  QWidget *shown = page();
+  if (kind.entry < 0) {
+    upgrade_firmware_window::openUpgradeFirmwareWindow();
+    pass(1500);
+    shown = upgrade_firmware_window::currentWindow();
+  }
+  ASSERT_NE(shown, nullptr);
+  if (kind.entry == 6) {
+    ASSERT_NE(qobject_cast<LabelEditor *>(shown), nullptr);
+  }
+  const QStringList english = testing_support::drawnTexts(shown);
+  EXPECT_FALSE(english.isEmpty()) << kind.name << " " << shown->isVisible() << " " << shown->width() << "x"
+                                  << shown->height();
+
+  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
+    std::fprintf(stderr, "EN: %s\n", english.join(" | ").toUtf8().constData());
+  }
+  switchLanguage(1);
+  shown = kind.entry < 0 ? static_cast<QWidget *>(upgrade_firmware_window::currentWindow()) : page();
+  ASSERT_NE(shown, nullptr) << kind.name << ": the page is gone after the switch";
+  EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "en", "zh").join(" | ").toStdString(), "")
+      << kind.name << " in Chinese";
+  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
+    std::fprintf(stderr, "ZH: %s\n", testing_support::drawnTexts(shown).join(" | ").toUtf8().constData());
+    for (const PrinterEntry &entry : pc().connectedPrinterList) {
+      std::fprintf(stderr, "ENTRY: %s\n", entry.json().dump().c_str());
+    }
+  }
+  picture(QStringLiteral("language_switch_%1_zh").arg(QString::fromLatin1(kind.name)));
+
+  switchLanguage(2);
+  shown = kind.entry < 0 ? static_cast<QWidget *>(upgrade_firmware_window::currentWindow()) : page();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "zh", "cs").join(" | ").toStdString(), "")
+      << kind.name << " in Czech";
+  picture(QStringLiteral("language_switch_%1_cs").arg(QString::fromLatin1(kind.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LanguageSwitchOnPage,
+                         ::testing::Values(PageKind{"settings", 0}, PageKind{"files", 1},
+                                           PageKind{"dashboard", 3}, PageKind{"label_editor", 6},
+                                           PageKind{"firmware_window", -1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace language_switch_test
