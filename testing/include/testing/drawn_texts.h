@@ -4,6 +4,7 @@
 // device whose paint engine keeps each run of text drawn and paints nothing. Texts of
 // custom-painted widgets are found as well as those of labels and buttons.
 
+#include <QGraphicsEffect>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -75,9 +76,23 @@ class TextRecordingDevice final : public QPaintDevice {
 };
 
 // Every run of text that widget (with its visible children) draws, in paint order.
+// A graphics effect (a fade) would hand the engine a picture of its widget, not its
+// texts: effects are off while the texts are read.
 inline QStringList drawnTexts(QWidget *widget) {
+  QList<QGraphicsEffect *> paused;
+  QList<QWidget *> tree = widget->findChildren<QWidget *>();
+  tree.prepend(widget);
+  for (QWidget *w : tree) {
+    if (QGraphicsEffect *effect = w->graphicsEffect(); effect && effect->isEnabled()) {
+      effect->setEnabled(false);
+      paused.append(effect);
+    }
+  }
   TextRecordingDevice device(widget->size());
   widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+  for (QGraphicsEffect *effect : paused) {
+    effect->setEnabled(true);
+  }
   return device.texts();
 }
 

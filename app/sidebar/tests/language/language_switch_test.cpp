@@ -14,9 +14,12 @@
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers_page/about_software.h"
+#include "settings/settings_registration.h"
+#include "settings/utility_function_controller.h"
 #include "settings_pages/settings_pages_ui.h"
 #include "shell/menu_page_controller.h"
 #include "shell/tests/support/in_process_startup.h"
+#include "shell/widgets/buttons_close.h"
 #include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/widget_list.h"
 #include "sidebar/sidebar_install.h"
@@ -24,12 +27,15 @@
 #include "testing/event_pump.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -76,6 +82,20 @@ QStringList oldLanguageTexts(const QStringList &drawn, const char *oldCode, cons
       bare.chop(1);
     }
     if ((oldOnly.contains(text) || oldOnly.contains(bare)) && !found.contains(text)) {
+      found.append(text);
+    }
+  }
+  return found;
+}
+
+// Drawn texts with Chinese characters (after a switch away from Chinese, none may remain:
+// some screens write their Chinese text themselves).
+QStringList chineseTexts(const QStringList &drawn) {
+  QStringList found;
+  for (const QString &text : drawn) {
+    const bool cjk = std::any_of(text.cbegin(), text.cend(),
+                                 [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    if (cjk && !found.contains(text)) {
       found.append(text);
     }
   }
@@ -155,6 +175,14 @@ class LanguageSwitch : public InProcessStartupTest {
     ASSERT_TRUE(runUntil([&] { return localization().languageIndex() == index; }));
     pass(600);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // and closes the window with its close button
+    about = window->findChild<AboutSoftware *>();
+    ASSERT_NE(about, nullptr);
+    auto *close = about->findChild<ui_widgets::WidgetButtonClose *>();
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    pass(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void picture(const QString &name) {
@@ -186,8 +214,55 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
     shown = upgrade_firmware_window::currentWindow();
   }
   ASSERT_NE(shown, nullptr);
-  if (kind.entry == 6) {
+  // What the page holds before the switch, checked after each one.
+  std::function<void(const char *)> expectKept = [](const char *) {};
+  if (kind.entry == 0) {
+    // a pending edit and a scrolled card page
+    auto &settings = settings::registerController();
+    const double speed = settings.printSpeed + 1;
+    settings.update_PrintSpeedValue(speed);
+    pass(300);
+    ASSERT_TRUE(settings.changed_PrintSpeed);
+    QAbstractScrollArea *scrolled = nullptr;
+    for (auto *area : shown->findChildren<QAbstractScrollArea *>()) {
+      if (!scrolled && area->isVisible() && area->verticalScrollBar()->maximum() > 40) {
+        scrolled = area;
+      }
+    }
+    ASSERT_NE(scrolled, nullptr) << "the settings page has nothing to scroll at 1280 by 720";
+    scrolled->verticalScrollBar()->setValue(40);
+    expectKept = [this, speed](const char *language) {
+      auto &now = settings::registerController();
+      EXPECT_EQ(now.printSpeed, speed) << language;
+      EXPECT_TRUE(now.changed_PrintSpeed) << language;
+      int position = -1;
+      for (auto *area : page()->findChildren<QAbstractScrollArea *>()) {
+        if (position < 0 && area->isVisible() && area->verticalScrollBar()->maximum() > 40) {
+          position = area->verticalScrollBar()->value();
+        }
+      }
+      EXPECT_EQ(position, 40) << language << ": the card page's scroll position";
+    };
+  } else if (kind.entry == 6) {
     ASSERT_NE(qobject_cast<LabelEditor *>(shown), nullptr);
+    // a document with a text element, the element selected
+    LabelEditorController &editor = LabelEditorController::instance();
+    if (editor.tabManager()->tabs().isEmpty()) {
+      editor.tabManager()->addTab();
+    }
+    pass(500);
+    auto text = std::make_shared<TextWidgetController>(&editor, QStringLiteral("switch-text"));
+    editor.addLabelItem(text, text->returnCopyValues());
+    editor.setCurrentWidgetController(text.get());
+    pass(500);
+    ASSERT_NE(editor.currentWidgetController(), nullptr);
+    expectKept = [](const char *language) {
+      LabelEditorController &now = LabelEditorController::instance();
+      EXPECT_EQ(now.tabManager()->tabs().size(), 1) << language;
+      EXPECT_TRUE(now.labelItems().contains(QStringLiteral("switch-text"))) << language;
+      ASSERT_NE(now.currentWidgetController(), nullptr) << language << ": the selection is gone";
+      EXPECT_EQ(now.currentWidgetController()->uuid(), QStringLiteral("switch-text")) << language;
+    };
   }
   const QStringList english = testing_support::drawnTexts(shown);
   EXPECT_FALSE(english.isEmpty()) << kind.name << " " << shown->isVisible() << " " << shown->width() << "x"
@@ -201,11 +276,13 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   ASSERT_NE(shown, nullptr) << kind.name << ": the page is gone after the switch";
   EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "en", "zh").join(" | ").toStdString(), "")
       << kind.name << " in Chinese";
+  // the whole window: sidebar, status bar and every overlay open over the page
+  EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(window.get()), "en", "zh").join(" | ").toStdString(),
+            "")
+      << kind.name << " window in Chinese";
+  expectKept("zh");
   if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
     std::fprintf(stderr, "ZH: %s\n", testing_support::drawnTexts(shown).join(" | ").toUtf8().constData());
-    for (const PrinterEntry &entry : pc().connectedPrinterList) {
-      std::fprintf(stderr, "ENTRY: %s\n", entry.json().dump().c_str());
-    }
   }
   picture(QStringLiteral("language_switch_%1_zh").arg(QString::fromLatin1(kind.name)));
 
@@ -214,7 +291,34 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "zh", "cs").join(" | ").toStdString(), "")
       << kind.name << " in Czech";
+  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
+    std::fprintf(stderr, "CSW: %s\n",
+                 testing_support::drawnTexts(window.get()).join(" | ").toUtf8().constData());
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+      if (top->isVisible()) {
+        std::fprintf(stderr, "TOP: %s %s\n", top->metaObject()->className(),
+                     testing_support::drawnTexts(top).join(" | ").toUtf8().constData());
+      }
+    }
+  }
+  EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(window.get()), "zh", "cs").join(" | ").toStdString(),
+            "")
+      << kind.name << " window in Czech";
+  EXPECT_EQ(chineseTexts(testing_support::drawnTexts(window.get())).join(" | ").toStdString(), "")
+      << kind.name << " window in Czech";
+  expectKept("cs");
   picture(QStringLiteral("language_switch_%1_cs").arg(QString::fromLatin1(kind.name)));
+  if (kind.entry == 6) {
+    // the editor itself, once the tutorial video that opens over it is closed
+    if (auto *video = window->findChild<QWidget *>(QStringLiteral("LabelEditorIntroVideo"))) {
+      auto *close = video->findChild<ui_widgets::WidgetButtonClose *>();
+      ASSERT_NE(close, nullptr);
+      QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+      pass(1500);
+    }
+    EXPECT_EQ(chineseTexts(testing_support::drawnTexts(window.get())).join(" | ").toStdString(), "");
+    picture(QStringLiteral("language_switch_label_editor_cs_editor"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LanguageSwitchOnPage,
