@@ -9,6 +9,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/text_widget.h"
 #include "label_editor/label_editor_page.h"
+#include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
 #include "printer_files/ui/user_login_gate.h"
@@ -256,12 +257,17 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
     editor.setCurrentWidgetController(text.get());
     pass(500);
     ASSERT_NE(editor.currentWidgetController(), nullptr);
-    expectKept = [](const char *language) {
+    ASSERT_FALSE(qobject_cast<LabelEditor *>(shown)->detailTree()->showsLabelSettings());
+    expectKept = [this](const char *language) {
       LabelEditorController &now = LabelEditorController::instance();
       EXPECT_EQ(now.tabManager()->tabs().size(), 1) << language;
       EXPECT_TRUE(now.labelItems().contains(QStringLiteral("switch-text"))) << language;
       ASSERT_NE(now.currentWidgetController(), nullptr) << language << ": the selection is gone";
       EXPECT_EQ(now.currentWidgetController()->uuid(), QStringLiteral("switch-text")) << language;
+      auto *editorPage = qobject_cast<LabelEditor *>(page());
+      ASSERT_NE(editorPage, nullptr);
+      EXPECT_FALSE(editorPage->detailTree()->showsLabelSettings())
+          << language << ": the element's panel is gone";
     };
   }
   const QStringList english = testing_support::drawnTexts(shown);
