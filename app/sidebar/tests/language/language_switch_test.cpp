@@ -199,7 +199,8 @@ class LanguageSwitch : public InProcessStartupTest {
 
 struct PageKind {
   const char *name;
-  int entry;  // main-menu entry; -1: the firmware window over the settings page
+  int entry;        // main-menu entry; -1: the firmware window over the settings page
+  int subPage = 0;  // the settings page's sub-page
 };
 
 class LanguageSwitchOnPage : public LanguageSwitch, public ::testing::WithParamInterface<PageKind> {};
@@ -208,6 +209,10 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   const PageKind kind = GetParam();
   startConnected();
   open(kind.entry < 0 ? 0 : kind.entry);
+  if (kind.subPage != 0) {
+    menu().update_utilityMenu(kind.subPage);
+    pass(1000);
+  }
   QWidget *shown = page();
   if (kind.entry < 0) {
     upgrade_firmware_window::openUpgradeFirmwareWindow();
@@ -217,7 +222,7 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   ASSERT_NE(shown, nullptr);
   // What the page holds before the switch, checked after each one.
   std::function<void(const char *)> expectKept = [](const char *) {};
-  if (kind.entry == 0) {
+  if (kind.entry == 0 && kind.subPage == 0) {
     // a pending edit and a scrolled card page
     auto &settings = settings::registerController();
     const double speed = settings.printSpeed + 1;
@@ -268,6 +273,11 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
       ASSERT_NE(editorPage, nullptr);
       EXPECT_FALSE(editorPage->detailTree()->showsLabelSettings())
           << language << ": the element's panel is gone";
+      // the element list's button is one text of the language, not "new" joined to the noun
+      const QString newShared =
+          i18n::registeredLocalization()->translate(QStringLiteral("newSharedVariable"));
+      const QStringList drawn = testing_support::drawnTexts(editorPage);
+      EXPECT_TRUE(drawn.contains(newShared)) << language << ": " << drawn.join(" | ").toStdString();
     };
   }
   const QStringList english = testing_support::drawnTexts(shown);
@@ -312,6 +322,9 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
       << kind.name << " window in Czech";
   EXPECT_EQ(chineseTexts(testing_support::drawnTexts(window.get())).join(" | ").toStdString(), "")
       << kind.name << " window in Czech";
+  // nor English that Czech writes otherwise (a choice a screen writes itself)
+  EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "en", "cs").join(" | ").toStdString(), "")
+      << kind.name << " in Czech";
   expectKept("cs");
   picture(QStringLiteral("language_switch_%1_cs").arg(QString::fromLatin1(kind.name)));
   if (kind.entry == 6) {
@@ -328,9 +341,9 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LanguageSwitchOnPage,
-                         ::testing::Values(PageKind{"settings", 0}, PageKind{"files", 1},
-                                           PageKind{"dashboard", 3}, PageKind{"label_editor", 6},
-                                           PageKind{"firmware_window", -1}),
+                         ::testing::Values(PageKind{"settings", 0}, PageKind{"settings_communication", 0, 1},
+                                           PageKind{"files", 1}, PageKind{"dashboard", 3},
+                                           PageKind{"label_editor", 6}, PageKind{"firmware_window", -1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace language_switch_test
