@@ -12,6 +12,7 @@
 #include "label_editor/views/sidebar/widget_detail_tree.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
+#include "maintenance/ui/maintenance_ui_install.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers_page/about_software.h"
@@ -112,6 +113,7 @@ class LanguageSwitch : public InProcessStartupTest {
     settings_pages::install();
     printer_files_ui::installFilesPage();
     dashboard_install::install();
+    maintenance_ui::install();
     firmware_ui::install();
   }
 
@@ -284,9 +286,6 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   EXPECT_FALSE(english.isEmpty()) << kind.name << " " << shown->isVisible() << " " << shown->width() << "x"
                                   << shown->height();
 
-  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
-    std::fprintf(stderr, "EN: %s\n", english.join(" | ").toUtf8().constData());
-  }
   switchLanguage(1);
   shown = kind.entry < 0 ? static_cast<QWidget *>(upgrade_firmware_window::currentWindow()) : page();
   ASSERT_NE(shown, nullptr) << kind.name << ": the page is gone after the switch";
@@ -297,9 +296,6 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
             "")
       << kind.name << " window in Chinese";
   expectKept("zh");
-  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
-    std::fprintf(stderr, "ZH: %s\n", testing_support::drawnTexts(shown).join(" | ").toUtf8().constData());
-  }
   picture(QStringLiteral("language_switch_%1_zh").arg(QString::fromLatin1(kind.name)));
 
   switchLanguage(2);
@@ -307,16 +303,6 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "zh", "cs").join(" | ").toStdString(), "")
       << kind.name << " in Czech";
-  if (qEnvironmentVariableIsSet("ZANTOR_DRAWN_DEBUG")) {
-    std::fprintf(stderr, "CSW: %s\n",
-                 testing_support::drawnTexts(window.get()).join(" | ").toUtf8().constData());
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-      if (top->isVisible()) {
-        std::fprintf(stderr, "TOP: %s %s\n", top->metaObject()->className(),
-                     testing_support::drawnTexts(top).join(" | ").toUtf8().constData());
-      }
-    }
-  }
   EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(window.get()), "zh", "cs").join(" | ").toStdString(),
             "")
       << kind.name << " window in Czech";
@@ -342,7 +328,8 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, LanguageSwitchOnPage,
                          ::testing::Values(PageKind{"settings", 0}, PageKind{"settings_communication", 0, 1},
-                                           PageKind{"files", 1}, PageKind{"dashboard", 3},
+                                           PageKind{"files", 1}, PageKind{"scripts", 2},
+                                           PageKind{"dashboard", 3}, PageKind{"maintenance", 5},
                                            PageKind{"label_editor", 6}, PageKind{"firmware_window", -1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
