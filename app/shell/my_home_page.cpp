@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,7 +39,15 @@ Parts &parts() {
   static Parts p;
   return p;
 }
+bool &languageRebuild() {
+  static bool rebuilding = false;
+  return rebuilding;
+}
 }  // namespace
+
+bool rebuildingForLanguage() {
+  return languageRebuild();
+}
 
 void setSidebar(Builder builder) {
   parts().sidebar = std::move(builder);
@@ -163,7 +172,10 @@ void MyHomePage::retranslate() {
     return;
   }
   const page_view_state::ScrollPositions scrolled = page_view_state::scrollPositions(_page);
-  rebuild(true);
+  {
+    const QScopedValueRollback<bool> rebuilding(home_page_parts::languageRebuild(), true);
+    rebuild(true);
+  }
   if (_page) {
     // The new page's scroll ranges are known once it is laid out.
     _pageArea->layout()->activate();

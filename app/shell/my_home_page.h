@@ -25,6 +25,10 @@ void setPage(int entry, Builder builder);
 void setStatusBar(Builder builder);
 void setFloatingButton(Builder builder);
 void clear();
+// True while the home frame builds the shown page again for a change of language (the old
+// page's end and the new one's start): the page goes on with what its controllers hold
+// instead of ending a visit and starting a new one.
+bool rebuildingForLanguage();
 }  // namespace home_page_parts
 
 // The desktop home page frame: sidebar, a 1 px divider and the selected entry's page;

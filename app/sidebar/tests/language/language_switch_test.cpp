@@ -3,6 +3,7 @@
 // turns the page on screen and its open overlays to the new language at once, and the page
 // keeps what it holds.
 
+#include "command/cmd_scripts_console.h"
 #include "dashboard/dashboard_install.h"
 #include "firmware/ui/upgrade_firmware_window.h"
 #include "i18n/app_localization.h"
@@ -13,6 +14,8 @@
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
 #include "maintenance/ui/maintenance_ui_install.h"
+#include "printer_files/files_controller.h"
+#include "printer_files/qv_script_class.h"
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers_page/about_software.h"
@@ -251,6 +254,24 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
       }
       EXPECT_EQ(position, 40) << language << ": the card page's scroll position";
     };
+  } else if (kind.entry == 1) {
+    // another category than the visit's first
+    auto &files = core::ServiceLocator::instance().find<file_management::FilesController>();
+    auto switching = files.switchMenus(1);
+    pass(1000);
+    const int category = files.currentType;
+    expectKept = [category](const char *language) {
+      EXPECT_EQ(core::ServiceLocator::instance().find<file_management::FilesController>().currentType,
+                category)
+          << language;
+    };
+  } else if (kind.entry == 2) {
+    // what the script console holds
+    qv_script::controller().setSearchText(QStringLiteral("label"));
+    pass(300);
+    expectKept = [](const char *language) {
+      EXPECT_EQ(qv_script::controller().searchText(), QStringLiteral("label")) << language;
+    };
   } else if (kind.entry == 6) {
     ASSERT_NE(qobject_cast<LabelEditor *>(shown), nullptr);
     // a document with a text element, the element selected
@@ -286,7 +307,12 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
   EXPECT_FALSE(english.isEmpty()) << kind.name << " " << shown->isVisible() << " " << shown->width() << "x"
                                   << shown->height();
 
+  const qsizetype commandsBefore = sim->state().commands().size();
   switchLanguage(1);
+  if (kind.entry != 5) {
+    // a switch is no new visit: the page asks the printer nothing
+    EXPECT_EQ(sim->state().commands().mid(commandsBefore).join(",").toStdString(), "") << kind.name;
+  }
   shown = kind.entry < 0 ? static_cast<QWidget *>(upgrade_firmware_window::currentWindow()) : page();
   ASSERT_NE(shown, nullptr) << kind.name << ": the page is gone after the switch";
   EXPECT_EQ(oldLanguageTexts(testing_support::drawnTexts(shown), "en", "zh").join(" | ").toStdString(), "")
