@@ -64,6 +64,16 @@ QMap<QString, QString> shippedTable(const char *code) {
   return texts;
 }
 
+// Language names stand in their own script wherever a language is picked (the printer's
+// menu language, the program's own).
+QStringList endonyms() {
+  QStringList names = settings::UtilityFunctionController::languageNames();
+  if (auto *localization = i18n::registeredLocalization()) {
+    names += localization->languageNames;
+  }
+  return names;
+}
+
 // The drawn texts that are a text of the old language where the new one reads otherwise.
 QStringList oldLanguageTexts(const QStringList &drawn, const char *oldCode, const char *newCode) {
   const QMap<QString, QString> before = shippedTable(oldCode);
@@ -79,8 +89,12 @@ QStringList oldLanguageTexts(const QStringList &drawn, const char *oldCode, cons
       oldOnly.insert(text);
     }
   }
+  const QStringList names = endonyms();
   QStringList found;
   for (const QString &text : drawn) {
+    if (names.contains(text)) {
+      continue;
+    }
     // a text drawn with its joining colon or star still counts
     QString bare = text;
     while (!bare.isEmpty() && QStringLiteral(":：*").contains(bare.back())) {
@@ -96,8 +110,12 @@ QStringList oldLanguageTexts(const QStringList &drawn, const char *oldCode, cons
 // Drawn texts with Chinese characters (after a switch away from Chinese, none may remain:
 // some screens write their Chinese text themselves).
 QStringList chineseTexts(const QStringList &drawn) {
+  const QStringList names = endonyms();
   QStringList found;
   for (const QString &text : drawn) {
+    if (names.contains(text)) {
+      continue;
+    }
     const bool cjk = std::any_of(text.cbegin(), text.cend(),
                                  [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
     if (cjk && !found.contains(text)) {
@@ -206,6 +224,9 @@ struct PageKind {
   const char *name;
   int entry;        // main-menu entry; -1: the firmware window over the settings page
   int subPage = 0;  // the settings page's sub-page
+  // Whether the switch leaves the printer alone. The maintenance page and the label-format
+  // card read their lists again when built (nothing they hold is lost).
+  bool asksThePrinterNothing = true;
 };
 
 class LanguageSwitchOnPage : public LanguageSwitch, public ::testing::WithParamInterface<PageKind> {};
@@ -309,7 +330,7 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
 
   const qsizetype commandsBefore = sim->state().commands().size();
   switchLanguage(1);
-  if (kind.entry != 5) {
+  if (kind.asksThePrinterNothing) {
     // a switch is no new visit: the page asks the printer nothing
     EXPECT_EQ(sim->state().commands().mid(commandsBefore).join(",").toStdString(), "") << kind.name;
   }
@@ -354,9 +375,13 @@ TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, LanguageSwitchOnPage,
                          ::testing::Values(PageKind{"settings", 0}, PageKind{"settings_communication", 0, 1},
-                                           PageKind{"files", 1}, PageKind{"scripts", 2},
-                                           PageKind{"dashboard", 3}, PageKind{"maintenance", 5},
-                                           PageKind{"label_editor", 6}, PageKind{"firmware_window", -1}),
+                                           PageKind{"settings_rfid", 0, 2},
+                                           PageKind{"settings_advanced", 0, 3},
+                                           PageKind{"settings_management", 0, 4, false},
+                                           PageKind{"settings_command", 0, 5}, PageKind{"files", 1},
+                                           PageKind{"scripts", 2}, PageKind{"dashboard", 3},
+                                           PageKind{"maintenance", 5, 0, false}, PageKind{"label_editor", 6},
+                                           PageKind{"firmware_window", -1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace language_switch_test
