@@ -114,7 +114,9 @@ MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(pare
   }
   connect(&_menu, &MenuPageController::changed, this, [this] { rebuild(); });
   if (auto *localization = i18n::registeredLocalization()) {
-    connect(localization, &i18n::AppLocalization::changed, this, &MyHomePage::retranslate);
+    // Queued: a switch picked inside the page must not delete the page under its own callback.
+    connect(localization, &i18n::AppLocalization::changed, this, &MyHomePage::retranslate,
+            Qt::QueuedConnection);
   }
   rebuild();
   app_process::setCloseGuard(true);
