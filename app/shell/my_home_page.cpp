@@ -11,6 +11,7 @@
 #include "shell/dialog_tips.h"
 #include "shell/label_editor_documents.h"
 #include "shell/menu_page_controller.h"
+#include "shell/page_view_state.h"
 #include "shell/printer_services_startup.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,7 +39,15 @@ Parts &parts() {
   static Parts p;
   return p;
 }
+bool &languageRebuild() {
+  static bool rebuilding = false;
+  return rebuilding;
+}
 }  // namespace
+
+bool rebuildingForLanguage() {
+  return languageRebuild();
+}
 
 void setSidebar(Builder builder) {
   parts().sidebar = std::move(builder);
@@ -102,7 +112,12 @@ MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(pare
     _statusBar->setParent(_pageArea);
     _pageArea->installEventFilter(this);
   }
-  connect(&_menu, &MenuPageController::changed, this, &MyHomePage::rebuild);
+  connect(&_menu, &MenuPageController::changed, this, [this] { rebuild(); });
+  if (auto *localization = i18n::registeredLocalization()) {
+    // Queued: a switch picked inside the page must not delete the page under its own callback.
+    connect(localization, &i18n::AppLocalization::changed, this, &MyHomePage::retranslate,
+            Qt::QueuedConnection);
+  }
   rebuild();
   app_process::setCloseGuard(true);
   startPrinterConnection();
@@ -136,9 +151,9 @@ MyHomePage::~MyHomePage() {
     _guardedWindow->removeEventFilter(this);
 }
 
-void MyHomePage::rebuild() {
+void MyHomePage::rebuild(bool force) {
   const int entry = _menu.selectedMainMenu;
-  if (entry == _shownEntry && (_page || !home_page_parts::pageBuilder(entry)))
+  if (!force && entry == _shownEntry && (_page || !home_page_parts::pageBuilder(entry)))
     return;
   delete _page.data();
   _shownEntry = entry;
@@ -151,6 +166,31 @@ void MyHomePage::rebuild() {
   if (!_guardedWindow && window() && window() != this) {
     _guardedWindow = window();
     _guardedWindow->installEventFilter(this);
+  }
+}
+
+void MyHomePage::retranslate() {
+  if (!_page) {
+    return;
+  }
+  const page_view_state::ScrollPositions scrolled = page_view_state::scrollPositions(_page);
+  {
+    const QScopedValueRollback<bool> rebuilding(home_page_parts::languageRebuild(), true);
+    rebuild(true);
+  }
+  if (_page) {
+    // The new page's scroll ranges are known once it is laid out.
+    _pageArea->layout()->activate();
+    page_view_state::restoreScrollPositions(_page, scrolled);
+    QPointer<QWidget> page = _page;
+    QMetaObject::invokeMethod(
+        this,
+        [page, scrolled] {
+          if (page) {
+            page_view_state::restoreScrollPositions(page, scrolled);
+          }
+        },
+        Qt::QueuedConnection);
   }
 }
 

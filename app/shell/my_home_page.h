@@ -25,11 +25,17 @@ void setPage(int entry, Builder builder);
 void setStatusBar(Builder builder);
 void setFloatingButton(Builder builder);
 void clear();
+// True while the home frame builds the shown page again for a change of language (the old
+// page's end and the new one's start): the page goes on with what its controllers hold
+// instead of ending a visit and starting a new one.
+bool rebuildingForLanguage();
 }  // namespace home_page_parts
 
 // The desktop home page frame: sidebar, a 1 px divider and the selected entry's page;
 // label documents dropped on the window open in the label editor; closing the window
-// asks about unsaved label documents first.
+// asks about unsaved label documents first. A change of interface language builds the
+// shown page again, so every text of it is of the new language; what it holds lives in
+// its controllers, and its scroll positions are put back.
 class MyHomePage : public QWidget {
   Q_OBJECT
 
@@ -60,7 +66,10 @@ class MyHomePage : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  void rebuild();
+  // Shows the selected entry's page; force builds it again even when it is shown.
+  void rebuild(bool force = false);
+  // The page again in the new language.
+  void retranslate();
   // Lays the status bar over the bottom of the page area, on top.
   void placeStatusBar();
   // Creates the start-up connection and runs its creation sequence.

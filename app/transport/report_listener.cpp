@@ -69,7 +69,8 @@ void ReportListener::onInit() {
     _installDesktopLinkHooks();
   }
   if (globals::connectType == 1) {
-    statusText = exportStatusEx(statusCode);
+    statusText = isStatusError ? _errorName(int(statusDetails.value("errorCode", 0)), lastErrorText)
+                               : exportStatusEx(statusCode);
   } else if (globals::connectType == 0) {
     // No captures: the coroutine outlives this call, its arguments live in its frame.
     auto refill = [](ReportListener *self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
@@ -83,7 +84,54 @@ void ReportListener::onInit() {
     auto task = refill(this, _alive);
     Q_UNUSED(task);
   }
+  // A change of language runs this again: what the printer list shows of each printer's
+  // status follows it at once, not only with the printer's next report.
+  _retranslatePrintersStatus();
   update();
+}
+
+void ReportListener::_retranslatePrintersStatus() {
+  auto *list = printers();
+  if (!list) {
+    return;
+  }
+  auto entries = list->entries();
+  bool changed = false;
+  for (auto &entry : entries) {
+    const QString shown = entryText(entry, "currentStatus");
+    const auto known = _statusTextKeys.constFind(entryText(entry, "uid"));
+    if (shown.isEmpty() || known == _statusTextKeys.cend()) {
+      continue;  // no report of this listener made the text
+    }
+    const int errorCode = entry.contains("errorCode") && entry["errorCode"].is_number_integer()
+                              ? entry["errorCode"].get<int>()
+                              : 0;
+    const QString text = errorCode != 0     ? _errorName(errorCode, shown)
+                         : known->isEmpty() ? shown
+                                            : tr_(*known);
+    if (text != shown) {
+      entry["currentStatus"] = text.toStdString();
+      changed = true;
+    }
+  }
+  if (changed) {
+    list->setEntries(entries);
+    list->update();
+  }
+}
+
+QString ReportListener::_errorName(int errorCode, const QString &fallback) const {
+  if (auto *src = sources()) {
+    if (auto entry = src->findPrinterError(errorCode)) {
+      const std::string key = src->printerErrorNameKey().toStdString();
+      QString name = entryText(*entry, key.c_str());
+      if (name.isEmpty()) {
+        name = entryText(*entry, "home_en");
+      }
+      return name.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+    }
+  }
+  return fallback;
 }
 
 QString ReportListener::exportStatusEx(int status) const {
@@ -126,7 +174,9 @@ QCoro::Task<QString> ReportListener::updateStatus(int status, QString ip, QObjec
     co_return text;
   }
   statusText = text;
-  _updatePrintersStatus(status, text, ip);
+  _updatePrintersStatus(
+      status, text, ip, 0,
+      status == printer_status::kLinkLost ? QString() : printer_status::exportStatusKey(status));
   update();
   co_return text;
 }
@@ -164,7 +214,8 @@ QString ReportListener::updateStatusEx(int status, int errorCode, const QString 
   } else {
     isStatusError = false;
   }
-  _updatePrintersStatus(status, text, ip, errorCode);
+  _updatePrintersStatus(status, text, ip, errorCode,
+                        errorCode != 0 ? QString() : printer_status::exportStatusExKey(status));
   refresh();
   return statusText;
 }
@@ -180,8 +231,8 @@ void ReportListener::updateStatus(int code, const QString &ip, QTcpSocket *sourc
   Q_UNUSED(task);
 }
 
-void ReportListener::_updatePrintersStatus(int status, const QString &text, const QString &ip,
-                                           int errorCode) {
+void ReportListener::_updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode,
+                                           const QString &textKey) {
   auto *list = printers();
   if (!list) {
     return;
@@ -205,6 +256,7 @@ void ReportListener::_updatePrintersStatus(int status, const QString &text, cons
   if (found < 0) {
     return;
   }
+  _statusTextKeys.insert(entryText(entries[found], "uid"), textKey);
   entries[found]["currentStatus"] = text.toStdString();
   entries[found]["status"] = status;
   entries[found]["errorCode"] = errorCode;
@@ -213,17 +265,7 @@ void ReportListener::_updatePrintersStatus(int status, const QString &text, cons
 }
 
 QString ReportListener::_handleErrorStatus(int errorCode, const QString &ip, bool apply) {
-  QString text = lastErrorText;
-  if (auto *src = sources()) {
-    if (auto entry = src->findPrinterError(errorCode)) {
-      const std::string key = src->printerErrorNameKey().toStdString();
-      QString name = entryText(*entry, key.c_str());
-      if (name.isEmpty()) {
-        name = entryText(*entry, "home_en");
-      }
-      text = name.replace(QStringLiteral("\\n"), QStringLiteral(" "));
-    }
-  }
+  const QString text = _errorName(errorCode, lastErrorText);
   if (apply) {
     lastErrorText = text;
     statusText = text;

@@ -7,6 +7,7 @@
 #include "transport/status_listener.h"
 
 #include <qcoro/qcorotask.h>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -159,8 +160,14 @@ class ReportListener : public QObject, public transport_func::StatusListener {
 
   // Status state.
   QString _handleErrorStatus(int errorCode, const QString &ip, bool apply);
+  // The printer error's name in the current language (fallback when the table lacks it).
+  QString _errorName(int errorCode, const QString &fallback) const;
+  // The status texts the printer list holds, again in the current language.
+  void _retranslatePrintersStatus();
   void _showStatusDialog(const QString &ip, const QString &text, int errorCode);
-  void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0);
+  // textKey: the table key the text was made from, so that a change of language can make it again.
+  void _updatePrintersStatus(int status, const QString &text, const QString &ip, int errorCode = 0,
+                             const QString &textKey = {});
   QCoro::Task<> _reconnectAfterUpgrade();
 
   // Desktop link supervision.
@@ -230,4 +237,6 @@ class ReportListener : public QObject, public transport_func::StatusListener {
   QStringList _bystanderQueue;
   bool _bystanderPromptShown = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  // By printer uid: the key of the status text its entry shows (empty: an error name or none).
+  QHash<QString, QString> _statusTextKeys;
 };

@@ -55,6 +55,7 @@ i18n::CheckInput inputFrom(const QString &dir) {
     input.tables.append({code, readFile(QDir(dir).filePath(code + QStringLiteral(".json")))});
   }
   input.areaKeys = i18n::areaKeys();
+  input.quotedTexts = i18n::quotedTexts();
   input.completeLanguages = i18n::completeLanguages();
   input.glossary = i18n::parseGlossary(
       QString::fromUtf8(readFile(i18n_tables::sourceRoot() + QStringLiteral("/docs/i18n/glossary.md"))));

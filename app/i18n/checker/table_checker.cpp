@@ -39,6 +39,8 @@ constexpr RuleInfo kRuleNames[] = {
     {Rule::EndBlanks, "end blanks"},
     {Rule::EnglishLeft, "English left"},
     {Rule::Traditional, "Traditional characters"},
+    {Rule::CutShort, "cut short"},
+    {Rule::QuotedText, "quoted text"},
     {Rule::SharedText, "shared English text"},
     {Rule::Glossary, "glossary"},
     {Rule::Length, "length"},
@@ -46,6 +48,11 @@ constexpr RuleInfo kRuleNames[] = {
 
 QString text(const Table &table, const std::string &key) {
   return QString::fromStdString(table.at(key).get<std::string>());
+}
+
+bool endsInBullet(const QString &s) {
+  const QString trimmed = s.trimmed();
+  return trimmed.endsWith(QChar(0x2022));
 }
 
 QString quoted(const QString &s) {
@@ -162,6 +169,7 @@ class TableCheck {
         add(en, k, Rule::UnlistedKey, QStringLiteral("no area lists this key (a misspelt or invented key?)"));
       }
       const QString t = QString::fromStdString(value.get<std::string>());
+      checkQuoted(en, k, t);
       checkCarriageReturns(en, k, t, t);
       if (table_rules::manualKeys().contains(k)) {
         checkManual(en, k, t, t);
@@ -196,6 +204,7 @@ class TableCheck {
       }
       const QString t = QString::fromStdString(value.get<std::string>());
       const QString e = text(english, key);
+      checkQuoted(code, k, t);
       checkPlaceholders(code, k, t, e);
       checkCarriageReturns(code, k, t, e);
       if (t.isEmpty() && !e.isEmpty() && !table_rules::isFreeText(k)) {
@@ -220,6 +229,30 @@ class TableCheck {
     }
     checkSharedTexts(code, table, english);
     checkGlossary(code, table, english);
+  }
+
+  // A text cut at an inner quotation mark keeps only its opening ("In the ", "• "): it ends in a
+  // blank, a bullet or an opening word where the full text goes on. Where a key's text is fixed,
+  // the table must hold it word for word; a lone trailing bullet is a cut text anywhere.
+  void checkQuoted(const QString &code, const QString &key, const QString &t) {
+    const auto language = _input.quotedTexts.constFind(code);
+    if (language != _input.quotedTexts.cend() && language->contains(key)) {
+      const QString expected = language->value(key);
+      if (t == expected) {
+        return;
+      }
+      if (expected.startsWith(t)) {
+        add(code, key, Rule::CutShort,
+            QStringLiteral("stops after %1 where the text goes on: %2").arg(quoted(t), quoted(expected)));
+      } else {
+        add(code, key, Rule::QuotedText,
+            QStringLiteral("reads %1 where its text is %2").arg(quoted(t), quoted(expected)));
+      }
+      return;
+    }
+    if (endsInBullet(t)) {
+      add(code, key, Rule::CutShort, QStringLiteral("ends in a bullet: %1").arg(quoted(t)));
+    }
   }
 
   // Rule 4.
@@ -441,6 +474,19 @@ QStringList areaKeys() {
   return keys;
 }
 
+QuotedTexts quotedTexts() {
+  const Table all =
+      Table::parse(readResource(QStringLiteral(":/i18n_checker/quoted_texts.json")).toStdString());
+  QuotedTexts texts;
+  for (const auto &[language, entries] : all.items()) {
+    QMap<QString, QString> &mine = texts[QString::fromStdString(language)];
+    for (const auto &[key, value] : entries.items()) {
+      mine.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+    }
+  }
+  return texts;
+}
+
 CheckInput embeddedCheckInput() {
   CheckInput input;
   for (const char *code : {"en", "zh", "cs", "es"}) {
@@ -448,6 +494,7 @@ CheckInput embeddedCheckInput() {
         {QString::fromLatin1(code), readResource(QStringLiteral(":/i18n/%1.json").arg(code))});
   }
   input.areaKeys = areaKeys();
+  input.quotedTexts = quotedTexts();
   input.completeLanguages = completeLanguages();
   return input;
 }

@@ -26,6 +26,8 @@ enum class Rule {
   EndBlanks,       // blanks at the ends as English (Chinese: exactly the listed keys)
   EnglishLeft,     // English left in a translation
   Traditional,     // Traditional-only characters in Chinese
+  CutShort,        // a text stops where its quoted text goes on, or ends in a bullet
+  QuotedText,      // English (or Chinese) differs from the text quoted for its key
   // Soft reports: printed by the command, never failing.
   SharedText,  // one English text shared by several keys, translated differently
   Glossary,    // a glossary term's mandated translation is missing
@@ -53,9 +55,13 @@ struct TableFile {
   QByteArray bytes;
 };
 
+// The texts some keys must read, by language code ("en", "zh"), then key.
+using QuotedTexts = QMap<QString, QMap<QString, QString>>;
+
 struct CheckInput {
   QList<TableFile> tables;        // "en" first, then the translations
   QStringList areaKeys;           // every key of every area, in table order
+  QuotedTexts quotedTexts;        // where a key's text is fixed word for word
   QStringList completeLanguages;  // where a missing key fails
   QList<GlossaryTerm> glossary;   // for the soft report
   bool spelling = true;           // ask hunspell about cs/es words (skipped when absent)
@@ -68,7 +74,11 @@ const QStringList &completeLanguages();
 // The key lists of the areas, in table order (embedded with the checker).
 QStringList areaKeys();
 
-// The embedded tables of en, zh, cs and es, with the area keys and complete languages.
+// The fixed texts of the keys that have one (embedded with the checker beside the areas).
+QuotedTexts quotedTexts();
+
+// The embedded tables of en, zh, cs and es, with the area keys, quoted texts and complete
+// languages.
 CheckInput embeddedCheckInput();
 
 std::vector<Finding> checkTables(const CheckInput &input);

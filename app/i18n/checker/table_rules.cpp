@@ -127,6 +127,11 @@ QString withoutNames(const QString &text) {
           "(?<![\\p{L}\\p{N}.-])[a-z0-9-]+(?:\\.[a-z0-9-]+)+(?![\\p{L}\\p{N}-])|</?[A-Za-z][A-Za-z0-9]*>"),
       QRegularExpression::UseUnicodePropertiesOption);
   rest.remove(hostOrTag);
+  // a field setting as the printer reports it ("isReprint=true") names a field and its value
+  static const QRegularExpression fieldSetting(
+      QStringLiteral("(?<![\\p{L}\\p{N}])[a-z][A-Za-z0-9]*=[A-Za-z0-9]+(?![\\p{L}\\p{N}])"),
+      QRegularExpression::UseUnicodePropertiesOption);
+  rest.remove(fieldSetting);
   // a MAC address pattern shown as an example, its unknown bytes written "XX" ("DC:0D:30:XX:XX:XX")
   static const QRegularExpression macPattern(
       QStringLiteral("(?<![\\p{L}\\p{N}:])(?:[0-9A-FX]{2}:){5}[0-9A-FX]{2}(?![\\p{L}\\p{N}:])"),

@@ -10,6 +10,7 @@
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
 #include "settings_pages/utility_top_bar.h"
+#include "shell/my_home_page.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/icon_asset.h"
@@ -477,20 +478,25 @@ FileManagementPage::FileManagementPage(QWidget *parent) : QWidget(parent), _file
 
   connect(&_files, &file_management::FilesController::changed, this, &FileManagementPage::rebuild);
 
-  // Every visit starts at the root of the font category.
-  _files.updateVisible();
-  _files.updateFolderPath(QString());
-  _files.updateSelectH();
-  core::clock().callAfter(0, this, [self] {
-    if (self) {
-      printer_hooks::runDetached(self->_files.switchMenus(0), QStringLiteral("FileManagementPage start"));
-    }
-  });
+  // Every visit starts at the root of the font category; the page built again in another
+  // language goes on where it was.
+  if (!home_page_parts::rebuildingForLanguage()) {
+    _files.updateVisible();
+    _files.updateFolderPath(QString());
+    _files.updateSelectH();
+    core::clock().callAfter(0, this, [self] {
+      if (self) {
+        printer_hooks::runDetached(self->_files.switchMenus(0), QStringLiteral("FileManagementPage start"));
+      }
+    });
+  }
   rebuild();
 }
 
 FileManagementPage::~FileManagementPage() {
-  _files.cleanFileList();
+  if (!home_page_parts::rebuildingForLanguage()) {
+    _files.cleanFileList();
+  }
 }
 
 bool FileManagementPage::showsEmptyState() const {

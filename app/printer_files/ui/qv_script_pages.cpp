@@ -15,6 +15,7 @@
 #include "link/globals.h"
 #include "printers/printer_page_hooks.h"
 #include "shell/lower_dialog_tips.h"
+#include "shell/my_home_page.h"
 #include "shell/widgets/drop_downs.h"
 #include "shell/widgets/extended_function_button.h"
 #include "shell/widgets/file_item_widget.h"
@@ -572,20 +573,27 @@ QvScriptPages::QvScriptPages(QWidget *parent) : QWidget(parent) {
         }
       },
       _right);
-  printer_hooks::runDetached(_class->getPrinterFilePaths(), QStringLiteral("qvscript list"));
-  QvScriptController *controller = _controller;
-  printer_hooks::runDetached(
-      [](QPointer<QvScriptController> c) -> QCoro::Task<> {
-        if (c) {
-          auto checking = qv_script::getQVScriptVersion(*c);
-          co_await std::move(checking);
-        }
-      }(controller),
-      QStringLiteral("qvscript version"));
+  // A visit reads the printer's scripts and version; the page built again in another
+  // language keeps what the console holds.
+  if (!home_page_parts::rebuildingForLanguage()) {
+    printer_hooks::runDetached(_class->getPrinterFilePaths(), QStringLiteral("qvscript list"));
+    QvScriptController *controller = _controller;
+    printer_hooks::runDetached(
+        [](QPointer<QvScriptController> c) -> QCoro::Task<> {
+          if (c) {
+            auto checking = qv_script::getQVScriptVersion(*c);
+            co_await std::move(checking);
+          }
+        }(controller),
+        QStringLiteral("qvscript version"));
+  }
   stateChanges();
 }
 
 QvScriptPages::~QvScriptPages() {
+  if (home_page_parts::rebuildingForLanguage()) {
+    return;
+  }
   _controller->cleanQvScript();
   if (std::shared_ptr<QvScriptClass> cls = qv_script::current()) {
     cls->cleanPrinterFilePaths();

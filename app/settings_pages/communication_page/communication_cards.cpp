@@ -4,6 +4,7 @@
 #include "settings_pages/coalesced_rebuild.h"
 #include "settings_pages/half_switch.h"
 
+#include "i18n/app_localization.h"
 #include "settings/hotspot_password_rule.h"
 #include "settings/utility_function_controller.h"
 #include "shell/widgets/buttons.h"
@@ -133,7 +134,9 @@ std::array<QStringList, 5> SerialPort::choiceTexts() {
           cc::translatedKeys({QStringLiteral("DEF_LANG_CHECK_NONE"), QStringLiteral("DEF_LANG_CHECK_ODD"),
                               QStringLiteral("DEF_LANG_CHECK_EVEN")}),
           QStringList{QStringLiteral("1"), QStringLiteral("2")},
-          QStringList{QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("Rts/Cts")}};
+          // the handshake names are codes; "none" is a word of the language
+          QStringList{i18n::tr(QStringLiteral("noFlowControl")), QStringLiteral("Xon/Xoff"),
+                      QStringLiteral("Rts/Cts")}};
 }
 
 QByteArray SerialPort::shownState() const {

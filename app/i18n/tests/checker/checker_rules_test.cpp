@@ -22,6 +22,9 @@ ordered_json checkerFixtureEnglish() {
                       {"prefix", "Trigger time: "},
                       {"usb", "USB"},
                       {"phase", "Sending {component} ({i}/{n})"},
+                      {"pages", "Page @page of @pages, @page shown"},
+                      {"copies", "{n} of {n} copies"},
+                      {"help", "Click the \"Save\" button"},
                       {kManual, "p|Intro\nh|Head\nb|One\nb|Two\nt|Tip\n"},
                       {"suffixCode", ""}};
 }
@@ -34,6 +37,9 @@ ordered_json checkerFixtureCzech() {
                       {"prefix", "Čas spuštění: "},
                       {"usb", "USB"},
                       {"phase", "Odesílání {component} ({i}/{n})"},
+                      {"pages", "Strana @page z @pages, zobrazena @page"},
+                      {"copies", "{n} z {n} kopií"},
+                      {"help", "Klepněte na tlačítko „Uložit“"},
                       {kManual, "p|Úvod\nh|Nadpis\nb|Jedna\nb|Dva\nt|Rada\n"},
                       {"suffixCode", ""}};
 }
@@ -45,6 +51,9 @@ ordered_json checkerFixtureChinese() {
                       {"prefix", "触发时间:"},
                       {"usb", "USB"},
                       {"phase", "正在发送 {component} ({i}/{n})"},
+                      {"pages", "第 @page 页，共 @pages 页，显示第 @page 页"},
+                      {"copies", "{n}/{n} 份"},
+                      {"help", "点击“保存”按钮"},
                       {kManual, "p|简介\nh|标题\nb|一\nb|二\nt|提示\n"},
                       {"suffixCode", "码"}};
 }
@@ -62,6 +71,7 @@ i18n::CheckInput checkerFixtureInput(const QByteArray &czech, const QByteArray &
   i18n::CheckInput input;
   input.tables = {{"en", i18n::canonicalBytes(checkerFixtureEnglish())}, {"zh", chinese}, {"cs", czech}};
   input.areaKeys = fixtureAreaKeys();
+  input.quotedTexts = {{"en", {{"help", "Click the \"Save\" button"}}}, {"zh", {{"help", "点击“保存”按钮"}}}};
   input.completeLanguages = {"cs", "zh"};
   input.spelling = false;
   return input;
@@ -131,6 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTable{"placeholder glued to a word", "cs",
                     [](ordered_json t) { return withText(t, "count", "Vybráno @countsouborů"); },
                     i18n::Rule::Placeholders, "count"},
+        // the same set of tokens, one of them fewer times than English has it
+        BrokenTable{"repeated at-placeholder dropped once", "cs",
+                    [](ordered_json t) { return withText(t, "pages", "Strana @page z @pages"); },
+                    i18n::Rule::Placeholders, "pages"},
+        BrokenTable{"repeated brace placeholder dropped once", "zh",
+                    [](ordered_json t) { return withText(t, "copies", "{n} 份"); }, i18n::Rule::Placeholders,
+                    "copies"},
+        BrokenTable{"Chinese cut at the inner quote of its quoted text", "zh",
+                    [](ordered_json t) { return withText(t, "help", "点击"); }, i18n::Rule::CutShort, "help"},
+        BrokenTable{"Chinese worded otherwise than its quoted text", "zh",
+                    [](ordered_json t) { return withText(t, "help", "请点击“保存”按钮"); },
+                    i18n::Rule::QuotedText, "help"},
+        BrokenTable{"lone bullet left of a tip", "zh",
+                    [](ordered_json t) { return withText(t, "save", "•"); }, i18n::Rule::CutShort, "save"},
         BrokenTable{"brace placeholder dropped", "zh",
                     [](ordered_json t) { return withText(t, "phase", "正在发送 {component} ({i})"); },
                     i18n::Rule::Placeholders, "phase"},
@@ -198,6 +222,55 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// English is checked against the texts its keys are quoted with: a text cut at the first inner
+// quotation mark ends in a blank, a bullet or an opening word where the quoted text goes on.
+TEST(TableChecker, EnglishMustReadAsItsQuotedText) {
+  struct Case {
+    const char *name;
+    const char *key;
+    const char *english;
+    i18n::Rule rule;
+  };
+  const Case cases[] = {
+      {"cut before the inner quote, blank kept", "help", "Click the ", i18n::Rule::CutShort},
+      {"cut before the inner quote, blank lost", "help", "Click the", i18n::Rule::CutShort},
+      {"cut after the opening word", "help", "Click", i18n::Rule::CutShort},
+      {"inner quotes lost", "help", "Click the Save button", i18n::Rule::QuotedText},
+      {"worded otherwise", "help", "Click the \"Save\" key", i18n::Rule::QuotedText},
+      {"bullet alone, no quoted text for the key", "save", "• ", i18n::Rule::CutShort},
+      {"bullet ending a tip", "save", "• Save first\n• ", i18n::Rule::CutShort},
+  };
+  for (const Case &c : cases) {
+    ordered_json english = checkerFixtureEnglish();
+    english[c.key] = c.english;
+    i18n::CheckInput input = checkerFixtureInput(i18n::canonicalBytes(checkerFixtureCzech()),
+                                                 i18n::canonicalBytes(checkerFixtureChinese()));
+    input.tables[0].bytes = i18n::canonicalBytes(english);
+    std::vector<i18n::Finding> englishFindings;
+    for (const auto &f : failingOf(i18n::checkTables(input))) {
+      if (f.language == "en") {
+        englishFindings.push_back(f);
+      }
+    }
+    ASSERT_EQ(englishFindings.size(), 1u) << c.name << "\n"
+                                          << i18n::describeFindings(englishFindings).toStdString();
+    EXPECT_EQ(englishFindings[0].rule, c.rule) << c.name;
+    EXPECT_EQ(englishFindings[0].key, QString::fromLatin1(c.key)) << c.name;
+  }
+}
+
+// The list the shipped tables are held to is read from the checker's own data.
+TEST(TableChecker, TheEmbeddedQuotedTextsHoldWholeSentences) {
+  const i18n::QuotedTexts texts = i18n::quotedTexts();
+  ASSERT_TRUE(texts.contains("en"));
+  EXPECT_EQ(
+      texts["en"].value("visualCheckHelpSwitchAddAcceptedDesc"),
+      "In the \"Region Action Mode Menu\" on the left of the image area, select \"Add Accepted\"; the mouse "
+      "becomes a selection box");
+  EXPECT_EQ(texts["en"].value("LHGH"), "LHGH");
+  EXPECT_EQ(texts["zh"].value("DEF_LANG_DHCP_SERVER"), "DHCP\n服务器");
+}
 
 TEST(TableChecker, AMissingKeyFailsOnlyForCompleteLanguages) {
   ordered_json czech = checkerFixtureCzech();
@@ -287,6 +360,10 @@ TEST(TableRules, NameOnlyTextsMayStayEnglish) {
   EXPECT_EQ(table_rules::latinWords(
                 QStringLiteral("欧洲 europe.pool.ntp.org，NA2 (北美 2)，\n<getUserInfo>\n1\n</getUserInfo>")),
             QStringList());
+  // a field setting the printer reports names a field, not words; prose around "=" still counts
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("仅当打印机配置为“暂停模式”（isReprint=true）时显示")),
+            QStringList());
+  EXPECT_EQ(table_rules::latinWords(QStringLiteral("蓝色 = anchor 框")), QStringList{"anchor"});
   EXPECT_EQ(table_rules::latinWords(QStringLiteral("打开 Google 或 pool 页面")),
             (QStringList{"Google", "pool"}));
   // a MAC address example is a pattern; letters around it, or a shorter run of pairs, are still words

@@ -295,6 +295,8 @@ TEST_F(ShippedEnglishTable, TellingEntriesLookUpAsWritten) {
            "Version 1.2 is available. Confirm to open the download page, then install it manually."},
           {"fwQueued", {{"n", "1"}, {"m", "2"}}, "Queued ({n}/{m})"},
           {"useField", {}, "Use field: "},
+          {"LHGH", {}, "LHGH"},
+          {"DEF_LANG_MILITARY_TIME", {}, "Military time"},
           {"DEF_LANG_MEASURE_THE_EXACT_LENGTH_MM",
            {},
            "Measure the exact length between the 0\n    and 200 mm marks of the ruler on the\n    Self-Test "
@@ -377,7 +379,7 @@ TEST_F(ShippedSpanishTable, TellingEntriesLookUpAsWritten) {
            "Se omitieron 3 archivo(s) que no se pueden descargar"},
           {"fwPhaseSending", {}, "Enviando {component} ({i}/{n}) {pct} %"},
           {"useField", {}, "Usar campo: "},
-          {"LHGH", {}, "LH/GH"},
+          {"LHGH", {}, "LHGH"},
           {"clickView", {}, "Haga clic para ver la anotación"},
           {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "Calibración &&\nregistro"},
           {"mobileImportMoreRows", {{"count", "4"}}, "4 filas más"},
@@ -411,6 +413,7 @@ TEST_F(ShippedChineseTable, TellingEntriesLookUpAsWritten) {
                   {"DEF_LANG_CALIBRATION_AND_REGISTRATION", {}, "校准&&定位"},
                   {"autoInputEnter", {}, "自动输入\"\\r\\n\""},
                   {"useField", {}, "使用字段: "},
+                  {"LHGH", {}, "LHGH"},
                   {"dateFormat5", {}, "九月 15, 2025"},
                   {"timeFormat4", {}, "1:41:48 下午 (12 小时制)"},
                   // the visual-check and phone halves: unit letters behind a placeholder stay, a key's own

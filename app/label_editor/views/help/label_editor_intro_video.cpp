@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
+#include "i18n/app_localization.h"
 #include "label_editor/views/help/mpv_player.h"
 #include "label_editor/views/help/video_view.h"
 #include "link/globals.h"
@@ -145,6 +146,10 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
   });
   _player->open(address);
   _rebuild();
+  // Its title follows a change of language while it is open.
+  if (auto *localization = i18n::registeredLocalization()) {
+    connect(localization, &i18n::AppLocalization::changed, this, [this] { _rebuild(); });
+  }
   _buildIn();
   // Space and Escape go to the video's controls; the editor's own keys still reach it
   // through its window-wide handler.

@@ -48,10 +48,8 @@ class NewSharedVariableButton : public QWidget {
     setAttribute(Qt::WA_Hover);
   }
 
-  QString label() const {
-    return i18n::tr(QStringLiteral("DEF_LANG_NEW")) + QStringLiteral(" ") +
-           i18n::tr(QStringLiteral("sharedVariable"));
-  }
+  // One text, not "New" + " " + the noun: Czech and Spanish make "new" agree with it.
+  QString label() const { return i18n::tr(QStringLiteral("newSharedVariable")); }
 
  protected:
   void paintEvent(QPaintEvent *) override {

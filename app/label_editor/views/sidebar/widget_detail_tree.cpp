@@ -21,9 +21,13 @@ WidgetDetailTree::WidgetDetailTree(LabelEditorController *editor, QWidget *paren
   _layout->setContentsMargins(0, 0, 0, 0);
   _layout->setSpacing(0);
   showLabelSettings();
-  if (editor)
+  if (editor) {
     connect(editor->sidebarContent(), &SidebarContentNotifier::changed, this,
             &WidgetDetailTree::_onSidebarContent);
+    // A tree built again (the page in another language) shows the panel the editor shows.
+    if (editor->sidebarContent()->content().kind == SidebarContent::Kind::element)
+      _onSidebarContent();
+  }
 }
 
 WidgetDetailTree::~WidgetDetailTree() {
