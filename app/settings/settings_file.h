@@ -38,7 +38,8 @@ struct Contents {
 };
 
 // The contents of a settings file; none, with the reason in error, when it cannot be
-// decrypted, is not UTF-8, not JSON, or lacks one of the three objects.
+// decrypted, is not UTF-8, not JSON, lacks one of the three objects, or holds a value
+// the pages cannot take (settings_file_values.h).
 std::optional<Contents> decode(const QByteArray &bytes, QString *error = nullptr);
 
 // Where an export goes: the chosen path with "\" turned into "/", ".zntu" appended

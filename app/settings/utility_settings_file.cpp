@@ -2,6 +2,7 @@
 // import that the next send transmits.
 
 #include "settings/settings_file.h"
+#include "settings/settings_file_values.h"
 #include "settings/settings_text.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
@@ -80,7 +81,12 @@ std::optional<Contents> decode(const QByteArray &bytes, QString *error) {
       return fail(QStringLiteral("the file lacks the object \"") + QLatin1String(member) + QLatin1Char('"'));
     }
   }
-  return Contents{doc["allProperty"], doc["allInfo"], doc["printerSeries"],
+  // A value the pages cannot take would leave them half refilled and go out with the
+  // next send: such a file is refused like a damaged one.
+  if (const auto unfit = unfitValue(doc.at("allProperty"), doc.at("allInfo"), doc.at("printerSeries"))) {
+    return fail(QStringLiteral("the file holds a value the settings cannot take: ") + *unfit);
+  }
+  return Contents{doc.at("allProperty"), doc.at("allInfo"), doc.at("printerSeries"),
                   text.contains(QLatin1String("printMode"))};
 }
 
