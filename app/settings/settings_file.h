@@ -42,6 +42,13 @@ struct Contents {
 // the pages cannot take (settings_file_values.h).
 std::optional<Contents> decode(const QByteArray &bytes, QString *error = nullptr);
 
+// Puts the printer's own "isEnableAccount" (from its read-back settings) into an
+// imported settings map in place of the file's, or takes the file's out when the printer
+// reported none: the user accounts are switched on the users page, behind the
+// administrator login, never by a settings file.
+void keepPrinterAccountSetting(nlohmann::ordered_json &imported,
+                               const nlohmann::ordered_json &printerSettings);
+
 // Where an export goes: the chosen path with "\" turned into "/", ".zntu" appended
 // when the file name does not contain it, split at its last "/".
 struct SavePath {

@@ -90,6 +90,16 @@ std::optional<Contents> decode(const QByteArray &bytes, QString *error) {
                   text.contains(QLatin1String("printMode"))};
 }
 
+void keepPrinterAccountSetting(ordered_json &imported, const ordered_json &printerSettings) {
+  const auto it =
+      printerSettings.is_object() ? printerSettings.find("isEnableAccount") : printerSettings.end();
+  if (printerSettings.is_object() && it != printerSettings.end() && it->is_boolean()) {
+    imported["isEnableAccount"] = *it;
+  } else {
+    imported.erase("isEnableAccount");
+  }
+}
+
 QString SavePath::path() const {
   if (folder.isEmpty()) {
     return name;
@@ -232,6 +242,10 @@ QCoro::Task<> UtilityFunctionController::importSettings() {
     settingsUi().showTip(QStringLiteral("0x029"), false, importFailedText());
     co_return;
   }
+  // Whether the printer asks for its administrator stays the printer's own setting:
+  // the file's (another printer's, or edited) neither opens the login gate nor goes
+  // out with the send. The maps still hold the printer's value after an earlier import.
+  settings_file::keepPrinterAccountSetting(contents->allProperty, globals::allProperty);
   updateImport(true);
   updateSettingFileName(QFileInfo(path).fileName());
   globals::allProperty = std::move(contents->allProperty);
