@@ -38,8 +38,16 @@ struct Contents {
 };
 
 // The contents of a settings file; none, with the reason in error, when it cannot be
-// decrypted, is not UTF-8, not JSON, or lacks one of the three objects.
+// decrypted, is not UTF-8, not JSON, lacks one of the three objects, or holds a value
+// the pages cannot take (settings_file_values.h).
 std::optional<Contents> decode(const QByteArray &bytes, QString *error = nullptr);
+
+// Puts the printer's own "isEnableAccount" (from its read-back settings) into an
+// imported settings map in place of the file's, or takes the file's out when the printer
+// reported none: the user accounts are switched on the users page, behind the
+// administrator login, never by a settings file.
+void keepPrinterAccountSetting(nlohmann::ordered_json &imported,
+                               const nlohmann::ordered_json &printerSettings);
 
 // Where an export goes: the chosen path with "\" turned into "/", ".zntu" appended
 // when the file name does not contain it, split at its last "/".

@@ -1,5 +1,6 @@
 #include "settings/utility_batch_send.h"
 
+#include "settings/settings_file.h"
 #include "settings/hotspot_password_rule.h"
 #include "settings/utility_function_controller.h"
 
@@ -300,6 +301,8 @@ void UtilityBatchSendSnapshot::_stripPerPrinterKeys(Json &properties, Json *impo
   properties.erase("deviceName");
   if (imported && imported->is_object()) {
     imported->erase("deviceName");
+    // The imported account setting is the main printer's: each target keeps its own.
+    settings_file::keepPrinterAccountSetting(*imported, targetReadBack);
   }
 }
 

@@ -2,6 +2,7 @@
 // import that the next send transmits.
 
 #include "settings/settings_file.h"
+#include "settings/settings_file_values.h"
 #include "settings/settings_text.h"
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
@@ -80,8 +81,23 @@ std::optional<Contents> decode(const QByteArray &bytes, QString *error) {
       return fail(QStringLiteral("the file lacks the object \"") + QLatin1String(member) + QLatin1Char('"'));
     }
   }
-  return Contents{doc["allProperty"], doc["allInfo"], doc["printerSeries"],
+  // A value the pages cannot take would leave them half refilled and go out with the
+  // next send: such a file is refused like a damaged one.
+  if (const auto unfit = unfitValue(doc.at("allProperty"), doc.at("allInfo"), doc.at("printerSeries"))) {
+    return fail(QStringLiteral("the file holds a value the settings cannot take: ") + *unfit);
+  }
+  return Contents{doc.at("allProperty"), doc.at("allInfo"), doc.at("printerSeries"),
                   text.contains(QLatin1String("printMode"))};
+}
+
+void keepPrinterAccountSetting(ordered_json &imported, const ordered_json &printerSettings) {
+  const auto it =
+      printerSettings.is_object() ? printerSettings.find("isEnableAccount") : printerSettings.end();
+  if (printerSettings.is_object() && it != printerSettings.end() && it->is_boolean()) {
+    imported["isEnableAccount"] = *it;
+  } else {
+    imported.erase("isEnableAccount");
+  }
 }
 
 QString SavePath::path() const {
@@ -226,6 +242,10 @@ QCoro::Task<> UtilityFunctionController::importSettings() {
     settingsUi().showTip(QStringLiteral("0x029"), false, importFailedText());
     co_return;
   }
+  // Whether the printer asks for its administrator stays the printer's own setting:
+  // the file's (another printer's, or edited) neither opens the login gate nor goes
+  // out with the send. The maps still hold the printer's value after an earlier import.
+  settings_file::keepPrinterAccountSetting(contents->allProperty, globals::allProperty);
   updateImport(true);
   updateSettingFileName(QFileInfo(path).fileName());
   globals::allProperty = std::move(contents->allProperty);

@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace settings_pages {
 
 namespace card_page_frame {
@@ -52,6 +54,17 @@ int CardPageFrame::pageWidth(int windowWidth) {
 }
 
 void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWidth, int cardGap) {
+  // A line reaches at least under the last card of the widest row (the separator's
+  // indent is the rows' own).
+  int widestRow = 0;
+  for (const QList<QWidget *> &row : rows) {
+    int width = 0;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      width += (i > 0 ? cardGap : 0) + row[i]->sizeHint().width();
+    }
+    widestRow = std::max(widestRow, width);
+  }
+  const int lineWidth = std::max(separatorWidth, widestRow);
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, cpf::kTopGap, cpf::kRightGap, cpf::kBottomGap);
@@ -59,7 +72,7 @@ void CardPageFrame::setRows(const QList<QList<QWidget *>> &rows, int separatorWi
   for (qsizetype r = 0; r < rows.size(); ++r) {
     if (r > 0) {
       column->addSpacing(cpf::kAboveDivider);
-      column->addWidget(sectionSeparator(separatorWidth));
+      column->addWidget(sectionSeparator(lineWidth));
       column->addSpacing(cpf::kBelowDivider);
     }
     auto *line = new QHBoxLayout;

@@ -1,35 +1,23 @@
 #include "shell/dialog_tips.h"
 
 #include "i18n/app_localization.h"
+#include "shell/tip_message.h"
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace shell {
 
 void paintMessage(QPainter &painter, const QString &text, const QRectF &box, qreal pixelSize,
                   Qt::Alignment align) {
   const QFont font = ui_widgets::uiFont(pixelSize);
-  const QFontMetricsF metrics(font);
-  const qreal lineHeight = metrics.height() * 1.5;
+  const qreal lineHeight = messageLineHeight(font);
   painter.save();
   painter.setClipRect(box);
   painter.setFont(font);
   painter.setPen(Qt::white);
-  QStringList lines;
-  for (const QString &paragraph : QString(text).replace("\r\n", "\n").split('\n')) {
-    QTextLayout layout(paragraph, font);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(box.width());
-      lines << paragraph.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
-    if (paragraph.isEmpty())
-      lines << QString();
-  }
+  const QStringList lines = messageLines(text, font, box.width());
   const qreal total = lines.size() * lineHeight;
   qreal y = box.top() + qMax<qreal>(0, (box.height() - total) / 2);
   for (const QString &line : lines) {
@@ -44,13 +32,19 @@ DialogTips::DialogTips(OverlayControllers &controllers, QString showMessage, boo
     : OverlayDialog(controllers, QSize(350, 220), parent),
       _showMessage(std::move(showMessage)),
       _iconType(iconType),
-      _code(std::move(code)) {
+      _code(std::move(code)),
+      _message(_showMessage, MessageWidth, MessageMinHeight, MessageMaxHeight) {
+  setCardSize(QSize(350, 220 + qRound(_message.growth())));
   _confirm = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_YES")));
+}
+
+QRectF DialogTips::messageBox(const QRectF &card) const {
+  return QRectF(card.center().x() - MessageWidth / 2, card.top() + 58, MessageWidth, _message.boxHeight());
 }
 
 void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
-  paintMessage(painter, _showMessage, QRectF(card.center().x() - 132.5, card.top() + 58, 265, 90));
+  _message.paint(painter, messageBox(card));
   paintRowLine(painter, card);
   const QString label =
       i18n::tr(_iconType ? QStringLiteral("DEF_LANG_PROMPT_CODE") : QStringLiteral("DEF_LANG_ERROR_CODE"));
@@ -61,6 +55,7 @@ void DialogTips::paintCard(QPainter &painter, const QRectF &card) {
 }
 
 void DialogTips::layoutCard(const QRectF &card) {
+  _message.place(this, messageBox(card));
   _confirm->move(qRound(card.right() - 20 - RowButtonWidth), rowButtonTop(card));
 }
 
@@ -70,7 +65,9 @@ DialogTipsWithCancel::DialogTipsWithCancel(OverlayControllers &controllers, QStr
     : OverlayDialog(controllers, QSize(460, 275), parent),
       _showMessage(std::move(showMessage)),
       _iconType(iconType),
-      _code(std::move(code)) {
+      _code(std::move(code)),
+      _message(_showMessage, MessageWidth, MessageMinHeight, MessageMaxHeight) {
+  setCardSize(QSize(460, 275 + qRound(_message.growth())));
   const QString confirmLabel =
       i18n::tr(_code == QLatin1String("3003") ? QStringLiteral("reconnect") : QStringLiteral("DEF_LANG_YES"));
   _confirm = addRowButton(confirmLabel, std::move(confirmCallback));
@@ -87,11 +84,16 @@ void DialogTipsWithCancel::addThirdButton(const QString &label, std::function<vo
 
 void DialogTipsWithCancel::paintCard(QPainter &painter, const QRectF &card) {
   paintHeading(painter, card, _iconType);
-  paintMessage(painter, _showMessage, QRectF(card.center().x() - 180, card.top() + 60, 360, 150));
+  _message.paint(painter, messageBox(card));
   paintRowLine(painter, card);
 }
 
+QRectF DialogTipsWithCancel::messageBox(const QRectF &card) const {
+  return QRectF(card.center().x() - MessageWidth / 2, card.top() + 60, MessageWidth, _message.boxHeight());
+}
+
 void DialogTipsWithCancel::layoutCard(const QRectF &card) {
+  _message.place(this, messageBox(card));
   if (_third) {
     const int y = rowButtonTop(card);
     _confirm->move(qRound(card.center().x() - 35.5 - 100), y);

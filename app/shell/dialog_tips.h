@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/overlay_dialog.h"
+#include "shell/tip_message.h"
 
 #include <functional>
 
@@ -11,7 +12,8 @@ class Button;
 namespace shell {
 
 // The tip dialog: one tip record with a single confirming button. A click on the
-// button or on the backdrop closes it.
+// button or on the backdrop closes it. The card grows with a long message, which
+// scrolls beyond the tallest card.
 class DialogTips : public OverlayDialog {
   Q_OBJECT
 
@@ -24,6 +26,13 @@ class DialogTips : public OverlayDialog {
   // The code line as shown: "0x00" for prompts, the record's code for failures.
   QString shownCode() const { return _iconType ? QStringLiteral("0x00") : _code; }
   ui_widgets::Button *confirmButton() const { return _confirm; }
+  const TipMessage &message() const { return _message; }
+  // Where the message stands, in this widget.
+  QRectF messageBox() const { return messageBox(cardRect()); }
+
+  static constexpr qreal MessageWidth = 265;
+  static constexpr qreal MessageMinHeight = 90;
+  static constexpr qreal MessageMaxHeight = 300;
 
  protected:
   void backdropPressed() override { startClose(); }
@@ -31,9 +40,12 @@ class DialogTips : public OverlayDialog {
   void layoutCard(const QRectF &card) override;
 
  private:
+  QRectF messageBox(const QRectF &card) const;
+
   QString _showMessage;
   bool _iconType;
   QString _code;
+  TipMessage _message;
   ui_widgets::Button *_confirm;
 };
 
@@ -53,15 +65,24 @@ class DialogTipsWithCancel : public OverlayDialog {
   // A third button between them (the "noButton" choice of the unsaved-documents prompts).
   void addThirdButton(const QString &label, std::function<void()> callback);
   ui_widgets::Button *thirdButton() const { return _third; }
+  const TipMessage &message() const { return _message; }
+  QRectF messageBox() const { return messageBox(cardRect()); }
+
+  static constexpr qreal MessageWidth = 360;
+  static constexpr qreal MessageMinHeight = 150;
+  static constexpr qreal MessageMaxHeight = 330;
 
  protected:
   void paintCard(QPainter &painter, const QRectF &card) override;
   void layoutCard(const QRectF &card) override;
 
  private:
+  QRectF messageBox(const QRectF &card) const;
+
   QString _showMessage;
   bool _iconType;
   QString _code;
+  TipMessage _message;
   ui_widgets::Button *_confirm;
   ui_widgets::Button *_cancel;
   ui_widgets::Button *_third = nullptr;

@@ -71,6 +71,7 @@ constexpr std::array<ResetAction, 7> kResetActions{{
 
 constexpr qreal kAdvancedLabelWidth = 175;
 constexpr qreal kAdvancedFieldWidth = 120;
+constexpr qreal kRegistrationListWidth = 2 * kAdvancedFieldWidth;
 
 QString advancedText(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
@@ -110,7 +111,8 @@ QWidget *advancedStandaloneField(Args &&...args) {
 }
 
 ui_widgets::WidgetList *advancedList(const QStringList &items, int selected, bool active, const QString &name,
-                                     std::function<void(int)> choose) {
+                                     std::function<void(int)> choose,
+                                     qreal width = kAdvancedFieldWidth + 20) {
   auto *widget = new ui_widgets::WidgetList(
       {.items = items,
        .onChanged =
@@ -121,7 +123,7 @@ ui_widgets::WidgetList *advancedList(const QStringList &items, int selected, boo
            },
        .active = active,
        .selectedIndex = selected,
-       .width = kAdvancedFieldWidth + 20});
+       .width = width});
   widget->setObjectName(name);
   return widget;
 }
@@ -200,12 +202,13 @@ QWidget *RegistrationAccuracy::buildContent() {
            advancedField(
                c.backOffset_Controller(), QStringLiteral("backlashOffset"), active, unitConversions::unit(),
                [this](const QString &t) { c.update_backlashOffset(card_parts::numberOr(t, 0)); }, 5, true)),
-       advancedLabelled(
-           advancedText("DEF_LANG_MEDIA_REGISTRATION_BASE_ON"), active,
-           advancedList(
-               {advancedText("DEF_LANG_LABEL_OWN_RECORDED"), advancedText("DEF_LANG_CURRENT_DETECTION_DATA")},
-               c.mediaRegistrationBase, active, QStringLiteral("mediaRegistrationBaseList"),
-               [this](int i) { c.update_mediaRegistrationBase(i); }))});
+       // The choices are long in every language: the list goes under its label, wide
+       // enough for them.
+       card_parts::label(card_parts::labelText("DEF_LANG_MEDIA_REGISTRATION_BASE_ON"), active),
+       advancedIndented(advancedList(
+           {advancedText("DEF_LANG_LABEL_OWN_RECORDED"), advancedText("DEF_LANG_CURRENT_DETECTION_DATA")},
+           c.mediaRegistrationBase, active, QStringLiteral("mediaRegistrationBaseList"),
+           [this](int i) { c.update_mediaRegistrationBase(i); }, kRegistrationListWidth))});
 }
 
 // --- Print offset ---

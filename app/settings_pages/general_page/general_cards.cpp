@@ -5,6 +5,7 @@
 
 #include "link/globals.h"
 #include "settings/utility_function_controller.h"
+#include "shell/widgets/function_card.h"
 #include "shell/widgets/widget_list.h"
 #include "shell/widgets/widget_slider.h"
 
@@ -21,6 +22,10 @@ QStringList translated(const QStringList &keys) {
   }
   return texts;
 }
+
+// The width the content of a card has (the card keeps room on its right for its star).
+constexpr qreal kCardContentWidth = kCardWidth - ui_widgets::FunctionCard::RightRoom;
+constexpr int kRowSpacing = 10;
 
 // The label width of the media sensor card.
 qreal sensorLabelWidth() {
@@ -93,11 +98,17 @@ QByteArray MediaSensor::shownState() const {
 
 QWidget *MediaSensor::buildContent() {
   const bool valueActive = c.changed_MediaSensor && !c.btns_MediaSensor[0];
+  auto *mediaLabel = card_parts::label(card_parts::labelText("mediaType"), valueActive, sensorLabelWidth());
+  auto *sensorLabel =
+      card_parts::label(card_parts::labelText("DEF_LANG_SENSOR_TYPE"), valueActive, sensorLabelWidth());
+  // The lists take what the labels leave of the card's width, so their arrows show.
+  const qreal listWidth = kCardContentWidth - mediaLabel->sizeHint().width() - kRowSpacing;
   auto *mediaList = new ui_widgets::WidgetList(
       {.items = translated({QStringLiteral("noncontinuousPaper"), QStringLiteral("continuousPaper")}),
        .onChanged = [this](int i, const QString &t, const std::optional<QString> &) { onChange(i, t); },
        .active = valueActive,
        .selectedIndex = c.mediaTypeItem,
+       .width = listWidth,
        .disabled = c.ignoring_MediaSensor});
   mediaList->setObjectName(QStringLiteral("mediaTypeList"));
   auto *sensorList = new ui_widgets::WidgetList(
@@ -105,15 +116,12 @@ QWidget *MediaSensor::buildContent() {
        .onChanged = [this](int i, const QString &t, const std::optional<QString> &) { onChangeSensor(i, t); },
        .active = valueActive,
        .selectedIndex = c.sensorTypeItem,
+       .width = listWidth,
        .disabled = c.ignoring_MediaSensor});
   sensorList->setObjectName(QStringLiteral("sensorTypeList"));
   return card_parts::column(
-      {card_parts::row(
-           {card_parts::label(card_parts::labelText("mediaType"), valueActive, sensorLabelWidth()),
-            mediaList}),
-       card_parts::row(
-           {card_parts::label(card_parts::labelText("DEF_LANG_SENSOR_TYPE"), valueActive, sensorLabelWidth()),
-            sensorList}),
+      {card_parts::row({mediaLabel, mediaList}, kRowSpacing),
+       card_parts::row({sensorLabel, sensorList}, kRowSpacing),
        card_parts::options(c.btns_MediaSensor, {{card_parts::text("DEF_LANG_VALUE_BY_PRINT_COMMAND"), 0}},
                            c.changed_MediaSensor, [this](int i) { onPressed(i); })});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -7,7 +8,8 @@
 namespace ui_widgets {
 
 // The settings label: 12-pixel text, white when active, dimmed otherwise, with an
-// optional 26-pixel indent and a fixed or natural width.
+// optional 26-pixel indent and a fixed or natural width. A label of a fixed width
+// wraps onto as many lines as its text needs; a line break of the text always breaks.
 class WidgetText : public QWidget {
   Q_OBJECT
 
@@ -27,6 +29,10 @@ class WidgetText : public QWidget {
   int textLeft() const { return _params.indent ? Indent : 0; }
 
   QSize sizeHint() const override;
+  // The lines as painted.
+  QStringList shownLines() const;
+  // Part of the text falls outside the label as it is now laid out.
+  bool isCut() const;
 
   static constexpr int Indent = 26;
 

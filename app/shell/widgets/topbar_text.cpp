@@ -37,8 +37,8 @@ QString TopbarText::shownTitle() const {
 }
 
 void TopbarText::paintEvent(QPaintEvent *) {
+  // No fill of its own: the block stands on the background of the bar it is in.
   QPainter p(this);
-  p.fillRect(QRectF(0, 0, width(), Height), QColor::fromRgba(colors::topbarBack));
   const QFontMetricsF tm(titleFont());
   const QFontMetricsF sm(subtitleFont());
   const qreal block = tm.height() + LineGap + sm.height();

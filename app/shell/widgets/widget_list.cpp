@@ -104,6 +104,18 @@ void WidgetList::mouseReleaseEvent(QMouseEvent *event) {
   }
 }
 
+QRectF WidgetList::arrowBox() const {
+  return QRectF(width() - Inset - 10, (Height - 10) / 2.0, 10, 10);
+}
+
+QRectF WidgetList::textBox() const {
+  return QRectF(Inset, 0, arrowBox().left() - Inset - 4, Height);
+}
+
+QString WidgetList::shownText() const {
+  return QFontMetricsF(uiFont(12)).elidedText(_displayText, Qt::ElideRight, textBox().width());
+}
+
 void WidgetList::paintEvent(QPaintEvent *) {
   derive();
   QPainter p(this);
@@ -112,13 +124,10 @@ void WidgetList::paintEvent(QPaintEvent *) {
   p.setBrush(QColor::fromRgba(colors::fieldBack));
   p.drawRoundedRect(QRectF(rect()), 2, 2);
   const QColor content = activeWhite(_params.active);
-  const QRectF arrow(width() - Inset - 10, (Height - 10) / 2.0, 10, 10);
-  const QRectF text(Inset, 0, arrow.left() - Inset - 4, Height);
-  const QFont font = uiFont(12);
-  p.setFont(font);
+  const QRectF arrow = arrowBox();
+  p.setFont(uiFont(12));
   p.setPen(content);
-  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             QFontMetricsF(font).elidedText(_displayText, Qt::ElideRight, text.width()));
+  p.drawText(textBox(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
   paintIcon(p, QStringLiteral("assets/sidebar/arrow.svg"), arrow, content);
 }
 

@@ -40,6 +40,8 @@ class WidgetList : public QWidget {
   void setParams(Params params);
 
   const QString &displayText() const { return _displayText; }
+  // The text as painted: the display text, elided when the list is too narrow for it.
+  QString shownText() const;
   int selectedIndex() const { return _selected; }
   const QList<bool> &selectionFlags() const { return _flags; }
   // The list this field opened last, while it is on screen.
@@ -60,6 +62,8 @@ class WidgetList : public QWidget {
  private:
   // Re-derives the shown text and the flags from the selected index.
   void derive();
+  QRectF arrowBox() const;
+  QRectF textBox() const;
   void picked(int index);
   void report(int index, const QString &value);
 

@@ -3,10 +3,12 @@
 #include "support/settings_fixture.h"
 
 #include "settings/settings_file.h"
+#include "settings/settings_file_values.h"
 
 #include "core/app_config.h"
 #include "link/aes.h"
 #include "link/app_secrets.h"
+#include "printer_sim/persona.h"
 #include "printers/connection_status_holder.h"
 #include "transport/report_listener.h"
 
@@ -261,6 +263,140 @@ TEST_F(SettingsFileTest, AFileThatIsNotAWholeSettingsDocumentChangesNothing) {
   importFrom(QStringLiteral("bad.zntu"));
   ASSERT_EQ(ui->tips.size(), 1);
   EXPECT_EQ(ui->tips[0].message, QStringLiteral("importFailed:\r\nfileIncorrect"));
+}
+
+// A file that decrypts and parses but holds a value the pages cannot take is refused
+// whole, with the tip of a damaged file, before anything changes.
+TEST_F(SettingsFileTest, AFileIsTakenWholeOrNotAtAll) {
+  using Change = std::function<void(ordered_json & all, ordered_json & info, ordered_json & series)>;
+  struct Case {
+    const char *what;
+    Change change;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a real as text", [](auto &all, auto &, auto &) { all["printDarkness"] = "dark"; }, false},
+      {"an integer with a fraction", [](auto &all, auto &, auto &) { all["printMode"] = 0.5; }, false},
+      {"an integer as text", [](auto &all, auto &, auto &) { all["unit"] = "0"; }, false},
+      {"an integer beyond an int", [](auto &all, auto &, auto &) { all["unit"] = 4294967296LL; }, false},
+      {"a switch as a number", [](auto &all, auto &, auto &) { all["isIpv4Dhcp"] = 1; }, false},
+      {"a text as a number", [](auto &all, auto &, auto &) { all["deviceName"] = 5; }, false},
+      {"a list as an object",
+       [](auto &all, auto &, auto &) { all["wifiSavedList"] = ordered_json::object(); }, false},
+      {"a hotspot choice that is no number", [](auto &all, auto &, auto &) { all["APBand"] = "five"; },
+       false},
+      {"an applicator switch as text",
+       [](auto &all, auto &, auto &) { all["singleTouchPrintUponProductArrival"] = "on"; }, false},
+      {"device information of the wrong type", [](auto &, auto &info, auto &) { info["errId"] = "0"; },
+       false},
+      {"series of the wrong type", [](auto &, auto &, auto &series) { series["printerSeries"] = true; },
+       false},
+      {"darkness above its range", [](auto &all, auto &, auto &) { all["printDarkness"] = 30.5; }, false},
+      {"a speed below its range", [](auto &all, auto &, auto &) { all["printSpeed"] = -1; }, false},
+      {"a direction past its choices", [](auto &all, auto &, auto &) { all["printDirection"] = 4; }, false},
+      {"a print-head resolution past its choices", [](auto &, auto &, auto &series) { series["tphDpi"] = 3; },
+       false},
+      {"an applicator hold time past its range",
+       [](auto &all, auto &, auto &) { all["singleTouchTouchOnHoldTime"] = 3001; }, false},
+      {"an unknown key",
+       [](auto &all, auto &, auto &) {
+         all["futureSetting"] = {{"a", 1}};
+       },
+       true},
+      {"a missing key", [](auto &all, auto &, auto &) { all.erase("printDarkness"); }, true},
+      {"a null, which the pages read as no value",
+       [](auto &all, auto &, auto &) { all["printDarkness"] = nullptr; }, true},
+      {"a whole real for an integer", [](auto &all, auto &, auto &) { all["printMode"] = 0.0; }, true},
+      {"a hotspot choice as its text", [](auto &all, auto &, auto &) { all["APBand"] = "1"; }, true},
+      {"the ends of a range",
+       [](auto &all, auto &, auto &) {
+         all["printDarkness"] = 30;
+         all["printSpeed"] = 0;
+       },
+       true},
+  };
+  const printer_sim::Persona printer = printer_sim::Persona::current();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    // The connected printer read back, one edit pending.
+    globals::allProperty = printer.allProperty;
+    globals::allInfo = printer.allInfo;
+    globals::printerSeries = printer.series;
+    controller->updateImport(false);
+    controller->importFileName.clear();
+    controller->initStatus();
+    finish(controller->setValues());
+    controller->updateDarknessValue(15);
+    ASSERT_EQ(controller->changedSectionCount, 1);
+    const QString maps = mapsText();
+    const ordered_json pending = globals::setProperty;
+    ui->tips.clear();
+
+    ordered_json all = printer.allProperty;
+    ordered_json info = printer.allInfo;
+    ordered_json series = printer.series;
+    all["printDarkness"] = 20.0;
+    c.change(all, info, series);
+    writeFile(QStringLiteral("edited.zntu"),
+              settings_file::encode(settings_file::document(all, info, series)));
+    importFrom(QStringLiteral("edited.zntu"));
+
+    EXPECT_EQ(controller->isImportPending(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(controller->importFileName, QStringLiteral("edited.zntu"));
+      EXPECT_EQ(globals::allProperty, all);
+      EXPECT_EQ(controller->changedSectionCount, 0);
+      EXPECT_TRUE(ui->tips.isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(controller->importFileName.isEmpty());
+    EXPECT_EQ(mapsText(), maps);
+    EXPECT_EQ(globals::setProperty, pending);
+    EXPECT_EQ(controller->changedSectionCount, 1);
+    EXPECT_DOUBLE_EQ(controller->darkness, 15);
+    ASSERT_EQ(ui->tips.size(), 1);
+    EXPECT_EQ(ui->tips[0].code, QStringLiteral("0x029"));
+    EXPECT_EQ(ui->tips[0].message, QStringLiteral("importFailed:\r\nfileIncorrect"));
+  }
+}
+
+// Every value whose type ends the refill is refused by the check before an import: a
+// value of a type no setting has, put in turn under each key a printer reports.
+TEST_F(SettingsFileTest, TheCheckRefusesEveryValueTheRefillCannotRead) {
+  const printer_sim::Persona printer = printer_sim::Persona::current();
+  struct Map {
+    const char *name;
+    const ordered_json &reported;
+    ordered_json &global;
+  };
+  const Map maps[] = {{"allProperty", printer.allProperty, globals::allProperty},
+                      {"allInfo", printer.allInfo, globals::allInfo},
+                      {"printerSeries", printer.series, globals::printerSeries}};
+  const ordered_json wrong = {{"not", "a setting"}};
+  QStringList refusedByTheRefill;
+  for (const Map &map : maps) {
+    for (const auto &[key, value] : map.reported.items()) {
+      const QString name = QLatin1String(map.name) + QLatin1Char('.') + QString::fromStdString(key);
+      SCOPED_TRACE(name.toStdString());
+      globals::allProperty = printer.allProperty;
+      globals::allInfo = printer.allInfo;
+      globals::printerSeries = printer.series;
+      map.global[key] = wrong;
+      try {
+        finish(controller->setValues());
+        continue;
+      } catch (const std::exception &) {
+      }
+      refusedByTheRefill << name;
+      EXPECT_TRUE(settings_file::unfitValue(globals::allProperty, globals::allInfo, globals::printerSeries));
+    }
+  }
+  // The walk reached every part of the refill, the applicator's and both other maps.
+  for (const char *read :
+       {"allProperty.printDarkness", "allProperty.wifiSavedList", "allProperty.singleTouchTouchOnHoldTime",
+        "allProperty.isEnableAccount", "allInfo.errId", "printerSeries.tphDpi"}) {
+    EXPECT_TRUE(refusedByTheRefill.contains(QLatin1String(read))) << read;
+  }
 }
 
 TEST_F(SettingsFileTest, ImportStopsQuietlyWithoutLoginOrFile) {

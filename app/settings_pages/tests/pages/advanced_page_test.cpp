@@ -15,6 +15,7 @@
 #include "shell/widgets/widget_slider.h"
 #include "testing/task_wait.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -369,6 +370,21 @@ TEST(AdvancedTableWidget, AChoiceReportsIndexTextAndPin) {
   EXPECT_EQ(reports[1], std::make_tuple(1, QStringLiteral("High"), QStringLiteral("4")));
 }
 
+// The lines between the rows reach under the last card of the widest row, whatever
+// the interface language.
+TEST_F(AdvancedPageTest, TheRowSeparatorsReachAcrossTheWidestRow) {
+  QWidget *content = page->cards()[0]->parentWidget();
+  int rightmost = 0;
+  for (settings_pages::SettingsCard *card : page->cards()) {
+    rightmost = std::max(rightmost, card->mapTo(content, QPoint(card->width(), 0)).x());
+  }
+  const QList<QWidget *> lines = content->findChildren<QWidget *>(QStringLiteral("separatorLine"));
+  ASSERT_FALSE(lines.isEmpty());
+  for (QWidget *line : lines) {
+    EXPECT_GE(line->mapTo(content, QPoint(line->width(), 0)).x(), rightmost);
+  }
+}
+
 TEST_F(AdvancedPageTest, ScreensInMillimetresAndInches) {
   readBack({{"unit", 0},
             {"sensorType", 1},
@@ -382,8 +398,19 @@ TEST_F(AdvancedPageTest, ScreensInMillimetresAndInches) {
             {"ribbonLowThreshold", 30.0},
             {"measuredLength", 200.0},
             {"maximumFeedLength", 1000.0}});
-  controller->update_tphPressure(8);
+  // The pressure set as the operator sets it: typed into the slider's box.
+  auto *pressure = page->card<settings_pages::PrintHeadPressure>()->findChild<ui_widgets::WidgetSlider *>();
+  ASSERT_NE(pressure, nullptr);
+  QApplication::setActiveWindow(window.get());
+  pressure->numberBox()->setFocus();
+  pressure->numberBox()->selectAll();
+  QTest::keyClicks(pressure->numberBox(), QStringLiteral("8"));
+  QTest::keyClick(pressure->numberBox(), Qt::Key_Return);
   settle();
+  ASSERT_EQ(globals::setProperty["tphPressure"], 8);
+  pressure = page->card<settings_pages::PrintHeadPressure>()->findChild<ui_widgets::WidgetSlider *>();
+  ASSERT_NE(pressure, nullptr);
+  EXPECT_EQ(pressure->numberBox()->text(), QStringLiteral("8"));
   pages_test::saveScreen(window.get(), QStringLiteral("settings_advanced_mm"));
   // The whole page, past the window's edges.
   pages_test::saveScreen(page->cards()[0]->parentWidget(), QStringLiteral("settings_advanced_mm_all"));

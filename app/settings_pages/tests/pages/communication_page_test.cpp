@@ -259,7 +259,9 @@ TEST_F(CommunicationPageTest, TheHotspotCardShrinksToItsSwitchWhenOff) {
   readBack(report());
   auto *hotspot = page->card<settings_pages::WirelessHotspot>();
   EXPECT_GT(hotspot->height(), 110);
-  pages_test::saveScreen(window.get(), QStringLiteral("settings_communication_hotspot_error"));
+  // The card itself (it lies below the window's first screen): its password error shows.
+  ASSERT_NE(named<QLabel>("hotspotPasswordInlineError"), nullptr);
+  pages_test::saveScreen(hotspot, QStringLiteral("settings_communication_hotspot_error"));
   flip("hotspotSwitch");
   EXPECT_FALSE(controller->wirelessSwitch);
   EXPECT_EQ(hotspot->size(), settings_pages::WirelessHotspot::kOffSize);

@@ -149,6 +149,22 @@ TEST(StaticAddressWarning, NamesEachStaticAddressOnItsOwnLine) {
   }
 }
 
+// The title over its subtitle stands on the bar's own background: no lighter box.
+TEST_F(UtilityPageTest, TheTitleBlockHasNoBoxOfItsOwn) {
+  settle();
+  settings_pages::Topbar *bar = page->topbar();
+  const QImage shot = window->grab().toImage();
+  const QRect title(bar->title()->mapTo(window.get(), QPoint(0, 0)), bar->title()->size());
+  ASSERT_GT(title.width(), 200);
+  // Beside the title block, and inside it where no letter stands.
+  const QColor bare = shot.pixelColor(title.right() + 8, title.top() + 2);
+  for (const QPoint inside :
+       {QPoint(title.right() - 4, title.top() + 2), QPoint(title.right() - 4, title.bottom() - 2),
+        QPoint(title.left() + 2, title.top() + 1)}) {
+    EXPECT_EQ(shot.pixelColor(inside), bare) << inside.x() << "," << inside.y();
+  }
+}
+
 TEST_F(UtilityPageTest, RetrieveAndSendWithoutAPrinterShowTheConnectionTip) {
   settings_pages::Topbar *bar = page->topbar();
   QCoro::Task<> retrieving = bar->retrieveFromPrinterBtn();

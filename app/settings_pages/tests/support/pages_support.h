@@ -12,6 +12,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/widgets/buttons.h"
+#include "shell/widgets/plain_text.h"
 #include "shell/widgets/widget_list.h"
 #include "testing/printer_globals_reset.h"
 
@@ -79,6 +80,35 @@ inline ui_widgets::WidgetButton *optionButton(QWidget *root, const QString &labe
     }
   }
   return nullptr;
+}
+
+// Every label and drop-down of root shows its whole text: the text fits the widget,
+// and the widget lies within each of its parents up to root.
+inline void expectNothingCut(QWidget *root, const std::string &where) {
+  auto insideParents = [root](QWidget *widget) {
+    QRect area = widget->rect();
+    for (QWidget *w = widget; w != root && w->parentWidget(); w = w->parentWidget()) {
+      area.translate(w->pos());
+      if (!w->parentWidget()->rect().contains(area)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (auto *label : root->findChildren<ui_widgets::WidgetText *>()) {
+    if (label->isHidden()) {
+      continue;
+    }
+    EXPECT_FALSE(label->isCut()) << where << ": " << label->params().text.toStdString();
+    EXPECT_TRUE(insideParents(label)) << where << ": " << label->params().text.toStdString();
+  }
+  for (auto *list : root->findChildren<ui_widgets::WidgetList *>()) {
+    if (list->isHidden()) {
+      continue;
+    }
+    EXPECT_EQ(list->shownText(), list->displayText()) << where;
+    EXPECT_TRUE(insideParents(list)) << where << ": " << list->displayText().toStdString();
+  }
 }
 
 inline void click(QWidget *widget) {

@@ -1,0 +1,81 @@
+// The labels and drop-downs of the settings cards show their whole text in each of the
+// four languages: no arrow cut off by the card, no label clipped by its column, no
+// choice elided.
+#include "support/pages_support.h"
+
+#include "settings_pages/advanced_page/advanced_cards.h"
+#include "settings_pages/advanced_page/advanced_page.h"
+#include "settings_pages/general_page/general_cards.h"
+#include "settings_pages/general_page/general_page.h"
+#include "settings_pages/rfid_page/rfid_page.h"
+
+#include "i18n/app_localization.h"
+#include "testing/task_wait.h"
+
+namespace {
+
+using nlohmann::ordered_json;
+using pages_test::settle;
+
+class WholeTextsTest : public pages_test::PagesTest, public ::testing::WithParamInterface<int> {
+ protected:
+  WholeTextsTest() {
+    localization = &static_cast<i18n::AppLocalization &>(
+        core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
+    RunningTask<void> switching(localization->setLanguage(GetParam()));
+    settle();
+    EXPECT_TRUE(switching.done());
+  }
+  // A printer with an RFID module of type 5 and RFID on.
+  void readBack() {
+    globals::allProperty = {{"unit", 0},           {"rfidSwitch", true},         {"uhfRegion", 5},
+                            {"rfidProtocol", 0},   {"rfidReadPower", 25.0},      {"rfidWritePower", 26.0},
+                            {"rfidRetryCount", 3}, {"mediaRegistrationBase", 0}, {"sensorType", 2},
+                            {"wlanSwitch", false}, {"APSwitch", false}};
+    globals::printerSeries = {{"printerSeries", 0}, {"tphDpi", 0}, {"rfidModuleType", 5}};
+    controller->initStatus();
+    RunningTask<void> refill(controller->setValues());
+    settle();
+    ASSERT_TRUE(refill.done());
+  }
+  std::string where(const char *card) const {
+    return std::string(card) + " in language " + std::to_string(GetParam());
+  }
+
+  i18n::AppLocalization *localization = nullptr;
+};
+
+TEST_P(WholeTextsTest, TheMediaSensorDropDownsShowTheirArrows) {
+  auto *page = show(new settings_pages::GeneralPage);
+  readBack();
+  auto *card = page->card<settings_pages::MediaSensor>();
+  ASSERT_NE(card, nullptr);
+  card->rebuildNow();
+  settle();
+  pages_test::expectNothingCut(card, where("media sensor"));
+}
+
+TEST_P(WholeTextsTest, TheRfidCardShowsEveryLabelWhole) {
+  auto *page = show(new settings_pages::RFIDPage);
+  readBack();
+  ASSERT_NE(page->settingCard(), nullptr);
+  pages_test::expectNothingCut(page->settingCard(), where("RFID"));
+}
+
+TEST_P(WholeTextsTest, TheRegistrationCardShowsItsChoicesWhole) {
+  auto *page = show(new settings_pages::AdvancedPage);
+  readBack();
+  for (int base : {0, 1}) {
+    controller->update_mediaRegistrationBase(base);
+    settle();
+    for (settings_pages::SettingsCard *card : page->cards()) {
+      if (dynamic_cast<settings_pages::RegistrationAccuracy *>(card)) {
+        pages_test::expectNothingCut(card, where("registration"));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsTest, ::testing::Range(0, 4));
+
+}  // namespace
