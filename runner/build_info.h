@@ -16,6 +16,8 @@ inline constexpr const char *kWindowTitle = "ZANTOR";
 // The main window's origin and size in logical pixels (96 DPI).
 inline constexpr QPoint kWindowOrigin{10, 10};
 inline constexpr QSize kWindowSize{1280, 720};
+// The window of the phone layout: a phone's screen (design width 360).
+inline constexpr QSize kPhoneWindowSize{390, 844};
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitWindowFailed = 1;

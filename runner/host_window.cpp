@@ -28,14 +28,14 @@ void HostWindow::dropChannel() {
   _channel.reset();
 }
 
-bool HostWindow::create(const QString &title, QPoint origin, QSize size) {
+bool HostWindow::create(const QString &title, QPoint origin, QSize size, core::AppLayout layout) {
   dropChannel();
   if (!QGuiApplication::primaryScreen()) {
     return false;
   }
   setWindowTitle(title);
   setGeometry(mainWindowGeometry(origin, size));
-  setMinimumSize(minimumWindowSizeForScreens());
+  setMinimumSize(minimumWindowSizeForScreens(layout));
   _titleBarProblem = applyDarkTitleBar(*this);
   if (!_titleBarProblem.isEmpty()) {
     applyDarkPalette(*this);

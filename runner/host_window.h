@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_layout.h"
 #include "runner/plugin_registry.h"
 #include "shell/app_entry.h"
 
@@ -22,10 +23,11 @@ class HostWindow : public QMainWindow, private PluginRegistrar {
   explicit HostWindow(QWidget *parent = nullptr);
   ~HostWindow() override;
 
-  // Places the window (hidden), styles it, registers the plug-ins, opens the channel
-  // and becomes the guard's notice window. False when the window system gave no
-  // screen to put it on.
-  bool create(const QString &title, QPoint origin, QSize size);
+  // Places the window (hidden) with the layout's minimum size, styles it, registers
+  // the plug-ins, opens the channel and becomes the guard's notice window. False when
+  // the window system gave no screen to put it on.
+  bool create(const QString &title, QPoint origin, QSize size,
+              core::AppLayout layout = core::AppLayout::desktop);
 
   // The channel, or null before create().
   app_entry::UtilityChannel *channel() const { return _channel.get(); }

@@ -1,6 +1,7 @@
 // The desktop runner: prepares the update library, opens the main window with the
 // utility channel and starts the application in it.
 
+#include "core/app_layout.h"
 #include "platform/update/shared_object_update_library.h"
 #include "platform/update/update_settings.h"
 #include "runner/build_info.h"
@@ -17,17 +18,35 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv) {
   QElapsedTimer sinceStart;
   sinceStart.start();
 
+  // Answered before any window system is needed, so it works without a display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("%s %s\n", runner::kApplicationName, runner::kBuildVersion);
+      return runner::kExitOk;
+    }
+  }
+
   QApplication qtApp(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromUtf8(runner::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(runner::kApplicationName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(runner::kBuildVersion));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/zantor/zantor.svg")));
+
+  QString layoutProblem;
+  const core::AppLayout layout = core::appLayout(&layoutProblem);
+  if (!layoutProblem.isEmpty()) {
+    std::fprintf(stderr, "[ZANTOR] %s\n", layoutProblem.toUtf8().constData());
+  }
+  const QSize windowSize = layout == core::AppLayout::phone ? runner::kPhoneWindowSize : runner::kWindowSize;
 
   platform::update::SharedObjectUpdateLibraryLoader updateLoader;
   platform::update::QSettingsUpdateSettings updateSettings;
@@ -40,7 +59,7 @@ int main(int argc, char **argv) {
   const QStringList arguments = QCoreApplication::arguments().mid(1);
 
   runner::HostWindow window;
-  if (!window.create(QString::fromUtf8(runner::kWindowTitle), runner::kWindowOrigin, runner::kWindowSize)) {
+  if (!window.create(QString::fromUtf8(runner::kWindowTitle), runner::kWindowOrigin, windowSize, layout)) {
     std::fputs("[ZANTOR] the main window could not be created\n", stderr);
     return runner::kExitWindowFailed;
   }
@@ -51,6 +70,7 @@ int main(int argc, char **argv) {
     if (exitAfterFirstFrame) {
       std::fprintf(stderr, "[ZANTOR] first frame after %lld ms\n",
                    static_cast<long long>(sinceStart.elapsed()));
+      std::fprintf(stderr, "[ZANTOR] window %d x %d\n", window.width(), window.height());
       QCoreApplication::exit(runner::kExitOk);
     }
   });

@@ -35,7 +35,7 @@ QRect mainWindowGeometry(QPoint origin, QSize size) {
                static_cast<int>(device.width() / ratio), static_cast<int>(device.height() / ratio));
 }
 
-QSize minimumWindowSize(QSize primary, const QList<QSize> &visibleSizes) {
+QSize minimumWindowSize(QSize primary, const QList<QSize> &visibleSizes, core::AppLayout layout) {
   const QList<QSize> displays = visibleSizes.isEmpty() ? QList<QSize>{primary} : visibleSizes;
   constexpr qint64 kInfinite = std::numeric_limits<qint64>::max();
   qint64 widthCap = kInfinite;
@@ -54,20 +54,24 @@ QSize minimumWindowSize(QSize primary, const QList<QSize> &visibleSizes) {
   if (heightCap != kInfinite) {
     heightCap -= 8;
   }
-  const bool large = primary.width() >= 1920 && primary.height() >= 1080;
-  const qint64 width = std::min<qint64>(large ? 900 : 600, widthCap);
-  const qint64 height = std::min<qint64>(large ? 660 : 500, heightCap);
+  QSize wanted(360, 640);
+  if (layout == core::AppLayout::desktop) {
+    const bool large = primary.width() >= 1920 && primary.height() >= 1080;
+    wanted = large ? QSize(900, 660) : QSize(600, 500);
+  }
+  const qint64 width = std::min<qint64>(wanted.width(), widthCap);
+  const qint64 height = std::min<qint64>(wanted.height(), heightCap);
   return QSize(static_cast<int>(std::max<qint64>(width, 0)), static_cast<int>(std::max<qint64>(height, 0)));
 }
 
-QSize minimumWindowSizeForScreens() {
+QSize minimumWindowSizeForScreens(core::AppLayout layout) {
   const QScreen *primary = QGuiApplication::primaryScreen();
   QList<QSize> visible;
   for (const QScreen *screen : QGuiApplication::screens()) {
     const QSize v = screen->availableSize();
     visible.append(v.isValid() && !v.isEmpty() ? v : screen->size());
   }
-  return minimumWindowSize(primary ? primary->size() : QSize(), visible);
+  return minimumWindowSize(primary ? primary->size() : QSize(), visible, layout);
 }
 
 }  // namespace runner

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_layout.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -21,12 +23,13 @@ double screenDpi(const QScreen &screen);
 // rectangle scaledWindowRect gives, in that screen's device-independent pixels.
 QRect mainWindowGeometry(QPoint origin, QSize size);
 
-// The minimum window size: 900 x 660 when the primary display is at least
-// 1920 x 1080, else 600 x 500; each capped at the smallest positive visible width
-// and height of all displays less 8. An empty display list stands for the primary
-// display alone.
-QSize minimumWindowSize(QSize primary, const QList<QSize> &visibleSizes);
+// The minimum window size: in the desktop layout 900 x 660 when the primary display
+// is at least 1920 x 1080, else 600 x 500; in the phone layout 360 x 640. Each is
+// capped at the smallest positive visible width and height of all displays less 8.
+// An empty display list stands for the primary display alone.
+QSize minimumWindowSize(QSize primary, const QList<QSize> &visibleSizes,
+                        core::AppLayout layout = core::AppLayout::desktop);
 // The same for the displays Qt knows.
-QSize minimumWindowSizeForScreens();
+QSize minimumWindowSizeForScreens(core::AppLayout layout = core::AppLayout::desktop);
 
 }  // namespace runner

@@ -1,6 +1,7 @@
 #include "shell/app_main.h"
 
 #include "cloud/zantor_http_client.h"
+#include "core/app_layout.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -11,6 +12,7 @@
 #include "link/globals_error_log.h"
 #include "link/msg_isolate_worker.h"
 #include "link/uncaught_errors.h"
+#include "shell/app_lifecycle_source.h"
 #include "shell/app_process.h"
 #include "shell/cloud_base_address.h"
 #include "shell/controller_registration.h"
@@ -20,10 +22,12 @@
 #include "shell/min_window.h"
 #include "shell/my_app.h"
 #include "shell/overlay_controllers.h"
+#include "shell/phone_layout.h"
 #include "shell/printer_services_startup.h"
 #include "shell/video_debug.h"
 #include "shell/widgets/ui_style.h"
 #include "shell/worker_manager.h"
+#include "transport/report_listener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,6 +93,20 @@ void initializeVideo() {
   }
 }
 
+// The phone layout's lifecycle reaches the status listener (the desktop layout keeps
+// its own: the runner's sleep and wake calls).
+void followPhoneLifecycle(QMainWindow &window) {
+  auto *source = new AppLifecycleSource(&window);
+  if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    source->follow(*application, window);
+  }
+  QObject::connect(source, &AppLifecycleSource::lifecycleStateChanged, &window, [](AppLifecycleState state) {
+    if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
+      listener->didChangeAppLifecycleState(state);
+    }
+  });
+}
+
 }  // namespace
 
 void setStepObserver(std::function<void(const QString &)> observer) {
@@ -148,6 +166,16 @@ QCoro::Task<> onSecondWindow(QStringList arguments) {
 QCoro::Task<> main(app_entry::AppStart start) {
   QMainWindow *window = start.mainWindow;
   app_process::setMainWindow(window);
+  QString layoutProblem;
+  const core::AppLayout layout = core::appLayout(&layoutProblem);
+  if (!layoutProblem.isEmpty()) {
+    sdk_func::info(QStringLiteral("[ZANTOR] ") + layoutProblem);
+  }
+  bool phone = layout == core::AppLayout::phone;
+  if (phone && !phone_layout::isProvided()) {
+    sdk_func::info(QStringLiteral("[ZANTOR] no phone screens in this build: the desktop layout is used"));
+    phone = false;
+  }
   if (start.exitProcess)
     app_process::setExitHook(start.exitProcess);
 
@@ -158,7 +186,7 @@ QCoro::Task<> main(app_entry::AppStart start) {
   step(QStringLiteral("editorUnitPreference"));
   loadEditorUnitPreference();
   step(QStringLiteral("setMinWindow"));
-  min_window::setMinWindow(*window);
+  min_window::setMinWindow(*window, phone ? core::AppLayout::phone : core::AppLayout::desktop);
   step(QStringLiteral("initializeAllWorkers"));
   WorkerManager::setStart(QStringLiteral("MsgIsolateWorker.start"),
                           [] { return MsgIsolateWorker::instance().start(); });
@@ -224,9 +252,16 @@ QCoro::Task<> main(app_entry::AppStart start) {
   }
 
   step(QStringLiteral("initializeControllers"));
+  if (phone && phone_layout::start().registerServices) {
+    phone_layout::start().registerServices();
+  }
+  printer_services_startup::setPhoneLayout(phone);
   printer_services_startup::registerServices();
   printer_services_startup::provideControllers();
   controller_registration::initializeControllers();
+  if (phone && phone_layout::start().registerControllers) {
+    phone_layout::start().registerControllers();
+  }
   printer_services_startup::registerAfterControllers();
   ui_widgets::setUiFontFamily(globals::fontFamily());
   ui_widgets::setNonChineseLanguage(globals::isNonChineseLanguage);
@@ -234,9 +269,12 @@ QCoro::Task<> main(app_entry::AppStart start) {
   step(QStringLiteral("runApp"));
   MyApp::applyDarkTheme();
   linux_font_theme::withLinuxFontFallback();
-  auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>();
-  if (menu)
+  if (phone) {
+    window->setCentralWidget(phone_layout::start().makeRoot());
+    followPhoneLifecycle(*window);
+  } else if (auto *menu = core::ServiceLocator::instance().tryFind<MenuPageController>()) {
     window->setCentralWidget(new MyApp(*menu));
+  }
 
   step(QStringLiteral("startUnsavedDocumentsBridge"));
   desktop_runner_link::startUnsavedDocumentsBridge(start.channel);

@@ -10,7 +10,7 @@
 
 namespace min_window {
 
-QSize minimumWindowSize(QSize primaryFull, QList<Display> displays) {
+QSize minimumWindowSize(QSize primaryFull, QList<Display> displays, core::AppLayout layout) {
   if (displays.isEmpty())
     displays.append({primaryFull, {}});
   qint64 capW = std::numeric_limits<qint64>::max();
@@ -25,13 +25,14 @@ QSize minimumWindowSize(QSize primaryFull, QList<Display> displays) {
   const bool infiniteW = capW == std::numeric_limits<qint64>::max();
   const bool infiniteH = capH == std::numeric_limits<qint64>::max();
   const bool large = primaryFull.width() >= 1920 && primaryFull.height() >= 1080;
-  const qint64 baseW = large ? 900 : 600;
-  const qint64 baseH = large ? 660 : 500;
+  const bool phone = layout == core::AppLayout::phone;
+  const qint64 baseW = phone ? 360 : large ? 900 : 600;
+  const qint64 baseH = phone ? 640 : large ? 660 : 500;
   return QSize(int(infiniteW ? baseW : std::min(baseW, capW - 8)),
                int(infiniteH ? baseH : std::min(baseH, capH - 8)));
 }
 
-void setMinWindow(QWidget &window) {
+void setMinWindow(QWidget &window, core::AppLayout layout) {
   try {
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
@@ -40,7 +41,7 @@ void setMinWindow(QWidget &window) {
     for (QScreen *screen : QGuiApplication::screens()) {
       displays.append({screen->size(), screen->availableSize()});
     }
-    window.setMinimumSize(minimumWindowSize(primary->size(), displays));
+    window.setMinimumSize(minimumWindowSize(primary->size(), displays, layout));
   } catch (const std::exception &e) {
     sdk_func::printConsole(QStringLiteral("setMinWindow failed: ") + QString::fromUtf8(e.what()));
   }

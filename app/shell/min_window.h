@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app_layout.h"
+
 #include <QList>
 #include <QSize>
 
@@ -14,12 +16,13 @@ struct Display {
   QSize visible;
 };
 
-// 900 x 660 on a primary display of at least 1920 x 1080, else 600 x 500; each capped at
-// the smallest positive visible width and height of all displays less 8. An empty list
-// stands for the primary display alone.
-QSize minimumWindowSize(QSize primaryFull, QList<Display> displays);
+// 900 x 660 on a primary display of at least 1920 x 1080, else 600 x 500 (in the phone
+// layout 360 x 640); each capped at the smallest positive visible width and height of
+// all displays less 8. An empty list stands for the primary display alone.
+QSize minimumWindowSize(QSize primaryFull, QList<Display> displays,
+                        core::AppLayout layout = core::AppLayout::desktop);
 
 // Reads the screens and sets the window's minimum size; a failure is printed and ignored.
-void setMinWindow(QWidget &window);
+void setMinWindow(QWidget &window, core::AppLayout layout = core::AppLayout::desktop);
 
 }  // namespace min_window

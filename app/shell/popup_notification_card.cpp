@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr QRgb CardBack = 0xFF2F2E2D;
+constexpr QRgb PopupCardBack = 0xFF2F2E2D;
 constexpr QRgb Blue = 0xFF5B9BFF;
 constexpr QRgb Amber = 0xFFFFB020;
 
@@ -149,7 +149,7 @@ void PopupNotificationCard::paintEvent(QPaintEvent *) {
   const QRectF card = cardRect();
   QPainterPath path;
   path.addRoundedRect(card, 10, 10);
-  painter.fillPath(path, QColor::fromRgba(CardBack));
+  painter.fillPath(path, QColor::fromRgba(PopupCardBack));
   painter.setPen(QColor(0x46, 0x44, 0x42));
   painter.drawPath(path);
   paintElidedText(painter, _record.text("title"),

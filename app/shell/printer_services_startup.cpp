@@ -104,8 +104,15 @@ ReportListener *reportListener() {
   return locator().tryFind<ReportListener>();
 }
 
+bool g_phoneLayout = false;
+
 void registerReportListener() {
-  auto &listener = locator().put<ReportListener>(std::make_unique<ReportListener>());
+  std::optional<ReportListener::Platform> platform;
+  if (g_phoneLayout) {
+    platform = ReportListener::Platform::mobile;
+  }
+  auto &listener = locator().put<ReportListener>(
+      std::make_unique<ReportListener>(defaultReportListenerTransport(), platform));
   listener.onInit();
   // The runner's wake and will-sleep calls reach the listener's wake supervisor.
   desktop_runner_link::setWakeHooks({
@@ -213,6 +220,10 @@ void registerWorkerStarts() {
   });
   WorkerManager::setStart(QStringLiteral("EthRxWorker.start"),
                           [] { return EthRxWorker::instance().start(); });
+}
+
+void setPhoneLayout(bool phone) {
+  g_phoneLayout = phone;
 }
 
 void registerServices() {

@@ -14,6 +14,9 @@ void registerWorkerStarts();
 // The command layer's services, the status port hooks, the raw client's links, the
 // shell's notices and the printer link; before the controllers are registered.
 void registerServices();
+// The status listener of the phone layout takes the phone's part (set before
+// provideControllers; the desktop layout's is chosen by the build).
+void setPhoneLayout(bool phone);
 // The rows of the registration table that the printer subsystems fill.
 void provideControllers();
 // After the controllers: the services that need them (the status state's printer

@@ -8,6 +8,7 @@
 #include "transport/heartbeat_pause.h"
 #include "transport/link_notice_hooks.h"
 #include "transport/link_reconnect.h"
+#include "transport/phone_shell_handover.h"
 #include "transport/report_listener.h"
 #include "transport/report_listener_links.h"
 
@@ -295,12 +296,22 @@ void ReportListener::_handleMobileReconnectCancel(const QString &ip,
     auto task = run(d, reconnectEntry);
     Q_UNUSED(task);
   });
-  // No phone home controller is registered: the hand-over fails as it always would.
-  sdk_func::error(QStringLiteral("完成移动端断线状态处理失败: ") +
-                  QStringLiteral("MobileController is not registered"));
-  notices.dismissToast();
-  if (dash) {
-    dash->refreshListInBackground(QStringLiteral("printer disconnected"));
+  QString handoverFailure;
+  if (auto *shell = core::ServiceLocator::instance().tryFind<PhoneShellHandover>()) {
+    try {
+      shell->takeDisconnectedPrinter(*entry);
+    } catch (const std::exception &e) {
+      handoverFailure = QString::fromUtf8(e.what());
+    }
+  } else {
+    handoverFailure = QStringLiteral("MobileController is not registered");
+  }
+  if (!handoverFailure.isEmpty()) {
+    sdk_func::error(QStringLiteral("完成移动端断线状态处理失败: ") + handoverFailure);
+    notices.dismissToast();
+    if (auto *d = dashboard()) {
+      d->refreshListInBackground(QStringLiteral("printer disconnected"));
+    }
   }
   notices.dismissToast();
 }

@@ -1,4 +1,5 @@
 #include "report/listener_fixture.h"
+#include "transport/phone_shell_handover.h"
 
 namespace {
 
@@ -122,6 +123,55 @@ TEST_F(PhoneFlow, CancelOfTheCurrentPrinterFilesADisconnectNotification) {
   EXPECT_EQ(notices->inserted[0]["descriptionParams"]["printer"], "ZT-410");
   EXPECT_EQ(calls.count("refresh:printer disconnected"), 1);
 }
+
+// The phone shell's side of the hand-over, as the phone layout registers it.
+class RecordingHandover : public PhoneShellHandover {
+ public:
+  explicit RecordingHandover(CallLog &log, bool fails) : _log(log), _fails(fails) {}
+  void takeDisconnectedPrinter(const nlohmann::ordered_json &entry) override {
+    if (_fails) {
+      throw std::runtime_error("shell gone");
+    }
+    _log.add("handedOver:" + QString::fromStdString(entry.value("uid", std::string())));
+  }
+
+ private:
+  CallLog &_log;
+  bool _fails;
+};
+
+struct HandoverCase {
+  const char *name;
+  bool registered;
+  bool fails;
+  const char *failure;  // the error text logged, or null
+};
+
+struct PhoneShellHandoverFlow : PhoneFlow, ::testing::WithParamInterface<HandoverCase> {};
+
+TEST_P(PhoneShellHandoverFlow, TheShellTakesTheDisconnectedPrinterOrTheFailureIsLoggedAndTheListRefreshed) {
+  const HandoverCase &c = GetParam();
+  if (c.registered) {
+    core::ServiceLocator::instance().put<PhoneShellHandover>(std::make_unique<RecordingHandover>(calls, c.fails));
+  }
+  globals::currentMobilePrinter = dash->list[0];
+  report();
+  notices->mobileCancel();
+  EXPECT_EQ(calls.count("handedOver:abc123"), c.registered && !c.fails ? 1 : 0);
+  const bool failed = c.failure != nullptr;
+  EXPECT_EQ(calls.count("refresh:printer disconnected"), failed ? 1 : 0);
+  EXPECT_EQ(logCapture.contains(QStringLiteral("完成移动端断线状态处理失败")), failed);
+  if (failed) {
+    EXPECT_TRUE(logCapture.contains(QString::fromUtf8(c.failure))) << logCapture.text().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handover, PhoneShellHandoverFlow,
+                         ::testing::Values(HandoverCase{"Registered", true, false, nullptr},
+                                           HandoverCase{"NoneRegistered", false, false,
+                                                        "MobileController is not registered"},
+                                           HandoverCase{"Throws", true, true, "shell gone"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PhoneFlow, ThirtySecondsInTheBackgroundPauseTheHeartbeatsAndResumeAsksForAReconnect) {
   globals::isConnected = true;

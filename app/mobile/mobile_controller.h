@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <nlohmann/json.hpp>
+
+// The tabs of the phone shell.
+enum class MobileTab { dashboard, account };
+
+// The phone shell's controller: which tab the shell shows, and the phone printer last
+// handed over after a disconnect the user did not reconnect. Registered by type in the
+// phone layout only; the phone pages look it up and rebuild on changed().
+class MobileController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit MobileController(QObject *parent = nullptr);
+
+  MobileTab currentTab() const { return _currentTab; }
+  void setCurrentTab(MobileTab tab);
+  // Switches the shell to the account tab (the sign-in or the account information).
+  void showAccountTab();
+
+  // The entry of the printer that was handed over last (null when none was).
+  const nlohmann::ordered_json &lastDisconnectedPrinter() const { return _lastDisconnected; }
+  // From the link supervision: the printer is no longer connected; the pages rebuild.
+  void takeDisconnectedPrinter(const nlohmann::ordered_json &entry);
+
+ signals:
+  void changed();
+
+ private:
+  MobileTab _currentTab = MobileTab::dashboard;
+  nlohmann::ordered_json _lastDisconnected;
+};

@@ -1,0 +1,82 @@
+#include "mobile_pages/phone_link_notices.h"
+
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/toast_manager.h"
+#include "shell/shell_link_notices.h"
+
+PhoneLinkNotices::PhoneLinkNotices() : _shell(std::make_unique<ShellLinkNotices>()) {}
+PhoneLinkNotices::~PhoneLinkNotices() = default;
+
+void PhoneLinkNotices::showNotificationOverlay(const nlohmann::ordered_json &record, Action onPressed) {
+  _shell->showNotificationOverlay(record, std::move(onPressed));
+}
+void PhoneLinkNotices::insertNewNotification(const nlohmann::ordered_json &record, const QDateTime &time,
+                                             Action onPressed) {
+  _shell->insertNewNotification(record, time, std::move(onPressed));
+}
+QCoro::Task<> PhoneLinkNotices::removeNotificationsByIP(QString ip) {
+  return _shell->removeNotificationsByIP(std::move(ip));
+}
+void PhoneLinkNotices::showErrorToast(const QString &text) {
+  ToastManager::instance().showError(text);
+}
+void PhoneLinkNotices::showSuccessToast(const QString &text) {
+  ToastManager::instance().showSuccess(text);
+}
+void PhoneLinkNotices::dismissToast() {
+  ToastManager::instance().dismiss();
+}
+void PhoneLinkNotices::showTip(const QString &code, const QString &key) {
+  _shell->showTip(code, key);
+}
+void PhoneLinkNotices::showReconnectDialog(const QString &code, const QString &text, Action onConfirm,
+                                           Action onCancel) {
+  _shell->showReconnectDialog(code, text, std::move(onConfirm), std::move(onCancel));
+}
+bool PhoneLinkNotices::isTipDialogShown() const {
+  return _shell->isTipDialogShown();
+}
+void PhoneLinkNotices::showTakeoverPrompt(const QString &message, const QString &code, Action onConfirm,
+                                          Action onCancel) {
+  _shell->showTakeoverPrompt(message, code, std::move(onConfirm), std::move(onCancel));
+}
+void PhoneLinkNotices::hideTakeoverPrompt() {
+  _shell->hideTakeoverPrompt();
+}
+bool PhoneLinkNotices::isTakeoverPromptShown() const {
+  return _shell->isTakeoverPromptShown();
+}
+int PhoneLinkNotices::showLoading(const QString &text, bool closeOnClick) {
+  return _shell->showLoading(text, closeOnClick);
+}
+void PhoneLinkNotices::hideLoading(int id) {
+  _shell->hideLoading(id);
+}
+bool PhoneLinkNotices::isLoadingShown(int id) const {
+  return _shell->isLoadingShown(id);
+}
+void PhoneLinkNotices::showLowerNotice(const QString &text, bool success) {
+  _shell->showLowerNotice(text, success);
+}
+
+void PhoneLinkNotices::showMobileWarningDialog(const QString &confirmText, const QString &message,
+                                               Action onConfirm, Action onCancel, Action onClose) {
+  [](QString confirmText, QString message, Action onConfirm, Action onCancel, Action onClose) -> QCoro::Task<> {
+    co_await ShowMobileDialogTips::showWarningDialog(std::move(confirmText), std::move(message),
+                                                     std::move(onConfirm), std::move(onCancel));
+    if (onClose) {
+      onClose();
+    }
+  }(confirmText, message, std::move(onConfirm), std::move(onCancel), std::move(onClose));
+}
+
+void PhoneLinkNotices::dismissMobileDialog() {
+  ShowMobileDialogTips::dismissCurrentDialog();
+}
+
+void PhoneLinkNotices::showPrinterDetails(const nlohmann::ordered_json &entry) {
+  _shell->showPrinterDetails(entry);
+}
+void PhoneLinkNotices::showFirmwareUpdateWindow() {
+  _shell->showFirmwareUpdateWindow();
+}

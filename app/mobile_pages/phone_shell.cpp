@@ -1,0 +1,132 @@
+#include "mobile_pages/phone_shell.h"
+
+#include "core/sdk_log.h"
+
+#include <QPainter>
+#include <QStackedLayout>
+
+#include <map>
+
+namespace phone_shell_parts {
+
+namespace {
+struct Parts {
+  std::map<MobileTab, Builder> tabs;
+  std::map<QString, Builder> routes;
+};
+Parts &parts() {
+  static Parts value;
+  return value;
+}
+}  // namespace
+
+void setTabPage(MobileTab tab, Builder builder) {
+  parts().tabs[tab] = std::move(builder);
+}
+void setRoute(const QString &name, Builder builder) {
+  parts().routes[name] = std::move(builder);
+}
+bool hasRoute(const QString &name) {
+  const auto it = parts().routes.find(name);
+  return it != parts().routes.end() && it->second;
+}
+void clear() {
+  parts() = Parts();
+}
+
+Builder tabPage(MobileTab tab) {
+  const auto it = parts().tabs.find(tab);
+  return it == parts().tabs.end() ? Builder() : it->second;
+}
+Builder route(const QString &name) {
+  const auto it = parts().routes.find(name);
+  return it == parts().routes.end() ? Builder() : it->second;
+}
+
+}  // namespace phone_shell_parts
+
+namespace {
+
+const char *tabName(MobileTab tab) {
+  return tab == MobileTab::account ? "account" : "dashboard";
+}
+
+// The page of a tab nobody provided yet: the shell's background alone.
+QWidget *emptyPage() {
+  auto *page = new QWidget;
+  page->setObjectName(QStringLiteral("emptyPhonePage"));
+  return page;
+}
+
+}  // namespace
+
+PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
+    : QWidget(parent), _controller(controller), _stack(new QStackedLayout(this)) {
+  _stack->setContentsMargins(0, 0, 0, 0);
+  if (_controller) {
+    connect(_controller, &MobileController::changed, this, [this] {
+      if (_controller && _controller->currentTab() != _shownTab) {
+        showTab();
+      }
+    });
+    _shownTab = _controller->currentTab();
+  }
+  showTab();
+}
+
+void PhoneShell::showTab() {
+  // A tab change starts the stack afresh from the tab's page.
+  while (_stack->count() > 0) {
+    QWidget *page = _stack->widget(0);
+    _stack->removeWidget(page);
+    page->deleteLater();
+  }
+  _shownTab = _controller ? _controller->currentTab() : MobileTab::dashboard;
+  QWidget *page = nullptr;
+  if (auto builder = phone_shell_parts::tabPage(_shownTab)) {
+    page = builder();
+  }
+  if (!page) {
+    sdk_func::info(QStringLiteral("[PhoneShell] no page for the %1 tab in this build").arg(QLatin1String(tabName(_shownTab))));
+    page = emptyPage();
+  }
+  _stack->addWidget(page);
+  _stack->setCurrentWidget(page);
+}
+
+bool PhoneShell::pushNamed(const QString &route) {
+  auto builder = phone_shell_parts::route(route);
+  QWidget *page = builder ? builder() : nullptr;
+  if (!page) {
+    sdk_func::info(QStringLiteral("[PhoneShell] no page for the route ") + route);
+    return false;
+  }
+  page->setProperty("phoneRoute", route);
+  _stack->addWidget(page);
+  _stack->setCurrentWidget(page);
+  return true;
+}
+
+bool PhoneShell::pop() {
+  if (_stack->count() <= 1) {
+    return false;
+  }
+  QWidget *top = _stack->widget(_stack->count() - 1);
+  _stack->removeWidget(top);
+  top->deleteLater();
+  _stack->setCurrentIndex(_stack->count() - 1);
+  return true;
+}
+
+int PhoneShell::depth() const {
+  return _stack->count();
+}
+
+QWidget *PhoneShell::currentPage() const {
+  return _stack->currentWidget();
+}
+
+void PhoneShell::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+}

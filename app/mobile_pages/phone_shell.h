@@ -1,0 +1,49 @@
+#pragma once
+
+#include "mobile/mobile_controller.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+
+// What the phone modules put into the phone shell: the page of each tab and the
+// named routes ("/details", "/maintenance", ...) that pages push. A tab without a page
+// shows an empty one.
+namespace phone_shell_parts {
+using Builder = std::function<QWidget *()>;
+void setTabPage(MobileTab tab, Builder builder);
+void setRoute(const QString &name, Builder builder);
+bool hasRoute(const QString &name);
+void clear();
+}  // namespace phone_shell_parts
+
+// The phone layout's root: a page stack whose bottom is the current tab's page
+// (rebuilt when the shell's controller changes tab) with the pushed routes above it.
+class PhoneShell : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PhoneShell(MobileController *controller, QWidget *parent = nullptr);
+
+  // Pushes the named route's page; false, with a log line, for a route nobody provided.
+  bool pushNamed(const QString &route);
+  // Pops the top page; the tab's page stays.
+  bool pop();
+  int depth() const;
+  QWidget *currentPage() const;
+  MobileTab shownTab() const { return _shownTab; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  void showTab();
+
+  QPointer<MobileController> _controller;
+  QStackedLayout *_stack;
+  MobileTab _shownTab = MobileTab::dashboard;
+};

@@ -1,0 +1,33 @@
+// The phone layout's part of the start-up, handed to the shell when the application
+// library is loaded.
+#include "core/service_locator.h"
+#include "mobile/mobile_controller.h"
+#include "mobile/mobile_registration.h"
+#include "mobile/phone_notices.h"
+#include "mobile_pages/phone_link_notices.h"
+#include "mobile_pages/phone_notices_view.h"
+#include "mobile_pages/phone_shell.h"
+#include "shell/phone_layout.h"
+
+namespace {
+
+void registerPhoneServices() {
+  auto &locator = core::ServiceLocator::instance();
+  if (!locator.isRegistered<LinkNoticeHooks>()) {
+    locator.put<LinkNoticeHooks>(std::make_unique<PhoneLinkNotices>());
+  }
+  if (!locator.isRegistered<PhoneNotices>()) {
+    locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
+  }
+}
+
+const bool kPhoneStartInstalled = [] {
+  phone_layout::setStart({
+      &registerPhoneServices,
+      &mobile_registration::registerPhoneControllers,
+      [] { return new PhoneShell(core::ServiceLocator::instance().tryFind<MobileController>()); },
+  });
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "mobile/mobile_dialog_result.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+// The look of one phone dialog: the window covered with black at 50 %, and in its
+// centre a dark alert box with the title row (icon and title in the icon type's
+// colour, at most two lines), the white message and the buttons confirm, middle (only
+// with a middle action) and cancel.
+class ShowPrinterDialog : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Content {
+    QString title;
+    QString message;
+    QString confirmText;
+    QString middleText;
+    QString cancelText;
+    DialogIconType iconType = DialogIconType::warning;
+    std::function<void()> onConfirm;  // each closes the dialog first
+    std::function<void()> onMiddle;   // empty: no middle button
+    std::function<void()> onCancel;
+  };
+
+  explicit ShowPrinterDialog(Content content, QWidget *parent = nullptr);
+
+  QPushButton *confirmButton() const { return _confirm; }
+  QPushButton *middleButton() const { return _middle; }  // null without a middle action
+  QPushButton *cancelButton() const { return _cancel; }
+  // The alert box in this widget's coordinates.
+  QRect boxRect() const;
+  // The title as drawn: at most two lines, the second cut with an ellipsis.
+  QStringList titleLines() const;
+
+  static QString iconAsset(DialogIconType type);
+  static QColor titleColor(DialogIconType type);
+  static QColor confirmColor(DialogIconType type);
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void layoutContent();
+  QFont titleFont() const;
+  QFont messageFont() const;
+  int titleHeight() const;
+  int messageHeight() const;
+
+  Content _content;
+  QPushButton *_confirm = nullptr;
+  QPushButton *_middle = nullptr;
+  QPushButton *_cancel = nullptr;
+};

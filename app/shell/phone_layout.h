@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// What the phone screens put into the start-up in the phone layout. The phone pages'
+// module fills it when the application library is loaded; a start-up in the phone
+// layout without it logs that and shows the desktop root.
+namespace phone_layout {
+
+struct PhoneStart {
+  // Before the shell's own services: the phone's notices replace the shell's.
+  std::function<void()> registerServices;
+  // After the controller table: the phone shell's controllers.
+  std::function<void()> registerControllers;
+  // The application's root in the main window.
+  std::function<QWidget *()> makeRoot;
+};
+
+void setStart(PhoneStart start);
+const PhoneStart &start();
+bool isProvided();
+
+}  // namespace phone_layout
