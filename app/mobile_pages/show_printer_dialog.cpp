@@ -55,8 +55,8 @@ QString buttonStyle(const QColor &color) {
       .arg(color.name());
 }
 
-// The icon in the colour: its light parts take the colour, its dark marks stay dark,
-// so a glyph drawn light on dark keeps its marks.
+// The icon in the colour, weighted by how white each pixel is: white parts take the
+// colour, dark or coloured marks fade, so the glyph keeps its marks.
 QImage tintedIcon(const QString &asset, int size, qreal dpr, const QColor &color) {
   const int pixels = qCeil(size * dpr);
   QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -70,7 +70,7 @@ QImage tintedIcon(const QString &asset, int size, qreal dpr, const QColor &color
     auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
     for (int x = 0; x < image.width(); ++x) {
       const QRgb px = line[x];
-      const int light = qMax(qRed(px), qMax(qGreen(px), qBlue(px)));
+      const int light = qMin(qRed(px), qMin(qGreen(px), qBlue(px)));
       const int alpha = qAlpha(px) * light / 255;
       line[x] = qRgba(color.red(), color.green(), color.blue(), alpha);
     }

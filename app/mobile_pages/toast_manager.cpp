@@ -128,7 +128,7 @@ void ToastView::paintEvent(QPaintEvent *) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRect bar = barRect();
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x2C, 0x2C, 0x2E, 240));
+  painter.setBrush(QColor(0x3A, 0x3A, 0x3C, 245));
   painter.drawRoundedRect(bar, 12, 12);
 
   const QColor color = markColor(_kind);

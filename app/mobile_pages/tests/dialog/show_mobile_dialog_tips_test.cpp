@@ -8,7 +8,7 @@
 namespace {
 
 class PhoneDialog : public PhoneWindowFixture {
- protected:
+ public:
   static ShowMobileDialogTips request(const QString &title, ShowMobileDialogTips::Action onConfirm = {}) {
     ShowMobileDialogTips r;
     r.title = title;
@@ -57,8 +57,9 @@ TEST_P(ConfirmEnds, ConfirmIsTrueOnlyOnConfirmAndConfirmOrNullIsNoneOnlyWhenAban
       ASSERT_TRUE(plain.done());
       EXPECT_EQ(plain.get(), GetParam().orNull.value_or(false));
     }
+    advance(300);  // a replacement shows, and is closed for the next round
     ShowMobileDialogTips::dismissCurrentDialog();
-    advance(300);
+    flush();
   }
 }
 
@@ -107,13 +108,20 @@ TEST_F(PhoneDialog, ARequestReplacedBeforeItWasShownEndsWithCancelAndNeverAppear
   auto first = start(ShowMobileDialogTips::show(request("first")));
   auto second = start(ShowMobileDialogTips::show(request("second")));
   advance(100);
+  // The third waits for the second's preparation, then replaces it before it shows.
   auto third = start(ShowMobileDialogTips::show(request("third")));
+  EXPECT_FALSE(second.done());
+  advance(200);
   ASSERT_TRUE(second.done());
   EXPECT_EQ(second.get(), MobileDialogResult::cancel);
-  advance(300);
+  EXPECT_EQ(shown(), nullptr);
+  advance(299);
+  EXPECT_EQ(shown(), nullptr);
+  advance(1);
   EXPECT_EQ(shownTitle(), "third");
   advance(1000);
   EXPECT_EQ(shownTitle(), "third");
+  EXPECT_FALSE(third.done());
 }
 
 TEST_F(PhoneDialog, ShouldShowFalseLeavesTheDialogOnScreenAloneAndIsAbandoned) {
