@@ -1,5 +1,7 @@
 // The phone layout's part of the start-up, handed to the shell when the application
 // library is loaded.
+#include "mobile_pages/phone_start.h"
+
 #include "core/service_locator.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_registration.h"
@@ -31,3 +33,7 @@ const bool kPhoneStartInstalled = [] {
 }();
 
 }  // namespace
+
+bool phone_start::installed() {
+  return kPhoneStartInstalled;
+}

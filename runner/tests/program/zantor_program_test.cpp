@@ -1,4 +1,7 @@
+#include "runner/build_info.h"
+#include "runner/window_placement.h"
 #include "testing/program_environment.h"
+#include "testing/source_dir.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,8 +26,11 @@ class ZantorProgram : public ::testing::Test {
   QProcessEnvironment environment() const { return testing_support::programEnvironment(home); }
 
   // Runs zantor until its first frame; gives its exit code and standard error.
-  int run(QByteArray &errors) {
+  int run(QByteArray &errors, const QProcessEnvironment &extra = {}) {
     QProcessEnvironment env = environment();
+    for (const QString &name : extra.keys()) {
+      env.insert(name, extra.value(name));
+    }
     env.insert(QStringLiteral("ZANTOR_FIRST_FRAME_EXIT"), QStringLiteral("1"));
     QProcess zantor;
     zantor.setProcessEnvironment(env);
@@ -62,7 +68,69 @@ TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   EXPECT_TRUE(errors.contains("unsaved-document guard not installed."));
 }
 
+TEST_F(ZantorProgram, VersionIsPrintedWithoutAWindow) {
+  QProcessEnvironment env = environment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+  QProcess zantor;
+  zantor.setProcessEnvironment(env);
+  zantor.start(program, {QStringLiteral("--version")});
+  ASSERT_TRUE(zantor.waitForFinished(60000));
+  EXPECT_EQ(zantor.exitCode(), 0);
+  EXPECT_EQ(zantor.readAllStandardOutput(), QByteArray("ZANTOR ") + runner::kBuildVersion + "\n");
+}
+
+// The desktop entry installed with the program names it and its icon, and the icon is
+// the one the program carries.
+TEST_F(ZantorProgram, DesktopEntryAndIconBelongTogether) {
+  const QString resources = testing_support::sourceDir() + QStringLiteral("/runner/resources/");
+  QSettings entry(resources + QStringLiteral("zantor.desktop"), QSettings::IniFormat);
+  entry.beginGroup(QStringLiteral("Desktop Entry"));
+  EXPECT_EQ(entry.value(QStringLiteral("Type")).toString(), "Application");
+  EXPECT_EQ(entry.value(QStringLiteral("Name")).toString(), "ZANTOR");
+  EXPECT_TRUE(entry.value(QStringLiteral("Exec")).toString().startsWith(QStringLiteral("zantor")));
+  EXPECT_EQ(entry.value(QStringLiteral("Icon")).toString(), "zantor");
+  QFile shipped(resources + QStringLiteral("zantor.svg"));
+  QFile embedded(QStringLiteral(":/zantor/zantor.svg"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(embedded.open(QIODevice::ReadOnly));
+  EXPECT_EQ(shipped.readAll(), embedded.readAll());
+}
+
 #if defined(ZANTOR_HAVE_APP)
+// The phone layout in the same program: a phone's window, and as quick to its first
+// frame as a phone start should be.
+TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinASecond) {
+  QProcessEnvironment phone;
+  phone.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("phone"));
+  QByteArray errors;
+  ASSERT_EQ(run(errors, phone), 0) << errors.toStdString();
+  const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kPhoneWindowSize);
+  EXPECT_TRUE(errors.contains(QStringLiteral("[ZANTOR] window %1 x %2\n")
+                                  .arg(expected.width())
+                                  .arg(expected.height())
+                                  .toUtf8()))
+      << errors.toStdString();
+  const int at = errors.indexOf("[ZANTOR] first frame after ");
+  ASSERT_GE(at, 0) << errors.toStdString();
+  const qint64 ms = errors.mid(at + 27).split(' ').first().toLongLong();
+  EXPECT_LT(ms, 1000) << errors.toStdString();
+  EXPECT_FALSE(errors.contains("unknown layout")) << errors.toStdString();
+}
+
+TEST_F(ZantorProgram, AnUnknownLayoutIsReportedAndTheDesktopWindowOpens) {
+  QProcessEnvironment tablet;
+  tablet.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("tablet"));
+  QByteArray errors;
+  ASSERT_EQ(run(errors, tablet), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("[ZANTOR] unknown layout \"tablet\" (desktop or phone): the desktop layout is used"))
+      << errors.toStdString();
+  const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kWindowSize);
+  EXPECT_TRUE(errors.contains(
+      QStringLiteral("[ZANTOR] window %1 x %2\n").arg(expected.width()).arg(expected.height()).toUtf8()))
+      << errors.toStdString();
+}
+
 // Two real programs: the second start hands its document to the first and ends with 0.
 TEST_F(ZantorProgram, SecondStartHandsItsArgumentsToTheFirstAndEnds) {
   QProcess first;

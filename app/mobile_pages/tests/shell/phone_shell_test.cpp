@@ -1,4 +1,5 @@
 #include "mobile_pages/phone_shell.h"
+#include "shell/my_app.h"
 #include "support/phone_window_fixture.h"
 #include "testing/log_capture.h"
 
@@ -45,10 +46,13 @@ TEST_F(PhoneShellPages, RoutesPushAndPopAboveTheTabPage) {
 }
 
 TEST_F(PhoneShellPages, TheEmptyPhoneShellAsShown) {
+  const QPalette previous = QApplication::palette();
+  MyApp::applyDarkTheme();  // as the start-up does
   MobileController controller;
   window->setCentralWidget(new PhoneShell(&controller));
   flush();
   saveScreen("phone_shell_empty");
+  QApplication::setPalette(previous);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "mobile/mobile_controller.h"
+#include "mobile/phone_notices.h"
+#include "mobile_pages/phone_link_notices.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/phone_start.h"
+#include "shell/min_window.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "transport/phone_shell_handover.h"
+#include "transport/report_listener.h"
+
+namespace {
+
+// The real start-up in-process with the layout the configuration names.
+class LayoutStartup : public InProcessStartupTest {
+ protected:
+  LayoutStartup() : InProcessStartupTest(QByteArrayLiteral("phone-layout-k6")) {}
+  void TearDown() override {
+    qunsetenv("ZANTOR_LAYOUT");
+    InProcessStartupTest::TearDown();
+  }
+
+  void startPhone() {
+    ASSERT_TRUE(phone_start::installed());
+    qputenv("ZANTOR_LAYOUT", "phone");
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+  }
+  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+  ReportListener *listener() const { return core::ServiceLocator::instance().tryFind<ReportListener>(); }
+  void setWindowState(Qt::WindowStates state) {
+    window->setWindowState(state);
+    testing_support::processEventsFor(3);
+  }
+};
+
+TEST_F(LayoutStartup, PhoneLayoutShowsThePhoneShellWithThePhoneControllersAndNotices) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  auto *controller = locator.tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_TRUE(locator.isRegistered<PhoneShellHandover>());
+  EXPECT_NE(dynamic_cast<PhoneLinkNotices *>(locator.tryFind<LinkNoticeHooks>()), nullptr);
+  EXPECT_TRUE(locator.isRegistered<PhoneNotices>());
+  ASSERT_NE(listener(), nullptr);
+  EXPECT_TRUE(listener()->isMobile());
+  EXPECT_EQ(window->findChild<MyHomePage *>(), nullptr);
+  QList<min_window::Display> displays;
+  for (QScreen *screen : QGuiApplication::screens()) {
+    displays.append({screen->size(), screen->availableSize()});
+  }
+  EXPECT_EQ(window->minimumSize(), min_window::minimumWindowSize(QGuiApplication::primaryScreen()->size(),
+                                                                  displays, core::AppLayout::phone));
+
+  // The shell follows the controller's tab.
+  controller->showAccountTab();
+  EXPECT_EQ(shell()->shownTab(), MobileTab::account);
+}
+
+TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener) {
+  startPhone();
+  ASSERT_NE(listener(), nullptr);
+  EXPECT_FALSE(listener()->inBackground());
+  setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(listener()->inBackground());
+  setWindowState(Qt::WindowNoState);
+  EXPECT_FALSE(listener()->inBackground());
+}
+
+TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {
+  startApplication();
+  EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileController>(), nullptr);
+  ASSERT_NE(listener(), nullptr);
+  EXPECT_FALSE(listener()->isMobile());
+  setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(listener()->inBackground());
+  setWindowState(Qt::WindowNoState);
+}
+
+}  // namespace
