@@ -13,7 +13,8 @@ AppLayout parseAppLayout(const std::optional<QString> &value, QString *problem) 
     return AppLayout::phone;
   }
   if (name != QLatin1String("desktop") && problem) {
-    *problem = QStringLiteral("unknown layout \"%1\" (desktop or phone): the desktop layout is used").arg(*value);
+    *problem =
+        QStringLiteral("unknown layout \"%1\" (desktop or phone): the desktop layout is used").arg(*value);
   }
   return AppLayout::desktop;
 }

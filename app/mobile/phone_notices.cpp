@@ -18,7 +18,7 @@ class LoggedPhoneNotices final : public PhoneNotices {
     co_return false;
   }
   QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString message, Action, Action,
-                                                     ShouldShow) override {
+                                                    ShouldShow) override {
     log(QStringLiteral("warning dialog"), message);
     co_return MobileDialogResult::abandoned;
   }

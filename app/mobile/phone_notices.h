@@ -39,8 +39,8 @@ class PhoneNotices {
   virtual QCoro::Task<bool> confirm(ConfirmRequest request) = 0;
   // The warning dialog (title the translation of "DEF_LANG_WARNING_2").
   virtual QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message,
-                                                             Action onConfirm, Action onCancel = {},
-                                                             ShouldShow shouldShow = {}) = 0;
+                                                            Action onConfirm, Action onCancel = {},
+                                                            ShouldShow shouldShow = {}) = 0;
 };
 
 // The registered notices, or the logging stand-in.

@@ -61,7 +61,8 @@ void PhoneLinkNotices::showLowerNotice(const QString &text, bool success) {
 
 void PhoneLinkNotices::showMobileWarningDialog(const QString &confirmText, const QString &message,
                                                Action onConfirm, Action onCancel, Action onClose) {
-  [](QString confirmText, QString message, Action onConfirm, Action onCancel, Action onClose) -> QCoro::Task<> {
+  [](QString confirmText, QString message, Action onConfirm, Action onCancel,
+     Action onClose) -> QCoro::Task<> {
     co_await ShowMobileDialogTips::showWarningDialog(std::move(confirmText), std::move(message),
                                                      std::move(onConfirm), std::move(onCancel));
     if (onClose) {

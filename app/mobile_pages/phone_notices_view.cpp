@@ -30,8 +30,8 @@ QCoro::Task<bool> PhoneNoticesView::confirm(ConfirmRequest request) {
 }
 
 QCoro::Task<MobileDialogResult> PhoneNoticesView::showWarningDialog(QString confirmText, QString message,
-                                                                     Action onConfirm, Action onCancel,
-                                                                     ShouldShow shouldShow) {
+                                                                    Action onConfirm, Action onCancel,
+                                                                    ShouldShow shouldShow) {
   co_return co_await ShowMobileDialogTips::showWarningDialog(std::move(confirmText), std::move(message),
                                                              std::move(onConfirm), std::move(onCancel),
                                                              std::move(shouldShow));

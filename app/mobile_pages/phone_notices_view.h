@@ -13,5 +13,5 @@ class PhoneNoticesView final : public PhoneNotices {
   void dismiss() override;
   QCoro::Task<bool> confirm(ConfirmRequest request) override;
   QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message, Action onConfirm,
-                                                     Action onCancel, ShouldShow shouldShow) override;
+                                                    Action onCancel, ShouldShow shouldShow) override;
 };

@@ -87,7 +87,8 @@ void PhoneShell::showTab() {
     page = builder();
   }
   if (!page) {
-    sdk_func::info(QStringLiteral("[PhoneShell] no page for the %1 tab in this build").arg(QLatin1String(tabName(_shownTab))));
+    sdk_func::info(QStringLiteral("[PhoneShell] no page for the %1 tab in this build")
+                       .arg(QLatin1String(tabName(_shownTab))));
     page = emptyPage();
   }
   _stack->addWidget(page);

@@ -143,7 +143,8 @@ void insert(const SlotPtr &slot, QWidget *overlay) {
     slot->overlay = overlay;
     slot->inserted = true;
   } catch (const std::exception &e) {
-    sdk_func::printConsole(QStringLiteral("[ShowMobileDialog] 插入 overlay 失败: ") + QString::fromUtf8(e.what()));
+    sdk_func::printConsole(QStringLiteral("[ShowMobileDialog] 插入 overlay 失败: ") +
+                           QString::fromUtf8(e.what()));
     abandon(slot);
   }
 }
@@ -253,7 +254,8 @@ QCoro::Task<bool> ShowMobileDialogTips::confirm(QString message, ConfirmOptions 
   co_return result == MobileDialogResult::confirm;
 }
 
-QCoro::Task<std::optional<bool>> ShowMobileDialogTips::confirmOrNull(QString message, ConfirmOptions options) {
+QCoro::Task<std::optional<bool>> ShowMobileDialogTips::confirmOrNull(QString message,
+                                                                     ConfirmOptions options) {
   const MobileDialogResult result = co_await showConfirm(std::move(message), std::move(options));
   if (result == MobileDialogResult::abandoned) {
     co_return std::nullopt;
@@ -262,8 +264,8 @@ QCoro::Task<std::optional<bool>> ShowMobileDialogTips::confirmOrNull(QString mes
 }
 
 QCoro::Task<MobileDialogResult> ShowMobileDialogTips::showWarningDialog(QString confirmText, QString message,
-                                                                         Action onConfirm, Action onCancel,
-                                                                         std::function<bool()> shouldShow) {
+                                                                        Action onConfirm, Action onCancel,
+                                                                        std::function<bool()> shouldShow) {
   ShowMobileDialogTips request;
   request.title = i18n::tr(QStringLiteral("DEF_LANG_WARNING_2"));
   request.message = std::move(message);
@@ -276,7 +278,7 @@ QCoro::Task<MobileDialogResult> ShowMobileDialogTips::showWarningDialog(QString 
 }
 
 QCoro::Task<MobileDialogResult> ShowMobileDialogTips::showInfoDialog(QString confirmText, QString message,
-                                                                      QWidget *context, Action onConfirm) {
+                                                                     QWidget *context, Action onConfirm) {
   ShowMobileDialogTips request;
   request.title = i18n::tr(QStringLiteral("DEF_LANG_DEVICES_INFO"));
   request.message = std::move(message);
@@ -287,7 +289,7 @@ QCoro::Task<MobileDialogResult> ShowMobileDialogTips::showInfoDialog(QString con
 }
 
 QCoro::Task<MobileDialogResult> ShowMobileDialogTips::showErrorDialog(QString confirmText, QString message,
-                                                                       QWidget *context, Action onConfirm) {
+                                                                      QWidget *context, Action onConfirm) {
   ShowMobileDialogTips request;
   request.title = i18n::tr(QStringLiteral("error"));
   request.message = std::move(message);

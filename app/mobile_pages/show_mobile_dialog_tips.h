@@ -56,15 +56,15 @@ struct ShowMobileDialogTips {
   static QCoro::Task<std::optional<bool>> confirmOrNull(QString message, ConfirmOptions options = {});
 
   // Title the translation of "DEF_LANG_WARNING_2", warning icon, on the root window.
-  static QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message, Action onConfirm,
-                                                           Action onCancel = {},
+  static QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message,
+                                                           Action onConfirm, Action onCancel = {},
                                                            std::function<bool()> shouldShow = {});
   // Title the translation of "DEF_LANG_DEVICES_INFO", info icon, by the context.
-  static QCoro::Task<MobileDialogResult> showInfoDialog(QString confirmText, QString message, QWidget *context,
-                                                        Action onConfirm);
+  static QCoro::Task<MobileDialogResult> showInfoDialog(QString confirmText, QString message,
+                                                        QWidget *context, Action onConfirm);
   // Title the translation of "error", error icon, by the context.
-  static QCoro::Task<MobileDialogResult> showErrorDialog(QString confirmText, QString message, QWidget *context,
-                                                         Action onConfirm);
+  static QCoro::Task<MobileDialogResult> showErrorDialog(QString confirmText, QString message,
+                                                         QWidget *context, Action onConfirm);
 
   // The dialog widget on screen (a ShowPrinterDialog), or null.
   static QWidget *shownDialog();

@@ -134,8 +134,8 @@ QFont ShowPrinterDialog::messageFont() const {
 }
 
 QStringList ShowPrinterDialog::titleLines() const {
-  const int width = std::min(kBoxWidth, std::max(0, this->width() - 2 * kSideMargin)) - 2 * kPadding -
-                    kIconSize - kIconGap;
+  const int width =
+      std::min(kBoxWidth, std::max(0, this->width() - 2 * kSideMargin)) - 2 * kPadding - kIconSize - kIconGap;
   const QFont font = titleFont();
   QTextLayout layout(_content.title, font);
   QStringList lines;
@@ -178,13 +178,12 @@ QRect ShowPrinterDialog::boxRect() const {
   const int buttons = (_middle ? 3 : 1) * kButtonHeight;
   // Measured without the box: the widths above do not depend on it.
   const int messageWidth = width - 2 * kPadding;
-  const int message =
-      _content.message.isEmpty()
-          ? 0
-          : QFontMetrics(messageFont())
-                .boundingRect(QRect(0, 0, messageWidth, 10000), Qt::AlignHCenter | Qt::TextWordWrap,
-                              _content.message)
-                .height();
+  const int message = _content.message.isEmpty()
+                          ? 0
+                          : QFontMetrics(messageFont())
+                                .boundingRect(QRect(0, 0, messageWidth, 10000),
+                                              Qt::AlignHCenter | Qt::TextWordWrap, _content.message)
+                                .height();
   const int height = kPadding + 4 + titleHeight() + 6 + message + kPadding + 4 + buttons;
   return QRect((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }

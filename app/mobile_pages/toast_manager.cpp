@@ -161,6 +161,7 @@ void ToastView::paintEvent(QPaintEvent *) {
   painter.setPen(Qt::white);
   painter.setFont(toastFont());
   const QRect textBox(static_cast<int>(mark.right()) + kBarPadding, bar.top() + kBarPadding,
-                      bar.right() - static_cast<int>(mark.right()) - 2 * kBarPadding, bar.height() - 2 * kBarPadding);
+                      bar.right() - static_cast<int>(mark.right()) - 2 * kBarPadding,
+                      bar.height() - 2 * kBarPadding);
   painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, _text);
 }

@@ -1,5 +1,5 @@
-#include "core/app_config.h"
 #include "core/app_layout.h"
+#include "core/app_config.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +25,8 @@ TEST(AppLayout, SettingTextsChooseTheLayoutAndUnknownOnesAreReported) {
   };
   for (const LayoutCase &c : cases) {
     QString problem;
-    EXPECT_EQ(core::parseAppLayout(c.value, &problem), c.expected) << c.value.value_or("(none)").toStdString();
+    EXPECT_EQ(core::parseAppLayout(c.value, &problem), c.expected)
+        << c.value.value_or("(none)").toStdString();
     EXPECT_EQ(!problem.isEmpty(), c.reported) << problem.toStdString();
   }
 }

@@ -106,10 +106,8 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   QByteArray errors;
   ASSERT_EQ(run(errors, phone), 0) << errors.toStdString();
   const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kPhoneWindowSize);
-  EXPECT_TRUE(errors.contains(QStringLiteral("[ZANTOR] window %1 x %2\n")
-                                  .arg(expected.width())
-                                  .arg(expected.height())
-                                  .toUtf8()))
+  EXPECT_TRUE(errors.contains(
+      QStringLiteral("[ZANTOR] window %1 x %2\n").arg(expected.width()).arg(expected.height()).toUtf8()))
       << errors.toStdString();
   const int at = errors.indexOf("[ZANTOR] first frame after ");
   ASSERT_GE(at, 0) << errors.toStdString();
@@ -123,7 +121,8 @@ TEST_F(ZantorProgram, AnUnknownLayoutIsReportedAndTheDesktopWindowOpens) {
   tablet.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("tablet"));
   QByteArray errors;
   ASSERT_EQ(run(errors, tablet), 0) << errors.toStdString();
-  EXPECT_TRUE(errors.contains("[ZANTOR] unknown layout \"tablet\" (desktop or phone): the desktop layout is used"))
+  EXPECT_TRUE(
+      errors.contains("[ZANTOR] unknown layout \"tablet\" (desktop or phone): the desktop layout is used"))
       << errors.toStdString();
   const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kWindowSize);
   EXPECT_TRUE(errors.contains(

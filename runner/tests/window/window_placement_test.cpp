@@ -60,11 +60,20 @@ INSTANTIATE_TEST_SUITE_P(
             "NoPositiveSizeKeepsTheBase", QSize(1920, 1080), {QSize(0, 0), QSize(-1, -1)}, QSize(900, 660)},
         MinimumCase{"NoPositiveSizeSmallPrimary", QSize(0, 0), {QSize(0, 0)}, QSize(600, 500)},
         // The phone layout's minimum is a phone's, whatever the primary display.
-        MinimumCase{"PhoneOnLargePrimary", QSize(1920, 1080), {QSize(1920, 1040)}, QSize(360, 640),
+        MinimumCase{"PhoneOnLargePrimary",
+                    QSize(1920, 1080),
+                    {QSize(1920, 1040)},
+                    QSize(360, 640),
                     core::AppLayout::phone},
-        MinimumCase{"PhoneOnSmallPrimary", QSize(1024, 768), {QSize(1024, 740)}, QSize(360, 640),
+        MinimumCase{"PhoneOnSmallPrimary",
+                    QSize(1024, 768),
+                    {QSize(1024, 740)},
+                    QSize(360, 640),
                     core::AppLayout::phone},
-        MinimumCase{"PhoneCappedByAShortDisplay", QSize(800, 600), {QSize(800, 600)}, QSize(360, 592),
+        MinimumCase{"PhoneCappedByAShortDisplay",
+                    QSize(800, 600),
+                    {QSize(800, 600)},
+                    QSize(360, 592),
                     core::AppLayout::phone}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -1,5 +1,5 @@
-#include "core/service_locator.h"
 #include "mobile/mobile_controller.h"
+#include "core/service_locator.h"
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
 #include "testing/log_capture.h"
@@ -44,7 +44,8 @@ TEST_F(MobileShellController, PhoneRegistrationIsFoundByTypeAndTakesTheHandOver)
   handover->takeDisconnectedPrinter(entry);
   EXPECT_EQ(controller->lastDisconnectedPrinter(), entry);
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_TRUE(log.contains(QStringLiteral("[MobileController] disconnected printer handed over: ZT-410-10.0.0.5")))
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[MobileController] disconnected printer handed over: ZT-410-10.0.0.5")))
       << log.text().toStdString();
 
   // A controller removed after registration: the hand-over fails instead of reaching it.

@@ -17,7 +17,9 @@ class PhoneDialog : public PhoneWindowFixture {
     r.onConfirm = std::move(onConfirm);
     return r;
   }
-  static ShowPrinterDialog *shown() { return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog()); }
+  static ShowPrinterDialog *shown() {
+    return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  }
   static QString shownTitle() {
     auto *dialog = shown();
     return dialog ? dialog->titleLines().join(QLatin1Char(' ')) : QString();
@@ -46,7 +48,8 @@ TEST_P(ConfirmEnds, ConfirmIsTrueOnlyOnConfirmAndConfirmOrNullIsNoneOnlyWhenAban
     if (GetParam().name == std::string("Abandoned")) {
       wanted = false;
     }
-    auto plain = orNull ? Awaited<bool>() : start(ShowMobileDialogTips::confirm(QStringLiteral("Go on?"), options));
+    auto plain =
+        orNull ? Awaited<bool>() : start(ShowMobileDialogTips::confirm(QStringLiteral("Go on?"), options));
     auto nullable = orNull ? start(ShowMobileDialogTips::confirmOrNull(QStringLiteral("Go on?"), options))
                            : Awaited<std::optional<bool>>();
     GetParam().end(*this);
@@ -65,27 +68,28 @@ TEST_P(ConfirmEnds, ConfirmIsTrueOnlyOnConfirmAndConfirmOrNullIsNoneOnlyWhenAban
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ConfirmEnds,
-    ::testing::Values(EndCase{"Confirmed", [](PhoneDialog &) { QTest::mouseClick(
-                                                               qobject_cast<ShowPrinterDialog *>(
-                                                                   ShowMobileDialogTips::shownDialog())
-                                                                   ->confirmButton(),
-                                                               Qt::LeftButton); },
-                              true},
-                      EndCase{"Cancelled",
-                              [](PhoneDialog &) {
-                                QTest::mouseClick(qobject_cast<ShowPrinterDialog *>(
-                                                      ShowMobileDialogTips::shownDialog())
-                                                      ->cancelButton(),
-                                                  Qt::LeftButton);
-                              },
-                              false},
-                      EndCase{"Replaced",
-                              [](PhoneDialog &) {
-                                auto next = start(ShowMobileDialogTips::show(PhoneDialog::request("next")));
-                                Q_UNUSED(next);
-                              },
-                              false},
-                      EndCase{"Abandoned", [](PhoneDialog &) {}, std::nullopt}),
+    ::testing::Values(
+        EndCase{"Confirmed",
+                [](PhoneDialog &) {
+                  QTest::mouseClick(
+                      qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog())->confirmButton(),
+                      Qt::LeftButton);
+                },
+                true},
+        EndCase{"Cancelled",
+                [](PhoneDialog &) {
+                  QTest::mouseClick(
+                      qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog())->cancelButton(),
+                      Qt::LeftButton);
+                },
+                false},
+        EndCase{"Replaced",
+                [](PhoneDialog &) {
+                  auto next = start(ShowMobileDialogTips::show(PhoneDialog::request("next")));
+                  Q_UNUSED(next);
+                },
+                false},
+        EndCase{"Abandoned", [](PhoneDialog &) {}, std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PhoneDialog, ASecondRequestClosesTheFirstWithCancelAndShowsItself300msLater) {
@@ -242,7 +246,8 @@ TEST_F(PhoneDialog, MiddleButtonOnlyWithBothTextAndAction) {
 TEST_F(PhoneDialog, AContextWhoseScreenWasClosedIsAbandoned) {
   auto *screen = new QWidget(window.get());
   auto onScreen = start(ShowMobileDialogTips::show(request("on screen")));
-  auto fromScreen = start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
+  auto fromScreen =
+      start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
   delete screen;  // closed during the 300 ms
   advance(300);
   ASSERT_TRUE(fromScreen.done());
@@ -262,14 +267,16 @@ TEST_F(PhoneDialog, WithContextPrefersTheAssistantWindowsOverlayWhileItIsThere) 
   overlays.chatWindowOverlay = chat.get();
   auto *screen = new QWidget(window.get());
 
-  auto inAssistant = start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
+  auto inAssistant =
+      start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
   ASSERT_NE(shown(), nullptr);
   EXPECT_EQ(shown()->window(), chat.get());  // the chat overlay stands in for the window overlay
   EXPECT_EQ(overlays.windowOverlay, chat.get());
   EXPECT_EQ(shownTitle(), "Info");  // DEF_LANG_DEVICES_INFO
 
   overlays.windowOverlay = &assistant;
-  auto second = start(ShowMobileDialogTips::showErrorDialog(QStringLiteral("OK"), QStringLiteral("Failed"), screen, {}));
+  auto second = start(
+      ShowMobileDialogTips::showErrorDialog(QStringLiteral("OK"), QStringLiteral("Failed"), screen, {}));
   advance(300);
   ASSERT_NE(shown(), nullptr);
   EXPECT_EQ(shown()->window(), &assistant);
@@ -280,7 +287,8 @@ TEST_F(PhoneDialog, WithContextPrefersTheAssistantWindowsOverlayWhileItIsThere) 
   flush();
   overlays.windowOverlay = nullptr;
   chat.reset();
-  auto third = start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
+  auto third =
+      start(ShowMobileDialogTips::showInfoDialog(QStringLiteral("OK"), QStringLiteral("Info"), screen, {}));
   ASSERT_NE(shown(), nullptr);
   EXPECT_EQ(shown()->window(), window.get());
   EXPECT_TRUE(overlays.chatWindowOverlay.isNull());
@@ -288,7 +296,8 @@ TEST_F(PhoneDialog, WithContextPrefersTheAssistantWindowsOverlayWhileItIsThere) 
 
 TEST_F(PhoneDialog, NoRootWindowAbandonsAndAGoneOverlayStillCompletes) {
   shell::overlay_host::setRoot(nullptr);
-  auto nowhere = start(ShowMobileDialogTips::showWarningDialog(QStringLiteral("OK"), QStringLiteral("m"), {}));
+  auto nowhere =
+      start(ShowMobileDialogTips::showWarningDialog(QStringLiteral("OK"), QStringLiteral("m"), {}));
   ASSERT_TRUE(nowhere.done());
   EXPECT_EQ(nowhere.get(), MobileDialogResult::abandoned);
 
@@ -314,7 +323,8 @@ TEST_F(PhoneDialog, IconTypesChooseIconTitleAndConfirmColours) {
     const char *screen;
   };
   const IconCase cases[] = {
-      {DialogIconType::warning, "assets/notification_center/warning.svg", 0xFFE77D1F, 0xFF0A84FF, "dialog_warning"},
+      {DialogIconType::warning, "assets/notification_center/warning.svg", 0xFFE77D1F, 0xFF0A84FF,
+       "dialog_warning"},
       {DialogIconType::info, "assets/notification_center/info.svg", 0xFF0A84FF, 0xFF0A84FF, "dialog_info"},
       {DialogIconType::error, "assets/notification_center/error.svg", 0xFFFF453A, 0xFFFF453A, "dialog_error"},
   };
@@ -332,7 +342,8 @@ TEST_F(PhoneDialog, IconTypesChooseIconTitleAndConfirmColours) {
     saveScreen(c.screen);
     ShowMobileDialogTips::dismissCurrentDialog();
   }
-  ShowMobileDialogTips r = request(QStringLiteral("A title long enough that it has to be cut after its second line of text"));
+  ShowMobileDialogTips r =
+      request(QStringLiteral("A title long enough that it has to be cut after its second line of text"));
   r.middleText = QStringLiteral("Later");
   r.onMiddle = [] {};
   auto dialog = start(ShowMobileDialogTips::show(r));

@@ -31,7 +31,8 @@ TEST_F(PhoneShellPages, TabPagesFollowTheControllerAndAMissingOneIsEmptyAndLogge
 }
 
 TEST_F(PhoneShellPages, RoutesPushAndPopAboveTheTabPage) {
-  phone_shell_parts::setRoute(QStringLiteral("/details"), [] { return new QLabel(QStringLiteral("details")); });
+  phone_shell_parts::setRoute(QStringLiteral("/details"),
+                              [] { return new QLabel(QStringLiteral("details")); });
   PhoneShell shell(nullptr);
   EXPECT_EQ(shell.depth(), 1);
   EXPECT_FALSE(shell.pushNamed(QStringLiteral("/maintenance")));

@@ -53,7 +53,7 @@ TEST_F(LayoutStartup, PhoneLayoutShowsThePhoneShellWithThePhoneControllersAndNot
     displays.append({screen->size(), screen->availableSize()});
   }
   EXPECT_EQ(window->minimumSize(), min_window::minimumWindowSize(QGuiApplication::primaryScreen()->size(),
-                                                                  displays, core::AppLayout::phone));
+                                                                 displays, core::AppLayout::phone));
 
   // The shell follows the controller's tab.
   controller->showAccountTab();

@@ -85,7 +85,8 @@ TEST_F(PhoneToast, EachKindAsShown) {
       {"toast_info", [](ToastManager &t) { t.showInfo(QStringLiteral("Printer list updated")); }},
       {"toast_error", [](ToastManager &t) { t.showError(QStringLiteral("Reconnect failed")); }},
       {"toast_success", [](ToastManager &t) { t.showSuccess(QStringLiteral("Reconnected")); }},
-      {"toast_progress", [](ToastManager &t) { t.showProgress(QStringLiteral("Connecting to the printer…")); }},
+      {"toast_progress",
+       [](ToastManager &t) { t.showProgress(QStringLiteral("Connecting to the printer…")); }},
   };
   for (const Shot &shot : shots) {
     shot.show(toasts());

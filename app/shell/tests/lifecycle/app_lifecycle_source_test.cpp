@@ -51,8 +51,13 @@ TEST(AppLifecycleSource, MapsApplicationAndWindowStatesToTheLifecycle) {
       {"maximised is no lifecycle change", nothing, window(normal, maximised), {}},
       // A state is reported once while it stands.
       {"active twice", app(Qt::ApplicationActive), app(Qt::ApplicationActive), {}},
-      {"inactive then minimised", app(Qt::ApplicationInactive), window(normal, minimised), {S::hidden, S::paused}},
-      {"minimised then the application hidden", window(normal, minimised), app(Qt::ApplicationHidden),
+      {"inactive then minimised",
+       app(Qt::ApplicationInactive),
+       window(normal, minimised),
+       {S::hidden, S::paused}},
+      {"minimised then the application hidden",
+       window(normal, minimised),
+       app(Qt::ApplicationHidden),
        {S::hidden}},
   };
   for (const LifecycleCase &c : cases) {

@@ -210,10 +210,12 @@ struct MinCase {
   QSize primary;
   QList<min_window::Display> displays;
   QSize expected;
+  core::AppLayout layout = core::AppLayout::desktop;
 };
 class MinWindow : public ::testing::TestWithParam<MinCase> {};
 TEST_P(MinWindow, FollowsTheDisplaySizes) {
-  EXPECT_EQ(min_window::minimumWindowSize(GetParam().primary, GetParam().displays), GetParam().expected);
+  EXPECT_EQ(min_window::minimumWindowSize(GetParam().primary, GetParam().displays, GetParam().layout),
+            GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Displays, MinWindow,
@@ -223,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
         MinCase{{1920, 1080}, {{{1920, 1080}, {}}, {{800, 600}, {800, 600}}}, {792, 592}},
         MinCase{{2560, 1440}, {{{0, 0}, {0, 0}}}, {900, 660}},  // no positive size: caps stay infinite
         MinCase{{1920, 1080}, {}, {900, 660}},                  // empty list: the primary alone
-        MinCase{{1366, 768}, {{{1366, 768}, {1366, 400}}}, {600, 392}}));
+        MinCase{{1366, 768}, {{{1366, 768}, {1366, 400}}}, {600, 392}},
+        // The phone layout: a phone's minimum on any primary display, capped the same way.
+        MinCase{{1920, 1080}, {{{1920, 1080}, {1920, 1040}}}, {360, 640}, core::AppLayout::phone},
+        MinCase{{1366, 768}, {{{1366, 768}, {1366, 600}}}, {360, 592}, core::AppLayout::phone}));
 
 TEST(VideoDebug, OnOnlyForExactlyOne) {
   EXPECT_TRUE(video_debug::videoDebugFromEnvironment("1", true));

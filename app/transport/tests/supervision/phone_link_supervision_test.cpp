@@ -152,7 +152,8 @@ struct PhoneShellHandoverFlow : PhoneFlow, ::testing::WithParamInterface<Handove
 TEST_P(PhoneShellHandoverFlow, TheShellTakesTheDisconnectedPrinterOrTheFailureIsLoggedAndTheListRefreshed) {
   const HandoverCase &c = GetParam();
   if (c.registered) {
-    core::ServiceLocator::instance().put<PhoneShellHandover>(std::make_unique<RecordingHandover>(calls, c.fails));
+    core::ServiceLocator::instance().put<PhoneShellHandover>(
+        std::make_unique<RecordingHandover>(calls, c.fails));
   }
   globals::currentMobilePrinter = dash->list[0];
   report();

@@ -1,0 +1,41 @@
+#include "mobile_pages/show_printer_dialog.h"
+#include "support/phone_window_fixture.h"
+#include "testing/event_pump.h"
+#include "testing/real_display.h"
+
+#include <QTest>
+
+namespace {
+
+// The phone dialog and a toast in a real window: what the X server shows is what the
+// widgets draw.
+class PhoneScreensOnRealDisplay : public PhoneWindowFixture {
+ protected:
+  void SetUp() override {
+    if (!testing_support::onRealDisplay()) {
+      GTEST_SKIP() << "needs a real X display (scripts/test runs this under Xvfb)";
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  double shown(const QString &name) {
+    testing_support::processEventsFor(20);
+    return testing_support::shownAgainstDrawn(*window, name);
+  }
+};
+
+TEST_F(PhoneScreensOnRealDisplay, DialogWithAMiddleButtonAndAToastShowAsDrawn) {
+  ShowMobileDialogTips request;
+  request.title = QStringLiteral("Printer taken over");
+  request.message = QStringLiteral("HOST-B connected to the printer.");
+  request.confirmText = QStringLiteral("Reconnect");
+  request.middleText = QStringLiteral("Later");
+  request.onMiddle = [] {};
+  auto dialog = start(ShowMobileDialogTips::show(request));
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  EXPECT_LT(shown(QStringLiteral("phone_dialog")), testing_support::kScreenAllowedShare);
+  ShowMobileDialogTips::dismissCurrentDialog();
+  ToastManager::instance().showError(QStringLiteral("Reconnect failed"));
+  EXPECT_LT(shown(QStringLiteral("phone_toast")), testing_support::kScreenAllowedShare);
+}
+
+}  // namespace
