@@ -1,6 +1,7 @@
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "support/phone_window_fixture.h"
+#include "testing/console_capture.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -307,9 +308,12 @@ TEST_F(PhoneDialog, NoRootWindowAbandonsAndAGoneOverlayStillCompletes) {
   auto onGone = start(ShowMobileDialogTips::showWarningDialog(QStringLiteral("OK"), QStringLiteral("m"), {}));
   ASSERT_NE(shown(), nullptr);
   other.reset();  // the overlay goes while the dialog shows
+  ConsoleCapture console;
   ShowMobileDialogTips::dismissCurrentDialog();
   ASSERT_TRUE(onGone.done());
   EXPECT_EQ(onGone.get(), MobileDialogResult::cancel);
+  EXPECT_TRUE(console.text().contains(QStringLiteral("[ShowMobileDialog] 移除 overlay 失败(Overlay 可能已销毁): ")))
+      << console.text().toStdString();
   shell::overlay_host::setRoot(window.get());
 }
 
