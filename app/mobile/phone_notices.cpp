@@ -13,9 +13,9 @@ class LoggedPhoneNotices final : public PhoneNotices {
   void showSuccess(const QString &text, int) override { log(QStringLiteral("success"), text); }
   void showProgress(const QString &text) override { log(QStringLiteral("progress"), text); }
   void dismiss() override {}
-  QCoro::Task<bool> confirm(ConfirmRequest request) override {
+  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest request) override {
     log(QStringLiteral("confirm"), request.message);
-    co_return false;
+    co_return MobileDialogResult::abandoned;
   }
   QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString message, Action, Action,
                                                     ShouldShow) override {

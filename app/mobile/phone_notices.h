@@ -35,8 +35,8 @@ class PhoneNotices {
     DialogIconType iconType = DialogIconType::warning;
     ShouldShow shouldShow;
   };
-  // True only when the user confirmed.
-  virtual QCoro::Task<bool> confirm(ConfirmRequest request) = 0;
+  // How the confirmation ended (confirm only when the user confirmed).
+  virtual QCoro::Task<MobileDialogResult> confirm(ConfirmRequest request) = 0;
   // The warning dialog (title the translation of "DEF_LANG_WARNING_2").
   virtual QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message,
                                                             Action onConfirm, Action onCancel = {},

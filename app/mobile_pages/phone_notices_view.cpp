@@ -1,5 +1,6 @@
 #include "mobile_pages/phone_notices_view.h"
 
+#include "i18n/app_localization.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 
@@ -19,14 +20,16 @@ void PhoneNoticesView::dismiss() {
   ToastManager::instance().dismiss();
 }
 
-QCoro::Task<bool> PhoneNoticesView::confirm(ConfirmRequest request) {
-  ShowMobileDialogTips::ConfirmOptions options;
-  options.title = request.title;
-  options.confirmText = request.confirmText;
-  options.cancelText = request.cancelText;
-  options.iconType = request.iconType;
-  options.shouldShow = std::move(request.shouldShow);
-  co_return co_await ShowMobileDialogTips::confirm(request.message, std::move(options));
+QCoro::Task<MobileDialogResult> PhoneNoticesView::confirm(ConfirmRequest request) {
+  // As ShowMobileDialogTips::confirm, with the result itself.
+  ShowMobileDialogTips dialog;
+  dialog.title = request.title.value_or(i18n::tr(QStringLiteral("DEF_LANG_WARNING_2")));
+  dialog.message = request.message;
+  dialog.confirmText = request.confirmText.value_or(i18n::tr(QStringLiteral("confirm")));
+  dialog.cancelText = request.cancelText;
+  dialog.iconType = request.iconType;
+  dialog.shouldShow = std::move(request.shouldShow);
+  co_return co_await ShowMobileDialogTips::show(std::move(dialog));
 }
 
 QCoro::Task<MobileDialogResult> PhoneNoticesView::showWarningDialog(QString confirmText, QString message,

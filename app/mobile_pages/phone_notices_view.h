@@ -11,7 +11,7 @@ class PhoneNoticesView final : public PhoneNotices {
   void showSuccess(const QString &text, int durationMs) override;
   void showProgress(const QString &text) override;
   void dismiss() override;
-  QCoro::Task<bool> confirm(ConfirmRequest request) override;
+  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest request) override;
   QCoro::Task<MobileDialogResult> showWarningDialog(QString confirmText, QString message, Action onConfirm,
                                                     Action onCancel, ShouldShow shouldShow) override;
 };

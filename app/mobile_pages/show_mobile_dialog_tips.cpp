@@ -14,10 +14,37 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kReplaceDelayMs = 300;
+
+// While a button's action runs, the waiters of the dialog it closed resume only after
+// the action: whoever awaits the result sees what the action did.
+struct ResumeHold {
+  int depth = 0;
+  std::vector<shell::Completion> held;
+};
+ResumeHold &resumeHold() {
+  static ResumeHold hold;
+  return hold;
+}
+
+class HoldResumes {
+ public:
+  HoldResumes() { ++resumeHold().depth; }
+  ~HoldResumes() {
+    if (--resumeHold().depth == 0) {
+      auto held = std::move(resumeHold().held);
+      for (shell::Completion &done : held) {
+        done.complete();
+      }
+    }
+  }
+  HoldResumes(const HoldResumes &) = delete;
+  HoldResumes &operator=(const HoldResumes &) = delete;
+};
 
 // One prepared dialog: its request, the entry that draws it once inserted, and its
 // result, completed exactly once.
@@ -36,7 +63,11 @@ struct DialogSlot {
     }
     completed = true;
     result = value;
-    done.complete();
+    if (resumeHold().depth > 0) {
+      resumeHold().held.push_back(done);
+    } else {
+      done.complete();
+    }
   }
 };
 using SlotPtr = std::shared_ptr<DialogSlot>;
@@ -105,8 +136,9 @@ ShowPrinterDialog::Content contentOf(const ShowMobileDialogTips &request) {
   content.iconType = request.iconType;
   content.cancelText = request.cancelText.value_or(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")));
   // Each button closes the dialog before its action runs, so the action may open the
-  // next dialog at once.
+  // next dialog at once; the closed dialog's waiters resume after the action.
   content.onConfirm = [action = request.onConfirm] {
+    HoldResumes hold;
     ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
     if (action) {
       action();
@@ -115,11 +147,13 @@ ShowPrinterDialog::Content contentOf(const ShowMobileDialogTips &request) {
   if (request.middleText && request.onMiddle) {
     content.middleText = *request.middleText;
     content.onMiddle = [action = request.onMiddle] {
+      HoldResumes hold;
       ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::middle);
       action();
     };
   }
   content.onCancel = [action = request.onCancel] {
+    HoldResumes hold;
     ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
     if (action) {
       action();

@@ -60,14 +60,14 @@ TEST_F(MobileShellController, NoticesWithoutPhoneScreensLogAndNeverConfirm) {
   EXPECT_TRUE(log.contains(QStringLiteral("[PhoneNotices] no phone screen for the error: reconnect failed")));
   auto confirming = notices.confirm({QStringLiteral("go on?")});
   auto warning = notices.showWarningDialog(QStringLiteral("ok"), QStringLiteral("careful"), [] {});
-  bool confirmed = true;
+  MobileDialogResult confirmed = MobileDialogResult::confirm;
   MobileDialogResult result = MobileDialogResult::confirm;
-  [](QCoro::Task<bool> c, QCoro::Task<MobileDialogResult> w, bool &confirmed,
+  [](QCoro::Task<MobileDialogResult> c, QCoro::Task<MobileDialogResult> w, MobileDialogResult &confirmed,
      MobileDialogResult &result) -> QCoro::Task<> {
     confirmed = co_await std::move(c);
     result = co_await std::move(w);
   }(std::move(confirming), std::move(warning), confirmed, result);
-  EXPECT_FALSE(confirmed);
+  EXPECT_EQ(confirmed, MobileDialogResult::abandoned);
   EXPECT_EQ(result, MobileDialogResult::abandoned);
 }
 
