@@ -162,6 +162,23 @@ TEST_F(PhoneDialog, ShouldShowFalseLeavesTheDialogOnScreenAloneAndIsAbandoned) {
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
 }
 
+// A failing preparation reaches its caller and does not hold up the requests after it.
+TEST_F(PhoneDialog, AThrowingShouldShowFailsItsRequestAndTheNextOneStillShows) {
+  ShowMobileDialogTips failing = request("failing");
+  failing.shouldShow = []() -> bool { throw std::runtime_error("screen state unreadable"); };
+  auto error = std::make_shared<QString>();
+  [](ShowMobileDialogTips r, std::shared_ptr<QString> error) -> QCoro::Task<> {
+    try {
+      co_await ShowMobileDialogTips::show(std::move(r));
+    } catch (const std::exception &e) {
+      *error = QString::fromUtf8(e.what());
+    }
+  }(failing, error);
+  EXPECT_EQ(*error, "screen state unreadable");
+  auto next = start(ShowMobileDialogTips::show(request("next")));
+  EXPECT_EQ(shownTitle(), "next");
+}
+
 TEST_F(PhoneDialog, DismissFromOutsideCompletesWithItsResultWithoutRunningTheAction) {
   ShowMobileDialogTips::dismissCurrentDialog();  // none: nothing happens
   EXPECT_FALSE(ShowMobileDialogTips::hasCurrentDialog());
@@ -312,7 +329,8 @@ TEST_F(PhoneDialog, NoRootWindowAbandonsAndAGoneOverlayStillCompletes) {
   ShowMobileDialogTips::dismissCurrentDialog();
   ASSERT_TRUE(onGone.done());
   EXPECT_EQ(onGone.get(), MobileDialogResult::cancel);
-  EXPECT_TRUE(console.text().contains(QStringLiteral("[ShowMobileDialog] 移除 overlay 失败(Overlay 可能已销毁): ")))
+  EXPECT_TRUE(
+      console.text().contains(QStringLiteral("[ShowMobileDialog] 移除 overlay 失败(Overlay 可能已销毁): ")))
       << console.text().toStdString();
   shell::overlay_host::setRoot(window.get());
 }
