@@ -19,6 +19,9 @@ class Clock {
 
   // Milliseconds since the Unix epoch.
   virtual qint64 nowMs() const = 0;
+  // Microseconds since the Unix epoch, for ids made several to a millisecond. A clock
+  // without a finer source (ManualClock) answers its milliseconds times 1000.
+  virtual qint64 nowUs() const { return nowMs() * 1000; }
   QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
 
   // Runs fn once after delayMs. With a context, fn runs on the context's thread and

@@ -4,11 +4,18 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace core {
 
 qint64 SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 SystemClock::nowUs() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 TimerId SystemClock::callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) {
   QThread *thread = context ? context->thread() : QThread::currentThread();

@@ -14,6 +14,7 @@ namespace core {
 class SystemClock final : public Clock {
  public:
   qint64 nowMs() const override;
+  qint64 nowUs() const override;
   TimerId callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) override;
   void cancel(TimerId id) override;
 

@@ -143,3 +143,17 @@ TEST(SystemClock, RunsACallOnTheEventLoopAndHonoursCancel) {
   EXPECT_TRUE(fired);
   EXPECT_FALSE(cancelledFired);
 }
+
+TEST(Clock, MicrosecondsFollowTheMillisecondsOfEachClock) {
+  ManualClock manual(1500);
+  EXPECT_EQ(manual.nowUs(), 1500000);
+  manual.advance(2);
+  EXPECT_EQ(manual.nowUs(), 1502000);
+
+  core::SystemClock system;
+  const qint64 beforeMs = system.nowMs();
+  const qint64 us = system.nowUs();
+  const qint64 afterMs = system.nowMs();
+  EXPECT_GE(us, beforeMs * 1000);
+  EXPECT_LT(us, (afterMs + 1) * 1000);
+}
