@@ -50,7 +50,9 @@ class Clock::DelayAwaiter {
   qint64 _ms;
 };
 
-inline Clock::DelayAwaiter Clock::delay(qint64 ms) { return DelayAwaiter(this, ms); }
+inline Clock::DelayAwaiter Clock::delay(qint64 ms) {
+  return DelayAwaiter(this, ms);
+}
 
 // The process-wide clock: a SystemClock unless a test installed another.
 Clock &clock();

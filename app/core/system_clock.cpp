@@ -9,7 +9,9 @@
 
 namespace core {
 
-qint64 SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 SystemClock::nowMs() const {
+  return QDateTime::currentMSecsSinceEpoch();
+}
 
 qint64 SystemClock::nowUs() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -47,7 +49,8 @@ TimerId SystemClock::callAfter(qint64 delayMs, QObject *context, std::function<v
 
   const int ms = static_cast<int>(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max()));
   const auto type = thread == QThread::currentThread() ? Qt::DirectConnection : Qt::QueuedConnection;
-  QMetaObject::invokeMethod(timer, [timer, ms] { timer->start(ms); }, type);
+  QMetaObject::invokeMethod(
+      timer, [timer, ms] { timer->start(ms); }, type);
   return id;
 }
 
@@ -67,10 +70,13 @@ void SystemClock::cancel(TimerId id) {
   }
   QTimer *t = timer.data();
   const auto type = t->thread() == QThread::currentThread() ? Qt::DirectConnection : Qt::QueuedConnection;
-  QMetaObject::invokeMethod(t, [t] {
-    t->stop();
-    t->deleteLater();
-  }, type);
+  QMetaObject::invokeMethod(
+      t,
+      [t] {
+        t->stop();
+        t->deleteLater();
+      },
+      type);
 }
 
 void SystemClock::forget(TimerId id) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "mobile_label_editor/mobile_shape.h"
+
+#include <QByteArrayList>
+#include <QLineF>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The value kinds of the editor controller's fields.
+
+using MobileShapeList = std::vector<MobileShapePtr>;
+using MobileSharedLinkerList = std::vector<MobileSharedVariableLinkerPtr>;
+using MobileIndexSet = std::set<int>;
+// Pointer id to its position on the canvas.
+using MobilePointerMap = std::map<int, QPointF>;
+// Guide lines shown while dragging, in label millimetres.
+using MobileSnapGuideList = QList<QLineF>;
+
+// One RFID data row.
+struct MobileRfidDataRow {
+  QString memoryBank = QStringLiteral("EPC");
+  QString data;
+  QString dataFormat = QStringLiteral("Hex");
+  QString startBlock = QStringLiteral("0");
+
+  bool operator==(const MobileRfidDataRow &) const = default;
+};
+
+// The three choices of one RFID panel option.
+using MobileRfidOptionChoice = std::array<bool, 3>;
+inline constexpr MobileRfidOptionChoice kRfidOptionDefault = {true, false, false};
+
+// The keyboard text sheet's text and selection.
+struct MobileTextEditingValue {
+  QString text;
+  int selectionBase = -1;
+  int selectionExtent = -1;
+};
+
+enum class MobileKeyboardType { text, multiline, number };
+// Rewrites the sheet's text as it is typed (a length limit, digits only, ...).
+using MobileTextInputFormatter = std::function<QString(const QString &)>;
+
+// One whole-document undo or redo state.
+struct MobileEditorState;
+using MobileEditorStateList = std::vector<std::shared_ptr<MobileEditorState>>;
+
+// The codes side's geometry resolvers: a code's size in millimetres for its data at a
+// resolution in dots per inch. Set by the codes side; empty until then.
+using MobileBarcodeGeometryResolver =
+    std::function<QSizeF(const MobileShape &, const QString &data, int dpi)>;
+using MobileMatrixGeometryResolver = std::function<QSizeF(const MobileShape &, const QString &data, int dpi)>;
+// Geometry last resolved per shape, forgotten with the shape.
+using MobileBarcodeGeometryCache = std::map<std::weak_ptr<MobileShape>, QSizeF, std::owner_less<>>;

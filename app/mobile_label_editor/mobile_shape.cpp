@@ -1,0 +1,285 @@
+#include "mobile_label_editor/mobile_shape.h"
+
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/mobile_json_read.h"
+
+#include <nlohmann/json.hpp>
+
+#include <variant>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// The data-processing options in the order they are written and read.
+struct ProcessingOption {
+  const char *key;
+  std::variant<int MobileShape::*, bool MobileShape::*, QString MobileShape::*> field;
+};
+const ProcessingOption kProcessingOptions[] = {
+    {"filterMode", &MobileShape::filterMode},
+    {"filterCustomChars", &MobileShape::filterCustomChars},
+    {"trimLeftSpaces", &MobileShape::trimLeftSpaces},
+    {"trimRightSpaces", &MobileShape::trimRightSpaces},
+    {"discardLeftEnabled", &MobileShape::discardLeftEnabled},
+    {"discardLeftCount", &MobileShape::discardLeftCount},
+    {"discardRightEnabled", &MobileShape::discardRightEnabled},
+    {"discardRightCount", &MobileShape::discardRightCount},
+    {"keepLeftEnabled", &MobileShape::keepLeftEnabled},
+    {"keepLeftCount", &MobileShape::keepLeftCount},
+    {"keepRightEnabled", &MobileShape::keepRightEnabled},
+    {"keepRightCount", &MobileShape::keepRightCount},
+    {"minCharCountEnabled", &MobileShape::minCharCountEnabled},
+    {"minCharCount", &MobileShape::minCharCount},
+    {"padDirection", &MobileShape::padDirection},
+    {"padChars", &MobileShape::padChars},
+    {"maxCharCountEnabled", &MobileShape::maxCharCountEnabled},
+    {"maxCharCount", &MobileShape::maxCharCount},
+    {"maxTruncateSide", &MobileShape::maxTruncateSide},
+};
+static_assert(std::size(kProcessingOptions) == 19);
+
+// Module width of the linear symbologies that keep their own; the others use multiplier.
+struct XDimensionField {
+  const char *symbology;
+  int MobileShapeFields::*size;
+};
+const XDimensionField kXDimensionFields[] = {
+    {"CODE128", &MobileShapeFields::code128Size},     {"CODE39", &MobileShapeFields::code39Size},
+    {"CODE93", &MobileShapeFields::code93Size},       {"ITF", &MobileShapeFields::itfSize},
+    {"INTERLEAVED2OF5", &MobileShapeFields::itfSize}, {"ITF14", &MobileShapeFields::itf14Size},
+    {"MATRIX25", &MobileShapeFields::matrix25Size},   {"ISBN", &MobileShapeFields::isbnSize},
+};
+
+// Guard bars and add-on of the EAN/UPC family.
+struct EanUpcFields {
+  const char *symbology;
+  double MobileShapeFields::*guardBarHeight;
+  int MobileShapeFields::*addDigitSupplement;
+};
+const EanUpcFields kEanUpcFields[] = {
+    {"EAN8", &MobileShapeFields::ean8GuardBarHeight, &MobileShapeFields::ean8AddDigitSupplement},
+    {"EAN13", &MobileShapeFields::ean13GuardBarHeight, &MobileShapeFields::ean13AddDigitSupplement},
+    {"UPCA", &MobileShapeFields::upcaGuardBarHeight, &MobileShapeFields::upcaAddDigitSupplement},
+    {"UPCE", &MobileShapeFields::upceGuardBarHeight, &MobileShapeFields::upceAddDigitSupplement},
+    {"ISBN", &MobileShapeFields::isbnGuardBarHeight, &MobileShapeFields::isbnAddDigitSupplement},
+};
+
+const EanUpcFields *eanUpcFieldsFor(const QString &symbology) {
+  for (const auto &entry : kEanUpcFields) {
+    if (symbology == QLatin1String(entry.symbology)) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+bool isAsciiDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool isAsciiLetter(QChar c) {
+  return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+QString filtered(const QString &text, int mode, const QString &customChars) {
+  if (mode < 1 || mode > 4 || (mode == 4 && customChars.isEmpty())) {
+    return text;
+  }
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    bool keep = false;
+    switch (mode) {
+      case 1:
+        keep = isAsciiDigit(c);
+        break;
+      case 2:
+        keep = isAsciiLetter(c);
+        break;
+      case 3:
+        keep = isAsciiDigit(c) || isAsciiLetter(c);
+        break;
+      default:
+        // Compared by UTF-16 code unit, so no character of the set is special.
+        keep = customChars.contains(c);
+        break;
+    }
+    if (keep) {
+      out.append(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+MobileShape::MobileShape(MobileShapeType type, double x, double y, double width, double height,
+                         MobileShapeFields fields, MobileShapeFill fill)
+    : MobileShapeFields(std::move(fields)), type(type), x(x), y(y), width(width), height(height) {
+  fillColorValue = fill.fillColorValue ? *fill.fillColorValue : (fill.isFilled ? 0xFF000000u : 0x00000000u);
+}
+
+void MobileShape::setIsFilled(bool filled) {
+  if (!filled) {
+    fillColorValue = 0x00000000u;
+  } else if (fillColorValue == 0x00000000u) {
+    fillColorValue = 0xFF000000u;
+  }
+}
+
+QString MobileShape::applyDataProcessing(const QString &input) const {
+  QString text = filtered(input, filterMode, filterCustomChars);
+
+  if (trimLeftSpaces) {
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace()) {
+      ++start;
+    }
+    text.remove(0, start);
+  }
+  if (trimRightSpaces) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace()) {
+      --end;
+    }
+    text.truncate(end);
+  }
+  if (discardLeftEnabled && discardLeftCount > 0) {
+    text = discardLeftCount < text.size() ? text.mid(discardLeftCount) : QString();
+  }
+  if (discardRightEnabled && discardRightCount > 0) {
+    text = discardRightCount < text.size() ? text.left(text.size() - discardRightCount) : QString();
+  }
+  if (keepLeftEnabled && keepLeftCount > 0 && keepLeftCount < text.size()) {
+    text = text.left(keepLeftCount);
+  }
+  if (keepRightEnabled && keepRightCount > 0 && keepRightCount < text.size()) {
+    text = text.right(keepRightCount);
+  }
+
+  if (minCharCountEnabled && minCharCount > 0 && text.size() < minCharCount) {
+    const QString pad = padChars.isEmpty() ? QStringLiteral(" ") : padChars;
+    QString padding;
+    const qsizetype missing = minCharCount - text.size();
+    padding.reserve(missing);
+    for (qsizetype i = 0; i < missing; ++i) {
+      padding.append(pad.at(i % pad.size()));
+    }
+    text = padDirection == 0 ? padding + text : text + padding;
+  }
+  if (maxCharCountEnabled && maxCharCount > 0 && text.size() > maxCharCount) {
+    text = maxTruncateSide == 0 ? text.left(maxCharCount) : text.right(maxCharCount);
+  }
+  return text;
+}
+
+QString MobileShape::displayCharTemplateDataFor(const QString &input) const {
+  const QString text = applyDataProcessing(input);
+  if (!enableCharTemplate || charTemplate.isEmpty()) {
+    return text;
+  }
+  QString out;
+  qsizetype read = 0;
+  for (const QChar c : charTemplate) {
+    if (c == QLatin1Char('?')) {
+      if (read < text.size()) {
+        out.append(text.at(read++));
+      }
+    } else if (c == QLatin1Char('*')) {
+      if (read < text.size()) {
+        out.append(QStringView(text).mid(read));
+        read = text.size();
+      }
+    } else {
+      out.append(c);
+    }
+  }
+  return out;
+}
+
+QString MobileShape::linkerDisplayDataAt(int recordIndex) const {
+  if (dataLinkers.empty()) {
+    return textContent;
+  }
+  return mobile_data_linker::resolveMobileLinkerData(dataLinkers, recordIndex);
+}
+
+QString MobileShape::linkerDisplayData() const {
+  return linkerDisplayDataAt(0);
+}
+
+QString MobileShape::processedDataAt(const QString &text, int recordIndex) const {
+  return displayCharTemplateDataFor(dataLinkers.empty() ? text : linkerDisplayDataAt(recordIndex));
+}
+
+QString MobileShape::normalizedBarcodeType() const {
+  return mobile_barcode_zint_spec::normalizeMobileBarcodeType(barcodeType);
+}
+
+int MobileShape::effectiveBarcodeXDimension() const {
+  const QString symbology = normalizedBarcodeType();
+  for (const auto &entry : kXDimensionFields) {
+    if (symbology == QLatin1String(entry.symbology)) {
+      return this->*entry.size;
+    }
+  }
+  return multiplier;
+}
+
+double MobileShape::effectiveEanUpcGuardBarHeight() const {
+  const auto *entry = eanUpcFieldsFor(normalizedBarcodeType());
+  return entry ? this->*entry->guardBarHeight : 5.0;
+}
+
+int MobileShape::effectiveEanUpcAddDigitSupplement() const {
+  const auto *entry = eanUpcFieldsFor(normalizedBarcodeType());
+  return entry ? this->*entry->addDigitSupplement : 0;
+}
+
+Json MobileShape::advancedDataOptionsToJson() const {
+  Json map = Json::object();
+  for (const auto &option : kProcessingOptions) {
+    std::visit(
+        [&](auto field) {
+          const auto &value = this->*field;
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>) {
+            map[option.key] = value.toStdString();
+          } else {
+            map[option.key] = value;
+          }
+        },
+        option.field);
+  }
+  return map;
+}
+
+void MobileShape::readAdvancedDataOptionsFromJson(const Json &map) {
+  for (const auto &option : kProcessingOptions) {
+    if (const auto *field = std::get_if<int MobileShape::*>(&option.field)) {
+      this->**field = mobile_json_read::strictInt(map, option.key, 0);
+    } else if (const auto *flag = std::get_if<bool MobileShape::*>(&option.field)) {
+      this->**flag = mobile_json_read::strictBool(map, option.key, false);
+    } else {
+      this->*std::get<QString MobileShape::*>(option.field) = mobile_json_read::looseText(map, option.key);
+    }
+  }
+}
+
+Json MobileShape::anchorOptionsToJson() const {
+  Json map = Json::object();
+  map["expandFromCenter"] = expandFromCenter;
+  return map;
+}
+
+void MobileShape::readAnchorOptionsFromJson(const Json &map) {
+  bool expand = false;
+  if (map.is_object()) {
+    const auto it = map.find("expandFromCenter");
+    expand = it != map.end() && it->is_boolean() && it->get<bool>();
+  }
+  expandFromCenter = expand;
+}
+
+void MobileShape::copyAdvancedDataOptionsFrom(const MobileShape &other) {
+  for (const auto &option : kProcessingOptions) {
+    std::visit([&](auto field) { this->*field = other.*field; }, option.field);
+  }
+}
