@@ -35,6 +35,8 @@ Qt::Alignment qtAlignment(MobileTextAlign align) {
   return Qt::AlignHCenter;
 }
 
+constexpr double kUnlimitedLineWidth = 1e7;
+
 // One left-to-right paragraph: its widest line and its height.
 QSizeF layoutParagraph(const QString &text, const MobileTextStyle &style, bool oneLine,
                        std::optional<double> widthLimit, Qt::Alignment alignment) {
@@ -55,9 +57,8 @@ QSizeF layoutParagraph(const QString &text, const MobileTextStyle &style, bool o
     if (!line.isValid()) {
       break;
     }
-    if (widthLimit) {
-      line.setLineWidth(*widthLimit);
-    }
+    // Without a limit the line is as wide as its text (no wrapping).
+    line.setLineWidth(widthLimit ? *widthLimit : kUnlimitedLineWidth);
     line.setPosition(QPointF(0, height));
     width = std::max(width, line.naturalTextWidth());
     height += style.lineHeightFactor ? *style.lineHeightFactor * pixelSize : line.height();
