@@ -1,0 +1,187 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+#include <QMetaProperty>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+struct InitialValue {
+  const char *name;
+  QVariant value;
+};
+
+QMetaProperty propertyNamed(const char *name) {
+  const QMetaObject &meta = MobileLabelContentEditorController::staticMetaObject;
+  return meta.property(meta.indexOfProperty(name));
+}
+}  // namespace
+
+TEST(MobileControllerFields, ObservablesStartAtTheirInitialValues) {
+  const InitialValue values[] = {
+      {"labelName", QVariant(QString())},
+      {"labelWidth", QVariant(double(104.0))},
+      {"labelHeight", QVariant(double(75.0))},
+      {"labelShape", QVariant(int(0))},
+      {"labelCornerRadius", QVariant(double(1.0))},
+      {"printDirection", QVariant(int(0))},
+      {"numCols", QVariant(int(1))},
+      {"numRows", QVariant(int(1))},
+      {"colsGaps", QVariant(double(0.0))},
+      {"rowsGaps", QVariant(double(2.0))},
+      {"paperWidth", QVariant(double(0.0))},
+      {"paperLeftMargin", QVariant(double(0.0))},
+      {"isContinuousPaper", QVariant(false)},
+      {"printMode", QVariant(int(0))},
+      {"labelSeparateType", QVariant(int(1))},
+      {"printAmount", QVariant(int(1))},
+      {"printCopies", QVariant(int(1))},
+      {"printSpeed", QVariant(double(4.0))},
+      {"printDensity", QVariant(double(10.0))},
+      {"offsetTop", QVariant(double(0.0))},
+      {"offsetLeft", QVariant(double(0.0))},
+      {"excelStartRecord", QVariant(int(1))},
+      {"hasTextWidget", QVariant(false)},
+      {"textLayerIndex", QVariant(int(0))},
+      {"textContent", QVariant(QString())},
+      {"textFontFamily", QVariant(QString(QStringLiteral("思源黑体")))},
+      {"textFontSize", QVariant(double(2.2486486486486488))},
+      {"isTextBold", QVariant(false)},
+      {"isTextItalic", QVariant(false)},
+      {"isTextUnderline", QVariant(false)},
+      {"isTextOverline", QVariant(false)},
+      {"isTextStrikethrough", QVariant(false)},
+      {"textColorSchemeIndex", QVariant(int(0))},
+      {"isTextMirrorHorizontal", QVariant(false)},
+      {"isTextMirrorVertical", QVariant(false)},
+      {"textWidthMm", QVariant(double(20.0))},
+      {"textHeightMm", QVariant(double(5.0))},
+      {"textXMm", QVariant(double(20.0))},
+      {"textYMm", QVariant(double(20.0))},
+      {"textRotationDeg", QVariant(double(0.0))},
+      {"hasUnsavedChanges", QVariant(false)},
+      {"canUndo", QVariant(false)},
+      {"canRedo", QVariant(false)},
+      {"selectedShapeIndex", QVariant(int(-1))},
+      {"isMultiSelectMode", QVariant(false)},
+      {"isSelectedShapeLocked", QVariant(false)},
+      {"previewRecordIndex", QVariant(int(0))},
+      {"activeToolIndex", QVariant(int(0))},
+      {"panelMode", QVariant(int(0))},
+      {"positionPanelX", QVariant(double(0.0))},
+      {"positionPanelY", QVariant(double(0.0))},
+      {"positionPanelWidth", QVariant(double(0.0))},
+      {"positionPanelHeight", QVariant(double(0.0))},
+      {"lastAlignType", QVariant(int(0))},
+      {"pendingTextContent", QVariant(QString())},
+      {"pendingBarcodeData", QVariant(QString())},
+      {"pickedImageName", QVariant(QString())},
+      {"pickedPdfPath", QVariant(QString())},
+      {"isOpeningPrintPreview", QVariant(false)},
+      {"isSharing", QVariant(false)},
+      {"isPoppingEditorRoute", QVariant(false)},
+      {"canvasViewScale", QVariant(double(1.0))},
+      {"canvasViewOffsetX", QVariant(double(0.0))},
+      {"canvasViewOffsetY", QVariant(double(0.0))},
+      {"canvasViewQuarterTurns", QVariant(int(0))},
+      {"isCanvasLocked", QVariant(false)},
+      {"isMultiTouchActive", QVariant(false)},
+      {"snapToObjects", QVariant(true)},
+      {"snapToLabel", QVariant(true)},
+      {"gridVisible", QVariant(false)},
+      {"gridSnapping", QVariant(false)},
+      {"gridSpacingMm", QVariant(double(1.0))},
+      {"hasTextInputFocus", QVariant(false)},
+      {"isTextSheetOpen", QVariant(false)},
+      {"textSheetHeight", QVariant(double(-1.0))},
+      {"textSheetHint", QVariant(QString())},
+      {"rfidRevision", QVariant(int(0))},
+      {"selectedLinkerIndex", QVariant(int(0))},
+  };
+  MobileLabelContentEditorController controller;
+  for (const auto &v : values) {
+    const QMetaProperty property = propertyNamed(v.name);
+    ASSERT_TRUE(property.isValid()) << v.name;
+    EXPECT_EQ(property.read(&controller), v.value) << v.name;
+  }
+  EXPECT_EQ(controller.textAlign(), MobileTextAlign::center);
+  EXPECT_TRUE(controller.shapes().empty());
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_FALSE(controller.pickedImagePath());
+}
+
+TEST(MobileControllerFields, PlainFieldsStartAtTheirInitialValues) {
+  const MobileLabelContentEditorController controller;
+  ASSERT_TRUE(controller.rfidShape);
+  EXPECT_EQ(controller.rfidShape->type, MobileShapeType::text);
+  EXPECT_EQ(controller.rfidShape->width, 0);
+  EXPECT_EQ(controller.rfidShape->textContent, QString());
+  ASSERT_EQ(controller.rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.rfidDataList[2],
+            (MobileRfidDataRow{QStringLiteral("EPC"), {}, QStringLiteral("Hex"), QStringLiteral("0")}));
+  EXPECT_EQ(controller.rfidKillPwdBtn, (MobileRfidOptionChoice{true, false, false}));
+  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+  EXPECT_EQ(controller.textResizeShapeIndex, -1);
+  EXPECT_EQ(controller.multiTouchStartScale, 1.0);
+  EXPECT_EQ(controller.canvasBaseScale, 1.0);
+  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::multiline);
+  EXPECT_TRUE(controller.recordTransaction);
+  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_FALSE(controller.isDisposed);
+  EXPECT_FALSE(controller.lastMetricsLabelWidthMm);
+  EXPECT_FALSE(controller.textSheetSavedUndoStack);
+  EXPECT_TRUE(controller.undoStack.empty());
+}
+
+TEST(MobileControllerFields, EveryWatchedNameIsAPropertyThatNotifies) {
+  const QStringList &names = MobileLabelContentEditorController::watchedObservableNames();
+  EXPECT_EQ(names.size(), 41);
+  EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
+  for (const QString &name : names) {
+    const QMetaProperty property = propertyNamed(name.toLatin1().constData());
+    ASSERT_TRUE(property.isValid()) << qPrintable(name);
+    EXPECT_TRUE(property.hasNotifySignal()) << qPrintable(name);
+  }
+  EXPECT_FALSE(names.contains(QStringLiteral("excelStartRecord")));
+  EXPECT_FALSE(names.contains(QStringLiteral("sharedLinkers")));
+}
+
+TEST(MobileControllerFields, SettersNotifyOnlyOnChangeAndListsOnEveryAssignment) {
+  MobileLabelContentEditorController controller;
+  QSignalSpy width(&controller, &MobileLabelContentEditorController::labelWidthChanged);
+  controller.setLabelWidth(104);
+  EXPECT_EQ(width.count(), 0);
+  controller.setLabelWidth(50);
+  EXPECT_EQ(width.count(), 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  controller.setLabelWidth(nan);
+  controller.setLabelWidth(nan);
+  EXPECT_EQ(width.count(), 2);
+  controller.refreshLabelWidth();
+  EXPECT_EQ(width.count(), 3);
+
+  QSignalSpy name(&controller, &MobileLabelContentEditorController::labelNameChanged);
+  controller.setLabelName(QString());
+  controller.setLabelName(QStringLiteral("A"));
+  controller.setLabelName(QStringLiteral("A"));
+  EXPECT_EQ(name.count(), 1);
+
+  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
+  controller.setShapes({});
+  controller.setShapes({});
+  EXPECT_EQ(shapes.count(), 2);
+  auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 1, 1, 1, 1);
+  controller.setShapes({shape});
+  shape->x = 9;  // in place: no notice
+  EXPECT_EQ(shapes.count(), 3);
+  controller.refreshShapes();
+  EXPECT_EQ(shapes.count(), 4);
+
+  QSignalSpy path(&controller, &MobileLabelContentEditorController::pickedImagePathChanged);
+  controller.setPickedImagePath(std::nullopt);
+  controller.setPickedImagePath(QStringLiteral("/a.png"));
+  EXPECT_EQ(path.count(), 1);
+}
