@@ -14,4 +14,15 @@ void installSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("系统字体"), targets);
   });
 }
+
+QStringList resolvedFamilies(const QStringList &families) {
+  installSubstitutions();
+  QStringList resolved;
+  for (const QString &family : families) {
+    const QStringList substitutes = QFont::substitutes(family);
+    resolved.append(substitutes.isEmpty() ? QStringList{family} : substitutes);
+  }
+  resolved.removeDuplicates();
+  return resolved;
+}
 }  // namespace mobile_fonts

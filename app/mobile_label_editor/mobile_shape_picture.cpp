@@ -35,6 +35,17 @@ bool clampInto(qint64 value, qint64 low, qint64 high, qint64 &out) {
   return true;
 }
 
+// fraction x size in whole pixels, halves away from zero (std::round); false for a
+// value that is not finite or lies far outside any picture.
+bool roundedPixels(double fraction, qint64 size, qint64 &out) {
+  const double pixels = std::round(fraction * double(size));
+  if (!std::isfinite(pixels) || std::abs(pixels) > 1e15) {
+    return false;
+  }
+  out = static_cast<qint64>(pixels);
+  return true;
+}
+
 void logCropError(const QString &error) {
   qDebug().noquote() << QStringLiteral("MobileShape.cropImageBytes error: ") + error;
 }
@@ -64,15 +75,13 @@ QByteArray MobileShape::cropImageBytes(const QByteArray &bytes, const std::optio
   const qint64 pixelsWide = image.width();
   const qint64 pixelsHigh = image.height();
   const QRectF &crop = *cropRect;
-  // std::round takes halves away from zero.
-  const auto x = static_cast<qint64>(std::round(crop.left() * pixelsWide));
-  const auto y = static_cast<qint64>(std::round(crop.top() * pixelsHigh));
+  qint64 x = 0;
+  qint64 y = 0;
   qint64 w = 0;
   qint64 h = 0;
-  if (!std::isfinite(crop.left() * pixelsWide) || !std::isfinite(crop.top() * pixelsHigh) ||
-      !clampInto(static_cast<qint64>(std::round(crop.width() * pixelsWide)), 1, pixelsWide - x, w) ||
-      !clampInto(static_cast<qint64>(std::round(crop.height() * pixelsHigh)), 1, pixelsHigh - y, h) ||
-      x < 0 || y < 0) {
+  if (!roundedPixels(crop.left(), pixelsWide, x) || !roundedPixels(crop.top(), pixelsHigh, y) ||
+      !roundedPixels(crop.width(), pixelsWide, w) || !roundedPixels(crop.height(), pixelsHigh, h) || x < 0 ||
+      y < 0 || !clampInto(w, 1, pixelsWide - x, w) || !clampInto(h, 1, pixelsHigh - y, h)) {
     logCropError(QStringLiteral("crop (%1, %2, %3, %4) lies outside the %5 x %6 picture")
                      .arg(crop.left())
                      .arg(crop.top())

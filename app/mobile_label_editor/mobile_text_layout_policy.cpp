@@ -86,9 +86,8 @@ QStringList codePoints(const QString &text) {
 }  // namespace
 
 QFont MobileTextStyle::font() const {
-  mobile_fonts::installSubstitutions();
   QFont font;
-  font.setFamilies(families);
+  font.setFamilies(mobile_fonts::resolvedFamilies(families));
   // Any stored size is finite but may be huge; the engine takes a bounded size.
   const double pixels = std::isfinite(fontPixelSize)
                             ? std::clamp(fontPixelSize, MobileTextLayoutPolicy::kMinFontPixelSize,

@@ -40,9 +40,9 @@ TEST(MobileShapeCodes, ModuleWidthGuardBarsAndAddOnPerSymbology) {
     int addOn;
   };
   const Case cases[] = {
-      {"CODE128", 11, 5, 0}, {"code-39", 12, 5, 0}, {"CODE93", 13, 5, 0},  {"ITF", 14, 5, 0},
-      {"INTERLEAVED2OF5", 14, 5, 0}, {"ITF14", 15, 5, 0}, {"MATRIX25", 16, 5, 0}, {"ISBN", 17, 7.5, 5},
-      {"CODABAR", 9, 5, 0},  {"EAN13", 9, 6.5, 2}, {"EAN8", 9, 5.5, 0},  {"UPC A", 9, 4, 5},
+      {"CODE128", 11, 5, 0},         {"code-39", 12, 5, 0}, {"CODE93", 13, 5, 0},   {"ITF", 14, 5, 0},
+      {"INTERLEAVED2OF5", 14, 5, 0}, {"ITF14", 15, 5, 0},   {"MATRIX25", 16, 5, 0}, {"ISBN", 17, 7.5, 5},
+      {"CODABAR", 9, 5, 0},          {"EAN13", 9, 6.5, 2},  {"EAN8", 9, 5.5, 0},    {"UPC A", 9, 4, 5},
   };
   for (const auto &c : cases) {
     MobileShape shape = barcode(c.type);
@@ -85,12 +85,13 @@ TEST(MobileShapeOptionsJson, WrittenInOrderAndReadBack) {
   source.padChars = QStringLiteral("0");
   source.maxTruncateSide = 1;
   const Json written = source.advancedDataOptionsToJson();
-  EXPECT_EQ(written.dump(),
-            R"({"filterMode":4,"filterCustomChars":"ab","trimLeftSpaces":false,"trimRightSpaces":false,)"
-            R"("discardLeftEnabled":false,"discardLeftCount":0,"discardRightEnabled":false,"discardRightCount":0,)"
-            R"("keepLeftEnabled":false,"keepLeftCount":0,"keepRightEnabled":true,"keepRightCount":3,)"
-            R"("minCharCountEnabled":false,"minCharCount":0,"padDirection":0,"padChars":"0",)"
-            R"("maxCharCountEnabled":false,"maxCharCount":0,"maxTruncateSide":1})");
+  EXPECT_EQ(
+      written.dump(),
+      R"({"filterMode":4,"filterCustomChars":"ab","trimLeftSpaces":false,"trimRightSpaces":false,)"
+      R"("discardLeftEnabled":false,"discardLeftCount":0,"discardRightEnabled":false,"discardRightCount":0,)"
+      R"("keepLeftEnabled":false,"keepLeftCount":0,"keepRightEnabled":true,"keepRightCount":3,)"
+      R"("minCharCountEnabled":false,"minCharCount":0,"padDirection":0,"padChars":"0",)"
+      R"("maxCharCountEnabled":false,"maxCharCount":0,"maxTruncateSide":1})");
 
   MobileShape copy = barcode("CODE128");
   copy.readAdvancedDataOptionsFromJson(written);
@@ -115,17 +116,20 @@ TEST(MobileShapeOptionsJson, MissingValuesTakeDefaultsAndOtherValuesTheirTextFor
 TEST(MobileShapeOptionsJson, AValueOfTheWrongKindStopsTheReadAfterTheOptionsBeforeIt) {
   MobileShape shape = barcode("CODE128");
   shape.minCharCount = 9;
-  const Json map = Json::parse(R"({"filterMode":2,"trimLeftSpaces":true,"discardLeftCount":"3","minCharCount":1})");
+  const Json map =
+      Json::parse(R"({"filterMode":2,"trimLeftSpaces":true,"discardLeftCount":"3","minCharCount":1})");
   EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(map), MobileJsonTypeError);
   EXPECT_EQ(shape.filterMode, 2);
   EXPECT_TRUE(shape.trimLeftSpaces);
   EXPECT_EQ(shape.minCharCount, 9);
 
   // A real where an integer belongs, and an integer beyond 32 bits, are other kinds.
-  EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(Json::parse(R"({"filterMode":2.0})")), MobileJsonTypeError);
+  EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(Json::parse(R"({"filterMode":2.0})")),
+               MobileJsonTypeError);
   EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(Json::parse(R"({"filterMode":4294967296})")),
                MobileJsonTypeError);
-  EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(Json::parse(R"({"trimLeftSpaces":1})")), MobileJsonTypeError);
+  EXPECT_THROW(shape.readAdvancedDataOptionsFromJson(Json::parse(R"({"trimLeftSpaces":1})")),
+               MobileJsonTypeError);
 }
 
 TEST(MobileShapeOptionsJson, AnchorOptionIsTrueOnlyForTheValueTrue) {

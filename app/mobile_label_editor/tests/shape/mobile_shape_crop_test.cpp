@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 QByteArray encoded(const QImage &image, const char *format) {
   QByteArray bytes;
@@ -38,9 +40,8 @@ class DebugLines {
  public:
   DebugLines() {
     _lines().clear();
-    _previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-      _lines().append(message);
-    });
+    _previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { _lines().append(message); });
   }
   ~DebugLines() { qInstallMessageHandler(_previous); }
   QStringList lines() const { return _lines(); }
@@ -117,8 +118,8 @@ TEST(MobileShapeCrop, RoundsHalvesAwayFromZeroAndClampsToThePicture) {
 TEST(MobileShapeCrop, NothingToCropGivesTheSameBuffer) {
   const QByteArray png = encoded(coordinatePicture(20, 20), "png");
   for (const std::optional<QRectF> &crop :
-       {std::optional<QRectF>(), std::optional<QRectF>(QRectF()), std::optional<QRectF>(edges(0.2, 0.1, 0.2, 0.9)),
-        std::optional<QRectF>(edges(0.5, 0.5, 0.4, 0.9))}) {
+       {std::optional<QRectF>(), std::optional<QRectF>(QRectF()),
+        std::optional<QRectF>(edges(0.2, 0.1, 0.2, 0.9)), std::optional<QRectF>(edges(0.5, 0.5, 0.4, 0.9))}) {
     EXPECT_EQ(MobileShape::cropImageBytes(png, crop).constData(), png.constData());
     MobileShape shape = pictureShape(png, crop);
     EXPECT_EQ(shape.getDisplayBytes()->constData(), png.constData());
@@ -134,6 +135,14 @@ TEST(MobileShapeCrop, ACropOutsideThePictureIsReportedAndLeavesItUncropped) {
   EXPECT_EQ(result.constData(), png.constData());
   ASSERT_EQ(debug.lines().size(), 1);
   EXPECT_TRUE(debug.lines().first().startsWith(QStringLiteral("MobileShape.cropImageBytes error: ")));
+
+  // Edges no picture has (a stored crop is outside input) are errors too, never UB.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const QRectF &crop :
+       {edges(-0.5, 0, 0.5, 1), edges(0, 0, inf, 1), edges(0, -inf, 1, 1), edges(1e300, 0, 2e300, 1)}) {
+    EXPECT_EQ(MobileShape::cropImageBytes(png, crop).constData(), png.constData());
+  }
+  EXPECT_EQ(debug.lines().size(), 5);
 }
 
 TEST(MobileShapeCrop, DisplayBytesAreCachedUntilInvalidated) {

@@ -175,7 +175,8 @@ TEST(MobileShapeType, IndexesAndTextForms) {
   MobileShapeType type{};
   ASSERT_TRUE(mobile_shape_type::fromIndex(9, type));
   EXPECT_EQ(type, MobileShapeType::sheet);
-  EXPECT_EQ(mobile_shape_type::toText(MobileShapeType::hanxinCode), QStringLiteral("MobileShapeType.hanxinCode"));
+  EXPECT_EQ(mobile_shape_type::toText(MobileShapeType::hanxinCode),
+            QStringLiteral("MobileShapeType.hanxinCode"));
   EXPECT_EQ(mobile_shape_type::toText(MobileShapeType::text), QStringLiteral("MobileShapeType.text"));
   EXPECT_FALSE(mobile_shape_type::fromIndex(10, type));
   EXPECT_FALSE(mobile_shape_type::fromIndex(-1, type));

@@ -10,7 +10,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTolerance = 1e-9;
 
-
 }  // namespace
 
 TEST(MobileArcTextLayout, NaturalLengthCentresTheTextOnTheAngle) {

@@ -38,8 +38,8 @@ void drawArc(QPainter &painter, const MobileArcTextLayoutResult &result, const M
 
 TEST(MobileArcTextPicture, ReadsOverTheTopAndUprightAlongTheBottom) {
   const QString text = QStringLiteral("ZANTOR LABEL");
-  const MobileTextStyle style = MobileTextLayoutPolicy::textStyle(QStringLiteral("思源黑体"), 5, true, false, false,
-                                                                  false, false, 0, 1);
+  const MobileTextStyle style = MobileTextLayoutPolicy::textStyle(QStringLiteral("思源黑体"), 5, true, false,
+                                                                  false, false, false, 0, 1);
   const auto over = MobileTextLayoutPolicy::arcLayout(true, false, style, text, 0, 200, 0);
   const auto under = MobileTextLayoutPolicy::arcLayout(false, true, style, text, 180, 200, 0);
   ASSERT_TRUE(over.isLaidOut);

@@ -1,7 +1,8 @@
-#include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/mobile_shape.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
@@ -10,12 +11,13 @@
 
 namespace {
 MobileTextStyle plainStyle(double fontSizeMm = 3, double lineSpacing = 1) {
-  return MobileTextLayoutPolicy::textStyle(QStringLiteral("思源黑体"), fontSizeMm, false, false, false, false, false,
-                                           0, lineSpacing);
+  return MobileTextLayoutPolicy::textStyle(QStringLiteral("思源黑体"), fontSizeMm, false, false, false, false,
+                                           false, 0, lineSpacing);
 }
 
-QSizeF straight(const QString &text, const MobileTextStyle &style, bool multiLine = false, bool sideways = false,
-                double stretch = 1, double maxWidth = 200, MobileTextAlign align = MobileTextAlign::left) {
+QSizeF straight(const QString &text, const MobileTextStyle &style, bool multiLine = false,
+                bool sideways = false, double stretch = 1, double maxWidth = 200,
+                MobileTextAlign align = MobileTextAlign::left) {
   return MobileTextLayoutPolicy::measure(text, style, multiLine, sideways, {}, stretch, maxWidth, align);
 }
 
@@ -33,9 +35,14 @@ double lineHeightOf(const MobileTextStyle &style) {
 
 TEST(MobileTextLayoutStyle, AShapesStyleInPixels) {
   MobileShape shape(MobileShapeType::text, 0, 0, 10, 5,
-                    {.textFontFamily = QStringLiteral("Mono"), .textFontSize = 2, .isTextBold = true,
-                     .isTextItalic = true, .isTextUnderline = true, .isTextStrikethrough = true,
-                     .textLetterSpacing = 0.4, .textLineSpacing = 1.5});
+                    {.textFontFamily = QStringLiteral("Mono"),
+                     .textFontSize = 2,
+                     .isTextBold = true,
+                     .isTextItalic = true,
+                     .isTextUnderline = true,
+                     .isTextStrikethrough = true,
+                     .textLetterSpacing = 0.4,
+                     .textLineSpacing = 1.5});
   const MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
   EXPECT_EQ(style.families, (QStringList{QStringLiteral("Mono"), QStringLiteral("noto sans")}));
   EXPECT_DOUBLE_EQ(style.fontPixelSize, 2 * 2.50454 * 2.42002);
@@ -72,6 +79,15 @@ TEST(MobileTextLayoutStyle, AHugeStoredSizeIsClampedBeforeTheFontEngine) {
   EXPECT_GT(measured.height(), 0);
 }
 
+TEST(MobileTextLayoutStyle, ThePhoneDefaultFamiliesResolveToTheCjkSans) {
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  for (const QString &family : {QStringLiteral("思源黑体"), QStringLiteral("系统字体")}) {
+    const QFont font =
+        MobileTextLayoutPolicy::textStyle(family, 3, false, false, false, false, false, 0, 1).font();
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK SC")) << qPrintable(family);
+  }
+}
+
 TEST(MobileTextLayoutMeasure, LayoutChoice) {
   EXPECT_FALSE(MobileTextLayoutPolicy::usesMultiLineLayout(false, false, QStringLiteral("ab")));
   EXPECT_TRUE(MobileTextLayoutPolicy::usesMultiLineLayout(false, false, QStringLiteral("a\nb")));
@@ -86,7 +102,8 @@ TEST(MobileTextLayoutMeasure, SingleLineStretchesAndMultiLineTakesTheMaximumWidt
   const QSizeF single = straight(QStringLiteral("Label"), style);
   EXPECT_GT(single.width(), 0);
   EXPECT_NEAR(single.height(), lineHeightOf(style), 1e-6);
-  EXPECT_NEAR(straight(QStringLiteral("Label"), style, false, false, 1.5).width(), single.width() * 1.5, 1e-9);
+  EXPECT_NEAR(straight(QStringLiteral("Label"), style, false, false, 1.5).width(), single.width() * 1.5,
+              1e-9);
   EXPECT_NEAR(straight(QStringLiteral("Label"), style, false, false, 0).width(), single.width(), 1e-9);
 
   const QSizeF lines = straight(QStringLiteral("one\ntwo\nthree"), style, false, false, 1, 300);
@@ -96,7 +113,8 @@ TEST(MobileTextLayoutMeasure, SingleLineStretchesAndMultiLineTakesTheMaximumWidt
 
   // A line-height factor makes every line that many font pixels tall.
   const MobileTextStyle spaced = plainStyle(3, 2);
-  EXPECT_NEAR(straight(QStringLiteral("one\ntwo"), spaced, true).height(), 2 * 2 * spaced.fontPixelSize, 1e-9);
+  EXPECT_NEAR(straight(QStringLiteral("one\ntwo"), spaced, true).height(), 2 * 2 * spaced.fontPixelSize,
+              1e-9);
 }
 
 TEST(MobileTextLayoutMeasure, SidewaysTextIsAColumnLyingOnItsSide) {
@@ -110,9 +128,10 @@ TEST(MobileTextLayoutMeasure, LineFeedsOnlyOnAnArcFallBackToStraightLayout) {
   const MobileTextStyle style = plainStyle();
   MobileArcSettings arc;
   arc.radiusPx = 80;
-  EXPECT_FALSE(MobileTextLayoutPolicy::arcLayout(true, false, style, QStringLiteral("\r\n\n"), 0, 80, 0).isLaidOut);
-  const QSizeF size =
-      MobileTextLayoutPolicy::measure(QStringLiteral("\n\n"), style, false, false, arc, 1, 120, MobileTextAlign::left);
+  EXPECT_FALSE(
+      MobileTextLayoutPolicy::arcLayout(true, false, style, QStringLiteral("\r\n\n"), 0, 80, 0).isLaidOut);
+  const QSizeF size = MobileTextLayoutPolicy::measure(QStringLiteral("\n\n"), style, false, false, arc, 1,
+                                                      120, MobileTextAlign::left);
   EXPECT_EQ(size, straight(QStringLiteral("\n\n"), style, false, false, 1, 120));
   EXPECT_EQ(size.width(), 120);
 
@@ -135,9 +154,12 @@ TEST(MobileTextLayoutArc, RenderTextAndOneWidthPerCodePoint) {
 }
 
 TEST(MobileTextLayoutPlacement, ExpansionShiftAndPaintTop) {
-  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(false, MobileTextAlign::right, 2, 4), QPointF(-4, -1));
-  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(true, MobileTextAlign::center, 2, 6), QPointF(-3, 0));
-  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(false, MobileTextAlign::left, 2, 6), QPointF(0, -1));
+  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(false, MobileTextAlign::right, 2, 4),
+            QPointF(-4, -1));
+  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(true, MobileTextAlign::center, 2, 6),
+            QPointF(-3, 0));
+  EXPECT_EQ(MobileTextLayoutPolicy::printExpansionAnchorShift(false, MobileTextAlign::left, 2, 6),
+            QPointF(0, -1));
   EXPECT_EQ(MobileTextLayoutPolicy::paintTop(false, 20, 8), 6);
   EXPECT_EQ(MobileTextLayoutPolicy::paintTop(false, 8, 20), 0);
   EXPECT_EQ(MobileTextLayoutPolicy::paintTop(true, 20, 8), 0);
