@@ -11,9 +11,21 @@
 
 namespace {
 // Picture bytes come from documents and snapshots: a header may declare any size, so
-// a picture is decoded only when its declared pixels fit this budget (32-bit pixels).
+// a picture is decoded only when its declared pixels fit this budget.
 constexpr qint64 kMaxDecodedPictureBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = kMaxDecodedPictureBytes / 4;
+
+bool fitsTheBudget(const QImageReader &reader) {
+  const QSize declared = reader.size();
+  if (!declared.isValid()) {
+    return false;
+  }
+  const qint64 pixels = qint64(declared.width()) * declared.height();
+  // Pixels are decoded at 32 bits at least; deeper formats (16 bits a channel) cost more.
+  const qint64 bytesPerPixel =
+      std::max<qint64>(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+  return pixels <= kMaxPicturePixels && pixels * bytesPerPixel <= kMaxDecodedPictureBytes;
+}
 
 bool isNothingToCrop(const std::optional<QRectF> &crop) {
   if (!crop) {
@@ -62,8 +74,7 @@ QByteArray MobileShape::cropImageBytes(const QByteArray &bytes, const std::optio
   if (!reader.canRead()) {
     return bytes;
   }
-  const QSize declared = reader.size();
-  if (!declared.isValid() || qint64(declared.width()) * declared.height() > kMaxPicturePixels) {
+  if (!fitsTheBudget(reader)) {
     return bytes;
   }
   QImage image;
