@@ -87,6 +87,14 @@ inline std::vector<AlikeTiming> timeAlike(const std::vector<std::function<void()
   return out;
 }
 
+// The median of a number of runs of each, in nanoseconds, measured as timeAlike
+// measures (the same warm-up for both, the two taken in turns).
+template <typename RunA, typename RunB>
+std::pair<qint64, qint64> medianOfInTurns(int runs, RunA &&runA, RunB &&runB) {
+  const std::vector<AlikeTiming> t = timeAlike({[&] { runA(); }, [&] { runB(); }}, kAlikeWarmUps, runs);
+  return {t[0].medianNs, t[1].medianNs};
+}
+
 // The calling thread's processor time (user and system) in nanoseconds. A run on one
 // thread timed with it costs the same on a busy machine as on an idle one: the time
 // the machine gives other programs meanwhile is not counted.
