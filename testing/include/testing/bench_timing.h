@@ -32,6 +32,17 @@ std::pair<qint64, qint64> bestOfInTurns(int runs, RunA &&runA, RunB &&runB) {
   return best;
 }
 
+// The median of the values (the mean of the middle two of an even count); 0 of none.
+template <typename T>
+T medianOf(std::vector<T> values) {
+  if (values.empty()) {
+    return T{};
+  }
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Makes the bytes at p count as read, so that the compiler keeps the work that made
 // them (a floor whose result nobody reads could otherwise be dropped).
 inline void keepResult(const void *p) {
