@@ -178,8 +178,10 @@ int main(int argc, char **argv) {
   const double dragStartPaints = paints.front();
   const double paintsMax = *std::max_element(paints.begin() + 1, paints.end());
   const double hit = median(hitUs);
-  std::printf("full repaint: canvas %.2f ms, floor %.2f ms, ratio %.2f (target <= 2)\n", canvas, floor,
-              ratio);
+  std::printf(
+      "full repaint: canvas %.2f ms, floor (one painter loop over the same shapes into an image) %.2f ms, "
+      "ratio %.2f (target <= 2); medians of %d runs each after %d warm-ups\n",
+      canvas, floor, ratio, int(canvasMs.size()), testing_support::kAlikeWarmUps);
   std::printf(
       "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
       "(target <= 4)\n",
