@@ -285,6 +285,9 @@ function(add_module_test)
   endif()
   cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT;SERIAL_SUITES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # Every test binary's listing is checked against the tests CTest registers
+  # (zantor_check_registered_cases).
+  set_property(GLOBAL APPEND PROPERTY ZANTOR_TEST_BINARIES "$<TARGET_FILE:${T_NAME}>")
   if(T_GUI)
     target_link_libraries(${T_NAME} PRIVATE test_main_gui)
   else()

@@ -26,7 +26,8 @@ function(zantor_discover_test_suites target)
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  if(NOT EXISTS \"${list_file}\" OR\n"
     "     NOT \"${list_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${list_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT \"${list_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"${list_file}\" IS_NEWER_THAN [==[${ZANTOR_TEST_SUITES_SCRIPT}]==])\n"
     "    set(zantor_suites_binary [==[$<TARGET_FILE:${target}>]==])\n"
     "    set(zantor_suites_name [==[${target}]==])\n"
     "    set(zantor_suites_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
@@ -43,4 +44,17 @@ function(zantor_discover_test_suites target)
     "endif()\n")
   file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
+# The test ctest_registers_every_case (CheckRegisteredCases.cmake): every case each test
+# binary lists runs in exactly one CTest test. Called once every test binary is added.
+function(zantor_check_registered_cases)
+  get_property(binaries GLOBAL PROPERTY ZANTOR_TEST_BINARIES)
+  list(JOIN binaries "\n" content)
+  set(list_file "${CMAKE_BINARY_DIR}/test_binaries.txt")
+  file(GENERATE OUTPUT "${list_file}" CONTENT "${content}\n")
+  add_test(NAME ctest_registers_every_case
+    COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+            -DBINARIES=${list_file} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckRegisteredCases.cmake)
+  set_tests_properties(ctest_registers_every_case PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 900)
 endfunction()

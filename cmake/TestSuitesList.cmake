@@ -31,13 +31,17 @@ if(NOT listed EQUAL 0)
 else()
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
+  # CTest includes the listing of every test binary in one scope, so what one listing
+  # counted is still set when the next runs: a suite is new to this listing when it is
+  # not in ${suites} yet, whatever an earlier binary of the same suite name left behind.
   set(suites "")
   set(suite "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( +#.*)?$")
       set(suite "${CMAKE_MATCH_1}")
     elseif(suite AND line MATCHES "^  [A-Za-z0-9_/]")
-      if(NOT DEFINED cases_${suite})
+      list(FIND suites "${suite}" seen)
+      if(seen EQUAL -1)
         list(APPEND suites "${suite}")
         set(cases_${suite} 0)
       endif()

@@ -80,10 +80,13 @@ std::optional<QString> staticAddressWarning(const nlohmann::ordered_json &pendin
 
 TopbarEnables topbarEnables(const TopbarInputs &in) {
   const bool somethingToSend = in.changedSectionCount >= 1 || in.importPending;
-  return {.discard = !in.batchSending,
-          .import = !in.batchSending,
-          .exportAll = true,
-          .exportCurrent = in.changedSectionCount >= 1,
+  // The icon group enables its icons by the same rule (FunctionIcons::refresh).
+  const ui_widgets::FunctionIconEnables icons =
+      ui_widgets::functionIconEnables(in.batchSending, in.changedSectionCount);
+  return {.discard = icons.discard,
+          .import = icons.import,
+          .exportAll = icons.exportAll,
+          .exportCurrent = icons.exportCurrent,
           .retrieve = in.connected && !in.batchSending,
           .send = somethingToSend && in.connected && !in.batchSending,
           .batchSend = somethingToSend && !in.batchSending};

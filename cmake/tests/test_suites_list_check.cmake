@@ -12,23 +12,37 @@ function(expect_equal what actual expected)
   endif()
 endfunction()
 
-# Lists the tests the stand-in's listing gives, as "name|first argument|timeout|skips" entries
-# (skips: the skip expression matches the mains' marker and not gtest's own skip line),
-# "|serial" added to those that run alone. Further arguments: the suites to run alone.
-function(list_suites listing exit_code filter out)
-  set(binary "${WORK}/fake_tests")
-  file(WRITE "${WORK}/listing.txt" "${listing}")
-  file(WRITE "${binary}" "#!/bin/sh\necho \"$@\" > \"${WORK}/args.txt\"\ncat \"${WORK}/listing.txt\"\necho 'a log line on stderr' >&2\nexit ${exit_code}\n")
+# Makes a stand-in binary <name> that prints the listing and sets what the include file
+# of TestSuites.cmake sets before it includes the lister (a macro: in the caller's scope,
+# as CTest includes every binary's listing in one scope). Further arguments: the suites
+# to run alone.
+macro(fake_binary name listing exit_code filter)
+  set(binary "${WORK}/${name}")
+  file(WRITE "${WORK}/${name}_listing.txt" "${listing}")
+  file(WRITE "${binary}" "#!/bin/sh\necho \"$@\" > \"${WORK}/args.txt\"\ncat \"${WORK}/${name}_listing.txt\"\necho 'a log line on stderr' >&2\nexit ${exit_code}\n")
   file(CHMOD "${binary}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set(zantor_suites_binary "${binary}")
-  set(zantor_suites_name fake_tests)
+  set(zantor_suites_name ${name})
   set(zantor_suites_workdir "${WORK}")
   set(zantor_suites_filter "${filter}")
   set(zantor_suites_environment_modification "")
   set(zantor_suites_case_timeout 120)
   set(zantor_suites_serial "${ARGN}")
-  set(zantor_suites_output "${WORK}/suites.cmake")
+  set(zantor_suites_output "${WORK}/${name}_suites.cmake")
+endmacro()
+
+# Lists the tests the stand-in's listing gives, as "name|first argument|timeout|skips" entries
+# (skips: the skip expression matches the mains' marker and not gtest's own skip line),
+# "|serial" added to those that run alone. Further arguments: the suites to run alone.
+function(list_suites listing exit_code filter out)
+  fake_binary(fake_tests "${listing}" ${exit_code} "${filter}" ${ARGN})
   include("${LISTER}")
+  read_suites("${WORK}/fake_tests_suites.cmake" entries)
+  set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# The tests a written test file registers, as list_suites gives them.
+function(read_suites file out)
   set_property(GLOBAL PROPERTY listed_tests "")
   function(add_test name)
     set_property(GLOBAL PROPERTY command_${name} "${ARGN}")
@@ -48,7 +62,7 @@ function(list_suites listing exit_code filter out)
     endif()
     set_property(GLOBAL PROPERTY properties_${name} "${P_TIMEOUT}|${skips}${serial}")
   endfunction()
-  include("${WORK}/suites.cmake")
+  include("${file}")
   set(entries "")
   get_property(order GLOBAL PROPERTY listed_tests)
   foreach(name IN LISTS order)
@@ -106,4 +120,15 @@ expect_equal("listing arguments with a filter" "${args}" "--gtest_list_tests --g
 # A binary that cannot list gives one test that fails the same way, never none.
 list_suites("Plain.\n  First\n" 3 "" entries)
 expect_equal("a failed listing" "${entries}" "fake_tests:LISTING|--gtest_list_tests||NO")
+# Two binaries listed in one scope, as CTest lists them, that share a suite name: each
+# registers it with its own cases, and the count of the first does not reach the second.
+fake_binary(first_tests "Shared.\n  One\n  Two\n  Three\n" 0 "")
+include("${LISTER}")
+fake_binary(second_tests "Own.\n  One\nShared.\n  One\n" 0 "")
+include("${LISTER}")
+read_suites("${WORK}/first_tests_suites.cmake" first)
+read_suites("${WORK}/second_tests_suites.cmake" second)
+expect_equal("a suite name of an earlier binary, first" "${first}" "first_tests:Shared|--gtest_filter=Shared.*|130|YES")
+expect_equal("a suite name of an earlier binary, second" "${second}"
+  "second_tests:Own|--gtest_filter=Own.*|120|YES;second_tests:Shared|--gtest_filter=Shared.*|120|YES")
 message(STATUS "test suite listing: all checks passed")

@@ -59,6 +59,13 @@ bool PrinterSimulator::start(QString *error) {
   if (_host) {
     return true;
   }
+  // No address would listen on every interface of the machine, out of the loopback.
+  if (_options.address.isNull()) {
+    if (error) {
+      *error = QStringLiteral("no address to listen on");
+    }
+    return false;
+  }
   const ChannelCipher cipher(resolveKey(_options));
   if (_options.persona.aesChannel && !cipher.isValid()) {
     if (error) {

@@ -7,7 +7,7 @@
 // printer's check can run while the bytes arrive), plus one encryption pass on the
 // encrypted channel. A measuring program: it runs on the system clock on purpose.
 //
-//   upload_bench [MiB] [--encrypted] [--runs N]   (the best of N uploads is shown)
+//   upload_bench [MiB] [--encrypted] [--runs N]   (the median of N runs of each figure, 3 unless told)
 
 #include "command/cmd_files.h"
 #include "command/command_registration.h"
@@ -20,6 +20,7 @@
 #include "link/sdk_data_pack.h"
 #include "link/sdk_data_pack_buffer.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/bench_timing.h"
 #include "testing/loopback_copy.h"
 #include "testing/patterned_file.h"
 #include "testing/task_wait.h"
@@ -42,7 +43,7 @@
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   qint64 mib = 64;
-  int runs = 1;
+  int runs = 3;
   bool encrypted = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray arg = argv[i];
@@ -86,7 +87,8 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  double uploadSeconds = std::numeric_limits<double>::infinity();
+  // Every figure measured alike: the same number of runs of each, the median decides.
+  std::vector<double> uploads;
   bool allStored = true;
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer timer;
@@ -96,39 +98,50 @@ int main(int argc, char **argv) {
     const auto stored = sim.state().file(3, QStringLiteral("upload.bin"));
     const bool identical = uploaded && stored && stored->content == bytes;
     allStored = allStored && identical;
-    uploadSeconds = std::min(uploadSeconds, seconds);
+    uploads.push_back(seconds);
     sim.state().removeFile(3, QStringLiteral("upload.bin"));
   }
   finish(sdk_func::closeSdkPack());
   sim.stop();
 
-  double rawSeconds = std::numeric_limits<double>::infinity();
-  for (int run = 0; run < runs; ++run) {
-    rawSeconds = std::min(rawSeconds, testing_support::rawLoopbackCopySeconds(options.address, bytes));
-  }
-  // The passes the format itself asks for, on bytes already in memory.
-  QElapsedTimer pass;
-  pass.start();
-  const QByteArray digest = SdkDataPack::generateMd5(bytes);
-  const double md5Seconds = pass.nsecsElapsed() / 1e9;
-  double cipherSeconds = 0;
+  // The raw copy and the passes the format itself asks for (on bytes already in
+  // memory), each as many times as the upload.
+  std::vector<double> raws, md5s, ciphers;
+  QByteArray digest;
+  QByteArray cipher;
   if (encrypted) {
     // Into memory set aside once, as the frame builder does.
-    QByteArray cipher = sdk_func::reserveLargeBuffer(bytes.size() + bytes.size() / 63 + 32);
-    aes::ChunkEncrypter encrypter(*options.channelKey);
-    pass.restart();
-    for (qsizetype at = 0; at < bytes.size(); at += aes::kPlainChunk) {
-      encrypter.appendPiece(QByteArrayView(bytes).sliced(at, std::min(aes::kPlainChunk, bytes.size() - at)),
-                            cipher);
-    }
-    cipherSeconds = pass.nsecsElapsed() / 1e9;
+    cipher = sdk_func::reserveLargeBuffer(bytes.size() + bytes.size() / 63 + 32);
   }
+  for (int run = 0; run < runs; ++run) {
+    raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
+    QElapsedTimer pass;
+    pass.start();
+    digest = SdkDataPack::generateMd5(bytes);
+    md5s.push_back(pass.nsecsElapsed() / 1e9);
+    if (encrypted) {
+      cipher.resize(0);  // keeps the memory set aside
+      aes::ChunkEncrypter encrypter(*options.channelKey);
+      pass.restart();
+      for (qsizetype at = 0; at < bytes.size(); at += aes::kPlainChunk) {
+        encrypter.appendPiece(QByteArrayView(bytes).sliced(at, std::min(aes::kPlainChunk, bytes.size() - at)),
+                              cipher);
+      }
+      ciphers.push_back(pass.nsecsElapsed() / 1e9);
+    }
+  }
+  const double uploadSeconds = testing_support::medianOf(uploads);
+  const double rawSeconds = testing_support::medianOf(raws);
+  const double md5Seconds = testing_support::medianOf(md5s);
+  const double cipherSeconds = encrypted ? testing_support::medianOf(ciphers) : 0;
   const double floorSeconds = rawSeconds + md5Seconds + cipherSeconds;
 
   const double mb = double(bytes.size()) / (1024.0 * 1024.0);
-  std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s, best of %d)\n",
+  std::printf("upload %s channel: %.0f MiB in %.3f s = %.1f MiB/s (%s, median of %d)\n",
               encrypted ? "encrypted" : "plain", mb, uploadSeconds, mb / uploadSeconds,
               allStored ? "stored identical" : "FAILED", runs);
+  std::printf("  the first upload of the run (fresh memory, cold caches): %.3f s = %.1f MiB/s\n",
+              uploads.front(), mb / uploads.front());
   std::printf("raw QTcpSocket copy: %.0f MiB in %.3f s = %.1f MiB/s\n", mb, rawSeconds, mb / rawSeconds);
   std::printf("ratio upload/raw: %.2f\n", rawSeconds / uploadSeconds);
   std::printf(

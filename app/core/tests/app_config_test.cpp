@@ -14,6 +14,10 @@ struct NameCase {
   const char *env;
 };
 
+void PrintTo(const NameCase &c, std::ostream *os) {
+  *os << c.key;
+}
+
 class EnvironmentName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(EnvironmentName, IsUpperSnakeCaseWithPrefix) {

@@ -10,6 +10,10 @@ struct KeyCase {
   bool sensitive;
 };
 
+void PrintTo(const KeyCase &c, std::ostream *os) {
+  *os << c.key;
+}
+
 class SensitiveKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(SensitiveKey, FollowsTheMaskingRule) {
@@ -34,6 +38,10 @@ struct TextCase {
   const char *text;
   const char *expected;
 };
+
+void PrintTo(const TextCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class RedactInText : public ::testing::TestWithParam<TextCase> {};
 

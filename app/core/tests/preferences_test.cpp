@@ -16,6 +16,10 @@ struct StoreKind {
   std::function<std::unique_ptr<core::Preferences>(const QString &dir)> make;
 };
 
+void PrintTo(const StoreKind &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class PreferencesStoreTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { store = GetParam().make(dir.path()); }

@@ -57,6 +57,10 @@ struct EntryCase {
   QString expected;  // the file after the byte-order mark
 };
 
+void PrintTo(const EntryCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 const QString k120(120, QLatin1Char('m'));
 const QString kPad(32, QLatin1Char(' '));
 
@@ -126,6 +130,10 @@ struct SizeCase {
   qint64 size;
   bool restarts;
 };
+
+void PrintTo(const SizeCase &c, std::ostream *os) {
+  *os << c.size << " bytes";
+}
 
 class SizeLimit : public SdkLogTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -255,6 +263,10 @@ struct WrapCase {
   int width;
   QString expected;
 };
+
+void PrintTo(const WrapCase &c, std::ostream *os) {
+  *os << "\"" << c.text.toStdString() << "\" at " << c.width;
+}
 
 class Wrap : public ::testing::TestWithParam<WrapCase> {};
 

@@ -5,12 +5,13 @@
 // pass over the file is added to the raw copy; with the MD5 cached the upload is set
 // against the raw copy alone. A measuring program: it runs on the system clock.
 //
-//   firmware_upload_bench [MiB] [--runs N]   (the best of N runs is shown, default 3)
+//   firmware_upload_bench [MiB] [--runs N]   (the median of N runs is shown, default 3)
 
 #include "core/sdk_log.h"
 #include "firmware/firmware_link.h"
 #include "firmware/firmware_upload_packet.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/bench_timing.h"
 #include "testing/loopback_copy.h"
 #include "testing/patterned_file.h"
 #include "testing/task_wait.h"
@@ -93,34 +94,32 @@ int main(int argc, char **argv) {
     return 1;
   }
   const QString md5 = finish(firmware_upload_packet::md5AsciiOfFile(path));
-  double cold = std::numeric_limits<double>::infinity();
-  double cached = std::numeric_limits<double>::infinity();
+  // Every figure measured alike: the same number of runs, in turns, the median of each.
+  std::vector<double> colds, cacheds, raws, md5Passes;
   bool allStored = true;
   for (int run = 0; run < runs; ++run) {
     for (const bool useCache : {false, true}) {
       const double seconds = uploadSeconds(options.address, path, useCache ? md5 : QString());
       const auto stored = sim.state().file(5, QStringLiteral("QvSeriesOs.tar.bz2"));
       allStored = allStored && seconds > 0 && stored && stored->content == bytes;
-      double &best = useCache ? cached : cold;
-      best = seconds > 0 ? std::min(best, seconds) : best;
+      (useCache ? cacheds : colds).push_back(seconds);
       sim.state().removeFile(5, QStringLiteral("QvSeriesOs.tar.bz2"));
     }
-  }
-  sim.stop();
-
-  double raw = std::numeric_limits<double>::infinity();
-  double md5Pass = std::numeric_limits<double>::infinity();
-  for (int run = 0; run < runs; ++run) {
-    raw = std::min(raw, testing_support::rawLoopbackCopySeconds(options.address, bytes));
+    raws.push_back(testing_support::rawLoopbackCopySeconds(options.address, bytes));
     QElapsedTimer pass;
     pass.start();
     finish(firmware_upload_packet::md5AsciiOfFile(path));
-    md5Pass = std::min(md5Pass, pass.nsecsElapsed() / 1e9);
+    md5Passes.push_back(pass.nsecsElapsed() / 1e9);
   }
+  sim.stop();
+  const double cold = testing_support::medianOf(colds);
+  const double cached = testing_support::medianOf(cacheds);
+  const double raw = testing_support::medianOf(raws);
+  const double md5Pass = testing_support::medianOf(md5Passes);
   const double mb = double(bytes.size()) / (1024.0 * 1024.0);
   std::printf(
       "firmware package %.0f MiB over the TCP link, cold (MD5 + send + reply): %.3f s = %.1f MiB/s (%s, "
-      "best of %d)\n",
+      "median of %d)\n",
       mb, cold, mb / cold, allStored ? "stored identical" : "FAILED", runs);
   std::printf("firmware package with the MD5 cached (send + reply): %.3f s = %.1f MiB/s\n", cached,
               mb / cached);

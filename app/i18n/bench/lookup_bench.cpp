@@ -1,8 +1,9 @@
 // i18n_lookup_bench [lookups] [runs]: the lookup of AppLocalization on a table of 3,457
 // entries against a bare QHash<QString, QString> probe of the same keys, in the same
-// run; prints both per lookup and their ratio, best of the runs. Exit 1 above 3x.
+// run; prints both per lookup and their ratio, the median of the runs. Exit 1 above 3x.
 #include "i18n/app_localization.h"
 #include "i18n/language_tables.h"
+#include "testing/bench_timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,7 @@
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   const int lookups = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
-  const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+  const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : testing_support::kAlikeRuns;
 
   nlohmann::ordered_json english = nlohmann::ordered_json::object();
   nlohmann::ordered_json chinese = nlohmann::ordered_json::object();
@@ -38,25 +39,26 @@ int main(int argc, char **argv) {
     probes.append(keys.at(static_cast<qsizetype>(random.bounded(keys.size()))));
   }
 
-  double bestLookup = 1e18;
-  double bestBare = 1e18;
+  // Both measured alike: the same warm-up and runs, in turns, the median of each.
   qsizetype sink = 0;
-  for (int run = 0; run < runs; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &key : probes) {
-      sink += bare.value(key).size();
-    }
-    bestBare = std::min(bestBare, static_cast<double>(timer.nsecsElapsed()) / lookups);
-    timer.restart();
-    for (const QString &key : probes) {
-      sink += localization.translate(key).size();
-    }
-    bestLookup = std::min(bestLookup, static_cast<double>(timer.nsecsElapsed()) / lookups);
-  }
-  const double ratio = bestLookup / bestBare;
+  const auto [lookupNs, bareNs] = testing_support::medianOfInTurns(
+      runs,
+      [&] {
+        for (const QString &key : probes) {
+          sink += localization.translate(key).size();
+        }
+      },
+      [&] {
+        for (const QString &key : probes) {
+          sink += bare.value(key).size();
+        }
+      });
+  const double perLookup = double(lookupNs) / lookups;
+  const double perBare = double(bareNs) / lookups;
+  const double ratio = perLookup / perBare;
   std::printf(
-      "%d lookups, best of %d: translate %.1f ns, bare QHash probe %.1f ns, ratio %.2f (checksum %lld)\n",
-      lookups, runs, bestLookup, bestBare, ratio, static_cast<long long>(sink));
+      "%d lookups, median of %d after %d warm-ups: translate %.1f ns, bare QHash probe %.1f ns, ratio %.2f "
+      "(checksum %lld)\n",
+      lookups, runs, testing_support::kAlikeWarmUps, perLookup, perBare, ratio, static_cast<long long>(sink));
   return ratio <= 3.0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/elements/non_code/line_widget.h"
 #include "label_editor/elements/non_code/unfill_box.h"
+#include "testing/bench_timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,7 +77,8 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     viewport->repaint();
-    canvasMs.push_back(timer.nsecsElapsed() / 1e6);
+    if (run >= testing_support::kAlikeWarmUps)  // the floor below is warmed alike
+      canvasMs.push_back(timer.nsecsElapsed() / 1e6);
   }
 
   // The floor: one painter loop over the same shapes into an image of the viewport.
@@ -111,7 +113,8 @@ int main(int argc, char **argv) {
       painter.restore();
     }
     painter.end();
-    floorMs.push_back(timer.nsecsElapsed() / 1e6);
+    if (run >= testing_support::kAlikeWarmUps)
+      floorMs.push_back(timer.nsecsElapsed() / 1e6);
   }
 
   // A drag of one box with snapping against all others.
@@ -175,8 +178,10 @@ int main(int argc, char **argv) {
   const double dragStartPaints = paints.front();
   const double paintsMax = *std::max_element(paints.begin() + 1, paints.end());
   const double hit = median(hitUs);
-  std::printf("full repaint: canvas %.2f ms, floor %.2f ms, ratio %.2f (target <= 2)\n", canvas, floor,
-              ratio);
+  std::printf(
+      "full repaint: canvas %.2f ms, floor (one painter loop over the same shapes into an image) %.2f ms, "
+      "ratio %.2f (target <= 2); medians of %d runs each after %d warm-ups\n",
+      canvas, floor, ratio, int(canvasMs.size()), testing_support::kAlikeWarmUps);
   std::printf(
       "drag update: median %.3f ms, p99 %.3f ms (targets 2 and 8); item paints median %.0f, max %.0f "
       "(target <= 4)\n",

@@ -168,7 +168,7 @@ int main(int argc, char **argv) {
     directFrame();
     directFrame();
   };
-  const auto [wheelNs2, directNs2] = testing_support::bestOfInTurns(9, wheelFrames, directFrames);
+  const auto [wheelNs2, directNs2] = testing_support::medianOfInTurns(9, wheelFrames, directFrames);
   const double wheelNs = wheelNs2 / 2.0;
   const double directNs = directNs2 / 2.0;
   const double wheelRatio = wheelNs / std::max(1.0, directNs);
@@ -176,7 +176,7 @@ int main(int argc, char **argv) {
               wheelNs / 1e6, directNs / 1e6, wheelRatio);
   met = met && wheelRatio <= 1.2;
   // The earlier measure, frame by frame in turns, for comparison only.
-  const auto [pairedWheelNs, pairedDirectNs] = testing_support::bestOfInTurns(9, wheelFrame, directFrame);
+  const auto [pairedWheelNs, pairedDirectNs] = testing_support::medianOfInTurns(9, wheelFrame, directFrame);
   std::printf(
       "(b) frame by frame in turns (each direct frame repeating the wheel frame's transform): "
       "%.2f ms against %.2f ms, ratio %.2f\n",
@@ -214,8 +214,8 @@ int main(int argc, char **argv) {
     bareSign = -bareSign;
   };
   const QPointF startAt(elements.front()->xPos(), elements.front()->yPos());
-  const auto [nudgeNs, floorNs] = testing_support::bestOfInTurns(9, nudge, floorMoves);
-  const auto [nudgeAgainNs, bareNs] = testing_support::bestOfInTurns(9, nudge, bareWrites);
+  const auto [nudgeNs, floorNs] = testing_support::medianOfInTurns(9, nudge, floorMoves);
+  const auto [nudgeAgainNs, bareNs] = testing_support::medianOfInTurns(9, nudge, bareWrites);
   const double nudgeRatio = double(nudgeNs) / double(std::max<qint64>(1, floorNs));
   std::printf(
       "(c) nudge of 1000 selected %.3f ms, 1000 direct position updates (numbers and canvas item) %.3f ms, "

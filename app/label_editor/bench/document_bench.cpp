@@ -12,6 +12,7 @@
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/rfid_serialization.h"
 #include "label_editor/services/serialization_manager.h"
+#include "testing/bench_timing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,22 +23,6 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-namespace {
-
-template <class F>
-double documentBenchMs(F &&f) {
-  double best = 1e300;
-  for (int run = 0; run < 5; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
-  }
-  return best;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,8 +51,12 @@ int main(int argc, char **argv) {
 
   // The save from the elements' values maps on: build, merge into the base, encrypt,
   // encode. Each run gets its own copy of the parts, made beforehand.
+  // Every figure is measured alike: one first call, the same warm-up and timed calls,
+  // in turns, the median of each (testing_support::timeAlike). Each save gets its own
+  // copy of the parts, made beforehand.
+  constexpr int kCalls = 1 + testing_support::kAlikeWarmUps + testing_support::kAlikeRuns;
   std::vector<nlohmann::ordered_json> entrySets;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < kCalls; ++run) {
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const auto &element : editor.widgetManager()->labelItemsDisplay)
       entries.push_back(element->returnCopyValues());
@@ -76,30 +65,36 @@ int main(int argc, char **argv) {
   const std::optional<nlohmann::ordered_json> base = *editor.mergeBase();
   int nextSet = 0;
   std::string saved;
-  const double save = documentBenchMs([&] {
-    nlohmann::ordered_json merged = SerializationManager::serializeLabelEditor(
-        DataLinkingSerialization::serializeDataLinking(*editor.dataLinker()), editor.buildLabelSettingMap(),
-        base, editor.preservedEntries(), std::move(entrySets[nextSet++]),
-        RFIDSerialization::serializeRFID(*editor.rfidDataLinking()));
-    saved = SerializationManager::encodeLabelJson(RfidPasswordCodec::encryptTree(std::move(merged)));
-  });
   const nlohmann::ordered_json tree = editor.serializeCurrentState();
   std::string dumped;
-  const double dump = documentBenchMs([&] { dumped = tree.dump(); });
-  // What the elements themselves take to hand out their values maps.
-  const double collect = documentBenchMs([&] {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const auto &element : editor.widgetManager()->labelItemsDisplay)
-      entries.push_back(element->returnCopyValues());
-  });
-
   nlohmann::ordered_json opened;
-  const double open = documentBenchMs(
-      [&] { opened = RfidPasswordCodec::decryptTree(SerializationManager::decodeLabelJson(saved)); });
   nlohmann::ordered_json parsed;
-  const double parse = documentBenchMs([&] { parsed = nlohmann::ordered_json::parse(saved); });
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({
+      // The save from the elements' values maps on: build, merge into the base, encrypt, encode.
+      [&] {
+        nlohmann::ordered_json merged = SerializationManager::serializeLabelEditor(
+            DataLinkingSerialization::serializeDataLinking(*editor.dataLinker()),
+            editor.buildLabelSettingMap(), base, editor.preservedEntries(), std::move(entrySets[nextSet++]),
+            RFIDSerialization::serializeRFID(*editor.rfidDataLinking()));
+        saved = SerializationManager::encodeLabelJson(RfidPasswordCodec::encryptTree(std::move(merged)));
+      },
+      [&] { dumped = tree.dump(); },
+      // What the elements themselves take to hand out their values maps.
+      [&] {
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+          entries.push_back(element->returnCopyValues());
+        testing_support::keepResult(&entries);
+      },
+      [&] { opened = RfidPasswordCodec::decryptTree(SerializationManager::decodeLabelJson(saved)); },
+      [&] { parsed = nlohmann::ordered_json::parse(saved); },
+  });
+  const double save = t[0].medianMs(), dump = t[1].medianMs(), collect = t[2].medianMs(),
+               open = t[3].medianMs(), parse = t[4].medianMs();
 
-  std::printf("document: %zu elements, %zu bytes\n", tree.at("widgetobjects").size(), saved.size());
+  std::printf("document: %zu elements, %zu bytes; median of %d calls each after %d warm-ups, in turns\n",
+              tree.at("widgetobjects").size(), saved.size(), testing_support::kAlikeRuns,
+              testing_support::kAlikeWarmUps);
   std::printf("save  %8.2f ms   dump()  %8.2f ms   ratio %.2f (limit 3)\n", save, dump, save / dump);
   std::printf("      (the elements' values maps before it: %.2f ms, ratio %.2f to dump())\n", collect,
               collect / dump);

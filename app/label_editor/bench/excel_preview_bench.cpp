@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
     preview->refresh();
     preview->table()->repaint();
   };
-  const auto [bigBuild, smallBuild] = testing_support::bestOfInTurns(
+  const auto [bigBuild, smallBuild] = testing_support::medianOfInTurns(
       15, [&] { buildOf(bigPreview, "/bench/big.xlsx"); },
       [&] { buildOf(smallPreview, "/bench/small.xlsx"); });
 
@@ -91,7 +91,7 @@ int main(int argc, char **argv) {
     dialog->show();
     dialog->repaint();
   };
-  const auto [bigOpen, smallOpen] = testing_support::bestOfInTurns(
+  const auto [bigOpen, smallOpen] = testing_support::medianOfInTurns(
       15, [&] { openOf(big, "/bench/big.xlsx"); }, [&] { openOf(small, "/bench/small.xlsx"); });
 
   // One search pass over 1 000 000 cells against the bare loop.
@@ -102,7 +102,7 @@ int main(int argc, char **argv) {
     flat.append(*cells.column(key));
   const QString needle = QStringLiteral("Oxt");
   qsizetype found = 0;
-  const auto [searchNs, floorNs] = testing_support::bestOfInTurns(
+  const auto [searchNs, floorNs] = testing_support::medianOfInTurns(
       9, [&] { found += qsizetype(excel_preview::search(cells, needle).size()); },
       [&] {
         qsizetype hits = 0;

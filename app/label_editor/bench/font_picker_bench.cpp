@@ -46,7 +46,7 @@ int main(int argc, char **argv) {
   const QStringList queries = {"r", "ro", "rob", "robo", "o", "on", "ond", "s"};
   int turn = 0;
   qsizetype floorHits = 0;
-  const auto [update, floor] = testing_support::bestOfInTurns(
+  const auto [update, floor] = testing_support::medianOfInTurns(
       50,
       [&] {
         picker->_open(queries.at(turn++ % queries.size()));

@@ -1,10 +1,13 @@
 // One run of the print-graphic conversions on a 4 x 6 in label at 600 dpi (2400 x 3600
 // RGBA), beside the floor of the work: F, a plain 1-bit pack of the RGBA bytes (one
-// comparison per pixel), and Z9, zlib level 9 of the same packed rows. Prints each
-// time and its ratio to the floor it is measured against.
+// comparison per pixel), and Z9, zlib level 9 of the same packed rows. Every figure,
+// floors and conversions alike, is the median of the same number of warm calls taken
+// in turns in this one process (testing_support::timeAlike), each call's result
+// released before the next as a print run does; the first call is printed beside it.
+// Prints each time and its ratio to the floor it is measured against.
 #include "label_editor/services/image_processing_service.h"
+#include "testing/bench_timing.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -56,32 +59,6 @@ std::vector<uchar> benchPack(const QImage &image) {
   return out;
 }
 
-template <class F>
-double benchMs(F &&f) {
-  QElapsedTimer timer;
-  timer.start();
-  f();
-  return double(timer.nsecsElapsed()) / 1e6;
-}
-
-struct BenchRun {
-  double firstMs = 0;
-  double steadyMs = 0;
-  bool ok = true;
-};
-
-// Three conversions of the label in a row, each result released before the next.
-BenchRun benchPrintRun(std::optional<QImage> (*convert)(const QImage &), const QImage &label) {
-  BenchRun result;
-  for (int run = 0; run < 3; ++run) {
-    std::optional<QImage> image;
-    const double ms = benchMs([&] { image = convert(label); });
-    (run == 0 ? result.firstMs : result.steadyMs) = ms;
-    result.ok = result.ok && image.has_value();
-  }
-  return result;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -90,31 +67,40 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   const QImage label = benchLabel();
 
-  std::vector<uchar> packed;
-  const double floorMs = benchMs([&] { packed = benchPack(label); });
+  // The floor's output is allocated afresh on each call, as the conversions' images are.
+  const std::vector<uchar> packed = benchPack(label);
   uLongf zSize = compressBound(uLong(packed.size()));
   std::vector<uchar> z(zSize);
-  const double z9Ms = benchMs([&] { compress2(z.data(), &zSize, packed.data(), uLong(packed.size()), 9); });
+  bool ok = true;
+  qsizetype pngBytes = 0, pcxBytes = 0;
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({
+      [&] { testing_support::keepResult(benchPack(label).data()); },
+      [&] {
+        zSize = compressBound(uLong(packed.size()));
+        compress2(z.data(), &zSize, packed.data(), uLong(packed.size()), 9);
+      },
+      [&] { ok = ImageProcessingService::thresholdToBinaryImage(label).has_value() && ok; },
+      [&] { pngBytes = ImageProcessingService::encodeMonochromePng(label).size(); },
+      [&] { pcxBytes = ImageProcessingService::encodePcx(label, true).size(); },
+      [&] { ok = ImageProcessingService::ditherToBinaryImage(label).has_value() && ok; },
+  });
+  const auto &f = t[0], &z9 = t[1], &threshold = t[2], &png = t[3], &pcx = t[4], &dither = t[5];
+  const double floorMs = f.medianMs();
 
-  // A print run converts label after label: each conversion's result is released before
-  // the next, as the print path does once the graphic is encoded. The first call also
-  // pays for fresh memory; the steady state is the third.
-  const BenchRun threshold = benchPrintRun(ImageProcessingService::thresholdToBinaryImage, label);
-  QByteArray png;
-  const double pngMs = benchMs([&] { png = ImageProcessingService::encodeMonochromePng(label); });
-  QByteArray pcx;
-  const double pcxMs = benchMs([&] { pcx = ImageProcessingService::encodePcx(label, true); });
-  const BenchRun dither = benchPrintRun(ImageProcessingService::ditherToBinaryImage, label);
-
-  std::printf("F (1-bit pack) %.1f ms, Z9 (zlib level 9) %.1f ms, %lu bytes\n", floorMs, z9Ms,
+  std::printf(
+      "graphic_bench: median of %d warm calls each after %d warm-ups, in turns; first call beside it\n",
+      testing_support::kAlikeRuns, testing_support::kAlikeWarmUps);
+  std::printf("F (1-bit pack: one comparison per pixel into packed rows) %.1f ms, first call %.1f ms\n",
+              floorMs, f.firstMs());
+  std::printf("Z9 (zlib level 9 of the packed rows) %.1f ms, %lu bytes\n", z9.medianMs(),
               (unsigned long)zSize);
   std::printf("thresholdToBinaryImage %.1f ms = %.2f x F (target 2.5); first call %.1f ms\n",
-              threshold.steadyMs, threshold.steadyMs / floorMs, threshold.firstMs);
-  std::printf("encodeMonochromePng    %.1f ms = %.2f x (F + Z9) (target 1.25), %lld bytes\n", pngMs,
-              pngMs / (floorMs + z9Ms), (long long)png.size());
-  std::printf("encodePcx monochrome   %.1f ms = %.2f x F (target 2.5), %lld bytes\n", pcxMs, pcxMs / floorMs,
-              (long long)pcx.size());
-  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n", dither.steadyMs,
-              dither.steadyMs / floorMs, dither.firstMs);
-  return threshold.ok && dither.ok && !png.isEmpty() && !pcx.isEmpty() ? EXIT_SUCCESS : EXIT_FAILURE;
+              threshold.medianMs(), threshold.medianMs() / floorMs, threshold.firstMs());
+  std::printf("encodeMonochromePng    %.1f ms = %.2f x (F + Z9) (target 1.25), %lld bytes\n", png.medianMs(),
+              png.medianMs() / (floorMs + z9.medianMs()), (long long)pngBytes);
+  std::printf("encodePcx monochrome   %.1f ms = %.2f x F (target 2.5), %lld bytes\n", pcx.medianMs(),
+              pcx.medianMs() / floorMs, (long long)pcxBytes);
+  std::printf("ditherToBinaryImage    %.1f ms = %.2f x F (target 20); first call %.1f ms\n",
+              dither.medianMs(), dither.medianMs() / floorMs, dither.firstMs());
+  return ok && pngBytes > 0 && pcxBytes > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

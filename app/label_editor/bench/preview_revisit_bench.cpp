@@ -2,7 +2,8 @@
 // the test clock: the first pass builds live copies and captures each page; the way
 // back must make no element view at all, and showing a page from its picture must
 // cost at most 3 x a bare QPainter::drawImage of the same picture into the viewport.
-// Prints the counts, both times and their ratio.
+// Both are taken alike: once per page shown, over the same pictures in the same order,
+// and the median of each compared. Prints the counts, both times and their ratio.
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
@@ -81,10 +82,11 @@ int main(int argc, char **argv) {
   const int cached = int(preview.rasterRecords().size());
 
   // The way back over the pages the cache holds (the 24 nearest the last page): time
-  // each page shown from its picture (paint included).
+  // each page shown from its picture (paint included), once per page.
   PreviewPageViewport *viewport = overlay->leftViewport();
   const long long madeAtTurn = PreviewCardItem::elementViewsMade();
   std::vector<qint64> shows;
+  std::vector<int> shownPages;
   const int backTo = kRevisitPages - PrintAndPreviewController::kMaxRasters + 1;
   for (int page = kRevisitPages - 1; page >= backTo; --page) {
     QElapsedTimer timer;
@@ -92,24 +94,32 @@ int main(int argc, char **argv) {
     [[maybe_unused]] auto moved = preview.goToPage(page);
     viewport->viewport()->repaint();
     const qint64 ns = timer.nsecsElapsed();
-    if (viewport->card()->content() == PreviewCardItem::Content::raster)
+    if (viewport->card()->content() == PreviewCardItem::Content::raster) {
       shows.push_back(ns);
+      shownPages.push_back(page);
+    }
     clock.advance(1);
     QCoreApplication::processEvents();
   }
   const long long backPass = PreviewCardItem::elementViewsMade() - madeAtTurn;
 
-  // The floor: the same picture drawn into an image of the viewport's size at the view's matrix.
-  const std::optional<QImage> shownRaster = preview.getRasterForPage(backTo);
-  if (!shownRaster) {
-    std::fprintf(stderr, "page %d has no picture\n", backTo);
-    return 1;
+  // The floor, measured as the shows are: the same pictures, each drawn once in the
+  // same order into an image of the viewport's size at the view's matrix (a picture
+  // drawn again and again would be in the processor's caches, which a page shown once
+  // from its picture is not).
+  std::vector<QImage> rasters;
+  for (int page : shownPages) {
+    const std::optional<QImage> raster = preview.getRasterForPage(page);
+    if (!raster) {
+      std::fprintf(stderr, "page %d has no picture\n", page);
+      return 1;
+    }
+    rasters.push_back(*raster);
   }
-  const QImage raster = *shownRaster;
   QImage target(viewport->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   const QRectF card(viewport->card()->pos(), viewport->card()->cardSize());
   std::vector<qint64> floors;
-  for (size_t i = 0; i < std::max<size_t>(shows.size(), 20); ++i) {
+  for (const QImage &raster : rasters) {
     QElapsedTimer timer;
     timer.start();
     QPainter painter(&target);
@@ -134,7 +144,8 @@ int main(int argc, char **argv) {
   std::printf("  element views made: first pass %lld, way back over pages %d..%d %lld (must be 0)\n",
               firstPass, kRevisitPages - 1, backTo, backPass);
   std::printf("  page shown from its picture (median of %zu): %.3f ms\n", shows.size(), showMs);
-  std::printf("  floor QPainter::drawImage of the picture (median): %.3f ms\n", floorMs);
+  std::printf("  floor QPainter::drawImage of the same pictures, each once (median of %zu): %.3f ms\n",
+              floors.size(), floorMs);
   std::printf("  ratio show / floor: %.3f (target <= 3)\n", ratio);
   return backPass == 0 && ratio <= 3 ? 0 : 2;
 }

@@ -1,8 +1,9 @@
 // One print job of 500 labels in one column to a simulated printer's raw print port
 // on loopback, against its floor: the same 500 label commands built directly, each
 // written through a connect-write-close of its own. The test clock completes the
-// builder's 20 ms pauses at once in both runs. Prints both times and their ratio
-// (the job must stay within 1.5 x the floor).
+// builder's 20 ms pauses at once in both runs. Both are the median of the same warm
+// runs, taken in turns. Prints both times and their ratio (the job must stay within
+// 1.5 x the floor).
 #include "core/manual_clock.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
@@ -14,6 +15,7 @@
 #include "link/globals.h"
 #include "print_bench_support.h"
 #include "printer_sim/printer_simulator.h"
+#include "testing/bench_timing.h"
 #include "testing/task_wait.h"
 
 #include <nlohmann/json.hpp>
@@ -94,41 +96,42 @@ int main(int argc, char **argv) {
   editor.setPrinterProfile(&profile);
   setUpLabel(editor);
 
-  // Warm both paths once (connections, fonts, caches).
-  {
-    editor.settingsManager()->printAmount = 5;
-    PrintTransportService transport;
-    PrintJobViewModel warm(&editor, &transport);
-    print_bench::runOnClock(clock, warm.run());
-    editor.onPrintDone(warm.printedCount());
-    editor.settingsManager()->printAmount = kBenchLabels;
-  }
-
-  QElapsedTimer timer;
-  timer.start();
-  const qint64 floorBytes = print_bench::runOnClock(clock, directFloor(editor, sim->address().toString()));
-  const qint64 floorNs = timer.nsecsElapsed();
-  if (floorBytes < 0) {
-    std::fprintf(stderr, "the floor could not reach the printer\n");
-    return 1;
-  }
-
-  PrintTransportService transport;
-  PrintJobViewModel job(&editor, &transport);
-  timer.restart();
-  const bool ok = print_bench::runOnClock(clock, job.run());
-  const qint64 jobNs = timer.nsecsElapsed();
-  editor.onPrintDone(job.printedCount());
+  // Floor and job measured alike: the same warm-up and timed runs of each, in turns, in
+  // this one process, the median of each compared (testing_support::timeAlike).
+  qint64 floorBytes = 0;
+  bool ok = true;
+  QString failure;
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike({
+      [&] {
+        const qint64 bytes = print_bench::runOnClock(clock, directFloor(editor, sim->address().toString()));
+        floorBytes = bytes;
+        ok = ok && bytes >= 0;
+      },
+      [&] {
+        PrintTransportService transport;
+        PrintJobViewModel job(&editor, &transport);
+        const bool printed = print_bench::runOnClock(clock, job.run());
+        if (!printed && failure.isEmpty())
+          failure = job.lastError();
+        ok = ok && printed;
+        editor.onPrintDone(job.printedCount());
+      },
+  });
   sim->sync();
   const size_t connections = sim->state().rawJobs().size();
   sim->stop();
   if (!ok) {
-    std::fprintf(stderr, "the job failed: %s\n", qPrintable(job.lastError()));
+    std::fprintf(stderr, "the floor or the job failed: %s\n", qPrintable(failure));
     return 1;
   }
+  const qint64 floorNs = t[0].medianNs;
+  const qint64 jobNs = t[1].medianNs;
   const double ratio = double(jobNs) / double(floorNs);
   std::printf("print_job_bench: %d labels, one column, raw port on loopback (%zu connections in all)\n",
               kBenchLabels, connections);
+  std::printf(
+      "  median of %d runs each after %d warm-ups, in turns; first runs: floor %.1f ms, job %.1f ms\n",
+      testing_support::kAlikeRuns, testing_support::kAlikeWarmUps, t[0].firstMs(), t[1].firstMs());
   std::printf("  floor (buildLabelCommand + connect-write-close each): %.1f ms, %lld bytes\n", floorNs / 1e6,
               static_cast<long long>(floorBytes));
   std::printf("  job (PrintJobViewModel::run):                         %.1f ms\n", jobNs / 1e6);

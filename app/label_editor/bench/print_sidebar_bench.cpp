@@ -4,9 +4,10 @@
 // preview's state and a bounds question (so both check every label against the
 // label's bounds), but no overlay, sidebar or progress on screen. The test clock
 // completes the short pauses at once in both runs. The two sides take turns over a
-// number of rounds; prints the best and median times of each, the main thread's
-// processor time and the ratio of the bests (the sidebar's progress refreshes must
-// keep the job within 1.25 x; on an overloaded machine the figures are only reported).
+// number of rounds; prints the median and best times of each, the main thread's
+// processor time and the ratio of the medians, as every benchmark of the project
+// compares (the sidebar's progress refreshes must keep the job within 1.25 x; on an
+// overloaded machine the figures are only reported). The floor is the model's job.
 #include "core/manual_clock.h"
 #include "label_editor/editor/data_linker.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -178,8 +179,8 @@ int main(int argc, char **argv) {
 
   // Each side is warmed by a whole job (connections, fonts, caches); then the two take
   // turns, the order swapped every round (model, sidebar, sidebar, model, ...), so a
-  // change of the machine's load falls on both. The best of each side decides; the
-  // medians and the processor times are printed beside it.
+  // change of the machine's load falls on both. The median of each side decides; the
+  // bests and the processor times are printed beside it.
   std::vector<qint64> modelWall, modelCpu, sidebarWall, sidebarCpu;
   const auto runOnce = [&](auto run, const char *who, std::vector<qint64> *wall, std::vector<qint64> *cpu) {
     bool ok = false;
@@ -224,11 +225,12 @@ int main(int argc, char **argv) {
               best(modelWall) / 1e6, median(modelWall) / 1e6, best(modelCpu) / 1e6);
   std::printf("  through the print sidebar:             %6.1f ms  %6.1f ms  %6.1f ms\n",
               best(sidebarWall) / 1e6, median(sidebarWall) / 1e6, best(sidebarCpu) / 1e6);
-  std::printf("  ratio sidebar / model: %.3f best (target <= 1.25), %.3f median, %.3f processor time\n",
-              ratio, medianRatio, cpuRatio);
+  std::printf(
+      "  ratio sidebar / model: %.3f median (target <= 1.25), %.3f best, %.3f processor time (best)\n",
+      medianRatio, ratio, cpuRatio);
   if (testing_support::calmMachineLoad() < 0) {
     std::printf("  machine overloaded: figures reported only\n");
     return 0;
   }
-  return ratio <= 1.25 ? 0 : 2;
+  return medianRatio <= 1.25 ? 0 : 2;
 }

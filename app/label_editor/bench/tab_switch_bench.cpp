@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -103,7 +104,7 @@ int main(int argc, char **argv) {
 
   // Snapshot against the loop of returnCopyValues.
   size_t sink = 0;
-  const auto [snapshotNs, copyLoopNs] = testing_support::bestOfInTurns(
+  const auto [snapshotNs, copyLoopNs] = testing_support::medianOfInTurns(
       7, [&] { sink += editor.serializeCurrentState().size(); },
       [&] {
         Json list = Json::array();
@@ -124,10 +125,10 @@ int main(int argc, char **argv) {
     items.clear();
     made.clear();
   };
-  qint64 restoreNs = std::numeric_limits<qint64>::max();
-  qint64 floorNs = std::numeric_limits<qint64>::max();
+  // Measured alike: the same warm-up and timed runs for both, in turns, the median of each.
+  std::vector<qint64> restores, floors;
   int restoreWaits = 0;
-  for (int run = 0; run < 6; ++run) {
+  for (int run = 0; run < testing_support::kAlikeWarmUps + testing_support::kAlikeRuns; ++run) {
     runToEnd(clock, tabs.switchTab(1));
     QCoreApplication::processEvents();
     const int before = clock.waits;
@@ -152,11 +153,18 @@ int main(int argc, char **argv) {
       made.push_back(std::move(element));
     }
     const qint64 floor = timer.nsecsElapsed();
-    if (run > 0) {  // the first warms the caches
-      restoreNs = std::min(restoreNs, restore);
-      floorNs = std::min(floorNs, floor);
+    if (run >= testing_support::kAlikeWarmUps) {
+      restores.push_back(restore);
+      floors.push_back(floor);
     }
   }
+  const auto medianOf = [](std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  };
+  const qint64 restoreNs = medianOf(restores);
+  const qint64 floorNs = medianOf(floors);
   dropFloor();
   const bool restored = editor.widgetManager()->labelItemsDisplay.size() == 1000 && complete;
 

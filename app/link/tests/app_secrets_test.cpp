@@ -18,6 +18,10 @@ struct AssembleCase {
   QString expected;
 };
 
+void PrintTo(const AssembleCase &c, std::ostream *os) {
+  *os << c.length << " -> " << c.expected.toStdString();
+}
+
 class Assemble : public ::testing::TestWithParam<AssembleCase> {};
 
 TEST_P(Assemble, InterleavesTheMaskedHalves) {

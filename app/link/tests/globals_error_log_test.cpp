@@ -50,6 +50,10 @@ struct RestartCase {
   bool restarted;
 };
 
+void PrintTo(const RestartCase &c, std::ostream *os) {
+  *os << c.existingBytes << " bytes";
+}
+
 class ErrorLogRestartTest : public ErrorLogTest, public ::testing::WithParamInterface<RestartCase> {};
 
 TEST_P(ErrorLogRestartTest, TheLimitOf20MiBStartsTheFileAfresh) {

@@ -137,6 +137,10 @@ struct StoredCase {
   bool keptInStore;
 };
 
+void PrintTo(const StoredCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class StoredDefaultPrinterTest : public DefaultPrinterTest,
                                  public ::testing::WithParamInterface<StoredCase> {};
 

@@ -45,6 +45,10 @@ struct ModelCase {
   const char *series;
 };
 
+void PrintTo(const ModelCase &c, std::ostream *os) {
+  *os << c.model;
+}
+
 class ModelNameTest : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelNameTest, TheFirstSeriesWordWins) {
@@ -64,6 +68,10 @@ struct TargetCase {
   const char *entry;
   const char *target;
 };
+
+void PrintTo(const TargetCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class TargetIdTest : public ::testing::TestWithParam<TargetCase> {};
 

@@ -89,6 +89,10 @@ struct RedactCase {
   const char *expected;
 };
 
+void PrintTo(const RedactCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class Redact : public ::testing::TestWithParam<RedactCase> {};
 
 TEST_P(Redact, MasksPasswordLikeKeysAtAnyDepth) {

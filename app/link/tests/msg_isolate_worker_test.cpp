@@ -208,6 +208,10 @@ struct BadAnswerCase {
   const char *firstCause;
 };
 
+void PrintTo(const BadAnswerCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class BadAnswerTest : public MsgIsolateWorkerTest, public ::testing::WithParamInterface<BadAnswerCase> {};
 
 TEST_P(BadAnswerTest, IsABuildFailureRetriedOnce) {

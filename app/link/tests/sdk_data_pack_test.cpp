@@ -46,6 +46,10 @@ struct PlainFrameDataCase {
   qsizetype frameLen;
 };
 
+void PrintTo(const PlainFrameDataCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class PlainFrameData : public SdkDataPackTest, public ::testing::WithParamInterface<PlainFrameDataCase> {};
 
 TEST_P(PlainFrameData, DataIsWrittenOnlyWithALengthAndABody) {
@@ -128,6 +132,10 @@ struct IntCase {
   qint64 value;
   QByteArray bytes;
 };
+
+void PrintTo(const IntCase &c, std::ostream *os) {
+  *os << c.value;
+}
 
 class IntToList : public ::testing::TestWithParam<IntCase> {};
 

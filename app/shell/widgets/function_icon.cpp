@@ -93,9 +93,17 @@ FunctionIcons::FunctionIcons(SettingsFunctionSource &settings, Texts texts, QWid
   refresh();
 }
 
+FunctionIconEnables functionIconEnables(bool batchSending, int pendingSectionCount) {
+  return {.discard = !batchSending,
+          .import = !batchSending,
+          .exportAll = true,
+          .exportCurrent = pendingSectionCount >= 1};
+}
+
 void FunctionIcons::refresh() {
-  const bool notBatch = !_settings.isBatchSending();
-  const bool enabled[4] = {notBatch, notBatch, true, _settings.pendingSectionCount() > 0};
+  const FunctionIconEnables rule =
+      functionIconEnables(_settings.isBatchSending(), _settings.pendingSectionCount());
+  const bool enabled[4] = {rule.discard, rule.import, rule.exportAll, rule.exportCurrent};
   const std::function<void()> actions[4] = {
       [this] { _settings.deleteModifiedProperty(); }, [this] { _settings.importSettings(); },
       [this] { _settings.exportSettings(); }, [this] { _settings.exportCurrentModify(); }};

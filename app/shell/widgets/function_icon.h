@@ -28,6 +28,8 @@ class FunctionIconsHelper : public QWidget {
   explicit FunctionIconsHelper(Params params, QWidget *parent = nullptr);
   void setParams(Params params);
   bool isHovered() const { return _hovered; }
+  // Shown as enabled and given an action.
+  bool isUsable() const { return _params.enabled.value_or(false) && _params.onPressed; }
 
   static constexpr int Width = 35;
   static constexpr int Height = 28;
@@ -42,6 +44,15 @@ class FunctionIconsHelper : public QWidget {
   Params _params;
   bool _hovered = false;
 };
+
+// Which of the settings-file icons can be used: discard and import unless a batch send
+// runs, export always, export current while a settings section has pending changes.
+// The settings top bar reports the same four states (settings_pages::topbarEnables).
+struct FunctionIconEnables {
+  bool discard, import, exportAll, exportCurrent;
+  bool operator==(const FunctionIconEnables &) const = default;
+};
+FunctionIconEnables functionIconEnables(bool batchSending, int pendingSectionCount);
 
 // The settings top bar's row of four icons: discard changes, import, export and
 // export changes, each with its tooltip.

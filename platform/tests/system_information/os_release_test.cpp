@@ -14,6 +14,10 @@ struct OsReleaseCase {
   const char *version;
 };
 
+void PrintTo(const OsReleaseCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class OsReleaseParsing : public ::testing::TestWithParam<OsReleaseCase> {};
 
 TEST_P(OsReleaseParsing, TakesThePrettyNameAndTheVersion) {

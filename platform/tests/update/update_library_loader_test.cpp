@@ -18,6 +18,10 @@ struct FolderCase {
   const char *folder;  // nullptr: no folder part
 };
 
+void PrintTo(const FolderCase &c, std::ostream *os) {
+  *os << c.path;
+}
+
 class FolderOf : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderOf, CutsAfterTheLastSeparator) {

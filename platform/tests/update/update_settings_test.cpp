@@ -20,6 +20,10 @@ struct StoredCase {
   Read expected;
 };
 
+void PrintTo(const StoredCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UpdateSettingsRead : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(UpdateSettingsRead, AnyStoredValueCountsAsTheUsersChoice) {

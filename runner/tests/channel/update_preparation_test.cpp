@@ -34,6 +34,10 @@ struct LoaderCase {
   int aliveAfter;  // libraries that stay loaded
 };
 
+void PrintTo(const LoaderCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UpdatePreparationRun : public ::testing::TestWithParam<LoaderCase> {};
 
 TEST_P(UpdatePreparationRun, LogsEachStepAndKeepsOnlyWhatWorked) {

@@ -16,6 +16,10 @@ struct CallCase {
   bool flagAfter;
 };
 
+void PrintTo(const CallCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UtilityChannelCall : public ::testing::TestWithParam<CallCase> {};
 
 TEST_P(UtilityChannelCall, AnswersAndFlag) {

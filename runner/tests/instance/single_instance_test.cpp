@@ -43,6 +43,10 @@ struct BadFrame {
   QByteArray frame;
 };
 
+void PrintTo(const BadFrame &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class SingleInstanceWireRejects : public ::testing::TestWithParam<BadFrame> {};
 
 TEST_P(SingleInstanceWireRejects, AnythingButAListOfTexts) {

@@ -36,6 +36,10 @@ struct MinimumCase {
   core::AppLayout layout = core::AppLayout::desktop;
 };
 
+void PrintTo(const MinimumCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class MinimumWindowSize : public ::testing::TestWithParam<MinimumCase> {};
 
 TEST_P(MinimumWindowSize, FollowsThePrimaryDisplayCappedByTheSmallest) {

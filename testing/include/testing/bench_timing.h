@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -28,6 +30,80 @@ std::pair<qint64, qint64> bestOfInTurns(int runs, RunA &&runA, RunB &&runB) {
     best.second = std::min(best.second, timer.nsecsElapsed());
   }
   return best;
+}
+
+// The median of the values (the mean of the middle two of an even count); 0 of none.
+template <typename T>
+T medianOf(std::vector<T> values) {
+  if (values.empty()) {
+    return T{};
+  }
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Makes the bytes at p count as read, so that the compiler keeps the work that made
+// them (a floor whose result nobody reads could otherwise be dropped).
+inline void keepResult(const void *p) {
+  asm volatile("" : : "g"(p) : "memory");
+}
+
+// One figure of a benchmark, taken as every other figure of the same run is: the
+// first call of the process (fresh memory, cold caches) and the median of the warm
+// calls, in nanoseconds.
+struct AlikeTiming {
+  qint64 firstNs = 0;
+  qint64 medianNs = 0;
+  double firstMs() const { return double(firstNs) / 1e6; }
+  double medianMs() const { return double(medianNs) / 1e6; }
+};
+
+// The warm-up and the number of timed calls every figure of the project's benchmarks
+// gets, the floor's as much as the subject's.
+inline constexpr int kAlikeWarmUps = 2;
+inline constexpr int kAlikeRuns = 9;
+
+// Times each run alike in one process: one first call each, warmUps more, then runs
+// calls each, taken in turns (a, b, c, a, b, c, ...) so that a change of the machine's
+// load falls on all of them; gives the first call's time and the median of the timed
+// calls, in the order of runs.
+inline std::vector<AlikeTiming> timeAlike(const std::vector<std::function<void()>> &runs,
+                                          int warmUps = kAlikeWarmUps, int timed = kAlikeRuns) {
+  std::vector<AlikeTiming> out(runs.size());
+  std::vector<std::vector<qint64>> samples(runs.size());
+  QElapsedTimer timer;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    timer.start();
+    runs[i]();
+    out[i].firstNs = timer.nsecsElapsed();
+  }
+  for (int round = 0; round < warmUps + timed; ++round) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      timer.start();
+      runs[i]();
+      const qint64 ns = timer.nsecsElapsed();
+      if (round >= warmUps) {
+        samples[i].push_back(ns);
+      }
+    }
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    std::vector<qint64> &s = samples[i];
+    std::sort(s.begin(), s.end());
+    out[i].medianNs = s.empty()      ? out[i].firstNs
+                      : s.size() % 2 ? s[s.size() / 2]
+                                     : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+  }
+  return out;
+}
+
+// The median of a number of runs of each, in nanoseconds, measured as timeAlike
+// measures (the same warm-up for both, the two taken in turns).
+template <typename RunA, typename RunB>
+std::pair<qint64, qint64> medianOfInTurns(int runs, RunA &&runA, RunB &&runB) {
+  const std::vector<AlikeTiming> t = timeAlike({[&] { runA(); }, [&] { runB(); }}, kAlikeWarmUps, runs);
+  return {t[0].medianNs, t[1].medianNs};
 }
 
 // The calling thread's processor time (user and system) in nanoseconds. A run on one

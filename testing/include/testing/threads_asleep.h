@@ -5,14 +5,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace testing_support {
 
@@ -103,10 +107,58 @@ inline bool tcpBytesUnsent() {
   return !listed || unsent;
 }
 
-// Nothing of this process is on its way: every other thread sleeps and no TCP socket
-// holds bytes back.
+// True when bytes one TCP socket of this process has sent have not reached its peer,
+// another socket of this process (the printer simulator's end of a link, say). On
+// loopback the kernel hands a segment over in a software interrupt, which a loaded
+// machine runs later in a kernel thread of its own: meanwhile the bytes are in neither
+// socket's queue and neither end's thread is awake, yet they are on their way.
+inline bool tcpBytesBetweenOwnSockets() {
+  struct End {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLength = sizeof local, peerLength = sizeof peer;
+    quint64 delivered = 0;  // new bytes sent (retransmissions not counted)
+    quint64 received = 0;   // bytes received in order
+  };
+  std::vector<End> ends;
+  const bool listed = threads_asleep_detail::forEachNumberedEntry("/proc/self/fd", [&](const char *name) {
+    const int fd = std::atoi(name);
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    // Fails on whatever is not a TCP socket, getpeername on a listening one.
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+      return true;
+    }
+    End end;
+    if (::getsockname(fd, reinterpret_cast<sockaddr *>(&end.local), &end.localLength) != 0 ||
+        ::getpeername(fd, reinterpret_cast<sockaddr *>(&end.peer), &end.peerLength) != 0) {
+      return true;
+    }
+    end.delivered = info.tcpi_bytes_sent - info.tcpi_bytes_retrans;
+    end.received = info.tcpi_bytes_received;
+    ends.push_back(end);
+    return true;
+  });
+  if (!listed) {
+    return true;
+  }
+  const auto same = [](const sockaddr_storage &a, socklen_t aLength, const sockaddr_storage &b,
+                       socklen_t bLength) { return aLength == bLength && std::memcmp(&a, &b, aLength) == 0; };
+  for (const End &sender : ends) {
+    for (const End &receiver : ends) {
+      if (same(sender.peer, sender.peerLength, receiver.local, receiver.localLength) &&
+          same(sender.local, sender.localLength, receiver.peer, receiver.peerLength) &&
+          sender.delivered > receiver.received) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Nothing of this process is on its way: every other thread sleeps, no TCP socket
+// holds bytes back and none are between two of its own sockets.
 inline bool processAtRest() {
-  return otherThreadsAsleep() && !tcpBytesUnsent();
+  return otherThreadsAsleep() && !tcpBytesUnsent() && !tcpBytesBetweenOwnSockets();
 }
 
 // As otherThreadsAsleep, with a few yields of the core to a thread that is just

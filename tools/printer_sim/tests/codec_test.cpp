@@ -212,6 +212,10 @@ struct PieceCase {
   qsizetype pieceBytes;  // the size of the reads the stream arrives in
 };
 
+void PrintTo(const PieceCase &c, std::ostream *os) {
+  *os << (c.encrypted ? "encrypted, " : "plain, ") << c.dataBytes << " bytes in pieces of " << c.pieceBytes;
+}
+
 class FrameInPieces : public ::testing::TestWithParam<PieceCase> {};
 
 // A large frame read as it arrives, cut at every kind of place (inside the header,
@@ -359,6 +363,10 @@ struct CheckCase {
   const char *field14;
   int fields;
 };
+
+void PrintTo(const CheckCase &c, std::ostream *os) {
+  *os << c.layout;
+}
 
 class CheckReplyLayout : public ::testing::TestWithParam<CheckCase> {};
 

@@ -176,6 +176,16 @@ TEST(LoopbackAddress, IsFoundWhileAProgramSearchesForPrinters) {
   EXPECT_TRUE(sim.start(&error)) << error.toStdString();
 }
 
+TEST(SimulatorStart, WithoutAnAddressItListensNowhere) {
+  printer_sim::SimulatorOptions options;
+  options.channelKey = kTestKey;
+  options.address = QHostAddress();  // a failed pick; listening would take every interface
+  printer_sim::PrinterSimulator sim(options);
+  QString error;
+  EXPECT_FALSE(sim.start(&error));
+  EXPECT_TRUE(error.contains(QLatin1String("no address"))) << error.toStdString();
+}
+
 TEST(SimulatorStart, AnEncryptedPersonaNeedsAKey) {
   qputenv("ZANTOR_AES_CHANNEL_KEY", "short");
   printer_sim::SimulatorOptions options;

@@ -153,6 +153,10 @@ struct StrictFormCase {
   std::uint8_t expectedControl;  // of the answer to an encrypted connect request after the check
 };
 
+void PrintTo(const StrictFormCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class StrictRequestForm : public SimFixture, public ::testing::WithParamInterface<StrictFormCase> {};
 
 }  // namespace

@@ -63,6 +63,10 @@ struct UpdateSimFaultCase {
   bool closedByServer;
 };
 
+void PrintTo(const UpdateSimFaultCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UpdateServerFaults : public ::testing::TestWithParam<UpdateSimFaultCase> {};
 
 TEST_P(UpdateServerFaults, AnswerAsTheFaultSays) {

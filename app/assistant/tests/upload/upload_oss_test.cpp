@@ -145,6 +145,10 @@ struct OssFailureCase {
   const char *message;
 };
 
+void PrintTo(const OssFailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class OssUploadFailure : public OssUpload, public ::testing::WithParamInterface<OssFailureCase> {};
 
 TEST_P(OssUploadFailure, EndsWithTheUploadError) {

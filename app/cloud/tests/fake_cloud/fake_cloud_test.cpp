@@ -76,6 +76,10 @@ struct ExpiresCase {
   qint64 expected;
 };
 
+void PrintTo(const ExpiresCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class FakeCloudExpiry : public FakeCloudAccounts, public ::testing::WithParamInterface<ExpiresCase> {};
 
 TEST_P(FakeCloudExpiry, TokenRepliesCarryTheirLifetimeInEveryForm) {

@@ -19,6 +19,10 @@ struct FailureCase {
   int status;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CloudFailureTable : public CloudFixture, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(CloudFailureTable, ReachesTheCallerAsOneApiException) {
@@ -96,6 +100,10 @@ struct TimeoutCase {
   qint64 limitMs;
   std::function<QCoro::Task<>()> call;
 };
+
+void PrintTo(const TimeoutCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class CloudTimeouts : public CloudFixture, public ::testing::WithParamInterface<TimeoutCase> {};
 

@@ -21,6 +21,10 @@ struct EndpointCase {
   const char *body;  // exact text; "" for no body
 };
 
+void PrintTo(const EndpointCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 // The four headers the client sets, in the order they were received.
 QList<QByteArray> clientHeaders(const cloud_sim::RecordedRequest &request) {
   static const QList<QByteArray> ours{"accept", "accept-language", "content-type", "authorization"};

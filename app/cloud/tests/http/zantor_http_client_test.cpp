@@ -26,6 +26,10 @@ struct DecodeCase {
   const char *message;
 };
 
+void PrintTo(const DecodeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class ReplyDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(ReplyDecoding, GivesTheValueOrTheErrorOfTheReply) {

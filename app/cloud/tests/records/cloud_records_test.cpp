@@ -18,6 +18,10 @@ struct LooseIntCase {
   qint64 expected;
 };
 
+void PrintTo(const LooseIntCase &c, std::ostream *os) {
+  *os << c.json;
+}
+
 class LooseIntegers : public ::testing::TestWithParam<LooseIntCase> {};
 
 TEST_P(LooseIntegers, ReadNumbersAndDecimalTexts) {
@@ -110,6 +114,10 @@ struct BaseCase {
   const char *base;
   const char *problem;  // nullptr: usable
 };
+
+void PrintTo(const BaseCase &c, std::ostream *os) {
+  *os << c.base;
+}
 
 class CloudBaseAddresses : public ::testing::TestWithParam<BaseCase> {};
 

@@ -10,6 +10,10 @@ struct VersionCase {
   int expected;
 };
 
+void PrintTo(const VersionCase &c, std::ostream *os) {
+  *os << c.a << " vs " << c.b;
+}
+
 class CompareVersionsTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(CompareVersionsTest, OrdersByPaddedParts) {

@@ -18,6 +18,10 @@ struct UploadCase {
   bool predictionHolds;  // the quick count of the offset is right for this body
 };
 
+void PrintTo(const UploadCase &c, std::ostream *os) {
+  *os << c.label;
+}
+
 class UploadOffsetTest : public ::testing::TestWithParam<UploadCase> {};
 
 TEST_P(UploadOffsetTest, FirstFileByteSitsAtTheOffset) {

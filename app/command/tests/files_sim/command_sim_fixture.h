@@ -183,11 +183,13 @@ class CommandSimTest : public ::testing::TestWithParam<bool> {
       }
       rest.endRound();
       // Bytes still on their way to or from the printer are news to come: on a busy
-      // machine its thread may not have been woken for them yet. The wait for them is
-      // bounded, since a printer may leave bytes unread when a test plays one that
-      // hangs; a printer whose thread sleeps on unread bytes is such a one.
+      // machine its thread may not have been woken for them yet, or the kernel may not
+      // have handed them from one socket to the other. The wait for them is bounded,
+      // since a printer may leave bytes unread when a test plays one that hangs; a
+      // printer whose thread sleeps on unread bytes is such a one.
       const bool allAsleep = rest.atRest();
-      if (!allAsleep && sim && busyRounds < kBusyRounds && sim->hasBytesInFlight()) {
+      if (!allAsleep && sim && busyRounds < kBusyRounds &&
+          (sim->hasBytesInFlight() || testing_support::tcpBytesBetweenOwnSockets())) {
         ++busyRounds;
         quietRounds = 0;
       }

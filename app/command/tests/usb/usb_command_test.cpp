@@ -252,6 +252,10 @@ struct LabelPicAnswer {
   const char *logLine;
 };
 
+void PrintTo(const LabelPicAnswer &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UsbLabelPicAnswers : public UsbCommandPath, public ::testing::WithParamInterface<LabelPicAnswer> {};
 
 TEST_P(UsbLabelPicAnswers, GiveTheGeneralFailureOrFalse) {

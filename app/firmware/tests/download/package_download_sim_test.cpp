@@ -286,6 +286,10 @@ struct FirmwareFeedFailure {
   const char *console;  // what the debug console reads ("" when nothing)
 };
 
+void PrintTo(const FirmwareFeedFailure &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class FirmwareVersionFileFailures : public FirmwareDownloadCheck,
                                     public ::testing::WithParamInterface<FirmwareFeedFailure> {};
 
@@ -409,6 +413,10 @@ struct FirmwareCheckTipCase {
   bool packageMissing;
   std::optional<FirmwareShownTip> tip;
 };
+
+void PrintTo(const FirmwareCheckTipCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class FirmwareCheckTips : public FirmwareDownloadCheck,
                           public ::testing::WithParamInterface<FirmwareCheckTipCase> {};

@@ -203,6 +203,10 @@ struct FirmwareUsbIdentityCase {
   const char *detail;
 };
 
+void PrintTo(const FirmwareUsbIdentityCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class FirmwareUsbIdentityReply : public FirmwareUsbReadback,
                                  public ::testing::WithParamInterface<FirmwareUsbIdentityCase> {};
 

@@ -101,6 +101,10 @@ struct BrokenTable {
   const char *key;  // the key a finding names ("" for the whole table)
 };
 
+void PrintTo(const BrokenTable &c, std::ostream *os) {
+  *os << c.name;
+}
+
 QByteArray withText(ordered_json table, const char *key, const char *text) {
   table[key] = text;
   return i18n::canonicalBytes(table);

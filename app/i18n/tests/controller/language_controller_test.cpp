@@ -272,6 +272,10 @@ struct SwitchCase {
   QStringList warnings;  // the log names what failed
 };
 
+void PrintTo(const SwitchCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LanguageSwitch : public LanguageControllerTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 TEST_P(LanguageSwitch, StoresAppliesThenRefreshesInOrderAndNotifiesLast) {

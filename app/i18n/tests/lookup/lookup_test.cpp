@@ -82,6 +82,10 @@ struct LocaleCase {
   const char *errorName;
 };
 
+void PrintTo(const LocaleCase &c, std::ostream *os) {
+  *os << c.locale;
+}
+
 class DefaultLanguage : public ::testing::TestWithParam<LocaleCase> {};
 
 TEST_P(DefaultLanguage, FollowsTheDeviceLanguageOnly) {
@@ -163,6 +167,10 @@ struct FillCase {
   i18n::TextParams params;
   const char *filled;
 };
+
+void PrintTo(const FillCase &c, std::ostream *os) {
+  *os << c.text;
+}
 
 class AtPlaceholderFill : public ::testing::TestWithParam<FillCase> {};
 

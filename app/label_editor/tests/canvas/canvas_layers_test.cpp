@@ -119,6 +119,10 @@ struct CanvasLayerCase {
   std::function<void(CanvasLayerCases &, FillBoxesController *moving, FillBoxesController *other)> act;
 };
 
+void PrintTo(const CanvasLayerCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CanvasLayerCases : public CanvasLayersTest, public ::testing::WithParamInterface<CanvasLayerCase> {
  public:
   using CanvasLayersTest::atOffset;

@@ -26,6 +26,10 @@ struct SerialCase {
   const char *customSet = nullptr;
 };
 
+void PrintTo(const SerialCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class SerialCounting : public ::testing::TestWithParam<SerialCase> {};
 
 TEST_P(SerialCounting, RecordValue) {
@@ -78,6 +82,10 @@ struct SerialResetCase {
   std::vector<int> records;
   std::vector<const char *> expected;
 };
+
+void PrintTo(const SerialResetCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class SerialReset : public ::testing::TestWithParam<SerialResetCase> {};
 

@@ -35,6 +35,10 @@ struct SaveCase {
   const char *expected;
 };
 
+void PrintTo(const SaveCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 const SaveCase kSaveCases[] = {
     {"UnknownKeyFirstThenTheEightInOrder",
      R"({"zFuture":{"k":[1,2]},"name":"Old","version":"1.0","schemaVersion":2,"tag":".znte",)"
@@ -170,6 +174,10 @@ struct ValidationCase {
   bool valid;
   const char *warning;  // "" for none
 };
+
+void PrintTo(const ValidationCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 const char *const kValidBody = R"("name":"n","tag":"t","labelsetting":{},"widgetobjects":[])";
 

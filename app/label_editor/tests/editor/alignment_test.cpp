@@ -232,6 +232,11 @@ struct AlignCase {
   bool multi;
 };
 
+void PrintTo(const AlignCase &c, std::ostream *os) {
+  *os << "op " << int(c.op) << ", " << c.degrees << " degrees" << (c.negative ? ", negative" : "")
+      << (c.multi ? ", several" : "");
+}
+
 std::string caseName(const AlignCase &c) {
   static const char *names[] = {"left", "right", "top", "bottom", "hCentre", "vCentre"};
   return std::string(names[int(c.op)]) + " " + std::to_string(c.degrees) + (c.negative ? " negative" : "") +

@@ -73,6 +73,10 @@ struct TipLookCase {
   const char *shownCode;
 };
 
+void PrintTo(const TipLookCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class TipLooks : public EditorDialogs, public ::testing::WithParamInterface<TipLookCase> {};
 
 TEST_P(TipLooks, TheCodeLineFollowsTheIcon) {
@@ -129,6 +133,10 @@ struct KeyCase {
   int confirms;
   int cancels;
 };
+
+void PrintTo(const KeyCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class QuestionKeys : public EditorDialogs, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -173,6 +173,10 @@ struct DialogPickCase {
   bool opened;
 };
 
+void PrintTo(const DialogPickCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class DialogOpen : public OpenFlows, public ::testing::WithParamInterface<DialogPickCase> {};
 
 TEST_P(DialogOpen, ThePanelShowsAfterThePauseAndEndsWithTheResult) {

@@ -73,6 +73,10 @@ struct AskCase {
   bool saveAs;
 };
 
+void PrintTo(const AskCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class SaveAsks : public SaveFlows, public ::testing::WithParamInterface<AskCase> {};
 
 TEST_P(SaveAsks, TheSaveDialogIsAsked) {
@@ -103,6 +107,10 @@ struct NameCase {
   bool asked;
   const char *written;  // the file the document goes to, or none
 };
+
+void PrintTo(const NameCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class SaveAsNames : public SaveFlows, public ::testing::WithParamInterface<NameCase> {};
 
@@ -166,6 +174,10 @@ struct FailureCase {
   const char *message;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class SaveFailures : public SaveFlows, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SaveFailures, TheMessageTellsAMissingPermissionApart) {
@@ -214,6 +226,10 @@ struct SkipCase {
   const char *name;
   std::function<void(label_editor::FilesController &)> hold;
 };
+
+void PrintTo(const SkipCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class AutoSaveSkips : public SaveFlows, public ::testing::WithParamInterface<SkipCase> {};
 

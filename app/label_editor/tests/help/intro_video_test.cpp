@@ -68,6 +68,10 @@ struct FirstRunCase {
   std::optional<bool> storedAfter;
 };
 
+void PrintTo(const FirstRunCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class FirstRunTest : public IntroVideoTest, public ::testing::WithParamInterface<FirstRunCase> {};
 
 TEST_P(FirstRunTest, ShowsOnlyInChineseWhileThePreferenceIsNotSetAndStoresItFirst) {

@@ -108,6 +108,10 @@ struct LanguageCase {
   bool chinese;
 };
 
+void PrintTo(const LanguageCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class UserManualLanguageTest : public UserManualTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(UserManualLanguageTest, ShowsTheTextsOfItsLanguageAndTheVideoButtonOnlyInChinese) {

@@ -95,6 +95,10 @@ struct ShortestCodeCase {
   std::vector<int> values;
 };
 
+void PrintTo(const ShortestCodeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyCode128ShortestCode : public ::testing::TestWithParam<ShortestCodeCase> {};
 
 TEST_P(LegacyCode128ShortestCode, ChoosesTheSets) {
@@ -172,6 +176,10 @@ struct ReadBackCase {
   QString data;
   QString text;
 };
+
+void PrintTo(const ReadBackCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class LegacyCode128ReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 

@@ -62,6 +62,10 @@ struct LegacyLinearRefusal {
   QString message;
 };
 
+void PrintTo(const LegacyLinearRefusal &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyLinearVerify : public ::testing::TestWithParam<LegacyLinearRefusal> {};
 
 TEST_P(LegacyLinearVerify, RefusesWithTheRuleThatFailed) {
@@ -176,6 +180,10 @@ struct LegacyLinearReadBack {
   QString text;
   std::size_t modules;
 };
+
+void PrintTo(const LegacyLinearReadBack &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class LegacyLinearReadBackTest : public ::testing::TestWithParam<LegacyLinearReadBack> {};
 

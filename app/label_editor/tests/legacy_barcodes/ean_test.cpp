@@ -45,6 +45,10 @@ struct EanSymbolCase {
   barcode_readback::Decoded want;
 };
 
+void PrintTo(const EanSymbolCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyEanSymbol : public ::testing::TestWithParam<EanSymbolCase> {};
 
 TEST_P(LegacyEanSymbol, ZxingReadsTheModules) {

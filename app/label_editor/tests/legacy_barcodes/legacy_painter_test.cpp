@@ -42,6 +42,10 @@ struct LegacyPainterRebuild {
   bool repaints;
 };
 
+void PrintTo(const LegacyPainterRebuild &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyBarcodePainterUpdate : public ::testing::TestWithParam<LegacyPainterRebuild> {};
 
 TEST_P(LegacyBarcodePainterUpdate, RepaintsOnlyForAChange) {

@@ -119,6 +119,10 @@ struct LegacyQrFit {
   double x0, y0, side;
 };
 
+void PrintTo(const LegacyQrFit &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyQrLayout : public ::testing::TestWithParam<LegacyQrFit> {};
 
 TEST_P(LegacyQrLayout, SquareModulesCentredInTheBox) {

@@ -130,6 +130,10 @@ struct LegacyItfPreparation {
   QString refusal;
 };
 
+void PrintTo(const LegacyItfPreparation &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LegacyItfPrepare : public ::testing::TestWithParam<LegacyItfPreparation> {};
 
 TEST_P(LegacyItfPrepare, ZeroAndCheckDigitAsAsked) {

@@ -20,6 +20,10 @@ struct ReadbackCase {
   barcode_readback::Decoded read;
 };
 
+void PrintTo(const ReadbackCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 const ReadbackCase readbackCases[] = {
     // Every new element.
     {"Code128", LabelWidgetType::code128, Json::object(), expected("Code128", "12345678")},

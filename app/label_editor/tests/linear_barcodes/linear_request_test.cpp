@@ -19,6 +19,10 @@ struct RequestCase {
   ZintRequest expected;
 };
 
+void PrintTo(const RequestCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 // Restoring a constant link gives the element other data.
 Json withData(const char *data, Json values = Json::object()) {
   values["dataLinkers"] = Json::array({Json{{"linkerType", "Const"}, {"constData", data}}});

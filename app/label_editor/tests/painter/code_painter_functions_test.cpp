@@ -18,6 +18,10 @@ struct TextLeftCase {
   double anchor, width, textWidth, want;
 };
 
+void PrintTo(const TextLeftCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CodePainterTextLeft : public ::testing::TestWithParam<TextLeftCase> {};
 
 TEST_P(CodePainterTextLeft, PlacesAndClampsIntoTheBox) {
@@ -46,6 +50,10 @@ struct TextTopCase {
   const char *name;
   double height, fontSize, maxStringY, stringY, verticalScale, want;
 };
+
+void PrintTo(const TextTopCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class CodePainterTextTop : public ::testing::TestWithParam<TextTopCase> {};
 
@@ -89,6 +97,10 @@ struct ScaleCase {
   std::vector<double> widths;
   double width, want;
 };
+
+void PrintTo(const ScaleCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class CodePainterShrinkScale : public ::testing::TestWithParam<ScaleCase> {};
 

@@ -59,6 +59,10 @@ struct Ean13LayoutCase {
   double leadingLeft, firstGroupLeft, secondGroupLeft, digitStep;
 };
 
+void PrintTo(const Ean13LayoutCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CodePainterEan13Layout : public ::testing::TestWithParam<Ean13LayoutCase> {};
 
 TEST_P(CodePainterEan13Layout, DigitsUnderTheirGroupsEndingAtTheBoxBottom) {

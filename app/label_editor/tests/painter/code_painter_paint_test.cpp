@@ -55,6 +55,10 @@ struct ZintGeometryCase {
   int moduleCount;
 };
 
+void PrintTo(const ZintGeometryCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CodePainterZintGeometry : public ::testing::TestWithParam<ZintGeometryCase> {};
 
 TEST_P(CodePainterZintGeometry, FoundInZintsOwnBars) {
@@ -299,6 +303,10 @@ struct ReadBackCase {
   barcode_readback::Decoded want;
 };
 
+void PrintTo(const ReadBackCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CodePainterReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
 TEST_P(CodePainterReadBack, PaintedWithDigitsDecodesAndTheDigitsNeverCoverBars) {
@@ -339,6 +347,10 @@ struct GoldenCase {
   CodeVectorPainter::Options options;
   QSize box;
 };
+
+void PrintTo(const GoldenCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class CodePainterGolden : public ::testing::TestWithParam<GoldenCase> {};
 

@@ -88,6 +88,43 @@ TEST_F(CommandBuilder, TwoColumnsJoinCopiesSideBySide) {
   EXPECT_EQ(pages, (std::vector<int>{0, 1, 1, 2}));
 }
 
+// Across columns the copies of one record stay together: the page (the record) moves
+// on after a record's copies, whatever the number of columns; a row ends after its
+// last column and at the job's last label.
+TEST_F(CommandBuilder, CopiesOfARecordStayTogetherAcrossColumns) {
+  struct Case {
+    int columns, copies, records;
+    std::vector<int> recordOfLabel;  // the page each label carries
+    std::vector<int> rowEnds;        // the labels that end a row (numbered from 1)
+  };
+  const std::vector<Case> cases = {
+      {2, 2, 2, {0, 0, 1, 1}, {2, 4}},
+      {3, 2, 2, {0, 0, 1, 1}, {3, 4}},
+      {2, 3, 2, {0, 0, 0, 1, 1, 1}, {2, 4, 6}},
+      {3, 1, 4, {0, 1, 2, 3}, {3, 4}},
+      {2, 1, 3, {0, 1, 2}, {2, 3}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " across, " << c.copies << " copies of " << c.records);
+    context.columns = c.columns;
+    context.copies = c.copies;
+    context.amount = c.records;
+    BuilderElement a("A");
+    std::vector<int> records, rowEnds;
+    for (int n = 1; n <= c.records * c.copies; ++n) {
+      const int page = a.page;  // what the element's command carries; it moves on after
+      const QByteArray label = build(n, {&a});
+      EXPECT_TRUE(label.contains(":i0:p" + QByteArray::number(page) + "\r\n")) << n;
+      records.push_back(page);
+      if (label.endsWith("W1,1\r\n")) {
+        rowEnds.push_back(n);
+      }
+    }
+    EXPECT_EQ(records, c.recordOfLabel);
+    EXPECT_EQ(rowEnds, c.rowEnds);
+  }
+}
+
 TEST_F(CommandBuilder, TheLastLabelEndsAShortRow) {
   context.columns = 3;
   context.amount = 1;

@@ -56,6 +56,10 @@ struct BarSize {
   qreal ratio;
 };
 
+void PrintTo(const BarSize &c, std::ostream *os) {
+  *os << c.width << " wide, " << c.ratio;
+}
+
 class TrackSizes : public testing::TestWithParam<BarSize> {};
 
 TEST_P(TrackSizes, EveryDoneWidthLooksAsDrawingTheBarDrawsIt) {

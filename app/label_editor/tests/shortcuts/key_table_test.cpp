@@ -101,6 +101,10 @@ struct KeyRow {
   bool handled;
 };
 
+void PrintTo(const KeyRow &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class KeyRows : public KeyTableTest, public ::testing::WithParamInterface<KeyRow> {};
 
 TEST_P(KeyRows, MakeTheirCallAndAnswer) {

@@ -18,6 +18,10 @@ struct RequestCase {
   ZintRequest expected;
 };
 
+void PrintTo(const RequestCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 ZintRequest qr(int symbology = 58, int inputMode = 0, int option1 = 1, std::optional<int> option2 = {},
                std::optional<int> option3 = {}, const char *data = "12345678") {
   return {.symbology = symbology,

@@ -38,6 +38,10 @@ struct EndCase {
   std::optional<bool> orNull;
 };
 
+void PrintTo(const EndCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class ConfirmEnds : public PhoneDialog, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ConfirmEnds, ConfirmIsTrueOnlyOnConfirmAndConfirmOrNullIsNoneOnlyWhenAbandoned) {

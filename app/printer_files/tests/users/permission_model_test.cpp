@@ -104,6 +104,10 @@ struct RfidCase {
   bool optionsFromUhf;
 };
 
+void PrintTo(const RfidCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class RfidGroup : public PermissionModel, public ::testing::WithParamInterface<RfidCase> {};
 
 TEST_P(RfidGroup, FollowsTheModuleType) {

@@ -12,6 +12,10 @@ struct UsableCase {
   std::optional<QString> expected;
 };
 
+void PrintTo(const UsableCase &c, std::ostream *os) {
+  *os << c.value.dump();
+}
+
 class UsableField : public ::testing::TestWithParam<UsableCase> {};
 
 TEST_P(UsableField, TrimsAndRejectsPlaceholders) {
@@ -43,6 +47,10 @@ struct UsbCase {
   nlohmann::ordered_json port;
   bool usb;
 };
+
+void PrintTo(const UsbCase &c, std::ostream *os) {
+  *os << c.ip.value_or(QStringLiteral("-")).toStdString() << ", port " << c.port.dump();
+}
 
 class UsbDiscovery : public ::testing::TestWithParam<UsbCase> {};
 
@@ -89,6 +97,10 @@ struct PicCase {
   const char *model;
   const char *picture;
 };
+
+void PrintTo(const PicCase &c, std::ostream *os) {
+  *os << c.model;
+}
 
 class ModelPicture : public ::testing::TestWithParam<PicCase> {};
 

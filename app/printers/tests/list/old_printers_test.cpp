@@ -17,6 +17,10 @@ struct OlderCase {
   bool older;
 };
 
+void PrintTo(const OlderCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class OlderPrinterNames : public ::testing::TestWithParam<OlderCase> {};
 
 TEST_P(OlderPrinterNames, MatchExactlyAfterNormalising) {
@@ -42,6 +46,12 @@ struct DpiCase {
   std::optional<QString> name;
   std::optional<int> dpi;
 };
+
+void PrintTo(const DpiCase &c, std::ostream *os) {
+  *os << c.driverName.value_or(QStringLiteral("-")).toStdString() << " / "
+      << c.model.value_or(QStringLiteral("-")).toStdString() << " / "
+      << c.name.value_or(QStringLiteral("-")).toStdString();
+}
 
 class OlderPrinterResolution : public ::testing::TestWithParam<DpiCase> {};
 

@@ -65,6 +65,10 @@ struct DedupCase {
   QStringList listed;
 };
 
+void PrintTo(const DedupCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
 class Deduplication : public PrintersFixture, public ::testing::WithParamInterface<DedupCase> {};
 
 TEST_P(Deduplication, ListsEachPrinterOnce) {

@@ -54,6 +54,10 @@ struct ContentCase {
   QStringList lines;
 };
 
+void PrintTo(const ContentCase &c, std::ostream *os) {
+  *os << c.content;
+}
+
 class ReleaseNoteContent : public ::testing::TestWithParam<ContentCase> {};
 
 TEST_P(ReleaseNoteContent, SplitsAtTheThreeCharacterMarker) {
@@ -104,6 +108,10 @@ struct KeptCase {
   QByteArray body;
   bool notifies;
 };
+
+void PrintTo(const KeptCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ReleaseNotesKept : public ReleaseNotesController, public ::testing::WithParamInterface<KeptCase> {};
 
@@ -156,6 +164,10 @@ struct ServerCase {
   const char *url;
   bool accepted;
 };
+
+void PrintTo(const ServerCase &c, std::ostream *os) {
+  *os << c.url;
+}
 
 class ReleaseNotesServer : public ::testing::TestWithParam<ServerCase> {};
 

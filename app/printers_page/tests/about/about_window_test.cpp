@@ -92,6 +92,10 @@ struct SystemCase {
   bool success;
 };
 
+void PrintTo(const SystemCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class AboutSystemInformation : public AboutWindow, public ::testing::WithParamInterface<SystemCase> {};
 
 TEST_P(AboutSystemInformation, ShowsTheSystemOrTheFallback) {

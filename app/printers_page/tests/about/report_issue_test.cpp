@@ -27,6 +27,10 @@ struct ProbeCase {
   qint64 decidedAfterMs;  // test-clock time the check needs
 };
 
+void PrintTo(const ProbeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class InternetCheck : public AboutFixture, public ::testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(InternetCheck, TriesTheNamesInTurnOnTheTestClock) {
@@ -100,6 +104,10 @@ struct ValidationCase {
   const char *tip;
   const char *descriptionError;
 };
+
+void PrintTo(const ValidationCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ReportValidation : public ReportIssue, public ::testing::WithParamInterface<ValidationCase> {};
 

@@ -27,6 +27,10 @@ struct CoordinatorCase {
   QStringList expected;
 };
 
+void PrintTo(const CoordinatorCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class CoordinatorOrder : public ::testing::TestWithParam<CoordinatorCase> {};
 
 TEST_P(CoordinatorOrder, StepsRunInOrderAndEveryFailureIsReportedOnce) {

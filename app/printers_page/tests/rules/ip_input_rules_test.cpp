@@ -16,6 +16,10 @@ struct TargetCase {
   bool valid;
 };
 
+void PrintTo(const TargetCase &c, std::ostream *os) {
+  *os << c.text;
+}
+
 class TargetValidation : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(TargetValidation, LiteralsAndHostNamesPassTheRestIsRefused) {
@@ -36,6 +40,10 @@ struct DriverCase {
   const char *model;
   const char *driver;
 };
+
+void PrintTo(const DriverCase &c, std::ostream *os) {
+  *os << c.model;
+}
 
 class DriverName : public ::testing::TestWithParam<DriverCase> {};
 

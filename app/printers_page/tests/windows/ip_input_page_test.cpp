@@ -36,6 +36,10 @@ struct TypedCase {
   const char *connected;  // empty: refused without a connect
 };
 
+void PrintTo(const TypedCase &c, std::ostream *os) {
+  *os << c.typed;
+}
+
 class AddressValidation : public AddressWindow, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(AddressValidation, ValidTargetsConnectTheRestShowTip0x001) {
@@ -118,6 +122,10 @@ struct FailedCase {
   bool previousOnUsb;
   bool throws;
 };
+
+void PrintTo(const FailedCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class AddressFailed : public AddressWindow, public ::testing::WithParamInterface<FailedCase> {};
 

@@ -117,6 +117,10 @@ struct OverlapCase {
   bool overlap;
 };
 
+void PrintTo(const OverlapCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class PopupOverlap : public PopupWindow, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(PopupOverlap, TheAvailableHeadingShowsWhenTheListsDiffer) {
@@ -188,6 +192,10 @@ struct RefusedCase {
   bool previousOnUsb;
   bool throws;
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class PopupRefused : public PopupWindow, public ::testing::WithParamInterface<RefusedCase> {};
 

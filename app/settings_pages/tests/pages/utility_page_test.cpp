@@ -6,7 +6,10 @@
 #include "settings_pages/utility_top_bar.h"
 
 #include "shell/widgets/extended_function_button.h"
+#include "shell/widgets/function_icon.h"
 #include "shell/widgets/topbar_text.h"
+
+#include <array>
 
 namespace {
 
@@ -59,24 +62,67 @@ TEST_F(UtilityPageTest, PressingTheSelectedEntryRebuildsTheSameSubPage) {
   EXPECT_EQ(menu->selectedUtilityMenu, 0);
 }
 
-// The seven controls over every combination of pending count, import, link and batch.
+// The seven controls over every combination of pending count, import, link and batch,
+// as the settings top bar's tables give them.
 TEST(TopbarEnableRules, FollowTheTableForEveryCombination) {
-  for (int bits = 0; bits < 16; ++bits) {
-    const settings_pages::TopbarInputs in{.changedSectionCount = (bits & 1) ? 2 : 0,
-                                          .importPending = (bits & 2) != 0,
-                                          .connected = (bits & 4) != 0,
-                                          .batchSending = (bits & 8) != 0};
-    SCOPED_TRACE(bits);
-    const bool pending = in.changedSectionCount > 0 || in.importPending;
-    const settings_pages::TopbarEnables expected{.discard = !in.batchSending,
-                                                 .import = !in.batchSending,
-                                                 .exportAll = true,
-                                                 .exportCurrent = in.changedSectionCount > 0,
-                                                 .retrieve = in.connected && !in.batchSending,
-                                                 .send = pending && in.connected && !in.batchSending,
-                                                 .batchSend = pending && !in.batchSending};
-    EXPECT_EQ(settings_pages::topbarEnables(in), expected);
+  struct Row {
+    int changed;
+    bool imported, connected, batch;
+    // discard, import, export, export current, retrieve, send, batch send
+    std::array<bool, 7> enabled;
+  };
+  const Row rows[] = {
+      {0, 0, 0, 0, {1, 1, 1, 0, 0, 0, 0}}, {1, 0, 0, 0, {1, 1, 1, 1, 0, 0, 1}},
+      {2, 0, 0, 0, {1, 1, 1, 1, 0, 0, 1}}, {0, 1, 0, 0, {1, 1, 1, 0, 0, 0, 1}},
+      {2, 1, 0, 0, {1, 1, 1, 1, 0, 0, 1}}, {0, 0, 1, 0, {1, 1, 1, 0, 1, 0, 0}},
+      {2, 0, 1, 0, {1, 1, 1, 1, 1, 1, 1}}, {0, 1, 1, 0, {1, 1, 1, 0, 1, 1, 1}},
+      {2, 1, 1, 0, {1, 1, 1, 1, 1, 1, 1}}, {0, 0, 0, 1, {0, 0, 1, 0, 0, 0, 0}},
+      {2, 0, 0, 1, {0, 0, 1, 1, 0, 0, 0}}, {0, 1, 0, 1, {0, 0, 1, 0, 0, 0, 0}},
+      {2, 1, 0, 1, {0, 0, 1, 1, 0, 0, 0}}, {0, 0, 1, 1, {0, 0, 1, 0, 0, 0, 0}},
+      {2, 0, 1, 1, {0, 0, 1, 1, 0, 0, 0}}, {0, 1, 1, 1, {0, 0, 1, 0, 0, 0, 0}},
+      {2, 1, 1, 1, {0, 0, 1, 1, 0, 0, 0}},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(testing::Message() << "changed " << row.changed << " imported " << row.imported
+                                    << " connected " << row.connected << " batch " << row.batch);
+    const settings_pages::TopbarEnables e = settings_pages::topbarEnables({.changedSectionCount = row.changed,
+                                                                           .importPending = row.imported,
+                                                                           .connected = row.connected,
+                                                                           .batchSending = row.batch});
+    EXPECT_EQ((std::array<bool, 7>{e.discard, e.import, e.exportAll, e.exportCurrent, e.retrieve, e.send,
+                                   e.batchSend}),
+              row.enabled);
   }
+}
+
+// The bar's own icons follow the table as the controller's state changes: discard,
+// import, export, export current.
+TEST_F(UtilityPageTest, TheFileIconsOfTheBarFollowTheControllersState) {
+  settings_pages::Topbar *bar = page->topbar();
+  const auto shown = [&] {
+    settle();
+    std::array<bool, 4> usable{};
+    for (int i = 0; i < 4; ++i) {
+      usable[i] = bar->icons()->icon(i)->isUsable();
+    }
+    return usable;
+  };
+  EXPECT_EQ(shown(), (std::array<bool, 4>{true, true, true, false}));  // nothing pending
+
+  controller->updateDarknessValue(14);
+  EXPECT_EQ(shown(), (std::array<bool, 4>{true, true, true, true}));
+
+  controller->isBatchSending = true;
+  controller->update();
+  EXPECT_EQ(shown(), (std::array<bool, 4>{false, false, true, true}));
+  controller->isBatchSending = false;
+
+  // An imported file with no edit: nothing to export as the current changes.
+  controller->updateDarknessValue(10);
+  controller->importFileName = QStringLiteral("line-3.zntu");
+  controller->updateImport(true);
+  ASSERT_EQ(controller->changedSectionCount, 0);
+  EXPECT_EQ(shown(), (std::array<bool, 4>{true, true, true, false}));
 }
 
 TEST_F(UtilityPageTest, TheBarShowsTheCountOrTheImportAndEnablesItsButtons) {

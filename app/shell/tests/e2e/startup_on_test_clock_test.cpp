@@ -163,6 +163,10 @@ struct DisconnectCase {
   bool honoured;
 };
 
+void PrintTo(const DisconnectCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class IntentionalDisconnect : public StartupOnTestClock,
                               public ::testing::WithParamInterface<DisconnectCase> {};
 

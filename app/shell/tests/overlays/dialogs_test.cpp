@@ -79,6 +79,10 @@ struct ConfirmLabelCase {
   const char *code;
   const char *label;
 };
+
+void PrintTo(const ConfirmLabelCase &c, std::ostream *os) {
+  *os << c.code;
+}
 class ConfirmLabel : public Dialogs, public ::testing::WithParamInterface<ConfirmLabelCase> {};
 
 TEST_P(ConfirmLabel, DependsOnTheTakeoverCode) {

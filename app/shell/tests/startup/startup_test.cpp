@@ -144,6 +144,10 @@ struct BadBase {
   const char *address;
   const char *reasonPart;
 };
+
+void PrintTo(const BadBase &c, std::ostream *os) {
+  *os << (*c.address ? c.address : "(empty)");
+}
 class UnusableCloudBase : public Startup, public ::testing::WithParamInterface<BadBase> {};
 
 TEST_P(UnusableCloudBase, EndsWith78AfterItsTwoLines) {
@@ -212,6 +216,10 @@ struct MinCase {
   QSize expected;
   core::AppLayout layout = core::AppLayout::desktop;
 };
+
+void PrintTo(const MinCase &c, std::ostream *os) {
+  *os << c.primary.width() << "x" << c.primary.height() << ", " << c.displays.size() << " displays";
+}
 class MinWindow : public ::testing::TestWithParam<MinCase> {};
 TEST_P(MinWindow, FollowsTheDisplaySizes) {
   EXPECT_EQ(min_window::minimumWindowSize(GetParam().primary, GetParam().displays, GetParam().layout),

@@ -18,6 +18,10 @@ struct EditCase {
   QString expected;
 };
 
+void PrintTo(const EditCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class InputFilterTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(InputFilterTest, LeavesTheExpectedText) {

@@ -20,6 +20,10 @@ struct GestureCase {
   const char *text;
 };
 
+void PrintTo(const GestureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class SliderGestureTest : public ::testing::TestWithParam<GestureCase> {};
 
 TEST_P(SliderGestureTest, GivesValueAndText) {

@@ -229,6 +229,10 @@ struct PageKind {
   bool asksThePrinterNothing = true;
 };
 
+void PrintTo(const PageKind &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class LanguageSwitchOnPage : public LanguageSwitch, public ::testing::WithParamInterface<PageKind> {};
 
 TEST_P(LanguageSwitchOnPage, EveryTextOfThePageFollowsTheSwitch) {

@@ -93,6 +93,10 @@ struct PressCase {
   const ExpectedTip *tip;  // the refusal's tip, or null when the page opens
 };
 
+void PrintTo(const PressCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 const PressCase kPressCases[] = {
     {"scripts over Ethernet, series 8: series first",
      2,

@@ -31,6 +31,10 @@ struct OverlayCase {
   std::function<void(QMainWindow &)> open;
 };
 
+void PrintTo(const OverlayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 AboutSoftware *shownAbout(QMainWindow &window) {
   for (AboutSoftware *found : window.findChildren<AboutSoftware *>())
     if (found->isOnScreen())

@@ -58,6 +58,10 @@ struct SplitCase {
   std::vector<qsizetype> cuts;  // negative: counted from the end
 };
 
+void PrintTo(const SplitCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class PlainSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(PlainSplit, CompletesOnceWithTheWholeFrame) {

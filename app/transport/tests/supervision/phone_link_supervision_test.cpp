@@ -147,6 +147,10 @@ struct HandoverCase {
   const char *failure;  // the error text logged, or null
 };
 
+void PrintTo(const HandoverCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 struct PhoneShellHandoverFlow : PhoneFlow, ::testing::WithParamInterface<HandoverCase> {};
 
 TEST_P(PhoneShellHandoverFlow, TheShellTakesTheDisconnectedPrinterOrTheFailureIsLoggedAndTheListRefreshed) {

@@ -51,6 +51,10 @@ struct PlainCase {
   QStringList reads;
 };
 
+void PrintTo(const PlainCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class PlainReplies : public UsbWorkerJobs, public ::testing::WithParamInterface<PlainCase> {};
 
 TEST_P(PlainReplies, ComeBackWholeWithTheReadsTheFrameLengthCallsFor) {
@@ -86,6 +90,10 @@ struct AesCase {
   // Reads the worker makes after opening: sizes asked for, in order.
   QStringList reads;
 };
+
+void PrintTo(const AesCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class AesReplies : public UsbWorkerJobs, public ::testing::WithParamInterface<AesCase> {};
 
@@ -142,6 +150,10 @@ struct ShortCase {
   QByteArray bytes;
   bool plain;
 };
+
+void PrintTo(const ShortCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ShortReplies : public UsbWorkerJobs, public ::testing::WithParamInterface<ShortCase> {};
 

@@ -105,6 +105,10 @@ struct BarcodeEncodeCase {
   const char *message;
 };
 
+void PrintTo(const BarcodeEncodeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class ZintBarcodeEncode : public ::testing::TestWithParam<BarcodeEncodeCase> {};
 
 TEST_P(ZintBarcodeEncode, OutcomeIsCopied) {

@@ -17,6 +17,10 @@ struct CompatCase {
   bool mapped;
 };
 
+void PrintTo(const CompatCase &c, std::ostream *os) {
+  *os << c.symbology << " " << c.data.toStdString();
+}
+
 class ZintCompatAdapt : public ::testing::TestWithParam<CompatCase> {};
 
 TEST_P(ZintCompatAdapt, MapsToTheNearestCorrectEncoding) {

@@ -40,6 +40,10 @@ struct ReadBackCase {
   barcode_readback::Decoded want;
 };
 
+void PrintTo(const ReadBackCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
 class ZintReadBack : public ::testing::TestWithParam<ReadBackCase> {};
 
 TEST_P(ZintReadBack, DecodesToTheIntendedData) {

@@ -1,0 +1,141 @@
+# A test of its own (ctest_registers_every_case): every case a test binary lists with
+# `--gtest_list_tests` runs in exactly one CTest test. CTest runs a binary once per suite
+# (TestSuites.cmake), so a suite the listing loses is a suite nobody runs while the run
+# stays green; this check names it. Run with
+#   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -DBINARIES=<file, one binary a line>
+#         -P CheckRegisteredCases.cmake
+
+# The cases of a listing as Suite.Case, in the listing's order. Lines that are neither a
+# suite nor one of its cases (a log line) are skipped.
+function(listed_cases listing out)
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(cases "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( +#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(suite AND line MATCHES "^  ([A-Za-z0-9_/]+)")
+      list(APPEND cases "${suite}.${CMAKE_MATCH_1}")
+    else()
+      set(suite "")
+    endif()
+  endforeach()
+  set(${out} "${cases}" PARENT_SCOPE)
+endfunction()
+
+function(list_binary binary filter out)
+  set(args --gtest_list_tests)
+  if(filter)
+    list(APPEND args "--gtest_filter=${filter}")
+  endif()
+  get_filename_component(folder "${binary}" DIRECTORY)
+  execute_process(
+    COMMAND "${binary}" ${args}
+    WORKING_DIRECTORY "${folder}"
+    TIMEOUT 120
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${binary} ${args} failed (${result}):\n${errors}")
+  endif()
+  listed_cases("${listing}" cases)
+  set(${out} "${cases}" PARENT_SCOPE)
+endfunction()
+
+execute_process(
+  COMMAND "${CTEST}" --show-only=json-v1
+  WORKING_DIRECTORY "${BUILD_DIR}"
+  OUTPUT_VARIABLE json
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ctest --show-only=json-v1 failed (${result})")
+endif()
+
+# The suites each binary's CTest tests run (`<binary> --gtest_filter=<Suite>.*`). The
+# tests array is taken out once: string(JSON) parses its whole input on every call.
+string(JSON tests GET "${json}" tests)
+string(JSON count LENGTH "${tests}")
+set(keys "")
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON test GET "${tests}" ${i})
+    string(JSON arguments ERROR_VARIABLE no_command LENGTH "${test}" command)
+    if(no_command OR arguments LESS 2)
+      continue()
+    endif()
+    string(JSON binary GET "${test}" command 0)
+    string(JSON argument GET "${test}" command 1)
+    if(NOT argument MATCHES "^--gtest_filter=([A-Za-z_][A-Za-z0-9_/]*)\\.\\*$")
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${binary}" key)
+    list(APPEND keys ${key})
+    list(APPEND suites_${key} "${CMAKE_MATCH_1}")
+  endforeach()
+endif()
+
+file(STRINGS "${BINARIES}" binaries)
+set(faults "")
+set(checked 0)
+foreach(binary IN LISTS binaries)
+  get_filename_component(target "${binary}" NAME)
+  if(NOT EXISTS "${binary}")
+    string(APPEND faults "\n${target}: not built")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${binary}" key)
+  set(faults_before "${faults}")
+  list_binary("${binary}" "" listed)
+  set(registered "")
+  if(suites_${key})
+    set(filter "")
+    set(seen "")
+    foreach(suite IN LISTS suites_${key})
+      list(FIND seen "${suite}" found)
+      if(NOT found EQUAL -1)
+        string(APPEND faults "\n${target}: suite ${suite} runs in more than one CTest test")
+      endif()
+      list(APPEND seen "${suite}")
+      string(APPEND filter ":${suite}.*")
+    endforeach()
+    string(SUBSTRING "${filter}" 1 -1 filter)
+    list_binary("${binary}" "${filter}" registered)
+  endif()
+  if(NOT "${listed}" STREQUAL "${registered}")
+    # Name the suites whose cases run in no test, with how many cases each has.
+    set(missing "")
+    set(left_out ${listed})
+    if(registered)
+      list(REMOVE_ITEM left_out ${registered})
+    endif()
+    foreach(case IN LISTS left_out)
+      string(REGEX REPLACE "\\.[^.]*$" "" suite "${case}")
+      list(FIND missing "${suite}" found)
+      if(found EQUAL -1)
+        list(APPEND missing "${suite}")
+        set(missing_${suite} 0)
+      endif()
+      math(EXPR missing_${suite} "${missing_${suite}} + 1")
+    endforeach()
+    foreach(suite IN LISTS missing)
+      string(APPEND faults "\n${target}: suite ${suite} (${missing_${suite}} cases) runs in no CTest test")
+    endforeach()
+    if(NOT missing)
+      string(APPEND faults "\n${target}: its CTest tests run cases it does not list")
+    endif()
+  endif()
+  list(LENGTH listed n)
+  math(EXPR checked "${checked} + ${n}")
+  if("${faults}" STREQUAL "${faults_before}")
+    message(STATUS "${target}: ${n} cases, each in one CTest test")
+  endif()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Cases that CTest does not run as listed:${faults}")
+endif()
+list(LENGTH binaries nbinaries)
+message(STATUS "${checked} cases of ${nbinaries} test binaries, each in one CTest test")
