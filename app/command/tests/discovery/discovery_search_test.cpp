@@ -24,7 +24,9 @@ namespace {
 class CountingTarget {
  public:
   CountingTarget() : address(printer_sim::pickLoopbackAddress()) {
-    EXPECT_TRUE(socket.bind(address, 5354));
+    // Shared, as a printer binds it: a search of another program may hold the port on
+    // every address meanwhile.
+    EXPECT_TRUE(socket.bind(address, 5354, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
     QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
       while (socket.hasPendingDatagrams()) {
         received << socket.receiveDatagram().data();
