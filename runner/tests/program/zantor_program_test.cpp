@@ -68,6 +68,27 @@ TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   EXPECT_TRUE(errors.contains("unsaved-document guard not installed."));
 }
 
+TEST_F(ZantorProgram, ACloudBaseOnThisMachineEndsTheProgramWith78AndSaysWhy) {
+  QProcessEnvironment local;
+  local.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("http://localhost:8080"));
+  QByteArray errors;
+  EXPECT_EQ(run(errors, local), 78);
+  EXPECT_TRUE(QString::fromUtf8(errors).contains(
+      QStringLiteral("[ZANTOR] API_BASE 指向本机（http://localhost:8080）：发布包会把全部账号 / OMI "
+                     "请求打到用户自己的电脑")))
+      << errors.toStdString();
+  EXPECT_FALSE(errors.contains("[ZANTOR] first frame after "));
+}
+
+TEST_F(ZantorProgram, TheLocalCloudDevelopmentSettingLetsTheProgramReachItsWindow) {
+  QProcessEnvironment local;
+  local.insert(QStringLiteral("ZANTOR_CLOUD_BASE_URL"), QStringLiteral("http://localhost:8080"));
+  local.insert(QStringLiteral("ZANTOR_CLOUD_ALLOW_LOCAL_BASE"), QStringLiteral("1"));
+  QByteArray errors;
+  EXPECT_EQ(run(errors, local), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("[ZANTOR] first frame after ")) << errors.toStdString();
+}
+
 TEST_F(ZantorProgram, VersionIsPrintedWithoutAWindow) {
   QProcessEnvironment env = environment();
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));
