@@ -168,17 +168,17 @@ Figures figuresOf(VisualCheckController &c) {
   Figures f;
   f.productSet = !c.currentProductName.isEmpty();
   f.product = f.productSet ? c.currentProductName : i18n::tr(QStringLiteral("visualCheckNotSet"));
-  f.orderNumber = c.productOrderNumber;
-  f.ok = c.okCount;
-  f.ng = c.ngCount;
-  f.history = c.passRateHistory;
+  f.orderNumber = c.currentProductOrder;
+  f.ok = c.passCount;
+  f.ng = c.failCount;
+  f.history = c.passRateSamples;
   const QString colon = QStringLiteral(":");
   f.cards = {
-      {QStringLiteral("OK:"), QString::number(c.okCount)},
-      {QStringLiteral("NG:"), QString::number(c.ngCount)},
+      {QStringLiteral("OK:"), QString::number(c.passCount)},
+      {QStringLiteral("NG:"), QString::number(c.failCount)},
       {i18n::tr(QStringLiteral("visualCheckDashboardProductionTotal")) + colon,
-       QString::number(c.okCount + c.ngCount)},
-      {i18n::tr(QStringLiteral("passRate")) + colon, passRateText(c.okCount, c.ngCount, c.passRate())},
+       QString::number(c.passCount + c.failCount)},
+      {i18n::tr(QStringLiteral("passRate")) + colon, passRateText(c.passCount, c.failCount, c.passRate())},
       {i18n::tr(QStringLiteral("visualCheckDashboardProductionSpeed")) + colon,
        QString::number(c.productionSpeed()) + i18n::tr(QStringLiteral("visualCheckDashboardPerMinute"))}};
   return f;

@@ -2,34 +2,119 @@
 
 #include "core/clock.h"
 #include "core/preferences.h"
+#include "core/sdk_log.h"
+#include "link/sdk_reply_value.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+VisualCheckController::VisualCheckController() = default;
+
+VisualCheckController::~VisualCheckController() {
+  onClose();
+}
+
+void VisualCheckController::onInit() {
+  // Each loader runs on its own; none waits for another.
+  _loadRotation();
+  _loadProductSwitchPort();
+  _loadProductNameAndOrder();
+  _loadOffsetGoldenPath();
+}
+
+void VisualCheckController::onClose() {
+  // Nothing of this controller runs on its own yet: no timer, no server.
+  _closed = true;
+}
+
+QCoro::Task<> VisualCheckController::_loadRotation() {
+  try {
+    co_await core::preferences().whenOpen();
+    rotationQuarterTurns = int(core::preferences().getInt(RotationKey, 0) & 3);
+    emit changed();
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("加载旋转角度失败: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> VisualCheckController::_loadProductSwitchPort() {
+  try {
+    co_await core::preferences().whenOpen();
+    const qint64 port = core::preferences().getInt(ProductSwitchPortKey, DefaultProductSwitchPort);
+    if (port >= 1 && port <= 65535)
+      productSwitchPort = int(port);
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("加载产品切换端口失败: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> VisualCheckController::_loadProductNameAndOrder() {
+  try {
+    co_await core::preferences().whenOpen();
+    const QString name = core::preferences().getString(ProductNameKey);
+    const QString order = core::preferences().getString(ProductOrderKey);
+    // An empty stored value leaves what was set meanwhile.
+    if (!name.isEmpty())
+      currentProductName = name;
+    if (!order.isEmpty())
+      currentProductOrder = order;
+    emit changed();
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("加载产品名称/工号失败: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> VisualCheckController::_loadOffsetGoldenPath() {
+  try {
+    co_await core::preferences().whenOpen();
+    const QString path = core::preferences().getString(OffsetGoldenPathKey);
+    if (path.isEmpty() || !QFile::exists(path))
+      co_return;
+    offsetGoldenPath = path;
+    emit changed();
+  } catch (const std::exception &) {
+    // A golden path that cannot be read is as good as none.
+  }
+}
+
+QString VisualCheckController::documentsFolder() const {
+  return _documentsFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                    : _documentsFolder;
+}
+
+void VisualCheckController::_debug(const QString &text) {
+  sdk_func::debug(text);
+  if (debugListener)
+    debugListener(text);
+}
 
 void VisualCheckController::appendPassRate() {
-  passRateHistory.append(passRate());
-  while (passRateHistory.size() > MaxHistory)
-    passRateHistory.removeFirst();
+  passRateSamples.append(passRate());
+  while (passRateSamples.size() > MaxHistory)
+    passRateSamples.removeFirst();
 }
 
 void VisualCheckController::recordVerifyResult(bool passed) {
   if (passed)
-    ++okCount;
+    ++passCount;
   else
-    ++ngCount;
+    ++failCount;
   appendPassRate();
   const QDateTime now = core::clock().now();
-  resultTimes.append(now);
+  resultTimestamps.append(now);
   productionLog.append({passed ? QStringLiteral("OK") : QStringLiteral("NG"), now});
   emit changed();
 }
 
 void VisualCheckController::_rebuildProductionResultStats() {
-  okCount = 0;
-  ngCount = 0;
-  passRateHistory.clear();
+  passCount = 0;
+  failCount = 0;
+  passRateSamples.clear();
   for (const ProductionRow &row : productionLog) {
     if (row.result == QLatin1String("OK"))
-      ++okCount;
+      ++passCount;
     else if (row.result == QLatin1String("NG"))
-      ++ngCount;
+      ++failCount;
     else
       continue;
     appendPassRate();
@@ -38,15 +123,16 @@ void VisualCheckController::_rebuildProductionResultStats() {
 }
 
 void VisualCheckController::resetProductionStats(const QString &productName, const QString &orderNumber) {
-  okCount = 0;
-  ngCount = 0;
-  passRateHistory.clear();
-  resultTimes.clear();
+  passCount = 0;
+  failCount = 0;
+  passRateSamples.clear();
+  resultTimestamps.clear();
   productionLog.clear();
   currentProductName = productName;
-  productOrderNumber = orderNumber;
+  currentProductOrder = orderNumber;
   try {
     core::preferences().setString(ProductNameKey, productName);
+    core::preferences().setString(ProductOrderKey, orderNumber);
   } catch (const core::PreferencesError &) {
     // The figures are reset all the same; the name is only not kept for the next start.
   }
@@ -54,12 +140,12 @@ void VisualCheckController::resetProductionStats(const QString &productName, con
 }
 
 double VisualCheckController::passRate() const {
-  const int total = okCount + ngCount;
-  return total == 0 ? 100.0 : okCount * 100.0 / total;
+  const int total = passCount + failCount;
+  return total == 0 ? 100.0 : passCount * 100.0 / total;
 }
 
 int VisualCheckController::productionSpeed() {
   const qint64 now = core::clock().nowMs();
-  resultTimes.removeIf([now](const QDateTime &t) { return now - t.toMSecsSinceEpoch() >= 60000; });
-  return resultTimes.size();
+  resultTimestamps.removeIf([now](const QDateTime &t) { return now - t.toMSecsSinceEpoch() >= 60000; });
+  return resultTimestamps.size();
 }

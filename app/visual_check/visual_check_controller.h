@@ -1,17 +1,42 @@
 #pragma once
 
+#include "core/clock.h"
+#include "link/reply_records.h"
+#include "visual_check/selectable_rect.h"
+#include "visual_check/shared_outcome.h"
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
-// The running inspection's production figures: the current product and order, the OK
-// and NG counts, the cumulative pass rate after each result and the result times.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFile;
+class SdkReplyValue;
+
+namespace visual_passthrough_codec {
+struct CategoryReport;
+}
+
+// The one long-lived object behind the visual check: what the application knows of
+// the camera's vision PC (the last frame, the last full result, the manual boxes), the
+// serialized command path to it, and the running inspection's production figures.
+// Main thread only; "changed" is its one notification.
 class VisualCheckController : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  VisualCheckController();
+  ~VisualCheckController() override;
 
   // One row of the production log.
   struct ProductionRow {
@@ -20,16 +45,112 @@ class VisualCheckController : public QObject {
   };
 
   static constexpr int MaxHistory = 100;
-  // Preference that keeps the current product's name.
-  static inline const QString ProductNameKey = QStringLiteral("currentProductName");
+  static constexpr int DefaultProductSwitchPort = 10066;
+  // Preference keys.
+  static inline const QString ProductNameKey = QStringLiteral("visual_check_current_product_name");
+  static inline const QString ProductOrderKey = QStringLiteral("visual_check_current_product_order");
+  static inline const QString RotationKey = QStringLiteral("visual_check_rotation_quarter_turns");
+  static inline const QString ProductSwitchPortKey = QStringLiteral("visual_check_product_switch_port");
+  static inline const QString OffsetGoldenPathKey = QStringLiteral("visual_offset_golden_path");
 
+  // --- Lifecycle. Construction starts nothing.
+  // Loads the stored rotation, product-switch port, product name and order and the
+  // content-shift golden path; each loader runs on its own.
+  void onInit();
+  void onClose();
+
+  // --- Command path and logging.
+  int pendingVisualCommands = 0;
+
+  // Wraps the sub-command payload into "visualPassthrough" and sends it through the
+  // queue; the reply, or none when the link failed. Never throws.
+  QCoro::Task<std::optional<VisualPassthroughReply>> sendVisualPassthrough(QByteArray payload,
+                                                                           int jsonTimeoutMs = 3000,
+                                                                           int sdkTimeoutMs = 8000);
+  QCoro::Task<SdkReplyValue> _sendSdkDataPackQueued(QByteArray packet, int sdkTimeoutMs);
+  // Runs action once every command queued before it has ended; its result or error
+  // goes to this caller only.
+  template <class T>
+  QCoro::Task<T> _runVisualPrinterCommand(QString label, std::function<QCoro::Task<T>()> action);
+  // Replaces the printer's configuration file "config.json" (type 3), through the queue.
+  QCoro::Task<bool> _uploadPrinterConfig(QByteArray bytes);
+  // Appends one line to the vision command log; errors are swallowed.
+  void _logPt(const QString &text);
+  // "0x" and the payload's first four bytes as an unsigned little-endian number in
+  // lowercase hex, at least four digits; "0x????" under four bytes.
+  static QString _subCmdHex(const QByteArray &payload);
+  // The index of the first payload byte behind a JSON text of jsonLength bytes that
+  // still carries "payloadOffset":0: the least b with b = jsonLength + digits(b).
+  static qint64 _payloadOffsetFor(qint64 jsonLength);
+
+  // --- Frames and the full result.
+  QString ccImagePath;
+  QSize ccImageSize;
+  std::optional<QString> _lastOcrCcPngPath;
+  std::optional<QString> frameImagePath;
+  QSize frameImageSize;
+  std::optional<QString> _lastFramePngPath;
+  bool frameStale = true;
+  std::optional<QByteArray> resultImageBytes;
+  std::optional<QByteArray> templateImageBytes;
+  QSize imageSize;
+  QList<SelectableRect> selectableRects;
+  QList<SelectableRect> errorRects;
+  QList<SelectableRect> barcodeRects;
+  QStringList barcodeData;
+  QStringList categoryDescriptions;
+  bool hasOffsetError = false;
+  bool hasContentError = false;
+  QList<SelectableRect> userAdhesionRects;
+  QList<SelectableRect> noVerifyRects;
+  std::optional<SharedOutcome<Completed>> visualDataInFlight;
+
+  // --- Rect bookkeeping and the image views.
+  QSet<int> acceptedRectIndexes;
+  QSet<int> sentAcceptedRectIndexes;
+  QSet<QString> sentRectKeys;
+  MouseMode mouseMode = MouseMode::normal;
+  int rotationQuarterTurns = 0;
+
+  // --- Goldens, product switch and production.
+  std::optional<QString> offsetGoldenPath;
+  int productSwitchPort = DefaultProductSwitchPort;
+  // Installed by the PLC service.
+  std::function<void()> onPlcSwitchFailed;
+  std::function<void()> onPeriodFail;
+  std::function<void()> onRepeatedFail;
+
+  QCoro::Task<bool> fetchCcImageFromPrinter();
+  QCoro::Task<bool> fetchFrameViaPassthrough();
+  QCoro::Task<ResultFetchOutcome> fetchFullResultViaPassthrough();
+  // The full result with one retry 500 ms later; concurrent callers share one run.
+  // Throws std::runtime_error with the text the page shows when both tries miss.
+  QCoro::Task<> getVisualData();
+  // Re-reads the user-adhesion and no-verify boxes; a failed read keeps the local ones.
+  QCoro::Task<> fetchManualBoxesViaPassthrough();
+  void setImageDims(int width, int height);
+  // One line per counter above zero, in English or Chinese by the interface language.
+  static QStringList _buildCategoryDescriptions(const visual_passthrough_codec::CategoryReport &report);
+  // The IHDR size of a PNG file, or none (not a PNG, shorter than 24 bytes, a zero side).
+  static std::optional<QSize> _pngSizeOf(const QString &path);
+  QString _saveCcPng(const QByteArray &png);
+  QString _saveFramePng(const QByteArray &png);
+
+  // Where the vision log and the image files go: the user's documents folder unless set.
+  void setDocumentsFolder(const QString &folder) { _documentsFolder = folder; }
+  QString documentsFolder() const;
+  // Sees every debug line the controller writes (debug entries are not kept by the
+  // application log).
+  std::function<void(const QString &)> debugListener;
+
+  // --- Production figures.
   QString currentProductName;
-  QString productOrderNumber;
-  int okCount = 0;
-  int ngCount = 0;
+  QString currentProductOrder;
+  int passCount = 0;
+  int failCount = 0;
   // Cumulative pass rate in percent after each result, oldest first.
-  QList<double> passRateHistory;
-  QList<QDateTime> resultTimes;
+  QList<double> passRateSamples;
+  QList<QDateTime> resultTimestamps;
   QList<ProductionRow> productionLog;
 
   // Adds one inspection result (now, from the clock seam).
@@ -50,4 +171,44 @@ class VisualCheckController : public QObject {
 
  private:
   void appendPassRate();
+  void _debug(const QString &text);
+  QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
+  QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);
+  QCoro::Task<> _loadRotation();
+  QCoro::Task<> _loadProductSwitchPort();
+  QCoro::Task<> _loadProductNameAndOrder();
+  QCoro::Task<> _loadOffsetGoldenPath();
+
+  SharedOutcome<Completed> _visualCmdQueue = SharedOutcome<Completed>::completed({});
+  std::unique_ptr<QFile> _passthroughLogFile;
+  QString _documentsFolder;
+  bool _closed = false;
 };
+
+template <class T>
+QCoro::Task<T> VisualCheckController::_runVisualPrinterCommand(QString label,
+                                                               std::function<QCoro::Task<T>()> action) {
+  // The tail is taken and replaced in the call itself, so calls run in call order.
+  const SharedOutcome<Completed> gate = _visualCmdQueue;
+  SharedOutcome<Completed> mine;
+  _visualCmdQueue = mine;
+  const qint64 queuedAt = core::clock().nowMs();
+  ++pendingVisualCommands;
+  co_await gate;
+  const qint64 waited = core::clock().nowMs() - queuedAt;
+  if (waited > 50)
+    _debug(QStringLiteral("[VisualCmdQueue] ") + label + QStringLiteral(" waited ") +
+           QString::number(waited) + QStringLiteral("ms"));
+  std::optional<T> result;
+  std::exception_ptr error;
+  try {
+    result.emplace(co_await action());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  --pendingVisualCommands;
+  mine.set({});
+  if (error)
+    std::rethrow_exception(error);
+  co_return std::move(*result);
+}

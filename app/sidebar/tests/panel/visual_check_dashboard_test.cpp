@@ -125,7 +125,7 @@ TEST_F(MiniDashboard, TheTrendKeepsAHundredPointsAndMovesLeft) {
   for (int i = 0; i < 100; ++i)
     visualCheck->recordVerifyResult(true);
   visualCheck->recordVerifyResult(false);
-  const QList<QPointF> points = vcd::trendPoints(visualCheck->passRateHistory, 99, 50);
+  const QList<QPointF> points = vcd::trendPoints(visualCheck->passRateSamples, 99, 50);
   ASSERT_EQ(points.size(), 100);
   EXPECT_DOUBLE_EQ(points.first().x(), 0);
   EXPECT_DOUBLE_EQ(points.last().x(), 99);

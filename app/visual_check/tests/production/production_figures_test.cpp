@@ -25,10 +25,10 @@ TEST_F(ProductionFigures, ResultsRaiseTheCountsAndTheCumulativeRate) {
   EXPECT_DOUBLE_EQ(controller.passRate(), 100.0);  // no result yet
   for (bool passed : {true, true, false, true})
     controller.recordVerifyResult(passed);
-  EXPECT_EQ(controller.okCount, 3);
-  EXPECT_EQ(controller.ngCount, 1);
+  EXPECT_EQ(controller.passCount, 3);
+  EXPECT_EQ(controller.failCount, 1);
   EXPECT_DOUBLE_EQ(controller.passRate(), 75.0);
-  EXPECT_EQ(controller.passRateHistory, (QList<double>{100.0, 100.0, 200.0 / 3, 75.0}));
+  EXPECT_EQ(controller.passRateSamples, (QList<double>{100.0, 100.0, 200.0 / 3, 75.0}));
   EXPECT_EQ(spy.count(), 4);
 }
 
@@ -36,9 +36,9 @@ TEST_F(ProductionFigures, TheHistoryKeepsTheLatestHundredValues) {
   for (int i = 0; i < 100; ++i)
     controller.recordVerifyResult(true);
   controller.recordVerifyResult(false);  // the 101st
-  ASSERT_EQ(controller.passRateHistory.size(), 100);
-  EXPECT_DOUBLE_EQ(controller.passRateHistory.first(), 100.0);
-  EXPECT_DOUBLE_EQ(controller.passRateHistory.last(), 10000.0 / 101);
+  ASSERT_EQ(controller.passRateSamples.size(), 100);
+  EXPECT_DOUBLE_EQ(controller.passRateSamples.first(), 100.0);
+  EXPECT_DOUBLE_EQ(controller.passRateSamples.last(), 10000.0 / 101);
 }
 
 TEST_F(ProductionFigures, SpeedCountsOnlyTheLastMinute) {
@@ -60,19 +60,19 @@ TEST_F(ProductionFigures, RecountFollowsChangedRowsAndSkipsUnknownResults) {
   controller.productionLog[1].result = QStringLiteral("NG");
   controller.productionLog[2].result = QStringLiteral("pending");
   controller._rebuildProductionResultStats();
-  EXPECT_EQ(controller.okCount, 1);
-  EXPECT_EQ(controller.ngCount, 1);
-  EXPECT_EQ(controller.passRateHistory, (QList<double>{100.0, 50.0}));
+  EXPECT_EQ(controller.passCount, 1);
+  EXPECT_EQ(controller.failCount, 1);
+  EXPECT_EQ(controller.passRateSamples, (QList<double>{100.0, 50.0}));
 }
 
 TEST_F(ProductionFigures, ResetStartsANewProductAndKeepsItsName) {
   controller.recordVerifyResult(false);
   controller.resetProductionStats(QStringLiteral("Bottle cap"), QString());
-  EXPECT_EQ(controller.okCount + controller.ngCount, 0);
-  EXPECT_TRUE(controller.passRateHistory.isEmpty());
+  EXPECT_EQ(controller.passCount + controller.failCount, 0);
+  EXPECT_TRUE(controller.passRateSamples.isEmpty());
   EXPECT_EQ(controller.productionSpeed(), 0);
   EXPECT_EQ(controller.currentProductName, QStringLiteral("Bottle cap"));
-  EXPECT_TRUE(controller.productOrderNumber.isEmpty());
+  EXPECT_TRUE(controller.currentProductOrder.isEmpty());
   EXPECT_EQ(prefs.getString(VisualCheckController::ProductNameKey), QStringLiteral("Bottle cap"));
 }
 
