@@ -5,6 +5,7 @@
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_accounts.h"
 #include "printer_sim/sim_shell_word.h"
+#include "printer_sim/vision_pc.h"
 
 #include "core/clock.h"
 
@@ -113,7 +114,7 @@ QByteArray ReplyBody::encode() const {
   if (!body["data"].is_object()) {
     body["data"] = Json::object();
   }
-  body["data"]["size"] = binary.size();
+  body["data"]["size"] = announcedSize.value_or(binary.size());
   qsizetype offset = 0;
   std::string text;
   for (int round = 0; round < 8; ++round) {
@@ -150,6 +151,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"userLogin", &CommandHandlers::userLogin},
     {"getLabelPic", &CommandHandlers::getLabelPic},
     {"maintenance", &CommandHandlers::maintenance},
+    {"visualPassthrough", &CommandHandlers::visualPassthrough},
 };
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
@@ -491,6 +493,11 @@ QByteArray labelPicture() {
     bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
   }
   return bytes;
+}
+
+ReplyBody CommandHandlers::visualPassthrough(const Json &request, const Json &data, const QByteArray &binary,
+                                             qsizetype jsonLength) {
+  return _state.visionPc().handle(request, data, binary, jsonLength);
 }
 
 }  // namespace printer_sim

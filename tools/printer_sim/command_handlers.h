@@ -29,6 +29,9 @@ struct ReplyBody {
   Json json;
   QByteArray binary;
   std::vector<Range> ranges;
+  // "data"."size" when it must not be the binary's length (a reply that announces
+  // more than it carries).
+  std::optional<qsizetype> announcedSize;
 
   QByteArray encode() const;
 };
@@ -72,6 +75,7 @@ class CommandHandlers {
   ReplyBody userLogin(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody maintenance(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody visualPassthrough(const Json &, const Json &, const QByteArray &, qsizetype);
 
   ReplyBody answer(const std::string &cmd, const Json &request, const Json &data, const QByteArray &binary,
                    qsizetype jsonLength);

@@ -155,8 +155,12 @@ int main(int argc, char **argv) {
       QStringLiteral("write-labels"),
       QStringLiteral("Write every label the raw print jobs print as label-<n>.png into this folder."),
       QStringLiteral("DIR"));
+  const QCommandLineOption inspectEvery(
+      QStringLiteral("inspect-every"),
+      QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
+      QStringLiteral("MS"));
   parser.addOptions({address, persona, usbDir, statusInterval, discoveryFields, splitAt, deaf, closedStatus,
-                     rawRecord, logDir, writeLabels});
+                     rawRecord, logDir, writeLabels, inspectEvery});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -222,6 +226,15 @@ int main(int argc, char **argv) {
         << (options.persona.aesChannel ? ", encrypted channel)" : ", plain channel)") << Qt::endl;
     if (!options.usbFolder.isEmpty()) {
       out << "USB device: " << simulator.usbSocketPath() << Qt::endl;
+    }
+
+    // The camera inspects a label now and then, as on a running line.
+    core::Timer inspector;
+    if (parser.isSet(inspectEvery)) {
+      const qint64 every = parseNumber(parser.value(inspectEvery), QStringLiteral("inspect-every"));
+      QObject::connect(&inspector, &core::Timer::timeout, &app, [&simulator] { simulator.inspectLabel(); });
+      if (every > 0)
+        inspector.start(every);
     }
 
     // The recording is copied out as it grows.

@@ -449,6 +449,7 @@ Persona Persona::fromJson(const Json &json) {
     readInt(*u, "statusByte", p.usb.statusByte);
   }
   readObject(json, "cannedReplies", p.cannedReplies);
+  readObject(json, "camera", p.camera);
   if (const Json *m = find(json, "maintenance")) {
     if (!m->is_array()) {
       bad("maintenance", "must be a list of tasks");

@@ -109,6 +109,9 @@ struct Persona {
   // on two storage areas).
   QStringList listedTwice;
   Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
+  // The inspection camera behind the printer (its vision PC): "width", "height",
+  // "labels" (see SimLabel), "userAdhesionRects", "noVerifyRects".
+  Json camera = Json::object();
   // The "taskList" of the maintenance command: tasks {"taskEnum", "section",
   // "partList": [{"partEnum", "intervalLen", "lastResetPrintDistance", "intervalDate",
   // "lastResetDate", "alarmThreshold"}]}; "nowPrintDistance" is allInfo "printLength".

@@ -138,6 +138,15 @@ void PrinterSimulator::sendPostInfo(const QByteArray &json) {
   sendStatusReport(StatusServer::postInfoReport(json));
 }
 
+void PrinterSimulator::queueLabel(SimLabel label) {
+  visionPc().queueLabel(std::move(label));
+}
+
+void PrinterSimulator::inspectLabel() {
+  for (const QByteArray &report : visionPc().inspectLabel())
+    sendStatusReport(report);
+}
+
 int PrinterSimulator::statusSessionCount() {
   return _host ? onThread([this] { return _host->status().sessionCount(); }) : 0;
 }

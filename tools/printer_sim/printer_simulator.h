@@ -3,6 +3,7 @@
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/persona.h"
 #include "printer_sim/printer_state.h"
+#include "printer_sim/vision_pc.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -58,6 +59,14 @@ class PrinterSimulator {
   void sendStatusReport(const QByteArray &report);
   // Sends "req;postInfo;N;" + json.
   void sendPostInfo(const QByteArray &json);
+
+  // The camera's vision PC: its requests, its current inspection, its faults.
+  VisionPc &visionPc() { return _state->visionPc(); }
+  // A label for the camera's next inspection.
+  void queueLabel(SimLabel label);
+  // The camera inspects the next label and the printer reports it (pass:
+  // "req;visual;1"; fail: the visual pause error, then its error groups).
+  void inspectLabel();
   int statusSessionCount();
   int dataSessionCount();
   int pingCount();

@@ -1,5 +1,6 @@
 #include "printer_sim/printer_state.h"
 #include "printer_sim/sim_accounts.h"
+#include "printer_sim/vision_pc.h"
 
 #include "printer_sim/sig_db.h"
 
@@ -14,6 +15,7 @@ constexpr qsizetype kCommandLogLimit = 256;
 
 PrinterState::PrinterState(Persona persona)
     : _persona(std::move(persona)),
+      _visionPc(std::make_shared<VisionPc>(_persona.camera)),
       _allInfo(_persona.allInfo),
       _allProperty(_persona.allProperty),
       _users(_persona.users),

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace printer_sim {
+
+class VisionPc;
 
 // What the printer holds and changes while it runs: settings, files, accounts, its
 // status and the recordings tests read. Every member locks, so the simulator's
@@ -114,6 +117,9 @@ class PrinterState {
   void recordMaintenance(const Json &data);
   std::vector<Json> maintenanceCommands() const;
 
+  // The camera's vision PC behind the printer (thread-safe on its own).
+  VisionPc &visionPc() const { return *_visionPc; }
+
  private:
   using FileKey = std::pair<int, QString>;
 
@@ -121,6 +127,7 @@ class PrinterState {
   void keepAccountNamesInStep();
 
   const Persona _persona;
+  std::shared_ptr<VisionPc> _visionPc;
   mutable QMutex _mutex;
   Json _allInfo;
   Json _allProperty;

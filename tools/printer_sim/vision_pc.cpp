@@ -1,0 +1,177 @@
+#include "printer_sim/vision_pc.h"
+
+#include "printer_sim/sim_png.h"
+
+#include <QtEndian>
+
+#include <stdexcept>
+
+namespace printer_sim {
+
+namespace {
+
+constexpr int kOk = 200;
+constexpr int kMalformed = -3;
+constexpr int kNoResult = -5;
+constexpr int kVisualPauseError = 33072;
+
+QList<QRect> boxesOf(const Json &camera, const char *key) {
+  SimLabel holder = SimLabel::fromJson(Json{{"adhesion", camera.value(key, Json::array())}});
+  return holder.adhesion;
+}
+
+ReplyBody statusReply(const Json &request, int status, QByteArray payload,
+                      std::optional<qsizetype> announced) {
+  ReplyBody reply{replyJson(request, "visualPassthrough", kOk, Json{{"status", status}}), {}, {}};
+  if (!payload.isEmpty() || announced) {
+    reply.binary = payload.isNull() ? QByteArray("") : std::move(payload);
+    reply.announcedSize = announced;
+  }
+  return reply;
+}
+
+}  // namespace
+
+VisionPc::VisionPc(const Json &camera) {
+  if (!camera.is_object())
+    return;
+  _width = camera.value("width", _width);
+  _height = camera.value("height", _height);
+  for (const Json &label : camera.value("labels", Json::array()))
+    _personaLabels.append(SimLabel::fromJson(label));
+  _userBoxes = boxesOf(camera, "userAdhesionRects");
+  _noVerifyBoxes = boxesOf(camera, "noVerifyRects");
+}
+
+ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArray &payload,
+                           qsizetype jsonLength) {
+  QMutexLocker lock(&_mutex);
+  const quint32 code = payload.size() >= 4 ? qFromLittleEndian<quint32>(payload.constData()) : 0;
+  Request seen{code, payload.size(), 0};
+  auto answer = [&](int status, QByteArray bytes = {}) {
+    std::optional<qsizetype> announced;
+    auto fault = _faults.find(code);
+    if (fault != _faults.end()) {
+      SubFaults &f = fault->second;
+      if (f.statusCount > 0) {
+        --f.statusCount;
+        status = f.status;
+        bytes.clear();
+      }
+      if (f.emptyCount > 0) {
+        --f.emptyCount;
+        bytes.clear();
+      }
+      if (f.beyondCount > 0) {
+        --f.beyondCount;
+        announced = bytes.size() + f.beyond;
+      }
+    }
+    seen.status = status;
+    _requests.append(seen);
+    return statusReply(request, status, std::move(bytes), announced);
+  };
+
+  // The envelope: the payload must start right behind the text and its zero byte.
+  const auto offset = data.find("payloadOffset");
+  const auto size = data.find("payloadSize");
+  const bool envelopeOk = offset != data.end() && offset->is_number_integer() &&
+                          offset->get<qint64>() == jsonLength + 1 && size != data.end() &&
+                          size->is_number_integer() && size->get<qint64>() == payload.size() &&
+                          data.value("expectReply", Json()) == Json(true);
+  if (!envelopeOk || payload.size() < 4)
+    return answer(kMalformed);
+
+  switch (code) {
+    case 0x104:
+      return _current ? answer(0, cameraImageReply(*_current)) : answer(0);
+    case 0x201:
+      return _current ? answer(0, fullResultReply(*_current)) : answer(kNoResult);
+    case 0x601:
+      return answer(0, manualBoxesReply(_userBoxes, _noVerifyBoxes));
+    default:
+      return answer(kMalformed);
+  }
+}
+
+void VisionPc::queueLabel(SimLabel label) {
+  QMutexLocker lock(&_mutex);
+  _queue.push_back(std::move(label));
+}
+
+InspectedLabel VisionPc::draw(const SimLabel &label, int frameId) const {
+  // A grey label with dark bars; each defect a dark blob on the frame, framed on the result.
+  SimGreyImage templ(_width, _height, 200);
+  for (int x = _width / 8; x < _width * 3 / 8; x += 6)
+    templ.fill(QRect(x, _height / 4, 3, _height / 2), 40);
+  SimGreyImage frame = templ;
+  for (const QList<QRect> *rects : {&label.adhesion, &label.printErrors, &label.templateErrors})
+    for (const QRect &rect : *rects)
+      frame.fill(rect, 20);
+  SimGreyImage result = frame;
+  for (const QList<QRect> *rects : {&label.adhesion, &label.printErrors, &label.templateErrors})
+    for (const QRect &rect : *rects)
+      result.outline(rect.adjusted(-2, -2, 2, 2), 0);
+  return {label, frameId, _width, _height, frame.png(), result.png(), templ.png()};
+}
+
+QList<QByteArray> VisionPc::inspectLabel() {
+  QMutexLocker lock(&_mutex);
+  SimLabel label;
+  if (!_queue.empty()) {
+    label = std::move(_queue.front());
+    _queue.pop_front();
+  } else if (!_personaLabels.isEmpty()) {
+    label = _personaLabels[_nextPersonaLabel];
+    _nextPersonaLabel = (_nextPersonaLabel + 1) % _personaLabels.size();
+  }
+  ++_frameId;
+  _current = draw(label, _frameId);
+  if (label.pass)
+    return {QByteArrayLiteral("req;visual;1")};
+  QList<QByteArray> reports{"req;error;2,0," + QByteArray::number(kVisualPauseError)};
+  if (!label.errorGroups.isEmpty()) {
+    Json params = Json::array();
+    for (const auto &group : label.errorGroups)
+      for (int v : group)
+        params.push_back(v);
+    const Json post{{"cmd", "post"}, {"data", {{"errId", kVisualPauseError}, {"paramList", params}}}};
+    const QByteArray json = QByteArray::fromStdString(post.dump());
+    reports.append("req;postInfo;" + QByteArray::number(json.size()) + ';' + json);
+  }
+  return reports;
+}
+
+void VisionPc::overrideStatus(quint32 code, int status, int count) {
+  QMutexLocker lock(&_mutex);
+  _faults[code].statusCount = count;
+  _faults[code].status = status;
+}
+
+void VisionPc::sendEmptyPayload(quint32 code, int count) {
+  QMutexLocker lock(&_mutex);
+  _faults[code].emptyCount = count;
+}
+
+void VisionPc::announceBeyondPayload(quint32 code, qsizetype extra, int count) {
+  QMutexLocker lock(&_mutex);
+  _faults[code].beyondCount = count;
+  _faults[code].beyond = extra;
+}
+
+QList<VisionPc::Request> VisionPc::requests() const {
+  QMutexLocker lock(&_mutex);
+  return _requests;
+}
+
+std::optional<InspectedLabel> VisionPc::current() const {
+  QMutexLocker lock(&_mutex);
+  return _current;
+}
+
+int VisionPc::frameId() const {
+  QMutexLocker lock(&_mutex);
+  return _frameId;
+}
+
+}  // namespace printer_sim

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "printer_sim/command_handlers.h"
+#include "printer_sim/vision_pc_payloads.h"
+
+#include <QList>
+#include <QMutex>
+#include <QRect>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace printer_sim {
+
+// The camera's inspection computer behind the printer: answers the sub-commands the
+// host wraps in "visualPassthrough", and inspects one label at a time. Every member
+// may be called from any thread.
+class VisionPc {
+ public:
+  // The persona's "camera" block: "width", "height", "labels", "userAdhesionRects",
+  // "noVerifyRects". Throws std::invalid_argument for a bad label.
+  explicit VisionPc(const Json &camera);
+
+  // One "visualPassthrough" command.
+  ReplyBody handle(const Json &request, const Json &data, const QByteArray &payload, qsizetype jsonLength);
+
+  void queueLabel(SimLabel label);
+  // Inspects the next queued label (the persona's labels again once the queue is
+  // empty; a passing label when there are none) and gives the status reports the
+  // printer sends for it.
+  QList<QByteArray> inspectLabel();
+
+  // Faults for the next count replies of one sub-command.
+  void overrideStatus(quint32 code, int status, int count = 1);
+  void sendEmptyPayload(quint32 code, int count = 1);
+  // data.size announces extra bytes beyond the binary.
+  void announceBeyondPayload(quint32 code, qsizetype extra, int count = 1);
+
+  // Snapshots.
+  struct Request {
+    quint32 code = 0;  // 0 when the payload had fewer than 4 bytes
+    qsizetype payloadSize = 0;
+    int status = 0;  // what was answered
+  };
+  QList<Request> requests() const;
+  std::optional<InspectedLabel> current() const;
+  int frameId() const;
+
+ private:
+  struct SubFaults {
+    int statusCount = 0;
+    int status = 0;
+    int emptyCount = 0;
+    int beyondCount = 0;
+    qsizetype beyond = 0;
+  };
+  InspectedLabel draw(const SimLabel &label, int frameId) const;
+
+  mutable QMutex _mutex;
+  int _width = 320;
+  int _height = 200;
+  QList<SimLabel> _personaLabels;
+  std::deque<SimLabel> _queue;
+  qsizetype _nextPersonaLabel = 0;
+  std::optional<InspectedLabel> _current;
+  int _frameId = 0;
+  QList<QRect> _userBoxes;
+  QList<QRect> _noVerifyBoxes;
+  std::map<quint32, SubFaults> _faults;
+  QList<Request> _requests;
+};
+
+}  // namespace printer_sim
