@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/json_fwd.h"
 #include "link/reply_records.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
@@ -74,6 +75,9 @@ class VisualCheckController : public QObject {
   QCoro::Task<T> _runVisualPrinterCommand(QString label, std::function<QCoro::Task<T>()> action);
   // Replaces the printer's configuration file "config.json" (type 3), through the queue.
   QCoro::Task<bool> _uploadPrinterConfig(QByteArray bytes);
+  // The "fileDelete" list for the first file of a type-3 listing whose name ends in
+  // "config.json" ({"name", "type"}, type 3 when the listing gives none), or none.
+  static std::optional<nlohmann::ordered_json> _configFileToDelete(const nlohmann::ordered_json &listing);
   // Appends one line to the vision command log; errors are swallowed.
   void _logPt(const QString &text);
   // "0x" and the payload's first four bytes as an unsigned little-endian number in

@@ -40,9 +40,9 @@ QString replyKind(const SdkReplyValue &value) {
   return std::visit(Kind{}, value.variant());
 }
 
-// The first listed file whose name ends in "config.json", as {"name", "type"} with the
-// listed type, or 3 when it gives none.
-std::optional<ordered_json> configFileToDelete(const ordered_json &listing) {
+}  // namespace
+
+std::optional<ordered_json> VisualCheckController::_configFileToDelete(const ordered_json &listing) {
   const auto listed = listing.find("fileList");
   if (listed == listing.end() || !listed->is_array())
     return std::nullopt;
@@ -62,13 +62,15 @@ std::optional<ordered_json> configFileToDelete(const ordered_json &listing) {
   return std::nullopt;
 }
 
+namespace {
+
 // fileInquire(3), the old configuration file deleted, then the upload of "config.json".
 QCoro::Task<bool> replacePrinterConfig(QByteArray bytes) {
   const SdkReplyValue listing = co_await sdk_func::fileInquire(3);
   const ordered_json *map = listing.get<ordered_json>();
   if (!map || !map->is_object())
     co_return false;
-  if (std::optional<ordered_json> old = configFileToDelete(*map))
+  if (std::optional<ordered_json> old = VisualCheckController::_configFileToDelete(*map))
     co_await sdk_func::filesDelete(std::move(*old));  // its outcome does not matter
   co_return co_await sdk_func::fileUpload2(std::move(bytes));
 }

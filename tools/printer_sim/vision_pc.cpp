@@ -79,6 +79,7 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
                           offset->get<qint64>() == jsonLength + 1 && size != data.end() &&
                           size->is_number_integer() && size->get<qint64>() == payload.size() &&
                           data.value("expectReply", Json()) == Json(true);
+  seen.envelopeOk = envelopeOk;
   if (!envelopeOk || payload.size() < 4)
     return answer(kMalformed);
 

@@ -42,6 +42,7 @@ class VisionPc {
     quint32 code = 0;  // 0 when the payload had fewer than 4 bytes
     qsizetype payloadSize = 0;
     int status = 0;  // what was answered
+    bool envelopeOk = false;  // payloadOffset, payloadSize and expectReply were right
   };
   QList<Request> requests() const;
   std::optional<InspectedLabel> current() const;
