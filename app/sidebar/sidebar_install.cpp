@@ -9,7 +9,6 @@
 #include "sidebar/quick_access_source.h"
 #include "sidebar/sidebar.h"
 #include "sidebar_model/quick_access_controller.h"
-#include "visual_check/visual_check_controller.h"
 
 #include <QPointer>
 
@@ -31,15 +30,8 @@ void registerQuickAccessController() {
   }
 }
 
-void registerVisualCheckController() {
-  auto &locator = core::ServiceLocator::instance();
-  if (!locator.isRegistered<VisualCheckController>())
-    locator.put<VisualCheckController>(std::make_unique<VisualCheckController>(), {}, true);
-}
-
 void install() {
   controller_registration::provide(QStringLiteral("QuickAccessController"), registerQuickAccessController);
-  controller_registration::provide(QStringLiteral("VisualCheckController"), registerVisualCheckController);
   home_page_parts::setSidebar([] { return new Sidebar; });
 }
 

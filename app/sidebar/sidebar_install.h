@@ -1,13 +1,12 @@
 #pragma once
 
-// The sidebar's pieces for the start-up: the quick-access and visual check controller
-// rows of the controller registration and the home page's sidebar.
+// The sidebar's pieces for the start-up: the quick-access controller row of the
+// controller registration and the home page's sidebar.
 namespace sidebar_install {
 
 // Registers QuickAccessController (started, retitled on a change of language) and
 // its settings-card source, unless one is registered.
 void registerQuickAccessController();
-void registerVisualCheckController();
 void install();
 
 }  // namespace sidebar_install

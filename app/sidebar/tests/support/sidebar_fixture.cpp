@@ -15,6 +15,7 @@
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/visual_check_pages_install.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ SidebarFixture::SidebarFixture() {
   printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("pc"));
   holder = static_cast<ConnectionStatusHolder *>(
       &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
-  sidebar_install::registerVisualCheckController();
+  visual_check_pages_install::registerVisualCheckController();
   visualCheck = locator.tryFind<VisualCheckController>();
   window = std::make_unique<QMainWindow>();
   window->setStyleSheet(QStringLiteral("QMainWindow { background: #1E1E1E; }"));
