@@ -3,6 +3,7 @@
 #include "support/codec_errors.h"
 #include "vision_sim/vision_sim_fixture.h"
 
+#include "visual_check/image_file_cache.h"
 #include "visual_check/visual_passthrough_codec.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,34 @@ TEST_P(VisionSimTest, AFailedLabelEndToEnd) {
                         .arg(inspected->templatePng.size()));
   EXPECT_TRUE(log[2].startsWith(QStringLiteral("TX 0x0601 payloadSize=4 → retCode=200 status=0")));
   EXPECT_EQ(log[3], QStringLiteral("RX 手动框(0x0601)：忽略粘连=1 不检测=1"));
+}
+
+TEST_P(VisionSimTest, TemplateErrorsFollowThePrintErrorsInIndexAndDetail) {
+  struct Case {
+    const char *details;
+    std::optional<std::array<int, 4>> templateDetail;
+  };
+  const Case cases[] = {
+      {"[[1,1,1,1],[2,2,2,2],[3,3,3,3],[4,4,4,4]]", std::array<int, 4>{3, 3, 3, 3}},
+      {"[[1,1,1,1],[2,2,2,2]]", std::nullopt},
+  };
+  for (const Case &c : cases) {
+    sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(
+        std::string(
+            R"({"pass": false, "printError": [[10,10,4,4],[20,20,4,4]], "templateError": [[30,30,4,4]],
+                        "details": )") +
+        c.details + "}")));
+    sim->inspectLabel();
+    ASSERT_EQ(run(controller.fetchFullResultViaPassthrough()), ResultFetchOutcome::ok) << c.details;
+    ASSERT_EQ(controller.errorRects.size(), 3);
+    const SelectableRect &templateError = controller.errorRects[2];
+    EXPECT_EQ(templateError.index, 2);
+    EXPECT_EQ(templateError.type, RectType::templateError);
+    EXPECT_FALSE(templateError.isError);
+    EXPECT_EQ(templateError.detail, c.templateDetail) << c.details;
+    EXPECT_EQ(controller.errorRects[1].detail, (std::array<int, 4>{2, 2, 2, 2}));
+    pumpUntil([this] { return controller.pendingVisualCommands == 0; });
+  }
 }
 
 TEST_P(VisionSimTest, NoResultKeepsThePreviousLabel) {
@@ -183,8 +212,13 @@ TEST_P(VisionSimTest, FramesKeepOnlyTheNewestFile) {
   EXPECT_EQ(visionLog().last(), QStringLiteral("RX OCR ccImage(0x0104)：空回复"));
   sim->inspectLabel();
   ASSERT_TRUE(run(controller.fetchCcImageFromPrinter()));
+  const QString firstPath = controller.ccImagePath;
+  EXPECT_FALSE(image_file_cache::image(firstPath).isNull());  // a view shows it
   clock.advance(1);
   ASSERT_TRUE(run(controller.fetchCcImageFromPrinter()));
+  EXPECT_NE(controller.ccImagePath, firstPath);
+  EXPECT_FALSE(image_file_cache::contains(firstPath));  // dropped before its file went
+  EXPECT_FALSE(QFile::exists(firstPath));
   EXPECT_EQ(filesNamed(QStringLiteral("ocr_cc_*.png")).size(), 1);
   EXPECT_EQ(controller.ccImageSize, QSize(320, 200));
   QFile shown(controller.ccImagePath);
