@@ -36,6 +36,10 @@ class VisionSimTest : public command_sim::CommandSimTest {
     connectPrinter(cameraPersona(GetParam()));
   }
   void TearDown() override {
+    // A fetch the controller started on its own (the manual boxes) ends before the
+    // controller goes.
+    if (sim)
+      pumpUntil([this] { return controller.pendingVisualCommands == 0; }, 20000);
     globals::isNonChineseLanguage = false;
     CommandSimTest::TearDown();
   }
