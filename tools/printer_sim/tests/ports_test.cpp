@@ -291,3 +291,23 @@ TEST_F(UsbDevice, UnplugClosesTheOpenDevice) {
   sim->unplugUsb();
   EXPECT_TRUE(c->device().state() == QLocalSocket::UnconnectedState || c->device().waitForDisconnected(5000));
 }
+
+TEST_F(Ports, TheCameraReportsEachInspectedLabel) {
+  auto s = statusClient();
+  for (int i = 0; i < 3; ++i) {
+    s->readMessage();  // status, media, ribbon
+  }
+  printer_sim::SimLabel passed;
+  printer_sim::SimLabel failed;
+  failed.pass = false;
+  failed.errorGroups = {{1, 60, 90, 10, 6}, {2, 1, 2, 3, 4}};
+  sim->queueLabel(passed);
+  sim->queueLabel(failed);
+  sim->inspectLabel();
+  EXPECT_EQ(s->readMessage(), QByteArray("req;visual;1"));
+  sim->inspectLabel();
+  EXPECT_EQ(s->readMessage(), QByteArray("req;error;2,0,33072"));
+  const QByteArray json = R"({"cmd":"post","data":{"errId":33072,"paramList":[1,60,90,10,6,2,1,2,3,4]}})";
+  EXPECT_EQ(s->readMessage(), "req;postInfo;" + QByteArray::number(json.size()) + ";" + json);
+  EXPECT_EQ(sim->visionPc().frameId(), 2);
+}
