@@ -53,6 +53,8 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
     auto fault = _faults.find(code);
     if (fault != _faults.end()) {
       SubFaults &f = fault->second;
+      if (f.replacement && status == 0)
+        bytes = *std::exchange(f.replacement, std::nullopt);
       if (f.statusCount > 0) {
         --f.statusCount;
         status = f.status;
@@ -158,6 +160,11 @@ void VisionPc::announceBeyondPayload(quint32 code, qsizetype extra, int count) {
   QMutexLocker lock(&_mutex);
   _faults[code].beyondCount = count;
   _faults[code].beyond = extra;
+}
+
+void VisionPc::replaceNextPayload(quint32 code, QByteArray payload) {
+  QMutexLocker lock(&_mutex);
+  _faults[code].replacement = std::move(payload);
 }
 
 QList<VisionPc::Request> VisionPc::requests() const {

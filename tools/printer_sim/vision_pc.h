@@ -36,12 +36,15 @@ class VisionPc {
   void sendEmptyPayload(quint32 code, int count = 1);
   // data.size announces extra bytes beyond the binary.
   void announceBeyondPayload(quint32 code, qsizetype extra, int count = 1);
+  // The next successful reply of the sub-command carries these bytes instead (a reply
+  // the host must refuse).
+  void replaceNextPayload(quint32 code, QByteArray payload);
 
   // Snapshots.
   struct Request {
     quint32 code = 0;  // 0 when the payload had fewer than 4 bytes
     qsizetype payloadSize = 0;
-    int status = 0;  // what was answered
+    int status = 0;           // what was answered
     bool envelopeOk = false;  // payloadOffset, payloadSize and expectReply were right
   };
   QList<Request> requests() const;
@@ -55,6 +58,7 @@ class VisionPc {
     int emptyCount = 0;
     int beyondCount = 0;
     qsizetype beyond = 0;
+    std::optional<QByteArray> replacement;
   };
   InspectedLabel draw(const SimLabel &label, int frameId) const;
 

@@ -128,6 +128,51 @@ TEST_P(VisionSimTest, NoResultKeepsThePreviousLabel) {
                      QStringLiteral("getFullResult(0x0201) → retCode=200 status=-5 replyLen=0")));
 }
 
+TEST_P(VisionSimTest, RefusedRepliesChangeNothing) {
+  sim->queueLabel(failedLabel());
+  sim->inspectLabel();
+  run(controller.getVisualData());
+  pumpUntil([this] { return controller.pendingVisualCommands == 0 && !controller.noVerifyRects.isEmpty(); });
+  const auto resultImage = controller.resultImageBytes;
+
+  // A result without its picture.
+  codec::PayloadWriter noPicture;
+  noPicture.int32(0).int32(9).int32(10).int32(10).int32(0).int32(0);  // result PNG of length 0
+  noPicture.int32(1).rect(QRectF(0, 0, 1, 1)).int32(0).int32(0);      // one adhesion box
+  noPicture.int32(0).int32(0).int32(0).int32(0);                      // details, barcodes, texts, template
+  vision().replaceNextPayload(0x201, noPicture.takeBytes());
+  EXPECT_EQ(run(controller.fetchFullResultViaPassthrough()), ResultFetchOutcome::failed);
+  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 整标签结果(0x0201)：结果图 PNG 为空"));
+
+  // A result cut short.
+  vision().replaceNextPayload(0x201, QByteArray::fromHex("0100000009000000"));
+  EXPECT_EQ(run(controller.fetchFullResultViaPassthrough()), ResultFetchOutcome::failed);
+  EXPECT_EQ(
+      visionLog().last(),
+      QStringLiteral("RX 整标签结果(0x0201) 解码失败: malformed/truncated frame: int32 at offset 8 needs 4 "
+                     "bytes, 0 remaining"));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("fetchFullResultViaPassthrough 失败")));
+  EXPECT_EQ(controller.selectableRects.size(), 2);
+  EXPECT_EQ(controller.resultImageBytes, resultImage);
+  EXPECT_EQ(codesSent().count(0x601), 1);  // no box read after a refused result
+
+  // Boxes that cannot be read leave the boxes as they are.
+  vision().replaceNextPayload(0x601, QByteArray::fromHex("ffffffff00000000"));
+  run(controller.fetchManualBoxesViaPassthrough());
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("RX 手动框(0x0601) 解码失败: malformed/truncated frame: user count -1 "
+                           "invalid (remaining 4 bytes)"));
+  EXPECT_EQ(controller.userAdhesionRects.size(), 1);
+  EXPECT_EQ(controller.noVerifyRects.size(), 1);
+
+  // A frame whose PNG is empty stores nothing.
+  const QString shownBefore = controller.ccImagePath;
+  vision().replaceNextPayload(0x104, QByteArray::fromHex("400100c800000000000000"));
+  EXPECT_FALSE(run(controller.fetchCcImageFromPrinter()));
+  EXPECT_EQ(controller.ccImagePath, shownBefore);
+  EXPECT_TRUE(filesNamed(QStringLiteral("ocr_cc_*.png")).isEmpty());
+}
+
 TEST_P(VisionSimTest, ConcurrentCallersShareOneFetch) {
   sim->queueLabel(failedLabel());
   sim->inspectLabel();
