@@ -23,8 +23,7 @@ void VisualCheckController::onInit() {
 }
 
 void VisualCheckController::onClose() {
-  // Nothing of this controller runs on its own yet: no timer, no server.
-  _closed = true;
+  // Nothing of this controller runs on its own yet: no timer, no server to stop.
 }
 
 QCoro::Task<> VisualCheckController::_loadRotation() {

@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/json_fwd.h"
-#include "link/reply_records.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 
@@ -23,6 +22,7 @@
 
 class QFile;
 class SdkReplyValue;
+struct VisualPassthroughReply;
 
 namespace visual_passthrough_codec {
 struct CategoryReport;
@@ -186,7 +186,6 @@ class VisualCheckController : public QObject {
   SharedOutcome<Completed> _visualCmdQueue = SharedOutcome<Completed>::completed({});
   std::unique_ptr<QFile> _passthroughLogFile;
   QString _documentsFolder;
-  bool _closed = false;
 };
 
 template <class T>

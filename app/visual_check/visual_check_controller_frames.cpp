@@ -3,6 +3,7 @@
 #include "visual_check/visual_check_controller.h"
 
 #include "core/sdk_log.h"
+#include "link/reply_records.h"
 #include "visual_check/image_file_cache.h"
 #include "visual_check/visual_passthrough_codec.h"
 

@@ -2,6 +2,7 @@
 #include "visual_check/visual_check_controller.h"
 
 #include "core/sdk_log.h"
+#include "link/reply_records.h"
 #include "link/globals.h"
 #include "visual_check/visual_passthrough_codec.h"
 

@@ -2,6 +2,7 @@
 
 #include "command/tests/files_sim/command_sim_fixture.h"
 #include "link/globals.h"
+#include "link/reply_records.h"
 #include "printer_sim/vision_pc.h"
 #include "visual_check/visual_check_controller.h"
 
