@@ -53,7 +53,8 @@ void setClientFactory(ClientFactory factory) {
 }
 
 QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QByteArray body,
-                                  QHttpMultiPart *multipart, qint64 timeoutMs) {
+                                  QHttpMultiPart *multipart, qint64 timeoutMs,
+                                  qint64 maxReplyBytes) {
   // One client per exchange, closed with it.
   std::unique_ptr<QNetworkAccessManager> manager =
       clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
@@ -64,9 +65,9 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   }
   auto watch = std::make_shared<ExchangeWatch>();
   QPointer<QNetworkReply> guarded(reply);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch] {
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, watch, maxReplyBytes] {
     watch->body += reply->readAll();
-    if (watch->body.size() > kMaxReplyBytes && !watch->tooLarge) {
+    if (watch->body.size() > maxReplyBytes && !watch->tooLarge) {
       watch->tooLarge = true;
       reply->abort();
     }
@@ -90,7 +91,7 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   outcome.status = status.isValid() ? status.toInt() : 0;
   if (watch->timedOut) {
     outcome.failure = HttpOutcome::Failure::TimedOut;
-  } else if (watch->tooLarge || watch->body.size() > kMaxReplyBytes) {
+  } else if (watch->tooLarge || watch->body.size() > maxReplyBytes) {
     outcome.failure = HttpOutcome::Failure::ReplyTooLarge;
   } else if (reply->error() != QNetworkReply::NoError &&
              (outcome.status == 0 || isConnectionLevel(reply->error()))) {

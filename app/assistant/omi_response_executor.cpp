@@ -1,0 +1,298 @@
+#include "assistant/omi_response_executor.h"
+
+#include "assistant/chat_message_view_model.h"
+#include "assistant/doubao_client.h"
+#include "assistant/long_form_view_model.h"
+#include "assistant/omi_chat_controller.h"
+#include "assistant/omi_response_parser.h"
+#include "assistant/printer_interaction_view_model.h"
+#include "cloud/http_exchange.h"
+#include "cloud/zantor_http_client.h"
+#include "command/compare_versions.h"
+#include "core/sdk_log.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QUuid>
+
+namespace {
+
+const QRegularExpression &videoTimePattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\d{2}:\\d{2}$"));
+  return pattern;
+}
+
+// The firmware version the printer reported, "0" when it reported none.
+QString printerFirmwareVersion() {
+  const auto &info = globals::allInfo;
+  if (info.is_object() && info.contains("appQvVersion") && info.at("appQvVersion").is_string()) {
+    return QString::fromStdString(info.at("appQvVersion").get<std::string>());
+  }
+  return QStringLiteral("0");
+}
+
+// The document address of a link line: "{language}" filled, and a "minimum---template"
+// form resolved to the automatic guide when the connected printer's firmware has it.
+QString documentAddress(const QString &text) {
+  QString address = text;
+  address.replace(QStringLiteral("{language}"), OmiResponseExecutor::documentLanguageCode());
+  const QStringList parts = address.split(QStringLiteral("---"));
+  if (parts.size() < 2) {
+    return address;
+  }
+  const bool automatic =
+      globals::isConnected && firmware_version::compareVersions(parts[0], printerFirmwareVersion()) <= 0;
+  QString resolved = parts[1];
+  resolved.replace(QStringLiteral("{VersionCompare}"),
+                   automatic ? QStringLiteral("Auto") : QStringLiteral("Manual"));
+  return resolved;
+}
+
+}  // namespace
+
+OmiResponseExecutor::OmiResponseExecutor(OmiChatController &controller, PrinterInteractionViewModel &printer,
+                                         LongFormViewModel &longForm, ChatMessageViewModel &chat)
+    : _controller(controller), _printer(printer), _longForm(longForm), _chat(chat) {}
+
+OmiResponseExecutor::~OmiResponseExecutor() {
+  cancelFeedbackTimer();
+}
+
+QString OmiResponseExecutor::documentLanguageCode() {
+  const auto &provider = ZantorHttpClient::languageCodeProvider();
+  const QString code = provider ? provider() : QLocale().name().section(QLatin1Char('_'), 0, 0);
+  if (code == QLatin1String("en")) {
+    return QStringLiteral("EN");
+  }
+  if (code == QLatin1String("es")) {
+    return QStringLiteral("ES");
+  }
+  if (code == QLatin1String("cs")) {
+    return QStringLiteral("CS");
+  }
+  return QStringLiteral("CN");
+}
+
+void OmiResponseExecutor::cancelFeedbackTimer() {
+  if (_feedbackTimer) {
+    core::clock().cancel(*_feedbackTimer);
+    _feedbackTimer.reset();
+  }
+}
+
+void OmiResponseExecutor::restartFeedbackTimer(const QString &message, const QString &messageId) {
+  cancelFeedbackTimer();
+  _feedbackTimer = core::clock().callAfter(kFeedbackDelayMs, this, [this, message, messageId] {
+    _feedbackTimer.reset();
+    auto adding = getFeedback(message, messageId);
+  });
+}
+
+void OmiResponseExecutor::resetModes() {
+  internalTesting = false;
+  optionDisplayActive = false;
+  imageDisplayActive = false;
+  videOnDisplayActive = false;
+  userinfoDisplayActive = false;
+  paramGetActive = false;
+  statusActive = false;
+  commandActive = false;
+  linkActive = false;
+  videoStartStr.clear();
+}
+
+QCoro::Task<> OmiResponseExecutor::getFeedback(QString message, QString messageId) {
+  co_await _chat.addGetFeedback(std::move(message), std::move(messageId));
+}
+
+QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
+                                                      std::optional<QString> historyMessageID,
+                                                      bool requestSaveMessage) {
+  const QString messageId =
+      historyMessageID ? *historyMessageID : QUuid::createUuid().toString(QUuid::WithoutBraces);
+  if (internalTesting) {
+    internalTesting = false;
+    auto preparing = _longForm.prepareLongAnswerDocument(message);
+    co_return;
+  }
+  // A reply that mentions a link anywhere is neither logged to the cloud nor kept.
+  if (requestSaveMessage && !message.contains(QLatin1String("link"))) {
+    if (DoubaoClient *client = _controller.doubaoManager()) {
+      auto saving = client->saveMessage(message, true, messageId);
+    }
+    auto storing = _controller.saveCurrentSession(message, true, messageId);
+  }
+  isRenderingResponse = true;
+  _controller.refresh();
+  try {
+    const QString normalized = OmiResponseParser::normalize(message);
+    for (const OmiLine &line : OmiResponseParser::tokenize(normalized)) {
+      restartFeedbackTimer(normalized, messageId);
+      if (line.kind == OmiLine::Kind::Annotation) {
+        continue;
+      }
+      if (line.kind == OmiLine::Kind::Tag) {
+        applyTag(line.name, line.isOpening);
+        _controller.chatItems.append(ChatItem(QStringLiteral("tag"), line.text));
+        continue;
+      }
+      if (!co_await handleContent(line.text)) {
+        break;
+      }
+    }
+  } catch (...) {
+    isRenderingResponse = false;
+    _controller.refresh();
+    throw;
+  }
+  _controller.refresh();
+  isRenderingResponse = false;
+  _controller.refresh();
+}
+
+void OmiResponseExecutor::applyTag(const QString &name, bool isOpening) {
+  if (name == QLatin1String("option")) {
+    optionDisplayActive = isOpening;
+    return;
+  }
+  if (name == QLatin1String("multiSelect")) {
+    return;
+  }
+  cancelFeedbackTimer();
+  if (name == QLatin1String("image")) {
+    imageDisplayActive = isOpening;
+  } else if (name == QLatin1String("video")) {
+    videoStartStr.clear();
+    videOnDisplayActive = isOpening;
+  } else if (name == QLatin1String("getUserInfo")) {
+    userinfoDisplayActive = isOpening;
+  } else if (name == QLatin1String("param")) {
+    paramGetActive = isOpening;
+  } else if (name == QLatin1String("status")) {
+    statusActive = isOpening;
+  } else if (name == QLatin1String("command")) {
+    commandActive = isOpening;
+  } else if (name == QLatin1String("result")) {
+    resultActive = isOpening;
+  } else if (name == QLatin1String("link")) {
+    linkActive = isOpening;
+  } else if (name == QLatin1String("linkJumpResults")) {
+    linkJumpResultsActive = isOpening;
+  }
+}
+
+QCoro::Task<bool> OmiResponseExecutor::handleContent(QString text) {
+  if (optionDisplayActive) {
+    co_await _chat.addOption(text);
+    co_return true;
+  }
+  if (imageDisplayActive) {
+    cancelFeedbackTimer();
+    const QString address = ChatMessageViewModel::generateMediaSuffix(text, false);
+    sdk_func::info(QStringLiteral("[OMI] add image: ") + address);
+    _controller.chatItems.append(ChatItem(QStringLiteral("image"), address));
+    _controller.chatItems.append(ChatItem(QStringLiteral("space"), {}));
+    _controller.refresh();
+    co_return true;
+  }
+  if (videOnDisplayActive) {
+    cancelFeedbackTimer();
+    if (videoTimePattern().match(text).hasMatch()) {
+      videoStartStr = text;
+      co_return true;
+    }
+    const QString address = ChatMessageViewModel::generateMediaSuffix(text, true);
+    sdk_func::info(QStringLiteral("[OMI] add video: ") + address +
+                   (videoStartStr.isEmpty() ? QString() : QStringLiteral(" @ ") + videoStartStr));
+    co_await _chat.addVideo(address, videoStartStr);
+    co_return true;
+  }
+  if (userinfoDisplayActive) {
+    cancelFeedbackTimer();
+    auto asking = _chat.requestUserInfo();
+    co_return true;
+  }
+  if (paramGetActive) {
+    cancelFeedbackTimer();
+    co_await _printer.requestParameter(text);
+    co_return true;
+  }
+  if (statusActive) {
+    cancelFeedbackTimer();
+    co_await _printer.requestStatus();
+    co_return true;
+  }
+  if (commandActive) {
+    cancelFeedbackTimer();
+    co_await _printer.requestCommand(text);
+    co_return true;
+  }
+  if (resultActive) {
+    cancelFeedbackTimer();
+    if (_printer.lastCommandSucceeded) {
+      const QString outcome =
+          *_printer.lastCommandSucceeded ? QStringLiteral("true") : QStringLiteral("false");
+      if (text.contains(outcome)) {
+        auto handing = _longForm.handleLongFormAnswer(text);
+      }
+    }
+    co_return true;
+  }
+  if (linkActive) {
+    cancelFeedbackTimer();
+    co_await loadLongAnswer(text);
+    co_return true;
+  }
+  if (linkJumpResultsActive) {
+    cancelFeedbackTimer();
+    const QString before = text.section(QStringLiteral("#appCmd"), 0, 0);
+    const bool unsuccessful = before.contains(QLatin1String("AnswerStatus:unsuccessful"));
+    if (unsuccessful == !_longForm.lastLongFormAnswerSuccessful) {
+      linkJumpResultsActive = false;
+      auto handing = _longForm.handleLongFormAnswer(text);
+      co_return false;
+    }
+    co_return true;
+  }
+  co_await _chat.addOmiSystemText(text);
+  co_return true;
+}
+
+QCoro::Task<> OmiResponseExecutor::loadLongAnswer(QString text) {
+  co_await _controller.setShowLoading(true, i18n::tr(QStringLiteral("loadingLongAnswer")));
+  cancelFeedbackTimer();
+  const QUrl url(documentAddress(text), QUrl::StrictMode);
+  bool loaded = false;
+  QString document;
+  // Only web addresses are fetched: a file, resource or data address would put local
+  // content into the chat, and from there into a report.
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && !url.host().isEmpty() &&
+      (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+    QNetworkRequest request(url);
+    auto fetching = cloud::exchange("GET", request, {}, nullptr, kDocumentTimeoutMs, kDocumentMaxBytes);
+    const cloud::HttpOutcome outcome = co_await std::move(fetching);
+    co_await _controller.setShowLoading(false);
+    if (outcome.failure == cloud::HttpOutcome::Failure::None && outcome.status == 200) {
+      auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      document = decoder.decode(outcome.body);
+      loaded = !decoder.hasError();
+    }
+  } else {
+    co_await _controller.setShowLoading(false);
+  }
+  if (loaded) {
+    auto preparing = _longForm.prepareLongAnswerDocument(document);
+    co_return;
+  }
+  auto adding = _controller.addOmiSystemText(i18n::tr(QStringLiteral("requestFailed")));
+  auto hiding = _controller.setShowKeyboard(false);
+  _controller.sendButtonHighlight = false;
+  _controller.refresh();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/clock.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class ChatMessageViewModel;
+class LongFormViewModel;
+class OmiChatController;
+class PrinterInteractionViewModel;
+
+// Turns one assistant reply into what the user sees and what the assistant does. Tag
+// lines switch modes, which outlive the reply; every content line goes to the first
+// mode that is on. 350 ms after the last line a feedback item closes the reply, unless
+// a line of a media, form, printer, link or result block cancelled the timer.
+class OmiResponseExecutor : public QObject {
+ public:
+  OmiResponseExecutor(OmiChatController &controller, PrinterInteractionViewModel &printer,
+                      LongFormViewModel &longForm, ChatMessageViewModel &chat);
+  ~OmiResponseExecutor() override;
+
+  // The feedback item follows this long after the last line of a reply.
+  static constexpr qint64 kFeedbackDelayMs = 350;
+  // A long-answer document gets this long and this many bytes.
+  static constexpr qint64 kDocumentTimeoutMs = 30000;
+  static constexpr qint64 kDocumentMaxBytes = 4 * 1024 * 1024;
+
+  QCoro::Task<> addMsgToController(QString message, std::optional<QString> historyMessageID,
+                                   bool requestSaveMessage);
+  QCoro::Task<> getFeedback(QString message, QString messageId);
+  void cancelFeedbackTimer();
+  bool hasFeedbackTimer() const { return _feedbackTimer.has_value(); }
+  // Every mode off but those of result and jump results; no start time.
+  void resetModes();
+
+  bool isRenderingResponse = false;
+  bool internalTesting = false;
+  bool optionDisplayActive = false;
+  bool imageDisplayActive = false;
+  bool videOnDisplayActive = false;
+  bool userinfoDisplayActive = false;
+  bool linkActive = false;
+  bool linkJumpResultsActive = false;
+  bool paramGetActive = false;
+  bool statusActive = false;
+  bool commandActive = false;
+  bool resultActive = false;
+  QString videoStartStr;
+
+  // The language code of the app's display locale for document addresses.
+  static QString documentLanguageCode();
+
+ private:
+  void restartFeedbackTimer(const QString &message, const QString &messageId);
+  void applyTag(const QString &name, bool isOpening);
+  // False when the line ends the reply (a matching jump result).
+  QCoro::Task<bool> handleContent(QString text);
+  QCoro::Task<> loadLongAnswer(QString text);
+
+  OmiChatController &_controller;
+  PrinterInteractionViewModel &_printer;
+  LongFormViewModel &_longForm;
+  ChatMessageViewModel &_chat;
+  std::optional<core::TimerId> _feedbackTimer;
+};
