@@ -27,6 +27,8 @@ QString hostMethodName(QHttpServerRequest::Method method) {
       return QStringLiteral("DELETE");
     case QHttpServerRequest::Method::Patch:
       return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Head:
+      return QStringLiteral("HEAD");
     default:
       return QStringLiteral("OTHER");
   }
@@ -131,8 +133,12 @@ CloudHost::Answer CloudHost::answerFor(const RecordedRequest &request) {
 }
 
 void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-  RecordedRequest recorded{hostMethodName(request.method()), request.url().path(QUrl::FullyEncoded),
-                           request.url().query(QUrl::FullyEncoded), request.headers(), request.body()};
+  RecordedRequest recorded{hostMethodName(request.method()),
+                           request.url().path(QUrl::FullyEncoded),
+                           request.url().query(QUrl::FullyEncoded),
+                           request.headers(),
+                           request.body(),
+                           core::clock().nowMs()};
   Answer answer;
   std::optional<RouteFault> fault;
   {
@@ -149,6 +155,9 @@ void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &
         }
         break;
       }
+    }
+    if (!fault && handleOmi(recorded, responder)) {
+      return;
     }
     answer = answerFor(recorded);
   }

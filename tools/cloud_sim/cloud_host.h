@@ -33,6 +33,8 @@ class CloudHost : public QObject {
   void handle(const QHttpServerRequest &request, QHttpServerResponder &&responder);
   Answer answerFor(const RecordedRequest &request);
   void write(QHttpServerResponder &responder, const Answer &answer);
+  // The assistant's script and files; false when the request is not theirs.
+  bool handleOmi(const RecordedRequest &request, QHttpServerResponder &responder);
 
   CloudSimulator &_simulator;
   std::unique_ptr<QHttpServer> _server;

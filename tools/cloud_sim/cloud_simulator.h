@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cloud_sim/cloud_accounts.h"
+#include "cloud_sim/omi_files.h"
+#include "cloud_sim/omi_script.h"
 #include "cloud_sim/oss_form.h"
 
 #include <QByteArray>
@@ -25,6 +27,7 @@ struct RecordedRequest {
   QString query;                                 // as sent, without "?"; empty when none
   QList<QPair<QByteArray, QByteArray>> headers;  // in the order received
   QByteArray body;
+  qint64 atMs = 0;  // when it arrived, on the clock seam
   QByteArray header(const QByteArray &name) const;
   // path + "?" + query (just the path when there is no query).
   QString target() const;
@@ -106,6 +109,13 @@ class CloudSimulator {
   void setOssStatus(int status);
   void setFeedbackStatus(int status);
 
+  // The assistant's script for POST /api/omi/chat (see OmiScript); false with the
+  // reason when it cannot be read. Without one the chat echoes the question.
+  bool setOmiScript(const QByteArray &json, QString *error = nullptr);
+  // The folder served under /omi-files/, and the faults of single files there.
+  void setOmiFiles(const QString &dir);
+  void setOmiFileFault(const QString &path, std::optional<OmiFileFault> fault);
+
   QList<RecordedRequest> requests();
   QList<RecordedRequest> requestsTo(const QString &path);
   // How many requests reached the route ("METHOD /path") so far.
@@ -133,6 +143,8 @@ class CloudSimulator {
   QStringList _acceptedKeys;
   QStringList _rejections;
   QList<QByteArray> _uploadedFiles;
+  OmiScript _omiScript;
+  OmiFiles _omiFiles;
 
   QThread _thread;
   CloudHost *_host = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -21,7 +23,19 @@ int main(int argc, char **argv) {
   const QCommandLineOption user(QStringLiteral("user"),
                                 QStringLiteral("An account to create, e-mail:password."),
                                 QStringLiteral("email:password"));
-  parser.addOptions({address, port, user});
+  const QCommandLineOption omiScript(QStringLiteral("omi-script"),
+                                     QStringLiteral("The assistant's script (JSON) for the chat."),
+                                     QStringLiteral("file"));
+  const QCommandLineOption omiFiles(
+      QStringLiteral("omi-files"), QStringLiteral("Folder served under /omi-files/."), QStringLiteral("dir"));
+  const QCommandLineOption ossBucket(QStringLiteral("oss-bucket"),
+                                     QStringLiteral("Bucket the /oss form post must name; the access key "
+                                                    "secret is read from CLOUD_SIM_OSS_SECRET."),
+                                     QStringLiteral("bucket"));
+  const QCommandLineOption ossKeyId(QStringLiteral("oss-key-id"),
+                                    QStringLiteral("Access key id the /oss form post must carry."),
+                                    QStringLiteral("id"));
+  parser.addOptions({address, port, user, omiScript, omiFiles, ossBucket, ossKeyId});
   parser.process(app);
 
   cloud_sim::CloudSimulator simulator;
@@ -37,6 +51,27 @@ int main(int argc, char **argv) {
       return 2;
     }
     simulator.addUser({entry.left(colon), entry.mid(colon + 1)});
+  }
+  if (parser.isSet(omiScript)) {
+    QFile script(parser.value(omiScript));
+    QString problem;
+    if (!script.open(QIODevice::ReadOnly) || !simulator.setOmiScript(script.readAll(), &problem)) {
+      std::fprintf(stderr, "cloud-sim: cannot use the assistant script %s: %s\n",
+                   parser.value(omiScript).toUtf8().constData(),
+                   (problem.isEmpty() ? script.errorString() : problem).toUtf8().constData());
+      return 2;
+    }
+  }
+  if (parser.isSet(omiFiles)) {
+    if (!QFileInfo(parser.value(omiFiles)).isDir()) {
+      std::fprintf(stderr, "cloud-sim: not a folder: %s\n", parser.value(omiFiles).toUtf8().constData());
+      return 2;
+    }
+    simulator.setOmiFiles(parser.value(omiFiles));
+  }
+  if (parser.isSet(ossBucket) || parser.isSet(ossKeyId)) {
+    simulator.setOssCredentials(parser.value(ossBucket), parser.value(ossKeyId),
+                                qEnvironmentVariable("CLOUD_SIM_OSS_SECRET"));
   }
   QString error;
   const QHostAddress listenAddress(parser.value(address));
