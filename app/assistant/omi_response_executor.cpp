@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
@@ -130,6 +131,8 @@ QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
   }
   isRenderingResponse = true;
   _controller.refresh();
+  // The controller lives as long as the program; a test may end it mid-reply.
+  QPointer<OmiResponseExecutor> self(this);
   try {
     const QString normalized = OmiResponseParser::normalize(message);
     for (const OmiLine &line : OmiResponseParser::tokenize(normalized)) {
@@ -142,7 +145,11 @@ QCoro::Task<> OmiResponseExecutor::addMsgToController(QString message,
         _controller.chatItems.append(ChatItem(QStringLiteral("tag"), line.text));
         continue;
       }
-      if (!co_await handleContent(line.text)) {
+      const bool goOn = co_await handleContent(line.text);
+      if (!self) {
+        co_return;
+      }
+      if (!goOn) {
         break;
       }
     }
@@ -277,7 +284,11 @@ QCoro::Task<> OmiResponseExecutor::loadLongAnswer(QString text) {
       (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
     QNetworkRequest request(url);
     auto fetching = cloud::exchange("GET", request, {}, nullptr, kDocumentTimeoutMs, kDocumentMaxBytes);
+    QPointer<OmiResponseExecutor> self(this);
     const cloud::HttpOutcome outcome = co_await std::move(fetching);
+    if (!self) {
+      co_return;
+    }
     co_await _controller.setShowLoading(false);
     if (outcome.failure == cloud::HttpOutcome::Failure::None && outcome.status == 200) {
       auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -33,6 +33,9 @@ OmiFileReply OmiFiles::answer(const QString &method, const QString &path, const 
       case OmiFileFault::Kind::Unavailable:
         reply.status = 503;
         return reply;
+      case OmiFileFault::Kind::NeverAnswer:
+        reply.fault = *fault;
+        return reply;
       case OmiFileFault::Kind::HeadNotAllowed:
         if (method == QLatin1String("HEAD")) {
           reply.status = 405;
