@@ -1,6 +1,6 @@
 #include "assistant/doubao_client.h"
-#include "cloud/api_exception.h"
 #include "assistant/dify_config.h"
+#include "cloud/api_exception.h"
 #include "cloud/zantor_http_client.h"
 #include "i18n/app_localization.h"
 #include "support/omi_fixture.h"
