@@ -1,5 +1,7 @@
 #include "shell/printer_services_startup.h"
 
+#include "assistant/doubao_client.h"
+#include "assistant/omi_chat_controller.h"
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
 #include "core/clock.h"
@@ -255,6 +257,13 @@ void registerServices() {
 
 void provideControllers() {
   using controller_registration::provide;
+  // The assistant's chat client first: the controller links it when it initialises.
+  provide(QStringLiteral("DoubaoClient"), [] { DoubaoClient::registerOnce(); });
+  provide(QStringLiteral("OmiChatController"), [] {
+    if (!locator().isRegistered<OmiChatController>()) {
+      OmiChatController::registerOnce().onInit();
+    }
+  });
   for (const QString &tag : {QStringLiteral("mobile"), QStringLiteral("pc")}) {
     provide(
         QStringLiteral("PrintersController"),

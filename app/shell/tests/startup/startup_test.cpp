@@ -1,3 +1,5 @@
+#include "assistant/doubao_client.h"
+#include "assistant/omi_chat_controller.h"
 #include "core/app_config.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -134,6 +136,11 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   EXPECT_EQ(window->windowTitle(), "ZANTOR");
   EXPECT_TRUE(channel.hasAppHandler());
   EXPECT_TRUE(core::ServiceLocator::instance().isRegistered<MenuPageController>());
+  // the assistant's controller is registered once and linked to its chat client
+  auto *assistant = core::ServiceLocator::instance().tryFind<OmiChatController>();
+  auto *chatClient = core::ServiceLocator::instance().tryFind<DoubaoClient>();
+  ASSERT_TRUE(assistant && chatClient);
+  EXPECT_EQ(chatClient->chatController, assistant);
   // the pipe name is the same 32 characters in every run
   ASSERT_EQ(pipeNames.size(), 1);
   EXPECT_EQ(pipeNames.first().size(), 32);
