@@ -97,9 +97,8 @@ TEST_F(DemoChat, EveryGreetingPromptHasAnAnswer) {
   }
   const auto requests = sim.requestsTo(QStringLiteral("/api/omi/chat"));
   ASSERT_EQ(requests.size(), prompts.size());
-  EXPECT_EQ(logged(QStringLiteral("这个问题我还不会")), 0);
-  EXPECT_FALSE(itemsText().contains(
-      QStringLiteral("system:抱歉，这个问题我还不会。Sorry, I cannot answer this yet.")));
+  // None of them falls through to the apology.
+  EXPECT_FALSE(itemsText().contains(QStringLiteral("option:") + i18n::tr(QStringLiteral("reportIssues"))));
 }
 
 TEST_F(DemoChat, AnUnknownQuestionOffersAReport) {
