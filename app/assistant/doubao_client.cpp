@@ -2,7 +2,6 @@
 
 #include "assistant/dify_config.h"
 #include "assistant/omi_chat_controller.h"
-#include "assistant/wait_at_most.h"
 #include "cloud/api_exception.h"
 #include "cloud/zantor_data_api.h"
 #include "cloud/zantor_http_client.h"
@@ -271,26 +270,23 @@ QCoro::Task<bool> DoubaoClient::register_printer(QString serial) {
     co_return false;
   }
   try {
-    co_await waitAtMost(ZantorDataApi::registerPrinter(serial), kShortWaitMs);
+    auto registering = ZantorDataApi::registerPrinter(serial, kShortWaitMs);
+    co_await std::move(registering);
     co_return true;
   } catch (const ApiException &e) {
     sdk_func::error(QStringLiteral("on register_printer error ") + e.toString());
-  } catch (const WaitTimedOut &e) {
-    sdk_func::error(QStringLiteral("on register_printer error ") + QString::fromUtf8(e.what()));
   }
   co_return false;
 }
 
 QCoro::Task<Json> DoubaoClient::checkVersion() {
   try {
-    Json reply = co_await waitAtMost(ZantorDataApi::version(), kShortWaitMs);
+    auto asking = ZantorDataApi::version(kShortWaitMs);
+    Json reply = co_await std::move(asking);
     co_return reply.is_object() ? reply : Json::object();
   } catch (const ApiException &e) {
     sdk_func::warning(QStringLiteral("[DoubaoClient/checkVersion] 版本检查失败(按无更新处理): ") +
                       e.toString());
-  } catch (const WaitTimedOut &e) {
-    sdk_func::warning(QStringLiteral("[DoubaoClient/checkVersion] 版本检查失败(按无更新处理): ") +
-                      QString::fromUtf8(e.what()));
   }
   co_return Json::object();
 }

@@ -89,9 +89,9 @@ Json omiMessageBody(const OmiMessageRecord &record) {
   return body;
 }
 
-QCoro::Task<qint64> registerPrinter(QString serial) {
-  auto sending =
-      ZantorHttpClient::post(printerPath(serial, "/register"), std::nullopt, {.optionalAuth = true});
+QCoro::Task<qint64> registerPrinter(QString serial, std::optional<qint64> timeoutMs) {
+  auto sending = ZantorHttpClient::post(printerPath(serial, "/register"), std::nullopt,
+                                        {.optionalAuth = true, .timeoutOverrideMs = timeoutMs});
   const Json reply = co_await std::move(sending);
   co_return integerUnder(reply, "token");
 }
@@ -145,8 +145,8 @@ QCoro::Task<Json> profile() {
   co_return ZantorHttpClient::asMap(object.contains("profile") ? object["profile"] : Json());
 }
 
-QCoro::Task<Json> version() {
-  auto asking = ZantorHttpClient::get(QStringLiteral("/api/version"));
+QCoro::Task<Json> version(std::optional<qint64> timeoutMs) {
+  auto asking = ZantorHttpClient::get(QStringLiteral("/api/version"), {.timeoutOverrideMs = timeoutMs});
   co_return co_await std::move(asking);
 }
 

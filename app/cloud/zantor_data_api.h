@@ -57,8 +57,9 @@ nlohmann::ordered_json feedbackBody(const FeedbackRecord &record);
 nlohmann::ordered_json omiChatBody(const OmiChatRequest &request);
 nlohmann::ordered_json omiMessageBody(const OmiMessageRecord &record);
 
-// The printer's assistant token balance after registering it.
-QCoro::Task<qint64> registerPrinter(QString serial);
+// The printer's assistant token balance after registering it. A caller that waits less
+// than the usual limit gives its own.
+QCoro::Task<qint64> registerPrinter(QString serial, std::optional<qint64> timeoutMs = std::nullopt);
 QCoro::Task<qint64> printerToken(QString serial);
 QCoro::Task<> feedback(FeedbackRecord record);
 // The reply object (the assistant reads "answer" and "conversation_id").
@@ -70,6 +71,6 @@ QCoro::Task<qint64> omiToken();
 // The reply's "profile" object.
 QCoro::Task<nlohmann::ordered_json> profile();
 // The decoded reply, unchanged.
-QCoro::Task<nlohmann::ordered_json> version();
+QCoro::Task<nlohmann::ordered_json> version(std::optional<qint64> timeoutMs = std::nullopt);
 
 }  // namespace ZantorDataApi

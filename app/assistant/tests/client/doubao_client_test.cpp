@@ -279,3 +279,60 @@ TEST(ChatFailureClass, RetryableCodesAndStatuses) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClientRecords : public OmiFixture {};
+
+TEST_F(ClientRecords, APlaceholderSerialIsNotRegistered) {
+  for (const QString &serial : {QString(), QStringLiteral("00000000000")}) {
+    RunningTask<bool> registering(client->register_printer(serial));
+    ASSERT_TRUE(runUntil([&] { return registering.done(); }));
+    EXPECT_FALSE(registering.take());
+    EXPECT_EQ(logged(QStringLiteral("[DoubaoClient/register_printer] 跳过占位 SN: ") + serial), 1);
+  }
+  EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(ClientRecords, RegistrationIsGivenUpAfterTenSeconds) {
+  RunningTask<bool> registering(client->register_printer(QStringLiteral("SN123456789")));
+  ASSERT_TRUE(runUntil([&] { return registering.done(); }));
+  EXPECT_TRUE(registering.take());
+  sim.addFault(QStringLiteral("POST /api/printers/SN987654321/register"),
+               cloud_sim::RouteFault{.kind = cloud_sim::RouteFault::Kind::NeverAnswer});
+  RunningTask<bool> held(client->register_printer(QStringLiteral("SN987654321")));
+  ASSERT_TRUE(
+      runUntil([&] { return sim.countOf(QStringLiteral("POST /api/printers/SN987654321/register")) == 1; }));
+  advance(DoubaoClient::kShortWaitMs - 1);
+  EXPECT_FALSE(held.done());
+  advance(1);
+  ASSERT_TRUE(held.done());
+  EXPECT_FALSE(held.take());
+  EXPECT_EQ(logged(QStringLiteral("on register_printer error ")), 1);
+}
+
+TEST_F(ClientRecords, AFailedVersionCheckCountsAsNoUpdate) {
+  RunningTask<nlohmann::ordered_json> checking(client->checkVersion());
+  ASSERT_TRUE(runUntil([&] { return checking.done(); }));
+  EXPECT_TRUE(checking.take().is_object());
+  sim.addFault(QStringLiteral("GET /api/version"),
+               cloud_sim::RouteFault{
+                   .kind = cloud_sim::RouteFault::Kind::Status, .status = 500, .body = R"({"error":"x"})"});
+  RunningTask<nlohmann::ordered_json> failing(client->checkVersion());
+  ASSERT_TRUE(runUntil([&] { return failing.done(); }));
+  EXPECT_EQ(failing.take(), nlohmann::ordered_json::object());
+  EXPECT_EQ(logged(QStringLiteral("[DoubaoClient/checkVersion] 版本检查失败(按无更新处理): ")), 1);
+}
+
+TEST_F(ClientRecords, ThumbsFeedbackGivesTheQualityBack) {
+  RunningTask<QString> good(client->addFeedback(QStringLiteral("good"), QStringLiteral("m/1")));
+  ASSERT_TRUE(runUntil([&] { return good.done(); }));
+  EXPECT_EQ(good.take(), QStringLiteral("good"));
+  EXPECT_EQ(sim.requests().last().path, QStringLiteral("/api/omi/messages/m%2F1/feedback"));
+  RunningTask<QString> empty(client->addFeedback(QString(), QStringLiteral("m-2")));
+  ASSERT_TRUE(runUntil([&] { return empty.done(); }));
+  EXPECT_EQ(empty.take(), QString());
+  EXPECT_EQ(logged(QStringLiteral("on addFeedback error ")), 1);
+}
+
+}  // namespace
