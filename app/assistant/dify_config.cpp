@@ -74,7 +74,12 @@ QCoro::Task<> DifyConfig::_load() {
     sdk_func::vital(QStringLiteral("[DifyConfig] 已清除 ") + QString::number(removed) +
                     QStringLiteral(" 项旧版 Dify 直连覆盖配置"));
   }
-  QString id = store.getString(QStringLiteral("dify_device_id"));
+  QString id;
+  try {
+    id = store.getString(QStringLiteral("dify_device_id"));
+  } catch (const core::PreferencesError &) {
+    // A value of another type is no id: a new one replaces it.
+  }
   if (id.isEmpty()) {
     id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     store.setString(QStringLiteral("dify_device_id"), id);
