@@ -211,6 +211,15 @@ TEST_F(ChatClient, OnlyTheLastLinkElementIsPassedOnAndTheLoadingStays) {
   EXPECT_FALSE(controller->chatItems.contains(ChatItem(QStringLiteral("system"), QStringLiteral("See"))));
 }
 
+TEST_F(ChatClient, AChunkedAnswerIsReadWhole) {
+  script(
+      R"([{"match": {"any": true}, "answer": "first line\nsecond line of a longer answer", "chunked": true}])");
+  type(QStringLiteral("Paper Out"));
+  ASSERT_TRUE(runUntil([&] { return !client->inFlightSeq && !controller->isRenderingResponse(); }));
+  EXPECT_EQ(itemsText().mid(2),
+            (QStringList{"system:first line", "space:", "system:second line of a longer answer", "space:"}));
+}
+
 TEST_F(ChatClient, TheApologyOffersAReport) {
   script(R"([{"match": {"any": true}, "answer": "抱歉，这个问题我还不会"}])");
   type(QStringLiteral("Something odd"));
