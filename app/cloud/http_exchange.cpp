@@ -53,8 +53,7 @@ void setClientFactory(ClientFactory factory) {
 }
 
 QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QByteArray body,
-                                  QHttpMultiPart *multipart, qint64 timeoutMs,
-                                  qint64 maxReplyBytes) {
+                                  QHttpMultiPart *multipart, qint64 timeoutMs, qint64 maxReplyBytes) {
   // One client per exchange, closed with it.
   std::unique_ptr<QNetworkAccessManager> manager =
       clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
