@@ -350,11 +350,12 @@ std::uint32_t ScriptEngine::Upgrade() {
       OStringArray modelSources, modelTargets;
       model->GetFiles(modelSources, modelTargets);
       for (int k = 0; k < modelSources.GetSize() && k < modelTargets.GetSize(); ++k) {
-        if (IsCopyNeedless(destinations, modelSources[k], modelTargets[k])) {
-          continue;
+        // The archive and the monitor are found also when their own files are current:
+        // what they bring may not be.
+        if (!IsCopyNeedless(destinations, modelSources[k], modelTargets[k])) {
+          sources.Add(modelSources[k]);
+          destinations.Add(modelTargets[k]);
         }
-        sources.Add(modelSources[k]);
-        destinations.Add(modelTargets[k]);
         OString lower = modelSources[k];
         lower.MakeLower();
         if (monitorSource.GetLength() == 0 &&

@@ -67,7 +67,8 @@ class UpgradeFixture : public DeviceRemovalFixture {
   }
 
   // Installs a printer of the model from the folder through the engine.
-  void InstallPrinter(const std::string &model, const std::string &name, const std::u16string &folder = kPackageFolder) {
+  void InstallPrinter(const std::string &model, const std::string &name,
+                      const std::u16string &folder = kPackageFolder) {
     Installer installer;
     ScriptEngine engine(&installer,
                         Ticket({"install /model:\"" + model + "\" /name:\"" + name + "\" /port:\"LPT1\""}),
@@ -78,8 +79,8 @@ class UpgradeFixture : public DeviceRemovalFixture {
 
   // The pairs of PendingFileRenameOperations, each "source -> target" ("" deletes).
   std::vector<std::string> PendingRenames() {
-    RegistryValue value = ReadValue(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                                    u"PendingFileRenameOperations");
+    RegistryValue value =
+        ReadValue(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager", u"PendingFileRenameOperations");
     std::vector<std::string> texts;
     std::u16string all(reinterpret_cast<const char16_t *>(value.bytes.data()), value.bytes.size() / 2);
     std::vector<std::string> strings;
