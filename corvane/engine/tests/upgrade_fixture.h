@@ -10,6 +10,7 @@
 #include "device_removal_fixture.h"
 #include "engine/installer.h"
 #include "engine/script_engine.h"
+#include "system_dump.h"
 
 namespace engine_test {
 
