@@ -219,6 +219,22 @@ TEST_F(ScriptEngineUpgradeTest, DriverVersionKeysByWindowsVersion) {
   }
 }
 
+TEST_F(ScriptEngineUpgradeTest, FolderWordsOfCardPrinterFiles) {
+  ScriptEngine engine(&installer_, Script(), OString(kPackageFolder), nullptr);
+  const struct {
+    const char *word;
+    const char *folder;
+  } cases[] = {
+      {"DRIVER", "C:\\Windows\\System32\\spool\\drivers\\x64\\3"},
+      {"SYSTEM", "C:\\Windows\\System32"},
+      {"WINDOWS", "C:\\Windows"},
+      {"C:\\Cards", "C:\\Cards"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(std::string(c.folder), Narrow(engine.ResolveDirectoryWord(OString(c.word)))) << c.word;
+  }
+}
+
 TEST_F(ScriptEngineUpgradeTest, APrinterThatCannotBeOpenedChangesNothing) {
   InstallPrinter("ZT410", "Office");
   const std::string before = DumpSimulatedSystem(sim_->root());
