@@ -1,6 +1,7 @@
 // The upgradedevmode and upgradepnp lines: a printer's location, comment and printing
 // preferences put back after its driver was replaced, and the driver of a Plug and Play
 // printer updated from an INF with its stored default devmode restored.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>

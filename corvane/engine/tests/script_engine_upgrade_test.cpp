@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "analysis/printer_element.h"
+#include "analysis/saved_settings.h"
 #include "engine/app_folders.h"
 #include "upgrade_fixture.h"
 
@@ -217,6 +218,19 @@ TEST_F(ScriptEngineUpgradeTest, DriverVersionKeysByWindowsVersion) {
       EXPECT_FALSE(ReadValue(key, u"DriverDate").found);
     }
   }
+}
+
+TEST_F(ScriptEngineUpgradeTest, ADeferredSettingsLineThatFailsFailsThePassAndTheLinesAfterItWait) {
+  InstallPrinter("ZT410", "Office");
+  const OString later = SavedDevmodesPath(GetWizardTempDirectory(), OString("Office"));
+  DevmodeInfo().Save(later);
+  ScriptEngine *engine = nullptr;
+  EXPECT_EQ(std::uint32_t(ProcessLine_Failed),
+            Upgrade({"upgrade /name:\"Office\"", "upgradedevmode /name:\"Gone\"",
+                     "upgradedevmode /name:\"Office\""},
+                    &engine));
+  EXPECT_EQ(";upgradedevmode /name:\"Office\"", Narrow((*engine)[2])) << "not marked";
+  EXPECT_TRUE(std::filesystem::exists(HostPathOfNew(later.GetWide()))) << "not run";
 }
 
 TEST_F(ScriptEngineUpgradeTest, FolderWordsOfCardPrinterFiles) {
