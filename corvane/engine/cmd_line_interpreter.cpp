@@ -195,6 +195,11 @@ bool CmdLineInterpreter::RunCommand() {
       return true;
     }
   }
+  if ((upgrade & ProcessLine_Failed) && !(upgrade & ProcessLine_Reboot)) {
+    // A file that could not be replaced (its old one is back) or settings not restored.
+    ReportFailure(engine);
+    return true;
+  }
   if ((upgrade & ProcessLine_Reboot) || engine.GetDelayedFiles() > 0) {
     engine.ScheduleResume();
     RestartSystem();

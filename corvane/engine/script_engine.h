@@ -10,8 +10,12 @@
 #include "analysis/engine_services.h"
 #include "engine/line_description.h"
 #include "engine/script.h"
+#include "platform/win_types.h"
 
+class DevmodeInfo;
 class Installer;
+class Installer_Model;
+class OResourceFile;
 
 // Result bits of ProcessLine, Install and Upgrade.
 enum ProcessLineResult : std::uint32_t {
@@ -45,7 +49,34 @@ class ScriptEngine : public Script, public EngineServices {
   void SaveTicketFile();
   bool ScheduleResume();
 
+  // The upgrade pass over the collected upgrade lines; result bits (0x9 when a file is
+  // replaced at the next restart, 0x4 when a deferred upgradedevmode line failed).
   std::uint32_t Upgrade();
+  // Replaces each destination by its source: 1, or 8 when a replacement waits for the
+  // next restart; 0x4 is added when a copy failed (the old file is put back).
+  std::uint32_t MoveFilesXP(const OStringArray &sources, const OStringArray &destinations);
+  // "DRIVER" (the spooler's driver folder + "\3"), "SYSTEM", "WINDOWS", else the word.
+  OString ResolveDirectoryWord(const OString &word);
+  void UpgradeAutomationPrograms(OResourceFile &archive, OStringArray &sources, OStringArray &destinations);
+  void UpgradeCardPrinterFiles(OResourceFile &archive, const OStringArray &entries, OStringArray &sources,
+                               OStringArray &destinations);
+  void UpgradeNetworkMonitorFiles(const OString &source, OResourceFile *archive, OStringArray &sources,
+                                  OStringArray &destinations);
+  bool UpdateDriverVersionKeys(Installer_Model *model, const OString &driverName);
+  // The first key below HKEY_LOCAL_MACHINE\root whose path holds text after its first
+  // character and whose last name is name (case ignored); "" when none.
+  static OString FindRegistryKeyPath(const OString &root, int view, const OString &text, const OString &name);
+  // The printer's driver name; "" when it cannot be opened.
+  static OString GetPrinterDriverName(const OString &printer);
+  // Identical files, or a destination already listed.
+  static bool IsCopyNeedless(const OStringArray &destinations, const OString &source,
+                             const OString &destination);
+
+  // Printing preferences carried across a driver change.
+  bool ConvertUserDevmode(const OString &printer, const OString &keyPath, const DevmodeInfo &saved);
+  bool ResetGlobalDevmode(const OString &printer, OString &package);
+  static bool SetHiddenOfflineAttributes(win::HANDLE printer, bool on);
+  static void ListFiles(const OString &folder, OStringArray &files);
   std::uint32_t Install(bool fromCommandLine);
   // Starts the program of the ticket's first /postinstall line with a model, with the
   // printer's details in the environment, and waits for it; false when none ran.
@@ -95,6 +126,11 @@ class ScriptEngine : public Script, public EngineServices {
   bool AllowRemoval(const OString &path, bool folder, OString &normalised);
   bool UpgradeDevmode(const OString &line);
   bool UpgradePnp(const OString &line);
+  // Writes the saved driver settings of the printer back, each key tree only when all
+  // its key lines lie below the record's own key, itself one of the printer's.
+  void RestoreDriverSettings(const OString &printer, const OString &path);
+  // Removes the files of the old driver package folder, then the folder when all went.
+  void RemoveOldPackageFolder(const OString &folder);
 
   Installer *installer_ = nullptr;
   void *window_ = nullptr;

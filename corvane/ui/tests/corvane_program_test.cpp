@@ -5,7 +5,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
@@ -113,6 +115,44 @@ TEST_F(CorvaneProgramTest, ASilentInstallPutsThePrinterOnItsPort) {
   EXPECT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
   EXPECT_NE(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
   EXPECT_NE(std::string::npos, winsimOutput_.find("LPT1:")) << winsimOutput_;
+}
+
+TEST_F(CorvaneProgramTest, ASilentUpgradeReplacesTheDriverFilesOrReportsTheFileItCouldNotCopy) {
+  const std::filesystem::path upgradeSet =
+      std::filesystem::path(corvane_test::TestPackageDir()).parent_path() / "upgrade";
+  // The native driver folder (the program's own view of System32 is redirected).
+  auto readDescription = [&] {
+    return ReadHostFile(sim_->root() + "/drives/c/Windows/System32/spool/drivers/x64/3/ZT410.gpd");
+  };
+  for (bool sourceGone : {false, true}) {
+    SCOPED_TRACE(sourceGone ? "a source gone" : "the whole set");
+    MakeAppSystem(AppMachine({.state = 4}));
+    InstallProgram();
+    RunWithPackage("install /model:\"ZT410\" /port:\"LPT1\"");
+    const std::string installed = readDescription();
+    ASSERT_FALSE(installed.empty());
+    // The program's folder now holds the newer driver set.
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(upgradeSet)) {
+      if (!entry.is_directory()) {
+        std::string name = std::filesystem::relative(entry.path(), upgradeSet).string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        InstallHostProgram(std::u16string(engine_test::kPackageFolder) + u"\\" + win::W(name),
+                           entry.path().string());
+      }
+    }
+    if (sourceGone) {
+      std::filesystem::remove(HostPath(std::u16string(engine_test::kPackageFolder) + u"\\x64\\ZT410.gpd"));
+    }
+    const int exitCode = Winsim("run '" + Quoted() + " upgrade /name:\"ZT410\"'");
+    EXPECT_EQ(sourceGone ? 1 : 0, exitCode) << winsimOutput_;
+    if (sourceGone) {
+      EXPECT_EQ(installed, readDescription()) << "the old file is back";
+      ASSERT_EQ(1u, Boxes().size());
+    } else {
+      EXPECT_EQ(ReadHostFile((upgradeSet / "x64" / "ZT410.gpd").string()), readDescription());
+      EXPECT_TRUE(Boxes().empty());
+    }
+  }
 }
 
 TEST_F(CorvaneProgramTest, ARemoveLineTakesTheDriverOutOfBothEnvironments) {
