@@ -9,6 +9,35 @@ namespace saved_settings {
 // The smallest record each file can hold: an empty ANSI name and a 32-bit number.
 constexpr std::size_t kSmallestRecord = 5;
 
+// Both files are a 32-bit count followed by that many records. The count is checked against what is
+// left of the file before anything is allocated, and a damaged record leaves the collection empty.
+template <class Record>
+void WriteRecords(settings_archive::Writer &archive, const std::vector<std::unique_ptr<Record>> &records) {
+  archive.Int32(static_cast<std::int32_t>(records.size()));
+  for (const auto &record : records) {
+    record->Write(archive);
+  }
+}
+
+template <class Record>
+bool ReadRecords(settings_archive::Reader &archive, std::vector<std::unique_ptr<Record>> &records) {
+  records.clear();
+  std::int32_t count = 0;
+  if (!archive.Int32(count) || count < 0 ||
+      static_cast<std::size_t>(count) > archive.Left() / kSmallestRecord) {
+    return false;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto record = std::make_unique<Record>();
+    if (!record->Read(archive)) {
+      records.clear();
+      return false;
+    }
+    records.push_back(std::move(record));
+  }
+  return true;
+}
+
 void ReportDamaged(const char *context, const OString &path) {
   analysis_log::WriteAlways(context, "The file " + path + " is damaged; nothing was loaded from it",
                             OEventLog::kError);
@@ -125,28 +154,11 @@ const DevmodeData *DevmodeInfo::Find(const OString &name) const {
 }
 
 void DevmodeInfo::Serialize(settings_archive::Writer &archive) const {
-  archive.Int32(static_cast<std::int32_t>(records_.size()));
-  for (const auto &record : records_) {
-    record->Write(archive);
-  }
+  saved_settings::WriteRecords(archive, records_);
 }
 
 bool DevmodeInfo::Serialize(settings_archive::Reader &archive) {
-  RemoveAll();
-  std::int32_t count = 0;
-  if (!archive.Int32(count) || count < 0 ||
-      static_cast<std::size_t>(count) > archive.Left() / saved_settings::kSmallestRecord) {
-    return false;
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto record = std::make_unique<DevmodeData>();
-    if (!record->Read(archive)) {
-      RemoveAll();
-      return false;
-    }
-    records_.push_back(std::move(record));
-  }
-  return true;
+  return saved_settings::ReadRecords(archive, records_);
 }
 
 void DevmodeInfo::Load(const OString &path) {
@@ -226,28 +238,11 @@ bool DriverSettingData::Read(settings_archive::Reader &archive) {
 }
 
 void DriverSettingsInfo::Serialize(settings_archive::Writer &archive) const {
-  archive.Int32(static_cast<std::int32_t>(records_.size()));
-  for (const auto &record : records_) {
-    record->Write(archive);
-  }
+  saved_settings::WriteRecords(archive, records_);
 }
 
 bool DriverSettingsInfo::Serialize(settings_archive::Reader &archive) {
-  RemoveAll();
-  std::int32_t count = 0;
-  if (!archive.Int32(count) || count < 0 ||
-      static_cast<std::size_t>(count) > archive.Left() / saved_settings::kSmallestRecord) {
-    return false;
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    auto record = std::make_unique<DriverSettingData>();
-    if (!record->Read(archive)) {
-      RemoveAll();
-      return false;
-    }
-    records_.push_back(std::move(record));
-  }
-  return true;
+  return saved_settings::ReadRecords(archive, records_);
 }
 
 bool DriverSettingsInfo::Load(const OString &path) {
