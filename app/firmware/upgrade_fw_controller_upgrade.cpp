@@ -87,37 +87,59 @@ FirmwarePackageEntries initFWData(const QString &folder) {
 
 namespace {
 
-// The package scan's result, handed from its worker thread to the waiting coroutine.
-struct FirmwareScanState {
+// What a worker thread hands back to the coroutine that waits for it, on the main thread.
+template <class T>
+struct WorkerResult {
   bool settled = false;
-  FirmwarePackageEntries entries;
+  std::optional<T> value;
   std::exception_ptr error;
   std::coroutine_handle<> waiter;
   struct Awaiter {
-    FirmwareScanState *state;
+    WorkerResult *state;
     bool await_ready() const noexcept { return state->settled; }
     void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
     void await_resume() const noexcept {}
   };
+  // The work's result, or what it threw, thrown again.
+  T take() {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+    return std::move(*value);
+  }
 };
 
-}  // namespace
-
-namespace {
-
-// The packages' whole-read check, run on a worker thread: a package is tens of
-// megabytes of bzip2 to decompress, twice.
-struct PackageCheckState {
-  bool settled = false;
-  std::optional<UpgradeOutcome> refusal;
-  std::coroutine_handle<> waiter;
-  struct Awaiter {
-    PackageCheckState *state;
-    bool await_ready() const noexcept { return state->settled; }
-    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-    void await_resume() const noexcept {}
-  };
-};
+// Starts `work` on a thread of its own, so that reading a folder or tens of megabytes of
+// packages never stalls the window. The caller keeps the state as a named local and awaits
+// `WorkerResult<T>::Awaiter{state.get()}` (a plain function, not a coroutine: the compiler
+// mishandles lambdas passed by value into coroutines).
+template <class T, class Work>
+std::shared_ptr<WorkerResult<T>> startOnWorkerThread(Work work) {
+  auto state = std::make_shared<WorkerResult<T>>();
+  QThread *worker = QThread::create([state, work = std::move(work)] {
+    std::optional<T> value;
+    std::exception_ptr error;
+    try {
+      value.emplace(work());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state, value = std::move(value), error]() mutable {
+          state->value = std::move(value);
+          state->error = error;
+          state->settled = true;
+          if (auto h = std::exchange(state->waiter, {})) {
+            h.resume();
+          }
+        },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+  return state;
+}
 
 std::optional<UpgradeOutcome> firstDamagedPackage(const QStringList &keys,
                                                   const FirmwarePackageEntries &packages) {
@@ -140,32 +162,20 @@ QString packageReadKey(const QString &path) {
          QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+// The packages' whole-read check: a package is tens of megabytes of bzip2 to decompress, twice.
 QCoro::Task<std::optional<UpgradeOutcome>> checkPackagesWhole(QStringList keys,
                                                               FirmwarePackageEntries packages) {
-  auto state = std::make_shared<PackageCheckState>();
-  QThread *worker = QThread::create([state, keys, packages] {
-    std::optional<UpgradeOutcome> refusal;
+  using Refusal = std::optional<UpgradeOutcome>;
+  const auto state = startOnWorkerThread<Refusal>([keys, packages]() -> Refusal {
     try {
-      refusal = firstDamagedPackage(keys, packages);
+      return firstDamagedPackage(keys, packages);
     } catch (const std::exception &e) {
-      refusal =
-          UpgradeOutcome::failure(FailureReason::packageCorrupt, std::nullopt, QString::fromUtf8(e.what()));
+      return UpgradeOutcome::failure(FailureReason::packageCorrupt, std::nullopt,
+                                     QString::fromUtf8(e.what()));
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [state, refusal] {
-          state->refusal = refusal;
-          state->settled = true;
-          if (auto h = std::exchange(state->waiter, {})) {
-            h.resume();
-          }
-        },
-        Qt::QueuedConnection);
   });
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-  worker->start();
-  co_await PackageCheckState::Awaiter{state.get()};
-  co_return state->refusal;
+  co_await WorkerResult<Refusal>::Awaiter{state.get()};
+  co_return state->take();
 }
 
 }  // namespace
@@ -179,37 +189,14 @@ QCoro::Task<bool> UpgradeFWController::initFirmwarePackages() {
     co_return true;
   }
   QPointer<UpgradeFWController> self(this);
-  auto state = std::make_shared<FirmwareScanState>();
-  QThread *worker = QThread::create([state, folder] {
-    FirmwarePackageEntries entries;
-    std::exception_ptr error;
-    try {
-      entries = upgradeFWController::initFWData(folder);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [state, entries = std::move(entries), error] {
-          state->entries = entries;
-          state->error = error;
-          state->settled = true;
-          if (auto h = std::exchange(state->waiter, {})) {
-            h.resume();
-          }
-        },
-        Qt::QueuedConnection);
-  });
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-  worker->start();
-  co_await FirmwareScanState::Awaiter{state.get()};
-  if (state->error) {
-    std::rethrow_exception(state->error);
-  }
+  const auto state = startOnWorkerThread<FirmwarePackageEntries>(
+      [folder] { return upgradeFWController::initFWData(folder); });
+  co_await WorkerResult<FirmwarePackageEntries>::Awaiter{state.get()};
+  FirmwarePackageEntries entries = state->take();
   if (!self) {
     co_return false;
   }
-  firmwarePackages = state->entries;
+  firmwarePackages = std::move(entries);
   firmwarePackagesDir = folder;
   co_return !firmwarePackages.isEmpty();
 }
