@@ -42,6 +42,17 @@ int strictInt(const nlohmann::ordered_json &map, const char *key, int fallback) 
   wrongKind(key, "a 32-bit integer", *value);
 }
 
+double strictNumber(const nlohmann::ordered_json &map, const char *key, double fallback) {
+  const auto *value = valueAt(map, key);
+  if (!value) {
+    return fallback;
+  }
+  if (!value->is_number()) {
+    wrongKind(key, "a number", *value);
+  }
+  return value->get<double>();
+}
+
 bool strictBool(const nlohmann::ordered_json &map, const char *key, bool fallback) {
   const auto *value = valueAt(map, key);
   if (!value) {
