@@ -240,10 +240,13 @@ Json snapshotShapeEntry(const MobileShape &s) {
   m["enableCharTemplate"] = s.enableCharTemplate;
   m["charTemplate"] = snapshotText(s.charTemplate);
   m["isMultiLine"] = s.isMultiLine;
-  for (auto &[key, value] : s.advancedDataOptionsToJson().items()) {
+  // Kept in locals: a range-for over items() of a temporary would outlive it.
+  Json processing = s.advancedDataOptionsToJson();
+  for (auto &[key, value] : processing.items()) {
     m[key] = std::move(value);
   }
-  for (auto &[key, value] : s.anchorOptionsToJson().items()) {
+  Json anchor = s.anchorOptionsToJson();
+  for (auto &[key, value] : anchor.items()) {
     m[key] = std::move(value);
   }
   writeSnapshotCodeFields(m, s);
@@ -290,7 +293,8 @@ Json MobileLabelContentEditorController::createContentSnapshot() const {
   map["paperWidth"] = _paperWidth;
   map["paperLeftMargin"] = _paperLeftMargin;
   map["isContinuousPaper"] = _isContinuousPaper;
-  for (auto &[key, value] : printSettingsToJson().items()) {
+  Json printSettings = printSettingsToJson();
+  for (auto &[key, value] : printSettings.items()) {
     map[key] = std::move(value);
   }
   map["excelStartRecord"] = _excelStartRecord;
