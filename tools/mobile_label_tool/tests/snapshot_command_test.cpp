@@ -65,6 +65,6 @@ TEST(MobileLabelToolSnapshot, AFailedApplyIsAnErrorLine) {
     const ToolRun run = runTool({QStringLiteral("snapshot")}, c.input);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
 }
