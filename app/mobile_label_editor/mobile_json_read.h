@@ -26,4 +26,11 @@ double strictNumber(const nlohmann::ordered_json &map, const char *key, double f
 QString looseText(const nlohmann::ordered_json &map, const char *key);
 // A text; a missing or null value gives the fallback, another kind raises.
 QString strictText(const nlohmann::ordered_json &map, const char *key, const QString &fallback = {});
+
+// The same rules for a value already found (none or null: the fallback); key names it
+// in the error.
+int strictIntValue(const nlohmann::ordered_json *value, const char *key, int fallback = 0);
+bool strictBoolValue(const nlohmann::ordered_json *value, const char *key, bool fallback = false);
+double strictNumberValue(const nlohmann::ordered_json *value, const char *key, double fallback = 0);
+QString strictTextValue(const nlohmann::ordered_json *value, const char *key, const QString &fallback = {});
 }  // namespace mobile_json_read

@@ -440,7 +440,8 @@ class MobileLabelContentEditorController : public QObject {
   static constexpr int kContentSnapshotVersion = 3;
   nlohmann::ordered_json createContentSnapshot() const;
   nlohmann::ordered_json printSettingsToJson() const;
-  void applyContentSnapshot(const nlohmann::ordered_json &snapshot, bool printSettingsMissingAsDefault = true);
+  void applyContentSnapshot(const nlohmann::ordered_json &snapshot,
+                            bool printSettingsMissingAsDefault = true);
   void applyPrintSettingsFromMap(const nlohmann::ordered_json &map, bool useDefaultsWhenMissing,
                                  bool resetMissingSeparateType = false);
   void updatePrintSettings(int excelStartRecord, std::optional<int> labelSeparateType = {},

@@ -16,8 +16,9 @@ bool isLinearBarcode(const MobileShape &shape) {
 
 int MobileLabelContentEditorController::getPrinterDpiForBarcode() const {
   const int index = GlobalsPrinterProfile().dpiIndex();
-  return index >= 0 && index < static_cast<int>(kBarcodeDpis.size()) ? kBarcodeDpis[static_cast<size_t>(index)]
-                                                                      : 300;
+  return index >= 0 && index < static_cast<int>(kBarcodeDpis.size())
+             ? kBarcodeDpis[static_cast<size_t>(index)]
+             : 300;
 }
 
 int MobileLabelContentEditorController::_getBarcodeGeometryDpiIndex() const {
@@ -30,7 +31,8 @@ int MobileLabelContentEditorController::_getBarcodeGeometryDpiIndex() const {
 }
 
 bool MobileLabelContentEditorController::synchronizeBarcodesForDpi(int dpi) {
-  if (std::find(kBarcodeDpis.begin(), kBarcodeDpis.end(), dpi) == kBarcodeDpis.end() || dpi == barcodeGeometryDpi) {
+  if (std::find(kBarcodeDpis.begin(), kBarcodeDpis.end(), dpi) == kBarcodeDpis.end() ||
+      dpi == barcodeGeometryDpi) {
     return false;
   }
   // Re-fitting the module widths to the new resolution belongs to the codes side.
@@ -38,7 +40,8 @@ bool MobileLabelContentEditorController::synchronizeBarcodesForDpi(int dpi) {
   return true;
 }
 
-void MobileLabelContentEditorController::_ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi) {
+void MobileLabelContentEditorController::_ensureBarcodeWidthsForCurrentPreview(
+    std::optional<int> overrideDpi) {
   if (!barcodeGeometryResolver) {
     return;
   }

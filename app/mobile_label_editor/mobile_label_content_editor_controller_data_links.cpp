@@ -14,7 +14,8 @@ QString spreadsheetPathOf(const MobileDataLinkerPtr &linker) {
 }
 }  // namespace
 
-MobileSharedVariableLinkerPtr MobileLabelContentEditorController::findSharedLinker(const QString &name) const {
+MobileSharedVariableLinkerPtr MobileLabelContentEditorController::findSharedLinker(
+    const QString &name) const {
   for (const auto &variable : _sharedLinkers) {
     if (variable && variable->name == name) {
       return variable;

@@ -11,7 +11,8 @@ bool rfidWaitsForSpreadsheet(const MobileDataLinkerList &linkers) {
       source = shared->internalLinker;
     }
     const auto verbatim = std::dynamic_pointer_cast<MobileVerbatimLinker>(source);
-    if (verbatim && verbatim->type() == QLatin1String("excel") && !MobileExcelCache::contains(verbatim->filePath())) {
+    if (verbatim && verbatim->type() == QLatin1String("excel") &&
+        !MobileExcelCache::contains(verbatim->filePath())) {
       return true;
     }
   }
@@ -57,7 +58,8 @@ void MobileLabelContentEditorController::clearRfid() {
   rfidAccessOldPassword.clear();
   rfidKillPassword.clear();
   rfidIsModifyKillPassword = false;
-  for (auto *choice : {&rfidEpcBlockBtn, &rfidTidBlockBtn, &rfidUserBlockBtn, &rfidAccessPwdBtn, &rfidKillPwdBtn}) {
+  for (auto *choice :
+       {&rfidEpcBlockBtn, &rfidTidBlockBtn, &rfidUserBlockBtn, &rfidAccessPwdBtn, &rfidKillPwdBtn}) {
     *choice = kRfidOptionDefault;
   }
   if (!isApplyingState) {

@@ -144,7 +144,8 @@ void writeSnapshotCodeFields(Json &m, const MobileShape &s) {
 
 void writeSnapshotImageFields(Json &m, const MobileShape &s) {
   m["imagePath"] = snapshotOptionalText(s.imagePath);
-  m["imageBase64"] = s.imageBytes && !imageIsCurrentPdfPage(s) ? snapshotBase64(*s.imageBytes) : Json(nullptr);
+  m["imageBase64"] =
+      s.imageBytes && !imageIsCurrentPdfPage(s) ? snapshotBase64(*s.imageBytes) : Json(nullptr);
   m["imageAspectRatio"] = s.imageAspectRatio;
   m["keepImageAspectRatio"] = s.keepImageAspectRatio;
   m["imageInvertColors"] = s.imageInvertColors;
@@ -152,7 +153,8 @@ void writeSnapshotImageFields(Json &m, const MobileShape &s) {
   m["isImageMirrorVertical"] = s.isImageMirrorVertical;
   m["imageProcessingMode"] = s.imageProcessingMode;
   if (s.cropRect) {
-    m["cropRect"] = Json::array({s.cropRect->left(), s.cropRect->top(), s.cropRect->width(), s.cropRect->height()});
+    m["cropRect"] =
+        Json::array({s.cropRect->left(), s.cropRect->top(), s.cropRect->width(), s.cropRect->height()});
   } else {
     m["cropRect"] = nullptr;
   }

@@ -75,7 +75,8 @@ void readRfidOptionChoice(const Json &map, const char *key, MobileRfidOptionChoi
   size_t index = 0;
   for (const auto &element : value) {
     if (!element.is_boolean()) {
-      throw MobileJsonTypeError(std::string("\"") + key + "\" holds a " + element.type_name() + ", not a bool");
+      throw MobileJsonTypeError(std::string("\"") + key + "\" holds a " + element.type_name() +
+                                ", not a bool");
     }
     if (index < read.size()) {
       read[index] = element.get<bool>();
@@ -94,7 +95,8 @@ void readKeptStrictText(const Json &map, const char *key, QString &field) {
 
 void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapshot,
                                                               bool printSettingsMissingAsDefault) {
-  const std::optional<int> dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
+  const std::optional<int> dpiIndex =
+      GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
   static constexpr int kDpis[] = {203, 300, 600};
   barcodeGeometryDpi = dpiIndex ? kDpis[*dpiIndex] : getPrinterDpiForBarcode();
 
@@ -160,7 +162,8 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
         if (!element.is_object()) {
           continue;
         }
-        auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
+        auto variable =
+            std::dynamic_pointer_cast<MobileSharedVariableLinker>(MobileDataLinker::fromJson(element));
         if (variable && !variable->name.isEmpty()) {
           _sharedLinkers.push_back(std::move(variable));
           emit sharedLinkersChanged();
@@ -268,7 +271,8 @@ void MobileLabelContentEditorController::applyContentSnapshot(const Json &snapsh
   warmExcelCaches();
 }
 
-void MobileLabelContentEditorController::applyPrintSettingsFromMap(const Json &map, bool useDefaultsWhenMissing,
+void MobileLabelContentEditorController::applyPrintSettingsFromMap(const Json &map,
+                                                                   bool useDefaultsWhenMissing,
                                                                    bool resetMissingSeparateType) {
   const auto truncated = [&](const char *key) -> std::optional<int> {
     const Json &value = valueAt(map, key);
@@ -295,6 +299,7 @@ void MobileLabelContentEditorController::applyPrintSettingsFromMap(const Json &m
   }
   updatePrintSettings(truncated("excelStartRecord").value_or(1), separateType, number("offsetLeft"),
                       number("offsetTop"), truncated("printAmount"), truncated("printCopies"),
-                      withDefault("printDensity", 10.0), truncated("printMode"), withDefault("printSpeed", 4.0),
+                      withDefault("printDensity", 10.0), truncated("printMode"),
+                      withDefault("printSpeed", 4.0),
                       /*markDirty=*/false);
 }

@@ -31,34 +31,35 @@ void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version) 
 
 void MobileLabelContentEditorController::_migrateTextShapeSizes() {
   // Older versions measured text boxes with another layout; measure them again.
-  const double s = std::isfinite(canvasBaseScale) && canvasBaseScale > 0 ? canvasBaseScale
-                                                                          : MobileTextLayoutPolicy::kBasePixelsPerMm;
+  const double s = std::isfinite(canvasBaseScale) && canvasBaseScale > 0
+                       ? canvasBaseScale
+                       : MobileTextLayoutPolicy::kBasePixelsPerMm;
   for (const auto &shape : _shapes) {
     if (!shape || shape->type != MobileShapeType::text) {
       continue;
     }
     MobileShape &t = *shape;
     const double f = std::isfinite(t.textFontSize) && t.textFontSize > 0 ? t.textFontSize : 16 / s;
-    MobileTextStyle style = MobileTextLayoutPolicy::textStyle(t.textFontFamily, f, t.isTextBold, t.isTextItalic,
-                                                              t.isTextUnderline, t.isTextOverline,
-                                                              t.isTextStrikethrough, t.textLetterSpacing,
-                                                              t.textLineSpacing);
+    MobileTextStyle style = MobileTextLayoutPolicy::textStyle(
+        t.textFontFamily, f, t.isTextBold, t.isTextItalic, t.isTextUnderline, t.isTextOverline,
+        t.isTextStrikethrough, t.textLetterSpacing, t.textLineSpacing);
     style.fontPixelSize = f * s * MobileTextLayoutPolicy::kTextScaleFactor;
     QString text = t.displayCharTemplateDataFor(t.textContent);
     if (text.isEmpty()) {
       text = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
     }
     const double aspect = std::isfinite(t.textAspectRatio) && t.textAspectRatio > 0 ? t.textAspectRatio : 1;
-    const bool wraps = MobileTextLayoutPolicy::usesMultiLineLayout(t.isMultiLine, t.isTextSideways, text,
-                                                                   t.textArcRadius);
+    const bool wraps =
+        MobileTextLayoutPolicy::usesMultiLineLayout(t.isMultiLine, t.isTextSideways, text, t.textArcRadius);
     MobileArcSettings arc;
     arc.clockwise = t.textArcClockwise;
     arc.facingInward = t.textArcFacingInward;
     arc.angleDeg = t.textArcAngle;
     arc.radiusPx = t.textArcRadius * s;
     arc.sweepDeg = t.textArcSweep;
-    const QSizeF measured = MobileTextLayoutPolicy::measure(text, style, t.isMultiLine, t.isTextSideways, arc,
-                                                            aspect, clampMigratedTextMm(t.width) * s, t.textAlign);
+    const QSizeF measured =
+        MobileTextLayoutPolicy::measure(text, style, t.isMultiLine, t.isTextSideways, arc, aspect,
+                                        clampMigratedTextMm(t.width) * s, t.textAlign);
     if (!wraps) {
       t.width = clampMigratedTextMm(measured.width() / s);
     }

@@ -81,11 +81,13 @@ int MobileLabelContentEditorController::_znteInt(const nlohmann::ordered_json &v
     return fallback;
   }
   const QString digits = match.captured(2);
-  const bool hex = digits.size() > 1 && (digits.at(1) == QLatin1Char('x') || digits.at(1) == QLatin1Char('X'));
+  const bool hex =
+      digits.size() > 1 && (digits.at(1) == QLatin1Char('x') || digits.at(1) == QLatin1Char('X'));
   bool ok = false;
   const qulonglong magnitude = hex ? digits.mid(2).toULongLong(&ok, 16) : digits.toULongLong(&ok, 10);
   // Too many digits for 64 bits still lies beyond the 32-bit range: clamped.
-  const long double limit = ok ? static_cast<long double>(magnitude) : std::numeric_limits<long double>::max();
+  const long double limit =
+      ok ? static_cast<long double>(magnitude) : std::numeric_limits<long double>::max();
   return clampToInt(match.captured(1) == QLatin1String("-") ? -limit : limit);
 }
 

@@ -56,6 +56,56 @@ using mobile_snapshot_read::valueAt;
 constexpr int kMaxTableTracks = 50;
 constexpr int kMaxCodeModuleSize = 99;
 
+// One shape entry, its keys found from where the last one was: the reader takes them
+// nearly in the written order, so a lookup of a 147-key map is one comparison, not a
+// scan of the keys before it.
+class SnapshotEntryView {
+ public:
+  explicit SnapshotEntryView(const Json &map) : _map(map) {}
+
+  const Json &at(const char *key) const {
+    static const Json kNull;
+    const Json *found = find(key);
+    return found ? *found : kNull;
+  }
+  bool has(const char *key) const { return find(key) != nullptr; }
+  int strictInt(const char *key, int fallback = 0) const {
+    return mobile_json_read::strictIntValue(find(key), key, fallback);
+  }
+  bool strictBool(const char *key, bool fallback = false) const {
+    return mobile_json_read::strictBoolValue(find(key), key, fallback);
+  }
+  double strictNumber(const char *key, double fallback = 0) const {
+    return mobile_json_read::strictNumberValue(find(key), key, fallback);
+  }
+  QString strictText(const char *key, const QString &fallback = {}) const {
+    return mobile_json_read::strictTextValue(find(key), key, fallback);
+  }
+  const Json &map() const { return _map; }
+
+ private:
+  const Json *find(const char *key) const {
+    // The object is an ordered vector of pairs: indexed, not walked.
+    const Json::object_t::Container &pairs = _map.get_ref<const Json::object_t &>();
+    const std::string_view wanted(key);
+    const size_t count = pairs.size();
+    size_t index = _hint < count ? _hint : 0;
+    for (size_t step = 0; step < count; ++step, ++index) {
+      if (index == count) {
+        index = 0;
+      }
+      if (pairs[index].first == wanted) {
+        _hint = index + 1;
+        return &pairs[index].second;
+      }
+    }
+    return nullptr;
+  }
+
+  const Json &_map;
+  mutable size_t _hint = 0;
+};
+
 [[noreturn]] void shapeKeyFails(const char *key, const char *wanted, const Json &value) {
   throw MobileJsonTypeError(std::string("\"") + key + "\" holds " + value.type_name() + ", not " + wanted);
 }
@@ -70,27 +120,27 @@ std::optional<QString> nonBlankText(const Json &value) {
   return std::nullopt;
 }
 
-std::optional<QString> strictOptionalText(const Json &entry, const char *key) {
-  const Json &value = valueAt(entry, key);
+std::optional<QString> strictOptionalText(const SnapshotEntryView &entry, const char *key) {
+  const Json &value = entry.at(key);
   if (value.is_null()) {
     return std::nullopt;
   }
-  return mobile_json_read::strictText(entry, key);
+  return entry.strictText(key);
 }
 
-QString textFormOr(const Json &entry, const char *key, const QString &fallback) {
-  const Json &value = valueAt(entry, key);
+QString textFormOr(const SnapshotEntryView &entry, const char *key, const QString &fallback) {
+  const Json &value = entry.at(key);
   return value.is_null() ? fallback : mobile_snapshot_read::textForm(value);
 }
 
-bool testForTrue(const Json &entry, const char *key) {
-  const Json &value = valueAt(entry, key);
+bool testForTrue(const SnapshotEntryView &entry, const char *key) {
+  const Json &value = entry.at(key);
   return value.is_boolean() && value.get<bool>();
 }
 
 // A list of numbers; missing or null gives the empty list, anything else fails.
-std::vector<double> fractionList(const Json &entry, const char *key) {
-  const Json &value = valueAt(entry, key);
+std::vector<double> fractionList(const SnapshotEntryView &entry, const char *key) {
+  const Json &value = entry.at(key);
   std::vector<double> result;
   if (value.is_null()) {
     return result;
@@ -111,8 +161,8 @@ int truncatedInt(const Json &number) {
   return Controller::_znteInt(number, 0);
 }
 
-std::vector<std::vector<int>> mergeList(const Json &entry) {
-  const Json &value = valueAt(entry, "tableMerges");
+std::vector<std::vector<int>> mergeList(const SnapshotEntryView &entry) {
+  const Json &value = entry.at("tableMerges");
   std::vector<std::vector<int>> result;
   if (value.is_null()) {
     return result;
@@ -136,29 +186,31 @@ std::vector<std::vector<int>> mergeList(const Json &entry) {
   return result;
 }
 
-int tolerantInt(const Json &entry, const char *key, int fallback, int lo, int hi) {
-  return clampOrdered(Controller::_znteInt(valueAt(entry, key), fallback), lo, hi);
+int tolerantInt(const SnapshotEntryView &entry, const char *key, int fallback, int lo, int hi) {
+  return clampOrdered(Controller::_znteInt(entry.at(key), fallback), lo, hi);
 }
 
-double tolerantDouble(const Json &entry, const char *key, double fallback, double lo, double hi) {
-  return clampOrdered(Controller::_znteDouble(valueAt(entry, key), fallback), lo, hi);
+double tolerantDouble(const SnapshotEntryView &entry, const char *key, double fallback, double lo,
+                      double hi) {
+  return clampOrdered(Controller::_znteDouble(entry.at(key), fallback), lo, hi);
 }
 
-int addOnDigits(const Json &entry, const char *key) {
-  const int digits = Controller::_znteInt(valueAt(entry, key), 0);
+int addOnDigits(const SnapshotEntryView &entry, const char *key) {
+  const int digits = Controller::_znteInt(entry.at(key), 0);
   return digits == 2 || digits == 5 ? digits : 0;
 }
 
-bool tolerantBool(const Json &entry, const char *key, bool fallback) {
-  return Controller::_znteBool(valueAt(entry, key), fallback);
+bool tolerantBool(const SnapshotEntryView &entry, const char *key, bool fallback) {
+  return Controller::_znteBool(entry.at(key), fallback);
 }
 
 // The arc settings: the current form carries an angle; the older one a signed radius.
-void readSnapshotArc(const Json &entry, MobileShapeFields &f) {
-  const double radius = Controller::_znteDouble(valueAt(entry, "textArcRadius"), 0);
-  if (mobile_snapshot_read::has(entry, "textArcAngle")) {
+void readSnapshotArc(const SnapshotEntryView &entry, MobileShapeFields &f) {
+  const double radius = Controller::_znteDouble(entry.at("textArcRadius"), 0);
+  if (entry.has("textArcAngle")) {
     f.textArcRadius = std::abs(radius);
-    f.textArcAngle = MobileArcTextLayout::normalizeAngleDeg(Controller::_znteDouble(valueAt(entry, "textArcAngle"), 0));
+    f.textArcAngle =
+        MobileArcTextLayout::normalizeAngleDeg(Controller::_znteDouble(entry.at("textArcAngle"), 0));
     f.textArcClockwise = tolerantBool(entry, "textArcClockwise", true);
     f.textArcFacingInward = tolerantBool(entry, "textArcFacingInward", false);
     return;
@@ -170,8 +222,7 @@ void readSnapshotArc(const Json &entry, MobileShapeFields &f) {
   f.textArcFacingInward = legacy.textArcFacingInward;
 }
 
-void readSnapshotCodeFields(const Json &e, MobileShapeFields &f) {
-  using namespace mobile_json_read;
+void readSnapshotCodeFields(const SnapshotEntryView &e, MobileShapeFields &f) {
   f.barcodeType = textFormOr(e, "barcodeType", QStringLiteral("CODE128"));
   f.barcodeData = textFormOr(e, "barcodeData", QStringLiteral("12345678"));
   f.multiplier = tolerantInt(e, "multiplier", 3, 1, 30);
@@ -214,79 +265,78 @@ void readSnapshotCodeFields(const Json &e, MobileShapeFields &f) {
   f.isbnAddDigitSupplement = addOnDigits(e, "isbnAddDigitSupplement");
   f.isbnGuardBarHeight = tolerantDouble(e, "isbnGuardBarHeight", 5, 0, 20);
   f.isbnSize = tolerantInt(e, "isbnSize", 3, 1, 30);
-  f.qrVersionNumber = valueAt(e, "qrVersionNumber").is_null()
-                          ? std::nullopt
-                          : std::optional<int>(strictInt(e, "qrVersionNumber"));
-  f.qrErrorCorrectLevel = strictInt(e, "qrErrorCorrectLevel", 0);
-  f.qrMultiplier = strictInt(e, "qrMultiplier", 6);
-  f.qrData = strictText(e, "qrData", QStringLiteral("1234567890"));
-  f.qrEncodingMode = strictInt(e, "qrEncodingMode", 0);
-  f.qrSize = clampOrdered(strictInt(e, "qrSize", 6), 1, kMaxCodeModuleSize);
-  f.qrMaskMode = strictInt(e, "qrMaskMode", 0);
-  f.dataMatrixXDimension = clampOrdered(strictInt(e, "dataMatrixXDimension", 12), 1, kMaxCodeModuleSize);
-  f.dataMatrixData = strictText(e, "dataMatrixData", QStringLiteral("12345678"));
-  f.dataMatrixEncodingMode = strictInt(e, "dataMatrixEncodingMode", 0);
-  f.dataMatrixSize = strictInt(e, "dataMatrixSize", 0);
-  f.dataMatrixSquareOnly = strictBool(e, "dataMatrixSquareOnly", false);
-  f.dataMatrixDmre = strictBool(e, "dataMatrixDmre", false);
-  f.pdf417Columns = strictInt(e, "pdf417Columns", 0);
-  f.pdf417Rows = strictInt(e, "pdf417Rows", 0);
-  f.pdf417RowHeightRatio = strictInt(e, "pdf417RowHeightRatio", 3);
+  f.qrVersionNumber =
+      e.at("qrVersionNumber").is_null() ? std::nullopt : std::optional<int>(e.strictInt("qrVersionNumber"));
+  f.qrErrorCorrectLevel = e.strictInt("qrErrorCorrectLevel", 0);
+  f.qrMultiplier = e.strictInt("qrMultiplier", 6);
+  f.qrData = e.strictText("qrData", QStringLiteral("1234567890"));
+  f.qrEncodingMode = e.strictInt("qrEncodingMode", 0);
+  f.qrSize = clampOrdered(e.strictInt("qrSize", 6), 1, kMaxCodeModuleSize);
+  f.qrMaskMode = e.strictInt("qrMaskMode", 0);
+  f.dataMatrixXDimension = clampOrdered(e.strictInt("dataMatrixXDimension", 12), 1, kMaxCodeModuleSize);
+  f.dataMatrixData = e.strictText("dataMatrixData", QStringLiteral("12345678"));
+  f.dataMatrixEncodingMode = e.strictInt("dataMatrixEncodingMode", 0);
+  f.dataMatrixSize = e.strictInt("dataMatrixSize", 0);
+  f.dataMatrixSquareOnly = e.strictBool("dataMatrixSquareOnly", false);
+  f.dataMatrixDmre = e.strictBool("dataMatrixDmre", false);
+  f.pdf417Columns = e.strictInt("pdf417Columns", 0);
+  f.pdf417Rows = e.strictInt("pdf417Rows", 0);
+  f.pdf417RowHeightRatio = e.strictInt("pdf417RowHeightRatio", 3);
 }
 
-MobileShapeFields readSnapshotConstructorFields(const Json &e) {
-  using namespace mobile_json_read;
+MobileShapeFields readSnapshotConstructorFields(const SnapshotEntryView &e) {
   MobileShapeFields f;
-  f.sourceZnteUuid = nonBlankText(valueAt(e, "sourceZnteUuid"));
+  f.sourceZnteUuid = nonBlankText(e.at("sourceZnteUuid"));
   f.znteName = strictOptionalText(e, "znteName");
   f.znteDescription = strictOptionalText(e, "znteDescription");
-  f.locked = strictBool(e, "locked", false);
+  f.locked = e.strictBool("locked", false);
   f.isVisible = tolerantBool(e, "isVisible", true);
   f.isGrouped = testForTrue(e, "isGrouped");
-  f.groupWith = Controller::_znteStringList(valueAt(e, "groupWith"));
-  f.thickness = strictNumber(e, "thickness", 1.0);
-  f.rotation = strictNumber(e, "rotation", 0.0);
-  f.rectShapeType = strictInt(e, "rectShapeType", 0);
-  f.cornerRadius = strictNumber(e, "cornerRadius", 0.0);
-  f.tableRows = clampOrdered(strictInt(e, "tableRows", 2), 1, kMaxTableTracks);
-  f.tableCols = clampOrdered(strictInt(e, "tableCols", 2), 1, kMaxTableTracks);
+  f.groupWith = Controller::_znteStringList(e.at("groupWith"));
+  f.thickness = e.strictNumber("thickness", 1.0);
+  f.rotation = e.strictNumber("rotation", 0.0);
+  f.rectShapeType = e.strictInt("rectShapeType", 0);
+  f.cornerRadius = e.strictNumber("cornerRadius", 0.0);
+  f.tableRows = clampOrdered(e.strictInt("tableRows", 2), 1, kMaxTableTracks);
+  f.tableCols = clampOrdered(e.strictInt("tableCols", 2), 1, kMaxTableTracks);
   f.tableColumnFractions = fractionList(e, "tableColumnFractions");
   f.tableRowFractions = fractionList(e, "tableRowFractions");
   f.tableMerges = mergeList(e);
-  const Json &boundTable = valueAt(e, "boundTableId");
-  f.boundTableId = boundTable.is_string() ? std::optional<QString>(QString::fromStdString(boundTable.get<std::string>()))
-                                          : std::nullopt;
-  const Json &row = valueAt(e, "boundCellRow");
+  const Json &boundTable = e.at("boundTableId");
+  f.boundTableId = boundTable.is_string()
+                       ? std::optional<QString>(QString::fromStdString(boundTable.get<std::string>()))
+                       : std::nullopt;
+  const Json &row = e.at("boundCellRow");
   f.boundCellRow = row.is_number() ? truncatedInt(row) : 0;
-  const Json &col = valueAt(e, "boundCellCol");
+  const Json &col = e.at("boundCellCol");
   f.boundCellCol = col.is_number() ? truncatedInt(col) : 0;
-  f.textContent = strictText(e, "textContent", QString());
-  f.textFontFamily = strictText(e, "textFontFamily", QStringLiteral("思源黑体"));
-  f.textFontSize = strictNumber(e, "textFontSize", 2.2486486486486488);
-  const Json &align = valueAt(e, "textAlign");
+  f.textContent = e.strictText("textContent", QString());
+  f.textFontFamily = e.strictText("textFontFamily", QStringLiteral("思源黑体"));
+  f.textFontSize = e.strictNumber("textFontSize", 2.2486486486486488);
+  const Json &align = e.at("textAlign");
   f.textAlign = MobileTextAlign::center;
   if (align.is_number_integer() && align.get<std::int64_t>() >= 0 && align.get<std::int64_t>() <= 5) {
     f.textAlign = static_cast<MobileTextAlign>(align.get<int>());
   }
-  f.isTextBold = strictBool(e, "isTextBold", false);
-  f.isTextItalic = strictBool(e, "isTextItalic", false);
-  f.isTextUnderline = strictBool(e, "isTextUnderline", false);
-  f.isTextOverline = strictBool(e, "isTextOverline", false);
-  f.isTextStrikethrough = strictBool(e, "isTextStrikethrough", false);
-  f.textColorSchemeIndex = strictInt(e, "textColorSchemeIndex", 0);
-  f.isTextMirrorHorizontal = strictBool(e, "isTextMirrorHorizontal", false);
-  f.isTextMirrorVertical = strictBool(e, "isTextMirrorVertical", false);
-  f.isTextSideways = strictBool(e, "isTextSideways", false);
+  f.isTextBold = e.strictBool("isTextBold", false);
+  f.isTextItalic = e.strictBool("isTextItalic", false);
+  f.isTextUnderline = e.strictBool("isTextUnderline", false);
+  f.isTextOverline = e.strictBool("isTextOverline", false);
+  f.isTextStrikethrough = e.strictBool("isTextStrikethrough", false);
+  f.textColorSchemeIndex = e.strictInt("textColorSchemeIndex", 0);
+  f.isTextMirrorHorizontal = e.strictBool("isTextMirrorHorizontal", false);
+  f.isTextMirrorVertical = e.strictBool("isTextMirrorVertical", false);
+  f.isTextSideways = e.strictBool("isTextSideways", false);
   readSnapshotArc(e, f);
-  f.textArcSweep = Controller::_znteDouble(valueAt(e, "textArcSweep"), 0);
-  f.isBarcodeMirrorHorizontal = strictBool(e, "isBarcodeMirrorHorizontal", false);
-  f.isBarcodeMirrorVertical = strictBool(e, "isBarcodeMirrorVertical", false);
-  f.textLetterSpacing = strictNumber(e, "textLetterSpacing", 0.0);
-  f.textLineSpacing = strictNumber(e, "textLineSpacing", 1.0);
-  f.textAspectRatio = strictNumber(e, "textAspectRatio", 1.0);
-  f.enableCharTemplate = strictBool(e, "enableCharTemplate", false);
-  f.charTemplate = strictText(e, "charTemplate", QString());
-  f.isMultiLine = strictBool(e, "isMultiLine", false);
+  f.textArcSweep = Controller::_znteDouble(e.at("textArcSweep"), 0);
+  f.isBarcodeMirrorHorizontal = e.strictBool("isBarcodeMirrorHorizontal", false);
+  f.isBarcodeMirrorVertical = e.strictBool("isBarcodeMirrorVertical", false);
+  f.textLetterSpacing = e.strictNumber("textLetterSpacing", 0.0);
+  f.textLineSpacing = e.strictNumber("textLineSpacing", 1.0);
+  f.textAspectRatio = e.strictNumber("textAspectRatio", 1.0);
+  f.enableCharTemplate = e.strictBool("enableCharTemplate", false);
+  f.charTemplate = e.strictText("charTemplate", QString());
+  f.isMultiLine = e.strictBool("isMultiLine", false);
   readSnapshotCodeFields(e, f);
   return f;
 }
@@ -323,16 +373,15 @@ std::optional<QRectF> readSnapshotCrop(const Json &value) {
   return QRectF(left, top, width, height);
 }
 
-void readSnapshotImageFields(const Json &e, MobileShape &s) {
-  using namespace mobile_json_read;
+void readSnapshotImageFields(const SnapshotEntryView &e, MobileShape &s) {
   s.imagePath = strictOptionalText(e, "imagePath");
-  s.imageBytes = decodedBase64(valueAt(e, "imageBase64"));
-  s.imageAspectRatio = strictNumber(e, "imageAspectRatio", 0.0);
-  s.keepImageAspectRatio = strictBool(e, "keepImageAspectRatio", true);
-  s.imageInvertColors = strictBool(e, "imageInvertColors", false);
+  s.imageBytes = decodedBase64(e.at("imageBase64"));
+  s.imageAspectRatio = e.strictNumber("imageAspectRatio", 0.0);
+  s.keepImageAspectRatio = e.strictBool("keepImageAspectRatio", true);
+  s.imageInvertColors = e.strictBool("imageInvertColors", false);
   s.isImageMirrorHorizontal = testForTrue(e, "isImageMirrorHorizontal");
   s.isImageMirrorVertical = testForTrue(e, "isImageMirrorVertical");
-  const Json &mode = valueAt(e, "imageProcessingMode");
+  const Json &mode = e.at("imageProcessingMode");
   if (mode.is_null()) {
     s.imageProcessingMode = 0;
   } else if (mode.is_number()) {
@@ -340,9 +389,9 @@ void readSnapshotImageFields(const Json &e, MobileShape &s) {
   } else {
     shapeKeyFails("imageProcessingMode", "a number", mode);
   }
-  s.cropRect = readSnapshotCrop(valueAt(e, "cropRect"));
+  s.cropRect = readSnapshotCrop(e.at("cropRect"));
   s.pdfPages.clear();
-  const Json &pages = valueAt(e, "pdfPages");
+  const Json &pages = e.at("pdfPages");
   if (pages.is_array()) {
     for (const auto &page : pages) {
       if (!page.is_string()) {
@@ -358,14 +407,14 @@ void readSnapshotImageFields(const Json &e, MobileShape &s) {
       s.pdfPages.push_back(std::move(*bytes));
     }
   }
-  s.currentPdfPageIndex = strictInt(e, "currentPdfPageIndex", 0);
+  s.currentPdfPageIndex = e.strictInt("currentPdfPageIndex", 0);
   if (!s.pdfPages.empty() &&
       (s.currentPdfPageIndex < 0 || s.currentPdfPageIndex >= static_cast<int>(s.pdfPages.size()))) {
     s.currentPdfPageIndex = 0;
   }
-  s.pdfFilePath = strictText(e, "pdfFilePath", QString());
+  s.pdfFilePath = e.strictText("pdfFilePath", QString());
   s.selectedPdfPageIndices.clear();
-  const Json &selected = valueAt(e, "selectedPdfPageIndices");
+  const Json &selected = e.at("selectedPdfPageIndices");
   if (selected.is_array()) {
     for (const auto &index : selected) {
       if (index.is_number_integer() && index.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
@@ -381,43 +430,44 @@ void readSnapshotImageFields(const Json &e, MobileShape &s) {
 }
 }  // namespace
 
-MobileShapePtr readMobileSnapshotShapeEntry(const Json &e, const MobileSharedLinkerJoin &joinShared) {
-  using namespace mobile_json_read;
-  if (!e.is_object()) {
+MobileShapePtr readMobileSnapshotShapeEntry(const Json &entry, const MobileSharedLinkerJoin &joinShared) {
+  if (!entry.is_object()) {
     return nullptr;
   }
-  const Json &typeValue = valueAt(e, "type");
+  const SnapshotEntryView e(entry);
+  const Json &typeValue = e.at("type");
   MobileShapeType type;
   if (!typeValue.is_number_integer() || typeValue.get<std::int64_t>() < 0 ||
       typeValue.get<std::int64_t>() >= mobile_shape_type::kCount ||
       !mobile_shape_type::fromIndex(typeValue.get<int>(), type)) {
     return nullptr;
   }
-  const double x = strictNumber(e, "x", 0.0);
-  const double y = strictNumber(e, "y", 0.0);
-  const double width = strictNumber(e, "width", 0.0);
-  const double height = strictNumber(e, "height", 0.0);
+  const double x = e.strictNumber("x", 0.0);
+  const double y = e.strictNumber("y", 0.0);
+  const double width = e.strictNumber("width", 0.0);
+  const double height = e.strictNumber("height", 0.0);
   MobileShapeFields fields = readSnapshotConstructorFields(e);
   MobileShapeFill fill;
-  fill.isFilled = strictBool(e, "isFilled", false);
-  const Json &fillValue = valueAt(e, "fillColorValue");
+  fill.isFilled = e.strictBool("isFilled", false);
+  const Json &fillValue = e.at("fillColorValue");
   if (fillValue.is_number()) {
     // ARGB: the 32 bits of a colour written signed or unsigned; beyond them clamped.
-    const long long argb = fillValue.is_number_float()
-                               ? static_cast<long long>(std::isfinite(fillValue.get<double>())
-                                                            ? std::clamp(fillValue.get<double>(), -2147483648.0, 4294967295.0)
-                                                            : 0.0)
-                           : fillValue.is_number_unsigned()
-                               ? static_cast<long long>(std::min<std::uint64_t>(fillValue.get<std::uint64_t>(), 0xFFFFFFFFu))
-                               : std::max<long long>(fillValue.get<std::int64_t>(), -2147483648LL);
+    const long long argb =
+        fillValue.is_number_float()
+            ? static_cast<long long>(std::isfinite(fillValue.get<double>())
+                                         ? std::clamp(fillValue.get<double>(), -2147483648.0, 4294967295.0)
+                                         : 0.0)
+        : fillValue.is_number_unsigned()
+            ? static_cast<long long>(std::min<std::uint64_t>(fillValue.get<std::uint64_t>(), 0xFFFFFFFFu))
+            : std::max<long long>(fillValue.get<std::int64_t>(), -2147483648LL);
     fill.fillColorValue = static_cast<quint32>(argb);
   }
   auto shape = std::make_shared<MobileShape>(type, x, y, width, height, std::move(fields), fill);
   readSnapshotImageFields(e, *shape);
-  shape->isSerial = strictBool(e, "isSerial", false);
-  shape->serialStep = strictInt(e, "serialStep", 1);
-  shape->serialIncrement = strictBool(e, "serialIncrement", true);
-  const Json &linkers = valueAt(e, "dataLinkers");
+  shape->isSerial = e.strictBool("isSerial", false);
+  shape->serialStep = e.strictInt("serialStep", 1);
+  shape->serialIncrement = e.strictBool("serialIncrement", true);
+  const Json &linkers = e.at("dataLinkers");
   if (linkers.is_array()) {
     for (const auto &element : linkers) {
       if (!element.is_object()) {
@@ -430,7 +480,7 @@ MobileShapePtr readMobileSnapshotShapeEntry(const Json &e, const MobileSharedLin
       shape->dataLinkers.push_back(std::move(linker));
     }
   }
-  shape->readAdvancedDataOptionsFromJson(e);
+  shape->readAdvancedDataOptionsFromJson(entry);
   shape->expandFromCenter = testForTrue(e, "expandFromCenter");
   return shape;
 }

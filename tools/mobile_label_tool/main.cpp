@@ -22,7 +22,8 @@ int main(int argc, char *argv[]) {
     }
     result = runSnapshotCommand(arguments, in.readAll());
   } else {
-    result = MobileToolResult{2, {}, "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"};
+    result =
+        MobileToolResult{2, {}, "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"};
   }
   std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
   std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);

@@ -8,8 +8,8 @@ namespace {
 // The untitled names of the four UI languages.
 const std::array<QString, 4> &untitledNames() {
   static const std::array<QString, 4> kNames = {
-      QStringLiteral("未命名标签"), QStringLiteral("Untitled Label"),
-      QStringLiteral("Etiqueta sin título"), QStringLiteral("Nepojmenovaný štítek")};
+      QStringLiteral("未命名标签"), QStringLiteral("Untitled Label"), QStringLiteral("Etiqueta sin título"),
+      QStringLiteral("Nepojmenovaný štítek")};
   return kNames;
 }
 }  // namespace

@@ -68,8 +68,9 @@ TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
 
 TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
   controller.setPrintSpeed(5);
-  controller.updatePrintSettings(-7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
-                                 /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
+  controller.updatePrintSettings(
+      -7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
+      /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
   EXPECT_EQ(controller.printMode(), 1);
   EXPECT_EQ(controller.labelSeparateType(), 0);
   EXPECT_EQ(controller.printCopies(), 1);
@@ -84,7 +85,8 @@ TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
 TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   // Two rows are not a data list: the rows stay; the missing bank is the first row's.
   controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
-  controller.applyContentSnapshot(Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
+  controller.applyContentSnapshot(
+      Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
   EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
   // The old linker is gone; the first row's data (empty) gives none.
   EXPECT_TRUE(controller.rfidDataLinkers().empty());
@@ -94,9 +96,9 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   const int revision = three.rfidRevision();
   int updates = 0;
   QObject::connect(&three, &MobileLabelContentEditorController::updated, [&] { ++updates; });
-  three.applyContentSnapshot(
-      Json{{"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
-           {"rfidStartBlock", 4}});
+  three.applyContentSnapshot(Json{
+      {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
+      {"rfidStartBlock", 4}});
   EXPECT_EQ(three.rfidMemoryBank, QStringLiteral("USER"));
   EXPECT_EQ(three.rfidDataFormat, QStringLiteral("ASCII"));
   EXPECT_EQ(three.rfidStartBlock, QStringLiteral("4"));
@@ -112,7 +114,8 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
 
   // Three elements of which one is not a map fail; so does a non-boolean option.
   MobileLabelContentEditorController bad;
-  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidDataList", Json::array({rfidRow("EPC", ""), 3, rfidRow("EPC", "")})}}),
+  EXPECT_THROW(bad.applyContentSnapshot(
+                   Json{{"rfidDataList", Json::array({rfidRow("EPC", ""), 3, rfidRow("EPC", "")})}}),
                MobileJsonTypeError);
   EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
                MobileJsonTypeError);
@@ -122,8 +125,9 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
 
 TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
   Json snapshot = withShapes({
-      Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("lot", "other inner"), sharedVariable("new", "n"),
-                                                     sharedVariable("", "anonymous"), "not a map"})}},
+      Json{{"type", 0},
+           {"dataLinkers", Json::array({sharedVariable("lot", "other inner"), sharedVariable("new", "n"),
+                                        sharedVariable("", "anonymous"), "not a map"})}},
       Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("new", "second copy")})}},
   });
   snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
@@ -228,7 +232,8 @@ TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromT
     return QSizeF(30, 10);
   };
   controller.setHasUnsavedChanges(true);
-  Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}}, Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
+  Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}},
+                              Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
                               Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
   snapshot["sourceTphDpi"] = 2;
   controller.applyContentSnapshot(snapshot);

@@ -57,9 +57,12 @@ TEST_F(MobileSnapshotEdgeCases, EntriesWithoutAValidKindAreSkippedAndTheirNeighb
 
 TEST_F(MobileSnapshotEdgeCases, AStrictKeyOfAnotherKindFailsTheWholeApply) {
   const std::pair<const char *, Json> cases[] = {
-      {"tableRows", 2.0},     {"x", "12"},
-      {"locked", "true"},     {"textContent", 5},
-      {"thickness", true},    {"qrSize", 1e12},
+      {"tableRows", 2.0},
+      {"x", "12"},
+      {"locked", "true"},
+      {"textContent", 5},
+      {"thickness", true},
+      {"qrSize", 1e12},
       {"tableRowFractions", Json::array({0.5, "x"})},
       {"tableMerges", Json::array({Json::array({0, "1"})})},
       {"imageProcessingMode", "1"},
@@ -190,12 +193,13 @@ TEST_F(MobileSnapshotEdgeCases, TopLevelSizesAreReadTolerantlyAndNeverBecomeNonF
     Json value;
     double expected;
   };
-  const Case cases[] = {{"50", 50.0}, {true, 104.0}, {"NaN", 104.0}, {"Infinity", 104.0},
+  const Case cases[] = {{"50", 50.0},         {true, 104.0},  {"NaN", 104.0}, {"Infinity", 104.0},
                         {"-Infinity", 104.0}, {"abc", 104.0}, {61.5, 61.5}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value.dump());
     MobileLabelContentEditorController fresh;
-    fresh.applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}, {"labelWidth", c.value}, {"textXMm", c.value}});
+    fresh.applyContentSnapshot(
+        Json{{"snapshotSchemaVersion", 3}, {"labelWidth", c.value}, {"textXMm", c.value}});
     EXPECT_EQ(fresh.labelWidth(), c.expected);
     EXPECT_TRUE(std::isfinite(fresh.textXMm()));
     // Written again, the size is a number a strict reader takes.
@@ -214,9 +218,9 @@ TEST_F(MobileSnapshotEdgeCases, TheVersionSelectsTheMigrations) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.version.dump());
     MobileLabelContentEditorController fresh;
-    Json snapshot = withShapes({Json{{"type", 4}, {"qrErrorCorrectLevel", 0}}, Json{{"type", 4}, {"qrErrorCorrectLevel", 1}},
-                                Json{{"type", 4}, {"qrErrorCorrectLevel", 4}},
-                                Json{{"type", 7}, {"qrErrorCorrectLevel", 4}}});
+    Json snapshot = withShapes(
+        {Json{{"type", 4}, {"qrErrorCorrectLevel", 0}}, Json{{"type", 4}, {"qrErrorCorrectLevel", 1}},
+         Json{{"type", 4}, {"qrErrorCorrectLevel", 4}}, Json{{"type", 7}, {"qrErrorCorrectLevel", 4}}});
     snapshot["snapshotSchemaVersion"] = c.version;
     fresh.applyContentSnapshot(snapshot);
     ASSERT_EQ(fresh.shapes().size(), 4u);

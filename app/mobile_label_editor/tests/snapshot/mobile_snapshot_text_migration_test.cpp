@@ -11,8 +11,8 @@ class MobileSnapshotTextMigration : public MobileSnapshotFixture {
   QSizeF measuredMm(const MobileShape &shape, double scale) {
     MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
     style.fontPixelSize = shape.textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
-    const QSizeF px = MobileTextLayoutPolicy::measure(shape.textContent, style, shape.isMultiLine, false, {}, 1,
-                                                      shape.width * scale, shape.textAlign);
+    const QSizeF px = MobileTextLayoutPolicy::measure(shape.textContent, style, shape.isMultiLine, false, {},
+                                                      1, shape.width * scale, shape.textAlign);
     return px / scale;
   }
 };
@@ -21,11 +21,28 @@ class MobileSnapshotTextMigration : public MobileSnapshotFixture {
 TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
   controller.canvasBaseScale = 4.0;
   Json snapshot = withShapes({
-      Json{{"type", 0}, {"x", 30.0}, {"y", 20.0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "Label"},
-           {"textFontSize", 3.0}, {"textFontFamily", "思源黑体"}},
-      Json{{"type", 0}, {"x", 30.0}, {"y", 50.0}, {"width", 12.0}, {"height", 40.0},
-           {"textContent", "several words that wrap"}, {"textFontSize", 3.0}, {"isMultiLine", true}},
-      Json{{"type", 0}, {"x", 5.0}, {"y", 5.0}, {"width", 0.01}, {"height", 0.01}, {"textContent", "."},
+      Json{{"type", 0},
+           {"x", 30.0},
+           {"y", 20.0},
+           {"width", 80.0},
+           {"height", 40.0},
+           {"textContent", "Label"},
+           {"textFontSize", 3.0},
+           {"textFontFamily", "思源黑体"}},
+      Json{{"type", 0},
+           {"x", 30.0},
+           {"y", 50.0},
+           {"width", 12.0},
+           {"height", 40.0},
+           {"textContent", "several words that wrap"},
+           {"textFontSize", 3.0},
+           {"isMultiLine", true}},
+      Json{{"type", 0},
+           {"x", 5.0},
+           {"y", 5.0},
+           {"width", 0.01},
+           {"height", 0.01},
+           {"textContent", "."},
            {"textFontSize", 0.01}},
       Json{{"type", 2}, {"x", 1.0}, {"width", 3.0}, {"height", 3.0}},
   });
@@ -58,7 +75,8 @@ TEST_F(MobileSnapshotTextMigration, OlderTextsAreMeasuredAgain) {
 }
 
 TEST_F(MobileSnapshotTextMigration, VersionThreeKeepsTheStoredBoxes) {
-  controller.applyContentSnapshot(withShapes({Json{{"type", 0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "a"}}}));
+  controller.applyContentSnapshot(
+      withShapes({Json{{"type", 0}, {"width", 80.0}, {"height", 40.0}, {"textContent", "a"}}}));
   EXPECT_EQ(controller.shapes()[0]->width, 80.0);
   EXPECT_EQ(controller.shapes()[0]->height, 40.0);
 }

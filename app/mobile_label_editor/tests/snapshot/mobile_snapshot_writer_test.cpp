@@ -48,8 +48,9 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
       shapes.push_back(shape);
     }
     MobileShape &text = *shapes[0];
-    text.dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("c")), variable,
-                        MobileDataLinker::fromJson(Json{{"type", "serial"}, {"serialData", "0001"}, {"step", 2}})};
+    text.dataLinkers = {
+        std::make_shared<MobileConstLinker>(QStringLiteral("c")), variable,
+        MobileDataLinker::fromJson(Json{{"type", "serial"}, {"serialData", "0001"}, {"step", 2}})};
     text.textArcRadius = 20;
     text.textArcAngle = 45;
     text.filterMode = 2;
@@ -97,8 +98,8 @@ class MobileSnapshotWriter : public MobileSnapshotFixture {
 
 TEST_F(MobileSnapshotWriter, AFreshLabelLeavesOutItsOptionalKeys) {
   controller.setLabelName(QStringLiteral("Untitled Label"));
-  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 1, 1,
-                                                      MobileShapeFields{.sourceZnteUuid = QStringLiteral("  ")})});
+  controller.setShapes({std::make_shared<MobileShape>(
+      MobileShapeType::text, 0, 0, 1, 1, MobileShapeFields{.sourceZnteUuid = QStringLiteral("  ")})});
   const Json snapshot = controller.createContentSnapshot();
   EXPECT_EQ(snapshot.size(), 59u);
   EXPECT_FALSE(snapshot.contains("excelDataCache"));
@@ -203,8 +204,8 @@ TEST(MobileExcelCacheStore, KeepsTheNewestSixteenAndSkipsWhatDoesNotParse) {
   EXPECT_EQ(keys.back(), QStringLiteral("file17"));
   MobileExcelCache::injectFromDesktopJson(Json::array({1}));
   EXPECT_EQ(MobileExcelCache::keys().size(), 16);
-  const Json exported = MobileExcelCache::exportJsonForPaths({QStringLiteral("/x/file5.xlsx"), QString(),
-                                                              QStringLiteral("/x/absent.xlsx")});
+  const Json exported = MobileExcelCache::exportJsonForPaths(
+      {QStringLiteral("/x/file5.xlsx"), QString(), QStringLiteral("/x/absent.xlsx")});
   ASSERT_EQ(exported.size(), 1u);
   EXPECT_EQ(exported["file5"]["sheetCount"], 1);
   MobileExcelCache::clear();
