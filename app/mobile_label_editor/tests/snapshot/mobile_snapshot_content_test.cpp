@@ -256,3 +256,49 @@ TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
   EXPECT_TRUE(controller.synchronizeBarcodesForDpi(203));
   EXPECT_EQ(controller.barcodeGeometryDpi, 203);
 }
+
+TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
+  controller.rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
+  controller.rfidDataList[1].data = QStringLiteral("row one");
+  auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
+  controller.rfidDataLinkers() = {
+      std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
+  const int revision = controller.rfidRevision();
+  controller._resyncRfidMirror(/*markDirty=*/true);
+  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("kept"));
+  EXPECT_EQ(controller.rfidDataList[1].data, QStringLiteral("row one"));
+  EXPECT_EQ(controller.rfidRevision(), revision + 1);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  // A constant source: the rows follow it.
+  controller.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
+  controller.rfidDataList.resize(1);
+  controller._resyncRfidMirror();
+  ASSERT_EQ(controller.rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("AA"));
+  EXPECT_EQ(controller.rfidDataList[1], MobileRfidDataRow{});
+}
+
+TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
+  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
+  controller.rfidMemoryBank = QStringLiteral("USER");
+  controller.rfidKillPassword = QStringLiteral("secret");
+  controller.rfidIsModifyKillPassword = true;
+  controller.rfidUserBlockBtn = {false, false, true};
+  controller.sourceZnteRfidUuid = QStringLiteral("r");
+  controller._resyncRfidMirror();
+  controller.isApplyingState = true;
+  controller.clearRfid();
+  controller.isApplyingState = false;
+  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.rfidShape->textContent.isEmpty());
+  EXPECT_FALSE(controller.sourceZnteRfidUuid.has_value());
+  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.rfidKillPassword.isEmpty());
+  EXPECT_FALSE(controller.rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.rfidUserBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.rfidDataList[0], MobileRfidDataRow{});
+  // Cleared while a state is applied: not a change of the document.
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.bumpRfidRevision(), 2);
+  EXPECT_EQ(controller.rfidRevision(), 3);
+}
