@@ -24,8 +24,11 @@ const nlohmann::ordered_json *valueAt(const nlohmann::ordered_json &map, const c
 }  // namespace
 
 int strictInt(const nlohmann::ordered_json &map, const char *key, int fallback) {
-  const auto *value = valueAt(map, key);
-  if (!value) {
+  return strictIntValue(valueAt(map, key), key, fallback);
+}
+
+int strictIntValue(const nlohmann::ordered_json *value, const char *key, int fallback) {
+  if (!value || value->is_null()) {
     return fallback;
   }
   if (value->is_number_unsigned()) {
@@ -42,9 +45,26 @@ int strictInt(const nlohmann::ordered_json &map, const char *key, int fallback) 
   wrongKind(key, "a 32-bit integer", *value);
 }
 
+double strictNumber(const nlohmann::ordered_json &map, const char *key, double fallback) {
+  return strictNumberValue(valueAt(map, key), key, fallback);
+}
+
+double strictNumberValue(const nlohmann::ordered_json *value, const char *key, double fallback) {
+  if (!value || value->is_null()) {
+    return fallback;
+  }
+  if (!value->is_number()) {
+    wrongKind(key, "a number", *value);
+  }
+  return value->get<double>();
+}
+
 bool strictBool(const nlohmann::ordered_json &map, const char *key, bool fallback) {
-  const auto *value = valueAt(map, key);
-  if (!value) {
+  return strictBoolValue(valueAt(map, key), key, fallback);
+}
+
+bool strictBoolValue(const nlohmann::ordered_json *value, const char *key, bool fallback) {
+  if (!value || value->is_null()) {
     return fallback;
   }
   if (!value->is_boolean()) {
@@ -65,8 +85,11 @@ QString looseText(const nlohmann::ordered_json &map, const char *key) {
 }
 
 QString strictText(const nlohmann::ordered_json &map, const char *key, const QString &fallback) {
-  const auto *value = valueAt(map, key);
-  if (!value) {
+  return strictTextValue(valueAt(map, key), key, fallback);
+}
+
+QString strictTextValue(const nlohmann::ordered_json *value, const char *key, const QString &fallback) {
+  if (!value || value->is_null()) {
     return fallback;
   }
   if (!value->is_string()) {

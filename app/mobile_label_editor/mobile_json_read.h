@@ -19,8 +19,18 @@ class MobileJsonTypeError : public std::runtime_error {
 namespace mobile_json_read {
 int strictInt(const nlohmann::ordered_json &map, const char *key, int fallback = 0);
 bool strictBool(const nlohmann::ordered_json &map, const char *key, bool fallback = false);
+// Any number as a double; a missing or null value gives the fallback, another kind
+// raises.
+double strictNumber(const nlohmann::ordered_json &map, const char *key, double fallback = 0);
 // A text; a missing or null value gives "" and any other value its JSON text form.
 QString looseText(const nlohmann::ordered_json &map, const char *key);
 // A text; a missing or null value gives the fallback, another kind raises.
 QString strictText(const nlohmann::ordered_json &map, const char *key, const QString &fallback = {});
+
+// The same rules for a value already found (none or null: the fallback); key names it
+// in the error.
+int strictIntValue(const nlohmann::ordered_json *value, const char *key, int fallback = 0);
+bool strictBoolValue(const nlohmann::ordered_json *value, const char *key, bool fallback = false);
+double strictNumberValue(const nlohmann::ordered_json *value, const char *key, double fallback = 0);
+QString strictTextValue(const nlohmann::ordered_json *value, const char *key, const QString &fallback = {});
 }  // namespace mobile_json_read

@@ -434,6 +434,51 @@ class MobileLabelContentEditorController : public QObject {
   QString _ensurePersistentShapeId(int index);
   std::vector<int> _persistentGroupIndexesFor(int index) const;
 
+  // Content snapshot (version 3): the whole label as one map, and back. The apply
+  // raises MobileJsonTypeError (or the linkers' errors) on the first strict key that
+  // fails, after isApplyingState has been cleared.
+  static constexpr int kContentSnapshotVersion = 3;
+  nlohmann::ordered_json createContentSnapshot() const;
+  nlohmann::ordered_json printSettingsToJson() const;
+  void applyContentSnapshot(const nlohmann::ordered_json &snapshot,
+                            bool printSettingsMissingAsDefault = true);
+  void applyPrintSettingsFromMap(const nlohmann::ordered_json &map, bool useDefaultsWhenMissing,
+                                 bool resetMissingSeparateType = false);
+  void updatePrintSettings(int excelStartRecord, std::optional<int> labelSeparateType = {},
+                           std::optional<double> offsetLeft = {}, std::optional<double> offsetTop = {},
+                           std::optional<int> printAmount = {}, std::optional<int> printCopies = {},
+                           std::optional<double> printDensity = {}, std::optional<int> printMode = {},
+                           std::optional<double> printSpeed = {}, bool markDirty = true);
+  // Re-measures the text shapes of content older than version 3.
+  void _migrateTextShapeSizes();
+
+  // The tolerant readers of the phone formats; a missing key is a null value.
+  static double _znteDouble(const nlohmann::ordered_json &value, double fallback);
+  static int _znteInt(const nlohmann::ordered_json &value, int fallback);
+  static bool _znteBool(const nlohmann::ordered_json &value, bool fallback);
+  static QStringList _znteStringList(const nlohmann::ordered_json &value);
+
+  // Data links: the first registered shared variable of a name; the spreadsheet paths
+  // the shapes and then the RFID content use, each once, in that order.
+  MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
+  QStringList _linkedSpreadsheetPaths() const;
+  // Starts loading the linked spreadsheets not cached yet; returns their paths.
+  QStringList warmExcelCaches();
+
+  // Barcode geometry and the printer's resolution.
+  int getPrinterDpiForBarcode() const;
+  int _getBarcodeGeometryDpiIndex() const;
+  bool synchronizeBarcodesForDpi(int dpi);
+  void _ensureBarcodeWidthsForCurrentPreview(std::optional<int> overrideDpi = {});
+
+  // RFID content: the live data sources of the holder, their joined data or its text.
+  MobileDataLinkerList &rfidDataLinkers() { return rfidShape->dataLinkers; }
+  const MobileDataLinkerList &rfidDataLinkers() const { return rfidShape->dataLinkers; }
+  QString rfidRawData() const;
+  void _resyncRfidMirror(bool markDirty = false);
+  void clearRfid();
+  int bumpRfidRevision();
+
   // Plain fields.
   // Content.
   MobileShapePtr rfidShape = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 0, 0);
@@ -609,6 +654,8 @@ class MobileLabelContentEditorController : public QObject {
   void textSheetHintChanged();
   void rfidRevisionChanged();
   void selectedLinkerIndexChanged();
+  // The controller's general listeners (the RFID views, ...): something they show changed.
+  void updated();
 
  private:
   // Label specification.
@@ -707,3 +754,7 @@ class MobileLabelContentEditorController : public QObject {
   int _rfidRevision = 0;
   int _selectedLinkerIndex = 0;
 };
+
+// The version-1 migration of a snapshot's shape list, before the list is installed:
+// QR codes stored their error-correction level one higher.
+void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version);

@@ -1,0 +1,304 @@
+#include "mobile_snapshot_fixture.h"
+
+#include "mobile_label_editor/mobile_json_read.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+class MobileSnapshotContent : public MobileSnapshotFixture {
+ protected:
+  static Json sharedVariable(const char *name, const char *constData) {
+    return Json{{"type", "sharedVariable"},
+                {"name", name},
+                {"internalLinker", Json{{"type", "const"}, {"constData", constData}}}};
+  }
+  static Json rfidRow(const char *bank, const char *data) {
+    return Json{{"memoryBank", bank}, {"data", data}, {"dataFormat", "ASCII"}, {"startBlock", "2"}};
+  }
+  static QString constDataOf(const MobileDataLinkerPtr &linker) {
+    auto constant = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+    return constant ? constant->constData : QStringLiteral("<not a constant>");
+  }
+};
+}  // namespace
+
+TEST_F(MobileSnapshotContent, PrintSettingsTakeTheirDefaultsAndBounds) {
+  struct Case {
+    const char *name;
+    Json map;
+    bool defaults;
+    double speed;
+    double darkness;
+    int separation;
+  };
+  // The controller starts at speed 4, darkness 10; a kept value shows as 2 and 20.
+  const Case cases[] = {
+      {"missing, kept", Json::object(), false, 2, 20, 1},
+      {"missing, defaults", Json::object(), true, 4, 10, 1},
+      {"3.2", Json{{"printSpeed", 3.2}}, false, 4, 20, 1},
+      {"0.3", Json{{"printSpeed", 0.3}}, false, 0.5, 20, 1},
+      {"7", Json{{"printSpeed", 7}}, false, 6, 20, 1},
+      {"text speed", Json{{"printSpeed", "5"}}, false, 4, 20, 1},
+      {"12.34", Json{{"printDensity", 12.34}}, false, 2, 12.3, 1},
+      {"45", Json{{"printDensity", 45}}, false, 2, 30, 1},
+      {"separation 9", Json{{"labelSeparateType", 9}}, false, 2, 20, 4},
+      {"separation text", Json{{"labelSeparateType", "0"}}, false, 2, 20, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    MobileLabelContentEditorController fresh;
+    fresh.setPrintSpeed(2);
+    fresh.setPrintDensity(20);
+    fresh.setLabelSeparateType(3);
+    fresh.setExcelStartRecord(8);
+    fresh.applyContentSnapshot(c.map, c.defaults);
+    EXPECT_EQ(fresh.printSpeed(), c.speed);
+    EXPECT_EQ(fresh.printDensity(), c.darkness);
+    EXPECT_EQ(fresh.labelSeparateType(), c.separation);
+    EXPECT_EQ(fresh.excelStartRecord(), 1);
+  }
+  controller.applyContentSnapshot(Json{{"excelStartRecord", 0}, {"printAmount", -2}, {"offsetTop", 1.5}});
+  EXPECT_EQ(controller.excelStartRecord(), 1);
+  EXPECT_EQ(controller.printAmount(), 1);
+  EXPECT_EQ(controller.offsetTop(), 1.5);
+}
+
+TEST_F(MobileSnapshotContent, UpdatePrintSettingsBoundsEachGivenSetting) {
+  controller.setPrintSpeed(5);
+  controller.updatePrintSettings(
+      -7, /*labelSeparateType=*/-3, {}, {}, {}, /*printCopies=*/0, {}, /*printMode=*/5,
+      /*printSpeed=*/std::numeric_limits<double>::quiet_NaN(), /*markDirty=*/false);
+  EXPECT_EQ(controller.printMode(), 1);
+  EXPECT_EQ(controller.labelSeparateType(), 0);
+  EXPECT_EQ(controller.printCopies(), 1);
+  EXPECT_EQ(controller.excelStartRecord(), 1);
+  EXPECT_EQ(controller.printSpeed(), 5);
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  controller.updatePrintSettings(2, {}, {}, {}, {}, {}, /*printDensity=*/31.0);
+  EXPECT_EQ(controller.printDensity(), 30);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+}
+
+TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
+  // Two rows are not a data list: the rows stay; the missing bank is the first row's.
+  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.applyContentSnapshot(
+      Json{{"rfidDataList", Json::array({rfidRow("USER", "AB"), rfidRow("EPC", "")})}});
+  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  // The old linker is gone; the first row's data (empty) gives none.
+  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+
+  MobileLabelContentEditorController three;
+  three.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  const int revision = three.rfidRevision();
+  int updates = 0;
+  QObject::connect(&three, &MobileLabelContentEditorController::updated, [&] { ++updates; });
+  three.applyContentSnapshot(Json{
+      {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
+      {"rfidStartBlock", 4}});
+  EXPECT_EQ(three.rfidMemoryBank, QStringLiteral("USER"));
+  EXPECT_EQ(three.rfidDataFormat, QStringLiteral("ASCII"));
+  EXPECT_EQ(three.rfidStartBlock, QStringLiteral("4"));
+  ASSERT_EQ(three.rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(three.rfidDataLinkers()[0]), QStringLiteral("C0FFEE"));
+  // The mirror: row 0 from the settings and the data; rows 1 and 2 fresh.
+  EXPECT_EQ(three.rfidDataList[0], (MobileRfidDataRow{"USER", "C0FFEE", "ASCII", "4"}));
+  EXPECT_EQ(three.rfidDataList[1], MobileRfidDataRow{});
+  EXPECT_EQ(three.rfidDataList[2], MobileRfidDataRow{});
+  EXPECT_EQ(three.rfidRawData(), QStringLiteral("C0FFEE"));
+  EXPECT_EQ(three.rfidRevision(), revision + 1);
+  EXPECT_EQ(updates, 1);
+
+  // Three elements of which one is not a map fail; so does a non-boolean option.
+  MobileLabelContentEditorController bad;
+  EXPECT_THROW(bad.applyContentSnapshot(
+                   Json{{"rfidDataList", Json::array({rfidRow("EPC", ""), 3, rfidRow("EPC", "")})}}),
+               MobileJsonTypeError);
+  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidTidBlockBtn", Json::array({true, 1, false})}}),
+               MobileJsonTypeError);
+  EXPECT_THROW(bad.applyContentSnapshot(Json{{"rfidKillPassword", 12}}), MobileJsonTypeError);
+  EXPECT_FALSE(bad.isApplyingState);
+}
+
+TEST_F(MobileSnapshotContent, SharedVariablesAreJoinedByName) {
+  Json snapshot = withShapes({
+      Json{{"type", 0},
+           {"dataLinkers", Json::array({sharedVariable("lot", "other inner"), sharedVariable("new", "n"),
+                                        sharedVariable("", "anonymous"), "not a map"})}},
+      Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("new", "second copy")})}},
+  });
+  snapshot["sharedLinkers"] = Json::array({sharedVariable("lot", "registered"), Json{{"type", "const"}}, 5});
+  snapshot["rfidDataLinkers"] = Json::array({sharedVariable("lot", "rfid copy")});
+  controller.applyContentSnapshot(snapshot);
+  const auto &shared = controller.sharedLinkers();
+  ASSERT_EQ(shared.size(), 2u);
+  EXPECT_EQ(shared[0]->name, QStringLiteral("lot"));
+  EXPECT_EQ(constDataOf(shared[0]->internalLinker), QStringLiteral("registered"));
+  EXPECT_EQ(shared[1]->name, QStringLiteral("new"));
+  const auto &first = controller.shapes()[0]->dataLinkers;
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0], shared[0]);
+  EXPECT_EQ(first[1], shared[1]);
+  // An unnamed variable is used as read, never registered.
+  auto anonymous = std::dynamic_pointer_cast<MobileSharedVariableLinker>(first[2]);
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(constDataOf(anonymous->internalLinker), QStringLiteral("anonymous"));
+  EXPECT_EQ(controller.shapes()[1]->dataLinkers[0], shared[1]);
+  EXPECT_EQ(controller.rfidDataLinkers()[0], shared[0]);
+}
+
+TEST_F(MobileSnapshotContent, WithoutShapesTheShapesStayAndTheVariablesAndRfidLinkersAreReplaced) {
+  const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
+  controller.setShapes({kept});
+  controller.setSharedLinkers({std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"), nullptr)});
+  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
+  controller.rfidDataList[0].data = QStringLiteral("AB12");
+  controller.applyContentSnapshot(Json{{"snapshotSchemaVersion", 3}});
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.shapes()[0], kept);
+  EXPECT_TRUE(controller.sharedLinkers().empty());
+  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(constDataOf(controller.rfidDataLinkers()[0]), QStringLiteral("AB12"));
+}
+
+TEST_F(MobileSnapshotContent, TheEmptyMapKeepsTheLabelAndResetsThePrintSettings) {
+  controller.setLabelWidth(50);
+  controller.setTextContent(QStringLiteral("layer"));
+  controller.setLabelSeparateType(3);
+  controller.setPrintSpeed(2);
+  controller.setPrintDensity(20);
+  controller.setExcelStartRecord(5);
+  auto text = std::make_shared<MobileShape>(MobileShapeType::text, 10, 10, 100, 100,
+                                            MobileShapeFields{.textContent = QStringLiteral("Hi")});
+  controller.setShapes({text});
+  controller.applyContentSnapshot(Json::object());
+  EXPECT_EQ(controller.labelWidth(), 50);
+  EXPECT_EQ(controller.textContent(), QStringLiteral("layer"));
+  EXPECT_EQ(controller.labelSeparateType(), 1);
+  EXPECT_EQ(controller.printSpeed(), 4);
+  EXPECT_EQ(controller.printDensity(), 10);
+  EXPECT_EQ(controller.excelStartRecord(), 1);
+  ASSERT_EQ(controller.shapes()[0], text);
+  // Version 1: the current texts are measured again (a short text, far from 100 mm).
+  EXPECT_LT(text->width, 100);
+  EXPECT_LT(text->height, 100);
+}
+
+TEST_F(MobileSnapshotContent, AFailingThirdEntryKeepsWhatWasReadBeforeIt) {
+  const auto kept = std::make_shared<MobileShape>(MobileShapeType::rect, 1, 2, 3, 4);
+  controller.setShapes({kept});
+  Json snapshot = withShapes({Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("a", "1")})}},
+                              Json{{"type", 0}, {"dataLinkers", Json::array({sharedVariable("b", "2")})}},
+                              Json{{"type", 0}, {"x", "12"}}});
+  snapshot["labelWidth"] = 61.0;
+  snapshot["printSpeed"] = 2;
+  snapshot["textContent"] = "new layer";
+  snapshot["sharedLinkers"] = Json::array({sharedVariable("registered", "0")});
+  int shapeNotices = 0;
+  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged, [&] { ++shapeNotices; });
+  EXPECT_THROW(controller.applyContentSnapshot(snapshot), MobileJsonTypeError);
+  EXPECT_FALSE(controller.isApplyingState);
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.shapes()[0], kept);
+  EXPECT_EQ(shapeNotices, 0);
+  EXPECT_EQ(controller.labelWidth(), 61.0);
+  EXPECT_EQ(controller.printSpeed(), 2);
+  EXPECT_EQ(controller.textContent(), QStringLiteral("new layer"));
+  ASSERT_EQ(controller.sharedLinkers().size(), 3u);
+  EXPECT_EQ(controller.sharedLinkers()[1]->name, QStringLiteral("a"));
+  EXPECT_EQ(controller.sharedLinkers()[2]->name, QStringLiteral("b"));
+}
+
+TEST_F(MobileSnapshotContent, ChangesDuringTheApplySeeTheFlagSet) {
+  std::vector<bool> flags;
+  QObject::connect(&controller, &MobileLabelContentEditorController::labelWidthChanged,
+                   [&] { flags.push_back(controller.isApplyingState); });
+  QObject::connect(&controller, &MobileLabelContentEditorController::shapesChanged,
+                   [&] { flags.push_back(controller.isApplyingState); });
+  Json snapshot = withShapes({Json{{"type", 2}}});
+  snapshot["labelWidth"] = 40.0;
+  controller.applyContentSnapshot(snapshot);
+  EXPECT_EQ(flags, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(controller.isApplyingState);
+}
+
+TEST_F(MobileSnapshotContent, LinearBarcodesNarrowerThanTheirDataAreWidenedFromTheLeftEdge) {
+  int askedDpi = 0;
+  controller.barcodeGeometryResolver = [&](const MobileShape &, const QString &, int dpi) {
+    askedDpi = dpi;
+    return QSizeF(30, 10);
+  };
+  controller.setHasUnsavedChanges(true);
+  Json snapshot = withShapes({Json{{"type", 3}, {"x", 20.0}, {"width", 10.0}},
+                              Json{{"type", 3}, {"x", 50.0}, {"width", 40.0}},
+                              Json{{"type", 4}, {"x", 5.0}, {"width", 1.0}}});
+  snapshot["sourceTphDpi"] = 2;
+  controller.applyContentSnapshot(snapshot);
+  EXPECT_EQ(askedDpi, 600);
+  EXPECT_EQ(controller.shapes()[0]->width, 30.0);
+  EXPECT_EQ(controller.shapes()[0]->x, 30.0);
+  EXPECT_EQ(controller.shapes()[1]->width, 40.0);
+  EXPECT_EQ(controller.shapes()[2]->width, 1.0);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+}
+
+TEST_F(MobileSnapshotContent, BarcodeResolutionFunctions) {
+  globals::printerSeries["tphDpi"] = 2;
+  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 600);
+  globals::printerSeries = Json::object();
+  EXPECT_EQ(controller.getPrinterDpiForBarcode(), 300);
+  controller.barcodeGeometryDpi = 300;
+  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(300));
+  EXPECT_FALSE(controller.synchronizeBarcodesForDpi(250));
+  EXPECT_TRUE(controller.synchronizeBarcodesForDpi(203));
+  EXPECT_EQ(controller.barcodeGeometryDpi, 203);
+}
+
+TEST_F(MobileSnapshotContent, TheRfidMirrorWaitsForASpreadsheetStillLoading) {
+  controller.rfidDataList[0] = MobileRfidDataRow{"USER", "kept", "ASCII", "1"};
+  controller.rfidDataList[1].data = QStringLiteral("row one");
+  auto sheet = MobileDataLinker::fromJson(Json{{"type", "excel"}, {"filePath", "/absent/codes.xlsx"}});
+  controller.rfidDataLinkers() = {
+      std::make_shared<MobileSharedVariableLinker>(QStringLiteral("codes"), std::move(sheet))};
+  const int revision = controller.rfidRevision();
+  controller._resyncRfidMirror(/*markDirty=*/true);
+  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("kept"));
+  EXPECT_EQ(controller.rfidDataList[1].data, QStringLiteral("row one"));
+  EXPECT_EQ(controller.rfidRevision(), revision + 1);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  // A constant source: the rows follow it.
+  controller.rfidDataLinkers() = {std::make_shared<MobileConstLinker>(QStringLiteral("AA"))};
+  controller.rfidDataList.resize(1);
+  controller._resyncRfidMirror();
+  ASSERT_EQ(controller.rfidDataList.size(), 3u);
+  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("AA"));
+  EXPECT_EQ(controller.rfidDataList[1], MobileRfidDataRow{});
+}
+
+TEST_F(MobileSnapshotContent, ClearingTheRfidContentResetsEverySetting) {
+  controller.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("AA")));
+  controller.rfidMemoryBank = QStringLiteral("USER");
+  controller.rfidKillPassword = QStringLiteral("secret");
+  controller.rfidIsModifyKillPassword = true;
+  controller.rfidUserBlockBtn = {false, false, true};
+  controller.sourceZnteRfidUuid = QStringLiteral("r");
+  controller._resyncRfidMirror();
+  controller.isApplyingState = true;
+  controller.clearRfid();
+  controller.isApplyingState = false;
+  EXPECT_TRUE(controller.rfidDataLinkers().empty());
+  EXPECT_TRUE(controller.rfidShape->textContent.isEmpty());
+  EXPECT_FALSE(controller.sourceZnteRfidUuid.has_value());
+  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("EPC"));
+  EXPECT_TRUE(controller.rfidKillPassword.isEmpty());
+  EXPECT_FALSE(controller.rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.rfidUserBlockBtn, kRfidOptionDefault);
+  EXPECT_EQ(controller.rfidDataList[0], MobileRfidDataRow{});
+  // Cleared while a state is applied: not a change of the document.
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.bumpRfidRevision(), 2);
+  EXPECT_EQ(controller.rfidRevision(), 3);
+}

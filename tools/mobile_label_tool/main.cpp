@@ -1,0 +1,31 @@
+#include "snapshot_command.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+// No window: an offscreen application gives the text measures their fonts.
+int main(int argc, char *argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QGuiApplication app(argc, argv);
+  QStringList arguments = QCoreApplication::arguments().mid(1);
+  const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+  MobileToolResult result;
+  if (command == QLatin1String("snapshot")) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+      std::fputs("error: cannot read standard input\n", stderr);
+      return 1;
+    }
+    result = runSnapshotCommand(arguments, in.readAll());
+  } else {
+    result =
+        MobileToolResult{2, {}, "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"};
+  }
+  std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
+  std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);
+  return result.exitCode;
+}

@@ -1,0 +1,70 @@
+#include "tool_paths.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+// The assembled program, as a bug report runs it.
+ToolRun runTool(const QStringList &arguments, const QByteArray &input) {
+  QProcess process;
+  process.start(mobile_tool_test::toolBinary(), arguments);
+  EXPECT_TRUE(process.waitForStarted());
+  process.write(input);
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray golden(const char *name) {
+  QFile file(mobile_tool_test::goldenDir() + QLatin1Char('/') + QLatin1String(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+}  // namespace
+
+TEST(MobileLabelToolSnapshot, TheEmptyMapPrintsTheFreshLabel) {
+  const ToolRun run = runTool({QStringLiteral("snapshot")}, "{}");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("snapshot_empty.json"));
+}
+
+TEST(MobileLabelToolSnapshot, AnEntryWithOnlyItsKindPrintsEveryShapeKey) {
+  const ToolRun run = runTool({QStringLiteral("snapshot")}, R"({"shapes": [{"type": 3}]})");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("snapshot_barcode.json"));
+}
+
+TEST(MobileLabelToolSnapshot, WithoutPrintDefaultsMissingSpeedAndDarknessStay) {
+  const ToolRun run = runTool({QStringLiteral("snapshot"), QStringLiteral("--no-print-defaults")},
+                              R"({"printSpeed": 2, "shapes": [{"type": 3, "multiplier": "7"}]})");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("\"printSpeed\": 2.0"));
+  EXPECT_TRUE(run.out.contains("\"printDensity\": 10.0"));
+  EXPECT_TRUE(run.out.contains("\"multiplier\": 7"));
+}
+
+TEST(MobileLabelToolSnapshot, AFailedApplyIsAnErrorLine) {
+  const struct {
+    QByteArray input;
+    QByteArray message;
+  } cases[] = {
+      {R"({"shapes": [{"type": 0, "x": "12"}]})", "error: \"x\" holds string, not a number\n"},
+      {"[1]", "error: the input is not a JSON map\n"},
+      {"{", "error: "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.input.toStdString());
+    const ToolRun run = runTool({QStringLiteral("snapshot")}, c.input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+  }
+}
