@@ -1,0 +1,89 @@
+// The keyring store against a real Secret Service (KeyringStore, run under
+// testing/with-keyring) and without any session bus (KeyringMissing).
+#include "core/manual_clock.h"
+#include "platform/secure_storage/qtkeychain_store.h"
+#include "testing/event_pump.h"
+#include "testing/task_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace {
+
+template <class T>
+T finishKeyringTask(QCoro::Task<T> task) {
+  RunningTask<T> running(std::move(task));
+  EXPECT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 20000));
+  return running.take();
+}
+
+QString keyringFailureOf(QCoro::Task<> task) {
+  try {
+    finishKeyringTask(std::move(task));
+  } catch (const platform::SecureStorageError &e) {
+    return e.text();
+  }
+  return {};
+}
+
+class KeyringStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+      GTEST_SKIP() << "needs testing/with-keyring (no session bus)";
+    }
+  }
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+  platform::QtKeychainStore store;
+};
+
+TEST_F(KeyringStore, WritesReadsBackAndRemovesAnEntry) {
+  const QString key = QStringLiteral("zantor_test_entry");
+  finishKeyringTask(store.write(key, QStringLiteral("tök€😀-1")));
+  EXPECT_EQ(finishKeyringTask(store.read(key)), std::optional<QString>(QStringLiteral("tök€😀-1")));
+  finishKeyringTask(store.write(key, QStringLiteral("second")));
+  EXPECT_EQ(finishKeyringTask(store.read(key)), std::optional<QString>(QStringLiteral("second")));
+  finishKeyringTask(store.remove(key));
+  // An absent entry is no failure, neither to read nor to remove.
+  EXPECT_EQ(finishKeyringTask(store.read(key)), std::nullopt);
+  finishKeyringTask(store.remove(key));
+}
+
+TEST_F(KeyringStore, AnotherProcessFindsTheEntryInTheKeyring) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
+  ASSERT_FALSE(tool.isEmpty()) << "secret-tool (libsecret-tools) is missing";
+  finishKeyringTask(store.write(QStringLiteral("zantor_refresh_token"), QStringLiteral("rt-from-keyring")));
+  QProcess search;
+  search.start(tool, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--unlock"),
+                      QStringLiteral("server"), QStringLiteral("ZANTOR")});
+  ASSERT_TRUE(search.waitForFinished(20000));
+  const QString found = QString::fromUtf8(search.readAllStandardOutput() + search.readAllStandardError());
+  EXPECT_TRUE(found.contains(QStringLiteral("secret = rt-from-keyring"))) << found.toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("zantor_refresh_token"))) << found.toStdString();
+  finishKeyringTask(store.remove(QStringLiteral("zantor_refresh_token")));
+}
+
+TEST(KeyringMissing, EveryCallFailsWithThePlatformsText) {
+  // A process of its own under CTest: the bus is looked up on first use.
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+  platform::QtKeychainStore store;
+  const QString writing = keyringFailureOf(store.write(QStringLiteral("k"), QStringLiteral("v")));
+  EXPECT_TRUE(writing.startsWith(QStringLiteral("keyring write failed ("))) << writing.toStdString();
+  EXPECT_GT(writing.size(), QStringLiteral("keyring write failed (5): ").size()) << writing.toStdString();
+  bool readFailed = false;
+  try {
+    finishKeyringTask(store.read(QStringLiteral("k")));
+  } catch (const platform::SecureStorageError &) {
+    readFailed = true;
+  }
+  EXPECT_TRUE(readFailed);
+}
+
+}  // namespace
