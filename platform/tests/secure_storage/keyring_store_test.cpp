@@ -2,6 +2,7 @@
 // testing/with-keyring) and without any session bus (KeyringMissing).
 #include "core/manual_clock.h"
 #include "platform/secure_storage/qtkeychain_store.h"
+#include "platform/secure_storage/secret_service_probe.h"
 #include "testing/event_pump.h"
 #include "testing/task_wait.h"
 
@@ -19,6 +20,15 @@ T finishKeyringTask(QCoro::Task<T> task) {
   RunningTask<T> running(std::move(task));
   EXPECT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 20000));
   return running.take();
+}
+
+// What the bus says of the Secret Service (none when it never answered).
+std::optional<bool> probedSecretService() {
+  QObject context;
+  std::optional<bool> present;
+  platform::probeSecretService(&context, [&](bool p) { present = p; });
+  testing_support::processEventsUntil([&] { return present.has_value(); }, 10000);
+  return present;
 }
 
 QString keyringFailureOf(QCoro::Task<> task) {
@@ -54,6 +64,10 @@ TEST_F(KeyringStore, WritesReadsBackAndRemovesAnEntry) {
   finishKeyringTask(store.remove(key));
 }
 
+TEST_F(KeyringStore, TheBusReportsTheSecretService) {
+  EXPECT_EQ(probedSecretService(), std::optional<bool>(true));
+}
+
 TEST_F(KeyringStore, AnotherProcessFindsTheEntryInTheKeyring) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
   ASSERT_FALSE(tool.isEmpty()) << "secret-tool (libsecret-tools) is missing";
@@ -84,6 +98,7 @@ TEST(KeyringMissing, EveryCallFailsWithThePlatformsText) {
     readFailed = true;
   }
   EXPECT_TRUE(readFailed);
+  EXPECT_EQ(probedSecretService(), std::optional<bool>(false));
 }
 
 }  // namespace
