@@ -76,7 +76,8 @@ QCoro::Task<> ZantorSession::adopt(AuthTokens tokens) {
   // A new login: whatever renewal is still running belongs to the session before.
   ++_generation;
   const quint64 generation = _generation;
-  co_await store(tokens);
+  auto storing = store(tokens);
+  co_await std::move(storing);
   if (generation != _generation) {
     // Signed out (or in again) while the token was being stored.
     co_return;
@@ -105,13 +106,15 @@ QCoro::Task<> ZantorSession::ensureFreshToken() {
   const TokenRefreshResult result = co_await std::move(refreshing);
   if (result.outcome == TokenRefreshOutcome::Rejected && generation == _generation) {
     sdk_func::warning(QStringLiteral("[ZantorSession/ensureFreshToken] refresh 已被服务端吊销，立即登出"));
-    co_await handleSessionExpired();
+    auto ending = handleSessionExpired();
+    co_await std::move(ending);
   }
 }
 
 QCoro::Task<ZantorSession::TokenRefreshResult> ZantorSession::refreshAccessToken() {
   if (std::shared_ptr<PendingRefresh> pending = _refreshInFlight) {
-    co_await SessionRefreshAwaiter{pending};
+    SessionRefreshAwaiter joining{pending};
+    co_await joining;
     co_return pending->result;
   }
   auto pending = std::make_shared<PendingRefresh>();
@@ -174,15 +177,13 @@ QCoro::Task<ZantorSession::TokenRefreshResult> ZantorSession::_doRefresh() {
     if (generation != _generation) {
       co_return superseded("reply");
     }
-    co_await store(fresh);
+    auto storing = store(fresh);
+    co_await std::move(storing);
     if (generation != _generation) {
       // The store now holds this renewal's token, written after the sign-out or the
       // newer login: put back what the session is now.
-      if (_tokens) {
-        co_await store(*_tokens);
-      } else {
-        co_await ZantorTokenStore::clear();
-      }
+      auto restoring = _tokens ? store(*_tokens) : ZantorTokenStore::clear();
+      co_await std::move(restoring);
       co_return superseded("store");
     }
     take(std::move(fresh));
@@ -210,7 +211,8 @@ QCoro::Task<ZantorSession::TokenRefreshResult> ZantorSession::_doRefresh() {
 QCoro::Task<> ZantorSession::handleSessionExpired() {
   const bool hadSession = _hadSession;
   sdk_func::info(QStringLiteral("[ZantorSession/handleSessionExpired] 会话已失效，清除本地凭据"));
-  co_await clear();
+  auto clearing = clear();
+  co_await std::move(clearing);
   if (!hadSession) {
     co_return;
   }
@@ -232,7 +234,8 @@ QCoro::Task<> ZantorSession::clear() {
   _tokens.reset();
   _accessExpiresAtMs.reset();
   _hadSession = false;
-  co_await ZantorTokenStore::clear();
+  auto clearing = ZantorTokenStore::clear();
+  co_await std::move(clearing);
 }
 
 QCoro::Task<ZantorSession::SessionRestoreOutcome> ZantorSession::restoreDetailed() {
@@ -257,7 +260,8 @@ QCoro::Task<ZantorSession::SessionRestoreOutcome> ZantorSession::restoreDetailed
       break;
   }
   sdk_func::info(QStringLiteral("[ZantorSession/restore] 服务端拒绝续期，清除本地会话"));
-  co_await clear();
+  auto clearing = clear();
+  co_await std::move(clearing);
   co_return SessionRestoreOutcome::rejected;
 }
 

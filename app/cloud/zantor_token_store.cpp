@@ -117,7 +117,8 @@ QCoro::Task<bool> ZantorTokenStore::save(QString refreshToken) {
         "keychain-access-groups 后会自动切回）"));
     // An entry of an earlier run would be read first and restore a token the server
     // has since rotated away.
-    co_await removeSecureEntry();
+    auto removing = removeSecureEntry();
+    co_await std::move(removing);
   } else {
     sdk_func::error(
         QStringLiteral("[ZantorTokenStore/save] 安全存储与降级文件均写入失败：本次会话仍可用，但应用重启后需要重新登录"));
@@ -266,7 +267,8 @@ QCoro::Task<std::optional<QString>> ZantorTokenStore::read() {
 QCoro::Task<> ZantorTokenStore::clear() {
   // Always, even when this run stopped saving there: an entry left by an earlier run
   // would otherwise restore the session at the next start.
-  co_await removeSecureEntry();
+  auto removing = removeSecureEntry();
+  co_await std::move(removing);
   QString error;
   const std::optional<QString> path = _fallbackFile(&error);
   if (path && QFile::exists(*path) && !QFile::remove(*path)) {

@@ -20,47 +20,54 @@ struct KeychainJobOutcome {
   QString text;
 };
 
-// Runs a started job to its end or to the time-out, whichever comes first. A job that
-// timed out is left to finish on its own and then deletes itself.
-struct KeychainJobAwaiter {
-  QKeychain::Job *job;
+// What a running job and its time-out share; whichever comes first resumes the caller.
+struct KeychainJobState {
+  bool resumed = false;
   KeychainJobOutcome outcome;
   std::coroutine_handle<> handle;
   QMetaObject::Connection finished;
   core::TimerId timer = 0;
-  std::shared_ptr<bool> resumed = std::make_shared<bool>(false);
+};
+
+// Runs a started job to its end or to the time-out. A job that timed out is left to
+// finish on its own and then deletes itself. Awaited as a named object: the state is
+// shared with the job's and the clock's callbacks, never owned by the awaiter alone.
+struct KeychainJobAwaiter {
+  QKeychain::Job *job;
+  std::shared_ptr<KeychainJobState> state;
 
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) {
-    handle = h;
-    std::shared_ptr<bool> once = resumed;
-    finished = QObject::connect(job, &QKeychain::Job::finished, job, [this, once](QKeychain::Job *done) {
-      if (*once) {
+    state->handle = h;
+    QKeychain::Job *running = job;
+    std::shared_ptr<KeychainJobState> shared = state;
+    shared->finished = QObject::connect(running, &QKeychain::Job::finished, running, [shared](QKeychain::Job *done) {
+      if (shared->resumed) {
         return;
       }
-      *once = true;
-      core::clock().cancel(timer);
-      outcome.error = done->error();
-      outcome.errorText = done->errorString();
+      shared->resumed = true;
+      core::clock().cancel(shared->timer);
+      shared->outcome.error = done->error();
+      shared->outcome.errorText = done->errorString();
       if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(done)) {
-        outcome.text = reading->textData();
+        shared->outcome.text = reading->textData();
       }
       done->deleteLater();
-      handle.resume();
+      shared->handle.resume();
     });
-    timer = core::clock().callAfter(QtKeychainStore::kJobTimeoutMs, nullptr, [this, once] {
-      if (*once) {
+    shared->timer = core::clock().callAfter(QtKeychainStore::kJobTimeoutMs, nullptr, [shared, running] {
+      if (shared->resumed) {
         return;
       }
-      *once = true;
-      QObject::disconnect(finished);
-      job->setAutoDelete(true);
-      outcome.timedOut = true;
-      handle.resume();
+      shared->resumed = true;
+      QObject::disconnect(shared->finished);
+      running->setAutoDelete(true);
+      shared->outcome.timedOut = true;
+      shared->handle.resume();
     });
-    job->start();
+    running->start();
   }
-  KeychainJobOutcome await_resume() { return std::move(outcome); }
+  KeychainJobOutcome await_resume() const { return state->outcome; }
 };
 
 template <class Job>
@@ -89,7 +96,8 @@ Job *newJob(const QString &key) {
 QCoro::Task<> QtKeychainStore::write(QString key, QString value) {
   auto *job = newJob<QKeychain::WritePasswordJob>(key);
   job->setTextData(value);
-  const KeychainJobOutcome outcome = co_await KeychainJobAwaiter{job, {}, {}, {}};
+  KeychainJobAwaiter running{job, std::make_shared<KeychainJobState>()};
+  const KeychainJobOutcome outcome = co_await running;
   if (outcome.timedOut || outcome.error != QKeychain::NoError) {
     fail("write", outcome);
   }
@@ -97,7 +105,8 @@ QCoro::Task<> QtKeychainStore::write(QString key, QString value) {
 
 QCoro::Task<std::optional<QString>> QtKeychainStore::read(QString key) {
   auto *job = newJob<QKeychain::ReadPasswordJob>(key);
-  const KeychainJobOutcome outcome = co_await KeychainJobAwaiter{job, {}, {}, {}};
+  KeychainJobAwaiter running{job, std::make_shared<KeychainJobState>()};
+  const KeychainJobOutcome outcome = co_await running;
   if (!outcome.timedOut && outcome.error == QKeychain::EntryNotFound) {
     co_return std::nullopt;
   }
@@ -109,7 +118,8 @@ QCoro::Task<std::optional<QString>> QtKeychainStore::read(QString key) {
 
 QCoro::Task<> QtKeychainStore::remove(QString key) {
   auto *job = newJob<QKeychain::DeletePasswordJob>(key);
-  const KeychainJobOutcome outcome = co_await KeychainJobAwaiter{job, {}, {}, {}};
+  KeychainJobAwaiter running{job, std::make_shared<KeychainJobState>()};
+  const KeychainJobOutcome outcome = co_await running;
   if (!outcome.timedOut && outcome.error == QKeychain::EntryNotFound) {
     co_return;
   }
