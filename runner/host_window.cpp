@@ -48,9 +48,10 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size, core::A
   // The keyring is the session bus's service: say whether this desktop has one, so a
   // login that does not survive a restart can be told from the log.
   platform::probeSecretService(this, [](bool present) {
-    sdk_func::printConsole(present ? QStringLiteral("[plugins] secure_storage: Secret Service present")
-                                   : QStringLiteral("[plugins] secure_storage: no Secret Service on the session bus; "
-                                                    "the token store uses its fallback file"));
+    sdk_func::printConsole(
+        present ? QStringLiteral("[plugins] secure_storage: Secret Service present")
+                : QStringLiteral("[plugins] secure_storage: no Secret Service on the session bus; "
+                                 "the token store uses its fallback file"));
   });
 
   _channel = std::make_unique<app_entry::UtilityChannel>();

@@ -28,8 +28,8 @@ QString authText(const char *key) {
 }  // namespace
 
 AuthController::AuthController(QObject *parent)
-    : AuthController(AuthServices::instance(), LegacySessionMigrator(LegacySessionMigrator::programOperations()),
-                     parent) {}
+    : AuthController(AuthServices::instance(),
+                     LegacySessionMigrator(LegacySessionMigrator::programOperations()), parent) {}
 
 AuthController::AuthController(AuthServices &services, LegacySessionMigrator migrator, QObject *parent)
     : QObject(parent), _services(services), _migrator(std::move(migrator)) {}
@@ -107,7 +107,8 @@ QCoro::Task<> AuthController::checkLoginStatusAndStartListening() {
     _publishPrefill(result);
     sdk_func::info(QStringLiteral("[AuthController] 旧会话迁移结论: ") + result.toString());
     if (!result.autoLogin) {
-      sdk_func::info(QStringLiteral("[AuthController] 用户未勾选\"下次自动登录\"，跳过续期并吊销本机 refresh token"));
+      sdk_func::info(
+          QStringLiteral("[AuthController] 用户未勾选\"下次自动登录\"，跳过续期并吊销本机 refresh token"));
       auto discarding = _discardStoredSession();
       co_await std::move(discarding);
       checkLoginStatus();
@@ -141,11 +142,13 @@ QCoro::Task<> AuthController::_discardStoredSession() {
       auto revoking = ZantorAuthApi::logout(*token);
       co_await std::move(revoking);
     } catch (const ApiException &e) {
-      sdk_func::warning(QStringLiteral("[AuthController/_discardStoredSession] 吊销 refresh 失败（已清本地）: ") +
-                        e.toString());
+      sdk_func::warning(
+          QStringLiteral("[AuthController/_discardStoredSession] 吊销 refresh 失败（已清本地）: ") +
+          e.toString());
     } catch (const std::exception &e) {
-      sdk_func::warning(QStringLiteral("[AuthController/_discardStoredSession] 吊销 refresh 失败（已清本地）: ") +
-                        QString::fromUtf8(e.what()));
+      sdk_func::warning(
+          QStringLiteral("[AuthController/_discardStoredSession] 吊销 refresh 失败（已清本地）: ") +
+          QString::fromUtf8(e.what()));
     }
   }
 }
@@ -159,7 +162,8 @@ void AuthController::_scheduleStartupRetry() {
   const qint64 delay = kStartupRetryBackoffsMs[_startupRetryAttempts];
   ++_startupRetryAttempts;
   sdk_func::info(QStringLiteral("[AuthController/startupRetry] ") + QString::number(delay / 1000) +
-                 QStringLiteral("s 后第 ") + QString::number(_startupRetryAttempts) + QStringLiteral(" 次重试") +
+                 QStringLiteral("s 后第 ") + QString::number(_startupRetryAttempts) +
+                 QStringLiteral(" 次重试") +
                  (_pendingLegacyExchange ? QStringLiteral("（先兑换旧会话）") : QStringLiteral("（续期）")));
   _cancelStartupRetry();
   _startupRetryTimer = core::clock().callAfter(delay, this, [this] { _runStartupRetry(); });
@@ -203,7 +207,8 @@ QCoro::Task<> AuthController::_runStartupRetry() {
       sdk_func::info(QStringLiteral("[AuthController/startupRetry] 没有可续期的凭据，停止重试"));
     }
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[AuthController/startupRetry] 重试异常: ") + QString::fromUtf8(e.what()));
+    sdk_func::warning(QStringLiteral("[AuthController/startupRetry] 重试异常: ") +
+                      QString::fromUtf8(e.what()));
     _scheduleStartupRetry();
   }
 }
@@ -219,7 +224,8 @@ void AuthController::_onSessionRecovered() {
     try {
       listener.call();
     } catch (const std::exception &e) {
-      sdk_func::warning(QStringLiteral("[AuthController/startupRetry] 监听者异常: ") + QString::fromUtf8(e.what()));
+      sdk_func::warning(QStringLiteral("[AuthController/startupRetry] 监听者异常: ") +
+                        QString::fromUtf8(e.what()));
     }
   }
 }
@@ -303,11 +309,13 @@ QCoro::Task<std::optional<qint64>> AuthController::fetchOmiToken() {
   co_return co_await std::move(asking);
 }
 
-QCoro::Task<AuthResult> AuthController::updateUserMetadata(std::optional<QString> address, std::optional<QString> name,
+QCoro::Task<AuthResult> AuthController::updateUserMetadata(std::optional<QString> address,
+                                                           std::optional<QString> name,
                                                            std::optional<QString> organization,
                                                            std::optional<QString> phoneNumber,
                                                            std::optional<QString> region) {
-  auto updating = _services.updateUserMetadata(AuthServices::Profile{name, phoneNumber, region, address, organization});
+  auto updating =
+      _services.updateUserMetadata(AuthServices::Profile{name, phoneNumber, region, address, organization});
   const AuthResult result = co_await std::move(updating);
   if (result.success) {
     checkLoginStatus();
@@ -373,7 +381,8 @@ QCoro::Task<AuthResult> AuthController::deleteUser(QString code) {
   }
 }
 
-void AuthController::addSessionRecoveredListener(const void *owner, const char *name, std::function<void()> listener) {
+void AuthController::addSessionRecoveredListener(const void *owner, const char *name,
+                                                 std::function<void()> listener) {
   for (const RecoveredListener &l : _sessionRecoveredListeners) {
     if (l.owner == owner && std::strcmp(l.name, name) == 0) {
       return;

@@ -68,7 +68,8 @@ class AuthController : public QObject {
   QCoro::Task<std::optional<UserProfile>> getUserProfile();
   QCoro::Task<std::optional<qint64>> fetchOmiToken();
   QCoro::Task<AuthResult> updateUserMetadata(std::optional<QString> address, std::optional<QString> name,
-                                             std::optional<QString> organization, std::optional<QString> phoneNumber,
+                                             std::optional<QString> organization,
+                                             std::optional<QString> phoneNumber,
                                              std::optional<QString> region);
   QCoro::Task<AuthResult> reauthenticate();
   QCoro::Task<AuthResult> deleteUser(QString code);

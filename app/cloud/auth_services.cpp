@@ -123,7 +123,8 @@ QCoro::Task<AuthResult> AuthServices::resetPassword(QString email) {
   }
 }
 
-QCoro::Task<AuthResult> AuthServices::resetPasswordWithCode(QString code, QString email, QString newPassword) {
+QCoro::Task<AuthResult> AuthServices::resetPasswordWithCode(QString code, QString email,
+                                                            QString newPassword) {
   try {
     auto resetting = ZantorAuthApi::resetPassword(code.trimmed(), email.trimmed(), newPassword);
     co_await std::move(resetting);
@@ -145,16 +146,19 @@ QCoro::Task<std::optional<UserProfile>> AuthServices::getUserProfile() {
   } catch (const ApiException &e) {
     sdk_func::warning(QStringLiteral("[AuthServices/getUserProfile] 拉取资料失败: ") + e.toString());
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[AuthServices/getUserProfile] 拉取资料失败: ") + QString::fromUtf8(e.what()));
+    sdk_func::warning(QStringLiteral("[AuthServices/getUserProfile] 拉取资料失败: ") +
+                      QString::fromUtf8(e.what()));
   }
   co_return std::nullopt;
 }
 
 QCoro::Task<AuthResult> AuthServices::updateUserMetadata(Profile p) {
   nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-  const std::pair<const char *, const std::optional<QString> *> order[] = {
-      {"name", &p.name}, {"phone_number", &p.phoneNumber}, {"region", &p.region},
-      {"address", &p.address}, {"organization", &p.organization}};
+  const std::pair<const char *, const std::optional<QString> *> order[] = {{"name", &p.name},
+                                                                           {"phone_number", &p.phoneNumber},
+                                                                           {"region", &p.region},
+                                                                           {"address", &p.address},
+                                                                           {"organization", &p.organization}};
   for (const auto &[key, value] : order) {
     if (*value) {
       fields[key] = (*value)->toStdString();

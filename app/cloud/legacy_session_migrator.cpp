@@ -72,11 +72,12 @@ QString LegacyMigrationResult::toString() const {
                 ? QStringLiteral("LegacyLoginNotice.upgradedPleaseLogin")
                 : QStringLiteral("LegacyLoginNotice.upgradedMaybeUnregistered");
   }
-  return QStringLiteral("LegacyMigrationResult(LegacyMigrationOutcome.") + QLatin1String(outcomeName(outcome)) +
-         QStringLiteral(", autoLogin=") + (autoLogin ? QStringLiteral("true") : QStringLiteral("false")) +
-         QStringLiteral(", email=") + (email ? QStringLiteral("<set>") : QStringLiteral("null")) +
-         QStringLiteral(", password=") + (password ? QStringLiteral("<set>") : QStringLiteral("null")) +
-         QStringLiteral(", notice=") + notes + QStringLiteral(")");
+  return QStringLiteral("LegacyMigrationResult(LegacyMigrationOutcome.") +
+         QLatin1String(outcomeName(outcome)) + QStringLiteral(", autoLogin=") +
+         (autoLogin ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", email=") +
+         (email ? QStringLiteral("<set>") : QStringLiteral("null")) + QStringLiteral(", password=") +
+         (password ? QStringLiteral("<set>") : QStringLiteral("null")) + QStringLiteral(", notice=") + notes +
+         QStringLiteral(")");
 }
 
 struct LegacySessionMigrator::Snapshot {
@@ -112,8 +113,8 @@ std::optional<LegacySessionMigrator::LegacySession> LegacySessionMigrator::Legac
   }
   std::optional<QString> email;
   if (const auto user = json.find("user"); user != json.end() && user->is_object()) {
-    if (const auto mail = user->find("email"); mail != user->end() && mail->is_string() &&
-                                               !mail->get<std::string>().empty()) {
+    if (const auto mail = user->find("email");
+        mail != user->end() && mail->is_string() && !mail->get<std::string>().empty()) {
       email = QString::fromStdString(mail->get<std::string>());
     }
   }
@@ -132,7 +133,7 @@ LegacySessionMigrator::LegacySessionMigrator(Operations operations, CredentialSt
 
 LegacySessionMigrator::Operations LegacySessionMigrator::programOperations() {
   return Operations{
-      [] () -> core::Preferences & { return core::preferences(); },
+      []() -> core::Preferences & { return core::preferences(); },
       [] { return ZantorTokenStore::read(); },
       [](QString token) { return ZantorAuthApi::exchangeLegacySession(std::move(token)); },
       [](AuthTokens tokens) { return ZantorSession::instance().adopt(std::move(tokens)); },
@@ -160,11 +161,13 @@ void LegacySessionMigrator::_markMigrated(core::Preferences &prefs) {
   try {
     prefs.setString(kMigratedKey, QStringLiteral("true"));
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[LegacyMigrator] 写迁移标记失败（下次启动会再跑一遍，幂等）: ") + failureOf(e));
+    sdk_func::warning(QStringLiteral("[LegacyMigrator] 写迁移标记失败（下次启动会再跑一遍，幂等）: ") +
+                      failureOf(e));
   }
 }
 
-QCoro::Task<LegacySessionMigrator::ExchangeVerdict> LegacySessionMigrator::_tryExchange(QString refreshToken) {
+QCoro::Task<LegacySessionMigrator::ExchangeVerdict> LegacySessionMigrator::_tryExchange(
+    QString refreshToken) {
   try {
     auto exchanging = _ops.exchangeLegacySession(refreshToken);
     AuthTokens tokens = co_await std::move(exchanging);
@@ -177,13 +180,15 @@ QCoro::Task<LegacySessionMigrator::ExchangeVerdict> LegacySessionMigrator::_tryE
     const ExchangeVerdict verdict = _classify(e);
     const QString what = QString::number(e.statusCode()) + QLatin1Char(' ') + e.error();
     if (verdict == ExchangeVerdict::rejected) {
-      sdk_func::info(QStringLiteral("[LegacyMigrator] 兑换被服务端拒绝(") + what + QStringLiteral(")，清理旧会话键"));
+      sdk_func::info(QStringLiteral("[LegacyMigrator] 兑换被服务端拒绝(") + what +
+                     QStringLiteral(")，清理旧会话键"));
       try {
         _removeLegacySessionKeys(_ops.preferences());
       } catch (const std::exception &) {
       }
     } else {
-      sdk_func::warning(QStringLiteral("[LegacyMigrator] 兑换暂时失败(") + what + QStringLiteral(")，保留旧会话键待重试"));
+      sdk_func::warning(QStringLiteral("[LegacyMigrator] 兑换暂时失败(") + what +
+                        QStringLiteral(")，保留旧会话键待重试"));
     }
     co_return verdict;
   } catch (const std::exception &e) {
@@ -229,8 +234,8 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::run() {
   try {
     prefs = &_ops.preferences();
   } catch (const std::exception &e) {
-    Logger::error(QStringLiteral("[LegacyMigrator] 读取 ") + kPreferencesName + QStringLiteral(" 失败，跳过迁移: ") +
-                  failureOf(e));
+    Logger::error(QStringLiteral("[LegacyMigrator] 读取 ") + kPreferencesName +
+                  QStringLiteral(" 失败，跳过迁移: ") + failureOf(e));
     co_return LegacyMigrationResult{O::needLogin, true, {}, {}, {}};
   }
   const Snapshot snapshot = Snapshot::read(*prefs);
@@ -239,7 +244,8 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::run() {
     auto deciding = AutoLoginPolicy::shouldRestoreSession(_credentials);
     autoLogin = co_await std::move(deciding);
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[LegacyMigrator] 读取\"下次自动登录\"失败，按开启处理: ") + failureOf(e));
+    sdk_func::warning(QStringLiteral("[LegacyMigrator] 读取\"下次自动登录\"失败，按开启处理: ") +
+                      failureOf(e));
   }
   if (legacyText(*prefs, kMigratedKey) == QStringLiteral("true")) {
     co_return LegacyMigrationResult{O::alreadyMigrated, autoLogin, {}, {}, {}};
@@ -249,14 +255,15 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::run() {
     auto reading = _ops.readRefreshToken();
     token = co_await std::move(reading);
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[LegacyMigrator] 读取本机 Go refresh token 失败，按无处理: ") + failureOf(e));
+    sdk_func::warning(QStringLiteral("[LegacyMigrator] 读取本机 Go refresh token 失败，按无处理: ") +
+                      failureOf(e));
   }
   if (token && !token->isEmpty()) {
     _removeLegacySessionKeys(*prefs);
     _markMigrated(*prefs);
     sdk_func::info(QStringLiteral("[LegacyMigrator] 本机已有 Go 会话，旧 Supabase 会话键已清理"));
-    co_return LegacyMigrationResult{O::goSessionPresent, autoLogin, nonEmpty(legacyText(*prefs, kLegacyLastLoginKey)),
-                                    {}, {}};
+    co_return LegacyMigrationResult{
+        O::goSessionPresent, autoLogin, nonEmpty(legacyText(*prefs, kLegacyLastLoginKey)), {}, {}};
   }
   const std::optional<LegacySession> &backend = snapshot.backendSession;
   if (backend && !backend->refreshToken.isEmpty()) {
@@ -275,7 +282,8 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::run() {
           co_return LegacyMigrationResult{O::exchangeDeferred, autoLogin, email, {}, {}};
         case ExchangeVerdict::rejected:
           _markMigrated(*prefs);
-          co_return LegacyMigrationResult{O::needLogin, autoLogin, email, {}, LegacyLoginNotice::upgradedPleaseLogin};
+          co_return LegacyMigrationResult{
+              O::needLogin, autoLogin, email, {}, LegacyLoginNotice::upgradedPleaseLogin};
       }
     }
     sdk_func::info(QStringLiteral("[LegacyMigrator] 用户未勾选\"下次自动登录\"，不兑换旧会话，只预填邮箱"));
@@ -304,7 +312,8 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::run() {
   const std::optional<QString> email = co_await std::move(resolving);
   _markMigrated(*prefs);
   sdk_func::info(QStringLiteral("[LegacyMigrator] 只发现云端时期 session，不兑换，仅预填邮箱"));
-  co_return LegacyMigrationResult{O::needLogin, autoLogin, email, {}, LegacyLoginNotice::upgradedMaybeUnregistered};
+  co_return LegacyMigrationResult{
+      O::needLogin, autoLogin, email, {}, LegacyLoginNotice::upgradedMaybeUnregistered};
 }
 
 QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::retryExchange() {
@@ -313,8 +322,8 @@ QCoro::Task<LegacyMigrationResult> LegacySessionMigrator::retryExchange() {
   try {
     prefs = &_ops.preferences();
   } catch (const std::exception &e) {
-    sdk_func::warning(QStringLiteral("[LegacyMigrator/retry] 读取 ") + kPreferencesName + QStringLiteral(" 失败: ") +
-                      failureOf(e));
+    sdk_func::warning(QStringLiteral("[LegacyMigrator/retry] 读取 ") + kPreferencesName +
+                      QStringLiteral(" 失败: ") + failureOf(e));
     co_return LegacyMigrationResult{O::exchangeDeferred, true, {}, {}, {}};
   }
   const std::optional<QString> lastLogin = legacyText(*prefs, kLegacyLastLoginKey);

@@ -15,7 +15,13 @@ class Preferences;
 class ApiException;
 class CredentialStore;
 
-enum class LegacyMigrationOutcome { alreadyMigrated, goSessionPresent, exchanged, exchangeDeferred, needLogin };
+enum class LegacyMigrationOutcome {
+  alreadyMigrated,
+  goSessionPresent,
+  exchanged,
+  exchangeDeferred,
+  needLogin
+};
 enum class LegacyLoginNotice { upgradedPleaseLogin, upgradedMaybeUnregistered };
 
 struct LegacyMigrationResult {
@@ -75,7 +81,8 @@ class LegacySessionMigrator {
   struct Snapshot;
 
   QCoro::Task<ExchangeVerdict> _tryExchange(QString refreshToken);
-  QCoro::Task<std::optional<QString>> _resolveEmail(const Snapshot &snapshot, std::optional<QString> candidate);
+  QCoro::Task<std::optional<QString>> _resolveEmail(const Snapshot &snapshot,
+                                                    std::optional<QString> candidate);
   static void _removeLegacySessionKeys(core::Preferences &prefs);
   static void _markMigrated(core::Preferences &prefs);
 

@@ -58,9 +58,10 @@ ZantorSession &ZantorSession::instance() {
 QCoro::Task<> ZantorSession::store(const AuthTokens &tokens) {
   auto saving = ZantorTokenStore::save(tokens.refreshToken);
   if (!co_await std::move(saving)) {
-    sdk_func::error(QStringLiteral(
-        "[ZantorSession/adopt] refresh token 未能写入安全存储：本次会话可用，但应用重启后需要重新登录（检查 macOS "
-        "Keychain entitlements / 平台支持）"));
+    sdk_func::error(
+        QStringLiteral("[ZantorSession/adopt] refresh token "
+                       "未能写入安全存储：本次会话可用，但应用重启后需要重新登录（检查 macOS "
+                       "Keychain entitlements / 平台支持）"));
   }
 }
 

@@ -65,11 +65,10 @@ class ZantorSession : public CloudSessionPort {
 
   static bool _isTransient(const ApiException &e);
 
- // The renewal in flight, which every caller meanwhile awaits.
+  // The renewal in flight, which every caller meanwhile awaits.
   struct PendingRefresh;
 
  private:
-
   QCoro::Task<TokenRefreshResult> _doRefresh();
   QCoro::Task<> store(const AuthTokens &tokens);
   void take(AuthTokens tokens);

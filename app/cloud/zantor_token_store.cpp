@@ -96,7 +96,8 @@ QCoro::Task<bool> ZantorTokenStore::_saveSecure(QString token) {
       co_return true;
     }
     tokenStoreSecureUsable() = false;
-    sdk_func::error(QStringLiteral("[ZantorTokenStore] 安全存储写入后读回不一致（疑似 entitlement 缺失），转降级路径"));
+    sdk_func::error(
+        QStringLiteral("[ZantorTokenStore] 安全存储写入后读回不一致（疑似 entitlement 缺失），转降级路径"));
     co_return false;
   } catch (const std::exception &e) {
     tokenStoreSecureUsable() = false;
@@ -112,16 +113,17 @@ QCoro::Task<bool> ZantorTokenStore::save(QString refreshToken) {
   }
   const bool saved = _saveFallbackFile(refreshToken);
   if (saved) {
-    sdk_func::warning(QStringLiteral(
-        "[ZantorTokenStore/save] 平台安全存储不可用，已降级到混淆文件存储（安全性弱于 Keychain；配好开发签名并恢复 "
-        "keychain-access-groups 后会自动切回）"));
+    sdk_func::warning(
+        QStringLiteral("[ZantorTokenStore/save] 平台安全存储不可用，已降级到混淆文件存储（安全性弱于 "
+                       "Keychain；配好开发签名并恢复 "
+                       "keychain-access-groups 后会自动切回）"));
     // An entry of an earlier run would be read first and restore a token the server
     // has since rotated away.
     auto removing = removeSecureEntry();
     co_await std::move(removing);
   } else {
-    sdk_func::error(
-        QStringLiteral("[ZantorTokenStore/save] 安全存储与降级文件均写入失败：本次会话仍可用，但应用重启后需要重新登录"));
+    sdk_func::error(QStringLiteral(
+        "[ZantorTokenStore/save] 安全存储与降级文件均写入失败：本次会话仍可用，但应用重启后需要重新登录"));
   }
   co_return saved;
 }
@@ -181,8 +183,8 @@ std::optional<QString> ZantorTokenStore::_unxorBase64(const QString &text, const
   if (key.isEmpty()) {
     return std::nullopt;
   }
-  const auto decoded = QByteArray::fromBase64Encoding(text.trimmed().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded =
+      QByteArray::fromBase64Encoding(text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded || text.trimmed().contains(QChar(0)) || text.trimmed().toLatin1() != text.trimmed().toUtf8()) {
     return std::nullopt;
   }
@@ -272,7 +274,8 @@ QCoro::Task<> ZantorTokenStore::clear() {
   QString error;
   const std::optional<QString> path = _fallbackFile(&error);
   if (path && QFile::exists(*path) && !QFile::remove(*path)) {
-    sdk_func::warning(QStringLiteral("[ZantorTokenStore/clear] 降级文件清除失败: ") + QFile(*path).errorString());
+    sdk_func::warning(QStringLiteral("[ZantorTokenStore/clear] 降级文件清除失败: ") +
+                      QFile(*path).errorString());
   }
 }
 

@@ -41,20 +41,21 @@ struct KeychainJobAwaiter {
     state->handle = h;
     QKeychain::Job *running = job;
     std::shared_ptr<KeychainJobState> shared = state;
-    shared->finished = QObject::connect(running, &QKeychain::Job::finished, running, [shared](QKeychain::Job *done) {
-      if (shared->resumed) {
-        return;
-      }
-      shared->resumed = true;
-      core::clock().cancel(shared->timer);
-      shared->outcome.error = done->error();
-      shared->outcome.errorText = done->errorString();
-      if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(done)) {
-        shared->outcome.text = reading->textData();
-      }
-      done->deleteLater();
-      shared->handle.resume();
-    });
+    shared->finished =
+        QObject::connect(running, &QKeychain::Job::finished, running, [shared](QKeychain::Job *done) {
+          if (shared->resumed) {
+            return;
+          }
+          shared->resumed = true;
+          core::clock().cancel(shared->timer);
+          shared->outcome.error = done->error();
+          shared->outcome.errorText = done->errorString();
+          if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(done)) {
+            shared->outcome.text = reading->textData();
+          }
+          done->deleteLater();
+          shared->handle.resume();
+        });
     shared->timer = core::clock().callAfter(QtKeychainStore::kJobTimeoutMs, nullptr, [shared, running] {
       if (shared->resumed) {
         return;

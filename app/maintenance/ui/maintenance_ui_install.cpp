@@ -4,7 +4,6 @@
 #include "maintenance/ui/maintenance_details_page.h"
 #include "maintenance/ui/maintenance_page.h"
 
-
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/controller_registration.h"

@@ -63,8 +63,9 @@ TEST_F(ZantorProgram, SaysTheTokenStoreFallsBackWithoutASessionBus) {
   unsetBus = true;
   QByteArray errors;
   EXPECT_EQ(run(errors), 0) << errors.toStdString();
-  EXPECT_TRUE(errors.contains(
-      "[plugins] secure_storage: no Secret Service on the session bus; the token store uses its fallback file"))
+  EXPECT_TRUE(
+      errors.contains("[plugins] secure_storage: no Secret Service on the session bus; the token store uses "
+                      "its fallback file"))
       << errors.toStdString();
   EXPECT_FALSE(errors.contains("secure_storage not available here"));
 }

@@ -15,7 +15,8 @@ class AccountErrorText : public ::testing::TestWithParam<ErrorTextRow> {};
 
 TEST_P(AccountErrorText, GivesTheCodesText) {
   const ApiException e(QString::fromLatin1(GetParam().code), QStringLiteral("detail"), std::nullopt, 400);
-  EXPECT_EQ(zantor_error_text::zantorErrorText(e, QStringLiteral("FALLBACK")), QString::fromUtf8(GetParam().english));
+  EXPECT_EQ(zantor_error_text::zantorErrorText(e, QStringLiteral("FALLBACK")),
+            QString::fromUtf8(GetParam().english));
 }
 
 const char *const kServerError = "Server error. Please try again later.";
@@ -34,13 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorTextRow{"invalid_email", "Invalid email format"},
         ErrorTextRow{"rate_limited", "Too many requests. Please try again later."},
         ErrorTextRow{"too_many_attempts", "Too many failed login attempts. Please try again later."},
-        ErrorTextRow{"otp_rate_limited", "Verification codes are being requested too often. Please wait a moment."},
+        ErrorTextRow{"otp_rate_limited",
+                     "Verification codes are being requested too often. Please wait a moment."},
         ErrorTextRow{"mail_quota_exceeded",
                      "Too many emails have been sent. Please try again later; contact support if this keeps "
                      "happening."},
         ErrorTextRow{"mail_unavailable", "Mail service is temporarily unavailable. Please try again later."},
         ErrorTextRow{"maintenance", "The system is being upgraded. Please try again later."},
-        ErrorTextRow{"otp_invalid", "Verification failed"}, ErrorTextRow{"invalid_purpose", "Verification failed"},
+        ErrorTextRow{"otp_invalid", "Verification failed"},
+        ErrorTextRow{"invalid_purpose", "Verification failed"},
         ErrorTextRow{"weak_password", "Password length must be 8-72 characters"},
         ErrorTextRow{"password_too_long", "Password length must be 8-72 characters"},
         ErrorTextRow{"invalid_old_password", "The previous password is wrong"},
@@ -55,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorTextRow{"not_found", kServerError}, ErrorTextRow{"message_not_found", kServerError},
         ErrorTextRow{"insufficient_tokens", "FALLBACK"}, ErrorTextRow{"unknown_error", "FALLBACK"},
         ErrorTextRow{"", "FALLBACK"}),
-    [](const auto &info) {
-      return std::string(*info.param.code ? info.param.code : "empty");
-    });
+    [](const auto &info) { return std::string(*info.param.code ? info.param.code : "empty"); });
 
 TEST(AccountErrorTextKeys, TheUpgradeNoticeCodeHasItsKey) {
   EXPECT_EQ(zantor_error_text::keyForCode(QStringLiteral("legacy_exchange_closed")),

@@ -31,14 +31,16 @@ class AccountStartup : public CloudFixture {
     CloudFixture::TearDown();
   }
   void storeValidToken() {
-    stores.secure.entries.insert(kControllerTokenKey, sim.issueTokens(QString::fromLatin1(kEmail)).refreshToken);
+    stores.secure.entries.insert(kControllerTokenKey,
+                                 sim.issueTokens(QString::fromLatin1(kEmail)).refreshToken);
   }
   void startUp() { SessionStoreFixture::await(auth->checkLoginStatusAndStartListening()); }
   // Moves the clock on and lets what it started reach its end.
   void advanceAndSettle(qint64 ms) {
     log.clock().advance(ms);
     for (int i = 0; i < 20; ++i) {
-      testing_support::processEventsUntil([] { return false; }, 5, QEventLoop::AllEvents, [&] { sim.sync(); });
+      testing_support::processEventsUntil([] { return false; }, 5, QEventLoop::AllEvents,
+                                          [&] { sim.sync(); });
     }
   }
   void settleUntil(const std::function<bool()> &done) {
@@ -72,21 +74,26 @@ TEST_F(AccountStartup, AStoredTokenSignsInWithOneRenewal) {
 TEST_F(AccountStartup, AnUnavailableCloudIsRetriedThreeTimesAndTheTokenKept) {
   storeValidToken();
   const QString stored = stores.secure.entries.value(kControllerTokenKey);
-  sim.addFault(kControllerRefresh, {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"internal_error"})", 0, 0, -1});
+  sim.addFault(kControllerRefresh,
+               {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"internal_error"})", 0, 0, -1});
   startUp();
   EXPECT_FALSE(auth->isLoggedIn());
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("[AuthController/startupRetry] 5s 后第 1 次重试（续期）")));
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"),
+                      QStringLiteral("[AuthController/startupRetry] 5s 后第 1 次重试（续期）")));
   advanceAndSettle(4999);
   EXPECT_EQ(sim.countOf(kControllerRefresh), 1);
   advanceAndSettle(1);
   settleUntil([&] { return sim.countOf(kControllerRefresh) == 2 && auth->startupRetryAttempts() == 2; });
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("[AuthController/startupRetry] 15s 后第 2 次重试（续期）")));
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"),
+                      QStringLiteral("[AuthController/startupRetry] 15s 后第 2 次重试（续期）")));
   advanceAndSettle(15000);
   settleUntil([&] { return auth->startupRetryAttempts() == 3; });
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("[AuthController/startupRetry] 60s 后第 3 次重试（续期）")));
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"),
+                      QStringLiteral("[AuthController/startupRetry] 60s 后第 3 次重试（续期）")));
   advanceAndSettle(60000);
   settleUntil([&] { return log.contains(QStringLiteral("重试次数用尽")); });
-  EXPECT_TRUE(log.has(QStringLiteral("WARNING"), QStringLiteral("[AuthController/startupRetry] 重试次数用尽，保留凭据等下次启动")));
+  EXPECT_TRUE(log.has(QStringLiteral("WARNING"),
+                      QStringLiteral("[AuthController/startupRetry] 重试次数用尽，保留凭据等下次启动")));
   EXPECT_EQ(sim.countOf(kControllerRefresh), 4);
   EXPECT_FALSE(auth->startupRetryArmed());
   EXPECT_EQ(stores.secure.entries.value(kControllerTokenKey), stored);
@@ -158,7 +165,8 @@ TEST_F(AccountStartup, LoginThenExpiryThenLogout) {
 // A retry that is renewing when the user signs out must not sign them back in.
 TEST_F(AccountStartup, ASignOutWhileARetryRenewsStaysSignedOut) {
   storeValidToken();
-  sim.addFault(kControllerRefresh, {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"internal_error"})"});
+  sim.addFault(kControllerRefresh,
+               {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"internal_error"})"});
   startUp();
   ASSERT_TRUE(auth->startupRetryArmed());
   sim.addFault(kControllerRefresh, {cloud_sim::RouteFault::Kind::Delay, 200, {}, 1000});

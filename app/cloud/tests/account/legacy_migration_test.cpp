@@ -46,8 +46,9 @@ class LegacyMigration : public CloudFixture {
   }
   QMap<QString, QString> prefsNow() {
     QMap<QString, QString> now;
-    for (const QString &key : {kBackendKey, kCloudKey, kVerifierKey, QStringLiteral("saved_email"),
-                               QStringLiteral("saved_password"), QStringLiteral("last_login_email"), kMigratedFlag}) {
+    for (const QString &key :
+         {kBackendKey, kCloudKey, kVerifierKey, QStringLiteral("saved_email"),
+          QStringLiteral("saved_password"), QStringLiteral("last_login_email"), kMigratedFlag}) {
       if (stores.prefs.contains(key)) {
         now.insert(key, stores.prefs.getString(key));
       }
@@ -86,7 +87,8 @@ TEST_P(LegacyMigrationTable, Migrates) {
     stores.secure.entries.insert(it.key(), it.value());
   }
   if (row.exchangeDown) {
-    sim.addFault(kExchangeRoute, {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"maintenance"})", 0, 0, -1});
+    sim.addFault(kExchangeRoute,
+                 {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"maintenance"})", 0, 0, -1});
   }
   const LegacyMigrationResult result = runOnce();
   EXPECT_EQ(result.toString().toStdString(), std::string(row.result));
@@ -100,54 +102,89 @@ const QString kAnn = QStringLiteral("ann@x.org");
 INSTANTIATE_TEST_SUITE_P(
     Cases, LegacyMigrationTable,
     ::testing::Values(
-        MigrationRow{"CleanInstall", {}, {}, false,
+        MigrationRow{"CleanInstall",
+                     {},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=null, "
                      "password=null, notice=null)",
-                     {{kMigratedFlag, kTrue}}, 0},
-        MigrationRow{"AlreadyMigrated", {{kMigratedFlag, kTrue}, {kVerifierKey, "x"}}, {}, false,
-                     "LegacyMigrationResult(LegacyMigrationOutcome.alreadyMigrated, autoLogin=true, email=null, "
-                     "password=null, notice=null)",
-                     {{kMigratedFlag, kTrue}, {kVerifierKey, "x"}}, 0},
-        MigrationRow{"CloudTokenStoredAndLegacyKeys",
-                     {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}, {"last_login_email", kAnn}},
-                     {{"zantor_refresh_token", "rt-cloud"}}, false,
-                     "LegacyMigrationResult(LegacyMigrationOutcome.goSessionPresent, autoLogin=true, email=<set>, "
-                     "password=null, notice=null)",
-                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}}, 0},
+                     {{kMigratedFlag, kTrue}},
+                     0},
+        MigrationRow{
+            "AlreadyMigrated",
+            {{kMigratedFlag, kTrue}, {kVerifierKey, "x"}},
+            {},
+            false,
+            "LegacyMigrationResult(LegacyMigrationOutcome.alreadyMigrated, autoLogin=true, email=null, "
+            "password=null, notice=null)",
+            {{kMigratedFlag, kTrue}, {kVerifierKey, "x"}},
+            0},
+        MigrationRow{
+            "CloudTokenStoredAndLegacyKeys",
+            {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}, {"last_login_email", kAnn}},
+            {{"zantor_refresh_token", "rt-cloud"}},
+            false,
+            "LegacyMigrationResult(LegacyMigrationOutcome.goSessionPresent, autoLogin=true, email=<set>, "
+            "password=null, notice=null)",
+            {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}},
+            0},
         MigrationRow{"BackendSessionRefused",
-                     {{kBackendKey, R"({"refresh_token":"unknown-rt","user":{"email":"ann@x.org"}})"}}, {}, false,
+                     {{kBackendKey, R"({"refresh_token":"unknown-rt","user":{"email":"ann@x.org"}})"}},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=<set>, "
                      "password=null, notice=LegacyLoginNotice.upgradedPleaseLogin)",
-                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}}, 1},
-        MigrationRow{"BackendSessionUnreachableKeepsTheKeys",
-                     {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}}, {}, true,
-                     "LegacyMigrationResult(LegacyMigrationOutcome.exchangeDeferred, autoLogin=true, email=null, "
-                     "password=null, notice=null)",
-                     {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}}, 1},
+                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}},
+                     1},
+        MigrationRow{
+            "BackendSessionUnreachableKeepsTheKeys",
+            {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}},
+            {},
+            true,
+            "LegacyMigrationResult(LegacyMigrationOutcome.exchangeDeferred, autoLogin=true, email=null, "
+            "password=null, notice=null)",
+            {{kBackendKey, R"({"refresh_token":"legacy-rt"})"}},
+            1},
         MigrationRow{"AutoLoginOffExchangesNothing",
                      {{kBackendKey, R"({"refresh_token":"legacy-rt","user":{"email":"ann@x.org"}})"}},
-                     {{"account.auto_login", "false"}}, false,
+                     {{"account.auto_login", "false"}},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=false, email=<set>, "
                      "password=null, notice=LegacyLoginNotice.upgradedPleaseLogin)",
-                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}}, 0},
+                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}},
+                     0},
         MigrationRow{"CloudPeriodSessionOnly",
-                     {{kCloudKey, R"({"refresh_token":"old","user":{"email":"ann@x.org"}})"}}, {}, false,
+                     {{kCloudKey, R"({"refresh_token":"old","user":{"email":"ann@x.org"}})"}},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=<set>, "
                      "password=null, notice=LegacyLoginNotice.upgradedMaybeUnregistered)",
-                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}}, 0},
-        MigrationRow{"PlainEmailAndPassword", {{"saved_email", kAnn}, {"saved_password", "pw-old"}}, {}, false,
+                     {{"last_login_email", kAnn}, {kMigratedFlag, kTrue}},
+                     0},
+        MigrationRow{"PlainEmailAndPassword",
+                     {{"saved_email", kAnn}, {"saved_password", "pw-old"}},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=<set>, "
                      "password=<set>, notice=LegacyLoginNotice.upgradedPleaseLogin)",
-                     {{"saved_email", kAnn}, {"last_login_email", kAnn}, {kMigratedFlag, kTrue}}, 0},
-        MigrationRow{"CodeVerifierOnly", {{kVerifierKey, "v"}}, {}, false,
+                     {{"saved_email", kAnn}, {"last_login_email", kAnn}, {kMigratedFlag, kTrue}},
+                     0},
+        MigrationRow{"CodeVerifierOnly",
+                     {{kVerifierKey, "v"}},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=null, "
                      "password=null, notice=LegacyLoginNotice.upgradedPleaseLogin)",
-                     {{kMigratedFlag, kTrue}}, 0},
-        MigrationRow{"NonJsonSessionCountsAsAbsent", {{kBackendKey, "not json"}, {kCloudKey, R"({"user":{}})"}},
-                     {}, false,
+                     {{kMigratedFlag, kTrue}},
+                     0},
+        MigrationRow{"NonJsonSessionCountsAsAbsent",
+                     {{kBackendKey, "not json"}, {kCloudKey, R"({"user":{}})"}},
+                     {},
+                     false,
                      "LegacyMigrationResult(LegacyMigrationOutcome.needLogin, autoLogin=true, email=null, "
                      "password=null, notice=null)",
-                     {{kMigratedFlag, kTrue}}, 0}),
+                     {{kMigratedFlag, kTrue}},
+                     0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LegacyMigration, ThePlainPasswordIsHandedOnceAndLeavesThePreferences) {
@@ -164,10 +201,12 @@ TEST_F(LegacyMigration, ADeferredExchangeSucceedsOnRetryAndAdoptsTheSession) {
   sim.addFault(kExchangeRoute, {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"maintenance"})"});
   auto m = migrator();
   EXPECT_EQ(SessionStoreFixture::await(m.run()).outcome, LegacyMigrationOutcome::exchangeDeferred);
-  EXPECT_TRUE(log.contains(QStringLiteral("[LegacyMigrator] 兑换暂时失败(503 maintenance)，保留旧会话键待重试")));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[LegacyMigrator] 兑换暂时失败(503 maintenance)，保留旧会话键待重试")));
   const LegacyMigrationResult retried = SessionStoreFixture::await(m.retryExchange());
-  EXPECT_EQ(retried.toString().toStdString(), std::string("LegacyMigrationResult(LegacyMigrationOutcome.exchanged, "
-                                               "autoLogin=true, email=<set>, password=null, notice=null)"))
+  EXPECT_EQ(retried.toString().toStdString(),
+            std::string("LegacyMigrationResult(LegacyMigrationOutcome.exchanged, "
+                        "autoLogin=true, email=<set>, password=null, notice=null)"))
       << log.text().toStdString();
   ASSERT_TRUE(live->tokens());
   EXPECT_EQ(SessionStoreFixture::await(ZantorTokenStore::read()),
@@ -192,7 +231,8 @@ TEST_F(LegacyMigration, DiscardingWithoutKeysOnlyWritesTheFlag) {
   stores.prefs.setString(kBackendKey, QStringLiteral("{}"));
   stores.prefs.setString(kVerifierKey, QStringLiteral("v"));
   SessionStoreFixture::await(LegacySessionMigrator::discardLegacySession());
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("[LegacyMigrator] 用户已明确登录/登出，作废旧 Supabase 会话键 ×2")));
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"),
+                      QStringLiteral("[LegacyMigrator] 用户已明确登录/登出，作废旧 Supabase 会话键 ×2")));
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class SessionRunPair {
     }
     QProcess probe;
     probe.setProcessEnvironment(env);
-    const QString probeProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/cloud_session_probe");
+    const QString probeProgram =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/cloud_session_probe");
     if (qEnvironmentVariableIsSet("ZANTOR_PROBE_WRAPPER")) {
       probe.start(qEnvironmentVariable("ZANTOR_PROBE_WRAPPER"), QStringList{probeProgram} + args);
     } else {
@@ -60,7 +61,8 @@ class SessionRunPair {
         nlohmann::json::parse(renewals[0].body.toStdString())["refresh_token"].get<std::string>());
   }
   QStringList loginArgs() const {
-    return {QStringLiteral("login"), sim.baseUrl(), QStringLiteral("ann@x.org"), QStringLiteral("secret-pw1")};
+    return {QStringLiteral("login"), sim.baseUrl(), QStringLiteral("ann@x.org"),
+            QStringLiteral("secret-pw1")};
   }
 
   cloud_sim::CloudSimulator sim;
@@ -79,8 +81,8 @@ TEST(SessionAcrossRunsKeyring, TheNextRunRestoresFromTheKeyring) {
   // What the keyring holds, as another program sees it.
   QProcess lookup;
   lookup.start(QStandardPaths::findExecutable(QStringLiteral("secret-tool")),
-               {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("ZANTOR"), QStringLiteral("user"),
-                QStringLiteral("zantor_refresh_token")});
+               {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("ZANTOR"),
+                QStringLiteral("user"), QStringLiteral("zantor_refresh_token")});
   ASSERT_TRUE(lookup.waitForFinished(20000));
   const QString kept = QString::fromUtf8(lookup.readAllStandardOutput()).trimmed();
   ASSERT_FALSE(kept.isEmpty());

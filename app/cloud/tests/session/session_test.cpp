@@ -39,7 +39,8 @@ class Session : public CloudFixture {
     return running.take();
   }
   AuthTokens signInAndAdopt() {
-    AuthTokens tokens = await(ZantorAuthApi::login(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword)));
+    AuthTokens tokens =
+        await(ZantorAuthApi::login(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword)));
     await(session().adopt(tokens));
     return tokens;
   }
@@ -73,7 +74,8 @@ TEST_F(Session, BecomesTheClientsSessionWhileItLives) {
   EXPECT_EQ(ZantorHttpClient::session(), nullptr);
 }
 
-class SessionWithoutLifetime : public Session, public ::testing::WithParamInterface<std::optional<QByteArray>> {};
+class SessionWithoutLifetime : public Session,
+                               public ::testing::WithParamInterface<std::optional<QByteArray>> {};
 
 TEST_P(SessionWithoutLifetime, IsNeverRenewedAhead) {
   sim.setExpiresIn(GetParam());
@@ -97,10 +99,11 @@ TEST_F(Session, RenewsBeforeTheFirstRequestInItsLastMinute) {
   EXPECT_EQ(sim.countOf(kRefreshRoute), 0) << "exactly 60 s before expiry is not yet due";
   log.clock().advance(1000);
   await(ZantorDataApi::omiToken());
-  EXPECT_EQ(routesSeen(), (QStringList{"POST /auth/login", "GET /api/profile/omi-token", "POST /auth/token/refresh",
-                                       "GET /api/profile/omi-token"}));
+  EXPECT_EQ(routesSeen(), (QStringList{"POST /auth/login", "GET /api/profile/omi-token",
+                                       "POST /auth/token/refresh", "GET /api/profile/omi-token"}));
   const QByteArray sentToken = sim.requestsTo(QStringLiteral("/auth/token/refresh")).value(0).body;
-  EXPECT_EQ(nlohmann::json::parse(sentToken.toStdString())["refresh_token"], first.refreshToken.toStdString());
+  EXPECT_EQ(nlohmann::json::parse(sentToken.toStdString())["refresh_token"],
+            first.refreshToken.toStdString());
   // The rotated refresh token is the one kept.
   EXPECT_NE(session().tokens()->refreshToken, first.refreshToken);
   EXPECT_EQ(stored(), std::optional<QString>(session().tokens()->refreshToken));
@@ -133,7 +136,8 @@ TEST_F(Session, AReplyWithoutAnAccessTokenIsTransientAndTheSessionStays) {
   ASSERT_TRUE(session().tokens());
   EXPECT_EQ(session().tokens()->accessToken, tokens.accessToken);
   EXPECT_EQ(stored(), std::optional<QString>(tokens.refreshToken));
-  EXPECT_TRUE(log.has(QStringLiteral("WARNING"), QStringLiteral("[ZantorSession/_doRefresh] 续期暂时失败(bad_response)，保留凭据")));
+  EXPECT_TRUE(log.has(QStringLiteral("WARNING"),
+                      QStringLiteral("[ZantorSession/_doRefresh] 续期暂时失败(bad_response)，保留凭据")));
 }
 
 TEST_F(Session, ARefusedRenewalAheadEndsTheSessionAndTellsTheListenersOnce) {
@@ -168,20 +172,20 @@ TEST_P(SessionTransientTable, ClassifiesARenewalFailure) {
             c.transient);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SessionTransientTable,
-    ::testing::Values(TransientCase{"Network", "network_error", 0, true},
-                      TransientCase{"NetworkBeforeStatus", "network_error", 401, true},
-                      TransientCase{"Unauthorized", "rate_limited", 401, false},
-                      TransientCase{"Forbidden", "internal_error", 403, false},
-                      TransientCase{"TooMany", "x", 429, true}, TransientCase{"ServerError", "x", 503, true},
-                      TransientCase{"RateLimitedCode", "rate_limited", 400, true},
-                      TransientCase{"TooManyAttempts", "too_many_attempts", 0, true},
-                      TransientCase{"InternalError", "internal_error", 0, true},
-                      TransientCase{"BadResponse", "bad_response", 200, true},
-                      TransientCase{"OtherClientError", "invalid_token", 400, false},
-                      TransientCase{"NotFound", "x", 404, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SessionTransientTable,
+                         ::testing::Values(TransientCase{"Network", "network_error", 0, true},
+                                           TransientCase{"NetworkBeforeStatus", "network_error", 401, true},
+                                           TransientCase{"Unauthorized", "rate_limited", 401, false},
+                                           TransientCase{"Forbidden", "internal_error", 403, false},
+                                           TransientCase{"TooMany", "x", 429, true},
+                                           TransientCase{"ServerError", "x", 503, true},
+                                           TransientCase{"RateLimitedCode", "rate_limited", 400, true},
+                                           TransientCase{"TooManyAttempts", "too_many_attempts", 0, true},
+                                           TransientCase{"InternalError", "internal_error", 0, true},
+                                           TransientCase{"BadResponse", "bad_response", 200, true},
+                                           TransientCase{"OtherClientError", "invalid_token", 400, false},
+                                           TransientCase{"NotFound", "x", 404, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Session, AThrowingListenerDoesNotKeepTheOthersFromHearing) {
   signInAndAdopt();
@@ -243,7 +247,8 @@ TEST_F(Session, ARestoreTheServerRefusesClearsEverything) {
   stores.secure.entries.insert(kSessionTokenKey, QStringLiteral("rt-unknown-to-the-cloud"));
   EXPECT_EQ(await(session().restoreDetailed()), Restore::rejected);
   EXPECT_EQ(stored(), std::nullopt);
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("[ZantorSession/restore] 服务端拒绝续期，清除本地会话")));
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"),
+                      QStringLiteral("[ZantorSession/restore] 服务端拒绝续期，清除本地会话")));
 }
 
 TEST_F(Session, ARestoreWhileOfflineKeepsTheStoredToken) {
@@ -256,14 +261,16 @@ TEST_F(Session, ARestoreWhileOfflineKeepsTheStoredToken) {
   EXPECT_FALSE(session().tokens());
   EXPECT_TRUE(SessionStoreFixture::supportFileExists(ZantorTokenStore::kFallbackFileName));
   EXPECT_EQ(stored(), std::optional<QString>(tokens.refreshToken));
-  EXPECT_TRUE(log.has(QStringLiteral("WARNING"),
-                      QStringLiteral("[ZantorSession/restore] 续期暂时失败(network_error)，保留本地凭据待下次重试")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("WARNING"),
+              QStringLiteral("[ZantorSession/restore] 续期暂时失败(network_error)，保留本地凭据待下次重试")));
 }
 
 TEST_F(Session, AStoreThatKeepsNothingStillLetsTheLoginWorkThisRun) {
   stores.secure.throwOnWrite = true;
   SessionStoreFixture::writeSupportFile(ZantorTokenStore::kSaltFileName, "");
-  QFile::setPermissions(SessionStoreFixture::supportFile(ZantorTokenStore::kSaltFileName), QFileDevice::ReadOwner);
+  QFile::setPermissions(SessionStoreFixture::supportFile(ZantorTokenStore::kSaltFileName),
+                        QFileDevice::ReadOwner);
   // A support folder that cannot take the file: the path is a folder.
   QDir().mkpath(SessionStoreFixture::supportFile(ZantorTokenStore::kFallbackFileName));
   signInAndAdopt();

@@ -12,7 +12,8 @@ namespace {
 
 const QString kStoreTokenKey = QStringLiteral("zantor_refresh_token");
 const QString kFallbackWarning = QStringLiteral(
-    "[ZantorTokenStore/save] 平台安全存储不可用，已降级到混淆文件存储（安全性弱于 Keychain；配好开发签名并恢复 "
+    "[ZantorTokenStore/save] 平台安全存储不可用，已降级到混淆文件存储（安全性弱于 "
+    "Keychain；配好开发签名并恢复 "
     "keychain-access-groups 后会自动切回）");
 const QString kNothingStored = QStringLiteral("[ZantorTokenStore/read] 本地无会话凭据（需要重新登录）");
 const QString kFromFile = QStringLiteral("[ZantorTokenStore/read] 从降级文件恢复会话凭据");
@@ -22,7 +23,9 @@ class TokenStore : public ::testing::Test {
   bool save(const QString &token) { return SessionStoreFixture::await(ZantorTokenStore::save(token)); }
   std::optional<QString> read() { return SessionStoreFixture::await(ZantorTokenStore::read()); }
   void clear() { SessionStoreFixture::await(ZantorTokenStore::clear()); }
-  static bool fileThere() { return SessionStoreFixture::supportFileExists(ZantorTokenStore::kFallbackFileName); }
+  static bool fileThere() {
+    return SessionStoreFixture::supportFileExists(ZantorTokenStore::kFallbackFileName);
+  }
 
   LogCapture log;
   SessionStoreFixture stores;
@@ -45,8 +48,9 @@ TEST_F(TokenStore, AKeyringThatKeepsNothingIsLeftForTheRunAndTriedAgainNextRun) 
   EXPECT_TRUE(save(QStringLiteral("rt-1")));
   EXPECT_FALSE(ZantorTokenStore::secureStorageUsable());
   EXPECT_TRUE(fileThere());
-  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
-                      QStringLiteral("[ZantorTokenStore] 安全存储写入后读回不一致（疑似 entitlement 缺失），转降级路径")));
+  EXPECT_TRUE(log.has(
+      QStringLiteral("ERROR"),
+      QStringLiteral("[ZantorTokenStore] 安全存储写入后读回不一致（疑似 entitlement 缺失），转降级路径")));
   EXPECT_TRUE(log.has(QStringLiteral("WARNING"), kFallbackWarning));
   const int writes = stores.secure.writes;
   EXPECT_TRUE(save(QStringLiteral("rt-2")));
@@ -71,12 +75,14 @@ TEST_F(TokenStore, AKeyringReadingBackAnotherValueCountsAsUnusable) {
 TEST_F(TokenStore, AThrowingKeyringFallsBackWithItsText) {
   stores.secure.throwOnWrite = true;
   EXPECT_TRUE(save(QStringLiteral("rt-1")));
-  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
-                      QStringLiteral("[ZantorTokenStore] 安全存储写入失败，转降级路径: fake store: write refused")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("ERROR"),
+              QStringLiteral("[ZantorTokenStore] 安全存储写入失败，转降级路径: fake store: write refused")));
   stores.secure.throwOnRead = true;
   EXPECT_EQ(read(), std::optional<QString>(QStringLiteral("rt-1")));
-  EXPECT_TRUE(log.has(QStringLiteral("WARNING"),
-                      QStringLiteral("[ZantorTokenStore] 安全存储读取失败，尝试降级文件: fake store: read refused")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("WARNING"),
+              QStringLiteral("[ZantorTokenStore] 安全存储读取失败，尝试降级文件: fake store: read refused")));
 }
 
 TEST_F(TokenStore, ASignOutWithTheKeyringOffStillRemovesItsEntryOfAnEarlierRun) {
@@ -106,8 +112,9 @@ TEST_F(TokenStore, AFailedRemovalIsLoggedAndTheFileStillGoes) {
   stores.secure.throwOnRemove = true;
   clear();
   EXPECT_FALSE(fileThere());
-  EXPECT_TRUE(log.has(QStringLiteral("WARNING"),
-                      QStringLiteral("[ZantorTokenStore/clear] 安全存储清除失败: fake store: remove refused")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("WARNING"),
+              QStringLiteral("[ZantorTokenStore/clear] 安全存储清除失败: fake store: remove refused")));
 }
 
 struct UnreadableFile {
@@ -133,12 +140,12 @@ TEST_P(TokenStoreUnreadable, CountsAsNoStoredToken) {
       << "reading never makes a salt";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TokenStoreUnreadable,
-    ::testing::Values(UnreadableFile{"SaltDeleted", QByteArray(), false},
-                      UnreadableFile{"NotBase64", QByteArray("%%% not base64 %%%"), true},
-                      UnreadableFile{"Empty", QByteArray(""), true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TokenStoreUnreadable,
+                         ::testing::Values(UnreadableFile{"SaltDeleted", QByteArray(), false},
+                                           UnreadableFile{"NotBase64", QByteArray("%%% not base64 %%%"),
+                                                          true},
+                                           UnreadableFile{"Empty", QByteArray(""), true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TokenStore, ANonAsciiTokenComesBackFromTheFileUnchanged) {
   stores.secure.throwOnWrite = true;
@@ -166,7 +173,8 @@ TEST_F(TokenStore, TheFallbackFileHoldsTheTokenXoredWithTheSaltsDigest) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), expected.toBase64());
   // Surrounding white space (an editor's line feed) does not spoil it.
-  SessionStoreFixture::writeSupportFile(ZantorTokenStore::kFallbackFileName, " " + expected.toBase64() + "\n");
+  SessionStoreFixture::writeSupportFile(ZantorTokenStore::kFallbackFileName,
+                                        " " + expected.toBase64() + "\n");
   EXPECT_EQ(read(), std::optional<QString>(token));
   // Bytes that are not UTF-8 once unmasked are no token.
   const QByteArray notUtf8(1, char(0xFF ^ key[0]));
@@ -232,13 +240,13 @@ TEST_P(TokenStoreLegacy, MovesTheEmailAndRemovesThePlainTextCredentials) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TokenStoreLegacy,
-    ::testing::Values(
-        LegacyPrefs{"EmailAndPassword", std::nullopt, QStringLiteral("old@x.org"), QStringLiteral("pw"),
-                    QStringLiteral("old@x.org"), 2},
-        LegacyPrefs{"NewerEmailKept", QStringLiteral("new@x.org"), QStringLiteral("old@x.org"), std::nullopt,
-                    QStringLiteral("new@x.org"), 1},
-        LegacyPrefs{"EmptyLegacyEmailNotCopied", std::nullopt, QString(), QStringLiteral("pw"), std::nullopt, 2},
-        LegacyPrefs{"NothingToDo", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0}),
+    ::testing::Values(LegacyPrefs{"EmailAndPassword", std::nullopt, QStringLiteral("old@x.org"),
+                                  QStringLiteral("pw"), QStringLiteral("old@x.org"), 2},
+                      LegacyPrefs{"NewerEmailKept", QStringLiteral("new@x.org"), QStringLiteral("old@x.org"),
+                                  std::nullopt, QStringLiteral("new@x.org"), 1},
+                      LegacyPrefs{"EmptyLegacyEmailNotCopied", std::nullopt, QString(), QStringLiteral("pw"),
+                                  std::nullopt, 2},
+                      LegacyPrefs{"NothingToDo", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

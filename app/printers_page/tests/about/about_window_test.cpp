@@ -2,10 +2,10 @@
 
 #include "cloud/auth_controller.h"
 #include "cloud/zantor_session.h"
-#include "platform/secure_storage/fake_secure_store.h"
 #include "core/service_locator.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
+#include "platform/secure_storage/fake_secure_store.h"
 #include "printers_page/about_footer_button.h"
 #include "printers_page/about_software.h"
 #include "printers_page/report_issue.h"

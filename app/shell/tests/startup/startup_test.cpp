@@ -6,6 +6,7 @@
 #include "core/app_config.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
+#include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
 #include "shell/cloud_base_address.h"
@@ -18,7 +19,6 @@
 #include "shell/worker_manager.h"
 #include "support/fake_documents.h"
 #include "support/shell_fixture.h"
-#include "platform/secure_storage/fake_secure_store.h"
 #include "testing/event_pump.h"
 #include "testing/task_wait.h"
 
@@ -217,8 +217,8 @@ TEST_F(Startup, AStoredSessionIsRestoredAfterTheStartUpWithOneRenewal) {
   ASSERT_TRUE(auth);
   EXPECT_FALSE(auth->isLoggedIn());
   EXPECT_EQ(sim.countOf(refresh), 0);
-  EXPECT_TRUE(testing_support::processEventsUntil([&] { return auth->isLoggedIn(); }, 10000, QEventLoop::AllEvents,
-                                                  [&] { sim.sync(); }));
+  EXPECT_TRUE(testing_support::processEventsUntil([&] { return auth->isLoggedIn(); }, 10000,
+                                                  QEventLoop::AllEvents, [&] { sim.sync(); }));
   EXPECT_EQ(sim.countOf(refresh), 1);
   ASSERT_TRUE(auth->currentUser());
   EXPECT_EQ(auth->currentUser()->email, QStringLiteral("ann@x.org"));

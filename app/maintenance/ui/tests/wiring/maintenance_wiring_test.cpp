@@ -5,8 +5,8 @@
 #include "maintenance/ui/maintenance_details_page.h"
 #include "maintenance/ui/maintenance_page.h"
 #include "maintenance/ui/maintenance_ui_install.h"
-#include "shell/cloud_account_startup.h"
 #include "maintenance/view_log_controller.h"
+#include "shell/cloud_account_startup.h"
 
 #include "cloud/auth_controller.h"
 #include "core/manual_clock.h"
