@@ -1,10 +1,12 @@
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
 #include "cloud/auth_controller.h"
+#include "cloud/zantor_http_client.h"
 #include "cloud/zantor_session.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "core/app_config.h"
 #include "core/sdk_log.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
@@ -225,6 +227,23 @@ TEST_F(Startup, AStoredSessionIsRestoredAfterTheStartUpWithOneRenewal) {
   RunningTask<void> clearing(ZantorSession::instance().clear());
   EXPECT_TRUE(clearing.done());
   auth->checkLoginStatus();
+}
+
+// The cloud client asks the language controller of the moment for every request.
+TEST_F(Startup, CloudRequestsCarryTheLanguageInForce) {
+  ScopedCloudBase base("https://cloud.example.com");
+  ZantorHttpClient::setLanguageCodeProvider({});
+  auto running = app_main::main(start);
+  advance(10);
+  ASSERT_TRUE(ZantorHttpClient::languageCodeProvider());
+  auto *loc = i18n::registeredLocalization();
+  ASSERT_TRUE(loc);
+  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), loc->languageCode());
+  RunningTask<void> switching(loc->setLanguage(3));
+  advance(10);
+  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), "es");
+  RunningTask<void> back(loc->setLanguage(0));
+  advance(10);
 }
 
 TEST_F(Startup, TheDevelopmentSettingWaivesOnlyTheLocalRule) {
