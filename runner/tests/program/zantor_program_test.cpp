@@ -70,6 +70,18 @@ TEST_F(ZantorProgram, SaysTheTokenStoreFallsBackWithoutASessionBus) {
   EXPECT_FALSE(errors.contains("secure_storage not available here"));
 }
 
+// Under testing/with-keyring: the desktop's keyring is there.
+class ZantorProgramKeyring : public ZantorProgram {};
+
+TEST_F(ZantorProgramKeyring, SaysTheSecretServiceIsPresent) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    GTEST_SKIP() << "needs testing/with-keyring (no session bus)";
+  }
+  QByteArray errors;
+  EXPECT_EQ(run(errors), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("[plugins] secure_storage: Secret Service present")) << errors.toStdString();
+}
+
 TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {
   {
     QSettings settings(home.filePath(QStringLiteral("config/Zantor Electronics Co., Ltd./ZANTOR.conf")),
