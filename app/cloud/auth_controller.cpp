@@ -45,7 +45,10 @@ void AuthController::onInit() {
 
 void AuthController::onClose() {
   _cancelStartupRetry();
-  ZantorSession::instance().removeExpiredListener({this, kExpiredListenerName});
+  // A controller held by the service locator may outlive the session at exit.
+  if (ZantorSession *session = ZantorSession::existingInstance()) {
+    session->removeExpiredListener({this, kExpiredListenerName});
+  }
 }
 
 void AuthController::publish(std::optional<AppUser> user, bool loggedIn) {

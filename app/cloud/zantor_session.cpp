@@ -44,15 +44,29 @@ ZantorSession::ZantorSession() {
   ZantorHttpClient::setSession(this);
 }
 
+namespace {
+
+ZantorSession *programSession = nullptr;
+
+}  // namespace
+
 ZantorSession::~ZantorSession() {
   if (ZantorHttpClient::session() == this) {
     ZantorHttpClient::setSession(nullptr);
+  }
+  if (programSession == this) {
+    programSession = nullptr;
   }
 }
 
 ZantorSession &ZantorSession::instance() {
   static ZantorSession session;
+  programSession = &session;
   return session;
+}
+
+ZantorSession *ZantorSession::existingInstance() {
+  return programSession;
 }
 
 QCoro::Task<> ZantorSession::store(const AuthTokens &tokens) {

@@ -41,6 +41,9 @@ class ZantorSession : public CloudSessionPort {
 
   // The program's session, made on first use.
   static ZantorSession &instance();
+  // The program's session while it exists (none before its first use and once the
+  // program's statics are gone, when a late destructor may still ask).
+  static ZantorSession *existingInstance();
 
   // Makes the tokens of a login the current session; completes once they are stored.
   QCoro::Task<> adopt(AuthTokens tokens);
