@@ -128,6 +128,7 @@ QCoro::Task<> ZantorSession::ensureFreshToken() {
 
 QCoro::Task<ZantorSession::TokenRefreshResult> ZantorSession::refreshAccessToken() {
   if (std::shared_ptr<PendingRefresh> pending = _refreshInFlight) {
+    // Named: GCC 12 destroys a temporary awaiter twice (one reference too many).
     SessionRefreshAwaiter joining{pending};
     co_await joining;
     co_return pending->result;
