@@ -1,5 +1,6 @@
 // The keyring store against a real Secret Service (KeyringStore, run under
-// testing/with-keyring) and without any session bus (KeyringMissing).
+// testing/with-keyring), without any session bus (KeyringMissing), and against one
+// that never answers (KeyringHung).
 #include "core/manual_clock.h"
 #include "platform/secure_storage/qtkeychain_store.h"
 #include "platform/secure_storage/secret_service_probe.h"
@@ -8,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/types.h>
 
 namespace {
 
@@ -99,6 +106,76 @@ TEST(KeyringMissing, EveryCallFailsWithThePlatformsText) {
   }
   EXPECT_TRUE(readFailed);
   EXPECT_EQ(probedSecretService(), std::optional<bool>(false));
+}
+
+}  // namespace
+
+namespace {
+
+// A Secret Service that takes every call and never answers, as a keyring waiting for
+// an unlock prompt does.
+class SilentSecretService : public QDBusVirtualObject {
+ public:
+  int calls = 0;
+  QString introspect(const QString &) const override { return {}; }
+  bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override {
+    ++calls;
+    held.append(message);  // never replied to
+    return true;
+  }
+  QList<QDBusMessage> held;
+};
+
+// A session bus of the test's own, started and stopped by its PID.
+class OwnSessionBus {
+ public:
+  OwnSessionBus() {
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000)) {
+      address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+  }
+  ~OwnSessionBus() {
+    if (daemon.state() != QProcess::NotRunning) {
+      ::kill(pid_t(daemon.processId()), SIGTERM);
+      daemon.waitForFinished(10000);
+    }
+  }
+  QProcess daemon;
+  QString address;
+};
+
+TEST(KeyringHung, ACallTheKeyringNeverAnswersFailsAfterThirtySeconds) {
+  OwnSessionBus bus;
+  ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+  // A process of its own under CTest: the bus is looked up on first use.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toUtf8());
+  QDBusConnection connection = QDBusConnection::connectToBus(bus.address, QStringLiteral("silent-keyring"));
+  ASSERT_TRUE(connection.isConnected());
+  SilentSecretService service;
+  ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &service, QDBusConnection::SubPath));
+  ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+  core::ManualClock clock;
+  core::ScopedClock scoped{clock};
+  platform::QtKeychainStore store;
+  std::optional<QString> failure;
+  RunningTask<void> writing(store.write(QStringLiteral("k"), QStringLiteral("v")));
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return service.calls > 0; }, 20000,
+                                                  QEventLoop::AllEvents));
+  clock.advance(platform::QtKeychainStore::kJobTimeoutMs - 1);
+  EXPECT_FALSE(writing.done());
+  clock.advance(1);
+  ASSERT_TRUE(writing.done());
+  try {
+    writing.take();
+  } catch (const platform::SecureStorageError &e) {
+    failure = e.text();
+  }
+  EXPECT_EQ(failure, std::optional<QString>(QStringLiteral("keyring write timed out after 30 s")));
+  connection.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("silent-keyring"));
 }
 
 }  // namespace
