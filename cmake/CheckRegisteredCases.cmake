@@ -53,7 +53,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "ctest --show-only=json-v1 failed (${result})")
 endif()
 
-# The suites each binary's CTest tests run (`<binary> --gtest_filter=<Suite>.*`). The
+# The suites each binary's CTest tests run (`[launcher] <binary> --gtest_filter=<Suite>.*`). The
 # tests array is taken out once: string(JSON) parses its whole input on every call.
 string(JSON tests GET "${json}" tests)
 string(JSON count LENGTH "${tests}")
@@ -66,8 +66,11 @@ if(count GREATER 0)
     if(no_command OR arguments LESS 2)
       continue()
     endif()
-    string(JSON binary GET "${test}" command 0)
-    string(JSON argument GET "${test}" command 1)
+    # The binary and its filter end the command; a launcher may come before them.
+    math(EXPR binary_at "${arguments} - 2")
+    math(EXPR argument_at "${arguments} - 1")
+    string(JSON binary GET "${test}" command ${binary_at})
+    string(JSON argument GET "${test}" command ${argument_at})
     if(NOT argument MATCHES "^--gtest_filter=([A-Za-z_][A-Za-z0-9_/]*)\\.\\*$")
       continue()
     endif()

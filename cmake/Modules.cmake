@@ -271,7 +271,7 @@ function(zantor_benchmark_suites out)
 endfunction()
 
 # add_module_test(NAME name SOURCES ... DEPENDS ... [GUI] [NO_PCH]
-#                 [SUITE_ENVIRONMENT filter VAR=value])
+#                 [SUITE_ENVIRONMENT filter VAR=value] [SUITE_LAUNCHER filter command])
 # One test binary per module, discovered by CTest when the tests run (not at build
 # time, so building never needs a display). GUI tests get a QApplication.
 # SUITE_ENVIRONMENT: the suites the gtest filter selects run with VAR set to value, the
@@ -279,11 +279,15 @@ endfunction()
 # suite in a process of its own, cmake/TestSuites.cmake). TIMEOUT: seconds a case may
 # take (120). SERIAL_SUITES: suites (names as in their TEST macros) that CTest runs
 # alone, beside those of the benchmark sources, which are found by themselves.
+# SUITE_LAUNCHER: the suites the gtest filter selects run through the command (for
+# example testing/with-keyring), the others directly. It may not be combined with
+# SUITE_ENVIRONMENT.
 function(add_module_test)
   if(NOT ZANTOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT;SERIAL_SUITES" ${ARGN})
+  cmake_parse_arguments(T "GUI;NO_PCH" "NAME;TIMEOUT" "SOURCES;DEPENDS;SUITE_ENVIRONMENT;SUITE_LAUNCHER;SERIAL_SUITES"
+                        ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   # Every test binary's listing is checked against the tests CTest registers
   # (zantor_check_registered_cases).
@@ -322,6 +326,12 @@ function(add_module_test)
     zantor_discover_test_suites(${T_NAME} NAME environment TIMEOUT ${T_TIMEOUT} FILTER "${suites}"
                                 ENVIRONMENT_MODIFICATION "${variable}" ${serial})
     set(filter FILTER "-${suites}")
+  elseif(T_SUITE_LAUNCHER)
+    list(GET T_SUITE_LAUNCHER 0 suites)
+    list(GET T_SUITE_LAUNCHER 1 launcher)
+    zantor_discover_test_suites(${T_NAME} NAME launcher TIMEOUT ${T_TIMEOUT} FILTER "${suites}"
+                                LAUNCHER "${launcher}" ${serial})
+    set(filter FILTER "-${suites}")
   endif()
   zantor_discover_test_suites(${T_NAME} TIMEOUT ${T_TIMEOUT} ${filter} ${serial})
 endfunction()
@@ -335,9 +345,10 @@ endfunction()
 # sorted by path), so a batch mostly holds the files of one group.
 #
 # add_module_test_groups(PREFIX prefix DEPENDS ... [GUI] [TIMEOUT s]
-#                        [SUITE_ENVIRONMENT filter VAR=value] [SERIAL_SUITES suite ...])
+#                        [SUITE_ENVIRONMENT filter VAR=value] [SUITE_LAUNCHER filter command]
+#                        [SERIAL_SUITES suite ...])
 function(add_module_test_groups)
-  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS;SUITE_ENVIRONMENT;SERIAL_SUITES" ${ARGN})
+  cmake_parse_arguments(G "GUI" "PREFIX;TIMEOUT" "DEPENDS;SUITE_ENVIRONMENT;SUITE_LAUNCHER;SERIAL_SUITES" ${ARGN})
   set(base ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   file(GLOB sources CONFIGURE_DEPENDS ${base}/*/*.cpp)
   if(NOT sources)
@@ -354,6 +365,8 @@ function(add_module_test_groups)
   set(environment)
   if(G_SUITE_ENVIRONMENT)
     set(environment SUITE_ENVIRONMENT ${G_SUITE_ENVIRONMENT})
+  elseif(G_SUITE_LAUNCHER)
+    set(environment SUITE_LAUNCHER ${G_SUITE_LAUNCHER})
   endif()
   set(serial)
   if(G_SERIAL_SUITES)

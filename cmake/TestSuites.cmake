@@ -7,16 +7,18 @@
 #
 # zantor_discover_test_suites(target TIMEOUT seconds-per-case
 #                             [FILTER gtest-filter] [ENVIRONMENT_MODIFICATION mod]
-#                             [SERIAL suite...])
+#                             [LAUNCHER command] [SERIAL suite...])
 # FILTER selects whole suites (`Suite.*` patterns): the listing is filtered, and every
 # suite listed runs whole. SERIAL names suites (as in their TEST macros; a
 # parameterised or typed suite's instantiations are theirs too) that CTest runs with
-# no other test beside them: their bounds time the code on the wall clock.
+# no other test beside them: their bounds time the code on the wall clock. LAUNCHER
+# runs each suite through a command that ends with the binary and its arguments (a
+# wrapper that provides a service the suites need).
 
 set(ZANTOR_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(zantor_discover_test_suites target)
-  cmake_parse_arguments(S "" "TIMEOUT;FILTER;ENVIRONMENT_MODIFICATION;NAME" "SERIAL" ${ARGN})
+  cmake_parse_arguments(S "" "TIMEOUT;FILTER;ENVIRONMENT_MODIFICATION;NAME;LAUNCHER" "SERIAL" ${ARGN})
   if(NOT S_NAME)
     set(S_NAME main)
   endif()
@@ -35,6 +37,7 @@ function(zantor_discover_test_suites target)
     "    set(zantor_suites_environment_modification [==[${S_ENVIRONMENT_MODIFICATION}]==])\n"
     "    set(zantor_suites_case_timeout [==[${S_TIMEOUT}]==])\n"
     "    set(zantor_suites_serial [==[${S_SERIAL}]==])\n"
+    "    set(zantor_suites_launcher [==[${S_LAUNCHER}]==])\n"
     "    set(zantor_suites_output [==[${list_file}]==])\n"
     "    include([==[${ZANTOR_TEST_SUITES_SCRIPT}]==])\n"
     "  endif()\n"

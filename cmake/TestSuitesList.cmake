@@ -6,7 +6,8 @@
 #     Case                      its cases, indented (a parameterised one "  # GetParam() = ...")
 # Anything else on the output (a log line) is neither and is ignored.
 # A suite named in ${zantor_suites_serial} runs alone (RUN_SERIAL): a listed name
-# "Prefix/Suite" or "Suite/0" is the suite's when one of its parts is.
+# "Prefix/Suite" or "Suite/0" is the suite's when one of its parts is. With
+# ${zantor_suites_launcher} set, each suite runs through that command.
 
 set(args --gtest_list_tests)
 if(zantor_suites_filter)
@@ -50,13 +51,17 @@ else()
       set(suite "")
     endif()
   endforeach()
+  set(launcher "")
+  if(zantor_suites_launcher)
+    set(launcher "[==[${zantor_suites_launcher}]==] ")
+  endif()
   foreach(suite IN LISTS suites)
     set(name "${zantor_suites_name}:${suite}")
     # A hung case fails its suite within the time a case may take, plus a share per
     # further case.
     math(EXPR timeout "${zantor_suites_case_timeout} + 5 * (${cases_${suite}} - 1)")
     string(APPEND script
-      "add_test([==[${name}]==] [==[${zantor_suites_binary}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([==[${name}]==] ${launcher}[==[${zantor_suites_binary}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES"
       " WORKING_DIRECTORY [==[${zantor_suites_workdir}]==]"
       " TIMEOUT ${timeout}"

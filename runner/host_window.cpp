@@ -1,6 +1,7 @@
 #include "runner/host_window.h"
 
 #include "core/sdk_log.h"
+#include "platform/secure_storage/secret_service_probe.h"
 #include "runner/dark_title_bar.h"
 #include "runner/unsaved_documents_guard.h"
 #include "runner/utility_channel_handler.h"
@@ -44,6 +45,14 @@ bool HostWindow::create(const QString &title, QPoint origin, QSize size, core::A
   _registered.clear();
   _unavailable.clear();
   registerPlugins(*this);
+  // The keyring is the session bus's service: say whether this desktop has one, so a
+  // login that does not survive a restart can be told from the log.
+  platform::probeSecretService(this, [](bool present) {
+    sdk_func::printConsole(
+        present ? QStringLiteral("[plugins] secure_storage: Secret Service present")
+                : QStringLiteral("[plugins] secure_storage: no Secret Service on the session bus; "
+                                 "the token store uses its fallback file"));
+  });
 
   _channel = std::make_unique<app_entry::UtilityChannel>();
   _channel->setRunnerHandler(&handleUtilityChannelCall);

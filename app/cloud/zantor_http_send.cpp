@@ -99,7 +99,10 @@ struct PendingRefreshAwaiter {
 
 QCoro::Task<CloudSessionPort::RefreshResult> coalescedRefresh(CloudSessionPort *session) {
   if (std::shared_ptr<PendingRefresh> pending = refreshInFlight()) {
-    co_await PendingRefreshAwaiter{pending};
+    // Named: GCC 12 destroys a temporary awaiter twice, which drops one reference of
+    // the shared renewal too many.
+    PendingRefreshAwaiter joining{pending};
+    co_await joining;
     if (pending->error) {
       std::rethrow_exception(pending->error);
     }

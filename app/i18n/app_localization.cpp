@@ -1,7 +1,6 @@
 #include "i18n/app_localization.h"
 
 #include <nlohmann/json.hpp>
-#include "cloud/zantor_http_client.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -68,10 +67,6 @@ QString AppLocalization::languageCode() const {
 void AppLocalization::applyLanguage(int index) {
   _languageIndex = index;
   _texts = textIndex(localeCodeFor(index));
-  // Read when a request is built; a controller that is gone gives no language.
-  ZantorHttpClient::setLanguageCodeProvider([self = QPointer<AppLocalization>(this)] {
-    return self ? self->languageCode() : QString();
-  });
   const bool chinese = index == 1;
   globals::isNonChineseLanguage = !chinese;
   globals::fontFamily() = chinese ? QStringLiteral("noto sans") : QStringLiteral("Inter");

@@ -14,6 +14,7 @@
 #include "link/uncaught_errors.h"
 #include "shell/app_lifecycle_source.h"
 #include "shell/app_process.h"
+#include "shell/cloud_account_startup.h"
 #include "shell/cloud_base_address.h"
 #include "shell/controller_registration.h"
 #include "shell/desktop_runner_link.h"
@@ -258,11 +259,13 @@ QCoro::Task<> main(app_entry::AppStart start) {
   printer_services_startup::setPhoneLayout(phone);
   printer_services_startup::registerServices();
   printer_services_startup::provideControllers();
+  cloud_account_startup::provideController();
   controller_registration::initializeControllers();
   if (phone && phone_layout::start().registerControllers) {
     phone_layout::start().registerControllers();
   }
   printer_services_startup::registerAfterControllers();
+  cloud_account_startup::startAfterControllers();
   ui_widgets::setUiFontFamily(globals::fontFamily());
   ui_widgets::setNonChineseLanguage(globals::isNonChineseLanguage);
 

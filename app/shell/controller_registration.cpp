@@ -1,5 +1,6 @@
 #include "shell/controller_registration.h"
 
+#include "cloud/zantor_http_client.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -23,6 +24,12 @@ std::vector<Row> makeRows() {
        [] {
          auto &loc = locator().put<Localization>(std::make_unique<i18n::AppLocalization>());
          static_cast<i18n::AppLocalization &>(loc).onInit();
+         // Every cloud request carries the language in force when it is built; a
+         // controller that is gone gives none.
+         ZantorHttpClient::setLanguageCodeProvider([] {
+           auto *current = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>());
+           return current ? current->languageCode() : QString();
+         });
        }},
       {"AuthController", Kind::Permanent},       // cloud account
       {"ConnectivityController", Kind::ByType},  // assistant

@@ -28,6 +28,7 @@ macro(fake_binary name listing exit_code filter)
   set(zantor_suites_environment_modification "")
   set(zantor_suites_case_timeout 120)
   set(zantor_suites_serial "${ARGN}")
+  set(zantor_suites_launcher "${check_launcher}")
   set(zantor_suites_output "${WORK}/${name}_suites.cmake")
 endmacro()
 
@@ -116,6 +117,16 @@ expect_equal("suites that run alone" "${entries}"
 list_suites("Plain.\n  First\n" 0 "-Video*" entries)
 file(READ "${WORK}/args.txt" args)
 expect_equal("listing arguments with a filter" "${args}" "--gtest_list_tests --gtest_filter=-Video*\n")
+
+# With a launcher each suite runs through it; the listing itself does not.
+set(check_launcher "/src/testing/with-keyring")
+list_suites("Keyring.\n  Reads\n" 0 "Keyring.*" entries)
+set(check_launcher "")
+get_property(command GLOBAL PROPERTY command_fake_tests:Keyring)
+expect_equal("a launched suite's command" "${command}"
+  "/src/testing/with-keyring;${WORK}/fake_tests;--gtest_filter=Keyring.*")
+file(READ "${WORK}/args.txt" args)
+expect_equal("the listing runs without the launcher" "${args}" "--gtest_list_tests --gtest_filter=Keyring.*\n")
 
 # A binary that cannot list gives one test that fails the same way, never none.
 list_suites("Plain.\n  First\n" 3 "" entries)

@@ -159,7 +159,11 @@ void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &
     if (!fault && handleOmi(recorded, responder)) {
       return;
     }
-    answer = answerFor(recorded);
+    // A fault that answers in the route's place means the server never handled the
+    // request: nothing of its state changes (a refused refresh spends no token).
+    if (!fault || fault->kind == RouteFault::Kind::Delay || fault->kind == RouteFault::Kind::CutBody) {
+      answer = answerFor(recorded);
+    }
   }
   if (!fault) {
     write(responder, answer);

@@ -4,8 +4,6 @@
 #include "maintenance/ui/maintenance_details_page.h"
 #include "maintenance/ui/maintenance_page.h"
 
-#include "cloud/auth_controller.h"
-
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "shell/controller_registration.h"
@@ -104,8 +102,6 @@ void install() {
   });
   controller_registration::provide(QStringLiteral("ViewLogController"),
                                    [] { maintenance_registration::registerViewLogController(); });
-  // The cloud account stays signed out until its own screens exist.
-  controller_registration::provide(QStringLiteral("AuthController"), [] { AuthController::registerOnce(); });
   MaintenancePage::setDetailsOpener([](const QList<Task> &tasks, int index, bool isPreventative) {
     QCoro::Task<> shown = showMaintenanceDetails(tasks, index, isPreventative);
     Q_UNUSED(shown);

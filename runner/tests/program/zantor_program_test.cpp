@@ -32,6 +32,9 @@ class ZantorProgram : public ::testing::Test {
       env.insert(name, extra.value(name));
     }
     env.insert(QStringLiteral("ZANTOR_FIRST_FRAME_EXIT"), QStringLiteral("1"));
+    if (unsetBus) {
+      env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    }
     QProcess zantor;
     zantor.setProcessEnvironment(env);
     zantor.setWorkingDirectory(home.path());
@@ -43,6 +46,7 @@ class ZantorProgram : public ::testing::Test {
 
   QTemporaryDir home;
   QString program;
+  bool unsetBus = false;
 };
 
 TEST_F(ZantorProgram, RunsOnWithoutTheUpdateLibraryAndReachesItsFirstFrame) {
@@ -53,6 +57,29 @@ TEST_F(ZantorProgram, RunsOnWithoutTheUpdateLibraryAndReachesItsFirstFrame) {
   EXPECT_TRUE(
       errors.contains("[WinSparkle] WinSparkle.dll not loadable; unsaved-document guard not installed.\n"));
   EXPECT_TRUE(errors.contains("[ZANTOR] first frame after "));
+}
+
+TEST_F(ZantorProgram, SaysTheTokenStoreFallsBackWithoutASessionBus) {
+  unsetBus = true;
+  QByteArray errors;
+  EXPECT_EQ(run(errors), 0) << errors.toStdString();
+  EXPECT_TRUE(
+      errors.contains("[plugins] secure_storage: no Secret Service on the session bus; the token store uses "
+                      "its fallback file"))
+      << errors.toStdString();
+  EXPECT_FALSE(errors.contains("secure_storage not available here"));
+}
+
+// Under testing/with-keyring: the desktop's keyring is there.
+class ZantorProgramKeyring : public ZantorProgram {};
+
+TEST_F(ZantorProgramKeyring, SaysTheSecretServiceIsPresent) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    GTEST_SKIP() << "needs testing/with-keyring (no session bus)";
+  }
+  QByteArray errors;
+  EXPECT_EQ(run(errors), 0) << errors.toStdString();
+  EXPECT_TRUE(errors.contains("[plugins] secure_storage: Secret Service present")) << errors.toStdString();
 }
 
 TEST_F(ZantorProgram, StoredAutomaticCheckChoiceSkipsTheFirstRunStep) {

@@ -1,4 +1,3 @@
-#include "cloud/zantor_http_client.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -131,8 +130,6 @@ TEST_P(StartLanguage, SavedChoiceOrDeviceLanguageIsAppliedLoggedAndAnnounced) {
   EXPECT_EQ(loc.languageCode(), c.code);
   EXPECT_EQ(loc.translate("title"), QString::fromUtf8(c.title));
   EXPECT_EQ(QLocale::languageToCode(QLocale().language()), c.code);  // the application's locale follows
-  ASSERT_TRUE(ZantorHttpClient::languageCodeProvider());
-  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), c.code);
   EXPECT_EQ(globals::isNonChineseLanguage, c.index != 1);
   EXPECT_EQ(notified, 1);
 
@@ -226,8 +223,6 @@ TEST_F(LanguageControllerTest, AControllerGoneBeforeTheStoreAnswersIsLeftAlone) 
   prefs.open();
   testing_support::processEventsFor(2);
   EXPECT_FALSE(log.contains(kSavedLine));
-  ASSERT_TRUE(ZantorHttpClient::languageCodeProvider());
-  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), QString());  // no language of a gone controller
 }
 
 // What each refresh slot and hook saw when it ran.
@@ -357,30 +352,26 @@ TEST_F(LanguageControllerTest, AFailedWriteAppliesNothing) {
 
   EXPECT_EQ(loc.languageIndex(), 0);
   EXPECT_EQ(loc.translate("title"), "Languages");
-  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), "en");
+  EXPECT_EQ(loc.languageCode(), "en");
   EXPECT_EQ(QLocale().name(), "en_US");
   EXPECT_TRUE(globals::isNonChineseLanguage);
   EXPECT_TRUE(record.order.isEmpty()) << record.order.join(',').toStdString();
 }
 
-TEST_F(LanguageControllerTest, TheCloudClientAsksForTheLanguageInForce) {
+TEST_F(LanguageControllerTest, EachLanguageKeepsItsErrorColumns) {
   core::MemoryPreferences prefs;
   core::ScopedPreferences scoped{prefs};
-  ZantorHttpClient::setLanguageCodeProvider(nullptr);
   i18n::AppLocalization loc{QLocale(QStringLiteral("zh_HK"))};
-  ASSERT_TRUE(ZantorHttpClient::languageCodeProvider());
-  const auto provider = ZantorHttpClient::languageCodeProvider();  // a provider kept by a client
-  EXPECT_EQ(provider(), "zh");
+  EXPECT_EQ(loc.languageCode(), "zh");
 
   finish(loc.setLanguage(3));
-  EXPECT_EQ(provider(), "es");
-  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), "es");
+  EXPECT_EQ(loc.languageCode(), "es");
   EXPECT_EQ(loc.printerErrorNameKey(), "home_es");
   EXPECT_EQ(loc.errorNameColumnKeys.at(loc.languageIndex()), "home_es");
   EXPECT_EQ(loc.languageColumnKeys.at(loc.languageIndex()), "lang_es");
 
   finish(loc.setLanguage(2));
-  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), "cs");
+  EXPECT_EQ(loc.languageCode(), "cs");
   EXPECT_EQ(loc.printerErrorNameKey(), "home_en");  // Czech reads the English error column
   EXPECT_EQ(loc.errorNameColumnKeys.at(loc.languageIndex()), "home_cz");
 }

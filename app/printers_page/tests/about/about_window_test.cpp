@@ -1,9 +1,11 @@
 #include "about/about_fixture.h"
 
 #include "cloud/auth_controller.h"
+#include "cloud/zantor_session.h"
 #include "core/service_locator.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
+#include "platform/secure_storage/fake_secure_store.h"
 #include "printers_page/about_footer_button.h"
 #include "printers_page/about_software.h"
 #include "printers_page/report_issue.h"
@@ -182,7 +184,15 @@ TEST_F(AboutWindow, LoggingInTurnsTheButtonIntoMyProfileWhichClosesTheWindow) {
   openAbout();
   about()->accountButton()->params().onPressed();
   ASSERT_TRUE(closeLogin);
-  AuthController::registered()->setSignedIn(AppUser{QStringLiteral("Ann"), QString(), QString()});
+  // The login window signs in through the session; closing it publishes the session.
+  platform::FakeSecureStore keyring;
+  platform::ScopedSecureStore scopedKeyring{keyring};
+  AuthTokens tokens;
+  tokens.accessToken = QStringLiteral("at");
+  tokens.refreshToken = QStringLiteral("rt");
+  tokens.user = AppUser{QStringLiteral("Ann"), QStringLiteral("ann@x.org"), QString()};
+  RunningTask<void> adopting(ZantorSession::instance().adopt(tokens));
+  ASSERT_TRUE(adopting.done());
   closeLogin();
   advance(20);
   ASSERT_NE(about(), nullptr);
@@ -192,6 +202,8 @@ TEST_F(AboutWindow, LoggingInTurnsTheButtonIntoMyProfileWhichClosesTheWindow) {
   EXPECT_EQ(profiles, 1);
   EXPECT_EQ(about(), nullptr);
   account_windows::setHooks({}, {});
+  RunningTask<void> clearing(ZantorSession::instance().clear());
+  ASSERT_TRUE(clearing.done());
 }
 
 // The whole report against the fake cloud: the log to the object storage, then the

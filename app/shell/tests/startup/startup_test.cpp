@@ -1,8 +1,14 @@
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
+#include "cloud/auth_controller.h"
+#include "cloud/zantor_http_client.h"
+#include "cloud/zantor_session.h"
+#include "cloud_sim/cloud_simulator.h"
 #include "core/app_config.h"
 #include "core/sdk_log.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
 #include "shell/cloud_base_address.h"
@@ -15,6 +21,8 @@
 #include "shell/worker_manager.h"
 #include "support/fake_documents.h"
 #include "support/shell_fixture.h"
+#include "testing/event_pump.h"
+#include "testing/task_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +200,50 @@ TEST_F(Startup, TheDevelopmentSettingLetsALocalCloudThroughWithOneLine) {
   EXPECT_TRUE(exitCodes.isEmpty());
   EXPECT_EQ(steps.last(), "installChannelHandler");
   EXPECT_EQ(errorLog().count("cloudAllowLocalBase"), 1) << errorLog().toStdString();
+}
+
+// The account restore starts once the start-up's own work is done, not during it,
+// and signs the stored session in with one renewal.
+TEST_F(Startup, AStoredSessionIsRestoredAfterTheStartUpWithOneRenewal) {
+  cloud_sim::CloudSimulator sim;
+  ASSERT_TRUE(sim.start());
+  sim.addUser({QStringLiteral("ann@x.org"), QStringLiteral("secret-pw1")});
+  platform::FakeSecureStore keyring;
+  platform::ScopedSecureStore scopedKeyring{keyring};
+  keyring.entries.insert(QStringLiteral("zantor_refresh_token"),
+                         sim.issueTokens(QStringLiteral("ann@x.org")).refreshToken);
+  ScopedCloudBase base(sim.baseUrl(), true);
+  const QString refresh = QStringLiteral("POST /auth/token/refresh");
+  auto running = app_main::main(start);
+  AuthController *auth = AuthController::registered();
+  ASSERT_TRUE(auth);
+  EXPECT_FALSE(auth->isLoggedIn());
+  EXPECT_EQ(sim.countOf(refresh), 0);
+  EXPECT_TRUE(testing_support::processEventsUntil([&] { return auth->isLoggedIn(); }, 10000,
+                                                  QEventLoop::AllEvents, [&] { sim.sync(); }));
+  EXPECT_EQ(sim.countOf(refresh), 1);
+  ASSERT_TRUE(auth->currentUser());
+  EXPECT_EQ(auth->currentUser()->email, QStringLiteral("ann@x.org"));
+  RunningTask<void> clearing(ZantorSession::instance().clear());
+  EXPECT_TRUE(clearing.done());
+  auth->checkLoginStatus();
+}
+
+// The cloud client asks the language controller of the moment for every request.
+TEST_F(Startup, CloudRequestsCarryTheLanguageInForce) {
+  ScopedCloudBase base("https://cloud.example.com");
+  ZantorHttpClient::setLanguageCodeProvider({});
+  auto running = app_main::main(start);
+  advance(10);
+  ASSERT_TRUE(ZantorHttpClient::languageCodeProvider());
+  auto *loc = i18n::registeredLocalization();
+  ASSERT_TRUE(loc);
+  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), loc->languageCode());
+  RunningTask<void> switching(loc->setLanguage(3));
+  advance(10);
+  EXPECT_EQ(ZantorHttpClient::languageCodeProvider()(), "es");
+  RunningTask<void> back(loc->setLanguage(0));
+  advance(10);
 }
 
 TEST_F(Startup, TheDevelopmentSettingWaivesOnlyTheLocalRule) {

@@ -6,6 +6,7 @@
 #include "maintenance/ui/maintenance_page.h"
 #include "maintenance/ui/maintenance_ui_install.h"
 #include "maintenance/view_log_controller.h"
+#include "shell/cloud_account_startup.h"
 
 #include "cloud/auth_controller.h"
 #include "core/manual_clock.h"
@@ -147,6 +148,7 @@ TEST_F(MaintenanceWiring, TheConfirmationIsYesOnlyForItsConfirmButton) {
 
 TEST_F(MaintenanceWiring, TheCloudAccountStartsSignedOutAndADetailsPressOpensTheDetailsPage) {
   maintenance_ui::install();
+  cloud_account_startup::provideController();
   registerWiringRow("AuthController");
   registerWiringRow("MaintenanceController");
   const AuthController *auth = AuthController::registered();
