@@ -151,7 +151,15 @@ TEST_F(ChatClient, FailingThreeTimesThenAnsweringShowsTheAnswer) {
   script(R"([{"match": {"any": true}, "status": 429, "error": "rate_limited", "times": 3},
              {"match": {"any": true}, "answer": "Here you are"}])");
   type(QStringLiteral("Paper Out"));
-  ASSERT_TRUE(runUntil([&] { return !client->inFlightSeq; }, 500));
+  // The clock moves only during the back-offs: moved while a request is on its way, it
+  // would run out that request's time limit on a busy machine.
+  const qint64 waits[] = {1000, 2000, 4000};
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const QString warning = QStringLiteral("第 %1 次请求失败(rate_limited/429)").arg(attempt + 1);
+    ASSERT_TRUE(runUntil([&] { return logged(warning) == 1; })) << warning.toStdString();
+    advance(waits[attempt]);
+  }
+  ASSERT_TRUE(runUntil([&] { return !client->inFlightSeq; }));
   EXPECT_EQ(chats(), 4);
   EXPECT_TRUE(
       controller->chatItems.contains(ChatItem(QStringLiteral("system"), QStringLiteral("Here you are"))));
