@@ -98,6 +98,10 @@ TEST_F(FrameAssembler, ExpectedTotalOfAPostInfoHeader) {
       {"req;postInfo;x1;{}", std::nullopt},  // not a number
       {"req;status;2500;{}", std::nullopt},  // another kind
       {"req;postInfo;", std::nullopt},       // nothing after the kind
+      // Lengths no report can have: adding the header to them must not overflow.
+      {"req;postInfo;9223372036854775807;{}", std::nullopt},
+      {"req;postInfo;-5;{}", std::nullopt},
+      {"req;postInfo;262144;{}", std::nullopt},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(StatusFrameAssembler::_postInfoExpectedTotal(c.segment), c.total) << c.segment.constData();
