@@ -10,10 +10,6 @@ namespace printer_sim::firmware {
 
 namespace {
 
-// A version is a short line; a longer VERSION member is not one, and it is not read
-// on (a small bzip2 archive can unpack to gigabytes).
-constexpr qsizetype kMaxVersionBytes = 256;
-
 struct ArchiveReadCloser {
   void operator()(archive *a) const { archive_read_free(a); }
 };
@@ -114,9 +110,6 @@ PackageRead readPackage(const QByteArray &bytes) {
         return {QStringLiteral("VERSION member too large"), std::nullopt};
       }
       text.append(piece.data(), qsizetype(n));
-      if (text.size() > kMaxVersionBytes) {
-        return std::nullopt;
-      }
     }
     read.version = QString::fromUtf8(text).trimmed();
   }

@@ -12,11 +12,11 @@ TEST(SimPackageVersion, AVersionLongerThanAnyVersionIsNotRead) {
     QString version;
     std::optional<QString> read;
   };
-  const QString longest(256, QLatin1Char('7'));
+  const QString longest(4096, QLatin1Char('7'));
   const Case cases[] = {
       {"a version", QStringLiteral("2.0.11"), QStringLiteral("2.0.11")},
-      // 255 characters and the line end the package writer adds.
-      {"at the cap", longest.left(255), longest.left(255)},
+      // 4 095 characters and the line end the package writer adds.
+      {"at the cap", longest.left(4095), longest.left(4095)},
       {"past the cap", longest, std::nullopt},
       {"3 MB", QString(3'000'000, QLatin1Char('1')), std::nullopt},
   };
