@@ -24,7 +24,8 @@ inline const QByteArray &statusFuzzKey() {
 }
 
 inline void statusPort(const QByteArray &input) {
-  static auto heartbeat = std::make_shared<transport_func::Heartbeathandle>(nullptr, QStringLiteral("127.9.8.7"));
+  static auto heartbeat =
+      std::make_shared<transport_func::Heartbeathandle>(nullptr, QStringLiteral("127.9.8.7"));
   auto *socket = reinterpret_cast<QTcpSocket *>(0x1234);  // identity only, never used
   transport_func::StatusFrameAssembler assembler(statusFuzzKey());
   // The line as plain text, and the bytes as the encrypted stream.
@@ -51,7 +52,9 @@ inline std::vector<QByteArray> statusPortSeeds() {
   return {"req;postInfo;60;{\"data\":{\"errId\":33072,\"note\":\"a;b;c\",\"paramList\":[5,0,0,1,1]}}",
           "req;status;1;{\"printerStatus\":0,\"mediaLeft\":30}", "pong;12",
           "req;postInfo;0;{\"data\":" + QByteArray(700, '[') + QByteArray(700, ']') + "}",
-          "#UT>000000000\0\0\0" "0123" + QByteArray(40, '\0') + "#End\n"};
+          "#UT>000000000\0\0\0"
+          "0123" +
+              QByteArray(40, '\0') + "#End\n"};
 }
 
 }  // namespace decoder_fuzz

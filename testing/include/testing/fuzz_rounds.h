@@ -37,11 +37,35 @@ class FuzzMutator {
   qsizetype at(const QByteArray &input) { return qsizetype(below(std::uint64_t(input.size()) + 1)); }
 
   void mutateOnce(QByteArray &input, const QByteArray &other) {
-    static const char *const kTokens[] = {
-        "{",     "}",    "[",     "]",      "\"",         ":",       ",",         "\\u0000", "\\",
-        "1e300", "-1",   "0",     "null",   "2147483648", "9223372036854775807", "-9223372036854775808",
-        "\n",    "\r\n", ";",     "<",      ">",          "&lt;",    "<!ENTITY",  "#End\n", "#UT>",
-        "%PDF",  "PK",   "ustar", "VERSION"};
+    static const char *const kTokens[] = {"{",
+                                          "}",
+                                          "[",
+                                          "]",
+                                          "\"",
+                                          ":",
+                                          ",",
+                                          "\\u0000",
+                                          "\\",
+                                          "1e300",
+                                          "-1",
+                                          "0",
+                                          "null",
+                                          "2147483648",
+                                          "9223372036854775807",
+                                          "-9223372036854775808",
+                                          "\n",
+                                          "\r\n",
+                                          ";",
+                                          "<",
+                                          ">",
+                                          "&lt;",
+                                          "<!ENTITY",
+                                          "#End\n",
+                                          "#UT>",
+                                          "%PDF",
+                                          "PK",
+                                          "ustar",
+                                          "VERSION"};
     switch (input.isEmpty() ? 2 : below(8)) {
       case 0: {  // flip a bit
         const qsizetype i = qsizetype(below(std::uint64_t(input.size())));
@@ -69,7 +93,8 @@ class FuzzMutator {
       }
       case 4: {  // repeat a range, up to deep nesting or long runs
         const qsizetype from = qsizetype(below(std::uint64_t(input.size())));
-        const qsizetype length = qsizetype(1 + below(std::uint64_t(std::min<qsizetype>(input.size() - from, 16))));
+        const qsizetype length =
+            qsizetype(1 + below(std::uint64_t(std::min<qsizetype>(input.size() - from, 16))));
         const QByteArray piece = input.mid(from, length);
         input.insert(from, piece.repeated(int(1 + below(below(8) == 0 ? 2000 : 8))));
         break;

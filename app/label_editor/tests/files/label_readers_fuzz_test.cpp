@@ -22,12 +22,12 @@ class LabelReadersFuzz : public EditorFixture {};
 
 TEST_F(LabelReadersFuzz, MutatedDocumentsNeitherCrashNorHang) {
   LogCapture log;
-  std::vector<QByteArray> seeds{fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.znte"),
-                                fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.saved.znte")};
+  std::vector<QByteArray> seeds{
+      fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.znte"),
+      fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.saved.znte")};
   ASSERT_FALSE(seeds[0].isEmpty());
-  testing_support::runFuzzRounds(seeds, 1500, [&](const QByteArray &input) {
-    decoder_fuzz::labelDocument(input, editor, log.clock());
-  });
+  testing_support::runFuzzRounds(
+      seeds, 1500, [&](const QByteArray &input) { decoder_fuzz::labelDocument(input, editor, log.clock()); });
 }
 
 TEST(WorkbookReaderFuzz, MutatedWorkbooksNeitherCrashNorHang) {
@@ -36,8 +36,9 @@ TEST(WorkbookReaderFuzz, MutatedWorkbooksNeitherCrashNorHang) {
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si><si><t>b</t></si></sst>)";
   const QByteArray sheet = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1"><v>2.5</v></c></row>)"
                                     R"(<row r="3"><c r="C3" t="inlineStr"><is><t>x</t></is></c></row>)");
-  const std::vector<QByteArray> seeds{zipParts(minimalPackage(workbookXml({"One", "Two"}), {sheet, sheet}, strings)),
-                                      zipParts(minimalPackage(workbookXml({"S"}), {sheet}))};
+  const std::vector<QByteArray> seeds{
+      zipParts(minimalPackage(workbookXml({"One", "Two"}), {sheet, sheet}, strings)),
+      zipParts(minimalPackage(workbookXml({"S"}), {sheet}))};
   testing_support::runFuzzRounds(seeds, 2000, decoder_fuzz::workbook);
 }
 

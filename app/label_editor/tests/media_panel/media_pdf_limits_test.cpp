@@ -99,6 +99,7 @@ TEST_F(MediaPdfLimitsTest, APdfWhoseLoadNeverEndsIsRefusedAndTheProgramStaysResp
         check(!dialog->loading(), "given up at the limit");
         check(dialog->errorText() == QStringLiteral("The PDF could not be read in time and was not imported"),
               "the message of the time limit");
+        saveScreen(QStringLiteral("media_pdf_import_dialog_timeout"), dialog.get());
         // A good file is now refused too, at once: the library is still held.
         auto second = std::make_unique<MediaPdfImportDialog>(good, std::nullopt, answer);
         second->show();
