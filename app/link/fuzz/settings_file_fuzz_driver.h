@@ -1,9 +1,13 @@
 #pragma once
 
+// First: the readers' headers take the JSON type by value.
+#include <nlohmann/json.hpp>
+
 #include "link/aes.h"
 #include "settings/settings_file.h"
 
 #include <QByteArray>
+
 
 #include <vector>
 

@@ -1,8 +1,12 @@
 #pragma once
 
+// First: the readers' headers take the JSON type by value.
+#include <nlohmann/json.hpp>
+
 #include "printer_sim/firmware_package.h"
 
 #include <QByteArray>
+
 
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// First: the readers' headers take the JSON type by value.
+#include <nlohmann/json.hpp>
+
 #include "link/aes.h"
 #include "transport/eth_rx_reassembly.h"
 #include "transport/heartbeat.h"
@@ -7,6 +10,7 @@
 #include "transport/status_frame_assembler.h"
 
 #include <QByteArray>
+
 #include <QString>
 
 #include <exception>
