@@ -35,8 +35,8 @@ QByteArrayView jsonTextOf(const ByteSlice &payload, bool *cutAtBrace) {
 ordered_json parseBody(QByteArrayView text) {
   const std::string_view body(text.data(), static_cast<std::size_t>(text.size()));
   if (core::jsonNestsDeeperThan(body)) {
-    throw std::invalid_argument("reply body nested deeper than " + std::to_string(core::kMaxOutsideJsonDepth) +
-                                " levels");
+    throw std::invalid_argument("reply body nested deeper than " +
+                                std::to_string(core::kMaxOutsideJsonDepth) + " levels");
   }
   return ordered_json::parse(body);
 }

@@ -70,7 +70,8 @@ std::optional<Contents> decode(const QByteArray &bytes, QString *error) {
     return fail(QStringLiteral("the file is not UTF-8 text"));
   }
   std::string parseError;
-  const ordered_json doc = core::parseOutsideJson(std::string_view(plain.constData(), plain.size()), &parseError);
+  const ordered_json doc =
+      core::parseOutsideJson(std::string_view(plain.constData(), plain.size()), &parseError);
   if (doc.is_discarded()) {
     return fail(QStringLiteral("the file is not JSON: ") + QString::fromStdString(parseError));
   }

@@ -1,6 +1,6 @@
 // JSON from outside the program: too deep a text is refused before anything walks it.
-#include "core/json_redact.h"
 #include "core/outside_json.h"
+#include "core/json_redact.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -53,7 +53,8 @@ TEST(OutsideJson, TextThatIsNotJsonIsDiscardedWithItsReason) {
 // The logging copy of an outside body walks it recursively: 100 000 levels would
 // overflow the stack.
 TEST(OutsideJson, TheMaskedLogCopyOfADeepBodyIsNotMade) {
-  EXPECT_EQ(core::redactedJsonText(QString::fromStdString(nested(100000))), QStringLiteral("<unparsed body>"));
+  EXPECT_EQ(core::redactedJsonText(QString::fromStdString(nested(100000))),
+            QStringLiteral("<unparsed body>"));
 }
 
 }  // namespace

@@ -398,7 +398,11 @@ class XlsxSheetBuilder {
   // the limit holds for them and this table together.
   XlsxSheetBuilder(const std::vector<QString> &shared, const std::vector<bool> &dateStyles, bool date1904,
                    const ReaderLimits &limits, qint64 spent, Table &table)
-      : _shared(shared), _dateStyles(dateStyles), _date1904(date1904), _limits(limits), _spent(spent),
+      : _shared(shared),
+        _dateStyles(dateStyles),
+        _date1904(date1904),
+        _limits(limits),
+        _spent(spent),
         _table(table) {}
 
   void operator()(QXmlStreamReader &xml) {

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 
-
 #include <vector>
 
 // A settings file (.zntu) as the import reads it: the bytes as they stand, and the

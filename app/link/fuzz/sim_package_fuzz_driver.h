@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 
-
 #include <vector>
 
 // A firmware package as the simulated printer reads it after an upload.

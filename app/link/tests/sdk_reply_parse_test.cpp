@@ -1,8 +1,8 @@
 #include "link/sdk_reply_parse.h"
 
 #include "link/sdk_func.h"
-#include "testing/log_capture.h"
 #include "reply_frames.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 

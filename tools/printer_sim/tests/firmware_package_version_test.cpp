@@ -22,7 +22,8 @@ TEST(SimPackageVersion, AVersionLongerThanAnyVersionIsNotRead) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(printer_sim::firmware::packageVersion(printer_sim::firmware::makePackage(c.version, "x")), c.read);
+    EXPECT_EQ(printer_sim::firmware::packageVersion(printer_sim::firmware::makePackage(c.version, "x")),
+              c.read);
   }
 }
 

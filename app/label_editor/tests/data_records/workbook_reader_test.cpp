@@ -246,7 +246,8 @@ TEST(WorkbookReader, TheCellLimitCountsTheWholeWorkbook) {
   const Case cases[] = {
       {"one sheet", zipParts(minimalPackage(workbookXml({"A"}), {sheet})), true},
       {"two sheets", zipParts(minimalPackage(workbookXml({"A", "B"}), {sheet, sheet})), false},
-      {"one sheet and 600 shared strings", zipParts(minimalPackage(workbookXml({"A"}), {sheet}, strings)), false},
+      {"one sheet and 600 shared strings", zipParts(minimalPackage(workbookXml({"A"}), {sheet}, strings)),
+       false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,8 +267,8 @@ TEST(WorkbookReader, SharedStringIndexAtTheEndOfTheList) {
       R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>first</t></si><si><t>last</t></si></sst>)";
   auto bookWith = [&](const char *index) {
     return zipParts(minimalPackage(
-        workbookXml({"S"}), {sheetXml(QByteArray(R"(<row r="1"><c r="A1" t="s"><v>)") + index + "</v></c></row>")},
-        strings));
+        workbookXml({"S"}),
+        {sheetXml(QByteArray(R"(<row r="1"><c r="A1" t="s"><v>)") + index + "</v></c></row>")}, strings));
   };
   EXPECT_EQ(readerCell(xlsx_reader::read(bookWith("1")).tables.at(0), 0, 0), "last");
   try {

@@ -403,7 +403,8 @@ TEST_F(SettingsFileTest, TheCheckRefusesEveryValueTheRefillCannotRead) {
 // when the maps are copied out of the file.
 TEST_F(SettingsFileTest, ADeeplyNestedFileIsRefusedLikeAnyBrokenOne) {
   const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-  const QByteArray plain = "{\"allProperty\":{\"printMode\":" + deep + "},\"allInfo\":{},\"printerSeries\":{}}";
+  const QByteArray plain =
+      "{\"allProperty\":{\"printMode\":" + deep + "},\"allInfo\":{},\"printerSeries\":{}}";
   QString error;
   EXPECT_FALSE(settings_file::decode(aes::encryptAesChunk(plain, kFileTestKey), &error));
   EXPECT_TRUE(error.contains(QStringLiteral("nested deeper"))) << error.toStdString();

@@ -92,7 +92,8 @@ TEST_F(FrameAssembler, ExpectedTotalOfAPostInfoHeader) {
     std::optional<qint64> total;
   };
   const Case cases[] = {
-      {"req;postInfo;2500;{...", 18 + 2500}, {"req;postInfo; 42 ;{}", 18 + 42},
+      {"req;postInfo;2500;{...", 18 + 2500},
+      {"req;postInfo; 42 ;{}", 18 + 42},
       {"req;postInfo;;{}", std::nullopt},    // nothing between the second and third ';'
       {"req;postInfo;12", std::nullopt},     // no third ';'
       {"req;postInfo;x1;{}", std::nullopt},  // not a number
