@@ -3,6 +3,7 @@
 #include "cloud/api_exception.h"
 #include "cloud/cloud_json_text.h"
 #include "core/app_config.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 
 #include <nlohmann/json.hpp>
@@ -89,7 +90,7 @@ nlohmann::ordered_json decodeReply(const QString &method, const QString &path, i
   const QString where = QStringLiteral("[ZantorHttpClient] ") + method + QLatin1Char(' ') + path;
   const QString text = zantorReplyText(body);
   if (status != 204 && !text.trimmed().isEmpty()) {
-    nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    nlohmann::ordered_json decoded = core::parseOutsideJson(text.toStdString());
     if (decoded.is_discarded()) {
       sdk_func::error(where + QStringLiteral(" HTTP ") + QString::number(status) +
                       QStringLiteral(" 返回非 JSON（可能路径不存在或反代错误页）"));

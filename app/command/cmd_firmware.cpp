@@ -1,6 +1,7 @@
 #include "command/cmd_firmware.h"
 
 #include "command/send_and_await.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/sdk_func.h"
@@ -235,7 +236,7 @@ std::optional<QByteArray> omFileContent(const QByteArray &answer) {
     }
   }
   const ordered_json parsed =
-      ordered_json::parse(content.constData(), content.constData() + content.size(), nullptr, false);
+      core::parseOutsideJson(std::string_view(content.constData(), size_t(content.size())));
   if (parsed.is_discarded() || !parsed.is_object()) {
     return std::nullopt;
   }

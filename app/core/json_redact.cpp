@@ -1,5 +1,7 @@
 #include "core/json_redact.h"
 
+#include "core/outside_json.h"
+
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
@@ -39,7 +41,7 @@ QString redactedJsonText(const nlohmann::ordered_json &value) {
 
 QString redactedJsonText(const QString &jsonText) {
   const std::string text = jsonText.toStdString();
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
+  auto parsed = parseOutsideJson(text);
   if (parsed.is_discarded()) {
     return QStringLiteral("<unparsed body>");
   }

@@ -1,5 +1,6 @@
 #include "link/sdk_reply_parse.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/byte_fields.h"
 #include "link/reply_body.h"
@@ -14,10 +15,6 @@
 namespace {
 
 using nlohmann::ordered_json;
-
-// Replies are shallow maps; a deeper body is refused before anything walks it
-// recursively (copying, logging, comparing), so it cannot exhaust the stack.
-constexpr int kMaxBodyDepth = 256;
 
 // A data reply of one status byte.
 constexpr qsizetype kStatusReplyFrame = sdk_func::kReplyMinFrame + 1;
@@ -36,15 +33,12 @@ QByteArrayView jsonTextOf(const ByteSlice &payload, bool *cutAtBrace) {
 }
 
 ordered_json parseBody(QByteArrayView text) {
-  ordered_json::parser_callback_t limitDepth = [](int depth, ordered_json::parse_event_t, ordered_json &) {
-    if (depth > kMaxBodyDepth) {
-      throw std::invalid_argument("reply body nested deeper than " + std::to_string(kMaxBodyDepth) +
-                                  " levels");
-    }
-    return true;
-  };
-  const auto *begin = reinterpret_cast<const unsigned char *>(text.data());
-  return ordered_json::parse(begin, begin + text.size(), limitDepth);
+  const std::string_view body(text.data(), static_cast<std::size_t>(text.size()));
+  if (core::jsonNestsDeeperThan(body)) {
+    throw std::invalid_argument("reply body nested deeper than " +
+                                std::to_string(core::kMaxOutsideJsonDepth) + " levels");
+  }
+  return ordered_json::parse(body);
 }
 
 }  // namespace

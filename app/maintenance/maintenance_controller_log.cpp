@@ -3,6 +3,7 @@
 #include "maintenance/maintenance_controller.h"
 
 #include "command/cmd_files.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_ui_hooks.h"
@@ -63,7 +64,7 @@ QCoro::Task<bool> MaintenanceController::retrieveMaintenanceLog() {
       if (file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
         const ordered_json parsed =
-            ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+            core::parseOutsideJson(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (!parsed.is_discarded() && parsed.is_object()) {
           setMaintenanceLog(parsed);
           sdk_func::debug(QStringLiteral("Successfully loaded maintenance log from printer"));

@@ -1,6 +1,7 @@
 #include "printers/releasenotes_controller.h"
 
 #include "core/app_config.h"
+#include "core/outside_json.h"
 #include "link/globals.h"
 
 #include <qcoro/qcoronetworkreply.h>
@@ -115,7 +116,8 @@ void Releasenotescontroller::takeResponse(int status, const QByteArray &body) {
                        << "bytes; not read";
     return;
   }
-  nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
+  nlohmann::ordered_json decoded =
+      core::parseOutsideJson(std::string_view(body.constData(), size_t(body.size())));
   if (!decoded.is_object()) {
     qDebug().noquote() << "[release notes] the document is not a JSON object; the notes stay as they were";
     return;

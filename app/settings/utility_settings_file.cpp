@@ -7,6 +7,7 @@
 #include "settings/settings_ui_hooks.h"
 #include "settings/utility_function_controller.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "link/aes.h"
 #include "link/globals.h"
@@ -68,9 +69,11 @@ std::optional<Contents> decode(const QByteArray &bytes, QString *error) {
   if (utf8.hasError()) {
     return fail(QStringLiteral("the file is not UTF-8 text"));
   }
-  const ordered_json doc = ordered_json::parse(plain.constBegin(), plain.constEnd(), nullptr, false);
+  std::string parseError;
+  const ordered_json doc =
+      core::parseOutsideJson(std::string_view(plain.constData(), plain.size()), &parseError);
   if (doc.is_discarded()) {
-    return fail(QStringLiteral("the file is not JSON"));
+    return fail(QStringLiteral("the file is not JSON: ") + QString::fromStdString(parseError));
   }
   if (!doc.is_object()) {
     return fail(QStringLiteral("the file's JSON is not an object"));

@@ -1,6 +1,7 @@
 #include "transport/report_dispatch.h"
 
 #include "core/json_redact.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -174,7 +175,11 @@ void handlePostInfo(const QString &line, const QString &ip) {
                   core::redactSensitiveJsonInText(dataText));
   Json body;
   try {
-    body = Json::parse(dataText.toStdString());
+    std::string parseError;
+    body = core::parseOutsideJson(dataText.toStdString(), &parseError);
+    if (body.is_discarded()) {
+      throw std::invalid_argument(parseError);
+    }
     if (!body.is_object()) {
       throw std::invalid_argument("postInfo body is not a JSON object");
     }

@@ -107,7 +107,9 @@ std::optional<qint64> StatusFrameAssembler::_postInfoExpectedTotal(const QByteAr
   }
   bool ok = false;
   const qint64 declared = segment.mid(second + 1, third - second - 1).trimmed().toLongLong(&ok);
-  if (!ok) {
+  // A length no report can have is refused before the header is added to it, so the
+  // sum cannot overflow.
+  if (!ok || declared < 0 || declared > kMaxPostInfoTotal) {
     return std::nullopt;
   }
   return third + 1 + declared;

@@ -96,14 +96,34 @@ void InfFile::Close() {
     return;
   }
   cache_.clear();
-  win::kernel().CloseHandle(file_);
+  headers_.clear();
+  sectionEnds_.clear();
+  if (file_) {
+    win::kernel().CloseHandle(file_);
+  }
   file_ = nullptr;
   open_ = false;
   endOfFile_ = false;
   bufferPos_ = bufferEnd_ = 0;
 }
 
+bool InfFile::ReadAllAndRelease() {
+  if (!open_) {
+    return false;
+  }
+  while (FetchLine(static_cast<int>(cache_.size()))) {
+  }
+  if (file_) {
+    win::kernel().CloseHandle(file_);
+    file_ = nullptr;
+  }
+  return true;
+}
+
 bool InfFile::FillBuffer() {
+  if (!file_) {
+    return false;
+  }
   win::DWORD read = 0;
   if (!win::files().ReadFile(file_, buffer_.data(), static_cast<win::DWORD>(buffer_.size()), &read) ||
       read == 0) {
@@ -147,28 +167,40 @@ const std::string *InfFile::FetchLine(int index) {
       return nullptr;
     }
     cache_.push_back(std::move(line));
+    IndexLine(static_cast<int>(cache_.size()) - 1);
   }
   return &cache_[static_cast<std::size_t>(index)];
 }
 
+void InfFile::IndexLine(int index) {
+  const std::string &line = cache_[static_cast<std::size_t>(index)];
+  if (line.empty() || line[0] != '[') {
+    return;  // a header line starts with its bracket
+  }
+  headers_.emplace(inf_file_text::LowerAscii(inf_file_text::TrimRight(line)), index);
+}
+
 bool InfFile::FindSection(const OString &name, int &first, int &last) {
-  const std::string header = "[" + inf_file_text::Narrow(name) + "]";
-  int i = 0;
-  for (;; ++i) {
-    const std::string *line = FetchLine(i);
-    if (!line) {
+  const std::string header = inf_file_text::LowerAscii("[" + inf_file_text::Narrow(name) + "]");
+  auto found = headers_.find(header);
+  while (found == headers_.end()) {
+    if (!FetchLine(static_cast<int>(cache_.size()))) {
       return false;
     }
-    if (inf_file_text::EqualNoCaseAscii(inf_file_text::TrimRight(*line), header)) {
-      break;
-    }
+    found = headers_.find(header);
   }
-  first = i + 1;
+  first = found->second + 1;
+  const auto known = sectionEnds_.find(first);
+  if (known != sectionEnds_.end()) {
+    last = known->second;
+    return true;
+  }
   int next = first;
   for (const std::string *line = FetchLine(next); line && !(!line->empty() && (*line)[0] == '[');
        line = FetchLine(++next)) {
   }
   last = next - 1;
+  sectionEnds_.emplace(first, last);
   return true;
 }
 

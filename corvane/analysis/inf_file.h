@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ostring.h"
@@ -38,6 +39,9 @@ class InfFile {
   bool Open(const OString &path);
   void Close();
   bool IsOpen() const { return open_; }
+  // Reads every line into the cache and lets the file go (others may write it again);
+  // the questions are then answered from the cache. False when it is not open.
+  bool ReadAllAndRelease();
   const OString &GetPath() const { return path_; }
 
   // The lines of the first section of that name: first is the line after the header,
@@ -77,6 +81,8 @@ class InfFile {
   bool FillBuffer();
   // The section's lines that are not empty, as narrow texts.
   std::vector<std::string> SectionLines(const std::string &name);
+  // Notes the line at index when it may be a section header.
+  void IndexLine(int index);
 
   OString path_;
   bool open_ = false;
@@ -84,6 +90,11 @@ class InfFile {
   win::HANDLE file_ = nullptr;
   bool endOfFile_ = false;
   std::vector<std::string> cache_;
+  // First line of each header read so far, by its lower-case text without trailing
+  // white space; and the last line of each section whose end was found. Each question
+  // then reads on from where reading stopped, not from the start of the file.
+  std::unordered_map<std::string, int> headers_;
+  std::unordered_map<int, int> sectionEnds_;
   std::vector<char> buffer_;
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;

@@ -62,15 +62,19 @@ bool Installer::LoadInfDirectory(const OString &folder) {
 }
 
 bool Installer::LoadInfFile(const OString &path) {
-  InfFile inf(IsWindows64Bit());
-  if (!inf.Open(path) || !inf.IsPrinterClass()) {
+  auto inf = std::make_shared<InfFile>(IsWindows64Bit());
+  if (!inf->Open(path) || !inf->IsPrinterClass()) {
     return false;
   }
+  // Read once and shared by the file's manufacturers, which take their models from it
+  // on the first question; the file itself is let go now.
+  inf->ReadAllAndRelease();
   OStringArray lines;
-  inf.GetManufacturerLines(lines);
+  inf->GetManufacturerLines(lines);
   for (int i = 0; i < lines.GetSize(); ++i) {
+    // A line already known, or held in a known line, makes no second manufacturer.
     if (!manufacturers_.FindByLine(lines[i])) {
-      manufacturers_.Add(std::make_unique<Installer_Manufacturer>(this, lines[i], path));
+      manufacturers_.Add(std::make_unique<Installer_Manufacturer>(this, lines[i], path, inf));
     }
   }
   return true;

@@ -34,6 +34,26 @@ bool HardwareIdRest(const OString &id, OString &rest) {
   return true;
 }
 
+// The key of a name that compares ignoring the case of ASCII letters.
+std::u16string FoldedKey(const OString &text) {
+  std::u16string key(text.GetWide());
+  for (char16_t &c : key) {
+    if (c >= u'A' && c <= u'Z') {
+      c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+  }
+  return key;
+}
+
+// FNV-1a of a run of characters.
+std::uint64_t PieceHash(const char16_t *piece, std::size_t length) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ piece[i]) * 1099511628211ull;
+  }
+  return hash;
+}
+
 }  // namespace installer_catalogue
 
 Installer_Model::Installer_Model(Installer *owner, const OString &modelName, const OString &installSection,
@@ -126,13 +146,14 @@ void Installer_Model::SetReplaced(const OString &printerName, const OString &dri
   replacedDriverName_ = driverName;
 }
 
+void Installer_ModelList::Add(std::unique_ptr<Installer_Model> model) {
+  byName_.emplace(installer_catalogue::FoldedKey(model->GetName()), model.get());
+  models_.push_back(std::move(model));
+}
+
 Installer_Model *Installer_ModelList::FindByName(const OString &name) const {
-  for (const auto &model : models_) {
-    if (model->GetName().CompareNoCase(name) == 0) {
-      return model.get();
-    }
-  }
-  return nullptr;
+  const auto found = byName_.find(installer_catalogue::FoldedKey(name));
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 Installer_Model *Installer_ModelList::FindByHardwareId(const OString &id) const {
@@ -166,6 +187,12 @@ int Installer_ModelList::CollectByHardwareId(const OString &id,
 
 Installer_Manufacturer::Installer_Manufacturer(Installer *owner, const OString &line, const OString &infPath)
     : owner_(owner), infPath_(infPath), line_(line) {}
+
+Installer_Manufacturer::Installer_Manufacturer(Installer *owner, const OString &line, const OString &infPath,
+                                               std::shared_ptr<InfFile> readInf)
+    : owner_(owner), infPath_(infPath), line_(line), readInf_(std::move(readInf)) {}
+
+Installer_Manufacturer::~Installer_Manufacturer() = default;
 
 int Installer_Manufacturer::GetModelCount() {
   LoadModels();
@@ -212,18 +239,20 @@ void Installer_Manufacturer::LoadModels() {
   if (loaded_) {
     return;
   }
-  InfFile inf(IsWindows64Bit());
-  if (!inf.Open(infPath_) || !inf.IsPrinterClass()) {
-    return;  // tried again on the next question
+  std::unique_ptr<InfFile> own;
+  InfFile *inf = readInf_.get();
+  if (!inf) {
+    own = std::make_unique<InfFile>(IsWindows64Bit());
+    if (!own->Open(infPath_) || !own->IsPrinterClass()) {
+      return;  // tried again on the next question
+    }
+    inf = own.get();
   }
-  OStringArray manufacturers;
-  inf.GetManufacturerLines(manufacturers);
   OString section, manufacturerName;
-  for (int i = 0; i < manufacturers.GetSize(); ++i) {
-    const OString &line = manufacturers[i];
+  auto takeLine = [&](const OString &line) {
     const int equals = line.Find('=');
     if (line != line_ || equals < 0) {
-      continue;
+      return false;
     }
     manufacturerName = installer_catalogue::WithoutQuotes(line.Left(equals));
     section = line.Mid(equals + 1);
@@ -233,11 +262,19 @@ void Installer_Manufacturer::LoadModels() {
     }
     section.TrimLeft(OString(" \t"));
     section.TrimRight(OString(" \t"));
-    break;
+    return true;
+  };
+  if (readInf_) {
+    takeLine(line_);  // the catalogue made this manufacturer from that very line
+  } else {
+    OStringArray manufacturers;
+    inf->GetManufacturerLines(manufacturers);
+    for (int i = 0; i < manufacturers.GetSize() && !takeLine(manufacturers[i]); ++i) {
+    }
   }
   OStringArray lines;
   if (section.GetLength() > 0) {
-    inf.GetSectionLines(section, lines);
+    inf->GetSectionLines(section, lines);
   }
   for (int i = 0; i < lines.GetSize(); ++i) {
     const OString &line = lines[i];
@@ -264,6 +301,7 @@ void Installer_Manufacturer::LoadModels() {
     AddHardwareIdFragment(hardwareId);
   }
   loaded_ = true;
+  readInf_.reset();
 }
 
 void Installer_Manufacturer::AddHardwareIdFragment(const OString &id) {
@@ -295,13 +333,43 @@ bool Installer_Manufacturer::MatchesHardwareIdFragment(const OString &text) cons
 }
 
 void Installer_ManufacturerList::Add(std::unique_ptr<Installer_Manufacturer> manufacturer) {
+  const int index = static_cast<int>(manufacturers_.size());
+  const std::u16string line(manufacturer->GetLine().GetWide());
+  for (std::size_t at = 0; at + kPiece <= line.size(); ++at) {
+    std::vector<int> &lines = linesWithPiece_[installer_catalogue::PieceHash(line.data() + at, kPiece)];
+    if (lines.empty() || lines.back() != index) {
+      lines.push_back(index);
+    }
+  }
   manufacturers_.push_back(std::move(manufacturer));
 }
 
 Installer_Manufacturer *Installer_ManufacturerList::FindByLine(const OString &text) const {
-  for (const auto &manufacturer : manufacturers_) {
+  const std::u16string wanted(text.GetWide());
+  if (wanted.size() < kPiece) {
+    for (const auto &manufacturer : manufacturers_) {
+      if (installer_catalogue::Contains(manufacturer->GetLine(), text)) {
+        return manufacturer.get();
+      }
+    }
+    return nullptr;
+  }
+  // Every line that contains the text holds each of its runs; the rarest run's lines
+  // are the few to look at, in order.
+  const std::vector<int> *fewest = nullptr;
+  for (std::size_t at = 0; at + kPiece <= wanted.size(); ++at) {
+    const auto found = linesWithPiece_.find(installer_catalogue::PieceHash(wanted.data() + at, kPiece));
+    if (found == linesWithPiece_.end()) {
+      return nullptr;
+    }
+    if (!fewest || found->second.size() < fewest->size()) {
+      fewest = &found->second;
+    }
+  }
+  for (int index : *fewest) {
+    Installer_Manufacturer *manufacturer = manufacturers_[static_cast<std::size_t>(index)].get();
     if (installer_catalogue::Contains(manufacturer->GetLine(), text)) {
-      return manufacturer.get();
+      return manufacturer;
     }
   }
   return nullptr;

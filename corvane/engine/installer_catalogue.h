@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/model_tables.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
 
+class InfFile;
 class Installer;
 class Installer_Driver;
 
@@ -100,10 +103,13 @@ class Installer_Model {
 // Models, owned, in the order added.
 class Installer_ModelList {
  public:
-  void Add(std::unique_ptr<Installer_Model> model) { models_.push_back(std::move(model)); }
+  void Add(std::unique_ptr<Installer_Model> model);
   int GetSize() const { return static_cast<int>(models_.size()); }
   Installer_Model *GetAt(int index) const { return models_[static_cast<std::size_t>(index)].get(); }
-  void DeleteAll() { models_.clear(); }
+  void DeleteAll() {
+    models_.clear();
+    byName_.clear();
+  }
 
   // The first model of that name, ignoring case.
   Installer_Model *FindByName(const OString &name) const;
@@ -114,12 +120,19 @@ class Installer_ModelList {
 
  private:
   std::vector<std::unique_ptr<Installer_Model>> models_;
+  // The first model of each name, by its name with ASCII letters in lower case.
+  std::unordered_map<std::u16string, Installer_Model *> byName_;
 };
 
 // One [Manufacturer] line of one INF; the line is its identity.
 class Installer_Manufacturer {
  public:
   Installer_Manufacturer(Installer *owner, const OString &line, const OString &infPath);
+  // With the INF already read by the catalogue: the models are then taken from it
+  // instead of reading the file again for each manufacturer.
+  Installer_Manufacturer(Installer *owner, const OString &line, const OString &infPath,
+                         std::shared_ptr<InfFile> readInf);
+  ~Installer_Manufacturer();
   Installer_Manufacturer(const Installer_Manufacturer &) = delete;
   Installer_Manufacturer &operator=(const Installer_Manufacturer &) = delete;
 
@@ -155,6 +168,7 @@ class Installer_Manufacturer {
   bool loaded_ = false;
   OStringArray prefixes_;
   OStringArray fragments_;
+  std::shared_ptr<InfFile> readInf_;  // dropped once the models are read
 };
 
 // The catalogue's manufacturers, owned, with the two model tables.
@@ -165,7 +179,10 @@ class Installer_ManufacturerList {
   Installer_Manufacturer *GetAt(int index) const {
     return manufacturers_[static_cast<std::size_t>(index)].get();
   }
-  void DeleteAll() { manufacturers_.clear(); }
+  void DeleteAll() {
+    manufacturers_.clear();
+    linesWithPiece_.clear();
+  }
 
   // The first manufacturer whose line contains the text.
   Installer_Manufacturer *FindByLine(const OString &text) const;
@@ -177,6 +194,11 @@ class Installer_ManufacturerList {
 
  private:
   std::vector<std::unique_ptr<Installer_Manufacturer>> manufacturers_;
+  // The manufacturers (by index, ascending) whose line holds a run of kPiece
+  // characters, by the run's hash: a text is looked for only in the lines that hold
+  // its rarest run, so a catalogue of many lines is not searched line by line.
+  static constexpr std::size_t kPiece = 8;
+  std::unordered_map<std::uint64_t, std::vector<int>> linesWithPiece_;
   ModelDefaultPorts defaultPorts_;
   ModelsSupportTLS modelsSupportTls_;
 };

@@ -152,7 +152,7 @@ RequestReader::Need RequestReader::startFrame() {
     return Need::Garbage;
   }
   const qsizetype n = header->dataLen;
-  _pending.emplace();
+  _pending = PendingFrame{};  // not emplace(): clang rejects it for a nested struct with member defaults
   PendingFrame &p = *_pending;
   p.encrypted = encrypted;
   p.header = *header;

@@ -276,8 +276,15 @@ void LabelEditorController::updateLabelEditorSetting(const nlohmann::ordered_jso
       else
         logSettingFailure(QStringLiteral("zoom %1 is not a finite number above 0").arg(zoom));
     }
-    if (present("printDirection"))
-      setPrintDirection(labelSetting.at("printDirection").get<int>());
+    if (present("printDirection")) {
+      // Read as a real: a stored real beyond the integers would not convert.
+      const double direction = labelSetting.at("printDirection").get<double>();
+      if (direction == std::trunc(direction) && std::abs(direction) <= 360)
+        setPrintDirection(int(direction));
+      else
+        logSettingFailure(
+            QStringLiteral("print direction %1 is not a whole number from -360 to 360").arg(direction));
+    }
     _settingsManager.fromJson(labelSetting);
   } catch (const std::exception &error) {
     logSettingFailure(QString::fromUtf8(error.what()));

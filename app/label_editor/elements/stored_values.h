@@ -10,6 +10,12 @@
 // value.
 namespace stored_values {
 
+// No size, position, scale or angle of a label comes near this; a stored real beyond
+// it would overflow the integer pixel sizes and positions made of it.
+inline constexpr double kMaxMagnitude = 1e6;
+// The value, or std::invalid_argument naming the key when it is beyond kMaxMagnitude.
+double withinRange(double value, const char *key);
+
 void readBool(const nlohmann::ordered_json &map, const char *key, bool &field);
 void readDouble(const nlohmann::ordered_json &map, const char *key, double &field);
 // Integers only: a real, even a whole one, is of another type.

@@ -55,7 +55,7 @@ void readStoredInt(const Json &map, const char *key, int &field) {
 double storedNumber(const Json &value, const char *key) {
   if (!value.is_number())
     throwStoredType(key, "a number");
-  return value.get<double>();
+  return stored_values::withinRange(value.get<double>(), key);
 }
 
 void readStoredDouble(const Json &map, const char *key, double &field) {
@@ -73,6 +73,12 @@ QString storedText(const Json &value) {
 }  // namespace
 
 namespace stored_values {
+
+double withinRange(double value, const char *key) {
+  if (!(std::abs(value) <= kMaxMagnitude))
+    throw std::invalid_argument(std::string("\"") + key + "\" is outside the label's range");
+  return value;
+}
 
 void readBool(const Json &map, const char *key, bool &field) {
   readStoredBool(map, key, field);

@@ -394,9 +394,16 @@ std::optional<std::pair<int, int>> cellReference(QStringView ref) {
 
 class XlsxSheetBuilder {
  public:
+  // spent: the cells the workbook's shared strings and earlier tables already take;
+  // the limit holds for them and this table together.
   XlsxSheetBuilder(const std::vector<QString> &shared, const std::vector<bool> &dateStyles, bool date1904,
-                   const ReaderLimits &limits, Table &table)
-      : _shared(shared), _dateStyles(dateStyles), _date1904(date1904), _limits(limits), _table(table) {}
+                   const ReaderLimits &limits, qint64 spent, Table &table)
+      : _shared(shared),
+        _dateStyles(dateStyles),
+        _date1904(date1904),
+        _limits(limits),
+        _spent(spent),
+        _table(table) {}
 
   void operator()(QXmlStreamReader &xml) {
     int row = -1;
@@ -503,14 +510,14 @@ class XlsxSheetBuilder {
   }
 
   void place(int row, int column, QString &&text) {
-    if (++_cells > _limits.maxCells)
-      fail(QStringLiteral("more than %1 cells").arg(_limits.maxCells));
+    if (_spent + ++_cells > _limits.maxCells)
+      fail(QStringLiteral("the workbook holds more than %1 cells").arg(_limits.maxCells));
     if (row + 1 > _table.rowCount || size_t(column) >= _table.columns.size()) {
       // The table is padded to its widest row and its last row; bound that grid now.
       const qint64 rows = std::max(row + 1, _table.rowCount);
       const qint64 widest = std::max<qint64>(column + 1, qint64(_table.columns.size()));
-      if (rows * widest > _limits.maxCells)
-        fail(QStringLiteral("a table of %1 rows by %2 columns is more than %3 cells")
+      if (_spent + rows * widest > _limits.maxCells)
+        fail(QStringLiteral("a table of %1 rows by %2 columns makes the workbook more than %3 cells")
                  .arg(rows)
                  .arg(widest)
                  .arg(_limits.maxCells));
@@ -533,6 +540,7 @@ class XlsxSheetBuilder {
   const std::vector<bool> &_dateStyles;
   bool _date1904;
   const ReaderLimits &_limits;
+  const qint64 _spent;
   Table &_table;
   qint64 _cells = 0;
 };
@@ -745,10 +753,14 @@ Workbook read(const QByteArray &bytes, const ReaderLimits &limits) {
   const std::vector<QString> shared = readSharedStrings(archive, layout.sharedStrings, limits);
   const std::vector<bool> dateStyles = readDateStyles(archive, layout.styles);
   workbook.tables.reserve(layout.sheets.size());
+  // Shared strings and every table's padded grid share one cell limit, so that many
+  // sheets (or many names of one sheet part) cannot multiply it.
+  qint64 spent = qint64(shared.size());
   for (const XlsxSheetPart &sheet : layout.sheets) {
     Table table;
     table.name = sheet.name;
-    archive.parse(sheet.part, XlsxSheetBuilder(shared, dateStyles, layout.date1904, limits, table));
+    archive.parse(sheet.part, XlsxSheetBuilder(shared, dateStyles, layout.date1904, limits, spent, table));
+    spent += qint64(table.rowCount) * qint64(table.columns.size());
     for (QStringList &column : table.columns) {
       column.reserve(table.rowCount);
       while (column.size() < table.rowCount)

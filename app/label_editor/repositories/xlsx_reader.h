@@ -18,7 +18,8 @@ struct ReaderLimits {
   // Inflated over compressed bytes, declared or counted, once an entry passes the floor.
   double maxRatio = 1000.0;
   qint64 ratioFloorBytes = qint64(1) << 20;
-  // Cells of one sheet's table (rows × widest row), and shared strings.
+  // Cells of the whole workbook: every sheet's table (rows × widest row) and the
+  // shared strings together.
   qint64 maxCells = 20'000'000;
 };
 

@@ -1,6 +1,7 @@
 #include "label_editor/services/serialization_manager.h"
 
 #include "core/logger.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 
 #include <nlohmann/json.hpp>
@@ -45,36 +46,6 @@ void makeSafeInPlace(Json &value) {
     default:
       break;
   }
-}
-
-// The deepest nesting of objects and arrays in a JSON text, stopping as soon as it
-// passes the limit. Brackets inside strings do not count.
-bool nestsDeeperThan(const std::string &text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  const char *p = text.data();
-  const char *end = p + text.size();
-  for (; p != end; ++p) {
-    const char c = *p;
-    if (inString) {
-      if (c == '\\')
-        ++p;
-      else if (c == '"')
-        inString = false;
-      if (p == end)
-        break;
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > limit)
-        return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
 }
 
 std::u16string utf16Key(const std::string &key) {
@@ -350,7 +321,7 @@ std::string SerializationManager::encodeLabelJson(const Json &map) {
 }
 
 SerializationManager::Json SerializationManager::decodeLabelJson(const std::string &text) {
-  if (serialization_manager_detail::nestsDeeperThan(text, maxNestingDepth))
+  if (core::jsonNestsDeeperThan(text, maxNestingDepth))
     throw LabelDocumentFormatError("the document nests deeper than " + std::to_string(maxNestingDepth) +
                                    " levels");
   try {

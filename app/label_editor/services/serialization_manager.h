@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/outside_json.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QByteArray>
@@ -25,7 +27,7 @@ class SerializationManager {
   using Json = nlohmann::ordered_json;
 
   // Objects and arrays nested deeper than this are refused when a text is decoded.
-  static constexpr int maxNestingDepth = 512;
+  static constexpr int maxNestingDepth = core::kMaxOutsideJsonDepth;
 
   // "name", "version", "schemaVersion", "tag", "labelsetting", "widgetobjects", then
   // "dataLinking" and "rfid" when given (std::nullopt for none); merged for saving.

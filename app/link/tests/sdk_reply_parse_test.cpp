@@ -1,8 +1,8 @@
 #include "link/sdk_reply_parse.h"
 
 #include "link/sdk_func.h"
-#include "testing/log_capture.h"
 #include "reply_frames.h"
+#include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +237,7 @@ const BodyCase kBodyCases[] = {
   {"main_thread_reply", ReplyFrame::body({{"retCmd", "getAllInfo"}, {"retCode", 200}}), {}, SdkPayloadDisposition::mainMustFinish, "null", nullptr},
   {"nesting_within_the_limit", nested(200), {}, SdkPayloadDisposition::decoded, nullptr, nullptr},
   {"nesting_beyond_the_limit", nested(100000), {}, SdkPayloadDisposition::jsonError, "null",
-   "check msg error:reply body nested deeper than 256 levels"},
+   "check msg error:reply body nested deeper than 512 levels"},
   {"picture_beyond_the_reply", ReplyFrame::body({{"retCmd", "getLabelPic"}, {"retCode", 200},
                                                  {"data", {{"tmpimg", {{"offset", 40}, {"size", 1000}}}}}}),
    {}, SdkPayloadDisposition::jsonError, "null", "check msg error:tmpimg: range 40+1000 outside the "},

@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "core/sdk_log.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/stored_values.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_processing_service.h"
 #include "link/globals.h"
@@ -38,7 +39,7 @@ double realValue(const nlohmann::ordered_json &value, const char *key) {
   // A whole number stands for a real: writers of the format store 0 as 0.
   if (!value.is_number())
     wrongType(key, "a number");
-  return value.get<double>();
+  return stored_values::withinRange(value.get<double>(), key);
 }
 
 // The target side of a capture: the box side at the pixel ratio, rounded.

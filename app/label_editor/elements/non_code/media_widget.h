@@ -32,6 +32,9 @@ struct MediaCropRect {
 namespace media_widget {
 // The extensions the picker offers: the pictures, and "pdf" when PDF can be rendered.
 QStringList mediaPickerExtensions(bool pdfAvailable);
+// Whether a PDF page rendered at width x height pixels stays within the picture
+// allocation limit (QImageReader's, which the rendered picture is decoded under).
+bool pdfPageFits(double width, double height);
 }  // namespace media_widget
 
 class MediaWidgetController : public WidgetSpecificController {
@@ -121,6 +124,8 @@ class MediaWidgetController : public WidgetSpecificController {
   QCoro::Task<bool> applyImageBytes(QByteArray bytes, std::function<void()> beforeCommit, QString sourcePath);
   // The pages as PNG at the print head's resolution, in the order asked; pages
   // outside the document are skipped, the first error ends the list.
+  // The pages rendered; none, with _pdfRefusalKey naming the message when the file was
+  // refused for a reason of its own (a page too large, not read in time).
   QCoro::Task<QList<QByteArray>> _renderPdfPages(QString path, std::vector<int> pageNumbers);
   QCoro::Task<bool> _applyRenderedPdfPages(QList<QByteArray> pages, std::function<void()> beforeCommit,
                                            std::vector<int> pageNumbers, QString path);
@@ -128,6 +133,7 @@ class MediaWidgetController : public WidgetSpecificController {
   QCoro::Task<> _reselectPdfPages();
   // The tip dialog with the message; logged when no dialog can be shown.
   void _showTips(const QString &message);
+  QString _pdfRefusalKey;
   void _showPdfUnsupportedTips();
   // The crop dialog's answer: none changes nothing, the all-zero rectangle removes
   // the crop, any other becomes the crop.

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPointer>
 
 #include <cmath>
@@ -30,6 +31,13 @@ QStringList mediaPickerExtensions(bool pdfAvailable) {
   if (pdfAvailable)
     extensions << QStringLiteral("pdf");
   return extensions;
+}
+
+bool pdfPageFits(double width, double height) {
+  const int limitMb = QImageReader::allocationLimit();
+  const double limitBytes = double(limitMb > 0 ? limitMb : 128) * 1024 * 1024;
+  // Four bytes a pixel, as the render makes it.
+  return width <= 65535 && height <= 65535 && width * height * 4 <= limitBytes;
 }
 
 }  // namespace media_widget
@@ -126,7 +134,7 @@ QCoro::Task<bool> MediaWidgetController::_pickFileInner(bool storeUndoOnSuccess)
     co_return false;
   if (pages.isEmpty()) {
     Logger::error(QStringLiteral("[MediaWidgetController/_pickFile] PDF 页渲染结果为空: ") + *path);
-    _showTips(i18n::tr(QStringLiteral("pdfOpenFailed")));
+    _showTips(i18n::tr(_pdfRefusalKey.isEmpty() ? QStringLiteral("pdfOpenFailed") : _pdfRefusalKey));
     co_return false;
   }
   QCoro::Task<bool> apply = _applyRenderedPdfPages(pages, beforeCommit, *selection, *path);
@@ -191,21 +199,43 @@ QCoro::Task<QList<QByteArray>> MediaWidgetController::_renderPdfPages(QString pa
   QList<QByteArray> pages;
   std::shared_ptr<MediaPdfDocument> document;
   std::optional<QString> failure;
+  _pdfRefusalKey.clear();
   try {
-    document = MediaPdfRenderer::instance().open(path);
+    QCoro::Task<std::shared_ptr<MediaPdfDocument>> open = MediaPdfRenderer::instance().open(path);
+    document = co_await std::move(open);
     const int count = document->pageCount();
+    std::vector<std::pair<int, QSize>> wanted;
     for (const int n : pageNumbers) {
       if (n < 1 || n > count)
         continue;
       const QSizeF points = document->pageSize(n);
-      // std::round rounds halves away from zero.
-      const QSize pixels(int(std::round(points.width() * dpi / 72.0)),
-                         int(std::round(points.height() * dpi / 72.0)));
+      const double width = std::round(points.width() * dpi / 72.0);
+      const double height = std::round(points.height() * dpi / 72.0);
+      // Checked before anything is rendered: a page of a few metres would take
+      // gigabytes, and the picture it gives could not be used anyway.
+      if (!media_widget::pdfPageFits(width, height)) {
+        _pdfRefusalKey = QStringLiteral("pdfPageTooLarge");
+        throw MediaPdfError(QStringLiteral("PageTooLarge"),
+                            QStringLiteral("page %1 of %2 x %3 pt makes %4 x %5 pixels")
+                                .arg(n)
+                                .arg(points.width())
+                                .arg(points.height())
+                                .arg(width)
+                                .arg(height));
+      }
+      wanted.emplace_back(n, QSize(int(width), int(height)));
+    }
+    for (const auto &[n, pixels] : wanted) {
       QCoro::Task<std::optional<QByteArray>> render = document->renderPng(n, pixels);
       const std::optional<QByteArray> png = co_await std::move(render);
       if (png)
         pages << *png;
     }
+  } catch (const MediaPdfError &error) {
+    if (error.kind() == QStringLiteral("Timeout"))
+      _pdfRefusalKey = QStringLiteral("pdfOpenTimedOut");
+    failure = exceptionText(error);
+    pages.clear();
   } catch (const std::exception &error) {
     failure = exceptionText(error);
   }
@@ -268,7 +298,7 @@ QCoro::Task<> MediaWidgetController::_reselectPdfPages() {
     co_return;
   if (pages.isEmpty()) {
     Logger::error(QStringLiteral("[MediaWidgetController/_reselectPdfPages] PDF 页渲染结果为空: ") + path);
-    _showTips(i18n::tr(QStringLiteral("pdfOpenFailed")));
+    _showTips(i18n::tr(_pdfRefusalKey.isEmpty() ? QStringLiteral("pdfOpenFailed") : _pdfRefusalKey));
     co_return;
   }
   QString error;

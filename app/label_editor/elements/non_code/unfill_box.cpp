@@ -2,6 +2,7 @@
 
 #include "core/logger.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/elements/stored_values.h"
 #include "label_editor/models/dot_count.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "label_editor/services/image_command_encoder.h"
@@ -68,7 +69,7 @@ std::optional<double> boxStoredDouble(const BoxJson &values, const char *key) {
     return std::nullopt;
   if (!it->is_number())
     throw std::invalid_argument(std::string("\"") + key + "\" is not a number");
-  return it->get<double>();
+  return stored_values::withinRange(it->get<double>(), key);
 }
 
 std::optional<long long> boxStoredInteger(const BoxJson &values, const char *key) {

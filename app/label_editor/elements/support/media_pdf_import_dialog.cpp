@@ -83,6 +83,8 @@ QString mediaPdfErrorMessage(const std::exception &error) {
   if (const auto *pdf = dynamic_cast<const MediaPdfError *>(&error)) {
     if (pdf->platformUnsupported())
       return i18n::tr(QStringLiteral("pdfNotSupportedOnPlatform"));
+    if (pdf->kind() == QStringLiteral("Timeout"))
+      return i18n::tr(QStringLiteral("pdfOpenTimedOut"));
     return i18n::tr(QStringLiteral("pdfOpenFailed")) + QStringLiteral(" (") + pdf->kind() + QLatin1Char(')');
   }
   // Any other error is named by its type, as the toolkit writes it.
@@ -304,7 +306,11 @@ void MediaPdfImportDialog::_cancel() {
 QCoro::Task<> MediaPdfImportDialog::_loadPdf() {
   const std::shared_ptr<bool> alive = _alive;
   try {
-    _document = MediaPdfRenderer::instance().open(_path);
+    QCoro::Task<std::shared_ptr<MediaPdfDocument>> open = MediaPdfRenderer::instance().open(_path);
+    std::shared_ptr<MediaPdfDocument> document = co_await std::move(open);
+    if (!*alive)
+      co_return;
+    _document = std::move(document);
     _pageCount = _document->pageCount();
     _thumbnails.assign(size_t(_pageCount), std::nullopt);
     const bool preselect = _initial && !_initial->empty();
@@ -317,6 +323,8 @@ QCoro::Task<> MediaPdfImportDialog::_loadPdf() {
     rebuildGrid();
     refresh();
   } catch (const std::exception &error) {
+    if (!*alive)
+      co_return;  // closed while the file was read
     Logger::error(QStringLiteral("[MediaPdfImportDialog/_loadPdf] 打开 PDF 失败: ") + _path,
                   QString::fromUtf8(error.what()), QStringLiteral("MediaPdfImportDialog::_loadPdf"));
     _document.reset();

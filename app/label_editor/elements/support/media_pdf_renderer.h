@@ -46,17 +46,27 @@ class MediaPdfRenderer {
   virtual ~MediaPdfRenderer() = default;
   virtual bool available() const = 0;
   // Opens the file; throws MediaPdfError when it cannot (not a PDF, missing, no PDF
-  // rendering here).
-  virtual std::shared_ptr<MediaPdfDocument> open(const QString &path) = 0;
+  // rendering here, or the file was not read within the time limit: kind "Timeout").
+  virtual QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &path) = 0;
 
   // The renderer in use: the toolkit's unless a test set another (nullptr restores).
   static MediaPdfRenderer &instance();
   static void setInstance(std::shared_ptr<MediaPdfRenderer> renderer);
 };
 
-// The toolkit's PDF renderer (QtPdf).
+// The toolkit's PDF renderer (QtPdf). Loading, rendering and closing run on a worker
+// thread of their own, each within a time limit of the project clock: the library can
+// loop for ever on a broken file, holding its one lock meanwhile. Past the limit the
+// file is refused ("Timeout") and, as the library is then stuck, every later PDF is
+// refused the same way; the program itself stays responsive.
 class QtMediaPdfRenderer final : public MediaPdfRenderer {
  public:
+  static constexpr qint64 kLoadLimitMs = 10000;
+  static constexpr qint64 kRenderLimitMs = 30000;
+
   bool available() const override { return true; }
-  std::shared_ptr<MediaPdfDocument> open(const QString &path) override;
+  QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &path) override;
+
+  // Waits up to ms for the PDF worker to finish what it was given (tests).
+  static bool waitForWorker(int ms);
 };

@@ -227,6 +227,58 @@ TEST(WorkbookReader, HostileArchivesAreRefused) {
                xlsx_reader::ReadError);
 }
 
+// The cell limit holds for the whole workbook: sheets (or several sheets naming the
+// same part) and shared strings together, each sheet within it on its own.
+TEST(WorkbookReader, TheCellLimitCountsTheWholeWorkbook) {
+  xlsx_reader::ReaderLimits limits;
+  limits.maxCells = 1000;
+  // One cell at row 10, column 60 pads its table to 600 cells.
+  const QByteArray sheet = sheetXml(R"(<row r="10"><c r="BH10"><v>1</v></c></row>)");
+  QByteArray strings = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+  for (int i = 0; i < 600; ++i)
+    strings += "<si><t>s</t></si>";
+  strings += "</sst>";
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {"one sheet", zipParts(minimalPackage(workbookXml({"A"}), {sheet})), true},
+      {"two sheets", zipParts(minimalPackage(workbookXml({"A", "B"}), {sheet, sheet})), false},
+      {"one sheet and 600 shared strings", zipParts(minimalPackage(workbookXml({"A"}), {sheet}, strings)),
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const xlsx_reader::Workbook book = xlsx_reader::read(c.bytes, limits);
+      EXPECT_TRUE(c.read);
+    } catch (const xlsx_reader::ReadError &error) {
+      EXPECT_FALSE(c.read) << error.what();
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains("more than 1000 cells")) << error.what();
+    }
+  }
+}
+
+// The last shared string is read; one past it is refused, not read past the list.
+TEST(WorkbookReader, SharedStringIndexAtTheEndOfTheList) {
+  const QByteArray strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>first</t></si><si><t>last</t></si></sst>)";
+  auto bookWith = [&](const char *index) {
+    return zipParts(minimalPackage(
+        workbookXml({"S"}),
+        {sheetXml(QByteArray(R"(<row r="1"><c r="A1" t="s"><v>)") + index + "</v></c></row>")}, strings));
+  };
+  EXPECT_EQ(readerCell(xlsx_reader::read(bookWith("1")).tables.at(0), 0, 0), "last");
+  try {
+    xlsx_reader::read(bookWith("2"));
+    FAIL() << "a shared string past the list was read";
+  } catch (const xlsx_reader::ReadError &error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains("shared string 2 does not exist")) << error.what();
+  }
+}
+
 TEST(WorkbookReader, AZipThatIsNoWorkbookFailsAsADecodeFailure) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("notes.xlsx"));

@@ -305,6 +305,9 @@ TEST_F(ControllerTest, LabelEditorSettingsApplyOrLogAndAlwaysNotify) {
       {"negative zoom", {{"zoom", -2}, {"labelWidth", 60.0}}, 1, 0, 60, true},
       {"zoom not a number", {{"zoom", nan}, {"labelWidth", 60.0}}, 1, 0, 60, true},
       {"null zoom", {{"zoom", nullptr}, {"labelWidth", 60.0}}, 1, 0, 60, false},
+      // A real where a whole number belongs: 1e300 converted to int is undefined.
+      {"print direction 1e300", {{"printDirection", 1e300}, {"labelWidth", 60.0}}, 1, 0, 60, true},
+      {"print direction 1.0", {{"printDirection", 1.0}, {"labelWidth", 60.0}}, 1, 1, 60, false},
   };
   for (const SettingCase &c : cases) {
     LogCapture log;

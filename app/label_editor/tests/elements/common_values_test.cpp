@@ -1,4 +1,5 @@
 #include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/data_link/const_data_link_information.h"
 #include "support/editor_fixture.h"
 #include "testing/log_capture.h"
@@ -149,6 +150,39 @@ TEST_F(CommonValuesTest, AWrongTypeEndsTheRestoreAndKeepsWhatCameBefore) {
   EXPECT_EQ(element.dataPipelineConfig().filterMode, 0);
   EXPECT_THROW(element.applyCommonValues({{"pageIndex", 2.0}}), std::invalid_argument);
   EXPECT_THROW(element.applyCommonValues({{"width", "wide"}}), std::invalid_argument);
+}
+
+// Sizes and positions far outside any label would overflow the integer pixel
+// sizes and positions they become: the document is refused when it is read.
+TEST_F(CommonValuesTest, ASizeOrPositionOutsideTheLabelRangeIsRefused) {
+  struct Case {
+    const char *key;
+    double value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"width", 1e300, true},          {"height", -1e300, true},
+      {"displayXPos", 1e300, true},    {"yPos", 2e9, true},
+      {"border", 1e300, true},         {"width", 500000.0, false},
+      {"displayYPos", -5000.0, false},
+  };
+  for (const Case &c : cases) {
+    TestTextElement element(&editor, "u1");
+    const Json values = {{c.key, c.value}};
+    if (c.refused)
+      EXPECT_THROW(element.applyCommonValues(values), std::invalid_argument) << c.key << " " << c.value;
+    else
+      EXPECT_NO_THROW(element.applyCommonValues(values)) << c.key << " " << c.value;
+  }
+  // A box logs the refusal and keeps its own values.
+  for (const char *key : {"cornerRadius", "imageScale", "scaleX"}) {
+    const auto box = ElementFactory::create(LabelWidgetType(LabelWidgetType::unfilledBox), &editor, "b1");
+    const Json before = box->returnCopyValues().at("values");
+    LogCapture log;
+    box->updateAllValues({{key, 1e300}});
+    EXPECT_TRUE(log.contains(QStringLiteral("\"%1\" is outside the label's range").arg(key))) << key;
+    EXPECT_EQ(box->returnCopyValues().at("values").at(key), before.at(key)) << key;
+  }
 }
 
 TEST_F(CommonValuesTest, LinksAreRebuiltSkippingUnsupportedEntries) {

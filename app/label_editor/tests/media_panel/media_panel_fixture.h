@@ -73,7 +73,7 @@ class TestPdfRenderer final : public MediaPdfRenderer {
   std::optional<std::function<std::optional<QByteArray>(int page)>> render;
 
   bool available() const override { return isAvailable; }
-  std::shared_ptr<MediaPdfDocument> open(const QString &path) override;
+  QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &path) override;
 
  private:
   QtMediaPdfRenderer _toolkit;
@@ -94,19 +94,21 @@ class OverriddenPdfDocument final : public MediaPdfDocument {
   std::function<std::optional<QByteArray>(int)> _render;
 };
 
-inline std::shared_ptr<MediaPdfDocument> TestPdfRenderer::open(const QString &path) {
-  std::shared_ptr<MediaPdfDocument> real = _toolkit.open(path);
+inline QCoro::Task<std::shared_ptr<MediaPdfDocument>> TestPdfRenderer::open(const QString &path) {
+  QCoro::Task<std::shared_ptr<MediaPdfDocument>> opening = _toolkit.open(path);
+  std::shared_ptr<MediaPdfDocument> real = co_await std::move(opening);
   if (render)
-    return std::make_shared<OverriddenPdfDocument>(real, *render);
-  return real;
+    co_return std::make_shared<OverriddenPdfDocument>(real, *render);
+  co_return real;
 }
 
 // A platform without PDF rendering.
 class UnavailablePdfRenderer final : public MediaPdfRenderer {
  public:
   bool available() const override { return false; }
-  std::shared_ptr<MediaPdfDocument> open(const QString &) override {
+  QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &) override {
     throw MediaPdfError(QStringLiteral("UnsupportedPlatform"), QStringLiteral("no PDF rendering"), true);
+    co_return std::shared_ptr<MediaPdfDocument>();
   }
 };
 
@@ -122,6 +124,7 @@ inline QImage filledPicture(int w, int h, QColor colour = Qt::darkGray) {
 inline bool pumpUntil(const std::function<bool()> &condition, int rounds = 200) {
   for (int i = 0; i < rounds && !condition(); ++i) {
     QThreadPool::globalInstance()->waitForDone();
+    QtMediaPdfRenderer::waitForWorker(1000);
     QCoreApplication::processEvents();
   }
   return condition();

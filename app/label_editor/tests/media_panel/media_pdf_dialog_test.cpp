@@ -144,7 +144,9 @@ class HeldPdfRenderer final : public MediaPdfRenderer {
  public:
   std::shared_ptr<HeldPdfDocument> document = std::make_shared<HeldPdfDocument>(9);
   bool available() const override { return true; }
-  std::shared_ptr<MediaPdfDocument> open(const QString &) override { return document; }
+  QCoro::Task<std::shared_ptr<MediaPdfDocument>> open(const QString &) override {
+    co_return std::shared_ptr<MediaPdfDocument>(document);  // a copy: the document stays here
+  }
 };
 
 TEST_F(MediaPdfDialogTest, ThumbnailsComeFourAtATimeAndStopWhenClosed) {

@@ -399,6 +399,25 @@ TEST_F(SettingsFileTest, TheCheckRefusesEveryValueTheRefillCannotRead) {
   }
 }
 
+// 100 000 levels (about 200 KB, far under the size limit) would overflow the stack
+// when the maps are copied out of the file.
+TEST_F(SettingsFileTest, ADeeplyNestedFileIsRefusedLikeAnyBrokenOne) {
+  const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+  const QByteArray plain =
+      "{\"allProperty\":{\"printMode\":" + deep + "},\"allInfo\":{},\"printerSeries\":{}}";
+  QString error;
+  EXPECT_FALSE(settings_file::decode(aes::encryptAesChunk(plain, kFileTestKey), &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("nested deeper"))) << error.toStdString();
+  readBack();
+  const QString before = mapsText();
+  writeFile(QStringLiteral("deep.zntu"), aes::encryptAesChunk(plain, kFileTestKey));
+  importFrom(QStringLiteral("deep.zntu"));
+  EXPECT_FALSE(controller->isImportPending());
+  EXPECT_EQ(mapsText(), before);
+  ASSERT_EQ(ui->tips.size(), 1);
+  EXPECT_EQ(ui->tips[0].message, QStringLiteral("importFailed:\r\nfileIncorrect"));
+}
+
 TEST_F(SettingsFileTest, ImportStopsQuietlyWithoutLoginOrFile) {
   readBack();
   exportAllTo(QStringLiteral("a.zntu"));

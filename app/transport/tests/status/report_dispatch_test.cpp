@@ -147,6 +147,16 @@ TEST_F(Dispatch, PostInfoThatIsNotAnObjectOnlyLogs) {
   EXPECT_EQ(log.count(QStringLiteral("postInfo JSON 解析失败: ")), 2);
 }
 
+// A peer answering as a printer sends a report nested 20 000 levels deep (40 KB,
+// under the report limit): refused before anything walks it.
+TEST_F(Dispatch, PostInfoNestedTooDeepIsRefusedWithALogLine) {
+  const QString deep = QString(20000, QLatin1Char('[')) + QString(20000, QLatin1Char(']'));
+  dispatch(QStringLiteral("req;postInfo;0;{\"data\":{\"errId\":33072,\"paramList\":") + deep +
+           QStringLiteral("}}"));
+  EXPECT_TRUE(visual->errorCodes.isEmpty());
+  EXPECT_EQ(log.count(QStringLiteral("postInfo JSON 解析失败: nested deeper than 512 levels")), 1);
+}
+
 TEST_F(Dispatch, PostInfoSerialFieldsAreLoggedWithTheirPath) {
   dispatch(QStringLiteral(
       "req;postInfo;0;{\"data\":{\"SN\":\"A1\",\"job\":{\"barcode\":\"B2\",\"deep\":{\"serialNo\":3,"

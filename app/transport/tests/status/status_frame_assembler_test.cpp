@@ -92,12 +92,17 @@ TEST_F(FrameAssembler, ExpectedTotalOfAPostInfoHeader) {
     std::optional<qint64> total;
   };
   const Case cases[] = {
-      {"req;postInfo;2500;{...", 18 + 2500}, {"req;postInfo; 42 ;{}", 18 + 42},
+      {"req;postInfo;2500;{...", 18 + 2500},
+      {"req;postInfo; 42 ;{}", 18 + 42},
       {"req;postInfo;;{}", std::nullopt},    // nothing between the second and third ';'
       {"req;postInfo;12", std::nullopt},     // no third ';'
       {"req;postInfo;x1;{}", std::nullopt},  // not a number
       {"req;status;2500;{}", std::nullopt},  // another kind
       {"req;postInfo;", std::nullopt},       // nothing after the kind
+      // Lengths no report can have: adding the header to them must not overflow.
+      {"req;postInfo;9223372036854775807;{}", std::nullopt},
+      {"req;postInfo;-5;{}", std::nullopt},
+      {"req;postInfo;262144;{}", std::nullopt},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(StatusFrameAssembler::_postInfoExpectedTotal(c.segment), c.total) << c.segment.constData();

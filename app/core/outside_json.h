@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/json_fwd.h"
+
+#include <string>
+#include <string_view>
+
+// Reading JSON that comes from outside the program: files the user opens, printer
+// replies and reports, answers of servers. Its values are later copied, compared,
+// logged and written by recursive code, so a text nested deeper than any real
+// document is refused before it is parsed; the stack can then never run out.
+namespace core {
+
+// The deepest nesting of objects and arrays accepted from outside. Real documents
+// and replies nest a dozen levels at most.
+inline constexpr int kMaxOutsideJsonDepth = 512;
+
+// Whether the text nests objects and arrays deeper than limit (brackets inside
+// strings do not count). Linear, and stops as soon as the limit is passed.
+bool jsonNestsDeeperThan(std::string_view text, int limit = kMaxOutsideJsonDepth);
+
+// The JSON value of text, or a discarded value (is_discarded()) when the text is
+// not JSON or nests deeper than kMaxOutsideJsonDepth; *error then says which.
+nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error = nullptr);
+
+}  // namespace core

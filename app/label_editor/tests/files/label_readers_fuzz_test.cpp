@@ -1,0 +1,45 @@
+// Bounded fuzz runs of the label document and workbook readers, seeded from the
+// project's fixtures (the libFuzzer targets run them unbounded).
+#include "link/fuzz/label_editor_fuzz_driver.h"
+#include "support/editor_fixture.h"
+#include "support/workbook_files.h"
+#include "testing/fuzz_rounds.h"
+#include "testing/log_capture.h"
+#include "testing/source_dir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fuzzFixture(const char *relative) {
+  QFile file(testing_support::sourceDir() + QLatin1Char('/') + QLatin1String(relative));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LabelReadersFuzz : public EditorFixture {};
+
+TEST_F(LabelReadersFuzz, MutatedDocumentsNeitherCrashNorHang) {
+  LogCapture log;
+  std::vector<QByteArray> seeds{
+      fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.znte"),
+      fuzzFixture("app/label_editor/tests/print_transport/fixtures/label_document.saved.znte")};
+  ASSERT_FALSE(seeds[0].isEmpty());
+  testing_support::runFuzzRounds(
+      seeds, 1500, [&](const QByteArray &input) { decoder_fuzz::labelDocument(input, editor, log.clock()); });
+}
+
+TEST(WorkbookReaderFuzz, MutatedWorkbooksNeitherCrashNorHang) {
+  using namespace workbook_files;
+  const QByteArray strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si><si><t>b</t></si></sst>)";
+  const QByteArray sheet = sheetXml(R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1"><v>2.5</v></c></row>)"
+                                    R"(<row r="3"><c r="C3" t="inlineStr"><is><t>x</t></is></c></row>)");
+  const std::vector<QByteArray> seeds{
+      zipParts(minimalPackage(workbookXml({"One", "Two"}), {sheet, sheet}, strings)),
+      zipParts(minimalPackage(workbookXml({"S"}), {sheet}))};
+  testing_support::runFuzzRounds(seeds, 2000, decoder_fuzz::workbook);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// libFuzzer entry of one reader of outside input, chosen at build time
+// (ZANTOR_FUZZ_DRIVER_*); built with clang only (ZANTOR_FUZZ). The suite runs the
+// same drivers a bounded number of rounds. ZANTOR_FUZZ_SEEDS=folder writes the
+// driver's own seeds there and ends, to start a corpus.
+#include "core/sdk_log.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#if defined(ZANTOR_FUZZ_DRIVER_OUTSIDE_JSON)
+#include "outside_json_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::outsideJsonSeeds
+#define FUZZ_RUN(input) decoder_fuzz::outsideJson(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_SETTINGS_FILE)
+#include "settings_file_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::settingsFileSeeds
+#define FUZZ_RUN(input) decoder_fuzz::settingsFile(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_STATUS_PORT)
+#include "status_port_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::statusPortSeeds
+#define FUZZ_RUN(input) decoder_fuzz::statusPort(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_SIM_PACKAGE)
+#include "sim_package_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::simPackageSeeds
+#define FUZZ_RUN(input) decoder_fuzz::simPackage(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_WORKBOOK)
+#include "label_editor_fuzz_driver.h"
+#define FUZZ_SEEDS std::vector<QByteArray>
+#define FUZZ_RUN(input) decoder_fuzz::workbook(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_LABEL_DOCUMENT)
+#include "label_editor_fuzz_driver.h"
+#define FUZZ_SEEDS std::vector<QByteArray>
+#define FUZZ_NEEDS_EDITOR 1
+#else
+#error "no ZANTOR_FUZZ_DRIVER_* given"
+#endif
+
+namespace {
+
+#if defined(FUZZ_NEEDS_EDITOR)
+core::ManualClock &fuzzClock() {
+  static core::ManualClock clock;
+  return clock;
+}
+LabelEditorController &fuzzEditor() {
+  static LabelEditorController editor;
+  return editor;
+}
+#endif
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("ZANTOR_AES_CHANNEL_KEY", "fuzz-channel-key");
+  static QApplication app(*argc, *argv);
+  // Whatever the readers write (logs, copies) goes to a scratch folder.
+  static QTemporaryDir scratch;
+  QDir::setCurrent(scratch.path());
+  sdk_func::setLogDirectory(scratch.path());
+  sdk_func::setConsoleSink(nullptr);
+#if defined(FUZZ_NEEDS_EDITOR)
+  static core::ScopedClock scoped(fuzzClock());
+#endif
+  const QByteArray seedsFolder = qgetenv("ZANTOR_FUZZ_SEEDS");
+  if (!seedsFolder.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(seedsFolder));
+    int n = 0;
+    for (const QByteArray &seed : FUZZ_SEEDS()) {
+      QFile file(QDir(QString::fromLocal8Bit(seedsFolder)).filePath(QStringLiteral("seed-%1").arg(++n)));
+      if (file.open(QIODevice::WriteOnly))
+        file.write(seed);
+    }
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+#if defined(FUZZ_NEEDS_EDITOR)
+  decoder_fuzz::labelDocument(input, fuzzEditor(), fuzzClock());
+#else
+  FUZZ_RUN(input);
+#endif
+  return 0;
+}
