@@ -34,6 +34,18 @@ class ChatClient : public OmiFixture {
     }
     return bodies;
   }
+  // The logged message of the question (false) or of the answer (true). Both are sent at once,
+  // each on its own request, so they may reach the fake in either order.
+  nlohmann::ordered_json loggedMessage(bool received) {
+    for (const QByteArray &body : bodiesTo("/api/omi/messages")) {
+      auto message = nlohmann::ordered_json::parse(body.toStdString());
+      if (message.value("is_received", !received) == received) {
+        return message;
+      }
+    }
+    ADD_FAILURE() << "no logged message with is_received " << received;
+    return {};
+  }
   QString deviceUser() const { return QStringLiteral("app-") + DifyConfig::deviceId().value_or(QString()); }
 
   // A typed question through the controller.
@@ -92,9 +104,8 @@ TEST_F(ChatClient, APlaceholderSerialIsLoggedWithTheMessageButLeftOutOfTheChat) 
   const QList<QByteArray> chat = bodiesTo("/api/omi/chat");
   ASSERT_EQ(chat.size(), 1);
   EXPECT_FALSE(chat[0].contains("printer_serial_number"));
-  const auto user = nlohmann::ordered_json::parse(bodiesTo("/api/omi/messages")[0].toStdString());
-  EXPECT_EQ(user.at("printer_serial_number"), "00000000000");
-  EXPECT_EQ(user.at("is_received"), false);
+  const auto user = loggedMessage(false);
+  EXPECT_EQ(user.value("printer_serial_number", ""), "00000000000");
   EXPECT_EQ(user.at("session_id"), "session-1");
 }
 
@@ -245,9 +256,8 @@ TEST_F(ChatClient, AnAnswerThatIsNoTextIsHandedOnAsEmpty) {
                                      .body = R"({"conversation_id":"c-9","answer":5})"});
   type(QStringLiteral("number"));
   ASSERT_TRUE(runUntil([&] { return sim.countOf(QStringLiteral("POST /api/omi/messages")) == 2; }));
-  const auto answer = nlohmann::ordered_json::parse(bodiesTo("/api/omi/messages")[1].toStdString());
-  EXPECT_EQ(answer.at("payload"), "");
-  EXPECT_EQ(answer.at("is_received"), true);
+  const auto answer = loggedMessage(true);
+  EXPECT_EQ(answer.value("payload", "?"), "");
   EXPECT_EQ(client->conversationId, QStringLiteral("c-9"));
 }
 
