@@ -1,42 +1,118 @@
 #include "mobile_pages/toast_manager.h"
 
-#include "core/sdk_log.h"
+#include "core/logger.h"
+#include "core/service_locator.h"
 #include "link/globals.h"
+#include "mobile_pages/assistant_window_overlays.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/overlay_slot.h"
+#include "shell/widgets/design_units.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr int kBarMaxWidth = 320;
-constexpr int kBarSideMargin = 24;
-constexpr int kBarPadding = 14;
-constexpr int kMarkSize = 18;
+const QString kEllipsis = QStringLiteral("…");
 
-QColor markColor(ToastManager::Kind kind) {
-  switch (kind) {
-    case ToastManager::Kind::error:
-      return QColor(0xFF, 0x45, 0x3A);
-    case ToastManager::Kind::success:
+QColor iconColor(ToastType type) {
+  switch (type) {
+    case ToastType::success:
       return QColor(0x30, 0xD1, 0x58);
-    case ToastManager::Kind::info:
-    case ToastManager::Kind::progress:
+    case ToastType::error:
+      return QColor(0xFF, 0x45, 0x3A);
+    case ToastType::progress:
+      return QColor(0xFF, 0xFF, 0xFF);
+    case ToastType::info:
       break;
   }
   return QColor(0x0A, 0x84, 0xFF);
 }
 
-QFont toastFont() {
+QFont toastFont(const ui_widgets::DesignUnits &units) {
   QFont font(globals::fontFamily());
-  font.setPixelSize(14);
+  font.setPixelSize(std::max(1, qRound(units.sp(14))));
   return font;
 }
 
+// A layer is mounted while it exists and is shown.
+bool isMounted(const QWidget *layer) {
+  return layer && layer->isVisible();
+}
+
+// The assistant windows' layers, preferred while they are shown; a layer that is gone
+// or hidden is forgotten.
+QWidget *assistantLayer() {
+  auto *overlays = core::ServiceLocator::instance().tryFind<AssistantWindowOverlays>();
+  if (!overlays)
+    return nullptr;
+  for (QPointer<QWidget> *layer : {&overlays->windowOverlay, &overlays->chatWindowOverlay}) {
+    if (isMounted(*layer))
+      return *layer;
+    *layer = nullptr;
+  }
+  return nullptr;
+}
+
+// The spinner of a progress card, repainted on its own as it turns.
+class ToastSpinner : public QWidget {
+ public:
+  ToastSpinner(ui_widgets::ClockAnimation &turn, ToastView *card) : QWidget(card), _turn(turn), _card(card) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(&_turn, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(_card->opacity());
+    const qreal pen = std::max<qreal>(2, width() / 9.0);
+    painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap));
+    const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
+    const int start = static_cast<int>(90 - _turn.value() * 360) * 16;
+    painter.drawArc(box, start, -270 * 16);
+  }
+
+ private:
+  ui_widgets::ClockAnimation &_turn;
+  ToastView *_card;
+};
+
 }  // namespace
+
+void ToastProgressText::setText(const QString &text) {
+  if (text == _text)
+    return;
+  _text = text;
+  emit changed(_text);
+}
+
+ToastEntry::~ToastEntry() {
+  remove();
+}
+
+void ToastEntry::insertInto(QWidget *layer) {
+  QWidget *widget = _builder ? _builder(layer) : new QWidget(layer);
+  if (widget->parentWidget() != layer)
+    widget->setParent(layer);
+  _widget = widget;
+  widget->show();
+  widget->raise();
+}
+
+void ToastEntry::remove() {
+  if (QWidget *widget = _widget) {
+    _widget = nullptr;
+    // Deleted later: the card may be the one asking for its removal.
+    widget->hide();
+    widget->deleteLater();
+  }
+}
 
 ToastManager &ToastManager::instance() {
   static ToastManager _instance;
@@ -46,122 +122,444 @@ ToastManager &ToastManager::instance() {
 ToastManager::ToastManager() = default;
 ToastManager::~ToastManager() = default;
 
-void ToastManager::showInfo(const QString &text, int durationMs) {
-  show(Kind::info, text, durationMs);
-}
-void ToastManager::showError(const QString &text, int durationMs) {
-  show(Kind::error, text, durationMs);
-}
-void ToastManager::showSuccess(const QString &text, int durationMs) {
-  show(Kind::success, text, durationMs);
+void ToastManager::showSuccess(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::success, durationMs);
 }
 
-void ToastManager::showProgress(const QString &text) {
-  if (isShown() && _kind == Kind::progress) {
-    _text = text;
-    static_cast<ToastView *>(view())->setText(text);
-    return;
-  }
-  show(Kind::progress, text, 0);
+void ToastManager::showError(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::error, durationMs);
 }
 
-void ToastManager::show(Kind kind, const QString &text, int durationMs) {
-  dismiss();
-  QWidget *window = shell::overlay_host::slotOneWindow();
-  if (!window) {
-    sdk_func::info(QStringLiteral("[ToastManager] no window for the toast: ") + text);
+void ToastManager::showInfo(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::info, durationMs);
+}
+
+void ToastManager::showProgress(const QString &message) {
+  if (_currentType == ToastType::progress && _currentEntry) {
+    if (_progressMessage)
+      _progressMessage->setText(message);
     return;
   }
-  _kind = kind;
-  _text = text;
-  _slot = std::make_unique<ui_widgets::WindowOverlaySlot>(window);
-  _slot->showOverlay(std::make_unique<ToastView>(kind, text));
-  if (kind != Kind::progress) {
-    _expiry = core::clock().callAfter(std::max(durationMs, 0), nullptr, [this] {
-      _expiry = 0;
-      dismiss();
+  _showToast(message, ToastType::progress);
+}
+
+void ToastManager::dismiss() {
+  if (_dismissTimer) {
+    core::clock().cancel(_dismissTimer);
+    _dismissTimer = 0;
+  }
+  _removeCurrentEntry();
+  dropProgressMessage();
+  _currentType.reset();
+}
+
+QString ToastManager::text() const {
+  if (auto *card = qobject_cast<ToastView *>(view()))
+    return card->text();
+  return {};
+}
+
+QWidget *ToastManager::view() const {
+  return _currentEntry ? _currentEntry->widget() : nullptr;
+}
+
+QWidget *ToastManager::findLayer(bool *logged) {
+  if (QWidget *layer = assistantLayer())
+    return layer;
+  QWidget *layer = nullptr;
+  try {
+    layer = shell::overlay_host::root();
+    if (!layer)
+      layer = shell::overlay_host::slotOneWindow();
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 获取 Overlay 失败,无法显示 toast: ") + QString::fromUtf8(e.what()));
+    *logged = true;
+    return nullptr;
+  }
+  if (!layer) {
+    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 不可用,无法显示 toast"));
+    *logged = true;
+    return nullptr;
+  }
+  try {
+    if (!isMounted(layer)) {
+      Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 未挂载,无法显示 toast"));
+      *logged = true;
+      return nullptr;
+    }
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 已失效,无法显示 toast: ") + QString::fromUtf8(e.what()));
+    *logged = true;
+    return nullptr;
+  }
+  return layer;
+}
+
+ToastEntryPtr ToastManager::_showToast(const QString &message, ToastType type, int durationMs) {
+  bool logged = false;
+  QPointer<QWidget> layer = findLayer(&logged);
+  if (!layer)
+    return nullptr;
+  if (_currentType == ToastType::progress && type == ToastType::progress && _currentEntry) {
+    if (_progressMessage)
+      _progressMessage->setText(message);
+    return _currentEntry;
+  }
+  _currentType = type;
+  _removeCurrentEntry();
+  dropProgressMessage();
+  if (type == ToastType::progress)
+    _progressMessage = new ToastProgressText(message);
+  ToastEntryPtr entry = _createOverlayEntry(message, type, durationMs);
+  _currentEntry = entry;
+  const QString unmounted = QStringLiteral("[ToastManager] 插入 toast 时 Overlay 已卸载,跳过本次显示");
+  if (!isMounted(layer)) {
+    Logger::error(unmounted);
+    _currentEntry.reset();
+    return nullptr;
+  }
+  try {
+    entry->insertInto(layer);
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 插入 toast overlay 失败: ") + QString::fromUtf8(e.what()));
+    entry->remove();
+    _currentEntry.reset();
+    return nullptr;
+  }
+  if (!isMounted(layer)) {
+    // The layer went away while the card was put on it.
+    Logger::error(unmounted);
+    entry->remove();
+    _currentEntry.reset();
+    return nullptr;
+  }
+  if (type == ToastType::progress)
+    return entry;
+  if (_dismissTimer)
+    core::clock().cancel(_dismissTimer);
+  std::weak_ptr<ToastEntry> weak = entry;
+  _dismissTimer = core::clock().callAfter(std::max(durationMs, 0) + kBackupExtraMs, nullptr,
+                                          [this, weak] { _dismissEntry(weak.lock()); });
+  return entry;
+}
+
+ToastEntryPtr ToastManager::_createOverlayEntry(const QString &message, ToastType type, int durationMs) {
+  ++_entriesCreated;
+  if (!shell::overlay_host::slotOneWindow()) {
+    Logger::error(QStringLiteral("[ToastManager] 创建 toast entry 时 overlay context 为空,显示空白 entry"));
+    return std::make_shared<ToastEntry>([](QWidget *layer) { return new QWidget(layer); });
+  }
+  auto entry = std::make_shared<ToastEntry>(nullptr);
+  std::weak_ptr<ToastEntry> weak = entry;
+  QPointer<ToastProgressText> progress = type == ToastType::progress ? _progressMessage : nullptr;
+  *entry = ToastEntry([this, weak, message, type, durationMs, progress](QWidget *layer) -> QWidget * {
+    return new ToastView(
+        message, progress, type, [this, weak] { _dismissEntry(weak.lock()); }, durationMs, layer);
+  });
+  return entry;
+}
+
+void ToastManager::_dismissEntry(const ToastEntryPtr &entry) {
+  // A stale timer or card never removes a newer toast.
+  if (entry && entry == _currentEntry)
+    dismiss();
+}
+
+void ToastManager::_removeCurrentEntry() {
+  ToastEntryPtr entry = std::move(_currentEntry);
+  _currentEntry.reset();
+  if (!entry)
+    return;
+  try {
+    entry->remove();
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 移除 toast entry 失败(Overlay 可能已销毁): ") +
+                  QString::fromUtf8(e.what()));
+  }
+}
+
+void ToastManager::_clearProgressToast() {
+  if (_currentType != ToastType::progress)
+    return;
+  _removeCurrentEntry();
+  dropProgressMessage();
+}
+
+void ToastManager::dropProgressMessage() {
+  if (ToastProgressText *old = _progressMessage) {
+    _progressMessage = nullptr;
+    old->deleteLater();
+  }
+}
+
+// The card.
+
+ToastView::ToastView(const QString &message, ToastProgressText *progressMessage, ToastType type,
+                     std::function<void()> onDismiss, int durationMs, QWidget *layer)
+    : QWidget(layer),
+      _message(message),
+      _progressMessage(progressMessage),
+      _type(type),
+      _onDismiss(std::move(onDismiss)),
+      _durationMs(durationMs) {
+  setObjectName(QStringLiteral("mobile_toast_container"));
+  setAttribute(Qt::WA_NoSystemBackground);
+  if (layer)
+    layer->installEventFilter(this);
+  if (_progressMessage) {
+    connect(_progressMessage, &ToastProgressText::changed, this, [this] {
+      place();
+      update();
+    });
+  }
+  if (_type == ToastType::progress) {
+    _spinner = new ToastSpinner(_progressController, this);
+    connect(&_progressController, &ui_widgets::ClockAnimation::finished, this, [this] {
+      _progressController.setValue(0);
+      _progressController.animateTo(1, kSpinnerTurnMs);
+    });
+    _progressController.animateTo(1, kSpinnerTurnMs);
+  }
+  connect(&_controllerOpacity, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  connect(&_slide, &ui_widgets::ClockAnimation::valueChanged, this, [this] { place(); });
+  connect(&_controllerOpacity, &ui_widgets::ClockAnimation::finished, this, [this] { onFadeStatus(); });
+  place();
+  startAnimation();
+  if (_type != ToastType::progress) {
+    _hideTimer = core::clock().callAfter(std::max(_durationMs, 0), this, [this] {
+      _hideTimer = 0;
+      reverseAnimation();
     });
   }
 }
 
-void ToastManager::dismiss() {
-  if (_expiry) {
-    core::clock().cancel(_expiry);
-    _expiry = 0;
+ToastView::~ToastView() {
+  if (_hideTimer)
+    core::clock().cancel(_hideTimer);
+}
+
+void ToastView::startAnimation() {
+  _controllerOpacity.animateTo(1, kFadeMs);
+  _slide.animateTo(1, kFadeMs);
+}
+
+void ToastView::reverseAnimation() {
+  if (!parentWidget())
+    return;
+  _controllerOpacity.animateTo(0, kFadeMs);
+  _slide.animateTo(0, kFadeMs);
+}
+
+void ToastView::onFadeStatus() {
+  // Fully faded out after the hide: the card asks for its removal.
+  if (_controllerOpacity.value() <= 0 && _controllerOpacity.target() <= 0 && !_dismissed) {
+    _dismissed = true;
+    if (_onDismiss)
+      _onDismiss();
   }
-  _slot.reset();
-  _text.clear();
 }
 
-bool ToastManager::isShown() const {
-  return _slot && _slot->isShown();
+QString ToastView::text() const {
+  return _progressMessage ? _progressMessage->text() : _message;
 }
 
-QWidget *ToastManager::view() const {
-  return _slot ? _slot->element() : nullptr;
+qreal ToastView::opacity() const {
+  return QEasingCurve(QEasingCurve::OutQuart).valueForProgress(_controllerOpacity.value());
 }
 
-ToastView::ToastView(ToastManager::Kind kind, const QString &text, QWidget *parent)
-    : QWidget(parent), _kind(kind), _text(text) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
+qreal ToastView::slideOffset() const {
+  const qreal eased = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(_slide.value());
+  return -0.25 * restingGeometry().height() * (1 - eased);
 }
 
-void ToastView::setText(const QString &text) {
-  _text = text;
-  update();
+bool ToastView::spinnerRunning() const {
+  return _spinner && _progressController.isRunning();
 }
 
-QRect ToastView::barRect() const {
-  const int width = std::min(kBarMaxWidth, std::max(0, this->width() - 2 * kBarSideMargin));
-  const int textWidth = width - 3 * kBarPadding - kMarkSize;
-  const QFontMetrics metrics(toastFont());
-  const int textHeight =
-      metrics.boundingRect(QRect(0, 0, std::max(textWidth, 1), 10000), Qt::TextWordWrap, _text).height();
-  const int height = std::max(kMarkSize, textHeight) + 2 * kBarPadding;
-  // Near the bottom, above a phone's home indicator.
-  return QRect((this->width() - width) / 2, this->height() * 85 / 100 - height, width, height);
+QRect ToastView::textRect(int cardWidth) const {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parentWidget() ? parentWidget() : this);
+  const int padding = qRound(u.w(14));
+  const int icon = qRound(u.w(20));
+  const int left = padding + icon + qRound(u.w(10));
+  return QRect(left, qRound(u.h(12)), std::max(1, cardWidth - left - padding), 0);
+}
+
+QStringList ToastView::shownLines() const {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parentWidget() ? parentWidget() : this);
+  const QFont font = toastFont(u);
+  const QFontMetricsF metrics(font);
+  const int width = textRect(cardWidth()).width();
+  QString text = this->text();
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  bool cut = false;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (lines.size() == kMaxLines) {
+      cut = true;
+      break;
+    }
+    QString piece = text.mid(line.textStart(), line.textLength());
+    piece.remove(QChar::LineSeparator);
+    lines << piece;
+  }
+  layout.endLayout();
+  if (cut && !lines.isEmpty()) {
+    QString &last = lines.last();
+    last = metrics.horizontalAdvance(last + kEllipsis) <= width
+               ? last + kEllipsis
+               : metrics.elidedText(last + kEllipsis + kEllipsis, Qt::ElideRight, width);
+  }
+  if (lines.isEmpty())
+    lines << QString();
+  return lines;
+}
+
+int ToastView::cardWidth() const {
+  const QWidget *layer = parentWidget();
+  if (!layer)
+    return std::max(1, width());
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(layer);
+  return std::max(1, layer->width() - 2 * qRound(u.w(16)));
+}
+
+QRect ToastView::restingGeometry() const {
+  const QWidget *layer = parentWidget();
+  if (!layer)
+    return geometry();
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(layer);
+  const QFontMetrics metrics(toastFont(u));
+  const int textHeight = static_cast<int>(shownLines().size()) * metrics.lineSpacing();
+  const int height = std::max(qRound(u.w(20)), textHeight) + 2 * qRound(u.h(12));
+  // Just under the top safe inset (none on this desktop).
+  return QRect(qRound(u.w(16)), qRound(u.h(8)), cardWidth(), height);
+}
+
+void ToastView::place() {
+  const QRect rest = restingGeometry();
+  setGeometry(rest.translated(0, qRound(slideOffset() + _dragOffset)));
+  if (_spinner) {
+    const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parentWidget() ? parentWidget() : this);
+    const int icon = qRound(u.w(20));
+    _spinner->setGeometry(qRound(u.w(14)), (rest.height() - icon) / 2, icon, icon);
+  }
+}
+
+void ToastView::dragBy(qreal dy) {
+  if (!parentWidget())
+    return;
+  _dragOffset += dy;
+  place();
+}
+
+void ToastView::endDrag() {
+  if (!parentWidget())
+    return;
+  if (std::abs(_dragOffset) > kDragDismissPx) {
+    // Swiped away: removed at once, without the exit animation.
+    if (!_dismissed) {
+      _dismissed = true;
+      if (_onDismiss)
+        _onDismiss();
+    }
+    return;
+  }
+  _dragOffset = 0;
+  place();
+}
+
+void ToastView::mousePressEvent(QMouseEvent *event) {
+  _lastDragY = event->globalPosition().y();
+}
+
+void ToastView::mouseMoveEvent(QMouseEvent *event) {
+  if (!_lastDragY)
+    return;
+  const qreal y = event->globalPosition().y();
+  dragBy(y - *_lastDragY);
+  _lastDragY = y;
+}
+
+void ToastView::mouseReleaseEvent(QMouseEvent *) {
+  if (!_lastDragY)
+    return;
+  _lastDragY.reset();
+  endDrag();
+}
+
+bool ToastView::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize)
+    place();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ToastView::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRect bar = barRect();
+  painter.setOpacity(opacity());
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parentWidget() ? parentWidget() : this);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x3A, 0x3A, 0x3C, 245));
-  painter.drawRoundedRect(bar, 12, 12);
+  painter.setBrush(QColor(0x3A, 0x3A, 0x3C, 250));
+  painter.drawRoundedRect(QRectF(rect()), u.r(12), u.r(12));
 
-  const QColor color = markColor(_kind);
-  const QRectF mark(bar.left() + kBarPadding, bar.center().y() - kMarkSize / 2.0, kMarkSize, kMarkSize);
-  if (_kind == ToastManager::Kind::progress) {
-    // A still arc: the waiting mark.
-    painter.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(mark.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-  } else {
-    painter.setBrush(color);
-    painter.drawEllipse(mark);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c = mark.center();
-    if (_kind == ToastManager::Kind::success) {
-      QPainterPath tick;
-      tick.moveTo(c + QPointF(-4.5, 0.5));
-      tick.lineTo(c + QPointF(-1.2, 3.8));
-      tick.lineTo(c + QPointF(4.5, -3.2));
+  const qreal icon = u.w(20);
+  const QRectF mark(u.w(14), (height() - icon) / 2.0, icon, icon);
+  const QColor color = iconColor(_type);
+  const QPointF c = mark.center();
+  const qreal k = icon / 20.0;
+  switch (_type) {
+    case ToastType::success: {
+      painter.setPen(QPen(color, 2 * k));
       painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(mark.adjusted(k, k, -k, -k));
+      QPainterPath tick;
+      tick.moveTo(c + QPointF(-4.5, 0.5) * k);
+      tick.lineTo(c + QPointF(-1.2, 3.8) * k);
+      tick.lineTo(c + QPointF(4.5, -3.2) * k);
+      painter.setPen(QPen(color, 2 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
       painter.drawPath(tick);
-    } else if (_kind == ToastManager::Kind::error) {
-      painter.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
-      painter.drawLine(c + QPointF(3.5, -3.5), c + QPointF(-3.5, 3.5));
-    } else {
-      painter.drawLine(c + QPointF(0, -0.5), c + QPointF(0, 4.5));
-      painter.drawPoint(c + QPointF(0, -4));
+      break;
     }
+    case ToastType::error:
+      painter.setPen(QPen(color, 2 * k));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(mark.adjusted(k, k, -k, -k));
+      painter.setPen(QPen(color, 2 * k, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(c + QPointF(-3.5, -3.5) * k, c + QPointF(3.5, 3.5) * k);
+      painter.drawLine(c + QPointF(3.5, -3.5) * k, c + QPointF(-3.5, 3.5) * k);
+      break;
+    case ToastType::progress:
+      break;  // the spinner draws itself
+    case ToastType::info:
+      painter.setBrush(color);
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(mark);
+      painter.setPen(QPen(Qt::white, 2 * k, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(c + QPointF(0, -0.5) * k, c + QPointF(0, 4.5) * k);
+      painter.drawPoint(c + QPointF(0, -4) * k);
+      break;
   }
+
+  const QFont font = toastFont(u);
+  painter.setFont(font);
   painter.setPen(Qt::white);
-  painter.setFont(toastFont());
-  const QRect textBox(static_cast<int>(mark.right()) + kBarPadding, bar.top() + kBarPadding,
-                      bar.right() - static_cast<int>(mark.right()) - 2 * kBarPadding,
-                      bar.height() - 2 * kBarPadding);
-  painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, _text);
+  const QFontMetrics metrics(font);
+  const QRect box = textRect(width());
+  int y = box.top();
+  for (const QString &line : shownLines()) {
+    painter.drawText(QRect(box.left(), y, box.width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                     line);
+    y += metrics.lineSpacing();
+  }
 }
