@@ -25,9 +25,9 @@ QString ZantorApplication::describeEventError(const std::exception_ptr &error, c
   }
   const char *typeName =
       event ? QMetaEnum::fromType<QEvent::Type>().valueToKey(static_cast<int>(event->type())) : nullptr;
-  const QString eventName = typeName ? QString::fromLatin1(typeName)
-                                     : QStringLiteral("event ") +
-                                           QString::number(event ? static_cast<int>(event->type()) : 0);
+  const QString eventName =
+      typeName ? QString::fromLatin1(typeName)
+               : QStringLiteral("event ") + QString::number(event ? static_cast<int>(event->type()) : 0);
   const QString receiverName =
       receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("nothing");
   return what + QStringLiteral(" (while delivering ") + eventName + QStringLiteral(" to ") + receiverName +

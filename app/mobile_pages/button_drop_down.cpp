@@ -65,7 +65,8 @@ class DropDownList : public QWidget {
   void mouseReleaseEvent(QMouseEvent *event) override {
     if (event->button() != Qt::LeftButton)
       return;
-    const auto result = _tap.release(!_panel.contains(event->position().toPoint()), rowAt(event->position().toPoint()));
+    const auto result =
+        _tap.release(!_panel.contains(event->position().toPoint()), rowAt(event->position().toPoint()));
     if (result.outcome == ui_widgets::MenuTap::Outcome::None)
       return;
     auto onPick = _onPick;
@@ -99,7 +100,8 @@ class DropDownList : public QWidget {
 
 }  // namespace
 
-ButtonDropDown::ButtonDropDown(Options options, QWidget *parent) : QWidget(parent), _options(std::move(options)) {
+ButtonDropDown::ButtonDropDown(Options options, QWidget *parent)
+    : QWidget(parent), _options(std::move(options)) {
   setCursor(Qt::PointingHandCursor);
   calculateMaxWidth();
   calculateSelectedWidth();
@@ -231,7 +233,8 @@ void ButtonDropDown::showList() {
   int y = at.y() + buttonHeight;
   if (y + height > layer->height())
     y = std::max(0, at.y() - height);
-  const int x = std::clamp(at.x() + qRound(buttonSize().width()) - width, 0, std::max(0, layer->width() - width));
+  const int x =
+      std::clamp(at.x() + qRound(buttonSize().width()) - width, 0, std::max(0, layer->width() - width));
   QPointer<ButtonDropDown> self = this;
   _list = new DropDownList(layer, QRect(x, y, width, height), _options.items, _options.itemHeight, itemFont(),
                            [self](int index) {

@@ -141,30 +141,34 @@ bool DialogTextField::eventFilter(QObject *watched, QEvent *event) {
 void DialogTextField::restyle() {
   const bool focused = _controller->hasFocus();
   const QString frame = _error ? rgb(kError) : focused ? accent() : rgb(kFieldFrame);
-  _controller->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: %1px solid "
-                                            "%2; border-radius: 6px; padding: 8px 10px; }")
-                                 .arg(focused ? 2 : 1)
-                                 .arg(frame));
+  _controller->setStyleSheet(
+      QStringLiteral("QLineEdit { background: transparent; color: white; border: %1px solid "
+                     "%2; border-radius: 6px; padding: 8px 10px; }")
+          .arg(focused ? 2 : 1)
+          .arg(frame));
 }
 
 // The dialog frame.
 
-MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content, const QList<QWidget *> &actions,
-                                               bool showCloseButton, QWidget *parent)
+MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content,
+                                               const QList<QWidget *> &actions, bool showCloseButton,
+                                               QWidget *parent)
     : QWidget(parent), _actions(actions) {
   setAttribute(Qt::WA_NoSystemBackground);
   _panel = new QWidget(this);
   _panel->setObjectName(QStringLiteral("mobileFunctionalDialogPanel"));
   _panel->setAttribute(Qt::WA_StyledBackground);
   _panel->setStyleSheet(
-      QStringLiteral("#mobileFunctionalDialogPanel { background: %1; border-radius: 12px; }").arg(rgb(kPanel)));
+      QStringLiteral("#mobileFunctionalDialogPanel { background: %1; border-radius: 12px; }")
+          .arg(rgb(kPanel)));
   auto *outer = new QVBoxLayout(_panel);
   outer->setContentsMargins(0, 0, 0, 0);
   auto *scroll = new QScrollArea(_panel);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   outer->addWidget(scroll);
   _column = new QWidget;
   auto *column = new QVBoxLayout(_column);
@@ -225,8 +229,9 @@ QPushButton *MobileFunctionalDialog::primaryButton(const QString &label, std::fu
   button->setEnabled(enabled);
   const QColor fill = enabled ? QColor::fromRgba(ui_widgets::colors::orange)
                               : QColor::fromRgba(ui_widgets::colors::orange).darker(200);
-  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
-                            .arg(rgb(fill), enabled ? QStringLiteral("white") : rgb(kMuted)));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; }")
+          .arg(rgb(fill), enabled ? QStringLiteral("white") : rgb(kMuted)));
   if (enabled)
     QObject::connect(button, &QPushButton::clicked, button, [onPressed] { onPressed(); });
   return button;
@@ -236,9 +241,10 @@ QPushButton *MobileFunctionalDialog::cancelButton(std::function<void()> onPresse
   auto *button = new QPushButton(i18n::tr(QStringLiteral("cancel")));
   button->setFont(dialogFont(14));
   button->setMinimumHeight(qRound(unitsFor(nullptr).h(40)));
-  button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid %1; "
-                                       "border-radius: 8px; }")
-                            .arg(rgb(kMuted)));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid %1; "
+                     "border-radius: 8px; }")
+          .arg(rgb(kMuted)));
   QObject::connect(button, &QPushButton::clicked, button, [onPressed] {
     if (onPressed)
       onPressed();

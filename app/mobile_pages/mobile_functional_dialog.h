@@ -35,7 +35,8 @@ class DialogTextField : public QWidget {
   };
 
   DialogTextField(const QString &initialText, std::function<void(const QString &)> onChanged,
-                  std::function<void(const QString &)> onSubmitted, const Options &options, QWidget *parent = nullptr);
+                  std::function<void(const QString &)> onSubmitted, const Options &options,
+                  QWidget *parent = nullptr);
 
   // A rebuild with another initial text: the text being edited stays.
   void setInitialText(const QString &initialText);
@@ -70,7 +71,8 @@ class MobileFunctionalDialog : public QWidget {
                          bool showCloseButton = false, QWidget *parent = nullptr);
 
   static QLabel *titleText(const QString &text);
-  static DialogTextField *textField(const QString &initialText, std::function<void(const QString &)> onChanged,
+  static DialogTextField *textField(const QString &initialText,
+                                    std::function<void(const QString &)> onChanged,
                                     std::function<void(const QString &)> onSubmitted,
                                     const DialogTextField::Options &options = {});
   // A filled accent button; without a callback it shows darker and does nothing.

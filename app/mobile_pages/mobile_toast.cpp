@@ -1,6 +1,6 @@
 #include "mobile_pages/mobile_toast.h"
 
-#include "link/uncaught_errors.h"
+#include "printers/printer_page_hooks.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
@@ -10,13 +10,13 @@ namespace mobile_toast {
 
 namespace {
 
-// The panel lives until it has shown its result and gone.
-QCoro::Task<> finishPanel(std::shared_ptr<shell::LowerDialogTips> panel, bool success) {
-  try {
-    co_await panel->operationDone(success);
-  } catch (...) {
-    global_error_logging::reportUncaughtError(std::current_exception(), QStringLiteral("mobile_toast"));
-  }
+// The panel lives until it has shown its result and gone; nobody awaits it.
+void finishPanel(std::shared_ptr<shell::LowerDialogTips> panel, bool success) {
+  printer_hooks::runDetached(
+      [](std::shared_ptr<shell::LowerDialogTips> held, bool ok) -> QCoro::Task<> {
+        co_await held->operationDone(ok);
+      }(std::move(panel), success),
+      QStringLiteral("mobile_toast.finishPanel"));
 }
 
 bool haveWindow() {

@@ -178,7 +178,8 @@ QWidget *ToastManager::findLayer(bool *logged) {
     if (!layer)
       layer = shell::overlay_host::slotOneWindow();
   } catch (const std::exception &e) {
-    Logger::error(QStringLiteral("[ToastManager] 获取 Overlay 失败,无法显示 toast: ") + QString::fromUtf8(e.what()));
+    Logger::error(QStringLiteral("[ToastManager] 获取 Overlay 失败,无法显示 toast: ") +
+                  QString::fromUtf8(e.what()));
     *logged = true;
     return nullptr;
   }
@@ -194,7 +195,8 @@ QWidget *ToastManager::findLayer(bool *logged) {
       return nullptr;
     }
   } catch (const std::exception &e) {
-    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 已失效,无法显示 toast: ") + QString::fromUtf8(e.what()));
+    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 已失效,无法显示 toast: ") +
+                  QString::fromUtf8(e.what()));
     *logged = true;
     return nullptr;
   }
@@ -255,10 +257,10 @@ ToastEntryPtr ToastManager::_createOverlayEntry(const QString &message, ToastTyp
     Logger::error(QStringLiteral("[ToastManager] 创建 toast entry 时 overlay context 为空,显示空白 entry"));
     return std::make_shared<ToastEntry>([](QWidget *layer) { return new QWidget(layer); });
   }
-  auto entry = std::make_shared<ToastEntry>(nullptr);
+  auto entry = std::make_shared<ToastEntry>();
   std::weak_ptr<ToastEntry> weak = entry;
   QPointer<ToastProgressText> progress = type == ToastType::progress ? _progressMessage : nullptr;
-  *entry = ToastEntry([this, weak, message, type, durationMs, progress](QWidget *layer) -> QWidget * {
+  entry->setBuilder([this, weak, message, type, durationMs, progress](QWidget *layer) -> QWidget * {
     return new ToastView(
         message, progress, type, [this, weak] { _dismissEntry(weak.lock()); }, durationMs, layer);
   });
@@ -558,8 +560,8 @@ void ToastView::paintEvent(QPaintEvent *) {
   const QRect box = textRect(width());
   int y = box.top();
   for (const QString &line : shownLines()) {
-    painter.drawText(QRect(box.left(), y, box.width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
-                     line);
+    painter.drawText(QRect(box.left(), y, box.width(), metrics.lineSpacing()),
+                     Qt::AlignLeft | Qt::AlignVCenter, line);
     y += metrics.lineSpacing();
   }
 }

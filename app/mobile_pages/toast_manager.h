@@ -35,7 +35,11 @@ class ToastProgressText : public QObject {
 class ToastEntry {
  public:
   using Builder = std::function<QWidget *(QWidget *layer)>;
-  explicit ToastEntry(Builder builder) : _builder(std::move(builder)) {}
+  explicit ToastEntry(Builder builder = {}) : _builder(std::move(builder)) {}
+  ToastEntry(const ToastEntry &) = delete;
+  ToastEntry &operator=(const ToastEntry &) = delete;
+  // The builder may need the entry itself (the card removes its own entry).
+  void setBuilder(Builder builder) { _builder = std::move(builder); }
   ~ToastEntry();
   // Builds the card on top of layer.
   void insertInto(QWidget *layer);

@@ -17,7 +17,8 @@ const QString kAt = QStringLiteral("[2025-03-01 08:15:02.047]");
 
 class LoggerTest : public ::testing::Test {
  protected:
-  LoggerTest() : clock(QDateTime(QDate(2025, 3, 1), QTime(8, 15, 2, 47)).toMSecsSinceEpoch()), scoped(clock) {}
+  LoggerTest()
+      : clock(QDateTime(QDate(2025, 3, 1), QTime(8, 15, 2, 47)).toMSecsSinceEpoch()), scoped(clock) {}
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     sdk_func::setLogDirectory(dir.path());
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoggerCase{"ErrorMessageAlone", [] { Logger::error("only"); }, kAt + "[ERROR] only\r\n\r\n"},
         LoggerCase{"ErrorWithError", [] { Logger::error("m", QStringLiteral("boom")); },
                    kAt + "[ERROR] m\r\n  Error   : boom\r\n\r\n\r\n"},
-        LoggerCase{"ErrorWithOnlyStack", [] { Logger::error("m", std::nullopt, QStringLiteral("#0 f\n#1 g")); },
+        LoggerCase{"ErrorWithOnlyStack",
+                   [] { Logger::error("m", std::nullopt, QStringLiteral("#0 f\n#1 g")); },
                    kAt + "[ERROR] m\r\n  StackTrace:\r\n    #0 f\r\n    #1 g\r\n\r\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -89,7 +91,8 @@ TEST_F(LoggerTest, InfoServesAsALogCallback) {
 TEST_F(LoggerTest, ErrorPrintsItsBannerOnTheConsole) {
   Logger::error("m", QStringLiteral("boom"));
   const QString printed = consoleText();
-  EXPECT_TRUE(printed.contains("XXXXXXXXXXXXXXXXXXXX  ERROR  XXXXXXXXXXXXXXXXXXXX\nMessage: m\nException: boom\n"));
+  EXPECT_TRUE(
+      printed.contains("XXXXXXXXXXXXXXXXXXXX  ERROR  XXXXXXXXXXXXXXXXXXXX\nMessage: m\nException: boom\n"));
 }
 
 TEST_F(LoggerTest, FailedWritesNeverReachTheCaller) {

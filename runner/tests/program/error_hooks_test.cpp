@@ -108,8 +108,8 @@ TEST_F(ErrorHooks, DetachedTaskErrorIsLoggedOnceThenHandedToTheEarlierHandler) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList async = entriesStarting(QStringLiteral("[UnhandledAsyncError] "));
   ASSERT_EQ(async.size(), 1) << log().toStdString();
-  EXPECT_TRUE(
-      async.first().contains(QStringLiteral("[UnhandledAsyncError] probe: detached task failed on purpose\r\n")));
+  EXPECT_TRUE(async.first().contains(
+      QStringLiteral("[UnhandledAsyncError] probe: detached task failed on purpose\r\n")));
   EXPECT_TRUE(async.first().contains(QStringLiteral("  Error   : probe: detached task failed on purpose")));
   EXPECT_FALSE(async.first().contains(QStringLiteral("StackTrace:")));
   // The handler in place before the start-up still sees the error, after the write.
@@ -123,7 +123,8 @@ TEST_F(ErrorHooks, ThrowingEarlierFrameworkHookGetsOneConsoleLineAndTheEntryIsSt
   const ProbeRun run = this->run({QStringLiteral("--throwing-framework-hook")});
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.err.count(QStringLiteral(": the earlier hook broke\n")), 1) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("Presenting the framework error failed: the earlier hook broke\n")));
+  EXPECT_TRUE(
+      run.err.contains(QStringLiteral("Presenting the framework error failed: the earlier hook broke\n")));
   EXPECT_EQ(entriesStarting(QStringLiteral("[FrameworkError] ")).size(), 1) << log().toStdString();
 }
 
@@ -132,7 +133,8 @@ TEST_F(ErrorHooks, UnwritableLogFolderGivesOneConsoleLineAndNoHookThrows) {
   QFile blocker(home.filePath(QStringLiteral("blocker")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  const ProbeRun run = this->run({QStringLiteral("--async-only")}, blocker.fileName() + QStringLiteral("/logs"));
+  const ProbeRun run =
+      this->run({QStringLiteral("--async-only")}, blocker.fileName() + QStringLiteral("/logs"));
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(QStringLiteral("still running")));
   EXPECT_EQ(run.err.count(QStringLiteral("Global error logging failed: ")), 1) << run.err.toStdString();

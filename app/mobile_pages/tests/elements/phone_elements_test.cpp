@@ -63,7 +63,8 @@ TEST_F(PhoneElements, SwitchRebuiltOnSlidesItsKnobWhileTheTrackTurnsAtOnce) {
 }
 
 TEST_F(PhoneElements, SwitchTapAsksTheCallerAndNeverChangesItsValue) {
-  auto *toggle = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units()), false, page());
+  auto *toggle =
+      new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units()), false, page());
   toggle->show();
   int taps = 0;
   toggle->onTap = [&] { ++taps; };
@@ -134,9 +135,8 @@ TEST_F(PhoneElements, RenameDialogAsShown) {
   bool confirmed = false;
   auto dialog = std::make_unique<MobileFunctionalDialog>(
       MobileFunctionalDialog::titleText(i18n::tr(QStringLiteral("rename"))),
-      MobileFunctionalDialog::textField(QStringLiteral("Warehouse label"), {}, [&](const QString &) {
-        confirmed = true;
-      }, options),
+      MobileFunctionalDialog::textField(
+          QStringLiteral("Warehouse label"), {}, [&](const QString &) { confirmed = true; }, options),
       QList<QWidget *>{MobileFunctionalDialog::cancelButton([] { MobileFunctionalDialog::closeTopmost(); }),
                        MobileFunctionalDialog::primaryButton(i18n::tr(QStringLiteral("confirm")),
                                                              [&] { confirmed = true; })},

@@ -30,13 +30,13 @@ TEST_P(OmiCompose, JoinsTrimmedTitleAndMessage) {
   EXPECT_EQ(mobile_toast::composeErrorText(GetParam().title, GetParam().message), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OmiNotify, OmiCompose,
-    ::testing::Values(ComposeCase{"Both", " Saved ", " to the album ", "Saved：to the album", "Saved\nto the album"},
-                      ComposeCase{"TitleAlone", "  T  ", "", "T", "T"},
-                      ComposeCase{"MessageAlone", "", "m", "m", "m"},
-                      ComposeCase{"Neither", "", "  ", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OmiNotify, OmiCompose,
+                         ::testing::Values(ComposeCase{"Both", " Saved ", " to the album ",
+                                                       "Saved：to the album", "Saved\nto the album"},
+                                           ComposeCase{"TitleAlone", "  T  ", "", "T", "T"},
+                                           ComposeCase{"MessageAlone", "", "m", "m", "m"},
+                                           ComposeCase{"Neither", "", "  ", "", ""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OmiNotices, InfoShowsTheTrimmedTitleInTheBottomPanel) {
   auto panel = mobile_toast::_showLowerResult(mobile_toast::composeResultText("  T  ", ""));

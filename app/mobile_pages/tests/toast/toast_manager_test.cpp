@@ -53,7 +53,6 @@ void PrintTo(const TimelineCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-
 class ToastTimelineTest : public PhoneToast, public ::testing::WithParamInterface<TimelineCase> {};
 
 TEST_P(ToastTimelineTest, RunsAsTimed) {
@@ -161,20 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {6000, [](PhoneToast &) { EXPECT_EQ(ToastManager::instance().text(), "Failed"); }},
                       {6999, [](PhoneToast &) { EXPECT_TRUE(ToastManager::instance().isShown()); }},
                       {7350, [](PhoneToast &) { EXPECT_FALSE(ToastManager::instance().isShown()); }}}},
-        TimelineCase{"SuccessThenProgress",
-                     [](ToastManager &m) {
-                       m.showSuccess(QStringLiteral("Saved"));
-                       m.showProgress(QStringLiteral("Uploading…"));
-                     },
-                     {{0, [](PhoneToast &t) { EXPECT_EQ(t.cardsShown(), 1); }},
-                      // The success's backup timer fires and removes nothing.
-                      {5900,
-                       [](PhoneToast &) {
-                         auto &m = ToastManager::instance();
-                         EXPECT_TRUE(m.isShown());
-                         EXPECT_EQ(m.currentType(), ToastType::progress);
-                         EXPECT_EQ(m.text(), "Uploading…");
-                       }}}}),
+        TimelineCase{
+            "SuccessThenProgress",
+            [](ToastManager &m) {
+              m.showSuccess(QStringLiteral("Saved"));
+              m.showProgress(QStringLiteral("Uploading…"));
+            },
+            {{0, [](PhoneToast &t) { EXPECT_EQ(t.cardsShown(), 1); }},
+             // The success's backup timer fires and removes nothing.
+             {
+                 5900,
+                 [](PhoneToast &) {
+                   auto &m = ToastManager::instance();
+                   EXPECT_TRUE(m.isShown());
+                   EXPECT_EQ(m.currentType(), ToastType::progress);
+                   EXPECT_EQ(m.text(), "Uploading…");
+                 }}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DragCase {
@@ -303,7 +304,8 @@ TEST_F(PhoneToast, EachKindAsShown) {
   const Shot shots[] = {
       {"toast_success", [](ToastManager &t) { t.showSuccess(QStringLiteral("Settings saved")); }},
       {"toast_error", [](ToastManager &t) { t.showError(QStringLiteral("Reconnect failed")); }},
-      {"toast_progress", [](ToastManager &t) { t.showProgress(QStringLiteral("Connecting to the printer…")); }},
+      {"toast_progress",
+       [](ToastManager &t) { t.showProgress(QStringLiteral("Connecting to the printer…")); }},
       {"toast_info", [](ToastManager &t) { t.showInfo(QStringLiteral("Printer list updated")); }},
       {"toast_error_12_lines", [twelve](ToastManager &t) { t.showError(twelve.join('\n')); }},
   };
