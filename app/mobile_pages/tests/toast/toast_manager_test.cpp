@@ -3,6 +3,7 @@
 #include "support/phone_window_fixture.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -196,10 +197,15 @@ TEST_P(ToastDrag, FarEnoughRemovesAtOnceElseSnapsBack) {
   ToastView *card = view();
   ASSERT_NE(card, nullptr);
   const QRect rest = card->geometry();
-  card->dragBy(GetParam().dy / 2);
-  EXPECT_EQ(card->geometry().top(), rest.top() + qRound(GetParam().dy / 2));  // follows the finger
-  card->dragBy(GetParam().dy / 2);
-  card->endDrag();
+  // The finger goes down on the card and moves in two steps; the card follows it.
+  const QPoint start = card->rect().center();
+  const int half = qRound(GetParam().dy / 2);
+  QTest::mousePress(card, Qt::LeftButton, {}, start);
+  QTest::mouseMove(card, start + QPoint(0, half));
+  EXPECT_EQ(card->geometry().top(), rest.top() + half);
+  QTest::mouseMove(card, start + QPoint(0, half));
+  EXPECT_EQ(card->geometry().top(), rest.top() + 2 * half);
+  QTest::mouseRelease(card, Qt::LeftButton, {}, start + QPoint(0, half));
   EXPECT_EQ(toasts().isShown(), !GetParam().removed);
   if (!GetParam().removed) {
     EXPECT_EQ(card->dragOffset(), 0.0);
