@@ -183,6 +183,11 @@ TEST_F(PhoneElements, DropDownOfEmptyItemsIsOnlyItsPadding) {
   EXPECT_DOUBLE_EQ(drop->selectedWidth(), units().w(33));
 }
 
+struct RecordingHost : DropdownHost {
+  QList<bool> states;
+  void updateDropdownState(bool open) override { states << open; }
+};
+
 // A long scrolled page with the drop-down near the bottom of the screen.
 class DropDownOnAPage : public PhoneElements {
  protected:
@@ -197,6 +202,7 @@ class DropDownOnAPage : public PhoneElements {
     options.itemHeight = units().h(35);
     options.onSelected = [this](int index) { picked = index; };
     options.scrollController = withController ? scroll : nullptr;
+    options.dropdownHost = &host;
     auto *drop = new ButtonDropDown(options, content);
     drop->move(200, 760);
     scroll->setWidget(content);
@@ -206,6 +212,7 @@ class DropDownOnAPage : public PhoneElements {
   }
   QScrollArea *scroll = nullptr;
   int picked = -1;
+  RecordingHost host;
 };
 
 TEST_F(DropDownOnAPage, WithAScrollControllerThePageScrollsFirst) {
@@ -225,6 +232,7 @@ TEST_F(DropDownOnAPage, WithAScrollControllerThePageScrollsFirst) {
 TEST_F(DropDownOnAPage, WithoutOneItOpensInPlaceAndAPickReportsTheIndex) {
   ButtonDropDown *drop = build(false);
   auto opening = drop->showDropdown();
+  EXPECT_EQ(host.states, QList<bool>{true});  // told before the wait
   advance(ButtonDropDown::OpenDelayMs);
   EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
   QWidget *list = drop->openList();
@@ -237,6 +245,16 @@ TEST_F(DropDownOnAPage, WithoutOneItOpensInPlaceAndAPickReportsTheIndex) {
   flush();
   EXPECT_EQ(picked, 1);
   EXPECT_EQ(drop->openList(), nullptr);
+  // Opened again, a press and release outside the list closes it and picks nothing.
+  picked = -1;
+  auto again = drop->showDropdown();
+  advance(ButtonDropDown::OpenDelayMs);
+  list = drop->openList();
+  ASSERT_NE(list, nullptr);
+  QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 10));
+  flush();
+  EXPECT_EQ(drop->openList(), nullptr);
+  EXPECT_EQ(picked, -1);
 }
 
 TEST_F(PhoneElements, DropDownsAsShown) {
