@@ -11,6 +11,7 @@
 #include "runner/unavailable_desktop_updater.h"
 #include "runner/unsaved_documents_guard.h"
 #include "runner/update_preparation.h"
+#include "runner/zantor_application.h"
 
 #if defined(ZANTOR_HAVE_APP)
 #include "shell/app_entry.h"
@@ -35,7 +36,10 @@ int main(int argc, char **argv) {
     }
   }
 
-  QApplication qtApp(argc, argv);
+  runner::ZantorApplication qtApp(argc, argv);
+#if defined(ZANTOR_HAVE_APP)
+  qtApp.setEventErrorHandler(&app_entry::reportEventError);
+#endif
   QCoreApplication::setOrganizationName(QString::fromUtf8(runner::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(runner::kApplicationName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(runner::kBuildVersion));

@@ -121,7 +121,9 @@ bool appendToFile(const QString &path, const QByteArray &entry, QString *why) {
   return true;
 }
 
-void writeEntry(const QString &entry) {
+// Gives why the write failed, empty when it succeeded; `quiet` leaves the console
+// report to the caller.
+QString writeEntry(const QString &entry, bool quiet) {
   QMutexLocker locker(&writeLock());
   const QString path = getLogFile();
   QString why;
@@ -135,11 +137,18 @@ void writeEntry(const QString &entry) {
     const QByteArray bytes = (entry + kCrLf).toUtf8();
     ok = (isNew || tooLarge) ? restartFile(path, bytes, &why) : appendToFile(path, bytes, &why);
   }
-  if (!ok) {
-    printLine(QStringLiteral("Failed to write to log file: ") + why);
-    clearCachedLogFile();
+  if (ok) {
+    return {};
   }
+  if (!quiet) {
+    printLine(QStringLiteral("Failed to write to log file: ") + why);
+  }
+  clearCachedLogFile();
+  return why.isEmpty() ? QStringLiteral("unknown write error") : why;
 }
+
+LogWritten logEntry(LogLevel level, const QString &message, const std::optional<QString> &errorText,
+                    const std::optional<QString> &stackTrace, bool customConsolePrint, bool quietFailure);
 
 void appendSection(QFile &snapshot, const QString &title, const QString &path, bool *wrote) {
   QFile source(path);
@@ -182,6 +191,13 @@ QString wrap(const QString &text, int maxWidth, const QString &indent) {
 
 LogWritten _log(LogLevel level, const QString &message, const std::optional<QString> &errorText,
                 const std::optional<QString> &stackTrace, bool customConsolePrint) {
+  return logEntry(level, message, errorText, stackTrace, customConsolePrint, false);
+}
+
+namespace {
+
+LogWritten logEntry(LogLevel level, const QString &message, const std::optional<QString> &errorText,
+                    const std::optional<QString> &stackTrace, bool customConsolePrint, bool quietFailure) {
   if (level == LogLevel::Debug) {
     return {};
   }
@@ -207,9 +223,10 @@ LogWritten _log(LogLevel level, const QString &message, const std::optional<QStr
   if (!customConsolePrint) {
     printLine(entry);
   }
-  writeEntry(entry);
-  return {};
+  return LogWritten{writeEntry(entry, quietFailure)};
 }
+
+}  // namespace
 
 LogWritten info(const QString &message) {
   return _log(LogLevel::Info, message);
@@ -252,7 +269,7 @@ LogWritten vital(const QString &message) {
 
 LogWritten logUnhandledError(const QString &message, const std::optional<QString> &errorText,
                              const std::optional<QString> &stackTrace) {
-  return _log(LogLevel::Error, message, errorText, stackTrace, true);
+  return logEntry(LogLevel::Error, message, errorText, stackTrace, true, true);
 }
 
 QString getLogFile() {

@@ -21,7 +21,9 @@ inline constexpr qint64 AppLogSizeLimit = 5242880;
 
 // What the log functions return: the entry has been written (or the write has
 // failed) by the time the call returns, so it can be dropped or co_awaited.
+// `failure` holds why the write failed, empty when the entry reached the file.
 struct LogWritten {
+  QString failure;
   bool await_ready() const noexcept { return true; }
   void await_suspend(std::coroutine_handle<>) const noexcept {}
   void await_resume() const noexcept {}
@@ -36,7 +38,8 @@ LogWritten error(const QString &message, const std::optional<QString> &errorText
                  const std::optional<QString> &stackTrace = std::nullopt);
 // Prints a framed banner to the console, then writes an Info entry.
 LogWritten vital(const QString &message);
-// The sink of the global error handlers: an Error entry without console echo.
+// The sink of the global error handlers: an Error entry without console echo; a
+// failed write is not printed either but handed back in the result's `failure`.
 LogWritten logUnhandledError(const QString &message, const std::optional<QString> &errorText = std::nullopt,
                              const std::optional<QString> &stackTrace = std::nullopt);
 

@@ -46,4 +46,10 @@ Handler setUncaughtErrorHandler(Handler handler) {
   return previous;
 }
 
+bool isDefaultUncaughtErrorHandler(const Handler &handler) {
+  using Plain = void (*)(const QString &);
+  const Plain *target = handler.target<Plain>();
+  return target && *target == &logToApplicationLog;
+}
+
 }  // namespace global_error_logging

@@ -1,42 +1,56 @@
 #include "mobile_pages/toast_manager.h"
 
-#include "core/sdk_log.h"
-#include "link/globals.h"
+#include "core/logger.h"
+#include "core/service_locator.h"
+#include "mobile_pages/assistant_window_overlays.h"
 #include "shell/overlay_controllers.h"
-#include "shell/widgets/overlay_slot.h"
-
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kBarMaxWidth = 320;
-constexpr int kBarSideMargin = 24;
-constexpr int kBarPadding = 14;
-constexpr int kMarkSize = 18;
-
-QColor markColor(ToastManager::Kind kind) {
-  switch (kind) {
-    case ToastManager::Kind::error:
-      return QColor(0xFF, 0x45, 0x3A);
-    case ToastManager::Kind::success:
-      return QColor(0x30, 0xD1, 0x58);
-    case ToastManager::Kind::info:
-    case ToastManager::Kind::progress:
-      break;
-  }
-  return QColor(0x0A, 0x84, 0xFF);
+// A layer is mounted while it exists and is shown.
+bool isMounted(const QWidget *layer) {
+  return layer && layer->isVisible();
 }
 
-QFont toastFont() {
-  QFont font(globals::fontFamily());
-  font.setPixelSize(14);
-  return font;
+// The assistant windows' layers, preferred while they are shown; a layer that is gone
+// or hidden is forgotten.
+QWidget *assistantLayer() {
+  auto *overlays = core::ServiceLocator::instance().tryFind<AssistantWindowOverlays>();
+  if (!overlays)
+    return nullptr;
+  for (QPointer<QWidget> *layer : {&overlays->windowOverlay, &overlays->chatWindowOverlay}) {
+    if (isMounted(*layer))
+      return *layer;
+    *layer = nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
+
+ToastEntry::~ToastEntry() {
+  remove();
+}
+
+void ToastEntry::insertInto(QWidget *layer) {
+  QWidget *widget = _builder ? _builder(layer) : new QWidget(layer);
+  if (widget->parentWidget() != layer)
+    widget->setParent(layer);
+  _widget = widget;
+  widget->show();
+  widget->raise();
+}
+
+void ToastEntry::remove() {
+  if (QWidget *widget = _widget) {
+    _widget = nullptr;
+    // Deleted later: the card may be the one asking for its removal.
+    widget->hide();
+    widget->deleteLater();
+  }
+}
 
 ToastManager &ToastManager::instance() {
   static ToastManager _instance;
@@ -46,122 +60,180 @@ ToastManager &ToastManager::instance() {
 ToastManager::ToastManager() = default;
 ToastManager::~ToastManager() = default;
 
-void ToastManager::showInfo(const QString &text, int durationMs) {
-  show(Kind::info, text, durationMs);
-}
-void ToastManager::showError(const QString &text, int durationMs) {
-  show(Kind::error, text, durationMs);
-}
-void ToastManager::showSuccess(const QString &text, int durationMs) {
-  show(Kind::success, text, durationMs);
+void ToastManager::showSuccess(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::success, durationMs);
 }
 
-void ToastManager::showProgress(const QString &text) {
-  if (isShown() && _kind == Kind::progress) {
-    _text = text;
-    static_cast<ToastView *>(view())->setText(text);
-    return;
-  }
-  show(Kind::progress, text, 0);
+void ToastManager::showError(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::error, durationMs);
 }
 
-void ToastManager::show(Kind kind, const QString &text, int durationMs) {
-  dismiss();
-  QWidget *window = shell::overlay_host::slotOneWindow();
-  if (!window) {
-    sdk_func::info(QStringLiteral("[ToastManager] no window for the toast: ") + text);
+void ToastManager::showInfo(const QString &message, int durationMs) {
+  if (_currentType == ToastType::progress)
+    _clearProgressToast();
+  _showToast(message, ToastType::info, durationMs);
+}
+
+void ToastManager::showProgress(const QString &message) {
+  if (_currentType == ToastType::progress && _currentEntry) {
+    if (_progressMessage)
+      _progressMessage->setText(message);
     return;
   }
-  _kind = kind;
-  _text = text;
-  _slot = std::make_unique<ui_widgets::WindowOverlaySlot>(window);
-  _slot->showOverlay(std::make_unique<ToastView>(kind, text));
-  if (kind != Kind::progress) {
-    _expiry = core::clock().callAfter(std::max(durationMs, 0), nullptr, [this] {
-      _expiry = 0;
-      dismiss();
-    });
-  }
+  _showToast(message, ToastType::progress);
 }
 
 void ToastManager::dismiss() {
-  if (_expiry) {
-    core::clock().cancel(_expiry);
-    _expiry = 0;
+  if (_dismissTimer) {
+    core::clock().cancel(_dismissTimer);
+    _dismissTimer = 0;
   }
-  _slot.reset();
-  _text.clear();
+  _removeCurrentEntry();
+  dropProgressMessage();
+  _currentType.reset();
 }
 
-bool ToastManager::isShown() const {
-  return _slot && _slot->isShown();
+QString ToastManager::text() const {
+  if (auto *card = qobject_cast<ToastView *>(view()))
+    return card->text();
+  return {};
 }
 
 QWidget *ToastManager::view() const {
-  return _slot ? _slot->element() : nullptr;
+  return _currentEntry ? _currentEntry->widget() : nullptr;
 }
 
-ToastView::ToastView(ToastManager::Kind kind, const QString &text, QWidget *parent)
-    : QWidget(parent), _kind(kind), _text(text) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-}
-
-void ToastView::setText(const QString &text) {
-  _text = text;
-  update();
-}
-
-QRect ToastView::barRect() const {
-  const int width = std::min(kBarMaxWidth, std::max(0, this->width() - 2 * kBarSideMargin));
-  const int textWidth = width - 3 * kBarPadding - kMarkSize;
-  const QFontMetrics metrics(toastFont());
-  const int textHeight =
-      metrics.boundingRect(QRect(0, 0, std::max(textWidth, 1), 10000), Qt::TextWordWrap, _text).height();
-  const int height = std::max(kMarkSize, textHeight) + 2 * kBarPadding;
-  // Near the bottom, above a phone's home indicator.
-  return QRect((this->width() - width) / 2, this->height() * 85 / 100 - height, width, height);
-}
-
-void ToastView::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QRect bar = barRect();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x3A, 0x3A, 0x3C, 245));
-  painter.drawRoundedRect(bar, 12, 12);
-
-  const QColor color = markColor(_kind);
-  const QRectF mark(bar.left() + kBarPadding, bar.center().y() - kMarkSize / 2.0, kMarkSize, kMarkSize);
-  if (_kind == ToastManager::Kind::progress) {
-    // A still arc: the waiting mark.
-    painter.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawArc(mark.adjusted(2, 2, -2, -2), 90 * 16, -270 * 16);
-  } else {
-    painter.setBrush(color);
-    painter.drawEllipse(mark);
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c = mark.center();
-    if (_kind == ToastManager::Kind::success) {
-      QPainterPath tick;
-      tick.moveTo(c + QPointF(-4.5, 0.5));
-      tick.lineTo(c + QPointF(-1.2, 3.8));
-      tick.lineTo(c + QPointF(4.5, -3.2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawPath(tick);
-    } else if (_kind == ToastManager::Kind::error) {
-      painter.drawLine(c + QPointF(-3.5, -3.5), c + QPointF(3.5, 3.5));
-      painter.drawLine(c + QPointF(3.5, -3.5), c + QPointF(-3.5, 3.5));
-    } else {
-      painter.drawLine(c + QPointF(0, -0.5), c + QPointF(0, 4.5));
-      painter.drawPoint(c + QPointF(0, -4));
-    }
+QWidget *ToastManager::findLayer(bool *logged) {
+  if (QWidget *layer = assistantLayer())
+    return layer;
+  QWidget *layer = nullptr;
+  try {
+    layer = shell::overlay_host::root();
+    if (!layer)
+      layer = shell::overlay_host::slotOneWindow();
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 获取 Overlay 失败,无法显示 toast: ") +
+                  QString::fromUtf8(e.what()));
+    *logged = true;
+    return nullptr;
   }
-  painter.setPen(Qt::white);
-  painter.setFont(toastFont());
-  const QRect textBox(static_cast<int>(mark.right()) + kBarPadding, bar.top() + kBarPadding,
-                      bar.right() - static_cast<int>(mark.right()) - 2 * kBarPadding,
-                      bar.height() - 2 * kBarPadding);
-  painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, _text);
+  if (!layer) {
+    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 不可用,无法显示 toast"));
+    *logged = true;
+    return nullptr;
+  }
+  try {
+    if (!isMounted(layer)) {
+      Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 未挂载,无法显示 toast"));
+      *logged = true;
+      return nullptr;
+    }
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 全局 Overlay 已失效,无法显示 toast: ") +
+                  QString::fromUtf8(e.what()));
+    *logged = true;
+    return nullptr;
+  }
+  return layer;
+}
+
+ToastEntryPtr ToastManager::_showToast(const QString &message, ToastType type, int durationMs) {
+  bool logged = false;
+  QPointer<QWidget> layer = findLayer(&logged);
+  if (!layer)
+    return nullptr;
+  if (_currentType == ToastType::progress && type == ToastType::progress && _currentEntry) {
+    if (_progressMessage)
+      _progressMessage->setText(message);
+    return _currentEntry;
+  }
+  _currentType = type;
+  _removeCurrentEntry();
+  dropProgressMessage();
+  if (type == ToastType::progress)
+    _progressMessage = new ToastProgressText(message);
+  ToastEntryPtr entry = _createOverlayEntry(message, type, durationMs);
+  _currentEntry = entry;
+  const QString unmounted = QStringLiteral("[ToastManager] 插入 toast 时 Overlay 已卸载,跳过本次显示");
+  if (!isMounted(layer)) {
+    Logger::error(unmounted);
+    _currentEntry.reset();
+    return nullptr;
+  }
+  try {
+    entry->insertInto(layer);
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 插入 toast overlay 失败: ") + QString::fromUtf8(e.what()));
+    entry->remove();
+    _currentEntry.reset();
+    return nullptr;
+  }
+  if (!isMounted(layer)) {
+    // The layer went away while the card was put on it.
+    Logger::error(unmounted);
+    entry->remove();
+    _currentEntry.reset();
+    return nullptr;
+  }
+  if (type == ToastType::progress)
+    return entry;
+  if (_dismissTimer)
+    core::clock().cancel(_dismissTimer);
+  std::weak_ptr<ToastEntry> weak = entry;
+  _dismissTimer = core::clock().callAfter(std::max(durationMs, 0) + kBackupExtraMs, nullptr,
+                                          [this, weak] { _dismissEntry(weak.lock()); });
+  return entry;
+}
+
+ToastEntryPtr ToastManager::_createOverlayEntry(const QString &message, ToastType type, int durationMs) {
+  ++_entriesCreated;
+  if (!shell::overlay_host::slotOneWindow()) {
+    Logger::error(QStringLiteral("[ToastManager] 创建 toast entry 时 overlay context 为空,显示空白 entry"));
+    return std::make_shared<ToastEntry>([](QWidget *layer) { return new QWidget(layer); });
+  }
+  auto entry = std::make_shared<ToastEntry>();
+  std::weak_ptr<ToastEntry> weak = entry;
+  QPointer<ToastProgressText> progress = type == ToastType::progress ? _progressMessage : nullptr;
+  entry->setBuilder([this, weak, message, type, durationMs, progress](QWidget *layer) -> QWidget * {
+    return new ToastView(
+        message, progress, type, [this, weak] { _dismissEntry(weak.lock()); }, durationMs, layer);
+  });
+  return entry;
+}
+
+void ToastManager::_dismissEntry(const ToastEntryPtr &entry) {
+  // A stale timer or card never removes a newer toast.
+  if (entry && entry == _currentEntry)
+    dismiss();
+}
+
+void ToastManager::_removeCurrentEntry() {
+  ToastEntryPtr entry = std::move(_currentEntry);
+  _currentEntry.reset();
+  if (!entry)
+    return;
+  try {
+    entry->remove();
+  } catch (const std::exception &e) {
+    Logger::error(QStringLiteral("[ToastManager] 移除 toast entry 失败(Overlay 可能已销毁): ") +
+                  QString::fromUtf8(e.what()));
+  }
+}
+
+void ToastManager::_clearProgressToast() {
+  if (_currentType != ToastType::progress)
+    return;
+  _removeCurrentEntry();
+  dropProgressMessage();
+}
+
+void ToastManager::dropProgressMessage() {
+  if (ToastProgressText *old = _progressMessage) {
+    _progressMessage = nullptr;
+    old->deleteLater();
+  }
 }

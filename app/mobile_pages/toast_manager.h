@@ -1,69 +1,85 @@
 #pragma once
 
-#include "core/clock.h"
+#include "mobile_pages/toast_view.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
-namespace ui_widgets {
-class WindowOverlaySlot;
-}
+// One toast on an overlay layer: the card (or an empty box when there was no overlay
+// context) as a child of the layer. Removing the entry deletes it.
+class ToastEntry {
+ public:
+  using Builder = std::function<QWidget *(QWidget *layer)>;
+  explicit ToastEntry(Builder builder = {}) : _builder(std::move(builder)) {}
+  ToastEntry(const ToastEntry &) = delete;
+  ToastEntry &operator=(const ToastEntry &) = delete;
+  // The builder may need the entry itself (the card removes its own entry).
+  void setBuilder(Builder builder) { _builder = std::move(builder); }
+  ~ToastEntry();
+  // Builds the card on top of layer.
+  void insertInto(QWidget *layer);
+  void remove();
+  QWidget *widget() const { return _widget; }
+  bool isInserted() const { return !_widget.isNull(); }
 
-// The one phone toast service: one toast at a time on the window's overlay. Info,
-// error and success toasts last 5 s unless told otherwise and replace whatever toast
-// shows; a progress toast stays until dismissed or replaced, and a second progress
-// request only changes its text.
+ private:
+  Builder _builder;
+  QPointer<QWidget> _widget;
+};
+using ToastEntryPtr = std::shared_ptr<ToastEntry>;
+
+// The phone toasts: one card at a time near the top of the screen. A success, error or
+// info toast hides itself after its duration (5 s unless told); a progress toast stays
+// until it is dismissed or replaced, and a second progress request only changes its
+// text. Failures to reach the overlay are logged, never thrown.
 class ToastManager {
  public:
-  enum class Kind { info, error, success, progress };
   static constexpr int kDefaultDurationMs = 5000;
+  // The backup removal follows the card's own hide by this much.
+  static constexpr int kBackupExtraMs = 900;
 
   static ToastManager &instance();
 
-  void showInfo(const QString &text, int durationMs = kDefaultDurationMs);
-  void showError(const QString &text, int durationMs = kDefaultDurationMs);
-  void showSuccess(const QString &text, int durationMs = kDefaultDurationMs);
-  void showProgress(const QString &text);
-  // Removes the current toast at once.
+  void showSuccess(const QString &message, int durationMs = kDefaultDurationMs);
+  void showError(const QString &message, int durationMs = kDefaultDurationMs);
+  void showInfo(const QString &message, int durationMs = kDefaultDurationMs);
+  void showProgress(const QString &message);
   void dismiss();
 
-  bool isShown() const;
-  Kind kind() const { return _kind; }
-  QString text() const { return _text; }
-  // The toast widget on screen, or null.
+  bool isShown() const { return _currentEntry != nullptr; }
+  std::optional<ToastType> currentType() const { return _currentType; }
+  // The text on the current card, empty without one.
+  QString text() const;
+  // The card on screen, or null.
   QWidget *view() const;
+  ToastEntryPtr currentEntry() const { return _currentEntry; }
+  // How many entries were made so far (a progress update makes none).
+  int entriesCreated() const { return _entriesCreated; }
+
+  // The steps of showing and removing, in the order they run.
+  ToastEntryPtr _showToast(const QString &message, ToastType type, int durationMs = kDefaultDurationMs);
+  ToastEntryPtr _createOverlayEntry(const QString &message, ToastType type, int durationMs);
+  void _dismissEntry(const ToastEntryPtr &entry);
+  void _removeCurrentEntry();
+  void _clearProgressToast();
 
   ToastManager();
   ~ToastManager();
 
  private:
-  void show(Kind kind, const QString &text, int durationMs);
+  // Disposes the progress text after the next frame, so a card being torn down never
+  // reads a deleted holder.
+  void dropProgressMessage();
+  QWidget *findLayer(bool *logged);
 
-  std::unique_ptr<ui_widgets::WindowOverlaySlot> _slot;
-  Kind _kind = Kind::info;
-  QString _text;
-  core::TimerId _expiry = 0;
-};
-
-// One toast as drawn: a dark rounded bar near the bottom of the window with the
-// kind's mark and the text; it lets clicks through to the screen below.
-class ToastView : public QWidget {
-  Q_OBJECT
-
- public:
-  ToastView(ToastManager::Kind kind, const QString &text, QWidget *parent = nullptr);
-  void setText(const QString &text);
-  QString text() const { return _text; }
-  ToastManager::Kind kind() const { return _kind; }
-  QRect barRect() const;
-
- protected:
-  void paintEvent(QPaintEvent *event) override;
-
- private:
-  ToastManager::Kind _kind;
-  QString _text;
+  ToastEntryPtr _currentEntry;
+  QPointer<ToastProgressText> _progressMessage;
+  core::TimerId _dismissTimer = 0;
+  std::optional<ToastType> _currentType;
+  int _entriesCreated = 0;
 };

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 
@@ -128,5 +129,10 @@ struct AppStart {
 // exits, 0 for a second instance and 78 for an unusable cloud base address, need the loop).
 // Returns false, and starts nothing, when mainWindow or channel is null.
 Q_DECL_EXPORT bool startApplication(AppStart start);
+
+// Where the runner's application object hands what an event handler threw (the error and
+// its description): the application's framework error hook, which logs it once the
+// start-up has installed the global error logging.
+Q_DECL_EXPORT void reportEventError(const std::exception_ptr &error, const QString &text);
 
 }  // namespace app_entry

@@ -18,6 +18,7 @@
 #include "shell/cloud_base_address.h"
 #include "shell/controller_registration.h"
 #include "shell/desktop_runner_link.h"
+#include "shell/global_error_logging.h"
 #include "shell/label_editor_documents.h"
 #include "shell/menu_page_controller.h"
 #include "shell/min_window.h"
@@ -55,15 +56,6 @@ QString loadEditorUnitPreference() {
   } catch (...) {
     return QStringLiteral("mm");
   }
-}
-
-void installGlobalErrorLogging() {
-  auto previous = std::make_shared<global_error_logging::Handler>();
-  *previous = global_error_logging::setUncaughtErrorHandler([previous](const QString &text) {
-    sdk_func::logUnhandledError(text);
-    if (*previous)
-      (*previous)(text);
-  });
 }
 
 void applyTitleBar(app_entry::AppStart start, bool retry) {
@@ -182,7 +174,7 @@ QCoro::Task<> main(app_entry::AppStart start) {
 
   step(QStringLiteral("uiBindings"));
   step(QStringLiteral("installGlobalErrorLogging"));
-  installGlobalErrorLogging();
+  global_error_logging::installGlobalErrorLogging();
   step(QStringLiteral("localeData"));
   step(QStringLiteral("editorUnitPreference"));
   loadEditorUnitPreference();

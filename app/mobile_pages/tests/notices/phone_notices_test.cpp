@@ -49,9 +49,9 @@ TEST_F(PhoneNoticeScreens, TheListenersWarningDialogRunsItsActionAndThenItsClose
 TEST_F(PhoneNoticeScreens, TheListenersToastsAreThePhoneToasts) {
   PhoneLinkNotices notices;
   notices.showErrorToast(QStringLiteral("Reconnect failed"));
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::error);
+  EXPECT_EQ(ToastManager::instance().currentType(), ToastType::error);
   notices.showSuccessToast(QStringLiteral("Reconnected"));
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::success);
+  EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
   EXPECT_EQ(ToastManager::instance().text(), "Reconnected");
   notices.dismissToast();
   EXPECT_FALSE(ToastManager::instance().isShown());

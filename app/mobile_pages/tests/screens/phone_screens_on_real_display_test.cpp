@@ -35,6 +35,7 @@ TEST_F(PhoneScreensOnRealDisplay, DialogWithAMiddleButtonAndAToastShowAsDrawn) {
   EXPECT_LT(shown(QStringLiteral("phone_dialog")), testing_support::kScreenAllowedShare);
   ShowMobileDialogTips::dismissCurrentDialog();
   ToastManager::instance().showError(QStringLiteral("Reconnect failed"));
+  clock.advance(400);  // faded in
   EXPECT_LT(shown(QStringLiteral("phone_toast")), testing_support::kScreenAllowedShare);
 }
 

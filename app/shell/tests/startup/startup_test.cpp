@@ -8,11 +8,13 @@
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "link/uncaught_errors.h"
 #include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
 #include "shell/cloud_base_address.h"
 #include "shell/desktop_runner_link.h"
+#include "shell/global_error_logging.h"
 #include "shell/label_editor_documents.h"
 #include "shell/menu_page_controller.h"
 #include "shell/min_window.h"
@@ -412,3 +414,20 @@ TEST_F(Workers, StartInOrderAndAFailureDoesNotStopTheNext) {
 }
 
 }  // namespace
+
+// The start-up installs the error logging; a later installation must not chain a second
+// pair of hooks, which would write every error twice.
+TEST_F(Startup, SecondErrorLoggingInstallationWritesNoSecondEntry) {
+  ScopedCloudBase base("https://cloud.example.com/api");
+  auto running = app_main::main(start);
+  advance(10);
+  global_error_logging::installGlobalErrorLogging();
+  global_error_logging::reportUncaughtError(std::make_exception_ptr(std::runtime_error("lost work")),
+                                            QStringLiteral("detached"));
+  QFile log(logs.filePath("logs.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_EQ(text.count(QStringLiteral("[UnhandledAsyncError] detached: lost work")), 1) << text.toStdString();
+  ASSERT_TRUE(global_error_logging::asyncErrorHook());
+  EXPECT_TRUE(global_error_logging::asyncErrorHook()(QStringLiteral("answered")));
+}

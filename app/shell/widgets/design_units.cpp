@@ -1,0 +1,28 @@
+#include "shell/widgets/design_units.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui_widgets {
+
+DesignUnits::DesignUnits(QSizeF root) : _root(root) {
+  // An empty root (a window not laid out yet) scales as the design screen.
+  if (_root.width() <= 0 || _root.height() <= 0)
+    _root = QSizeF(DesignWidth, DesignHeight);
+}
+
+DesignUnits DesignUnits::of(const QWidget *widget) {
+  for (const QWidget *at = widget; at; at = at->parentWidget()) {
+    if (at->property(ScaleRootProperty).toBool() || at->isWindow())
+      return DesignUnits(at->size());
+  }
+  return DesignUnits();
+}
+
+qreal DesignUnits::r(qreal x) const {
+  return x * std::min(_root.width() / DesignWidth, _root.height() / DesignHeight);
+}
+
+}  // namespace ui_widgets
