@@ -188,10 +188,16 @@ TEST_F(ImportDialogTest, TheDialogListsTheSheetsAndKeepsTheChoice) {
   advance(SelectImportLanguage::fadeDurationMs);
   EXPECT_EQ(bar->importDialog(), dialog);
   EXPECT_TRUE(dialog->isShown());
+  dialog->languageList()->open();
+  advance(SelectImportLanguage::fadeDurationMs);
+  EXPECT_EQ(dialog->selectedIndex(), 2);
+  pages_test::saveScreen(window.get(), QStringLiteral("select_import_language_list"));
 }
 
 TEST_F(ImportDialogTest, TheDialogFadesInAndCancelLeavesAfterTheFadeWritingNothing) {
-  SelectImportLanguage *dialog = openDialogOn(exportedWorkbook());
+  const QString workbook = exportedWorkbook();
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
+  SelectImportLanguage *dialog = openDialogOn(workbook);
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(dialog->isShown());
   EXPECT_LT(dialog->opacity(), 0.1);
