@@ -188,6 +188,15 @@ TEST_F(ImportDialogTest, TheDialogListsTheSheetsAndKeepsTheChoice) {
   advance(SelectImportLanguage::fadeDurationMs);
   EXPECT_EQ(bar->importDialog(), dialog);
   EXPECT_TRUE(dialog->isShown());
+  // Sheets without a text to import: said at once, nothing asked or written.
+  pages_test::click(dialog->confirmButton());
+  settle();
+  ASSERT_TRUE(tip());
+  EXPECT_FALSE(tip()->iconType());
+  EXPECT_TRUE(tip()->showMessage().contains(QLatin1String("FOO"))) << tip()->showMessage().toStdString();
+  EXPECT_TRUE(dialogs->suggested.isEmpty());
+  EXPECT_EQ(bar->importDialog(), dialog);
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
   dialog->languageList()->open();
   advance(SelectImportLanguage::fadeDurationMs);
   EXPECT_EQ(dialog->selectedIndex(), 2);
