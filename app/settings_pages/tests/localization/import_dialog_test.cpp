@@ -100,6 +100,10 @@ class ImportDialogTest : public pages_test::PagesTest {
 // Export through the status bar, import every language through the dialog: each
 // table written is the shipped one, byte for byte, beside the workbook by default.
 TEST_F(ImportDialogTest, ExportThenImportThroughTheDialogWritesTheShippedTables) {
+  // A cancelled save ends the export with nothing written and no tip.
+  EXPECT_EQ(run(bar->exportLocalizationFromExcel()), "No file selected");
+  EXPECT_EQ(dialogs->suggested, QStringList{"localization.xlsx"});
+  EXPECT_FALSE(tip());
   const QString workbook = exportedWorkbook();
   ASSERT_TRUE(tip());
   EXPECT_TRUE(tip()->iconType());
