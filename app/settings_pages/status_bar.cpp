@@ -1,15 +1,23 @@
 #include "settings_pages/status_bar.h"
 
+#include "core/logger.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "i18n/messages.h"
+#include "label_editor/repositories/xlsx_reader.h"
 #include "link/globals.h"
 #include "printers/connection_status_holder.h"
 #include "printers/printer_entry.h"
 #include "printers/printer_page_hooks.h"
 #include "printers/printers_controller.h"
 #include "settings/settings_ui_hooks.h"
+#include "settings_pages/localization_workbook.h"
+#include "settings_pages/select_import_language.h"
 #include "shell/notification_controller.h"
 #include "shell/overlay_controllers.h"
+#include "shell/show_dialog_tips.h"
+#include "shell/tips.h"
+#include "shell/widgets/desktop_file_dialog.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/overlays_right_click.h"
@@ -40,6 +48,13 @@ const QString kArrowAsset = QStringLiteral("assets/sidebar/arrow.svg");
 const QString kBellAsset = QStringLiteral("assets/pages/file_manage/notify.svg");
 const QString kNotConnectedAsset = QStringLiteral("assets/printers/NotConnected.svg");
 const QColor kDotGreen(0x34, 0xC7, 0x59);
+const QString kNoFileSelected = QStringLiteral("No file selected");
+// A translation workbook is a few MiB; anything far larger is no such workbook.
+constexpr qint64 kMaxWorkbookBytes = qint64(64) << 20;
+
+void showTip(const shell::TipRecord &tip) {
+  shell::ShowDialogTips(tip, QStringLiteral("tips")).show();
+}
 
 int textWidth(const QString &text) {
   return QFontMetrics(ui_widgets::uiFont(kFontSize)).horizontalAdvance(text);
@@ -316,6 +331,69 @@ void StatusBar::warning() {
   if (NotificationController *centre = notifications()) {
     centre->showNotificationCenter();
   }
+}
+
+QCoro::Task<QString> StatusBar::exportLocalizationFromExcel() {
+  auto asking = ui_widgets::DesktopFileDialog::getSaveLocation(
+      QStringLiteral("localization.xlsx"),
+      {ui_widgets::FileTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}});
+  const std::optional<QString> path = co_await std::move(asking);
+  if (!path) {
+    co_return sb::kNoFileSelected;
+  }
+  const QString error = localization_workbook::exportWorkbook(*path, Messages().keys());
+  if (!error.isEmpty()) {
+    Logger::error(QStringLiteral("localization export failed"), error);
+    sb::showTip(shell::Tips().exportFailed());
+    co_return error;
+  }
+  sb::showTip(shell::Tips().exportSuccess());
+  co_return QString();
+}
+
+QCoro::Task<QString> StatusBar::importLocalizationFromExcel() {
+  QPointer<StatusBar> self(this);
+  auto picking = ui_widgets::DesktopFileDialog::openFile(
+      {ui_widgets::FileTypeGroup{QStringLiteral("Excel"), {QStringLiteral("xlsx")}}});
+  const std::optional<ui_widgets::ChosenFile> file = co_await std::move(picking);
+  if (!self) {
+    co_return QString();
+  }
+  if (!file) {
+    co_return sb::kNoFileSelected;
+  }
+  // The workbook is read and checked before the dialog opens, so the dialog only ever
+  // sees a workbook with its language sheets.
+  QString refusal;
+  auto book = std::make_shared<xlsx_reader::Workbook>();
+  const std::optional<QByteArray> bytes = file->readBytes(sb::kMaxWorkbookBytes);
+  if (!bytes) {
+    refusal = QStringLiteral("无法读取文件 %1（文件不存在、无法打开或大于 64 MB）。").arg(file->name);
+  } else {
+    try {
+      *book = xlsx_reader::read(*bytes);
+      refusal = localization_workbook::refusalOf(*book);
+    } catch (const xlsx_reader::ReadError &e) {
+      refusal =
+          QStringLiteral("%1 不是可读取的 xlsx 工作簿：%2").arg(file->name, QString::fromUtf8(e.what()));
+    }
+  }
+  if (!refusal.isEmpty()) {
+    sb::showTip(shell::Tips::customTips(QStringLiteral("0x00"), false, refusal));
+    co_return refusal;
+  }
+  _importOverlay = std::make_unique<shell::OverlayControllers>();
+  auto showing =
+      _importOverlay->showOverlay(std::make_unique<SelectImportLanguage>(*_importOverlay, file->path, book));
+  Q_UNUSED(showing);
+  if (!importDialog()) {
+    co_return QStringLiteral("no window to show the import dialog over");
+  }
+  co_return QString();
+}
+
+SelectImportLanguage *StatusBar::importDialog() const {
+  return _importOverlay ? qobject_cast<SelectImportLanguage *>(_importOverlay->entry()) : nullptr;
 }
 
 void StatusBar::rebuild() {

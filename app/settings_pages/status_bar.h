@@ -25,6 +25,8 @@ class WindowOverlaySlot;
 
 namespace settings_pages {
 
+class SelectImportLanguage;
+
 // One clickable element of the status bar, drawn by its owner.
 class StatusBarItem : public QWidget {
   Q_OBJECT
@@ -79,6 +81,16 @@ class StatusBar : public QWidget {
   // The bell: the notification centre.
   void warning();
 
+  // The translation workbook of the provider's tables, written where the user says.
+  // Returns the error that ended the command, empty when the workbook was written.
+  QCoro::Task<QString> exportLocalizationFromExcel();
+  // Lets the user pick a translation workbook and, once it reads as one, opens the
+  // import dialog over the window. Returns the error that ended the command ("No file
+  // selected", or why the workbook was refused), empty when the dialog opened.
+  QCoro::Task<QString> importLocalizationFromExcel();
+  // The import dialog on screen, null when none.
+  SelectImportLanguage *importDialog() const;
+
   // Whether an entry of the connected list reports an error.
   static bool isInError(const PrinterEntry &entry);
 
@@ -101,6 +113,7 @@ class StatusBar : public QWidget {
   StatusBarItem *_bell;
   std::unique_ptr<shell::OverlayControllers> _overlay;
   std::unique_ptr<ui_widgets::WindowOverlaySlot> _menuSlot;
+  std::unique_ptr<shell::OverlayControllers> _importOverlay;
   QPointer<NotificationController> _lentTo;
   bool _shownOnce = false;
 };
