@@ -112,23 +112,6 @@ QString escapeCellText(const QString &text) {
   return out;
 }
 
-QString unescapeCellText(const QString &text) {
-  if (!text.contains(QLatin1String("_x"))) {
-    return text;
-  }
-  QString out;
-  qsizetype done = 0;
-  QRegularExpressionMatchIterator matches = wr::escapedCharacter().globalMatch(text);
-  while (matches.hasNext()) {
-    const QRegularExpressionMatch match = matches.next();
-    out += QStringView(text).mid(done, match.capturedStart() - done);
-    out += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
-    done = match.capturedEnd();
-  }
-  out += QStringView(text).mid(done);
-  return out;
-}
-
 QString exportWorkbook(const QString &path, const Tables &tables) {
   if (tables.empty() || !tables.front().second) {
     return QStringLiteral("no language tables");
@@ -212,7 +195,7 @@ ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
   const int textColumn = entry == 0 ? wr::kEnglishColumn : wr::kLanguageColumn;
   nlohmann::ordered_json table = nlohmann::ordered_json::object();
   for (int row = wr::kFirstEntryRow; row < sheet.rowCount; ++row) {
-    const QString cell = unescapeCellText(sheet.cell(row, wr::kKeyColumn));
+    const QString cell = sheet.cell(row, wr::kKeyColumn);
     // Blanks at a key's ends belong to it where English has the key so; elsewhere
     // they are a translator's slip.
     QString key = cell;
@@ -223,7 +206,7 @@ ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
       continue;
     }
     const std::string k = key.toStdString();
-    const QString text = unescapeCellText(sheet.cell(row, textColumn));
+    const QString text = sheet.cell(row, textColumn);
     // An untranslated row must not hide the English text behind an empty one.
     if (text.isEmpty() && !(english.contains(k) && wr::textOf(english, k).isEmpty())) {
       ++result.emptySkipped;

@@ -57,9 +57,9 @@ struct ImportedTable {
 ImportedTable importSheet(const xlsx_reader::Workbook &book, int entry,
                           const nlohmann::ordered_json &english);
 
-// Cell texts as spreadsheets store them: a character Excel cannot hold in XML is
-// written "_xHHHH_", and a literal "_xHHHH_" has its underscore escaped as "_x005F_".
+// A cell text as spreadsheets store it: the writer escapes the characters XML cannot
+// carry as "_xHHHH_" itself, and a literal "_xHHHH_" has its underscore escaped as
+// "_x005F_" here (the reader's `xlsx_reader::decodeEscapes` undoes both).
 QString escapeCellText(const QString &text);
-QString unescapeCellText(const QString &text);
 
 }  // namespace localization_workbook

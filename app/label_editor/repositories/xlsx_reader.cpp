@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zlib.h>
@@ -337,6 +338,11 @@ bool typeEndsWith(const QString &type, QStringView last) {
   return type.endsWith(QLatin1Char('/') + last.toString());
 }
 
+const QRegularExpression &escapedCharacter() {
+  static const QRegularExpression pattern(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+  return pattern;
+}
+
 // The text of the <t> elements inside the current element (a shared string item or an
 // inline string), phonetic runs skipped; reads to the element's end.
 QString readRunText(QXmlStreamReader &xml) {
@@ -362,7 +368,7 @@ QString readRunText(QXmlStreamReader &xml) {
       --depth;
     }
   }
-  return text;
+  return decodeEscapes(text);
 }
 
 // Column position and row (both from 0) of a reference such as "C12"; none when it is
@@ -668,6 +674,23 @@ QString Table::cell(int row, int column) const {
   if (column < 0 || size_t(column) >= columns.size() || row < 0 || row >= columns[size_t(column)].size())
     return {};
   return columns[size_t(column)].at(row);
+}
+
+QString decodeEscapes(const QString &stored) {
+  if (!stored.contains(QLatin1String("_x"))) {
+    return stored;
+  }
+  QString out;
+  qsizetype done = 0;
+  QRegularExpressionMatchIterator matches = escapedCharacter().globalMatch(stored);
+  while (matches.hasNext()) {
+    const QRegularExpressionMatch match = matches.next();
+    out += QStringView(stored).mid(done, match.capturedStart() - done);
+    out += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
+    done = match.capturedEnd();
+  }
+  out += QStringView(stored).mid(done);
+  return out;
 }
 
 QString numberText(double value) {

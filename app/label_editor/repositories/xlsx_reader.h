@@ -57,6 +57,9 @@ qint64 walkSheetTokens(const QByteArray &bytes, const ReaderLimits &limits = {})
 
 // Helpers of the cell texts, also used by the tests.
 QString numberText(double value);
+// A string as spreadsheets store it, read back: a character XML cannot carry is stored
+// "_xHHHH_" (a carriage return "_x000D_"), and a literal "_xHHHH_" as "_x005F_xHHHH_".
+QString decodeEscapes(const QString &stored);
 // Whether a number format code shows a date or time.
 bool isDateFormatCode(const QString &code);
 // The text of a date serial number of the 1900 or 1904 system; empty when it is no date.

@@ -121,6 +121,26 @@ TEST(WorkbookReader, HandZippedInlineRichTextPhoneticAndErrors) {
   EXPECT_EQ(readerCell(t, 2, 1), "8");
 }
 
+TEST(WorkbookReader, EscapedCharactersOfStringsAreReadBack) {
+  // What Excel and libxlsxwriter store for characters XML cannot carry, and for a
+  // literal escape sequence; both in shared and inline strings.
+  const QByteArray shared =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a_x000D_
+b</t></si>)"
+      R"(<si><t>_x005F_x000D_ stays</t></si><si><t>_xD83D__xDCA1_ and _x12_</t></si></sst>)";
+  const QByteArray sheet = sheetXml(
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
+      R"(<c r="D1" t="inlineStr"><is><t>bell_x0007_</t></is></c></row>)");
+  const xlsx_reader::Workbook book =
+      xlsx_reader::read(zipParts(minimalPackage(workbookXml({"Escapes"}), {sheet}, shared)));
+  ASSERT_EQ(book.tables.size(), 1u);
+  const xlsx_reader::Table &t = book.tables[0];
+  EXPECT_EQ(readerCell(t, 0, 0), QStringLiteral("a\r\nb"));
+  EXPECT_EQ(readerCell(t, 0, 1), QStringLiteral("_x000D_ stays"));
+  EXPECT_EQ(readerCell(t, 0, 2), QStringLiteral("💡 and _x12_"));
+  EXPECT_EQ(readerCell(t, 0, 3), QStringLiteral("bell\a"));
+}
+
 TEST(WorkbookReader, DatesOfThe1904SystemAndCustomFormats) {
   const QByteArray styles =
       R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"

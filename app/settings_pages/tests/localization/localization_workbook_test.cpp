@@ -218,11 +218,11 @@ TEST(LocalizationCellEscapes, LiteralEscapesAreKeptAndEncodedCharactersDecoded) 
   for (const Case &c : cases) {
     const QString text = QString::fromUtf8(c.text);
     EXPECT_EQ(lw::escapeCellText(text), QString::fromUtf8(c.stored)) << c.text;
-    EXPECT_EQ(lw::unescapeCellText(lw::escapeCellText(text)), text) << c.text;
+    EXPECT_EQ(xlsx_reader::decodeEscapes(lw::escapeCellText(text)), text) << c.text;
   }
   // What Excel and the writer store for characters XML cannot carry.
-  EXPECT_EQ(lw::unescapeCellText(QStringLiteral("a_x000D_\nb_x0007_")), QStringLiteral("a\r\nb\a"));
-  EXPECT_EQ(lw::unescapeCellText(QStringLiteral("_xD83D__xDCA1_")), QStringLiteral("💡"));
+  EXPECT_EQ(xlsx_reader::decodeEscapes(QStringLiteral("a_x000D_\nb_x0007_")), QStringLiteral("a\r\nb\a"));
+  EXPECT_EQ(xlsx_reader::decodeEscapes(QStringLiteral("_xD83D__xDCA1_")), QStringLiteral("💡"));
 }
 
 TEST_F(LocalizationWorkbookTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
