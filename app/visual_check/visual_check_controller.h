@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/json_fwd.h"
+#include "visual_check/golden_baseline.h"
+#include "visual_check/ocr_models.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 
@@ -19,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QFile;
 class SdkReplyValue;
@@ -27,6 +30,18 @@ struct VisualPassthroughReply;
 namespace visual_passthrough_codec {
 struct CategoryReport;
 }
+
+// How one OCR result fetch ended.
+enum class OcrResultFetchStatus { ok, noTemplate, noResultYet, noGolden, failed };
+// How one OCR template fetch ended.
+enum class OcrTemplateFetchStatus { ok, noTemplate, failed };
+
+namespace visualcheck_controller {
+// Whether a result of another template id is worth one template fetch: the app holds
+// a template, its id differs from the result's, and the result's id was not given up.
+bool shouldResyncOcrTemplate(const std::optional<QString> &gaveUpId, const std::optional<QString> &localId,
+                             const std::optional<QString> &resultId);
+}  // namespace visualcheck_controller
 
 // The one long-lived object behind the visual check: what the application knows of
 // the camera's vision PC (the last frame, the last full result, the manual boxes), the
@@ -115,6 +130,72 @@ class VisualCheckController : public QObject {
   QSet<QString> sentRectKeys;
   MouseMode mouseMode = MouseMode::normal;
   int rotationQuarterTurns = 0;
+
+  // The rect counts, computed on every read. Every entry of userAdhesionRects is
+  // active (a withdrawn region leaves the list).
+  QList<SelectableRect> acceptedSelectableRects() const;
+  int acceptedSelectableRectCount() const;
+  int normalAdhesionRectCount() const;
+  QList<std::pair<int, SelectableRect>> activeUserAdhesionRectEntries() const;
+  QList<SelectableRect> activeUserAdhesionRects() const;
+  int activeUserAdhesionRectCount() const;
+  int acceptedRegionCount() const;
+
+  // --- Feature templates and results (OCR).
+  std::optional<OcrTemplateConfig> currentOcrTemplate;
+  std::optional<QString> _lastSubmittedOcrSig;
+  std::optional<OcrInspectionResult> latestOcrResult;
+  int ocrResultSeq = 0;
+  bool ocrErrorUnseen = false;
+  // In the order the features entered it.
+  QList<GoldenFeature> noGoldenFeatures;
+  InspectionViewMode viewMode = InspectionViewMode::normal;
+  std::optional<QString> _ocrResyncTemplateId;
+  std::optional<QString> _ocrResyncGaveUpTemplateId;
+  int _ocrResyncTransientFailures = 0;
+  bool saveOcrImages = false;
+
+  // Sends the template unless it is invalid or the same as the last one accepted
+  // (the template id alone does not count: a resend would let the golden drift).
+  QCoro::Task<bool> uploadOcrTemplate(OcrTemplateConfig templ);
+  // Never touches the signature: a fetched template is sent again by the next upload.
+  QCoro::Task<OcrTemplateFetchStatus> fetchOcrTemplateFromPrinter();
+  // The local template, signature and result go whatever the vision PC answers.
+  QCoro::Task<bool> clearOcrTemplate();
+  QCoro::Task<std::optional<OcrMatchLevel>> fetchOcrMatchLevel();
+  QCoro::Task<bool> uploadOcrMatchLevel(int level, std::optional<int> maxSubs = std::nullopt);
+  // The signature: the template's JSON without "templateId", compact.
+  static QString _ocrTemplateSig(const OcrTemplateConfig &templ);
+
+  QCoro::Task<OcrResultFetchStatus> fetchOcrResultFromPrinter();
+  // Accepts the result only when it belongs to the template held.
+  void onOcrResultReceived(const OcrInspectionResult &result);
+  // Offers the result; on a template id mismatch fetches the vision PC's template once
+  // per new id and replays the result. True when it was accepted.
+  QCoro::Task<bool> _deliverOcrResultWithTemplateResync(OcrInspectionResult result);
+  void _resetOcrResyncState();
+  static bool ocrResultHasError(const std::optional<OcrInspectionResult> &result);
+  bool latestOcrHasError() const { return ocrResultHasError(latestOcrResult); }
+  // The vision PC has no golden for the feature: its latest result goes, the label
+  // counts as failed.
+  void _markFeatureNoGolden(GoldenFeature feature);
+  void _clearFeatureNoGolden(GoldenFeature feature);
+
+  // --- Failure texts.
+  // One line by region role ("基准…/比对…(通过)", "只读…", "区域…"); the plain form
+  // without a template.
+  static QString _formatOcrResultForLog(const OcrInspectionResult &result,
+                                        const std::optional<OcrTemplateConfig> &templ);
+  QString _formatLatestOcrResultForLog() const;
+  struct ErrorMessageArgs {
+    std::optional<QString> goldenMissingSummary;
+    std::optional<bool> includeGoldenMissing;
+    bool includeOcrError = false;
+    std::optional<QString> ocrErrorSummary;
+  };
+  // The region, OCR and missing-golden parts joined with "; ".
+  QString getErrorMessage(const ErrorMessageArgs &args) const;
+  QString goldenMissingFeatureNames() const;
 
   // --- Goldens, product switch and production.
   std::optional<QString> offsetGoldenPath;

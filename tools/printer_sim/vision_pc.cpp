@@ -14,6 +14,8 @@ constexpr int kOk = 200;
 constexpr int kMalformed = -3;
 constexpr int kNoResult = -5;
 constexpr int kVisualPauseError = 33072;
+constexpr int kNoGolden = -15;
+constexpr int kFeatureOcr = 1;
 
 QList<QRect> boxesOf(const Json &camera, const char *key) {
   SimLabel holder = SimLabel::fromJson(Json{{"adhesion", camera.value(key, Json::array())}});
@@ -92,6 +94,21 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
       return _current ? answer(0, fullResultReply(*_current)) : answer(kNoResult);
     case 0x601:
       return answer(0, manualBoxesReply(_userBoxes, _noVerifyBoxes));
+    case 0x101:
+      return answer(_ocr.setTemplate(payload.mid(4)) ? 0 : kMalformed);
+    case 0x102:
+      _ocr.clear();
+      return answer(0);
+    case 0x103:
+      return answer(0, _ocr.templateReply());
+    case 0x105:
+      if (_noGolden[kFeatureOcr])
+        return answer(kNoGolden);
+      return answer(0, _ocr.resultReply(_current ? &_current->label : nullptr, _frameId));
+    case 0x106:
+      return answer(_ocr.setMatchLevel(payload.mid(4)) ? 0 : kMalformed);
+    case 0x107:
+      return answer(0, _ocr.matchLevelReply());
     default:
       return answer(kMalformed);
   }
@@ -165,6 +182,39 @@ void VisionPc::announceBeyondPayload(quint32 code, qsizetype extra, int count) {
 void VisionPc::replaceNextPayload(quint32 code, QByteArray payload) {
   QMutexLocker lock(&_mutex);
   _faults[code].replacement = std::move(payload);
+}
+
+std::optional<SimOcrStore::Template> VisionPc::ocrTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _ocr.held();
+}
+
+void VisionPc::echoOtherOcrTemplateId(const QString &id, int count) {
+  QMutexLocker lock(&_mutex);
+  _ocr.echoOtherId(id, count);
+}
+
+void VisionPc::renameHeldOcrTemplate(const QString &id) {
+  QMutexLocker lock(&_mutex);
+  _ocr.renameHeld(id);
+}
+
+void VisionPc::setOcrTemplateTailFault(SimOcrStore::TailFault fault) {
+  QMutexLocker lock(&_mutex);
+  _ocr.setTailFault(fault);
+}
+
+void VisionPc::setFeatureHasNoGolden(int feature, bool noGolden) {
+  QMutexLocker lock(&_mutex);
+  _noGolden[feature] = noGolden;
+}
+
+int VisionPc::requestCount(quint32 code) const {
+  QMutexLocker lock(&_mutex);
+  int n = 0;
+  for (const Request &request : _requests)
+    n += request.code == code;
+  return n;
 }
 
 QList<VisionPc::Request> VisionPc::requests() const {
