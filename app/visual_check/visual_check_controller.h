@@ -4,6 +4,7 @@
 #include "core/json_fwd.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
+#include "visual_check/visual_passthrough_features.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 
@@ -36,7 +37,27 @@ enum class OcrResultFetchStatus { ok, noTemplate, noResultYet, noGolden, failed 
 // How one OCR template fetch ended.
 enum class OcrTemplateFetchStatus { ok, noTemplate, failed };
 
+// The advanced settings as read, with whether the read succeeded.
+struct AdvancedConfigFetchResult {
+  bool ok = false;
+  AdvancedConfig values;
+};
+// The two debug files of one print-check region.
+struct RegionDebugPaths {
+  QString goldenPath;
+  QString currentPath;
+};
+// What one refresh of the feature views brought.
+struct PassthroughRefreshResult {
+  OcrResultFetchStatus ocrStatus = OcrResultFetchStatus::failed;
+  std::optional<OffsetResult> offsetResult;
+  std::optional<PrintCheckResult> printCheckResult;
+};
+
 namespace visualcheck_controller {
+// The content sits within tolerance while the anchor match is poor (NCC under 0.93):
+// the anchor was probably lost rather than the content shifted.
+bool offsetAnchorLostHintNeeded(const OffsetResult &result, std::optional<int> tolX, std::optional<int> tolY);
 // Whether a result of another template id is worth one template fetch: the app holds
 // a template, its id differs from the result's, and the result's id was not given up.
 bool shouldResyncOcrTemplate(const std::optional<QString> &gaveUpId, const std::optional<QString> &localId,
@@ -181,6 +202,42 @@ class VisualCheckController : public QObject {
   void _markFeatureNoGolden(GoldenFeature feature);
   void _clearFeatureNoGolden(GoldenFeature feature);
 
+  // --- Feature templates and results (content shift, print check) and vision settings.
+  std::optional<OffsetTemplate> currentOffsetTemplate;
+  std::optional<PrintCheckTemplate> currentPrintCheckTemplate;
+  std::optional<QString> _lastSubmittedOffsetSig;
+  std::optional<QString> _lastSubmittedPrintCheckSig;
+  std::optional<OffsetResult> latestOffsetResult;
+  std::optional<PrintCheckResult> latestPrintCheckResult;
+  std::optional<QString> _lastDebugGoldenPngPath;
+  std::optional<QString> _lastDebugCurrentPngPath;
+  std::optional<SharedOutcome<PassthroughRefreshResult>> _refreshViewsInFlight;
+
+  // {"id","anchor":[x,y,w,h],"content":[…],"tolX","tolY"}: the id counts here.
+  static QString _offsetTemplateSig(const OffsetTemplate &templ);
+  static QString _printCheckTemplateSig(const PrintCheckTemplate &templ);
+  QCoro::Task<bool> uploadOffsetTemplate(OffsetTemplate templ);
+  QCoro::Task<std::optional<OffsetTemplate>> fetchOffsetTemplate();
+  // Also drops the local content-shift golden copy and its preference.
+  QCoro::Task<bool> clearOffsetTemplate();
+  QCoro::Task<bool> uploadPrintCheckTemplate(PrintCheckTemplate templ);
+  QCoro::Task<std::optional<PrintCheckTemplate>> fetchPrintCheckTemplate();
+  QCoro::Task<bool> clearPrintCheckTemplate();
+  QCoro::Task<AdvancedConfigFetchResult> fetchAdvancedConfigWithStatus();
+  QCoro::Task<bool> uploadAdvancedConfig(AdvancedConfig values);
+  // Only the newest pair of debug files stays on disk.
+  QCoro::Task<std::optional<RegionDebugPaths>> fetchPrintCheckRegionDebug(int regionIndex);
+  QString _saveDebugPng(const QByteArray &png, bool golden);
+
+  QCoro::Task<std::optional<OffsetResult>> fetchOffsetResult();
+  QCoro::Task<std::optional<PrintCheckResult>> fetchPrintCheckResult();
+  // The three feature results and a frame for their views; concurrent callers share
+  // one run.
+  QCoro::Task<PassthroughRefreshResult> refreshPassthroughViews();
+  // The content-shift lines of the failed-inspection details: the two NCCs, and the
+  // anchor-lost hint when it applies; empty without a content-shift failure.
+  QStringList offsetErrorDiagnosticLines() const;
+
   // --- Failure texts.
   // One line by region role ("基准…/比对…(通过)", "只读…", "区域…"); the plain form
   // without a template.
@@ -259,6 +316,7 @@ class VisualCheckController : public QObject {
   void _debug(const QString &text);
   QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
   QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);
+  QCoro::Task<> _doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome);
   QCoro::Task<> _loadRotation();
   QCoro::Task<> _loadProductSwitchPort();
   QCoro::Task<> _loadProductNameAndOrder();

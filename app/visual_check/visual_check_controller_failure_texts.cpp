@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 QString cleanOcrText(const QString &text) {
@@ -135,4 +137,29 @@ QString VisualCheckController::getErrorMessage(const ErrorMessageArgs &args) con
     parts << part;
   }
   return parts.join(QStringLiteral("; "));
+}
+
+bool visualcheck_controller::offsetAnchorLostHintNeeded(const OffsetResult &result, std::optional<int> tolX,
+                                                        std::optional<int> tolY) {
+  if (!result.valid || result.pass || !tolX || !tolY)
+    return false;
+  if (result.anchorNcc >= 0.93)
+    return false;
+  return std::abs(result.contentDx) <= *tolX && std::abs(result.contentDy) <= *tolY;
+}
+
+QStringList VisualCheckController::offsetErrorDiagnosticLines() const {
+  if (!hasOffsetError || !latestOffsetResult || !latestOffsetResult->valid || latestOffsetResult->pass)
+    return {};
+  auto percent = [](double ncc) { return QString::number(ncc * 100, 'f', 1); };
+  QStringList lines{
+      i18n::tr(QStringLiteral("visualCheckAnchorNcc"), {{QStringLiteral("value"), percent(latestOffsetResult->anchorNcc)}}) +
+      QStringLiteral(" / ") +
+      i18n::tr(QStringLiteral("visualCheckContentNcc"),
+               {{QStringLiteral("value"), percent(latestOffsetResult->contentNcc)}})};
+  const std::optional<int> tolX = currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolXPx) : std::nullopt;
+  const std::optional<int> tolY = currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolYPx) : std::nullopt;
+  if (visualcheck_controller::offsetAnchorLostHintNeeded(*latestOffsetResult, tolX, tolY))
+    lines << i18n::tr(QStringLiteral("visualCheckOffsetAnchorLostHint"));
+  return lines;
 }

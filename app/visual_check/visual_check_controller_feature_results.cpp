@@ -5,6 +5,7 @@
 #include "core/sdk_log.h"
 #include "link/reply_records.h"
 #include "visual_check/production_log_predicates.h"
+#include "visual_check/visual_passthrough_features.h"
 
 namespace {
 
@@ -56,8 +57,17 @@ void VisualCheckController::_resetOcrResyncState() {
 }
 
 void VisualCheckController::_markFeatureNoGolden(GoldenFeature feature) {
-  if (feature == GoldenFeature::ocr)
-    latestOcrResult.reset();
+  switch (feature) {
+    case GoldenFeature::ocr:
+      latestOcrResult.reset();
+      break;
+    case GoldenFeature::contentShift:
+      latestOffsetResult.reset();
+      break;
+    case GoldenFeature::pixelDiff:
+      latestPrintCheckResult.reset();
+      break;
+  }
   const bool added = !noGoldenFeatures.contains(feature);
   if (added)
     noGoldenFeatures.append(feature);
@@ -177,4 +187,120 @@ QCoro::Task<OcrResultFetchStatus> VisualCheckController::fetchOcrResultFromPrint
     sdk_func::error(QStringLiteral("fetchOcrResultFromPrinter(passthrough) 失败"), QString::fromUtf8(e.what()));
   }
   co_return OcrResultFetchStatus::failed;
+}
+
+namespace {
+
+constexpr int kNoResultYetStatus = -5;
+
+QString ncc3(double value) {
+  return QString::number(value, 'f', 3);
+}
+
+// The texts of one feature's result fetch.
+struct FeatureResultTexts {
+  const char *noReply;
+  const char *noResultYet;
+  const char *badStatus;
+  const char *empty;
+  const char *decodeFailed;
+  const char *decodeError;
+};
+
+const FeatureResultTexts kOffsetTexts{"RX 偏移结果：无回复（retCode=", "RX 偏移结果：暂无结果（status=-5）",
+                                      "RX 偏移结果：状态异常 status=",  "RX 偏移结果：空回复（暂无结果）",
+                                      "RX 偏移结果解码失败: ",          "decodeOffsetResult 失败"};
+const FeatureResultTexts kPrintCheckTexts{
+    "RX 印刷校验结果：无回复（retCode=", "RX 印刷校验结果：暂无结果（status=-5）",
+    "RX 印刷校验结果：状态异常 status=",  "RX 印刷校验结果：空回复（暂无结果）",
+    "RX 印刷校验结果解码失败: ",          "decodePrintCheckResult 失败"};
+
+}  // namespace
+
+// The steps both result fetches share; decode turns the payload into the result.
+template <class Result>
+static QCoro::Task<std::optional<Result>> fetchFeatureResult(VisualCheckController &self, GoldenFeature feature,
+                                                              QByteArray request, const FeatureResultTexts &texts,
+                                                              Result (*decode)(const QByteArray &)) {
+  const auto reply = co_await self.sendVisualPassthrough(std::move(request));
+  if (!reply || reply->retCode() != 200) {
+    self._logPt(QString::fromUtf8(texts.noReply) + featureReplyField(reply, false) + QStringLiteral(" status=") +
+                featureReplyField(reply, true) + QStringLiteral("）"));
+    co_return std::nullopt;
+  }
+  if (reply->status() == kNoGoldenStatus) {
+    self._markFeatureNoGolden(feature);
+    co_return std::nullopt;
+  }
+  if (reply->status() == kNoResultYetStatus) {
+    self._logPt(QString::fromUtf8(texts.noResultYet));
+    self._clearFeatureNoGolden(feature);
+    co_return std::nullopt;
+  }
+  if (reply->status() != 0) {
+    self._logPt(QString::fromUtf8(texts.badStatus) + QString::number(reply->status()));
+    co_return std::nullopt;
+  }
+  self._clearFeatureNoGolden(feature);
+  const QByteArray payload = reply->payload.toByteArray();
+  if (payload.isEmpty()) {
+    self._logPt(QString::fromUtf8(texts.empty));
+    co_return std::nullopt;
+  }
+  try {
+    co_return decode(payload);
+  } catch (const std::exception &e) {
+    self._logPt(QString::fromUtf8(texts.decodeFailed) + QString::fromUtf8(e.what()));
+    sdk_func::error(QString::fromUtf8(texts.decodeError), QString::fromUtf8(e.what()));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<OffsetResult>> VisualCheckController::fetchOffsetResult() {
+  if (!currentOffsetTemplate) {
+    co_await fetchOffsetTemplate();
+    if (!currentOffsetTemplate) {
+      _clearFeatureNoGolden(GoldenFeature::contentShift);
+      co_return std::nullopt;
+    }
+  }
+  const std::optional<OffsetResult> result =
+      co_await fetchFeatureResult<OffsetResult>(*this, GoldenFeature::contentShift,
+                                                visual_passthrough_codec::encodeOffsetGetResult(), kOffsetTexts,
+                                                &visual_passthrough_codec::decodeOffsetResult);
+  if (!result)
+    co_return std::nullopt;
+  latestOffsetResult = result;
+  _logPt(QStringLiteral("RX 偏移结果 valid=%1 net=(%2,%3)px pass=%4 锚NCC=%5 内容NCC=%6")
+             .arg(boolWord(result->valid))
+             .arg(result->netDx)
+             .arg(result->netDy)
+             .arg(boolWord(result->pass), ncc3(result->anchorNcc), ncc3(result->contentNcc)));
+  emit changed();
+  co_return result;
+}
+
+QCoro::Task<std::optional<PrintCheckResult>> VisualCheckController::fetchPrintCheckResult() {
+  if (!currentPrintCheckTemplate) {
+    co_await fetchPrintCheckTemplate();
+    if (!currentPrintCheckTemplate) {
+      _clearFeatureNoGolden(GoldenFeature::pixelDiff);
+      co_return std::nullopt;
+    }
+  }
+  const std::optional<PrintCheckResult> result = co_await fetchFeatureResult<PrintCheckResult>(
+      *this, GoldenFeature::pixelDiff, visual_passthrough_codec::encodePrintCheckGetResult(), kPrintCheckTexts,
+      &visual_passthrough_codec::decodePrintCheckResult);
+  if (!result)
+    co_return std::nullopt;
+  latestPrintCheckResult = result;
+  int failed = 0;
+  for (const RegionDiffResult &region : result->regions)
+    failed += !region.pass;
+  _logPt(QStringLiteral("RX 印刷校验结果 valid=%1 整体pass=%2 区域=%3 未通过=%4")
+             .arg(boolWord(result->valid), boolWord(result->pass))
+             .arg(result->regions.size())
+             .arg(failed));
+  emit changed();
+  co_return result;
 }
