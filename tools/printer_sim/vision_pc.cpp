@@ -16,6 +16,8 @@ constexpr int kNoResult = -5;
 constexpr int kVisualPauseError = 33072;
 constexpr int kNoGolden = -15;
 constexpr int kFeatureOcr = 1;
+constexpr int kFeatureContentShift = 2;
+constexpr int kFeaturePixelDiff = 3;
 
 QList<QRect> boxesOf(const Json &camera, const char *key) {
   SimLabel holder = SimLabel::fromJson(Json{{"adhesion", camera.value(key, Json::array())}});
@@ -41,6 +43,7 @@ VisionPc::VisionPc(const Json &camera) {
   _height = camera.value("height", _height);
   for (const Json &label : camera.value("labels", Json::array()))
     _personaLabels.append(SimLabel::fromJson(label));
+  _features = SimFeatureStore(camera.value("config", Json::object()));
   _userBoxes = boxesOf(camera, "userAdhesionRects");
   _noVerifyBoxes = boxesOf(camera, "noVerifyRects");
 }
@@ -109,6 +112,34 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
       return answer(_ocr.setMatchLevel(payload.mid(4)) ? 0 : kMalformed);
     case 0x107:
       return answer(0, _ocr.matchLevelReply());
+    case 0x301:
+      return answer(_features.setOffset(payload.mid(4)) ? 0 : kMalformed);
+    case 0x302:
+      _features.clearOffset();
+      return answer(0);
+    case 0x303:
+      return answer(0, _features.offsetTemplateReply());
+    case 0x305:
+      if (_noGolden[kFeatureContentShift])
+        return answer(kNoGolden);
+      return _current ? answer(0, _features.offsetResultReply(_current->label)) : answer(kNoResult);
+    case 0x401:
+      return answer(_features.setPrintCheck(payload.mid(4)) ? 0 : kMalformed);
+    case 0x402:
+      _features.clearPrintCheck();
+      return answer(0);
+    case 0x403:
+      return answer(0, _features.printCheckTemplateReply());
+    case 0x405:
+      if (_noGolden[kFeaturePixelDiff])
+        return answer(kNoGolden);
+      return _current ? answer(0, _features.printCheckResultReply(_current->label)) : answer(kNoResult);
+    case 0x406:
+      return answer(0, _features.regionDebugReply(payload.mid(4)));
+    case 0x501:
+      return answer(0, _features.configReply());
+    case 0x502:
+      return answer(_features.setConfig(payload.mid(4)) ? 0 : kMalformed);
     default:
       return answer(kMalformed);
   }
@@ -146,6 +177,13 @@ QList<QByteArray> VisionPc::inspectLabel() {
     _nextPersonaLabel = (_nextPersonaLabel + 1) % _personaLabels.size();
   }
   ++_frameId;
+  // The feature outcomes join the label's category report.
+  const int counts[] = {_ocr.mismatchCount(label), _features.offsetExceeded(label) ? 1 : 0,
+                        _features.printCheckFailures(label)};
+  const char *names[] = {"ocrMismatch", "offsetExceeded", "contentMissingExceeded"};
+  for (int i = 0; i < 3; ++i)
+    if (counts[i] > 0)
+      label.categories[names[i]] += counts[i];
   _current = draw(label, _frameId);
   if (label.pass)
     return {QByteArrayLiteral("req;visual;1")};
@@ -202,6 +240,26 @@ void VisionPc::renameHeldOcrTemplate(const QString &id) {
 void VisionPc::setOcrTemplateTailFault(SimOcrStore::TailFault fault) {
   QMutexLocker lock(&_mutex);
   _ocr.setTailFault(fault);
+}
+
+std::optional<SimFeatureStore::Offset> VisionPc::offsetTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _features.offset();
+}
+
+std::optional<SimFeatureStore::PrintCheck> VisionPc::printCheckTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _features.printCheck();
+}
+
+QList<std::pair<QString, QString>> VisionPc::advancedConfig() const {
+  QMutexLocker lock(&_mutex);
+  return _features.config();
+}
+
+void VisionPc::setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault) {
+  QMutexLocker lock(&_mutex);
+  _features.setOffsetTailFault(fault);
 }
 
 void VisionPc::setFeatureHasNoGolden(int feature, bool noGolden) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printer_sim/command_handlers.h"
+#include "printer_sim/vision_pc_features.h"
 #include "printer_sim/vision_pc_ocr.h"
 #include "printer_sim/vision_pc_payloads.h"
 
@@ -46,6 +47,12 @@ class VisionPc {
   void echoOtherOcrTemplateId(const QString &id, int count = 1);
   void renameHeldOcrTemplate(const QString &id);
   void setOcrTemplateTailFault(SimOcrStore::TailFault fault);
+  // The content-shift and print-check side and the advanced settings ("camera"."config").
+  std::optional<SimFeatureStore::Offset> offsetTemplate() const;
+  std::optional<SimFeatureStore::PrintCheck> printCheckTemplate() const;
+  QList<std::pair<QString, QString>> advancedConfig() const;
+  void setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault);
+
   // Until goldens are stored: a feature (1 ocr, 2 content shift, 3 print check) marked
   // here answers its result with -15.
   void setFeatureHasNoGolden(int feature, bool noGolden);
@@ -86,6 +93,7 @@ class VisionPc {
   QList<QRect> _noVerifyBoxes;
   std::map<quint32, SubFaults> _faults;
   SimOcrStore _ocr;
+  SimFeatureStore _features{Json()};
   std::map<int, bool> _noGolden;
   QList<Request> _requests;
 };

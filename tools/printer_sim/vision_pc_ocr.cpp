@@ -104,6 +104,19 @@ QByteArray SimOcrStore::resultReply(const SimLabel *label, int frameId) {
   return w.bytes() + regions.bytes();
 }
 
+int SimOcrStore::mismatchCount(const SimLabel &label) const {
+  if (!_template)
+    return 0;
+  auto textOf = [&label](int id) {
+    const auto it = label.ocrTexts.find(id);
+    return it == label.ocrTexts.end() ? QString() : it->second;
+  };
+  int n = 0;
+  for (const Region &r : _template->regions)
+    n += r.role == 2 && !textsMatch(textOf(r.id), textOf(r.baseline));
+  return n;
+}
+
 bool SimOcrStore::setMatchLevel(const QByteArray &afterCode) {
   VisionReader r(afterCode);
   const auto level = r.word();

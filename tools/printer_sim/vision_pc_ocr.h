@@ -35,6 +35,8 @@ class SimOcrStore {
   QByteArray templateReply() const;
   // Empty without a template or a label.
   QByteArray resultReply(const SimLabel *label, int frameId);
+  // The compare regions whose reading differs from their baseline's.
+  int mismatchCount(const SimLabel &label) const;
   bool setMatchLevel(const QByteArray &afterCode);
   QByteArray matchLevelReply() const;
 
