@@ -90,6 +90,11 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
   if (!envelopeOk || payload.size() < 4)
     return answer(kMalformed);
 
+  // A request the fault refuses changes nothing on the vision PC.
+  const auto pending = _faults.find(code);
+  if (pending != _faults.end() && pending->second.statusCount > 0)
+    return answer(0);
+
   switch (code) {
     case 0x104:
       return _current ? answer(0, cameraImageReply(*_current)) : answer(0);
