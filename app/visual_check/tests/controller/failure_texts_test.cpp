@@ -134,3 +134,46 @@ TEST(OcrAcceptance, OnlyForTheTemplateHeldAndTheResyncRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OffsetDiagnostics, AnchorLostHintAndTheNccLine) {
+  using visualcheck_controller::offsetAnchorLostHintNeeded;
+  const OffsetResult failed{true, 0, 0, 3, -6, 9, 0, 0.92, 0.88, false};
+  struct Case {
+    const char *name;
+    OffsetResult result;
+    std::optional<int> tol;
+    bool want;
+  };
+  OffsetResult at93 = failed;
+  at93.anchorNcc = 0.93;
+  OffsetResult outside = failed;
+  outside.contentDy = -7;
+  OffsetResult passed = failed;
+  passed.pass = true;
+  OffsetResult invalid = failed;
+  invalid.valid = false;
+  const Case cases[] = {
+      {"0.92, content inside", failed, 6, true},  {"0.93", at93, 6, false},
+      {"content outside", outside, 6, false},     {"passed", passed, 6, false},
+      {"not valid", invalid, 6, false},           {"no tolerances", failed, std::nullopt, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(offsetAnchorLostHintNeeded(c.result, c.tol, c.tol), c.want) << c.name;
+
+  VisualCheckController controller;
+  controller.latestOffsetResult = failed;
+  controller.currentOffsetTemplate = OffsetTemplate{QStringLiteral("S"), {}, {}, 6, 6};
+  EXPECT_TRUE(controller.offsetErrorDiagnosticLines().isEmpty());  // no offset error reported
+  controller.hasOffsetError = true;
+  EXPECT_EQ(controller.offsetErrorDiagnosticLines(),
+            (QStringList{QStringLiteral("Anchor NCC 92.0% / Content NCC 88.0%"),
+                         QStringLiteral("The offset anchor was not found in the image. Draw a new anchor region.")}));
+  controller.latestOffsetResult = at93;
+  EXPECT_EQ(controller.offsetErrorDiagnosticLines(), QStringList{QStringLiteral("Anchor NCC 93.0% / Content NCC 88.0%")});
+  controller.latestOffsetResult = passed;
+  EXPECT_TRUE(controller.offsetErrorDiagnosticLines().isEmpty());
+}
+
+}  // namespace
