@@ -4,9 +4,9 @@
 #include "core/json_fwd.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
-#include "visual_check/visual_passthrough_features.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
+#include "visual_check/visual_passthrough_features.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>

@@ -72,7 +72,8 @@ QString VisualCheckController::_formatOcrResultForLog(const OcrInspectionResult 
       continue;
     }
     shown.insert(*baseline);
-    parts << QStringLiteral("基准%1=").arg(*baseline) + textOf(*baseline) + QStringLiteral(" / ") + compareText(id);
+    parts << QStringLiteral("基准%1=").arg(*baseline) + textOf(*baseline) + QStringLiteral(" / ") +
+                 compareText(id);
   }
   QSet<int> templateIds;
   for (const OcrRegionConfig &region : templ->regions) {
@@ -152,13 +153,15 @@ QStringList VisualCheckController::offsetErrorDiagnosticLines() const {
   if (!hasOffsetError || !latestOffsetResult || !latestOffsetResult->valid || latestOffsetResult->pass)
     return {};
   auto percent = [](double ncc) { return QString::number(ncc * 100, 'f', 1); };
-  QStringList lines{
-      i18n::tr(QStringLiteral("visualCheckAnchorNcc"), {{QStringLiteral("value"), percent(latestOffsetResult->anchorNcc)}}) +
-      QStringLiteral(" / ") +
-      i18n::tr(QStringLiteral("visualCheckContentNcc"),
-               {{QStringLiteral("value"), percent(latestOffsetResult->contentNcc)}})};
-  const std::optional<int> tolX = currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolXPx) : std::nullopt;
-  const std::optional<int> tolY = currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolYPx) : std::nullopt;
+  QStringList lines{i18n::tr(QStringLiteral("visualCheckAnchorNcc"),
+                             {{QStringLiteral("value"), percent(latestOffsetResult->anchorNcc)}}) +
+                    QStringLiteral(" / ") +
+                    i18n::tr(QStringLiteral("visualCheckContentNcc"),
+                             {{QStringLiteral("value"), percent(latestOffsetResult->contentNcc)}})};
+  const std::optional<int> tolX =
+      currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolXPx) : std::nullopt;
+  const std::optional<int> tolY =
+      currentOffsetTemplate ? std::optional(currentOffsetTemplate->tolYPx) : std::nullopt;
   if (visualcheck_controller::offsetAnchorLostHintNeeded(*latestOffsetResult, tolX, tolY))
     lines << i18n::tr(QStringLiteral("visualCheckOffsetAnchorLostHint"));
   return lines;

@@ -184,7 +184,8 @@ QCoro::Task<OcrResultFetchStatus> VisualCheckController::fetchOcrResultFromPrint
            QStringLiteral(" 接收=") + boolWord(accepted));
     co_return accepted ? OcrResultFetchStatus::ok : OcrResultFetchStatus::failed;
   } catch (const std::exception &e) {
-    sdk_func::error(QStringLiteral("fetchOcrResultFromPrinter(passthrough) 失败"), QString::fromUtf8(e.what()));
+    sdk_func::error(QStringLiteral("fetchOcrResultFromPrinter(passthrough) 失败"),
+                    QString::fromUtf8(e.what()));
   }
   co_return OcrResultFetchStatus::failed;
 }
@@ -208,24 +209,25 @@ struct FeatureResultTexts {
 };
 
 const FeatureResultTexts kOffsetTexts{"RX 偏移结果：无回复（retCode=", "RX 偏移结果：暂无结果（status=-5）",
-                                      "RX 偏移结果：状态异常 status=",  "RX 偏移结果：空回复（暂无结果）",
-                                      "RX 偏移结果解码失败: ",          "decodeOffsetResult 失败"};
+                                      "RX 偏移结果：状态异常 status=", "RX 偏移结果：空回复（暂无结果）",
+                                      "RX 偏移结果解码失败: ",         "decodeOffsetResult 失败"};
 const FeatureResultTexts kPrintCheckTexts{
     "RX 印刷校验结果：无回复（retCode=", "RX 印刷校验结果：暂无结果（status=-5）",
-    "RX 印刷校验结果：状态异常 status=",  "RX 印刷校验结果：空回复（暂无结果）",
-    "RX 印刷校验结果解码失败: ",          "decodePrintCheckResult 失败"};
+    "RX 印刷校验结果：状态异常 status=", "RX 印刷校验结果：空回复（暂无结果）",
+    "RX 印刷校验结果解码失败: ",         "decodePrintCheckResult 失败"};
 
 }  // namespace
 
 // The steps both result fetches share; decode turns the payload into the result.
 template <class Result>
-static QCoro::Task<std::optional<Result>> fetchFeatureResult(VisualCheckController &self, GoldenFeature feature,
-                                                              QByteArray request, const FeatureResultTexts &texts,
-                                                              Result (*decode)(const QByteArray &)) {
+static QCoro::Task<std::optional<Result>> fetchFeatureResult(VisualCheckController &self,
+                                                             GoldenFeature feature, QByteArray request,
+                                                             const FeatureResultTexts &texts,
+                                                             Result (*decode)(const QByteArray &)) {
   const auto reply = co_await self.sendVisualPassthrough(std::move(request));
   if (!reply || reply->retCode() != 200) {
-    self._logPt(QString::fromUtf8(texts.noReply) + featureReplyField(reply, false) + QStringLiteral(" status=") +
-                featureReplyField(reply, true) + QStringLiteral("）"));
+    self._logPt(QString::fromUtf8(texts.noReply) + featureReplyField(reply, false) +
+                QStringLiteral(" status=") + featureReplyField(reply, true) + QStringLiteral("）"));
     co_return std::nullopt;
   }
   if (reply->status() == kNoGoldenStatus) {
@@ -264,10 +266,9 @@ QCoro::Task<std::optional<OffsetResult>> VisualCheckController::fetchOffsetResul
       co_return std::nullopt;
     }
   }
-  const std::optional<OffsetResult> result =
-      co_await fetchFeatureResult<OffsetResult>(*this, GoldenFeature::contentShift,
-                                                visual_passthrough_codec::encodeOffsetGetResult(), kOffsetTexts,
-                                                &visual_passthrough_codec::decodeOffsetResult);
+  const std::optional<OffsetResult> result = co_await fetchFeatureResult<OffsetResult>(
+      *this, GoldenFeature::contentShift, visual_passthrough_codec::encodeOffsetGetResult(), kOffsetTexts,
+      &visual_passthrough_codec::decodeOffsetResult);
   if (!result)
     co_return std::nullopt;
   latestOffsetResult = result;
@@ -289,8 +290,8 @@ QCoro::Task<std::optional<PrintCheckResult>> VisualCheckController::fetchPrintCh
     }
   }
   const std::optional<PrintCheckResult> result = co_await fetchFeatureResult<PrintCheckResult>(
-      *this, GoldenFeature::pixelDiff, visual_passthrough_codec::encodePrintCheckGetResult(), kPrintCheckTexts,
-      &visual_passthrough_codec::decodePrintCheckResult);
+      *this, GoldenFeature::pixelDiff, visual_passthrough_codec::encodePrintCheckGetResult(),
+      kPrintCheckTexts, &visual_passthrough_codec::decodePrintCheckResult);
   if (!result)
     co_return std::nullopt;
   latestPrintCheckResult = result;

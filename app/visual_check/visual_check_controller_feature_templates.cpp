@@ -233,7 +233,8 @@ QString VisualCheckController::_saveDebugPng(const QByteArray &png, bool golden)
                 : _savePng(png, QStringLiteral("visual_dbg_current_"), _lastDebugCurrentPngPath);
 }
 
-QCoro::Task<std::optional<RegionDebugPaths>> VisualCheckController::fetchPrintCheckRegionDebug(int regionIndex) {
+QCoro::Task<std::optional<RegionDebugPaths>> VisualCheckController::fetchPrintCheckRegionDebug(
+    int regionIndex) {
   const auto reply = co_await sendVisualPassthrough(codec::encodePrintCheckGetRegionDebug(regionIndex));
   if (!featureTemplateOk(reply)) {
     _logPt(QStringLiteral("RX 区域调试图：拉取失败 region=") + QString::number(regionIndex));

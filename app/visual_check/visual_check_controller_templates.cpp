@@ -135,7 +135,8 @@ QCoro::Task<std::optional<OcrMatchLevel>> VisualCheckController::fetchOcrMatchLe
   }
   try {
     const OcrMatchLevel level = codec::decodeOcrMatchLevel(payload);
-    _logPt(QStringLiteral("RX OCR比对宽松度(0x0107) level=%1 maxSubs=%2").arg(level.level).arg(level.maxSubs));
+    _logPt(
+        QStringLiteral("RX OCR比对宽松度(0x0107) level=%1 maxSubs=%2").arg(level.level).arg(level.maxSubs));
     co_return level;
   } catch (const std::exception &e) {
     _logPt(QStringLiteral("RX OCR比对宽松度(0x0107) 解码失败: ") + QString::fromUtf8(e.what()));
@@ -145,8 +146,7 @@ QCoro::Task<std::optional<OcrMatchLevel>> VisualCheckController::fetchOcrMatchLe
 }
 
 QCoro::Task<bool> VisualCheckController::uploadOcrMatchLevel(int level, std::optional<int> maxSubs) {
-  _logPt(QStringLiteral("SET OCR比对宽松度(0x0106) level=%1 maxSubs=")
-             .arg(level) +
+  _logPt(QStringLiteral("SET OCR比对宽松度(0x0106) level=%1 maxSubs=").arg(level) +
          (maxSubs ? QString::number(*maxSubs) : QStringLiteral("null")));
   const auto reply = co_await sendVisualPassthrough(codec::encodeOcrMatchLevelSet(level, maxSubs));
   const bool ok = templateReplyOk(reply);

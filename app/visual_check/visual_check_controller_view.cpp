@@ -23,7 +23,8 @@ QCoro::Task<PassthroughRefreshResult> VisualCheckController::refreshPassthroughV
   co_return co_await outcome;
 }
 
-QCoro::Task<> VisualCheckController::_doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome) {
+QCoro::Task<> VisualCheckController::_doRefreshPassthroughViews(
+    SharedOutcome<PassthroughRefreshResult> outcome) {
   try {
     PassthroughRefreshResult result;
     const QString ccPathBefore = ccImagePath;
@@ -31,7 +32,8 @@ QCoro::Task<> VisualCheckController::_doRefreshPassthroughViews(SharedOutcome<Pa
     try {
       result.offsetResult = co_await fetchOffsetResult();
     } catch (const std::exception &e) {
-      sdk_func::error(QStringLiteral("refreshPassthroughViews 拉取偏移结果失败"), QString::fromUtf8(e.what()));
+      sdk_func::error(QStringLiteral("refreshPassthroughViews 拉取偏移结果失败"),
+                      QString::fromUtf8(e.what()));
     }
     try {
       result.printCheckResult = co_await fetchPrintCheckResult();

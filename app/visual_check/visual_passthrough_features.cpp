@@ -64,7 +64,8 @@ QByteArray encodeOffsetGetResult() {
   return featureCode(GetOffsetResult);
 }
 
-QByteArray encodePrintCheckSet(int diffThreshX10000, const QList<QRectF> &regions, const QString &templateId) {
+QByteArray encodePrintCheckSet(int diffThreshX10000, const QList<QRectF> &regions,
+                               const QString &templateId) {
   PayloadWriter w;
   w.int32(SetPrintCheck).str(templateId).int32(regions.size());
   for (const QRectF &r : regions)

@@ -159,7 +159,15 @@ QByteArray SimFeatureStore::regionDebugReply(const QByteArray &afterCode) const 
   golden.fill(QRect(w / 4, h / 4, w / 2, h / 2), 0);
   SimGreyImage current = golden;
   current.fill(QRect(0, 0, w / 4, h / 4), 0);
-  return VisionWriter().word(*index).word(w).word(h).blob(golden.png()).word(w).word(h).blob(current.png()).bytes();
+  return VisionWriter()
+      .word(*index)
+      .word(w)
+      .word(h)
+      .blob(golden.png())
+      .word(w)
+      .word(h)
+      .blob(current.png())
+      .bytes();
 }
 
 QByteArray SimFeatureStore::configReply() const {

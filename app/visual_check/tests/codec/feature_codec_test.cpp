@@ -15,18 +15,26 @@ using nlohmann::ordered_json;
 using visual_check_test::formatErrorOf;
 
 QByteArray offsetTemplateHead() {
-  return codec::PayloadWriter().str(QStringLiteral("S")).rect(QRectF(1, 2, 3, 4)).rect(QRectF(5, 6, 7, 8)).takeBytes();
+  return codec::PayloadWriter()
+      .str(QStringLiteral("S"))
+      .rect(QRectF(1, 2, 3, 4))
+      .rect(QRectF(5, 6, 7, 8))
+      .takeBytes();
 }
 
 TEST(OffsetWire, SetLayoutAndTemplateTails) {
   codec::PayloadWriter want;
   want.int32(0x301).str(QStringLiteral("S")).int32(1).int32(2).int32(3).int32(4);
   want.int32(5).int32(6).int32(7).int32(8).int32(0).int32(6).int32(-6);
-  EXPECT_EQ(codec::encodeOffsetSet(QRectF(1, 2, 3, 4), QRectF(5, 6, 7, 8), QStringLiteral("S"), 6, -6).toHex(),
-            want.takeBytes().toHex());
-  for (auto [payload, code] : {std::pair{codec::encodeOffsetClear(), 0x302}, {codec::encodeOffsetGetTemplate(), 0x303},
-                               {codec::encodeOffsetGetResult(), 0x305}, {codec::encodePrintCheckClear(), 0x402},
-                               {codec::encodePrintCheckGetTemplate(), 0x403}, {codec::encodePrintCheckGetResult(), 0x405},
+  EXPECT_EQ(
+      codec::encodeOffsetSet(QRectF(1, 2, 3, 4), QRectF(5, 6, 7, 8), QStringLiteral("S"), 6, -6).toHex(),
+      want.takeBytes().toHex());
+  for (auto [payload, code] : {std::pair{codec::encodeOffsetClear(), 0x302},
+                               {codec::encodeOffsetGetTemplate(), 0x303},
+                               {codec::encodeOffsetGetResult(), 0x305},
+                               {codec::encodePrintCheckClear(), 0x402},
+                               {codec::encodePrintCheckGetTemplate(), 0x403},
+                               {codec::encodePrintCheckGetResult(), 0x405},
                                {codec::encodeAdvancedConfigGet(), 0x501}})
     EXPECT_EQ(payload, codec::PayloadWriter().int32(code).takeBytes()) << code;
 
@@ -70,16 +78,30 @@ TEST(OffsetWire, ResultNccInThousandths) {
 
 TEST(PrintCheckWire, SetLayoutTemplateAndResult) {
   codec::PayloadWriter want;
-  want.int32(0x401).str(QStringLiteral("P")).int32(1).int32(0).int32(0).int32(10).int32(10).int32(0).int32(500);
+  want.int32(0x401)
+      .str(QStringLiteral("P"))
+      .int32(1)
+      .int32(0)
+      .int32(0)
+      .int32(10)
+      .int32(10)
+      .int32(0)
+      .int32(500);
   EXPECT_EQ(codec::encodePrintCheckSet(500, {QRectF(0, 0, 10, 10)}, QStringLiteral("P")), want.takeBytes());
   EXPECT_EQ(codec::encodePrintCheckGetRegionDebug(2).toHex(), QByteArray("0604000002000000"));
 
-  const auto empty = codec::decodePrintCheckTemplate(codec::PayloadWriter().str(QStringLiteral("P")).int32(0).takeBytes());
+  const auto empty =
+      codec::decodePrintCheckTemplate(codec::PayloadWriter().str(QStringLiteral("P")).int32(0).takeBytes());
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->regions.isEmpty());
   EXPECT_EQ(empty->diffThreshX10000, 0);
-  const auto full = codec::decodePrintCheckTemplate(
-      codec::PayloadWriter().str(QStringLiteral("P")).int32(1).rect(QRectF(1, 1, 2, 2)).int32(0).int32(800).takeBytes());
+  const auto full = codec::decodePrintCheckTemplate(codec::PayloadWriter()
+                                                        .str(QStringLiteral("P"))
+                                                        .int32(1)
+                                                        .rect(QRectF(1, 1, 2, 2))
+                                                        .int32(0)
+                                                        .int32(800)
+                                                        .takeBytes());
   EXPECT_EQ(full->diffThreshX10000, 800);
 
   auto result = [](int ssim, int boxes) {
@@ -123,15 +145,14 @@ TEST(AdvancedConfigWire, OrderRepeatsAndEmpty) {
   AdvancedConfig values;
   values.set(QStringLiteral("colorreverse"), QStringLiteral("true"));
   values.set(QStringLiteral("stain_ignore_area_threshold"), QStringLiteral("20"));
-  EXPECT_EQ(codec::encodeAdvancedConfigSet(values),
-            codec::PayloadWriter()
-                .int32(0x502)
-                .int32(2)
-                .str(QStringLiteral("colorreverse"))
-                .str(QStringLiteral("true"))
-                .str(QStringLiteral("stain_ignore_area_threshold"))
-                .str(QStringLiteral("20"))
-                .takeBytes());
+  EXPECT_EQ(codec::encodeAdvancedConfigSet(values), codec::PayloadWriter()
+                                                        .int32(0x502)
+                                                        .int32(2)
+                                                        .str(QStringLiteral("colorreverse"))
+                                                        .str(QStringLiteral("true"))
+                                                        .str(QStringLiteral("stain_ignore_area_threshold"))
+                                                        .str(QStringLiteral("20"))
+                                                        .takeBytes());
   EXPECT_EQ(values.toLogText(), QStringLiteral("{colorreverse: true, stain_ignore_area_threshold: 20}"));
 
   EXPECT_TRUE(codec::decodeAdvancedConfig({}).isEmpty());
@@ -153,7 +174,8 @@ TEST(FeatureJson, RectsTemplatesAndKeyOrders) {
             QRectF(QPointF(1, 2), QPointF(4, 6)));
   EXPECT_EQ(codec::_rectFromJson(ordered_json::parse(R"({"x":1,"y":2,"w":5,"width":3,"h":6,"height":4})")),
             QRectF(1, 2, 5, 6));
-  EXPECT_EQ(codec::_rectToJson(QRectF(QPointF(0.5, 0.5), QPointF(10.4, 10.4))).dump(), R"({"x":1,"y":1,"w":10,"h":10})");
+  EXPECT_EQ(codec::_rectToJson(QRectF(QPointF(0.5, 0.5), QPointF(10.4, 10.4))).dump(),
+            R"({"x":1,"y":1,"w":10,"h":10})");
 
   const OffsetTemplate offset{QStringLiteral("S"), QRectF(1, 2, 3, 4), QRectF(5, 6, 7, 8), 6, 5};
   EXPECT_EQ(offset.toJson().dump(), R"({"templateId":"S","anchor":{"x":1,"y":2,"w":3,"h":4},)"
@@ -166,7 +188,8 @@ TEST(FeatureJson, RectsTemplatesAndKeyOrders) {
   EXPECT_EQ(OffsetTemplate::fromJson(noTolY).tolXPx, 6);
 
   const PrintCheckTemplate check{QStringLiteral("P"), {QRectF(0, 0, 10, 10)}, 500};
-  EXPECT_EQ(check.toJson().dump(), R"({"templateId":"P","regions":[{"x":0,"y":0,"w":10,"h":10}],"diffThreshX10000":500})");
+  EXPECT_EQ(check.toJson().dump(),
+            R"({"templateId":"P","regions":[{"x":0,"y":0,"w":10,"h":10}],"diffThreshX10000":500})");
   EXPECT_EQ(PrintCheckTemplate::fromJson(check.toJson()), check);
 }
 
@@ -185,20 +208,35 @@ TEST(FeatureJson, ReaderErrors) {
   const Case cases[] = {
       {"anchor a list", [&] { OffsetTemplate::fromJson(edited(offset, "anchor", ordered_json::array())); },
        "invalid OffsetTemplate rect data"},
-      {"content missing", [&] { ordered_json j = offset; j.erase("content"); OffsetTemplate::fromJson(j); },
+      {"content missing",
+       [&] {
+         ordered_json j = offset;
+         j.erase("content");
+         OffsetTemplate::fromJson(j);
+       },
        "invalid OffsetTemplate rect data"},
       {"offset id a number", [&] { OffsetTemplate::fromJson(edited(offset, "templateId", 1)); }, "type"},
       {"tolerance 1e300", [&] { OffsetTemplate::fromJson(edited(offset, "tolXPx", 1e300)); }, "type"},
-      {"rect x a text", [&] { OffsetTemplate::fromJson(edited(offset, "anchor", {{"x", "1"}, {"y", 0}, {"w", 1}, {"h", 1}})); },
+      {"rect x a text",
+       [&] {
+         OffsetTemplate::fromJson(edited(offset, "anchor", {{"x", "1"}, {"y", 0}, {"w", 1}, {"h", 1}}));
+       },
        "type"},
-      {"rect without height", [&] { OffsetTemplate::fromJson(edited(offset, "anchor", {{"x", 1}, {"y", 0}, {"w", 1}})); },
+      {"rect without height",
+       [&] {
+         OffsetTemplate::fromJson(edited(offset, "anchor", {{"x", 1}, {"y", 0}, {"w", 1}}));
+       },
        "type"},
-      {"regions a map", [&] { PrintCheckTemplate::fromJson(edited(check, "regions", ordered_json::object())); },
+      {"regions a map",
+       [&] { PrintCheckTemplate::fromJson(edited(check, "regions", ordered_json::object())); },
        "invalid PrintCheckTemplate regions"},
-      {"region a number", [&] { PrintCheckTemplate::fromJson(edited(check, "regions", ordered_json::array({1}))); },
+      {"region a number",
+       [&] { PrintCheckTemplate::fromJson(edited(check, "regions", ordered_json::array({1}))); },
        "invalid PrintCheckTemplate region"},
-      {"threshold 1e300", [&] { PrintCheckTemplate::fromJson(edited(check, "diffThreshX10000", -1e300)); }, "type"},
-      {"threshold a text", [&] { PrintCheckTemplate::fromJson(edited(check, "diffThreshX10000", "5")); }, "type"},
+      {"threshold 1e300", [&] { PrintCheckTemplate::fromJson(edited(check, "diffThreshX10000", -1e300)); },
+       "type"},
+      {"threshold a text", [&] { PrintCheckTemplate::fromJson(edited(check, "diffThreshX10000", "5")); },
+       "type"},
   };
   for (const Case &c : cases) {
     std::string got = "no error";

@@ -40,7 +40,8 @@ QByteArray templateReply(const QList<std::array<int, 8>> &regions, std::optional
   return w.takeBytes();
 }
 
-OcrRegionConfig region(int id, OcrBoxRole role, std::optional<int> baseline = std::nullopt, int rotation = 0) {
+OcrRegionConfig region(int id, OcrBoxRole role, std::optional<int> baseline = std::nullopt,
+                       int rotation = 0) {
   OcrRegionConfig r;
   r.regionId = id;
   r.rect = QRectF(QPointF(10.5, 20.4), QPointF(110.4, 60.6));
@@ -51,13 +52,16 @@ OcrRegionConfig region(int id, OcrBoxRole role, std::optional<int> baseline = st
 }
 
 TEST(OcrTemplateWire, SetTemplateLayoutWithRotationList) {
-  OcrTemplateConfig t{QStringLiteral("tpl"), QSizeF(640.5, 479.4),
-                      {region(1, OcrBoxRole::baseline, std::nullopt, 90), region(2, OcrBoxRole::compare, 1, 45)}};
+  OcrTemplateConfig t{
+      QStringLiteral("tpl"),
+      QSizeF(640.5, 479.4),
+      {region(1, OcrBoxRole::baseline, std::nullopt, 90), region(2, OcrBoxRole::compare, 1, 45)}};
   t.regions[0].type = OcrBoxType::barcode;
   codec::PayloadWriter expected;
   expected.int32(0x101).str(QStringLiteral("tpl")).int32(641).int32(479).int32(2);
   // x 10.5 → 11, y 20.4 → 20, w 99.9 → 100, h 40.2 → 40.
-  for (auto words : {std::array<int, 8>{1, 11, 20, 100, 40, 0, 1, -1}, std::array<int, 8>{2, 11, 20, 100, 40, 1, 2, 1}})
+  for (auto words :
+       {std::array<int, 8>{1, 11, 20, 100, 40, 0, 1, -1}, std::array<int, 8>{2, 11, 20, 100, 40, 1, 2, 1}})
     writeTemplateRegion(expected, words);
   expected.int32(2).int32(90).int32(0);  // 45 goes as 0
   EXPECT_EQ(ocr_models::encodeOcrSetTemplate(t).toHex(), expected.takeBytes().toHex());
@@ -210,29 +214,37 @@ TEST(OcrModels, ValidateNeedsEveryCompareToNameABaseline) {
   const Case cases[] = {
       {"no compare", {region(1, OcrBoxRole::standalone)}, true},
       {"compare to baseline", {region(1, OcrBoxRole::baseline), region(2, OcrBoxRole::compare, 1)}, true},
-      {"compare to standalone", {region(1, OcrBoxRole::standalone), region(2, OcrBoxRole::compare, 1)}, false},
+      {"compare to standalone",
+       {region(1, OcrBoxRole::standalone), region(2, OcrBoxRole::compare, 1)},
+       false},
       {"compare without baseline", {region(1, OcrBoxRole::baseline), region(2, OcrBoxRole::compare)}, false},
-      {"compare to a missing id", {region(1, OcrBoxRole::baseline), region(2, OcrBoxRole::compare, 9)}, false},
+      {"compare to a missing id",
+       {region(1, OcrBoxRole::baseline), region(2, OcrBoxRole::compare, 9)},
+       false},
   };
   for (const Case &c : cases)
-    EXPECT_EQ((OcrTemplateConfig{QStringLiteral("t"), QSizeF(1, 1), c.regions}.validate()), c.valid) << c.name;
+    EXPECT_EQ((OcrTemplateConfig{QStringLiteral("t"), QSizeF(1, 1), c.regions}.validate()), c.valid)
+        << c.name;
 }
 
 TEST(OcrJson, KeyOrderAndRoundTrip) {
-  OcrTemplateConfig t{QStringLiteral("tpl"), QSizeF(640.5, 480),
+  OcrTemplateConfig t{QStringLiteral("tpl"),
+                      QSizeF(640.5, 480),
                       {region(1, OcrBoxRole::baseline), region(2, OcrBoxRole::compare, 1, 180)}};
   const ordered_json json = t.toJson();
-  EXPECT_EQ(json.dump(),
-            R"({"templateId":"tpl","ccImageWidth":641,"ccImageHeight":480,"regions":[)"
-            R"({"regionId":1,"x":11,"y":20,"w":100,"h":40,"type":"text","role":"baseline","rotation":0},)"
-            R"({"regionId":2,"x":11,"y":20,"w":100,"h":40,"type":"text","role":"compare","baselineRegionId":1,"rotation":180}]})");
+  EXPECT_EQ(
+      json.dump(),
+      R"({"templateId":"tpl","ccImageWidth":641,"ccImageHeight":480,"regions":[)"
+      R"({"regionId":1,"x":11,"y":20,"w":100,"h":40,"type":"text","role":"baseline","rotation":0},)"
+      R"({"regionId":2,"x":11,"y":20,"w":100,"h":40,"type":"text","role":"compare","baselineRegionId":1,"rotation":180}]})");
   const OcrTemplateConfig back = OcrTemplateConfig::fromJson(json);
   EXPECT_EQ(back.regions[0].baselineRegionId, std::nullopt);
   EXPECT_EQ(back.regions[1].baselineRegionId, 1);
   EXPECT_EQ(back.regions[1].rect, QRectF(11, 20, 100, 40));
   EXPECT_EQ(back.toJson(), json);
   // Rotation: absent is 0, a fraction is dropped.
-  ordered_json r = ordered_json::parse(R"({"regionId":3,"x":0,"y":0,"w":1,"h":1,"type":"barcode","role":"standalone"})");
+  ordered_json r =
+      ordered_json::parse(R"({"regionId":3,"x":0,"y":0,"w":1,"h":1,"type":"barcode","role":"standalone"})");
   EXPECT_EQ(OcrRegionConfig::fromJson(r).rotation, 0);
   r["rotation"] = 90.9;
   EXPECT_EQ(OcrRegionConfig::fromJson(r).rotation, 90);
@@ -270,7 +282,8 @@ TEST(OcrJson, WrongKindsUnknownWordsAndNumbersOutOfRange) {
       {"rotation 1e300", [](ordered_json &j) { j["regions"][0]["rotation"] = 1e300; }, "type: "},
       {"rotation a text", [](ordered_json &j) { j["regions"][0]["rotation"] = "90"; }, "type: "},
       {"baseline a fraction", [](ordered_json &j) { j["regions"][0]["baselineRegionId"] = 2.5; }, "type: "},
-      {"unknown type", [](ordered_json &j) { j["regions"][0]["type"] = "qr"; }, "argument: unknown OcrBoxType: qr"},
+      {"unknown type", [](ordered_json &j) { j["regions"][0]["type"] = "qr"; },
+       "argument: unknown OcrBoxType: qr"},
       {"unknown role", [](ordered_json &j) { j["regions"][0]["role"] = "main"; },
        "argument: unknown OcrBoxRole: main"},
   };
@@ -294,7 +307,8 @@ TEST(OcrOverlaySave, SnapshotOnlyRealFramesWithSavingOn) {
       {"/docs/frame_1.png", true, true},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(ocr_overlay_save::shouldSnapshotOcrFrameBytes(QString::fromLatin1(c.path), c.save), c.want) << c.path;
+    EXPECT_EQ(ocr_overlay_save::shouldSnapshotOcrFrameBytes(QString::fromLatin1(c.path), c.save), c.want)
+        << c.path;
 }
 
 TEST(CisFlags, ConnectedPrinterIpOnlyOverEthernetWithAnAddress) {

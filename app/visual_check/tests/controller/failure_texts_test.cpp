@@ -49,14 +49,20 @@ TEST(OcrSummaryLine, FormsByRole) {
        {readResult(1, "B"), readResult(2, "")},
        templ,
        "基准1=B / 比对2=(未比对)"},
-      {"compare with a missing baseline region", {readResult(6, "Z", false)}, templ, "基准9= / 比对6=Z(失败)"},
-      {"without a template", {readResult(1, " A\nB "), readResult(2, ""), readResult(3, "C")}, std::nullopt,
+      {"compare with a missing baseline region",
+       {readResult(6, "Z", false)},
+       templ,
+       "基准9= / 比对6=Z(失败)"},
+      {"without a template",
+       {readResult(1, " A\nB "), readResult(2, ""), readResult(3, "C")},
+       std::nullopt,
        "区域1=A B | 区域3=C"},
       {"no region results", {}, templ, ""},
   };
   for (const Case &c : cases) {
     const OcrInspectionResult result{QStringLiteral("T"), 1, true, c.regions};
-    EXPECT_EQ(VisualCheckController::_formatOcrResultForLog(result, c.templ), QString::fromUtf8(c.want)) << c.name;
+    EXPECT_EQ(VisualCheckController::_formatOcrResultForLog(result, c.templ), QString::fromUtf8(c.want))
+        << c.name;
   }
 }
 
@@ -68,29 +74,35 @@ TEST(FailureMessage, PartsAndTheirConditions) {
   controller.errorRects = {SelectableRect{0, QRectF(0, 0, 1, 1), false, true, RectType::error, {}}};
   controller.selectableRects = {SelectableRect{0, QRectF(0, 0, 1, 1), false, false, RectType::normal, {}},
                                 SelectableRect{1, QRectF(0, 0, 1, 1), true, false, RectType::normal, {}}};
-  controller.userAdhesionRects = {SelectableRect{0, QRectF(0, 0, 1, 1), false, false, RectType::userAdhesion, {}}};
-  const QString regions = QStringLiteral("Error regions:1, Adhesion regions:1, Accepted regions:2, Barcode regions:0");
+  controller.userAdhesionRects = {
+      SelectableRect{0, QRectF(0, 0, 1, 1), false, false, RectType::userAdhesion, {}}};
+  const QString regions =
+      QStringLiteral("Error regions:1, Adhesion regions:1, Accepted regions:2, Barcode regions:0");
   EXPECT_EQ(controller.getErrorMessage({}), regions);
 
   controller.currentOcrTemplate =
       OcrTemplateConfig{QStringLiteral("T"), QSizeF(1, 1), {templRegion(1, OcrBoxRole::standalone)}};
   controller.latestOcrResult = OcrInspectionResult{QStringLiteral("T"), 1, false, {readResult(1, "Z")}};
-  EXPECT_EQ(controller.getErrorMessage(Args{.includeOcrError = true}), regions + QStringLiteral("; OCR Fail: 只读1=Z"));
-  EXPECT_EQ(controller.getErrorMessage(Args{.includeOcrError = true, .ocrErrorSummary = QStringLiteral("  ")}),
-            regions + QStringLiteral("; OCR Fail"));
+  EXPECT_EQ(controller.getErrorMessage(Args{.includeOcrError = true}),
+            regions + QStringLiteral("; OCR Fail: 只读1=Z"));
+  EXPECT_EQ(
+      controller.getErrorMessage(Args{.includeOcrError = true, .ocrErrorSummary = QStringLiteral("  ")}),
+      regions + QStringLiteral("; OCR Fail"));
 
   const QString noGolden = QStringLiteral(
       "No reference image — send the reference first. This label was NOT inspected for that feature and has "
       "been recorded as NG.");
   controller.noGoldenFeatures = {GoldenFeature::pixelDiff, GoldenFeature::ocr};
   EXPECT_EQ(controller.goldenMissingFeatureNames(), QStringLiteral("Pixel diff、OCR template"));
-  EXPECT_EQ(controller.getErrorMessage({}), regions + QStringLiteral("; ") + noGolden +
-                                                QStringLiteral("(Pixel diff、OCR template)"));
+  EXPECT_EQ(controller.getErrorMessage({}),
+            regions + QStringLiteral("; ") + noGolden + QStringLiteral("(Pixel diff、OCR template)"));
   EXPECT_EQ(controller.getErrorMessage(Args{.includeGoldenMissing = false}), regions);
   controller.noGoldenFeatures.clear();
-  EXPECT_EQ(controller.getErrorMessage(Args{.goldenMissingSummary = QStringLiteral("OCR"), .includeGoldenMissing = true}),
+  EXPECT_EQ(controller.getErrorMessage(
+                Args{.goldenMissingSummary = QStringLiteral("OCR"), .includeGoldenMissing = true}),
             regions + QStringLiteral("; ") + noGolden + QStringLiteral("(OCR)"));
-  EXPECT_EQ(controller.getErrorMessage(Args{.includeGoldenMissing = true}), regions + QStringLiteral("; ") + noGolden);
+  EXPECT_EQ(controller.getErrorMessage(Args{.includeGoldenMissing = true}),
+            regions + QStringLiteral("; ") + noGolden);
 }
 
 TEST(RectCounts, AcceptedAndUserAdhesionRegions) {
@@ -98,7 +110,8 @@ TEST(RectCounts, AcceptedAndUserAdhesionRegions) {
   controller.selectableRects = {SelectableRect{0, QRectF(), true, false, RectType::normal, {}},
                                 SelectableRect{1, QRectF(), false, false, RectType::normal, {}},
                                 SelectableRect{2, QRectF(), true, false, RectType::normal, {}}};
-  controller.userAdhesionRects = {SelectableRect{0, QRectF(1, 1, 1, 1), false, false, RectType::userAdhesion, {}}};
+  controller.userAdhesionRects = {
+      SelectableRect{0, QRectF(1, 1, 1, 1), false, false, RectType::userAdhesion, {}}};
   EXPECT_EQ(controller.acceptedSelectableRectCount(), 2);
   EXPECT_EQ(controller.acceptedSelectableRects()[1].index, 2);
   EXPECT_EQ(controller.normalAdhesionRectCount(), 1);
@@ -155,9 +168,9 @@ TEST(OffsetDiagnostics, AnchorLostHintAndTheNccLine) {
   OffsetResult invalid = failed;
   invalid.valid = false;
   const Case cases[] = {
-      {"0.92, content inside", failed, 6, true},  {"0.93", at93, 6, false},
-      {"content outside", outside, 6, false},     {"passed", passed, 6, false},
-      {"not valid", invalid, 6, false},           {"no tolerances", failed, std::nullopt, false},
+      {"0.92, content inside", failed, 6, true}, {"0.93", at93, 6, false},
+      {"content outside", outside, 6, false},    {"passed", passed, 6, false},
+      {"not valid", invalid, 6, false},          {"no tolerances", failed, std::nullopt, false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(offsetAnchorLostHintNeeded(c.result, c.tol, c.tol), c.want) << c.name;
@@ -168,10 +181,12 @@ TEST(OffsetDiagnostics, AnchorLostHintAndTheNccLine) {
   EXPECT_TRUE(controller.offsetErrorDiagnosticLines().isEmpty());  // no offset error reported
   controller.hasOffsetError = true;
   EXPECT_EQ(controller.offsetErrorDiagnosticLines(),
-            (QStringList{QStringLiteral("Anchor NCC 92.0% / Content NCC 88.0%"),
-                         QStringLiteral("The offset anchor was not found in the image. Draw a new anchor region.")}));
+            (QStringList{
+                QStringLiteral("Anchor NCC 92.0% / Content NCC 88.0%"),
+                QStringLiteral("The offset anchor was not found in the image. Draw a new anchor region.")}));
   controller.latestOffsetResult = at93;
-  EXPECT_EQ(controller.offsetErrorDiagnosticLines(), QStringList{QStringLiteral("Anchor NCC 93.0% / Content NCC 88.0%")});
+  EXPECT_EQ(controller.offsetErrorDiagnosticLines(),
+            QStringList{QStringLiteral("Anchor NCC 93.0% / Content NCC 88.0%")});
   controller.latestOffsetResult = passed;
   EXPECT_TRUE(controller.offsetErrorDiagnosticLines().isEmpty());
 }

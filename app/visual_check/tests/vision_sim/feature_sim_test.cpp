@@ -42,7 +42,8 @@ TEST_P(FeatureSimTest, ShiftWithinToleranceFromTheTemplatePasses) {
   EXPECT_TRUE(result->pass);
   EXPECT_EQ(result->netDx, 5);
   EXPECT_EQ(result->netDy, -3);
-  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 偏移结果 valid=true net=(5,-3)px pass=true 锚NCC=0.981 内容NCC=0.900"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("RX 偏移结果 valid=true net=(5,-3)px pass=true 锚NCC=0.981 内容NCC=0.900"));
 
   inspect(R"({"pass": false, "contentShift": {"dx": 8, "dy": 0}})");
   result = run(controller.fetchOffsetResult());
@@ -111,30 +112,36 @@ TEST_P(FeatureSimTest, ResultStatusesKeepOrClearTheLatestResult) {
   EXPECT_EQ(visionLog().last(), QStringLiteral("RX 偏移结果：空回复（暂无结果）"));
   vision().replaceNextPayload(0x305, QByteArray::fromHex("01000000"));
   run(controller.fetchOffsetResult());
-  EXPECT_TRUE(visionLog().last().startsWith(QStringLiteral("RX 偏移结果解码失败: malformed/truncated frame: ")));
+  EXPECT_TRUE(
+      visionLog().last().startsWith(QStringLiteral("RX 偏移结果解码失败: malformed/truncated frame: ")));
   EXPECT_EQ(controller.latestOffsetResult, kept);
 
   ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(checkTemplate())));
   vision().setFeatureHasNoGolden(3, true);
   EXPECT_FALSE(run(controller.fetchPrintCheckResult()).has_value());
   EXPECT_EQ(controller.noGoldenFeatures, QList<GoldenFeature>{GoldenFeature::pixelDiff});
-  EXPECT_EQ(visionLog().last(),
-            QStringLiteral("RX pixelDiff GET_RESULT：status=-15（工控机无基准图）——已清空该特征的旧结果，本张按 NG 处理"));
+  EXPECT_EQ(
+      visionLog().last(),
+      QStringLiteral(
+          "RX pixelDiff GET_RESULT：status=-15（工控机无基准图）——已清空该特征的旧结果，本张按 NG 处理"));
 }
 
 TEST_P(FeatureSimTest, TemplateSignaturesAndTheTemplateTails) {
   ASSERT_TRUE(run(controller.uploadOffsetTemplate(shiftTemplate())));
   ASSERT_TRUE(run(controller.uploadOffsetTemplate(shiftTemplate())));
   EXPECT_EQ(vision().requestCount(0x301), 1);
-  EXPECT_EQ(visionLog().last(), QStringLiteral("SET 偏移模板：与上次已提交一致，跳过下发（避免 golden 漂移）"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("SET 偏移模板：与上次已提交一致，跳过下发（避免 golden 漂移）"));
   // The id is part of the content-shift signature.
   ASSERT_TRUE(run(controller.uploadOffsetTemplate(shiftTemplate(QStringLiteral("S2")))));
   EXPECT_EQ(vision().requestCount(0x301), 2);
-  EXPECT_EQ(controller._lastSubmittedOffsetSig,
-            QStringLiteral(R"({"id":"S2","anchor":[10,10,40,20],"content":[60,40,100,50],"tolX":6,"tolY":6})"));
-  EXPECT_TRUE(visionLog().contains(QStringLiteral(
-      "SET 偏移模板 anchor=Rect.fromLTRB(10.0, 10.0, 50.0, 30.0) content=Rect.fromLTRB(60.0, 40.0, 160.0, 90.0) "
-      "tol=(6,6)px")));
+  EXPECT_EQ(
+      controller._lastSubmittedOffsetSig,
+      QStringLiteral(R"({"id":"S2","anchor":[10,10,40,20],"content":[60,40,100,50],"tolX":6,"tolY":6})"));
+  EXPECT_TRUE(
+      visionLog().contains(QStringLiteral("SET 偏移模板 anchor=Rect.fromLTRB(10.0, 10.0, 50.0, 30.0) "
+                                          "content=Rect.fromLTRB(60.0, 40.0, 160.0, 90.0) "
+                                          "tol=(6,6)px")));
 
   controller.currentOffsetTemplate.reset();
   EXPECT_EQ(run(controller.fetchOffsetTemplate()), shiftTemplate(QStringLiteral("S2")));
@@ -144,7 +151,8 @@ TEST_P(FeatureSimTest, TemplateSignaturesAndTheTemplateTails) {
   EXPECT_EQ(noTail->tolXPx, 0);
   vision().setOffsetTemplateTailFault(printer_sim::SimFeatureStore::OffsetTailFault::strayBytes);
   EXPECT_FALSE(run(controller.fetchOffsetTemplate()).has_value());
-  EXPECT_TRUE(visionLog().last().startsWith(QStringLiteral("RX 偏移模板解码失败: malformed/truncated frame: int32")));
+  EXPECT_TRUE(
+      visionLog().last().startsWith(QStringLiteral("RX 偏移模板解码失败: malformed/truncated frame: int32")));
   EXPECT_EQ(controller.currentOffsetTemplate, noTail);  // kept
 
   // Print check: the id counts as well; a refused upload changes nothing.
@@ -205,7 +213,8 @@ TEST_P(FeatureSimTest, AdvancedSettingsKeepOrderAndUnknownKeys) {
   read = run(controller.fetchAdvancedConfigWithStatus());
   EXPECT_FALSE(read.ok);
   EXPECT_TRUE(read.values.isEmpty());
-  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 高级设置(0x0501)：拉取失败（retCode=200 status=-3，工控机未实现/未连接）"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("RX 高级设置(0x0501)：拉取失败（retCode=200 status=-3，工控机未实现/未连接）"));
   vision().sendEmptyPayload(0x501);
   read = run(controller.fetchAdvancedConfigWithStatus());
   EXPECT_TRUE(read.ok);
@@ -229,13 +238,16 @@ TEST_P(FeatureSimTest, RegionDebugImagesKeepOnlyTheNewestPair) {
   // Not implemented on the vision PC (empty): none, the files stay.
   vision().sendEmptyPayload(0x406);
   EXPECT_FALSE(run(controller.fetchPrintCheckRegionDebug(0)).has_value());
-  EXPECT_EQ(visionLog().last(), QStringLiteral("RX 区域调试图：空回复（工控机未实现 0x0406 或无该区域） region=0"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("RX 区域调试图：空回复（工控机未实现 0x0406 或无该区域） region=0"));
   EXPECT_EQ(filesNamed(QStringLiteral("visual_dbg_*.png")).size(), 2);
 }
 
 TEST_P(FeatureSimTest, OneRefreshFetchesEachFeatureOnceForConcurrentCallers) {
-  OcrTemplateConfig ocr{QStringLiteral("O1"), QSizeF(320, 200),
-                        {OcrRegionConfig{1, QRectF(0, 0, 10, 10), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}}};
+  OcrTemplateConfig ocr{
+      QStringLiteral("O1"),
+      QSizeF(320, 200),
+      {OcrRegionConfig{1, QRectF(0, 0, 10, 10), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}}};
   ASSERT_TRUE(run(controller.uploadOcrTemplate(ocr)));
   ASSERT_TRUE(run(controller.uploadOffsetTemplate(shiftTemplate())));
   ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(checkTemplate())));
@@ -258,8 +270,10 @@ TEST_P(FeatureSimTest, OneRefreshFetchesEachFeatureOnceForConcurrentCallers) {
 }
 
 TEST_P(FeatureSimTest, RefreshTakesANewOcrFrameFromItsPngHeader) {
-  OcrTemplateConfig ocr{QStringLiteral("O1"), QSizeF(320, 200),
-                        {OcrRegionConfig{1, QRectF(0, 0, 10, 10), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}}};
+  OcrTemplateConfig ocr{
+      QStringLiteral("O1"),
+      QSizeF(320, 200),
+      {OcrRegionConfig{1, QRectF(0, 0, 10, 10), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}}};
   ASSERT_TRUE(run(controller.uploadOcrTemplate(ocr)));
   inspect(R"({"ocrTexts": {"1": "A"}})");
   // A camera-image fetch queued behind the refresh's OCR fetch lands a new file first.
@@ -269,7 +283,8 @@ TEST_P(FeatureSimTest, RefreshTakesANewOcrFrameFromItsPngHeader) {
   run(std::move(cc));
   EXPECT_EQ(vision().requestCount(0x104), 1);
   EXPECT_EQ(controller.frameImagePath, controller.ccImagePath);
-  EXPECT_TRUE(visionLog().contains(QStringLiteral("[ccSize写入] 来源=pngSizeOf/refresh => Size(320.0, 200.0)")));
+  EXPECT_TRUE(
+      visionLog().contains(QStringLiteral("[ccSize写入] 来源=pngSizeOf/refresh => Size(320.0, 200.0)")));
 }
 
 TEST_P(FeatureSimTest, RefreshWithoutOcrTemplateFetchesTheFrameByTemplateKind) {

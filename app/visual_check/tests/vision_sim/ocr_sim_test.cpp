@@ -25,7 +25,9 @@ class OcrSimTest : public VisionSimTest {
     sim->queueLabel(label);
     sim->inspectLabel();
   }
-  void uploadTemplate(const QString &id) { ASSERT_TRUE(run(controller.uploadOcrTemplate(compareTemplate(id)))); }
+  void uploadTemplate(const QString &id) {
+    ASSERT_TRUE(run(controller.uploadOcrTemplate(compareTemplate(id))));
+  }
   bool logHas(const QString &line) { return visionLog().contains(line); }
 };
 
@@ -120,8 +122,9 @@ TEST_P(OcrSimTest, AVisionPcStillOnTheOldIdIsGivenUp) {
   EXPECT_EQ(vision().requestCount(0x103), 1);
   EXPECT_EQ(controller._ocrResyncGaveUpTemplateId, QStringLiteral("B"));
   EXPECT_EQ(controller.ocrResultSeq, 0);
-  EXPECT_TRUE(logHas(QStringLiteral(
-      "RX OCR结果(0x0105)：重取模板未能对上(status=OcrTemplateFetchStatus.ok 本地=A 瞬时失败=0)，停止对该 id 重试")));
+  EXPECT_TRUE(
+      logHas(QStringLiteral("RX OCR结果(0x0105)：重取模板未能对上(status=OcrTemplateFetchStatus.ok 本地=A "
+                            "瞬时失败=0)，停止对该 id 重试")));
   // Later results with that id fetch nothing.
   EXPECT_EQ(run(controller.fetchOcrResultFromPrinter()), OcrResultFetchStatus::failed);
   EXPECT_EQ(vision().requestCount(0x103), 1);
@@ -133,7 +136,8 @@ TEST_P(OcrSimTest, ThreeFailedFetchesGiveUpOneOrTwoLeaveItOpen) {
   vision().overrideStatus(0x103, -1, 3);
   inspect("X", "X");
   const QString open = QStringLiteral(
-      "RX OCR结果(0x0105)：重取模板未能对上(status=OcrTemplateFetchStatus.failed 本地=A 瞬时失败=%1)，下帧可再试");
+      "RX OCR结果(0x0105)：重取模板未能对上(status=OcrTemplateFetchStatus.failed 本地=A "
+      "瞬时失败=%1)，下帧可再试");
   for (int failures = 1; failures <= 2; ++failures) {
     EXPECT_EQ(run(controller.fetchOcrResultFromPrinter()), OcrResultFetchStatus::failed);
     EXPECT_EQ(visionLog()[visionLog().size() - 2], open.arg(failures));
@@ -163,7 +167,8 @@ TEST_P(OcrSimTest, NoGoldenEmptiesTheResultUntilTheNextStatusZero) {
   EXPECT_FALSE(controller.latestOcrResult.has_value());
   EXPECT_EQ(controller.noGoldenFeatures, QList<GoldenFeature>{GoldenFeature::ocr});
   EXPECT_EQ(visionLog().last(),
-            QStringLiteral("RX ocr GET_RESULT：status=-15（工控机无基准图）——已清空该特征的旧结果，本张按 NG 处理"));
+            QStringLiteral(
+                "RX ocr GET_RESULT：status=-15（工控机无基准图）——已清空该特征的旧结果，本张按 NG 处理"));
   EXPECT_EQ(controller.goldenMissingFeatureNames(), QStringLiteral("OCR template"));
   vision().setFeatureHasNoGolden(1, false);
   EXPECT_EQ(run(controller.fetchOcrResultFromPrinter()), OcrResultFetchStatus::ok);
@@ -193,7 +198,8 @@ TEST_P(OcrSimTest, UploadsAreSkippedOnlyWhenTheVisionPcAcceptedTheSameTemplate) 
   // Another id alone sends nothing.
   EXPECT_TRUE(run(controller.uploadOcrTemplate(compareTemplate(QStringLiteral("A2")))));
   EXPECT_EQ(vision().requestCount(0x101), 1);
-  EXPECT_EQ(visionLog().last(), QStringLiteral("OCR SET(0x0101)：与上次已提交一致，跳过下发（避免 golden 漂移）"));
+  EXPECT_EQ(visionLog().last(),
+            QStringLiteral("OCR SET(0x0101)：与上次已提交一致，跳过下发（避免 golden 漂移）"));
 
   // A fetched template is sent once, then skipped.
   controller._lastSubmittedOcrSig.reset();
@@ -222,7 +228,8 @@ TEST_P(OcrSimTest, UploadsAreSkippedOnlyWhenTheVisionPcAcceptedTheSameTemplate) 
   other.regions[1].baselineRegionId = 3;
   EXPECT_FALSE(run(controller.uploadOcrTemplate(other)));
   EXPECT_EQ(vision().requestCount(0x101), 3);
-  EXPECT_TRUE(visionLog().last().startsWith(QStringLiteral("OCR SET 本地校验失败(validate=false) regions=[{")));
+  EXPECT_TRUE(
+      visionLog().last().startsWith(QStringLiteral("OCR SET 本地校验失败(validate=false) regions=[{")));
 }
 
 TEST_P(OcrSimTest, AClearWithoutReplyStillEmptiesTheLocalState) {
