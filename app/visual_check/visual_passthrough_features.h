@@ -74,6 +74,10 @@ struct RegionDebugImages {
 
 // Key/value pairs in their order; setting a key again keeps its place, with the new value.
 struct AdvancedConfig {
+  // The keys the settings editor writes; every other key is carried through unchanged.
+  static inline const QString StainIgnoreAreaThresholdKey = QStringLiteral("stain_ignore_area_threshold");
+  static inline const QString ColorReverseKey = QStringLiteral("colorreverse");  // "true" / "false"
+
   QList<std::pair<QString, QString>> entries;
 
   void set(const QString &key, const QString &value);

@@ -143,8 +143,8 @@ TEST(RegionDebugWire, TwoPicturesOrNone) {
 TEST(AdvancedConfigWire, OrderRepeatsAndEmpty) {
   EXPECT_EQ(codec::encodeAdvancedConfigSet({}).toHex(), QByteArray("0205000000000000"));
   AdvancedConfig values;
-  values.set(QStringLiteral("colorreverse"), QStringLiteral("true"));
-  values.set(QStringLiteral("stain_ignore_area_threshold"), QStringLiteral("20"));
+  values.set(AdvancedConfig::ColorReverseKey, QStringLiteral("true"));
+  values.set(AdvancedConfig::StainIgnoreAreaThresholdKey, QStringLiteral("20"));
   EXPECT_EQ(codec::encodeAdvancedConfigSet(values), codec::PayloadWriter()
                                                         .int32(0x502)
                                                         .int32(2)
