@@ -2,8 +2,11 @@
 
 #include "core/clock.h"
 #include "core/json_fwd.h"
+#include "visual_check/golden_baseline.h"
+#include "visual_check/ocr_models.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
+#include "visual_check/visual_passthrough_features.h"
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QFile;
 class SdkReplyValue;
@@ -27,6 +31,38 @@ struct VisualPassthroughReply;
 namespace visual_passthrough_codec {
 struct CategoryReport;
 }
+
+// How one OCR result fetch ended.
+enum class OcrResultFetchStatus { ok, noTemplate, noResultYet, noGolden, failed };
+// How one OCR template fetch ended.
+enum class OcrTemplateFetchStatus { ok, noTemplate, failed };
+
+// The advanced settings as read, with whether the read succeeded.
+struct AdvancedConfigFetchResult {
+  bool ok = false;
+  AdvancedConfig values;
+};
+// The two debug files of one print-check region.
+struct RegionDebugPaths {
+  QString goldenPath;
+  QString currentPath;
+};
+// What one refresh of the feature views brought.
+struct PassthroughRefreshResult {
+  OcrResultFetchStatus ocrStatus = OcrResultFetchStatus::failed;
+  std::optional<OffsetResult> offsetResult;
+  std::optional<PrintCheckResult> printCheckResult;
+};
+
+namespace visualcheck_controller {
+// The content sits within tolerance while the anchor match is poor (NCC under 0.93):
+// the anchor was probably lost rather than the content shifted.
+bool offsetAnchorLostHintNeeded(const OffsetResult &result, std::optional<int> tolX, std::optional<int> tolY);
+// Whether a result of another template id is worth one template fetch: the app holds
+// a template, its id differs from the result's, and the result's id was not given up.
+bool shouldResyncOcrTemplate(const std::optional<QString> &gaveUpId, const std::optional<QString> &localId,
+                             const std::optional<QString> &resultId);
+}  // namespace visualcheck_controller
 
 // The one long-lived object behind the visual check: what the application knows of
 // the camera's vision PC (the last frame, the last full result, the manual boxes), the
@@ -116,6 +152,108 @@ class VisualCheckController : public QObject {
   MouseMode mouseMode = MouseMode::normal;
   int rotationQuarterTurns = 0;
 
+  // The rect counts, computed on every read. Every entry of userAdhesionRects is
+  // active (a withdrawn region leaves the list).
+  QList<SelectableRect> acceptedSelectableRects() const;
+  int acceptedSelectableRectCount() const;
+  int normalAdhesionRectCount() const;
+  QList<std::pair<int, SelectableRect>> activeUserAdhesionRectEntries() const;
+  QList<SelectableRect> activeUserAdhesionRects() const;
+  int activeUserAdhesionRectCount() const;
+  int acceptedRegionCount() const;
+
+  // --- Feature templates and results (OCR).
+  std::optional<OcrTemplateConfig> currentOcrTemplate;
+  std::optional<QString> _lastSubmittedOcrSig;
+  std::optional<OcrInspectionResult> latestOcrResult;
+  int ocrResultSeq = 0;
+  bool ocrErrorUnseen = false;
+  // In the order the features entered it.
+  QList<GoldenFeature> noGoldenFeatures;
+  InspectionViewMode viewMode = InspectionViewMode::normal;
+  std::optional<QString> _ocrResyncTemplateId;
+  std::optional<QString> _ocrResyncGaveUpTemplateId;
+  int _ocrResyncTransientFailures = 0;
+  bool saveOcrImages = false;
+
+  // Sends the template unless it is invalid or the same as the last one accepted
+  // (the template id alone does not count: a resend would let the golden drift).
+  QCoro::Task<bool> uploadOcrTemplate(OcrTemplateConfig templ);
+  // Never touches the signature: a fetched template is sent again by the next upload.
+  QCoro::Task<OcrTemplateFetchStatus> fetchOcrTemplateFromPrinter();
+  // The local template, signature and result go whatever the vision PC answers.
+  QCoro::Task<bool> clearOcrTemplate();
+  QCoro::Task<std::optional<OcrMatchLevel>> fetchOcrMatchLevel();
+  QCoro::Task<bool> uploadOcrMatchLevel(int level, std::optional<int> maxSubs = std::nullopt);
+  // The signature: the template's JSON without "templateId", compact.
+  static QString _ocrTemplateSig(const OcrTemplateConfig &templ);
+
+  QCoro::Task<OcrResultFetchStatus> fetchOcrResultFromPrinter();
+  // Accepts the result only when it belongs to the template held.
+  void onOcrResultReceived(const OcrInspectionResult &result);
+  // Offers the result; on a template id mismatch fetches the vision PC's template once
+  // per new id and replays the result. True when it was accepted.
+  QCoro::Task<bool> _deliverOcrResultWithTemplateResync(OcrInspectionResult result);
+  void _resetOcrResyncState();
+  static bool ocrResultHasError(const std::optional<OcrInspectionResult> &result);
+  bool latestOcrHasError() const { return ocrResultHasError(latestOcrResult); }
+  // The vision PC has no golden for the feature: its latest result goes, the label
+  // counts as failed.
+  void _markFeatureNoGolden(GoldenFeature feature);
+  void _clearFeatureNoGolden(GoldenFeature feature);
+
+  // --- Feature templates and results (content shift, print check) and vision settings.
+  std::optional<OffsetTemplate> currentOffsetTemplate;
+  std::optional<PrintCheckTemplate> currentPrintCheckTemplate;
+  std::optional<QString> _lastSubmittedOffsetSig;
+  std::optional<QString> _lastSubmittedPrintCheckSig;
+  std::optional<OffsetResult> latestOffsetResult;
+  std::optional<PrintCheckResult> latestPrintCheckResult;
+  std::optional<QString> _lastDebugGoldenPngPath;
+  std::optional<QString> _lastDebugCurrentPngPath;
+  std::optional<SharedOutcome<PassthroughRefreshResult>> _refreshViewsInFlight;
+
+  // {"id","anchor":[x,y,w,h],"content":[…],"tolX","tolY"}: the id counts here.
+  static QString _offsetTemplateSig(const OffsetTemplate &templ);
+  static QString _printCheckTemplateSig(const PrintCheckTemplate &templ);
+  QCoro::Task<bool> uploadOffsetTemplate(OffsetTemplate templ);
+  QCoro::Task<std::optional<OffsetTemplate>> fetchOffsetTemplate();
+  // Also drops the local content-shift golden copy and its preference.
+  QCoro::Task<bool> clearOffsetTemplate();
+  QCoro::Task<bool> uploadPrintCheckTemplate(PrintCheckTemplate templ);
+  QCoro::Task<std::optional<PrintCheckTemplate>> fetchPrintCheckTemplate();
+  QCoro::Task<bool> clearPrintCheckTemplate();
+  QCoro::Task<AdvancedConfigFetchResult> fetchAdvancedConfigWithStatus();
+  QCoro::Task<bool> uploadAdvancedConfig(AdvancedConfig values);
+  // Only the newest pair of debug files stays on disk.
+  QCoro::Task<std::optional<RegionDebugPaths>> fetchPrintCheckRegionDebug(int regionIndex);
+  QString _saveDebugPng(const QByteArray &png, bool golden);
+
+  QCoro::Task<std::optional<OffsetResult>> fetchOffsetResult();
+  QCoro::Task<std::optional<PrintCheckResult>> fetchPrintCheckResult();
+  // The three feature results and a frame for their views; concurrent callers share
+  // one run.
+  QCoro::Task<PassthroughRefreshResult> refreshPassthroughViews();
+  // The content-shift lines of the failed-inspection details: the two NCCs, and the
+  // anchor-lost hint when it applies; empty without a content-shift failure.
+  QStringList offsetErrorDiagnosticLines() const;
+
+  // --- Failure texts.
+  // One line by region role ("基准…/比对…(通过)", "只读…", "区域…"); the plain form
+  // without a template.
+  static QString _formatOcrResultForLog(const OcrInspectionResult &result,
+                                        const std::optional<OcrTemplateConfig> &templ);
+  QString _formatLatestOcrResultForLog() const;
+  struct ErrorMessageArgs {
+    std::optional<QString> goldenMissingSummary;
+    std::optional<bool> includeGoldenMissing;
+    bool includeOcrError = false;
+    std::optional<QString> ocrErrorSummary;
+  };
+  // The region, OCR and missing-golden parts joined with "; ".
+  QString getErrorMessage(const ErrorMessageArgs &args) const;
+  QString goldenMissingFeatureNames() const;
+
   // --- Goldens, product switch and production.
   std::optional<QString> offsetGoldenPath;
   int productSwitchPort = DefaultProductSwitchPort;
@@ -178,6 +316,7 @@ class VisualCheckController : public QObject {
   void _debug(const QString &text);
   QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
   QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);
+  QCoro::Task<> _doRefreshPassthroughViews(SharedOutcome<PassthroughRefreshResult> outcome);
   QCoro::Task<> _loadRotation();
   QCoro::Task<> _loadProductSwitchPort();
   QCoro::Task<> _loadProductNameAndOrder();

@@ -1,5 +1,7 @@
 #include "visual_check/visual_passthrough_codec.h"
 
+#include "visual_check/ocr_models.h"
+
 namespace visual_passthrough_codec {
 
 namespace {
@@ -40,6 +42,27 @@ QByteArray encodeGetFullResult() {
 }
 QByteArray encodeGetManualBoxes() {
   return codeAlone(GetManualBoxes);
+}
+
+QByteArray encodeOcrMatchLevelSet(int level, std::optional<int> maxSubs) {
+  PayloadWriter w;
+  w.int32(SetOcrMatchLevel).int32(level);
+  if (maxSubs)
+    w.int32(*maxSubs);
+  return w.takeBytes();
+}
+
+QByteArray encodeOcrMatchLevelGet() {
+  return codeAlone(GetOcrMatchLevel);
+}
+
+OcrMatchLevel decodeOcrMatchLevel(const QByteArray &payload) {
+  PayloadReader reader(payload);
+  OcrMatchLevel level;
+  level.level = reader.int32();
+  if (reader.remaining() >= 4)
+    level.maxSubs = reader.int32();
+  return level;
 }
 
 QList<QRectF> _readRectList(PayloadReader &reader, const QString &label) {

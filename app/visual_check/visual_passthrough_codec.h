@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+struct OcrMatchLevel;
+
 // The sub-commands that bring the vision PC's camera frame, full inspection result
 // and manual boxes to the application.
 namespace visual_passthrough_codec {
@@ -18,6 +20,8 @@ enum SubCommand : qint32 {
   GetCcImage = 0x104,
   GetFullResult = 0x201,
   GetManualBoxes = 0x601,
+  SetOcrMatchLevel = 0x106,
+  GetOcrMatchLevel = 0x107,
 };
 
 // The current camera image.
@@ -79,6 +83,13 @@ QByteArray encodeGetManualBoxes();
 CcImage decodeCcImage(const QByteArray &payload);
 FullResult decodeFullResult(const QByteArray &payload);
 ManualBoxes decodeManualBoxes(const QByteArray &payload);
+
+// 0x106: the level, then maxSubs only when given.
+QByteArray encodeOcrMatchLevelSet(int level, std::optional<int> maxSubs);
+QByteArray encodeOcrMatchLevelGet();
+// 0x107: the level, and maxSubs when 4 more bytes follow (else 0). An empty payload
+// raises FormatError: callers treat an empty reply as no value first.
+OcrMatchLevel decodeOcrMatchLevel(const QByteArray &payload);
 
 // A count (0..8192, 16 bytes each, label in the error) and that many rectangles.
 QList<QRectF> _readRectList(PayloadReader &reader, const QString &label);

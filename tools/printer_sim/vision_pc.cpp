@@ -14,6 +14,10 @@ constexpr int kOk = 200;
 constexpr int kMalformed = -3;
 constexpr int kNoResult = -5;
 constexpr int kVisualPauseError = 33072;
+constexpr int kNoGolden = -15;
+constexpr int kFeatureOcr = 1;
+constexpr int kFeatureContentShift = 2;
+constexpr int kFeaturePixelDiff = 3;
 
 QList<QRect> boxesOf(const Json &camera, const char *key) {
   SimLabel holder = SimLabel::fromJson(Json{{"adhesion", camera.value(key, Json::array())}});
@@ -39,6 +43,7 @@ VisionPc::VisionPc(const Json &camera) {
   _height = camera.value("height", _height);
   for (const Json &label : camera.value("labels", Json::array()))
     _personaLabels.append(SimLabel::fromJson(label));
+  _features = SimFeatureStore(camera.value("config", Json::object()));
   _userBoxes = boxesOf(camera, "userAdhesionRects");
   _noVerifyBoxes = boxesOf(camera, "noVerifyRects");
 }
@@ -85,6 +90,11 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
   if (!envelopeOk || payload.size() < 4)
     return answer(kMalformed);
 
+  // A request the fault refuses changes nothing on the vision PC.
+  const auto pending = _faults.find(code);
+  if (pending != _faults.end() && pending->second.statusCount > 0)
+    return answer(0);
+
   switch (code) {
     case 0x104:
       return _current ? answer(0, cameraImageReply(*_current)) : answer(0);
@@ -92,6 +102,49 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
       return _current ? answer(0, fullResultReply(*_current)) : answer(kNoResult);
     case 0x601:
       return answer(0, manualBoxesReply(_userBoxes, _noVerifyBoxes));
+    case 0x101:
+      return answer(_ocr.setTemplate(payload.mid(4)) ? 0 : kMalformed);
+    case 0x102:
+      _ocr.clear();
+      return answer(0);
+    case 0x103:
+      return answer(0, _ocr.templateReply());
+    case 0x105:
+      if (_noGolden[kFeatureOcr])
+        return answer(kNoGolden);
+      return answer(0, _ocr.resultReply(_current ? &_current->label : nullptr, _frameId));
+    case 0x106:
+      return answer(_ocr.setMatchLevel(payload.mid(4)) ? 0 : kMalformed);
+    case 0x107:
+      return answer(0, _ocr.matchLevelReply());
+    case 0x301:
+      return answer(_features.setOffset(payload.mid(4)) ? 0 : kMalformed);
+    case 0x302:
+      _features.clearOffset();
+      return answer(0);
+    case 0x303:
+      return answer(0, _features.offsetTemplateReply());
+    case 0x305:
+      if (_noGolden[kFeatureContentShift])
+        return answer(kNoGolden);
+      return _current ? answer(0, _features.offsetResultReply(_current->label)) : answer(kNoResult);
+    case 0x401:
+      return answer(_features.setPrintCheck(payload.mid(4)) ? 0 : kMalformed);
+    case 0x402:
+      _features.clearPrintCheck();
+      return answer(0);
+    case 0x403:
+      return answer(0, _features.printCheckTemplateReply());
+    case 0x405:
+      if (_noGolden[kFeaturePixelDiff])
+        return answer(kNoGolden);
+      return _current ? answer(0, _features.printCheckResultReply(_current->label)) : answer(kNoResult);
+    case 0x406:
+      return answer(0, _features.regionDebugReply(payload.mid(4)));
+    case 0x501:
+      return answer(0, _features.configReply());
+    case 0x502:
+      return answer(_features.setConfig(payload.mid(4)) ? 0 : kMalformed);
     default:
       return answer(kMalformed);
   }
@@ -129,6 +182,13 @@ QList<QByteArray> VisionPc::inspectLabel() {
     _nextPersonaLabel = (_nextPersonaLabel + 1) % _personaLabels.size();
   }
   ++_frameId;
+  // The feature outcomes join the label's category report.
+  const int counts[] = {_ocr.mismatchCount(label), _features.offsetExceeded(label) ? 1 : 0,
+                        _features.printCheckFailures(label)};
+  const char *names[] = {"ocrMismatch", "offsetExceeded", "contentMissingExceeded"};
+  for (int i = 0; i < 3; ++i)
+    if (counts[i] > 0)
+      label.categories[names[i]] += counts[i];
   _current = draw(label, _frameId);
   if (label.pass)
     return {QByteArrayLiteral("req;visual;1")};
@@ -165,6 +225,59 @@ void VisionPc::announceBeyondPayload(quint32 code, qsizetype extra, int count) {
 void VisionPc::replaceNextPayload(quint32 code, QByteArray payload) {
   QMutexLocker lock(&_mutex);
   _faults[code].replacement = std::move(payload);
+}
+
+std::optional<SimOcrStore::Template> VisionPc::ocrTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _ocr.held();
+}
+
+void VisionPc::echoOtherOcrTemplateId(const QString &id, int count) {
+  QMutexLocker lock(&_mutex);
+  _ocr.echoOtherId(id, count);
+}
+
+void VisionPc::renameHeldOcrTemplate(const QString &id) {
+  QMutexLocker lock(&_mutex);
+  _ocr.renameHeld(id);
+}
+
+void VisionPc::setOcrTemplateTailFault(SimOcrStore::TailFault fault) {
+  QMutexLocker lock(&_mutex);
+  _ocr.setTailFault(fault);
+}
+
+std::optional<SimFeatureStore::Offset> VisionPc::offsetTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _features.offset();
+}
+
+std::optional<SimFeatureStore::PrintCheck> VisionPc::printCheckTemplate() const {
+  QMutexLocker lock(&_mutex);
+  return _features.printCheck();
+}
+
+QList<std::pair<QString, QString>> VisionPc::advancedConfig() const {
+  QMutexLocker lock(&_mutex);
+  return _features.config();
+}
+
+void VisionPc::setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault) {
+  QMutexLocker lock(&_mutex);
+  _features.setOffsetTailFault(fault);
+}
+
+void VisionPc::setFeatureHasNoGolden(int feature, bool noGolden) {
+  QMutexLocker lock(&_mutex);
+  _noGolden[feature] = noGolden;
+}
+
+int VisionPc::requestCount(quint32 code) const {
+  QMutexLocker lock(&_mutex);
+  int n = 0;
+  for (const Request &request : _requests)
+    n += request.code == code;
+  return n;
 }
 
 QList<VisionPc::Request> VisionPc::requests() const {

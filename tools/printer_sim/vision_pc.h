@@ -1,6 +1,8 @@
 #pragma once
 
 #include "printer_sim/command_handlers.h"
+#include "printer_sim/vision_pc_features.h"
+#include "printer_sim/vision_pc_ocr.h"
 #include "printer_sim/vision_pc_payloads.h"
 
 #include <QList>
@@ -40,6 +42,23 @@ class VisionPc {
   // the host must refuse).
   void replaceNextPayload(quint32 code, QByteArray payload);
 
+  // The OCR side: the held template and its faults (see SimOcrStore).
+  std::optional<SimOcrStore::Template> ocrTemplate() const;
+  void echoOtherOcrTemplateId(const QString &id, int count = 1);
+  void renameHeldOcrTemplate(const QString &id);
+  void setOcrTemplateTailFault(SimOcrStore::TailFault fault);
+  // The content-shift and print-check side and the advanced settings ("camera"."config").
+  std::optional<SimFeatureStore::Offset> offsetTemplate() const;
+  std::optional<SimFeatureStore::PrintCheck> printCheckTemplate() const;
+  QList<std::pair<QString, QString>> advancedConfig() const;
+  void setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault);
+
+  // Until goldens are stored: a feature (1 ocr, 2 content shift, 3 print check) marked
+  // here answers its result with -15.
+  void setFeatureHasNoGolden(int feature, bool noGolden);
+  // How many requests of the sub-command arrived.
+  int requestCount(quint32 code) const;
+
   // Snapshots.
   struct Request {
     quint32 code = 0;  // 0 when the payload had fewer than 4 bytes
@@ -73,6 +92,9 @@ class VisionPc {
   QList<QRect> _userBoxes;
   QList<QRect> _noVerifyBoxes;
   std::map<quint32, SubFaults> _faults;
+  SimOcrStore _ocr;
+  SimFeatureStore _features{Json()};
+  std::map<int, bool> _noGolden;
   QList<Request> _requests;
 };
 

@@ -43,6 +43,15 @@ std::optional<qint32> VisionReader::word() {
   return value;
 }
 
+std::optional<QString> VisionReader::text() {
+  const std::optional<qint32> n = word();
+  if (!n || *n < 0 || *n > left())
+    return std::nullopt;
+  const QString out = QString::fromUtf8(_bytes.constData() + _at, *n);
+  _at += *n;
+  return out;
+}
+
 QByteArray cameraImageReply(const InspectedLabel &inspected) {
   return VisionWriter().word(inspected.width).word(inspected.height).blob(inspected.framePng).bytes();
 }

@@ -30,6 +30,8 @@ class VisionReader {
  public:
   explicit VisionReader(const QByteArray &bytes) : _bytes(bytes) {}
   std::optional<qint32> word();
+  // A count and that many UTF-8 bytes; none past the end.
+  std::optional<QString> text();
   qsizetype left() const { return _bytes.size() - _at; }
 
  private:

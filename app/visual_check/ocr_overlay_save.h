@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Why an OCR overlay image was, or was not, drawn for a production-log row.
+enum class OcrOverlaySkipReason {
+  noTemplate,             // no OCR template held: no boxes to draw
+  noFrame,                // no frame bytes and an empty frame path
+  framePlaceholderAsset,  // the frame is still the built-in placeholder ("assets/...")
+  frameFileMissing,       // the frame file was replaced by the next label's
+  encodeFailed,           // the image with boxes could not be encoded
+  staleLogEntry,          // a newer label was logged after this frame was fetched
+};
+
+// Where the overlay of a row comes from.
+enum class OcrOverlaySource { legacyOcrTemplate, staleLogEntry };
+
+namespace ocr_overlay_save {
+
+// Whether a fetched frame's bytes are frozen at once for the label's OCR image: only
+// with saving on and a real camera frame (not empty, not a built-in asset).
+bool shouldSnapshotOcrFrameBytes(const QString &framePath, bool saveOcrImages);
+
+}  // namespace ocr_overlay_save
