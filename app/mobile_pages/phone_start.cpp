@@ -3,12 +3,14 @@
 #include "mobile_pages/phone_start.h"
 
 #include "core/service_locator.h"
+#include "mobile/dashboard_registration.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/phone_shell.h"
+#include "shell/controller_registration.h"
 #include "shell/phone_layout.h"
 
 namespace {
@@ -21,6 +23,10 @@ void registerPhoneServices() {
   if (!locator.isRegistered<PhoneNotices>()) {
     locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
   }
+  // At its row of the controller table: after the phone PrintersController and the
+  // printer settings it looks up.
+  controller_registration::provide(QStringLiteral("MobileDashboardController"),
+                                   [] { mobile_registration::registerDashboard(); });
 }
 
 const bool kPhoneStartInstalled = [] {

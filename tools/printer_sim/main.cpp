@@ -143,6 +143,10 @@ int main(int argc, char **argv) {
                                 QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
   const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
                                         QStringLiteral("Refuse connections to the status port."));
+  const QCommandLineOption discoverySilent(QStringLiteral("discovery-silent"),
+                                           QStringLiteral("Leave discovery requests on UDP 5354 unanswered."));
+  const QCommandLineOption closedRaw(QStringLiteral("closed-raw-port"),
+                                     QStringLiteral("Refuse connections to the raw print ports (9100)."));
   const QCommandLineOption rawRecord(
       QStringLiteral("raw-record"),
       QStringLiteral("Append every printer-language byte received (port 9100 and "
@@ -160,7 +164,7 @@ int main(int argc, char **argv) {
       QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
       QStringLiteral("MS"));
   parser.addOptions({address, persona, usbDir, statusInterval, discoveryFields, splitAt, deaf, closedStatus,
-                     rawRecord, logDir, writeLabels, inspectEvery});
+                     discoverySilent, closedRaw, rawRecord, logDir, writeLabels, inspectEvery});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -213,11 +217,16 @@ int main(int argc, char **argv) {
     }
     faults.deafHeartbeat = parser.isSet(deaf);
     faults.statusPortClosed = parser.isSet(closedStatus);
+    faults.discoverySilent = parser.isSet(discoverySilent);
 
     printer_sim::PrinterSimulator simulator(options);
     simulator.faults().set(faults);
     QString error;
     if (!simulator.start(&error)) {
+      err << "printer-sim: " << error << Qt::endl;
+      return 1;
+    }
+    if (parser.isSet(closedRaw) && !simulator.setRawPortOpen(false, &error)) {
       err << "printer-sim: " << error << Qt::endl;
       return 1;
     }

@@ -35,6 +35,7 @@ SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher ciphe
                                 state.persona().aesChannel ? cipher : ChannelCipher(), true},
            this) {
   _raw.setFaults(&faults);
+  _discovery.setFaults(&faults);
   _printPort.setFaults(&faults);
   connect(&_dataServer, &QTcpServer::newConnection, this, &SimHost::acceptData);
   connect(&_usb, &UsbDevice::sessionOpened, this, [this](DataSession *session) { watch(session, false); });
