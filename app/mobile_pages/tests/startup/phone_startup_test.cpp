@@ -1,4 +1,8 @@
 #include "mobile/mobile_controller.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile_pages/phone_dashboard_page.h"
+#include "printers/printers_controller.h"
+#include "transport/report_listener_links.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_shell.h"
@@ -60,6 +64,22 @@ TEST_F(LayoutStartup, PhoneLayoutShowsThePhoneShellWithThePhoneControllersAndNot
   EXPECT_EQ(shell()->shownTab(), MobileTab::account);
 }
 
+TEST_F(LayoutStartup, PhoneLayoutRegistersTheDashboardAndShowsItsPage) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  auto *dashboard = locator.tryFind<MobileDashboardController>();
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->printersController, locator.tryFind<PrintersController>(QStringLiteral("mobile")));
+  EXPECT_NE(dashboard->printersController, nullptr);
+  EXPECT_NE(dashboard->utilityController, nullptr);
+  ASSERT_NE(locator.tryFind<PhoneDashboard>(), nullptr);
+  locator.tryFind<PhoneDashboard>()->setConnectedPrinters({{{"uid", "A"}, {"name", "QV420"}}});
+  auto *page = qobject_cast<PhoneDashboardPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr) << "the dashboard tab shows the dashboard page";
+  dashboard->update();
+  EXPECT_EQ(page->connectedCardCount(), 1);
+}
+
 TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener) {
   startPhone();
   ASSERT_NE(listener(), nullptr);
@@ -73,6 +93,7 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
 TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {
   startApplication();
   EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileController>(), nullptr);
+  EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileDashboardController>(), nullptr);
   ASSERT_NE(listener(), nullptr);
   EXPECT_FALSE(listener()->isMobile());
   setWindowState(Qt::WindowMinimized);
