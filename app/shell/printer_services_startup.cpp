@@ -14,6 +14,7 @@
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
 #include "platform/power/logind_power_events.h"
+#include "transport/ble_send.h"
 #include "printer_files/files_registration.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -242,8 +243,9 @@ void registerServices() {
   SendCommandData::setLinks(RawCommandLinks{
       [](const QByteArray &bytes) { return UsbIsolateWorker::instance().sendData(bytes); },
       [](int port) { return UsbIsolateWorker::instance().readUsbData(port); },
-      {},  // no Bluetooth on the desktop: a send there fails with its log line
+      [](const QByteArray &bytes, const QString &bleId) { return transport_func::sendDataToBle(bytes, bleId); },
   });
+  transport_func::installBleLink();
   if (!locator().isRegistered<LinkNoticeHooks>()) {
     locator().put<LinkNoticeHooks>(std::make_unique<ShellLinkNotices>());
   }
