@@ -119,6 +119,14 @@ class SimBleDevice final : public BleDevice {
     message.insert(QLatin1String("uuid"), uuid);
     message.insert(QLatin1String("withResponse"), withResponse);
     message.insert(QLatin1String("data"), QString::fromLatin1(value.toBase64()));
+    if (!withResponse) {
+      // No answer comes for these.
+      if (!_socket || _socket->state() != QLocalSocket::ConnectedState) {
+        throw BleError(std::string("device not connected"));
+      }
+      _socket->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+      co_return;
+    }
     co_await request(message, SimBleClient::kWriteTimeoutMs);
   }
 

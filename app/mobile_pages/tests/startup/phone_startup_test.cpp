@@ -1,3 +1,4 @@
+#include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_dashboard_page.h"
@@ -73,6 +74,7 @@ TEST_F(LayoutStartup, PhoneLayoutRegistersTheDashboardAndShowsItsPage) {
   EXPECT_NE(dashboard->printersController, nullptr);
   EXPECT_NE(dashboard->utilityController, nullptr);
   ASSERT_NE(locator.tryFind<PhoneDashboard>(), nullptr);
+  EXPECT_NE(globals::bleHandle, nullptr) << "the transports' Bluetooth LE tool is installed";
   locator.tryFind<PhoneDashboard>()->setConnectedPrinters({{{"uid", "A"}, {"name", "QV420"}}});
   auto *page = qobject_cast<PhoneDashboardPage *>(shell()->currentPage());
   ASSERT_NE(page, nullptr) << "the dashboard tab shows the dashboard page";
