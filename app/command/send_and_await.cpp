@@ -150,7 +150,8 @@ QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs, bool noS
         co_return QByteArrayLiteral("nothing");
       }
       // A reply comes as notifications, slower than the other links: at least 10 s.
-      auto receiving = globals::bleHandle->readFromDevice(int(std::max<qint64>(timeoutMs, kBleMinReplyPolls)));
+      auto receiving =
+          globals::bleHandle->readFromDevice(int(std::max<qint64>(timeoutMs, kBleMinReplyPolls)));
       co_return co_await receiving;
     }
     default:

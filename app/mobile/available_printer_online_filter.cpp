@@ -27,8 +27,9 @@ QCoro::Task<bool> probeSafely(std::function<QCoro::Task<bool>(nlohmann::ordered_
 }  // namespace
 
 QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcile(
-    EntryList candidates, std::function<bool(const Entry &)> shouldProbe, std::function<QString(const Entry &)> keyOf,
-    EntryList previous, std::function<QCoro::Task<bool>(Entry)> probe) {
+    EntryList candidates, std::function<bool(const Entry &)> shouldProbe,
+    std::function<QString(const Entry &)> keyOf, EntryList previous,
+    std::function<QCoro::Task<bool>(Entry)> probe) {
   EntryList result;
   QSet<QString> seen;
   // True when the entry may still go in: an empty key always, a key only once.

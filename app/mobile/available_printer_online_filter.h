@@ -17,7 +17,8 @@ class AvailablePrinterOnlineFilter {
   using EntryList = QList<nlohmann::ordered_json>;
 
   // The probes run at the same time; one that throws counts as offline.
-  static QCoro::Task<EntryList> reconcile(EntryList candidates, std::function<bool(const Entry &)> shouldProbe,
+  static QCoro::Task<EntryList> reconcile(EntryList candidates,
+                                          std::function<bool(const Entry &)> shouldProbe,
                                           std::function<QString(const Entry &)> keyOf, EntryList previous,
                                           std::function<QCoro::Task<bool>(Entry)> probe);
 };

@@ -16,8 +16,8 @@ QCoro::Task<> ConnectionOperationCoordinator::scheduleBackgroundRefresh(Refresh 
   co_await done;
 }
 
-QCoro::Task<> ConnectionOperationCoordinator::_executeBackgroundRefresh(core::Completion done, Refresh refresh,
-                                                                        OnError onError) {
+QCoro::Task<> ConnectionOperationCoordinator::_executeBackgroundRefresh(core::Completion done,
+                                                                        Refresh refresh, OnError onError) {
   try {
     co_await refresh();
   } catch (const std::exception &e) {

@@ -88,7 +88,8 @@ QCoro::Task<> MobileDashboardController::_loadMobilePrinterStartupState() {
     sdk_func::error(QStringLiteral("[Dashboard._loadMobilePrinterStartupState] 启动加载失败: ") +
                     QString::fromUtf8(e.what()) + QLatin1Char('\n'));
   } catch (...) {
-    sdk_func::error(QStringLiteral("[Dashboard._loadMobilePrinterStartupState] 启动加载失败: unknown error\n"));
+    sdk_func::error(
+        QStringLiteral("[Dashboard._loadMobilePrinterStartupState] 启动加载失败: unknown error\n"));
   }
   update();
 }

@@ -18,7 +18,8 @@ QString valueText(const nlohmann::ordered_json &value) {
   if (value.is_null()) {
     return {};
   }
-  return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+  return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                           : QString::fromStdString(value.dump());
 }
 
 const QRegularExpression &macPairsPattern() {
@@ -200,7 +201,8 @@ bool PrinterConnectionState::markDisconnected(EntryList &list, const Entry &entr
   return true;
 }
 
-bool PrinterConnectionState::releaseToAvailable(EntryList &available, EntryList &connected, const Entry &entry) {
+bool PrinterConnectionState::releaseToAvailable(EntryList &available, EntryList &connected,
+                                                const Entry &entry) {
   const qsizetype index = firstMatch(connected, entry);
   if (index < 0) {
     return false;

@@ -54,19 +54,20 @@ void clearSection(QVBoxLayout *section) {
 PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWidget *parent)
     : QWidget(parent), _dashboard(dashboard) {
   setObjectName(QStringLiteral("phoneDashboardPage"));
-  setStyleSheet(QStringLiteral(
-      "#phoneDashboardPage { background: #1E1E1E; }"
-      "QLabel { color: #E8E8E8; }"
-      "QLabel[role=\"section\"] { color: #9AA0A6; font-size: 13px; font-weight: 600; }"
-      "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
-      "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
-      "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
-      "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
-      "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
-      "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; padding: 8px 16px; }"
-      "QProgressBar { background: #2B2B2B; border: none; max-height: 3px; }"
-      "QProgressBar::chunk { background: #3D7EFF; }"
-      "QScrollArea, #dashboardList { background: transparent; border: none; }"));
+  setStyleSheet(
+      QStringLiteral("#phoneDashboardPage { background: #1E1E1E; }"
+                     "QLabel { color: #E8E8E8; }"
+                     "QLabel[role=\"section\"] { color: #9AA0A6; font-size: 13px; font-weight: 600; }"
+                     "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
+                     "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
+                     "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
+                     "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
+                     "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
+                     "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; "
+                     "padding: 8px 16px; }"
+                     "QProgressBar { background: #2B2B2B; border: none; max-height: 3px; }"
+                     "QProgressBar::chunk { background: #3D7EFF; }"
+                     "QScrollArea, #dashboardList { background: transparent; border: none; }"));
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(16, 16, 16, 0);
@@ -152,8 +153,10 @@ void PhoneDashboardPage::fillSection(QVBoxLayout *section, const QList<nlohmann:
 QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool connected) {
   auto *card = new PrinterCard;
   card->setProperty("role", "card");
-  card->setProperty("connected", connected && entryText(entry, "connectionState") == QLatin1String("connected"));
-  card->setObjectName(connected ? QStringLiteral("connectedPrinterCard") : QStringLiteral("availablePrinterCard"));
+  card->setProperty("connected",
+                    connected && entryText(entry, "connectionState") == QLatin1String("connected"));
+  card->setObjectName(connected ? QStringLiteral("connectedPrinterCard")
+                                : QStringLiteral("availablePrinterCard"));
   card->setCursor(Qt::PointingHandCursor);
   auto *layout = new QVBoxLayout(card);
   layout->setContentsMargins(14, 12, 14, 12);

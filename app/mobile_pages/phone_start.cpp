@@ -6,9 +6,9 @@
 #include "core/service_locator.h"
 #include "mobile/dashboard_registration.h"
 #include "mobile/mobile_controller.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
-#include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
@@ -41,7 +41,8 @@ const bool kPhoneStartInstalled = [] {
       [] {
         mobile_registration::registerPhoneControllers();
         phone_shell_parts::setTabPage(MobileTab::dashboard, [] {
-          return new PhoneDashboardPage(core::ServiceLocator::instance().tryFind<MobileDashboardController>());
+          return new PhoneDashboardPage(
+              core::ServiceLocator::instance().tryFind<MobileDashboardController>());
         });
       },
       [] { return new PhoneShell(core::ServiceLocator::instance().tryFind<MobileController>()); },

@@ -14,7 +14,6 @@
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
 #include "platform/power/logind_power_events.h"
-#include "transport/ble_send.h"
 #include "printer_files/files_registration.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -35,6 +34,7 @@
 #include "shell/tips.h"
 #include "shell/worker_manager.h"
 #include "shell/znte_startup_gate.h"
+#include "transport/ble_send.h"
 #include "transport/driver_isolate_worker.h"
 #include "transport/eth_rx_worker.h"
 #include "transport/link_notice_hooks.h"
@@ -243,7 +243,9 @@ void registerServices() {
   SendCommandData::setLinks(RawCommandLinks{
       [](const QByteArray &bytes) { return UsbIsolateWorker::instance().sendData(bytes); },
       [](int port) { return UsbIsolateWorker::instance().readUsbData(port); },
-      [](const QByteArray &bytes, const QString &bleId) { return transport_func::sendDataToBle(bytes, bleId); },
+      [](const QByteArray &bytes, const QString &bleId) {
+        return transport_func::sendDataToBle(bytes, bleId);
+      },
   });
   transport_func::installBleLink();
   if (!locator().isRegistered<LinkNoticeHooks>()) {

@@ -114,11 +114,9 @@ QCoro::Task<bool> BlueToothTool::getServices() {
       throw std::logic_error(("FFF1 接收特征数量异常: " + QString::number(receivers.size())).toStdString());
     }
     co_await device->setNotify(receivers.first().uuid, true);
-    notifySubscriptions << QObject::connect(device.get(), &platform_ble::BleDevice::notified,
-                                            QCoreApplication::instance(),
-                                            [this](const QString &uuid, const QByteArray &value) {
-                                              onNotification(uuid, value);
-                                            });
+    notifySubscriptions << QObject::connect(
+        device.get(), &platform_ble::BleDevice::notified, QCoreApplication::instance(),
+        [this](const QString &uuid, const QByteArray &value) { onNotification(uuid, value); });
     co_return true;
   } catch (const std::exception &e) {
     failure = errorText(e);
@@ -138,14 +136,14 @@ void BlueToothTool::_listenConnectionState(const QString &remoteId) {
   if (connectionStateSubscription) {
     QObject::disconnect(*connectionStateSubscription);
   }
-  connectionStateSubscription = QObject::connect(
-      device.get(), &platform_ble::BleDevice::connectionStateChanged, QCoreApplication::instance(),
-      [this, remoteId](bool connected) {
-        // The rest of the program learns of a lost link through isConnected().
-        if (!connected && !disconnectRequested) {
-          sdk_func::info(QStringLiteral("蓝牙连接已断开: ") + remoteId);
-        }
-      });
+  connectionStateSubscription =
+      QObject::connect(device.get(), &platform_ble::BleDevice::connectionStateChanged,
+                       QCoreApplication::instance(), [this, remoteId](bool connected) {
+                         // The rest of the program learns of a lost link through isConnected().
+                         if (!connected && !disconnectRequested) {
+                           sdk_func::info(QStringLiteral("蓝牙连接已断开: ") + remoteId);
+                         }
+                       });
 }
 
 int BlueToothTool::chunkSize() const {
@@ -164,7 +162,8 @@ std::optional<platform_ble::BleCharacteristic> BlueToothTool::_selectWriteCharac
     return quick && confirmed ? 0 : quick ? 1 : 2;
   };
   QList<platform_ble::BleCharacteristic> sorted = writeCharacteristics;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto &a, const auto &b) { return rank(a) < rank(b); });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const auto &a, const auto &b) { return rank(a) < rank(b); });
   if (sorted.isEmpty()) {
     return std::nullopt;
   }

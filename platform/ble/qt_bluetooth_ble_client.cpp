@@ -31,11 +31,16 @@ QCoro::Task<bool> awaitSignal(core::Completion done, QObject *context, qint64 ti
 
 QStringList propertyNames(QLowEnergyCharacteristic::PropertyTypes p) {
   QStringList names;
-  if (p & QLowEnergyCharacteristic::Read) names << QStringLiteral("read");
-  if (p & QLowEnergyCharacteristic::Write) names << QStringLiteral("write");
-  if (p & QLowEnergyCharacteristic::WriteNoResponse) names << QStringLiteral("writeWithoutResponse");
-  if (p & QLowEnergyCharacteristic::Notify) names << QStringLiteral("notify");
-  if (p & QLowEnergyCharacteristic::Indicate) names << QStringLiteral("indicate");
+  if (p & QLowEnergyCharacteristic::Read)
+    names << QStringLiteral("read");
+  if (p & QLowEnergyCharacteristic::Write)
+    names << QStringLiteral("write");
+  if (p & QLowEnergyCharacteristic::WriteNoResponse)
+    names << QStringLiteral("writeWithoutResponse");
+  if (p & QLowEnergyCharacteristic::Notify)
+    names << QStringLiteral("notify");
+  if (p & QLowEnergyCharacteristic::Indicate)
+    names << QStringLiteral("indicate");
   return names;
 }
 
@@ -52,10 +57,12 @@ class QtBleDevice final : public BleDevice {
     _controller = QLowEnergyController::createCentral(info, this);
     core::Completion done;
     auto failure = std::make_shared<QString>();
-    QObject::connect(_controller, &QLowEnergyController::connected, this, [done]() mutable { done.complete(); });
+    QObject::connect(_controller, &QLowEnergyController::connected, this,
+                     [done]() mutable { done.complete(); });
     QObject::connect(_controller, &QLowEnergyController::errorOccurred, this,
                      [this, done, failure](QLowEnergyController::Error) mutable {
-                       *failure = _controller ? _controller->errorString() : QStringLiteral("Bluetooth error");
+                       *failure =
+                           _controller ? _controller->errorString() : QStringLiteral("Bluetooth error");
                        done.complete();
                      });
     QObject::connect(_controller, &QLowEnergyController::disconnected, this,

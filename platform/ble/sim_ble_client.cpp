@@ -26,7 +26,8 @@ QString socketPathFor(const QString &folder, const QString &remoteId) {
     return {};
   }
   const QDir dir(folder);
-  const bool plainName = !id.contains(QLatin1Char('/')) && id != QLatin1String(".") && id != QLatin1String("..");
+  const bool plainName =
+      !id.contains(QLatin1Char('/')) && id != QLatin1String(".") && id != QLatin1String("..");
   if (plainName && QFile::exists(dir.filePath(id + QStringLiteral(".sock")))) {
     return dir.filePath(id + QStringLiteral(".sock"));
   }
@@ -77,7 +78,7 @@ class SimBleDevice final : public BleDevice {
   }
 
   QCoro::Task<bool> isConnected() override {
-    co_return _connected && _socket && _socket->state() == QLocalSocket::ConnectedState;
+    co_return _connected &&_socket && _socket->state() == QLocalSocket::ConnectedState;
   }
 
   QCoro::Task<> disconnect() override {
@@ -166,7 +167,8 @@ class SimBleDevice final : public BleDevice {
     co_await opened->done;
     core::clock().cancel(timer);
     if (opened->timedOut || !opened->error.isEmpty() || _socket->state() != QLocalSocket::ConnectedState) {
-      throw BleError(opened->error.isEmpty() ? std::string("connect timed out") : opened->error.toStdString());
+      throw BleError(opened->error.isEmpty() ? std::string("connect timed out")
+                                             : opened->error.toStdString());
     }
   }
 

@@ -81,7 +81,8 @@ BlePeripheral::~BlePeripheral() {
 }
 
 QString BlePeripheral::address() const {
-  const QByteArray hash = QCryptographicHash::hash(_context.state->persona().uid.toUtf8(), QCryptographicHash::Md5);
+  const QByteArray hash =
+      QCryptographicHash::hash(_context.state->persona().uid.toUtf8(), QCryptographicHash::Md5);
   QStringList parts{QStringLiteral("AA"), QStringLiteral("BB")};
   for (int i = 0; i < 4; ++i) {
     parts << QString::number(quint8(hash[i]), 16).rightJustified(2, QLatin1Char('0')).toUpper();
@@ -128,7 +129,8 @@ bool BlePeripheral::plug(const QString &folder, QString *error) {
   description.insert(QLatin1String("name"), name());
   description.insert(QLatin1String("rssi"), -60);
   QSaveFile file(descriptionPath());
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(description).toJson()) < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(description).toJson()) < 0 ||
+      !file.commit()) {
     return fail(QStringLiteral("cannot write ") + descriptionPath());
   }
   sdk_func::info(QStringLiteral("[printer-sim] BLE device advertised: ") + socketPath());
@@ -216,7 +218,8 @@ void BlePeripheral::serve(QLocalSocket *socket) {
         *notifying = request.value(QLatin1String("enable")).toBool();
         send(op("written"));
       } else if (name == QLatin1String("write")) {
-        const QByteArray data = QByteArray::fromBase64(request.value(QLatin1String("data")).toString().toLatin1());
+        const QByteArray data =
+            QByteArray::fromBase64(request.value(QLatin1String("data")).toString().toLatin1());
         const bool withResponse = request.value(QLatin1String("withResponse")).toBool();
         writeSizes << int(data.size());
         if (data.size() > kMaxWrite) {

@@ -147,8 +147,8 @@ int main(int argc, char **argv) {
                                 QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
   const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
                                         QStringLiteral("Refuse connections to the status port."));
-  const QCommandLineOption discoverySilent(QStringLiteral("discovery-silent"),
-                                           QStringLiteral("Leave discovery requests on UDP 5354 unanswered."));
+  const QCommandLineOption discoverySilent(
+      QStringLiteral("discovery-silent"), QStringLiteral("Leave discovery requests on UDP 5354 unanswered."));
   const QCommandLineOption closedRaw(QStringLiteral("closed-raw-port"),
                                      QStringLiteral("Refuse connections to the raw print ports (9100)."));
   const QCommandLineOption rawRecord(

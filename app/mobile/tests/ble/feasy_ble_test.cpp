@@ -16,12 +16,10 @@ class FeasyBleChannel : public ::testing::Test {
  protected:
   void SetUp() override {
     auto &ble = FeasyBle::instance();
-    connections << QObject::connect(&ble, &FeasyBle::progressEvents, [this](const FeasyBleProgress &p) {
-      got.progress << p;
-    });
-    connections << QObject::connect(&ble, &FeasyBle::scanResults, [this](const FeasyBleDevice &d) {
-      got.devices << d;
-    });
+    connections << QObject::connect(&ble, &FeasyBle::progressEvents,
+                                    [this](const FeasyBleProgress &p) { got.progress << p; });
+    connections << QObject::connect(&ble, &FeasyBle::scanResults,
+                                    [this](const FeasyBleDevice &d) { got.devices << d; });
     connections << QObject::connect(&ble, &FeasyBle::connectionEvents,
                                     [this](const FeasyBleConnectionEvent &e) { got.events << e; });
   }
@@ -46,7 +44,10 @@ TEST_F(FeasyBleChannel, ScannedDevices) {
   const std::vector<Case> cases = {
       {{{"id", "D1"}, {"name", "P1"}}, "D1", "P1", -127},
       {{{"id", "D1"}, {"name", "P1"}, {"rssi", -60.7}}, "D1", "P1", -60},
-      {{{"address", "AA:BB"}, {"completeLocalName", "PRINTER-00A1B2-LE"}}, "AA:BB", "PRINTER-00A1B2-LE", -127},
+      {{{"address", "AA:BB"}, {"completeLocalName", "PRINTER-00A1B2-LE"}},
+       "AA:BB",
+       "PRINTER-00A1B2-LE",
+       -127},
       {{{"id", 5}, {"rssi", -40}}, "5", "", -40},
   };
   for (const Case &c : cases) {

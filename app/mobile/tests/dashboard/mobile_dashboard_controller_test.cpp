@@ -24,8 +24,8 @@ class DashboardController : public ::testing::Test {
  protected:
   void SetUp() override {
     core::ServiceLocator::instance().clear();
-    printers = &core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
-                                                                       QStringLiteral("mobile"));
+    printers = &core::ServiceLocator::instance().put<PrintersController>(
+        std::make_unique<PrintersController>(), QStringLiteral("mobile"));
     globals::isConnected = false;
     globals::currentMobilePrinter = json::object();
   }
@@ -39,7 +39,8 @@ class DashboardController : public ::testing::Test {
 };
 
 TEST_F(DashboardController, PageIndexIsClampedAndAlwaysReturnsToTheFirstPrinter) {
-  const std::vector<std::tuple<int, int, int>> cases = {{5, 0, 0}, {5, 3, 2}, {-1, 3, 0}, {1, 3, 1}, {0, -2, 0}};
+  const std::vector<std::tuple<int, int, int>> cases = {
+      {5, 0, 0}, {5, 3, 2}, {-1, 3, 0}, {1, 3, 1}, {0, -2, 0}};
   for (const auto &[index, length, expected] : cases) {
     EXPECT_EQ(MobileDashboardController::clampPageIndex(index, length), expected) << index << "," << length;
   }
@@ -77,7 +78,8 @@ TEST_F(DashboardController, ActiveConnectionKeyFollowsTheLink) {
 
 TEST_F(DashboardController, LookupsAndTargets) {
   MobileDashboardController dashboard;
-  dashboard.connectedList = {{{"uid", "A"}}, {{"connectType", 2}, {"deviceSN", "SN1"}, {"bleTransportId", "X"}}};
+  dashboard.connectedList = {{{"uid", "A"}},
+                             {{"connectType", 2}, {"deviceSN", "SN1"}, {"bleTransportId", "X"}}};
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"uid", "A"}}), 0);
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"connectType", 2}, {"deviceSN", "SN1"}}), 1);
   EXPECT_EQ(dashboard.indexOfConnectedPrinter({{"uid", "B"}}), -1);
@@ -129,7 +131,8 @@ TEST_F(DashboardController, AFailingStartUpLoadSkipsTheRestAndStillNotifies) {
   finish(dashboard._loadMobilePrinterStartupState());
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard._loadMobilePrinterStartupState] 启动加载失败: preferences unreadable")));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard._loadMobilePrinterStartupState] 启动加载失败: preferences unreadable")));
 
   ran.clear();
   dashboard.setStartupSteps({[&]() -> QCoro::Task<> {

@@ -31,8 +31,8 @@ class DashboardDiscovery : public ::testing::Test {
  protected:
   void SetUp() override {
     core::ServiceLocator::instance().clear();
-    printers = &core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
-                                                                       QStringLiteral("mobile"));
+    printers = &core::ServiceLocator::instance().put<PrintersController>(
+        std::make_unique<PrintersController>(), QStringLiteral("mobile"));
     QStringList targets;
     for (int i = 0; i < 3; ++i) {
       printer_sim::SimulatorOptions options;
@@ -126,7 +126,8 @@ TEST_F(DashboardDiscovery, TwoCallsShareOneSearchAndBothComplete) {
   RunningTask<void> first(dashboard->updateList());
   RunningTask<void> second(dashboard->updateList());
   EXPECT_TRUE(dashboard->isSearching());
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("updateList 已在进行中，并发调用等待同一次扫描")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("INFO"), QStringLiteral("updateList 已在进行中，并发调用等待同一次扫描")));
   letAnswersIn();
   clock().advance(6000);
   ASSERT_TRUE(spin([&] { return first.done() && second.done(); }));
@@ -139,7 +140,7 @@ TEST_F(DashboardDiscovery, AStopWhenJoiningAPlainScanWaitsItsFullSixSeconds) {
   RunningTask<void> plain(dashboard->updateList(false));
   RunningTask<void> wanting(dashboard->updateList(true, [](const QList<json> &) { return true; }));
   EXPECT_FALSE(dashboard->isSearching()) << "the joined scan shows no busy indicator";
-  letAnswersIn();        // 210 ms in
+  letAnswersIn();         // 210 ms in
   clock().advance(5780);  // 10 ms short of the fixed wait
   testing_support::processEventsFor(3);
   EXPECT_FALSE(wanting.done());
@@ -151,8 +152,11 @@ TEST_F(DashboardDiscovery, AStopWhenJoiningAPlainScanWaitsItsFullSixSeconds) {
 TEST_F(DashboardDiscovery, AStopWhenThatHoldsAtOnceEndsWithoutWaiting) {
   RunningTask<void> running(dashboard->updateList(true, [](const QList<json> &) { return true; }));
   ASSERT_TRUE(spin([&] { return running.done(); })) << "no time had to pass";
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("目标打印机已出现在网络发现结果中，提前结束等待")));
-  EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("eth 扫描被跳过，保留现有列表，不重建 availableList")), 0);
+  EXPECT_TRUE(
+      log.has(QStringLiteral("INFO"), QStringLiteral("目标打印机已出现在网络发现结果中，提前结束等待")));
+  EXPECT_EQ(
+      log.count(QStringLiteral("INFO"), QStringLiteral("eth 扫描被跳过，保留现有列表，不重建 availableList")),
+      0);
 }
 
 TEST_F(DashboardDiscovery, AStopWhenEndsTheWaitWhenTheWantedPrinterAppears) {
@@ -220,9 +224,16 @@ TEST(DashboardDiscoveryRules, RowsBecomeEntriesWithTheirDefaults) {
                          {"isPrimary", "false"},
                          {"connectType", 1}};
   EXPECT_EQ(entry, expected);
-  const json full = MobileDashboardController::_entryFromDiscoveryRow(
-      {{"name", "P"}, {"icon", "i.png"}, {"message", "IP : 1.2.3.4"}, {"model", "M"}, {"IP", "1.2.3.4"},
-       {"connectType", 0}, {"usbport", 3}, {"wifiIP", "5.6.7.8"}, {"uid", "U"}, {"status", 1}});
+  const json full = MobileDashboardController::_entryFromDiscoveryRow({{"name", "P"},
+                                                                       {"icon", "i.png"},
+                                                                       {"message", "IP : 1.2.3.4"},
+                                                                       {"model", "M"},
+                                                                       {"IP", "1.2.3.4"},
+                                                                       {"connectType", 0},
+                                                                       {"usbport", 3},
+                                                                       {"wifiIP", "5.6.7.8"},
+                                                                       {"uid", "U"},
+                                                                       {"status", 1}});
   EXPECT_EQ(full["image"], "i.png");
   EXPECT_EQ(full["usbport"], 3);
   EXPECT_EQ(full["connectType"], 0);

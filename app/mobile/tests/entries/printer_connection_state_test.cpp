@@ -25,37 +25,52 @@ TEST(PrinterEntryIdentity, KeysAndAddressesOfEntries) {
        {{"connection", "IP :"}, {"wifiIP", "192.168.1.9"}},
        "net_ip_192.168.1.9",
        "192.168.1.9"},
-      {"placeholder with trailing blank falls to IP", {{"connection", "IP : "}, {"IP", " 10.0.0.9 "}},
-       "net_ip_10.0.0.9", "10.0.0.9"},
+      {"placeholder with trailing blank falls to IP",
+       {{"connection", "IP : "}, {"IP", " 10.0.0.9 "}},
+       "net_ip_10.0.0.9",
+       "10.0.0.9"},
       {"nothing", json::object(), "", "Unknown"},
       {"an empty caption wins over IP and wifiIP",
        {{"connection", ""}, {"wifiIP", "192.168.1.9"}, {"IP", "10.0.0.1"}},
        "",
        ""},
-      {"BLE with a caption", {{"connectType", 2}, {"connection", "BLE : AA:BB"}, {"bleTransportId", "x1"}},
-       "ble_id_X1", "Bluetooth"},
+      {"BLE with a caption",
+       {{"connectType", 2}, {"connection", "BLE : AA:BB"}, {"bleTransportId", "x1"}},
+       "ble_id_X1",
+       "Bluetooth"},
       {"BLE physical id first",
        {{"connectType", 2}, {"blePhysicalId", " ab12 "}, {"deviceSN", "SN1"}, {"uid", "U"}},
        "ble_physical_AB12",
        "Unknown"},
-      {"BLE serial before uid", {{"connectType", 2}, {"deviceSN", " SN1 "}, {"uid", "U"}}, "ble_sn_SN1",
+      {"BLE serial before uid",
+       {{"connectType", 2}, {"deviceSN", " SN1 "}, {"uid", "U"}},
+       "ble_sn_SN1",
        "Unknown"},
-      {"BLE uid before MAC", {{"connectType", 2}, {"uid", "U7"}, {"bleMac", "a1b2c3d4e5f6"}}, "ble_uid_U7",
+      {"BLE uid before MAC",
+       {{"connectType", 2}, {"uid", "U7"}, {"bleMac", "a1b2c3d4e5f6"}},
+       "ble_uid_U7",
        "Unknown"},
-      {"BLE only bleMac", {{"connectType", 2}, {"bleMac", "a1b2c3d4e5f6"}}, "ble_mac_A1:B2:C3:D4:E5:F6",
+      {"BLE only bleMac",
+       {{"connectType", 2}, {"bleMac", "a1b2c3d4e5f6"}},
+       "ble_mac_A1:B2:C3:D4:E5:F6",
        "Unknown"},
       {"BLE MAC from a BLUETOOTH caption",
        {{"connectType", 2}, {"connection", "bluetooth aa-bb-cc-dd-ee-ff"}},
        "ble_mac_AA:BB:CC:DD:EE:FF",
        "Bluetooth"},
-      {"BLE only bleTransportId", {{"connectType", 2}, {"bleTransportId", "ab:cd"}}, "ble_id_AB:CD", "Unknown"},
+      {"BLE only bleTransportId",
+       {{"connectType", 2}, {"bleTransportId", "ab:cd"}},
+       "ble_id_AB:CD",
+       "Unknown"},
       {"BLE id from IP", {{"connectType", 2}, {"IP", " ff:01 "}}, "ble_id_FF:01", "ff01"},
       {"BLE nothing", {{"connectType", 2}}, "", "Unknown"},
       {"USB name and port", {{"connectType", 0}, {"name", "P1"}, {"usbport", " 2 "}}, "usb_P1_2", "Unknown"},
       {"USB numeric port", {{"connectType", 0}, {"name", "P1"}, {"usbport", 3}}, "usb_P1_3", "Unknown"},
       {"USB nothing", {{"connectType", 0}}, "usb_null_", "Unknown"},
       {"USB uid", {{"connectType", 0}, {"uid", "U1"}, {"name", "P1"}}, "usb_uid_U1", "Unknown"},
-      {"caption with an IPv4 and a port", {{"connection", "IP : 10.0.0.5:9001"}}, "net_ip_10.0.0.59001",
+      {"caption with an IPv4 and a port",
+       {{"connection", "IP : 10.0.0.5:9001"}},
+       "net_ip_10.0.0.59001",
        "10.0.0.59001"},
   };
   for (const Case &c : cases) {
@@ -86,9 +101,9 @@ TEST(PrinterEntryIdentity, CanonicalBleNames) {
   EXPECT_EQ(PCS::_canonicalBleNameKey({{"name", "printer-00A1B2-LE"}}), QString()) << "network entry";
   EXPECT_EQ(PCS::_canonicalBleNameKey({{"connectType", 2}, {"name", "printer-00A1-LE"}}), QString());
   // advertisedName before localName before name
-  EXPECT_EQ(PCS::_canonicalBleNameKey(
-                {{"connectType", 2}, {"localName", "b-111111-LE"}, {"name", "c-222222-LE"}}),
-            QStringLiteral("B-111111"));
+  EXPECT_EQ(
+      PCS::_canonicalBleNameKey({{"connectType", 2}, {"localName", "b-111111-LE"}, {"name", "c-222222-LE"}}),
+      QStringLiteral("B-111111"));
   EXPECT_TRUE(PCS::_samePhysicalPrinter(lower, upper));
 }
 
@@ -99,7 +114,8 @@ TEST(PrinterEntryIdentity, SamePhysicalPrinterLooksOnlyAtTheFirstEntrysEvidence)
   EXPECT_FALSE(PCS::_samePhysicalPrinter(withSn, bare));
   EXPECT_TRUE(PCS::_samePhysicalPrinter(withSn, {{"deviceSN", " SN9 "}}));
   EXPECT_TRUE(PCS::_samePhysicalPrinter({{"blePhysicalId", "ab"}}, {{"blePhysicalId", " AB "}}));
-  EXPECT_TRUE(PCS::_samePhysicalPrinter({{"uid", "U1"}, {"connectType", 1}}, {{"uid", "U1"}, {"connectType", 2}}));
+  EXPECT_TRUE(
+      PCS::_samePhysicalPrinter({{"uid", "U1"}, {"connectType", 1}}, {{"uid", "U1"}, {"connectType", 2}}));
   EXPECT_FALSE(PCS::_samePhysicalPrinter({{"uid", ""}}, {{"uid", ""}}));
 }
 

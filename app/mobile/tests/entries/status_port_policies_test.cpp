@@ -12,9 +12,9 @@ using json = nlohmann::ordered_json;
 
 TEST(StatusPortPolicies, AddressShapes) {
   const std::vector<std::pair<const char *, bool>> cases = {
-      {"999.1.1.1", true}, {"192.168.1.20", true}, {"192.168.1", false}, {"fe80::1", true},
-      {"fe80::g1", false}, {"1.2.3", false},       {"0", false},         {"", false},
-      {" 10.0.0.1", false}, {"Bluetooth", false},  {"Unknown", false},
+      {"999.1.1.1", true},  {"192.168.1.20", true}, {"192.168.1", false}, {"fe80::1", true},
+      {"fe80::g1", false},  {"1.2.3", false},       {"0", false},         {"", false},
+      {" 10.0.0.1", false}, {"Bluetooth", false},   {"Unknown", false},
   };
   for (const auto &[text, expected] : cases) {
     EXPECT_EQ(StatusPortTargetPolicy::looksLikeIp(QString::fromUtf8(text)), expected) << text;

@@ -26,7 +26,9 @@ class RecordingNotices final : public PhoneNotices {
   void showSuccess(const QString &t, int) override { *shown << QStringLiteral("success:") + t; }
   void showProgress(const QString &t) override { *shown << QStringLiteral("progress:") + t; }
   void dismiss() override {}
-  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest) override { co_return MobileDialogResult::abandoned; }
+  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest) override {
+    co_return MobileDialogResult::abandoned;
+  }
   QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString, Action, Action, ShouldShow) override {
     co_return MobileDialogResult::abandoned;
   }
@@ -49,16 +51,34 @@ class PhoneDashboardPageTest : public PhoneWindowFixture {
     core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<RecordingNotices>(&notices));
     dashboard = std::make_unique<MobileDashboardController>();
     dashboard->connectedList = {
-        {{"name", "QV420 Front desk"}, {"connection", "IP : 192.168.1.20"}, {"PrinterType", "QV-420"},
-         {"uid", "A"}, {"isPrimary", "true"}, {"connectionState", "connected"}, {"currentStatus", "Ready"}},
-        {{"name", "QV630 Warehouse"}, {"connection", "IP : 192.168.1.31"}, {"PrinterType", "QV-630"},
-         {"uid", "B"}, {"isPrimary", "false"}, {"connectionState", "last_used"}},
+        {{"name", "QV420 Front desk"},
+         {"connection", "IP : 192.168.1.20"},
+         {"PrinterType", "QV-420"},
+         {"uid", "A"},
+         {"isPrimary", "true"},
+         {"connectionState", "connected"},
+         {"currentStatus", "Ready"}},
+        {{"name", "QV630 Warehouse"},
+         {"connection", "IP : 192.168.1.31"},
+         {"PrinterType", "QV-630"},
+         {"uid", "B"},
+         {"isPrimary", "false"},
+         {"connectionState", "last_used"}},
     };
     dashboard->availableList = {
-        {{"name", "QV420-7F21"}, {"connection", "IP : 192.168.1.44"}, {"PrinterType", "QV-420"}, {"uid", "C"}},
-        {{"name", "QV630-0A1B"}, {"connection", "IP : 192.168.1.57"}, {"PrinterType", "QV-630"}, {"uid", "D"}},
-        {{"name", "PRINTER-00A1B2-LE"}, {"connection", "BLE : AA:BB:CC:DD:EE:FF"}, {"PrinterType", "QV-220"},
-         {"connectType", 2}, {"bleTransportId", "AA:BB:CC:DD:EE:FF"}},
+        {{"name", "QV420-7F21"},
+         {"connection", "IP : 192.168.1.44"},
+         {"PrinterType", "QV-420"},
+         {"uid", "C"}},
+        {{"name", "QV630-0A1B"},
+         {"connection", "IP : 192.168.1.57"},
+         {"PrinterType", "QV-630"},
+         {"uid", "D"}},
+        {{"name", "PRINTER-00A1B2-LE"},
+         {"connection", "BLE : AA:BB:CC:DD:EE:FF"},
+         {"PrinterType", "QV-220"},
+         {"connectType", 2},
+         {"bleTransportId", "AA:BB:CC:DD:EE:FF"}},
     };
     page = new PhoneDashboardPage(dashboard.get());
     window->setCentralWidget(page);

@@ -1,17 +1,17 @@
 #include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
-#include "mobile_pages/phone_dashboard_page.h"
-#include "printers/printers_controller.h"
-#include "transport/report_listener_links.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "printers/printers_controller.h"
 #include "shell/min_window.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "transport/phone_shell_handover.h"
 #include "transport/report_listener.h"
+#include "transport/report_listener_links.h"
 
 namespace {
 

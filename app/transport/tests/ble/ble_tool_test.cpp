@@ -54,8 +54,8 @@ class BleStandInDevice final : public platform_ble::BleDevice {
     for (int i = 0; i < _script->receivers; ++i) {
       service.characteristics << BleCharacteristic{service.uuid, QStringLiteral("FFF1"), {"notify"}};
     }
-    service.characteristics << BleCharacteristic{service.uuid, QStringLiteral("FFF2"),
-                                                 {"writeWithoutResponse", "write"}};
+    service.characteristics << BleCharacteristic{
+        service.uuid, QStringLiteral("FFF2"), {"writeWithoutResponse", "write"}};
     service.characteristics << BleCharacteristic{service.uuid, QStringLiteral("FFF3"), {"write"}};
     co_return QList<BleService>{service};
   }
@@ -242,7 +242,8 @@ TEST_F(BleToolTest, ReadsWithoutALinkOrWithAnEmptyReply) {
   clock().advance(1);
   ASSERT_TRUE(empty.done());
   EXPECT_EQ(empty.take(), QByteArrayLiteral("done"));
-  EXPECT_TRUE(log.has(QStringLiteral("INFO"), QStringLiteral("蓝牙数据接收完成：--------------------------")));
+  EXPECT_TRUE(
+      log.has(QStringLiteral("INFO"), QStringLiteral("蓝牙数据接收完成：--------------------------")));
 
   RunningTask<QByteArray> none(tool.readFromDevice(20));
   clock().advance(20);
@@ -276,7 +277,8 @@ TEST(BleToolOnThisMachine, TheSystemClientFailsAtOnceWithoutAnAdapter) {
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return connecting.done(); }, 5000))
       << "the connect hung";
   EXPECT_FALSE(connecting.take());
-  EXPECT_TRUE(log.contains(QStringLiteral("连接失败: Cannot find local adapter"))) << log.text().toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("连接失败: Cannot find local adapter")))
+      << log.text().toStdString();
   EXPECT_EQ(tool.device, nullptr);
 }
 
