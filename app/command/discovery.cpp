@@ -387,6 +387,10 @@ void _schedulePrinterDiscoveryFallbacks(QUdpSocket *socket, const QByteArray &da
   }
 }
 
+bool searchInProgress() {
+  return _discoverySearching;
+}
+
 QCoro::Task<bool> searchPrinter(int kind, DiscoveryListener *controller) {
   if (kind == 1) {
     auto task = searchNetwork(controller);

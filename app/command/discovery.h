@@ -40,6 +40,8 @@ namespace sdk_func {
 // kind 0: the USB list into globals::printerList_usb; other kinds do nothing (true).
 // False when another call is setting up or the network search could not start.
 QCoro::Task<bool> searchPrinter(int kind, DiscoveryListener *controller = nullptr);
+// A network search is setting up (the re-entrance guard of searchPrinter).
+bool searchInProgress();
 
 void _schedulePrinterDiscoveryFallbacks(QUdpSocket *socket, const QByteArray &datagram);
 void _sendPrinterDiscoveryBroadcasts(QUdpSocket *socket, const QByteArray &datagram);

@@ -3,6 +3,7 @@
 #include "command/connect_handshake.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "link/ble_link.h"
 #include "link/download_target.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
@@ -10,6 +11,7 @@
 #include "link/sdk_func.h"
 #include "link/sdk_reply_routing.h"
 #include "link/sdk_reply_state.h"
+#include "transport/ble_send.h"
 #include "transport/connected_printer_list.h"
 #include "transport/eth_receive.h"
 #include "transport/eth_sessions.h"
@@ -26,6 +28,8 @@ namespace sdk_func {
 namespace {
 
 constexpr qint64 kLockRoundMs = 100;
+// The fewest reply polls (1 ms each) a Bluetooth LE receive waits.
+constexpr qint64 kBleMinReplyPolls = 10000;
 constexpr qint64 kDeviceNameWaitMs = 6666;
 constexpr qint64 kMaxReplyBudgetMs = 900000;
 constexpr int kMaxResends = 3;
@@ -118,10 +122,10 @@ QCoro::Task<bool> sendData(QByteArray bytes) {
       auto sending = transport_func::sendDataToEth(bytes, ip);
       co_return co_await sending;
     }
-    case 2:
-      // The phone's Bluetooth LE tool is not part of this build.
-      error(QStringLiteral("蓝牙连接失败！"));
-      co_return false;
+    case 2: {
+      auto sending = transport_func::sendDataToBle(bytes, globals::currentBleId);
+      co_return co_await sending;
+    }
     default:
       co_return true;
   }
@@ -139,6 +143,15 @@ QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs, bool noS
     }
     case 1: {
       auto receiving = transport_func::receiveDataFromEth(maxLength, timeoutMs, noSilenceCheck);
+      co_return co_await receiving;
+    }
+    case 2: {
+      if (!globals::bleHandle) {
+        co_return QByteArrayLiteral("nothing");
+      }
+      // A reply comes as notifications, slower than the other links: at least 10 s.
+      auto receiving =
+          globals::bleHandle->readFromDevice(int(std::max<qint64>(timeoutMs, kBleMinReplyPolls)));
       co_return co_await receiving;
     }
     default:
@@ -265,6 +278,9 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
         const QString name = options.name;
         auto checking = CheckMessage(reply, expected, 0, name);
         result = co_await checking;
+        if (globals::connectType == 2) {
+          globals::bleRet = result;
+        }
       } catch (...) {
         release();
         throw;

@@ -22,7 +22,7 @@
 //
 // Added by later work, not here: the open printer TCP connections
 // (connectedTCPSockets, with the transport's session entries), the phone's Bluetooth
-// LE tool (bleHandle), the desktop home page's ConnectionController
+// LE tool (bleHandle, in link/ble_link.h), the desktop home page's ConnectionController
 // (connectionController, held by the shell).
 
 #include "link/label.h"

@@ -2,13 +2,18 @@
 // library is loaded.
 #include "mobile_pages/phone_start.h"
 
+#include "core/app_layout.h"
 #include "core/service_locator.h"
+#include "mobile/dashboard_registration.h"
 #include "mobile/mobile_controller.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_registration.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/phone_shell.h"
+#include "shell/controller_registration.h"
 #include "shell/phone_layout.h"
 
 namespace {
@@ -21,12 +26,25 @@ void registerPhoneServices() {
   if (!locator.isRegistered<PhoneNotices>()) {
     locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
   }
+  // At its row of the controller table: after the phone PrintersController and the
+  // printer settings it looks up.
+  controller_registration::provide(QStringLiteral("MobileDashboardController"), [] {
+    if (core::isPhoneLayout()) {
+      mobile_registration::registerDashboard();
+    }
+  });
 }
 
 const bool kPhoneStartInstalled = [] {
   phone_layout::setStart({
       &registerPhoneServices,
-      &mobile_registration::registerPhoneControllers,
+      [] {
+        mobile_registration::registerPhoneControllers();
+        phone_shell_parts::setTabPage(MobileTab::dashboard, [] {
+          return new PhoneDashboardPage(
+              core::ServiceLocator::instance().tryFind<MobileDashboardController>());
+        });
+      },
       [] { return new PhoneShell(core::ServiceLocator::instance().tryFind<MobileController>()); },
   });
   return true;

@@ -34,6 +34,7 @@
 #include "shell/tips.h"
 #include "shell/worker_manager.h"
 #include "shell/znte_startup_gate.h"
+#include "transport/ble_send.h"
 #include "transport/driver_isolate_worker.h"
 #include "transport/eth_rx_worker.h"
 #include "transport/link_notice_hooks.h"
@@ -242,8 +243,11 @@ void registerServices() {
   SendCommandData::setLinks(RawCommandLinks{
       [](const QByteArray &bytes) { return UsbIsolateWorker::instance().sendData(bytes); },
       [](int port) { return UsbIsolateWorker::instance().readUsbData(port); },
-      {},  // no Bluetooth on the desktop: a send there fails with its log line
+      [](const QByteArray &bytes, const QString &bleId) {
+        return transport_func::sendDataToBle(bytes, bleId);
+      },
   });
+  transport_func::installBleLink();
   if (!locator().isRegistered<LinkNoticeHooks>()) {
     locator().put<LinkNoticeHooks>(std::make_unique<ShellLinkNotices>());
   }

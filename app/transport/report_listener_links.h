@@ -73,7 +73,8 @@ class StatusStateSources {
 
 // A value of a printer entry as text ("" when absent or null; numbers as written).
 QString entryText(const nlohmann::ordered_json &entry, const char *key);
-// The address of a phone printer entry (PrinterConnectionState::getPrinterIP): its
-// "connection" unless that is the empty "IP :" placeholder ("Bluetooth" for
-// connectType 2), else "wifiIP", else "IP", else "Unknown".
+// The address of a phone printer entry, for display and matching: a present
+// "connection" unless it is the bare "IP :" placeholder ("Bluetooth" for connectType
+// 2), else a non-empty "wifiIP", else a non-empty "IP", else "Unknown". Every "IP",
+// ":" and blank is taken out of the value (so "IP : 10.0.0.5" gives 10.0.0.5).
 QString phonePrinterAddress(const nlohmann::ordered_json &entry);

@@ -60,6 +60,20 @@ ByteLink *ByteLink::forLocal(QLocalSocket *socket, std::function<qint64()> readL
   return link;
 }
 
+ByteLink *ByteLink::forDevice(QIODevice *device, const QString &peer, QObject *parent) {
+  auto *link = new ByteLink(device, {}, parent);
+  link->_peer = peer;
+  link->_setReadBufferSize = [](qint64) {};
+  link->_abort = [device] { device->close(); };
+  link->_disconnect = [link, device] {
+    device->close();
+    if (!std::exchange(link->_closed, true)) {
+      emit link->closed();
+    }
+  };
+  return link;
+}
+
 bool ByteLink::isOpen() const {
   return !_closed && !_closing && _device && _device->isOpen();
 }

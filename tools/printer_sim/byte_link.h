@@ -26,6 +26,9 @@ class ByteLink : public QObject {
 
   static ByteLink *forTcp(QTcpSocket *socket, std::function<qint64()> readLimit, QObject *parent);
   static ByteLink *forLocal(QLocalSocket *socket, std::function<qint64()> readLimit, QObject *parent);
+  // Over any open device (the Bluetooth LE peripheral's attribute pipe); closing it
+  // closes the link.
+  static ByteLink *forDevice(QIODevice *device, const QString &peer, QObject *parent);
 
   void write(const QByteArray &bytes);
   // Hands what was written to the system, then closes.

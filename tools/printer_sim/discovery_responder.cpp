@@ -1,5 +1,7 @@
 #include "printer_sim/discovery_responder.h"
 
+#include "printer_sim/fault_settings.h"
+
 #include "printer_sim/printer_state.h"
 
 #include <QNetworkDatagram>
@@ -138,6 +140,9 @@ void DiscoveryResponder::read(QUdpSocket &socket) {
   while (socket.hasPendingDatagrams()) {
     const QNetworkDatagram datagram = socket.receiveDatagram();
     if (!datagram.isValid() || !datagram.data().contains("#ZantorDiscovery;request;")) {
+      continue;
+    }
+    if (_faults && _faults->get().discoverySilent) {
       continue;
     }
     _socket.writeDatagram(answer(_state, _address, _fields), datagram.senderAddress(),

@@ -10,6 +10,7 @@
 
 namespace printer_sim {
 
+class FaultSettings;
 class PrinterState;
 
 // UDP port 5354: answers a discovery request with the printer's identity in its 8-,
@@ -24,6 +25,8 @@ class DiscoveryResponder : public QObject {
 
   DiscoveryResponder(PrinterState &state, QObject *parent = nullptr);
 
+  // Requests are left unanswered while the faults say discoverySilent.
+  void setFaults(FaultSettings *faults) { _faults = faults; }
   bool listen(const QHostAddress &address, quint16 port, QString *error);
   void close();
   // 8, 9 or 10; anything else keeps the current form.
@@ -39,6 +42,7 @@ class DiscoveryResponder : public QObject {
   QUdpSocket &addListener();
 
   PrinterState &_state;
+  FaultSettings *_faults = nullptr;
   // Answers go out from the printer's own address.
   QUdpSocket _socket;
   std::vector<std::unique_ptr<QUdpSocket>> _listeners;

@@ -127,6 +127,10 @@ int main(int argc, char **argv) {
                                   QStringLiteral("Plug the printer in as a USB device in this folder "
                                                  "(QVMESSAGE_USB_BACKEND=sim:DIR)."),
                                   QStringLiteral("DIR"));
+  const QCommandLineOption bleDir(QStringLiteral("ble-dir"),
+                                  QStringLiteral("Advertise the printer as a Bluetooth LE peripheral in this "
+                                                 "folder (ZANTOR_BLE_BACKEND=sim:DIR)."),
+                                  QStringLiteral("DIR"));
   const QCommandLineOption statusInterval(
       QStringLiteral("status-interval"),
       QStringLiteral("Send \"req;status;N\" every MS milliseconds (0: only when "
@@ -143,6 +147,10 @@ int main(int argc, char **argv) {
                                 QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
   const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
                                         QStringLiteral("Refuse connections to the status port."));
+  const QCommandLineOption discoverySilent(
+      QStringLiteral("discovery-silent"), QStringLiteral("Leave discovery requests on UDP 5354 unanswered."));
+  const QCommandLineOption closedRaw(QStringLiteral("closed-raw-port"),
+                                     QStringLiteral("Refuse connections to the raw print ports (9100)."));
   const QCommandLineOption rawRecord(
       QStringLiteral("raw-record"),
       QStringLiteral("Append every printer-language byte received (port 9100 and "
@@ -159,8 +167,8 @@ int main(int argc, char **argv) {
       QStringLiteral("inspect-every"),
       QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
       QStringLiteral("MS"));
-  parser.addOptions({address, persona, usbDir, statusInterval, discoveryFields, splitAt, deaf, closedStatus,
-                     rawRecord, logDir, writeLabels, inspectEvery});
+  parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
+                     closedStatus, discoverySilent, closedRaw, rawRecord, logDir, writeLabels, inspectEvery});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -198,6 +206,7 @@ int main(int argc, char **argv) {
       options.address = printer_sim::pickLoopbackAddress();
     }
     options.usbFolder = parser.value(usbDir);
+    options.bleFolder = parser.value(bleDir);
 
     printer_sim::Faults faults;
     for (size_t i = 0; i < faultFlags.size(); ++i) {
@@ -213,11 +222,16 @@ int main(int argc, char **argv) {
     }
     faults.deafHeartbeat = parser.isSet(deaf);
     faults.statusPortClosed = parser.isSet(closedStatus);
+    faults.discoverySilent = parser.isSet(discoverySilent);
 
     printer_sim::PrinterSimulator simulator(options);
     simulator.faults().set(faults);
     QString error;
     if (!simulator.start(&error)) {
+      err << "printer-sim: " << error << Qt::endl;
+      return 1;
+    }
+    if (parser.isSet(closedRaw) && !simulator.setRawPortOpen(false, &error)) {
       err << "printer-sim: " << error << Qt::endl;
       return 1;
     }

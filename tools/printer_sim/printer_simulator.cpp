@@ -88,6 +88,9 @@ bool PrinterSimulator::start(QString *error) {
         host = new SimHost(*_state, _faults, cipher);
         ok = host->start(_options.address, SimHost::Ports{kDataPort, kStatusPort, kRawPort, kDiscoveryPort},
                          &why);
+        if (ok && !_options.bleFolder.isEmpty()) {
+          ok = host->plugBle(_options.bleFolder, &why);
+        }
         if (ok && !_options.usbFolder.isEmpty()) {
           ok = host->plugUsb(_options.usbFolder, &why);
         }
@@ -191,6 +194,20 @@ bool PrinterSimulator::plugUsb(const QString &folder, QString *error) {
     return false;
   }
   return onThread([&] { return _host->plugUsb(folder, error); });
+}
+
+QString PrinterSimulator::bleAddress() {
+  return _host ? onThread([this] { return _host->ble().address(); }) : QString();
+}
+
+void PrinterSimulator::setBleFaults(const BleFaults &faults) {
+  if (_host) {
+    onThread([this, faults] { _host->ble().faults = faults; });
+  }
+}
+
+QList<int> PrinterSimulator::bleWriteSizes() {
+  return _host ? onThread([this] { return _host->ble().writeSizes; }) : QList<int>();
 }
 
 void PrinterSimulator::unplugUsb() {

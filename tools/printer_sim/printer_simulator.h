@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printer_sim/ble_peripheral.h"
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/persona.h"
 #include "printer_sim/printer_state.h"
@@ -24,6 +25,8 @@ struct SimulatorOptions {
   std::optional<QByteArray> channelKey;
   // Plug the USB device into this folder at start (empty: no USB device).
   QString usbFolder;
+  // Advertise the printer as a Bluetooth LE peripheral in this folder (empty: none).
+  QString bleFolder;
 };
 
 // A simulated printer for tests and the demo. It runs its sockets on the event loop
@@ -82,6 +85,12 @@ class PrinterSimulator {
   QString usbSocketPath();
   QString usbStatusSocketPath();
   QString usbDescriptionPath();
+
+  // The Bluetooth LE peripheral (with bleFolder): its address, its faults and the
+  // sizes of the writes it took.
+  QString bleAddress();
+  void setBleFaults(const BleFaults &faults);
+  QList<int> bleWriteSizes();
 
   // Returns once the simulator's thread has handled everything posted to it before
   // the call (socket events it has already been told of, timers that fell due).

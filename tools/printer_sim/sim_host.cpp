@@ -33,8 +33,12 @@ SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher ciphe
       _printPort(state, this),
       _usb(DataSession::Context{&state, &faults, &_usbIds,
                                 state.persona().aesChannel ? cipher : ChannelCipher(), true},
+           this),
+      _ble(DataSession::Context{&state, &faults, &_bleIds,
+                                state.persona().aesChannel ? cipher : ChannelCipher(), false},
            this) {
   _raw.setFaults(&faults);
+  _discovery.setFaults(&faults);
   _printPort.setFaults(&faults);
   connect(&_dataServer, &QTcpServer::newConnection, this, &SimHost::acceptData);
   connect(&_usb, &UsbDevice::sessionOpened, this, [this](DataSession *session) { watch(session, false); });
@@ -91,6 +95,7 @@ void SimHost::stop() {
   }
   closePorts();
   _usb.unplug();
+  _ble.unplug();
 }
 
 void SimHost::closePorts() {
@@ -151,6 +156,10 @@ bool SimHost::setRawPortOpen(bool open, QString *error) {
 
 bool SimHost::plugUsb(const QString &folder, QString *error) {
   return _usb.plug(folder, error);
+}
+
+bool SimHost::plugBle(const QString &folder, QString *error) {
+  return _ble.plug(folder, error);
 }
 
 void SimHost::unplugUsb() {

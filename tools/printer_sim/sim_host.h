@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printer_sim/ble_peripheral.h"
 #include "printer_sim/data_session.h"
 #include "printer_sim/discovery_responder.h"
 #include "printer_sim/raw_port_server.h"
@@ -42,6 +43,8 @@ class SimHost : public QObject {
   bool plugUsb(const QString &folder, QString *error);
   void unplugUsb();
   UsbDevice &usb() { return _usb; }
+  bool plugBle(const QString &folder, QString *error);
+  BlePeripheral &ble() { return _ble; }
   // The raw print ports: refused while closed.
   bool setRawPortOpen(bool open, QString *error);
   int dataSessionCount() const;
@@ -71,6 +74,7 @@ class SimHost : public QObject {
   ChannelCipher _cipher;
   LinkIds _networkIds;
   LinkIds _usbIds;
+  LinkIds _bleIds;
   QTcpServer _dataServer;
   StatusServer _status;
   DiscoveryResponder _discovery;
@@ -78,6 +82,7 @@ class SimHost : public QObject {
   // The persona's own print port when it is not 9100.
   RawPortServer _printPort;
   UsbDevice _usb;
+  BlePeripheral _ble;
   // The network session whose host holds the printer now.
   QPointer<DataSession> _owner;
 };

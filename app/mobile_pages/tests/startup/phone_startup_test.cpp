@@ -1,12 +1,17 @@
+#include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "printers/printers_controller.h"
 #include "shell/min_window.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "transport/phone_shell_handover.h"
 #include "transport/report_listener.h"
+#include "transport/report_listener_links.h"
 
 namespace {
 
@@ -60,6 +65,23 @@ TEST_F(LayoutStartup, PhoneLayoutShowsThePhoneShellWithThePhoneControllersAndNot
   EXPECT_EQ(shell()->shownTab(), MobileTab::account);
 }
 
+TEST_F(LayoutStartup, PhoneLayoutRegistersTheDashboardAndShowsItsPage) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  auto *dashboard = locator.tryFind<MobileDashboardController>();
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->printersController, locator.tryFind<PrintersController>(QStringLiteral("mobile")));
+  EXPECT_NE(dashboard->printersController, nullptr);
+  EXPECT_NE(dashboard->utilityController, nullptr);
+  ASSERT_NE(locator.tryFind<PhoneDashboard>(), nullptr);
+  EXPECT_NE(globals::bleHandle, nullptr) << "the transports' Bluetooth LE tool is installed";
+  locator.tryFind<PhoneDashboard>()->setConnectedPrinters({{{"uid", "A"}, {"name", "QV420"}}});
+  auto *page = qobject_cast<PhoneDashboardPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr) << "the dashboard tab shows the dashboard page";
+  dashboard->update();
+  EXPECT_EQ(page->connectedCardCount(), 1);
+}
+
 TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener) {
   startPhone();
   ASSERT_NE(listener(), nullptr);
@@ -73,6 +95,7 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
 TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {
   startApplication();
   EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileController>(), nullptr);
+  EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileDashboardController>(), nullptr);
   ASSERT_NE(listener(), nullptr);
   EXPECT_FALSE(listener()->isMobile());
   setWindowState(Qt::WindowMinimized);

@@ -1,0 +1,112 @@
+#include "mobile/available_printer_online_filter.h"
+
+#include "core/clock.h"
+#include "core/completion.h"
+
+#include <QHostAddress>
+#include <QSet>
+#include <QTcpSocket>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QCoro::Task<bool> probeSafely(std::function<QCoro::Task<bool>(nlohmann::ordered_json)> probe,
+                              nlohmann::ordered_json entry) {
+  try {
+    const bool reachable = co_await probe(std::move(entry));
+    co_return reachable;
+  } catch (...) {
+    co_return false;
+  }
+}
+
+}  // namespace
+
+QCoro::Task<AvailablePrinterOnlineFilter::EntryList> AvailablePrinterOnlineFilter::reconcile(
+    EntryList candidates, std::function<bool(const Entry &)> shouldProbe,
+    std::function<QString(const Entry &)> keyOf, EntryList previous,
+    std::function<QCoro::Task<bool>(Entry)> probe) {
+  EntryList result;
+  QSet<QString> seen;
+  // True when the entry may still go in: an empty key always, a key only once.
+  auto firstOfKey = [&seen](const QString &key) {
+    if (key.isEmpty()) {
+      return true;
+    }
+    if (seen.contains(key)) {
+      return false;
+    }
+    seen.insert(key);
+    return true;
+  };
+  QSet<QString> candidateKeys;
+  for (const Entry &candidate : candidates) {
+    const QString key = keyOf(candidate);
+    candidateKeys.insert(key);
+    if (firstOfKey(key)) {
+      result.append(candidate);
+    }
+  }
+  EntryList toProbe;
+  for (const Entry &entry : previous) {
+    const QString key = keyOf(entry);
+    if (candidateKeys.contains(key)) {
+      continue;  // found again by this scan
+    }
+    if (!shouldProbe(entry)) {
+      if (firstOfKey(key)) {
+        result.append(entry);
+      }
+      continue;
+    }
+    toProbe.append(entry);
+  }
+  // Started together (tasks run at once), then collected in order.
+  std::vector<QCoro::Task<bool>> probes;
+  probes.reserve(toProbe.size());
+  for (const Entry &entry : toProbe) {
+    probes.push_back(probeSafely(probe, entry));
+  }
+  for (qsizetype i = 0; i < toProbe.size(); ++i) {
+    const bool reachable = co_await std::move(probes[i]);
+    if (reachable && firstOfKey(keyOf(toProbe[i]))) {
+      result.append(toProbe[i]);
+    }
+  }
+  co_return result;
+}
+
+QCoro::Task<bool> AvailablePrinterPortProbe::isReachable(QString host, int port) {
+  auto socket = std::make_unique<QTcpSocket>();
+  auto outcome = std::make_shared<std::optional<bool>>();
+  core::Completion done;
+  QObject::connect(socket.get(), &QTcpSocket::connected, [outcome, done]() mutable {
+    outcome->emplace(true);
+    done.complete();
+  });
+  QObject::connect(socket.get(), &QTcpSocket::errorOccurred, [outcome, done]() mutable {
+    if (!outcome->has_value()) {
+      outcome->emplace(false);
+    }
+    done.complete();
+  });
+  const core::TimerId timer = core::clock().callAfter(kTimeoutMs, socket.get(), [outcome, done]() mutable {
+    if (!outcome->has_value()) {
+      outcome->emplace(false);
+    }
+    done.complete();
+  });
+  socket->connectToHost(QHostAddress(host), static_cast<quint16>(port));
+  co_await done;
+  core::clock().cancel(timer);
+  // The wait may have ended inside one of the socket's signals: it goes later.
+  QTcpSocket *raw = socket.release();
+  raw->disconnect();
+  raw->abort();
+  raw->deleteLater();
+  co_return outcome->value_or(false);
+}

@@ -1,0 +1,78 @@
+#include "mobile/dashboard_registration.h"
+
+#include "core/service_locator.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "transport/report_listener_links.h"
+
+#include <QPointer>
+
+namespace mobile_registration {
+
+namespace {
+
+// The dashboard as the status listener sees it; it does not own the controller.
+// What later connection work brings answers "nothing done" until then.
+class DashboardLink final : public PhoneDashboard {
+ public:
+  explicit DashboardLink(MobileDashboardController &dashboard) : _dashboard(&dashboard) {}
+
+  QList<nlohmann::ordered_json> connectedPrinters() const override {
+    return _dashboard ? MobileDashboardController::_copyPrinterList(_dashboard->connectedList)
+                      : QList<nlohmann::ordered_json>();
+  }
+  void setConnectedPrinters(const QList<nlohmann::ordered_json> &entries) override {
+    if (_dashboard) {
+      _dashboard->_replaceConnectedDirectory(entries);
+    }
+  }
+  void update() override {
+    if (_dashboard) {
+      _dashboard->update();
+    }
+  }
+  void setPrimary(int) override {}
+  void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &) override {}
+  QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr) override { co_return false; }
+  bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &) override { return false; }
+  bool releaseMobileRecoveryPrinter(const nlohmann::ordered_json &) override { return false; }
+  void refreshListInBackground(const QString &reason) override {
+    if (_dashboard) {
+      _dashboard->refreshListInBackground(reason);  // runs on its own; never fails
+    }
+  }
+  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json) override { co_return false; }
+  QCoro::Task<bool> connectPrinter(nlohmann::ordered_json entry) override {
+    if (!_dashboard) {
+      co_return false;
+    }
+    const bool connected = co_await _dashboard->connectPrinter(std::move(entry));
+    co_return connected;
+  }
+  void handleDisconnectedPrinter(const nlohmann::ordered_json &) override {}
+  void holdMobileNetworkForResume() override {}
+  bool isIntentionalDisconnectForIp(const QString &) const override { return false; }
+  bool isIntentionalDisconnectWindow() const override { return false; }
+  bool isResumeReconnectPending() const override { return false; }
+  void requestResumeReconnect(const QString &) override {}
+  void checkAndReconnectHonoringUserDisconnect() override {}
+
+ private:
+  QPointer<MobileDashboardController> _dashboard;
+};
+
+}  // namespace
+
+MobileDashboardController &registerDashboard() {
+  auto &locator = core::ServiceLocator::instance();
+  MobileDashboardController *dashboard = locator.tryFind<MobileDashboardController>();
+  if (!dashboard) {
+    dashboard = &locator.put<MobileDashboardController>(std::make_unique<MobileDashboardController>());
+    dashboard->onInit();
+  }
+  if (!locator.isRegistered<PhoneDashboard>()) {
+    locator.put<PhoneDashboard>(std::make_unique<DashboardLink>(*dashboard));
+  }
+  return *dashboard;
+}
+
+}  // namespace mobile_registration

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/completion.h"
+#include "mobile/connection_operation_coordinator.h"
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PrintersController;
+class UtilityFunctionController;
+class PhoneSettingsPort;
+class DiscoveryListener;
+
+// The phone dashboard's controller: the connected and available printer lists, the
+// primary printer, the key of the printer whose link is up, and the bookkeeping of
+// the connection work that runs in the background. Registered by type in the phone
+// layout; the status listener reaches it as its PhoneDashboard.
+class MobileDashboardController : public QObject {
+  Q_OBJECT
+
+ public:
+  using Entry = nlohmann::ordered_json;
+  using EntryList = QList<nlohmann::ordered_json>;
+  using StopWhen = std::function<bool(const EntryList &)>;
+  using StartupStep = std::function<QCoro::Task<>()>;
+
+  // Finds the phone PrintersController ("mobile"), UtilityFunctionController and the
+  // phone settings (each may be missing in a test).
+  explicit MobileDashboardController(QObject *parent = nullptr);
+  ~MobileDashboardController() override;
+
+  void onInit();
+  void onClose();
+  bool isClosed() const { return _closed; }
+  // Tells every screen built from the controller to rebuild.
+  void update();
+
+  // --- page index ---
+  static int clampPageIndex(int index, int length);
+  void _clampCurrentPageIndex();
+  // Always the first connected printer, whatever the argument.
+  void updatePageIndex(int index);
+  int pageIndex() const { return _pageIndex; }
+
+  // --- lists and lookups ---
+  static EntryList _copyPrinterList(const EntryList &list);
+  void _publishConnectedDirectory();
+  void _replaceConnectedDirectory(const EntryList &list);
+  static QString _printerConnectionKey(const Entry &entry);
+  int indexOfConnectedPrinter(const Entry &entry) const;
+  QString _effectiveActiveConnectionKey() const;
+  bool isConnected(const Entry &entry) const;
+  bool _isActiveConnectionTarget(const QString &key) const;
+  void _clearActiveConnection();
+  static bool _hasTargetId(const Entry &entry);
+  static QString _ethTargetIdOf(const Entry &entry);
+  // Detaches the status session of the entry's status-port address, if it has one.
+  void _detachStatusPort(const Entry &entry);
+
+  bool isConnectionOperationInProgress() const;
+  bool _connectionTransactionInFlight() const;
+
+  // --- discovery ---
+  // A scan, or the running one (whose arguments then hold).
+  QCoro::Task<> updateList(bool showLoadingIndicator = true, StopWhen stopWhen = {});
+  // A scan without busy indicator; its failure is logged, never thrown.
+  QCoro::Task<> refreshListInBackground(QString reason);
+  // True when a search ran and its answers were merged.
+  QCoro::Task<bool> updatePrinters(StopWhen stopWhen);
+  static EntryList removeDuplicates(const EntryList &list);
+  void updateAvailableList(EntryList list);
+  QCoro::Task<bool> _probeAvailableNetworkPrinter(Entry entry);
+  // The phone entry made from a row of the phone PrintersController's discovered list.
+  static Entry _entryFromDiscoveryRow(const nlohmann::ordered_json &row);
+
+  // Taps of the dashboard's cards: connecting is not part of this build (false).
+  QCoro::Task<bool> connectPrinter(Entry entry);
+
+  bool isSearching() const { return _isSearching; }
+  bool localNetworkDenied() const { return _localNetworkDenied; }
+  bool listUpdateRunning() const { return listUpdate.has_value(); }
+
+  // The start-up loads in their order (tests replace them).
+  void setStartupSteps(std::vector<StartupStep> steps) { _startupSteps = std::move(steps); }
+  QCoro::Task<> _loadMobilePrinterStartupState();
+
+  // --- state (the names the rest of the phone layout uses) ---
+  PrintersController *printersController = nullptr;
+  UtilityFunctionController *utilityController = nullptr;
+  PhoneSettingsPort *mobileUtilityController = nullptr;
+  std::optional<double> listScrollController;  // scroll offset of the dashboard list
+  std::optional<core::Completion> listUpdate;
+  core::TimerId resumeCheckTimer = 0;
+  bool wentToBackground = false;
+  bool isRestoringDefaultPrinter = false;
+  bool isResumeDialogShowing = false;
+  std::optional<core::Completion> stuckCommandRecovery;
+  bool isSwitchingTarget = false;
+  QString activeConnectionKey;
+  QString switchingAwayFromKey;
+  bool resumeReconnectRequested = false;
+  std::optional<qint64> backgroundSinceMs;
+  bool resumeCheckForced = false;
+  bool resumeHoldForced = false;
+  std::optional<core::Completion> resumeSilentReconnect;
+  QString interruptedResumeHoldIp;
+  QString reconnectingIp;
+  core::TimerId switchWindowTimer = 0;
+  ConnectionOperationCoordinator connectionCoordinator;
+  std::optional<core::Completion> postConnectionInit;
+  QString postConnectionInitKey;
+  bool postConnectionInitRunning = false;
+  bool postConnectionInitFlag = false;
+  std::optional<int> postConnectionInitEpoch;
+  std::optional<core::Completion> postConnectionAncillary;
+  bool postConnectionAncillaryRunning = false;
+  QString deferredPostConnectionKey;
+  std::optional<core::Completion> resumeRevalidation;
+  std::optional<core::Completion> resumeRevalidationCompleter;
+  std::optional<qint64> lastResumeAtMs;
+  std::optional<QString> verifiedKey;
+  std::optional<qint64> verifiedAtMs;
+  core::TimerId resumeRecheckTimer = 0;
+  int resumeRecheckCount = 0;
+  int resumeRecheckDeferrals = 0;
+  EntryList machines;
+  EntryList connectedList;
+  EntryList availableList;
+  Entry primaryPrinter = Entry::object();
+  int resumeGeneration = 0;
+  std::optional<core::Completion> resumeConnectionCheck;
+  int resumeConnectionCheckGeneration = -1;
+  int connectAttemptGeneration = 0;
+  QString releasedRecoveryKey;
+  std::optional<core::Completion> ethProbe;
+  QString ethProbeTarget;
+  int ethProbeGeneration = 0;
+  int ethProbeStartGeneration = -1;
+
+ signals:
+  // Rebuild: update() and every change of an observable field (pageIndex,
+  // isSearching, localNetworkDenied).
+  void changed();
+
+ private:
+  QCoro::Task<> _updateListInternal(bool showLoadingIndicator, StopWhen stopWhen);
+  QCoro::Task<> _runListUpdate(core::Completion done, bool showLoadingIndicator, StopWhen stopWhen);
+  QCoro::Task<bool> _searchByEth(StopWhen stopWhen);
+  EntryList _discoveredEntries() const;
+  void setSearching(bool on);
+  void setLocalNetworkDenied(bool denied);
+  void setPageIndex(int index);
+
+  bool _closed = false;
+  int _pageIndex = 0;
+  bool _isSearching = false;
+  bool _localNetworkDenied = false;
+  std::vector<StartupStep> _startupSteps;
+  std::unique_ptr<DiscoveryListener> _discoveryListener;
+};

@@ -1,0 +1,203 @@
+#include "mobile_pages/phone_dashboard_page.h"
+
+#include "i18n/app_localization.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile/phone_notices.h"
+#include "transport/report_listener_links.h"
+
+#include <qcoro/qcorotask.h>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A card that reports a tap anywhere on it.
+class PrinterCard final : public QFrame {
+ public:
+  std::function<void()> onTap;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && onTap) {
+      onTap();
+    }
+  }
+};
+
+QString statusLine(const nlohmann::ordered_json &entry) {
+  const QString status = entryText(entry, "currentStatus").trimmed();
+  if (!status.isEmpty()) {
+    return status;
+  }
+  const QString state = entryText(entry, "connectionState").trimmed();
+  if (!state.isEmpty()) {
+    return state;
+  }
+  return {};
+}
+
+void clearSection(QVBoxLayout *section) {
+  while (QLayoutItem *item = section->takeAt(0)) {
+    if (QWidget *w = item->widget()) {
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+}  // namespace
+
+PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWidget *parent)
+    : QWidget(parent), _dashboard(dashboard) {
+  setObjectName(QStringLiteral("phoneDashboardPage"));
+  setStyleSheet(
+      QStringLiteral("#phoneDashboardPage { background: #1E1E1E; }"
+                     "QLabel { color: #E8E8E8; }"
+                     "QLabel[role=\"section\"] { color: #9AA0A6; font-size: 13px; font-weight: 600; }"
+                     "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
+                     "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
+                     "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
+                     "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
+                     "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
+                     "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; "
+                     "padding: 8px 16px; }"
+                     "QProgressBar { background: #2B2B2B; border: none; max-height: 3px; }"
+                     "QProgressBar::chunk { background: #3D7EFF; }"
+                     "QScrollArea, #dashboardList { background: transparent; border: none; }"));
+
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(16, 16, 16, 0);
+  outer->setSpacing(10);
+
+  auto *top = new QHBoxLayout;
+  _busyText = new QLabel(i18n::tr(QStringLiteral("fwSearching")));
+  _busyText->setProperty("role", "detail");
+  _refresh = new QPushButton(i18n::tr(QStringLiteral("refresh")));
+  _refresh->setObjectName(QStringLiteral("dashboardRefresh"));
+  top->addWidget(_busyText, 1);
+  top->addStretch();
+  top->addWidget(_refresh);
+  outer->addLayout(top);
+  _busyBar = new QProgressBar;
+  _busyBar->setRange(0, 0);
+  _busyBar->setTextVisible(false);
+  outer->addWidget(_busyBar);
+
+  auto *scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto *list = new QWidget;
+  list->setObjectName(QStringLiteral("dashboardList"));
+  auto *column = new QVBoxLayout(list);
+  column->setContentsMargins(0, 0, 0, 16);
+  column->setSpacing(8);
+  _connectedTitle = new QLabel(i18n::tr(QStringLiteral("connectedDevices")));
+  _connectedTitle->setProperty("role", "section");
+  _connectedSection = new QVBoxLayout;
+  _connectedSection->setSpacing(8);
+  _availableTitle = new QLabel(i18n::tr(QStringLiteral("availableDevices")));
+  _availableTitle->setProperty("role", "section");
+  _availableSection = new QVBoxLayout;
+  _availableSection->setSpacing(8);
+  column->addWidget(_connectedTitle);
+  column->addLayout(_connectedSection);
+  column->addSpacing(8);
+  column->addWidget(_availableTitle);
+  column->addLayout(_availableSection);
+  column->addStretch();
+  scroll->setWidget(list);
+  outer->addWidget(scroll, 1);
+
+  connect(_refresh, &QPushButton::clicked, this, [this] {
+    if (_dashboard) {
+      // Runs on its own; a scan already running is joined.
+      [](QPointer<MobileDashboardController> d) -> QCoro::Task<> {
+        try {
+          co_await d->updateList();
+        } catch (const std::exception &e) {
+          phoneNotices().showError(QString::fromUtf8(e.what()));
+        }
+      }(_dashboard);
+    }
+  });
+  if (_dashboard) {
+    connect(_dashboard, &MobileDashboardController::changed, this, &PhoneDashboardPage::rebuild);
+  }
+  rebuild();
+}
+
+void PhoneDashboardPage::rebuild() {
+  const bool searching = _dashboard && _dashboard->isSearching();
+  _busyText->setVisible(searching);
+  _busyBar->setVisible(searching);
+  clearSection(_connectedSection);
+  clearSection(_availableSection);
+  if (!_dashboard) {
+    return;
+  }
+  fillSection(_connectedSection, _dashboard->connectedList, true);
+  fillSection(_availableSection, _dashboard->availableList, false);
+}
+
+void PhoneDashboardPage::fillSection(QVBoxLayout *section, const QList<nlohmann::ordered_json> &entries,
+                                     bool connected) {
+  for (const nlohmann::ordered_json &entry : entries) {
+    section->addWidget(makeCard(entry, connected));
+  }
+}
+
+QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool connected) {
+  auto *card = new PrinterCard;
+  card->setProperty("role", "card");
+  card->setProperty("connected",
+                    connected && entryText(entry, "connectionState") == QLatin1String("connected"));
+  card->setObjectName(connected ? QStringLiteral("connectedPrinterCard")
+                                : QStringLiteral("availablePrinterCard"));
+  card->setCursor(Qt::PointingHandCursor);
+  auto *layout = new QVBoxLayout(card);
+  layout->setContentsMargins(14, 12, 14, 12);
+  layout->setSpacing(3);
+  auto addLine = [layout](const QString &text, const char *role) {
+    auto *label = new QLabel(text);
+    label->setProperty("role", role);
+    label->setTextFormat(Qt::PlainText);  // names and captions come from the network
+    layout->addWidget(label);
+  };
+  addLine(entryText(entry, "name"), "name");
+  addLine(entryText(entry, "connection").trimmed(), "detail");
+  addLine(entryText(entry, "PrinterType"), "detail");
+  const QString status = statusLine(entry);
+  if (!status.isEmpty()) {
+    addLine(status, "status");
+  }
+  card->onTap = [this, entry] { tapped(entry); };
+  return card;
+}
+
+void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {
+  if (!_dashboard) {
+    return;
+  }
+  [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e) -> QCoro::Task<> {
+    const bool connected = co_await d->connectPrinter(std::move(e));
+    if (!connected) {
+      phoneNotices().showError(i18n::tr(QStringLiteral("connectFail1")));
+    }
+  }(_dashboard, entry);
+}
+
+int PhoneDashboardPage::connectedCardCount() const {
+  return _connectedSection->count();
+}
+
+int PhoneDashboardPage::availableCardCount() const {
+  return _availableSection->count();
+}
+
+bool PhoneDashboardPage::busyShown() const {
+  return !_busyText->isHidden();
+}

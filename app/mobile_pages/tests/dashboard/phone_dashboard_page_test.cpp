@@ -1,0 +1,140 @@
+// The phone home tab over the dashboard controller: its two sections of cards, the
+// busy line and the refresh button.
+#include "mobile_pages/phone_dashboard_page.h"
+
+#include "command/discovery.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile/phone_notices.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/printers_controller.h"
+#include "support/phone_window_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class RecordingNotices final : public PhoneNotices {
+ public:
+  QStringList *shown;
+  explicit RecordingNotices(QStringList *out) : shown(out) {}
+  void showInfo(const QString &t, int) override { *shown << QStringLiteral("info:") + t; }
+  void showError(const QString &t, int) override { *shown << QStringLiteral("error:") + t; }
+  void showSuccess(const QString &t, int) override { *shown << QStringLiteral("success:") + t; }
+  void showProgress(const QString &t) override { *shown << QStringLiteral("progress:") + t; }
+  void dismiss() override {}
+  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest) override {
+    co_return MobileDialogResult::abandoned;
+  }
+  QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString, Action, Action, ShouldShow) override {
+    co_return MobileDialogResult::abandoned;
+  }
+};
+
+class PhoneDashboardPageTest : public PhoneWindowFixture {
+ protected:
+  PhoneDashboardPageTest() {
+    // A scan stays on loopback: nobody listens at its group and it has no other target.
+    DiscoveryNetwork net;
+    net.bindAddress = printer_sim::pickLoopbackAddress();
+    net.multicastGroup = printer_sim::pickLoopbackAddress();
+    net.broadcastTargets = QStringList();
+    net.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(net);
+    core::ServiceLocator::instance().put<PrintersController>(std::make_unique<PrintersController>(),
+                                                             QStringLiteral("mobile"));
+    core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<RecordingNotices>(&notices));
+    dashboard = std::make_unique<MobileDashboardController>();
+    dashboard->connectedList = {
+        {{"name", "QV420 Front desk"},
+         {"connection", "IP : 192.168.1.20"},
+         {"PrinterType", "QV-420"},
+         {"uid", "A"},
+         {"isPrimary", "true"},
+         {"connectionState", "connected"},
+         {"currentStatus", "Ready"}},
+        {{"name", "QV630 Warehouse"},
+         {"connection", "IP : 192.168.1.31"},
+         {"PrinterType", "QV-630"},
+         {"uid", "B"},
+         {"isPrimary", "false"},
+         {"connectionState", "last_used"}},
+    };
+    dashboard->availableList = {
+        {{"name", "QV420-7F21"},
+         {"connection", "IP : 192.168.1.44"},
+         {"PrinterType", "QV-420"},
+         {"uid", "C"}},
+        {{"name", "QV630-0A1B"},
+         {"connection", "IP : 192.168.1.57"},
+         {"PrinterType", "QV-630"},
+         {"uid", "D"}},
+        {{"name", "PRINTER-00A1B2-LE"},
+         {"connection", "BLE : AA:BB:CC:DD:EE:FF"},
+         {"PrinterType", "QV-220"},
+         {"connectType", 2},
+         {"bleTransportId", "AA:BB:CC:DD:EE:FF"}},
+    };
+    page = new PhoneDashboardPage(dashboard.get());
+    window->setCentralWidget(page);
+    flush();
+  }
+  ~PhoneDashboardPageTest() override {
+    window->setCentralWidget(nullptr);
+    dashboard.reset();
+    clock.advance(20000);
+    sdk_func::setDiscoveryNetwork({});
+  }
+  QStringList notices;
+  std::unique_ptr<MobileDashboardController> dashboard;
+  PhoneDashboardPage *page = nullptr;
+};
+
+TEST_F(PhoneDashboardPageTest, ShowsBothSectionsAndFollowsTheController) {
+  EXPECT_EQ(page->connectedCardCount(), 2);
+  EXPECT_EQ(page->availableCardCount(), 3);
+  EXPECT_FALSE(page->busyShown());
+  saveScreen(QStringLiteral("phone_dashboard"));
+  QStringList texts;
+  for (QLabel *label : page->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  EXPECT_TRUE(texts.contains(QStringLiteral("QV420 Front desk")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("IP : 192.168.1.44")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Ready")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("last_used")));
+
+  dashboard->availableList.removeLast();
+  dashboard->update();
+  flush();
+  EXPECT_EQ(page->availableCardCount(), 2);
+}
+
+TEST_F(PhoneDashboardPageTest, RefreshShowsTheBusyLineWhileTheScanRuns) {
+  QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+  flush();
+  EXPECT_TRUE(page->busyShown());
+  EXPECT_TRUE(dashboard->listUpdateRunning());
+  advance(11000);  // the scan's wait and the search's own time
+  for (int i = 0; i < 50 && dashboard->listUpdateRunning(); ++i) {
+    advance(100);
+  }
+  EXPECT_FALSE(dashboard->listUpdateRunning());
+  EXPECT_FALSE(page->busyShown());
+}
+
+TEST_F(PhoneDashboardPageTest, TappingACardTriesToConnectIt) {
+  QWidget *card = page->findChild<QWidget *>(QStringLiteral("availablePrinterCard"));
+  ASSERT_NE(card, nullptr);
+  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+  flush();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("error:")));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "link/ble_link.h"
+#include "platform/ble/ble_client.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// The phone's Bluetooth LE link to a printer: connects to a device by its remote id,
+// finds its write characteristics and its one receive characteristic (FFF1), writes
+// one frame in chunks and waits for the reply the device sends as notifications.
+// It knows nothing of the printer protocol. One instance (globals::bleHandle); main
+// thread only.
+class BlueToothTool final : public BleLink {
+ public:
+  explicit BlueToothTool(platform_ble::BleClient *client = nullptr);
+  ~BlueToothTool() override;
+
+  // The process's tool, made on first use.
+  static BlueToothTool &instance();
+
+  QCoro::Task<bool> isConnected() override;
+  QString connectedId() const override { return connectedDeviceId.value_or(QString()); }
+  QCoro::Task<bool> connectDevice(QString remoteId) override;
+  QCoro::Task<bool> getServices();
+  void _listenConnectionState(const QString &remoteId);
+  QCoro::Task<bool> writeToDevice(QByteArray bytes) override;
+  std::optional<platform_ble::BleCharacteristic> _selectWriteCharacteristic() const;
+  QCoro::Task<QByteArray> readFromDevice(int polls) override;
+  QCoro::Task<bool> waitBleReply(int polls);
+  void resetReceiveState() override;
+  QCoro::Task<> disConnectDevice();
+
+  // Writes without response between two writes with response (flow control): the
+  // pacing value of the printer.
+  int pacing() const;
+
+  std::unique_ptr<platform_ble::BleDevice> device;
+  QList<platform_ble::BleCharacteristic> writeCharacteristics;
+  QList<platform_ble::BleCharacteristic> auxCharacteristics;
+  int mtu = 247;
+  QByteArray receiveBuffer;
+  bool replyReady = false;
+  QList<QMetaObject::Connection> notifySubscriptions;
+  std::optional<QMetaObject::Connection> connectionStateSubscription;
+  std::optional<QString> connectedDeviceId;
+  bool disconnectRequested = false;
+  bool isWriting = false;
+
+  static constexpr const char *kReceiveUuid = "FFF1";
+  static constexpr qint64 kConnectSettleMs = 1000;
+  static constexpr qint64 kReadGraceMs = 5000;
+  // A reply whose end its header does not tell (the encrypted channel) is whole after
+  // this long without a notification.
+  static constexpr qint64 kReplyQuietMs = 100;
+
+ private:
+  int chunkSize() const;
+  void onNotification(const QString &uuid, const QByteArray &value);
+  bool replyIsWhole() const;
+  void releaseDevice();
+
+  platform_ble::BleClient *_client;
+  // Reassembly of the reply being received.
+  QByteArray _frameBuffer;
+  QList<qint64> _frameLengths;
+  bool _replyStarted = false;
+  bool _replyDone = false;
+  quint64 _quietTimer = 0;
+  int _waitGeneration = 0;
+};

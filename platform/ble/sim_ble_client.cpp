@@ -1,0 +1,259 @@
+#include "platform/ble/sim_ble_client.h"
+
+#include "core/clock.h"
+#include "core/completion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <deque>
+#include <memory>
+
+namespace platform_ble {
+
+namespace {
+
+// The socket of the device the id names; empty when there is none. The id is never
+// used as a path of its own: it must be a plain file name or a listed address.
+QString socketPathFor(const QString &folder, const QString &remoteId) {
+  const QString id = remoteId.trimmed();
+  if (id.isEmpty()) {
+    return {};
+  }
+  const QDir dir(folder);
+  const bool plainName =
+      !id.contains(QLatin1Char('/')) && id != QLatin1String(".") && id != QLatin1String("..");
+  if (plainName && QFile::exists(dir.filePath(id + QStringLiteral(".sock")))) {
+    return dir.filePath(id + QStringLiteral(".sock"));
+  }
+  for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4096) {
+      continue;
+    }
+    const QJsonObject description = QJsonDocument::fromJson(file.readAll()).object();
+    if (description.value(QStringLiteral("address")).toString().compare(id, Qt::CaseInsensitive) == 0) {
+      return dir.filePath(name.chopped(5) + QStringLiteral(".sock"));
+    }
+  }
+  return {};
+}
+
+QJsonObject opMessage(const char *op) {
+  QJsonObject message;
+  message.insert(QLatin1String("op"), QString::fromLatin1(op));
+  return message;
+}
+
+class SimBleDevice final : public BleDevice {
+ public:
+  SimBleDevice(QString remoteId, QString socketPath)
+      : _remoteId(std::move(remoteId)), _socketPath(std::move(socketPath)) {}
+  ~SimBleDevice() override {
+    for (auto &w : _waiters) {
+      w->error = QStringLiteral("device released");
+      w->done.complete();
+    }
+  }
+
+  QString remoteId() const override { return _remoteId; }
+
+  QCoro::Task<> connect(bool) override {
+    if (_socketPath.isEmpty()) {
+      throw BleError(std::string("device not found: ") + _remoteId.toStdString());
+    }
+    if (!_socket || _socket->state() != QLocalSocket::ConnectedState) {
+      co_await openSocket();
+    }
+    const QJsonObject answer = co_await request(opMessage("connect"), SimBleClient::kAnswerTimeoutMs);
+    if (!answer.value(QStringLiteral("connected")).toBool()) {
+      throw BleError(std::string("connection refused by the device"));
+    }
+    _connected = true;
+  }
+
+  QCoro::Task<bool> isConnected() override {
+    co_return _connected &&_socket && _socket->state() == QLocalSocket::ConnectedState;
+  }
+
+  QCoro::Task<> disconnect() override {
+    if (_socket && _socket->state() == QLocalSocket::ConnectedState) {
+      try {
+        co_await request(opMessage("disconnect"), SimBleClient::kAnswerTimeoutMs);
+      } catch (const BleError &) {
+        // the link goes either way
+      }
+    }
+    setConnected(false);
+    if (_socket) {
+      _socket->abort();
+    }
+  }
+
+  QCoro::Task<QList<BleService>> discoverServices() override {
+    const QJsonObject answer = co_await request(opMessage("services"), SimBleClient::kAnswerTimeoutMs);
+    QList<BleService> services;
+    for (const QJsonValue &s : answer.value(QStringLiteral("services")).toArray()) {
+      BleService service;
+      service.uuid = shortUuid(s[QStringLiteral("uuid")].toString());
+      for (const QJsonValue &c : s[QStringLiteral("characteristics")].toArray()) {
+        BleCharacteristic ch;
+        ch.serviceUuid = service.uuid;
+        ch.uuid = shortUuid(c[QStringLiteral("uuid")].toString());
+        for (const QJsonValue &p : c[QStringLiteral("props")].toArray()) {
+          ch.properties << p.toString();
+        }
+        service.characteristics << ch;
+      }
+      services << service;
+    }
+    co_return services;
+  }
+
+  QCoro::Task<> write(QString uuid, QByteArray value, bool withResponse) override {
+    QJsonObject message = opMessage("write");
+    message.insert(QLatin1String("uuid"), uuid);
+    message.insert(QLatin1String("withResponse"), withResponse);
+    message.insert(QLatin1String("data"), QString::fromLatin1(value.toBase64()));
+    if (!withResponse) {
+      // No answer comes for these.
+      if (!_socket || _socket->state() != QLocalSocket::ConnectedState) {
+        throw BleError(std::string("device not connected"));
+      }
+      _socket->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+      co_return;
+    }
+    co_await request(message, SimBleClient::kWriteTimeoutMs);
+  }
+
+  QCoro::Task<> setNotify(QString uuid, bool enable) override {
+    QJsonObject message = opMessage("notify");
+    message.insert(QLatin1String("uuid"), uuid);
+    message.insert(QLatin1String("enable"), enable);
+    co_await request(message, SimBleClient::kAnswerTimeoutMs);
+  }
+
+ private:
+  struct Waiter {
+    core::Completion done;
+    QJsonObject answer;
+    QString error;
+    bool timedOut = false;
+  };
+
+  QCoro::Task<> openSocket() {
+    _socket = new QLocalSocket(this);
+    auto opened = std::make_shared<Waiter>();
+    QObject::connect(_socket, &QLocalSocket::connected, this, [opened] { opened->done.complete(); });
+    QObject::connect(_socket, &QLocalSocket::errorOccurred, this, [this, opened] {
+      opened->error = _socket ? _socket->errorString() : QStringLiteral("socket error");
+      opened->done.complete();
+    });
+    QObject::connect(_socket, &QLocalSocket::readyRead, this, [this] { readLines(); });
+    QObject::connect(_socket, &QLocalSocket::disconnected, this, [this] {
+      setConnected(false);
+      failWaiters(QStringLiteral("the device went away"));
+    });
+    _socket->connectToServer(_socketPath);
+    const core::TimerId timer = core::clock().callAfter(SimBleClient::kAnswerTimeoutMs, this, [opened] {
+      opened->timedOut = true;
+      opened->done.complete();
+    });
+    co_await opened->done;
+    core::clock().cancel(timer);
+    if (opened->timedOut || !opened->error.isEmpty() || _socket->state() != QLocalSocket::ConnectedState) {
+      throw BleError(opened->error.isEmpty() ? std::string("connect timed out")
+                                             : opened->error.toStdString());
+    }
+  }
+
+  QCoro::Task<QJsonObject> request(QJsonObject message, qint64 timeoutMs) {
+    if (!_socket || _socket->state() != QLocalSocket::ConnectedState) {
+      throw BleError(std::string("device not connected"));
+    }
+    auto waiter = std::make_shared<Waiter>();
+    _waiters.push_back(waiter);
+    _socket->write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n');
+    const core::TimerId timer = core::clock().callAfter(timeoutMs, this, [waiter] {
+      waiter->timedOut = true;
+      waiter->done.complete();
+    });
+    co_await waiter->done;
+    core::clock().cancel(timer);
+    if (waiter->timedOut) {
+      // A late answer would be taken for the next request's: the link is dropped.
+      std::erase(_waiters, waiter);
+      if (_socket) {
+        _socket->abort();
+      }
+      setConnected(false);
+      failWaiters(QStringLiteral("the link was dropped after a time-out"));
+      throw BleTimeout(std::string("no answer in time"));
+    }
+    if (!waiter->error.isEmpty()) {
+      throw BleError(waiter->error.toStdString());
+    }
+    co_return waiter->answer;
+  }
+
+  void readLines() {
+    while (_socket && _socket->canReadLine()) {
+      const QJsonObject message = QJsonDocument::fromJson(_socket->readLine()).object();
+      const QString op = message.value(QStringLiteral("op")).toString();
+      if (op == QLatin1String("value")) {
+        emit notified(shortUuid(message.value(QStringLiteral("uuid")).toString()),
+                      QByteArray::fromBase64(message.value(QStringLiteral("data")).toString().toLatin1()));
+        continue;
+      }
+      if (op == QLatin1String("state") && _waiters.empty()) {
+        setConnected(message.value(QStringLiteral("connected")).toBool());
+        continue;
+      }
+      if (_waiters.empty()) {
+        continue;
+      }
+      std::shared_ptr<Waiter> waiter = _waiters.front();
+      _waiters.pop_front();
+      if (op == QLatin1String("error")) {
+        waiter->error = message.value(QStringLiteral("message")).toString();
+      } else {
+        waiter->answer = message;
+      }
+      waiter->done.complete();
+    }
+  }
+
+  void failWaiters(const QString &error) {
+    auto waiters = std::exchange(_waiters, {});
+    for (auto &w : waiters) {
+      w->error = error;
+      w->done.complete();
+    }
+  }
+
+  void setConnected(bool connected) {
+    if (_connected != connected) {
+      _connected = connected;
+      emit connectionStateChanged(connected);
+    }
+  }
+
+  QString _remoteId;
+  QString _socketPath;
+  QPointer<QLocalSocket> _socket;
+  bool _connected = false;
+  std::deque<std::shared_ptr<Waiter>> _waiters;
+};
+
+}  // namespace
+
+std::unique_ptr<BleDevice> SimBleClient::deviceFromId(const QString &remoteId) {
+  return std::make_unique<SimBleDevice>(remoteId, socketPathFor(_folder, remoteId));
+}
+
+}  // namespace platform_ble
