@@ -10,8 +10,11 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace shell {
+namespace core {
 class Completion;
+}  // namespace core
+namespace shell {
+using core::Completion;
 class OverlayControllers;
 }  // namespace shell
 
