@@ -1,6 +1,7 @@
 #include "assistant/text_reveal_units.h"
 
 #include <QEasingCurve>
+#include <QPointF>
 #include <QRegularExpression>
 
 #include <algorithm>
