@@ -1,0 +1,127 @@
+#include "assistant_pages/omi_get_feedback.h"
+#include "mobile_pages/toast_manager.h"
+#include "support/pieces_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Feedback : public PiecesFixture {
+ protected:
+  void like(OmiGetFeedBack &bar) { QTest::mouseClick(bar.likeButton(), Qt::LeftButton); }
+  void dislike(OmiGetFeedBack &bar) {
+    QTest::mouseClick(bar.dislikeButton(), Qt::LeftButton);
+    advance(OmiGetFeedBack::kPanelMs);
+  }
+  void submit(OmiGetFeedBack &bar) {
+    QTest::mouseClick(bar.submitButton(), Qt::LeftButton);
+    advance(OmiGetFeedBack::kPanelCloseMs);
+  }
+};
+
+TEST_F(Feedback, LikeLikeLikeSendsGoodTwice) {
+  OmiGetFeedBack bar(QStringLiteral("msg-1"), QStringLiteral("Answer"), host.get());
+  like(bar);
+  like(bar);
+  like(bar);
+  EXPECT_EQ(feedbackSent(), (QStringList{QStringLiteral("good"), QStringLiteral("good")}));
+  EXPECT_TRUE(bar.state().liked);
+  const auto requests = sim.requests();
+  bool toMessage = false;
+  for (const auto &r : requests) {
+    toMessage |= r.path == QStringLiteral("/api/omi/messages/msg-1/feedback");
+  }
+  EXPECT_TRUE(toMessage);
+}
+
+TEST_F(Feedback, DislikeDislikeSendsNothingAndEndsNeutral) {
+  OmiGetFeedBack bar(QStringLiteral("msg-1"), QStringLiteral("Answer"), host.get());
+  dislike(bar);
+  EXPECT_TRUE(bar.state().panelOpen);
+  EXPECT_TRUE(bar.panel()->isVisibleTo(&bar));
+  dislike(bar);
+  EXPECT_EQ(bar.state(), OmiFeedbackState{});
+  EXPECT_FALSE(bar.panel()->isVisibleTo(&bar));
+  EXPECT_TRUE(feedbackSent().isEmpty());
+}
+
+TEST_F(Feedback, ChipThenSubmitSendsTheChipLabel) {
+  OmiGetFeedBack bar(QStringLiteral("msg-2"), QStringLiteral("Answer"), host.get());
+  dislike(bar);
+  QTest::mouseClick(bar.chips().at(1), Qt::LeftButton);
+  EXPECT_EQ(bar.opinionBox()->toPlainText(), QStringLiteral("Answer incomplete"));
+  submit(bar);
+  EXPECT_EQ(feedbackSent(), QStringList{QStringLiteral("Answer incomplete")});
+  EXPECT_TRUE(bar.state().disliked);
+  EXPECT_FALSE(bar.state().panelOpen);
+  EXPECT_TRUE(bar.opinionBox()->toPlainText().isEmpty());
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Thank you for your feedback!"));
+}
+
+TEST_F(Feedback, BlankSubmitKeepsThePanel) {
+  OmiGetFeedBack bar(QStringLiteral("msg-3"), QStringLiteral("Answer"), host.get());
+  dislike(bar);
+  bar.opinionBox()->setPlainText(QStringLiteral("  \n  "));
+  submit(bar);
+  EXPECT_TRUE(bar.state().panelOpen);
+  EXPECT_TRUE(feedbackSent().isEmpty());
+}
+
+TEST_F(Feedback, LikeWhileThePanelIsOpenRemovesItAndSendsGood) {
+  OmiGetFeedBack bar(QStringLiteral("msg-4"), QStringLiteral("Answer"), host.get());
+  dislike(bar);
+  like(bar);
+  EXPECT_EQ(bar.state(), (OmiFeedbackState{true, false, false}));
+  EXPECT_FALSE(bar.panel()->isVisibleTo(&bar));
+  EXPECT_EQ(feedbackSent(), QStringList{QStringLiteral("good")});
+}
+
+struct CopyCase {
+  const char *message;
+  const char *copied;
+};
+
+class FeedbackCopyBar : public Feedback, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(FeedbackCopyBar, CopiesPlainTextAndSaysSo) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  OmiGetFeedBack bar(QStringLiteral("msg-5"), QString::fromUtf8(GetParam().message), host.get());
+  QTest::mouseClick(bar.copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(GetParam().copied));
+  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::success);
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Copied to clipboard"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, FeedbackCopyBar,
+    ::testing::Values(CopyCase{"> note\nLine one\n\n<option>\nA\n</option>\nLine  two #appCmd JumpTo:3",
+                               "Line one Line two"},
+                      CopyCase{"> only a note\n<image>https://x.example/a.png</image>", ""}));
+
+TEST_F(Feedback, ReplayedBarsStartNeutralWithoutAnimation) {
+  controller->animateChat = false;
+  OmiGetFeedBack bar(QStringLiteral("msg-6"), QStringLiteral("Answer"), host.get());
+  EXPECT_EQ(bar.state(), OmiFeedbackState{});
+}
+
+class FeedbackScreens : public Feedback, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FeedbackScreens, NeutralLikedAndDislikedWithThePanel) {
+  useLanguage(GetParam());
+  const QString lang = GetParam() == 0 ? QStringLiteral("en") : QStringLiteral("zh");
+  controller->animateChat = false;
+  OmiGetFeedBack bar(QStringLiteral("msg-7"), QStringLiteral("Answer"), host.get());
+  grab(&bar, QStringLiteral("feedback_neutral_") + lang);
+  like(bar);
+  grab(&bar, QStringLiteral("feedback_liked_") + lang);
+  dislike(bar);
+  grab(&bar, QStringLiteral("feedback_disliked_") + lang);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FeedbackScreens, ::testing::Values(0, 1));
+
+}  // namespace
