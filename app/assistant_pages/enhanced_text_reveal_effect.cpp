@@ -114,7 +114,7 @@ void EnhancedTextRevealEffect::layoutPieces() {
       }
     }
   }
-  _extent = _manager->unitCount() == 0 ? QSizeF() : QSizeF(std::min(widest, maxWidth), y + lineHeight);
+  _extent = _manager->unitCount() == 0 ? QSizeF(0, 0) : QSizeF(std::min(widest, maxWidth), y + lineHeight);
   updateGeometry();
   if (_selectable) {
     _selectable->setText(_params.text);

@@ -91,7 +91,7 @@ TEST_F(Bubbles, RetryTwiceQuicklyRetriesOnce) {
   QTest::mouseClick(retry, Qt::LeftButton);
   QTest::mouseClick(retry, Qt::LeftButton);
   drain();
-  EXPECT_EQ(chatQueries(), QStringList{QStringLiteral("Paper out")});
+  EXPECT_EQ(chatQueries(1), QStringList{QStringLiteral("Paper out")});
 }
 
 TEST_F(Bubbles, RetryWhileLoadingOnlyTellsTheUser) {
@@ -125,7 +125,7 @@ TEST_P(OptionClick, SendsTheReply) {
   EXPECT_EQ(option.accessibleName(), QString::fromUtf8(GetParam().shown));
   QTest::mouseClick(&option, Qt::LeftButton);
   drain();
-  EXPECT_EQ(chatQueries(), QStringList{QString::fromUtf8(GetParam().sent)});
+  EXPECT_EQ(chatQueries(1), QStringList{QString::fromUtf8(GetParam().sent)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionClick,
@@ -140,14 +140,14 @@ TEST_F(Bubbles, QuickClicksSendOnceAndTheGuardLiftsAfterASecond) {
   QTest::mouseClick(&option, Qt::LeftButton);
   QTest::mouseClick(&option, Qt::LeftButton);
   drain();
-  EXPECT_EQ(chatQueries().size(), 1);
+  EXPECT_EQ(chatQueries(1).size(), 1);
   EXPECT_TRUE(option.isHandling());
   controller->showLoading = false;  // the reply is over
   advance(1000);
   EXPECT_FALSE(option.isHandling());
   QTest::mouseClick(&option, Qt::LeftButton);
   drain();
-  EXPECT_EQ(chatQueries().size(), 2);
+  EXPECT_EQ(chatQueries(2).size(), 2);
 }
 
 TEST_F(Bubbles, AClickWhileAReplyRendersDoesNothing) {
@@ -159,15 +159,14 @@ TEST_F(Bubbles, AClickWhileAReplyRendersDoesNothing) {
   EXPECT_FALSE(option.isHandling());
   controller->executor().isRenderingResponse = false;
   QTest::mouseClick(&option, Qt::LeftButton);
-  drain();
-  EXPECT_EQ(chatQueries().size(), 1);
+  EXPECT_EQ(chatQueries(1).size(), 1);
 }
 
 TEST_F(Bubbles, AllowAlwaysCountsOnlyInTheCurrentLanguage) {
   OmiOptionList czech(QStringLiteral("Vždy povolit"), std::nullopt, host.get());
   QTest::mouseClick(&czech, Qt::LeftButton);
   drain();
-  EXPECT_EQ(chatQueries(), QStringList{QStringLiteral("Vždy povolit")});
+  EXPECT_EQ(chatQueries(1), QStringList{QStringLiteral("Vždy povolit")});
   EXPECT_FALSE(controller->isAllowOMISendCommand());
   controller->showLoading = false;
   OmiOptionList english(QStringLiteral("Allow always"), std::nullopt, host.get());

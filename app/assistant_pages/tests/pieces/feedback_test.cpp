@@ -25,10 +25,11 @@ class Feedback : public PiecesFixture {
 
 TEST_F(Feedback, LikeLikeLikeSendsGoodTwice) {
   OmiGetFeedBack bar(QStringLiteral("msg-1"), QStringLiteral("Answer"), host.get());
+  bar.show();
   like(bar);
   like(bar);
   like(bar);
-  EXPECT_EQ(feedbackSent(), (QStringList{QStringLiteral("good"), QStringLiteral("good")}));
+  EXPECT_EQ(feedbackSent(2), (QStringList{QStringLiteral("good"), QStringLiteral("good")}));
   EXPECT_TRUE(bar.state().liked);
   const auto requests = sim.requests();
   bool toMessage = false;
@@ -40,6 +41,7 @@ TEST_F(Feedback, LikeLikeLikeSendsGoodTwice) {
 
 TEST_F(Feedback, DislikeDislikeSendsNothingAndEndsNeutral) {
   OmiGetFeedBack bar(QStringLiteral("msg-1"), QStringLiteral("Answer"), host.get());
+  bar.show();
   dislike(bar);
   EXPECT_TRUE(bar.state().panelOpen);
   EXPECT_TRUE(bar.panel()->isVisibleTo(&bar));
@@ -51,11 +53,12 @@ TEST_F(Feedback, DislikeDislikeSendsNothingAndEndsNeutral) {
 
 TEST_F(Feedback, ChipThenSubmitSendsTheChipLabel) {
   OmiGetFeedBack bar(QStringLiteral("msg-2"), QStringLiteral("Answer"), host.get());
+  bar.show();
   dislike(bar);
   QTest::mouseClick(bar.chips().at(1), Qt::LeftButton);
   EXPECT_EQ(bar.opinionBox()->toPlainText(), QStringLiteral("Answer incomplete"));
   submit(bar);
-  EXPECT_EQ(feedbackSent(), QStringList{QStringLiteral("Answer incomplete")});
+  EXPECT_EQ(feedbackSent(1), QStringList{QStringLiteral("Answer incomplete")});
   EXPECT_TRUE(bar.state().disliked);
   EXPECT_FALSE(bar.state().panelOpen);
   EXPECT_TRUE(bar.opinionBox()->toPlainText().isEmpty());
@@ -64,6 +67,7 @@ TEST_F(Feedback, ChipThenSubmitSendsTheChipLabel) {
 
 TEST_F(Feedback, BlankSubmitKeepsThePanel) {
   OmiGetFeedBack bar(QStringLiteral("msg-3"), QStringLiteral("Answer"), host.get());
+  bar.show();
   dislike(bar);
   bar.opinionBox()->setPlainText(QStringLiteral("  \n  "));
   submit(bar);
@@ -73,11 +77,12 @@ TEST_F(Feedback, BlankSubmitKeepsThePanel) {
 
 TEST_F(Feedback, LikeWhileThePanelIsOpenRemovesItAndSendsGood) {
   OmiGetFeedBack bar(QStringLiteral("msg-4"), QStringLiteral("Answer"), host.get());
+  bar.show();
   dislike(bar);
   like(bar);
   EXPECT_EQ(bar.state(), (OmiFeedbackState{true, false, false}));
   EXPECT_FALSE(bar.panel()->isVisibleTo(&bar));
-  EXPECT_EQ(feedbackSent(), QStringList{QStringLiteral("good")});
+  EXPECT_EQ(feedbackSent(1), QStringList{QStringLiteral("good")});
 }
 
 struct CopyCase {
@@ -90,6 +95,7 @@ class FeedbackCopyBar : public Feedback, public ::testing::WithParamInterface<Co
 TEST_P(FeedbackCopyBar, CopiesPlainTextAndSaysSo) {
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   OmiGetFeedBack bar(QStringLiteral("msg-5"), QString::fromUtf8(GetParam().message), host.get());
+  bar.show();
   QTest::mouseClick(bar.copyButton(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(GetParam().copied));
   EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::success);
@@ -105,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Feedback, ReplayedBarsStartNeutralWithoutAnimation) {
   controller->animateChat = false;
   OmiGetFeedBack bar(QStringLiteral("msg-6"), QStringLiteral("Answer"), host.get());
+  bar.show();
   EXPECT_EQ(bar.state(), OmiFeedbackState{});
 }
 
@@ -115,6 +122,7 @@ TEST_P(FeedbackScreens, NeutralLikedAndDislikedWithThePanel) {
   const QString lang = GetParam() == 0 ? QStringLiteral("en") : QStringLiteral("zh");
   controller->animateChat = false;
   OmiGetFeedBack bar(QStringLiteral("msg-7"), QStringLiteral("Answer"), host.get());
+  bar.show();
   grab(&bar, QStringLiteral("feedback_neutral_") + lang);
   like(bar);
   grab(&bar, QStringLiteral("feedback_liked_") + lang);

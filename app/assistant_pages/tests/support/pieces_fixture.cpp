@@ -4,7 +4,9 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/overlay_controllers.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 
 void PiecesFixture::SetUp() {
@@ -28,13 +31,19 @@ void PiecesFixture::SetUp() {
   controller = &OmiChatController::registerOnce();
   controller->onInit();
   controller->sessionID = QStringLiteral("session-1");
-  host = std::make_unique<QWidget>();
+  host = std::make_unique<QMainWindow>();
   host->resize(360, 690);
+  host->show();
+  shell::overlay_host::setRoot(host.get());
   drain();
 }
 
 void PiecesFixture::TearDown() {
+  ShowMobileDialogTips::dismissCurrentDialog();
   ToastManager::instance().dismiss();
+  advance(1000);  // preparations still waiting end here
+  ShowMobileDialogTips::dismissCurrentDialog();
+  shell::overlay_host::setRoot(nullptr);
   host.reset();
   drain();
   core::ServiceLocator::instance().clear();
@@ -86,8 +95,12 @@ void PiecesFixture::grab(QWidget *widget, const QString &name) {
   EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
-QStringList PiecesFixture::feedbackSent() {
-  drain();
+QStringList PiecesFixture::feedbackSent(int atLeast) {
+  QElapsedTimer guard;
+  guard.start();
+  do {
+    drain();
+  } while ((countFeedback() < atLeast && guard.elapsed() < 5000));
   QStringList out;
   for (const auto &request : sim.requests()) {
     if (request.path.startsWith(QLatin1String("/api/omi/messages/")) && request.path.endsWith(QLatin1String("/feedback"))) {
@@ -100,8 +113,12 @@ QStringList PiecesFixture::feedbackSent() {
   return out;
 }
 
-QStringList PiecesFixture::chatQueries() {
-  drain();
+QStringList PiecesFixture::chatQueries(int atLeast) {
+  QElapsedTimer guard;
+  guard.start();
+  do {
+    drain();
+  } while (sim.requestsTo(QStringLiteral("/api/omi/chat")).size() < atLeast && guard.elapsed() < 5000);
   QStringList out;
   for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
     const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
@@ -110,4 +127,12 @@ QStringList PiecesFixture::chatQueries() {
     }
   }
   return out;
+}
+
+int PiecesFixture::countFeedback() {
+  int n = 0;
+  for (const auto &request : sim.requests()) {
+    n += request.path.startsWith(QLatin1String("/api/omi/messages/")) && request.path.endsWith(QLatin1String("/feedback"));
+  }
+  return n;
 }
