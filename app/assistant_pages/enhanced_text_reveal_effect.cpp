@@ -134,7 +134,11 @@ void EnhancedTextRevealEffect::onProgress() {
     _selectable->setFont(_params.font);
     _selectable->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     _selectable->setContextMenuPolicy(Qt::DefaultContextMenu);
-    _selectable->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(_params.color.name()));
+    // The units stay drawn underneath (links keep their colour); the copy on top only
+    // carries the selection.
+    _selectable->setStyleSheet(QStringLiteral(
+        "QLabel { color: rgba(0,0,0,0); background: transparent; selection-background-color: rgba(74,155,255,0.45);"
+        " selection-color: rgba(0,0,0,0); }"));
     _selectable->setContentsMargins(0, 0, 0, 0);
     _selectable->setIndent(0);
     _selectable->setMargin(0);
@@ -191,7 +195,7 @@ QRectF EnhancedTextRevealEffect::unitRect(int index) const {
 }
 
 void EnhancedTextRevealEffect::paintEvent(QPaintEvent *) {
-  if (!_isVisible || _selectable) {
+  if (!_isVisible) {
     return;
   }
   QPainter painter(this);

@@ -91,19 +91,38 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   auto *panelColumn = new QVBoxLayout(_panel);
   panelColumn->setContentsMargins(0, 0, 0, 0);
   panelColumn->setSpacing(int(u.h(8)));
-  auto *chipGrid = new QGridLayout;
-  chipGrid->setSpacing(int(u.w(8)));
+  panelColumn->setAlignment(Qt::AlignTop);
+  auto *chipFlow = new QWidget(_panel);
+  chipFlow->setFixedWidth(width);
   const char *reasons[] = {"answerNotAccurate", "answerIncomplete", "answerNotRelated", "otherQuestions"};
   for (int i = 0; i < 4; ++i) {
-    auto *chip = new QPushButton(i18n::tr(QString::fromLatin1(reasons[i])), _panel);
+    auto *chip = new QPushButton(i18n::tr(QString::fromLatin1(reasons[i])), chipFlow);
     chip->setFont(omiAssistantFont(u.sp(13)));
     chip->setStyleSheet(chipStyle());
     chip->setCursor(Qt::PointingHandCursor);
     connect(chip, &QPushButton::clicked, this, [this, chip] { _opinion->setPlainText(chip->text()); });
-    chipGrid->addWidget(chip, i / 2, i % 2);
     _chips << chip;
   }
-  panelColumn->addLayout(chipGrid);
+  // The chips wrap onto further lines when the width runs out.
+  {
+    const int gap = int(u.w(8));
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (QPushButton *chip : _chips) {
+      const QSize hint = chip->sizeHint();
+      if (x > 0 && x + hint.width() > width) {
+        x = 0;
+        y += rowHeight + gap;
+        rowHeight = 0;
+      }
+      chip->setGeometry(x, y, std::min(hint.width(), width), hint.height());
+      x += hint.width() + gap;
+      rowHeight = std::max(rowHeight, hint.height());
+    }
+    chipFlow->setFixedHeight(y + rowHeight);
+  }
+  panelColumn->addWidget(chipFlow);
   _opinion = new QPlainTextEdit(_panel);
   _opinion->setPlaceholderText(i18n::tr(QStringLiteral("pleaseInputYourOpinion")));
   _opinion->setFont(omiAssistantFont(u.sp(14)));
@@ -123,7 +142,8 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   _spacer->setFixedHeight(int(u.h(120)));  // the keyboard's height is 0 here
   panelColumn->addWidget(_spacer);
   _panel->setGraphicsEffect(new QGraphicsOpacityEffect(_panel));
-  _panelFullHeight = _panel->sizeHint().height();
+  _panel->setFixedWidth(width);
+  _panelFullHeight = panelColumn->sizeHint().height();
   _panel->hide();
   column->addWidget(_panel);
 

@@ -11,7 +11,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 #include <numbers>
 
@@ -68,11 +71,12 @@ OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent)
   _text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   inner->addWidget(_text);
   const int maxBubble = int(u.w(285));
-  const int textRoom = maxBubble - int(u.w(35));
-  const int natural = _text->fontMetrics().horizontalAdvance(user) + 2;
-  _text->setFixedWidth(std::min(textRoom, natural));
-  _bubble->adjustSize();
-  const QSize bubble = _bubble->sizeHint();
+  const int insets = int(u.w(17)) + int(u.w(18));
+  const int natural = int(std::ceil(QFontMetricsF(_text->font()).horizontalAdvance(user))) + 2;
+  const int textWidth = std::min(maxBubble - insets, natural);
+  const int textHeight = _text->heightForWidth(textWidth) > 0 ? _text->heightForWidth(textWidth)
+                                                              : _text->fontMetrics().height();
+  const QSize bubble(textWidth + insets, textHeight + 2 * int(u.h(7)));
   setFixedSize(rowWidth, bubble.height());
   _bubble->setGeometry(rowWidth - bubble.width(), 0, bubble.width(), bubble.height());
   _entrance = new OmiEntrance(_bubble, omiAnimateChat());

@@ -33,6 +33,9 @@ void PiecesFixture::SetUp() {
   controller->sessionID = QStringLiteral("session-1");
   host = std::make_unique<QMainWindow>();
   host->resize(360, 690);
+  QPalette dark = host->palette();
+  dark.setColor(QPalette::Window, QColor(0x1E, 0x22, 0x2B));  // the chat's background
+  host->setPalette(dark);
   host->show();
   shell::overlay_host::setRoot(host.get());
   drain();
@@ -87,8 +90,10 @@ void PiecesFixture::grab(QWidget *widget, const QString &name) {
   QImage image(size, QImage::Format_ARGB32);
   image.fill(QColor(0x1E, 0x22, 0x2B));
   {
+    // Rendered at the origin first: a graphics effect would move an offset rendering twice.
+    const QPixmap shot = widget->grab();
     QPainter painter(&image);
-    widget->render(&painter, QPoint(12, 12), QRegion(), QWidget::DrawChildren);
+    painter.drawPixmap(QPoint(12, 12), shot);
   }
   const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
   ASSERT_TRUE(QDir().mkpath(folder));
