@@ -9,13 +9,16 @@
 
 const QRegularExpression &revealLinkPattern() {
   static const QRegularExpression pattern(
-      QStringLiteral("https?:\\/\\/[\\-a-zA-Z0-9@:%._\\+~#=\\x{4e00}-\\x{9fa5}]{1,256}\\.[a-zA-Z0-9()]{1,6}\\b"
-                     "(?:[\\-a-zA-Z0-9()@:%_'\\+.~#?&\\/\\/=\\x{4e00}-\\x{9fa5}]*)"),
+      QStringLiteral(
+          "https?:\\/\\/[\\-a-zA-Z0-9@:%._\\+~#=\\x{4e00}-\\x{9fa5}]{1,256}\\.[a-zA-Z0-9()]{1,6}\\b"
+          "(?:[\\-a-zA-Z0-9()@:%_'\\+.~#?&\\/\\/=\\x{4e00}-\\x{9fa5}]*)"),
       QRegularExpression::CaseInsensitiveOption);
   return pattern;
 }
 
-bool containsRevealLink(const QString &text) { return revealLinkPattern().match(text).hasMatch(); }
+bool containsRevealLink(const QString &text) {
+  return revealLinkPattern().match(text).hasMatch();
+}
 
 QString revealLinkTarget(const QString &link) {
   if (link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||

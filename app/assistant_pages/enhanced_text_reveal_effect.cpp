@@ -122,7 +122,9 @@ void EnhancedTextRevealEffect::layoutPieces() {
   }
 }
 
-double EnhancedTextRevealEffect::progress() const { return _controller->value(); }
+double EnhancedTextRevealEffect::progress() const {
+  return _controller->value();
+}
 
 void EnhancedTextRevealEffect::onProgress() {
   const bool complete = _isVisible && _controller->value() >= 1 && !_controller->isRunning();
@@ -136,9 +138,10 @@ void EnhancedTextRevealEffect::onProgress() {
     _selectable->setContextMenuPolicy(Qt::DefaultContextMenu);
     // The units stay drawn underneath (links keep their colour); the copy on top only
     // carries the selection.
-    _selectable->setStyleSheet(QStringLiteral(
-        "QLabel { color: rgba(0,0,0,0); background: transparent; selection-background-color: rgba(74,155,255,0.45);"
-        " selection-color: rgba(0,0,0,0); }"));
+    _selectable->setStyleSheet(
+        QStringLiteral("QLabel { color: rgba(0,0,0,0); background: transparent; selection-background-color: "
+                       "rgba(74,155,255,0.45);"
+                       " selection-color: rgba(0,0,0,0); }"));
     _selectable->setContentsMargins(0, 0, 0, 0);
     _selectable->setIndent(0);
     _selectable->setMargin(0);
@@ -261,9 +264,8 @@ QCoro::Task<> EnhancedTextRevealEffect::_handleLinkTap(QString link) {
   options.title = i18n::tr(QStringLiteral("openLink"));
   options.confirmText = i18n::tr(QStringLiteral("confirm"));
   options.context = this;
-  const bool confirmed =
-      co_await ShowMobileDialogTips::confirm(i18n::tr(QStringLiteral("openLinkTips")) + QStringLiteral("\n") + target,
-                                             options);
+  const bool confirmed = co_await ShowMobileDialogTips::confirm(
+      i18n::tr(QStringLiteral("openLinkTips")) + QStringLiteral("\n") + target, options);
   if (!confirmed) {
     co_return;
   }

@@ -20,7 +20,9 @@ QHash<QString, quint64> &running() {
 quint64 nextRun = 0;
 }  // namespace
 
-bool isRunning(const QString &id) { return running().contains(id); }
+bool isRunning(const QString &id) {
+  return running().contains(id);
+}
 
 QCoro::Task<> run(QString id, Action action, qint64 timeoutMs) {
   if (isRunning(id)) {

@@ -76,7 +76,9 @@ OmiActionBubble *OmiActionBubble::forKind(OmiActionBubbleKind kind, QWidget *par
   return new OmiActionBubble(i18n::tr(QStringLiteral("omiNoTokenHint")), {retry, account}, parent);
 }
 
-QList<QAbstractButton *> OmiActionBubble::buttons() const { return findChildren<QAbstractButton *>(); }
+QList<QAbstractButton *> OmiActionBubble::buttons() const {
+  return findChildren<QAbstractButton *>();
+}
 
 void OmiActionBubble::mousePressEvent(QMouseEvent *event) {
   if (auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>()) {
@@ -91,9 +93,8 @@ _OmiActionButton::_OmiActionButton(OmiBubbleAction action, QWidget *parent)
   setAccessibleName(_action.label);
   setCursor(Qt::PointingHandCursor);
   setFont(omiAssistantFont(OmiUnits::of(parent).sp(15), 500));
-  connect(this, &QAbstractButton::clicked, this, [this] {
-    auto running = MobileEntryGuard::run(_action.id, _action.onPressed);
-  });
+  connect(this, &QAbstractButton::clicked, this,
+          [this] { auto running = MobileEntryGuard::run(_action.id, _action.onPressed); });
 }
 
 QSize _OmiActionButton::sizeHint() const {

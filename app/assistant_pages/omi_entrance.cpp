@@ -29,9 +29,13 @@ OmiEntrance::OmiEntrance(QWidget *content, bool animate, qint64 fadeMs, qint64 s
 
 OmiEntrance::~OmiEntrance() = default;
 
-double OmiEntrance::opacity() const { return _controllerOpacity->value(); }
+double OmiEntrance::opacity() const {
+  return _controllerOpacity->value();
+}
 
-int OmiEntrance::offset() const { return int((1 - _slide->value()) * _content->height() / 2); }
+int OmiEntrance::offset() const {
+  return int((1 - _slide->value()) * _content->height() / 2);
+}
 
 void OmiEntrance::apply() {
   static_cast<QGraphicsOpacityEffect *>(_content->graphicsEffect())->setOpacity(_controllerOpacity->value());

@@ -13,9 +13,11 @@ QFont fontOf(const QString &family, double pixelSize, int weight) {
 }
 }  // namespace
 
-QFont omiInterFont(double pixelSize, int weight) { return fontOf(QStringLiteral("Inter"), pixelSize, weight); }
+QFont omiInterFont(double pixelSize, int weight) {
+  return fontOf(QStringLiteral("Inter"), pixelSize, weight);
+}
 
 QFont omiAssistantFont(double pixelSize, int weight) {
-  return fontOf(globals::isNonChineseLanguage ? QStringLiteral("Inter") : QStringLiteral("noto sans"), pixelSize,
-                weight);
+  return fontOf(globals::isNonChineseLanguage ? QStringLiteral("Inter") : QStringLiteral("noto sans"),
+                pixelSize, weight);
 }

@@ -15,7 +15,6 @@
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -74,12 +73,16 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   _copy = new FeedbackIconButton([] { return QStringLiteral("assets/OMI_page/copy.svg"); },
                                  i18n::tr(QStringLiteral("copy")), _content);
   _like = new FeedbackIconButton(
-      [this] { return _state.liked ? QStringLiteral("assets/OMI_page/like_filled.svg")
-                                   : QStringLiteral("assets/OMI_page/like.svg"); },
+      [this] {
+        return _state.liked ? QStringLiteral("assets/OMI_page/like_filled.svg")
+                            : QStringLiteral("assets/OMI_page/like.svg");
+      },
       QStringLiteral("like"), _content);
   _dislike = new FeedbackIconButton(
-      [this] { return _state.disliked ? QStringLiteral("assets/OMI_page/dislike_filled.svg")
-                                      : QStringLiteral("assets/OMI_page/dislike.svg"); },
+      [this] {
+        return _state.disliked ? QStringLiteral("assets/OMI_page/dislike_filled.svg")
+                               : QStringLiteral("assets/OMI_page/dislike.svg");
+      },
       QStringLiteral("dislike"), _content);
   row->addWidget(_copy);
   row->addWidget(_like);
@@ -199,12 +202,12 @@ void OmiGetFeedBack::pressLike() {
 }
 
 QCoro::Task<> OmiGetFeedBack::closePanel() {
-  QPointer<OmiGetFeedBack> self(this);
   if (_feedbackSlide->value() > 0) {
     _feedbackSlide->animateTo(0, kPanelCloseMs, QEasingCurve::OutCirc);
     co_await qCoro(_feedbackSlide.get(), &ui_widgets::ClockAnimation::finished);
+  } else {
+    _feedbackSlide->setValue(0);  // an opening that has not drawn yet stops here
   }
-  (void)self;
 }
 
 QCoro::Task<> OmiGetFeedBack::pressDislike() {

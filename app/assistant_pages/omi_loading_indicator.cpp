@@ -65,7 +65,8 @@ OmiLoadingIndicator::OmiLoadingIndicator(const QString &animationText, QWidget *
   auto *fade = new QGraphicsOpacityEffect(_row);
   _row->setGraphicsEffect(fade);
 
-  connect(_controllerOpacity.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
+  connect(_controllerOpacity.get(), &ui_widgets::ClockAnimation::valueChanged, this,
+          [this] { applyMotion(); });
   connect(_slide.get(), &ui_widgets::ClockAnimation::valueChanged, this, [this] { applyMotion(); });
   _secondsTimer = std::make_unique<core::Timer>();
   _secondsTimer->setInterval(1000);
@@ -131,9 +132,15 @@ QString OmiLoadingIndicator::secondsText() const {
                                                      : QString();
 }
 
-bool OmiLoadingIndicator::secondsTimerRunning() const { return _secondsTimer->isActive(); }
-double OmiLoadingIndicator::opacity() const { return _controllerOpacity->value(); }
-double OmiLoadingIndicator::slide() const { return _slide->value(); }
+bool OmiLoadingIndicator::secondsTimerRunning() const {
+  return _secondsTimer->isActive();
+}
+double OmiLoadingIndicator::opacity() const {
+  return _controllerOpacity->value();
+}
+double OmiLoadingIndicator::slide() const {
+  return _slide->value();
+}
 
 void OmiLoadingIndicator::applyMotion() {
   const QString seconds = secondsText();

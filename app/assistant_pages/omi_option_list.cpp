@@ -20,7 +20,8 @@ namespace {
 // The option's panel: the whole button face, moved by the entrance.
 class OptionPanel : public QWidget {
  public:
-  OptionPanel(QString label, const OmiUnits &u, QWidget *parent) : QWidget(parent), _label(std::move(label)), _u(u) {
+  OptionPanel(QString label, const OmiUnits &u, QWidget *parent)
+      : QWidget(parent), _label(std::move(label)), _u(u) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -36,7 +37,8 @@ class OptionPanel : public QWidget {
     const QRectF textBox(_u.w(15), _u.h(7), _u.w(245), height() - _u.h(15));
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _label);
     // The back arrow turned half a circle points forward.
-    const QRectF arrowBox(width() - _u.w(12) - _u.w(12.5), (height() - _u.h(12.5)) / 2, _u.w(12.5), _u.h(12.5));
+    const QRectF arrowBox(width() - _u.w(12) - _u.w(12.5), (height() - _u.h(12.5)) / 2, _u.w(12.5),
+                          _u.h(12.5));
     p.translate(arrowBox.center());
     p.rotate(3.14159 * 180 / 3.14159265358979323846);
     p.translate(-arrowBox.center());
@@ -63,7 +65,8 @@ QString commandActionLabel(const QString &command) {
 
 QString omiDenyRequestMessage(const QString &parameterName, int requestCode, const QString &command) {
   if (requestCode == 2) {
-    return i18n::tr(QStringLiteral("omiDenyCommandRequest"), {{QStringLiteral("command"), commandActionLabel(command)}});
+    return i18n::tr(QStringLiteral("omiDenyCommandRequest"),
+                    {{QStringLiteral("command"), commandActionLabel(command)}});
   }
   if (requestCode == 1) {
     return i18n::tr(QStringLiteral("omiDenyStatusRequest"));
@@ -88,7 +91,9 @@ OmiOptionList::OmiOptionList(const QString &option, std::optional<double> bottom
   connect(this, &QAbstractButton::clicked, this, &OmiOptionList::_handleOptionClick);
 }
 
-QSize OmiOptionList::sizeHint() const { return size(); }
+QSize OmiOptionList::sizeHint() const {
+  return size();
+}
 
 void OmiOptionList::paintEvent(QPaintEvent *) {}
 

@@ -9,9 +9,9 @@
 #include "assistant_pages/omi_units.h"
 #include "core/service_locator.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -74,8 +74,8 @@ OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent)
   const int insets = int(u.w(17)) + int(u.w(18));
   const int natural = int(std::ceil(QFontMetricsF(_text->font()).horizontalAdvance(user))) + 2;
   const int textWidth = std::min(maxBubble - insets, natural);
-  const int textHeight = _text->heightForWidth(textWidth) > 0 ? _text->heightForWidth(textWidth)
-                                                              : _text->fontMetrics().height();
+  const int textHeight =
+      _text->heightForWidth(textWidth) > 0 ? _text->heightForWidth(textWidth) : _text->fontMetrics().height();
   const QSize bubble(textWidth + insets, textHeight + 2 * int(u.h(7)));
   setFixedSize(rowWidth, bubble.height());
   _bubble->setGeometry(rowWidth - bubble.width(), 0, bubble.width(), bubble.height());

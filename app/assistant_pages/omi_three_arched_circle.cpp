@@ -11,7 +11,10 @@
 #include <numbers>
 
 ThreeArchedCircle::ThreeArchedCircle(double size, QWidget *parent)
-    : QWidget(parent), _size(size), _startMs(core::clock().nowMs()), _frames(std::make_unique<core::Timer>()) {
+    : QWidget(parent),
+      _size(size),
+      _startMs(core::clock().nowMs()),
+      _frames(std::make_unique<core::Timer>()) {
   setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
   setAttribute(Qt::WA_TranslucentBackground);
   _frames->setInterval(16);
@@ -26,7 +29,9 @@ double ThreeArchedCircle::cycleValue() const {
   return double(elapsed % kCycleMs) / double(kCycleMs);
 }
 
-double ThreeArchedCircle::turn() const { return spinnerTurnAt(core::clock().nowMs() - _startMs); }
+double ThreeArchedCircle::turn() const {
+  return spinnerTurnAt(core::clock().nowMs() - _startMs);
+}
 
 void ThreeArchedCircle::paintEvent(QPaintEvent *) {
   QPainter p(this);
@@ -42,7 +47,8 @@ void ThreeArchedCircle::paintEvent(QPaintEvent *) {
   QPen pen(QColor(0xF2, 0xF2, 0xF2), stroke);
   pen.setCapStyle(Qt::RoundCap);
   p.setPen(pen);
-  const QRectF box(inset + stroke / 2, inset + stroke / 2, _size - 2 * inset - stroke, _size - 2 * inset - stroke);
+  const QRectF box(inset + stroke / 2, inset + stroke / 2, _size - 2 * inset - stroke,
+                   _size - 2 * inset - stroke);
   for (double start : kArcStartAngles) {
     // Screen angles turn clockwise; QPainter's arcs turn counter-clockwise in 1/16 degrees.
     const double from = start + g.groupAngle;

@@ -14,6 +14,8 @@ bool open(const QUrl &url) {
   return current() ? current()(url) : QDesktopServices::openUrl(url);
 }
 
-void setOpener(Opener opener) { current() = std::move(opener); }
+void setOpener(Opener opener) {
+  current() = std::move(opener);
+}
 
 }  // namespace url_opener

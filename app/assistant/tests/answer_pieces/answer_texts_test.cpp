@@ -48,15 +48,18 @@ TEST_P(ActionText, ClassifiesFailureTextsOfEveryLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ActionText,
     ::testing::Values(
-        ActionCase{"English", "Request failed, please check network connection", OmiActionBubbleKind::networkError},
+        ActionCase{"English", "Request failed, please check network connection",
+                   OmiActionBubbleKind::networkError},
         ActionCase{"Chinese", "请求失败，请检查网络连接", OmiActionBubbleKind::networkError},
         ActionCase{"Czech", "Požadavek se nezdařil, zkontrolujte prosím síťové připojení",
                    OmiActionBubbleKind::networkError},
         ActionCase{"Spanish", "La solicitud ha fallado; compruebe la conexión de red",
                    OmiActionBubbleKind::networkError},
         ActionCase{"NoTokenEnglish", "No remaining tokens， please recharge", OmiActionBubbleKind::noToken},
-        ActionCase{"NoTokenSpanish", "No le quedan créditos; recargue su cuenta", OmiActionBubbleKind::noToken},
-        ActionCase{"NoTokenCzech", "Nezbývají žádné tokeny, dobijte si je prosím", OmiActionBubbleKind::noToken},
+        ActionCase{"NoTokenSpanish", "No le quedan créditos; recargue su cuenta",
+                   OmiActionBubbleKind::noToken},
+        ActionCase{"NoTokenCzech", "Nezbývají žádné tokeny, dobijte si je prosím",
+                   OmiActionBubbleKind::noToken},
         ActionCase{"Blanks", "  \n Request failed, please check network connection\t ",
                    OmiActionBubbleKind::networkError},
         ActionCase{"ExtraStop", "Request failed, please check network connection.", std::nullopt},
@@ -89,7 +92,8 @@ TEST_P(OptionReply, ShowsAndSendsTheRightPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionReply,
-    ::testing::Values(ReplyCase{"2. How to load paper? 3. more", "2. How to load paper? 3. more", "How to load paper?"},
+    ::testing::Values(ReplyCase{"2. How to load paper? 3. more", "2. How to load paper? 3. more",
+                                "How to load paper?"},
                       ReplyCase{"Paper out", "Paper out", "Paper out"},
                       ReplyCase{"12.  Check ribbon", "12.  Check ribbon", "Check ribbon"},
                       ReplyCase{"1. A#appCmd JumpTo:2", "1. A", "A#appCmd JumpTo:2"},

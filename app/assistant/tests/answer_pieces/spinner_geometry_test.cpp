@@ -9,7 +9,9 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double outQuint(double u) { return 1 - std::pow(1 - u, 5); }
+double outQuint(double u) {
+  return 1 - std::pow(1 - u, 5);
+}
 
 struct SpinCase {
   double t;
@@ -29,14 +31,14 @@ TEST_P(SpinnerGeometry, FollowsTheCurves) {
 constexpr double longest = pi / 2;  // 2 pi / 3 - pi / 6
 constexpr double smallest = pi / 30;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cycle, SpinnerGeometry,
-    ::testing::Values(SpinCase{0, 0, longest},
-                      SpinCase{0.2, 4 * pi / 3 * outQuint(0.4), longest + (smallest - longest) * outQuint(0.5)},
-                      SpinCase{0.5, 4 * pi / 3, smallest},
-                      SpinCase{0.7, 4 * pi / 3 + 2 * pi / 3 * outQuint(0.4),
-                               smallest + (longest - smallest) * outQuint(0.5)},
-                      SpinCase{1.0, 2 * pi, longest}));
+INSTANTIATE_TEST_SUITE_P(Cycle, SpinnerGeometry,
+                         ::testing::Values(SpinCase{0, 0, longest},
+                                           SpinCase{0.2, 4 * pi / 3 * outQuint(0.4),
+                                                    longest + (smallest - longest) * outQuint(0.5)},
+                                           SpinCase{0.5, 4 * pi / 3, smallest},
+                                           SpinCase{0.7, 4 * pi / 3 + 2 * pi / 3 * outQuint(0.4),
+                                                    smallest + (longest - smallest) * outQuint(0.5)},
+                                           SpinCase{1.0, 2 * pi, longest}));
 
 TEST(SpinnerTurn, JumpsByTheDifferenceOf628AndTwoPi) {
   EXPECT_DOUBLE_EQ(spinnerTurnAt(0), 0);

@@ -39,17 +39,30 @@ INSTANTIATE_TEST_SUITE_P(
                   AnimationUnit::word,
                   {"see ", "https://shop.example.com/x", " 中文 now"},
                   {1}},
-        SplitCase{"CapitalScheme", "HTTPS://SHOP.EXAMPLE.COM/X", AnimationUnit::word,
-                  {"HTTPS://SHOP.EXAMPLE.COM/X"}, {0}},
-        SplitCase{"LastLabelTooLong", "https://a.example/x", AnimationUnit::word, {"https://a.example/x"}, {}},
+        SplitCase{"CapitalScheme",
+                  "HTTPS://SHOP.EXAMPLE.COM/X",
+                  AnimationUnit::word,
+                  {"HTTPS://SHOP.EXAMPLE.COM/X"},
+                  {0}},
+        SplitCase{
+            "LastLabelTooLong", "https://a.example/x", AnimationUnit::word, {"https://a.example/x"}, {}},
         SplitCase{"NoScheme", "www.example.com", AnimationUnit::word, {"www.example.com"}, {}},
-        SplitCase{"CjkPath", "看 https://帮助.example.cn/说明 吧", AnimationUnit::word,
-                  {"看 ", "https://帮助.example.cn/说明", " 吧"}, {1}},
-        SplitCase{"TwoLinksBackToBack", "http://a.io/1 http://b.io/2", AnimationUnit::word,
-                  {"http://a.io/1", " ", "http://b.io/2"}, {0, 2}},
+        SplitCase{"CjkPath",
+                  "看 https://帮助.example.cn/说明 吧",
+                  AnimationUnit::word,
+                  {"看 ", "https://帮助.example.cn/说明", " 吧"},
+                  {1}},
+        SplitCase{"TwoLinksBackToBack",
+                  "http://a.io/1 http://b.io/2",
+                  AnimationUnit::word,
+                  {"http://a.io/1", " ", "http://b.io/2"},
+                  {0, 2}},
         // In character mode no single code unit is a link: nothing is tappable.
-        SplitCase{"LinkInCharacterMode", "http://a.io", AnimationUnit::character,
-                  {"h", "t", "t", "p", ":", "/", "/", "a", ".", "i", "o"}, {}}),
+        SplitCase{"LinkInCharacterMode",
+                  "http://a.io",
+                  AnimationUnit::character,
+                  {"h", "t", "t", "p", ":", "/", "/", "a", ".", "i", "o"},
+                  {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RevealSplit, CharacterModeCountsUtf16CodeUnits) {
@@ -74,15 +87,11 @@ TEST_P(RevealWindows, SpreadsTheUnitsOverTheDuration) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Timing, RevealWindows,
-                         ::testing::Values(WindowCase{1, {{0, 0.444}}},
-                                           WindowCase{2, {{0, 0.444}, {0.556, 1.0}}},
-                                           WindowCase{5,
-                                                      {{0, 0.444},
-                                                       {0.139, 0.583},
-                                                       {0.278, 0.722},
-                                                       {0.417, 0.861},
-                                                       {0.556, 1.0}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Timing, RevealWindows,
+    ::testing::Values(WindowCase{1, {{0, 0.444}}}, WindowCase{2, {{0, 0.444}, {0.556, 1.0}}},
+                      WindowCase{
+                          5, {{0, 0.444}, {0.139, 0.583}, {0.278, 0.722}, {0.417, 0.861}, {0.556, 1.0}}}));
 
 TEST(RevealValues, AUnitIsStillOutsideItsWindow) {
   const EnhancedTextAnimationManager manager(QStringLiteral("ab"), AnimationUnit::character);

@@ -75,18 +75,18 @@ TEST_P(ActionBubbleKinds, ShowTheirButtons) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ActionBubbleKinds,
-    ::testing::Values(KindCase{OmiActionBubbleKind::networkError,
-                               {{"Retry", true}},
-                               "The request failed. Check your connection and retry."},
-                      KindCase{OmiActionBubbleKind::noToken,
-                               {{"Retry", false}, {"Go to account", true}},
-                               "No tokens left. Check your account page."}));
+INSTANTIATE_TEST_SUITE_P(Kinds, ActionBubbleKinds,
+                         ::testing::Values(KindCase{OmiActionBubbleKind::networkError,
+                                                    {{"Retry", true}},
+                                                    "The request failed. Check your connection and retry."},
+                                           KindCase{OmiActionBubbleKind::noToken,
+                                                    {{"Retry", false}, {"Go to account", true}},
+                                                    "No tokens left. Check your account page."}));
 
 TEST_F(Bubbles, RetryTwiceQuicklyRetriesOnce) {
   controller->addOmiUserText(QStringLiteral("Paper out"), false);
-  std::unique_ptr<OmiActionBubble> bubble(OmiActionBubble::forKind(OmiActionBubbleKind::networkError, host.get()));
+  std::unique_ptr<OmiActionBubble> bubble(
+      OmiActionBubble::forKind(OmiActionBubbleKind::networkError, host.get()));
   auto *retry = bubble->buttons().first();
   QTest::mouseClick(retry, Qt::LeftButton);
   QTest::mouseClick(retry, Qt::LeftButton);
@@ -129,10 +129,11 @@ TEST_P(OptionClick, SendsTheReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionClick,
-                         ::testing::Values(ClickCase{"2. How to load paper? 3. more", "2. How to load paper? 3. more",
-                                                     "How to load paper?"},
+                         ::testing::Values(ClickCase{"2. How to load paper? 3. more",
+                                                     "2. How to load paper? 3. more", "How to load paper?"},
                                            ClickCase{"Paper out", "Paper out", "Paper out"},
-                                           ClickCase{"12.  Check ribbon", "12.  Check ribbon", "Check ribbon"},
+                                           ClickCase{"12.  Check ribbon", "12.  Check ribbon",
+                                                     "Check ribbon"},
                                            ClickCase{"1. A#appCmd JumpTo:2", "1. A", "A#appCmd JumpTo:2"}));
 
 TEST_F(Bubbles, QuickClicksSendOnceAndTheGuardLiftsAfterASecond) {
@@ -207,9 +208,11 @@ TEST_P(BubbleScreens, UserOptionAndActionBubbles) {
                                        : QStringLiteral("1. 校准介质#appCmd JumpTo:2"),
                        std::nullopt, host.get());
   grab(&option, QStringLiteral("option_appcmd_") + lang);
-  std::unique_ptr<OmiActionBubble> network(OmiActionBubble::forKind(OmiActionBubbleKind::networkError, host.get()));
+  std::unique_ptr<OmiActionBubble> network(
+      OmiActionBubble::forKind(OmiActionBubbleKind::networkError, host.get()));
   grab(network.get(), QStringLiteral("action_network_") + lang);
-  std::unique_ptr<OmiActionBubble> noToken(OmiActionBubble::forKind(OmiActionBubbleKind::noToken, host.get()));
+  std::unique_ptr<OmiActionBubble> noToken(
+      OmiActionBubble::forKind(OmiActionBubbleKind::noToken, host.get()));
   grab(noToken.get(), QStringLiteral("action_no_token_") + lang);
 }
 

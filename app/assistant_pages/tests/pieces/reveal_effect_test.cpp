@@ -14,8 +14,8 @@ namespace {
 
 class RevealEffect : public PiecesFixture {
  protected:
-  EnhancedTextRevealEffect *make(const QString &text, qint64 durationMs, AnimationUnit unit = AnimationUnit::word,
-                                 bool selectable = false) {
+  EnhancedTextRevealEffect *make(const QString &text, qint64 durationMs,
+                                 AnimationUnit unit = AnimationUnit::word, bool selectable = false) {
     EnhancedTextRevealEffect::Params params;
     params.text = text;
     params.font = QFont(QStringLiteral("Inter"));
@@ -29,7 +29,9 @@ class RevealEffect : public PiecesFixture {
     effect->resize(effect->sizeHint());
     return effect;
   }
-  static double unitValue(EnhancedTextRevealEffect *e, int i) { return e->manager().valueAt(i, e->progress()); }
+  static double unitValue(EnhancedTextRevealEffect *e, int i) {
+    return e->manager().valueAt(i, e->progress());
+  }
 };
 
 TEST_F(RevealEffect, ZeroDurationShowsEverythingAtOnce) {
@@ -81,7 +83,8 @@ TEST_F(RevealEffect, EmptyTextShowsNothing) {
 }
 
 TEST_F(RevealEffect, CompletedWordRevealIsSelectablePlainText) {
-  const QString hostile = QStringLiteral("<b>bold</b> <img src=\"file:///etc/passwd\"> <a href=\"https://x.io\">x</a>");
+  const QString hostile =
+      QStringLiteral("<b>bold</b> <img src=\"file:///etc/passwd\"> <a href=\"https://x.io\">x</a>");
   auto *effect = make(hostile, 800, AnimationUnit::word, true);
   EXPECT_EQ(effect->selectableLabel(), nullptr);
   advance(800);
@@ -120,27 +123,41 @@ TEST_P(LinkTap, OpensOnlyAfterTheConfirmation) {
                     Qt::LeftButton, {}, link.center().toPoint());
   advance(300);
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
-  ShowMobileDialogTips::dismissCurrentDialog(c.confirm ? MobileDialogResult::confirm : MobileDialogResult::cancel);
+  ShowMobileDialogTips::dismissCurrentDialog(c.confirm ? MobileDialogResult::confirm
+                                                       : MobileDialogResult::cancel);
   advance(300);
   QStringList expected;
   for (const char *url : c.opened) {
     expected << QString::fromLatin1(url);
   }
   EXPECT_EQ(opened, expected);
-  EXPECT_EQ(ToastManager::instance().isShown() && ToastManager::instance().text() == QStringLiteral("无法打开链接"),
-            c.toast);
+  EXPECT_EQ(
+      ToastManager::instance().isShown() && ToastManager::instance().text() == QStringLiteral("无法打开链接"),
+      c.toast);
   url_opener::setOpener({});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Taps, LinkTap,
-    ::testing::Values(TapCase{"Confirmed", "see https://shop.example.com/x now", true, true,
-                              {"https://shop.example.com/x"}, false},
-                      TapCase{"CapitalSchemeUnchanged", "go HTTPS://SHOP.EXAMPLE.COM/X", true, true,
-                              {"https://shop.example.com/X"}, false},
+    ::testing::Values(TapCase{"Confirmed",
+                              "see https://shop.example.com/x now",
+                              true,
+                              true,
+                              {"https://shop.example.com/x"},
+                              false},
+                      TapCase{"CapitalSchemeUnchanged",
+                              "go HTTPS://SHOP.EXAMPLE.COM/X",
+                              true,
+                              true,
+                              {"https://shop.example.com/X"},
+                              false},
                       TapCase{"Cancelled", "see https://shop.example.com/x now", false, true, {}, false},
-                      TapCase{"NoBrowser", "see https://shop.example.com/x now", true, false,
-                              {"https://shop.example.com/x"}, true}),
+                      TapCase{"NoBrowser",
+                              "see https://shop.example.com/x now",
+                              true,
+                              false,
+                              {"https://shop.example.com/x"},
+                              true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
@@ -164,9 +181,11 @@ class RevealScreens : public PiecesFixture, public ::testing::WithParamInterface
 TEST_P(RevealScreens, SystemTextAndGreeting) {
   useLanguage(GetParam());
   const QString lang = GetParam() == 0 ? QStringLiteral("en") : QStringLiteral("zh");
-  const QString text = GetParam() == 0
-                           ? QStringLiteral("Open the cover and lift the roll holder. Guide: https://help.example.com/load now.")
-                           : QStringLiteral("打开上盖，抬起纸卷架。指南：https://help.example.com/load 请查看。");
+  const QString text =
+      GetParam() == 0
+          ? QStringLiteral(
+                "Open the cover and lift the roll holder. Guide: https://help.example.com/load now.")
+          : QStringLiteral("打开上盖，抬起纸卷架。指南：https://help.example.com/load 请查看。");
   auto *system = new OmiSystemText(text, host.get());
   system->resize(380, 120);
   ASSERT_NE(system->reveal(), nullptr);

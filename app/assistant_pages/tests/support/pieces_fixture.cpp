@@ -58,8 +58,8 @@ void PiecesFixture::TearDown() {
 }
 
 void PiecesFixture::useLanguage(int index) {
-  auto *localization = dynamic_cast<i18n::AppLocalization *>(
-      core::ServiceLocator::instance().tryFind<Localization>());
+  auto *localization =
+      dynamic_cast<i18n::AppLocalization *>(core::ServiceLocator::instance().tryFind<Localization>());
   if (!localization) {
     localization = &static_cast<i18n::AppLocalization &>(
         core::ServiceLocator::instance().put<Localization>(std::make_unique<i18n::AppLocalization>()));
@@ -108,7 +108,8 @@ QStringList PiecesFixture::feedbackSent(int atLeast) {
   } while ((countFeedback() < atLeast && guard.elapsed() < 5000));
   QStringList out;
   for (const auto &request : sim.requests()) {
-    if (request.path.startsWith(QLatin1String("/api/omi/messages/")) && request.path.endsWith(QLatin1String("/feedback"))) {
+    if (request.path.startsWith(QLatin1String("/api/omi/messages/")) &&
+        request.path.endsWith(QLatin1String("/feedback"))) {
       const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
       out << (body.is_object() && body.contains("feedback")
                   ? QString::fromStdString(body["feedback"].get<std::string>())
@@ -137,7 +138,8 @@ QStringList PiecesFixture::chatQueries(int atLeast) {
 int PiecesFixture::countFeedback() {
   int n = 0;
   for (const auto &request : sim.requests()) {
-    n += request.path.startsWith(QLatin1String("/api/omi/messages/")) && request.path.endsWith(QLatin1String("/feedback"));
+    n += request.path.startsWith(QLatin1String("/api/omi/messages/")) &&
+         request.path.endsWith(QLatin1String("/feedback"));
   }
   return n;
 }
