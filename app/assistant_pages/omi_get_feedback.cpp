@@ -13,10 +13,12 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -60,7 +62,8 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
     : QWidget(parent),
       _messageId(std::move(messageId)),
       _message(std::move(message)),
-      _feedbackSlide(std::make_unique<ui_widgets::ClockAnimation>()) {
+      _feedbackSlide(std::make_unique<ui_widgets::ClockAnimation>()),
+      _scroll(std::make_unique<ui_widgets::ClockAnimation>()) {
   const OmiUnits u = OmiUnits::of(parent);
   const int width = int(u.w(380));
   _content = new QWidget(this);
@@ -160,6 +163,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
       _scrollToBottomAnimated();
     }
   });
+  _opinion->installEventFilter(this);
   _entrance = new OmiEntrance(_content, omiAnimateChat());
   relayout();
 }
@@ -250,20 +254,93 @@ QCoro::Task<> OmiGetFeedBack::submit() {
   ToastManager::instance().showSuccess(i18n::tr(QStringLiteral("thankYouForYourFeedback")));
 }
 
-void OmiGetFeedBack::_jumpToBottomImmediate() {
-  for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+namespace {
+
+// The scroll view that holds the chat, or null.
+QAbstractScrollArea *enclosingScrollArea(QWidget *from) {
+  for (QWidget *w = from ? from->parentWidget() : nullptr; w; w = w->parentWidget()) {
     if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-      area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-      return;
+      return area;
     }
+  }
+  return nullptr;
+}
+
+// Lays out what holds the bar now, so positions and the scroll range include the
+// panel's latest size.
+void settleLayouts(QWidget *from, QAbstractScrollArea *area) {
+  for (QWidget *w = from; w && w != area; w = w->parentWidget()) {
+    if (w->layout()) {
+      w->layout()->activate();
+    }
+  }
+  // The scroll view takes the new size of its content from these requests.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+}  // namespace
+
+void OmiGetFeedBack::scrollTo(int value, qint64 durationMs, const QEasingCurve &curve) {
+  QAbstractScrollArea *area = enclosingScrollArea(this);
+  if (!area) {
+    return;
+  }
+  QScrollBar *bar = area->verticalScrollBar();
+  _scroll->disconnect(this);
+  _scroll->setValue(bar->value());
+  QPointer<QScrollBar> target(bar);
+  connect(_scroll.get(), &ui_widgets::ClockAnimation::valueChanged, this, [target](qreal v) {
+    if (target) {
+      target->setValue(int(std::lround(v)));
+    }
+  });
+  _scroll->animateTo(std::clamp(value, bar->minimum(), bar->maximum()), durationMs, curve);
+}
+
+void OmiGetFeedBack::_jumpToBottomImmediate() {
+  if (!_state.panelOpen) {
+    return;
+  }
+  if (QAbstractScrollArea *area = enclosingScrollArea(this)) {
+    settleLayouts(_panel, area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   }
 }
 
 void OmiGetFeedBack::_scrollToBottomAnimated() {
-  for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-    if (auto *area = qobject_cast<QScrollArea *>(w)) {
-      area->ensureWidgetVisible(_spacer, 0, 0);
-      return;
-    }
+  QAbstractScrollArea *area = enclosingScrollArea(this);
+  if (!area) {
+    return;
   }
+  settleLayouts(_panel, area);
+  QWidget *mark = _spacer->isVisibleTo(this) ? _spacer : _panel;
+  const QPoint bottom = mark->mapTo(area->viewport(), QPoint(0, mark->height()));
+  const int value = area->verticalScrollBar()->value() + bottom.y() - area->viewport()->height();
+  scrollTo(value, kScrollBottomMs, QEasingCurve::OutCubic);
+}
+
+void OmiGetFeedBack::_scrollPanelIntoView() {
+  QAbstractScrollArea *area = enclosingScrollArea(this);
+  if (!area || !_state.panelOpen) {
+    return;
+  }
+  settleLayouts(_panel, area);
+  const QPoint top = _panel->mapTo(area->viewport(), QPoint(0, 0));
+  const int value = area->verticalScrollBar()->value() + top.y() - int(area->viewport()->height() * 0.1);
+  scrollTo(value, kScrollPanelMs, QEasingCurve::InOutCubic);
+}
+
+void OmiGetFeedBack::mousePressEvent(QMouseEvent *event) {
+  // A tap outside the buttons and the box gives up the focus (the keyboard closes).
+  if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+    focused->clearFocus();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+bool OmiGetFeedBack::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _opinion && event->type() == QEvent::FocusIn) {
+    _scrollPanelIntoView();
+  }
+  return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QAbstractButton>
+#include <QEasingCurve>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,11 @@ class OmiGetFeedBack : public QWidget {
   QCoro::Task<> pressDislike();
   QCoro::Task<> submit();
 
+  // The scroll view's moves: to the end after the panel appeared, the spacer's bottom
+  // to the viewport's bottom once it has opened, the panel's top a tenth down the
+  // viewport when the box takes the focus.
+  static constexpr qint64 kScrollBottomMs = 280;
+  static constexpr qint64 kScrollPanelMs = 300;
   static constexpr qint64 kPanelMs = 380;
   static constexpr qint64 kPanelCloseMs = 300;
 
@@ -51,7 +57,14 @@ class OmiGetFeedBack : public QWidget {
   void relayout();
   void _jumpToBottomImmediate();
   void _scrollToBottomAnimated();
+  void _scrollPanelIntoView();
+  void scrollTo(int value, qint64 durationMs, const QEasingCurve &curve);
 
+ protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
   QString _messageId;
   QString _message;
   OmiFeedbackState _state;
@@ -66,5 +79,6 @@ class OmiGetFeedBack : public QWidget {
   QList<QPushButton *> _chips;
   OmiEntrance *_entrance = nullptr;
   std::unique_ptr<ui_widgets::ClockAnimation> _feedbackSlide;
+  std::unique_ptr<ui_widgets::ClockAnimation> _scroll;
   int _panelFullHeight = 0;
 };

@@ -6,7 +6,10 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -131,5 +134,74 @@ TEST_P(FeedbackScreens, NeutralLikedAndDislikedWithThePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FeedbackScreens, ::testing::Values(0, 1));
+
+}  // namespace
+
+namespace {
+
+// The bar inside a scrolling chat: tall fillers above it and, when asked, below it.
+class FeedbackScroll : public Feedback {
+ protected:
+  OmiGetFeedBack *place(bool fillerBelow) {
+    area = new QScrollArea(host.get());
+    area->setGeometry(0, 0, 360, 300);
+    area->setWidgetResizable(true);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    auto *above = new QWidget;
+    above->setFixedHeight(600);
+    layout->addWidget(above);
+    auto *bar = new OmiGetFeedBack(QStringLiteral("msg-9"), QStringLiteral("Answer"), host.get());
+    layout->addWidget(bar);
+    if (fillerBelow) {
+      auto *below = new QWidget;
+      below->setFixedHeight(600);
+      layout->addWidget(below);
+    }
+    area->setWidget(column);
+    area->show();
+    drain();
+    return bar;
+  }
+  int value() const { return area->verticalScrollBar()->value(); }
+  int maximum() const { return area->verticalScrollBar()->maximum(); }
+  QScrollArea *area = nullptr;
+};
+
+TEST_F(FeedbackScroll, OpeningThePanelBringsItsBottomIntoView) {
+  OmiGetFeedBack *bar = place(false);
+  area->verticalScrollBar()->setValue(0);
+  QTest::mouseClick(bar->dislikeButton(), Qt::LeftButton);
+  drain();
+  EXPECT_EQ(value(), maximum());  // jumped to the end once the panel appeared
+  advance(OmiGetFeedBack::kPanelMs);
+  drain();
+  const int grown = maximum();
+  advance(OmiGetFeedBack::kScrollBottomMs);
+  drain();
+  EXPECT_EQ(value(), grown);
+  EXPECT_GT(grown, 300);
+}
+
+TEST_F(FeedbackScroll, TheFocusedBoxBringsThePanelNearTheTop) {
+  OmiGetFeedBack *bar = place(true);
+  QTest::mouseClick(bar->dislikeButton(), Qt::LeftButton);
+  advance(OmiGetFeedBack::kPanelMs);
+  advance(OmiGetFeedBack::kScrollBottomMs);
+  area->verticalScrollBar()->setValue(0);
+  host->activateWindow();
+  bar->opinionBox()->setFocus();
+  drain();
+  ASSERT_TRUE(bar->opinionBox()->hasFocus());
+  advance(OmiGetFeedBack::kScrollPanelMs);
+  drain();
+  // Scrolled down from the top to put the panel's top near a tenth of the viewport.
+  const int top = bar->panel()->mapTo(area->viewport(), QPoint(0, 0)).y();
+  EXPECT_GE(top, 0);
+  EXPECT_LE(top, int(area->viewport()->height() * 0.15));
+  // A tap on the bar outside its controls gives the focus up again.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, 5));
+  EXPECT_FALSE(bar->opinionBox()->hasFocus());
+}
 
 }  // namespace
