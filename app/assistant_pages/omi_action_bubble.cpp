@@ -3,11 +3,11 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_fonts.h"
-#include "assistant_pages/omi_units.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/design_units.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -43,7 +43,7 @@ QCoro::Task<> openAccountPage() {
 
 OmiActionBubble::OmiActionBubble(QString message, std::vector<OmiBubbleAction> actions, QWidget *parent)
     : QWidget(parent), _message(std::move(message)), _actions(std::move(actions)) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   setFixedWidth(int(u.w(380)));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -92,13 +92,13 @@ _OmiActionButton::_OmiActionButton(OmiBubbleAction action, QWidget *parent)
   setText(_action.label);
   setAccessibleName(_action.label);
   setCursor(Qt::PointingHandCursor);
-  setFont(omiAssistantFont(OmiUnits::of(parent).sp(15), 500));
+  setFont(omiAssistantFont(ui_widgets::DesignUnits::of(parent).sp(15), 500));
   connect(this, &QAbstractButton::clicked, this,
           [this] { auto running = MobileEntryGuard::run(_action.id, _action.onPressed); });
 }
 
 QSize _OmiActionButton::sizeHint() const {
-  const OmiUnits u = OmiUnits::of(parentWidget());
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parentWidget());
   const int width = fontMetrics().horizontalAdvance(text()) + int(2 * u.w(14));
   return QSize(std::max(44, width), std::max(44, fontMetrics().height() + 16));
 }
@@ -106,7 +106,7 @@ QSize _OmiActionButton::sizeHint() const {
 void _OmiActionButton::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const double radius = OmiUnits::of(parentWidget()).w(8);
+  const double radius = ui_widgets::DesignUnits::of(parentWidget()).w(8);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   if (_action.isPrimary) {
     p.setPen(Qt::NoPen);

@@ -3,11 +3,11 @@
 #include "assistant/doubao_client.h"
 #include "assistant_pages/omi_entrance.h"
 #include "assistant_pages/omi_fonts.h"
-#include "assistant_pages/omi_units.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "mobile_pages/toast_manager.h"
+#include "mobile_pages/mobile_toast.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
 #include <qcoro/qcorosignal.h>
@@ -64,7 +64,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
       _message(std::move(message)),
       _feedbackSlide(std::make_unique<ui_widgets::ClockAnimation>()),
       _scroll(std::make_unique<ui_widgets::ClockAnimation>()) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   const int width = int(u.w(380));
   _content = new QWidget(this);
   _content->setFixedWidth(width);
@@ -170,6 +170,10 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
 
 OmiGetFeedBack::~OmiGetFeedBack() = default;
 
+std::function<void(const QString &)> OmiGetFeedBack::successNotice = [](const QString &text) {
+  OmiNotify::success(text);
+};
+
 void OmiGetFeedBack::relayout() {
   const double v = _feedbackSlide->value();
   _panel->setVisible(_state.panelOpen);
@@ -193,7 +197,7 @@ void OmiGetFeedBack::sendFeedback(const QString &text) {
 
 void OmiGetFeedBack::copyText() {
   QGuiApplication::clipboard()->setText(omiFeedbackCopyText(_message));
-  ToastManager::instance().showSuccess(i18n::tr(QStringLiteral("copiedToClipboard")));
+  successNotice(i18n::tr(QStringLiteral("copiedToClipboard")));
 }
 
 void OmiGetFeedBack::pressLike() {
@@ -251,7 +255,7 @@ QCoro::Task<> OmiGetFeedBack::submit() {
   _state.finishSubmit();
   _opinion->clear();
   relayout();
-  ToastManager::instance().showSuccess(i18n::tr(QStringLiteral("thankYouForYourFeedback")));
+  successNotice(i18n::tr(QStringLiteral("thankYouForYourFeedback")));
 }
 
 namespace {

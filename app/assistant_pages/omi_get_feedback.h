@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class OmiEntrance;
@@ -50,6 +51,8 @@ class OmiGetFeedBack : public QWidget {
   static constexpr qint64 kScrollPanelMs = 300;
   static constexpr qint64 kPanelMs = 380;
   static constexpr qint64 kPanelCloseMs = 300;
+  // Shows the copy and thanks notices (the assistant's success notice); tests record.
+  static std::function<void(const QString &)> successNotice;
 
  private:
   void sendFeedback(const QString &text);

@@ -3,12 +3,12 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/enhanced_text_reveal_effect.h"
 #include "assistant_pages/omi_three_arched_circle.h"
-#include "assistant_pages/omi_units.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
 #include "shell/widgets/clock_animation.h"
+#include "shell/widgets/design_units.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ OmiLoadingIndicator::OmiLoadingIndicator(const QString &animationText, QWidget *
       _animationText(animationText),
       _controllerOpacity(std::make_unique<ui_widgets::ClockAnimation>()),
       _slide(std::make_unique<ui_widgets::ClockAnimation>()) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   setFixedSize(int(u.w(270)), int(u.h(30)));
   _row = new QWidget(this);
   _row->setGeometry(rect());

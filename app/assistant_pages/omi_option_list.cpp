@@ -5,10 +5,10 @@
 #include "assistant/printer_interaction_view_model.h"
 #include "assistant_pages/omi_entrance.h"
 #include "assistant_pages/omi_fonts.h"
-#include "assistant_pages/omi_units.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
 #include <QFontMetrics>
@@ -20,7 +20,7 @@ namespace {
 // The option's panel: the whole button face, moved by the entrance.
 class OptionPanel : public QWidget {
  public:
-  OptionPanel(QString label, const OmiUnits &u, QWidget *parent)
+  OptionPanel(QString label, const ui_widgets::DesignUnits &u, QWidget *parent)
       : QWidget(parent), _label(std::move(label)), _u(u) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
@@ -48,7 +48,7 @@ class OptionPanel : public QWidget {
 
  private:
   QString _label;
-  OmiUnits _u;
+  ui_widgets::DesignUnits _u;
 };
 
 QString commandActionLabel(const QString &command) {
@@ -76,7 +76,7 @@ QString omiDenyRequestMessage(const QString &parameterName, int requestCode, con
 
 OmiOptionList::OmiOptionList(const QString &option, std::optional<double> bottomSpacing, QWidget *parent)
     : QAbstractButton(parent), _option(option), _label(omiOptionLabel(option)) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   _bottomSpacing = int(bottomSpacing.value_or(u.h(15)));
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(_label);

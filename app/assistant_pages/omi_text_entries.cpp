@@ -6,8 +6,8 @@
 #include "assistant_pages/omi_action_bubble.h"
 #include "assistant_pages/omi_entrance.h"
 #include "assistant_pages/omi_fonts.h"
-#include "assistant_pages/omi_units.h"
 #include "core/service_locator.h"
+#include "shell/widgets/design_units.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -35,7 +35,8 @@ class UserBubble : public QWidget {
   }
 };
 
-EnhancedTextRevealEffect::Params assistantReveal(const QString &text, const OmiUnits &u, bool animate) {
+EnhancedTextRevealEffect::Params assistantReveal(const QString &text, const ui_widgets::DesignUnits &u,
+                                                 bool animate) {
   EnhancedTextRevealEffect::Params params;
   params.text = text;
   params.font = omiAssistantFont(u.sp(15));
@@ -57,7 +58,7 @@ void omiHideKeyboard() {
 }
 
 OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   const int rowWidth = int(u.w(390));
   _bubble = new UserBubble(this);
   auto *inner = new QHBoxLayout(_bubble);
@@ -88,7 +89,7 @@ void OmiUserText::mousePressEvent(QMouseEvent *event) {
 }
 
 OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(parent) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (const auto kind = classifyOmiActionText(system)) {
@@ -107,7 +108,7 @@ void OmiSystemText::mousePressEvent(QMouseEvent *event) {
 }
 
 OmiGreetingPrompt::OmiGreetingPrompt(const QString &text, QWidget *parent) : QWidget(parent) {
-  const OmiUnits u = OmiUnits::of(parent);
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   auto params = assistantReveal(text, u, omiAnimateChat());
   params.durationMs = omiAnimateChat() ? 650 : 0;
   params.unit = AnimationUnit::character;

@@ -99,7 +99,7 @@ TEST_F(Bubbles, RetryWhileLoadingOnlyTellsTheUser) {
   controller->showLoading = true;
   RunningTask<void> retrying(retryLastUserMessage());
   drain();
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::info);
+  EXPECT_EQ(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::info));
   EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("OMI is still replying. Wait or tap Stop."));
   EXPECT_TRUE(chatQueries().isEmpty());
 }
@@ -107,7 +107,7 @@ TEST_F(Bubbles, RetryWhileLoadingOnlyTellsTheUser) {
 TEST_F(Bubbles, RetryWithoutAQuestionWarnsAndFails) {
   RunningTask<void> retrying(retryLastUserMessage());
   drain();
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::error);
+  EXPECT_EQ(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::error));
   EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Action failed. Please try again."));
   EXPECT_TRUE(log.text().contains(QStringLiteral("[OmiActionBubble] 没有可重试的用户消息")));
 }

@@ -26,7 +26,7 @@ TEST_F(EntryGuard, ASecondRunWhileTheFirstIsBusyOnlyShowsTheBusyToast) {
   drain();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(second.done());
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::info);
+  EXPECT_EQ(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::info));
   EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Working, please wait."));
   // Another name is not held up.
   RunningTask<void> other(MobileEntryGuard::run(QStringLiteral("omi.bubble.account"), slowAction(runs, 10)));

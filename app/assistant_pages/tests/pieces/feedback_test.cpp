@@ -1,5 +1,6 @@
 #include "assistant_pages/omi_get_feedback.h"
-#include "mobile_pages/toast_manager.h"
+#include "mobile_pages/mobile_toast.h"
+#include "shell/lower_dialog_tips.h"
 #include "support/pieces_fixture.h"
 
 #include <QClipboard>
@@ -15,6 +16,15 @@ namespace {
 
 class Feedback : public PiecesFixture {
  protected:
+  void SetUp() override {
+    PiecesFixture::SetUp();
+    OmiGetFeedBack::successNotice = [this](const QString &text) { notices << text; };
+  }
+  void TearDown() override {
+    OmiGetFeedBack::successNotice = [](const QString &text) { OmiNotify::success(text); };
+    PiecesFixture::TearDown();
+  }
+  QStringList notices;
   void like(OmiGetFeedBack &bar) { QTest::mouseClick(bar.likeButton(), Qt::LeftButton); }
   void dislike(OmiGetFeedBack &bar) {
     QTest::mouseClick(bar.dislikeButton(), Qt::LeftButton);
@@ -65,7 +75,7 @@ TEST_F(Feedback, ChipThenSubmitSendsTheChipLabel) {
   EXPECT_TRUE(bar.state().disliked);
   EXPECT_FALSE(bar.state().panelOpen);
   EXPECT_TRUE(bar.opinionBox()->toPlainText().isEmpty());
-  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Thank you for your feedback!"));
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Thank you for your feedback!")});
 }
 
 TEST_F(Feedback, BlankSubmitKeepsThePanel) {
@@ -76,6 +86,7 @@ TEST_F(Feedback, BlankSubmitKeepsThePanel) {
   submit(bar);
   EXPECT_TRUE(bar.state().panelOpen);
   EXPECT_TRUE(feedbackSent().isEmpty());
+  EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(Feedback, LikeWhileThePanelIsOpenRemovesItAndSendsGood) {
@@ -101,8 +112,7 @@ TEST_P(FeedbackCopyBar, CopiesPlainTextAndSaysSo) {
   bar.show();
   QTest::mouseClick(bar.copyButton(), Qt::LeftButton);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(GetParam().copied));
-  EXPECT_EQ(ToastManager::instance().kind(), ToastManager::Kind::success);
-  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Copied to clipboard"));
+  EXPECT_EQ(notices, QStringList{QStringLiteral("Copied to clipboard")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +126,17 @@ TEST_F(Feedback, ReplayedBarsStartNeutralWithoutAnimation) {
   OmiGetFeedBack bar(QStringLiteral("msg-6"), QStringLiteral("Answer"), host.get());
   bar.show();
   EXPECT_EQ(bar.state(), OmiFeedbackState{});
+}
+
+using FeedbackNotice = PiecesFixture;
+
+TEST_F(FeedbackNotice, CopyShowsTheAssistantsSuccessNotice) {
+  OmiGetFeedBack bar(QStringLiteral("msg-8"), QStringLiteral("Answer"), host.get());
+  bar.show();
+  QTest::mouseClick(bar.copyButton(), Qt::LeftButton);
+  advance(shell::LowerDialogTipsHelper::AppearDelayMs);
+  EXPECT_FALSE(host->findChildren<shell::LowerDialogTipsHelper *>().isEmpty());
+  advance(5000);
 }
 
 class FeedbackScreens : public Feedback, public ::testing::WithParamInterface<int> {};
