@@ -1,5 +1,6 @@
 #include "assistant/chat_item.h"
 #include "assistant/omi_response_executor.h"
+#include "assistant_pages/enhanced_text_reveal_effect.h"
 #include "assistant_pages/omi_action_bubble.h"
 #include "assistant_pages/omi_entrance.h"
 #include "assistant_pages/omi_option_list.h"
@@ -36,6 +37,10 @@ TEST_F(Bubbles, UserTextIsPlainSelectableAndEntersWithTheChat) {
   EXPECT_EQ(replayed.entrance()->offset(), 0);
   EXPECT_DOUBLE_EQ(option.entrance()->opacity(), 1);
   EXPECT_EQ(option.entrance()->offset(), 0);
+  OmiSystemText system(QStringLiteral("Open the cover. Then close it."), host.get());
+  OmiGreetingPrompt greeting(QStringLiteral("Hello"), host.get());
+  EXPECT_DOUBLE_EQ(system.reveal()->progress(), 1);
+  EXPECT_DOUBLE_EQ(greeting.reveal()->progress(), 1);
 }
 
 TEST_F(Bubbles, FailureTextsBecomeActionBubbles) {

@@ -1,3 +1,4 @@
+#include "assistant_pages/omi_entrance.h"
 #include "assistant_pages/omi_get_feedback.h"
 #include "mobile_pages/mobile_toast.h"
 #include "shell/lower_dialog_tips.h"
@@ -126,6 +127,8 @@ TEST_F(Feedback, ReplayedBarsStartNeutralWithoutAnimation) {
   OmiGetFeedBack bar(QStringLiteral("msg-6"), QStringLiteral("Answer"), host.get());
   bar.show();
   EXPECT_EQ(bar.state(), OmiFeedbackState{});
+  EXPECT_DOUBLE_EQ(bar.entrance()->opacity(), 1);
+  EXPECT_EQ(bar.entrance()->offset(), 0);
 }
 
 using FeedbackNotice = PiecesFixture;
