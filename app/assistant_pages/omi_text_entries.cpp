@@ -1,0 +1,126 @@
+#include "assistant_pages/omi_text_entries.h"
+
+#include "assistant/omi_action_text.h"
+#include "assistant/omi_chat_controller.h"
+#include "assistant_pages/enhanced_text_reveal_effect.h"
+#include "assistant_pages/omi_action_bubble.h"
+#include "assistant_pages/omi_entrance.h"
+#include "assistant_pages/omi_fonts.h"
+#include "core/service_locator.h"
+#include "shell/widgets/design_units.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+#include <numbers>
+
+namespace {
+
+// The user bubble's rounded fill.
+class UserBubble : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3D, 0x4A, 0x66));
+    p.drawRoundedRect(rect(), 18, 18);
+  }
+};
+
+EnhancedTextRevealEffect::Params assistantReveal(const QString &text, const ui_widgets::DesignUnits &u,
+                                                 bool animate) {
+  EnhancedTextRevealEffect::Params params;
+  params.text = text;
+  params.font = omiAssistantFont(u.sp(15));
+  params.durationMs = animate ? 800 : 0;
+  params.trigger = true;
+  params.unit = AnimationUnit::word;
+  params.strategy = FlyingCharactersStrategy{u.h(12), std::numbers::pi / 2, true, 8};
+  params.maxWidth = int(u.w(380));
+  params.selectable = true;
+  return params;
+}
+
+}  // namespace
+
+void omiHideKeyboard() {
+  if (auto *chat = core::ServiceLocator::instance().tryFind<OmiChatController>()) {
+    auto hiding = chat->setShowKeyboard(false);
+  }
+}
+
+OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent) {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
+  const int rowWidth = int(u.w(390));
+  _bubble = new UserBubble(this);
+  auto *inner = new QHBoxLayout(_bubble);
+  inner->setContentsMargins(int(u.w(17)), int(u.h(7)), int(u.w(18)), int(u.h(7)));
+  _text = new QLabel(user, _bubble);
+  _text->setTextFormat(Qt::PlainText);
+  _text->setWordWrap(true);
+  _text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  _text->setFont(omiInterFont(u.sp(15)));
+  _text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  _text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  inner->addWidget(_text);
+  const int maxBubble = int(u.w(285));
+  const int insets = int(u.w(17)) + int(u.w(18));
+  const int natural = int(std::ceil(QFontMetricsF(_text->font()).horizontalAdvance(user))) + 2;
+  const int textWidth = std::min(maxBubble - insets, natural);
+  const int textHeight =
+      _text->heightForWidth(textWidth) > 0 ? _text->heightForWidth(textWidth) : _text->fontMetrics().height();
+  const QSize bubble(textWidth + insets, textHeight + 2 * int(u.h(7)));
+  setFixedSize(rowWidth, bubble.height());
+  _bubble->setGeometry(rowWidth - bubble.width(), 0, bubble.width(), bubble.height());
+  _entrance = new OmiEntrance(_bubble, omiAnimateChat());
+}
+
+void OmiUserText::mousePressEvent(QMouseEvent *event) {
+  omiHideKeyboard();
+  QWidget::mousePressEvent(event);
+}
+
+OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(parent) {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (const auto kind = classifyOmiActionText(system)) {
+    _bubble = OmiActionBubble::forKind(*kind, this);
+    layout->addWidget(_bubble, 0, Qt::AlignLeft);
+  } else {
+    _reveal = new EnhancedTextRevealEffect(assistantReveal(system, u, omiAnimateChat()), this);
+    layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+  }
+  layout->addStretch(1);
+}
+
+void OmiSystemText::mousePressEvent(QMouseEvent *event) {
+  omiHideKeyboard();
+  QWidget::mousePressEvent(event);
+}
+
+OmiGreetingPrompt::OmiGreetingPrompt(const QString &text, QWidget *parent) : QWidget(parent) {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
+  auto params = assistantReveal(text, u, omiAnimateChat());
+  params.durationMs = omiAnimateChat() ? 650 : 0;
+  params.unit = AnimationUnit::character;
+  params.selectable = false;
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  _reveal = new EnhancedTextRevealEffect(params, this);
+  layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
+  layout->addStretch(1);
+}
+
+void OmiGreetingPrompt::mousePressEvent(QMouseEvent *event) {
+  omiHideKeyboard();
+  QWidget::mousePressEvent(event);
+}

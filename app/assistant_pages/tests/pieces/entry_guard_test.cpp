@@ -1,0 +1,66 @@
+#include "assistant_pages/mobile_entry_guard.h"
+#include "assistant_pages/omi_action_bubble.h"
+#include "core/clock.h"
+#include "mobile_pages/toast_manager.h"
+#include "support/pieces_fixture.h"
+#include "testing/task_wait.h"
+
+#include <QTest>
+
+namespace {
+
+using EntryGuard = PiecesFixture;
+
+// An action that runs until the clock has moved by ms.
+MobileEntryGuard::Action slowAction(int &runs, qint64 ms) {
+  return [&runs, ms]() -> QCoro::Task<> {
+    ++runs;
+    co_await core::clock().delay(ms);
+  };
+}
+
+TEST_F(EntryGuard, ASecondRunWhileTheFirstIsBusyOnlyShowsTheBusyToast) {
+  int runs = 0;
+  RunningTask<void> first(MobileEntryGuard::run(QStringLiteral("omi.bubble.retry"), slowAction(runs, 1000)));
+  RunningTask<void> second(MobileEntryGuard::run(QStringLiteral("omi.bubble.retry"), slowAction(runs, 1000)));
+  drain();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(second.done());
+  EXPECT_EQ(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::info));
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Working, please wait."));
+  // Another name is not held up.
+  RunningTask<void> other(MobileEntryGuard::run(QStringLiteral("omi.bubble.account"), slowAction(runs, 10)));
+  EXPECT_EQ(runs, 2);
+  advance(1000);
+  EXPECT_TRUE(first.done());
+  EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("omi.bubble.retry")));
+  RunningTask<void> third(MobileEntryGuard::run(QStringLiteral("omi.bubble.retry"), slowAction(runs, 10)));
+  EXPECT_EQ(runs, 3);
+  advance(10);
+}
+
+TEST_F(EntryGuard, AHungActionIsReleasedAfterTheTimeOut) {
+  int runs = 0;
+  RunningTask<void> hung(MobileEntryGuard::run(QStringLiteral("floating.omi"), slowAction(runs, 60000)));
+  advance(MobileEntryGuard::kDefaultTimeoutMs - 1);
+  EXPECT_TRUE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+  advance(1);
+  EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+  RunningTask<void> again(MobileEntryGuard::run(QStringLiteral("floating.omi"), slowAction(runs, 10)));
+  EXPECT_EQ(runs, 2);
+  // The late end of the hung run does not release the newer one.
+  advance(5);
+  EXPECT_TRUE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+  advance(60000);
+  EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+}
+
+TEST_F(EntryGuard, GoToAccountOnlyLogsUntilTheAccountWindowsExist) {
+  std::unique_ptr<OmiActionBubble> bubble(OmiActionBubble::forKind(OmiActionBubbleKind::noToken, host.get()));
+  QTest::mouseClick(bubble->buttons().at(1), Qt::LeftButton);
+  drain();
+  EXPECT_TRUE(log.text().contains(QStringLiteral("[OmiActionBubble] 账号页面尚不可用")));
+  EXPECT_FALSE(ToastManager::instance().isShown());
+}
+
+}  // namespace

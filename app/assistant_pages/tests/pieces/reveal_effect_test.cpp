@@ -1,0 +1,207 @@
+#include "assistant_pages/enhanced_text_reveal_effect.h"
+#include "assistant_pages/omi_text_entries.h"
+#include "assistant_pages/url_opener.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/toast_manager.h"
+#include "support/pieces_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <numbers>
+
+namespace {
+
+class RevealEffect : public PiecesFixture {
+ protected:
+  EnhancedTextRevealEffect *make(const QString &text, qint64 durationMs,
+                                 AnimationUnit unit = AnimationUnit::word, bool selectable = false) {
+    EnhancedTextRevealEffect::Params params;
+    params.text = text;
+    params.font = QFont(QStringLiteral("Inter"));
+    params.font.setPixelSize(15);
+    params.durationMs = durationMs;
+    params.unit = unit;
+    params.strategy = FlyingCharactersStrategy{12, std::numbers::pi / 2, true, 8};
+    params.selectable = selectable;
+    auto *effect = new EnhancedTextRevealEffect(params, host.get());
+    effect->move(10, 10);
+    effect->resize(effect->sizeHint());
+    return effect;
+  }
+  static double unitValue(EnhancedTextRevealEffect *e, int i) {
+    return e->manager().valueAt(i, e->progress());
+  }
+};
+
+TEST_F(RevealEffect, ZeroDurationShowsEverythingAtOnce) {
+  auto *effect = make(QStringLiteral("see https://shop.example.com/x now"), 0);
+  EXPECT_TRUE(effect->isRevealVisible());
+  for (int i = 0; i < effect->manager().unitCount(); ++i) {
+    EXPECT_DOUBLE_EQ(unitValue(effect, i), 1) << i;
+  }
+}
+
+TEST_F(RevealEffect, RunsOverTheDurationOfCreationOnly) {
+  auto *effect = make(QStringLiteral("abcde"), 800, AnimationUnit::character);
+  effect->setDuration(5000);  // no effect
+  advance(400);
+  EXPECT_GT(unitValue(effect, 0), 0.99);
+  EXPECT_DOUBLE_EQ(unitValue(effect, 4), 0);
+  advance(400);
+  EXPECT_DOUBLE_EQ(effect->progress(), 1);
+  EXPECT_DOUBLE_EQ(unitValue(effect, 4), 1);
+  // A new text after completion shows at once.
+  effect->setText(QStringLiteral("vwxyz!"));
+  EXPECT_EQ(effect->manager().unitCount(), 6);
+  EXPECT_DOUBLE_EQ(unitValue(effect, 5), 1);
+}
+
+TEST_F(RevealEffect, TriggerFalseReversesThenShowsNothingAndTrueReplays) {
+  auto *effect = make(QStringLiteral("abc"), 800, AnimationUnit::character);
+  advance(800);
+  effect->setTrigger(false);
+  advance(400);
+  EXPECT_NEAR(effect->progress(), 0.5, 0.03);
+  EXPECT_TRUE(effect->isRevealVisible());
+  advance(400);
+  EXPECT_FALSE(effect->isRevealVisible());
+  EXPECT_EQ(effect->sizeHint(), QSize(0, 0));
+  effect->setTrigger(true);
+  EXPECT_TRUE(effect->isRevealVisible());
+  EXPECT_DOUBLE_EQ(effect->progress(), 0);
+  advance(800);
+  EXPECT_DOUBLE_EQ(effect->progress(), 1);
+}
+
+TEST_F(RevealEffect, EmptyTextShowsNothing) {
+  for (AnimationUnit unit : {AnimationUnit::character, AnimationUnit::word}) {
+    auto *effect = make(QString(), 0, unit);
+    EXPECT_EQ(effect->manager().unitCount(), 0);
+    EXPECT_EQ(effect->sizeHint().height(), 0);
+  }
+}
+
+TEST_F(RevealEffect, CompletedWordRevealIsSelectablePlainText) {
+  const QString hostile =
+      QStringLiteral("<b>bold</b> <img src=\"file:///etc/passwd\"> <a href=\"https://x.io\">x</a>");
+  auto *effect = make(hostile, 800, AnimationUnit::word, true);
+  EXPECT_EQ(effect->selectableLabel(), nullptr);
+  advance(800);
+  ASSERT_NE(effect->selectableLabel(), nullptr);
+  EXPECT_EQ(effect->selectableLabel()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(effect->selectableLabel()->text(), hostile);
+  EXPECT_TRUE(effect->selectableLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+// How a tapped link ends: the dialog's answer and the browser's.
+struct TapCase {
+  const char *name;
+  const char *text;
+  bool confirm;
+  bool browserOpens;
+  std::vector<const char *> opened;
+  bool toast;
+};
+
+class LinkTap : public RevealEffect, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(LinkTap, OpensOnlyAfterTheConfirmation) {
+  const TapCase &c = GetParam();
+  QStringList opened;
+  const bool answer = c.browserOpens;
+  url_opener::setOpener([&opened, answer](const QUrl &url) {
+    opened << url.toString();
+    return answer;
+  });
+  host->show();
+  auto *effect = make(QString::fromUtf8(c.text), 0);
+  ASSERT_GE(effect->manager().unitCount(), 2);
+  const QRectF link = effect->unitRect(1);
+  ASSERT_FALSE(link.isEmpty());
+  QTest::mouseClick(effect->selectableLabel() ? static_cast<QWidget *>(effect->selectableLabel()) : effect,
+                    Qt::LeftButton, {}, link.center().toPoint());
+  advance(300);
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  ShowMobileDialogTips::dismissCurrentDialog(c.confirm ? MobileDialogResult::confirm
+                                                       : MobileDialogResult::cancel);
+  advance(300);
+  QStringList expected;
+  for (const char *url : c.opened) {
+    expected << QString::fromLatin1(url);
+  }
+  EXPECT_EQ(opened, expected);
+  EXPECT_EQ(
+      ToastManager::instance().isShown() && ToastManager::instance().text() == QStringLiteral("无法打开链接"),
+      c.toast);
+  url_opener::setOpener({});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, LinkTap,
+    ::testing::Values(TapCase{"Confirmed",
+                              "see https://shop.example.com/x now",
+                              true,
+                              true,
+                              {"https://shop.example.com/x"},
+                              false},
+                      TapCase{"CapitalSchemeUnchanged",
+                              "go HTTPS://SHOP.EXAMPLE.COM/X",
+                              true,
+                              true,
+                              {"https://shop.example.com/X"},
+                              false},
+                      TapCase{"Cancelled", "see https://shop.example.com/x now", false, true, {}, false},
+                      TapCase{"NoBrowser",
+                              "see https://shop.example.com/x now",
+                              true,
+                              false,
+                              {"https://shop.example.com/x"},
+                              true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RevealEffect, CharacterModeHasNoTappableLink) {
+  QStringList opened;
+  url_opener::setOpener([&opened](const QUrl &url) {
+    opened << url.toString();
+    return true;
+  });
+  host->show();
+  auto *effect = make(QStringLiteral("https://shop.example.com/x"), 0, AnimationUnit::character);
+  QTest::mouseClick(effect, Qt::LeftButton, {}, effect->unitRect(3).center().toPoint());
+  advance(300);
+  EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
+  EXPECT_TRUE(opened.isEmpty());
+  url_opener::setOpener({});
+}
+
+// The system text and the greeting, mid-reveal and complete, in English and Chinese.
+class RevealScreens : public PiecesFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RevealScreens, SystemTextAndGreeting) {
+  useLanguage(GetParam());
+  const QString lang = GetParam() == 0 ? QStringLiteral("en") : QStringLiteral("zh");
+  const QString text =
+      GetParam() == 0
+          ? QStringLiteral(
+                "Open the cover and lift the roll holder. Guide: https://help.example.com/load now.")
+          : QStringLiteral("打开上盖，抬起纸卷架。指南：https://help.example.com/load 请查看。");
+  auto *system = new OmiSystemText(text, host.get());
+  system->resize(380, 120);
+  ASSERT_NE(system->reveal(), nullptr);
+  advance(400);
+  grab(system, QStringLiteral("system_text_mid_") + lang);
+  advance(400);
+  grab(system, QStringLiteral("system_text_done_") + lang);
+  EXPECT_NE(system->reveal()->selectableLabel(), nullptr);
+  auto *greeting = new OmiGreetingPrompt(GetParam() == 0 ? QStringLiteral("Hi, I am OMI. How can I help?")
+                                                         : QStringLiteral("你好，我是 OMI，有什么可以帮你？"),
+                                         host.get());
+  advance(650);
+  grab(greeting, QStringLiteral("greeting_") + lang);
+  EXPECT_EQ(greeting->reveal()->selectableLabel(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RevealScreens, ::testing::Values(0, 1));
+
+}  // namespace
