@@ -5,6 +5,7 @@
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
+#include "firmware/firmware_one_shot.h"
 #include "firmware/firmware_package_check.h"
 #include "firmware/firmware_package_naming.h"
 #include "firmware/firmware_target_name.h"
@@ -87,20 +88,11 @@ FirmwarePackageEntries initFWData(const QString &folder) {
 
 namespace {
 
-// What a worker thread hands back to the coroutine that waits for it, on the main thread.
+// What a worker thread hands back: the work's result, or what it threw.
 template <class T>
-struct WorkerResult {
-  bool settled = false;
+struct WorkerOutcome {
   std::optional<T> value;
   std::exception_ptr error;
-  std::coroutine_handle<> waiter;
-  struct Awaiter {
-    WorkerResult *state;
-    bool await_ready() const noexcept { return state->settled; }
-    void await_suspend(std::coroutine_handle<> h) { state->waiter = h; }
-    void await_resume() const noexcept {}
-  };
-  // The work's result, or what it threw, thrown again.
   T take() {
     if (error) {
       std::rethrow_exception(error);
@@ -109,31 +101,27 @@ struct WorkerResult {
   }
 };
 
+template <class T>
+using WorkerResult = FirmwareOneShot<WorkerOutcome<T>>;
+
 // Starts `work` on a thread of its own, so that reading a folder or tens of megabytes of
-// packages never stalls the window. The caller keeps the state as a named local and awaits
-// `WorkerResult<T>::Awaiter{state.get()}` (a plain function, not a coroutine: the compiler
-// mishandles lambdas passed by value into coroutines).
+// packages never stalls the window; the result is settled on the main thread. The caller
+// keeps the state as a named local and awaits `WorkerResult<T>::Awaiter{state.get()}` (a
+// plain function, not a coroutine: the compiler mishandles lambdas passed by value into
+// coroutines).
 template <class T, class Work>
 std::shared_ptr<WorkerResult<T>> startOnWorkerThread(Work work) {
   auto state = std::make_shared<WorkerResult<T>>();
   QThread *worker = QThread::create([state, work = std::move(work)] {
-    std::optional<T> value;
-    std::exception_ptr error;
+    WorkerOutcome<T> outcome;
     try {
-      value.emplace(work());
+      outcome.value.emplace(work());
     } catch (...) {
-      error = std::current_exception();
+      outcome.error = std::current_exception();
     }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [state, value = std::move(value), error]() mutable {
-          state->value = std::move(value);
-          state->error = error;
-          state->settled = true;
-          if (auto h = std::exchange(state->waiter, {})) {
-            h.resume();
-          }
-        },
+        [state, outcome = std::move(outcome)]() mutable { state->settle(std::move(outcome)); },
         Qt::QueuedConnection);
   });
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -175,7 +163,7 @@ QCoro::Task<std::optional<UpgradeOutcome>> checkPackagesWhole(QStringList keys,
     }
   });
   co_await WorkerResult<Refusal>::Awaiter{state.get()};
-  co_return state->take();
+  co_return state->value.take();
 }
 
 }  // namespace
@@ -192,7 +180,7 @@ QCoro::Task<bool> UpgradeFWController::initFirmwarePackages() {
   const auto state = startOnWorkerThread<FirmwarePackageEntries>(
       [folder] { return upgradeFWController::initFWData(folder); });
   co_await WorkerResult<FirmwarePackageEntries>::Awaiter{state.get()};
-  FirmwarePackageEntries entries = state->take();
+  FirmwarePackageEntries entries = state->value.take();
   if (!self) {
     co_return false;
   }
