@@ -12,7 +12,9 @@
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
+#include "core/service_locator.h"
 #include "core/text_model.h"
+#include "i18n/app_localization.h"
 #include "support/account_fixture.h"
 #include "testing/task_wait.h"
 
@@ -27,6 +29,10 @@
 namespace {
 
 using cloud_pages::AccountLogin;
+
+QString i18n_text(const char *key) {
+  return i18n::tr(QString::fromLatin1(key));
+}
 
 class LoginScreen : public AccountFixture {
  public:
@@ -173,6 +179,112 @@ TEST_F(LoginScreen, EachWayToCloseHasItsDelay) {
     EXPECT_EQ(closed, c.onClosedRuns ? 1 : 0);
     RunningTask<AuthResult> out(auth().logout());
     ASSERT_TRUE(until([&] { return out.done(); }));
+  }
+}
+
+// The stored and carried-over data an opening finds, and a restore in the background.
+class LoginPrefill : public LoginScreen {
+ public:
+  void startUp() {
+    RunningTask<void> starting(auth().checkLoginStatusAndStartListening());
+    ASSERT_TRUE(until([&] { return starting.done(); }));
+    settle();
+  }
+  void earlierVersionRemembered() {
+    prefs.setString(QStringLiteral("saved_email"), QString::fromLatin1(kEmail));
+    prefs.setString(QStringLiteral("saved_password"), QStringLiteral("pw-old"));
+  }
+  QWidget *focused() { return QApplication::focusWidget(); }
+};
+
+TEST_F(LoginPrefill, TheLastLoginEmailIsFilledInAndThePasswordHasTheFocus) {
+  ZantorTokenStore::saveLastLoginEmail(QStringLiteral("bob@x.org"));
+  AccountLogin *screen = open();
+  EXPECT_EQ(screen->emailText().text(), QStringLiteral("bob@x.org"));
+  EXPECT_EQ(focused(), screen->passwordField()->field());
+  EXPECT_FALSE(screen->userEdited());
+}
+
+TEST_F(LoginPrefill, WithNothingStoredTheEmailFieldHasTheFocus) {
+  AccountLogin *screen = open();
+  EXPECT_TRUE(screen->emailText().text().isEmpty());
+  EXPECT_EQ(focused(), screen->emailField()->field());
+}
+
+TEST_F(LoginPrefill, TheCarriedOverPasswordIsUsedOnceWithItsNotice) {
+  earlierVersionRemembered();
+  startUp();
+  AccountLogin *first = open();
+  EXPECT_EQ(first->emailText().text(), QString::fromLatin1(kEmail));
+  EXPECT_EQ(first->passwordText().text(), QStringLiteral("pw-old"));
+  ASSERT_TRUE(first->noticeText());
+  EXPECT_EQ(*first->noticeText(), i18n_text("legacySessionUpgradedPleaseLogin"));
+  EXPECT_EQ(focused(), first->passwordField()->field());
+  grab(QStringLiteral("login_prefilled_notice"));
+  first->pressClose();
+  settle();
+
+  AccountLogin *second = open();
+  EXPECT_EQ(second->emailText().text(), QString::fromLatin1(kEmail));
+  EXPECT_TRUE(second->passwordText().text().isEmpty());
+  EXPECT_FALSE(second->noticeText());
+  EXPECT_FALSE(log.contains(QStringLiteral("pw-old")));
+}
+
+TEST_F(LoginPrefill, APrefillPublishedAfterOpeningFillsOnlyAnUntouchedScreen) {
+  earlierVersionRemembered();
+  AccountLogin *screen = open();
+  EXPECT_TRUE(screen->emailText().text().isEmpty());
+  startUp();
+  EXPECT_EQ(screen->emailText().text(), QString::fromLatin1(kEmail));
+  EXPECT_EQ(screen->passwordText().text(), QStringLiteral("pw-old"));
+  EXPECT_EQ(focused(), screen->passwordField()->field());
+}
+
+TEST_F(LoginPrefill, APrefillAfterTypingLeavesTheFieldsButStillTakesThePassword) {
+  earlierVersionRemembered();
+  AccountLogin *screen = open();
+  type(screen->passwordField()->field(), QStringLiteral("typed"));
+  startUp();
+  EXPECT_TRUE(screen->emailText().text().isEmpty());
+  EXPECT_EQ(screen->passwordText().text(), QStringLiteral("typed"));
+  EXPECT_EQ(auth().takeLegacyPrefillPassword(), std::nullopt);
+  EXPECT_TRUE(screen->noticeText());
+}
+
+// A carried-over session whose exchange fails once at start-up, then succeeds on the
+// first background retry 5 s later.
+TEST_F(LoginPrefill, ABackgroundRestoreClosesAnUntouchedScreenButNotATypedOne) {
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed into" : "untouched");
+    sim.seedLegacyRefreshToken(QStringLiteral("legacy-rt"), QString::fromLatin1(kEmail));
+    prefs.setString(QStringLiteral("sb-backend-auth-token"),
+                    QStringLiteral(R"({"refresh_token":"legacy-rt","user":{"email":"ann@x.org"}})"));
+    prefs.remove(QStringLiteral("zantor_legacy_migrated"));
+    sim.addFault(QStringLiteral("POST /auth/legacy/exchange"),
+                 {cloud_sim::RouteFault::Kind::Status, 503, R"({"error":"maintenance"})"});
+    int closed = 0;
+    AccountLogin *screen = open([&] { ++closed; });
+    startUp();
+    ASSERT_FALSE(auth().isLoggedIn());
+    if (typed) {
+      type(screen->emailField()->field(), QStringLiteral("x"));
+    }
+    clock().advance(5000);
+    ASSERT_TRUE(until([&] {
+      sim.sync();
+      return auth().isLoggedIn();
+    }));
+    settle();
+    advance(300);
+    EXPECT_EQ(overlays->shown(), typed);
+    EXPECT_EQ(closed, typed ? 0 : 1);
+    RunningTask<AuthResult> out(auth().logout());
+    ASSERT_TRUE(until([&] { return out.done(); }));
+    overlays->hideOverlay();
+    auth().onClose();
+    core::ServiceLocator::instance().clear();
+    AuthController::registerOnce();
   }
 }
 
