@@ -24,7 +24,8 @@ namespace cloud_pages {
 
 AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthController &auth,
                            std::function<void()> onClosed)
-    : AccountWindow(controllers, Slot::First, QSize(kWidth, kPanelHeight), i18n::tr(QStringLiteral("accountLogin"))),
+    : AccountWindow(controllers, Slot::First, QSize(kWidth, kPanelHeight),
+                    i18n::tr(QStringLiteral("accountLogin"))),
       _auth(auth),
       _onClosed(std::move(onClosed)),
       _email(new ui_widgets::TextModel({}, this)),
@@ -47,11 +48,12 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
   _passwordField = new ui_widgets::EditorTextPWD(password);
 
   QVBoxLayout *column = body();
-  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("email")), _emailField, 15, LabeledField::kWidth, this),
-                    0, Qt::AlignHCenter);
   column->addWidget(
-      new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_PASSWORD")), _passwordField, 15, LabeledField::kWidth, this),
-      0, Qt::AlignHCenter);
+      new LabeledField(i18n::tr(QStringLiteral("email")), _emailField, 15, LabeledField::kWidth, this), 0,
+      Qt::AlignHCenter);
+  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_PASSWORD")), _passwordField, 15,
+                                     LabeledField::kWidth, this),
+                    0, Qt::AlignHCenter);
   _errorLine = new MessageLine(MessageLine::Kind::Error, LabeledField::kWidth, this);
   _noticeLine = new MessageLine(MessageLine::Kind::Notice, LabeledField::kWidth, this);
   column->addWidget(_errorLine, 0, Qt::AlignHCenter);
@@ -60,7 +62,8 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
   auto *linkRow = new QHBoxLayout();
   linkRow->setContentsMargins(0, 4, 0, 12);
   linkRow->addStretch();
-  _forgotLink = new TextLink(i18n::tr(QStringLiteral("forgetPwd")), [this] { openForgotPassword(); }, this);
+  _forgotLink = new TextLink(
+      i18n::tr(QStringLiteral("forgetPwd")), [this] { openForgotPassword(); }, this);
   linkRow->addWidget(_forgotLink);
   auto *linkBox = new QWidget(this);
   linkBox->setFixedWidth(LabeledField::kWidth);
@@ -80,7 +83,8 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
   tips->setFont(ui_widgets::uiFont(12));
   tips->setStyleSheet(QStringLiteral("color: #9B9B9A;"));
   bottom->addWidget(tips);
-  _registerLink = new TextLink(i18n::tr(QStringLiteral("register")), [this] { openRegister(); }, this);
+  _registerLink = new TextLink(
+      i18n::tr(QStringLiteral("register")), [this] { openRegister(); }, this);
   bottom->addWidget(_registerLink);
   bottom->addStretch();
   column->addLayout(bottom);

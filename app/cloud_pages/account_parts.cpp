@@ -71,6 +71,9 @@ MessageLine::MessageLine(Kind kind, int width, QWidget *parent)
 
 void MessageLine::setMessage(const std::optional<QString> &text) {
   _text->setText(text.value_or(QString()));
+  // A wrapped text takes the lines it needs: the panel's column does not ask for them.
+  const int textWidth = width() - 14 - 6;
+  setFixedHeight(qMax(16, _text->heightForWidth(textWidth)));
   setVisible(text.has_value());
 }
 

@@ -29,12 +29,14 @@ QString nameMissingText() {
 
 }  // namespace
 
-AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, std::function<void()> onRegistered)
+AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers,
+                                       std::function<void()> onRegistered)
     : AccountRegisterOTP(controllers, AuthServices::instance(), std::move(onRegistered)) {}
 
 AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, AuthServices &services,
                                        std::function<void()> onRegistered)
-    : AccountWindow(controllers, Slot::Second, QSize(kWidth, kPanelHeight), i18n::tr(QStringLiteral("register"))),
+    : AccountWindow(controllers, Slot::Second, QSize(kWidth, kPanelHeight),
+                    i18n::tr(QStringLiteral("register"))),
       _services(services),
       _onRegistered(std::move(onRegistered)),
       _email(new ui_widgets::TextModel({}, this)),
@@ -53,7 +55,8 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   auto *scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *content = new QWidget();
   auto *column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -63,21 +66,21 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   email.controller = _email;
   email.placeholder = i18n::tr(QStringLiteral("pleaseInputEmail"));
   email.requestFocus = true;
-  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::EditorTextNew(email), 15,
-                                     LabeledField::kWidth, content),
+  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::EditorTextNew(email),
+                                     15, LabeledField::kWidth, content),
                     0, Qt::AlignHCenter);
   login_page::EditorTextNew::Params code;
   code.controller = _code;
   code.placeholder = i18n::tr(QStringLiteral("pleaseInputVerificationCode"));
   _codeField = new login_page::EditorTextNew(code);
-  column->addWidget(
-      new LabeledField(i18n::tr(QStringLiteral("verificationCode")), _codeField, 15, LabeledField::kWidth, content), 0,
-      Qt::AlignHCenter);
+  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("verificationCode")), _codeField, 15,
+                                     LabeledField::kWidth, content),
+                    0, Qt::AlignHCenter);
   login_page::EditorTextNew::Params name;
   name.controller = _name;
   name.placeholder = nameMissingText();
-  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_NAME")), new login_page::EditorTextNew(name),
-                                     15, LabeledField::kWidth, content),
+  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_NAME")),
+                                     new login_page::EditorTextNew(name), 15, LabeledField::kWidth, content),
                     0, Qt::AlignHCenter);
   for (auto [model, label, placeholder] :
        {std::tuple{_password, "DEF_LANG_PASSWORD", "passwordLengthTips"},
@@ -86,9 +89,10 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
     params.controller = model;
     params.width = LabeledField::kWidth;
     params.placeholder = i18n::tr(QString::fromLatin1(placeholder));
-    column->addWidget(new LabeledField(i18n::tr(QString::fromLatin1(label)), new ui_widgets::EditorTextPWD(params),
-                                       10, LabeledField::kWidth, content),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new LabeledField(i18n::tr(QString::fromLatin1(label)), new ui_widgets::EditorTextPWD(params), 10,
+                         LabeledField::kWidth, content),
+        0, Qt::AlignHCenter);
   }
   _errorLine = new MessageLine(MessageLine::Kind::Error, LabeledField::kWidth, content);
   column->addWidget(_errorLine, 0, Qt::AlignHCenter);
@@ -104,7 +108,8 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   already->setFont(ui_widgets::uiFont(12));
   already->setStyleSheet(QStringLiteral("color: #9B9B9A;"));
   bottom->addWidget(already);
-  _loginLink = new TextLink(i18n::tr(QStringLiteral("login")), [this] { backdropPressed(); }, content);
+  _loginLink = new TextLink(
+      i18n::tr(QStringLiteral("login")), [this] { backdropPressed(); }, content);
   bottom->addWidget(_loginLink);
   bottom->addStretch();
   column->addLayout(bottom);
@@ -235,7 +240,8 @@ QCoro::Task<> AccountRegisterOTP::verifyOTP() {
 
 void AccountRegisterOTP::refreshSuffix() {
   if (_countdown != 0 || _isSending) {
-    _codeField->setSuffix(QString::number(_countdown) + QStringLiteral("s ") + i18n::tr(QStringLiteral("retry")), {});
+    _codeField->setSuffix(
+        QString::number(_countdown) + QStringLiteral("s ") + i18n::tr(QStringLiteral("retry")), {});
   } else {
     _codeField->setSuffix(i18n::tr(QStringLiteral("getVerificationCode")), [this] {
       printer_hooks::runDetached(sendOTP(), QStringLiteral("AccountRegisterOTP.sendOTP"));

@@ -48,7 +48,8 @@ shell::Completion showAccountLogin(std::function<void()> onClosed) {
 namespace {
 
 void installAccountWindows() {
-  account_windows::setHooks([](std::function<void()> onClosed) { showAccountLogin(std::move(onClosed)); }, {});
+  account_windows::setHooks([](std::function<void()> onClosed) { showAccountLogin(std::move(onClosed)); },
+                            {});
 }
 
 const bool kAccountWindowsInstalled = (installAccountWindows(), true);

@@ -57,9 +57,10 @@ ForgotPassword::ForgotPassword(shell::OverlayControllers &controllers, AuthServi
       _confirmPassword(new ui_widgets::TextModel({}, this)) {
   QVBoxLayout *column = body();
   _emailRow = textRow(this, QStringLiteral("email"), QStringLiteral("inputEmailTips"), _email);
-  _codeRow = textRow(this, QStringLiteral("verificationCode"), QStringLiteral("pleaseInputVerificationCode"), _code);
-  _newPasswordRow =
-      passwordRow(this, QStringLiteral("DEF_LANG_NEW_PASSWORD"), QStringLiteral("DEF_LANG_NEW_PASSWORD"), _newPassword);
+  _codeRow =
+      textRow(this, QStringLiteral("verificationCode"), QStringLiteral("pleaseInputVerificationCode"), _code);
+  _newPasswordRow = passwordRow(this, QStringLiteral("DEF_LANG_NEW_PASSWORD"),
+                                QStringLiteral("DEF_LANG_NEW_PASSWORD"), _newPassword);
   _confirmRow = passwordRow(this, QStringLiteral("DEF_LANG_CONFIRM_PASSWORD"),
                             QStringLiteral("DEF_LANG_CONFIRM_PASSWORD1"), _confirmPassword);
 
@@ -71,12 +72,13 @@ ForgotPassword::ForgotPassword(shell::OverlayControllers &controllers, AuthServi
   auto *hintLine = new MessageLine(MessageLine::Kind::Notice, LabeledField::kWidth, _hintRow);
   hintLine->setMessage(i18n::tr(QStringLiteral("forgotPasswordUnregisteredHint")));
   hint->addWidget(hintLine);
-  _registerLink = new TextLink(i18n::tr(QStringLiteral("register")), [this] { _openRegister(); }, _hintRow);
+  _registerLink = new TextLink(
+      i18n::tr(QStringLiteral("register")), [this] { _openRegister(); }, _hintRow);
   hint->addWidget(_registerLink, 0, Qt::AlignRight);
 
   _errorLine = new MessageLine(MessageLine::Kind::Error, LabeledField::kWidth, this);
-  for (QWidget *row : {_emailRow, _codeRow, _hintRow, _newPasswordRow, _confirmRow,
-                       static_cast<QWidget *>(_errorLine)}) {
+  for (QWidget *row :
+       {_emailRow, _codeRow, _hintRow, _newPasswordRow, _confirmRow, static_cast<QWidget *>(_errorLine)}) {
     column->addWidget(row, 0, Qt::AlignHCenter);
   }
   column->addSpacing(10);
@@ -204,7 +206,8 @@ void ForgotPassword::_openRegister() {
   // The registration takes this slot, so this screen goes; a completed registration
   // also closes the login screen beneath, at once.
   shell::OverlayControllers &overlays = controllers();
-  overlays.showOverlay1(std::make_unique<AccountRegisterOTP>(overlays, [&overlays] { overlays.hideOverlay(); }));
+  overlays.showOverlay1(
+      std::make_unique<AccountRegisterOTP>(overlays, [&overlays] { overlays.hideOverlay(); }));
 }
 
 }  // namespace cloud_pages

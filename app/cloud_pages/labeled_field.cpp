@@ -18,7 +18,8 @@ LabeledField::LabeledField(const QString &label, QWidget *child, int gap, int wi
   const QFont font = ui_widgets::uiFont(13);
   _label->setFont(font);
   _label->setStyleSheet(QStringLiteral("color: white;"));
-  _label->setText(QFontMetrics(font).elidedText(normalizeLabel(label) + QLatin1Char(':'), Qt::ElideRight, width));
+  _label->setText(
+      QFontMetrics(font).elidedText(normalizeLabel(label) + QLatin1Char(':'), Qt::ElideRight, width));
   column->addWidget(_label);
   child->setParent(this);
   column->addWidget(child);

@@ -79,7 +79,8 @@ void EditorTextNew::applySuffix() {
   _suffix->setText(_params.suffix);
   _suffix->setVisible(!_params.suffix.isEmpty());
   const bool tappable = suffixTappable();
-  _suffix->setStyleSheet(tappable ? QStringLiteral("color: #2F80ED;") : QStringLiteral("color: rgba(255,255,255,128);"));
+  _suffix->setStyleSheet(tappable ? QStringLiteral("color: #2F80ED;")
+                                  : QStringLiteral("color: rgba(255,255,255,128);"));
   _suffix->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

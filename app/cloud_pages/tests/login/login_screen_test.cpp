@@ -7,14 +7,14 @@
 #include "cloud_pages/account_parts.h"
 #include "cloud_pages/account_windows.h"
 #include "cloud_pages/forgot_password.h"
+#include "core/service_locator.h"
+#include "core/text_model.h"
+#include "i18n/app_localization.h"
 #include "printers_page/about_software.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/editor_pwd.h"
 #include "shell/widgets/editor_text_new.h"
-#include "core/service_locator.h"
-#include "core/text_model.h"
-#include "i18n/app_localization.h"
 #include "support/account_fixture.h"
 #include "testing/task_wait.h"
 
@@ -152,10 +152,8 @@ TEST_F(LoginScreen, EachWayToCloseHasItsDelay) {
   const ClosingCase cases[] = {
       {"close button", [](LoginScreen &, AccountLogin *s) { s->pressClose(); }, 0, false},
       {"backdrop",
-       [](LoginScreen &, AccountLogin *s) {
-         QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, 5));
-       },
-       450, true},
+       [](LoginScreen &, AccountLogin *s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(5, 5)); }, 450,
+       true},
       {"login",
        [](LoginScreen &t, AccountLogin *s) {
          t.fill(s, QString::fromLatin1(kEmail), QString::fromLatin1(kPassword));

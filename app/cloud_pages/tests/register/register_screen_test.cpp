@@ -64,8 +64,8 @@ struct AddressCase {
 
 TEST_F(RegisterScreen, TheAddressPatternDecidesWhetherACodeIsAsked) {
   const AddressCase cases[] = {
-      {"a@b.c", false},          {"a@b.abcde", false}, {"a+b@c.de", false},
-      {"a_b-c.d@x-y.co", true},  {"  c@d.info  ", true},
+      {"a@b.c", false},         {"a@b.abcde", false},   {"a+b@c.de", false},
+      {"a_b-c.d@x-y.co", true}, {"  c@d.info  ", true},
   };
   AccountRegisterOTP *screen = open();
   ASSERT_NE(screen, nullptr);
@@ -180,8 +180,9 @@ TEST_F(RegisterScreen, ARegistrationSendsExactlyTheseRequestsAndClosesBothScreen
     seen << r.method + QLatin1Char(' ') + r.target() + QLatin1Char(' ') + QString::fromUtf8(r.body);
   }
   const QString signup =
-      QStringLiteral(R"(POST /auth/signup {"email":"bob@x.org","code":"%1","password":"bob-secret-1",)"
-                     R"("profile":{"name":"Bob","phone_number":"","region":"","address":"","organization":""}})")
+      QStringLiteral(
+          R"(POST /auth/signup {"email":"bob@x.org","code":"%1","password":"bob-secret-1",)"
+          R"("profile":{"name":"Bob","phone_number":"","region":"","address":"","organization":""}})")
           .arg(code);
   ASSERT_GE(seen.size(), 4) << seen.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(seen[0], QStringLiteral("GET /auth/registered?email=bob%40x.org "));

@@ -1,11 +1,11 @@
 // The password reset screen above the login screen, against the fake cloud: the checks
 // of each step, the code refused by the cloud, and a reset that ends a held session.
+#include "cloud_pages/forgot_password.h"
 #include "cloud/auth_controller.h"
 #include "cloud/auth_services.h"
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_parts.h"
 #include "cloud_pages/account_register_otp.h"
-#include "cloud_pages/forgot_password.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
 #include "shell/overlay_controllers.h"
@@ -93,7 +93,8 @@ TEST_F(ResetScreen, TheNewPasswordIsCheckedBeforeItIsSent) {
   screen->newPasswordText().setText(QStringLiteral("short"));
   screen->confirmPasswordText().setText(QStringLiteral("short"));
   press(screen);
-  EXPECT_EQ(screen->errorText(), std::optional<QString>(QStringLiteral("Password length must be 8-72 characters")));
+  EXPECT_EQ(screen->errorText(),
+            std::optional<QString>(QStringLiteral("Password length must be 8-72 characters")));
   // Trimmed both give the same text, but they are compared as typed.
   screen->newPasswordText().setText(QStringLiteral("new-secret-1 "));
   screen->confirmPasswordText().setText(QStringLiteral("new-secret-1"));
@@ -107,7 +108,8 @@ TEST_F(ResetScreen, ARefusedCodeLeadsBackToTheCodeStepWithTheFieldsKept) {
   ForgotPassword *screen = open();
   reachStepTwo(screen);
   const QString code = screen->codeText().text();
-  screen->codeText().setText(QStringLiteral("000000") == code ? QStringLiteral("111111") : QStringLiteral("000000"));
+  screen->codeText().setText(QStringLiteral("000000") == code ? QStringLiteral("111111")
+                                                              : QStringLiteral("000000"));
   const QString wrongCode = screen->codeText().text();
   screen->newPasswordText().setText(QStringLiteral("new-secret-1"));
   screen->confirmPasswordText().setText(QStringLiteral("new-secret-1"));
@@ -123,7 +125,8 @@ TEST_F(ResetScreen, ARefusedCodeLeadsBackToTheCodeStepWithTheFieldsKept) {
 TEST_F(ResetScreen, AFailureWithoutItsOwnTextSaysTheResetFailed) {
   ForgotPassword *screen = open();
   reachStepTwo(screen);
-  sim.addFault(QStringLiteral("POST /auth/password/reset"), {cloud_sim::RouteFault::Kind::Status, 400, R"({"error":"unheard_of"})"});
+  sim.addFault(QStringLiteral("POST /auth/password/reset"),
+               {cloud_sim::RouteFault::Kind::Status, 400, R"({"error":"unheard_of"})"});
   screen->newPasswordText().setText(QStringLiteral("new-secret-1"));
   screen->confirmPasswordText().setText(QStringLiteral("new-secret-1"));
   press(screen);

@@ -26,7 +26,8 @@ void AccountFixture::SetUp() {
   AuthController::registerOnce();
   window = std::make_unique<QWidget>();
   window->resize(1000, 700);
-  window->setStyleSheet(QStringLiteral("background: #252423;"));
+  window->setObjectName(QStringLiteral("root"));
+  window->setStyleSheet(QStringLiteral("#root { background: #252423; }"));
   window->show();
   shell::overlay_host::setRoot(window.get());
   settle();
