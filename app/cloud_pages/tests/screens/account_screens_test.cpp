@@ -15,6 +15,7 @@
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/button_custom.h"
 #include "support/account_fixture.h"
+#include "testing/real_display.h"
 
 #include <QMouseEvent>
 
@@ -55,6 +56,13 @@ TEST_P(AccountScreens, LoginWithAndWithoutItsLines) {
   settle();
   EXPECT_EQ(screen->cardRect().size(), QSizeF(400, AccountLogin::kPanelHeight));
   grab(named("login_empty"));
+  if (testing_support::onRealDisplay()) {
+    // Under a real X server: what it shows is what the widgets draw.
+    window->raise();
+    settle(20);
+    EXPECT_LT(testing_support::shownAgainstDrawn(*window, named("login_window")),
+              testing_support::kScreenAllowedShare);
+  }
   screen->emailText().setText(QStringLiteral("nobody@x.org"));
   screen->passwordText().setText(QStringLiteral("whatever-1"));
   screen->loginButton()->press();
