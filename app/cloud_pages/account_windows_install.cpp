@@ -2,9 +2,11 @@
 // login screen opens in an overlay instance of its own, kept until both of its slots
 // are empty (a registration may still fade out above a login screen already gone).
 #include "cloud/auth_controller.h"
+#include "cloud_pages/account_info.h"
 #include "cloud_pages/account_login.h"
 #include "cloud_pages/account_windows.h"
 #include "printers_page/about_software.h"
+#include "printers_page/printer_overlay_frame.h"
 #include "shell/overlay_controllers.h"
 
 #include <QCoreApplication>
@@ -45,11 +47,18 @@ shell::Completion showAccountLogin(std::function<void()> onClosed) {
   return shown;
 }
 
+shell::Completion showAccountInfo() {
+  AuthController::registerOnce();
+  return printers_page::showInOwnSlot([](shell::OverlayControllers &controllers) {
+    return std::make_unique<AccountInfo>(controllers, *AuthController::registered());
+  });
+}
+
 namespace {
 
 void installAccountWindows() {
   account_windows::setHooks([](std::function<void()> onClosed) { showAccountLogin(std::move(onClosed)); },
-                            {});
+                            [] { showAccountInfo(); });
 }
 
 const bool kAccountWindowsInstalled = (installAccountWindows(), true);
