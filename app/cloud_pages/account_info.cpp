@@ -4,6 +4,7 @@
 #include "cloud_pages/account_confirm.h"
 #include "cloud_pages/account_parts.h"
 #include "cloud_pages/account_toast.h"
+#include "cloud_pages/delete_account_window.h"
 #include "core/text_model.h"
 #include "i18n/app_localization.h"
 #include "printers/printer_page_hooks.h"
@@ -78,6 +79,12 @@ AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController 
     return p;
   }());
   column->addWidget(logout, 0, Qt::AlignHCenter);
+  column->addSpacing(10);
+  auto *deleteLink = new TextLink(
+      i18n::tr(QStringLiteral("deleteAccount")), [this] { handleDeleteAccount(); }, _panel);
+  deleteLink->setObjectName(QStringLiteral("deleteAccount"));
+  deleteLink->setStyleSheet(QStringLiteral("color: #FF8A80;"));
+  column->addWidget(deleteLink, 0, Qt::AlignHCenter);
   connect(&_auth, &AuthController::currentUserChanged, this, [this] { rebuild(); });
   connect(&_auth, &AuthController::loginStatusChanged, this, [this] { rebuild(); });
   rebuild();
@@ -192,6 +199,19 @@ QCoro::Task<> AccountInfo::_logOut(QPointer<AccountInfo> self, AuthController &a
   } else {
     self->_showErrorMessage(result.message.value_or(i18n::tr(QStringLiteral("signOutFail"))));
   }
+}
+
+void AccountInfo::handleDeleteAccount() {
+  QPointer<AccountInfo> self(this);
+  controllers().showOverlay1(std::make_unique<DeleteAccountWindow>(controllers(), _auth, [self] {
+    if (!self) {
+      return;
+    }
+    AccountToast::show(i18n::tr(QStringLiteral("zantorDeleteAccountSuccess")),
+                       QColor::fromRgba(AccountToast::kSuccessGreen));
+    self->buildOut();
+    self->hideSelf();
+  }));
 }
 
 void AccountInfo::_showErrorMessage(const QString &text) {

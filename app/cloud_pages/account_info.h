@@ -43,6 +43,8 @@ class AccountInfo : public printers_page::PrinterOverlayFrame {
   QCoro::Task<> handleSave(const QString &key);
   // Hides the window at once, then asks; a confirmed log-out ends the session.
   void handleLogout();
+  // The deletion dialog in the second slot; once the account is gone this window goes.
+  void handleDeleteAccount();
   void setEditing(const QString &key, bool editing);
   // The close icon of an edited row: back to display, the stored value into the text.
   void cancelEdit(const QString &key);
