@@ -14,7 +14,8 @@ namespace cloud_pages {
 
 AccountConfirm::AccountConfirm(shell::OverlayControllers &controllers, const QString &title,
                                const QString &text, Answer answer)
-    : AccountWindow(controllers, Slot::First, QSize(kWidth, 230), title), _answer(std::move(answer)) {
+    : AccountWindow(controllers, Slot::First, QSize(kWidth, 200), title, Logo::None),
+      _answer(std::move(answer)) {
   auto *message = new QLabel(text, this);
   message->setWordWrap(true);
   message->setFixedWidth(318);

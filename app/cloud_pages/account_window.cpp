@@ -11,7 +11,7 @@
 namespace cloud_pages {
 
 AccountWindow::AccountWindow(shell::OverlayControllers &controllers, Slot slot, QSize panel,
-                             const QString &title)
+                             const QString &title, Logo withLogo)
     : PrinterOverlayFrame(controllers, panel), _slot(slot), _panel(new QWidget(this)) {
   auto *column = new QVBoxLayout(_panel);
   column->setContentsMargins(20, 14, 14, 20);
@@ -27,12 +27,14 @@ AccountWindow::AccountWindow(shell::OverlayControllers &controllers, Slot slot, 
   titleRow->addWidget(_close);
   column->addLayout(titleRow);
   column->addSpacing(16);
-  auto *logo = new QLabel(_panel);
-  logo->setObjectName(QStringLiteral("logo"));
-  logo->setFixedSize(233, 40);
-  logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png")).scaled(233, 40));
-  column->addWidget(logo, 0, Qt::AlignHCenter);
-  column->addSpacing(20);
+  if (withLogo == Logo::Shown) {
+    auto *logo = new QLabel(_panel);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setFixedSize(233, 40);
+    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png")).scaled(233, 40));
+    column->addWidget(logo, 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+  }
   _body = new QVBoxLayout();
   _body->setSpacing(0);
   _body->setContentsMargins(0, 0, 6, 0);

@@ -26,7 +26,10 @@ class AccountWindow : public printers_page::PrinterOverlayFrame {
   static constexpr qint64 kBackdropCloseMs = 450;
   static constexpr int kWidth = 400;
 
-  AccountWindow(shell::OverlayControllers &controllers, Slot slot, QSize panel, const QString &title);
+  enum class Logo { Shown, None };
+
+  AccountWindow(shell::OverlayControllers &controllers, Slot slot, QSize panel, const QString &title,
+                Logo logo = Logo::Shown);
 
   // Shown at once (no fade on opening).
   void buildIn();

@@ -53,7 +53,7 @@ QHBoxLayout *buttonRow(ActionButton *secondary, ActionButton *danger) {
 DeleteAccountWindow::DeleteAccountWindow(shell::OverlayControllers &controllers, AuthController &auth,
                                          std::function<void()> onDeleted)
     : AccountWindow(controllers, Slot::Second, QSize(kWidth, kWarningHeight),
-                    i18n::tr(QStringLiteral("deleteAccount"))),
+                    i18n::tr(QStringLiteral("deleteAccount")), Logo::None),
       _auth(auth),
       _onDeleted(std::move(onDeleted)),
       _email(new ui_widgets::TextModel(auth.currentUser() ? auth.currentUser()->email : QString(), this)),

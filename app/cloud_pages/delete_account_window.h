@@ -31,8 +31,8 @@ class DeleteAccountWindow : public AccountWindow {
 
  public:
   static constexpr int kCountdownSeconds = 60;
-  static constexpr int kWarningHeight = 470;
-  static constexpr int kVerifyHeight = 440;
+  static constexpr int kWarningHeight = 400;
+  static constexpr int kVerifyHeight = 380;
 
   DeleteAccountWindow(shell::OverlayControllers &controllers, AuthController &auth,
                       std::function<void()> onDeleted);

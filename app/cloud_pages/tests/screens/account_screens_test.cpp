@@ -119,7 +119,9 @@ TEST_P(AccountScreens, RegistrationDuringTheCountdown) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountScreens, ::testing::Values("en", "zh"));
 
-TEST_F(AccountFixture, TheAboutWindowsSignInOpensTheLoginScreen) {
+class AboutSignIn : public AccountFixture {};
+
+TEST_F(AboutSignIn, OpensTheLoginScreenThatSignsIn) {
   AboutSoftware::open();
   advance(500);
   AboutSoftware *about = window->findChild<AboutSoftware *>();
