@@ -168,7 +168,7 @@ TEST_F(InfoWindow, LogOutHidesTheWindowBeforeItsQuestionAlsoWhenCancelled) {
 }
 
 TEST_F(InfoWindow, TheAboutWindowsProfileActionOpensIt) {
-  signIn();
+  signIn(123456);
   AboutSoftware::open();
   advance(500);
   AboutSoftware *about = window->findChild<AboutSoftware *>();
@@ -180,6 +180,7 @@ TEST_F(InfoWindow, TheAboutWindowsProfileActionOpensIt) {
   EXPECT_EQ(info->shownValue(QStringLiteral("name")), QStringLiteral("Ann"));
   EXPECT_EQ(info->cardRect().width(), AccountInfo::kWidth);
   info->setEditing(QStringLiteral("phone"), true);
+  ASSERT_TRUE(until([&] { return info->remainingTokens() == 123456; }));
   grab(QStringLiteral("account_info_editing"));
 }
 

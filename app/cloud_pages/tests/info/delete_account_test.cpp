@@ -115,6 +115,20 @@ TEST_F(DeleteDialog, ARefusedCodeEmptiesTheFieldAndTheCountdownGoesOn) {
   EXPECT_EQ(dialog->codeField()->suffix(), QStringLiteral("Get Code"));
 }
 
+TEST_F(DeleteDialog, AVerificationWithoutActionTokenDeletesNothing) {
+  DeleteAccountWindow *dialog = open();
+  dialog->dangerButton()->press();
+  requestCode(dialog);
+  sim.addFault(QStringLiteral("POST /auth/otp/verify"),
+               {cloud_sim::RouteFault::Kind::Status, 200, R"({"ok":true})"});
+  dialog->codeText().setText(mailedCode());
+  dialog->dangerButton()->press();
+  ASSERT_TRUE(until([&] { return !dialog->isDeleting(); }));
+  EXPECT_EQ(dialog->errorText(), std::optional<QString>(QStringLiteral("Verification failed")));
+  EXPECT_EQ(countOf("DELETE /auth/account"), 0);
+  EXPECT_TRUE(auth().isLoggedIn());
+}
+
 TEST_F(DeleteDialog, EnterDeletesEvenBeforeACodeWasRequested) {
   DeleteAccountWindow *dialog = open();
   dialog->dangerButton()->press();
@@ -135,6 +149,8 @@ TEST_F(DeleteDialog, NothingClosesItWhileADeletionRuns) {
   dialog->dangerButton()->press();
   ASSERT_TRUE(until([&] { return countOf("POST /auth/otp/verify") == 1; }));
   EXPECT_TRUE(dialog->isDeleting());
+  settle();
+  grab(QStringLiteral("delete_verify_deleting"));
   dialog->pressClose();
   QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
   dialog->cancelButton()->press();
