@@ -3,6 +3,7 @@
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,8 +73,11 @@ MessageLine::MessageLine(Kind kind, int width, QWidget *parent)
 void MessageLine::setMessage(const std::optional<QString> &text) {
   _text->setText(text.value_or(QString()));
   // A wrapped text takes the lines it needs: the panel's column does not ask for them.
-  const int textWidth = width() - 14 - 6;
-  setFixedHeight(qMax(16, _text->heightForWidth(textWidth)));
+  // A little narrower than the label: the measure must never promise a line too few.
+  const int textWidth = width() - 14 - 6 - 12;
+  const QRect wrapped = QFontMetrics(_text->font())
+                            .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, _text->text());
+  setFixedHeight(qMax(16, wrapped.height() + 4));
   setVisible(text.has_value());
 }
 

@@ -10,6 +10,7 @@
 #include "shell/widgets/button_custom.h"
 #include "shell/widgets/ui_style.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,11 @@ QLabel *stepText(const QString &key, QWidget *parent, bool bold = false) {
   label->setFixedWidth(LabeledField::kWidth);
   label->setFont(ui_widgets::uiFont(13, bold ? 700 : 400));
   label->setStyleSheet(QStringLiteral("color: white;"));
+  // Wrapped texts keep the height they need: the panel's column does not ask for it.
+  const QRect wrapped =
+      QFontMetrics(label->font())
+          .boundingRect(QRect(0, 0, LabeledField::kWidth - 8, 10000), Qt::TextWordWrap, label->text());
+  label->setFixedHeight(wrapped.height() + 2);
   return label;
 }
 
@@ -80,6 +86,8 @@ DeleteAccountWindow::DeleteAccountWindow(shell::OverlayControllers &controllers,
   auto *boxText = new MessageLine(MessageLine::Kind::Error, LabeledField::kWidth - 16, box);
   boxText->setMessage(i18n::tr(QStringLiteral("zantorDeleteAccountWarning")));
   boxLine->addWidget(boxText);
+  // The box keeps the height its text needs; the column would squeeze it otherwise.
+  box->setFixedHeight(boxText->height() + 8 + 8 + 2);
   warning->addWidget(box, 0, Qt::AlignHCenter);
   warning->addWidget(stepText(QStringLiteral("confirmDeleteAccount"), _warning), 0, Qt::AlignHCenter);
   warning->addSpacing(10);

@@ -31,7 +31,7 @@ class DeleteAccountWindow : public AccountWindow {
 
  public:
   static constexpr int kCountdownSeconds = 60;
-  static constexpr int kWarningHeight = 400;
+  static constexpr int kWarningHeight = 450;
   static constexpr int kVerifyHeight = 380;
 
   DeleteAccountWindow(shell::OverlayControllers &controllers, AuthController &auth,
