@@ -72,12 +72,14 @@ AccountInfo::AccountInfo(shell::OverlayControllers &controllers, AuthController 
   _rows = new QVBoxLayout();
   column->addLayout(_rows);
   column->addStretch();
-  auto *logout = new ActionButton(i18n::tr(QStringLiteral("logout")), [this] { handleLogout(); });
+  // Red text in a red outline: the account's way out is not its main action.
+  auto *logout = new TextLink(
+      i18n::tr(QStringLiteral("logout")), [this] { handleLogout(); }, _panel);
   logout->setObjectName(QStringLiteral("logout"));
-  logout->button()->setParams([p = logout->button()->params()]() mutable {
-    p.color = QColor::fromRgba(ui_widgets::colors::closeRed);
-    return p;
-  }());
+  logout->setAlignment(Qt::AlignCenter);
+  logout->setFixedSize(132, 28);
+  logout->setStyleSheet(
+      QStringLiteral("#logout { color: #EC6A5E; border: 1px solid #EC6A5E; border-radius: 5px; }"));
   column->addWidget(logout, 0, Qt::AlignHCenter);
   column->addSpacing(10);
   auto *deleteLink = new TextLink(
