@@ -27,6 +27,7 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
     : AccountWindow(controllers, Slot::First, QSize(kWidth, kPanelHeight),
                     i18n::tr(QStringLiteral("accountLogin"))),
       _auth(auth),
+      _authAlive(&auth),
       _onClosed(std::move(onClosed)),
       _email(new ui_widgets::TextModel({}, this)),
       _password(new ui_widgets::TextModel({}, this)) {
@@ -101,7 +102,9 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
 }
 
 AccountLogin::~AccountLogin() {
-  _auth.removeSessionRecoveredListener(this, "AccountLogin");
+  if (_authAlive) {
+    _auth.removeSessionRecoveredListener(this, "AccountLogin");
+  }
 }
 
 QCoro::Task<> AccountLogin::login() {

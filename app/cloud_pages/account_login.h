@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -69,6 +70,8 @@ class AccountLogin : public AccountWindow {
   void openRegister();
 
   AuthController &_auth;
+  // The controller may go first (a new session of the service locator).
+  QPointer<AuthController> _authAlive;
   std::function<void()> _onClosed;
   bool _isLoggingIn = false;
   bool _userEdited = false;
