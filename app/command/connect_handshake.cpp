@@ -237,7 +237,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
       isSdkConnecting = false;
       co_return false;
     }
-    globals::settingsReadBack = false;
+    globals::settingsRetrieved = false;
     if (ethernet && desktopConnectionAttemptStarted) {
       desktopConnectionAttemptStarted(globals::currentIp);
     }

@@ -237,7 +237,7 @@ QCoro::Task<bool> connectPrinter_USB(int port) {
   }
   ConnectFlags flags;
   try {
-    globals::settingsReadBack = false;
+    globals::settingsRetrieved = false;
     globals::isConnecting = true;
     globals::isConnecting_usb = true;
     vital(QStringLiteral("connect Printer"));

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 
 namespace ui_widgets {
 
@@ -19,6 +20,20 @@ class TextModel : public QObject {
       return;
     }
     _text = text;
+    _cursorPosition = qMin(_cursorPosition, int(_text.size()));
+    emit textChanged(_text);
+  }
+  // Where the field's cursor stands, in UTF-16 units from the start.
+  int cursorPosition() const { return _cursorPosition; }
+  void setCursorPosition(int position) { _cursorPosition = qBound(0, position, int(_text.size())); }
+  // The owner's write that keeps a field showing the same text untouched (the user's
+  // cursor stays); a new text is set with the cursor at its end.
+  void synchronise(const QString &text) {
+    if (text == _text) {
+      return;
+    }
+    _cursorPosition = int(text.size());
+    _text = text;
     emit textChanged(_text);
   }
 
@@ -27,6 +42,7 @@ class TextModel : public QObject {
 
  private:
   QString _text;
+  int _cursorPosition = 0;
 };
 
 }  // namespace ui_widgets
