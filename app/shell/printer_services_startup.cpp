@@ -13,6 +13,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
+#include "mobile_settings/utility_controller.h"
 #include "platform/power/logind_power_events.h"
 #include "printer_files/files_registration.h"
 #include "printers/command_printer_link.h"
@@ -279,6 +280,7 @@ void provideControllers() {
         tag);
   }
   provide(QStringLiteral("UtilityFunctionController"), [] { settings::registerController(); });
+  provide(QStringLiteral("MobileUtilityController"), [] { MobileUtilityController::registerOnce(); });
   provide(QStringLiteral("DatabaseController"), [] {
     if (!locator().isRegistered<DatabaseController>()) {
       locator().put<DatabaseController>(std::make_unique<DatabaseController>());

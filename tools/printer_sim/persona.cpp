@@ -211,7 +211,8 @@ constexpr char kCurrentSettings[] = R"json(
   "singleBlowInputPinActiveCfg": 1430344704,
   "wipeOnProductDetectTimeout": 10,
   "wipeOnInputPinActiveCfg": 1430344704,
-  "isEnableAccount": false
+  "isEnableAccount": false,
+  "lumoQuality": 0
  },
  "series": {
   "printerSeries": 0,
@@ -220,7 +221,8 @@ constexpr char kCurrentSettings[] = R"json(
   "peelerModel": "--",
   "wifiModel": "W1",
   "btModel": "B1",
-  "rfidModuleType": 0
+  "rfidModuleType": 0,
+  "maxPrintWidth": 1
  }
 }
 )json";
@@ -582,6 +584,23 @@ Persona Persona::withRfidModule(int moduleType, bool aesChannel) {
   p.series["rfidModuleType"] = moduleType;
   p.files.push_back(
       SimFile{6, QStringLiteral("Box.json"), QByteArrayLiteral("{\"width\":50,\"height\":30}"), {}});
+  return p;
+}
+
+Persona Persona::dorrinSeries(bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.name = QStringLiteral("DORRIN-SIM");
+  p.model = QStringLiteral("Dorrin Series");
+  p.allInfo["name"] = p.name.toStdString();
+  p.allInfo["model"] = p.model.toStdString();
+  p.allInfo["printerType"] = p.model.toStdString();
+  p.allProperty["deviceName"] = p.name.toStdString();
+  return p;
+}
+
+Persona Persona::withPrinterSeries(int seriesCode, bool aesChannel) {
+  Persona p = current(aesChannel);
+  p.series["printerSeries"] = seriesCode;
   return p;
 }
 

@@ -147,6 +147,12 @@ struct Persona {
   // The current persona reporting an RFID module of this type in "series"
   // "rfidModuleType" (0: none), with a second label format on file ("Box.json").
   static Persona withRfidModule(int moduleType, bool aesChannel = true);
+  // The current persona as a printer of the "Dorrin Series" (its printer type), whose
+  // sensor list is shorter.
+  static Persona dorrinSeries(bool aesChannel = true);
+  // The current persona reporting this printer series code in "series"
+  // "printerSeries" (8 and 9 are the series with their own speed and darkness limits).
+  static Persona withPrinterSeries(int seriesCode, bool aesChannel = true);
   // Throws std::invalid_argument with a message naming the bad key.
   static Persona fromJson(const Json &json);
   static Persona load(const QString &path);

@@ -152,6 +152,34 @@ TEST_P(SetValuesSimTest, TheWifiListIsAskedForOnlyWithTheWlanOnAndSavedNetworksS
   }
 }
 
+// A series 9 printer of the Dorrin series: its limits and its shorter sensor list.
+TEST_P(SetValuesSimTest, ADorrinSeriesNinePrinterGetsItsLimitsAndSensorList) {
+  printer_sim::Persona p = printer_sim::Persona::dorrinSeries(GetParam());
+  p.series["printerSeries"] = 9;
+  p.allProperty["sensorType"] = 2;
+  p.allProperty["printSpeed"] = 4;
+  connectPrinter(p);
+  // The phone's printer entry carries the type the printer reports.
+  globals::currentMobilePrinter = ordered_json{{"printerType", p.allInfo["printerType"]}};
+  readAndMap();
+  EXPECT_EQ(controller->sensorType, 1);
+  EXPECT_DOUBLE_EQ(controller->minSpeed, 2.0);
+  EXPECT_DOUBLE_EQ(controller->maxSpeed, 4.0);
+  EXPECT_DOUBLE_EQ(MobileUtilityController::printSpeedValue, 4.0);
+  EXPECT_TRUE(controller->hasPrintSpeed);
+  EXPECT_DOUBLE_EQ(controller->maxDarkness, 20.0);
+  EXPECT_DOUBLE_EQ(controller->darknessStep, 1.0);
+}
+
+TEST_P(SetValuesSimTest, SeriesEightLimitsTheSpeedFromTwo) {
+  connectPrinter(printer_sim::Persona::withPrinterSeries(8, GetParam()));
+  readAndMap();
+  EXPECT_DOUBLE_EQ(controller->minSpeed, 2.0);
+  EXPECT_DOUBLE_EQ(controller->maxSpeed, 6.0);
+  EXPECT_DOUBLE_EQ(controller->maxBackFeedSpeed, 4.0);
+  EXPECT_EQ(controller->lumoQualityKey.value_or(QString()), QStringLiteral("lumoQuality"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, SetValuesSimTest, ::testing::Values(false, true), [](const auto &info) {
   return info.param ? std::string("aes") : std::string("plain");
 });

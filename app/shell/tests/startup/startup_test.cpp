@@ -9,6 +9,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "link/uncaught_errors.h"
+#include "mobile_settings/utility_controller.h"
 #include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
@@ -155,6 +156,27 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   ASSERT_EQ(pipeNames.size(), 1);
   EXPECT_EQ(pipeNames.first().size(), 32);
   EXPECT_EQ(pipeNames.first(), app_main::singleInstancePipeName());
+}
+
+// The phone settings are registered at start-up and rebuild their choices when the
+// language changes.
+TEST_F(Startup, PhoneSettingsFollowTheLanguage) {
+  ScopedCloudBase base("https://cloud.example.com/api");
+  auto running = app_main::main(start);
+  advance(10);
+  auto &locator = core::ServiceLocator::instance();
+  auto *phone = locator.tryFind<MobileUtilityController>();
+  ASSERT_TRUE(phone);
+  EXPECT_TRUE(phone->printModeOptions.isEmpty());
+  auto *localization = dynamic_cast<i18n::AppLocalization *>(locator.tryFind<Localization>());
+  ASSERT_TRUE(localization);
+  RunningTask<void> change(localization->setLanguage(1));
+  advance(10);
+  ASSERT_TRUE(change.done());
+  change.take();
+  EXPECT_EQ(phone->printModeOptions, (QStringList{i18n::tr(QStringLiteral("DEF_LANG_DIRECT_THERMAL")),
+                                                  i18n::tr(QStringLiteral("DEF_LANG_THERMAL_TRANSFER"))}));
+  EXPECT_EQ(localization->languageIndex(), 1);
 }
 
 struct BadBase {
