@@ -1,5 +1,6 @@
 #include "mobile_settings/utility_values.h"
 
+#include "core/json_redact.h"
 #include "settings/unit_conversions.h"
 #include "settings/utility_function_controller.h"
 
@@ -15,9 +16,11 @@ namespace utility_values {
 
 namespace {
 
+// The message reaches the log: a password-like key shows no value.
 [[noreturn]] void typeError(const char *key, const char *expected, const nlohmann::ordered_json &value) {
+  const QString shown = core::redactedJsonText(nlohmann::ordered_json{{key, value}});
   throw std::invalid_argument(std::string("allProperty \"") + key + "\" is not " + expected + ": " +
-                              value.dump());
+                              shown.toStdString());
 }
 
 }  // namespace

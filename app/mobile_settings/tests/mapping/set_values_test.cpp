@@ -204,6 +204,29 @@ TEST_F(SetValues, WrongTypesEndTheMappingAtTheirStep) {
   }
 }
 
+// A field the user is editing keeps its cursor when the printer reports what it shows.
+TEST_F(SetValues, SynchronisedTextsKeepTheCursorOfAnUnchangedText) {
+  map(R"({"printSpeed": 6})");
+  ASSERT_EQ(controller->printSpeedText().text(), QStringLiteral("6.0"));
+  controller->printSpeedText().setCursorPosition(1);
+  map(R"({"printSpeed": 6})");
+  EXPECT_EQ(controller->printSpeedText().cursorPosition(), 1);
+  map(R"({"printSpeed": 7.5})");
+  EXPECT_EQ(controller->printSpeedText().text(), QStringLiteral("7.5"));
+  EXPECT_EQ(controller->printSpeedText().cursorPosition(), 3);
+}
+
+TEST_F(SetValues, ATypeErrorNamesTheKeyButNotAPassword) {
+  try {
+    map(R"({"APSwitch": true, "APPassword": 123456})");
+    ADD_FAILURE() << "mapped";
+  } catch (const std::invalid_argument &error) {
+    const QString message = QString::fromUtf8(error.what());
+    EXPECT_TRUE(message.contains(QStringLiteral("APPassword"))) << error.what();
+    EXPECT_FALSE(message.contains(QStringLiteral("123456"))) << error.what();
+  }
+}
+
 TEST_F(SetValues, CutterGroupOnlyWithTheSeparationMode) {
   map(R"({"cutterResult": 1, "cutAfter": 1, "cutAfterNo": 5, "isAutoRepeel": true})",
       R"({"cutterModel": "QC100"})", R"({"numberOfCuts": 4})");
