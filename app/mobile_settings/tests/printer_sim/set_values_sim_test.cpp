@@ -152,6 +152,22 @@ TEST_P(SetValuesSimTest, TheWifiListIsAskedForOnlyWithTheWlanOnAndSavedNetworksS
   }
 }
 
+// A printer that refuses the Wi-Fi list: the failure is kept and the rest still maps.
+TEST_P(SetValuesSimTest, ARefusedWifiListIsAbsorbed) {
+  printer_sim::Persona p = command_sim::persona(GetParam());
+  p.allProperty["wlanSwitch"] = true;
+  p.allProperty["btSwitch"] = true;
+  connectPrinter(p);
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getWifiInfo"] = {1, 500}; });
+  readAndMap();
+  EXPECT_EQ(wifiQueries(), 1);
+  EXPECT_TRUE(controller->wifiInfoFailed);
+  EXPECT_TRUE(controller->wifiList().empty());
+  EXPECT_TRUE(controller->btSwitch);
+  EXPECT_TRUE(controller->hasMeasuredLength);
+  EXPECT_TRUE(logText().contains(QStringLiteral("getWifiInfo 失败，但继续执行（忽略 WiFi 信息错误）")));
+}
+
 // A series 9 printer of the Dorrin series: its limits and its shorter sensor list.
 TEST_P(SetValuesSimTest, ADorrinSeriesNinePrinterGetsItsLimitsAndSensorList) {
   printer_sim::Persona p = printer_sim::Persona::dorrinSeries(GetParam());
