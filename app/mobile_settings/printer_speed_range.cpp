@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +17,12 @@ namespace {
 
 std::optional<int> wholeNumber(const nlohmann::ordered_json &value) {
   if (value.is_number_integer()) {
-    return value.get<int>();
+    if (value.is_number_unsigned()) {
+      const auto whole = value.get<std::uint64_t>();
+      return whole <= std::uint64_t(INT_MAX) ? std::optional<int>(int(whole)) : std::nullopt;
+    }
+    const auto whole = value.get<std::int64_t>();
+    return whole >= INT_MIN && whole <= INT_MAX ? std::optional<int>(int(whole)) : std::nullopt;
   }
   if (value.is_number_float()) {
     const double real = value.get<double>();

@@ -8,7 +8,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -53,10 +56,16 @@ std::optional<int> readInt(const nlohmann::ordered_json &map, const char *key) {
     return std::nullopt;
   }
   const auto &value = map[key];
+  // A whole number past the range of an index or count is no value the printer means.
   if (value.is_number_integer()) {
-    return value.get<int>();
-  }
-  if (value.is_number_float()) {
+    const auto whole =
+        value.is_number_unsigned()
+            ? std::int64_t(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::uint64_t(INT64_MAX)))
+            : value.get<std::int64_t>();
+    if (whole >= INT_MIN && whole <= INT_MAX) {
+      return int(whole);
+    }
+  } else if (value.is_number_float()) {
     const double real = value.get<double>();
     if (std::isfinite(real) && std::trunc(real) == real && std::abs(real) < 1e9) {
       return int(real);

@@ -186,6 +186,7 @@ TEST_F(SetValues, WrongTypesEndTheMappingAtTheirStep) {
       {R"({"printMode": 1, "powerUpAction": 1.5, "uartBaudrate": 3})", ""},
       {R"({"printMode": 1, "powerUpAction": "1", "uartBaudrate": 3})", ""},
       {R"({"printMode": 1, "backfeedSpeed": "fast", "uartBaudrate": 3})", ""},
+      {R"({"printMode": 1, "powerUpAction": 4294967297, "uartBaudrate": 3})", ""},
   };
   for (const TypeErrorCase &c : cases) {
     TearDown();

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 // then offers the modes of no known series.
 TEST(SeriesRangeTypes, FractionOrTextIsATypeErrorForTheSpeedRule) {
   for (const char *series : {R"({"printerSeries":4.5})", R"({"printerSeries":"4"})", R"({"tphDpi":"1"})",
-                             R"({"maxPrintWidth":true})"}) {
+                             R"({"maxPrintWidth":true})", R"({"printerSeries":4294967300})"}) {
     globals::printerSeries = ordered_json::parse(series);
     EXPECT_THROW(mobilePrinterSpeedRange(), std::invalid_argument) << series;
   }
