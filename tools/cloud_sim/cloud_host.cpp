@@ -141,9 +141,10 @@ void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &
                            core::clock().nowMs()};
   Answer answer;
   std::optional<RouteFault> fault;
+  RecordedRequest received;
   {
     QMutexLocker lock(&_simulator._mutex);
-    _simulator._requests.append(recorded);
+    received = recorded;
     // A query's "+" stands for a space, as forms send it.
     recorded.query.replace(QLatin1Char('+'), QStringLiteral("%20"));
     const QString route = recorded.method + QLatin1Char(' ') + recorded.path;
@@ -155,6 +156,11 @@ void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &
         }
         break;
       }
+    }
+    // A delayed answer is recorded once its timer is armed: a test that sees the request
+    // and then moves the clock moves it past the answer's time too.
+    if (!fault || fault->kind != RouteFault::Kind::Delay) {
+      _simulator._requests.append(received);
     }
     if (!fault && handleOmi(recorded, responder)) {
       return;
@@ -189,6 +195,8 @@ void CloudHost::handle(const QHttpServerRequest &request, QHttpServerResponder &
     case Kind::Delay: {
       auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
       core::clock().callAfter(fault->delayMs, this, [this, held, answer] { write(*held, answer); });
+      QMutexLocker lock(&_simulator._mutex);
+      _simulator._requests.append(received);
       return;
     }
     case Kind::CutBody: {
