@@ -478,6 +478,34 @@ class MobileLabelContentEditorController : public QObject {
   void _resyncRfidMirror(bool markDirty = false);
   void clearRfid();
   int bumpRfidRevision();
+  // Shared-variable sources of the shapes and then the RFID holder replaced by the
+  // registered variable of their name; a named one not registered is registered.
+  void _recanonicalizeSharedLinkers();
+
+  // Undo and redo by whole-document states, oldest first; the undo stack keeps the
+  // newest kMaxUndoStates. pushUndoState is called before every undoable change.
+  static constexpr int kMaxUndoStates = 128;
+  void pushUndoState();
+  void _recordUndoState();
+  void updateCanUndoRedo();
+  std::shared_ptr<MobileEditorState> _snapshot0() const;
+  void undo();
+  void redo();
+  void _restoreLabelSpecification(const MobileEditorState &state);
+  // Takes the newest state of one stack, pushing the current document onto the other.
+  void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
+  // An independent copy for pasting and duplicating: no persistent id, ungrouped,
+  // unbound, unlocked; shared variables stay the same instances, other sources and
+  // lists are copies, picture buffers are shared, the crop cache starts empty.
+  static MobileShapePtr _cloneShape(const MobileShape &shape);
+
+  // The position panel shows the selection's box as seen on the label.
+  void syncPositionToPanel();
+
+  // Label-spec snapshot: size, shape, layout and main print settings. The apply
+  // records no undo and marks nothing changed; a value of the wrong kind is missing.
+  nlohmann::ordered_json createSpecSnapshot() const;
+  void applySpecSnapshot(const nlohmann::ordered_json &map);
 
   // Plain fields.
   // Content.
@@ -656,6 +684,8 @@ class MobileLabelContentEditorController : public QObject {
   void selectedLinkerIndexChanged();
   // The controller's general listeners (the RFID views, ...): something they show changed.
   void updated();
+  // The views registered under an update id ("textRotation", ...): their part changed.
+  void updated(const QString &id);
 
  private:
   // Label specification.
