@@ -38,7 +38,7 @@ std::optional<int> specInt(const Json &map, const char *key) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
     return number > std::uint64_t(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                    : int(number);
+                                                                   : int(number);
   }
   if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
@@ -97,7 +97,8 @@ void MobileLabelContentEditorController::applySpecSnapshot(const Json &map) {
     if (const auto radius = specDouble(map, "labelCornerRadius"); radius && *radius >= 0 && *radius < 50) {
       setLabelCornerRadius(*radius);
     }
-    if (auto columns = specInt(map, "labelColumns") ? specInt(map, "labelColumns") : specInt(map, "numCols")) {
+    if (auto columns =
+            specInt(map, "labelColumns") ? specInt(map, "labelColumns") : specInt(map, "numCols")) {
       setNumCols(*columns);
     }
     if (const auto rows = specInt(map, "numRows")) {
