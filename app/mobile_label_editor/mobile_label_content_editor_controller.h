@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+enum class AppLifecycleState;
+
 class MobileLabelContentEditorController : public QObject {
   Q_OBJECT
   // Label specification.
@@ -478,6 +480,20 @@ class MobileLabelContentEditorController : public QObject {
   void _resyncRfidMirror(bool markDirty = false);
   void clearRfid();
   int bumpRfidRevision();
+  // Start and end of the editing route. onInit loads the current draft's content (or
+  // the spec snapshot, or the route arguments) and then starts change tracking;
+  // onClose ends tracking and timers. The opener feeds the application's lifecycle
+  // states to didChangeAppLifecycleState from onInit to onClose.
+  void onInit();
+  void onClose();
+  bool applyLatestSpecOverrides(const nlohmann::ordered_json &arguments, bool markChanged, bool recordUndo);
+  void clearAllContent();
+  static constexpr qint64 kRecoverySnapshotDelayMs = 2000;
+  void _scheduleRecoverySnapshot();
+  void cancelPendingRecoverySnapshot();
+  void didChangeAppLifecycleState(AppLifecycleState state);
+  void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
+
   // Shared-variable sources of the shapes and then the RFID holder replaced by the
   // registered variable of their name; a named one not registered is registered.
   void _recanonicalizeSharedLinkers();
@@ -525,6 +541,8 @@ class MobileLabelContentEditorController : public QObject {
   MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
   MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
   std::optional<QString> sourceZnteRfidUuid;
+  // The editor route's arguments: none, or the map of the label setup page.
+  std::shared_ptr<const nlohmann::ordered_json> routeArguments;
   // Document state.
   bool isApplyingState = false;
   MobileEditorStateList undoStack;
@@ -686,6 +704,10 @@ class MobileLabelContentEditorController : public QObject {
   void updated();
   // The views registered under an update id ("textRotation", ...): their part changed.
   void updated(const QString &id);
+
+ private slots:
+  // The change watcher: a watched observable changed.
+  void _onWatchedObservableChanged();
 
  private:
   // Label specification.
