@@ -116,9 +116,8 @@ void Controller::onInit() {
     try {
       applyContentSnapshot(*content);
     } catch (...) {
-      logControllerError(
-          "[MobileLabelContentEditorController/recovery] 恢复快照解析失败，回退到正式内容: ",
-          std::current_exception());
+      logControllerError("[MobileLabelContentEditorController/recovery] 恢复快照解析失败，回退到正式内容: ",
+                         std::current_exception());
       if (fromRecovery) {
         store.clearRecoverySnapshot();
         if (const auto committed = store.committedContentSnapshot()) {
@@ -177,10 +176,11 @@ bool Controller::applyLatestSpecOverrides(const Json &arguments, bool markChange
     };
     const Json &continuous = lifecycleValueAt(arguments, "isContinuousPaper");
     differs = doubleDiffers("width", _labelWidth) || doubleDiffers("height", _labelHeight) ||
-              intDiffers("labelShape", _labelShape) || doubleDiffers("labelCornerRadius", _labelCornerRadius) ||
-              intDiffers("numCols", _numCols) || intDiffers("numRows", _numRows) ||
-              doubleDiffers("colsGaps", _colsGaps) || doubleDiffers("rowsGaps", _rowsGaps) ||
-              doubleDiffers("paperWidth", _paperWidth) || doubleDiffers("paperLeftMargin", _paperLeftMargin) ||
+              intDiffers("labelShape", _labelShape) ||
+              doubleDiffers("labelCornerRadius", _labelCornerRadius) || intDiffers("numCols", _numCols) ||
+              intDiffers("numRows", _numRows) || doubleDiffers("colsGaps", _colsGaps) ||
+              doubleDiffers("rowsGaps", _rowsGaps) || doubleDiffers("paperWidth", _paperWidth) ||
+              doubleDiffers("paperLeftMargin", _paperLeftMargin) ||
               (continuous.is_boolean() && continuous.get<bool>() != _isContinuousPaper) ||
               intDiffers("printMode", _printMode) || intDiffers("labelSeparateType", _labelSeparateType) ||
               intDiffers("printAmount", _printAmount) || intDiffers("printCopies", _printCopies) ||
