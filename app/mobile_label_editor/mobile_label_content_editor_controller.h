@@ -541,6 +541,8 @@ class MobileLabelContentEditorController : public QObject {
   MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
   MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
   std::optional<QString> sourceZnteRfidUuid;
+  // Set from onInit to onClose: the application's lifecycle states reach the editor.
+  bool isLifecycleObserver = false;
   // The editor route's arguments: none, or the map of the label setup page.
   std::shared_ptr<const nlohmann::ordered_json> routeArguments;
   // Document state.

@@ -143,6 +143,7 @@ void Controller::onInit() {
     applyLatestSpecOverrides(*arguments, /*markChanged=*/bool(content), /*recordUndo=*/bool(content));
   }
 
+  isLifecycleObserver = true;
   // Registered last, so nothing applied above counts as an edit.
   const QMetaObject &meta = *metaObject();
   const QMetaMethod slot = meta.method(meta.indexOfSlot("_onWatchedObservableChanged()"));
@@ -291,6 +292,7 @@ void Controller::didChangeAppLifecycleState(AppLifecycleState state) {
 
 void Controller::onClose() {
   isDisposed = true;
+  isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {
     disconnect(connection);
   }
