@@ -5,7 +5,7 @@
 
 MobileLabelContentEditorPage::MobileLabelContentEditorPage(MobileLabelContentEditorController &controller,
                                                            QWidget *parent)
-    : QWidget(parent), _controller(&controller) {
+    : QWidget(parent), _controller(&controller), _alive(&controller) {
   setObjectName(QStringLiteral("mobileLabelContentEditorPage"));
   controller.onInit();
 }
@@ -13,7 +13,7 @@ MobileLabelContentEditorPage::MobileLabelContentEditorPage(MobileLabelContentEdi
 MobileLabelContentEditorPage::~MobileLabelContentEditorPage() {
   auto &locator = core::ServiceLocator::instance();
   // Only the page's own controller: a newer route may have replaced it already.
-  if (_controller && locator.tryFind<MobileLabelContentEditorController>() == _controller.data()) {
+  if (_alive && locator.tryFind<MobileLabelContentEditorController>() == _controller) {
     if (!_controller->isDisposed) {
       _controller->onClose();
     }

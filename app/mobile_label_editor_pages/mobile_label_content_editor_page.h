@@ -16,8 +16,10 @@ class MobileLabelContentEditorPage : public QWidget {
                                         QWidget *parent = nullptr);
   ~MobileLabelContentEditorPage() override;
 
-  MobileLabelContentEditorController *controller() const { return _controller; }
+  // The controller, none once it is gone.
+  MobileLabelContentEditorController *controller() const { return _alive ? _controller : nullptr; }
 
  private:
-  QPointer<MobileLabelContentEditorController> _controller;
+  MobileLabelContentEditorController *_controller;
+  QPointer<QObject> _alive;
 };
