@@ -60,7 +60,31 @@ TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
       });
   ASSERT_EQ(controller.undoStack.back()->shapes.size(), 1000u);
   const double ratio = double(pushNs) / double(floorNs);
-  std::printf("pushUndoState %.3f ms, floor %.3f ms, ratio %.3f\n", pushNs / 1e6, floorNs / 1e6, ratio);
+  std::printf("pushUndoState %.3f ms, floor %.3f ms, ratio %.3f (best of 5)\n", pushNs / 1e6, floorNs / 1e6,
+              ratio);
+  // The medians of the same warm runs, taken in turns, for the record.
+  std::vector<qint64> pushRuns;
+  std::vector<qint64> floorRuns;
+  for (int run = 0; run < 5; ++run) {
+    const auto [onePush, oneFloor] = testing_support::bestOfInTurns(
+        1,
+        [&] {
+          controller.undoStack.clear();
+          controller.pushUndoState();
+        },
+        [&] {
+          floorCopy.clear();
+          for (const auto &shape : controller.shapes()) {
+            floorCopy.push_back(*shape);
+          }
+          testing_support::keepResult(floorCopy.data());
+        });
+    pushRuns.push_back(onePush);
+    floorRuns.push_back(oneFloor);
+  }
+  std::printf("median: pushUndoState %.3f ms, floor %.3f ms, ratio %.3f\n",
+              testing_support::medianOf(pushRuns) / 1e6, testing_support::medianOf(floorRuns) / 1e6,
+              double(testing_support::medianOf(pushRuns)) / double(testing_support::medianOf(floorRuns)));
   if (const double load = testing_support::calmMachineLoad(); load >= 0) {
     EXPECT_LE(ratio, 2.0) << "load " << load;
   } else {
