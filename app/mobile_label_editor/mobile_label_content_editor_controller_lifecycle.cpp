@@ -268,10 +268,9 @@ void Controller::_scheduleRecoverySnapshot() {
 }
 
 void Controller::cancelPendingRecoverySnapshot() {
-  if (_recoveryTimer) {
-    _recoveryTimer->stop();
-    _recoveryTimer.release()->deleteLater();
-  }
+  // A timer that fired has let go of itself already, so this never deletes a timer
+  // while it signals.
+  _recoveryTimer.reset();
 }
 
 void Controller::didChangeAppLifecycleState(AppLifecycleState state) {
