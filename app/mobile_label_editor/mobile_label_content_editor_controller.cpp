@@ -1,9 +1,8 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
-#include <nlohmann/json.hpp>
+#include "mobile_label_editor/mobile_editor_state.h"
 
-// The undo states are built by the undo family; the lists only hold them here.
-struct MobileEditorState {};
+#include <nlohmann/json.hpp>
 
 MobileLabelContentEditorController::MobileLabelContentEditorController(QObject *parent) : QObject(parent) {}
 

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+enum class AppLifecycleState;
+
 class MobileLabelContentEditorController : public QObject {
   Q_OBJECT
   // Label specification.
@@ -478,6 +480,48 @@ class MobileLabelContentEditorController : public QObject {
   void _resyncRfidMirror(bool markDirty = false);
   void clearRfid();
   int bumpRfidRevision();
+  // Start and end of the editing route. onInit loads the current draft's content (or
+  // the spec snapshot, or the route arguments) and then starts change tracking;
+  // onClose ends tracking and timers. The opener feeds the application's lifecycle
+  // states to didChangeAppLifecycleState from onInit to onClose.
+  void onInit();
+  void onClose();
+  bool applyLatestSpecOverrides(const nlohmann::ordered_json &arguments, bool markChanged, bool recordUndo);
+  void clearAllContent();
+  static constexpr qint64 kRecoverySnapshotDelayMs = 2000;
+  void _scheduleRecoverySnapshot();
+  void cancelPendingRecoverySnapshot();
+  void didChangeAppLifecycleState(AppLifecycleState state);
+  void markContentSnapshotCommitted(std::shared_ptr<const nlohmann::ordered_json> snapshot);
+
+  // Shared-variable sources of the shapes and then the RFID holder replaced by the
+  // registered variable of their name; a named one not registered is registered.
+  void _recanonicalizeSharedLinkers();
+
+  // Undo and redo by whole-document states, oldest first; the undo stack keeps the
+  // newest kMaxUndoStates. pushUndoState is called before every undoable change.
+  static constexpr int kMaxUndoStates = 128;
+  void pushUndoState();
+  void _recordUndoState();
+  void updateCanUndoRedo();
+  std::shared_ptr<MobileEditorState> _snapshot0() const;
+  void undo();
+  void redo();
+  void _restoreLabelSpecification(const MobileEditorState &state);
+  // Takes the newest state of one stack, pushing the current document onto the other.
+  void _restoreNewestState(MobileEditorStateList &from, MobileEditorStateList &to);
+  // An independent copy for pasting and duplicating: no persistent id, ungrouped,
+  // unbound, unlocked; shared variables stay the same instances, other sources and
+  // lists are copies, picture buffers are shared, the crop cache starts empty.
+  static MobileShapePtr _cloneShape(const MobileShape &shape);
+
+  // The position panel shows the selection's box as seen on the label.
+  void syncPositionToPanel();
+
+  // Label-spec snapshot: size, shape, layout and main print settings. The apply
+  // records no undo and marks nothing changed; a value of the wrong kind is missing.
+  nlohmann::ordered_json createSpecSnapshot() const;
+  void applySpecSnapshot(const nlohmann::ordered_json &map);
 
   // Plain fields.
   // Content.
@@ -497,6 +541,10 @@ class MobileLabelContentEditorController : public QObject {
   MobileRfidOptionChoice rfidAccessPwdBtn = kRfidOptionDefault;
   MobileRfidOptionChoice rfidKillPwdBtn = kRfidOptionDefault;
   std::optional<QString> sourceZnteRfidUuid;
+  // Set from onInit to onClose: the application's lifecycle states reach the editor.
+  bool isLifecycleObserver = false;
+  // The editor route's arguments: none, or the map of the label setup page.
+  std::shared_ptr<const nlohmann::ordered_json> routeArguments;
   // Document state.
   bool isApplyingState = false;
   MobileEditorStateList undoStack;
@@ -656,6 +704,12 @@ class MobileLabelContentEditorController : public QObject {
   void selectedLinkerIndexChanged();
   // The controller's general listeners (the RFID views, ...): something they show changed.
   void updated();
+  // The views registered under an update id ("textRotation", ...): their part changed.
+  void updated(const QString &id);
+
+ private slots:
+  // The change watcher: a watched observable changed.
+  void _onWatchedObservableChanged();
 
  private:
   // Label specification.

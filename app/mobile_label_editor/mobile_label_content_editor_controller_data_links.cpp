@@ -54,3 +54,28 @@ QStringList MobileLabelContentEditorController::warmExcelCaches() {
   }
   return missing;
 }
+
+void MobileLabelContentEditorController::_recanonicalizeSharedLinkers() {
+  const auto canonicalize = [this](MobileDataLinkerList &linkers) {
+    for (auto &linker : linkers) {
+      const auto variable = std::dynamic_pointer_cast<MobileSharedVariableLinker>(linker);
+      if (!variable) {
+        continue;
+      }
+      if (auto registered = findSharedLinker(variable->name)) {
+        if (registered != variable) {
+          linker = std::move(registered);
+        }
+      } else if (!variable->name.isEmpty()) {
+        _sharedLinkers.push_back(variable);
+        emit sharedLinkersChanged();
+      }
+    }
+  };
+  for (const auto &shape : _shapes) {
+    if (shape) {
+      canonicalize(shape->dataLinkers);
+    }
+  }
+  canonicalize(rfidDataLinkers());
+}

@@ -24,6 +24,7 @@
 #include "shell/min_window.h"
 #include "shell/my_app.h"
 #include "shell/overlay_controllers.h"
+#include "shell/phone_close_guard.h"
 #include "shell/phone_layout.h"
 #include "shell/printer_services_startup.h"
 #include "shell/video_debug.h"
@@ -93,11 +94,8 @@ void followPhoneLifecycle(QMainWindow &window) {
   if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
     source->follow(*application, window);
   }
-  QObject::connect(source, &AppLifecycleSource::lifecycleStateChanged, &window, [](AppLifecycleState state) {
-    if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
-      listener->didChangeAppLifecycleState(state);
-    }
-  });
+  QObject::connect(source, &AppLifecycleSource::lifecycleStateChanged, &window, &forwardPhoneLifecycleState);
+  new PhoneCloseGuard(window, *source);
 }
 
 }  // namespace

@@ -4,9 +4,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace {
 MobileToolResult snapshotFailure(const QByteArray &message) {
   return MobileToolResult{1, {}, "error: " + message + "\n"};
+}
+
+// The input applied to a fresh controller; the error line when it cannot be.
+std::optional<MobileToolResult> applyToolInput(MobileLabelContentEditorController &controller,
+                                               const QByteArray &input, bool printDefaults) {
+  nlohmann::ordered_json snapshot;
+  try {
+    snapshot = nlohmann::ordered_json::parse(input.constData(), input.constData() + input.size());
+  } catch (const std::exception &error) {
+    return snapshotFailure(error.what());
+  }
+  if (!snapshot.is_object()) {
+    return snapshotFailure("the input is not a JSON map");
+  }
+  try {
+    controller.applyContentSnapshot(snapshot, printDefaults);
+  } catch (const std::exception &error) {
+    return snapshotFailure(error.what());
+  }
+  return std::nullopt;
+}
+
+MobileToolResult printedJson(const nlohmann::ordered_json &map) {
+  const std::string text = map.dump(2) + "\n";
+  return MobileToolResult{0, QByteArray(text.data(), qsizetype(text.size())), {}};
 }
 }  // namespace
 
@@ -19,21 +46,20 @@ MobileToolResult runSnapshotCommand(const QStringList &arguments, const QByteArr
       return snapshotFailure("unknown option " + argument.toUtf8());
     }
   }
-  nlohmann::ordered_json snapshot;
-  try {
-    snapshot = nlohmann::ordered_json::parse(input.constData(), input.constData() + input.size());
-  } catch (const std::exception &error) {
-    return snapshotFailure(error.what());
+  MobileLabelContentEditorController controller;
+  if (auto failure = applyToolInput(controller, input, printDefaults)) {
+    return *failure;
   }
-  if (!snapshot.is_object()) {
-    return snapshotFailure("the input is not a JSON map");
+  return printedJson(controller.createContentSnapshot());
+}
+
+MobileToolResult runSpecCommand(const QStringList &arguments, const QByteArray &input) {
+  if (!arguments.isEmpty()) {
+    return snapshotFailure("unknown option " + arguments.first().toUtf8());
   }
   MobileLabelContentEditorController controller;
-  try {
-    controller.applyContentSnapshot(snapshot, printDefaults);
-  } catch (const std::exception &error) {
-    return snapshotFailure(error.what());
+  if (auto failure = applyToolInput(controller, input, true)) {
+    return *failure;
   }
-  const std::string text = controller.createContentSnapshot().dump(2) + "\n";
-  return MobileToolResult{0, QByteArray(text.data(), qsizetype(text.size())), {}};
+  return printedJson(controller.createSpecSnapshot());
 }

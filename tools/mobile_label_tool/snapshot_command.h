@@ -12,3 +12,7 @@ struct MobileToolResult {
   QByteArray err;
 };
 MobileToolResult runSnapshotCommand(const QStringList &arguments, const QByteArray &input);
+
+// `spec`: the input, a content snapshot map, applied to a fresh controller; its
+// label-spec snapshot, indented by two spaces. Errors as for `snapshot`.
+MobileToolResult runSpecCommand(const QStringList &arguments, const QByteArray &input);

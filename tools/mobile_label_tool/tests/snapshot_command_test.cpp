@@ -68,3 +68,38 @@ TEST(MobileLabelToolSnapshot, AFailedApplyIsAnErrorLine) {
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
 }
+
+TEST(MobileLabelToolSpec, TheEmptyMapPrintsTheFreshLabelsSpecAtTheUnknownPrintersResolution) {
+  const ToolRun run = runTool({QStringLiteral("spec")}, "{}");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("spec_empty.json"));
+}
+
+TEST(MobileLabelToolSpec, TheLabelsOwnNamesBecomeTheSpecKeys) {
+  const ToolRun run = runTool({QStringLiteral("spec")},
+                              R"({"labelName": " Shelf ", "numCols": 3, "colsGaps": 2.5, "printSpeed": 3})");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("\"labelName\": \"Shelf\""));
+  EXPECT_TRUE(run.out.contains("\"labelColumns\": 3"));
+  EXPECT_TRUE(run.out.contains("\"labelGap\": 2.5"));
+  EXPECT_TRUE(run.out.contains("\"printSpeed\": 3.0"));
+}
+
+TEST(MobileLabelToolSpec, BadInputAndOptionsAreErrorLines) {
+  const struct {
+    QStringList arguments;
+    QByteArray input;
+    QByteArray message;
+  } cases[] = {
+      {{QStringLiteral("spec")}, "[1]", "error: the input is not a JSON map\n"},
+      {{QStringLiteral("spec"), QStringLiteral("--no-print-defaults")}, "{}", "error: unknown option"},
+      {{QStringLiteral("spec")}, R"({"shapes": [{"type": 0, "x": "12"}]})", "error: \"x\" holds string"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.input.toStdString());
+    const ToolRun run = runTool(c.arguments, c.input);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+  }
+}

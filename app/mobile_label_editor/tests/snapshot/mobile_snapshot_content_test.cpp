@@ -95,7 +95,7 @@ TEST_F(MobileSnapshotContent, RfidRowsSettingsAndLinkers) {
   three.rfidDataLinkers().push_back(std::make_shared<MobileConstLinker>(QStringLiteral("old")));
   const int revision = three.rfidRevision();
   int updates = 0;
-  QObject::connect(&three, &MobileLabelContentEditorController::updated, [&] { ++updates; });
+  QObject::connect(&three, qOverload<>(&MobileLabelContentEditorController::updated), [&] { ++updates; });
   three.applyContentSnapshot(Json{
       {"rfidDataList", Json::array({rfidRow("USER", "C0FFEE"), rfidRow("TID", "x"), rfidRow("EPC", "y")})},
       {"rfidStartBlock", 4}});

@@ -1,0 +1,53 @@
+#include "mobile_undo_fixture.h"
+
+#include <limits>
+
+class MobilePositionPanel : public MobileUndoFixture {};
+
+TEST_F(MobilePositionPanel, ThePanelShowsTheBoxAsSeenOnTheLabel) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double rotation;
+    bool sideways;
+  } cases[] = {
+      {0, false},   {90, true},     {-90, true},  {180, false},  {270, true},
+      {89.4, true}, {179.6, false}, {0.4, false}, {kNaN, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rotation);
+    auto shape = std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10);
+    shape->rotation = c.rotation;
+    controller.setShapes({shape});
+    controller.setSelectedShapeIndex(0);
+    controller.syncPositionToPanel();
+    const double w = c.sideways ? 10 : 20;
+    const double h = c.sideways ? 20 : 10;
+    EXPECT_EQ(controller.positionPanelX(), 50 - w / 2);
+    EXPECT_EQ(controller.positionPanelY(), 40 - h / 2);
+    EXPECT_EQ(controller.positionPanelWidth(), w);
+    EXPECT_EQ(controller.positionPanelHeight(), h);
+  }
+}
+
+TEST_F(MobilePositionPanel, TheTextLayerAsStoredAndNoSelectionChangesNothing) {
+  controller.setTextXMm(3);
+  controller.setTextYMm(4);
+  controller.setTextWidthMm(30);
+  controller.setTextHeightMm(8);
+  controller.setTextRotationDeg(90);
+  controller.setSelectedShapeIndex(-2);
+  controller.syncPositionToPanel();
+  EXPECT_EQ(controller.positionPanelX(), 3.0);
+  EXPECT_EQ(controller.positionPanelY(), 4.0);
+  EXPECT_EQ(controller.positionPanelWidth(), 30.0);
+  EXPECT_EQ(controller.positionPanelHeight(), 8.0);
+
+  for (const int index : {-1, 1, 5}) {
+    SCOPED_TRACE(index);
+    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 50, 40, 20, 10)});
+    controller.setSelectedShapeIndex(index);
+    controller.syncPositionToPanel();
+    EXPECT_EQ(controller.positionPanelX(), 3.0);
+    EXPECT_EQ(controller.positionPanelHeight(), 8.0);
+  }
+}

@@ -1,0 +1,93 @@
+// Recording one undo state of a 1000-shape label (texts, boxes, codes, tables and
+// pictures, a shared variable and a constant source on every text) against its floor:
+// copying the same 1000 shape records into a vector.
+#include "mobile_undo_fixture.h"
+
+#include "testing/bench_timing.h"
+
+#include <cstdio>
+
+namespace {
+MobileShapeList undoBenchShapes(const MobileSharedVariableLinkerPtr &shared) {
+  const MobileShapeType kinds[] = {MobileShapeType::text, MobileShapeType::rect, MobileShapeType::barcode,
+                                   MobileShapeType::sheet, MobileShapeType::image};
+  MobileShapeList shapes;
+  for (int i = 0; i < 200; ++i) {
+    for (const MobileShapeType kind : kinds) {
+      MobileShapeFields f;
+      f.textContent = QStringLiteral("text %1").arg(i);
+      f.groupWith = {QStringLiteral("group")};
+      if (kind == MobileShapeType::sheet) {
+        f.tableColumnFractions = {0.5, 0.5};
+        f.tableRowFractions = {0.5, 0.5};
+        f.tableMerges = {{0, 0, 1, 1}};
+      }
+      auto shape = std::make_shared<MobileShape>(kind, i * 0.1, i * 0.2, 20, 10, f);
+      if (kind == MobileShapeType::text) {
+        shape->dataLinkers = {shared, std::make_shared<MobileConstLinker>(QStringLiteral("c"))};
+      }
+      if (kind == MobileShapeType::image) {
+        shape->imageBytes = QByteArray(40 * 1024, char(i));
+      }
+      shapes.push_back(shape);
+    }
+  }
+  return shapes;
+}
+}  // namespace
+
+class MobileUndoBench : public MobileUndoFixture {};
+
+TEST_F(MobileUndoBench, RecordingAStateCostsLittleMoreThanCopyingTheRecords) {
+  auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
+  controller.setSharedLinkers({shared});
+  controller.setShapes(undoBenchShapes(shared));
+  std::vector<MobileShape> floorCopy;
+  const auto [pushNs, floorNs] = testing_support::bestOfInTurns(
+      5,
+      [&] {
+        controller.undoStack.clear();
+        controller.pushUndoState();
+        testing_support::keepResult(controller.undoStack.back().get());
+      },
+      [&] {
+        floorCopy.clear();
+        floorCopy.reserve(controller.shapes().size());
+        for (const auto &shape : controller.shapes()) {
+          floorCopy.push_back(*shape);
+        }
+        testing_support::keepResult(floorCopy.data());
+      });
+  ASSERT_EQ(controller.undoStack.back()->shapes.size(), 1000u);
+  const double ratio = double(pushNs) / double(floorNs);
+  std::printf("pushUndoState %.3f ms, floor %.3f ms, ratio %.3f (best of 5)\n", pushNs / 1e6, floorNs / 1e6,
+              ratio);
+  // The medians of the same warm runs, taken in turns, for the record.
+  std::vector<qint64> pushRuns;
+  std::vector<qint64> floorRuns;
+  for (int run = 0; run < 5; ++run) {
+    const auto [onePush, oneFloor] = testing_support::bestOfInTurns(
+        1,
+        [&] {
+          controller.undoStack.clear();
+          controller.pushUndoState();
+        },
+        [&] {
+          floorCopy.clear();
+          for (const auto &shape : controller.shapes()) {
+            floorCopy.push_back(*shape);
+          }
+          testing_support::keepResult(floorCopy.data());
+        });
+    pushRuns.push_back(onePush);
+    floorRuns.push_back(oneFloor);
+  }
+  std::printf("median: pushUndoState %.3f ms, floor %.3f ms, ratio %.3f\n",
+              testing_support::medianOf(pushRuns) / 1e6, testing_support::medianOf(floorRuns) / 1e6,
+              double(testing_support::medianOf(pushRuns)) / double(testing_support::medianOf(floorRuns)));
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_LE(ratio, 2.0) << "load " << load;
+  } else {
+    std::printf("the machine is overloaded: the ratio is not checked\n");
+  }
+}

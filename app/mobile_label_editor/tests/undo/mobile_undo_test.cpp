@@ -1,0 +1,265 @@
+#include "mobile_undo_fixture.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+using Json = nlohmann::ordered_json;
+}  // namespace
+
+class MobileUndo : public MobileUndoFixture {};
+
+TEST_F(MobileUndo, TheStackKeepsTheNewest128StatesAndUndoesBackToTheFirstChange) {
+  for (int i = 1; i <= 129; ++i) {
+    edit([&] { controller.setLabelWidth(100 + i); });
+  }
+  EXPECT_EQ(controller.undoStack.size(), 128u);
+  // The oldest state (the document before the first change, width 104) is gone.
+  EXPECT_EQ(controller.undoStack.front()->labelWidth, 101.0);
+  for (int i = 0; i < 128; ++i) {
+    controller.undo();
+  }
+  EXPECT_EQ(controller.labelWidth(), 101.0);
+  EXPECT_FALSE(controller.canUndo());
+  EXPECT_TRUE(controller.canRedo());
+  EXPECT_EQ(controller.redoStack.size(), 128u);
+  controller.undo();  // nothing left: nothing changes
+  EXPECT_EQ(controller.labelWidth(), 101.0);
+  EXPECT_EQ(controller.redoStack.size(), 128u);
+}
+
+TEST_F(MobileUndo, StacksAndFlagsThroughRecordUndoAndRedo) {
+  // A change after an undo empties the redo stack.
+  edit([&] { controller.setLabelHeight(30); });
+  controller.undo();
+  EXPECT_TRUE(controller.canRedo());
+  edit([&] { controller.setLabelHeight(40); });
+  EXPECT_FALSE(controller.canRedo());
+  EXPECT_TRUE(controller.redoStack.empty());
+  EXPECT_TRUE(controller.canUndo());
+
+  // Undo on an empty undo stack leaves the redo stack as it is.
+  controller.undo();
+  ASSERT_TRUE(controller.undoStack.empty());
+  ASSERT_EQ(controller.redoStack.size(), 1u);
+  controller.undo();
+  EXPECT_EQ(controller.redoStack.size(), 1u);
+  EXPECT_TRUE(controller.canRedo());
+
+  // Redo on an empty redo stack likewise.
+  controller.redo();
+  EXPECT_EQ(controller.labelHeight(), 40.0);
+  controller.redo();
+  EXPECT_EQ(controller.labelHeight(), 40.0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(MobileUndo, UndoThenRedoGivesBackTheSameDocumentAndStackSizes) {
+  auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
+  controller.setSharedLinkers({shared});
+  auto first = textShape(QStringLiteral("one"));
+  first->dataLinkers = {shared, std::make_shared<MobileConstLinker>(QStringLiteral("-x"))};
+  auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
+  picture->imageBytes = QByteArray("not a real picture");
+  controller.setShapes({first, picture});
+  controller.rfidDataLinkers().push_back(shared);
+  controller._resyncRfidMirror();
+  controller.setHasTextWidget(true);
+  controller.setTextContent(QStringLiteral("layer"));
+
+  edit([&] { controller.setLabelName(QStringLiteral("first")); });
+  edit([&] {
+    controller.shapes()[0]->x = 44;
+    controller.setTextRotationDeg(90);
+    controller.setPrintSpeed(6);
+  });
+  const std::string before = dump();
+  const std::size_t undoSize = controller.undoStack.size();
+  const std::size_t redoSize = controller.redoStack.size();
+
+  controller.undo();
+  EXPECT_NE(dump(), before);
+  controller.redo();
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(controller.undoStack.size(), undoSize);
+  EXPECT_EQ(controller.redoStack.size(), redoSize);
+}
+
+TEST_F(MobileUndo, EditingTheLiveDocumentInPlaceNeverReachesAState) {
+  auto shape = textShape(QStringLiteral("one"));
+  shape->tableMerges = {{0, 0, 1, 1}};
+  shape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("a"))};
+  controller.setShapes({shape});
+  edit([&] {
+    shape->x = 50;
+    shape->tableMerges[0][2] = 9;
+    std::static_pointer_cast<MobileConstLinker>(shape->dataLinkers[0])->constData = QStringLiteral("b");
+  });
+  controller.undo();
+  const MobileShape &restored = *controller.shapes()[0];
+  EXPECT_EQ(restored.x, 10.0);
+  EXPECT_EQ(restored.tableMerges[0][2], 1);
+  EXPECT_EQ(restored.dataLinkers[0]->getDisplayData(), QStringLiteral("a"));
+  EXPECT_NE(controller.shapes()[0], shape);
+
+  // The restored shapes are edited in place too: the redo state stays as recorded.
+  controller.shapes()[0]->x = 70;
+  controller.redo();
+  EXPECT_EQ(controller.shapes()[0]->x, 50.0);
+}
+
+TEST_F(MobileUndo, AStateStillHeldByTheTextSheetIsNotEditedThroughTheLiveDocument) {
+  controller.setShapes({textShape(QStringLiteral("one"))});
+  edit([&] { controller.shapes()[0]->x = 30; });
+  // The sheet saves both stacks before its first change; cancelling puts them back.
+  controller.textSheetSavedUndoStack = controller.undoStack;
+  controller.undo();
+  controller.shapes()[0]->x = 99;  // an edit of the sheet, in place
+  controller.undoStack = *controller.textSheetSavedUndoStack;
+  controller.undo();
+  EXPECT_EQ(controller.shapes()[0]->x, 10.0);
+}
+
+TEST_F(MobileUndo, OneOpeningOfTheTextSheetIsOneStep) {
+  controller.setIsTextSheetOpen(true);
+  controller.setHasUnsavedChanges(false);
+  const QString typed[] = {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")};
+  for (const QString &text : typed) {
+    controller.pushUndoState();
+    controller.textSheetTransactionStarted = true;  // the sheet marks its first edit
+    controller.setTextContent(text);
+  }
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  controller.undo();
+  EXPECT_EQ(controller.textContent(), QString());
+
+  // With the sheet closed every call records.
+  controller.setIsTextSheetOpen(false);
+  controller.pushUndoState();
+  controller.pushUndoState();
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+}
+
+TEST_F(MobileUndo, RecordingMarksTheDocumentChangedUnlessAStateIsBeingApplied) {
+  controller.isApplyingState = true;
+  controller.pushUndoState();
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.isApplyingState = false;
+  controller.pushUndoState();
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  // Undo itself leaves the flag to the change watcher.
+  controller.setHasUnsavedChanges(false);
+  controller.undo();
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+}
+
+TEST_F(MobileUndo, SharedVariablesComeBackAsTheOneRegisteredInstance) {
+  auto shared = variable(QStringLiteral("code"), QStringLiteral("A1"));
+  auto loose = variable(QStringLiteral("loose"), QStringLiteral("L"));
+  controller.setSharedLinkers({shared});
+  auto a = textShape(QStringLiteral("a"));
+  auto b = textShape(QStringLiteral("b"));
+  a->dataLinkers = {shared, loose};
+  b->dataLinkers = {shared};
+  controller.setShapes({a, b});
+  controller.rfidDataLinkers() = {shared};
+
+  edit([&] { controller.setLabelWidth(60); });
+  controller.undo();
+
+  const auto &live = controller.sharedLinkers();
+  ASSERT_EQ(live.size(), 2u);
+  EXPECT_EQ(live[0]->name, QStringLiteral("code"));
+  EXPECT_EQ(live[1]->name, QStringLiteral("loose"));  // not registered before: registered now
+  const auto &shapes = controller.shapes();
+  EXPECT_EQ(shapes[0]->dataLinkers[0], live[0]);
+  EXPECT_EQ(shapes[1]->dataLinkers[0], live[0]);
+  EXPECT_EQ(controller.rfidDataLinkers()[0], live[0]);
+  EXPECT_EQ(shapes[0]->dataLinkers[1], live[1]);
+  // The data of the variable came back with it.
+  EXPECT_EQ(live[0]->getDisplayData(), QStringLiteral("A1"));
+}
+
+TEST_F(MobileUndo, WhatUndoRestoresAndWhatItLeaves) {
+  controller.setShapes({textShape(QStringLiteral("a")), textShape(QStringLiteral("b"))});
+  controller.setSelectedShapeIndex(1);
+  controller.setExcelStartRecord(1);
+  controller.rfidMemoryBank = QStringLiteral("EPC");
+  edit([&] {});
+  controller.setSelectedShapeIndex(0);
+  controller.setMultiSelectedIndices({0, 1});
+  controller.setIsMultiSelectMode(true);
+  controller.setActiveToolIndex(3);
+  controller.setPanelMode(2);
+  controller.setExcelStartRecord(7);
+  controller.rfidMemoryBank = QStringLiteral("USER");
+
+  controller.undo();
+  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.isMultiSelectMode());
+  EXPECT_EQ(controller.activeToolIndex(), 3);
+  EXPECT_EQ(controller.panelMode(), 2);
+  EXPECT_EQ(controller.excelStartRecord(), 7);
+  EXPECT_EQ(controller.rfidMemoryBank, QStringLiteral("USER"));
+}
+
+TEST_F(MobileUndo, ATextLayerIndexPastTheStatesShapesIsClampedToTheirCount) {
+  controller.setShapes(
+      {textShape(QStringLiteral("a")), textShape(QStringLiteral("b")), textShape(QStringLiteral("c"))});
+  controller.setTextLayerIndex(7);
+  edit([&] { controller.setTextLayerIndex(1); });
+  controller.undo();
+  EXPECT_EQ(controller.textLayerIndex(), 3);
+}
+
+TEST_F(MobileUndo, UndoTellsTheViewsAndSyncsThePanel) {
+  auto turned = textShape(QStringLiteral("a"), 50, 40);
+  turned->rotation = 90;  // 20 x 5, shown 5 x 20
+  controller.setShapes({turned});
+  controller.setSelectedShapeIndex(0);
+  edit([&] { controller.setSelectedShapeIndex(-1); });
+  QSignalSpy ids(&controller, qOverload<const QString &>(&MobileLabelContentEditorController::updated));
+  const int revision = controller.rfidRevision();
+
+  controller.undo();
+  ASSERT_EQ(ids.count(), 1);
+  EXPECT_EQ(ids.at(0).at(0).toString(), QStringLiteral("textRotation"));
+  EXPECT_GT(controller.rfidRevision(), revision);
+  EXPECT_EQ(controller.positionPanelX(), 47.5);
+  EXPECT_EQ(controller.positionPanelY(), 30.0);
+  EXPECT_EQ(controller.positionPanelWidth(), 5.0);
+  EXPECT_EQ(controller.positionPanelHeight(), 20.0);
+}
+
+TEST_F(MobileUndo, StateCopiesSharePicturesAndDropTheCropCache) {
+  auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
+  picture->imageBytes = QByteArray(1024, 'p');
+  picture->pdfPages = {QByteArray(64, 'a'), QByteArray(64, 'b')};
+  picture->croppedImageBytes = QByteArray("cached");
+  picture->cropCacheKey = QStringLiteral("key");
+  controller.setShapes({picture});
+  controller.pushUndoState();
+  const MobileShape &copy = *controller.undoStack.back()->shapes[0];
+  EXPECT_EQ(copy.imageBytes->constData(), picture->imageBytes->constData());
+  EXPECT_EQ(copy.pdfPages[1].constData(), picture->pdfPages[1].constData());
+  EXPECT_FALSE(copy.croppedImageBytes);
+  EXPECT_FALSE(copy.cropCacheKey);
+}
+
+TEST_F(MobileUndo, EveryStateOfALargePictureSharesTheLiveBuffer) {
+  auto picture = std::make_shared<MobileShape>(MobileShapeType::image, 30, 20, 10, 10);
+  picture->imageBytes = QByteArray(20 * 1024 * 1024, '\x5a');
+  controller.setShapes({picture});
+  for (int i = 0; i < 128; ++i) {
+    edit([&] { controller.shapes()[0]->x = 30 + i; });
+  }
+  ASSERT_EQ(controller.undoStack.size(), 128u);
+  for (const auto &state : controller.undoStack) {
+    ASSERT_TRUE(state->shapes[0]->imageBytes);
+    EXPECT_EQ(state->shapes[0]->imageBytes->constData(), picture->imageBytes->constData());
+  }
+}

@@ -1,0 +1,33 @@
+#include "mobile_label_editor_pages/content_editor_screen_factory.h"
+
+#include "core/service_locator.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
+#include "mobile_pages/phone_shell.h"
+
+#include <nlohmann/json.hpp>
+
+void ContentEditorScreenFactory::closeRegistered() {
+  auto &locator = core::ServiceLocator::instance();
+  if (auto *previous = locator.tryFind<MobileLabelContentEditorController>()) {
+    if (!previous->isDisposed) {
+      previous->onClose();
+    }
+    locator.remove<MobileLabelContentEditorController>({}, /*force=*/true);
+  }
+}
+
+MobileLabelContentEditorController *ContentEditorScreenFactory::open(
+    PhoneShell &shell, std::shared_ptr<const nlohmann::ordered_json> routeArguments) {
+  closeRegistered();
+  auto &controller =
+      core::ServiceLocator::instance().put(std::make_unique<MobileLabelContentEditorController>());
+  controller.routeArguments = std::move(routeArguments);
+  MobileLabelContentEditorController *opened = &controller;
+  phone_shell_parts::setRoute(kRoute, [opened] { return new MobileLabelContentEditorPage(*opened); });
+  if (!shell.pushNamed(kRoute)) {
+    closeRegistered();
+    return nullptr;
+  }
+  return opened;
+}

@@ -1,0 +1,106 @@
+#include "core/service_locator.h"
+#include "mobile/mobile_controller.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/content_editor_screen_factory.h"
+#include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/phone_start.h"
+#include "shell/tests/support/in_process_startup.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+using Json = nlohmann::ordered_json;
+using Controller = MobileLabelContentEditorController;
+using Store = InMemoryLabelDraftStore;
+
+std::shared_ptr<const Json> widthRoute(double width) {
+  auto arguments = std::make_shared<Json>(Json::object());
+  (*arguments)["width"] = width;
+  (*arguments)["height"] = 30.0;
+  return arguments;
+}
+
+// The real start-up in the phone layout, on the test clock, with a draft current and a
+// draft store whose writer records what it is given.
+class ContentEditorOpener : public InProcessStartupTest {
+ protected:
+  ContentEditorOpener() : InProcessStartupTest(QByteArrayLiteral("phone-label-editor-pa4")) {}
+  void TearDown() override {
+    qunsetenv("ZANTOR_LAYOUT");
+    InProcessStartupTest::TearDown();
+  }
+
+  void startPhone() {
+    ASSERT_TRUE(phone_start::installed());
+    qputenv("ZANTOR_LAYOUT", "phone");
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    window->show();
+    Store &store = Store::instance();
+    store.openDraft(QStringLiteral("draft-1"));
+    store.setWriter([this](const std::map<QString, Store::Draft> &drafts) -> QCoro::Task<bool> {
+      ++writes;
+      const auto found = drafts.find(QStringLiteral("draft-1"));
+      if (found != drafts.end() && found->second.recoverySnapshot) {
+        written = found->second.recoverySnapshot;
+      }
+      co_return true;
+    });
+  }
+  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+
+  int writes = 0;
+  Store::Snapshot written;
+};
+}  // namespace
+
+TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  const int depth = shell()->depth();
+  Controller *first = ContentEditorScreenFactory::open(*shell(), widthRoute(50.0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(locator.tryFind<Controller>(), first);
+  EXPECT_EQ(shell()->depth(), depth + 1);
+  auto *page = qobject_cast<MobileLabelContentEditorPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->controller(), first);
+  EXPECT_EQ(first->labelWidth(), 50.0);  // started by the page
+  EXPECT_TRUE(first->isLifecycleObserver);
+
+  QPointer<Controller> replaced(first);
+  Controller *second = ContentEditorScreenFactory::open(*shell(), widthRoute(60.0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(replaced.isNull());  // closed and removed
+  EXPECT_EQ(locator.tryFind<Controller>(), second);
+  EXPECT_EQ(second->labelWidth(), 60.0);
+
+  // Leaving the route closes its controller and removes it.
+  shell()->pop();  // the second page
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(locator.tryFind<Controller>(), nullptr);
+  shell()->pop();  // the first page: its controller is already gone
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(locator.tryFind<Controller>(), nullptr);
+}
+
+TEST_F(ContentEditorOpener, AnEditJustBeforeThePhoneWindowClosesIsWritten) {
+  startPhone();
+  Controller *editor = ContentEditorScreenFactory::open(*shell(), widthRoute(50.0));
+  ASSERT_NE(editor, nullptr);
+  editor->setLabelWidth(72);
+  window->close();
+  EXPECT_TRUE(window->isVisible());  // held for the write
+  clock().advance(0);
+  testing_support::processEventsFor(3);
+  ASSERT_FALSE(window->isVisible()) << "the window did not close";
+  ASSERT_TRUE(written) << "no recovery snapshot reached the writer";
+  EXPECT_EQ((*written)["labelWidth"], 72.0);
+  EXPECT_GE(writes, 1);
+}
