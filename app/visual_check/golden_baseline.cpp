@@ -21,6 +21,18 @@ QString goldenFeatureName(GoldenFeature feature) {
   return QStringLiteral("ocr");
 }
 
+QString goldenFeatureLabelKey(GoldenFeature feature) {
+  switch (feature) {
+    case GoldenFeature::contentShift:
+      return QStringLiteral("visualCheckFeatureContentShift");
+    case GoldenFeature::pixelDiff:
+      return QStringLiteral("visualCheckFeaturePixelDiff");
+    case GoldenFeature::ocr:
+      break;
+  }
+  return QStringLiteral("visualCheckFeatureOcr");
+}
+
 QString goldenOutcomeName(GoldenPushOutcome outcome) {
   switch (outcome) {
     case GoldenPushOutcome::verified:

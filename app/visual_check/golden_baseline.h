@@ -139,6 +139,8 @@ class GoldenFormatError : public std::runtime_error {
 // "ocr", "contentShift", "pixelDiff": the names of log lines and error messages.
 QString goldenFeatureName(GoldenFeature feature);
 QString goldenOutcomeName(GoldenPushOutcome outcome);
+// The feature's message key ("visualCheckFeatureOcr", …): its name on screens.
+QString goldenFeatureLabelKey(GoldenFeature feature);
 // 1..3 gives the feature, anything else none.
 std::optional<GoldenFeature> goldenFeatureFromNumber(qint64 number);
 
