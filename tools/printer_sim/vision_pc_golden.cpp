@@ -2,8 +2,9 @@
 
 #include "printer_sim/vision_pc_payloads.h"
 
-#include <QCryptographicHash>
 #include <QtEndian>
+
+#include <openssl/evp.h>
 
 namespace printer_sim {
 
@@ -18,8 +19,11 @@ constexpr int kSequence = -12;
 constexpr int kTemplateId = -13;
 constexpr int kBadPng = -14;
 
-QByteArray sha256Of(const QByteArray &bytes) {
-  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+QByteArray sha256Of(QByteArrayView bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), size_t(bytes.size()), digest, &length, EVP_sha256(), nullptr);
+  return QByteArray(reinterpret_cast<const char *>(digest), int(length));
 }
 
 // The IHDR size of a PNG, or none.
@@ -32,18 +36,19 @@ std::optional<std::pair<int, int>> pngSize(const QByteArray &png) {
 
 }  // namespace
 
-int SimGoldenStore::pushChunk(const QByteArray &afterCode,
+int SimGoldenStore::pushChunk(QByteArrayView afterCode,
                               const std::function<std::optional<QString>(int)> &heldTemplateId) {
-  VisionReader r(afterCode);
+  // Read in place: a chunk is a quarter megabyte, and a golden up to 256 of them.
+  VisionReader r(QByteArray::fromRawData(afterCode.data(), afterCode.size()));
   const auto feature = r.word();
   const auto templateId = r.text();
   const auto index = r.word(), count = r.word(), w = r.word(), h = r.word();
   if (!feature || !templateId || !h || r.left() < 32 + 4)
     return kShortBody;
-  const QByteArray rest = afterCode.right(r.left());
-  const QByteArray sha = rest.left(32);
-  const qint32 chunkLength = qFromLittleEndian<qint32>(rest.constData() + 32);
-  const QByteArray chunk = rest.mid(36);
+  const QByteArrayView rest = afterCode.last(r.left());
+  const QByteArray sha = rest.first(32).toByteArray();
+  const qint32 chunkLength = qFromLittleEndian<qint32>(rest.data() + 32);
+  const QByteArrayView chunk = rest.sliced(36);
   if (chunkLength < 0 || chunkLength != chunk.size())
     return kShortBody;
   if (!_transfer)
@@ -60,6 +65,7 @@ int SimGoldenStore::pushChunk(const QByteArray &afterCode,
   if (*index == 0) {
     // A first chunk always starts the image afresh.
     a = Assembly{*templateId, *count, *w, *h, sha, {}, 0};
+    a.bytes.reserve(qsizetype(*count) * chunk.size());
   } else if (*index != a.next || *count != a.count || sha != a.sha256 || *templateId != a.templateId) {
     _assembly.erase(*feature);
     return kSequence;
@@ -69,7 +75,7 @@ int SimGoldenStore::pushChunk(const QByteArray &afterCode,
     _assembly.erase(*feature);
     return kTemplateId;
   }
-  a.bytes += chunk;
+  a.bytes.append(chunk);
   a.next = *index + 1;
   if (a.next < a.count)
     return 0;

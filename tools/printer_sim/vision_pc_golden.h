@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -24,7 +25,7 @@ class SimGoldenStore {
 
   // One 0x701 chunk without its code; heldTemplateId is the id of the feature's held
   // template, if any. The status word of the reply.
-  int pushChunk(const QByteArray &afterCode, const std::function<std::optional<QString>(int)> &heldTemplateId);
+  int pushChunk(QByteArrayView afterCode, const std::function<std::optional<QString>(int)> &heldTemplateId);
   // 0x702 / 0x703 without their code: status and payload.
   std::pair<int, QByteArray> goldenReply(const QByteArray &afterCode);
   std::pair<int, QByteArray> infoReply(const QByteArray &afterCode);

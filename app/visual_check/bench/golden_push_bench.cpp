@@ -111,6 +111,15 @@ int main(int argc, char **argv) {
     const auto stored = sim.state().file(3, QStringLiteral("golden.png"));
     allOk = allOk && uploaded && stored && stored->content == png;
   }
+  // The allowed extra: 256 round trips of a small sub-command, measured alike.
+  std::vector<double> trips;
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 256; ++i)
+      finish(controller.sendVisualPassthrough(visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
+    trips.push_back(timer.nsecsElapsed() / 1e9);
+  }
   finish(sdk_func::closeSdkPack());
   sim.stop();
 
@@ -120,6 +129,8 @@ int main(int argc, char **argv) {
   std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push, mb / push,
               runs);
   std::printf("fileUpload:  %.0f MiB in %.3f s = %.1f MiB/s\n", mb, upload, mb / upload);
+  std::printf("256 small round trips: %.3f s (upload + these: %.3f s)\n", testing_support::medianOf(trips),
+              upload + testing_support::medianOf(trips));
   std::printf("ratio push/upload throughput: %.2f (target >= 0.50)%s\n", upload / push,
               allOk ? "" : "  FAILED: a push or upload did not arrive whole");
   return allOk ? 0 : 1;
