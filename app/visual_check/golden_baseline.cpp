@@ -2,8 +2,8 @@
 
 #include "visual_check/json_fields.h"
 
-#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -91,7 +91,8 @@ QByteArray hexToBytes(const QString &text) {
     // Only two hex digits make a byte: a sign or blank ("+f", "-1", " f") is refused.
     const int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
     if (hi < 0 || lo < 0)
-      throw GoldenFormatError("invalid hex pair \"" + text.mid(i, 2).toStdString() + "\" at " + std::to_string(i));
+      throw GoldenFormatError("invalid hex pair \"" + text.mid(i, 2).toStdString() + "\" at " +
+                              std::to_string(i));
     out.append(char(hi * 16 + lo));
   }
   return out;
@@ -163,10 +164,13 @@ GoldenSnapshot GoldenSnapshot::fromPng(GoldenFeature feature, int width, int hei
   return s;
 }
 
-QByteArray GoldenSnapshot::sha256Bytes() const { return golden_baseline::hexToBytes(sha256); }
+QByteArray GoldenSnapshot::sha256Bytes() const {
+  return golden_baseline::hexToBytes(sha256);
+}
 
 ordered_json GoldenSnapshot::toMetaJson() const {
-  return ordered_json{{"feature", int(feature)}, {"w", width}, {"h", height}, {"sha256", sha256.toStdString()}};
+  return ordered_json{
+      {"feature", int(feature)}, {"w", width}, {"h", height}, {"sha256", sha256.toStdString()}};
 }
 
 ordered_json GoldenSnapshot::toJson() const {
@@ -223,7 +227,8 @@ std::optional<GoldenBundle> GoldenBundle::tryFromJson(const ordered_json &value)
     throw GoldenFormatError("golden bundle: not a JSON object");
   const double version = formatVersionOf(value);
   if (version > 1)
-    throw GoldenFormatError("golden bundle: formatVersion " + versionText(value) + " is newer than supported 1");
+    throw GoldenFormatError("golden bundle: formatVersion " + versionText(value) +
+                            " is newer than supported 1");
   const auto items = value.find("items");
   if (items == value.end() || !items->is_array())
     throw GoldenFormatError("golden bundle: items missing");
@@ -237,9 +242,9 @@ std::optional<GoldenBundle> GoldenBundle::tryFromJson(const ordered_json &value)
 }
 
 ordered_json GoldenSidecarEntry::toJson() const {
-  return ordered_json{{"feature", int(feature)},         {"w", width},
-                      {"h", height},                     {"sha256", sha256.toStdString()},
-                      {"file", file.toStdString()},      {"bytes", bytes}};
+  return ordered_json{
+      {"feature", int(feature)},    {"w", width},    {"h", height}, {"sha256", sha256.toStdString()},
+      {"file", file.toStdString()}, {"bytes", bytes}};
 }
 
 GoldenSidecarEntry GoldenSidecarEntry::fromJson(const ordered_json &map) {
@@ -306,7 +311,8 @@ GoldenArchiveSection parseGoldenArchiveSection(const ordered_json &value) {
     throw GoldenFormatError("golden section: not a JSON object");
   const double version = formatVersionOf(value);
   if (version > 2)
-    throw GoldenFormatError("golden section: formatVersion " + versionText(value) + " is newer than supported 2");
+    throw GoldenFormatError("golden section: formatVersion " + versionText(value) +
+                            " is newer than supported 2");
   GoldenArchiveSection section;
   if (version == 2)
     section.manifest = GoldenSidecarManifest::fromJson(value);
@@ -350,7 +356,9 @@ GoldenPushOutcome classifyGoldenPush(bool pushOk, const QByteArray &expectedSha2
 
 namespace {
 
-GoldenGateResult blockedBy(const char *reason) { return {false, true, QString::fromLatin1(reason)}; }
+GoldenGateResult blockedBy(const char *reason) {
+  return {false, true, QString::fromLatin1(reason)};
+}
 
 }  // namespace
 

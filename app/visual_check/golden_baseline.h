@@ -119,7 +119,15 @@ struct GoldenCaptureResult {
   QList<GoldenFeature> missing;
 };
 
-enum class GoldenPushOutcome { verified, hashMismatch, noGolden, rejected, persistFailed, unsupported, pushFailed };
+enum class GoldenPushOutcome {
+  verified,
+  hashMismatch,
+  noGolden,
+  rejected,
+  persistFailed,
+  unsupported,
+  pushFailed
+};
 
 struct GoldenGateResult {
   bool allowSet = false;

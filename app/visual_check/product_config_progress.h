@@ -1,7 +1,16 @@
 #pragma once
 
 // The stages a product configuration's save and load report, in their order.
-enum class ProductConfigStage { readPrinterConfig, fetchGolden, writeGolden, encrypt, write, read, decrypt, verifyGolden };
+enum class ProductConfigStage {
+  readPrinterConfig,
+  fetchGolden,
+  writeGolden,
+  encrypt,
+  write,
+  read,
+  decrypt,
+  verifyGolden
+};
 
 // One progress event: index counts from 0 within the stage; count is 0 for a stage
 // without items.

@@ -16,7 +16,6 @@ QString cleanOcrText(const QString &text) {
   return out.trimmed();
 }
 
-
 }  // namespace
 
 QString VisualCheckController::_formatOcrResultForLog(const OcrInspectionResult &result,

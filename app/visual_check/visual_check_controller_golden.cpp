@@ -108,7 +108,8 @@ QCoro::Task<std::optional<GoldenSnapshot>> VisualCheckController::fetchGoldenSna
     }
     if (image->feature != feature) {
       _logPt(rx + QStringLiteral("：特征回显不符（收到 ") + goldenFeatureName(image->feature) +
-             QStringLiteral("，png=") + QString::number(image->pngBytes.size()) + QStringLiteral("B），丢弃"));
+             QStringLiteral("，png=") + QString::number(image->pngBytes.size()) +
+             QStringLiteral("B），丢弃"));
       co_return std::nullopt;
     }
     GoldenSnapshot snapshot = GoldenSnapshot::fromPng(feature, image->width, image->height, image->pngBytes);
@@ -117,10 +118,11 @@ QCoro::Task<std::optional<GoldenSnapshot>> VisualCheckController::fetchGoldenSna
       _logPt(rx + QStringLiteral("：工控机自报 sha256 与 PNG 不符，丢弃"));
       co_return std::nullopt;
     }
-    _logPt(rx + QStringLiteral(" %1x%2 png=%3B sha=")
-                    .arg(snapshot.width)
-                    .arg(snapshot.height)
-                    .arg(snapshot.pngBytes.size()) +
+    _logPt(rx +
+           QStringLiteral(" %1x%2 png=%3B sha=")
+               .arg(snapshot.width)
+               .arg(snapshot.height)
+               .arg(snapshot.pngBytes.size()) +
            goldenShaShort(snapshot));
     co_return snapshot;
   } catch (const std::exception &e) {
@@ -138,25 +140,27 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
   QByteArray digest;
   try {
     digest = snapshot.sha256Bytes();
-    chunks = codec::encodeSetGoldenChunks(snapshot.feature, snapshot.width, snapshot.height, snapshot.pngBytes,
-                                          digest, templateId);
+    chunks = codec::encodeSetGoldenChunks(snapshot.feature, snapshot.width, snapshot.height,
+                                          snapshot.pngBytes, digest, templateId);
   } catch (const std::exception &e) {
     _logPt(tx + QStringLiteral(" 分片失败: ") + goldenErrorText(e));
     sdk_func::error(QStringLiteral("encodeSetGoldenChunks 失败"), goldenErrorText(e));
     co_return GoldenPushOutcome::pushFailed;
   }
-  _logPt(tx + QStringLiteral(" %1x%2 png=%3B 分 %4 片 sha=")
-                  .arg(snapshot.width)
-                  .arg(snapshot.height)
-                  .arg(snapshot.pngBytes.size())
-                  .arg(chunks.size()) +
+  _logPt(tx +
+         QStringLiteral(" %1x%2 png=%3B 分 %4 片 sha=")
+             .arg(snapshot.width)
+             .arg(snapshot.height)
+             .arg(snapshot.pngBytes.size())
+             .arg(chunks.size()) +
          goldenShaShort(snapshot));
 
   bool accepted = false;
   int lastStatus = 0, lastChunk = 0, streak = 0;
   for (int attempt = 0; attempt < kGoldenAttempts; ++attempt) {
     if (attempt > 0)
-      _logPt(tx + QStringLiteral(" 整张重推 第 %1/%2 次（从 chunkIndex=0 重开序列，上次失败 status=%3 chunkIndex=%4）")
+      _logPt(tx + QStringLiteral(
+                      " 整张重推 第 %1/%2 次（从 chunkIndex=0 重开序列，上次失败 status=%3 chunkIndex=%4）")
                       .arg(attempt)
                       .arg(kGoldenAttempts - 1)
                       .arg(lastStatus)
@@ -175,8 +179,8 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
       accepted = true;
       break;
     }
-    const int status = !failedReply || failedReply->retCode() != 200 ? kGoldenNoReplyStatus
-                                                                      : int(failedReply->status());
+    const int status =
+        !failedReply || failedReply->retCode() != 200 ? kGoldenNoReplyStatus : int(failedReply->status());
     _logPt(tx + QStringLiteral(" 第 %1/%2 片未确认 retCode=").arg(failedChunk + 1).arg(chunks.size()) +
            goldenReplyField(failedReply, false) + QStringLiteral(" status=") +
            (status == kGoldenNoReplyStatus ? QStringLiteral("无回复/链路失败") : QString::number(status)) +
@@ -185,10 +189,11 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
     lastStatus = status;
     lastChunk = failedChunk;
     if (attempt == kGoldenAttempts - 1 || goldenGiveUpStatus(status, failedChunk)) {
-      _logPt(tx + QStringLiteral(" 放弃重推（attempt=%1 status=%2 chunkIndex=%3）")
-                      .arg(attempt)
-                      .arg(status)
-                      .arg(failedChunk) +
+      _logPt(tx +
+             QStringLiteral(" 放弃重推（attempt=%1 status=%2 chunkIndex=%3）")
+                 .arg(attempt)
+                 .arg(status)
+                 .arg(failedChunk) +
              _goldenRefusalHint(status, failedChunk));
       break;
     }
@@ -200,7 +205,8 @@ QCoro::Task<GoldenPushOutcome> VisualCheckController::pushGoldenSnapshot(GoldenS
   const GoldenPushOutcome outcome = golden_baseline::classifyGoldenPush(
       accepted, digest, fetch.info, fetch.status, {accepted ? 0 : lastStatus, streak});
   if (outcome == GoldenPushOutcome::persistFailed)
-    _logPt(tx + QStringLiteral(" 连续 %1 次 status=-2（落盘失败，工控机旧基准完好）——按工控机磁盘故障上报，不再重推")
+    _logPt(tx + QStringLiteral(
+                    " 连续 %1 次 status=-2（落盘失败，工控机旧基准完好）——按工控机磁盘故障上报，不再重推")
                     .arg(streak));
   _logPt(tx + QStringLiteral(" 结果=") + goldenOutcomeName(outcome) + QStringLiteral(" present=") +
          (fetch.info ? goldenBool(fetch.info->present) : QStringLiteral("null")) +
@@ -219,14 +225,15 @@ QCoro::Task<GoldenInfoFetch> VisualCheckController::fetchGoldenInfo(GoldenFeatur
     co_return GoldenInfoFetch{-1, std::nullopt, true};
   }
   if (!reply || reply->retCode() != 200) {
-    _logPt(rx + QStringLiteral("：无回复(retCode=") + goldenReplyField(reply, false) + QStringLiteral(" status=") +
-           goldenReplyField(reply, true) + QStringLiteral(")"));
+    _logPt(rx + QStringLiteral("：无回复(retCode=") + goldenReplyField(reply, false) +
+           QStringLiteral(" status=") + goldenReplyField(reply, true) + QStringLiteral(")"));
     co_return GoldenInfoFetch{-1, std::nullopt, true};
   }
   const int status = int(reply->status());
   if (status != 0) {
     _logPt(rx + QStringLiteral("：status=") + QString::number(status) +
-           (status >= -15 && status <= -10 ? QStringLiteral("（契约码）") : QStringLiteral("（非契约码/未知）")));
+           (status >= -15 && status <= -10 ? QStringLiteral("（契约码）")
+                                           : QStringLiteral("（非契约码/未知）")));
     co_return GoldenInfoFetch{status, std::nullopt, false};
   }
   std::optional<GoldenInfo> info;
@@ -274,18 +281,21 @@ QCoro::Task<bool> VisualCheckController::verifyGoldenAfterSet(GoldenFeature feat
   } catch (const std::exception &) {
     // A snapshot with an unreadable digest cannot match anything read back.
   }
-  const GoldenPushOutcome outcome = golden_baseline::classifyGoldenPush(true, expected, fetch.info, fetch.status);
+  const GoldenPushOutcome outcome =
+      golden_baseline::classifyGoldenPush(true, expected, fetch.info, fetch.status);
   const std::optional<GoldenGateResult> gate = golden_baseline::decideGoldenPostSetGate(outcome);
   const bool allowSet = gate && gate->allowSet;
   _logPt(QStringLiteral("golden SET 后复验 ") + goldenFeatureName(feature) + QStringLiteral(": 结局=") +
-         goldenOutcomeName(outcome) + QStringLiteral(" ok=") + goldenBool(allowSet) + QStringLiteral(" present=") +
-         (fetch.info ? goldenBool(fetch.info->present) : QStringLiteral("null")) + QStringLiteral(" infoStatus=") +
-         QString::number(fetch.status) + QStringLiteral(" 回读sha=") +
-         (fetch.info ? _hexPreview(fetch.info->sha256) : QStringLiteral("n/a")) + QStringLiteral(" 期望sha=") +
-         _hexPreview(expected));
+         goldenOutcomeName(outcome) + QStringLiteral(" ok=") + goldenBool(allowSet) +
+         QStringLiteral(" present=") +
+         (fetch.info ? goldenBool(fetch.info->present) : QStringLiteral("null")) +
+         QStringLiteral(" infoStatus=") + QString::number(fetch.status) + QStringLiteral(" 回读sha=") +
+         (fetch.info ? _hexPreview(fetch.info->sha256) : QStringLiteral("n/a")) +
+         QStringLiteral(" 期望sha=") + _hexPreview(expected));
   if (allowSet)
     co_return true;
-  _recordGoldenBlock(feature, gate && gate->reason ? *gate->reason : QStringLiteral("visualCheckGoldenVerifyFailed"));
+  _recordGoldenBlock(feature,
+                     gate && gate->reason ? *gate->reason : QStringLiteral("visualCheckGoldenVerifyFailed"));
   co_return false;
 }
 
@@ -330,8 +340,8 @@ QCoro::Task<> VisualCheckController::_clearFeatureAfterGoldenBlock(GoldenFeature
       sdk_func::info(QStringLiteral("[ProductConfig] golden 拦停后清除 ") + name +
                      QStringLiteral(" 模板未确认：该特征可能仍留在工控机上"));
   } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[ProductConfig] golden 拦停后清除 ") + name + QStringLiteral(" 模板失败: ") +
-                   goldenErrorText(e));
+    sdk_func::info(QStringLiteral("[ProductConfig] golden 拦停后清除 ") + name +
+                   QStringLiteral(" 模板失败: ") + goldenErrorText(e));
   }
 }
 
@@ -342,8 +352,9 @@ QString VisualCheckController::_goldenRefusalHint(int status, int chunkIndex) {
     case -13:
       return QStringLiteral(" —— 请检查 CLEAR 是否送达/生效（clear-first 之后这是 -13 唯一残留触发点）");
     case -11:
-      return chunkIndex == 0 ? QStringLiteral(" —— 首片头部字段非法（chunkCount/imgW,imgH/feature），确定性拒绝")
-                             : QString();
+      return chunkIndex == 0
+                 ? QStringLiteral(" —— 首片头部字段非法（chunkCount/imgW,imgH/feature），确定性拒绝")
+                 : QString();
     case -3:
       return QStringLiteral(" —— 请求 body 畸形（不足 4 字节），确定性拒绝");
     case -1:
@@ -369,10 +380,11 @@ QCoro::Task<> VisualCheckController::saveOffsetGolden() {
   if (source.isEmpty() || source.startsWith(QStringLiteral("assets/")) || !QFile::exists(source))
     co_return;
   try {
-    const QString destination = QDir(documentsFolder()).filePath(
-        QStringLiteral("offset_golden_%1.png").arg(core::clock().nowUs()));
+    const QString destination =
+        QDir(documentsFolder()).filePath(QStringLiteral("offset_golden_%1.png").arg(core::clock().nowUs()));
     if (!QFile::copy(source, destination))
-      throw std::runtime_error("copy " + source.toStdString() + " -> " + destination.toStdString() + " failed");
+      throw std::runtime_error("copy " + source.toStdString() + " -> " + destination.toStdString() +
+                               " failed");
     const std::optional<QString> previous = offsetGoldenPath;
     offsetGoldenPath = destination;
     try {

@@ -33,8 +33,9 @@ QList<QByteArray> encodeSetGoldenChunks(GoldenFeature feature, int width, int he
   return payloads;
 }
 
-QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chunkIndex, GoldenFeature feature,
-                                int width, int height, const QByteArray &sha256, const QString &templateId) {
+QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chunkIndex,
+                                GoldenFeature feature, int width, int height, const QByteArray &sha256,
+                                const QString &templateId) {
   if (sha256.size() != 32)
     throw std::invalid_argument("golden sha256 必须为 32 字节，实际 " + std::to_string(sha256.size()));
   if (chunkCount < 1 || chunkIndex < 0 || chunkIndex >= chunkCount)

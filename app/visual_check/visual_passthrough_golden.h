@@ -27,8 +27,9 @@ inline constexpr qsizetype GoldenMaxPngBytes = 67108864;
 QList<QByteArray> encodeSetGoldenChunks(GoldenFeature feature, int width, int height, const QByteArray &png,
                                         const QByteArray &sha256, const QString &templateId);
 // One chunk with the header fields every chunk repeats.
-QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chunkIndex, GoldenFeature feature,
-                                int width, int height, const QByteArray &sha256, const QString &templateId);
+QByteArray encodeSetGoldenChunk(const QByteArray &chunk, int chunkCount, int chunkIndex,
+                                GoldenFeature feature, int width, int height, const QByteArray &sha256,
+                                const QString &templateId);
 QByteArray encodeGetGolden(GoldenFeature feature);
 QByteArray encodeGetGoldenInfo(GoldenFeature feature);
 

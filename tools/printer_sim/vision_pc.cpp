@@ -156,7 +156,8 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
     case 0x502:
       return answer(_features.setConfig(payload.mid(4)) ? 0 : kMalformed);
     case 0x701:
-      return answer(_golden.pushChunk(QByteArrayView(payload).sliced(4), [this](int f) { return heldTemplateId(f); }));
+      return answer(
+          _golden.pushChunk(QByteArrayView(payload).sliced(4), [this](int f) { return heldTemplateId(f); }));
     case 0x702: {
       auto [status, bytes] = _golden.goldenReply(payload.mid(4));
       return answer(status, std::move(bytes));

@@ -113,7 +113,8 @@ std::pair<int, QByteArray> SimGoldenStore::goldenReply(const QByteArray &afterCo
   if (it == _goldens.end())
     return {0, {}};
   const Golden &g = it->second;
-  return {0, VisionWriter().word(replyFeature(*feature)).word(g.width).word(g.height).bytes() + g.sha256 + g.png};
+  return {
+      0, VisionWriter().word(replyFeature(*feature)).word(g.width).word(g.height).bytes() + g.sha256 + g.png};
 }
 
 std::pair<int, QByteArray> SimGoldenStore::infoReply(const QByteArray &afterCode) {

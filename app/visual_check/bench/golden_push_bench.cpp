@@ -69,8 +69,8 @@ int main(int argc, char **argv) {
 
   printer_sim::SimulatorOptions options;
   options.address = printer_sim::pickLoopbackAddress();
-  options.persona = printer_sim::Persona::load(QStringLiteral(ZANTOR_SOURCE_DIR) +
-                                               QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
+  options.persona = printer_sim::Persona::load(
+      QStringLiteral(ZANTOR_SOURCE_DIR) + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
   options.persona.aesChannel = false;
   printer_sim::PrinterSimulator sim(options);
   QString error;
@@ -93,7 +93,8 @@ int main(int argc, char **argv) {
   VisualCheckController controller;
   controller.setDocumentsFolder(dir.path());
   // Warm both paths once, then the runs in turns so a change of load falls on both.
-  bool allOk = finish(controller.pushGoldenSnapshot(snapshot, QStringLiteral("T1"))) == GoldenPushOutcome::verified;
+  bool allOk =
+      finish(controller.pushGoldenSnapshot(snapshot, QStringLiteral("T1"))) == GoldenPushOutcome::verified;
   allOk = finish(sdk_func::fileUpload(3, path)) && allOk;
   std::vector<double> pushes, uploads;
   for (int run = 0; run < runs; ++run) {
@@ -117,7 +118,8 @@ int main(int argc, char **argv) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 256; ++i)
-      finish(controller.sendVisualPassthrough(visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
+      finish(controller.sendVisualPassthrough(
+          visual_passthrough_codec::encodeGetGoldenInfo(GoldenFeature::ocr)));
     trips.push_back(timer.nsecsElapsed() / 1e9);
   }
   finish(sdk_func::closeSdkPack());
@@ -126,8 +128,8 @@ int main(int argc, char **argv) {
   const double mb = double(png.size()) / (1024.0 * 1024.0);
   const double push = testing_support::medianOf(pushes);
   const double upload = testing_support::medianOf(uploads);
-  std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push, mb / push,
-              runs);
+  std::printf("golden push: %.0f MiB in 256 chunks in %.3f s = %.1f MiB/s (median of %d)\n", mb, push,
+              mb / push, runs);
   std::printf("fileUpload:  %.0f MiB in %.3f s = %.1f MiB/s\n", mb, upload, mb / upload);
   std::printf("256 small round trips: %.3f s (upload + these: %.3f s)\n", testing_support::medianOf(trips),
               upload + testing_support::medianOf(trips));

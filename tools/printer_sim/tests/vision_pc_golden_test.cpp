@@ -1,8 +1,8 @@
 // The simulated vision PC's goldens: chunk assembly, each refusal of a push, the
 // reads, and the faults that re-teach or misreport a golden.
 #include "printer_sim/vision_pc_golden.h"
-#include "printer_sim/vision_pc_payloads.h"
 #include "printer_sim/sim_png.h"
+#include "printer_sim/vision_pc_payloads.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -22,7 +22,14 @@ struct GoldenChunkFields {
 };
 
 QByteArray goldenChunkBody(const GoldenChunkFields &f) {
-  return VisionWriter().word(f.feature).text(f.templateId).word(f.index).word(f.count).word(f.w).word(f.h).bytes() +
+  return VisionWriter()
+             .word(f.feature)
+             .text(f.templateId)
+             .word(f.index)
+             .word(f.count)
+             .word(f.w)
+             .word(f.h)
+             .bytes() +
          f.sha + VisionWriter().word(f.chunk.size()).bytes() + f.chunk;
 }
 
@@ -61,7 +68,8 @@ TEST_F(SimGoldenPush, AssemblesChunksAndAnswersReads) {
   EXPECT_EQ(image, VisionWriter().word(1).word(4).word(3).bytes() + goldenSha(png) + png);
   const auto [infoStatus, info] = store.infoReply(VisionWriter().word(1).bytes());
   EXPECT_EQ(infoStatus, 0);
-  EXPECT_EQ(info, VisionWriter().word(1).word(4).word(3).bytes() + goldenSha(png) + VisionWriter().word(1).bytes());
+  EXPECT_EQ(info,
+            VisionWriter().word(1).word(4).word(3).bytes() + goldenSha(png) + VisionWriter().word(1).bytes());
   // Another feature holds nothing: an empty golden, a digest marked absent.
   EXPECT_TRUE(store.goldenReply(VisionWriter().word(2).bytes()).second.isEmpty());
   EXPECT_EQ(store.infoReply(VisionWriter().word(2).bytes()).second.right(4), VisionWriter().word(0).bytes());
@@ -89,7 +97,14 @@ TEST_F(SimGoldenPush, RefusalsByStatus) {
       {"index out of range", [&] { return with([](auto &f) { f.index = 1; }); }, -11},
       {"digest of other bytes", [&] { return with([&](auto &f) { f.sha = goldenSha("other"); }); }, -12},
       {"size other than the PNG's", [&] { return with([](auto &f) { f.w = 5; }); }, -14},
-      {"not a PNG", [&] { return with([&](auto &f) { f.chunk = "plain"; f.sha = goldenSha("plain"); }); }, -14},
+      {"not a PNG",
+       [&] {
+         return with([&](auto &f) {
+           f.chunk = "plain";
+           f.sha = goldenSha("plain");
+         });
+       },
+       -14},
   };
   for (const Case &c : cases)
     EXPECT_EQ(store.pushChunk(c.body(), kNoTemplate), c.want) << c.name;

@@ -36,7 +36,8 @@ TEST(GoldenHex, DigestAndStrictPairs) {
             "hex length must be even: 3");
   // A general integer parser takes a sign or a blank as part of a pair.
   for (const char *bad : {"+f", "-1", " f", "0x", "g0", "\xc3\xa9"})
-    EXPECT_THROW(golden_baseline::hexToBytes(QString::fromUtf8(bad).leftJustified(2, u'0')), GoldenFormatError)
+    EXPECT_THROW(golden_baseline::hexToBytes(QString::fromUtf8(bad).leftJustified(2, u'0')),
+                 GoldenFormatError)
         << bad;
   const GoldenSnapshot s = GoldenSnapshot::fromPng(GoldenFeature::ocr, 3, 4, kPng);
   EXPECT_EQ(s.sha256Bytes().toHex(), s.sha256.toLatin1());
@@ -77,14 +78,31 @@ TEST(GoldenSnapshotJson, ChecksInOrder) {
   };
   const Case cases[] = {
       // Every later field is broken too: the first check must win.
-      {"feature absent", [](ordered_json &j) { j.erase("feature"); j["pngBase64"] = ""; },
+      {"feature absent",
+       [](ordered_json &j) {
+         j.erase("feature");
+         j["pngBase64"] = "";
+       },
        "golden: unknown feature null"},
-      {"feature 4", [](ordered_json &j) { j["feature"] = 4; j.erase("pngBase64"); }, "golden: unknown feature 4"},
+      {"feature 4",
+       [](ordered_json &j) {
+         j["feature"] = 4;
+         j.erase("pngBase64");
+       },
+       "golden: unknown feature 4"},
       {"feature 0", [](ordered_json &j) { j["feature"] = 0; }, "golden: unknown feature 0"},
-      {"png empty", [](ordered_json &j) { j["pngBase64"] = ""; j["sha256"] = "x"; },
+      {"png empty",
+       [](ordered_json &j) {
+         j["pngBase64"] = "";
+         j["sha256"] = "x";
+       },
        "golden: pngBase64 missing/empty"},
       {"png absent", [](ordered_json &j) { j.erase("pngBase64"); }, "golden: pngBase64 missing/empty"},
-      {"png not base64", [](ordered_json &j) { j["pngBase64"] = "ab$d"; j["sha256"] = "x"; },
+      {"png not base64",
+       [](ordered_json &j) {
+         j["pngBase64"] = "ab$d";
+         j["sha256"] = "x";
+       },
        "golden: pngBase64 not decodable (invalid Base64 text)"},
       {"sha absent", [](ordered_json &j) { j.erase("sha256"); },
        "golden: sha256 mismatch (declared= actual=" + actual + ")"},
@@ -134,15 +152,17 @@ TEST(GoldenBundleJson, ReadsVersionsItemsAndReplacesLaterFeature) {
       {{{"formatVersion", "9"}}, "golden bundle: items missing"},
       {{{"items", ordered_json::object()}}, "golden bundle: items missing"},
       {{{"items", {1}}}, "golden bundle: item is not an object"},
-      {{{"items", {GoldenSnapshot::fromPng(GoldenFeature::ocr, 1, 1, kPng).toJson(), {{"feature", 7}}}}}, "golden: unknown feature 7"},
+      {{{"items", {GoldenSnapshot::fromPng(GoldenFeature::ocr, 1, 1, kPng).toJson(), {{"feature", 7}}}}},
+       "golden: unknown feature 7"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(errorOf<GoldenFormatError>([&] { GoldenBundle::tryFromJson(c.value); }), c.error) << c.value.dump();
+    EXPECT_EQ(errorOf<GoldenFormatError>([&] { GoldenBundle::tryFromJson(c.value); }), c.error)
+        << c.value.dump();
 }
 
 TEST(GoldenSidecar, EntryChecksAndManifest) {
-  const GoldenSidecarEntry e{GoldenFeature::pixelDiff, 5, 6, QString(64, u'a'), QStringLiteral("pixel_diff.png"),
-                             1234};
+  const GoldenSidecarEntry e{GoldenFeature::pixelDiff,         5,   6, QString(64, u'a'),
+                             QStringLiteral("pixel_diff.png"), 1234};
   const ordered_json j = e.toJson();
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -156,9 +176,20 @@ TEST(GoldenSidecar, EntryChecksAndManifest) {
     std::string error;
   };
   const Case cases[] = {
-      {"feature", [](ordered_json &j) { j["feature"] = 9; j["file"] = ""; }, "golden sidecar: unknown feature 9"},
-      {"file empty", [](ordered_json &j) { j["file"] = ""; j["sha256"] = "1"; }, "golden sidecar: file missing/empty"},
-      {"slash", [](ordered_json &j) { j["file"] = "a/b.png"; }, "golden sidecar: file must be a bare name (a/b.png)"},
+      {"feature",
+       [](ordered_json &j) {
+         j["feature"] = 9;
+         j["file"] = "";
+       },
+       "golden sidecar: unknown feature 9"},
+      {"file empty",
+       [](ordered_json &j) {
+         j["file"] = "";
+         j["sha256"] = "1";
+       },
+       "golden sidecar: file missing/empty"},
+      {"slash", [](ordered_json &j) { j["file"] = "a/b.png"; },
+       "golden sidecar: file must be a bare name (a/b.png)"},
       {"backslash", [](ordered_json &j) { j["file"] = "a\\b.png"; },
        "golden sidecar: file must be a bare name (a\\b.png)"},
       {"short sha", [](ordered_json &j) { j["sha256"] = "abc"; }, "golden sidecar: bad sha256 (len=3)"},
@@ -179,7 +210,9 @@ TEST(GoldenSidecar, EntryChecksAndManifest) {
   EXPECT_EQ(mj["formatVersion"], 2);
   EXPECT_EQ(mj["storage"], "sidecar");
   EXPECT_EQ(GoldenSidecarManifest::fromJson(mj), m);
-  EXPECT_EQ(errorOf<GoldenFormatError>([] { GoldenSidecarManifest::fromJson({{"items", {"x"}}}); }),
+  EXPECT_EQ(errorOf<GoldenFormatError>([] {
+              GoldenSidecarManifest::fromJson({{"items", {"x"}}});
+            }),
             "golden sidecar: item is not an object");
 }
 
@@ -197,7 +230,8 @@ TEST(GoldenArchiveSectionRead, PicksFormByVersion) {
       {"text", "golden section: not a JSON object"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(errorOf<GoldenFormatError>([&] { golden_baseline::parseGoldenArchiveSection(c.value); }), c.error)
+    EXPECT_EQ(errorOf<GoldenFormatError>([&] { golden_baseline::parseGoldenArchiveSection(c.value); }),
+              c.error)
         << c.value.dump();
   const auto sidecar = golden_baseline::parseGoldenArchiveSection(GoldenSidecarManifest().toJson());
   EXPECT_TRUE(sidecar.manifest && !sidecar.bundle);
@@ -212,7 +246,8 @@ TEST(GoldenWire, ChunkCountsAndLimits) {
     int chunks;
     qsizetype lastChunk;
   };
-  for (const Case &c : {Case{1, 1, 1}, Case{262144, 1, 262144}, Case{262145, 2, 1}, Case{67108864, 256, 262144}}) {
+  for (const Case &c :
+       {Case{1, 1, 1}, Case{262144, 1, 262144}, Case{262145, 2, 1}, Case{67108864, 256, 262144}}) {
     const QByteArray png(c.size, 'p');
     const QList<QByteArray> chunks =
         codec::encodeSetGoldenChunks(GoldenFeature::ocr, 2, 3, png, sha, QStringLiteral("T1"));
@@ -236,8 +271,9 @@ TEST(GoldenWire, ChunkCountsAndLimits) {
   EXPECT_EQ(errorOf<std::invalid_argument>(
                 [&] { codec::encodeSetGoldenChunks(GoldenFeature::ocr, 1, 1, {}, sha, {}); }),
             "golden PNG 为空，拒绝推送");
-  EXPECT_EQ(errorOf<std::invalid_argument>(
-                [&] { codec::encodeSetGoldenChunk("x", 1, 0, GoldenFeature::ocr, 1, 1, QByteArray(31, 's'), {}); }),
+  EXPECT_EQ(errorOf<std::invalid_argument>([&] {
+              codec::encodeSetGoldenChunk("x", 1, 0, GoldenFeature::ocr, 1, 1, QByteArray(31, 's'), {});
+            }),
             "golden sha256 必须为 32 字节，实际 31");
   for (auto [count, index] : {std::pair{1, 1}, {1, -1}, {0, 0}})
     EXPECT_EQ(errorOf<std::invalid_argument>(
@@ -277,7 +313,8 @@ TEST(GoldenWire, ReadRequestsAndReplies) {
   EXPECT_THROW(codec::decodeGoldenImage(image.left(20)), codec::FormatError);
   QByteArray badFeature = image;
   badFeature[0] = 0;
-  EXPECT_EQ(errorOf<codec::FormatError>([&] { codec::decodeGoldenImage(badFeature); }), "unknown golden feature 0");
+  EXPECT_EQ(errorOf<codec::FormatError>([&] { codec::decodeGoldenImage(badFeature); }),
+            "unknown golden feature 0");
 }
 
 TEST(GoldenClassify, RulesInOrder) {
@@ -312,8 +349,9 @@ TEST(GoldenClassify, RulesInOrder) {
       {"unknown info status", true, same, -5, 0, 0, O::verified},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(golden_baseline::classifyGoldenPush(c.pushOk, sha, c.info, c.infoStatus, {c.pushStatus, c.streak}),
-              c.want)
+    EXPECT_EQ(
+        golden_baseline::classifyGoldenPush(c.pushOk, sha, c.info, c.infoStatus, {c.pushStatus, c.streak}),
+        c.want)
         << c.name;
 }
 
@@ -344,8 +382,9 @@ TEST(GoldenGates, BeforeAndAfterTheSet) {
       {true, true, O::pushFailed, false, true, "visualCheckGoldenVerifyFailed"},
   };
   for (const Case &c : cases) {
-    const GoldenGateResult want{c.allowSet, c.blocked,
-                                c.reason ? std::optional<QString>(QString::fromLatin1(c.reason)) : std::nullopt};
+    const GoldenGateResult want{
+        c.allowSet, c.blocked,
+        c.reason ? std::optional<QString>(QString::fromLatin1(c.reason)) : std::nullopt};
     const std::optional<GoldenGateResult> got =
         c.postSet ? golden_baseline::decideGoldenPostSetGate(c.outcome)
                   : std::optional(golden_baseline::decideGoldenGate(c.hasGolden, c.outcome));

@@ -59,9 +59,9 @@ TEST_P(GoldenSimTest, PushedGoldenIsVerifiedReadBackAndGatesTheSet) {
   ASSERT_TRUE(held);
   EXPECT_EQ(held->png, s.pngBytes);
   EXPECT_EQ(vision().goldenChunkIndexSeen(2), 1);
-  EXPECT_TRUE(visionLogHas(QStringLiteral("TX golden(0x0701) contentShift 32x16 png=%1B 分 3 片 sha=")
-                               .arg(s.pngBytes.size()) +
-                           s.sha256.left(12) + QStringLiteral("…")));
+  EXPECT_TRUE(visionLogHas(
+      QStringLiteral("TX golden(0x0701) contentShift 32x16 png=%1B 分 3 片 sha=").arg(s.pngBytes.size()) +
+      s.sha256.left(12) + QStringLiteral("…")));
   EXPECT_EQ(visionLog().last(), QStringLiteral("TX golden(0x0701) contentShift 结果=verified present=true "
                                                "infoStatus=0 回读sha=") +
                                     QString::fromLatin1(s.sha256Bytes().left(6).toHex()));
@@ -70,7 +70,8 @@ TEST_P(GoldenSimTest, PushedGoldenIsVerifiedReadBackAndGatesTheSet) {
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, s);
 
-  EXPECT_TRUE(run(controller.applyGoldenBeforeSet(GoldenFeature::contentShift, s, QStringLiteral("S1")), 60000));
+  EXPECT_TRUE(
+      run(controller.applyGoldenBeforeSet(GoldenFeature::contentShift, s, QStringLiteral("S1")), 60000));
   EXPECT_TRUE(run(controller.verifyGoldenAfterSet(GoldenFeature::contentShift, s)));
   EXPECT_FALSE(controller.goldenBaselineBlocked());
 }
@@ -84,24 +85,28 @@ TEST_P(GoldenSimTest, RefusalsRetriesAndGivingUp) {
     const char *lastFailureLine;
   };
   const Case cases[] = {
-      {"header refused at chunk 0: given up at once",
-       [this] { vision().failGoldenChunk(0, -11, 3); }, GoldenPushOutcome::rejected, 1,
+      {"header refused at chunk 0: given up at once", [this] { vision().failGoldenChunk(0, -11, 3); },
+       GoldenPushOutcome::rejected, 1,
        "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-11 chunkIndex=0） —— "
        "首片头部字段非法（chunkCount/imgW,imgH/feature），确定性拒绝"},
-      {"header refused at chunk 3: retried from chunk 0",
-       [this] { vision().failGoldenChunk(3, -11, 1); }, GoldenPushOutcome::verified, 2,
-       "TX golden(0x0701) ocr 整张重推 第 1/2 次（从 chunkIndex=0 重开序列，上次失败 status=-11 chunkIndex=3）"},
+      {"header refused at chunk 3: retried from chunk 0", [this] { vision().failGoldenChunk(3, -11, 1); },
+       GoldenPushOutcome::verified, 2,
+       "TX golden(0x0701) ocr 整张重推 第 1/2 次（从 chunkIndex=0 重开序列，上次失败 status=-11 "
+       "chunkIndex=3）"},
       {"disk failure three times", [this] { vision().failGoldenPersist(3); },
        GoldenPushOutcome::persistFailed, 3,
-       "TX golden(0x0701) ocr 连续 3 次 status=-2（落盘失败，工控机旧基准完好）——按工控机磁盘故障上报，不再重推"},
+       "TX golden(0x0701) ocr 连续 3 次 "
+       "status=-2（落盘失败，工控机旧基准完好）——按工控机磁盘故障上报，不再重推"},
       {"out of sequence three times", [this] { vision().failGoldenChunk(0, -12, 3); },
        GoldenPushOutcome::rejected, 3, "TX golden(0x0701) ocr 放弃重推（attempt=2 status=-12 chunkIndex=0）"},
       {"transfer not supported", [this] { vision().failGoldenChunk(0, -10, 3); },
-       GoldenPushOutcome::unsupported, 1, "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-10 chunkIndex=0）"},
+       GoldenPushOutcome::unsupported, 1,
+       "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-10 chunkIndex=0）"},
       {"no reply three times",
        [this] { sim->faults().update([](printer_sim::Faults &f) { f.noReply = -1; }); },
        GoldenPushOutcome::pushFailed, -1,
-       "TX golden(0x0701) ocr 第 1/5 片未确认 retCode=null status=无回复/链路失败 chunkIndex=0（本轮 attempt=2）"},
+       "TX golden(0x0701) ocr 第 1/5 片未确认 retCode=null status=无回复/链路失败 chunkIndex=0（本轮 "
+       "attempt=2）"},
   };
   qsizetype padding = 4 * 262144;  // 5 chunks; each case its own image
   for (const Case &c : cases) {
@@ -134,9 +139,10 @@ TEST_P(GoldenSimTest, ReadBackThatDisagreesBlocksTheFeature) {
   EXPECT_TRUE(controller.goldenBaselineBlocked());
   EXPECT_EQ(controller.goldenBlocks,
             (QList<std::pair<QString, QString>>{{"visualCheckFeatureOcr", "visualCheckGoldenVerifyFailed"}}));
-  EXPECT_EQ(controller.goldenBaselineBlockMessage(),
-            QStringLiteral("OCR template: The vision PC reports a different reference image than the one sent. "
-                           "Inspection for this feature has been switched off — do not start production."));
+  EXPECT_EQ(
+      controller.goldenBaselineBlockMessage(),
+      QStringLiteral("OCR template: The vision PC reports a different reference image than the one sent. "
+                     "Inspection for this feature has been switched off — do not start production."));
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(visionLog().last(), QStringLiteral("golden 判据 ocr: allowSet=false blocked=true "
                                                "reason=visualCheckGoldenVerifyFailed"));
@@ -167,11 +173,13 @@ TEST_P(GoldenSimTest, TemplateSetThatOverwritesTheGoldenIsCaught) {
   vision().overwriteGoldenAtNextTemplateSet();
   ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(templ)));
   EXPECT_FALSE(run(controller.verifyGoldenAfterSet(GoldenFeature::pixelDiff, s)));
-  EXPECT_EQ(controller.goldenBlocks,
-            (QList<std::pair<QString, QString>>{{"visualCheckFeaturePixelDiff", "visualCheckGoldenOverwritten"}}));
-  EXPECT_TRUE(visionLog().last().startsWith(
-      QStringLiteral("golden SET 后复验 pixelDiff: 结局=hashMismatch ok=false present=true infoStatus=0 回读sha=")));
-  EXPECT_TRUE(visionLog().last().endsWith(QStringLiteral("期望sha=") + controller._hexPreview(s.sha256Bytes())));
+  EXPECT_EQ(
+      controller.goldenBlocks,
+      (QList<std::pair<QString, QString>>{{"visualCheckFeaturePixelDiff", "visualCheckGoldenOverwritten"}}));
+  EXPECT_TRUE(visionLog().last().startsWith(QStringLiteral(
+      "golden SET 后复验 pixelDiff: 结局=hashMismatch ok=false present=true infoStatus=0 回读sha=")));
+  EXPECT_TRUE(
+      visionLog().last().endsWith(QStringLiteral("期望sha=") + controller._hexPreview(s.sha256Bytes())));
 
   // The blocked feature's template goes off the vision PC and the controller.
   run(controller._clearFeatureAfterGoldenBlock(GoldenFeature::pixelDiff));
@@ -184,20 +192,22 @@ TEST_P(GoldenSimTest, WithoutSnapshotNothingIsSent) {
   EXPECT_TRUE(run(controller.applyGoldenBeforeSet(GoldenFeature::ocr, std::nullopt, QStringLiteral("T1"))));
   EXPECT_TRUE(run(controller.verifyGoldenAfterSet(GoldenFeature::ocr, std::nullopt)));
   EXPECT_EQ(vision().requests().size(), before);
-  EXPECT_EQ(visionLog().last(),
-            QStringLiteral("golden 判据 ocr: allowSet=true blocked=false reason=visualCheckGoldenMissingWarn"));
+  EXPECT_EQ(
+      visionLog().last(),
+      QStringLiteral("golden 判据 ocr: allowSet=true blocked=false reason=visualCheckGoldenMissingWarn"));
   EXPECT_FALSE(controller.goldenBaselineBlocked());
 }
 
 TEST_P(GoldenSimTest, CaptureReadsOnlyConfiguredFeatures) {
-  ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(PrintCheckTemplate{QStringLiteral("P1"), {QRectF(0, 0, 4, 4)}, 5})));
+  ASSERT_TRUE(run(controller.uploadPrintCheckTemplate(
+      PrintCheckTemplate{QStringLiteral("P1"), {QRectF(0, 0, 4, 4)}, 5})));
   const GoldenSnapshot s = snapshot(GoldenFeature::pixelDiff);
   ASSERT_EQ(run(controller.pushGoldenSnapshot(s, QStringLiteral("P1")), 60000), GoldenPushOutcome::verified);
   QList<ProductConfigProgress> progress;
   const int readsBefore = vision().requestCount(0x702);
-  const GoldenCaptureResult result = run(controller.captureGoldensForConfiguredFeatures(
-                                             [&](const ProductConfigProgress &p) { progress << p; }),
-                                         60000);
+  const GoldenCaptureResult result = run(
+      controller.captureGoldensForConfiguredFeatures([&](const ProductConfigProgress &p) { progress << p; }),
+      60000);
   EXPECT_EQ(vision().requestCount(0x702) - readsBefore, 1);
   EXPECT_EQ(progress, (QList<ProductConfigProgress>{{ProductConfigStage::fetchGolden, 0, 1}}));
   EXPECT_EQ(result.bundle[GoldenFeature::pixelDiff], s);
@@ -236,7 +246,8 @@ TEST_P(GoldenSimTest, GoldenReadsThatGiveNone) {
       {image(5, QByteArray(32, '\0')), rx + QStringLiteral(" 解码失败: unknown golden feature 5")},
   };
   // The vision PC must hold a golden for its reply to be replaced.
-  ASSERT_EQ(run(controller.pushGoldenSnapshot(snapshot(), QStringLiteral("T")), 60000), GoldenPushOutcome::verified);
+  ASSERT_EQ(run(controller.pushGoldenSnapshot(snapshot(), QStringLiteral("T")), 60000),
+            GoldenPushOutcome::verified);
   for (const Case &c : cases) {
     vision().replaceNextPayload(0x702, c.payload);
     EXPECT_FALSE(run(controller.fetchGoldenSnapshot(GoldenFeature::ocr)));
@@ -259,14 +270,16 @@ TEST_P(GoldenSimTest, DigestReadStatuses) {
     EXPECT_EQ(fetch.status, c.status);
     EXPECT_FALSE(fetch.failed);
     EXPECT_FALSE(fetch.info);
-    EXPECT_EQ(visionLog().last(), rx + QStringLiteral("：status=%1").arg(c.status) + QString::fromUtf8(c.suffix));
+    EXPECT_EQ(visionLog().last(),
+              rx + QStringLiteral("：status=%1").arg(c.status) + QString::fromUtf8(c.suffix));
   }
   vision().echoOtherGoldenFeature(1);
   const GoldenInfoFetch echoed = run(controller.fetchGoldenInfo(GoldenFeature::ocr));
   EXPECT_TRUE(echoed.failed);
   EXPECT_EQ(echoed.status, 0);
-  EXPECT_EQ(visionLog().last(),
-            rx + QStringLiteral(" 解码失败: golden feature echo mismatch: got 2 (contentShift), expected ocr"));
+  EXPECT_EQ(
+      visionLog().last(),
+      rx + QStringLiteral(" 解码失败: golden feature echo mismatch: got 2 (contentShift), expected ocr"));
 
   const GoldenInfoFetch none = run(controller.fetchGoldenInfo(GoldenFeature::ocr));
   ASSERT_TRUE(none.info);
