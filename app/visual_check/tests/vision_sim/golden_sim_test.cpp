@@ -99,6 +99,14 @@ TEST_P(GoldenSimTest, RefusalsRetriesAndGivingUp) {
        "status=-2（落盘失败，工控机旧基准完好）——按工控机磁盘故障上报，不再重推"},
       {"out of sequence three times", [this] { vision().failGoldenChunk(0, -12, 3); },
        GoldenPushOutcome::rejected, 3, "TX golden(0x0701) ocr 放弃重推（attempt=2 status=-12 chunkIndex=0）"},
+      {"template id refused: given up with the clear hint", [this] { vision().failGoldenChunk(0, -13, 3); },
+       GoldenPushOutcome::rejected, 1,
+       "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-13 chunkIndex=0） —— "
+       "请检查 CLEAR 是否送达/生效（clear-first 之后这是 -13 唯一残留触发点）"},
+      {"PNG refused after the digest matched", [this] { vision().failGoldenChunk(4, -14, 3); },
+       GoldenPushOutcome::rejected, 1,
+       "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-14 chunkIndex=4） —— "
+       "sha 已校验通过、字节无损，是 PNG 本身解不开或与 imgW/imgH 不符，重推无用"},
       {"transfer not supported", [this] { vision().failGoldenChunk(0, -10, 3); },
        GoldenPushOutcome::unsupported, 1,
        "TX golden(0x0701) ocr 放弃重推（attempt=0 status=-10 chunkIndex=0）"},
@@ -127,6 +135,7 @@ TEST_P(GoldenSimTest, RefusalsRetriesAndGivingUp) {
       EXPECT_EQ(held ? held->png : QByteArray(), heldBefore ? heldBefore->png : QByteArray());
     vision().failGoldenChunk(0, 0, 0);
     vision().failGoldenChunk(3, 0, 0);
+    vision().failGoldenChunk(4, 0, 0);
     sim->faults().update([](printer_sim::Faults &f) { f.noReply = 0; });
   }
 }
