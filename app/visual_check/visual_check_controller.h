@@ -4,6 +4,7 @@
 #include "core/json_fwd.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
+#include "visual_check/product_config_progress.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_passthrough_features.h"
@@ -256,6 +257,40 @@ class VisualCheckController : public QObject {
 
   // --- Goldens, product switch and production.
   std::optional<QString> offsetGoldenPath;
+  // Feature label key -> reason key of every feature whose golden gate blocked, in
+  // the order they blocked; kept until the next apply clears them.
+  QList<std::pair<QString, QString>> goldenBlocks;
+  // The features the last capture could not read.
+  QList<GoldenFeature> lastCaptureMissingGoldenFeatures;
+
+  // Reads the goldens of every feature whose template is held; nothing is notified.
+  QCoro::Task<GoldenCaptureResult> captureGoldensForConfiguredFeatures(
+      std::function<void(const ProductConfigProgress &)> onProgress = {});
+  bool _isGoldenFeatureConfigured(GoldenFeature feature) const;
+  // None unless the vision PC sent a golden whose digest matches its PNG.
+  QCoro::Task<std::optional<GoldenSnapshot>> fetchGoldenSnapshot(GoldenFeature feature);
+  // Up to three whole-image attempts, then the digest read back and classified.
+  QCoro::Task<GoldenPushOutcome> pushGoldenSnapshot(GoldenSnapshot snapshot, QString templateId);
+  QCoro::Task<GoldenInfoFetch> fetchGoldenInfo(GoldenFeature feature);
+  // True when the template may be set; a blocked feature is recorded.
+  QCoro::Task<bool> applyGoldenBeforeSet(GoldenFeature feature, std::optional<GoldenSnapshot> snapshot,
+                                         QString templateId);
+  // True when the vision PC still holds the golden pushed (or none was).
+  QCoro::Task<bool> verifyGoldenAfterSet(GoldenFeature feature, std::optional<GoldenSnapshot> snapshot);
+  void _recordGoldenBlock(GoldenFeature feature, const QString &reason);
+  void _clearGoldenBlocks();
+  // Takes the feature's template off the vision PC and locally; never fails.
+  QCoro::Task<> _clearFeatureAfterGoldenBlock(GoldenFeature feature);
+  static QString _goldenRefusalHint(int status, int chunkIndex);
+  // The first 6 bytes as lower-case hex.
+  static QString _hexPreview(const QByteArray &bytes);
+  bool goldenBaselineBlocked() const { return !goldenBlocks.isEmpty(); }
+  // "<feature>: <reason>" per block, translated, one per line.
+  QString goldenBaselineBlockMessage() const;
+  bool hasGoldenMissingFeature() const { return !noGoldenFeatures.isEmpty(); }
+  // Keeps a copy of the camera image as the content-shift golden picture.
+  QCoro::Task<> saveOffsetGolden();
+  bool offsetTemplateChangedFromLastSubmitted(const OffsetTemplate &templ) const;
   int productSwitchPort = DefaultProductSwitchPort;
   // Installed by the PLC service.
   std::function<void()> onPlcSwitchFailed;

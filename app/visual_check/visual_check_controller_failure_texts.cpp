@@ -16,18 +16,6 @@ QString cleanOcrText(const QString &text) {
   return out.trimmed();
 }
 
-QString featureTextKey(GoldenFeature feature) {
-  switch (feature) {
-    case GoldenFeature::contentShift:
-      return QStringLiteral("visualCheckFeatureContentShift");
-    case GoldenFeature::pixelDiff:
-      return QStringLiteral("visualCheckFeaturePixelDiff");
-    case GoldenFeature::ocr:
-      break;
-  }
-  return QStringLiteral("visualCheckFeatureOcr");
-}
-
 }  // namespace
 
 QString VisualCheckController::_formatOcrResultForLog(const OcrInspectionResult &result,
@@ -108,7 +96,7 @@ QString VisualCheckController::_formatLatestOcrResultForLog() const {
 QString VisualCheckController::goldenMissingFeatureNames() const {
   QStringList names;
   for (GoldenFeature feature : noGoldenFeatures)
-    names << i18n::tr(featureTextKey(feature));
+    names << i18n::tr(golden_baseline::goldenFeatureLabelKey(feature));
   return names.join(QStringLiteral("、"));
 }
 

@@ -44,6 +44,7 @@ VisionPc::VisionPc(const Json &camera) {
   for (const Json &label : camera.value("labels", Json::array()))
     _personaLabels.append(SimLabel::fromJson(label));
   _features = SimFeatureStore(camera.value("config", Json::object()));
+  _golden = SimGoldenStore(camera.value("goldenTransfer", true));
   _userBoxes = boxesOf(camera, "userAdhesionRects");
   _noVerifyBoxes = boxesOf(camera, "noVerifyRects");
 }
@@ -103,7 +104,10 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
     case 0x601:
       return answer(0, manualBoxesReply(_userBoxes, _noVerifyBoxes));
     case 0x101:
-      return answer(_ocr.setTemplate(payload.mid(4)) ? 0 : kMalformed);
+      if (!_ocr.setTemplate(payload.mid(4)))
+        return answer(kMalformed);
+      templateSet(kFeatureOcr);
+      return answer(0);
     case 0x102:
       _ocr.clear();
       return answer(0);
@@ -118,7 +122,10 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
     case 0x107:
       return answer(0, _ocr.matchLevelReply());
     case 0x301:
-      return answer(_features.setOffset(payload.mid(4)) ? 0 : kMalformed);
+      if (!_features.setOffset(payload.mid(4)))
+        return answer(kMalformed);
+      templateSet(kFeatureContentShift);
+      return answer(0);
     case 0x302:
       _features.clearOffset();
       return answer(0);
@@ -129,7 +136,10 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
         return answer(kNoGolden);
       return _current ? answer(0, _features.offsetResultReply(_current->label)) : answer(kNoResult);
     case 0x401:
-      return answer(_features.setPrintCheck(payload.mid(4)) ? 0 : kMalformed);
+      if (!_features.setPrintCheck(payload.mid(4)))
+        return answer(kMalformed);
+      templateSet(kFeaturePixelDiff);
+      return answer(0);
     case 0x402:
       _features.clearPrintCheck();
       return answer(0);
@@ -145,9 +155,35 @@ ReplyBody VisionPc::handle(const Json &request, const Json &data, const QByteArr
       return answer(0, _features.configReply());
     case 0x502:
       return answer(_features.setConfig(payload.mid(4)) ? 0 : kMalformed);
+    case 0x701:
+      return answer(
+          _golden.pushChunk(QByteArrayView(payload).sliced(4), [this](int f) { return heldTemplateId(f); }));
+    case 0x702: {
+      auto [status, bytes] = _golden.goldenReply(payload.mid(4));
+      return answer(status, std::move(bytes));
+    }
+    case 0x703: {
+      auto [status, bytes] = _golden.infoReply(payload.mid(4));
+      return answer(status, std::move(bytes));
+    }
     default:
       return answer(kMalformed);
   }
+}
+
+std::optional<QString> VisionPc::heldTemplateId(int feature) const {
+  if (feature == kFeatureOcr && _ocr.held())
+    return _ocr.held()->id;
+  if (feature == kFeatureContentShift && _features.offset())
+    return _features.offset()->id;
+  if (feature == kFeaturePixelDiff && _features.printCheck())
+    return _features.printCheck()->id;
+  return std::nullopt;
+}
+
+void VisionPc::templateSet(int feature) {
+  const QByteArray frame = _current ? _current->framePng : draw(SimLabel(), _frameId).framePng;
+  _golden.onTemplateSet(feature, _width, _height, frame);
 }
 
 void VisionPc::queueLabel(SimLabel label) {
@@ -190,6 +226,7 @@ QList<QByteArray> VisionPc::inspectLabel() {
     if (counts[i] > 0)
       label.categories[names[i]] += counts[i];
   _current = draw(label, _frameId);
+  _golden.onLabel(_width, _height, _current->framePng);
   if (label.pass)
     return {QByteArrayLiteral("req;visual;1")};
   QList<QByteArray> reports{"req;error;2,0," + QByteArray::number(kVisualPauseError)};
@@ -270,6 +307,41 @@ void VisionPc::setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault
 void VisionPc::setFeatureHasNoGolden(int feature, bool noGolden) {
   QMutexLocker lock(&_mutex);
   _noGolden[feature] = noGolden;
+}
+
+std::optional<SimGoldenStore::Golden> VisionPc::golden(int feature) const {
+  QMutexLocker lock(&_mutex);
+  return _golden.golden(feature);
+}
+
+int VisionPc::goldenChunkIndexSeen(int index) const {
+  QMutexLocker lock(&_mutex);
+  return _golden.chunkIndexSeen(index);
+}
+
+void VisionPc::failGoldenPersist(int count) {
+  QMutexLocker lock(&_mutex);
+  _golden.failPersist(count);
+}
+
+void VisionPc::failGoldenChunk(int index, int status, int count) {
+  QMutexLocker lock(&_mutex);
+  _golden.failChunk(index, status, count);
+}
+
+void VisionPc::overwriteGoldenAtNextTemplateSet() {
+  QMutexLocker lock(&_mutex);
+  _golden.overwriteAtNextTemplateSet(true);
+}
+
+void VisionPc::learnGoldenFromNextLabel(bool on) {
+  QMutexLocker lock(&_mutex);
+  _golden.learnFromNextLabel(on);
+}
+
+void VisionPc::echoOtherGoldenFeature(int count) {
+  QMutexLocker lock(&_mutex);
+  _golden.echoOtherFeature(count);
 }
 
 int VisionPc::requestCount(quint32 code) const {

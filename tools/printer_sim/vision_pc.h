@@ -2,6 +2,7 @@
 
 #include "printer_sim/command_handlers.h"
 #include "printer_sim/vision_pc_features.h"
+#include "printer_sim/vision_pc_golden.h"
 #include "printer_sim/vision_pc_ocr.h"
 #include "printer_sim/vision_pc_payloads.h"
 
@@ -21,7 +22,7 @@ namespace printer_sim {
 class VisionPc {
  public:
   // The persona's "camera" block: "width", "height", "labels", "userAdhesionRects",
-  // "noVerifyRects". Throws std::invalid_argument for a bad label.
+  // "noVerifyRects", "goldenTransfer" (default true). Throws std::invalid_argument for a bad label.
   explicit VisionPc(const Json &camera);
 
   // One "visualPassthrough" command.
@@ -56,6 +57,14 @@ class VisionPc {
   // Until goldens are stored: a feature (1 ocr, 2 content shift, 3 print check) marked
   // here answers its result with -15.
   void setFeatureHasNoGolden(int feature, bool noGolden);
+  // The goldens (0x701 to 0x703) and their faults (see SimGoldenStore).
+  std::optional<SimGoldenStore::Golden> golden(int feature) const;
+  int goldenChunkIndexSeen(int index) const;
+  void failGoldenPersist(int count);
+  void failGoldenChunk(int index, int status, int count);
+  void overwriteGoldenAtNextTemplateSet();
+  void learnGoldenFromNextLabel(bool on);
+  void echoOtherGoldenFeature(int count);
   // How many requests of the sub-command arrived.
   int requestCount(quint32 code) const;
 
@@ -80,6 +89,8 @@ class VisionPc {
     std::optional<QByteArray> replacement;
   };
   InspectedLabel draw(const SimLabel &label, int frameId) const;
+  void templateSet(int feature);
+  std::optional<QString> heldTemplateId(int feature) const;
 
   mutable QMutex _mutex;
   int _width = 320;
@@ -94,6 +105,7 @@ class VisionPc {
   std::map<quint32, SubFaults> _faults;
   SimOcrStore _ocr;
   SimFeatureStore _features{Json()};
+  SimGoldenStore _golden;
   std::map<int, bool> _noGolden;
   QList<Request> _requests;
 };
