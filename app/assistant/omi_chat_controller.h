@@ -27,6 +27,9 @@ class UserReportViewModel;
 namespace core {
 class Preferences;
 }
+namespace shell {
+class OverlayControllers;
+}
 
 // The one state holder of the assistant: the conversation as shown, the flags the
 // chat screens draw from, and the six companions it owns (printer interaction,
@@ -61,6 +64,12 @@ class OmiChatController : public QObject {
   // Installed by the visible loading indicator to fade itself out.
   std::function<void()> loadingFadeOut = [] {};
   bool stopping = false;
+  // The overlay slots of the newest assistant window (none until one was opened); the
+  // avatar opens the history window in their second slot.
+  std::shared_ptr<shell::OverlayControllers> overlayControllers;
+  void updateOverlayControllers(std::shared_ptr<shell::OverlayControllers> slots) {
+    overlayControllers = std::move(slots);
+  }
 
   // Accessors of the companions' state.
   QString sendingCommand() const;

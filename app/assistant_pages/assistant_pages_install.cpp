@@ -1,0 +1,35 @@
+// Hands the assistant's screens to the shell when the program's library is loaded:
+// the desktop launcher behind the maintenance page's "ask the assistant" hook.
+#include "assistant/omi_chat_controller.h"
+#include "assistant_pages/omi_chat_page.h"
+#include "assistant_pages/omi_desktop_launcher.h"
+#include "assistant_pages/omi_window.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "maintenance/ui/maintenance_details_page.h"
+#include "shell/overlay_controllers.h"
+
+#include <exception>
+
+namespace omi_desktop_launcher {
+
+// Hides the earlier assistant window, makes a new slot pair for the controller and
+// shows the chat window asking the question in its first slot.
+void openDesktopOmiWithQuestion(const QString &question) {
+  OmiChatController &controller = OmiChatController::registerOnce();
+  if (controller.overlayControllers) {
+    controller.overlayControllers->hideOverlay();
+  }
+  auto slots = std::make_shared<shell::OverlayControllers>();
+  controller.updateOverlayControllers(slots);
+  QWidget *root = shell::overlay_host::slotOneWindow();
+  auto window = std::make_unique<OMIWindow>(slots, new OmiChatPage(question), false, root);
+  auto shown = slots->showOverlay(std::move(window));
+}
+
+}  // namespace omi_desktop_launcher
+
+namespace {
+const bool kAssistantPagesInstalled =
+    (maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion), true);
+}  // namespace

@@ -1,0 +1,147 @@
+#include "assistant_pages/omi_window.h"
+
+#include "core/clock.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "shell/overlay_controllers.h"
+#include "shell/widgets/clock_animation.h"
+#include "shell/widgets/design_units.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace {
+
+constexpr qreal kPanelScale = 0.92;
+
+// The panel: dark grey, a thin grey border, rounded corners clipping the page.
+class OmiPanel : public QWidget {
+ public:
+  explicit OmiPanel(QWidget *parent) : QWidget(parent) {
+    // A scale root of its own: the assistant's units follow the panel's size.
+    setProperty(ui_widgets::DesignUnits::ScaleRootProperty, true);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 15, 15);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      child->setGeometry(rect());
+    }
+  }
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x55, 0x5A, 0x63), 1));
+    p.setBrush(QColor(0x26, 0x29, 0x30));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+  }
+};
+
+}  // namespace
+
+OMIWindow::OMIWindow(std::shared_ptr<shell::OverlayControllers> slots, QWidget *page, bool history,
+                     QWidget *parent)
+    : QWidget(parent), _slots(std::move(slots)), _history(history) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  _panel = new OmiPanel(this);
+  _page = page;
+  _page->setParent(_panel);
+  _layer = new QWidget(_panel);
+  _layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _layer->setObjectName(QStringLiteral("omiWindowOverlay"));
+  _visible = new ui_widgets::ClockAnimation(0.99, this);
+  _slide = new ui_widgets::ClockAnimation(0, this);
+  connect(_visible, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+  connect(_slide, &ui_widgets::ClockAnimation::valueChanged, this, [this] { place(); });
+  QPointer<OMIWindow> self(this);
+  core::clock().callAfter(1, this, [self] {
+    if (self) {
+      self->_slide->animateTo(1, 280, ui_widgets::easeOutCubic());
+    }
+  });
+  if (parent) {
+    setGeometry(parent->rect());
+  }
+  place();
+}
+
+OMIWindow::~OMIWindow() {
+  if (_history) {
+    ShowMobileDialogTips::dismissCurrentDialog();
+  }
+}
+
+QRect OMIWindow::panelRect(QSize screen) {
+  const int width = std::min(screen.width() - 40, 430);
+  const int height = screen.height() - 50;
+  return QRect(screen.width() - 20 - width, screen.height() - 50 - height, width, height);
+}
+
+double OMIWindow::backdropOpacity() const {
+  return _visible->value();
+}
+
+void OMIWindow::place() {
+  const QRect full = panelRect(size());
+  // Drawn at 0.92 about the bottom-right corner, sliding in from 12 % to the right.
+  const QSize scaled(int(full.width() * kPanelScale), int(full.height() * kPanelScale));
+  const int shift = int((1 - _slide->value()) * 0.12 * scaled.width());
+  const QPoint corner = full.bottomRight() + QPoint(1, 1);
+  _panel->setGeometry(corner.x() - scaled.width() + shift, corner.y() - scaled.height(), scaled.width(),
+                      scaled.height());
+  auto *effect = qobject_cast<QGraphicsOpacityEffect *>(_panel->graphicsEffect());
+  const qreal opacity = _slide->value() * (_visible->value() / 0.99);
+  if (opacity < 0.999) {
+    if (!effect) {
+      effect = new QGraphicsOpacityEffect(_panel);
+      _panel->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+  } else if (effect) {
+    _panel->setGraphicsEffect(nullptr);
+  }
+}
+
+void OMIWindow::_buildOut() {
+  if (_closing) {
+    return;
+  }
+  _closing = true;
+  _slide->animateTo(0, 280, ui_widgets::easeOutCubic());
+  _visible->animateTo(0, 450, ui_widgets::easeOutCubic());
+  std::weak_ptr<bool> alive = _slots ? _slots->aliveToken() : std::weak_ptr<bool>();
+  std::shared_ptr<shell::OverlayControllers> slots = _slots;
+  const bool history = _history;
+  core::clock().callAfter(450, nullptr, [alive, slots, history] {
+    if (!slots || alive.expired()) {
+      return;
+    }
+    if (history) {
+      slots->hideOverlay1();
+    }
+    slots->hideOverlay();
+  });
+}
+
+void OMIWindow::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  place();
+}
+
+void OMIWindow::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setOpacity(_visible->value());
+  p.fillRect(rect(), QColor(0, 0, 0, int(0.35 * 255)));
+}
+
+void OMIWindow::mousePressEvent(QMouseEvent *event) {
+  if (!_panel->geometry().contains(event->position().toPoint())) {
+    _buildOut();
+  }
+}
