@@ -67,8 +67,8 @@ class OmiChatController : public QObject {
   // The overlay slots of the newest assistant window (none until one was opened); the
   // avatar opens the history window in their second slot.
   std::shared_ptr<shell::OverlayControllers> overlayControllers;
-  void updateOverlayControllers(std::shared_ptr<shell::OverlayControllers> slots) {
-    overlayControllers = std::move(slots);
+  void updateOverlayControllers(std::shared_ptr<shell::OverlayControllers> overlaySlots) {
+    overlayControllers = std::move(overlaySlots);
   }
 
   // Accessors of the companions' state.

@@ -20,11 +20,11 @@ void openDesktopOmiWithQuestion(const QString &question) {
   if (controller.overlayControllers) {
     controller.overlayControllers->hideOverlay();
   }
-  auto slots = std::make_shared<shell::OverlayControllers>();
-  controller.updateOverlayControllers(slots);
+  auto overlaySlots = std::make_shared<shell::OverlayControllers>();
+  controller.updateOverlayControllers(overlaySlots);
   QWidget *root = shell::overlay_host::slotOneWindow();
-  auto window = std::make_unique<OMIWindow>(slots, new OmiChatPage(question), false, root);
-  auto shown = slots->showOverlay(std::move(window));
+  auto window = std::make_unique<OMIWindow>(overlaySlots, new OmiChatPage(question), false, root);
+  auto shown = overlaySlots->showOverlay(std::move(window));
 }
 
 }  // namespace omi_desktop_launcher

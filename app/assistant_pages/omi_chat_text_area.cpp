@@ -13,6 +13,8 @@
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>

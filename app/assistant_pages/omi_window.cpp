@@ -45,9 +45,9 @@ class OmiPanel : public QWidget {
 
 }  // namespace
 
-OMIWindow::OMIWindow(std::shared_ptr<shell::OverlayControllers> slots, QWidget *page, bool history,
+OMIWindow::OMIWindow(std::shared_ptr<shell::OverlayControllers> overlaySlots, QWidget *page, bool history,
                      QWidget *parent)
-    : QWidget(parent), _slots(std::move(slots)), _history(history) {
+    : QWidget(parent), _slots(std::move(overlaySlots)), _history(history) {
   setAttribute(Qt::WA_TranslucentBackground);
   _panel = new OmiPanel(this);
   _page = page;
@@ -116,16 +116,16 @@ void OMIWindow::_buildOut() {
   _slide->animateTo(0, 280, ui_widgets::easeOutCubic());
   _visible->animateTo(0, 450, ui_widgets::easeOutCubic());
   std::weak_ptr<bool> alive = _slots ? _slots->aliveToken() : std::weak_ptr<bool>();
-  std::shared_ptr<shell::OverlayControllers> slots = _slots;
+  std::shared_ptr<shell::OverlayControllers> overlaySlots = _slots;
   const bool history = _history;
-  core::clock().callAfter(450, nullptr, [alive, slots, history] {
-    if (!slots || alive.expired()) {
+  core::clock().callAfter(450, nullptr, [alive, overlaySlots, history] {
+    if (!overlaySlots || alive.expired()) {
       return;
     }
     if (history) {
-      slots->hideOverlay1();
+      overlaySlots->hideOverlay1();
     }
-    slots->hideOverlay();
+    overlaySlots->hideOverlay();
   });
 }
 

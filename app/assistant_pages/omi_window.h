@@ -13,12 +13,12 @@ class ClockAnimation;
 
 // The floating assistant panel laid over the main window near its bottom-right
 // corner, over a darkened backdrop that closes it when tapped. The chat window lives
-// in the first slot of its overlay slots, the history window in the second.
+// in the first slot of its overlay overlaySlots, the history window in the second.
 class OMIWindow : public QWidget {
   Q_OBJECT
 
  public:
-  OMIWindow(std::shared_ptr<shell::OverlayControllers> slots, QWidget *page, bool history = false,
+  OMIWindow(std::shared_ptr<shell::OverlayControllers> overlaySlots, QWidget *page, bool history = false,
             QWidget *parent = nullptr);
   ~OMIWindow() override;
 

@@ -1,0 +1,179 @@
+#include "assistant/chat_item.h"
+#include "assistant_pages/omi_chat_page.h"
+#include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_desktop_launcher.h"
+#include "assistant_pages/omi_text_box.h"
+#include "assistant_pages/omi_window.h"
+#include "link/globals.h"
+#include "maintenance/ui/maintenance_details_page.h"
+#include "shell/overlay_controllers.h"
+#include "support/pieces_fixture.h"
+#include "testing/source_dir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using ChatWindow = PiecesFixture;
+
+TEST_F(ChatWindow, SerialForTheAssistantFallsBackToThePlaceholder) {
+  const struct {
+    const char *allInfo;
+    const char *mobile;
+    const char *expected;
+  } cases[] = {
+      {R"({"deviceSN": " A1 "})", R"({"deviceSN": "B2"})", "A1"},
+      {R"({"deviceSN": "   "})", R"({"deviceSN": " SN1 "})", "SN1"},
+      {R"({})", R"({"deviceSN": null})", "00000000000"},
+      {R"({"deviceSN": 42})", R"({})", "42"},
+  };
+  for (const auto &c : cases) {
+    globals::allInfo = nlohmann::ordered_json::parse(c.allInfo);
+    globals::currentMobilePrinter = nlohmann::ordered_json::parse(c.mobile);
+    EXPECT_EQ(omi_main_page::currentPrinterSeriesNumberForOmi(), QString::fromLatin1(c.expected)) << c.allInfo;
+  }
+}
+
+TEST_F(ChatWindow, OpeningKeepsOrReplacesTheSession) {
+  controller->animateChat = false;
+  controller->printerSeriesNumber = QStringLiteral("OLD");
+  {
+    // An empty question is none: the session stays.
+    OmiChatPage page(QString(), host.get());
+    advance(0);
+    EXPECT_EQ(controller->sessionID, QStringLiteral("session-1"));
+    EXPECT_EQ(log.text().count(QStringLiteral("OmiChatPage initState skip re-init; session exists")), 1);
+  }
+  {
+    OmiChatPage again(std::nullopt, host.get());
+    again.resize(360, 690);
+    again.show();
+    advance(0);
+    EXPECT_EQ(controller->sessionID, QStringLiteral("session-1"));
+    EXPECT_EQ(log.text().count(QStringLiteral("OmiChatPage initState skip re-init; session exists")), 2);
+    EXPECT_TRUE(again.textArea()->itemViews().isEmpty());
+    EXPECT_EQ(again.textArea()->suggestions().size(), 3);
+  }
+  {
+    OmiChatPage asking(QStringLiteral(" Paper Out"), host.get());
+    advance(0);
+    EXPECT_NE(controller->sessionID, QStringLiteral("session-1"));
+    EXPECT_EQ(controller->printerSeriesNumber, QStringLiteral("OLD"));  // no printer connected
+    EXPECT_EQ(chatQueries(1), QStringList({QStringLiteral(" Paper Out")}));
+  }
+  // Without a session a new one starts, with the connected printer's serial.
+  controller->sessionID.clear();
+  globals::isConnected = true;
+  globals::allInfo = nlohmann::ordered_json{{"deviceSN", "SN9"}};
+  OmiChatPage fresh(std::nullopt, host.get());
+  advance(0);
+  EXPECT_FALSE(controller->sessionID.isEmpty());
+  EXPECT_EQ(controller->printerSeriesNumber, QStringLiteral("SN9"));
+  EXPECT_TRUE(log.text().contains(QStringLiteral("OmiChatPage initState printerSeriesNumber is SN9")));
+}
+
+TEST_F(ChatWindow, PanelSizeFollowsTheScreen) {
+  const struct {
+    QSize screen;
+    QRect panel;
+  } cases[] = {
+      {{400, 800}, {20, 0, 360, 750}},
+      {{1920, 1080}, {1470, 0, 430, 1030}},
+      {{1280, 720}, {830, 0, 430, 670}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(OMIWindow::panelRect(c.screen), c.panel) << c.screen.width();
+  }
+}
+
+TEST_F(ChatWindow, AvatarTapOpensNothingWithoutAWindow) {
+  controller->overlayControllers.reset();
+  OmiChatPage page(std::nullopt, host.get());
+  page.resize(360, 690);
+  page.show();
+  advance(3000);
+  EXPECT_DOUBLE_EQ(page.icon()->opacity(), 1);
+  QTest::mouseClick(page.icon(), Qt::LeftButton, {}, page.icon()->avatarRect().center());
+  EXPECT_EQ(controller->overlayControllers, nullptr);
+}
+
+TEST_F(ChatWindow, BackdropTapClosesTheWindow) {
+  auto overlaySlots = std::make_shared<shell::OverlayControllers>();
+  auto window = std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("page")), false, host.get());
+  QPointer<OMIWindow> shown = window.get();
+  auto completion = overlaySlots->showOverlay(std::move(window));
+  advance(300);
+  ASSERT_TRUE(overlaySlots->shown());
+  QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(2, 2));
+  advance(449);
+  EXPECT_TRUE(overlaySlots->shown());
+  advance(1);
+  EXPECT_FALSE(overlaySlots->shown());
+}
+
+// The program's launcher, through the maintenance page's hook, against the demo script.
+TEST_F(ChatWindow, DesktopLauncherAsksTheQuestionInOneWindow) {
+  QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
+  ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(sim.setOmiScript(demo.readAll()));
+  host->resize(1280, 720);
+  drain();
+  maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
+  advance(0);
+  auto first = controller->overlayControllers;
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->shown());
+  auto *window = qobject_cast<OMIWindow *>(first->entry());
+  ASSERT_NE(window, nullptr);
+  auto *page = qobject_cast<OmiChatPage *>(window->page());
+  ASSERT_NE(page, nullptr);
+  advance(50);
+  ASSERT_FALSE(controller->chatItems.isEmpty());
+  EXPECT_EQ(controller->chatItems.first(), ChatItem(QStringLiteral("user"), QStringLiteral("Paper Out")));
+  EXPECT_TRUE(controller->showLoading);
+  EXPECT_NE(page->textArea()->loadingIndicator(), nullptr);
+  grab(host.get(), QStringLiteral("chat_window_question_loading"));
+  chatQueries(1);
+  for (int i = 0; i < 40; ++i) {
+    advance(500);
+  }
+  bool feedback = false;
+  int system = 0;
+  for (const ChatItem &item : controller->chatItems) {
+    feedback |= item.kind() == QLatin1String("getFeedBack");
+    system += item.kind() == QLatin1String("system");
+  }
+  EXPECT_GT(system, 0);
+  EXPECT_TRUE(feedback);
+  grab(host.get(), QStringLiteral("chat_window_answer"));
+  maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
+  advance(0);
+  EXPECT_NE(controller->overlayControllers, first);
+  EXPECT_FALSE(first->shown());
+  EXPECT_TRUE(controller->overlayControllers->shown());
+  EXPECT_EQ(host->findChildren<OMIWindow *>().size(), 1);
+}
+
+TEST_F(ChatWindow, GreetingInTheDesktopWindow) {
+  const struct {
+    int language;
+    const char *name;
+  } cases[] = {{0, "chat_window_greeting_en"}, {1, "chat_window_greeting_zh"}};
+  host->resize(1280, 720);
+  for (const auto &c : cases) {
+    useLanguage(c.language);
+    omi_desktop_launcher::openDesktopOmiWithQuestion(QString());
+    advance(3000);
+    auto *window = qobject_cast<OMIWindow *>(controller->overlayControllers->entry());
+    ASSERT_NE(window, nullptr);
+    auto *page = qobject_cast<OmiChatPage *>(window->page());
+    EXPECT_EQ(page->textArea()->suggestions().size(), 3);
+    grab(host.get(), QString::fromLatin1(c.name));
+  }
+}
+
+}  // namespace
