@@ -143,7 +143,9 @@ void OmiIcon::mousePressEvent(QMouseEvent *event) {
 OmiChatPage::OmiChatPage(std::optional<QString> question, QWidget *parent)
     : QWidget(parent), _question(question) {
   _controller = core::ServiceLocator::instance().tryFind<OmiChatController>();
-  setAttribute(Qt::WA_StyledBackground, false);
+  if (_controller) {
+    _slots = _controller->overlayControllers;
+  }
   _list = new OmiChatTextArea(this);
   _mask = new QGraphicsOpacityEffect(_list);
   _list->setGraphicsEffect(_mask);
@@ -164,8 +166,9 @@ OmiChatPage::~OmiChatPage() {
   if (DoubaoClient *client = _controller->doubaoManager()) {
     client->cancelCurrentRequest();
   }
-  if (_controller->overlayControllers) {
-    _controller->overlayControllers->hideOverlay();
+  const std::shared_ptr<shell::OverlayControllers> overlaySlots = _slots.lock();
+  if (overlaySlots && overlaySlots == _controller->overlayControllers) {
+    overlaySlots->hideOverlay();
   }
 }
 

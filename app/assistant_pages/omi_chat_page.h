@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class OmiChatController;
 class OmiChatTextArea;
 class OmiTextBox;
 class QGraphicsOpacityEffect;
+namespace shell {
+class OverlayControllers;
+}
 
 namespace ui_widgets {
 class ClockAnimation;
@@ -75,4 +79,7 @@ class OmiChatPage : public QWidget {
   OmiIcon *_icon = nullptr;
   OmiTextBox *_box = nullptr;
   QGraphicsOpacityEffect *_mask = nullptr;
+  // The slots of the window this page was opened in: a later window's must not be
+  // hidden when this page goes.
+  std::weak_ptr<shell::OverlayControllers> _slots;
 };

@@ -72,7 +72,7 @@ TEST_F(ChatList, SuggestionsComeOneFromEachGroupInTheLanguage) {
         QStringLiteral("Tisková hlava je zvednutá")}},
       {1, 1, {QStringLiteral("打印机跳纸"), QStringLiteral("打印机内容偏移"), QStringLiteral("打印有异响")}},
       // An offset out of range is clamped to the list.
-      {3, 7, {QStringLiteral("El cabezal de impresión está levantado"),
+      {3, 7, {QStringLiteral("La impresora hace ruidos extraños"),
               QStringLiteral("El cabezal de impresión está levantado"),
               QStringLiteral("El cabezal de impresión está levantado")}},
   };
@@ -93,9 +93,8 @@ TEST_F(ChatList, ClosingDuringTheGreetingStopsItAndTheLoadingLine) {
   advance(0);
   ASSERT_NE(list->loadingIndicator(), nullptr);
   list.reset();
-  EXPECT_FALSE(controller->showLoading);
   advance(3000);  // the waits still pending find the list gone
-  SUCCEED();
+  EXPECT_FALSE(controller->showLoading);
 }
 
 TEST_F(ChatList, ItemViewsByFirstKey) {

@@ -152,6 +152,8 @@ TEST_F(ChatWindow, DesktopLauncherAsksTheQuestionInOneWindow) {
   grab(host.get(), QStringLiteral("chat_window_answer"));
   maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
   advance(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  advance(0);
   EXPECT_NE(controller->overlayControllers, first);
   EXPECT_FALSE(first->shown());
   EXPECT_TRUE(controller->overlayControllers->shown());

@@ -65,6 +65,9 @@ TEST_F(InputBox, SendTakesTheTextAsTypedAndWaitsForTheReply) {
   box->_sendRequest();
   EXPECT_EQ(box->field()->toPlainText(), QString());
   EXPECT_EQ(chatQueries(1), QStringList({QStringLiteral("   ")}));
+  for (int i = 0; i < 20 && controller->showLoading; ++i) {
+    advance(500);
+  }
   // While loading the text stays and a toast tells why.
   auto loading = controller->setShowLoading(true);
   box->field()->setPlainText(QStringLiteral("next"));
@@ -81,14 +84,18 @@ TEST_F(InputBox, FocusFoldsTheNewChatButton) {
   advance(100);
   EXPECT_GT(box->newChatSlotWidth(), 0);
   EXPECT_LT(box->newChatSlotWidth(), open);
-  advance(100);
+  advance(150);
   EXPECT_EQ(box->newChatSlotWidth(), 0);
   EXPECT_FALSE(box->newChatButton()->isVisible());
-  box->field()->setPlainText(QStringLiteral("line one\nline two"));
-  grab(host.get(), QStringLiteral("input_box_focused_two_lines"));
   box->unfocus();
-  advance(200);
+  advance(100);
+  EXPECT_LT(box->newChatSlotWidth(), open);
+  advance(150);
   EXPECT_EQ(box->newChatSlotWidth(), open);
+  box->field()->setFocus();
+  box->field()->setPlainText(QStringLiteral("line one\nline two"));
+  advance(250);
+  grab(host.get(), QStringLiteral("input_box_focused_two_lines"));
 }
 
 TEST_F(InputBox, NewChatDropsTheReplyOnItsWayAndKeepsTheSerial) {
