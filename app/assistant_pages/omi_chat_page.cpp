@@ -47,7 +47,40 @@ QString deviceSerialOf(const nlohmann::ordered_json &info) {
   return QString::fromStdString(text).trimmed();
 }
 
+void paintChatBackground(QPainter &p, const QRect &rect, int height) {
+  QLinearGradient fill(0, 0, 0, height);
+  fill.setColorAt(0, QColor(0x1B, 0x24, 0x3A));
+  fill.setColorAt(1, QColor(0x12, 0x15, 0x1C));
+  p.fillRect(rect, fill);
+}
+
 }  // namespace
+
+// The list vanishes under the avatar and above the input box: the page's background
+// is laid over it with the mask's opacity turned around (an opacity effect on a
+// scrolling area leaves stale pixels behind).
+class OmiFadeMask : public QWidget {
+ public:
+  explicit OmiFadeMask(QWidget *page) : QWidget(page) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  QList<QPair<qreal, qreal>> stops;  // (fraction of the height, list opacity)
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QImage cover(size(), QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    {
+      QPainter p(&cover);
+      paintChatBackground(p, rect(), height());
+      p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      QLinearGradient alpha(0, 0, 0, height());
+      for (const auto &[at, opacity] : stops) {
+        alpha.setColorAt(at, QColor(0, 0, 0, int((1 - opacity) * 255)));
+      }
+      p.fillRect(rect(), alpha);
+    }
+    QPainter(this).drawImage(0, 0, cover);
+  }
+};
 
 namespace omi_main_page {
 
@@ -147,8 +180,7 @@ OmiChatPage::OmiChatPage(std::optional<QString> question, QWidget *parent)
     _slots = _controller->overlayControllers;
   }
   _list = new OmiChatTextArea(this);
-  _mask = new QGraphicsOpacityEffect(_list);
-  _list->setGraphicsEffect(_mask);
+  _mask = new OmiFadeMask(this);
   _icon = new OmiIcon(this);
   _box = new OmiTextBox(this);
   QPointer<OmiChatPage> self(this);
@@ -224,6 +256,9 @@ void OmiChatPage::resizeEvent(QResizeEvent *event) {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(this);
   const int listWidth = std::min(width(), int(u.w(390)));
   _list->setGeometry((width() - listWidth) / 2, 0, listWidth, height());
+  _mask->setGeometry(rect());
+  _mask->raise();
+  _icon->raise();
   _icon->setGeometry(0, 0, width(), int(omi_main_page::kOmiChatAvatarSide(this) * 1.2));
   _box->setGeometry(0, height() - _box->height(), width(), _box->height());
   _box->raise();
@@ -238,14 +273,10 @@ void OmiChatPage::updateMask() {
   const qreal U = u.h(85);
   const qreal I = bottom_safe_inset::bottomSafeInset(this);
   auto at = [H](qreal y) { return std::clamp(y / H, 0.0, 1.0); };
-  QLinearGradient mask(0, 0, 0, _list->height());
-  mask.setColorAt(0, Qt::transparent);
-  mask.setColorAt(at(A / 4), Qt::transparent);
-  mask.setColorAt(at(3 * A / 4), Qt::black);
-  mask.setColorAt(at(H - (1.2 * U + I)), Qt::black);
-  mask.setColorAt(at(H - (0.4 * U + I)), Qt::transparent);
-  mask.setColorAt(1, Qt::transparent);
-  _mask->setOpacityMask(mask);
+  _mask->stops = {
+      {0, 0}, {at(A / 4), 0}, {at(3 * A / 4), 1}, {at(H - (1.2 * U + I)), 1}, {at(H - (0.4 * U + I)), 0},
+      {1, 0}};
+  _mask->update();
 }
 
 void OmiChatPage::paintEvent(QPaintEvent *) {
@@ -255,8 +286,5 @@ void OmiChatPage::paintEvent(QPaintEvent *) {
     p.drawPixmap(rect(), background);
     return;
   }
-  QLinearGradient fill(0, 0, 0, height());
-  fill.setColorAt(0, QColor(0x1B, 0x24, 0x3A));
-  fill.setColorAt(1, QColor(0x12, 0x15, 0x1C));
-  p.fillRect(rect(), fill);
+  paintChatBackground(p, rect(), height());
 }

@@ -8,7 +8,7 @@
 class OmiChatController;
 class OmiChatTextArea;
 class OmiTextBox;
-class QGraphicsOpacityEffect;
+class OmiFadeMask;
 namespace shell {
 class OverlayControllers;
 }
@@ -78,7 +78,7 @@ class OmiChatPage : public QWidget {
   OmiChatTextArea *_list = nullptr;
   OmiIcon *_icon = nullptr;
   OmiTextBox *_box = nullptr;
-  QGraphicsOpacityEffect *_mask = nullptr;
+  OmiFadeMask *_mask = nullptr;
   // The slots of the window this page was opened in: a later window's must not be
   // hidden when this page goes.
   std::weak_ptr<shell::OverlayControllers> _slots;

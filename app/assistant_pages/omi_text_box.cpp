@@ -160,6 +160,11 @@ int OmiTextBox::fieldHeight() const {
 
 void OmiTextBox::relayout() {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(this);
+  // The units follow the scale root the box was placed under.
+  const QFont font = omiInterFont(u.sp(15));
+  if (_field->font() != font) {
+    _field->setFont(font);
+  }
   const int marginX = int(u.w(10));
   const int marginY = int(u.h(10));
   const int buttonSlot = int(u.w(50));

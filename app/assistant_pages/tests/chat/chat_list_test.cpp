@@ -6,12 +6,21 @@
 #include "assistant_pages/omi_option_list.h"
 #include "assistant_pages/omi_text_entries.h"
 #include "support/pieces_fixture.h"
+#include "testing/source_dir.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
 namespace {
+
+// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+void saveChatListShot(QWidget *window, const QString &name) {
+  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
 
 class ChatList : public PiecesFixture {
  protected:
@@ -35,7 +44,7 @@ TEST_F(ChatList, GreetingComesStepByStepWhileAnimated) {
     qint64 at;
     int lines;
     int suggestions;
-  } steps[] = {{449, 0, 0}, {450, 2, 0}, {849, 2, 0}, {850, 4, 0}, {1250, 6, 0},
+  } steps[] = {{449, 0, 0},  {450, 2, 0},  {849, 2, 0},  {850, 4, 0}, {1250, 6, 0},
                {1699, 6, 0}, {1700, 6, 1}, {1900, 6, 2}, {2100, 6, 3}};
   qint64 now = 0;
   advance(0);
@@ -45,12 +54,13 @@ TEST_F(ChatList, GreetingComesStepByStepWhileAnimated) {
     EXPECT_EQ(list->greetingLines().size(), step.lines) << step.at;
     EXPECT_EQ(list->suggestions().size(), step.suggestions) << step.at;
   }
-  EXPECT_EQ(list->greetingLines(), QStringList({QStringLiteral("Hello, I'm OMI"), QStringLiteral(" "),
-                                                list->greetingLines().at(2), QStringLiteral(" "),
-                                                QStringLiteral("How can I help?"), QStringLiteral(" ")}));
-  EXPECT_EQ(list->suggestions(), QStringList({QStringLiteral("Poor Printout Quality"), QStringLiteral("Paper Out"),
-                                              QStringLiteral("Printer Skipping labels")}));
-  grab(list.get(), QStringLiteral("chat_list_greeting_en"));
+  EXPECT_EQ(list->greetingLines(),
+            QStringList({QStringLiteral("Hello, I'm OMI"), QStringLiteral(" "), list->greetingLines().at(2),
+                         QStringLiteral(" "), QStringLiteral("How can I help?"), QStringLiteral(" ")}));
+  EXPECT_EQ(list->suggestions(),
+            QStringList({QStringLiteral("Poor Printout Quality"), QStringLiteral("Paper Out"),
+                         QStringLiteral("Printer Skipping labels")}));
+  saveChatListShot(list.get(), QStringLiteral("chat_list_greeting_en"));
 }
 
 TEST_F(ChatList, WithoutAnimationTheWholeGreetingShowsAtOnce) {
@@ -67,14 +77,18 @@ TEST_F(ChatList, SuggestionsComeOneFromEachGroupInTheLanguage) {
     int offset;
     QStringList expected;
   } cases[] = {
-      {2, 2,
-       {QStringLiteral("Tiskárna má zaseknutý papír"), QStringLiteral("Tiskárna zobrazuje 'tiskne', ale nepodává papír"),
+      {2,
+       2,
+       {QStringLiteral("Tiskárna má zaseknutý papír"),
+        QStringLiteral("Tiskárna zobrazuje 'tiskne', ale nepodává papír"),
         QStringLiteral("Tisková hlava je zvednutá")}},
       {1, 1, {QStringLiteral("打印机跳纸"), QStringLiteral("打印机内容偏移"), QStringLiteral("打印有异响")}},
       // An offset out of range is clamped to the list.
-      {3, 7, {QStringLiteral("La impresora hace ruidos extraños"),
-              QStringLiteral("El cabezal de impresión está levantado"),
-              QStringLiteral("El cabezal de impresión está levantado")}},
+      {3,
+       7,
+       {QStringLiteral("La impresora hace ruidos extraños"),
+        QStringLiteral("El cabezal de impresión está levantado"),
+        QStringLiteral("El cabezal de impresión está levantado")}},
   };
   controller->animateChat = false;
   for (const auto &c : cases) {
@@ -103,10 +117,12 @@ TEST_F(ChatList, ItemViewsByFirstKey) {
     const char *view;  // class name, or "" for nothing
   } cases[] = {
       {ChatItem(QStringLiteral("system"), QStringLiteral("Load paper.")), "OmiSystemText"},
-      {ChatItem(QStringLiteral("user"), QStringLiteral("hi")).with(QStringLiteral("system"), QStringLiteral("x")),
+      {ChatItem(QStringLiteral("user"), QStringLiteral("hi"))
+           .with(QStringLiteral("system"), QStringLiteral("x")),
        "OmiUserText"},
       {ChatItem(QStringLiteral("option"), QStringLiteral("1. Yes")), "OmiOptionList"},
-      {ChatItem(QStringLiteral("getFeedBack"), QStringLiteral("m1")).with(QStringLiteral("message"), QStringLiteral("a")),
+      {ChatItem(QStringLiteral("getFeedBack"), QStringLiteral("m1"))
+           .with(QStringLiteral("message"), QStringLiteral("a")),
        "OmiGetFeedBack"},
       {ChatItem(QStringLiteral("space"), QStringLiteral("anything")), "QWidget"},
       {ChatItem(QStringLiteral("mystery"), QStringLiteral("x")), ""},
@@ -127,7 +143,8 @@ TEST_F(ChatList, ItemViewsByFirstKey) {
       EXPECT_EQ(static_cast<OmiUserText *>(view.get())->textLabel()->text(), QStringLiteral("hi"));
     }
   }
-  EXPECT_EQ(log.text().count(QStringLiteral("[OmiChatTextArea] Empty text map received in generateTextWidget")), 1);
+  EXPECT_EQ(
+      log.text().count(QStringLiteral("[OmiChatTextArea] Empty text map received in generateTextWidget")), 1);
 }
 
 // The list follows the conversation without rebuilding the views that stay.
@@ -158,7 +175,8 @@ TEST_F(ChatList, AppendsAndRemovesViewsInPlace) {
   controller->refresh();
   EXPECT_TRUE(user.isNull());
   ASSERT_EQ(list->itemViews().size(), 1);
-  EXPECT_EQ(static_cast<OmiUserText *>(list->itemViews().at(0))->textLabel()->text(), QStringLiteral("Other"));
+  EXPECT_EQ(static_cast<OmiUserText *>(list->itemViews().at(0))->textLabel()->text(),
+            QStringLiteral("Other"));
 }
 
 TEST_F(ChatList, DraggingHoldsBackScrollingToTheEnd) {

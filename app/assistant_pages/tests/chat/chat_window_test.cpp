@@ -12,11 +12,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 
 namespace {
+
+// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+void saveChatWindowShot(QWidget *window, const QString &name) {
+  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
 
 using ChatWindow = PiecesFixture;
 
@@ -34,7 +42,8 @@ TEST_F(ChatWindow, SerialForTheAssistantFallsBackToThePlaceholder) {
   for (const auto &c : cases) {
     globals::allInfo = nlohmann::ordered_json::parse(c.allInfo);
     globals::currentMobilePrinter = nlohmann::ordered_json::parse(c.mobile);
-    EXPECT_EQ(omi_main_page::currentPrinterSeriesNumberForOmi(), QString::fromLatin1(c.expected)) << c.allInfo;
+    EXPECT_EQ(omi_main_page::currentPrinterSeriesNumberForOmi(), QString::fromLatin1(c.expected))
+        << c.allInfo;
   }
 }
 
@@ -103,7 +112,8 @@ TEST_F(ChatWindow, AvatarTapOpensNothingWithoutAWindow) {
 
 TEST_F(ChatWindow, BackdropTapClosesTheWindow) {
   auto overlaySlots = std::make_shared<shell::OverlayControllers>();
-  auto window = std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("page")), false, host.get());
+  auto window =
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("page")), false, host.get());
   QPointer<OMIWindow> shown = window.get();
   auto completion = overlaySlots->showOverlay(std::move(window));
   advance(300);
@@ -136,7 +146,7 @@ TEST_F(ChatWindow, DesktopLauncherAsksTheQuestionInOneWindow) {
   EXPECT_EQ(controller->chatItems.first(), ChatItem(QStringLiteral("user"), QStringLiteral("Paper Out")));
   EXPECT_TRUE(controller->showLoading);
   EXPECT_NE(page->textArea()->loadingIndicator(), nullptr);
-  grab(host.get(), QStringLiteral("chat_window_question_loading"));
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_question_loading"));
   chatQueries(1);
   for (int i = 0; i < 40; ++i) {
     advance(500);
@@ -149,7 +159,7 @@ TEST_F(ChatWindow, DesktopLauncherAsksTheQuestionInOneWindow) {
   }
   EXPECT_GT(system, 0);
   EXPECT_TRUE(feedback);
-  grab(host.get(), QStringLiteral("chat_window_answer"));
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_answer"));
   maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
   advance(0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -174,7 +184,7 @@ TEST_F(ChatWindow, GreetingInTheDesktopWindow) {
     ASSERT_NE(window, nullptr);
     auto *page = qobject_cast<OmiChatPage *>(window->page());
     EXPECT_EQ(page->textArea()->suggestions().size(), 3);
-    grab(host.get(), QString::fromLatin1(c.name));
+    saveChatWindowShot(host.get(), QString::fromLatin1(c.name));
   }
 }
 

@@ -4,13 +4,22 @@
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
+#include "testing/source_dir.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 namespace {
+
+// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+void saveInputBoxShot(QWidget *window, const QString &name) {
+  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
 
 class InputBox : public PiecesFixture {
  protected:
@@ -95,7 +104,7 @@ TEST_F(InputBox, FocusFoldsTheNewChatButton) {
   box->field()->setFocus();
   box->field()->setPlainText(QStringLiteral("line one\nline two"));
   advance(250);
-  grab(host.get(), QStringLiteral("input_box_focused_two_lines"));
+  saveInputBoxShot(host.get(), QStringLiteral("input_box_focused_two_lines"));
 }
 
 TEST_F(InputBox, NewChatDropsTheReplyOnItsWayAndKeepsTheSerial) {
@@ -107,7 +116,7 @@ TEST_F(InputBox, NewChatDropsTheReplyOnItsWayAndKeepsTheSerial) {
   box->newChatButton()->click();
   drain();
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
-  grab(host.get(), QStringLiteral("new_chat_confirmation"));
+  saveInputBoxShot(host.get(), QStringLiteral("new_chat_confirmation"));
   auto *confirm = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog())->confirmButton();
   ASSERT_NE(confirm, nullptr);
   confirm->click();
