@@ -133,6 +133,8 @@ OmiChatTextArea::OmiChatTextArea(QWidget *parent) : QScrollArea(parent) {
   _layout->setSpacing(0);
   _layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   setWidget(_column);
+  // setWidget fills the column; the page's background shows through it instead.
+  _column->setAutoFillBackground(false);
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   _topBand = band(int(u.h(190)), _column);
   _layout->addWidget(_topBand);
@@ -362,14 +364,6 @@ void OmiChatTextArea::onScrolled() {
   });
 }
 
-void OmiChatTextArea::mousePressEvent(QMouseEvent *event) {
-  QScrollArea::mousePressEvent(event);
-}
-
-void OmiChatTextArea::mouseReleaseEvent(QMouseEvent *event) {
-  QScrollArea::mouseReleaseEvent(event);
-}
-
 // Drags with any pointer scroll the list; a tap on free space closes the keyboard.
 bool OmiChatTextArea::viewportEvent(QEvent *event) {
   static QPoint pressAt;
@@ -405,5 +399,7 @@ bool OmiChatTextArea::viewportEvent(QEvent *event) {
 }
 
 void OmiChatTextArea::resizeEvent(QResizeEvent *event) {
+  // The column is as wide as the list; it never scrolls sideways.
+  _column->setFixedWidth(viewport()->width());
   QScrollArea::resizeEvent(event);
 }

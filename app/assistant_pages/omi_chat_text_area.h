@@ -57,8 +57,6 @@ class OmiChatTextArea : public QScrollArea, public OmiScrollPort {
   void sync();
 
  protected:
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
   bool viewportEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 

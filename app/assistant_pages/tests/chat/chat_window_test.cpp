@@ -7,6 +7,7 @@
 #include "link/globals.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "shell/overlay_controllers.h"
+#include "shell/widgets/design_units.h"
 #include "support/pieces_fixture.h"
 #include "testing/source_dir.h"
 
@@ -83,6 +84,38 @@ TEST_F(ChatWindow, OpeningKeepsOrReplacesTheSession) {
   EXPECT_FALSE(controller->sessionID.isEmpty());
   EXPECT_EQ(controller->printerSeriesNumber, QStringLiteral("SN9"));
   EXPECT_TRUE(log.text().contains(QStringLiteral("OmiChatPage initState printerSeriesNumber is SN9")));
+}
+
+// As a phone route the page takes its question from the route's arguments map.
+TEST_F(ChatWindow, PhoneRouteArgumentsMayCarryTheQuestion) {
+  controller->animateChat = false;
+  const struct {
+    QVariant arguments;
+    bool asks;
+  } cases[] = {
+      {QVariantMap{{QStringLiteral("question"), QStringLiteral("Paper Out")}}, true},
+      {QVariantMap{{QStringLiteral("other"), QStringLiteral("x")}}, false},
+      {QVariant(QStringLiteral("question")), false},
+  };
+  for (const auto &c : cases) {
+    OmiChatPage::setRouteArgumentsSource([&c] { return c.arguments; });
+    controller->sessionID = QStringLiteral("session-1");
+    OmiChatPage page(std::nullopt, host.get());
+    advance(0);
+    EXPECT_EQ(controller->sessionID != QStringLiteral("session-1"), c.asks)
+        << c.arguments.toString().toStdString();
+  }
+  OmiChatPage::setRouteArgumentsSource({});
+  EXPECT_EQ(chatQueries(1), QStringList({QStringLiteral("Paper Out")}));
+  // The phone window is the scale root of the page.
+  QWidget phone;
+  phone.setProperty(ui_widgets::DesignUnits::ScaleRootProperty, true);
+  phone.resize(390, 844);
+  auto *page = new OmiChatPage(std::nullopt, &phone);
+  page->setGeometry(phone.rect());
+  phone.show();
+  advance(3000);
+  saveChatWindowShot(&phone, QStringLiteral("chat_phone_route"));
 }
 
 TEST_F(ChatWindow, PanelSizeFollowsTheScreen) {
