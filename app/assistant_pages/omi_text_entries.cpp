@@ -11,8 +11,10 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 #include <cmath>
 
@@ -59,7 +61,10 @@ void omiHideKeyboard() {
 
 OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent) {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
-  const int rowWidth = int(u.w(390));
+  // The row is the chat column's width, at most 390 units: a bubble is never cut off at
+  // the right edge of a narrower column.
+  const int columnWidth = parent && parent->minimumWidth() == parent->maximumWidth() ? parent->width() : 0;
+  const int rowWidth = columnWidth > 0 ? std::min(int(u.w(390)), columnWidth) : int(u.w(390));
   _bubble = new UserBubble(this);
   auto *inner = new QHBoxLayout(_bubble);
   inner->setContentsMargins(int(u.w(17)), int(u.h(7)), int(u.w(18)), int(u.h(7)));

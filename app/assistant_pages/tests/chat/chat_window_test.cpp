@@ -158,6 +158,44 @@ TEST_F(ChatWindow, BackdropTapClosesTheWindow) {
   EXPECT_FALSE(overlaySlots->shown());
 }
 
+TEST_F(ChatWindow, BackdropTapOnTheHistoryWindowClosesBoth) {
+  auto overlaySlots = std::make_shared<shell::OverlayControllers>();
+  auto completion = overlaySlots->showOverlay(
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("chat")), false, host.get()));
+  auto history =
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("history")), true, host.get());
+  QPointer<OMIWindow> shown = history.get();
+  overlaySlots->showOverlay1(std::move(history));
+  advance(300);
+  QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(2, 2));
+  advance(450);
+  EXPECT_FALSE(overlaySlots->shown1());
+  EXPECT_FALSE(overlaySlots->shown());
+}
+
+// A conversation with an option block while the next reply loads.
+TEST_F(ChatWindow, ConversationWithOptionsAndTheLoadingLine) {
+  host->resize(1280, 720);
+  controller->animateChat = false;
+  omi_desktop_launcher::openDesktopOmiWithQuestion(QString());
+  advance(100);
+  controller->chatItems = {ChatItem(QStringLiteral("user"), QStringLiteral("Print Misalignment")),
+                           ChatItem(QStringLiteral("system"), QStringLiteral("Which label size do you use?")),
+                           ChatItem(QStringLiteral("option"), QStringLiteral("1. 4 x 6 in")),
+                           ChatItem(QStringLiteral("option"), QStringLiteral("2. 2 x 1 in")),
+                           ChatItem(QStringLiteral("user"), QStringLiteral("2. 2 x 1 in"))};
+  auto loading = controller->setShowLoading(true);
+  advance(100);
+  auto *window = qobject_cast<OMIWindow *>(controller->overlayControllers->entry());
+  ASSERT_NE(window, nullptr);
+  auto *page = qobject_cast<OmiChatPage *>(window->page());
+  ASSERT_NE(page->textArea()->loadingIndicator(), nullptr);
+  EXPECT_EQ(page->textArea()->itemViews().size(), 5);
+  page->textArea()->jumpTo(page->textArea()->maxExtent());
+  advance(100);
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_options_loading"));
+}
+
 // The program's launcher, through the maintenance page's hook, against the demo script.
 TEST_F(ChatWindow, DesktopLauncherAsksTheQuestionInOneWindow) {
   QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
