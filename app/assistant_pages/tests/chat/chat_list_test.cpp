@@ -8,6 +8,8 @@
 #include "support/pieces_fixture.h"
 #include "testing/source_dir.h"
 
+#include "testing/saved_screens.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
@@ -15,11 +17,9 @@
 
 namespace {
 
-// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+// Writes the window as it stands (no resizing) as <name>.png under $ZANTOR_SCREENS_DIR.
 void saveChatListShot(QWidget *window, const QString &name) {
-  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
 }
 
 class ChatList : public PiecesFixture {

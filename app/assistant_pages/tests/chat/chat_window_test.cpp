@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testing/saved_screens.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,11 +22,9 @@
 
 namespace {
 
-// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+// Writes the window as it stands (no resizing) as <name>.png under $ZANTOR_SCREENS_DIR.
 void saveChatWindowShot(QWidget *window, const QString &name) {
-  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
 }
 
 using ChatWindow = PiecesFixture;

@@ -7,6 +7,8 @@
 #include "testing/source_dir.h"
 
 #include <QAbstractButton>
+#include "testing/saved_screens.h"
+
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,11 +16,9 @@
 
 namespace {
 
-// Writes the window as it stands (no resizing) to docs/screens/assistant/<name>.png.
+// Writes the window as it stands (no resizing) as <name>.png under $ZANTOR_SCREENS_DIR.
 void saveInputBoxShot(QWidget *window, const QString &name) {
-  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
 }
 
 class InputBox : public PiecesFixture {

@@ -8,6 +8,7 @@
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 #include "testing/task_wait.h"
 
@@ -95,9 +96,7 @@ void PiecesFixture::grab(QWidget *widget, const QString &name) {
     QPainter painter(&image);
     painter.drawPixmap(QPoint(12, 12), shot);
   }
-  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/assistant");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+  EXPECT_TRUE(testing_support::saveScreenImage(image, name));
 }
 
 QStringList PiecesFixture::feedbackSent(int atLeast) {

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
 #include <QDir>
@@ -64,7 +65,5 @@ TEST(MobileArcTextPicture, ReadsOverTheTopAndUprightAlongTheBottom) {
     drawArc(painter, over, style, text, QPointF(20, 20));
     drawArc(painter, under, style, text, QPointF(over.size.width() + 40, 20));
   }
-  const QString folder = testing_support::sourceDir() + QStringLiteral("/docs/screens/mobile_label_editor");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(image.save(folder + QStringLiteral("/arc_text_layout.png")));
+  EXPECT_TRUE(testing_support::saveScreenImage(image, QStringLiteral("arc_text_layout")));
 }
