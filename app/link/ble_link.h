@@ -17,6 +17,7 @@ class BleLink {
   // The reply, or "nothing" / "done" (no reply; a reply signalled empty).
   virtual QCoro::Task<QByteArray> readFromDevice(int polls) = 0;
   virtual void resetReceiveState() = 0;
+  virtual QCoro::Task<> disConnectDevice() = 0;
 };
 
 namespace globals {

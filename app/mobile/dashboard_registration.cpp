@@ -30,7 +30,11 @@ class DashboardLink final : public PhoneDashboard {
       _dashboard->update();
     }
   }
-  void setPrimary(int) override {}
+  void setPrimary(int index) override {
+    if (_dashboard) {
+      _dashboard->setPrimary(index);  // runs on its own
+    }
+  }
   void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &) override {}
   QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr) override { co_return false; }
   bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &) override { return false; }

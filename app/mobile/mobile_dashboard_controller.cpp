@@ -250,7 +250,3 @@ bool MobileDashboardController::_connectionTransactionInFlight() const {
   return isSwitchingTarget || connectionCoordinator.hasTransactionInFlight() || isRestoringDefaultPrinter ||
          stuckCommandRecovery.has_value();
 }
-
-QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry) {
-  co_return false;
-}

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,17 @@ class PrintersController;
 class UtilityFunctionController;
 class PhoneSettingsPort;
 class DiscoveryListener;
+class MobileConnectionDeadline;
+
+// The options of MobileDashboardController::connectPrinter.
+struct MobileConnectOptions {
+  bool isSave = false;      // store the printer as the phone's default printer
+  bool showToast = true;    // progress, info and error toasts
+  bool refreshList = true;  // one list refresh after a successful connection
+  // Set by the switch, takeover and resume logic that call on the user's behalf.
+  bool allowOrchestratedConnection = false;
+  bool skipInitialCleanup = false;  // the caller has just cleaned up
+};
 
 // The phone dashboard's controller: the connected and available printer lists, the
 // primary printer, the key of the printer whose link is up, and the bookkeeping of
@@ -82,8 +94,33 @@ class MobileDashboardController : public QObject {
   // The phone entry made from a row of the phone PrintersController's discovered list.
   static Entry _entryFromDiscoveryRow(const nlohmann::ordered_json &row);
 
-  // Taps of the dashboard's cards: connecting is not part of this build (false).
-  QCoro::Task<bool> connectPrinter(Entry entry);
+  // --- connect transaction ---
+  // True when the printer's link is up at the end. At most one attempt runs; a second
+  // caller for the same printer joins it, one for another printer is refused.
+  QCoro::Task<bool> connectPrinter(Entry entry, MobileConnectOptions options = {});
+  QCoro::Task<bool> _connectPrinterAttempt(Entry target, bool isSave, bool showToast,
+                                           bool skipInitialCleanup);
+  QCoro::Task<> _refreshListAfterPostConnectionInitialization();
+  // Opens the link of connectType to the target and commits it; throws on failure.
+  QCoro::Task<bool> _openTransportAndCommit(Entry target, const MobileConnectionDeadline &deadline,
+                                            bool isSave, bool showToast, std::function<bool()> invalidated);
+  // The post-connection reads (nothing yet).
+  void _schedulePostConnectionInitialization(const MobileConnectionDeadline &deadline, bool showToast);
+  // True when a live link was closed.
+  QCoro::Task<bool> _cleanupAllConnections();
+  QCoro::Task<bool> _cleanupConnectionsWithTimeout(QString stage);
+  void _forceCleanupAllSockets();
+  QCoro::Task<bool> _disconnectBluetoothTransports();
+  static QString _connectFailureMessageFor(const Entry &entry);
+
+  // --- primary printer ---
+  // Makes the entry at the index the primary and current printer; out of range, or
+  // another printer than the one whose link is up, changes nothing.
+  QCoro::Task<> setPrimary(int index, bool persist = true);
+  void addToConnected(const Entry &entry, bool persist = true);
+  void _markActiveConnection(const Entry &entry, bool verified = false);
+  void _markResumeVerified(const QString &key);
+  QCoro::Task<> _markPrinterKnown(Entry entry);
 
   bool isSearching() const { return _isSearching; }
   bool localNetworkDenied() const { return _localNetworkDenied; }

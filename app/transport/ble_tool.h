@@ -33,7 +33,7 @@ class BlueToothTool final : public BleLink {
   QCoro::Task<QByteArray> readFromDevice(int polls) override;
   QCoro::Task<bool> waitBleReply(int polls);
   void resetReceiveState() override;
-  QCoro::Task<> disConnectDevice();
+  QCoro::Task<> disConnectDevice() override;
 
   // Writes without response between two writes with response (flow control): the
   // pacing value of the printer.

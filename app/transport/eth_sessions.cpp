@@ -100,16 +100,20 @@ QCoro::Task<bool> connectDataSocket(QString ip, int epoch) {
 
   QPointer<QTcpSocket> socket = new QTcpSocket(&socketOwner());
   QString failure;
+  lastDataLinkFailure.remove(ip);
   socket->connectToHost(QHostAddress(ip), kDataPort);
   auto connecting = waitConnected(socket, kDataConnectTimeoutMs);
   const bool connected = co_await connecting;
   if (!connected) {
     if (!socket) {
       failure = QStringLiteral("连接已销毁");
+      lastDataLinkFailure.insert(ip, EthLinkFailure{std::nullopt, failure});
     } else if (socket->error() == QAbstractSocket::UnknownSocketError) {
       failure = QStringLiteral("连接超时");
+      lastDataLinkFailure.insert(ip, EthLinkFailure{QAbstractSocket::SocketTimeoutError, failure});
     } else {
       failure = socket->errorString();
+      lastDataLinkFailure.insert(ip, EthLinkFailure{socket->error(), failure});
     }
   } else if (takeover.blocksDial(ip) || takeover.epoch(ip) != epoch) {
     destroySocket(socket);
@@ -126,6 +130,7 @@ QCoro::Task<bool> connectDataSocket(QString ip, int epoch) {
     QObject::connect(raw, &QTcpSocket::readyRead, raw,
                      [raw, state, sessionId] { onDataChunk(raw, state, sessionId, raw->readAll()); });
     QObject::connect(raw, &QTcpSocket::errorOccurred, raw, [raw, ip](QAbstractSocket::SocketError code) {
+      lastDataLinkFailure.insert(ip, EthLinkFailure{code, raw->errorString()});
       // A peer that closes is an end, handled when the socket reports it.
       if (code != QAbstractSocket::RemoteHostClosedError) {
         _onDataSocketClosed(raw, ip, raw->errorString());
@@ -622,6 +627,7 @@ qsizetype getLastIndex(const QByteArray &list, const QByteArray &pattern) {
 }
 
 void resetEthSessionsForTest() {
+  lastDataLinkFailure.clear();
   // Destroying a socket runs its close handler, which edits these registries.
   std::vector<QPointer<QTcpSocket>> sockets;
   for (const EthDataLink &link : std::as_const(globals::connectedTCPSockets)) {

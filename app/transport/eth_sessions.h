@@ -22,6 +22,13 @@ struct EthDataLink {
   QString remoteAddress;
 };
 
+// How the data link of an IP last failed: the socket's error, or none when the socket
+// was destroyed under the exchange.
+struct EthLinkFailure {
+  std::optional<QAbstractSocket::SocketError> code;
+  QString text;
+};
+
 namespace globals {
 // IP -> its open data connection on port 9001.
 inline QMap<QString, EthDataLink> connectedTCPSockets;
@@ -59,6 +66,9 @@ inline QMap<QString, std::shared_ptr<EthRxState>> ethRxStates;
 inline std::map<int, EthRxSessionEntry> _ethSessions;
 inline int ethSessionCounter = 0;
 inline std::map<QString, EthHandshakeReplyZonePtr> _ethHandshakeReplyZones;
+// IP -> the last failure of its data link since that link was dialled; the phone's
+// connect step reads it to say why a handshake failed.
+inline QMap<QString, EthLinkFailure> lastDataLinkFailure;
 
 // Called with (ip, reason) when the data socket of the current printer is lost;
 // the status port registers its link-loss handling here. Unset: only logged.

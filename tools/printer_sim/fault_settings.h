@@ -40,6 +40,7 @@ struct Faults {
   qint64 splitPauseMs = 20;       // pause between the pieces
   bool deafHeartbeat = false;     // pings on the status port go unanswered
   bool statusPortClosed = false;  // the status port refuses and drops connections
+  bool dataPortClosed = false;    // the data port (9001) refuses connections
   bool discoverySilent = false;   // discovery requests on UDP 5354 go unanswered
   int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
   qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)

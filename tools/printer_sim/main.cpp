@@ -147,6 +147,8 @@ int main(int argc, char **argv) {
                                 QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
   const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
                                         QStringLiteral("Refuse connections to the status port."));
+  const QCommandLineOption closedData(QStringLiteral("closed-data-port"),
+                                      QStringLiteral("Refuse connections to the data port (9001)."));
   const QCommandLineOption discoverySilent(
       QStringLiteral("discovery-silent"), QStringLiteral("Leave discovery requests on UDP 5354 unanswered."));
   const QCommandLineOption closedRaw(QStringLiteral("closed-raw-port"),
@@ -168,7 +170,7 @@ int main(int argc, char **argv) {
       QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
       QStringLiteral("MS"));
   parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
-                     closedStatus, discoverySilent, closedRaw, rawRecord, logDir, writeLabels, inspectEvery});
+                     closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels, inspectEvery});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -222,6 +224,7 @@ int main(int argc, char **argv) {
     }
     faults.deafHeartbeat = parser.isSet(deaf);
     faults.statusPortClosed = parser.isSet(closedStatus);
+    faults.dataPortClosed = parser.isSet(closedData);
     faults.discoverySilent = parser.isSet(discoverySilent);
 
     printer_sim::PrinterSimulator simulator(options);

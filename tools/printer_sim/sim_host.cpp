@@ -62,7 +62,7 @@ bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *er
 
 bool SimHost::listenAll(const QHostAddress &address, QString *error) {
   _address = address;
-  if (!_dataServer.listen(address, _ports.data)) {
+  if (!_faults.get().dataPortClosed && !_dataServer.listen(address, _ports.data)) {
     if (error) {
       *error = QStringLiteral("data port %1:%2: %3")
                    .arg(address.toString())
@@ -146,6 +146,16 @@ void SimHost::moveTo(const QString &text) {
 
 void SimHost::applyFaults() {
   _status.applyFaults();
+  // Open links stay up; only new connections are refused.
+  const bool dataClosed = _faults.get().dataPortClosed;
+  if (dataClosed && _dataServer.isListening()) {
+    _dataServer.close();
+  } else if (!dataClosed && !_dataServer.isListening() && !_address.isNull()) {
+    if (!_dataServer.listen(_address, _ports.data)) {
+      sdk_func::warning(QStringLiteral("[printer-sim] data port cannot listen again: ") +
+                        _dataServer.errorString());
+    }
+  }
 }
 
 bool SimHost::setRawPortOpen(bool open, QString *error) {
