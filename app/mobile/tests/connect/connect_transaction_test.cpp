@@ -7,7 +7,10 @@ namespace {
 
 using printer_sim::Faults;
 
-class PhoneConnect : public PhoneConnectFixture {};
+class PhoneConnect : public PhoneConnectFixture {
+ protected:
+  int cleanups() const { return int(log.text().count(QStringLiteral("所有连接已清理完成"))); }
+};
 
 QString tr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
@@ -100,8 +103,10 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
     dashboard->availableList = available;
     notices->shown.clear();
 
+    const int n = int(sims.size()) - 1;
     RunningTask<bool> tap(dashboard->connectPrinter(printer));
-    runUntil([&] { return tap.done(); });
+    ASSERT_TRUE(runUntil([&] { return tap.done() || checks(n) == 1; }));
+    testing_support::processEventsFor(5);
     clock().advance(3000);  // the identity check gives up on a silent printer
     EXPECT_FALSE(finishTask(tap));
 
@@ -152,25 +157,28 @@ TEST_F(PhoneConnect, SkippingTheInitialCleanupClosesNothingAndDoesNotWait) {
   for (const bool skip : {false, true}) {
     SCOPED_TRACE(skip ? "skip" : "clean up");
     const Entry printer = startPrinter(QStringLiteral("SN-%1").arg(sims.size()));
+    const int cleanupsBefore = cleanups();
     RunningTask<bool> first(dashboard->connectPrinter(printer));
-    runUntil([&] { return first.done(); });
+    ASSERT_TRUE(runUntil([&] { return first.done() || cleanups() > cleanupsBefore; }));
+    testing_support::processEventsFor(3);
     clock().advance(500);  // the link of the round before is let go first
     ASSERT_TRUE(finishTask(first));
-    const int closesBefore = int(log.text().count(QStringLiteral("所有连接已清理完成")));
+    const int closesBefore = cleanups();
     MobileConnectOptions options;
     options.skipInitialCleanup = skip;
     options.allowOrchestratedConnection = true;
     RunningTask<bool> again(dashboard->connectPrinter(printer, options));
-    runUntil([&] { return again.done(); });
+    ASSERT_TRUE(runUntil([&] { return again.done() || cleanups() > closesBefore; }));
+    testing_support::processEventsFor(3);
     EXPECT_EQ(again.done(), skip);
     if (!skip) {
-      EXPECT_EQ(log.text().count(QStringLiteral("所有连接已清理完成")), closesBefore + 1);
+      EXPECT_EQ(cleanups(), closesBefore + 1);
       clock().advance(499);
       testing_support::processEventsFor(3);
       EXPECT_FALSE(again.done());
       clock().advance(1);
     } else {
-      EXPECT_EQ(log.text().count(QStringLiteral("所有连接已清理完成")), closesBefore);
+      EXPECT_EQ(cleanups(), closesBefore);
     }
     EXPECT_TRUE(finishTask(again));
     EXPECT_TRUE(globals::isConnected);
