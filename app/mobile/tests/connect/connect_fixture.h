@@ -42,7 +42,9 @@ class RecordingNotices final : public PhoneNotices {
   void showSuccess(const QString &text, int) override { shown.push_back({QStringLiteral("success"), text}); }
   void showProgress(const QString &text) override { shown.push_back({QStringLiteral("progress"), text}); }
   void dismiss() override { shown.push_back({QStringLiteral("dismiss"), {}}); }
-  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest) override { co_return MobileDialogResult::abandoned; }
+  QCoro::Task<MobileDialogResult> confirm(ConfirmRequest) override {
+    co_return MobileDialogResult::abandoned;
+  }
   QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString, Action, Action, ShouldShow) override {
     co_return MobileDialogResult::abandoned;
   }
@@ -89,7 +91,8 @@ class PhoneConnectFixture : public ::testing::Test {
     resetLinkState();
     transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
     auto &locator = core::ServiceLocator::instance();
-    printers = &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("mobile"));
+    printers =
+        &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("mobile"));
     notices = static_cast<RecordingNotices *>(
         &locator.put<PhoneNotices>(std::unique_ptr<PhoneNotices>(new RecordingNotices)));
     globals::bleHandle = &ble;
@@ -157,7 +160,9 @@ class PhoneConnectFixture : public ::testing::Test {
     EXPECT_TRUE(runUntil([&] { return running.done(); })) << "the task did not finish";
     return running.take();
   }
-  int checks(int printer) const { return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check"))); }
+  int checks(int printer) const {
+    return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check")));
+  }
 
   LogCapture log;
   core::ManualClock &clock() { return log.clock(); }

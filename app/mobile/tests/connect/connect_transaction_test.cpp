@@ -89,15 +89,18 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
        QStringLiteral("打印机连接被重置，请检查网络或重启打印机"), QStringLiteral("连接被重置")},
       {"data port refused", [](Faults &f) { f.dataPortClosed = true; },
        QStringLiteral("网络连接失败，请检查网络设置"), QStringLiteral("网络连接错误")},
-      {"handshake unanswered", [](Faults &f) { f.noReply = 1; }, tr("connectFail1"), QStringLiteral("未知错误")},
+      {"handshake unanswered", [](Faults &f) { f.noReply = 1; }, tr("connectFail1"),
+       QStringLiteral("未知错误")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const Entry printer = startPrinter(QStringLiteral("SN-%1").arg(sims.size()));
     sims.back()->faults().update(c.fault);
     testing_support::processEventsFor(3);
-    const MobileDashboardController::EntryList connected = {
-        {{"uid", "BLE-1"}, {"deviceSN", "OTHER"}, {"connectType", 2}, {"connectionState", "needs_reconnect"}}};
+    const MobileDashboardController::EntryList connected = {{{"uid", "BLE-1"},
+                                                             {"deviceSN", "OTHER"},
+                                                             {"connectType", 2},
+                                                             {"connectionState", "needs_reconnect"}}};
     const MobileDashboardController::EntryList available = {{{"uid", "X"}, {"IP", "127.9.9.9"}}, printer};
     dashboard->connectedList = connected;
     dashboard->availableList = available;
@@ -111,7 +114,8 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
     EXPECT_FALSE(finishTask(tap));
 
     EXPECT_EQ(notices->count(QStringLiteral("error"), c.message), 1);
-    EXPECT_EQ(log.text().count(QStringLiteral("连接打印机过程中发生") + c.kind), 1) << log.text().toStdString();
+    EXPECT_EQ(log.text().count(QStringLiteral("连接打印机过程中发生") + c.kind), 1)
+        << log.text().toStdString();
     EXPECT_EQ(dashboard->connectedList, connected);
     EXPECT_EQ(dashboard->availableList, available);
     EXPECT_FALSE(globals::isConnected);
@@ -131,7 +135,8 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
 // The Bluetooth LE connect never answers: the attempt ends at the 30 s mark with the
 // time-out of that stage, shown once.
 TEST_F(PhoneConnect, AStageStillRunningAtThirtySecondsEndsTheAttempt) {
-  const Entry printer{{"name", "Label-1a2b3c-LE"}, {"bleTransportId", "AA:BB:CC:DD:EE:FF"}, {"connectType", 2}};
+  const Entry printer{
+      {"name", "Label-1a2b3c-LE"}, {"bleTransportId", "AA:BB:CC:DD:EE:FF"}, {"connectType", 2}};
   RunningTask<bool> tap(dashboard->connectPrinter(printer));
   ASSERT_TRUE(runUntil([&] { return ble.connects == 1; }));
   clock().advance(29999);
@@ -143,10 +148,11 @@ TEST_F(PhoneConnect, AStageStillRunningAtThirtySecondsEndsTheAttempt) {
   EXPECT_EQ(std::count_if(notices->shown.begin(), notices->shown.end(),
                           [](const auto &s) { return s.kind == QStringLiteral("error"); }),
             1);
-  EXPECT_EQ(log.text().count(QStringLiteral(
-                "移动端连接达到硬截止时间，阶段=ble-connect: MobileConnectionTimeoutException(stage: ble-connect, "
-                "timeout: 30000ms)")),
-            1);
+  EXPECT_EQ(
+      log.text().count(QStringLiteral(
+          "移动端连接达到硬截止时间，阶段=ble-connect: MobileConnectionTimeoutException(stage: ble-connect, "
+          "timeout: 30000ms)")),
+      1);
   EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "needs_reconnect");
   EXPECT_FALSE(globals::isConnecting);
 }
