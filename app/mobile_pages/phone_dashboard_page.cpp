@@ -182,11 +182,9 @@ void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {
   if (!_dashboard) {
     return;
   }
+  // The connect shows its own progress, success and failure toasts.
   [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e) -> QCoro::Task<> {
-    const bool connected = co_await d->connectPrinter(std::move(e));
-    if (!connected) {
-      phoneNotices().showError(i18n::tr(QStringLiteral("connectFail1")));
-    }
+    co_await d->connectPrinter(std::move(e));
   }(_dashboard, entry);
 }
 

@@ -6,6 +6,7 @@
 
 #include "command/command_registration.h"
 #include "command/connect_handshake.h"
+#include "command/discovery.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
 #include "core/service_locator.h"
@@ -95,6 +96,15 @@ class PhoneConnectFixture : public ::testing::Test {
         &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("mobile"));
     notices = static_cast<RecordingNotices *>(
         &locator.put<PhoneNotices>(std::unique_ptr<PhoneNotices>(new RecordingNotices)));
+    // The list refresh after a connect stays on loopback: nobody listens at its group.
+    DiscoveryNetwork net;
+    net.bindAddress = printer_sim::pickLoopbackAddress();
+    net.multicastGroup = printer_sim::pickLoopbackAddress();
+    net.broadcastTargets = QStringList();
+    net.listInterfaces = [](QString *) {
+      return std::optional<QList<DiscoveryInterface>>(QList<DiscoveryInterface>{});
+    };
+    sdk_func::setDiscoveryNetwork(net);
     globals::bleHandle = &ble;
     dashboard = std::make_unique<MobileDashboardController>();
   }
@@ -106,8 +116,11 @@ class PhoneConnectFixture : public ::testing::Test {
       sim->stop();
     }
     testing_support::processEventsFor(5);
+    clock().advance(20000);  // a list refresh closes its search
+    testing_support::processEventsFor(3);
     dashboard.reset();
     sims.clear();
+    sdk_func::setDiscoveryNetwork({});
     globals::bleHandle = nullptr;
     resetLinkState();
     transport_func::connectStatusPortHook = nullptr;

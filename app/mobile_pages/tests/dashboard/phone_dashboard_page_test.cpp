@@ -132,9 +132,15 @@ TEST_F(PhoneDashboardPageTest, TappingACardTriesToConnectIt) {
   QWidget *card = page->findChild<QWidget *>(QStringLiteral("availablePrinterCard"));
   ASSERT_NE(card, nullptr);
   QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+  // The card names no address to dial: the attempt fails and says so, once.
+  for (int i = 0; i < 50 && dashboard->connectionCoordinator.hasTransactionInFlight(); ++i) {
+    advance(1000);
+  }
   flush();
-  ASSERT_EQ(notices.size(), 1);
-  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("error:")));
+  ASSERT_GE(notices.size(), 2);
+  EXPECT_TRUE(notices.front().startsWith(QStringLiteral("progress:")));
+  EXPECT_TRUE(notices.back().startsWith(QStringLiteral("error:")));
+  EXPECT_EQ(notices.filter(QStringLiteral("error:")).size(), 1);
 }
 
 }  // namespace
