@@ -96,6 +96,7 @@ QCoro::Task<> MobileDashboardController::_loadMobilePrinterStartupState() {
 
 void MobileDashboardController::onClose() {
   _closed = true;
+  commandActivity.prioritizeForeground();  // no pending ancillary work starts afterwards
   ++ethProbeGeneration;  // a running probe gives no verdict
   core::clock().cancel(resumeCheckTimer);
   resumeCheckTimer = 0;

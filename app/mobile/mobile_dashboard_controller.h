@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/completion.h"
 #include "mobile/connection_operation_coordinator.h"
+#include "mobile/mobile_command_activity.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -113,6 +114,22 @@ class MobileDashboardController : public QObject {
   QCoro::Task<bool> _disconnectBluetoothTransports();
   static QString _connectFailureMessageFor(const Entry &entry);
 
+  // --- command channel ---
+  // True when the channel is idle within the budget: ancillary and critical work, the
+  // query queue and the SDK command lock are drained.
+  QCoro::Task<bool> prepareForPrinterCommand(QString reason, qint64 timeoutMs = 3000);
+  template <class T>
+  QCoro::Task<T> trackPrinterCommand(QCoro::Task<T> operation, const QString &name) {
+    _logTrackedCommand(name);
+    return commandActivity.trackCritical(std::move(operation));
+  }
+  bool hasMobileCommandActivity() const { return commandActivity.hasActivity(); }
+  bool _isPrinterCommandChannelBusy() const;
+  // One at a time: destroys the data sockets, marks the link down and drains again.
+  QCoro::Task<bool> _recoverStuckMobileCommandChannel(QString key);
+  QCoro::Task<bool> _runStuckMobileCommandRecovery(QString key);
+  void _logTrackedCommand(const QString &name) const;
+
   // --- primary printer ---
   // Makes the entry at the index the primary and current printer; out of range, or
   // another printer than the one whose link is up, changes nothing.
@@ -153,6 +170,8 @@ class MobileDashboardController : public QObject {
   QString reconnectingIp;
   core::TimerId switchWindowTimer = 0;
   ConnectionOperationCoordinator connectionCoordinator;
+  MobileCommandActivityCoordinator commandActivity;
+  std::shared_ptr<bool> stuckCommandRecoveryResult;
   std::optional<core::Completion> postConnectionInit;
   QString postConnectionInitKey;
   bool postConnectionInitRunning = false;
