@@ -136,7 +136,8 @@ class MobileDashboardController : public QObject {
   QCoro::Task<> setPrimary(int index, bool persist = true);
   void addToConnected(const Entry &entry, bool persist = true);
   void _markActiveConnection(const Entry &entry, bool verified = false);
-  void _markResumeVerified(const QString &key);
+  // The key defaults to the effective active key; an empty one marks nothing.
+  void _markResumeVerified(const QString &key = {});
   QCoro::Task<> _markPrinterKnown(Entry entry);
 
   bool isSearching() const { return _isSearching; }

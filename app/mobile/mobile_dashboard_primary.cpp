@@ -71,9 +71,19 @@ void MobileDashboardController::_markActiveConnection(const Entry &entry, bool v
   }
 }
 
-void MobileDashboardController::_markResumeVerified(const QString &key) {
-  verifiedKey = key;
+void MobileDashboardController::_markResumeVerified(const QString &givenKey) {
+  const QString key = givenKey.isEmpty() ? _effectiveActiveConnectionKey() : givenKey;
+  if (key.isEmpty()) {
+    return;
+  }
   verifiedAtMs = core::clock().nowMs();
+  if (verifiedKey == key) {
+    return;
+  }
+  verifiedKey = key;
+  // The rechecks after a resume were for the printer verified before.
+  core::clock().cancel(resumeRecheckTimer);
+  resumeRecheckTimer = 0;
 }
 
 QCoro::Task<> MobileDashboardController::_markPrinterKnown(Entry) {
