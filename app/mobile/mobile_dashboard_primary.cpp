@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "link/globals_printer_records.h"
+#include "mobile/automatic_printer_discovery.h"
 #include "mobile/printer_connection_state.h"
 
 QCoro::Task<> MobileDashboardController::setPrimary(int index, bool persist) {
@@ -86,7 +87,21 @@ void MobileDashboardController::_markResumeVerified(const QString &givenKey) {
   resumeRecheckTimer = 0;
 }
 
-QCoro::Task<> MobileDashboardController::_markPrinterKnown(Entry) {
-  // The automatic discovery store does not keep known printers yet.
-  co_return;
+QCoro::Task<> MobileDashboardController::_markPrinterKnown(Entry entry) {
+  const QStringList keys = AutomaticPrinterDiscoveryPolicy::identityKeys(entry);
+  if (keys.isEmpty()) {
+    co_return;
+  }
+  std::optional<QString> failure;
+  try {
+    AutomaticPrinterDiscoveryStore store = co_await AutomaticPrinterDiscoveryStore::load();
+    store.markKnown(keys);
+  } catch (const std::exception &e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (failure) {
+    // The connection stands; only the record of the printer is missing.
+    sdk_func::error(QStringLiteral("[Dashboard.knownPrinter] 保存已知打印机身份失败: ") + *failure +
+                    QLatin1Char('\n'));
+  }
 }

@@ -9,6 +9,8 @@
 #include "command/discovery.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
 #include "core/service_locator.h"
 #include "link/app_secrets.h"
 #include "link/ble_link.h"
@@ -177,6 +179,9 @@ class PhoneConnectFixture : public ::testing::Test {
     return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check")));
   }
 
+  // Known printers and defaults stay in memory.
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
   LogCapture log;
   core::ManualClock &clock() { return log.clock(); }
   FakeBleLink ble;

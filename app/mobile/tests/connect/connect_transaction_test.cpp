@@ -32,6 +32,8 @@ TEST_F(PhoneConnect, ATapConnectsAndCommitsThePrinterAsPrimary) {
   EXPECT_EQ(dashboard->activeConnectionKey, MobileDashboardController::_printerConnectionKey(printer));
   EXPECT_EQ(printers->connectedPrinterList.size(), 1);
   EXPECT_TRUE(dashboard->isConnected(printer));
+  EXPECT_TRUE(prefs.getStringList(QStringLiteral("automatic_printer_discovery_known_v1"))
+                  .contains(QStringLiteral("1:uid:SN-A")));
   EXPECT_EQ(notices->count(QStringLiteral("progress"), tr("connecting")), 1);
   EXPECT_EQ(notices->count(QStringLiteral("success"), tr("connectSuccess")), 1);
   EXPECT_EQ(log.count(QStringLiteral("INFO"), QStringLiteral("[Dashboard.connect] target=") +

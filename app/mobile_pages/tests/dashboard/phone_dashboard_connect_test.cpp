@@ -6,6 +6,8 @@
 #include "command/discovery.h"
 #include "command/send_and_await.h"
 #include "core/app_config.h"
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
 #include "i18n/app_localization.h"
 #include "link/app_secrets.h"
 #include "link/globals.h"
@@ -95,6 +97,9 @@ class PhoneDashboardConnect : public PhoneWindowFixture {
     core::AppConfig::setCurrent(nullptr);
     app_secrets::reload();
   }
+  // Known printers and defaults stay in memory.
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
   QString ip;
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
   std::unique_ptr<MobileDashboardController> dashboard;
