@@ -130,6 +130,14 @@ class MobileDashboardController : public QObject {
   QCoro::Task<bool> _runStuckMobileCommandRecovery(QString key);
   void _logTrackedCommand(const QString &name) const;
 
+  // --- target switch ---
+  // True when the old link was drained and cleaned up; false when printer commands did
+  // not drain in two tries (the switch is then cancelled, the printer kept).
+  QCoro::Task<bool> _cleanupConnectionsForTargetSwitch();
+  // Opens and closes a TCP connection to port 9100 within 3 s.
+  static QCoro::Task<bool> _quickNetworkCheck(QString address);
+  static QString _switchFailureMessage(const Entry &target, bool restored);
+
   // --- primary printer ---
   // Makes the entry at the index the primary and current printer; out of range, or
   // another printer than the one whose link is up, changes nothing.
