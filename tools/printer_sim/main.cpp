@@ -170,7 +170,8 @@ int main(int argc, char **argv) {
       QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
       QStringLiteral("MS"));
   parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
-                     closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels, inspectEvery});
+                     closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels,
+                     inspectEvery});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),

@@ -322,6 +322,31 @@ TEST_F(StatusFault, GarbageComesBeforeEachMessage) {
   EXPECT_EQ(status->skipped, 20);
 }
 
+class DataPortFault : public SimFixture {
+ protected:
+  void SetUp() override { startPrinter(printer_sim::Persona::current(false)); }
+  bool dataPortAccepts() {
+    QTcpSocket probe;
+    probe.connectToHost(address, 9001);
+    const bool accepted = probe.waitForConnected(5000);
+    probe.abort();
+    return accepted;
+  }
+};
+
+TEST_F(DataPortFault, AClosedDataPortRefusesNewLinksKeepsOpenOnesAndOpensAgain) {
+  QTcpSocket open;
+  open.connectToHost(address, 9001);
+  ASSERT_TRUE(open.waitForConnected(5000));
+  sim->faults().update([](Faults &f) { f.dataPortClosed = true; });
+  sim->sync();
+  EXPECT_FALSE(dataPortAccepts());
+  EXPECT_EQ(open.state(), QAbstractSocket::ConnectedState);
+  sim->faults().update([](Faults &f) { f.dataPortClosed = false; });
+  sim->sync();
+  EXPECT_TRUE(dataPortAccepts());
+}
+
 class RefuseConnectFault : public SimFixture {
  protected:
   void SetUp() override { startPrinter(printer_sim::Persona::current(false)); }
