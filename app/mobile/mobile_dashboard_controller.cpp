@@ -1,6 +1,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "command/discovery.h"
+#include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -13,6 +14,8 @@
 #include "printers/printers_controller.h"
 #include "transport/status_port.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <exception>
 
@@ -21,16 +24,21 @@ namespace {
 // The network search hands its answers to the phone PrintersController.
 class DashboardDiscoveryListener final : public DiscoveryListener {
  public:
-  explicit DashboardDiscoveryListener(MobileDashboardController &dashboard) : _dashboard(dashboard) {}
+  explicit DashboardDiscoveryListener(MobileDashboardController &dashboard) : _dashboard(&dashboard) {}
   void addPrinterToList(const QList<Printer> &printers) override {
-    if (_dashboard.printersController) {
-      _dashboard.printersController->addPrinterToList(printers);
+    if (_dashboard && _dashboard->printersController) {
+      _dashboard->printersController->addPrinterToList(printers);
     }
   }
 
  private:
-  MobileDashboardController &_dashboard;
+  // A search keeps answering its listener after the dashboard that started it is gone.
+  QPointer<MobileDashboardController> _dashboard;
 };
+
+// How long a search may still call the listener of a dashboard that is gone: its socket
+// closes well within this.
+constexpr qint64 kListenerGraceMs = 30000;
 
 std::vector<MobileDashboardController::StartupStep> defaultStartupSteps() {
   return {
@@ -67,7 +75,11 @@ MobileDashboardController::MobileDashboardController(QObject *parent)
   mobileUtilityController = locator.tryFind<PhoneSettingsPort>();
 }
 
-MobileDashboardController::~MobileDashboardController() = default;
+MobileDashboardController::~MobileDashboardController() {
+  // A scan still running holds the listener; it goes once the scan can no longer answer.
+  DiscoveryListener *listener = _discoveryListener.release();
+  core::clock().callAfter(kListenerGraceMs, nullptr, [listener] { delete listener; });
+}
 
 void MobileDashboardController::update() {
   emit changed();
@@ -97,7 +109,7 @@ QCoro::Task<> MobileDashboardController::_loadMobilePrinterStartupState() {
 void MobileDashboardController::onClose() {
   _closed = true;
   commandActivity.prioritizeForeground();  // no pending ancillary work starts afterwards
-  ++ethProbeGeneration;  // a running probe gives no verdict
+  ++ethProbeGeneration;                    // a running probe gives no verdict
   core::clock().cancel(resumeCheckTimer);
   resumeCheckTimer = 0;
   core::clock().cancel(resumeRecheckTimer);

@@ -14,6 +14,7 @@
 #include "printers/printers_controller.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QSet>
 
 #include <exception>
@@ -84,13 +85,15 @@ QCoro::Task<> MobileDashboardController::updateList(bool showLoadingIndicator, S
 
 QCoro::Task<> MobileDashboardController::_runListUpdate(core::Completion done, bool showLoadingIndicator,
                                                         StopWhen stopWhen) {
+  // The scan outlives a dashboard closed under it: every step after a wait checks first.
+  QPointer<MobileDashboardController> self(this);
   std::exception_ptr failure;
   try {
     co_await _updateListInternal(showLoadingIndicator, std::move(stopWhen));
   } catch (...) {
     failure = std::current_exception();
   }
-  if (listUpdate && listUpdate->sameAs(done)) {
+  if (self && listUpdate && listUpdate->sameAs(done)) {
     listUpdate.reset();
   }
   if (failure) {
@@ -101,16 +104,23 @@ QCoro::Task<> MobileDashboardController::_runListUpdate(core::Completion done, b
 }
 
 QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingIndicator, StopWhen stopWhen) {
+  QPointer<MobileDashboardController> self(this);
   try {
     if (showLoadingIndicator) {
       setSearching(true);
     }
     const bool allowed = co_await LocalNetworkGuard::ensureAuthorized();
+    if (!self) {
+      co_return;
+    }
     setLocalNetworkDenied(!allowed);
     if (!allowed) {
       sdk_func::info(QStringLiteral("[Dashboard] iOS 本地网络权限被拒,本轮扫描注定为空,已展示引导"));
     }
     const bool searched = co_await updatePrinters(std::move(stopWhen));
+    if (!self) {
+      co_return;
+    }
     if (!searched) {
       sdk_func::info(QStringLiteral("eth 扫描被跳过，保留现有列表，不重建 availableList"));
     } else {
@@ -137,6 +147,9 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
           candidates, [](const Entry &e) { return PrinterConnectionState::connectTypeOf(e) == 1; },
           [](const Entry &e) { return PrinterConnectionState::_connectionKey(e); }, availableList,
           [this](Entry e) { return _probeAvailableNetworkPrinter(std::move(e)); });
+      if (!self) {
+        co_return;
+      }
       updateAvailableList(std::move(available));
     }
     if (showLoadingIndicator) {
@@ -144,6 +157,9 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
     }
     update();
   } catch (...) {
+    if (!self) {
+      throw;
+    }
     if (showLoadingIndicator) {
       setSearching(false);
     }
@@ -160,7 +176,11 @@ QCoro::Task<bool> MobileDashboardController::updatePrinters(StopWhen stopWhen) {
   if (printersController) {
     printersController->initPrinterList();
   }
+  QPointer<MobileDashboardController> self(this);
   const bool result = co_await _searchByEth(std::move(stopWhen));
+  if (!self) {
+    co_return result;
+  }
   if (printersController) {
     printersController->update_loading();
   }
@@ -169,14 +189,18 @@ QCoro::Task<bool> MobileDashboardController::updatePrinters(StopWhen stopWhen) {
 }
 
 QCoro::Task<bool> MobileDashboardController::_searchByEth(StopWhen stopWhen) {
+  QPointer<MobileDashboardController> self(this);
   const bool started = co_await sdk_func::searchPrinter(1, _discoveryListener.get());
+  if (!self) {
+    co_return false;
+  }
   if (!started) {
     sdk_func::info(QStringLiteral("eth search blocked by re-entrant guard, skip"));
     co_return false;
   }
-  auto merge = [this] {
-    if (printersController) {
-      printersController->addPrinterToList(globals::printerList);
+  auto merge = [self] {
+    if (self && self->printersController) {
+      self->printersController->addPrinterToList(globals::printerList);
     }
   };
   if (!stopWhen) {
@@ -184,16 +208,19 @@ QCoro::Task<bool> MobileDashboardController::_searchByEth(StopWhen stopWhen) {
   } else {
     qsizetype lastCount = -1;
     const bool found = co_await PrinterDiscoveryWaitPolicy::waitForTarget(
-        [this, &stopWhen] { return stopWhen(_discoveredEntries()); },
+        [self, &stopWhen] { return !self || stopWhen(self->_discoveredEntries()); },
         [&lastCount, &merge] {
           if (globals::printerList.size() != lastCount) {
             lastCount = globals::printerList.size();
             merge();
           }
         });
-    if (found) {
+    if (found && self) {
       sdk_func::info(QStringLiteral("目标打印机已出现在网络发现结果中，提前结束等待"));
     }
+  }
+  if (!self) {
+    co_return false;
   }
   merge();
   nlohmann::ordered_json listed = nlohmann::ordered_json::array();

@@ -292,4 +292,21 @@ TEST(DashboardDiscoveryRules, ABackgroundRefreshRunsOnceAndItsErrorOnlyReachesTh
   EXPECT_FALSE(coordinator.backgroundRefreshRunning());
 }
 
+TEST_F(DashboardDiscovery, ADashboardClosedDuringAScanLeavesTheScanToEndQuietly) {
+  RunningTask<void> running(dashboard->updateList());
+  clock().advance(200);
+  ASSERT_TRUE(spin([] { return !globals::printerList.isEmpty(); }));
+  dashboard.reset();
+  // The answers still coming in, the fixed wait and the probes all end without it.
+  clock().advance(10);
+  testing_support::processEventsFor(3);
+  clock().advance(6000);
+  ASSERT_TRUE(spin([&] { return running.done(); }));
+  EXPECT_NO_THROW(running.take());
+  // A new dashboard scans as before.
+  dashboard = std::make_unique<MobileDashboardController>();
+  scan();
+  EXPECT_EQ(availableUids(), (QStringList{uidOf(0), uidOf(1), uidOf(2)}));
+}
+
 }  // namespace
