@@ -23,6 +23,7 @@
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
+#include "platform/win_user.h"
 #include "platform/win_version.h"
 
 namespace win {
@@ -51,6 +52,7 @@ class ISystem {
   virtual ISetupApi &setupApi();
   virtual ICrypt &crypt();
   virtual IBluetooth &bluetooth();
+  virtual IUser &user();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -126,6 +128,9 @@ inline ICrypt &crypt() {
 }
 inline IBluetooth &bluetooth() {
   return system().bluetooth();
+}
+inline IUser &user() {
+  return system().user();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -126,6 +126,7 @@ std::unique_ptr<ISpooler> MakeSpooler(SimContext &ctx);
 std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
 std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
 std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
+std::unique_ptr<IUser> MakeUser(SimContext &ctx);
 // The spooler's keys and the monitors and ports every Windows has.
 void SeedSpooler(SimContext &ctx);
 
@@ -156,6 +157,10 @@ class SimContext {
   // Run by the spooler before it answers: the Plug and Play manager makes the queues
   // that are due. Set by the device functions.
   std::function<void()> pnpSettle;
+  // Threads of this process inside a kernel wait that handles no window messages, by
+  // thread id (the window area reports a message sent to such a thread that waits long).
+  std::mutex kernelWaitMutex;
+  std::map<DWORD, int> threadsInKernelWait;
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -217,6 +222,7 @@ struct SimSystem::Impl {
   std::unique_ptr<ISetupApi> setupApi;
   std::unique_ptr<ICrypt> crypt;
   std::unique_ptr<IBluetooth> bluetooth;
+  std::unique_ptr<IUser> user;
 };
 
 // Helpers for the areas.

@@ -308,9 +308,20 @@ class SimKernel : public IKernel {
       LastError() = ERROR_INVALID_HANDLE;
       return WAIT_FAILED;
     }
+    const DWORD thread = GetCurrentThreadId();
+    if (milliseconds) {
+      std::lock_guard<std::mutex> lock(ctx_.kernelWaitMutex);
+      ++ctx_.threadsInKernelWait[thread];
+    }
     DWORD r = ctx_.WaitLoop(
         milliseconds, [&] { return object->TryWait(); },
         [&](DWORD step) { object->Pause(static_cast<int>(step)); });
+    if (milliseconds) {
+      std::lock_guard<std::mutex> lock(ctx_.kernelWaitMutex);
+      if (--ctx_.threadsInKernelWait[thread] == 0) {
+        ctx_.threadsInKernelWait.erase(thread);
+      }
+    }
     if (r == WAIT_FAILED) {
       LastError() = ERROR_INVALID_HANDLE;
     }
