@@ -162,7 +162,8 @@ HDC IUser::GetDC(HWND) {
 int IUser::ReleaseDC(HWND, HDC) {
   return Refused<int>(0);
 }
-HFONT IUser::CreateFontW(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCWSTR) {
+HFONT IUser::CreateFontW(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                         LPCWSTR) {
   return Refused<HFONT>(nullptr);
 }
 HGDIOBJ IUser::SelectObject(HDC, HGDIOBJ) {

@@ -268,8 +268,8 @@ class IUser {
   virtual BOOL PeekMessageW(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
   virtual LRESULT DispatchMessageW(const MSG *message);
   // WAIT_OBJECT_0 + count when a message has come in, as the kernel's waits otherwise.
-  virtual DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD milliseconds,
-                                          DWORD wakeMask);
+  virtual DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll,
+                                          DWORD milliseconds, DWORD wakeMask);
 
   virtual BOOL ShowWindow(HWND window, int command);
   virtual BOOL EnableWindow(HWND window, BOOL enable);

@@ -19,7 +19,6 @@ struct ResourceObject {
 namespace win::sim {
 namespace {
 
-
 class ModuleImage : public KernelObject {
  public:
   std::vector<BYTE> image;
@@ -111,7 +110,8 @@ class SimModules : public IModules {
     auto resource = std::make_unique<ResourceObject>();
     DWORD error = ExtractResource(image->image, typeName, resourceName, resource->data);
     if (error != ERROR_SUCCESS) {
-      Fail(error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND);
+      Fail(error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                                                  : ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
     return image->found.emplace(key, std::move(resource)).first->second.get();

@@ -36,8 +36,8 @@ ThreadQueue &SimUser::Queue(DWORD thread) {
   return queues_[thread];
 }
 
-HWND SimUser::MakeWindow(HWND parent, std::u16string className, std::u16string text, DWORD style, DWORD exStyle,
-                         int id, RECT rect) {
+HWND SimUser::MakeWindow(HWND parent, std::u16string className, std::u16string text, DWORD style,
+                         DWORD exStyle, int id, RECT rect) {
   auto window = std::make_unique<WindowObject>();
   window->thread = ThisThread();
   window->parent = parent;
@@ -150,8 +150,8 @@ BOOL SimUser::SetWindowTextW(HWND window, LPCWSTR text) {
 }
 
 int SimUser::GetWindowTextW(HWND window, LPWSTR buffer, int bufferChars) {
-  return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(bufferChars),
-                                       reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(bufferChars), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int SimUser::GetWindowTextLengthW(HWND window) {
@@ -315,7 +315,8 @@ LRESULT SimUser::SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM l
 void SimUser::ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited) {
   std::string line = "{\"sender\":" + std::to_string(sent.sender) + ",\"owner\":" + std::to_string(owner) +
                      ",\"window\":" + std::to_string(reinterpret_cast<std::uintptr_t>(sent.window)) +
-                     ",\"message\":" + std::to_string(sent.message) + ",\"waitedMs\":" + std::to_string(waited) +
+                     ",\"message\":" + std::to_string(sent.message) +
+                     ",\"waitedMs\":" + std::to_string(waited) +
                      ",\"text\":\"SendMessageW waits on a thread blocked in a kernel wait\"}\n";
   MakeDirs(ctx_.root + "/ui");
   std::ofstream out(ctx_.root + "/ui/deadlock.log", std::ios::app);
@@ -773,8 +774,8 @@ int SimUser::ReleaseDC(HWND, HDC dc) {
   return DeleteObject(dc);
 }
 
-HFONT SimUser::CreateFontW(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                           DWORD, LPCWSTR face) {
+HFONT SimUser::CreateFontW(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                           DWORD, DWORD, LPCWSTR face) {
   auto font = std::make_unique<GdiObject>();
   font->height = height < 0 ? -height : height == 0 ? 13 : height;
   font->weight = weight;

@@ -40,7 +40,8 @@ void SimUser::NotifyCommand(HWND control, WORD code) {
     id = control->id;
   }
   if (parent) {
-    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(control));
+    SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
+                 reinterpret_cast<LPARAM>(control));
   }
 }
 
@@ -194,7 +195,8 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         LRESULT previous = static_cast<LRESULT>((w.rangeMin & 0xFFFF) | ((w.rangeMax & 0xFFFF) << 16));
         w.rangeMin = static_cast<int>(wParam);
         w.rangeMax = static_cast<int>(lParam);
-        w.position = std::clamp(w.position, std::min(w.rangeMin, w.rangeMax), std::max(w.rangeMin, w.rangeMax));
+        w.position =
+            std::clamp(w.position, std::min(w.rangeMin, w.rangeMax), std::max(w.rangeMin, w.rangeMax));
         return previous;
       }
       case PBM_SETSTEP: {
@@ -398,7 +400,9 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       case LVM_GETITEMSTATE: {
         int row = static_cast<int>(wParam);
-        return row >= 0 && row < rowCount ? static_cast<LRESULT>(w.rows[row].state & static_cast<UINT>(lParam)) : 0;
+        return row >= 0 && row < rowCount
+                   ? static_cast<LRESULT>(w.rows[row].state & static_cast<UINT>(lParam))
+                   : 0;
       }
       case LVM_GETNEXTITEM: {
         int start = static_cast<int>(static_cast<std::intptr_t>(wParam));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/linux/sim_user_internal.h"
+#include "platform/win_strings.h"
 
 namespace win::sim {
 namespace {
@@ -90,6 +91,21 @@ std::u16string ClassOfNumber(WORD number) {
   }
 }
 
+// The registered spelling of a class a template names as text (resource compilers may
+// write it in capitals): what GetClassNameW gives back.
+std::u16string RegisteredClass(const std::u16string &name) {
+  static const char16_t *const known[] = {
+      u"Button",  u"Edit",       u"Static", u"ListBox", u"ComboBox", u"SysListView32", u"msctls_progress32",
+      u"SysLink", u"RichEdit20W"};
+  std::u16string folded = FoldCase(name);
+  for (const char16_t *k : known) {
+    if (FoldCase(k) == folded) {
+      return k;
+    }
+  }
+  return name;
+}
+
 LONG MulDivRound(LONG value, LONG multiply, LONG divide) {
   long long product = static_cast<long long>(value) * multiply;
   long long half = divide / 2;
@@ -143,9 +159,7 @@ bool ParseDialogTemplate(const BYTE *data, std::size_t size, DialogTemplate &out
     item.id = static_cast<int>(in.Dword());
     WORD classNumber = 0;
     item.className = in.NameOrNumber(&classNumber);
-    if (classNumber) {
-      item.className = ClassOfNumber(classNumber);
-    }
+    item.className = classNumber ? ClassOfNumber(classNumber) : RegisteredClass(item.className);
     item.text = in.NameOrNumber();
     WORD extra = in.Word();
     in.Skip(extra);
@@ -176,7 +190,8 @@ HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HW
   }
   // Visibility comes with WS_VISIBLE in the template, after WM_INITDIALOG as on Windows.
   const DWORD visible = parsed.style & WS_VISIBLE;
-  HWND dialog = MakeWindow(parent, u"#32770", parsed.text, parsed.style & ~WS_VISIBLE, parsed.exStyle, 0, outer);
+  HWND dialog =
+      MakeWindow(parent, u"#32770", parsed.text, parsed.style & ~WS_VISIBLE, parsed.exStyle, 0, outer);
   {
     std::lock_guard<std::mutex> lock(Mutex());
     dialog->client = RECT{0, 0, client.right - client.left, client.bottom - client.top};

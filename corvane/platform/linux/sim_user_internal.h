@@ -65,10 +65,10 @@ struct WindowObject {
 
 struct GdiObject {
   bool isDc = false;
-  HWND window = nullptr;   // DCs
+  HWND window = nullptr;  // DCs
   HFONT selected = nullptr;
-  std::u16string face;     // fonts
-  int height = 13;         // pixels, the cell height
+  std::u16string face;  // fonts
+  int height = 13;      // pixels, the cell height
   int weight = FW_NORMAL;
 };
 
@@ -189,7 +189,7 @@ class SimUser : public IUser {
   LRESULT NotifyParent(HWND control, NMHDR &header);
 
  private:
-  bool Alive(HWND window);  // caller holds mutex_
+  bool Alive(HWND window);           // caller holds mutex_
   ThreadQueue &Queue(DWORD thread);  // caller holds mutex_
   DWORD ThisThread();
   LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
