@@ -91,11 +91,18 @@ struct LVITEMW {
   LPARAM lParam = 0;
 };
 
-using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
-using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
-using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+// Procedures the system calls back use its calling convention (stdcall on 32-bit
+// Windows); write them as `INT_PTR CORVANE_CALLBACK Proc(...)`.
+#if defined(_WIN32) && !defined(_WIN64)
+#define CORVANE_CALLBACK __attribute__((stdcall))
+#else
+#define CORVANE_CALLBACK
+#endif
+using DLGPROC = INT_PTR(CORVANE_CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void(CORVANE_CALLBACK *)(HWND, UINT, UINT_PTR, DWORD);
+using WNDENUMPROC = BOOL(CORVANE_CALLBACK *)(HWND, LPARAM);
 // LVM_SORTITEMSEX: item indexes, not their lParam values.
-using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+using PFNLVCOMPARE = int(CORVANE_CALLBACK *)(LPARAM, LPARAM, LPARAM);
 
 // Window styles.
 constexpr DWORD WS_POPUP = 0x80000000;
