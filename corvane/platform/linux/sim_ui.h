@@ -47,4 +47,15 @@ class Ui {
   SimUser &user_;
 };
 
+// A process with windows answers requests on the socket ui/windows/<pid>.sock of its
+// system: "dump", "click ID", "type ID TEXT", "check ID", "uncheck ID", "select ID ROW",
+// "toggle ID ROW", "activate ID ROW", "press back|next|finish|cancel", "key shift down|up".
+// The answer is the dump, "ok", or "error: ..." (one line).
+std::string UiSocketPath(const std::string &root, DWORD pid);
+std::string AnswerUiRequest(SimSystem &system, const std::string &request);
+// Sends one request to the process pid of the system under root; false with the reason
+// when no process answers there.
+bool SendUiRequest(const std::string &root, DWORD pid, const std::string &request, std::string &answer,
+                   std::string &error);
+
 }  // namespace win::sim

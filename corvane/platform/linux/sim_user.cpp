@@ -22,7 +22,9 @@ SimUser::SimUser(SimContext &ctx) : ctx_(ctx) {
   gdi_.push_back(std::move(font));
 }
 
-SimUser::~SimUser() = default;
+SimUser::~SimUser() {
+  StopServer();
+}
 
 DWORD SimUser::ThisThread() {
   return ctx_.system->kernel().GetCurrentThreadId();
@@ -50,6 +52,10 @@ HWND SimUser::MakeWindow(HWND parent, std::u16string className, std::u16string t
   window->client = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   window->font = dialogFont_;
   HWND handle = window.get();
+  {
+    std::lock_guard<std::mutex> server(serverMutex_);
+    StartServer();
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   windows_.emplace(handle, std::move(window));
   if (parent && Alive(parent)) {

@@ -106,6 +106,8 @@ struct Timer {
   TIMERPROC proc = nullptr;
 };
 
+class UiServer;
+
 class SimUser : public IUser {
  public:
   explicit SimUser(SimContext &ctx);
@@ -200,7 +202,13 @@ class SimUser : public IUser {
   void ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited);
   void Destroy(HWND window);  // caller holds no lock
 
+  // The socket of the test driver, from the first window on (sim_ui_server.cpp).
+  void StartServer();
+  void StopServer();
+
   SimContext &ctx_;
+  std::unique_ptr<UiServer> server_;  // guarded by serverMutex_
+  std::mutex serverMutex_;
   std::mutex mutex_;
   std::map<HWND, std::unique_ptr<WindowObject>> windows_;
   std::vector<HWND> top_;

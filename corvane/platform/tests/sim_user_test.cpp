@@ -1,5 +1,8 @@
 // The simulated window area driven as a user would: the test dialog of
 // data/ui_test_dialog.rc, compiled into the program's resource library.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -29,7 +32,7 @@ struct UiEvent {
 std::mutex uiEventsMutex;
 std::vector<UiEvent> uiEvents;
 
-INT_PTR UiTestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CORVANE_CALLBACK UiTestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   UiEvent event;
   event.message = message;
   event.wParam = wParam;
@@ -362,7 +365,7 @@ TEST_F(SimUserListTest, CheckBoxClicksAreToldWithTheOldAndNewStateImage) {
 }
 
 HWND uiSortedList = nullptr;
-int UiCompareModels(LPARAM a, LPARAM b, LPARAM descending) {
+int CORVANE_CALLBACK UiCompareModels(LPARAM a, LPARAM b, LPARAM descending) {
   auto text = [](LPARAM row) {
     WCHAR buffer[64] = {};
     LVITEMW item;
@@ -579,6 +582,53 @@ TEST_F(SimUserSendTest, ASendToAThreadWaitingForMessagesRunsAndIsNotReported) {
   EXPECT_EQ(result, 40);
   EXPECT_EQ(DeadlockLog(), "");
   ASSERT_EQ(UiEventsOf(WM_APP + 3).size(), 1u);
+}
+
+}  // namespace
+}  // namespace win::sim::testing
+
+namespace win::sim::testing {
+namespace {
+
+// Another process's dialog, reached through its socket as winsim ui reaches it.
+TEST_F(SimUserTest, ARunningProgramsDialogIsDumpedAndDrivenThroughItsSocket) {
+  std::string folder = system_->HostPath(u"C:\\Program Files (x86)\\Tavrine\\Corvane");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(corvane_test::UiTestDialogLibrary(), folder + "/Corvane.rsrc.dll");
+  std::string program = corvane_test::TestHelperProgram();
+  std::string command = "dialog";
+  char *argv[] = {program.data(), command.data(), nullptr};
+  std::string env = "CORVANE_SYSROOT=" + root_;
+  char *envp[] = {env.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(0, ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp));
+  // The socket comes with the first window; until then nobody answers.
+  std::string answer, error;
+  while (!SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error)) {
+    ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the helper ended without a window";
+    std::this_thread::yield();
+  }
+  auto dump = nlohmann::json::parse(answer);
+  const auto &controls = dump["windows"][0]["children"];
+  ASSERT_EQ(controls.size(), 13u);
+  EXPECT_EQ(controls[1]["id"], 1001);
+  EXPECT_EQ(controls[1]["class"], "Edit");
+
+  ASSERT_TRUE(SendUiRequest(root_, static_cast<DWORD>(pid), "type 1001 ZT410 A1", answer, error));
+  EXPECT_EQ(answer, "ok\n");
+  ASSERT_TRUE(SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error));
+  EXPECT_EQ(nlohmann::json::parse(answer)["windows"][0]["children"][1]["text"], "ZT410 A1");
+  ASSERT_TRUE(SendUiRequest(root_, static_cast<DWORD>(pid), "click 4242", answer, error));
+  EXPECT_EQ(answer.rfind("error:", 0), 0u);
+  ASSERT_TRUE(SendUiRequest(root_, static_cast<DWORD>(pid), "frobnicate", answer, error));
+  EXPECT_EQ(answer.rfind("error: unknown request", 0), 0u);
+  // Cancel ends the helper's message loop.
+  ASSERT_TRUE(SendUiRequest(root_, static_cast<DWORD>(pid), "click 2", answer, error));
+  EXPECT_EQ(answer, "ok\n");
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error));
 }
 
 }  // namespace
