@@ -172,6 +172,13 @@ std::string Ui::Dump() {
     } else if (kind == u"MSCTLS_PROGRESS32") {
       j["range"] = {s.rangeMin, s.rangeMax};
       j["position"] = s.position;
+    } else if (kind == u"LISTBOX") {
+      UiJson entries = UiJson::array();
+      for (const auto &row : s.rows) {
+        entries.push_back({{"text", Utf16ToUtf8(row.texts[0])}, {"data", row.param}});
+      }
+      j["entries"] = entries;
+      j["current"] = s.current;
     } else if (kind == u"SYSLISTVIEW32") {
       UiJson columns = UiJson::array();
       for (const auto &c : s.columns) {

@@ -189,6 +189,82 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     }
   }
 
+  if (ClassIs(w, u"ListBox")) {
+    // Entries are rows of one text; their data is the row's param.
+    auto count = static_cast<int>(w.rows.size());
+    auto index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    switch (message) {
+      case LB_ADDSTRING:
+      case LB_INSERTSTRING: {
+        ListViewRow entry;
+        entry.texts.push_back(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
+        int at = message == LB_ADDSTRING || index < 0 || index > count ? count : index;
+        w.rows.insert(w.rows.begin() + at, std::move(entry));
+        if (w.current >= at) {
+          ++w.current;
+        }
+        return at;
+      }
+      case LB_DELETESTRING:
+        if (index < 0 || index >= count) {
+          return LB_ERR;
+        }
+        w.rows.erase(w.rows.begin() + index);
+        w.current = w.current == index ? -1 : w.current > index ? w.current - 1 : w.current;
+        return count - 1;
+      case LB_RESETCONTENT:
+        w.rows.clear();
+        w.current = -1;
+        return 0;
+      case LB_GETCOUNT:
+        return count;
+      case LB_SETCURSEL:
+        w.current = index >= 0 && index < count ? index : -1;
+        return index >= 0 && index < count ? index : LB_ERR;
+      case LB_GETCURSEL:
+        return w.current;
+      case LB_GETTEXTLEN:
+        return index >= 0 && index < count ? static_cast<LRESULT>(w.rows[index].texts[0].size()) : LB_ERR;
+      case LB_GETTEXT: {
+        // The caller's buffer holds LB_GETTEXTLEN + 1 characters, as on Windows.
+        auto *buffer = reinterpret_cast<LPWSTR>(lParam);
+        if (index < 0 || index >= count || !buffer) {
+          return LB_ERR;
+        }
+        const std::u16string &text = w.rows[index].texts[0];
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = 0;
+        return static_cast<LRESULT>(text.size());
+      }
+      case LB_GETITEMDATA:
+        return index >= 0 && index < count ? w.rows[index].param : LB_ERR;
+      case LB_SETITEMDATA:
+        if (index < 0 || index >= count) {
+          return LB_ERR;
+        }
+        w.rows[index].param = lParam;
+        return TRUE;
+      case kSimUserClickRow: {
+        if (index < 0 || index >= count || (w.style & WS_DISABLED)) {
+          return FALSE;
+        }
+        bool changed = w.current != index;
+        w.current = index;
+        bool notify = (w.style & LBS_NOTIFY) != 0;
+        lock.unlock();
+        if (notify && changed) {
+          NotifyCommand(window, LBN_SELCHANGE);
+        }
+        if (notify && lParam == kClickActivate) {
+          NotifyCommand(window, LBN_DBLCLK);
+        }
+        return TRUE;
+      }
+      default:
+        break;
+    }
+  }
+
   if (ClassIs(w, u"msctls_progress32")) {
     switch (message) {
       case PBM_SETRANGE32: {

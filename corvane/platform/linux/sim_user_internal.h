@@ -60,6 +60,7 @@ struct WindowObject {
   std::vector<ListViewColumn> columns;
   std::vector<ListViewRow> rows;
   int topRow = 0;
+  int current = -1;  // a list box's selected entry
   LPARAM image = 0;  // a static's icon or bitmap
 };
 

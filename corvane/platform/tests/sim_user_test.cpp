@@ -91,9 +91,9 @@ class SimUserTest : public SimFixture {
     std::filesystem::copy_file(corvane_test::UiTestDialogLibrary(), folder + "/Corvane.rsrc.dll");
   }
 
-  HWND OpenDialog() {
+  HWND OpenDialog(WORD id = 101) {
     HMODULE program = win::modules().GetModuleHandleW(nullptr);
-    HRSRC resource = win::modules().FindResourceW(program, MAKEINTRESOURCEW(101), RT_DIALOG);
+    HRSRC resource = win::modules().FindResourceW(program, MAKEINTRESOURCEW(id), RT_DIALOG);
     EXPECT_NE(resource, nullptr);
     const void *dialogTemplate = win::modules().LockResource(win::modules().LoadResource(program, resource));
     HWND dialog =
@@ -460,6 +460,40 @@ TEST_F(SimUserTest, ProgressBarStepsAndStartsAgainPastTheEnd) {
     win::user().SendMessageW(bar, PBM_STEPIT, 0, 0);
     EXPECT_EQ(win::user().SendMessageW(bar, PBM_GETPOS, 0, 0), expected);
   }
+}
+
+TEST_F(SimUserTest, ListBoxEntriesKeepTheirDataAndAPickIsToldOnce) {
+  HWND page = OpenDialog(102);
+  HWND box = win::user().GetDlgItem(page, 1060);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(win::user().IsWindowVisible(page)) << "a child dialog without WS_VISIBLE stays hidden";
+  win::user().ShowWindow(page, SW_SHOW);
+  for (const char16_t *text : {u"Driver files", u"Port monitor", u"Shortcuts"}) {
+    win::user().SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  EXPECT_EQ(win::user().SendMessageW(box, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>(u"Certificates")), 1);
+  for (int i = 0; i < 4; ++i) {
+    win::user().SendMessageW(box, LB_SETITEMDATA, static_cast<WPARAM>(i), 10 + i);
+  }
+  Ui ui(*system_);
+  ASSERT_TRUE(ui.SelectRow(1060, 2));
+  ASSERT_TRUE(ui.SelectRow(1060, 2));  // the same entry again: no change to tell
+  ASSERT_TRUE(ui.ActivateRow(1060, 2));
+  auto told = UiEventsOf(WM_COMMAND);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].wParam, MAKEWPARAM(1060, LBN_SELCHANGE));
+  EXPECT_EQ(told[1].wParam, MAKEWPARAM(1060, LBN_DBLCLK));
+  WCHAR text[32] = {};
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text)), 12);
+  EXPECT_EQ(std::u16string(text), u"Port monitor");
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETITEMDATA, 2, 0), 12);
+  // Deleting an entry before the selection moves it; deleting the selection clears it.
+  win::user().SendMessageW(box, LB_DELETESTRING, 0, 0);
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETCURSEL, 0, 0), 1);
+  win::user().SendMessageW(box, LB_DELETESTRING, 1, 0);
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(win::user().SendMessageW(box, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(text)), LB_ERR);
 }
 
 TEST_F(SimUserTest, MessagesPostedByAWorkerAreHandledOnTheUiThreadInOrder) {
