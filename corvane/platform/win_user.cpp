@@ -176,4 +176,20 @@ BOOL IUser::GetTextExtentPoint32W(HDC, LPCWSTR, int, SIZE *) {
   return Refused<BOOL>(FALSE);
 }
 
+HBITMAP IUser::LoadBitmapW(HMODULE, LPCWSTR) {
+  return Refused<HBITMAP>(nullptr);
+}
+HANDLE IUser::LoadImageW(HMODULE, LPCWSTR, UINT, int, int, UINT) {
+  return Refused<HANDLE>(nullptr);
+}
+HICON IUser::LoadIconW(HMODULE, LPCWSTR) {
+  return Refused<HICON>(nullptr);
+}
+BOOL IUser::DestroyIcon(HICON) {
+  return Refused<BOOL>(FALSE);
+}
+int IUser::GetObjectW(HGDIOBJ, int, void *) {
+  return Refused<int>(0);
+}
+
 }  // namespace win

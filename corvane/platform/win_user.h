@@ -16,6 +16,8 @@ struct GdiObject;
 using HGDIOBJ = GdiObject *;
 using HDC = GdiObject *;
 using HFONT = GdiObject *;
+using HBITMAP = GdiObject *;
+using HICON = GdiObject *;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -36,6 +38,15 @@ struct RECT {
   LONG top = 0;
   LONG right = 0;
   LONG bottom = 0;
+};
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 1;
+  WORD bmBitsPixel = 0;
+  void *bmBits = nullptr;
 };
 struct MSG {
   HWND hwnd = nullptr;
@@ -231,6 +242,12 @@ constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_ITEMACTIVATE = static_cast<UINT>(-114);
 
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT LR_DEFAULTCOLOR = 0x0;
+constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+constexpr UINT LR_DEFAULTSIZE = 0x0040;
+
 constexpr int SW_SHOW = 5;
 constexpr UINT SWP_NOSIZE = 0x1;
 constexpr UINT SWP_NOMOVE = 0x2;
@@ -326,6 +343,14 @@ class IUser {
   virtual HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
   virtual BOOL DeleteObject(HGDIOBJ object);
   virtual BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size);
+
+  // Bitmaps and icons of a module's resources (name a text or MAKEINTRESOURCEW).
+  virtual HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name);
+  virtual HANDLE LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+  virtual HICON LoadIconW(HMODULE module, LPCWSTR name);
+  virtual BOOL DestroyIcon(HICON icon);
+  // A bitmap's size (BITMAP); the bytes copied, 0 on failure.
+  virtual int GetObjectW(HGDIOBJ object, int size, void *out);
 };
 
 }  // namespace win

@@ -66,7 +66,13 @@ struct WindowObject {
 
 struct GdiObject {
   bool isDc = false;
-  HWND window = nullptr;  // DCs
+  bool isBitmap = false;
+  bool isIcon = false;
+  LONG imageWidth = 0;  // bitmaps and icons
+  LONG imageHeight = 0;
+  WORD bitsPerPixel = 0;
+  std::vector<BYTE> image;  // a bitmap's DIB (header, colours, pixels) for the renderer
+  HWND window = nullptr;    // DCs
   HFONT selected = nullptr;
   std::u16string face;  // fonts
   int height = 13;      // pixels, the cell height
@@ -171,6 +177,11 @@ class SimUser : public IUser {
   HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
   BOOL DeleteObject(HGDIOBJ object) override;
   BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size) override;
+  HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name) override;
+  HANDLE LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) override;
+  HICON LoadIconW(HMODULE module, LPCWSTR name) override;
+  BOOL DestroyIcon(HICON icon) override;
+  int GetObjectW(HGDIOBJ object, int size, void *out) override;
 
   // For the test driver: the windows at the top of the tree, in creation order; the
   // state of a key as the user holds it.

@@ -193,6 +193,25 @@ TEST_F(SimUserTest, ResourcesAreFoundByNumberOrNameOfAnyCase) {
   EXPECT_EQ(win::kernel().GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
 }
 
+TEST_F(SimUserTest, BitmapsAndIconsOfTheResourcesKnowTheirSize) {
+  HMODULE program = win::modules().GetModuleHandleW(nullptr);
+  HBITMAP bitmap = win::user().LoadBitmapW(program, MAKEINTRESOURCEW(144));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info;
+  ASSERT_EQ(win::user().GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 6);
+  EXPECT_EQ(info.bmHeight, 4);
+  EXPECT_EQ(info.bmBitsPixel, 24);
+  HICON icon = win::user().LoadIconW(program, MAKEINTRESOURCEW(1));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(win::user().GetObjectW(icon, sizeof info, &info), 0) << "an icon is no bitmap";
+  EXPECT_TRUE(win::user().DestroyIcon(icon));
+  EXPECT_EQ(win::user().LoadBitmapW(program, MAKEINTRESOURCEW(145)), nullptr);
+  EXPECT_EQ(win::kernel().GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(win::user().LoadImageW(program, MAKEINTRESOURCEW(1), 7, 0, 0, 0), nullptr);
+  EXPECT_TRUE(win::user().DeleteObject(bitmap));
+}
+
 TEST_F(SimUserTest, ATemplateCutShortAnywhereIsRefused) {
   HMODULE program = win::modules().GetModuleHandleW(nullptr);
   HRSRC resource = win::modules().FindResourceW(program, MAKEINTRESOURCEW(101), RT_DIALOG);

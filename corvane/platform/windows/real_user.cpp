@@ -11,7 +11,8 @@ namespace win::real {
 namespace {
 
 static_assert(sizeof(win::RECT) == sizeof(::RECT) && sizeof(win::POINT) == sizeof(::POINT) &&
-                  sizeof(win::SIZE) == sizeof(::SIZE) && sizeof(win::MSG) == sizeof(::MSG),
+                  sizeof(win::SIZE) == sizeof(::SIZE) && sizeof(win::MSG) == sizeof(::MSG) &&
+                  sizeof(win::BITMAP) == sizeof(::BITMAP),
               "window area layouts");
 
 inline ::HWND Wnd(HWND w) {
@@ -175,6 +176,21 @@ class RealUser : public IUser {
   }
   BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size) override {
     return ::GetTextExtentPoint32W(Dc(dc), W(text), length, reinterpret_cast<::SIZE *>(size));
+  }
+  HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name) override {
+    return reinterpret_cast<HBITMAP>(::LoadBitmapW(reinterpret_cast<::HINSTANCE>(module), W(name)));
+  }
+  HANDLE LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) override {
+    return H(::LoadImageW(reinterpret_cast<::HINSTANCE>(module), W(name), type, cx, cy, flags));
+  }
+  HICON LoadIconW(HMODULE module, LPCWSTR name) override {
+    return reinterpret_cast<HICON>(::LoadIconW(reinterpret_cast<::HINSTANCE>(module), W(name)));
+  }
+  BOOL DestroyIcon(HICON icon) override {
+    return ::DestroyIcon(reinterpret_cast<::HICON>(icon));
+  }
+  int GetObjectW(HGDIOBJ object, int size, void *out) override {
+    return ::GetObjectW(reinterpret_cast<::HGDIOBJ>(object), size, out);
   }
 };
 
