@@ -127,6 +127,12 @@ std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
 std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
 std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
 std::unique_ptr<IUser> MakeUser(SimContext &ctx);
+// Named shared memory (sim_mapping.cpp).
+HANDLE SimCreateFileMapping(SimContext &ctx, HANDLE file, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                            LPCWSTR name);
+HANDLE SimOpenFileMapping(SimContext &ctx, LPCWSTR name);
+void *SimMapViewOfFile(SimContext &ctx, HANDLE mapping, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
+BOOL SimUnmapViewOfFile(const void *view);
 // The spooler's keys and the monitors and ports every Windows has.
 void SeedSpooler(SimContext &ctx);
 

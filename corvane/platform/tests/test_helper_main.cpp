@@ -11,6 +11,8 @@
 //   env <name> <file>                    writes the variable's value (or "(unset)")
 //   runonce <value> <file>               appends whether the user's RunOnce value is
 //                                        still there ("present" or "absent")
+//   readshared <name> <size> <file>      copies size bytes of the named shared memory
+//                                        into the file
 //   dialog                               shows dialog 101 of the program's resources and
 //                                        handles messages until its Cancel button is clicked
 #include <cstdio>
@@ -70,6 +72,22 @@ int main(int argc, char **argv) {
   }
   if (command == "dialog") {
     return ShowDialog();
+  }
+  if (command == "readshared" && argc == 5) {
+    win::HANDLE mapping =
+        win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, 0, win::Utf8ToUtf16(argv[2]).c_str());
+    std::size_t size = std::strtoul(argv[3], nullptr, 10);
+    void *view =
+        mapping ? win::kernel().MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, size) : nullptr;
+    if (!view) {
+      return 3;
+    }
+    FILE *f = std::fopen(argv[4], "wb");
+    std::fwrite(view, 1, size, f);
+    std::fclose(f);
+    win::kernel().UnmapViewOfFile(view);
+    win::kernel().CloseHandle(mapping);
+    return 0;
   }
   auto &kernel = win::kernel();
   if (command == "spew" && argc == 5) {
