@@ -11,6 +11,7 @@
 #include "platform/win_debug.h"
 #include "platform/win_event_log.h"
 #include "platform/win_files.h"
+#include "platform/win_image.h"
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
 #include "platform/win_profile.h"
@@ -53,6 +54,7 @@ class ISystem {
   virtual ICrypt &crypt();
   virtual IBluetooth &bluetooth();
   virtual IUser &user();
+  virtual IImage &image();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -131,6 +133,9 @@ inline IBluetooth &bluetooth() {
 }
 inline IUser &user() {
   return system().user();
+}
+inline IImage &image() {
+  return system().image();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -25,6 +25,33 @@ DWORD IModules::SizeofResource(HMODULE, HRSRC) {
   return Refused<DWORD>(0);
 }
 
+IImage &ISystem::image() {
+  static IImage none;
+  return none;
+}
+HIMAGE IImage::LoadImageFromMemory(const void *, std::size_t) {
+  return Refused<HIMAGE>(nullptr);
+}
+void IImage::DisposeImage(HIMAGE) {}
+SIZE IImage::ImageSize(HIMAGE) {
+  return Refused<SIZE>(SIZE{});
+}
+UINT IImage::FrameCount(HIMAGE) {
+  return Refused<UINT>(0);
+}
+std::vector<UINT> IImage::FrameDelays(HIMAGE) {
+  return Refused<std::vector<UINT>>({});
+}
+bool IImage::SelectActiveFrame(HIMAGE, UINT) {
+  return Refused<bool>(false);
+}
+UINT IImage::ActiveFrame(HIMAGE) {
+  return Refused<UINT>(0);
+}
+bool IImage::DrawImage(HDC, HIMAGE, int, int) {
+  return Refused<bool>(false);
+}
+
 IUser &ISystem::user() {
   static IUser none;
   return none;

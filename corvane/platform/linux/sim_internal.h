@@ -127,6 +127,7 @@ std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
 std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
 std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
 std::unique_ptr<IUser> MakeUser(SimContext &ctx);
+std::unique_ptr<IImage> MakeImage(SimContext &ctx);
 // Named shared memory (sim_mapping.cpp).
 HANDLE SimCreateFileMapping(SimContext &ctx, HANDLE file, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                             LPCWSTR name);
@@ -229,6 +230,7 @@ struct SimSystem::Impl {
   std::unique_ptr<ICrypt> crypt;
   std::unique_ptr<IBluetooth> bluetooth;
   std::unique_ptr<IUser> user;
+  std::unique_ptr<IImage> image;
 };
 
 // Helpers for the areas.

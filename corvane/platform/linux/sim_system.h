@@ -173,6 +173,7 @@ class SimSystem : public ISystem {
   ICrypt &crypt() override;
   IBluetooth &bluetooth() override;
   IUser &user() override;
+  IImage &image() override;
 
   struct Impl;
 

@@ -78,5 +78,6 @@ std::unique_ptr<ISetupApi> MakeSetupApi();
 std::unique_ptr<ICrypt> MakeCrypt();
 std::unique_ptr<IBluetooth> MakeBluetooth();
 std::unique_ptr<IUser> MakeUser();
+std::unique_ptr<IImage> MakeImage();
 
 }  // namespace win::real

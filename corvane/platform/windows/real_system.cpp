@@ -292,6 +292,7 @@ class RealSystem : public ISystem {
   ICrypt &crypt() override { return *crypt_; }
   IBluetooth &bluetooth() override { return *bluetooth_; }
   IUser &user() override { return *user_; }
+  IImage &image() override { return *image_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -305,6 +306,7 @@ class RealSystem : public ISystem {
   std::unique_ptr<ICrypt> crypt_ = MakeCrypt();
   std::unique_ptr<IBluetooth> bluetooth_ = MakeBluetooth();
   std::unique_ptr<IUser> user_ = MakeUser();
+  std::unique_ptr<IImage> image_ = MakeImage();
   RealShell shell_;
   RealEventLog eventLog_;
   RealClock clock_;
