@@ -110,6 +110,8 @@ std::unique_ptr<IText> MakeText(SimContext &ctx);
 std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
+// The size of a resource whose data a module of this process handed out (0: unknown).
+std::size_t KnownResourceSize(const void *data);
 std::unique_ptr<IServices> MakeServices(SimContext &ctx);
 std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
 std::unique_ptr<IProfile> MakeProfile(SimContext &ctx);

@@ -19,8 +19,23 @@ struct ResourceObject {
 namespace win::sim {
 namespace {
 
+// The resources handed out, by the address of their data, so that a reader given only
+// the address (a dialog template) knows where the data ends.
+std::mutex resourceSizesMutex;
+// Never destroyed: modules are freed by the system's own end, after statics are gone.
+std::map<const void *, std::size_t> &ResourceSizes() {
+  static auto *sizes = new std::map<const void *, std::size_t>;
+  return *sizes;
+}
+
 class ModuleImage : public KernelObject {
  public:
+  ~ModuleImage() override {
+    std::lock_guard<std::mutex> lock(resourceSizesMutex);
+    for (const auto &[key, resource] : found) {
+      ResourceSizes().erase(resource->data.data());
+    }
+  }
   std::vector<BYTE> image;
   std::mutex mutex;  // guards found
   std::map<std::pair<std::u16string, std::u16string>, std::unique_ptr<ResourceObject>> found;
@@ -114,6 +129,10 @@ class SimModules : public IModules {
                                                   : ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
+    {
+      std::lock_guard<std::mutex> sizes(resourceSizesMutex);
+      ResourceSizes()[resource->data.data()] = resource->data.size();
+    }
     return image->found.emplace(key, std::move(resource)).first->second.get();
   }
 
@@ -189,6 +208,12 @@ class SimModules : public IModules {
 };
 
 }  // namespace
+
+std::size_t KnownResourceSize(const void *data) {
+  std::lock_guard<std::mutex> lock(resourceSizesMutex);
+  auto at = ResourceSizes().find(data);
+  return at == ResourceSizes().end() ? 0 : at->second;
+}
 
 std::unique_ptr<IModules> MakeModules(SimContext &ctx) {
   return std::make_unique<SimModules>(ctx);

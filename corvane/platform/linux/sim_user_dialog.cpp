@@ -176,8 +176,11 @@ RECT DialogUnitsToPixels(const RECT &units) {
 HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HWND parent, DLGPROC proc,
                                          LPARAM param) {
   DialogTemplate parsed;
-  // The template's size is not passed (as on Windows): it is read up to its own end.
-  if (!ParseDialogTemplate(static_cast<const BYTE *>(dialogTemplate), static_cast<std::size_t>(1) << 20,
+  // The template's size is not passed (as on Windows): a resource's is known, so a
+  // template cut short in a library is refused instead of read past its end; another
+  // template (built in memory) is trusted up to its own end.
+  std::size_t size = KnownResourceSize(dialogTemplate);
+  if (!ParseDialogTemplate(static_cast<const BYTE *>(dialogTemplate), size ? size : std::size_t{1} << 20,
                            parsed)) {
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -18,7 +18,7 @@ using std::min;
 namespace win {
 struct ImageObject {
   Gdiplus::GpImage *image = nullptr;
-  GUID dimension{};
+  ::GUID dimension{};
   UINT active = 0;
 };
 }  // namespace win
@@ -48,7 +48,7 @@ class RealImage : public IImage {
     UINT dimensions = 0;
     if (gp::GdipImageGetFrameDimensionsCount(image->image, &dimensions) != Gdiplus::Ok || dimensions == 0 ||
         gp::GdipImageGetFrameDimensionsList(image->image, &image->dimension, 1) != Gdiplus::Ok) {
-      image->dimension = GUID{};
+      image->dimension = ::GUID{};
     }
     return image.release();
   }
