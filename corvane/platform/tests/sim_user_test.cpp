@@ -515,6 +515,26 @@ TEST_F(SimUserTest, ListBoxEntriesKeepTheirDataAndAPickIsToldOnce) {
   EXPECT_EQ(win::user().SendMessageW(box, LB_GETTEXT, 5, reinterpret_cast<LPARAM>(text)), LB_ERR);
 }
 
+TEST_F(SimUserTest, MessageBoxesAndNotifyMessagesReachTheProgramsWindows) {
+  HWND dialog = OpenDialog();
+  win::systemInfo().MessageBoxW(dialog, u"Remove the old driver?", u"Corvane", 4);
+  auto box = nlohmann::json::parse(ReadHost(root_ + "/ui/messagebox.log"));
+  EXPECT_EQ(box["owner"], "Window area test");
+  EXPECT_EQ(box["text"], "Remove the old driver?");
+  // On the window's own thread the message runs at once; from a worker it is queued.
+  ASSERT_TRUE(win::systemInfo().SendNotifyMessageW(dialog, WM_APP + 7, 1, 0));
+  EXPECT_EQ(UiEventsOf(WM_APP + 7).size(), 1u);
+  std::thread worker([&] { win::systemInfo().SendNotifyMessageW(dialog, WM_APP + 7, 2, 0); });
+  worker.join();
+  EXPECT_EQ(UiEventsOf(WM_APP + 7).size(), 1u);
+  Pump();
+  ASSERT_EQ(UiEventsOf(WM_APP + 7).size(), 2u);
+  EXPECT_EQ(UiEventsOf(WM_APP + 7)[1].wParam, 2u);
+  EXPECT_EQ(ReadHost(root_ + "/ui/messages.log"), "") << "only broadcasts are recorded";
+  ASSERT_TRUE(win::systemInfo().SendNotifyMessageW(HWND_BROADCAST, 0x001A, 0, 0));
+  EXPECT_NE(ReadHost(root_ + "/ui/messages.log"), "");
+}
+
 TEST_F(SimUserTest, MessagesPostedByAWorkerAreHandledOnTheUiThreadInOrder) {
   HWND dialog = OpenDialog();
   const DWORD uiThread = win::kernel().GetCurrentThreadId();
