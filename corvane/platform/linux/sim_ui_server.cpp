@@ -2,6 +2,7 @@
 // requests at ui/windows/<pid>.sock, one request line per connection.
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -147,8 +148,9 @@ class UiServer {
     }
     ::unlink(path_.c_str());
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Only the user who runs the system may drive its windows.
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 4) != 0) {
+        ::chmod(path_.c_str(), 0600) != 0 || ::listen(fd_, 4) != 0) {
       if (fd_ >= 0) {
         ::close(fd_);
       }
