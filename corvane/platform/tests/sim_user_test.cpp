@@ -1,5 +1,6 @@
 // The simulated window area driven as a user would: the test dialog of
 // data/ui_test_dialog.rc, compiled into the program's resource library.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -675,9 +676,26 @@ TEST_F(SimUserTest, ARunningProgramsDialogIsDumpedAndDrivenThroughItsSocket) {
   char *envp[] = {env.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(0, ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp));
-  // The socket comes with the first window; until then nobody answers.
+  // A helper left running by a failed check is ended with the test.
+  struct HelperGuard {
+    pid_t &pid;
+    ~HelperGuard() {
+      if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } guard{pid};
+  // The socket comes with the first window, the controls a moment later: the dialog is
+  // ready when it shows.
   std::string answer, error;
-  while (!SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error)) {
+  for (;;) {
+    if (SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error)) {
+      auto windows = nlohmann::json::parse(answer)["windows"];
+      if (!windows.empty() && windows[0]["visible"] == true) {
+        break;
+      }
+    }
     ASSERT_NE(::waitpid(pid, nullptr, WNOHANG), pid) << "the helper ended without a window";
     std::this_thread::yield();
   }
@@ -700,6 +718,7 @@ TEST_F(SimUserTest, ARunningProgramsDialogIsDumpedAndDrivenThroughItsSocket) {
   EXPECT_EQ(answer, "ok\n");
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  pid = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(SendUiRequest(root_, static_cast<DWORD>(pid), "dump", answer, error));
 }
