@@ -43,7 +43,7 @@ build() {
 }
 # The DLLs every supported Windows ships: a program that imports anything else (zlib1.dll,
 # libstdc++-6.dll, libwinpthread-1.dll, ...) does not start on a clean Windows.
-system_dlls="advapi32.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll crypt32.dll dbghelp.dll
+system_dlls="advapi32.dll bcrypt.dll cfgmgr32.dll comctl32.dll comdlg32.dll crypt32.dll dbghelp.dll gdiplus.dll
   gdi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll
   shlwapi.dll user32.dll userenv.dll version.dll winspool.drv wintrust.dll ws2_32.dll"
 system_dlls=" $(echo $system_dlls) "  # one blank between names and around the list

@@ -1,6 +1,8 @@
 #pragma once
 // Kernel objects: handles, waits, named mutexes, processes and the thread's last error.
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 namespace win {
@@ -23,6 +25,12 @@ constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x00000400;
 constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 
 constexpr DWORD HANDLE_FLAG_INHERIT = 0x00000001;
+
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
 
 struct STARTUPINFOW {
   DWORD cb = sizeof(STARTUPINFOW);
@@ -92,6 +100,17 @@ class IKernel {
   // The whole command line the process was started with, the program path included;
   // valid for the life of the process (or until the system's line changes).
   virtual LPCWSTR GetCommandLineW();
+
+  // Named shared memory backed by no file (file INVALID_HANDLE_VALUE), shared by the
+  // processes of the system: CreateFileMappingW opens an existing one of the name with
+  // ERROR_ALREADY_EXISTS as the last error; a new one starts zeroed. The memory lives
+  // while a handle or a view of it does.
+  virtual HANDLE CreateFileMappingW(HANDLE file, const SECURITY_ATTRIBUTES *security, DWORD protect,
+                                    DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCWSTR name);
+  virtual HANDLE OpenFileMappingW(DWORD access, BOOL inheritHandle, LPCWSTR name);
+  virtual void *MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                              std::size_t bytes);
+  virtual BOOL UnmapViewOfFile(const void *view);
 };
 
 }  // namespace win

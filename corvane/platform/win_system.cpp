@@ -166,6 +166,18 @@ BOOL IProfile::WritePrivateProfileStringW(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) {
 UINT IFiles::GetTempFileNameW(LPCWSTR, LPCWSTR, UINT, LPWSTR) {
   return Refuse<UINT>(0);
 }
+HANDLE IKernel::CreateFileMappingW(HANDLE, const SECURITY_ATTRIBUTES *, DWORD, DWORD, DWORD, LPCWSTR) {
+  return Refuse<HANDLE>(nullptr);
+}
+HANDLE IKernel::OpenFileMappingW(DWORD, BOOL, LPCWSTR) {
+  return Refuse<HANDLE>(nullptr);
+}
+void *IKernel::MapViewOfFile(HANDLE, DWORD, DWORD, DWORD, std::size_t) {
+  return Refuse<void *>(nullptr);
+}
+BOOL IKernel::UnmapViewOfFile(const void *) {
+  return Refuse<BOOL>(FALSE);
+}
 BOOL IKernel::CreatePipe(HANDLE *, HANDLE *, const SECURITY_ATTRIBUTES *, DWORD) {
   return Refuse<BOOL>(FALSE);
 }

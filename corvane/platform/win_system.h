@@ -11,6 +11,7 @@
 #include "platform/win_debug.h"
 #include "platform/win_event_log.h"
 #include "platform/win_files.h"
+#include "platform/win_image.h"
 #include "platform/win_kernel.h"
 #include "platform/win_modules.h"
 #include "platform/win_profile.h"
@@ -23,6 +24,7 @@
 #include "platform/win_system_info.h"
 #include "platform/win_text.h"
 #include "platform/win_types.h"
+#include "platform/win_user.h"
 #include "platform/win_version.h"
 
 namespace win {
@@ -51,6 +53,8 @@ class ISystem {
   virtual ISetupApi &setupApi();
   virtual ICrypt &crypt();
   virtual IBluetooth &bluetooth();
+  virtual IUser &user();
+  virtual IImage &image();
 };
 
 // The current system; made on first use when none was installed (the simulated system
@@ -126,6 +130,12 @@ inline ICrypt &crypt() {
 }
 inline IBluetooth &bluetooth() {
   return system().bluetooth();
+}
+inline IUser &user() {
+  return system().user();
+}
+inline IImage &image() {
+  return system().image();
 }
 
 // The system made when none is installed (implemented per operating system).

@@ -25,6 +25,13 @@ const char *CorvaneProgram() {
   return CORVANE_PROGRAM_BINARY;
 }
 #endif
+const char *UiTestDialogLibrary() {
+#ifdef CORVANE_UI_TEST_DIALOG
+  return CORVANE_UI_TEST_DIALOG;
+#else
+  return "";
+#endif
+}
 #ifdef CORVANE_TEST_HELPER
 const char *TestHelperProgram() {
   return CORVANE_TEST_HELPER;

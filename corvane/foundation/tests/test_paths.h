@@ -14,6 +14,9 @@ const char *TestHelperProgram();    // corvane_platform_test_helper
 const char *ResumeHelperProgram();  // corvane_engine_resume_helper
 const char *LockHelperProgram();    // corvane_foundation_lock_helper
 const char *DdzpackProgram();
+// The resource library of the window area's test dialog; empty when the build has no
+// resource compiler for it.
+const char *UiTestDialogLibrary();
 
 // Whether winsim is part of the build: the foundation's tests that start it skip
 // without it (WinsimProgram() is then empty).

@@ -1,8 +1,8 @@
 #include "platform/linux/sim_environment.h"
 
-#include "platform/win_strings.h"
+#include <unistd.h>  // environ
 
-extern char **environ;
+#include "platform/win_strings.h"
 
 namespace win::sim {
 namespace {

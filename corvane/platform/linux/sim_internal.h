@@ -110,6 +110,8 @@ std::unique_ptr<IText> MakeText(SimContext &ctx);
 std::unique_ptr<IVersion> MakeVersion(SimContext &ctx);
 std::unique_ptr<IDebug> MakeDebug(SimContext &ctx);
 std::unique_ptr<IModules> MakeModules(SimContext &ctx);
+// The size of a resource whose data a module of this process handed out (0: unknown).
+std::size_t KnownResourceSize(const void *data);
 std::unique_ptr<IServices> MakeServices(SimContext &ctx);
 std::unique_ptr<ISecurity> MakeSecurity(SimContext &ctx);
 std::unique_ptr<IProfile> MakeProfile(SimContext &ctx);
@@ -126,6 +128,14 @@ std::unique_ptr<ISpooler> MakeSpooler(SimContext &ctx);
 std::unique_ptr<ISetupApi> MakeSetupApi(SimContext &ctx);
 std::unique_ptr<ICrypt> MakeCrypt(SimContext &ctx);
 std::unique_ptr<IBluetooth> MakeBluetooth(SimContext &ctx);
+std::unique_ptr<IUser> MakeUser(SimContext &ctx);
+std::unique_ptr<IImage> MakeImage(SimContext &ctx);
+// Named shared memory (sim_mapping.cpp).
+HANDLE SimCreateFileMapping(SimContext &ctx, HANDLE file, DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                            LPCWSTR name);
+HANDLE SimOpenFileMapping(SimContext &ctx, LPCWSTR name);
+void *SimMapViewOfFile(SimContext &ctx, HANDLE mapping, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes);
+BOOL SimUnmapViewOfFile(const void *view);
 // The spooler's keys and the monitors and ports every Windows has.
 void SeedSpooler(SimContext &ctx);
 
@@ -156,6 +166,10 @@ class SimContext {
   // Run by the spooler before it answers: the Plug and Play manager makes the queues
   // that are due. Set by the device functions.
   std::function<void()> pnpSettle;
+  // Threads of this process inside a kernel wait that handles no window messages, by
+  // thread id (the window area reports a message sent to such a thread that waits long).
+  std::mutex kernelWaitMutex;
+  std::map<DWORD, int> threadsInKernelWait;
 
   IClock &Clock();
   // The clock, kept alive for a caller that blocks on it.
@@ -217,6 +231,8 @@ struct SimSystem::Impl {
   std::unique_ptr<ISetupApi> setupApi;
   std::unique_ptr<ICrypt> crypt;
   std::unique_ptr<IBluetooth> bluetooth;
+  std::unique_ptr<IUser> user;
+  std::unique_ptr<IImage> image;
 };
 
 // Helpers for the areas.

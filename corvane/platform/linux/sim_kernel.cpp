@@ -308,9 +308,20 @@ class SimKernel : public IKernel {
       LastError() = ERROR_INVALID_HANDLE;
       return WAIT_FAILED;
     }
+    const DWORD thread = GetCurrentThreadId();
+    if (milliseconds) {
+      std::lock_guard<std::mutex> lock(ctx_.kernelWaitMutex);
+      ++ctx_.threadsInKernelWait[thread];
+    }
     DWORD r = ctx_.WaitLoop(
         milliseconds, [&] { return object->TryWait(); },
         [&](DWORD step) { object->Pause(static_cast<int>(step)); });
+    if (milliseconds) {
+      std::lock_guard<std::mutex> lock(ctx_.kernelWaitMutex);
+      if (--ctx_.threadsInKernelWait[thread] == 0) {
+        ctx_.threadsInKernelWait.erase(thread);
+      }
+    }
     if (r == WAIT_FAILED) {
       LastError() = ERROR_INVALID_HANDLE;
     }
@@ -534,6 +545,16 @@ class SimKernel : public IKernel {
   // A program started by a simulated process has its creator's line; one started from
   // a host shell has its program path and its arguments joined by single blanks as they
   // were typed (no quotes added), so a shell can hand over any Windows command line.
+  HANDLE CreateFileMappingW(HANDLE file, const SECURITY_ATTRIBUTES *, DWORD protect, DWORD sizeHigh,
+                            DWORD sizeLow, LPCWSTR name) override {
+    return SimCreateFileMapping(ctx_, file, protect, sizeHigh, sizeLow, name);
+  }
+  HANDLE OpenFileMappingW(DWORD, BOOL, LPCWSTR name) override { return SimOpenFileMapping(ctx_, name); }
+  void *MapViewOfFile(HANDLE mapping, DWORD, DWORD offsetHigh, DWORD offsetLow, std::size_t bytes) override {
+    return SimMapViewOfFile(ctx_, mapping, offsetHigh, offsetLow, bytes);
+  }
+  BOOL UnmapViewOfFile(const void *view) override { return SimUnmapViewOfFile(view); }
+
   LPCWSTR GetCommandLineW() override {
     std::lock_guard<std::mutex> lock(ctx_.stateMutex);
     if (!ctx_.commandLineKnown) {

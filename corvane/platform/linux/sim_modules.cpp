@@ -3,17 +3,62 @@
 #include <fstream>
 #include <iterator>
 
+#include <map>
+
 #include "platform/linux/sim_internal.h"
 #include "platform/linux/sim_version_resource.h"
 #include "platform/win_strings.h"
 
+namespace win {
+// A resource found in a module; kept with the module so its data stays in place.
+struct ResourceObject {
+  std::vector<BYTE> data;
+};
+}  // namespace win
+
 namespace win::sim {
 namespace {
 
+// The resources handed out, by the address of their data, so that a reader given only
+// the address (a dialog template) knows where the data ends.
+std::mutex resourceSizesMutex;
+// Never destroyed: modules are freed by the system's own end, after statics are gone.
+std::map<const void *, std::size_t> &ResourceSizes() {
+  static auto *sizes = new std::map<const void *, std::size_t>;
+  return *sizes;
+}
+
 class ModuleImage : public KernelObject {
  public:
+  ~ModuleImage() override {
+    std::lock_guard<std::mutex> lock(resourceSizesMutex);
+    for (const auto &[key, resource] : found) {
+      ResourceSizes().erase(resource->data.data());
+    }
+  }
   std::vector<BYTE> image;
+  std::mutex mutex;  // guards found
+  std::map<std::pair<std::u16string, std::u16string>, std::unique_ptr<ResourceObject>> found;
 };
+
+ResourceName ResourceNameOf(LPCWSTR name) {
+  if (IS_INTRESOURCE(name)) {
+    return ResourceName{static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(name)), {}};
+  }
+  // "#123" names a number.
+  if (name[0] == u'#') {
+    DWORD number = 0;
+    for (LPCWSTR p = name + 1; *p >= u'0' && *p <= u'9'; ++p) {
+      number = number * 10 + static_cast<DWORD>(*p - u'0');
+    }
+    return ResourceName{number, {}};
+  }
+  return ResourceName{0, std::u16string(name)};
+}
+
+std::u16string ResourceKeyOf(const ResourceName &name) {
+  return name.text.empty() ? u"#" + W(std::to_string(name.number)) : name.text;
+}
 
 class SimModules : public IModules {
  public:
@@ -49,10 +94,60 @@ class SimModules : public IModules {
         std::lock_guard<std::mutex> state(ctx_.stateMutex);
         path = ctx_.programPath;
       }
-      Read(path.c_str(), module->image);
+      if (!Read(path.c_str(), module->image)) {
+        // A program built for this system is no PE image: its resources are in a
+        // resource library beside it, "<name>.rsrc.dll".
+        std::size_t dot = path.find_last_of(u'.');
+        std::size_t slash = path.find_last_of(u'\\');
+        std::u16string stem = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)
+                                  ? path.substr(0, dot)
+                                  : path;
+        Read((stem + u".rsrc.dll").c_str(), module->image);
+      }
       program_ = reinterpret_cast<HMODULE>(ctx_.handles.Add(module));
     }
     return program_;
+  }
+
+  HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) override {
+    auto image = ctx_.handles.GetAs<ModuleImage>(reinterpret_cast<HANDLE>(module));
+    if (!image || !name || !type) {
+      Fail(image ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    ResourceName typeName = ResourceNameOf(type), resourceName = ResourceNameOf(name);
+    auto key = std::make_pair(ResourceKeyOf(typeName), ResourceKeyOf(resourceName));
+    std::lock_guard<std::mutex> lock(image->mutex);
+    auto at = image->found.find(key);
+    if (at != image->found.end()) {
+      return at->second.get();
+    }
+    auto resource = std::make_unique<ResourceObject>();
+    DWORD error = ExtractResource(image->image, typeName, resourceName, resource->data);
+    if (error != ERROR_SUCCESS) {
+      Fail(error == ERROR_RESOURCE_TYPE_NOT_FOUND ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                                                  : ERROR_RESOURCE_NAME_NOT_FOUND);
+      return nullptr;
+    }
+    {
+      std::lock_guard<std::mutex> sizes(resourceSizesMutex);
+      ResourceSizes()[resource->data.data()] = resource->data.size();
+    }
+    return image->found.emplace(key, std::move(resource)).first->second.get();
+  }
+
+  HGLOBAL LoadResource(HMODULE, HRSRC resource) override {
+    if (!resource) {
+      Fail(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    return resource->data.data();
+  }
+
+  void *LockResource(HGLOBAL data) override { return data; }
+
+  DWORD SizeofResource(HMODULE, HRSRC resource) override {
+    return resource ? static_cast<DWORD>(resource->data.size()) : 0;
   }
 
   int LoadStringW(HMODULE module, UINT id, LPWSTR buffer, int bufferChars) override {
@@ -113,6 +208,12 @@ class SimModules : public IModules {
 };
 
 }  // namespace
+
+std::size_t KnownResourceSize(const void *data) {
+  std::lock_guard<std::mutex> lock(resourceSizesMutex);
+  auto at = ResourceSizes().find(data);
+  return at == ResourceSizes().end() ? 0 : at->second;
+}
 
 std::unique_ptr<IModules> MakeModules(SimContext &ctx) {
   return std::make_unique<SimModules>(ctx);

@@ -298,6 +298,8 @@ SimSystem::SimSystem(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
   impl_->setupApi = MakeSetupApi(ctx);
   impl_->crypt = MakeCrypt(ctx);
   impl_->bluetooth = MakeBluetooth(ctx);
+  impl_->user = MakeUser(ctx);
+  impl_->image = MakeImage(ctx);
   // The program starts in its own folder when that exists, else in the drive's root.
   std::u16string program = ctx.programPath;
   std::u16string folder = program.substr(
@@ -579,6 +581,12 @@ IVersion &SimSystem::version() {
 }
 IDebug &SimSystem::debug() {
   return *impl_->debug;
+}
+IImage &SimSystem::image() {
+  return *impl_->image;
+}
+IUser &SimSystem::user() {
+  return *impl_->user;
 }
 IModules &SimSystem::modules() {
   return *impl_->modules;

@@ -11,6 +11,7 @@
 //   ui/answers.jsonl      answers for message boxes to come ({"text", "answer"} a line)
 //   ui/restart.log        restarts of Windows asked for (ExitWindowsEx)
 //   ui/messages.log       window messages broadcast (SendNotifyMessageW)
+//   ui/deadlock.log       messages sent to a thread that waited in a kernel wait meanwhile
 //   ui/shell.log          documents opened and changes told to the shell
 //   ui/port-dialogs.jsonl answers for the port monitors' dialogs to come (sim_spooler_dialogs.cpp)
 //   ui/port-dialogs.log   port dialogs shown, with the answer each got
@@ -171,6 +172,8 @@ class SimSystem : public ISystem {
   ISetupApi &setupApi() override;
   ICrypt &crypt() override;
   IBluetooth &bluetooth() override;
+  IUser &user() override;
+  IImage &image() override;
 
   struct Impl;
 

@@ -5,6 +5,7 @@
 
 #include "platform/linux/sim_answers.h"
 #include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_user_internal.h"
 #include "platform/win_strings.h"
 
 namespace win::sim {
@@ -236,9 +237,17 @@ class SimSystemInfo : public ISystemInfo {
     return 0;
   }
 
-  int MessageBoxW(void *, LPCWSTR text, LPCWSTR caption, UINT type) override {
+  int MessageBoxW(void *window, LPCWSTR text, LPCWSTR caption, UINT type) override {
     int answer = AnswerMessageBox(ctx_.root, ToUtf8(text), type);
     nlohmann::ordered_json record;
+    // A box owned by a window of the program is recorded with its owner's title.
+    IUser &user = ctx_.system->user();
+    HWND owner = static_cast<HWND>(window);
+    if (owner && user.IsWindow(owner)) {
+      WCHAR title[256] = {};
+      user.GetWindowTextW(owner, title, 256);
+      record["owner"] = ToUtf8(title);
+    }
     record["caption"] = ToUtf8(caption);
     record["text"] = ToUtf8(text);
     record["type"] = type;
@@ -249,6 +258,19 @@ class SimSystemInfo : public ISystemInfo {
   }
 
   BOOL SendNotifyMessageW(void *window, UINT message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    // A window of this process gets the message: at once on its own thread, queued
+    // without waiting from another. Broadcasts and windows unknown here are recorded.
+    IUser &user = ctx_.system->user();
+    HWND target = static_cast<HWND>(window);
+    if (window != HWND_BROADCAST && target && user.IsWindow(target)) {
+      WindowObject state;
+      auto *sim = dynamic_cast<SimUser *>(&user);
+      if (sim && sim->Snapshot(target, state) && state.thread == ctx_.system->kernel().GetCurrentThreadId()) {
+        user.SendMessageW(target, message, wParam, lParam);
+        return TRUE;
+      }
+      return user.PostMessageW(target, message, wParam, lParam);
+    }
     nlohmann::ordered_json record;
     record["window"] = window == HWND_BROADCAST ? "HWND_BROADCAST" : "window";
     record["message"] = message;

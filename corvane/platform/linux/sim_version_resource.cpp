@@ -229,6 +229,11 @@ DWORD ExtractVersionResource(const std::vector<BYTE> &b, std::vector<BYTE> &bloc
 }
 
 DWORD ExtractResource(const std::vector<BYTE> &b, DWORD type, DWORD id, std::vector<BYTE> &block) {
+  return ExtractResource(b, ResourceName{type, {}}, ResourceName{id, {}}, block);
+}
+
+DWORD ExtractResource(const std::vector<BYTE> &b, const ResourceName &type, const ResourceName &id,
+                      std::vector<BYTE> &block) {
   if (b.size() < 0x40 || b[0] != 'M' || b[1] != 'Z') {
     return ERROR_BAD_FORMAT;
   }
@@ -269,8 +274,31 @@ DWORD ExtractResource(const std::vector<BYTE> &b, DWORD type, DWORD id, std::vec
   if (!toOffset(rsrcRva, base)) {
     return ERROR_RESOURCE_DATA_NOT_FOUND;
   }
-  // Walks one directory level: the entry with the id (or the first one when any).
-  auto level = [&](std::size_t dirAt, DWORD id, bool any, DWORD &target) {
+  // Whether a directory entry's name is the wanted one: numbers alike, or texts alike
+  // ignoring case (the tables keep names in capitals).
+  auto matches = [&](DWORD name, const ResourceName &wanted) {
+    if (!(name & 0x80000000)) {
+      return wanted.text.empty() && name == wanted.number;
+    }
+    std::size_t at = base + (name & 0x7FFFFFFF);
+    if (wanted.text.empty() || at + 2 > b.size()) {
+      return false;
+    }
+    std::size_t length = U16(b, at);
+    if (length != wanted.text.size() || at + 2 + 2 * length > b.size()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+      char16_t c = static_cast<char16_t>(U16(b, at + 2 + 2 * i)), w = wanted.text[i];
+      auto upper = [](char16_t x) { return x >= u'a' && x <= u'z' ? static_cast<char16_t>(x - 32) : x; };
+      if (upper(c) != upper(w)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // Walks one directory level: the entry with the name (or the first one when any).
+  auto level = [&](std::size_t dirAt, const ResourceName &id, bool any, DWORD &target) {
     if (dirAt + 16 > b.size()) {
       return false;
     }
@@ -281,7 +309,7 @@ DWORD ExtractResource(const std::vector<BYTE> &b, DWORD type, DWORD id, std::vec
         return false;
       }
       DWORD name = U32(b, e);
-      if (any || (!(name & 0x80000000) && name == id)) {
+      if (any || matches(name, id)) {
         target = U32(b, e + 4);
         return true;
       }
@@ -292,8 +320,8 @@ DWORD ExtractResource(const std::vector<BYTE> &b, DWORD type, DWORD id, std::vec
   if (!level(base, type, false, t1) || !(t1 & 0x80000000)) {
     return ERROR_RESOURCE_TYPE_NOT_FOUND;
   }
-  if (!level(base + (t1 & 0x7FFFFFFF), id, id == 0, t2) || !(t2 & 0x80000000) ||
-      !level(base + (t2 & 0x7FFFFFFF), 0, true, t3) || (t3 & 0x80000000)) {
+  if (!level(base + (t1 & 0x7FFFFFFF), id, id.number == 0 && id.text.empty(), t2) || !(t2 & 0x80000000) ||
+      !level(base + (t2 & 0x7FFFFFFF), ResourceName{}, true, t3) || (t3 & 0x80000000)) {
     return ERROR_RESOURCE_DATA_NOT_FOUND;
   }
   std::size_t entry = base + t3;

@@ -18,6 +18,13 @@ DWORD ExtractVersionResource(const std::vector<BYTE> &image, std::vector<BYTE> &
 // The data of resource (type, id) of a PE image, the first id of the type when id is 0
 // and the first language; the same error codes.
 DWORD ExtractResource(const std::vector<BYTE> &image, DWORD type, DWORD id, std::vector<BYTE> &data);
+// The same with names that may be texts ("BINARYDATA"), matched ignoring case.
+struct ResourceName {
+  DWORD number = 0;
+  std::u16string text;  // set: a named entry
+};
+DWORD ExtractResource(const std::vector<BYTE> &image, const ResourceName &type, const ResourceName &id,
+                      std::vector<BYTE> &data);
 
 // VerQueryValueW over a VS_VERSIONINFO block.
 bool QueryVersionValue(const void *block, LPCWSTR subBlock, void **buffer, UINT *length);

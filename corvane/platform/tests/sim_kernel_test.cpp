@@ -246,3 +246,46 @@ TEST_F(SimKernelTest, VersionResourcesAreReadFromPeImages) {
 
 }  // namespace
 }  // namespace win::sim::testing
+
+namespace win::sim::testing {
+namespace {
+
+// Named shared memory as the port helper and the wizard share it: 524 bytes of
+// "ShareMemory" written by one process and read by another.
+TEST_F(SimKernelTest, NamedSharedMemoryIsSharedBetweenProcessesAndGoneWithTheLastHandle) {
+  HANDLE mapping =
+      kernel().CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 524, u"ShareMemory");
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(kernel().GetLastError(), ERROR_SUCCESS);
+  auto *view = static_cast<unsigned char *>(kernel().MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], 0) << "new memory is zeroed";
+  for (int i = 0; i < 524; ++i) {
+    view[i] = static_cast<unsigned char>(i * 7);
+  }
+  // The helper reads all 524 bytes in a process of its own.
+  std::string file = root_ + "/shared.txt";
+  EXPECT_EQ(Join(Spawn({"readshared", "ShareMemory", "524", file})), 0);
+  std::string read = ReadHost(file);
+  ASSERT_EQ(read.size(), 524u);
+  for (int i = 0; i < 524; ++i) {
+    ASSERT_EQ(static_cast<unsigned char>(read[i]), static_cast<unsigned char>(i * 7)) << i;
+  }
+  // A second create of the name opens the same memory.
+  HANDLE again =
+      kernel().CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 524, u"ShareMemory");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(kernel().GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(kernel().MapViewOfFile(again, FILE_MAP_ALL_ACCESS, 0, 0, 525), nullptr) << "past the end";
+  kernel().CloseHandle(again);
+  EXPECT_TRUE(kernel().UnmapViewOfFile(view));
+  EXPECT_FALSE(kernel().UnmapViewOfFile(view));
+  kernel().CloseHandle(mapping);
+  EXPECT_EQ(kernel().OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"ShareMemory"), nullptr);
+  EXPECT_EQ(kernel().GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(kernel().CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 524, u"a\\b"),
+            nullptr);
+}
+
+}  // namespace
+}  // namespace win::sim::testing

@@ -11,12 +11,48 @@
 //   env <name> <file>                    writes the variable's value (or "(unset)")
 //   runonce <value> <file>               appends whether the user's RunOnce value is
 //                                        still there ("present" or "absent")
+//   readshared <name> <size> <file>      copies size bytes of the named shared memory
+//                                        into the file
+//   dialog                               shows dialog 101 of the program's resources and
+//                                        handles messages until its Cancel button is clicked
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/win_strings.h"
 #include "platform/win_system.h"
+
+namespace {
+
+win::INT_PTR CORVANE_CALLBACK HelperDialogProc(win::HWND, win::UINT message, win::WPARAM wParam,
+                                               win::LPARAM) {
+  if (message == win::WM_COMMAND && win::LOWORD(wParam) == 2) {
+    win::user().PostQuitMessage(0);
+    return 1;
+  }
+  return message == win::WM_INITDIALOG ? 1 : 0;
+}
+
+int ShowDialog() {
+  win::HMODULE program = win::modules().GetModuleHandleW(nullptr);
+  win::HRSRC resource = win::modules().FindResourceW(program, win::MAKEINTRESOURCEW(101), win::RT_DIALOG);
+  if (!resource) {
+    return 3;
+  }
+  win::HWND dialog = win::user().CreateDialogIndirectParamW(
+      program, win::modules().LockResource(win::modules().LoadResource(program, resource)), nullptr,
+      HelperDialogProc, 0);
+  if (!dialog) {
+    return 4;
+  }
+  win::MSG msg;
+  while (win::user().GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    win::user().DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) {
@@ -32,6 +68,25 @@ int main(int argc, char **argv) {
       std::fprintf(f, "%s\n", argv[i]);
     }
     std::fclose(f);
+    return 0;
+  }
+  if (command == "dialog") {
+    return ShowDialog();
+  }
+  if (command == "readshared" && argc == 5) {
+    win::HANDLE mapping =
+        win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, 0, win::Utf8ToUtf16(argv[2]).c_str());
+    std::size_t size = std::strtoul(argv[3], nullptr, 10);
+    void *view =
+        mapping ? win::kernel().MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, size) : nullptr;
+    if (!view) {
+      return 3;
+    }
+    FILE *f = std::fopen(argv[4], "wb");
+    std::fwrite(view, 1, size, f);
+    std::fclose(f);
+    win::kernel().UnmapViewOfFile(view);
+    win::kernel().CloseHandle(mapping);
     return 0;
   }
   auto &kernel = win::kernel();

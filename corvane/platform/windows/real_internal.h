@@ -77,5 +77,7 @@ std::unique_ptr<ISpooler> MakeSpooler();
 std::unique_ptr<ISetupApi> MakeSetupApi();
 std::unique_ptr<ICrypt> MakeCrypt();
 std::unique_ptr<IBluetooth> MakeBluetooth();
+std::unique_ptr<IUser> MakeUser();
+std::unique_ptr<IImage> MakeImage();
 
 }  // namespace win::real

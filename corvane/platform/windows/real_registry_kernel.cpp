@@ -159,6 +159,19 @@ class RealKernel : public IKernel {
     return ::SetEnvironmentVariableW(W(name), W(value));
   }
   LPCWSTR GetCommandLineW() override { return reinterpret_cast<LPCWSTR>(::GetCommandLineW()); }
+  HANDLE CreateFileMappingW(HANDLE file, const SECURITY_ATTRIBUTES *security, DWORD protect, DWORD sizeHigh,
+                            DWORD sizeLow, LPCWSTR name) override {
+    Security sa(security);
+    return H(::CreateFileMappingW(H(file), sa.get(), protect, sizeHigh, sizeLow, W(name)));
+  }
+  HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name) override {
+    return H(::OpenFileMappingW(access, inherit, W(name)));
+  }
+  void *MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                      std::size_t bytes) override {
+    return ::MapViewOfFile(H(mapping), access, offsetHigh, offsetLow, bytes);
+  }
+  BOOL UnmapViewOfFile(const void *view) override { return ::UnmapViewOfFile(view); }
 };
 
 }  // namespace

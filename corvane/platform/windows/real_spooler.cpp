@@ -104,10 +104,10 @@ class RealSpooler : public ISpooler {
     return ::EnumPortsW(M(server), level, buffer, bytes, D(needed), D(returned));
   }
   BOOL AddPortW(LPWSTR server, void *window, LPWSTR monitor) override {
-    return ::AddPortW(M(server), static_cast<HWND>(window), M(monitor));
+    return ::AddPortW(M(server), static_cast<::HWND>(window), M(monitor));
   }
   BOOL ConfigurePortW(LPWSTR server, void *window, LPWSTR port) override {
-    return ::ConfigurePortW(M(server), static_cast<HWND>(window), M(port));
+    return ::ConfigurePortW(M(server), static_cast<::HWND>(window), M(port));
   }
   BOOL XcvDataW(HANDLE xcv, LPCWSTR dataName, BYTE *input, DWORD inputBytes, BYTE *output, DWORD outputBytes,
                 DWORD *outputNeeded, DWORD *status) override {
@@ -127,7 +127,7 @@ class RealSpooler : public ISpooler {
   }
   LONG DocumentPropertiesW(void *window, HANDLE printer, LPWSTR device, DEVMODEW *output, DEVMODEW *input,
                            DWORD mode) override {
-    return ::DocumentPropertiesW(static_cast<HWND>(window), H(printer), M(device),
+    return ::DocumentPropertiesW(static_cast<::HWND>(window), H(printer), M(device),
                                  reinterpret_cast<::DEVMODEW *>(output),
                                  reinterpret_cast<::DEVMODEW *>(input), mode);
   }
@@ -150,7 +150,7 @@ class RealSpooler : public ISpooler {
   HRESULT UploadPrinterDriverPackageW(LPCWSTR server, LPCWSTR infPath, LPCWSTR environment, DWORD flags,
                                       void *window, LPWSTR dest, ULONG *destChars) override {
     auto fn = SpoolerFunction<UploadFn>("UploadPrinterDriverPackageW");
-    return fn ? fn(W(server), W(infPath), W(environment), flags, static_cast<HWND>(window), M(dest),
+    return fn ? fn(W(server), W(infPath), W(environment), flags, static_cast<::HWND>(window), M(dest),
                    reinterpret_cast<::PULONG>(destChars))
               : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   }

@@ -212,6 +212,16 @@ class RealModules : public IModules {
   int LoadStringW(HMODULE module, UINT id, LPWSTR buffer, int chars) override {
     return ::LoadStringW(reinterpret_cast<::HINSTANCE>(module), id, W(buffer), chars);
   }
+  HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) override {
+    return reinterpret_cast<HRSRC>(::FindResourceW(reinterpret_cast<::HMODULE>(module), W(name), W(type)));
+  }
+  HGLOBAL LoadResource(HMODULE module, HRSRC resource) override {
+    return ::LoadResource(reinterpret_cast<::HMODULE>(module), reinterpret_cast<::HRSRC>(resource));
+  }
+  void *LockResource(HGLOBAL data) override { return ::LockResource(data); }
+  DWORD SizeofResource(HMODULE module, HRSRC resource) override {
+    return ::SizeofResource(reinterpret_cast<::HMODULE>(module), reinterpret_cast<::HRSRC>(resource));
+  }
 };
 
 class RealShell : public IShell {
@@ -281,6 +291,8 @@ class RealSystem : public ISystem {
   ISetupApi &setupApi() override { return *setupApi_; }
   ICrypt &crypt() override { return *crypt_; }
   IBluetooth &bluetooth() override { return *bluetooth_; }
+  IUser &user() override { return *user_; }
+  IImage &image() override { return *image_; }
 
  private:
   std::unique_ptr<IKernel> kernel_ = MakeKernel();
@@ -293,6 +305,8 @@ class RealSystem : public ISystem {
   std::unique_ptr<ISetupApi> setupApi_ = MakeSetupApi();
   std::unique_ptr<ICrypt> crypt_ = MakeCrypt();
   std::unique_ptr<IBluetooth> bluetooth_ = MakeBluetooth();
+  std::unique_ptr<IUser> user_ = MakeUser();
+  std::unique_ptr<IImage> image_ = MakeImage();
   RealShell shell_;
   RealEventLog eventLog_;
   RealClock clock_;

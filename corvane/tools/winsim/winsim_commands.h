@@ -37,5 +37,7 @@ int Devices(const std::string &root, const Args &args, std::ostream &out, std::o
 // Copies Windows' own programs (corvane-wintools) into System32 and the port helper
 // into each package folder given.
 int InstallTools(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
+// A running program's windows: dumped, driven as a user would, painted into a PNG.
+int Ui(const std::string &root, const Args &args, std::ostream &out, std::ostream &err);
 
 }  // namespace winsim

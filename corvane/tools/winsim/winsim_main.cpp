@@ -35,7 +35,10 @@ const char kUsage[] =
     "  devices plug|phantom IDS [--instance I] [--class C] [--desc D] [--port P] [--value N=V]... |\n"
     "          unplug INSTANCE | list | packages\n"
     "  install-tools [PACKAGE_FOLDER]...  put pnputil, cmd, certutil, regsvr32, rundll32, cscript\n"
-    "                                     into System32 and Wendlor64.exe into each folder\n";
+    "                                     into System32 and Wendlor64.exe into each folder\n"
+    "  ui [--pid PID] dump | click ID | type ID TEXT | check ID | uncheck ID | select ID ROW |\n"
+    "     toggle ID ROW | press back|next|finish|cancel | screenshot FILE.png\n"
+    "                                     a running program's windows, driven as a user would\n";
 
 }  // namespace
 
@@ -96,6 +99,9 @@ int main(int argc, char **argv) {
     }
     if (command == "devices") {
       return winsim::Devices(root, args, std::cout, std::cerr);
+    }
+    if (command == "ui") {
+      return winsim::Ui(root, args, std::cout, std::cerr);
     }
     if (command == "install-tools") {
       return winsim::InstallTools(root, args, std::cout, std::cerr);

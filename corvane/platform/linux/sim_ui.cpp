@@ -1,0 +1,215 @@
+// The test driver of the simulated window area.
+#include "platform/linux/sim_ui.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "platform/linux/sim_user_internal.h"
+#include "platform/win_strings.h"
+
+namespace win::sim {
+namespace {
+
+using UiJson = nlohmann::ordered_json;
+
+// The wizard buttons of a property sheet.
+constexpr int kSheetBack = 12323;
+constexpr int kSheetNext = 12324;
+constexpr int kSheetFinish = 12325;
+constexpr int kSheetCancel = 2;
+
+}  // namespace
+
+Ui::Ui(SimSystem &system) : user_(dynamic_cast<SimUser &>(system.user())) {}
+
+HWND Ui::Find(int id) {
+  HWND hidden = nullptr;
+  HWND found = nullptr;
+  auto visit = [&](auto &self, HWND w) -> void {
+    if (found) {
+      return;
+    }
+    if (user_.GetDlgCtrlID(w) == id && user_.GetParent(w)) {
+      if (user_.IsWindowVisible(w)) {
+        found = w;
+        return;
+      }
+      hidden = hidden ? hidden : w;
+    }
+    WindowObject state;
+    if (user_.Snapshot(w, state)) {
+      for (HWND child : state.children) {
+        self(self, child);
+      }
+    }
+  };
+  auto tops = user_.TopWindows();
+  for (auto at = tops.rbegin(); at != tops.rend(); ++at) {
+    visit(visit, *at);
+  }
+  return found ? found : hidden;
+}
+
+HWND Ui::FindText(std::u16string_view text) {
+  HWND hidden = nullptr;
+  HWND found = nullptr;
+  auto visit = [&](auto &self, HWND w) -> void {
+    WindowObject state;
+    if (found || !user_.Snapshot(w, state)) {
+      return;
+    }
+    if (state.text == text) {
+      if (user_.IsWindowVisible(w)) {
+        found = w;
+        return;
+      }
+      hidden = hidden ? hidden : w;
+    }
+    for (HWND child : state.children) {
+      self(self, child);
+    }
+  };
+  auto tops = user_.TopWindows();
+  for (auto at = tops.rbegin(); at != tops.rend(); ++at) {
+    visit(visit, *at);
+  }
+  return found ? found : hidden;
+}
+
+bool Ui::Usable(HWND window) {
+  return window && user_.IsWindowVisible(window) && user_.IsWindowEnabled(window);
+}
+
+bool Ui::Click(int id) {
+  HWND w = Find(id);
+  if (!Usable(w)) {
+    return false;
+  }
+  user_.SendMessageW(w, BM_CLICK, 0, 0);
+  return true;
+}
+
+bool Ui::Type(int id, std::u16string_view text) {
+  HWND w = Find(id);
+  WindowObject state;
+  if (!Usable(w) || !user_.Snapshot(w, state) || FoldCase(state.className) != u"EDIT") {
+    return false;
+  }
+  user_.SendMessageW(w, EM_SETSEL, 0, -1);
+  if (text.empty()) {
+    user_.SendMessageW(w, WM_CHAR, 0x08, 0);
+  }
+  for (char16_t c : text) {
+    user_.SendMessageW(w, WM_CHAR, c, 0);
+  }
+  return true;
+}
+
+bool Ui::Check(int id, bool on) {
+  HWND w = Find(id);
+  if (!Usable(w)) {
+    return false;
+  }
+  // A check box of three states comes round in at most two clicks.
+  for (int i = 0; i < 3; ++i) {
+    if ((user_.SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) == on) {
+      return true;
+    }
+    user_.SendMessageW(w, BM_CLICK, 0, 0);
+  }
+  return (user_.SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) == on;
+}
+
+bool Ui::SelectRow(int id, int row) {
+  HWND w = Find(id);
+  return Usable(w) && user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickRow);
+}
+
+bool Ui::ToggleRowCheck(int id, int row) {
+  HWND w = Find(id);
+  WindowObject state;
+  return Usable(w) && user_.Snapshot(w, state) && (state.listStyle & LVS_EX_CHECKBOXES) &&
+         user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickCheckBox);
+}
+
+bool Ui::ActivateRow(int id, int row) {
+  HWND w = Find(id);
+  return Usable(w) && user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickActivate);
+}
+
+bool Ui::Press(std::string_view button) {
+  int id = button == "back"     ? kSheetBack
+           : button == "next"   ? kSheetNext
+           : button == "finish" ? kSheetFinish
+           : button == "cancel" ? kSheetCancel
+                                : 0;
+  return id && Click(id);
+}
+
+void Ui::SetKeyDown(int virtualKey, bool down) {
+  user_.SetKeyDown(virtualKey, down);
+}
+
+std::string Ui::Dump() {
+  auto describe = [&](auto &self, HWND w) -> UiJson {
+    WindowObject s;
+    if (!user_.Snapshot(w, s)) {
+      return UiJson();
+    }
+    RECT r;
+    user_.GetWindowRect(w, &r);
+    UiJson j;
+    j["class"] = Utf16ToUtf8(s.className);
+    j["id"] = s.id;
+    j["text"] = Utf16ToUtf8(s.text);
+    j["rect"] = {r.left, r.top, r.right, r.bottom};
+    j["visible"] = user_.IsWindowVisible(w) != FALSE;
+    j["enabled"] = !(s.style & WS_DISABLED);
+    j["style"] = s.style;
+    std::u16string kind = FoldCase(s.className);
+    if (kind == u"BUTTON") {
+      j["checked"] = s.check;
+    } else if (kind == u"MSCTLS_PROGRESS32") {
+      j["range"] = {s.rangeMin, s.rangeMax};
+      j["position"] = s.position;
+    } else if (kind == u"LISTBOX") {
+      UiJson entries = UiJson::array();
+      for (const auto &row : s.rows) {
+        entries.push_back({{"text", Utf16ToUtf8(row.texts[0])}, {"data", row.param}});
+      }
+      j["entries"] = entries;
+      j["current"] = s.current;
+    } else if (kind == u"SYSLISTVIEW32") {
+      UiJson columns = UiJson::array();
+      for (const auto &c : s.columns) {
+        columns.push_back({{"text", Utf16ToUtf8(c.text)}, {"width", c.width}});
+      }
+      UiJson rows = UiJson::array();
+      for (const auto &row : s.rows) {
+        UiJson texts = UiJson::array();
+        for (const auto &t : row.texts) {
+          texts.push_back(Utf16ToUtf8(t));
+        }
+        rows.push_back({{"texts", texts}, {"state", row.state}});
+      }
+      j["extendedStyle"] = s.listStyle;
+      j["columns"] = columns;
+      j["rows"] = rows;
+    }
+    UiJson children = UiJson::array();
+    for (HWND child : s.children) {
+      children.push_back(self(self, child));
+    }
+    if (!children.empty()) {
+      j["children"] = children;
+    }
+    return j;
+  };
+  UiJson windows = UiJson::array();
+  for (HWND w : user_.TopWindows()) {
+    windows.push_back(describe(describe, w));
+  }
+  return UiJson{{"windows", windows}}.dump(2) + "\n";
+}
+
+}  // namespace win::sim

@@ -1,0 +1,261 @@
+#pragma once
+// The simulated window area: windows of this process in a tree, one message queue per
+// thread, the controls' own behaviour and the text measures of the two fonts.
+//
+// A window belongs to the thread that made it. SendMessageW from that thread runs the
+// window's procedure at once; from another thread the message waits in the owner's
+// queue until the owner gets or peeks messages (or waits in MsgWaitForMultipleObjects),
+// and the sender blocks meanwhile, handling messages sent to itself. A send that has
+// waited 2 s of the platform clock on a thread inside a kernel wait is written to
+// ui/deadlock.log.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/linux/sim_internal.h"
+#include "platform/win_user.h"
+
+namespace win {
+
+struct ListViewColumn {
+  std::u16string text;
+  int width = 0;
+};
+struct ListViewRow {
+  std::vector<std::u16string> texts;  // one per column
+  UINT state = 0;
+  LPARAM param = 0;
+};
+
+// A window of the simulated system. Positions are pixels in the parent's client area.
+struct WindowObject {
+  DWORD thread = 0;
+  HWND parent = nullptr;
+  std::vector<HWND> children;  // in creation (tab) order
+  std::u16string className;    // "#32770" for dialogs
+  std::u16string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  RECT rect;
+  RECT client;         // the client area's size (left and top 0)
+  POINT clientOffset;  // where the client area starts inside rect (frame and caption)
+  DLGPROC dialogProc = nullptr;
+  LONG_PTR userData = 0;
+  LONG_PTR msgResult = 0;  // DWLP_MSGRESULT
+  INT_PTR dialogResult = 0;
+  bool ended = false;
+  HFONT font = nullptr;
+  // Controls.
+  UINT check = BST_UNCHECKED;
+  UINT limit = 0x7FFFFFFE;
+  bool selectAll = false;  // typing replaces the whole text
+  int rangeMin = 0, rangeMax = 100, position = 0, step = 10;
+  DWORD listStyle = 0;  // extended list-view style
+  std::vector<ListViewColumn> columns;
+  std::vector<ListViewRow> rows;
+  int topRow = 0;
+  int current = -1;  // a list box's selected entry
+  LPARAM image = 0;  // a static's icon or bitmap
+};
+
+struct GdiObject {
+  bool isDc = false;
+  bool isBitmap = false;
+  bool isIcon = false;
+  LONG imageWidth = 0;  // bitmaps and icons
+  LONG imageHeight = 0;
+  WORD bitsPerPixel = 0;
+  std::vector<BYTE> image;  // a bitmap's DIB (header, colours, pixels) for the renderer
+  HWND window = nullptr;    // DCs
+  HFONT selected = nullptr;
+  std::u16string face;  // fonts
+  int height = 13;      // pixels, the cell height
+  int weight = FW_NORMAL;
+};
+
+namespace sim {
+
+constexpr DWORD kDeadlockReportMs = 2000;
+// The test driver's click on a list-view row (wParam the row, lParam where): a message
+// of the system's own range that no program sends.
+constexpr UINT kSimUserClickRow = 0x03F0;
+constexpr LPARAM kClickRow = 0;
+constexpr LPARAM kClickCheckBox = 1;
+constexpr LPARAM kClickActivate = 2;
+
+struct SentMessage {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+  DWORD sender = 0;
+};
+
+struct ThreadQueue {
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quit = false;
+  int quitCode = 0;
+  std::condition_variable changed;
+};
+
+struct Timer {
+  UINT elapse = 0;
+  ULONGLONG due = 0;
+  TIMERPROC proc = nullptr;
+};
+
+class UiServer;
+
+class SimUser : public IUser {
+ public:
+  explicit SimUser(SimContext &ctx);
+  ~SimUser() override;
+
+  HWND CreateDialogIndirectParamW(HMODULE instance, const void *dialogTemplate, HWND parent, DLGPROC proc,
+                                  LPARAM param) override;
+  BOOL DestroyWindow(HWND window) override;
+  BOOL EndDialog(HWND dialog, INT_PTR result) override;
+  BOOL IsWindow(HWND window) override;
+  HWND GetParent(HWND window) override;
+  HWND GetDlgItem(HWND dialog, int id) override;
+  int GetDlgCtrlID(HWND window) override;
+  int GetClassNameW(HWND window, LPWSTR buffer, int bufferChars) override;
+  BOOL SetWindowTextW(HWND window, LPCWSTR text) override;
+  int GetWindowTextW(HWND window, LPWSTR buffer, int bufferChars) override;
+  int GetWindowTextLengthW(HWND window) override;
+  BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) override;
+  UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int bufferChars) override;
+  LONG_PTR GetWindowLongPtrW(HWND window, int index) override;
+  LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) override;
+
+  LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostQuitMessage(int exitCode) override;
+  BOOL GetMessageW(MSG *message, HWND window, UINT filterMin, UINT filterMax) override;
+  BOOL PeekMessageW(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT remove) override;
+  LRESULT DispatchMessageW(const MSG *message) override;
+  DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE *handles, BOOL waitAll, DWORD milliseconds,
+                                  DWORD wakeMask) override;
+
+  BOOL ShowWindow(HWND window, int command) override;
+  BOOL EnableWindow(HWND window, BOOL enable) override;
+  BOOL IsWindowVisible(HWND window) override;
+  BOOL IsWindowEnabled(HWND window) override;
+  BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) override;
+  BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) override;
+  BOOL GetWindowRect(HWND window, RECT *rect) override;
+  BOOL GetClientRect(HWND window, RECT *rect) override;
+  BOOL ScreenToClient(HWND window, POINT *point) override;
+  BOOL MapDialogRect(HWND dialog, RECT *rect) override;
+  BOOL InvalidateRect(HWND window, const RECT *rect, BOOL erase) override;
+  BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) override;
+
+  BOOL CheckDlgButton(HWND dialog, int id, UINT check) override;
+  UINT IsDlgButtonChecked(HWND dialog, int id) override;
+  BOOL CheckRadioButton(HWND dialog, int first, int last, int check) override;
+
+  DWORD GetSysColor(int index) override;
+  UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) override;
+  BOOL KillTimer(HWND window, UINT_PTR id) override;
+  short GetKeyState(int virtualKey) override;
+
+  HDC GetDC(HWND window) override;
+  int ReleaseDC(HWND window, HDC dc) override;
+  HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                    DWORD quality, DWORD pitchAndFamily, LPCWSTR face) override;
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
+  BOOL DeleteObject(HGDIOBJ object) override;
+  BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size) override;
+  HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name) override;
+  HANDLE LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) override;
+  HICON LoadIconW(HMODULE module, LPCWSTR name) override;
+  BOOL DestroyIcon(HICON icon) override;
+  int GetObjectW(HGDIOBJ object, int size, void *out) override;
+
+  // For the test driver: the windows at the top of the tree, in creation order; the
+  // state of a key as the user holds it.
+  std::vector<HWND> TopWindows();
+  void SetKeyDown(int virtualKey, bool down);
+  // The dialog font every dialog and its controls use.
+  HFONT DialogFont() { return dialogFont_; }
+  // A window's state under the area's lock (copy), for dumps and the renderer.
+  bool Snapshot(HWND window, WindowObject &out);
+  std::mutex &Mutex() { return mutex_; }
+
+  // Made by the dialog and control code.
+  HWND MakeWindow(HWND parent, std::u16string className, std::u16string text, DWORD style, DWORD exStyle,
+                  int id, RECT rect);
+  // A control's own answer to a message (sim_user_controls.cpp); handled false: not its.
+  LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool &handled);
+  // Sends a notification from a control to its parent (WM_COMMAND or WM_NOTIFY).
+  void NotifyCommand(HWND control, WORD code);
+  LRESULT NotifyParent(HWND control, NMHDR &header);
+
+ private:
+  bool Alive(HWND window);           // caller holds mutex_
+  ThreadQueue &Queue(DWORD thread);  // caller holds mutex_
+  DWORD ThisThread();
+  LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs the messages sent to this thread by others; true when there was one.
+  bool RunSentMessages();
+  // Takes the next posted message or due timer of this thread that fits the filter.
+  bool TakeMessage(MSG *message, HWND window, UINT filterMin, UINT filterMax, bool remove);
+  void ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited);
+  void Destroy(HWND window);  // caller holds no lock
+
+  // The socket of the test driver, from the first window on (sim_ui_server.cpp).
+  void StartServer();
+  void StopServer();
+
+  SimContext &ctx_;
+  std::unique_ptr<UiServer> server_;  // guarded by serverMutex_
+  std::mutex serverMutex_;
+  std::mutex mutex_;
+  std::map<HWND, std::unique_ptr<WindowObject>> windows_;
+  std::vector<HWND> top_;
+  std::map<DWORD, ThreadQueue> queues_;
+  std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
+  std::map<int, bool> keys_;
+  std::vector<std::unique_ptr<GdiObject>> gdi_;
+  HFONT dialogFont_ = nullptr;
+};
+
+// The per-character widths of the dialog font ("MS Shell Dlg" 8 pt, cell 13 px) and of
+// 12-point bold Verdana (cell 16 px); other heights scale them.
+int CharWidth(const GdiObject &font, char16_t c);
+SIZE TextExtent(const GdiObject &font, std::u16string_view text);
+
+// A DLGTEMPLATEEX read out (sim_user_dialog.cpp); false for a template that is none
+// or is cut short.
+struct DialogItemTemplate {
+  DWORD style = 0, exStyle = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  int id = 0;
+  std::u16string className;
+  std::u16string text;
+};
+struct DialogTemplate {
+  DWORD style = 0, exStyle = 0;
+  short x = 0, y = 0, cx = 0, cy = 0;
+  std::u16string text;
+  std::u16string face;
+  WORD pointSize = 8;
+  std::vector<DialogItemTemplate> items;
+};
+bool ParseDialogTemplate(const BYTE *data, std::size_t size, DialogTemplate &out);
+// Dialog units to pixels for the dialog font (base units 6 x 13), rounded as MulDiv does.
+RECT DialogUnitsToPixels(const RECT &units);
+
+}  // namespace sim
+}  // namespace win
