@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <functional>
+
 namespace shell {
 
 void paintMessage(QPainter &painter, const QString &text, const QRectF &box, qreal pixelSize,
@@ -27,6 +29,22 @@ void paintMessage(QPainter &painter, const QString &text, const QRectF &box, qre
   painter.restore();
 }
 
+namespace {
+
+// A tip open across a language switch shows its buttons in the new language.
+void relabelOnLanguageSwitch(QWidget *dialog, ui_widgets::Button *button, std::function<QString()> label) {
+  if (auto *localization = i18n::registeredLocalization()) {
+    QObject::connect(localization, &i18n::AppLocalization::changed, dialog,
+                     [button, label = std::move(label)] {
+                       auto params = button->params();
+                       params.label = label();
+                       button->setParams(std::move(params));
+                     });
+  }
+}
+
+}  // namespace
+
 DialogTips::DialogTips(OverlayControllers &controllers, QString showMessage, bool iconType, QString code,
                        QWidget *parent)
     : OverlayDialog(controllers, QSize(350, 220), parent),
@@ -36,6 +54,7 @@ DialogTips::DialogTips(OverlayControllers &controllers, QString showMessage, boo
       _message(_showMessage, MessageWidth, MessageMinHeight, MessageMaxHeight) {
   setCardSize(QSize(350, 220 + qRound(_message.growth())));
   _confirm = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_YES")));
+  relabelOnLanguageSwitch(this, _confirm, [] { return i18n::tr(QStringLiteral("DEF_LANG_YES")); });
 }
 
 QRectF DialogTips::messageBox(const QRectF &card) const {
@@ -73,6 +92,11 @@ DialogTipsWithCancel::DialogTipsWithCancel(OverlayControllers &controllers, QStr
   _confirm = addRowButton(confirmLabel, std::move(confirmCallback));
   _cancel = addRowButton(i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), std::move(cancelCallback),
                          QColor::fromRgba(ui_widgets::colors::closeRed));
+  relabelOnLanguageSwitch(this, _confirm, [code = _code] {
+    return i18n::tr(code == QLatin1String("3003") ? QStringLiteral("reconnect")
+                                                  : QStringLiteral("DEF_LANG_YES"));
+  });
+  relabelOnLanguageSwitch(this, _cancel, [] { return i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")); });
 }
 
 void DialogTipsWithCancel::addThirdButton(const QString &label, std::function<void()> callback) {

@@ -10,6 +10,7 @@
 #include "shell/widgets/button_custom.h"
 
 #include "support/shell_fixture.h"
+#include "testing/task_wait.h"
 
 #include <QScrollArea>
 
@@ -38,6 +39,30 @@ TEST_F(Dialogs, TipShowsPromptCodeForSuccessAndTheRecordsCodeForFailure) {
   EXPECT_EQ(tip->shownCode(), "0x001");
   advance(0);
   saveScreen("tip_failure");
+}
+
+TEST_F(Dialogs, AnOpenTipShowsItsButtonsInTheLanguageSwitchedTo) {
+  core::ServiceLocator::instance().put<Localization>(
+      std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en"))));
+  struct Unregister {
+    ~Unregister() { core::ServiceLocator::instance().remove<Localization>({}, true); }
+  } unregister;
+  i18n::AppLocalization *localization = i18n::registeredLocalization();
+  ASSERT_NE(localization, nullptr);
+  shell::ShowDialogTips(shell::Tips().getFail(), "tips").show();
+  auto *tip = qobject_cast<shell::DialogTips *>(tipSlot().entry());
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(tip->confirmButton()->params().label, "Confirmed");
+  for (const int language : {1, 0}) {
+    RunningTask<void> switching(localization->setLanguage(language));
+    for (int i = 0; i < 50 && !switching.done(); ++i) {
+      advance(0);
+    }
+    ASSERT_TRUE(switching.done());
+    switching.take();
+    EXPECT_EQ(tip->confirmButton()->params().label, i18n::tr(QStringLiteral("DEF_LANG_YES"))) << language;
+  }
+  EXPECT_EQ(tip->confirmButton()->params().label, "Confirmed");
 }
 
 TEST_F(Dialogs, BackdropClosesATipAfterItsFade) {
