@@ -481,7 +481,7 @@ class MobileLabelContentEditorController : public QObject {
   void clearRfid();
   int bumpRfidRevision();
   // Start and end of the editing route. onInit loads the current draft's content (or
-  // the spec snapshot, or the route arguments) and then starts change tracking;
+  // the layout snapshot, or the route arguments) and then starts change tracking;
   // onClose ends tracking and timers. The opener feeds the application's lifecycle
   // states to didChangeAppLifecycleState from onInit to onClose.
   void onInit();
@@ -518,7 +518,7 @@ class MobileLabelContentEditorController : public QObject {
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
 
-  // Label-spec snapshot: size, shape, layout and main print settings. The apply
+  // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
   void applySpecSnapshot(const nlohmann::ordered_json &map);

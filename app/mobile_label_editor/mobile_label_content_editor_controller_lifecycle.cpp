@@ -93,8 +93,8 @@ void Controller::onInit() {
 
   if (!content) {
     barcodeGeometryDpi = getPrinterDpiForBarcode();
-    if (const auto spec = store.specSnapshot()) {
-      applySpecSnapshot(*spec);
+    if (const auto layout = store.specSnapshot()) {
+      applySpecSnapshot(*layout);
     } else if (arguments) {
       setLabelName(MobileLabelNamePolicy::normalize(lifecycleValueAt(*arguments, "name")));
       setLabelWidth(routeNumber(*arguments, "width").value_or(104.0));

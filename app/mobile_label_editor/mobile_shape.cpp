@@ -1,6 +1,6 @@
 #include "mobile_label_editor/mobile_shape.h"
 
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_json_read.h"
 
 #include <nlohmann/json.hpp>
@@ -211,7 +211,7 @@ QString MobileShape::processedDataAt(const QString &text, int recordIndex) const
 }
 
 QString MobileShape::normalizedBarcodeType() const {
-  return mobile_barcode_zint_spec::normalizeMobileBarcodeType(barcodeType);
+  return mobile_barcode_type_name::normalizeMobileBarcodeType(barcodeType);
 }
 
 int MobileShape::effectiveBarcodeXDimension() const {

@@ -14,20 +14,20 @@ int main(int argc, char *argv[]) {
   QStringList arguments = QCoreApplication::arguments().mid(1);
   const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
   MobileToolResult result;
-  if (command == QLatin1String("snapshot") || command == QLatin1String("spec")) {
+  if (command == QLatin1String("snapshot") || command == QLatin1String("layout")) {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) {
       std::fputs("error: cannot read standard input\n", stderr);
       return 1;
     }
     const QByteArray input = in.readAll();
-    result = command == QLatin1String("spec") ? runSpecCommand(arguments, input)
-                                              : runSnapshotCommand(arguments, input);
+    result = command == QLatin1String("layout") ? runLayoutCommand(arguments, input)
+                                                : runSnapshotCommand(arguments, input);
   } else {
     result = MobileToolResult{2,
                               {},
                               "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"
-                              "       mobile_label_tool spec < snapshot.json\n"};
+                              "       mobile_label_tool layout < snapshot.json\n"};
   }
   std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
   std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);

@@ -53,7 +53,7 @@ MobileToolResult runSnapshotCommand(const QStringList &arguments, const QByteArr
   return printedJson(controller.createContentSnapshot());
 }
 
-MobileToolResult runSpecCommand(const QStringList &arguments, const QByteArray &input) {
+MobileToolResult runLayoutCommand(const QStringList &arguments, const QByteArray &input) {
   if (!arguments.isEmpty()) {
     return snapshotFailure("unknown option " + arguments.first().toUtf8());
   }

@@ -13,6 +13,6 @@ struct MobileToolResult {
 };
 MobileToolResult runSnapshotCommand(const QStringList &arguments, const QByteArray &input);
 
-// `spec`: the input, a content snapshot map, applied to a fresh controller; its
-// label-spec snapshot, indented by two spaces. Errors as for `snapshot`.
-MobileToolResult runSpecCommand(const QStringList &arguments, const QByteArray &input);
+// `layout`: the input, a content snapshot map, applied to a fresh controller; its
+// layout snapshot, indented by two spaces. Errors as for `snapshot`.
+MobileToolResult runLayoutCommand(const QStringList &arguments, const QByteArray &input);

@@ -70,13 +70,13 @@ TEST(MobileLabelToolSnapshot, AFailedApplyIsAnErrorLine) {
 }
 
 TEST(MobileLabelToolSpec, TheEmptyMapPrintsTheFreshLabelsSpecAtTheUnknownPrintersResolution) {
-  const ToolRun run = runTool({QStringLiteral("spec")}, "{}");
+  const ToolRun run = runTool({QStringLiteral("layout")}, "{}");
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, golden("spec_empty.json"));
+  EXPECT_EQ(run.out, golden("layout_empty.json"));
 }
 
 TEST(MobileLabelToolSpec, TheLabelsOwnNamesBecomeTheSpecKeys) {
-  const ToolRun run = runTool({QStringLiteral("spec")},
+  const ToolRun run = runTool({QStringLiteral("layout")},
                               R"({"labelName": " Shelf ", "numCols": 3, "colsGaps": 2.5, "printSpeed": 3})");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains("\"labelName\": \"Shelf\""));
@@ -91,9 +91,9 @@ TEST(MobileLabelToolSpec, BadInputAndOptionsAreErrorLines) {
     QByteArray input;
     QByteArray message;
   } cases[] = {
-      {{QStringLiteral("spec")}, "[1]", "error: the input is not a JSON map\n"},
-      {{QStringLiteral("spec"), QStringLiteral("--no-print-defaults")}, "{}", "error: unknown option"},
-      {{QStringLiteral("spec")}, R"({"shapes": [{"type": 0, "x": "12"}]})", "error: \"x\" holds string"},
+      {{QStringLiteral("layout")}, "[1]", "error: the input is not a JSON map\n"},
+      {{QStringLiteral("layout"), QStringLiteral("--no-print-defaults")}, "{}", "error: unknown option"},
+      {{QStringLiteral("layout")}, R"({"shapes": [{"type": 0, "x": "12"}]})", "error: \"x\" holds string"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.input.toStdString());

@@ -53,13 +53,13 @@ TEST_F(MobileEditorStartUp, TheRouteRadiusIsTakenOnlyBelowFifty) {
 
 TEST_F(MobileEditorStartUp, ADraftsSpecSnapshotWinsOverTheRouteArguments) {
   store().openDraft(QStringLiteral("d1"));
-  store().saveSpecSnapshot(Json::parse(R"({"labelWidth": 70, "labelName": "Spec"})"));
+  store().saveSpecSnapshot(Json::parse(R"({"labelWidth": 70, "labelName": "Stored"})"));
   Controller controller;
   controller.routeArguments = routeOf(R"({"width": 50.0})");
   controller.onInit();
-  // The arguments then count as overrides of what the spec gave.
+  // The arguments then count as overrides of what the stored layout gave.
   EXPECT_EQ(controller.labelWidth(), 50.0);
-  EXPECT_EQ(controller.labelName(), QStringLiteral("Spec"));  // no "name": the spec's stays
+  EXPECT_EQ(controller.labelName(), QStringLiteral("Stored"));  // no "name": the stored one stays
   EXPECT_FALSE(controller.hasUnsavedChanges());
   EXPECT_TRUE(controller.undoStack.empty());
   controller.onClose();
@@ -302,7 +302,7 @@ TEST_F(MobileClearAllContent, ApplyingAStateMarksNothing) {
     std::function<void(Controller &)> apply;
   } cases[] = {
       {"content snapshot", [](Controller &c) { c.applyContentSnapshot(labelWithText("applied")); }},
-      {"spec snapshot", [](Controller &c) { c.applySpecSnapshot(Json::parse(R"({"labelWidth": 33})")); }},
+      {"layout snapshot", [](Controller &c) { c.applySpecSnapshot(Json::parse(R"({"labelWidth": 33})")); }},
       {"undo state restore under the flag",
        [](Controller &c) {
          c.isApplyingState = true;

@@ -1,4 +1,4 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 #include "mobile_label_editor/mobile_json_read.h"
 #include "mobile_label_editor/mobile_shape.h"
 
@@ -68,7 +68,7 @@ TEST(MobileShapeCodes, ModuleWidthGuardBarsAndAddOnPerSymbology) {
 }
 
 TEST(MobileShapeCodes, SymbologyNamesAreNormalised) {
-  using mobile_barcode_zint_spec::normalizeMobileBarcodeType;
+  using mobile_barcode_type_name::normalizeMobileBarcodeType;
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("Code-128")), QStringLiteral("CODE128"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("codebar")), QStringLiteral("CODABAR"));
   EXPECT_EQ(normalizeMobileBarcodeType(QStringLiteral("upc a")), QStringLiteral("UPCA"));

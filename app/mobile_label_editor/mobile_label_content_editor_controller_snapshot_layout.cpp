@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-// The label-spec snapshot: the draft store keeps it and the label setup page edits it.
+// The layout snapshot: the draft store keeps it and the label setup page edits it.
 
 namespace {
 using Json = nlohmann::ordered_json;

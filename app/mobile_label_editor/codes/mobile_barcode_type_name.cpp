@@ -1,6 +1,6 @@
-#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
 
-namespace mobile_barcode_zint_spec {
+namespace mobile_barcode_type_name {
 QString normalizeMobileBarcodeType(const QString &type) {
   QString name = type.toUpper();
   name.remove(QLatin1Char(' '));
@@ -10,4 +10,4 @@ QString normalizeMobileBarcodeType(const QString &type) {
   }
   return name;
 }
-}  // namespace mobile_barcode_zint_spec
+}  // namespace mobile_barcode_type_name
