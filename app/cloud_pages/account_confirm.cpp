@@ -26,13 +26,13 @@ AccountConfirm::AccountConfirm(shell::OverlayControllers &controllers, const QSt
   auto *buttons = new QHBoxLayout();
   buttons->setSpacing(16);
   buttons->addStretch();
-  _cancel = new ActionButton(
+  _cancel = new AccountActionButton(
       i18n::tr(QStringLiteral("DEF_LANG_CANCEL_2")), [this] { answerWith(false); }, QSize(120, 28), this);
   _cancel->button()->setParams([p = _cancel->button()->params()]() mutable {
     p.color = QColor::fromRgba(ui_widgets::colors::disabledFill);
     return p;
   }());
-  _confirm = new ActionButton(
+  _confirm = new AccountActionButton(
       i18n::tr(QStringLiteral("confirm")), [this] { answerWith(true); }, QSize(120, 28), this);
   _confirm->button()->setParams([p = _confirm->button()->params()]() mutable {
     p.color = QColor::fromRgba(ui_widgets::colors::closeRed);

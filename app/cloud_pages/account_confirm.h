@@ -7,7 +7,7 @@
 
 namespace cloud_pages {
 
-class ActionButton;
+class AccountActionButton;
 
 // A modal question of the account screens in an overlay instance of its own: a title,
 // a text, and the buttons cancel (false) and confirm (true). Closing it otherwise (the
@@ -25,15 +25,15 @@ class AccountConfirm : public AccountWindow {
   // Shows the question; answer runs once, as it closes.
   static AccountConfirm *ask(const QString &title, const QString &text, Answer answer);
 
-  ActionButton *cancelButton() const { return _cancel; }
-  ActionButton *confirmButton() const { return _confirm; }
+  AccountActionButton *cancelButton() const { return _cancel; }
+  AccountActionButton *confirmButton() const { return _confirm; }
 
  private:
   void answerWith(std::optional<bool> value);
 
   Answer _answer;
-  ActionButton *_cancel;
-  ActionButton *_confirm;
+  AccountActionButton *_cancel;
+  AccountActionButton *_confirm;
 };
 
 }  // namespace cloud_pages

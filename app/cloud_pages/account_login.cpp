@@ -71,7 +71,7 @@ AccountLogin::AccountLogin(shell::OverlayControllers &controllers, AuthControlle
   linkBox->setLayout(linkRow);
   column->addWidget(linkBox, 0, Qt::AlignHCenter);
 
-  _loginButton = new ActionButton(i18n::tr(QStringLiteral("login")), [this] {
+  _loginButton = new AccountActionButton(i18n::tr(QStringLiteral("login")), [this] {
     printer_hooks::runDetached(login(), QStringLiteral("AccountLogin.login"));
   });
   column->addWidget(_loginButton, 0, Qt::AlignHCenter);

@@ -20,7 +20,7 @@ class TextModel;
 
 namespace cloud_pages {
 
-class ActionButton;
+class AccountActionButton;
 class MessageLine;
 class TextLink;
 
@@ -50,7 +50,7 @@ class AccountLogin : public AccountWindow {
   ui_widgets::TextModel &passwordText() const { return *_password; }
   ui_widgets::EditorTextNew *emailField() const { return _emailField; }
   ui_widgets::EditorTextPWD *passwordField() const { return _passwordField; }
-  ActionButton *loginButton() const { return _loginButton; }
+  AccountActionButton *loginButton() const { return _loginButton; }
   TextLink *forgotLink() const { return _forgotLink; }
   TextLink *registerLink() const { return _registerLink; }
 
@@ -84,7 +84,7 @@ class AccountLogin : public AccountWindow {
   ui_widgets::EditorTextPWD *_passwordField;
   MessageLine *_errorLine;
   MessageLine *_noticeLine;
-  ActionButton *_loginButton;
+  AccountActionButton *_loginButton;
   TextLink *_forgotLink;
   TextLink *_registerLink;
 };

@@ -108,7 +108,8 @@ void TextLink::mousePressEvent(QMouseEvent *event) {
   press();
 }
 
-ActionButton::ActionButton(const QString &label, std::function<void()> onPressed, QSize size, QWidget *parent)
+AccountActionButton::AccountActionButton(const QString &label, std::function<void()> onPressed, QSize size,
+                                         QWidget *parent)
     : QWidget(parent), _label(label), _onPressed(std::move(onPressed)) {
   setFixedSize(size);
   setCursor(Qt::PointingHandCursor);
@@ -121,32 +122,32 @@ ActionButton::ActionButton(const QString &label, std::function<void()> onPressed
   apply();
 }
 
-void ActionButton::setLabel(const QString &label) {
+void AccountActionButton::setLabel(const QString &label) {
   _label = label;
   apply();
 }
 
-void ActionButton::setBusy(bool busy) {
+void AccountActionButton::setBusy(bool busy) {
   _busy = busy;
   apply();
 }
 
-void ActionButton::setUsable(bool usable) {
+void AccountActionButton::setUsable(bool usable) {
   _usable = usable;
   apply();
 }
 
-bool ActionButton::isUsable() const {
+bool AccountActionButton::isUsable() const {
   return _usable && !_busy;
 }
 
-void ActionButton::press() {
+void AccountActionButton::press() {
   if (isUsable() && _onPressed) {
     _onPressed();
   }
 }
 
-void ActionButton::apply() {
+void AccountActionButton::apply() {
   ui_widgets::Button::Params params = _button->params();
   params.label = _busy ? QString() : _label;
   params.enabled = isUsable();

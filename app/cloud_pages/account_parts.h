@@ -52,12 +52,12 @@ class TextLink : public QLabel {
 
 // The orange action button of the account screens; while busy it shows a small
 // progress ring in place of its text and is disabled.
-class ActionButton : public QWidget {
+class AccountActionButton : public QWidget {
   Q_OBJECT
 
  public:
-  ActionButton(const QString &label, std::function<void()> onPressed, QSize size = QSize(132, 28),
-               QWidget *parent = nullptr);
+  AccountActionButton(const QString &label, std::function<void()> onPressed, QSize size = QSize(132, 28),
+                      QWidget *parent = nullptr);
   void setLabel(const QString &label);
   void setBusy(bool busy);
   void setUsable(bool usable);

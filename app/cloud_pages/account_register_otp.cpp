@@ -97,7 +97,7 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   _errorLine = new MessageLine(MessageLine::Kind::Error, LabeledField::kWidth, content);
   column->addWidget(_errorLine, 0, Qt::AlignHCenter);
   column->addSpacing(14);
-  _registerButton = new ActionButton(i18n::tr(QStringLiteral("register")), [this] {
+  _registerButton = new AccountActionButton(i18n::tr(QStringLiteral("register")), [this] {
     printer_hooks::runDetached(verifyOTP(), QStringLiteral("AccountRegisterOTP.verifyOTP"));
   });
   column->addWidget(_registerButton, 0, Qt::AlignHCenter);

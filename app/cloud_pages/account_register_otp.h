@@ -20,7 +20,7 @@ class EditorTextNew;
 
 namespace cloud_pages {
 
-class ActionButton;
+class AccountActionButton;
 class MessageLine;
 class TextLink;
 
@@ -54,7 +54,7 @@ class AccountRegisterOTP : public AccountWindow {
   ui_widgets::TextModel &passwordText() const { return *_password; }
   ui_widgets::TextModel &confirmPasswordText() const { return *_confirmPassword; }
   login_page::EditorTextNew *codeField() const { return _codeField; }
-  ActionButton *registerButton() const { return _registerButton; }
+  AccountActionButton *registerButton() const { return _registerButton; }
   TextLink *loginLink() const { return _loginLink; }
 
  private:
@@ -84,7 +84,7 @@ class AccountRegisterOTP : public AccountWindow {
   ui_widgets::TextModel *_organization;
   login_page::EditorTextNew *_codeField;
   MessageLine *_errorLine;
-  ActionButton *_registerButton;
+  AccountActionButton *_registerButton;
   TextLink *_loginLink;
 };
 

@@ -35,8 +35,9 @@ QLabel *stepText(const QString &key, QWidget *parent, bool bold = false) {
   return label;
 }
 
-ActionButton *rowButton(const QString &key, std::function<void()> onPressed, QRgb colour, QWidget *parent) {
-  auto *button = new ActionButton(i18n::tr(key), std::move(onPressed), QSize(120, 28), parent);
+AccountActionButton *rowButton(const QString &key, std::function<void()> onPressed, QRgb colour,
+                               QWidget *parent) {
+  auto *button = new AccountActionButton(i18n::tr(key), std::move(onPressed), QSize(120, 28), parent);
   button->button()->setParams([p = button->button()->params(), colour]() mutable {
     p.color = QColor::fromRgba(colour);
     return p;
@@ -44,7 +45,7 @@ ActionButton *rowButton(const QString &key, std::function<void()> onPressed, QRg
   return button;
 }
 
-QHBoxLayout *buttonRow(ActionButton *secondary, ActionButton *danger) {
+QHBoxLayout *buttonRow(AccountActionButton *secondary, AccountActionButton *danger) {
   auto *row = new QHBoxLayout();
   row->setSpacing(16);
   row->addStretch();

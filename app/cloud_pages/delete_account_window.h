@@ -20,7 +20,7 @@ class EditorTextNew;
 
 namespace cloud_pages {
 
-class ActionButton;
+class AccountActionButton;
 class MessageLine;
 
 // The account deletion dialog in the second slot above the account window: a warning,
@@ -52,8 +52,8 @@ class DeleteAccountWindow : public AccountWindow {
   ui_widgets::TextModel &codeText() const { return *_code; }
   ui_widgets::TextModel &emailText() const { return *_email; }
   login_page::EditorTextNew *codeField() const { return _codeField; }
-  ActionButton *dangerButton() const { return _step == 0 ? _deleteButton : _confirmButton; }
-  ActionButton *cancelButton() const { return _step == 0 ? _cancelWarning : _cancelVerify; }
+  AccountActionButton *dangerButton() const { return _step == 0 ? _deleteButton : _confirmButton; }
+  AccountActionButton *cancelButton() const { return _step == 0 ? _cancelWarning : _cancelVerify; }
 
  protected:
   void backdropPressed() override;
@@ -81,10 +81,10 @@ class DeleteAccountWindow : public AccountWindow {
   login_page::EditorTextNew *_codeField;
   MessageLine *_errorLine;
   QLabel *_hint;
-  ActionButton *_cancelWarning;
-  ActionButton *_deleteButton;
-  ActionButton *_cancelVerify;
-  ActionButton *_confirmButton;
+  AccountActionButton *_cancelWarning;
+  AccountActionButton *_deleteButton;
+  AccountActionButton *_cancelVerify;
+  AccountActionButton *_confirmButton;
 };
 
 }  // namespace cloud_pages

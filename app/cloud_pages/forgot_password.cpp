@@ -82,7 +82,7 @@ ForgotPassword::ForgotPassword(shell::OverlayControllers &controllers, AuthServi
     column->addWidget(row, 0, Qt::AlignHCenter);
   }
   column->addSpacing(10);
-  _action = new ActionButton(QString(), [this] { pressAction(); });
+  _action = new AccountActionButton(QString(), [this] { pressAction(); });
   column->addWidget(_action, 0, Qt::AlignHCenter);
   setStep(0);
   buildIn();

@@ -16,7 +16,7 @@ class TextModel;
 
 namespace cloud_pages {
 
-class ActionButton;
+class AccountActionButton;
 class MessageLine;
 class TextLink;
 
@@ -46,7 +46,7 @@ class ForgotPassword : public AccountWindow {
   ui_widgets::TextModel &codeText() const { return *_code; }
   ui_widgets::TextModel &newPasswordText() const { return *_newPassword; }
   ui_widgets::TextModel &confirmPasswordText() const { return *_confirmPassword; }
-  ActionButton *actionButton() const { return _action; }
+  AccountActionButton *actionButton() const { return _action; }
   TextLink *registerLink() const { return _registerLink; }
 
  private:
@@ -69,7 +69,7 @@ class ForgotPassword : public AccountWindow {
   QWidget *_newPasswordRow;
   QWidget *_confirmRow;
   MessageLine *_errorLine;
-  ActionButton *_action;
+  AccountActionButton *_action;
   TextLink *_registerLink;
 };
 

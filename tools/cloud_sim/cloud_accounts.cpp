@@ -27,7 +27,7 @@ bool looksLikeEmail(const QString &email) {
   return pattern.match(email.trimmed()).hasMatch();
 }
 
-Json userJson(const SimUser &user) {
+Json userJson(const SimAccount &user) {
   return Json{{"id", user.id.toStdString()},
               {"email", user.email.toStdString()},
               {"name", user.name.toStdString()},
@@ -41,7 +41,7 @@ SimAnswer jsonAnswer(const Json &json, int status = 200) {
   return {status, QByteArray::fromStdString(json.dump())};
 }
 
-void applyProfileFields(SimUser &user, const Json &fields) {
+void applyProfileFields(SimAccount &user, const Json &fields) {
   const auto set = [&fields](const char *key, QString &field) {
     if (fields.is_object() && fields.contains(key) && fields[key].is_string()) {
       field = QString::fromStdString(fields[key].get<std::string>());
@@ -68,16 +68,16 @@ QString CloudAccounts::newToken(const char *prefix) {
          QString::number(quintptr(this) % 100000);
 }
 
-void CloudAccounts::addUser(SimUser user) {
+void CloudAccounts::addUser(SimAccount user) {
   if (user.id.isEmpty()) {
     user.id = QStringLiteral("user-") + QString::number(_nextUserId++);
   }
   _users[accountsKey(user.email)] = std::move(user);
 }
 
-std::optional<SimUser> CloudAccounts::user(const QString &email) const {
+std::optional<SimAccount> CloudAccounts::user(const QString &email) const {
   const auto it = _users.constFind(accountsKey(email));
-  return it == _users.constEnd() ? std::nullopt : std::optional<SimUser>(*it);
+  return it == _users.constEnd() ? std::nullopt : std::optional<SimAccount>(*it);
 }
 
 SimTokens CloudAccounts::issueTokens(const QString &email, qint64 nowMs) {
@@ -183,7 +183,7 @@ SimAnswer CloudAccounts::answer(const QString &method, const QStringList &segmen
       return *problem;
     }
     _codes.remove(QStringLiteral("signup|") + key);
-    SimUser user{email.trimmed(), bodyText(body, "password")};
+    SimAccount user{email.trimmed(), bodyText(body, "password")};
     applyProfileFields(user, body.contains("profile") ? body["profile"] : Json());
     addUser(user);
     return jsonAnswer(Json{{"user", userJson(_users[key])}});
@@ -344,7 +344,7 @@ SimAnswer CloudAccounts::answer(const QString &method, const QStringList &segmen
     if (auto refused = needsSession()) {
       return *refused;
     }
-    const SimUser &user = _users[*signedIn];
+    const SimAccount &user = _users[*signedIn];
     Json profile = userJson(user);
     profile["omi_token"] = user.omiToken;
     profile["created_at"] = "2026-01-01T00:00:00Z";

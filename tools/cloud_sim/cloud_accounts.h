@@ -11,7 +11,7 @@
 namespace cloud_sim {
 
 // One account of the fake cloud.
-struct SimUser {
+struct SimAccount {
   QString email;
   QString password;
   QString id;
@@ -51,8 +51,8 @@ class CloudAccounts {
   SimAnswer answer(const QString &method, const QStringList &segments, const QMap<QString, QString> &query,
                    const QString &bearer, const QByteArray &body, qint64 nowMs);
 
-  void addUser(SimUser user);
-  std::optional<SimUser> user(const QString &email) const;
+  void addUser(SimAccount user);
+  std::optional<SimAccount> user(const QString &email) const;
   // Hands out a fresh pair for an account, as a login would.
   SimTokens issueTokens(const QString &email, qint64 nowMs);
   bool isAccessTokenValid(const QString &token, qint64 nowMs) const;
@@ -82,7 +82,7 @@ class CloudAccounts {
   std::optional<QString> signedInEmail(const QString &bearer, qint64 nowMs) const;
   QString newToken(const char *prefix);
 
-  QMap<QString, SimUser> _users;  // by lower-case e-mail
+  QMap<QString, SimAccount> _users;  // by lower-case e-mail
   QMap<QString, AccessToken> _accessTokens;
   QMap<QString, QString> _refreshTokens;  // token -> e-mail
   QMap<QString, QString> _legacyTokens;

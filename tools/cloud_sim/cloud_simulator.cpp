@@ -101,12 +101,12 @@ void CloudSimulator::sync() {
   }
 }
 
-void CloudSimulator::addUser(SimUser user) {
+void CloudSimulator::addUser(SimAccount user) {
   QMutexLocker lock(&_mutex);
   _accounts.addUser(std::move(user));
 }
 
-std::optional<SimUser> CloudSimulator::user(const QString &email) {
+std::optional<SimAccount> CloudSimulator::user(const QString &email) {
   QMutexLocker lock(&_mutex);
   return _accounts.user(email);
 }

@@ -86,8 +86,8 @@ class CloudSimulator {
   void sync();
 
   // Accounts, codes, tokens and printers.
-  void addUser(SimUser user);
-  std::optional<SimUser> user(const QString &email);
+  void addUser(SimAccount user);
+  std::optional<SimAccount> user(const QString &email);
   SimTokens issueTokens(const QString &email);
   bool isRefreshTokenValid(const QString &token);
   void seedLegacyRefreshToken(const QString &token, const QString &email);

@@ -731,7 +731,7 @@ UINT_PTR SimUser::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc
   }
   // Windows keeps elapse within 10 ms .. 0x7FFFFFFF.
   elapse = std::max<UINT>(elapse, 10);
-  timers_[{window, id}] = Timer{elapse, ctx_.Clock().GetTickCount64() + elapse, proc};
+  timers_[{window, id}] = WindowTimer{elapse, ctx_.Clock().GetTickCount64() + elapse, proc};
   return id ? id : 1;
 }
 

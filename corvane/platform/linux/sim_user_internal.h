@@ -107,7 +107,7 @@ struct ThreadQueue {
   std::condition_variable changed;
 };
 
-struct Timer {
+struct WindowTimer {
   UINT elapse = 0;
   ULONGLONG due = 0;
   TIMERPROC proc = nullptr;
@@ -225,7 +225,7 @@ class SimUser : public IUser {
   std::map<HWND, std::unique_ptr<WindowObject>> windows_;
   std::vector<HWND> top_;
   std::map<DWORD, ThreadQueue> queues_;
-  std::map<std::pair<HWND, UINT_PTR>, Timer> timers_;
+  std::map<std::pair<HWND, UINT_PTR>, WindowTimer> timers_;
   std::map<int, bool> keys_;
   std::vector<std::unique_ptr<GdiObject>> gdi_;
   HFONT dialogFont_ = nullptr;

@@ -35,7 +35,7 @@ TEST(AccountTokenRow, ShowsUsedRemainingAndTheShareOfTheQuota) {
 class InfoWindow : public AccountFixture {
  public:
   void signIn(qint64 omiToken = 0) {
-    cloud_sim::SimUser ann{QStringLiteral("ann2@x.org"), QStringLiteral("secret-pw2")};
+    cloud_sim::SimAccount ann{QStringLiteral("ann2@x.org"), QStringLiteral("secret-pw2")};
     ann.name = QStringLiteral("Ann");
     ann.omiToken = omiToken;
     sim.addUser(ann);
