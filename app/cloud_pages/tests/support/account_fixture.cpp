@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "shell/overlay_controllers.h"
 #include "testing/event_pump.h"
+#include "testing/saved_screens.h"
 #include "testing/task_wait.h"
 
 #include <QCoreApplication>
@@ -74,9 +75,7 @@ bool AccountFixture::until(const std::function<bool()> &done) {
 
 void AccountFixture::grab(const QString &name) {
   settle();
-  if (const QByteArray dir = qgetenv("ZANTOR_SCREENS_DIR"); !dir.isEmpty()) {
-    window->grab().save(QDir(QString::fromUtf8(dir)).filePath(name + QStringLiteral(".png")));
-  }
+  testing_support::saveScreenImage(window->grab().toImage(), name);
 }
 
 void AccountFixture::type(QWidget *lineEdit, const QString &text) {

@@ -5,6 +5,7 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
+#include "testing/saved_screens.h"
 
 #include <qcoro/qcorotask.h>
 #include <QApplication>
@@ -52,13 +53,11 @@ class PhoneWindowFixture : public ::testing::Test {
   }
   // Saves the window as <name>.png under $ZANTOR_SCREENS_DIR when it is set.
   void saveScreen(const QString &name) {
-    const QString dir = qEnvironmentVariable("ZANTOR_SCREENS_DIR");
-    if (dir.isEmpty()) {
+    if (qEnvironmentVariableIsEmpty("ZANTOR_SCREENS_DIR")) {
       return;
     }
     flush();
-    QDir().mkpath(dir);
-    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    testing_support::saveScreenImage(window->grab().toImage(), name);
   }
 
   core::ManualClock clock;
