@@ -48,8 +48,9 @@ struct MobileTextEditingValue {
 };
 
 enum class MobileKeyboardType { text, multiline, number };
-// Rewrites the sheet's text as it is typed (a length limit, digits only, ...).
-using MobileTextInputFormatter = std::function<QString(const QString &)>;
+// The text an edit of the sheet from oldText to nextText leaves (a length limit, digits
+// only, ...); giving back oldText refuses the edit.
+using MobileTextInputFormatter = std::function<QString(const QString &oldText, const QString &nextText)>;
 
 // One whole-document undo or redo state.
 struct MobileEditorState;

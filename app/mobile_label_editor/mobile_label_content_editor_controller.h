@@ -21,6 +21,7 @@
 #include <vector>
 
 enum class AppLifecycleState;
+struct MobileTextSheetOptions;
 
 class MobileLabelContentEditorController : public QObject {
   Q_OBJECT
@@ -518,6 +519,16 @@ class MobileLabelContentEditorController : public QObject {
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
 
+  // The keyboard text sheet: a panel opens it for one value; every edit is passed on
+  // at once and, by default, the edits of one opening are one undo step. Cancel puts
+  // the opening text back and drops that step; close and commit keep the edits.
+  static constexpr double kTextSheetRestHeight = 108;
+  void openTextSheet(MobileKeyboardType keyboard, const MobileTextSheetOptions &options);
+  void onTextSheetChanged(const QString &text);
+  void commitTextSheet();
+  void cancelTextSheet();
+  void _closeTextSheet();
+
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
@@ -587,6 +598,10 @@ class MobileLabelContentEditorController : public QObject {
   bool dragPanelSyncPending = false;
   MobileTextEditingValue textSheetController;
   MobileKeyboardType keyboardType = MobileKeyboardType::multiline;
+  bool keyboardNumberSignKey = false;
+  bool keyboardNumberDecimalKey = false;
+  // Logical pixels per design height unit of the screen showing the sheet.
+  double textSheetHeightUnit = 1.0;
   std::vector<MobileTextInputFormatter> inputFormatters;
   std::optional<int> maxLength;
   std::function<void(const QString &)> onChanged;

@@ -1,0 +1,83 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+
+void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboard,
+                                                       const MobileTextSheetOptions &options) {
+  setTextSheetHint(options.hint);
+  keyboardType = keyboard;
+  keyboardNumberSignKey = options.numberSignKey;
+  keyboardNumberDecimalKey = options.numberDecimalKey;
+  inputFormatters = options.inputFormatters;
+  maxLength = options.maxLength;
+  if (options.controller) {
+    initialText = options.controller->text();
+  } else {
+    initialText = options.initialText.value_or(QString());
+  }
+  recordTransaction = options.recordTransaction;
+  textSheetTransactionStarted = false;
+  textSheetSavedUndoStack.reset();
+  textSheetSavedRedoStack.reset();
+  if (options.controller) {
+    // Writes into the panel's text; a text gone with its panel takes nothing.
+    onChanged = [target = options.controller](const QString &text) {
+      if (target) {
+        target->setText(text);
+      }
+    };
+  } else {
+    onChanged = options.onChanged;
+  }
+  textSheetController.text = initialText;
+  textSheetController.selectionBase = int(initialText.size());
+  textSheetController.selectionExtent = int(initialText.size());
+  setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
+  setIsTextSheetOpen(true);
+}
+
+void MobileLabelContentEditorController::onTextSheetChanged(const QString &text) {
+  if (!isTextSheetOpen()) {
+    return;
+  }
+  textSheetController.text = text;
+  if (recordTransaction && !textSheetTransactionStarted && text != initialText) {
+    textSheetSavedDirty = hasUnsavedChanges();
+    textSheetSavedUndoStack = undoStack;
+    textSheetSavedRedoStack = redoStack;
+    _recordUndoState();
+    textSheetTransactionStarted = true;
+  }
+  // A copy: the receiver may open another sheet, which replaces onChanged.
+  if (auto receiver = onChanged) {
+    receiver(text);
+  }
+}
+
+void MobileLabelContentEditorController::commitTextSheet() {
+  _closeTextSheet();
+}
+
+void MobileLabelContentEditorController::cancelTextSheet() {
+  if (isTextSheetOpen()) {
+    if (auto receiver = onChanged) {
+      receiver(initialText);
+    }
+    textSheetController.text = initialText;
+    if (textSheetTransactionStarted && textSheetSavedUndoStack && textSheetSavedRedoStack) {
+      undoStack = *textSheetSavedUndoStack;
+      redoStack = *textSheetSavedRedoStack;
+      setHasUnsavedChanges(textSheetSavedDirty);
+      updateCanUndoRedo();
+    }
+  }
+  _closeTextSheet();
+}
+
+void MobileLabelContentEditorController::_closeTextSheet() {
+  setIsTextSheetOpen(false);
+  onChanged = nullptr;
+  recordTransaction = true;
+  textSheetTransactionStarted = false;
+  textSheetSavedUndoStack.reset();
+  textSheetSavedRedoStack.reset();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "mobile_label_editor/mobile_text_editing_controller.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+struct LauncherFieldParams {
+  QString hint;  // grey, while the text is empty
+  std::function<void()> onTap;
+  QString text;  // shown when there is no controller
+  // When given, the field shows this text and follows every change of it.
+  QPointer<MobileTextEditingController> controller;
+  bool multiline = false;  // several lines from the top left
+  int maxLines = 1;        // lines shown when multiline; one otherwise
+  double minHeight = 40;   // scaled units
+};
+
+// Looks like a text field but has no keyboard of its own: it shows a text (or the grey
+// hint) and its whole box is one tap target, with which panels open the keyboard text
+// sheet or a picker.
+class LauncherField : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit LauncherField(LauncherFieldParams params, QWidget *parent = nullptr);
+
+  void setParams(LauncherFieldParams params);
+  const LauncherFieldParams &params() const { return _params; }
+
+  // The text shown: the controller's, else the given one.
+  QString shownText() const;
+  // The lines drawn, the last one cut with an ellipsis when the text goes on.
+  QStringList shownLines() const;
+  bool showsHint() const { return shownText().isEmpty(); }
+
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  void follow();
+  void applyUnits();
+  int lineLimit() const { return _params.multiline ? std::max(1, _params.maxLines) : 1; }
+  QStringList layoutLines(const QString &text, qreal width) const;
+  QMargins padding() const;
+
+  LauncherFieldParams _params;
+  QMetaObject::Connection _following;
+};

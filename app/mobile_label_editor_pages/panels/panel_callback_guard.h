@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Runs a caller's callback from a slot or event handler: an exception it throws is
+// logged and goes no further.
+namespace panel_callback_guard {
+void run(const char *what, const std::function<void()> &callback);
+}  // namespace panel_callback_guard
