@@ -38,6 +38,22 @@ class NumberLineEdit : public QLineEdit {
   }
 };
 
+// Hands every event of the application to a function: taps outside the focused field.
+class NumberTapWatcher : public QObject {
+ public:
+  NumberTapWatcher(QObject *parent, std::function<void(QObject *, QEvent *)> onEvent)
+      : QObject(parent), _onEvent(std::move(onEvent)) {}
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    _onEvent(watched, event);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject *, QEvent *)> _onEvent;
+};
+
 // The value of the sheet mode: one line, shrunk to fit, a tap opens the sheet.
 class NumberSheetValue : public QWidget {
  public:
@@ -125,9 +141,7 @@ NumberInputWidget::~NumberInputWidget() {
   // Going away with the focus commits nothing: the caller may be going away too.
   _disposing = true;
   disconnect(_unitSubscription);
-  if (_watchingTaps) {
-    qApp->removeEventFilter(this);
-  }
+  delete _tapWatcher.data();
   if (_field) {
     _field->removeEventFilter(this);
     _field->disconnect(this);
@@ -348,15 +362,13 @@ void NumberInputWidget::_onFocusChange(bool focused) {
   if (!self || _disposing) {
     return;
   }
-  if (focused && _params.dismissKeyboardOnTapOutside && !_watchingTaps) {
-    _watchingTaps = true;
-    qApp->installEventFilter(this);
+  if (focused && _params.dismissKeyboardOnTapOutside && !_tapWatcher) {
+    _tapWatcher =
+        new NumberTapWatcher(this, [this](QObject *watched, QEvent *event) { _onAppEvent(watched, event); });
+    qApp->installEventFilter(_tapWatcher);
   }
   if (!focused) {
-    if (_watchingTaps) {
-      _watchingTaps = false;
-      qApp->removeEventFilter(this);
-    }
+    delete _tapWatcher.data();
     _handleSubmitted();
     if (self && !_disposing) {
       core::clock().callAfter(0, this, [this] { _applyMode(); });  // a switch held back while focused
@@ -382,14 +394,17 @@ bool NumberInputWidget::eventFilter(QObject *watched, QEvent *event) {
     }
     return false;
   }
-  if (_watchingTaps && event->type() == QEvent::MouseButtonPress && _field && _field->hasFocus()) {
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (target && target != _field && !_field->isAncestorOf(target) && target->isWidgetType() &&
-        target->window() == _field->window()) {
-      _field->clearFocus();  // the loss of focus commits
-    }
-  }
   return false;
+}
+
+void NumberInputWidget::_onAppEvent(QObject *watched, QEvent *event) {
+  if (_disposing || event->type() != QEvent::MouseButtonPress || !_field || !_field->hasFocus()) {
+    return;
+  }
+  auto *target = qobject_cast<QWidget *>(watched);
+  if (target && target != _field && !_field->isAncestorOf(target) && target->window() == _field->window()) {
+    _field->clearFocus();  // the loss of focus commits
+  }
 }
 
 void NumberInputWidget::paintEvent(QPaintEvent *) {

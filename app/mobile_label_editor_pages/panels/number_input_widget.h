@@ -13,27 +13,28 @@
 // all others pass allowNegative false, dismissKeyboardOnTapOutside false and
 // recordTransaction true):
 //
+// clang-format off
 // | caller | min / max | step | kind | other settings |
 // |---|---|---|---|---|
 // | shape panel: size, corner and line fields | 0, 0.1, 0.5 or 1 / none | 0.1 or 1 | length | |
 // | shape panel: whole-number field | 0 / none | 1 | isInteger | |
-// | position panel: position and size | 0 / none | 0.1 | length | onStep for the width of a linear barcode
-// (steps in whole modules), a no-op onChanged when the element is locked | | table panel | 0 / none | 0.1 |
-// length | | | table track size editor | given by the editor | 0.5 | plain | recordTransaction false | | text
-// panel: font size | 0.1 / 300 | 0.1 | plain | | | text panel: arc settings | given by the panel | 1 | plain
-// | | | print preview: quantity, start record and copies | 0 / none | 1 | plain | useSheet false,
-// dismissKeyboardOnTapOutside | | print preview: top and left offsets | -99 / none | 1 | plain, allowNegative
-// | useSheet false, dismissKeyboardOnTapOutside | | linear barcode panel: module width | 1 / 30 | 1 | plain |
-// | | linear barcode panel: size of the human-readable text | 1 / 300 | 1 | plain | | | linear barcode panel:
-// vertical offset of the human-readable text | -50 / 50 | 0.1 | length, allowNegative | | | linear barcode
-// panel: guard bar height | 0 / 20 | 0.5 | length | | | 2D code panel: version, size, row and column fields |
-// given by the panel (QR version 0 to 40, 84 for Han Xin; 0 means automatic) | 1 | plain or isInteger | | |
-// date offsets (barcode and data-source panels) | -99 / 99 days, -23 / 23 hours, -59 / 59 minutes | 1 |
-// isInteger, allowNegative | shared-variable form: useSheet false | | serial numbers (barcode and data-source
-// panels) | 1 / 9999 | 1 | isInteger | shared-variable form: useSheet false | | advanced data options:
-// character counts | 0 / 999 | 1 | isInteger | | | label setup screen: size and count rows | given by the
-// screen | given, default 1 | useDisplayUnit exactly when not isInteger | useSheet false, onFocusChanged,
-// dismissKeyboardOnTapOutside given by the screen |
+// | position panel: position and size | 0 / none | 0.1 | length | onStep for the width of a linear barcode (steps in whole modules), a no-op onChanged when the element is locked |
+// | table panel | 0 / none | 0.1 | length | |
+// | table track size editor | given by the editor | 0.5 | plain | recordTransaction false |
+// | text panel: font size | 0.1 / 300 | 0.1 | plain | |
+// | text panel: arc settings | given by the panel | 1 | plain | |
+// | print preview: quantity, start record and copies | 0 / none | 1 | plain | useSheet false, dismissKeyboardOnTapOutside |
+// | print preview: top and left offsets | -99 / none | 1 | plain, allowNegative | useSheet false, dismissKeyboardOnTapOutside |
+// | linear barcode panel: module width | 1 / 30 | 1 | plain | |
+// | linear barcode panel: size of the human-readable text | 1 / 300 | 1 | plain | |
+// | linear barcode panel: vertical offset of the human-readable text | -50 / 50 | 0.1 | length, allowNegative | |
+// | linear barcode panel: guard bar height | 0 / 20 | 0.5 | length | |
+// | 2D code panel: version, size, row and column fields | given by the panel (QR version 0 to 40, 84 for Han Xin; 0 means automatic) | 1 | plain or isInteger | |
+// | date offsets (barcode and data-source panels) | -99 / 99 days, -23 / 23 hours, -59 / 59 minutes | 1 | isInteger, allowNegative | shared-variable form: useSheet false |
+// | serial numbers (barcode and data-source panels) | 1 / 9999 | 1 | isInteger | shared-variable form: useSheet false |
+// | advanced data options: character counts | 0 / 999 | 1 | isInteger | |
+// | label setup screen: size and count rows | given by the screen | given, default 1 | useDisplayUnit exactly when not isInteger | useSheet false, onFocusChanged, dismissKeyboardOnTapOutside given by the screen |
+// clang-format on
 
 #include "mobile_label_editor/setup/editor_unit.h"
 
@@ -108,6 +109,7 @@ class NumberInputWidget : public QWidget {
   void _stepBy(int direction);
   void _openNumberSheet();
   void _onFocusChange(bool focused);
+  void _onAppEvent(QObject *watched, QEvent *event);
   void _subscribeUnit();
   void _applyUnits();
   void _report(double value);
@@ -117,7 +119,7 @@ class NumberInputWidget : public QWidget {
   bool _forceInline = false;
   bool _sheetMode = false;
   bool _disposing = false;
-  bool _watchingTaps = false;
+  QPointer<QObject> _tapWatcher;  // while focused, with dismissKeyboardOnTapOutside
   QMetaObject::Connection _unitSubscription;
   QHBoxLayout *_row = nullptr;
   QToolButton *_minus = nullptr;

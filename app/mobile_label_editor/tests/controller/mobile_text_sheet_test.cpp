@@ -1,0 +1,86 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+// A controller whose document changes with every edit the sheet passes on, the way a
+// panel's change callback edits it: record first, then change.
+class MobileTextSheet : public testing::Test {
+ protected:
+  MobileTextSheetOptions editsLabelName() {
+    MobileTextSheetOptions options;
+    options.initialText = controller.labelName();
+    options.onChanged = [this](const QString &text) {
+      controller.pushUndoState();
+      controller.setLabelName(text);
+      received.push_back(text);
+    };
+    return options;
+  }
+  MobileLabelContentEditorController controller;
+  std::vector<QString> received;
+};
+}  // namespace
+
+TEST_F(MobileTextSheet, OneOpeningRecordsOneUndoStepAndCancelDropsIt) {
+  controller.setLabelName(QStringLiteral("start"));
+  controller.setHasUnsavedChanges(false);
+  controller.openTextSheet(MobileKeyboardType::text, editsLabelName());
+  EXPECT_TRUE(controller.isTextSheetOpen());
+  EXPECT_EQ(controller.textSheetController.text, QStringLiteral("start"));
+  EXPECT_EQ(controller.textSheetController.selectionBase, 5);
+
+  controller.onTextSheetChanged(QStringLiteral("s1"));
+  controller.onTextSheetChanged(QStringLiteral("s12"));
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.labelName(), QStringLiteral("s12"));
+
+  controller.cancelTextSheet();
+  EXPECT_FALSE(controller.isTextSheetOpen());
+  EXPECT_EQ(controller.labelName(), QStringLiteral("start"));  // the opening text goes back
+  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+
+  controller.onTextSheetChanged(QStringLiteral("late"));  // closed: ignored
+  EXPECT_EQ(controller.labelName(), QStringLiteral("start"));
+}
+
+TEST_F(MobileTextSheet, CommitKeepsTheStepAndWithoutATransactionEveryEditRecords) {
+  controller.openTextSheet(MobileKeyboardType::text, editsLabelName());
+  controller.onTextSheetChanged(QStringLiteral("a"));
+  controller.onTextSheetChanged(QStringLiteral("ab"));
+  controller.commitTextSheet();
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.labelName(), QStringLiteral("ab"));
+
+  MobileTextSheetOptions options = editsLabelName();
+  options.recordTransaction = false;
+  controller.openTextSheet(MobileKeyboardType::number, options);
+  controller.onTextSheetChanged(QStringLiteral("1"));
+  controller.onTextSheetChanged(QStringLiteral("12"));
+  EXPECT_EQ(controller.undoStack.size(), 3u);
+  controller._closeTextSheet();
+  EXPECT_TRUE(controller.recordTransaction);  // the next opening starts from the default
+  EXPECT_FALSE(controller.onChanged);
+}
+
+TEST_F(MobileTextSheet, AGivenTextHolderIsEditedAndOutlivedSafely) {
+  auto holder = std::make_unique<MobileTextEditingController>(QStringLiteral("held"));
+  MobileTextSheetOptions options;
+  options.controller = holder.get();
+  options.initialText = QStringLiteral("ignored");
+  options.onChanged = [this](const QString &text) { received.push_back(text); };
+  controller.openTextSheet(MobileKeyboardType::text, options);
+  EXPECT_EQ(controller.initialText, QStringLiteral("held"));
+  controller.onTextSheetChanged(QStringLiteral("held!"));
+  EXPECT_EQ(holder->text(), QStringLiteral("held!"));
+  EXPECT_TRUE(received.empty());  // the holder takes the edits instead
+
+  holder.reset();  // the panel went away while the sheet was open
+  controller.onTextSheetChanged(QStringLiteral("gone"));
+  controller.cancelTextSheet();
+  EXPECT_FALSE(controller.isTextSheetOpen());
+}
