@@ -384,6 +384,9 @@ void LabelEditorDropdown::scrollIntoView() {
 }
 
 void LabelEditorDropdown::tapRow(int index) {
+  if (!_isOpen) {
+    return;  // a row of a list already closed, still on its way out
+  }
   QPointer<LabelEditorDropdown> self(this);
   auto onChanged = _params.onChanged;
   panel_callback_guard::run("LabelEditorDropdown onChanged", [&] {
