@@ -75,14 +75,22 @@ QStringList LauncherField::layoutLines(const QString &text, qreal width) const {
       break;
     }
     line.setLineWidth(width);
+    QString own = laidOut.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
     if (lines.size() == limit - 1) {
-      // The last line takes the rest, cut with an ellipsis when it goes on.
-      QString rest = laidOut.mid(line.textStart());
-      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-      lines << metrics.elidedText(rest, Qt::ElideRight, width);
+      // The last line shown ends in an ellipsis when more text follows.
+      if (line.textStart() + line.textLength() < laidOut.size()) {
+        const QString ellipsis(QChar(0x2026));
+        while (own.endsWith(QLatin1Char(' '))) {
+          own.chop(1);
+        }
+        own = metrics.horizontalAdvance(own + ellipsis) <= width
+                  ? own + ellipsis
+                  : metrics.elidedText(own + ellipsis + ellipsis, Qt::ElideRight, width);
+      }
+      lines << own;
       break;
     }
-    lines << laidOut.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    lines << own;
   }
   layout.endLayout();
   return lines;

@@ -194,8 +194,10 @@ void MobileSettingsScrollAffordance::placeDecorations() {
     const double track = available - 2 * kThumbInset;
     const double length = std::clamp(_thumbFraction * track, std::min(kThumbMinLength, track), track);
     const double top = kThumbInset + (track - length) * _scrollFraction;
-    _thumb->setGeometry(QRect(qRound(width() - kThumbRightGap - kThumbWidth), qRound(top),
-                              qRound(kThumbWidth), qRound(length)));
+    // Both ends rounded alike, so that at the end the thumb meets the track's bottom.
+    const int y = qRound(top);
+    _thumb->setGeometry(QRect(qRound(width() - kThumbRightGap - kThumbWidth), y, qRound(kThumbWidth),
+                              qRound(top + length) - y));
     _thumb->show();
     _thumb->raise();
     _thumb->update();
