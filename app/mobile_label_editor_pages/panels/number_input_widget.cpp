@@ -96,13 +96,13 @@ class NumberSheetValue : public QWidget {
   QString _text;
 };
 
-number_input_rules::Kind kindOf(const NumberInputParams &params) {
+number_input_rules::Kind numberKindOf(const NumberInputParams &params) {
   return {.isInteger = params.isInteger,
           .useDisplayUnit = params.useDisplayUnit,
           .allowNegative = params.allowNegative};
 }
 
-QToolButton *makeStepButton(const QString &name, const QString &glyph, QWidget *parent) {
+QToolButton *numberStepButton(const QString &name, const QString &glyph, QWidget *parent) {
   auto *button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(glyph);
@@ -124,8 +124,8 @@ NumberInputWidget::NumberInputWidget(NumberInputParams params, QWidget *parent)
   _row = new QHBoxLayout(this);
   _row->setContentsMargins(1, 1, 1, 1);
   _row->setSpacing(0);
-  _minus = makeStepButton(QStringLiteral("numberInputMinus"), QStringLiteral("−"), this);
-  _plus = makeStepButton(QStringLiteral("numberInputPlus"), QStringLiteral("+"), this);
+  _minus = numberStepButton(QStringLiteral("numberInputMinus"), QStringLiteral("−"), this);
+  _plus = numberStepButton(QStringLiteral("numberInputPlus"), QStringLiteral("+"), this);
   connect(_minus, &QToolButton::clicked, this, [this] { _stepBy(-1); });
   connect(_plus, &QToolButton::clicked, this, [this] { _stepBy(+1); });
   _row->addWidget(_minus);
@@ -154,15 +154,15 @@ QSize NumberInputWidget::sizeHint() const {
 }
 
 EditorUnit NumberInputWidget::_unit() const {
-  return number_input_rules::unitOf(kindOf(_params), EditorUnitPreference::unit());
+  return number_input_rules::unitOf(numberKindOf(_params), EditorUnitPreference::unit());
 }
 
 QString NumberInputWidget::_format(double value) const {
-  return number_input_rules::format(kindOf(_params), _unit(), value);
+  return number_input_rules::format(numberKindOf(_params), _unit(), value);
 }
 
 std::optional<double> NumberInputWidget::_parseToMm(const QString &text) const {
-  return number_input_rules::parseToMm(kindOf(_params), _unit(), text);
+  return number_input_rules::parseToMm(numberKindOf(_params), _unit(), text);
 }
 
 double NumberInputWidget::_clamp(double value) const {
@@ -224,7 +224,7 @@ void NumberInputWidget::_applyMode() {
     field->setCursorPosition(int(_text.size()));
     field->setValidator(new ui_widgets::FilterValidator(
         field, {[this](const QString &oldText, const QString &nextText) {
-          return number_input_rules::filterEdit(kindOf(_params), oldText, nextText);
+          return number_input_rules::filterEdit(numberKindOf(_params), oldText, nextText);
         }}));
     connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { _text = text; });
     connect(field, &QLineEdit::returnPressed, this, [this] { _handleSubmitted(); });
@@ -332,9 +332,9 @@ void NumberInputWidget::_openNumberSheet() {
   }
   MobileTextSheetOptions options;
   options.initialText = _format(_params.value);
-  options.inputFormatters = {[self = QPointer<NumberInputWidget>(this), kind = kindOf(_params)](
+  options.inputFormatters = {[self = QPointer<NumberInputWidget>(this), kind = numberKindOf(_params)](
                                  const QString &oldText, const QString &nextText) {
-    return number_input_rules::filterEdit(self ? kindOf(self->_params) : kind, oldText, nextText);
+    return number_input_rules::filterEdit(self ? numberKindOf(self->_params) : kind, oldText, nextText);
   }};
   options.recordTransaction = _params.recordTransaction;
   options.numberSignKey = _params.allowNegative;

@@ -11,7 +11,7 @@
 
 namespace {
 
-namespace placement = label_editor_dropdown_placement;
+namespace dropdown_place = label_editor_dropdown_placement;
 
 struct PlacementCase {
   const char *name;
@@ -23,7 +23,7 @@ struct PlacementCase {
   double height;
 };
 
-QStringList numbered(int count) {
+QStringList dropdownItems(int count) {
   QStringList items;
   for (int i = 0; i < count; ++i) {
     items << QStringLiteral("Choice %1").arg(i + 1);
@@ -66,14 +66,14 @@ TEST(EditorDropdownPlacement, OpensBelowUnlessThereIsMoreRoomAbove) {
   };
   for (const PlacementCase &c : cases) {
     const double screenHeight = std::string(c.name) == "no room on either side" ? 47 : 844;
-    const placement::Placement placed = placement::place({.itemCount = c.items,
-                                                          .rowHeight = 42,
-                                                          .hasDivider = c.divider,
-                                                          .dividerHeight = 1,
-                                                          .maxHeight = c.maxHeight,
-                                                          .screenHeight = screenHeight,
-                                                          .fieldTop = c.fieldTop,
-                                                          .fieldHeight = 42});
+    const dropdown_place::Placement placed = dropdown_place::place({.itemCount = c.items,
+                                                                    .rowHeight = 42,
+                                                                    .hasDivider = c.divider,
+                                                                    .dividerHeight = 1,
+                                                                    .maxHeight = c.maxHeight,
+                                                                    .screenHeight = screenHeight,
+                                                                    .fieldTop = c.fieldTop,
+                                                                    .fieldHeight = 42});
     EXPECT_EQ(placed.upward, c.upward) << c.name;
     EXPECT_DOUBLE_EQ(placed.height, c.height) << c.name;
     EXPECT_DOUBLE_EQ(placed.offsetY, c.upward ? -(c.height + 5) : 47.0) << c.name;
@@ -91,7 +91,7 @@ TEST_F(EditorDropdown, TheClosedFieldShowsTheSelectedItemOrNothing) {
     LabelEditorDropdown dropdown(params(c.items, c.selected));
     EXPECT_EQ(dropdown.currentText(), QString::fromUtf8(c.shown));
   }
-  LabelEditorDropdownOriginal darkness(params(numbered(3), 1), QStringLiteral("8.5"));
+  LabelEditorDropdownOriginal darkness(params(dropdownItems(3), 1), QStringLiteral("8.5"));
   EXPECT_EQ(darkness.currentText(), QStringLiteral("8.5"));
   darkness.setValueText(std::nullopt);
   EXPECT_EQ(darkness.currentText(), QStringLiteral("Choice 2"));
@@ -99,7 +99,7 @@ TEST_F(EditorDropdown, TheClosedFieldShowsTheSelectedItemOrNothing) {
 
 TEST_F(EditorDropdown, AnEmptyListOpensOneUnitHighAndAnOutOfRangeIndexOpensNormally) {
   auto *empty = addRow(QString(), new LabelEditorDropdown(params({}, 0)));
-  auto *outside = addRow(QString(), new LabelEditorDropdown(params(numbered(3), 5)));
+  auto *outside = addRow(QString(), new LabelEditorDropdown(params(dropdownItems(3), 5)));
   endColumn();
   tap(empty);
   ASSERT_TRUE(empty->isOpen());
@@ -113,7 +113,7 @@ TEST_F(EditorDropdown, AnEmptyListOpensOneUnitHighAndAnOutOfRangeIndexOpensNorma
 }
 
 TEST_F(EditorDropdown, ARowTapReportsItsIndexThenClosesEvenForTheSelectedRow) {
-  auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(numbered(3), 1)));
+  auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(dropdownItems(3), 1)));
   endColumn();
   tap(dropdown);
   ASSERT_TRUE(dropdown->isOpen());
@@ -127,7 +127,7 @@ TEST_F(EditorDropdown, ARowTapReportsItsIndexThenClosesEvenForTheSelectedRow) {
 }
 
 TEST_F(EditorDropdown, ATapOutsideClosesTheListAndReachesNothingBelow) {
-  auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(numbered(2), 0)));
+  auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(dropdownItems(2), 0)));
   auto *behind = addRow(QString(), new QPushButton(QStringLiteral("behind")));
   endColumn();
   int clicks = 0;
@@ -146,8 +146,8 @@ TEST_F(EditorDropdown, ATapOutsideClosesTheListAndReachesNothingBelow) {
 }
 
 TEST_F(EditorDropdown, LongListsAreCappedAndScroll) {
-  auto *plain = addRow(QString(), new LabelEditorDropdown(params(numbered(12), 0)));
-  LabelEditorDropdownParams sources = params(numbered(12), 0);
+  auto *plain = addRow(QString(), new LabelEditorDropdown(params(dropdownItems(12), 0)));
+  LabelEditorDropdownParams sources = params(dropdownItems(12), 0);
   sources.dividerIndex = 8;
   sources.maxHeight = 340;
   auto *withDivider = addRow(QString(), new LabelEditorDropdown(sources));
@@ -167,7 +167,7 @@ TEST_F(EditorDropdown, TheOpenListFollowsTheFieldWhenItsAreaScrolls) {
   area->setFixedHeight(300);
   auto *content = new QWidget;
   content->setFixedSize(300, 1200);
-  auto *dropdown = new LabelEditorDropdown(params(numbered(3), 0), content);
+  auto *dropdown = new LabelEditorDropdown(params(dropdownItems(3), 0), content);
   dropdown->move(10, 280);  // its bottom below the viewport
   area->setWidget(content);
   addRow(QString(), area);
@@ -186,7 +186,7 @@ TEST_F(EditorDropdown, TheOpenListFollowsTheFieldWhenItsAreaScrolls) {
 
 TEST_F(EditorDropdown, AFieldThatGoesAwayOrIsHiddenTakesItsListAlong) {
   for (const bool destroy : {true, false}) {
-    auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(numbered(3), 0)));
+    auto *dropdown = addRow(QString(), new LabelEditorDropdown(params(dropdownItems(3), 0)));
     tap(dropdown);
     ASSERT_TRUE(dropdown->isOpen());
     QPointer<QWidget> row = dropdown->rowWidget(2);
@@ -215,7 +215,7 @@ TEST_F(EditorDropdown, Screens) {
                                  QStringLiteral("270°")};
   auto *rotation = addRow(QStringLiteral("Rotation"), new LabelEditorDropdown(params(rotations, 1)));
   addRow(QStringLiteral("Darkness (a value no row holds)"),
-         new LabelEditorDropdownOriginal(params(numbered(3), 0), QStringLiteral("8.5")));
+         new LabelEditorDropdownOriginal(params(dropdownItems(3), 0), QStringLiteral("8.5")));
   LabelEditorDropdownParams sources =
       params({QStringLiteral("Constant"), QStringLiteral("Date"), QStringLiteral("Serial"),
               QStringLiteral("Spreadsheet"), QStringLiteral("Shared: name"), QStringLiteral("Shared: price"),
