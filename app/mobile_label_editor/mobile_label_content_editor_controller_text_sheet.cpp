@@ -32,7 +32,12 @@ void MobileLabelContentEditorController::openTextSheet(MobileKeyboardType keyboa
   textSheetController.selectionBase = int(initialText.size());
   textSheetController.selectionExtent = int(initialText.size());
   setTextSheetHeight(kTextSheetRestHeight * textSheetHeightUnit);
-  setIsTextSheetOpen(true);
+  // Opening over an open sheet is a new opening: the sheet reloads its text.
+  if (isTextSheetOpen()) {
+    refreshIsTextSheetOpen();
+  } else {
+    setIsTextSheetOpen(true);
+  }
 }
 
 void MobileLabelContentEditorController::onTextSheetChanged(const QString &text) {
