@@ -519,6 +519,16 @@ class MobileLabelContentEditorController : public QObject {
   // The position panel shows the selection's box as seen on the label.
   void syncPositionToPanel();
 
+  // Selection from the panels: a shape and its tool panel, the legacy text layer, or a
+  // layer of the component list (which stays open), and the common properties every
+  // shape has (name, description, shown, locked), each change one undo step.
+  void selectShapeAndNavigate(int index);
+  void selectTextWidget();
+  void selectLayerAndKeepPanel(int index);
+  void toggleSelectedShapeLock();
+  void updateSelectedShapeVisibility(bool visible);
+  void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
+
   // The keyboard text sheet: a panel opens it for one value; every edit is passed on
   // at once and, by default, the edits of one opening are one undo step. Cancel puts
   // the opening text back and drops that step; close and commit keep the edits.
