@@ -117,9 +117,18 @@ QString sheetLengthLimited(const QString &oldText, const QString &nextText, int 
 
 }  // namespace
 
-MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(QWidget *parent) : QWidget(parent) {
+MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(QWidget *parent)
+    : MobileKeyboardEditingSheet(
+          core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>(), parent) {}
+
+MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorController &controller,
+                                                       QWidget *parent)
+    : MobileKeyboardEditingSheet(&controller, parent) {}
+
+MobileKeyboardEditingSheet::MobileKeyboardEditingSheet(MobileLabelContentEditorController *controller,
+                                                       QWidget *parent)
+    : QWidget(parent), _controller(controller) {
   setObjectName(QStringLiteral("mobileKeyboardEditingSheet"));
-  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
 
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

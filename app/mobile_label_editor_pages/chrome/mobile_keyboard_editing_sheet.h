@@ -32,8 +32,10 @@ class MobileKeyboardEditingSheet : public QWidget {
   static constexpr qint64 kSnapMs = 120;
   static constexpr qint64 kFadeMs = 180;
 
-  // Shown over parent's bottom edge; it finds the registered editor controller.
+  // Shown over parent's bottom edge; it finds the registered editor controller, or
+  // shows the one given.
   explicit MobileKeyboardEditingSheet(QWidget *parent);
+  MobileKeyboardEditingSheet(MobileLabelContentEditorController &controller, QWidget *parent);
   ~MobileKeyboardEditingSheet() override;
 
   double maxInputHeight() const { return _maxInputHeight; }
@@ -59,6 +61,7 @@ class MobileKeyboardEditingSheet : public QWidget {
   void paintEvent(QPaintEvent *event) override;
 
  private:
+  MobileKeyboardEditingSheet(MobileLabelContentEditorController *controller, QWidget *parent);
   void build();
   void _startKeyboardDismissFade(bool fromBuild = false);
   void _resetKeyboardDismissState();

@@ -118,6 +118,12 @@ void LabelEditorDropdown::setParams(LabelEditorDropdownParams params) {
   update();
 }
 
+void LabelEditorDropdown::setItems(const QStringList &items, int selectedIndex) {
+  _params.items = items;
+  _params.selectedIndex = selectedIndex;
+  update();
+}
+
 QString LabelEditorDropdown::itemText(const QStringList &items, int index) {
   return (index >= 0 && index < items.size()) ? items.at(index) : QString();
 }

@@ -42,6 +42,10 @@ class LabelEditorDropdown : public QWidget {
 
   void setParams(LabelEditorDropdownParams params);
   const LabelEditorDropdownParams &params() const { return _params; }
+  void setItems(const QStringList &items, int selectedIndex);
+  const QStringList &items() const { return _params.items; }
+  int selectedIndex() const { return _params.selectedIndex; }
+  QString shownText() const { return currentText(); }
 
   void toggleDropdown();
   void showDropdown();

@@ -154,7 +154,7 @@ QSize NumberInputWidget::sizeHint() const {
 }
 
 EditorUnit NumberInputWidget::_unit() const {
-  return number_input_rules::unitOf(numberKindOf(_params), EditorUnitPreference::unit());
+  return number_input_rules::unitOf(numberKindOf(_params), EditorUnitPreference::instance().unit());
 }
 
 QString NumberInputWidget::_format(double value) const {
@@ -258,7 +258,7 @@ void NumberInputWidget::_subscribeUnit() {
   _unitSubscription = {};
   if (_params.useDisplayUnit) {
     _unitSubscription =
-        connect(&EditorUnitPreference::notifier(), &EditorUnitPreference::unitChanged, this, [this] {
+        connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this, [this] {
           _updateControllerText(_format(_params.value));
           if (_sheetValue) {
             static_cast<NumberSheetValue *>(_sheetValue.data())->setText(_format(_params.value));

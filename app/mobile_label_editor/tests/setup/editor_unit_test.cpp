@@ -1,7 +1,6 @@
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "core/memory_preferences.h"
 
-#include <qcoro/qcorotask.h>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -24,7 +23,7 @@ class BrokenPreferences : public core::MemoryPreferences {
 
 class EditorUnitChoice : public testing::Test {
  protected:
-  ~EditorUnitChoice() override { EditorUnitPreference::set(EditorUnit::mm); }
+  ~EditorUnitChoice() override { EditorUnitPreference::instance().setUnit(EditorUnit::mm); }
   core::MemoryPreferences store;
   core::ScopedPreferences scoped{store};
 };
@@ -45,6 +44,13 @@ TEST(EditorUnitConverter, RoundsHalfAwayFromZeroToTheUnitsDecimals) {
   }
 }
 
+TEST(EditorUnitConverter, CompactTextsDropNeedlessDecimals) {
+  EXPECT_EQ(EditorUnitConverter::compactDisplayText(EditorUnit::mm, 50), QStringLiteral("50"));
+  EXPECT_EQ(EditorUnitConverter::compactDisplayText(EditorUnit::mm, 50.25), QStringLiteral("50.3"));
+  EXPECT_EQ(EditorUnitConverter::compactDisplayText(EditorUnit::inch, 12.7), QStringLiteral("0.5"));
+  EXPECT_EQ(EditorUnitConverter::compactDisplayText(EditorUnit::inch, 104), QStringLiteral("4.094"));
+}
+
 TEST(EditorUnitStorage, OnlyTheExactNamesAreUnits) {
   EXPECT_EQ(editor_unit::fromStorage(QStringLiteral("inch")), EditorUnit::inch);
   EXPECT_EQ(editor_unit::fromStorage(QStringLiteral("mm")), EditorUnit::mm);
@@ -53,21 +59,24 @@ TEST(EditorUnitStorage, OnlyTheExactNamesAreUnits) {
 }
 
 TEST_F(EditorUnitChoice, ASetUnitIsStoredAndObservedAndLoadedBack) {
-  QSignalSpy changed(&EditorUnitPreference::notifier(), &EditorUnitPreference::unitChanged);
-  EditorUnitPreference::set(EditorUnit::inch);
-  EditorUnitPreference::set(EditorUnit::inch);  // no change, no second notice
+  QSignalSpy changed(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);  // no change, no second notice
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(store.getString(QString::fromLatin1(EditorUnitPreference::StorageKey)), QStringLiteral("inch"));
+  EXPECT_EQ(store.getString(EditorUnitPreference::kPreferenceKey), QStringLiteral("inch"));
 
-  EditorUnitPreference::set(EditorUnit::mm);
-  store.setString(QString::fromLatin1(EditorUnitPreference::StorageKey), QStringLiteral("inch"));
-  QCoro::waitFor(EditorUnitPreference::load());
-  EXPECT_EQ(EditorUnitPreference::unit(), EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+  store.setString(EditorUnitPreference::kPreferenceKey, QStringLiteral("inch"));
+  EditorUnitPreference::instance().load();
+  EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
+  store.setString(EditorUnitPreference::kPreferenceKey, QStringLiteral("Inch"));  // unknown: mm
+  EditorUnitPreference::instance().load();
+  EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::mm);
 }
 
 TEST_F(EditorUnitChoice, AFailedWriteKeepsTheNewUnitInEffect) {
   BrokenPreferences broken;
   core::ScopedPreferences brokenScope(broken);
-  EditorUnitPreference::set(EditorUnit::inch);
-  EXPECT_EQ(EditorUnitPreference::unit(), EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
 }

@@ -101,7 +101,7 @@ TEST_F(NumberField, ACommitReportsTheClampedNumberAndShowsIt) {
   };
   for (const CommitCase &c : cases) {
     reported.clear();
-    EditorUnitPreference::set(c.unit);
+    EditorUnitPreference::instance().setUnit(c.unit);
     NumberInputParams p = params(c.value);
     p.max = c.max;
     p.min = c.min;
@@ -154,7 +154,7 @@ TEST_F(NumberField, ANewValueFromTheCallerLeavesACloseTypedTextAlone) {
   EXPECT_EQ(widget->text(), QStringLiteral("10.2"));
 
   // In inches the margin is 0.0005 in (0.0127 mm).
-  EditorUnitPreference::set(EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   EXPECT_EQ(widget->text(), QStringLiteral("0.402"));
   p.value = 10.2 + 0.01;
   widget->setParams(p);
@@ -172,13 +172,13 @@ TEST_F(NumberField, ADisplayUnitSwitchRewritesTheText) {
   p.useDisplayUnit = true;
   NumberInputWidget *widget = field(p);
   EXPECT_EQ(widget->text(), QStringLiteral("25.4"));
-  EditorUnitPreference::set(EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   EXPECT_EQ(widget->inlineField()->text(), QStringLiteral("1.000"));
   EXPECT_TRUE(reported.empty());
 
   NumberInputParams plain = params(25.4);  // not a length: the unit does not reach it
   NumberInputWidget *count = field(plain);
-  EditorUnitPreference::set(EditorUnit::mm);
+  EditorUnitPreference::instance().setUnit(EditorUnit::mm);
   EXPECT_EQ(widget->text(), QStringLiteral("25.4"));
   EXPECT_EQ(count->text(), QStringLiteral("25.4"));
 }
@@ -199,7 +199,7 @@ TEST_F(NumberField, TheButtonsStepClampAndInInchesTakeInchSteps) {
   };
   for (const auto &c : cases) {
     reported.clear();
-    EditorUnitPreference::set(c.unit);
+    EditorUnitPreference::instance().setUnit(c.unit);
     NumberInputParams p = params(c.value);
     p.useDisplayUnit = true;
     p.min = c.min;
@@ -386,6 +386,6 @@ TEST_F(NumberField, Screens) {
   EXPECT_EQ(refusedField->text(), QStringLiteral("1.23"));
   EXPECT_TRUE(sheetField->isSheetMode());
   saveScreen(QStringLiteral("number_field_mm"));
-  EditorUnitPreference::set(EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   saveScreen(QStringLiteral("number_field_inch"));
 }

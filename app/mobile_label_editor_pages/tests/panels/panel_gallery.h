@@ -16,7 +16,7 @@
 class PanelGallery : public PhoneWindowFixture {
  protected:
   PanelGallery() {
-    EditorUnitPreference::set(EditorUnit::mm);
+    EditorUnitPreference::instance().setUnit(EditorUnit::mm);
     panel = new QWidget;
     panel->setObjectName(QStringLiteral("panelGallery"));
     panel->setStyleSheet(QStringLiteral("#panelGallery { background: #1E1E1E; } QLabel { color: #BDBDBD; }"));
@@ -28,7 +28,7 @@ class PanelGallery : public PhoneWindowFixture {
     QApplication::setActiveWindow(window.get());
     flush();
   }
-  ~PanelGallery() override { EditorUnitPreference::set(EditorUnit::mm); }
+  ~PanelGallery() override { EditorUnitPreference::instance().setUnit(EditorUnit::mm); }
 
   template <class W>
   W *addRow(const QString &caption, W *control) {
