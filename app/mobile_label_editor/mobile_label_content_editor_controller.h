@@ -528,6 +528,10 @@ class MobileLabelContentEditorController : public QObject {
   void toggleSelectedShapeLock();
   void updateSelectedShapeVisibility(bool visible);
   void updateSelectedShapeCommonProperties(const QString &name, const QString &description, bool visible);
+  // Zooms and pans the canvas onto the selection; false when there is nothing to show.
+  bool focusSelectedComponent();
+  // Whether the legacy text layer reaches outside the label (false when it is absent).
+  bool isLegacyTextOutOfLabelBounds() const;
 
   // The keyboard text sheet: a panel opens it for one value; every edit is passed on
   // at once and, by default, the edits of one opening are one undo step. Cancel puts

@@ -1,4 +1,5 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
 namespace {
 // The tool whose panel edits a kind of shape; RFID (5) is never a shape's tool.
@@ -110,4 +111,19 @@ void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(con
   if (!isApplyingState) {
     setHasUnsavedChanges(true);
   }
+}
+
+bool MobileLabelContentEditorController::focusSelectedComponent() {
+  // Least form: the canvas view's zoom and pan belong to the canvas side, which
+  // replaces this; until then the view does not move.
+  return false;
+}
+
+bool MobileLabelContentEditorController::isLegacyTextOutOfLabelBounds() const {
+  if (!_hasTextWidget && _textContent.isEmpty()) {
+    return false;
+  }
+  return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(
+      _textXMm + _textWidthMm / 2, _textYMm + _textHeightMm / 2, _textWidthMm, _textHeightMm,
+      _textRotationDeg, _labelWidth, _labelHeight);
 }
