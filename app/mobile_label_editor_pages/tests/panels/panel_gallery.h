@@ -6,6 +6,8 @@
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
