@@ -115,6 +115,9 @@ TEST(ComponentListNames, KindsBarcodeTypesAndNumbers) {
   named.name = QStringLiteral(" Logo ");
   named.typeCount = 2;
   EXPECT_EQ(component_list_rows::componentName(named), QStringLiteral("Logo"));
+  named.name = QStringLiteral("   ");  // blanks only: the kind's name and number again
+  named.ordinal = 2;
+  EXPECT_EQ(component_list_rows::componentName(named), QStringLiteral("Image 2"));
 }
 
 TEST_F(ComponentList, AnEmptyDocumentShowsOnlyNoComponents) {
