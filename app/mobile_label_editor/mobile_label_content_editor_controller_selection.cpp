@@ -25,7 +25,7 @@ int toolIndexOfShape(MobileShapeType type) {
   return 0;
 }
 
-std::optional<QString> trimmedOrNone(const QString &text) {
+std::optional<QString> commonPropertyText(const QString &text) {
   const QString trimmed = text.trimmed();
   return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
@@ -98,8 +98,8 @@ void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(con
     return;
   }
   MobileShape &shape = *_shapes[std::size_t(index)];
-  const std::optional<QString> newName = trimmedOrNone(name);
-  const std::optional<QString> newDescription = trimmedOrNone(description);
+  const std::optional<QString> newName = commonPropertyText(name);
+  const std::optional<QString> newDescription = commonPropertyText(description);
   if (shape.znteName == newName && shape.znteDescription == newDescription && shape.isVisible == visible) {
     return;
   }

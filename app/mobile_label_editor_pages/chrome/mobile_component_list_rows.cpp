@@ -33,7 +33,7 @@ constexpr BarcodeName kBarcodeNames[] = {
     {"UPCE", "UPCE"},        {"CODEBAR", "Codabar"},
 };
 
-QString kindName(const ComponentItem &item) {
+QString componentKindName(const ComponentItem &item) {
   const QString suffix = i18n::tr(QStringLiteral("mobileLabelEditorCodeSuffix"));
   if (item.isTextLayer()) {
     return i18n::tr(QStringLiteral("text"));
@@ -126,7 +126,7 @@ QString componentName(const ComponentItem &item) {
       return trimmed;
     }
   }
-  const QString kind = kindName(item);
+  const QString kind = componentKindName(item);
   return item.typeCount >= 2 ? kind + QLatin1Char(' ') + QString::number(item.ordinal) : kind;
 }
 
