@@ -98,7 +98,7 @@ TEST_F(PhoneConnect, EachLinkFailureShowsItsMessageAndRestoresTheLists) {
     SCOPED_TRACE(c.name);
     const Entry printer = startPrinter(QStringLiteral("SN-%1").arg(sims.size()));
     sims.back()->faults().update(c.fault);
-    testing_support::processEventsFor(3);
+    sims.back()->sync();  // the printer's thread has closed its data port before the tap
     const MobileDashboardController::EntryList connected = {{{"uid", "BLE-1"},
                                                              {"deviceSN", "OTHER"},
                                                              {"connectType", 2},
