@@ -292,10 +292,13 @@ class VisualCheckController : public QObject {
   QCoro::Task<> saveOffsetGolden();
   bool offsetTemplateChangedFromLastSubmitted(const OffsetTemplate &templ) const;
   int productSwitchPort = DefaultProductSwitchPort;
-  // Installed by the PLC service.
-  std::function<void()> onPlcSwitchFailed;
-  std::function<void()> onPeriodFail;
-  std::function<void()> onRepeatedFail;
+  // Installed by the PLC service; each completes when its writes are done.
+  // (register, value): one value into a PLC register.
+  std::function<QCoro::Task<>(int, int)> onPlcSwitchFailed;
+  // (minutes, failures): the alarm of too many failures within a window.
+  std::function<QCoro::Task<>(int, int)> onPeriodFail;
+  // (failures): the alarm of too many failures in a row.
+  std::function<QCoro::Task<>(int)> onRepeatedFail;
 
   QCoro::Task<bool> fetchCcImageFromPrinter();
   QCoro::Task<bool> fetchFrameViaPassthrough();

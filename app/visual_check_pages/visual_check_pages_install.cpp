@@ -1,8 +1,10 @@
-// Hands the visual check's controller row to the shell when the program's library is loaded.
+// Hands the visual check's controller and PLC link rows to the shell when the
+// program's library is loaded.
 #include "visual_check_pages/visual_check_pages_install.h"
 
 #include "core/service_locator.h"
 #include "shell/controller_registration.h"
+#include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
 
 namespace visual_check_pages_install {
@@ -15,8 +17,17 @@ void registerVisualCheckController() {
   controller.onInit();
 }
 
+void registerPlcService() {
+  auto &locator = core::ServiceLocator::instance();
+  if (locator.isRegistered<PlcService>())
+    return;
+  auto &service = locator.put<PlcService>(std::make_unique<PlcService>(), {}, true);
+  service.onInit();
+}
+
 void install() {
   controller_registration::provide(QStringLiteral("VisualCheckController"), registerVisualCheckController);
+  controller_registration::provide(QStringLiteral("PlcService"), registerPlcService);
 }
 
 namespace {
