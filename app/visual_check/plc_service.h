@@ -1,7 +1,10 @@
 #pragma once
 
+// Qt's headers (through the timer) come before completion.h: moc cannot read <coroutine>
+// before them.
+#include "core/timer.h"
+
 #include "core/completion.h"
-#include "core/timer.h"  // before completion.h: moc reads <coroutine> only after Qt's headers
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>

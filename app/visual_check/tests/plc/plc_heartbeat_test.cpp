@@ -119,5 +119,25 @@ TEST_F(PlcHeartbeatTest, AnAlarmDuringABeatGoesBetweenItsSetAndReset) {
   EXPECT_EQ(writesOf(peer.requests()), (QList<QPair<int, int>>{{48, 280}, {3, 220}, {48, 0}}));
 }
 
+// A PLC that keeps every write waiting its full second: the ticks that find a beat
+// still running are skipped, so beats never overlap.
+TEST_F(PlcHeartbeatTest, ATickDuringARunningBeatIsSkipped) {
+  RawPlcServer quiet;
+  ASSERT_TRUE(quiet.start());
+  for (int i = 0; i < 4; ++i)
+    quiet.queue({}, false);
+  pointAt(quiet.address(), quiet.port());
+  service.plcHeartbeatIntervalMs = 300;
+  const qint64 start = clock.nowMs();
+  service.restartHeartbeat();
+  runClockTo(clock, start + 2800);
+  QList<qint64> times;
+  for (const qint64 at : quiet.requestTimes())
+    times << at - start;
+  // Set at 300 (answered by silence at 1300), reset 150 ms later (silence until 2450),
+  // the next tick after that at 2700.
+  EXPECT_EQ(times, (QList<qint64>{300, 1450, 2700}));
+}
+
 }  // namespace
 }  // namespace plc_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "printer_sim/printer_simulator.h"
 
 #include <QByteArray>
@@ -39,6 +40,8 @@ class RawPlcServer : public QObject {
   int port() const { return _server.serverPort(); }
   void queue(QByteArray bytes, bool closeAfter = true) { _answers.push_back({std::move(bytes), closeAfter}); }
   QList<QByteArray> requests() const { return _requests; }
+  // The clock's time of each request's arrival.
+  QList<qint64> requestTimes() const { return _times; }
 
  private:
   void onData(QTcpSocket *socket) {
@@ -48,6 +51,7 @@ class RawPlcServer : public QObject {
     if (pending.size() < need)
       return;
     _requests << pending;
+    _times << core::clock().nowMs();
     pending.clear();
     if (_answers.empty()) {
       socket->disconnectFromHost();
@@ -63,5 +67,6 @@ class RawPlcServer : public QObject {
   QTcpServer _server;
   std::deque<Answer> _answers;
   QList<QByteArray> _requests;
+  QList<qint64> _times;
   QHash<QTcpSocket *, QByteArray> _pending;
 };
