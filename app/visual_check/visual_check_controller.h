@@ -218,6 +218,11 @@ class VisualCheckController : public QObject {
   std::optional<QString> _ocrResyncGaveUpTemplateId;
   int _ocrResyncTransientFailures = 0;
   bool saveOcrImages = false;
+  // Settings the visual check page hands over (it reads them from the preferences).
+  bool onlyFetchErrorImages = false;
+  bool secondaryConfirmEnabled = false;
+  bool logStorageEnabled = false;
+  QString logStoragePath;
 
   // Sends the template unless it is invalid or the same as the last one accepted
   // (the template id alone does not count: a resend would let the golden drift).
