@@ -4,8 +4,10 @@
 
 #include "core/service_locator.h"
 #include "shell/controller_registration.h"
+#include "shell/my_home_page.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/visual_verification_page.h"
 
 namespace visual_check_pages_install {
 
@@ -28,6 +30,8 @@ void registerPlcService() {
 void install() {
   controller_registration::provide(QStringLiteral("VisualCheckController"), registerVisualCheckController);
   controller_registration::provide(QStringLiteral("PlcService"), registerPlcService);
+  // Entry 7 of the home page: the visual check.
+  home_page_parts::setPage(7, [] { return new visual_check::visualcheckPage; });
 }
 
 namespace {
