@@ -6,9 +6,11 @@
 #include "printers/printers_controller.h"
 #include "shell/widgets/responsive_function_button.h"
 #include "shell/widgets/topbar_text.h"
+#include "shell/widgets/ui_style.h"
 #include "visual_check/visual_check_controller.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -24,7 +26,6 @@ constexpr int kRightEndGap = 60;
 
 Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   setFixedHeight(Height);
-  setAutoFillBackground(true);
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(kTitleGap, 0, 0, 0);
   layout->setSpacing(kAfterTitleGap);
@@ -40,7 +41,15 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   _row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   _row->setWidgetResizable(true);
+  // The row stands on the bar's dark background.
+  QPalette dark = _row->palette();
+  dark.setColor(QPalette::Window, QColor::fromRgba(ui_widgets::colors::topbarBack));
+  _row->setPalette(dark);
+  _row->viewport()->setPalette(dark);
+  _row->viewport()->setAutoFillBackground(true);
   _rowContent = new QWidget;
+  _rowContent->setPalette(dark);
+  _rowContent->setAutoFillBackground(true);
   auto *row = new QHBoxLayout(_rowContent);
   row->setContentsMargins(0, 0, kRightEndGap, 0);
   row->setSpacing(15);
@@ -88,6 +97,11 @@ void Topbar::resizeEvent(QResizeEvent *event) {
     rebuild();
   }
   _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
+}
+
+void Topbar::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor::fromRgba(ui_widgets::colors::topbarBack));
 }
 
 int Topbar::rowScrollValue() const {

@@ -38,6 +38,7 @@ class Topbar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
 
  private:
   void rebuild();

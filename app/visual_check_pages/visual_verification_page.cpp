@@ -43,6 +43,7 @@ QCoro::Task<> visualcheckPage::_scheduleAutoRefresh() {
   for (int look = 0; look < MaxAutoRefreshLooks; ++look) {
     if (!self || _autoRefreshStarted)
       co_return;
+    ++_autoRefreshLooks;
     if (globals::isConnected) {
       _autoRefreshStarted = true;
       if (!_controller)

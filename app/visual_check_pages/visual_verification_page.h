@@ -33,6 +33,8 @@ class visualcheckPage : public QWidget {
   PictureArea1 *pictureArea() const { return _pictureArea; }
   shell::OverlayControllers *overlays() const { return _overlays; }
   bool autoRefreshStarted() const { return _autoRefreshStarted; }
+  // How often the automatic refresh has looked at the connection.
+  int autoRefreshLooks() const { return _autoRefreshLooks; }
 
   QCoro::Task<> _scheduleAutoRefresh();
 
@@ -46,6 +48,7 @@ class visualcheckPage : public QWidget {
   Topbar *_topbar = nullptr;
   PictureArea1 *_pictureArea = nullptr;
   bool _autoRefreshStarted = false;
+  int _autoRefreshLooks = 0;
 };
 
 }  // namespace visual_check
