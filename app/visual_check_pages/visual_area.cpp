@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/comparison_dialog.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -395,8 +396,17 @@ void PictureArea1::_cancelLongPress() {
 void PictureArea1::_showRegionImages(const SelectableRect &region) {
   if (!_controller || !_controller->templateImageBytes || !_controller->resultImageBytes)
     return;
-  if (onShowRegionImages)
+  if (onShowRegionImages) {
     onShowRegionImages(region);
+    return;
+  }
+  std::optional<QList<int>> detail;
+  if (region.detail)
+    detail = QList<int>(region.detail->begin(), region.detail->end());
+  ComparisonDialog dialog(*_controller->templateImageBytes, *_controller->resultImageBytes, region.rect,
+                          _controller->rotationQuarterTurns, visual_area::regionColor(region), detail,
+                          window());
+  dialog.exec();
 }
 
 void PictureArea1::_showBarcodeDataDialog(const SelectableRect &region) {
