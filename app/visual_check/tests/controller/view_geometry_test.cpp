@@ -1,11 +1,16 @@
 // The main image view's geometry: quarter turns between camera and display
 // coordinates, the centring transform, the zoom display, and the pan limit.
 #include "core/memory_preferences.h"
+#include "core/sdk_log.h"
 #include "testing/console_capture.h"
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -199,6 +204,35 @@ TEST_F(ViewGeometryTest, TheRectCategoriesToggleOneByOneAndResetTogether) {
   controller.resetAllRectVisibility();
   for (const auto &[category, flag] : flags)
     EXPECT_TRUE(controller.*flag) << category;
+}
+
+}  // namespace
+
+namespace {
+
+// A store that cannot be written.
+class ReadOnlyPreferences : public core::MemoryPreferences {
+ protected:
+  void write(const QString &, const nlohmann::ordered_json &) override {
+    throw core::PreferencesError("read-only store");
+  }
+};
+
+TEST(ViewRotationStore, AFailedWriteIsLoggedAndTheRotationStays) {
+  QTemporaryDir logDir;
+  sdk_func::setLogDirectory(logDir.path());
+  sdk_func::setConsoleSink(nullptr);
+  ReadOnlyPreferences prefs;
+  core::ScopedPreferences scoped(prefs);
+  VisualCheckController controller;
+  controller.rotateClockwise90();
+  EXPECT_EQ(controller.rotationQuarterTurns, 1);
+  QFile log(sdk_func::getLogFile());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(
+      QString::fromUtf8(log.readAll()).contains(QStringLiteral("][INFO] 保存旋转角度失败: read-only store")));
+  sdk_func::setLogDirectory({});
+  sdk_func::setConsoleSink(stderr);
 }
 
 }  // namespace

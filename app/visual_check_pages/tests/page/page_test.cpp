@@ -3,8 +3,11 @@
 #include "page/page_fixture.h"
 
 #include "shell/widgets/responsive_function_button.h"
+#include "testing/event_pump.h"
+#include "testing/real_display.h"
 
 #include <QTest>
+#include <QWheelEvent>
 
 namespace visual_check_page_test {
 namespace {
@@ -180,6 +183,88 @@ TEST_F(PageTest, ScreensOfTheResultAtThreeWidthsAndRotated) {
   QApplication::processEvents();
   EXPECT_TRUE(testing_support::saveScreenImage(dialog->grab().toImage(),
                                                QStringLiteral("visual_check_barcode_data")));
+}
+
+}  // namespace
+}  // namespace visual_check_page_test
+
+namespace visual_check_page_test {
+namespace {
+
+TEST_F(PageTest, ALongPressTogglesPanZoomAndTheCursorFollows) {
+  openPage();
+  fillResult();
+  EXPECT_EQ(area().cursor().shape(), Qt::PointingHandCursor);
+  mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+  clock.advance(PictureArea1::LongPressMs);
+  mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::NoButton);
+  EXPECT_TRUE(controller->imagePanZoomActive);
+  EXPECT_EQ(area().cursor().shape(), Qt::ArrowCursor);
+  // A short click toggles nothing.
+  area().onShowRegionImages = [](const SelectableRect &) {};
+  click({300, 300});
+  EXPECT_TRUE(controller->imagePanZoomActive);
+}
+
+TEST_F(PageTest, TheWheelZoomsAboutThePointerWithinTheScaleRange) {
+  openPage();
+  fillResult();
+  const QPointF pointer(400, 300);
+  const QPointF under = area().viewportToCamera(pointer);
+  for (int i = 0; i < 40; ++i) {
+    QWheelEvent wheel(pointer, area().mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&area(), &wheel);
+  }
+  EXPECT_NEAR(controller->zoomValue, 8.0, 1e-4);
+  const QPointF still = area().viewportToCamera(pointer);
+  EXPECT_NEAR(still.x(), under.x(), 0.01);
+  EXPECT_NEAR(still.y(), under.y(), 0.01);
+}
+
+TEST_F(PageTest, APictureThatDoesNotDecodeLeavesThePreviousOneOnScreen) {
+  openPage();
+  fillResult();
+  const QImage before = area().grab().toImage();
+  controller->resultImageBytes = QByteArray("not a picture");
+  emit controller->changed();
+  QApplication::processEvents();
+  EXPECT_FALSE(area().showsNoImage());
+  EXPECT_EQ(area().grab().toImage(), before);
+}
+
+TEST_F(PageTest, TheBusyStateChangesOnlyWhileTheBarIsOnScreen) {
+  openPage();
+  visual_check::TopbarState &state = page->topbar()->state();
+  int rebuilds = 0;
+  QObject::connect(&state, &visual_check::TopbarState::changed, [&] { ++rebuilds; });
+  state._setOperationState(true, QStringLiteral("calibrating"));
+  EXPECT_TRUE(state._isOperating);
+  EXPECT_EQ(state._operationMessage, QStringLiteral("calibrating"));
+  EXPECT_EQ(rebuilds, 1);
+  state.mounted = false;
+  state._setOperationState(false);
+  EXPECT_TRUE(state._isOperating);
+  EXPECT_EQ(rebuilds, 1);
+}
+
+class VisualCheckPageOnRealDisplay : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    if (!testing_support::onRealDisplay())
+      GTEST_SKIP() << "needs a real X display (scripts/test runs this under Xvfb)";
+  }
+};
+
+TEST_F(VisualCheckPageOnRealDisplay, TheResultShowsAsDrawn) {
+  openPage({1280, 800});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  fillResult();
+  controller->resetPan();
+  testing_support::processEventsFor(20);
+  EXPECT_LT(testing_support::shownAgainstDrawn(*window, QStringLiteral("visual_check_page")),
+            testing_support::kScreenAllowedShare);
 }
 
 }  // namespace
