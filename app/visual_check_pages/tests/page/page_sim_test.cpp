@@ -100,6 +100,18 @@ TEST_P(PageBesideCameraTest, TheFetchButtonBringsTheResultAndSaysSo) {
   fetching.take();
 }
 
+// Before the first label the vision PC has no result: both tries miss.
+TEST_P(PageBesideCameraTest, AFetchBeforeAnyLabelFailsAndSaysSo) {
+  openPage();
+  pumpUntil([this] { return !controller->_refreshViewsInFlight; }, 20000);
+  RunningTask<void> fetching(page->topbar()->state()._fetchInspectionData());
+  pumpUntil([&] { return fetching.done(); }, 5000);
+  fetching.take();
+  EXPECT_FALSE(controller->resultImageBytes.has_value());
+  EXPECT_TRUE(logText().contains(QStringLiteral("][INFO] 获取校验数据失败: "))) << logText().toStdString();
+  EXPECT_TRUE(page->pictureArea()->showsNoImage());
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, PageBesideCameraTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "encrypted" : "plain"; });
 
