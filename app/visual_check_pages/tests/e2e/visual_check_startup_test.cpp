@@ -6,6 +6,7 @@
 #include "shell/menu_page_controller.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/responsive_function_button.h"
+#include "sidebar/sidebar_install.h"
 #include "testing/drawn_texts.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
@@ -21,6 +22,7 @@
 namespace {
 
 [[maybe_unused]] void (*const kPullVisualCheckPages)() = &visual_check_pages_install::install;
+[[maybe_unused]] void (*const kPullSidebar)() = &sidebar_install::install;
 
 const QByteArray kVisualStartupKey = QByteArrayLiteral("visual-check-k16");
 
@@ -79,6 +81,12 @@ TEST_F(VisualCheckOnStartup, PageSevenFetchesTheInspectionDataAndDrawsItsRegions
   window->resize(1920, 1080);
   window->show();
   ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
+  // Beside the sidebar of a window wider than 1200 (240 with the home page's divider):
+  // the bar, its line and the canvas.
+  testing_support::processEventsFor(3);
+  EXPECT_EQ(page()->width(), window->width() - 240);
+  EXPECT_EQ(page()->pictureArea()->width(), page()->width());
+  EXPECT_EQ(page()->pictureArea()->height(), page()->height() - 50);
   auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
   ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
 

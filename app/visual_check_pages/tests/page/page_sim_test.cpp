@@ -93,9 +93,10 @@ TEST_P(PageBesideCameraTest, TheFetchButtonBringsTheResultAndSaysSo) {
   EXPECT_FALSE(controller->selectableRects.isEmpty());
   controller->resetPan();
   stepClockSettled(300);  // the notice shows its outcome
-  if (!GetParam())
+  if (!GetParam()) {
     EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
                                                  QStringLiteral("visual_check_fetch_notice")));
+  }
   pumpUntil([&] { return fetching.done(); }, 5000);
   fetching.take();
 }
