@@ -4,17 +4,22 @@
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "link/sdk_reply_value.h"
+#include "visual_check/view_transform.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
-VisualCheckController::VisualCheckController() = default;
+VisualCheckController::VisualCheckController()
+    : transformationController(std::make_unique<TransformationController>()) {}
 
 VisualCheckController::~VisualCheckController() {
   onClose();
 }
 
 void VisualCheckController::onInit() {
+  // The canvas's own pan and pinch gestures publish matrices: the zoom display follows.
+  connect(transformationController.get(), &TransformationController::changed, this,
+          &VisualCheckController::_onTransformChanged, Qt::UniqueConnection);
   // Each loader runs on its own; none waits for another.
   _loadRotation();
   _loadProductSwitchPort();
@@ -23,7 +28,9 @@ void VisualCheckController::onInit() {
 }
 
 void VisualCheckController::onClose() {
-  // Nothing of this controller runs on its own yet: no timer, no server to stop.
+  // Nothing else of this controller runs on its own yet: no timer, no server to stop.
+  if (transformationController)
+    disconnect(transformationController.get(), nullptr, this, nullptr);
 }
 
 QCoro::Task<> VisualCheckController::_loadRotation() {

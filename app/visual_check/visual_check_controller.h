@@ -14,8 +14,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QSet>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -24,9 +26,12 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QFile;
 class SdkReplyValue;
+class QMatrix4x4;
+class TransformationController;
 struct VisualPassthroughReply;
 
 namespace visual_passthrough_codec {
@@ -152,6 +157,43 @@ class VisualCheckController : public QObject {
   QSet<QString> sentRectKeys;
   MouseMode mouseMode = MouseMode::normal;
   int rotationQuarterTurns = 0;
+  bool showNormalRects = true;
+  bool showAcceptedRects = true;
+  bool showBarcodeRects = true;
+  bool showErrorRects = true;
+  bool showNoVerifyRects = true;
+
+  // --- Main image view geometry. Camera rects turn by rotationQuarterTurns into
+  // display rects; the transform maps display to viewport coordinates.
+  std::unique_ptr<TransformationController> transformationController;
+  double zoomValue = 1.0;
+  double defaultZoomValue = 1.0;
+  double _lastSyncedScale = 0.0;
+  bool imagePanZoomActive = false;
+  bool _panClampInProgress = false;
+  // Set by the image canvas whenever it lays out.
+  QSizeF viewPortSize;
+  // Installed by the image toolbar: refreshes its zoom display from zoomValue.
+  std::function<void()> setStateZoomNum;
+  QSize displayImageSize() const;
+  QRectF originalToDisplayRect(const QRectF &rect) const;
+  QPointF displayToOriginalOffset(const QPointF &point) const;
+  // Records the zoom; without a viewport only that (and a console warning).
+  void zoomInOut(double zoom, std::optional<QSizeF> viewPortSize = std::nullopt);
+  void resetPan();
+  void rotateClockwise90();
+  QCoro::Task<> _saveRotationQuarterTurnsToPrefs();
+  // Centres the view on a camera rect, the zoom clamped to 1..8.
+  void jumpToRect(const QRectF &rect, double zoom);
+  // Pulls an image panned out of the band (x 0..vw, y 81..vh-30) back into sight.
+  void limitPanBoundaries(const QSizeF &viewport);
+  // "normal", "accepted", "barcode", "error" or "noVerify".
+  void toggleRectVisibility(const QString &category);
+  void resetAllRectVisibility();
+  void syncZoomValue(double scale);
+  // The canvas calls this after each frame it painted; runs what waited for it.
+  void frameDrawn();
+  void _runAfterNextFrame(std::function<void()> fn) { _afterNextFrame.push_back(std::move(fn)); }
 
   // The rect counts, computed on every read. Every entry of userAdhesionRects is
   // active (a withdrawn region leaves the list).
@@ -176,6 +218,11 @@ class VisualCheckController : public QObject {
   std::optional<QString> _ocrResyncGaveUpTemplateId;
   int _ocrResyncTransientFailures = 0;
   bool saveOcrImages = false;
+  // Settings the visual check page hands over (it reads them from the preferences).
+  bool onlyFetchErrorImages = false;
+  bool secondaryConfirmEnabled = false;
+  bool logStorageEnabled = false;
+  QString logStoragePath;
 
   // Sends the template unless it is invalid or the same as the last one accepted
   // (the template id alone does not count: a resend would let the golden drift).
@@ -292,10 +339,13 @@ class VisualCheckController : public QObject {
   QCoro::Task<> saveOffsetGolden();
   bool offsetTemplateChangedFromLastSubmitted(const OffsetTemplate &templ) const;
   int productSwitchPort = DefaultProductSwitchPort;
-  // Installed by the PLC service.
-  std::function<void()> onPlcSwitchFailed;
-  std::function<void()> onPeriodFail;
-  std::function<void()> onRepeatedFail;
+  // Installed by the PLC service; each completes when its writes are done.
+  // (register, value): one value into a PLC register.
+  std::function<QCoro::Task<>(int, int)> onPlcSwitchFailed;
+  // (minutes, failures): the alarm of too many failures within a window.
+  std::function<QCoro::Task<>(int, int)> onPeriodFail;
+  // (failures): the alarm of too many failures in a row.
+  std::function<QCoro::Task<>(int)> onRepeatedFail;
 
   QCoro::Task<bool> fetchCcImageFromPrinter();
   QCoro::Task<bool> fetchFrameViaPassthrough();
@@ -357,6 +407,9 @@ class VisualCheckController : public QObject {
   QCoro::Task<> _loadProductNameAndOrder();
   QCoro::Task<> _loadOffsetGoldenPath();
 
+  void _publishTransform(const QMatrix4x4 &matrix, bool notify);
+  void _onTransformChanged();
+  std::vector<std::function<void()>> _afterNextFrame;
   SharedOutcome<Completed> _visualCmdQueue = SharedOutcome<Completed>::completed({});
   std::unique_ptr<QFile> _passthroughLogFile;
   QString _documentsFolder;

@@ -1,9 +1,13 @@
-// Hands the visual check's controller row to the shell when the program's library is loaded.
+// Hands the visual check's controller and PLC link rows to the shell when the
+// program's library is loaded.
 #include "visual_check_pages/visual_check_pages_install.h"
 
 #include "core/service_locator.h"
 #include "shell/controller_registration.h"
+#include "shell/my_home_page.h"
+#include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/visual_verification_page.h"
 
 namespace visual_check_pages_install {
 
@@ -15,8 +19,19 @@ void registerVisualCheckController() {
   controller.onInit();
 }
 
+void registerPlcService() {
+  auto &locator = core::ServiceLocator::instance();
+  if (locator.isRegistered<PlcService>())
+    return;
+  auto &service = locator.put<PlcService>(std::make_unique<PlcService>(), {}, true);
+  service.onInit();
+}
+
 void install() {
   controller_registration::provide(QStringLiteral("VisualCheckController"), registerVisualCheckController);
+  controller_registration::provide(QStringLiteral("PlcService"), registerPlcService);
+  // Entry 7 of the home page: the visual check.
+  home_page_parts::setPage(7, [] { return new visual_check::visualcheckPage; });
 }
 
 namespace {

@@ -1,0 +1,136 @@
+// The real program (its start-up in-process, offscreen, on the test clock) with a
+// simulated camera printer on a loopback address of its own: page 7 is the visual
+// check, its fetch button brings the inspection result, says so, and the canvas draws
+// the result's regions.
+#include "printer_sim/printer_simulator.h"
+#include "shell/menu_page_controller.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "shell/widgets/responsive_function_button.h"
+#include "sidebar/sidebar_install.h"
+#include "testing/drawn_texts.h"
+#include "testing/saved_screens.h"
+#include "testing/source_dir.h"
+#include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/visual_area.h"
+#include "visual_check_pages/visual_check_pages_install.h"
+#include "visual_check_pages/visual_check_top_bar.h"
+#include "visual_check_pages/visual_verification_page.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+[[maybe_unused]] void (*const kPullVisualCheckPages)() = &visual_check_pages_install::install;
+[[maybe_unused]] void (*const kPullSidebar)() = &sidebar_install::install;
+
+const QByteArray kVisualStartupKey = QByteArrayLiteral("visual-check-k16");
+
+class VisualCheckOnStartup : public InProcessStartupTest {
+ protected:
+  VisualCheckOnStartup() : InProcessStartupTest(kVisualStartupKey) {}
+
+  void syncPrinters() override {
+    if (sim)
+      sim->sync();
+  }
+  void stopPrinters() override {
+    if (sim)
+      sim->stop();
+  }
+
+  // Until done, with time passing 50 ms a round.
+  bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      sim->sync();
+      testing_support::processEventsFor(2);
+    }
+    return done();
+  }
+
+  visual_check::visualcheckPage *page() const {
+    auto *found = window->findChild<visual_check::visualcheckPage *>();
+    return found && found->isVisible() ? found : nullptr;
+  }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+};
+
+TEST_F(VisualCheckOnStartup, PageSevenFetchesTheInspectionDataAndDrawsItsRegions) {
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::load(
+      testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
+  options.persona.statusIntervalMs = 0;
+  options.persona.camera["labels"] = printer_sim::Json::array();
+  options.channelKey = kVisualStartupKey;
+  sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+  QString error;
+  ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+  const QString ip = options.address.toString();
+  globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Camera"}, {"IP", ip.toStdString()}});
+  startApplication();
+  ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); })) << log.text().toStdString();
+  ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  ASSERT_TRUE(commandsIdle());
+
+  auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(7);
+  Q_UNUSED(selecting);
+  window->resize(1920, 1080);
+  window->show();
+  ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
+  // Beside the sidebar of a window wider than 1200 (240 with the home page's divider):
+  // the bar, its line and the canvas.
+  testing_support::processEventsFor(3);
+  EXPECT_EQ(page()->width(), window->width() - 240);
+  EXPECT_EQ(page()->pictureArea()->width(), page()->width());
+  EXPECT_EQ(page()->pictureArea()->height(), page()->height() - 50);
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({
+    "pass": false,
+    "adhesion": [[200, 40, 12, 10]],
+    "printError": [[60, 90, 10, 6]],
+    "details": [[60, 50, 10, 24]],
+    "barcode": [[40, 50, 80, 100]],
+    "barcodeTexts": ["ABC123"]
+  })")));
+  sim->inspectLabel();
+  ui_widgets::ResponsiveFunctionBtn *fetch = page()->topbar()->fetchButton();
+  ASSERT_TRUE(runWithTime([&] { return fetch->isUsable(); }));
+  const QPointF at(fetch->width() / 2.0, fetch->height() / 2.0);
+  QMouseEvent down(QEvent::MouseButtonPress, at, fetch->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(fetch, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, fetch->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(fetch, &up);
+
+  // The notice shows its outcome a moment after the fetch.
+  ASSERT_TRUE(runWithTime(
+      [&] {
+        return testing_support::drawnTexts(window.get()).contains(QStringLiteral("Inspection data fetched"));
+      },
+      200))
+      << log.text().toStdString();
+  ASSERT_TRUE(controller.resultImageBytes.has_value());
+  EXPECT_FALSE(controller.errorRects.isEmpty());
+  EXPECT_FALSE(controller.selectableRects.isEmpty());
+  EXPECT_FALSE(page()->pictureArea()->showsNoImage());
+  // The regions are drawn in their colours.
+  controller.jumpToRect(controller.errorRects[0].rect, 4);
+  testing_support::processEventsFor(3);
+  const QImage drawn = page()->pictureArea()->grab().toImage();
+  bool red = false;
+  for (int y = 0; y < drawn.height() && !red; y += 1)
+    for (int x = 0; x < drawn.width() && !red; x += 1)
+      red = drawn.pixel(x, y) == visual_area::RedRgb;
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("visual_check_startup")));
+}
+
+}  // namespace

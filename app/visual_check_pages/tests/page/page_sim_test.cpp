@@ -1,0 +1,119 @@
+// The page beside a simulated camera printer: the automatic refresh when the printer
+// is there from the start, and the fetch button with its notice and the result drawn.
+#include "core/memory_preferences.h"
+#include "shell/overlay_controllers.h"
+#include "shell/widgets/responsive_function_button.h"
+#include "testing/saved_screens.h"
+#include "visual_check/plc_service.h"
+#include "visual_check/tests/vision_sim/vision_sim_fixture.h"
+#include "visual_check_pages/visual_area.h"
+#include "visual_check_pages/visual_check_top_bar.h"
+#include "visual_check_pages/visual_verification_page.h"
+
+#include <QApplication>
+
+namespace {
+
+class PageBesideCameraTest : public command_sim::CommandSimTest {
+ protected:
+  void SetUp() override {
+    CommandSimTest::SetUp();
+    ASSERT_TRUE(documents.isValid());
+    auto &locator = core::ServiceLocator::instance();
+    controller = &locator.put<VisualCheckController>(std::make_unique<VisualCheckController>());
+    controller->setDocumentsFolder(documents.path());
+    controller->onInit();
+    locator.put<PlcService>(std::make_unique<PlcService>());
+    connectPrinter(vision_sim::cameraPersona(GetParam()));
+  }
+  void TearDown() override {
+    if (sim)
+      pumpUntil(
+          [this] { return controller->pendingVisualCommands == 0 && !controller->_refreshViewsInFlight; },
+          20000);
+    page = nullptr;
+    window.reset();
+    QApplication::processEvents();
+    core::ServiceLocator::instance().remove<PlcService>();
+    core::ServiceLocator::instance().remove<VisualCheckController>();
+    CommandSimTest::TearDown();
+  }
+  void openPage(QSize size = {1920, 1080}) {
+    window = std::make_unique<QWidget>();
+    window->resize(size);
+    shell::overlay_host::setRoot(window.get());
+    const int sidebar = visual_check::visualcheckPage::sidebarWidthFor(size.width());
+    page = new visual_check::visualcheckPage(nullptr, window.get());
+    page->setGeometry(sidebar, 0, size.width() - sidebar, size.height());
+    window->show();
+  }
+
+  QTemporaryDir documents;
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
+  VisualCheckController *controller = nullptr;
+  std::unique_ptr<QWidget> window;
+  visual_check::visualcheckPage *page = nullptr;
+};
+
+TEST_P(PageBesideCameraTest, APrinterConnectedAtOpeningIsRefreshedAtOnce) {
+  const qint64 openedAt = clock.nowMs();
+  openPage();
+  EXPECT_TRUE(page->autoRefreshStarted());
+  EXPECT_EQ(page->autoRefreshLooks(), 1);
+  EXPECT_EQ(clock.nowMs(), openedAt);  // no wait before the first look
+  pumpUntil([this] { return !controller->_refreshViewsInFlight; }, 20000);
+  QList<quint32> codes;
+  for (const auto &request : sim->visionPc().requests())
+    codes << request.code;
+  EXPECT_FALSE(codes.isEmpty());
+}
+
+TEST_P(PageBesideCameraTest, TheFetchButtonBringsTheResultAndSaysSo) {
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({
+    "pass": false,
+    "adhesion": [[200, 40, 12, 10], [230, 120, 8, 8]],
+    "printError": [[60, 90, 10, 6]],
+    "details": [[60, 50, 10, 24]],
+    "barcode": [[40, 50, 80, 100]],
+    "barcodeTexts": ["ABC123"],
+    "errorGroups": [[1, 60, 90, 10, 6]]
+  })")));
+  sim->inspectLabel();
+  openPage();
+  pumpUntil([this] { return !controller->_refreshViewsInFlight; }, 20000);
+  auto *fetch = page->topbar()->fetchButton();
+  ASSERT_TRUE(fetch->isUsable());
+  RunningTask<void> fetching(page->topbar()->state()._fetchInspectionData());
+  pumpUntil(
+      [&] { return controller->resultImageBytes.has_value() && controller->pendingVisualCommands == 0; },
+      20000);
+  EXPECT_FALSE(page->pictureArea()->showsNoImage());
+  EXPECT_FALSE(controller->errorRects.isEmpty());
+  EXPECT_FALSE(controller->selectableRects.isEmpty());
+  controller->resetPan();
+  stepClockSettled(300);  // the notice shows its outcome
+  if (!GetParam()) {
+    EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                                 QStringLiteral("visual_check_fetch_notice")));
+  }
+  pumpUntil([&] { return fetching.done(); }, 5000);
+  fetching.take();
+}
+
+// Before the first label the vision PC has no result: both tries miss.
+TEST_P(PageBesideCameraTest, AFetchBeforeAnyLabelFailsAndSaysSo) {
+  openPage();
+  pumpUntil([this] { return !controller->_refreshViewsInFlight; }, 20000);
+  RunningTask<void> fetching(page->topbar()->state()._fetchInspectionData());
+  pumpUntil([&] { return fetching.done(); }, 5000);
+  fetching.take();
+  EXPECT_FALSE(controller->resultImageBytes.has_value());
+  EXPECT_TRUE(logText().contains(QStringLiteral("][INFO] 获取校验数据失败: "))) << logText().toStdString();
+  EXPECT_TRUE(page->pictureArea()->showsNoImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PageBesideCameraTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "encrypted" : "plain"; });
+
+}  // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/clock.h"
+#include "visual_check/selectable_rect.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QDialog;
+class VisualCheckController;
+
+namespace visual_area {
+
+// The colour of a region on the canvas and in its comparison: skip-check black,
+// a template or print error red, an accepted region grey, any other green.
+QColor regionColor(const SelectableRect &region);
+
+inline constexpr QRgb RedRgb = 0xFFF44336;
+inline constexpr QRgb GreenRgb = 0xFF4CAF50;
+inline constexpr QRgb GreyRgb = 0xFF9E9E9E;
+inline constexpr QRgb BlueRgb = 0xFF2196F3;
+inline constexpr QRgb BlackRgb = 0xFF000000;
+inline constexpr qreal BorderWidth = 3;
+
+// Where a primary click lands, by the canvas's rules: the first category with a hit,
+// in the order accepted, error, normal, barcode, skip-check, operator-accepted.
+struct RegionHit {
+  enum class Action { comparison, barcodeData } action = Action::comparison;
+  SelectableRect region;
+};
+std::optional<RegionHit> hitAt(const VisualCheckController &controller, const QPointF &cameraPoint);
+
+// The barcode data dialog's texts of a region: its decoded text (empty: none), and
+// the position and size lines with the numbers truncated.
+struct BarcodeDataTexts {
+  QString content;
+  QString position;
+  QString size;
+};
+BarcodeDataTexts barcodeDataTexts(const VisualCheckController &controller, const SelectableRect &region);
+// The barcode data dialog, 400 wide, not yet shown.
+QDialog *makeBarcodeDataDialog(const VisualCheckController &controller, const SelectableRect &region,
+                               QWidget *parent);
+
+}  // namespace visual_area
+
+// The image area of the visual check page: the inspection image turned by the
+// controller's rotation and placed by its transform, the region layers over it, wheel
+// zoom about the pointer, drag panning, and the region under a click opened. All
+// inspection state is the controller's; the canvas redraws at every notification.
+class PictureArea1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PictureArea1(QWidget *parent = nullptr);
+  ~PictureArea1() override;
+
+  QSizeF getSize() const { return size(); }
+  void zoomInOut(double scale);
+
+  // What a click on a region opens; the page's dialogs by default.
+  std::function<void(const SelectableRect &region)> onShowRegionImages;
+  std::function<void(const SelectableRect &region)> onShowBarcodeData;
+
+  // Viewport position to camera coordinates (through the transform and the rotation).
+  QPointF viewportToCamera(const QPointF &viewportPoint) const;
+  // Whether the picture shown is the no-image asset.
+  bool showsNoImage() const { return _picture.isNull(); }
+
+  static constexpr double MinScale = 0.1;
+  static constexpr double MaxScale = 8.0;
+  static constexpr qint64 LongPressMs = 500;
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+
+ private:
+  void _onControllerChanged();
+  void _publish(const QTransform &viewportMove);
+  void _showRegionImages(const SelectableRect &region);
+  void _showBarcodeDataDialog(const SelectableRect &region);
+  void _cancelLongPress();
+
+  VisualCheckController *_controller = nullptr;
+  // The decoded picture and the bytes it came from; the previous one stays until a new
+  // one decodes.
+  QImage _picture;
+  QByteArray _pictureBytes;
+  QImage _noImage;
+  bool _dragging = false;
+  bool _moved = false;
+  QPointF _pressAt;
+  QPointF _lastDragAt;
+  core::TimerId _longPressTimer = 0;
+  bool _frameNoticePending = false;
+};

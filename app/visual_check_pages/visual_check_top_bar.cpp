@@ -1,0 +1,115 @@
+#include "visual_check_pages/visual_check_top_bar.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "printers/printers_controller.h"
+#include "shell/widgets/responsive_function_button.h"
+#include "shell/widgets/topbar_text.h"
+#include "shell/widgets/ui_style.h"
+#include "visual_check/visual_check_controller.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace visual_check {
+
+namespace {
+
+constexpr int kTitleGap = 12;
+constexpr int kAfterTitleGap = 5;
+constexpr int kRightEndGap = 60;
+
+}  // namespace
+
+Topbar::Topbar(QWidget *parent) : QWidget(parent) {
+  setFixedHeight(Height);
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(kTitleGap, 0, 0, 0);
+  layout->setSpacing(kAfterTitleGap);
+  _title = new ui_widgets::TopbarText(
+      {.title = QStringLiteral("Cortalis"),
+       .subtitle = QStringLiteral("ZANTOR Online Visual Inspection System V1.0.0")},
+      this);
+  _title->setCursor(Qt::PointingHandCursor);
+  layout->addWidget(_title);
+
+  _row = new QScrollArea(this);
+  _row->setFrameShape(QFrame::NoFrame);
+  _row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  _row->setWidgetResizable(true);
+  // The row stands on the bar's dark background.
+  QPalette dark = _row->palette();
+  dark.setColor(QPalette::Window, QColor::fromRgba(ui_widgets::colors::topbarBack));
+  _row->setPalette(dark);
+  _row->viewport()->setPalette(dark);
+  _row->viewport()->setAutoFillBackground(true);
+  _rowContent = new QWidget;
+  _rowContent->setPalette(dark);
+  _rowContent->setAutoFillBackground(true);
+  auto *row = new QHBoxLayout(_rowContent);
+  row->setContentsMargins(0, 0, kRightEndGap, 0);
+  row->setSpacing(15);
+  row->addStretch(1);  // right-aligned
+  _fetch = new ui_widgets::ResponsiveFunctionBtn({}, _rowContent);
+  row->addWidget(_fetch, 0, Qt::AlignVCenter);
+  _row->setWidget(_rowContent);
+  layout->addWidget(_row, 1);
+
+  if (auto *controller = core::ServiceLocator::instance().tryFind<VisualCheckController>())
+    connect(controller, &VisualCheckController::changed, this, &Topbar::rebuild);
+  if (auto *printers = core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"))) {
+    _printers = printers;
+    connect(printers, &PrintersController::changed, this, &Topbar::rebuild);
+  }
+  connect(&_state, &TopbarState::changed, this, &Topbar::rebuild);
+  _state.mounted = true;
+  rebuild();
+  _state.initState();
+}
+
+Topbar::~Topbar() {
+  _state.mounted = false;
+}
+
+void Topbar::rebuild() {
+  const QString label = i18n::tr(QStringLiteral("visualCheckFetchInspectionData"));
+  ui_widgets::FunctionButtonBase::Params base;
+  base.label = label;
+  base.iconAsset = QStringLiteral("assets/pages/visualcheck/initialize.svg");
+  base.iconPadding = QMarginsF(4, 4, 4, 4);
+  base.active = globals::isConnected;
+  base.onPressed = [this]() -> QCoro::Task<void> { return _state._fetchInspectionData(); };
+  _fetch->setParams({.base = base, .compact = _compact});
+  _rowContent->adjustSize();
+  // The row starts at its right end.
+  _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
+}
+
+void Topbar::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  const bool compact = _row->width() < CompactBelowWidth;
+  if (compact != _compact) {
+    _compact = compact;
+    rebuild();
+  }
+  _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
+}
+
+void Topbar::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor::fromRgba(ui_widgets::colors::topbarBack));
+}
+
+int Topbar::rowScrollValue() const {
+  return _row->horizontalScrollBar()->value();
+}
+
+int Topbar::rowScrollMaximum() const {
+  return _row->horizontalScrollBar()->maximum();
+}
+
+}  // namespace visual_check

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "visual_check_pages/visual_check_top_bar_state.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace ui_widgets {
+class ResponsiveFunctionBtn;
+class TopbarText;
+}  // namespace ui_widgets
+
+namespace visual_check {
+
+// The bar at the top of the visual check page: the title and, right-aligned in a row
+// that scrolls, the fetch button (and the menus of later steps). It follows the
+// controller and the desktop printer list; all state is its TopbarState's.
+class Topbar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Topbar(QWidget *parent = nullptr);
+  ~Topbar() override;
+
+  // 48.5 in the design; the page gives it a whole 49 px.
+  static constexpr int Height = 49;
+  static constexpr int CompactBelowWidth = 690;
+
+  TopbarState &state() { return _state; }
+  ui_widgets::ResponsiveFunctionBtn *fetchButton() const { return _fetch; }
+  ui_widgets::TopbarText *title() const { return _title; }
+  bool isCompact() const { return _compact; }
+  // The row's scroll position and its end (the row starts scrolled to its right end).
+  int rowScrollValue() const;
+  int rowScrollMaximum() const;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+
+ private:
+  void rebuild();
+
+  TopbarState _state;
+  ui_widgets::TopbarText *_title = nullptr;
+  QScrollArea *_row = nullptr;
+  QWidget *_rowContent = nullptr;
+  ui_widgets::ResponsiveFunctionBtn *_fetch = nullptr;
+  bool _compact = false;
+  QPointer<QObject> _printers;
+};
+
+}  // namespace visual_check

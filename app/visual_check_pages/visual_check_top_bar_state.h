@@ -1,0 +1,125 @@
+#pragma once
+
+#include "visual_check/plc_service.h"
+
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class VisualCheckController;
+
+namespace visual_check {
+
+// The visual check top bar's state: the page's local settings (image and log storage,
+// result reporting, the NG alarm rules, the second confirmation) kept in the
+// preferences, the PLC settings reached through the registered PlcService, and the
+// bar's busy state. "changed" asks the bar to rebuild. Main thread only.
+class TopbarState : public QObject {
+  Q_OBJECT
+
+ public:
+  // Preference keys of the page's own settings (the PLC link's are PlcService's).
+  static inline const QString ImageStorageEnabledKey = QStringLiteral("visual_check_image_storage_enabled");
+  static inline const QString ImageStoragePathKey = QStringLiteral("visual_check_image_storage_path");
+  static inline const QString OnlyFetchErrorImagesKey =
+      QStringLiteral("visual_check_only_fetch_error_images");
+  static inline const QString OnlySaveErrorImagesKey = QStringLiteral("visual_check_only_save_error_images");
+  static inline const QString SaveOcrImagesKey = QStringLiteral("visual_check_save_ocr_images");
+  static inline const QString LogStoragePathKey = QStringLiteral("visual_check_log_storage_path");
+  static inline const QString LogStorageEnabledKey = QStringLiteral("visual_check_log_storage_enabled");
+  static inline const QString PrinterIdKey = QStringLiteral("visual_check_send_printer_id");
+  static inline const QString EqIdKey = QStringLiteral("visual_check_send_eq_id");
+  static inline const QString SendAddressKey = QStringLiteral("visual_check_send_address");
+  static inline const QString ContinuousNgThresholdKey =
+      QStringLiteral("visual_check_plc_continuous_ng_threshold");
+  static inline const QString WindowMinutesKey = QStringLiteral("visual_check_plc_window_minutes");
+  static inline const QString WindowFailThresholdKey =
+      QStringLiteral("visual_check_plc_window_fail_threshold");
+  static inline const QString ContinuousNgEnabledKey =
+      QStringLiteral("visual_check_plc_continuous_ng_enabled");
+  static inline const QString WindowNgEnabledKey = QStringLiteral("visual_check_plc_window_ng_enabled");
+  static inline const QString SecondaryConfirmEnabledKey =
+      QStringLiteral("visual_check_secondary_confirm_enabled");
+
+  // Starts the load.
+  void initState();
+  // True while the bar is on screen; a rebuild is asked for only then.
+  bool mounted = false;
+
+  bool _isOperating = false;
+  QString _operationMessage;
+  QString _imageStoragePath;
+  bool _imageStorageEnabled = false;
+  bool _onlySaveErrorImages = false;
+  bool _saveOcrImages = false;
+  QString _logStoragePath;
+  bool _logStorageEnabled = false;
+  QString _productName;
+  bool _onlyFetchErrorImages = false;
+  QString _printerId;
+  QString _eqId;
+  QString _sendAddress;
+  bool _sendSettingsDialogOpen = false;
+  int _continuousNgThreshold = 3;
+  int _windowMinutes = 1;
+  int _windowFailThreshold = 3;
+  int _continuousNgCount = 0;
+  bool _continuousNgAlarmSent = false;
+  bool _windowNgAlarmSent = false;
+  QList<QDateTime> _ngTimestamps;
+  bool _continuousNgEnabled = true;
+  bool _windowNgEnabled = true;
+  int _titleClickCount = 0;
+  std::optional<QDateTime> _lastTitleClickTime;
+  bool _secondaryConfirmEnabled = false;
+
+  // --- The PLC settings, held by the registered PlcService (each throws
+  // std::logic_error when none is registered). Only the send flag notifies.
+  PlcService &_plcService() const;
+  bool _isSendEnabled() const { return _plcService().isSendEnabled(); }
+  void _setIsSendEnabled(bool value) { _plcService().setSendEnabled(value); }
+  bool _plcEnabled() const { return _plcService().plcEnabled; }
+  void _setPlcEnabled(bool value) { _plcService().plcEnabled = value; }
+  QString _plcIp() const { return _plcService().plcIp; }
+  void _setPlcIp(const QString &value) { _plcService().plcIp = value; }
+  int _plcPort() const { return _plcService().plcPort; }
+  void _setPlcPort(int value) { _plcService().plcPort = value; }
+  bool _plcHeartbeatEnabled() const { return _plcService().plcHeartbeatEnabled; }
+  void _setPlcHeartbeatEnabled(bool value) { _plcService().plcHeartbeatEnabled = value; }
+  int _plcHeartbeatIntervalMs() const { return _plcService().plcHeartbeatIntervalMs; }
+  void _setPlcHeartbeatIntervalMs(int value) { _plcService().plcHeartbeatIntervalMs = value; }
+  PlcValueType _plcValueType() const { return _plcService().plcValueType; }
+  void _setPlcValueType(PlcValueType value) { _plcService().plcValueType = value; }
+  // Sending and the PLC both on.
+  bool _plcAllowed() const;
+
+  QCoro::Task<> _loadLocalSettings();
+  QCoro::Task<> _saveLocalSettings();
+  void _syncSettingsToController();
+  QCoro::Task<> _initializeDefaultPath();
+  void _restartPlcHeartbeat();
+  void _resetPlc0x10Detection();
+  void _setOperationState(bool running, const QString &message = {});
+
+  // The fetch button's action: the frame and full result, then the feature views,
+  // with the bottom panel.
+  QCoro::Task<> _fetchInspectionData();
+  // The panel's message: the fetching text, with a note when a vision command is busy.
+  QString _fetchingMessage() const;
+
+  // Sees every debug line the state writes (debug entries are not kept by the log).
+  std::function<void(const QString &)> debugListener;
+
+ signals:
+  void changed();
+
+ private:
+  void _debug(const QString &text);
+};
+
+}  // namespace visual_check

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QWidget>
+
+namespace shell {
+class OverlayControllers;
+}
+class PictureArea1;
+class VisualCheckController;
+
+namespace visual_check {
+
+class Topbar;
+
+// The visual check page, page 7 of the home page: the top bar, a 1 px line and the
+// image area. It refreshes the inspection views once when a printer is connected
+// after it opened.
+class visualcheckPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit visualcheckPage(shell::OverlayControllers *overlays = nullptr, QWidget *parent = nullptr);
+  ~visualcheckPage() override;
+
+  // The sidebar beside the page: 240 wide when the window is wider than 1200, else 53.
+  static int sidebarWidthFor(int windowWidth) { return windowWidth > 1200 ? 240 : 53; }
+  static constexpr int LineHeight = 1;
+  static constexpr int MaxAutoRefreshLooks = 16;
+  static constexpr qint64 AutoRefreshLookMs = 500;
+
+  Topbar *topbar() const { return _topbar; }
+  PictureArea1 *pictureArea() const { return _pictureArea; }
+  shell::OverlayControllers *overlays() const { return _overlays; }
+  bool autoRefreshStarted() const { return _autoRefreshStarted; }
+  // How often the automatic refresh has looked at the connection.
+  int autoRefreshLooks() const { return _autoRefreshLooks; }
+
+  QCoro::Task<> _scheduleAutoRefresh();
+
+ protected:
+  // The application-wide key handler (the view shortcuts).
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  shell::OverlayControllers *_overlays;
+  VisualCheckController *_controller = nullptr;
+  Topbar *_topbar = nullptr;
+  PictureArea1 *_pictureArea = nullptr;
+  bool _autoRefreshStarted = false;
+  int _autoRefreshLooks = 0;
+};
+
+}  // namespace visual_check
