@@ -483,7 +483,8 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_queueFlush() {
     co_return false;
   }
   try {
-    const bool written = co_await _flushToDisk();
+    auto flushing = _flushToDisk();
+    const bool written = co_await flushing;
     mine.complete();
     co_return written;
   } catch (...) {

@@ -97,6 +97,8 @@ class InMemoryLabelDraftStore : public QObject {
 
   // Writes everything now, after any write under way; true when it was all written.
   QCoro::Task<bool> flushNow();
+  // Completes when every flush queued so far has ended.
+  core::Completion writesDone() const { return _flushChain; }
   const std::optional<QString> &lastPersistError() const { return _lastPersistError; }
   bool isWritePending() const { return _flushTimer.isActive(); }
   bool isRestoreFinished() const { return _restoreFinished; }

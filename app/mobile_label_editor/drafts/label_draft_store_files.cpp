@@ -178,17 +178,21 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_writeWithWriter() {
     drafts.emplace(record->id, *record);
   }
   const Writer writer = _writer;
-  co_return co_await writer(drafts);
+  auto writing = writer(drafts);
+  co_return co_await writing;
 }
 
 QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
   QPointer<InMemoryLabelDraftStore> self(this);
-  co_await core::Completion(_restoreCompleter);
+  // Awaited as named values: GCC 12 mishandles temporaries inside co_await expressions.
+  const core::Completion restored = _restoreCompleter;
+  co_await restored;
   if (!self) {
     co_return false;
   }
   if (_writer) {
-    co_return co_await _writeWithWriter();
+    auto writing = _writeWithWriter();
+    co_return co_await writing;
   }
   _ensurePersistPath();
   if (!_indexPath || !_draftsDirPath) {
@@ -226,9 +230,10 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
   const QString indexPath = *_indexPath;
   // Encoding, encryption and the fsyncs of every file run on a worker: the main loop
   // keeps serving the user meanwhile.
-  const FlushResult result = co_await QtConcurrent::run([files, folder, indexPath, copies, indexBytes] {
+  QFuture<FlushResult> writing = QtConcurrent::run([files, folder, indexPath, copies, indexBytes] {
     return writeDraftFiles(*files, folder, indexPath, copies, indexBytes);
   });
+  const FlushResult result = co_await writing;
   if (!self) {
     co_return false;
   }
@@ -243,8 +248,9 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
         keep.insert(QStringLiteral("recovery_") + record->id);
       }
     }
-    co_await QtConcurrent::run(
+    QFuture<void> cleaning = QtConcurrent::run(
         [files, folder, ids, keep] { _deleteOrphanedDraftStorage(*files, folder, ids, keep); });
+    co_await cleaning;
     if (!self) {
       co_return false;
     }
@@ -325,13 +331,17 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreFromDisk() {
   QPointer<InMemoryLabelDraftStore> self(this);
   _ensurePersistPath();
   if (!_indexPath) {
+    // Nothing on disk was seen: should the folder come back later in this run, its
+    // drafts are no orphans to delete.
+    _restoreComplete = false;
     _restoreFinished = true;
     _restoreCompleter.complete();
     co_return;
   }
   std::exception_ptr failure;
   try {
-    co_await _restoreIndex();
+    auto restoring = _restoreIndex();
+    co_await restoring;
   } catch (...) {
     failure = std::current_exception();
   }
@@ -420,12 +430,14 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
     const auto spec = _normalizedSnapshot(fileSpec);
     Snapshot content;
     if (auto normalized = _normalizedSnapshot(fileContent)) {
-      content = co_await _hydrateContentMedia(id, std::make_shared<const Json>(std::move(*normalized)));
+      auto hydrating = _hydrateContentMedia(id, std::make_shared<const Json>(std::move(*normalized)));
+      content = co_await hydrating;
     }
     Snapshot recovery;
     if (auto normalized = _normalizedSnapshot(fileRecovery)) {
-      recovery = co_await _hydrateContentMedia(QStringLiteral("recovery_") + id,
-                                               std::make_shared<const Json>(std::move(*normalized)));
+      auto hydrating = _hydrateContentMedia(QStringLiteral("recovery_") + id,
+                                            std::make_shared<const Json>(std::move(*normalized)));
+      recovery = co_await hydrating;
     }
     if (!self) {
       co_return;
@@ -436,7 +448,7 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
 
     const IndexEntryFields fields = readIndexEntry(entry);
     if (!fields.wrongTyped.isEmpty()) {
-      Logger::warning(
+      Logger::error(
           QStringLiteral("[LabelDraftStore/_restoreFromDisk] 草稿索引条目字段类型不符，已按缺省值读取。id=") +
           id + QStringLiteral(", 字段=") + fields.wrongTyped.join(QLatin1Char(',')));
       needsRewrite = true;
