@@ -178,7 +178,8 @@ std::shared_ptr<LabelDraftFileSystem> LabelDraftFileSystem::disk() {
 
 namespace label_draft_file_system {
 
-void writeAtomically(LabelDraftFileSystem &files, const QString &path, const QByteArray &bytes) {
+void writeAtomically(LabelDraftFileSystem &files, const QString &path, const QByteArray &bytes,
+                     bool syncFolder) {
   const QString temporary = path + QStringLiteral(".tmp");
   files.writeSynced(temporary, bytes);
   try {
@@ -190,7 +191,9 @@ void writeAtomically(LabelDraftFileSystem &files, const QString &path, const QBy
     }
     files.rename(temporary, path);
   }
-  files.syncFolder(folderOf(path));
+  if (syncFolder) {
+    files.syncFolder(folderOf(path));
+  }
 }
 
 }  // namespace label_draft_file_system

@@ -55,8 +55,10 @@ namespace label_draft_file_system {
 
 // Writes path + ".tmp", flushed to the device, and renames it over path; when that
 // rename fails, deletes path and renames again. A failed write leaves the old file
-// intact; a failed second rename leaves the new content in the ".tmp" file. Throws
-// LabelDraftFileError.
-void writeAtomically(LabelDraftFileSystem &files, const QString &path, const QByteArray &bytes);
+// intact; a failed second rename leaves the new content in the ".tmp" file. Then the
+// folder is flushed, unless the caller writes several files there and flushes it once
+// after the last (syncFolder false). Throws LabelDraftFileError.
+void writeAtomically(LabelDraftFileSystem &files, const QString &path, const QByteArray &bytes,
+                     bool syncFolder = true);
 
 }  // namespace label_draft_file_system

@@ -275,8 +275,10 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
       file = RfidPasswordCodec::encryptTree(std::move(file));
       label_draft_file_system::writeAtomically(
           files, folder + QLatin1Char('/') + copy.id + QStringLiteral(".json"),
-          QByteArray::fromStdString(SerializationManager::encodeLabelJson(file)));
+          QByteArray::fromStdString(SerializationManager::encodeLabelJson(file)), /*syncFolder=*/false);
     }
+    // One flush of the folder for all draft files, before the index that lists them.
+    files.syncFolder(folder);
     label_draft_file_system::writeAtomically(files, indexPath, indexBytes);
   } catch (...) {
     return {errorTextOf(std::current_exception())};
