@@ -152,10 +152,11 @@ TEST_F(LabelDraftFiles, ARestartRestoresNamesFlagsOrderAndTheCurrentDraft) {
 TEST_F(LabelDraftFiles, TheIndexRestoresWithoutItsDamagedParts) {
   const struct {
     const char *name;
-    QByteArray index;
+    std::optional<QByteArray> index;
     std::vector<QString> listed;
   } cases[] = {
-      {"an empty index", "", {}},
+      {"no index", std::nullopt, {}},
+      {"an empty index", QByteArray(), {}},
       {"no drafts key", R"({"currentDraftId":"draft_1"})", {}},
       {"entries that are no map or lack a safe id",
        indexOf({"5", R"({"name":"x"})", R"({"id":""})", R"({"id":"a.b"})", R"({"id":"a b"})", R"({"id":7})",
@@ -168,7 +169,9 @@ TEST_F(LabelDraftFiles, TheIndexRestoresWithoutItsDamagedParts) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     QDir(draftsPath()).removeRecursively();
-    writeDraftsFile(QStringLiteral("index.json"), c.index);
+    if (c.index) {
+      writeDraftsFile(QStringLiteral("index.json"), *c.index);
+    }
     auto store = startStore();
     std::vector<QString> names;
     for (const auto &record : store->draftList()) {
@@ -274,6 +277,18 @@ TEST_F(LabelDraftFiles, AFileNamedByAnUnsafeIdMakesTheRestoreConservative) {
                                             "进入保守模式（不再清理孤儿）。孤儿 id=a.b，已还原 1 份")));
   ASSERT_TRUE(flush(*store));
   EXPECT_TRUE(draftsFileExists(QStringLiteral("a.b.json")));
+}
+
+TEST_F(LabelDraftFiles, AFolderThatCannotBeListedMakesTheRestoreConservative) {
+  writeDraftsFile(QStringLiteral("index.json"), indexOf({entryJson("draft_1", "One")}));
+  files->failLists(QStringLiteral("label_drafts"));
+  auto store = startStore();
+  EXPECT_EQ(store->draftList().size(), 1u);
+  EXPECT_FALSE(store->isRestoreComplete());
+  EXPECT_TRUE(
+      consoleText().contains(QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
+                                            "核对草稿目录失败，按最保守处理（保留孤儿）。错误=cannot list ") +
+                             draftsPath() + QStringLiteral(": Permission denied")));
 }
 
 TEST_F(LabelDraftFiles, DraftFilesWithoutAnIndexAreKept) {

@@ -39,6 +39,11 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
     _renameSuffix = suffix;
     _renameFailures = count;
   }
+  // Listing a folder whose path ends in suffix fails.
+  void failLists(const QString &suffix) {
+    QMutexLocker lock(&_mutex);
+    _listSuffix = suffix;
+  }
   int writesOf(const QString &name) const {
     QMutexLocker lock(&_mutex);
     return _writes.value(name);
@@ -74,7 +79,15 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
   void removeTree(const QString &path) override { _disk->removeTree(path); }
   void syncFolder(const QString &path) override { _disk->syncFolder(path); }
   void makePath(const QString &path) override { _disk->makePath(path); }
-  std::vector<Entry> list(const QString &folder) override { return _disk->list(folder); }
+  std::vector<Entry> list(const QString &folder) override {
+    {
+      QMutexLocker lock(&_mutex);
+      if (!_listSuffix.isEmpty() && folder.endsWith(_listSuffix)) {
+        throw LabelDraftFileError("cannot list " + folder.toStdString() + ": Permission denied");
+      }
+    }
+    return _disk->list(folder);
+  }
 
  private:
   std::shared_ptr<LabelDraftFileSystem> _disk = LabelDraftFileSystem::disk();
@@ -84,6 +97,7 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
   int _writeFailures = 0;
   QString _renameSuffix;
   int _renameFailures = 0;
+  QString _listSuffix;
   std::atomic<int> _renames{0};
 };
 
