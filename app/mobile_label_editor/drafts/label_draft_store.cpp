@@ -275,9 +275,12 @@ std::optional<QString> InMemoryLabelDraftStore::duplicateDraft(const QString &id
       source->hasEnteredContentEditor || source->content != nullptr || source->recoveryContent != nullptr;
   copy->hasEverHadMeaningfulContent = source->hasEverHadMeaningfulContent;
   const QString newId = copy->id;
+  const auto sourceThumb = source->thumbPath;
   _drafts.push_back(std::move(copy));
   emit draftsChanged();
   _scheduleFlush();
+  // Not awaited: the duplicate is listed at once, its thumbnail follows.
+  _copyThumbFile(sourceThumb, newId);
   return newId;
 }
 

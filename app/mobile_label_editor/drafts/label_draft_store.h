@@ -12,10 +12,12 @@
 #include "core/timer.h"
 #include "mobile_label_editor/drafts/label_draft_record.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -88,6 +90,12 @@ class InMemoryLabelDraftStore : public QObject {
   bool hasRecoverySnapshot() const;
   void markContentEditorEntered();
 
+  // Stores the draft's thumbnail PNG as a new file; false (and a log line) when it could
+  // not be written or the draft went away meanwhile.
+  QCoro::Task<bool> saveThumbnail(const QString &id, QByteArray png);
+  // Forgets and deletes the draft's thumbnail.
+  void clearThumbnail(const QString &id);
+
   // Deletions on leaving a screen, of the current draft only.
   // Neither a spec nor committed content (a recovery snapshot does not count).
   void deleteCurrentIfEmpty();
@@ -97,8 +105,8 @@ class InMemoryLabelDraftStore : public QObject {
 
   // Writes everything now, after any write under way; true when it was all written.
   QCoro::Task<bool> flushNow();
-  // Completes when every flush queued so far has ended.
-  core::Completion writesDone() const { return _flushChain; }
+  // Ends when every flush queued and every thumbnail copy started so far have ended.
+  QCoro::Task<> writesDone();
   const std::optional<QString> &lastPersistError() const { return _lastPersistError; }
   bool isWritePending() const { return _flushTimer.isActive(); }
   bool isRestoreFinished() const { return _restoreFinished; }
@@ -106,6 +114,8 @@ class InMemoryLabelDraftStore : public QObject {
   bool isRestoreComplete() const { return _restoreComplete; }
 
   static bool _isSafeDraftId(const QString &id);
+  // Not empty, and neither "/", "\" nor "..": a name inside its media folder.
+  static bool _draftMediaNameIsSafe(const QString &name);
 
  signals:
   void currentDraftIdChanged();
@@ -124,11 +134,13 @@ class InMemoryLabelDraftStore : public QObject {
   // Signals the refresh and schedules the delayed write.
   void save();
   std::shared_ptr<LabelDraftRecord> removeRecord(const QString &id);
+  std::shared_ptr<LabelDraftRecord> sharedRecord(const QString &id) const;
   std::vector<DraftPersistenceSnapshot> persistenceSnapshots() const;
 
   QString _newDraftId() const;
   QString _uniqueCopyName(const QString &name) const;
   void _deleteThumbFile(const std::optional<QString> &path);
+  QCoro::Task<> _copyThumbFile(std::optional<QString> sourcePath, QString newId);
   std::optional<QString> _thumbsDir();
   void _scheduleFlush();
   QCoro::Task<bool> _queueFlush();
@@ -142,6 +154,19 @@ class InMemoryLabelDraftStore : public QObject {
   void _quarantineCorruptIndex(const QString &path);
   void _evaluateRestoreCompleteness();
   QCoro::Task<Snapshot> _hydrateContentMedia(const QString &key, Snapshot snapshot);
+  // The media half (label_draft_store_media.cpp); run on workers. Values kept inline
+  // because they are not Base64 are added to inlineKept.
+  static nlohmann::ordered_json _externalizeContentMedia(LabelDraftFileSystem &files,
+                                                         const QString &draftsDir, const QString &key,
+                                                         const nlohmann::ordered_json &snapshot,
+                                                         QStringList &inlineKept);
+  static nlohmann::ordered_json _externalizeDraftMediaJob(LabelDraftFileSystem &files,
+                                                          const nlohmann::ordered_json &content,
+                                                          const QString &mediaPath, QStringList &inlineKept);
+  static nlohmann::ordered_json _hydrateDraftMediaJob(LabelDraftFileSystem &files,
+                                                      const nlohmann::ordered_json &content,
+                                                      const QString &mediaPath);
+  static bool _hasMediaReferences(const nlohmann::ordered_json &content);
   static std::optional<nlohmann::ordered_json> _normalizedSnapshot(const nlohmann::ordered_json *value);
   static FlushResult writeDraftFiles(LabelDraftFileSystem &files, const QString &folder,
                                      const QString &indexPath,
@@ -170,4 +195,9 @@ class InMemoryLabelDraftStore : public QObject {
   core::Completion _restoreCompleter;
   // Where the restore inserts its next record.
   std::size_t _restoredCount = 0;
+  // Thumbnail copies under way, and the completion of the moment they all end.
+  int _thumbCopies = 0;
+  core::Completion _thumbCopiesDone = core::Completion::completed();
+  // Media values kept inline, logged once each.
+  QSet<QString> _reportedInlineMedia;
 };

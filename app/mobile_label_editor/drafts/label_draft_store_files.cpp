@@ -44,13 +44,13 @@ QString errorTextOf(const std::exception_ptr &error) {
   }
 }
 
-QString labelNameOf(const std::optional<Json> &snapshot) {
-  const Json *name = snapshot ? fileMember(&*snapshot, "labelName") : nullptr;
+QString labelNameOf(const Json *snapshot) {
+  const Json *name = fileMember(snapshot, "labelName");
   return name && name->is_string() ? QString::fromStdString(name->get<std::string>()) : QString();
 }
 
 // True when the file's "labelName" is not already the normalised text it is read as.
-bool storedLabelNameDiffers(const Json *fileSnapshot, const std::optional<Json> &normalized) {
+bool storedLabelNameDiffers(const Json *fileSnapshot, const Json *normalized) {
   const Json *raw = fileMember(fileSnapshot, "labelName");
   if (!raw) {
     return false;
@@ -123,6 +123,8 @@ struct InMemoryLabelDraftStore::DraftPersistenceSnapshot {
 
 struct InMemoryLabelDraftStore::FlushResult {
   std::optional<QString> error;
+  // "<media key>/<file name>" of each image or page kept inline as it is not Base64.
+  QStringList inlineKept;
 };
 
 bool InMemoryLabelDraftStore::_isSafeDraftId(const QString &id) {
@@ -255,6 +257,14 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
       co_return false;
     }
   }
+  for (const QString &kept : result.inlineKept) {
+    if (!_reportedInlineMedia.contains(kept)) {
+      _reportedInlineMedia.insert(kept);
+      Logger::error(QStringLiteral("[LabelDraftStore/_externalizeDraftMediaJob] 媒体数据不是有效的 "
+                                   "Base64，已原样保留在草稿文件中。") +
+                    QStringLiteral("key/文件=") + kept);
+    }
+  }
   setLastPersistError(result.error);
   co_return !result.error;
 }
@@ -262,6 +272,7 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
 InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     LabelDraftFileSystem &files, const QString &folder, const QString &indexPath,
     const std::vector<DraftPersistenceSnapshot> &copies, const QByteArray &indexBytes) {
+  FlushResult outcome;
   try {
     for (const auto &copy : copies) {
       // A draft whose file could not be read keeps that file as it is.
@@ -270,8 +281,22 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
       }
       Json file = Json::object();
       file["spec"] = snapshotOrNull(copy.spec);
-      file["content"] = snapshotOrNull(copy.content);
-      file["recoveryContent"] = snapshotOrNull(copy.recoveryContent);
+      file["content"] = nullptr;
+      file["recoveryContent"] = nullptr;
+      const auto externalized = [&](const Snapshot &snapshot, const QString &key) {
+        QStringList kept;
+        Json result = _externalizeContentMedia(files, folder, key, *snapshot, kept);
+        for (const QString &name : kept) {
+          outcome.inlineKept.push_back(key + QLatin1Char('/') + name);
+        }
+        return result;
+      };
+      if (copy.content) {
+        file["content"] = externalized(copy.content, copy.id);
+      }
+      if (copy.recoveryContent) {
+        file["recoveryContent"] = externalized(copy.recoveryContent, QStringLiteral("recovery_") + copy.id);
+      }
       file = RfidPasswordCodec::encryptTree(std::move(file));
       label_draft_file_system::writeAtomically(
           files, folder + QLatin1Char('/') + copy.id + QStringLiteral(".json"),
@@ -281,9 +306,9 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     files.syncFolder(folder);
     label_draft_file_system::writeAtomically(files, indexPath, indexBytes);
   } catch (...) {
-    return {errorTextOf(std::current_exception())};
+    outcome.error = errorTextOf(std::current_exception());
   }
-  return {};
+  return outcome;
 }
 
 void InMemoryLabelDraftStore::_deleteOrphanedDraftStorage(LabelDraftFileSystem &files, const QString &folder,
@@ -321,9 +346,16 @@ void InMemoryLabelDraftStore::_deleteOrphanedDraftStorage(LabelDraftFileSystem &
 
 QCoro::Task<InMemoryLabelDraftStore::Snapshot> InMemoryLabelDraftStore::_hydrateContentMedia(
     const QString &key, Snapshot snapshot) {
-  // Media files are read back by the media half; until then the snapshot is as stored.
-  Q_UNUSED(key);
-  co_return snapshot;
+  if (!snapshot || !_draftsDirPath || !_isSafeDraftId(key) || !_hasMediaReferences(*snapshot)) {
+    co_return snapshot;
+  }
+  const auto files = _files;
+  const QString mediaPath = *_draftsDirPath + QStringLiteral("/media/") + key;
+  // Reading and Base64-encoding megabytes of pictures runs on a worker.
+  QFuture<Json> hydrating = QtConcurrent::run(
+      [files, snapshot, mediaPath] { return _hydrateDraftMediaJob(*files, *snapshot, mediaPath); });
+  Json hydrated = co_await hydrating;
+  co_return std::make_shared<const Json>(std::move(hydrated));
 }
 
 QCoro::Task<> InMemoryLabelDraftStore::_restoreFromDisk() {
@@ -456,16 +488,16 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
       needsRewrite = true;
     }
 
-    const std::optional<Json> contentMap = content ? std::optional<Json>(*content) : std::nullopt;
     QString name = fields.name ? MobileLabelNamePolicy::normalize(*fields.name) : QString();
     if (name.isEmpty()) {
-      name = labelNameOf(spec);
+      name = labelNameOf(spec ? &*spec : nullptr);
     }
     if (name.isEmpty()) {
-      name = labelNameOf(contentMap);
+      name = labelNameOf(content.get());
     }
     if (!fields.name || fields.name->trimmed() != MobileLabelNamePolicy::normalize(*fields.name) ||
-        storedLabelNameDiffers(fileSpec, spec) || storedLabelNameDiffers(fileContent, contentMap)) {
+        storedLabelNameDiffers(fileSpec, spec ? &*spec : nullptr) ||
+        storedLabelNameDiffers(fileContent, content.get())) {
       needsRewrite = true;
     }
 

@@ -424,7 +424,9 @@ TEST_F(LabelDraftFiles, DeletedDraftsLoseTheirFilesOnlyInNormalMode) {
     EXPECT_EQ(draftsFileExists(QStringLiteral("media/draft_77")), !gone);
     // The committed draft has no recovery snapshot left: its media folder goes too.
     EXPECT_EQ(draftsFileExists(QStringLiteral("media/recovery_draft_2")), !gone);
-    EXPECT_TRUE(draftsFileExists(QStringLiteral("media/draft_2/shape_0_image.bin")));
+    // The kept draft's folder stays; its unused old picture went with the write.
+    EXPECT_TRUE(draftsFileExists(QStringLiteral("media/draft_2")));
+    EXPECT_FALSE(draftsFileExists(QStringLiteral("media/draft_2/shape_0_image.bin")));
     EXPECT_TRUE(draftsFileExists(QStringLiteral("draft_6.json.tmp")));
     EXPECT_TRUE(draftsFileExists(QStringLiteral("index.json.corrupt.5")));
     // A link is removed, never what it points to.

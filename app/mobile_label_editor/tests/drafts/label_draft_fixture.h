@@ -156,9 +156,7 @@ class LabelDraftFixture : public testing::Test {
 
   static bool flush(Store &store) { return QCoro::waitFor(store.flushNow()); }
   // Lets the flushes under way (a delayed one the clock started) end.
-  static void waitForWrites(Store &store) {
-    QCoro::waitFor([](core::Completion done) -> QCoro::Task<> { co_await done; }(store.writesDone()));
-  }
+  static void waitForWrites(Store &store) { QCoro::waitFor(store.writesDone()); }
   // Advances the clock and lets what it started end.
   void advance(Store &store, qint64 ms) {
     clock.advance(ms);
