@@ -52,6 +52,17 @@ class DiskFileSystem final : public LabelDraftFileSystem {
     return ::lstat(nativePath(path).constData(), &info) == 0;
   }
 
+  EntryKind kindOf(const QString &path) override {
+    struct stat info {};
+    if (::lstat(nativePath(path).constData(), &info) != 0) {
+      return EntryKind::other;
+    }
+    return S_ISLNK(info.st_mode)   ? EntryKind::link
+           : S_ISREG(info.st_mode) ? EntryKind::file
+           : S_ISDIR(info.st_mode) ? EntryKind::folder
+                                   : EntryKind::other;
+  }
+
   QByteArray readAll(const QString &path) override {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

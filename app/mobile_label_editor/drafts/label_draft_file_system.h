@@ -32,6 +32,8 @@ class LabelDraftFileSystem {
 
   // Whether anything (a link counts, followed or not) is at path.
   virtual bool exists(const QString &path) = 0;
+  // What is at path, a link not followed; other when nothing is.
+  virtual EntryKind kindOf(const QString &path) = 0;
   virtual QByteArray readAll(const QString &path) = 0;
   // Creates or truncates the file (owner-only), writes all of bytes and flushes them
   // to the device before closing.

@@ -110,6 +110,8 @@ class InMemoryLabelDraftStore : public QObject {
   const std::optional<QString> &lastPersistError() const { return _lastPersistError; }
   bool isWritePending() const { return _flushTimer.isActive(); }
   bool isRestoreFinished() const { return _restoreFinished; }
+  // Ends when the restore started by onInit has finished.
+  QCoro::Task<> whenRestored();
   // False in conservative mode: stray files on disk are kept for the rest of the run.
   bool isRestoreComplete() const { return _restoreComplete; }
 

@@ -91,21 +91,10 @@ Json InMemoryLabelDraftStore::_externalizeDraftMediaJob(LabelDraftFileSystem &fi
   if (mediaPath.isEmpty() || !shapes || !shapes->is_array()) {
     return content;
   }
-  // A link in place of the folder would send the bytes elsewhere: it goes, a folder comes.
-  const qsizetype slash = mediaPath.lastIndexOf(QLatin1Char('/'));
-  const QString parent = mediaPath.left(slash);
-  const QString folderName = mediaPath.mid(slash + 1);
-  if (files.exists(parent)) {
-    for (const auto &entry : files.list(parent)) {
-      if (entry.name == folderName && entry.kind != Kind::folder) {
-        files.remove(mediaPath);
-      }
-    }
-  }
-  files.makePath(mediaPath);
-
   QSet<QString> written;
   QSet<QString> keep;
+  // Decoded first, written once the whole copy is made.
+  std::vector<std::pair<QString, QByteArray>> pending;
   // The copy is built key by key: the Base64 texts, megabytes each, are decoded from the
   // caller's value and never copied.
   Json copy = Json::object();
@@ -137,9 +126,8 @@ Json InMemoryLabelDraftStore::_externalizeDraftMediaJob(LabelDraftFileSystem &fi
           out["imageBase64"] = *image;
         } else {
           const QString name = prefix + QStringLiteral("image.bin");
-          if (const auto bytes = decodedBase64(image->get_ref<const std::string &>())) {
-            label_draft_file_system::writeAtomically(files, mediaPath + QLatin1Char('/') + name, *bytes,
-                                                     /*syncFolder=*/false);
+          if (auto bytes = decodedBase64(image->get_ref<const std::string &>())) {
+            pending.emplace_back(name, std::move(*bytes));
             written.insert(name);
             out["imageBinaryRef"] = name.toStdString();
             out["imageBase64"] = nullptr;
@@ -172,11 +160,10 @@ Json InMemoryLabelDraftStore::_externalizeDraftMediaJob(LabelDraftFileSystem &fi
           }
           if (allBase64) {
             Json refs = Json::array();
-            for (const auto &[name, bytes] : decoded) {
-              label_draft_file_system::writeAtomically(files, mediaPath + QLatin1Char('/') + name, bytes,
-                                                       /*syncFolder=*/false);
+            for (auto &[name, bytes] : decoded) {
               written.insert(name);
               refs.push_back(name.toStdString());
+              pending.emplace_back(name, std::move(bytes));
             }
             out["pdfPageBinaryRefs"] = std::move(refs);
             out["pdfPages"] = Json::array();
@@ -191,7 +178,20 @@ Json InMemoryLabelDraftStore::_externalizeDraftMediaJob(LabelDraftFileSystem &fi
     }
     copy["shapes"] = std::move(outShapes);
   }
-  if (!written.isEmpty()) {
+  const bool folderThere = files.exists(mediaPath);
+  if (pending.empty() && !folderThere) {
+    return copy;
+  }
+  // A link in place of the folder would send the bytes elsewhere: it goes, a folder comes.
+  if (folderThere && files.kindOf(mediaPath) != Kind::folder) {
+    files.remove(mediaPath);
+  }
+  files.makePath(mediaPath);
+  for (const auto &[name, bytes] : pending) {
+    label_draft_file_system::writeAtomically(files, mediaPath + QLatin1Char('/') + name, bytes,
+                                             /*syncFolder=*/false);
+  }
+  if (!pending.empty()) {
     files.syncFolder(mediaPath);
   }
 

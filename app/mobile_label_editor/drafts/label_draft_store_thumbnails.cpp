@@ -130,6 +130,11 @@ QCoro::Task<> InMemoryLabelDraftStore::_copyThumbFile(std::optional<QString> sou
   }
 }
 
+QCoro::Task<> InMemoryLabelDraftStore::whenRestored() {
+  const core::Completion restored = _restoreCompleter;
+  co_await restored;
+}
+
 QCoro::Task<> InMemoryLabelDraftStore::writesDone() {
   QPointer<InMemoryLabelDraftStore> self(this);
   // A copy that ends may schedule nothing, but a flush that ends may be followed by a

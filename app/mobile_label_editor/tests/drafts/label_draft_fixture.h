@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,17 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
     _renameSuffix = suffix;
     _renameFailures = count;
   }
+  // Reading a file whose path ends in suffix fails.
+  void failReads(const QString &suffix) {
+    QMutexLocker lock(&_mutex);
+    _readSuffix = suffix;
+  }
+  // Writes of a path ending in suffix wait until releaseWrites().
+  void holdWrites(const QString &suffix) {
+    QMutexLocker lock(&_mutex);
+    _holdSuffix = suffix;
+  }
+  void releaseWrites() { _gate.release(1000); }
   // Listing a folder whose path ends in suffix fails.
   void failLists(const QString &suffix) {
     QMutexLocker lock(&_mutex);
@@ -52,8 +64,25 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
   int renames() const { return _renames; }
 
   bool exists(const QString &path) override { return _disk->exists(path); }
-  QByteArray readAll(const QString &path) override { return _disk->readAll(path); }
+  EntryKind kindOf(const QString &path) override { return _disk->kindOf(path); }
+  QByteArray readAll(const QString &path) override {
+    {
+      QMutexLocker lock(&_mutex);
+      if (!_readSuffix.isEmpty() && path.endsWith(_readSuffix)) {
+        throw LabelDraftFileError("cannot read " + path.toStdString() + ": Input/output error");
+      }
+    }
+    return _disk->readAll(path);
+  }
   void writeSynced(const QString &path, const QByteArray &bytes) override {
+    bool hold = false;
+    {
+      QMutexLocker lock(&_mutex);
+      hold = !_holdSuffix.isEmpty() && path.endsWith(_holdSuffix);
+    }
+    if (hold) {
+      _gate.acquire();
+    }
     {
       QMutexLocker lock(&_mutex);
       _writes[path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)] += 1;
@@ -98,6 +127,9 @@ class ScriptedDraftFiles : public LabelDraftFileSystem {
   QString _renameSuffix;
   int _renameFailures = 0;
   QString _listSuffix;
+  QString _readSuffix;
+  QString _holdSuffix;
+  QSemaphore _gate;
   std::atomic<int> _renames{0};
 };
 
@@ -151,6 +183,7 @@ class LabelDraftFixture : public testing::Test {
     auto store = std::make_unique<Store>();
     store->setFileSystem(files);
     store->onInit();
+    QCoro::waitFor(store->whenRestored());
     return store;
   }
 
