@@ -352,10 +352,11 @@ QCoro::Task<InMemoryLabelDraftStore::Snapshot> InMemoryLabelDraftStore::_hydrate
   const auto files = _files;
   const QString mediaPath = *_draftsDirPath + QStringLiteral("/media/") + key;
   // Reading and Base64-encoding megabytes of pictures runs on a worker.
-  QFuture<Json> hydrating = QtConcurrent::run(
-      [files, snapshot, mediaPath] { return _hydrateDraftMediaJob(*files, *snapshot, mediaPath); });
-  Json hydrated = co_await hydrating;
-  co_return std::make_shared<const Json>(std::move(hydrated));
+  // The result crosses back as a shared value: a QFuture hands out copies.
+  QFuture<Snapshot> hydrating = QtConcurrent::run([files, snapshot, mediaPath] {
+    return std::make_shared<const Json>(_hydrateDraftMediaJob(*files, *snapshot, mediaPath));
+  });
+  co_return co_await hydrating;
 }
 
 QCoro::Task<> InMemoryLabelDraftStore::_restoreFromDisk() {
