@@ -240,7 +240,9 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
     co_return false;
   }
   if (!result.error && _restoreComplete) {
-    // The clean-up looks at the drafts as they are now, not as they were copied.
+    // The clean-up looks at the drafts as they are now, not as they were copied; the
+    // media just written for a draft that is still there stay too, until the next write
+    // has replaced the file that names them.
     QSet<QString> ids;
     QSet<QString> keep;
     for (const auto &record : _drafts) {
@@ -248,6 +250,11 @@ QCoro::Task<bool> InMemoryLabelDraftStore::_flushToDisk() {
       keep.insert(record->id);
       if (record->recoveryContent) {
         keep.insert(QStringLiteral("recovery_") + record->id);
+      }
+    }
+    for (const auto &copy : copies) {
+      if (copy.recoveryContent && ids.contains(copy.id)) {
+        keep.insert(QStringLiteral("recovery_") + copy.id);
       }
     }
     QFuture<void> cleaning = QtConcurrent::run(

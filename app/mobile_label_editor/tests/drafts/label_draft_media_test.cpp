@@ -293,3 +293,21 @@ TEST_F(LabelDraftMedia, ALinkInPlaceOfAMediaFolderIsReplacedNotWrittenThrough) {
   EXPECT_EQ(media(id, QStringLiteral("shape_0_image.bin")), mediaBytes(1));
   EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
+
+TEST_F(LabelDraftMedia, RecoveryMediaJustWrittenOutliveACommitMadeDuringTheWrite) {
+  auto store = startStore();
+  const QString id = store->createNewDraft();
+  store->saveRecoverySnapshot(contentOf({imageShape(mediaBytes(1))}));
+  files->holdWrites(QStringLiteral("index.json.tmp"));
+  auto writing = store->flushNow();
+  // The user saves while the files are written: the draft file on disk still names the
+  // recovery media until the next write.
+  store->saveContentSnapshot(contentOf({imageShape(mediaBytes(2))}));
+  files->releaseWrites();
+  ASSERT_TRUE(QCoro::waitFor(std::move(writing)));
+  EXPECT_TRUE(readDraftsFile(id + QStringLiteral(".json")).contains("recoveryContent\":{"));
+  EXPECT_EQ(media(QStringLiteral("recovery_") + id, QStringLiteral("shape_0_image.bin")), mediaBytes(1));
+  ASSERT_TRUE(flush(*store));
+  EXPECT_FALSE(draftsFileExists(QStringLiteral("media/recovery_") + id));
+  EXPECT_EQ(media(id, QStringLiteral("shape_0_image.bin")), mediaBytes(2));
+}
