@@ -92,7 +92,7 @@ class InMemoryLabelDraftStore : public QObject {
 
   // Stores the draft's thumbnail PNG as a new file; false (and a log line) when it could
   // not be written or the draft went away meanwhile.
-  QCoro::Task<bool> saveThumbnail(const QString &id, QByteArray png);
+  QCoro::Task<bool> saveThumbnail(QString id, QByteArray png);
   // Forgets and deletes the draft's thumbnail.
   void clearThumbnail(const QString &id);
 
@@ -155,7 +155,7 @@ class InMemoryLabelDraftStore : public QObject {
   QCoro::Task<> _restoreIndex();
   void _quarantineCorruptIndex(const QString &path);
   void _evaluateRestoreCompleteness();
-  QCoro::Task<Snapshot> _hydrateContentMedia(const QString &key, Snapshot snapshot);
+  QCoro::Task<Snapshot> _hydrateContentMedia(QString key, Snapshot snapshot);
   // The media half (label_draft_store_media.cpp); run on workers. Values kept inline
   // because they are not Base64 are added to inlineKept.
   static nlohmann::ordered_json _externalizeContentMedia(LabelDraftFileSystem &files,

@@ -352,7 +352,7 @@ void InMemoryLabelDraftStore::_deleteOrphanedDraftStorage(LabelDraftFileSystem &
 }
 
 QCoro::Task<InMemoryLabelDraftStore::Snapshot> InMemoryLabelDraftStore::_hydrateContentMedia(
-    const QString &key, Snapshot snapshot) {
+    QString key, Snapshot snapshot) {
   if (!snapshot || !_draftsDirPath || !_isSafeDraftId(key) || !_hasMediaReferences(*snapshot)) {
     co_return snapshot;
   }

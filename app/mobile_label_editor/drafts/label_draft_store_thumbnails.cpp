@@ -34,7 +34,7 @@ std::shared_ptr<LabelDraftRecord> InMemoryLabelDraftStore::sharedRecord(const QS
   return nullptr;
 }
 
-QCoro::Task<bool> InMemoryLabelDraftStore::saveThumbnail(const QString &id, QByteArray png) {
+QCoro::Task<bool> InMemoryLabelDraftStore::saveThumbnail(QString id, QByteArray png) {
   QPointer<InMemoryLabelDraftStore> self(this);
   const auto record = sharedRecord(id);
   if (!record) {
