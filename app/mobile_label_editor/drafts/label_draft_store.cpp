@@ -10,6 +10,8 @@
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/phone_documents_folder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <nlohmann/json.hpp>
@@ -440,8 +442,20 @@ bool InMemoryLabelDraftStore::deleteCurrentIfNeverSavedMeaningful() {
   return true;
 }
 
+bool InMemoryLabelDraftStore::isThumbnailFile(const QString &path) const {
+  // A stored path comes from the index on disk: only files of the thumbnails folder are
+  // ever deleted or copied, whatever it names.
+  const QString documents = phone_documents_folder::path();
+  if (documents.isEmpty()) {
+    return false;
+  }
+  const QString folder = QDir::cleanPath(documents + QStringLiteral("/label_draft_thumbs"));
+  const QFileInfo file(QDir::cleanPath(path));
+  return file.path() == folder && file.fileName().startsWith(QStringLiteral("thumb_"));
+}
+
 void InMemoryLabelDraftStore::_deleteThumbFile(const std::optional<QString> &path) {
-  if (!path || path->isEmpty()) {
+  if (!path || path->isEmpty() || !isThumbnailFile(*path)) {
     return;
   }
   try {

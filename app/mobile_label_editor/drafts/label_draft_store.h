@@ -141,6 +141,7 @@ class InMemoryLabelDraftStore : public QObject {
 
   QString _newDraftId() const;
   QString _uniqueCopyName(const QString &name) const;
+  bool isThumbnailFile(const QString &path) const;
   void _deleteThumbFile(const std::optional<QString> &path);
   QCoro::Task<> _copyThumbFile(std::optional<QString> sourcePath, QString newId);
   std::optional<QString> _thumbsDir();

@@ -88,7 +88,7 @@ void InMemoryLabelDraftStore::clearThumbnail(const QString &id) {
 }
 
 QCoro::Task<> InMemoryLabelDraftStore::_copyThumbFile(std::optional<QString> sourcePath, QString newId) {
-  if (!sourcePath || sourcePath->isEmpty() || !_files->exists(*sourcePath)) {
+  if (!sourcePath || sourcePath->isEmpty() || !isThumbnailFile(*sourcePath) || !_files->exists(*sourcePath)) {
     co_return;
   }
   const auto folder = _thumbsDir();

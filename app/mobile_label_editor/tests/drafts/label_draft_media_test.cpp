@@ -311,3 +311,33 @@ TEST_F(LabelDraftMedia, RecoveryMediaJustWrittenOutliveACommitMadeDuringTheWrite
   EXPECT_FALSE(draftsFileExists(QStringLiteral("media/recovery_") + id));
   EXPECT_EQ(media(id, QStringLiteral("shape_0_image.bin")), mediaBytes(2));
 }
+
+TEST_F(LabelDraftThumbnailFiles, AStoredPathOutsideTheThumbnailsFolderIsNeverDeletedOrCopied) {
+  QTemporaryDir elsewhere;
+  const QString victim = elsewhere.filePath(QStringLiteral("thumb_draft_1_5.png"));
+  {
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+  }
+  // Without a thumbnails folder the stored path is taken as it stands.
+  QFile blocker(thumbsPath());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  writeDraftsFile(
+      QStringLiteral("index.json"),
+      QStringLiteral(
+          R"({"drafts":[{"id":"draft_1","name":"Box","thumbPath":"%1"}],"currentDraftId":"draft_1"})")
+          .arg(victim)
+          .toUtf8());
+  writeDraftsFile(QStringLiteral("draft_1.json"), R"({"content":{"shapes":[]}})");
+  auto store = startStore();
+  ASSERT_EQ(store->draft(QStringLiteral("draft_1"))->thumbPath, victim);
+  ASSERT_TRUE(QFile::remove(blocker.fileName()));
+  const auto copyId = store->duplicateDraft(QStringLiteral("draft_1"));
+  store->saveContentSnapshot(contentOf({imageShape(mediaBytes(1))}));
+  store->deleteDraft(QStringLiteral("draft_1"));
+  waitForWrites(*store);
+  EXPECT_TRUE(QFileInfo::exists(victim));
+  EXPECT_EQ(store->draft(*copyId)->thumbPath, std::nullopt);
+}
