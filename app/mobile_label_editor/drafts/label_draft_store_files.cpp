@@ -4,7 +4,6 @@
 // written over, and stray files are deleted only when the restore has seen every draft
 // on disk.
 
-#include "core/clock.h"
 #include "core/logger.h"
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
