@@ -36,11 +36,11 @@ class MobileLifecycleFixture : public testing::Test {
     store().setWriter([this](const std::map<QString, Store::Draft> &drafts) -> QCoro::Task<bool> {
       ++writes;
       const auto found = drafts.find(QStringLiteral("d1"));
-      writtenRecovery = found != drafts.end() ? found->second.recoverySnapshot : nullptr;
+      writtenRecovery = found != drafts.end() ? found->second.recoveryContent : nullptr;
       co_return writerAnswer;
     });
     QObject::connect(&store(), &Store::draftsChanged, [this] {
-      const auto recovery = store().currentDraft() ? store().currentDraft()->recoverySnapshot : nullptr;
+      const auto recovery = store().currentDraft() ? store().currentDraft()->recoveryContent : nullptr;
       if (recovery && recovery != lastRecovery) {
         recoverySavedAtMs.push_back(clock.nowMs() - startMs);
       }

@@ -47,8 +47,8 @@ class ContentEditorOpener : public InProcessStartupTest {
     store.setWriter([this](const std::map<QString, Store::Draft> &drafts) -> QCoro::Task<bool> {
       ++writes;
       const auto found = drafts.find(QStringLiteral("draft-1"));
-      if (found != drafts.end() && found->second.recoverySnapshot) {
-        written = found->second.recoverySnapshot;
+      if (found != drafts.end() && found->second.recoveryContent) {
+        written = found->second.recoveryContent;
       }
       co_return true;
     });

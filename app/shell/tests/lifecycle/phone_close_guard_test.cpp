@@ -29,7 +29,7 @@ class PhoneCloseGuardTest : public testing::Test {
     Store::instance().openDraft(QStringLiteral("d1"));
     Store::instance().setWriter([this](const std::map<QString, Store::Draft> &drafts) -> QCoro::Task<bool> {
       ++writes;
-      written = drafts.at(QStringLiteral("d1")).recoverySnapshot;
+      written = drafts.at(QStringLiteral("d1")).recoveryContent;
       if (writerDelayMs > 0) {
         co_await core::clock().delay(writerDelayMs);
       }

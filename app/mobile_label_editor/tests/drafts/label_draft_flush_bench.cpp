@@ -1,0 +1,114 @@
+// Writing 200 drafts of 20 KB each, against its floor: the same 201 byte strings written
+// with write + fsync + rename(2) from one worker thread. The main loop's 16 ms timer
+// must keep its beat meanwhile.
+#include "label_draft_fixture.h"
+
+#include "testing/bench_timing.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The bytes written by hand: open, write, fsync, close, rename over the target.
+void writeFloorFile(const QByteArray &path, const QByteArray &bytes) {
+  const QByteArray temporary = path + ".tmp";
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+  ASSERT_EQ(::fsync(fd), 0);
+  ASSERT_EQ(::close(fd), 0);
+  ASSERT_EQ(::rename(temporary.constData(), path.constData()), 0);
+}
+
+// The longest gap beyond its interval of a 16 ms timer on the main loop while it runs.
+class TimerBeat {
+ public:
+  TimerBeat() {
+    _timer.setTimerType(Qt::PreciseTimer);
+    _timer.setInterval(16);
+    QObject::connect(&_timer, &QTimer::timeout, [this] {
+      const qint64 now = _clock.nsecsElapsed();
+      _worstLateNs = std::max(_worstLateNs, now - _lastNs - 16'000'000);
+      _lastNs = now;
+    });
+  }
+  void start() {
+    _clock.start();
+    _lastNs = 0;
+    _timer.start();
+  }
+  // Also counts the wait from the last beat to the end.
+  double stopWorstLateMs() {
+    _timer.stop();
+    _worstLateNs = std::max(_worstLateNs, _clock.nsecsElapsed() - _lastNs - 16'000'000);
+    return double(_worstLateNs) / 1e6;
+  }
+
+ private:
+  QTimer _timer;
+  QElapsedTimer _clock;
+  qint64 _lastNs = 0;
+  qint64 _worstLateNs = 0;
+};
+}  // namespace
+
+class LabelDraftFlushBench : public LabelDraftFixture {};
+
+TEST_F(LabelDraftFlushBench, TwoHundredDraftsAreWrittenNearTheFloorWhileTheLoopKeepsItsBeat) {
+  core::setClock(nullptr);
+  auto store = startStore();
+  for (int i = 0; i < 200; ++i) {
+    store->createNewDraft();
+    Json shape = Json::object();
+    shape["type"] = 0;
+    shape["textContent"] = std::string(20 * 1024, char('a' + i % 26));
+    Json content = Json::object();
+    content["labelName"] = "Label " + std::to_string(i);
+    content["shapes"] = Json::array({shape});
+    store->saveContentSnapshot(std::move(content));
+  }
+  ASSERT_TRUE(flush(*store));
+
+  // The same bytes, read back from what the flush wrote.
+  QTemporaryDir floorDir;
+  std::vector<std::pair<QByteArray, QByteArray>> floorFiles;
+  for (const auto &record : store->draftList()) {
+    floorFiles.emplace_back(QFile::encodeName(floorDir.filePath(record.id + QStringLiteral(".json"))),
+                            readDraftsFile(record.id + QStringLiteral(".json")));
+  }
+  floorFiles.emplace_back(QFile::encodeName(floorDir.filePath(QStringLiteral("index.json"))),
+                          readDraftsFile(QStringLiteral("index.json")));
+  ASSERT_EQ(floorFiles.size(), 201u);
+
+  double worstLateMs = 0;
+  TimerBeat beat;
+  const auto timings = testing_support::timeAlike({[&] {
+                                                     beat.start();
+                                                     EXPECT_TRUE(flush(*store));
+                                                     worstLateMs =
+                                                         std::max(worstLateMs, beat.stopWorstLateMs());
+                                                   },
+                                                   [&] {
+                                                     std::thread worker([&] {
+                                                       for (const auto &[path, bytes] : floorFiles) {
+                                                         writeFloorFile(path, bytes);
+                                                       }
+                                                     });
+                                                     worker.join();
+                                                   }},
+                                                  /*warmUps=*/1, /*timed=*/5);
+  const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
+  std::printf(
+      "flushNow of 200 drafts of 20 KB: median %.1f ms (first %.1f ms); floor (201 files, write + fsync + "
+      "rename on one thread): median %.1f ms; ratio %.2f (limit 2); worst lateness of a 16 ms main-loop "
+      "timer %.1f ms (limit 50)\n",
+      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstLateMs);
+  EXPECT_LE(ratio, 2.0);
+  EXPECT_LE(worstLateMs, 50.0);
+}

@@ -1,0 +1,126 @@
+// Writing a draft with eight 2 MiB pictures, against its floor: Base64 decoding and
+// write + fsync of the same bytes on one thread. The main loop's 16 ms timer must keep
+// its beat during the write and during the restore that reads them back.
+#include "label_draft_fixture.h"
+
+#include "testing/bench_timing.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+void writeMediaFloorFile(const QByteArray &path, const QByteArray &bytes) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+  ASSERT_EQ(::fsync(fd), 0);
+  ASSERT_EQ(::close(fd), 0);
+}
+
+// The longest gap beyond its interval of a 16 ms main-loop timer while it runs.
+class MediaTimerBeat {
+ public:
+  MediaTimerBeat() {
+    _timer.setTimerType(Qt::PreciseTimer);
+    _timer.setInterval(16);
+    QObject::connect(&_timer, &QTimer::timeout, [this] {
+      const qint64 now = _clock.nsecsElapsed();
+      _worstLateNs = std::max(_worstLateNs, now - _lastNs - 16'000'000);
+      _lastNs = now;
+    });
+  }
+  void start() {
+    _clock.start();
+    _lastNs = 0;
+    _timer.start();
+  }
+  double stopWorstLateMs() {
+    _timer.stop();
+    _worstLateNs = std::max(_worstLateNs, _clock.nsecsElapsed() - _lastNs - 16'000'000);
+    return double(_worstLateNs) / 1e6;
+  }
+
+ private:
+  QTimer _timer;
+  QElapsedTimer _clock;
+  qint64 _lastNs = 0;
+  qint64 _worstLateNs = 0;
+};
+}  // namespace
+
+class LabelDraftMediaBench : public LabelDraftFixture {};
+
+TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoopKeepsItsBeat) {
+  core::setClock(nullptr);
+  Json content = Json::object();
+  content["shapes"] = Json::array();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 8; ++i) {
+    QByteArray bytes(2 * 1024 * 1024, '\0');
+    for (qsizetype j = 0; j < bytes.size(); ++j) {
+      bytes[j] = char((j * 31 + i * 7 + (j >> 11)) & 0xff);
+    }
+    texts.push_back(bytes.toBase64().toStdString());
+    Json shape = Json::object();
+    shape["type"] = 8;
+    shape["imageBase64"] = texts.back();
+    content["shapes"].push_back(std::move(shape));
+  }
+  auto store = startStore();
+  const QString id = store->createNewDraft();
+  store->saveContentSnapshot(content);
+  ASSERT_TRUE(flush(*store));
+
+  QTemporaryDir floorDir;
+  double worstFlushLateMs = 0;
+  MediaTimerBeat beat;
+  const auto timings = testing_support::timeAlike(
+      {[&] {
+         beat.start();
+         EXPECT_TRUE(flush(*store));
+         worstFlushLateMs = std::max(worstFlushLateMs, beat.stopWorstLateMs());
+       },
+       [&] {
+         std::thread worker([&] {
+           for (std::size_t i = 0; i < texts.size(); ++i) {
+             const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(texts[i]));
+             writeMediaFloorFile(QFile::encodeName(floorDir.filePath(QStringLiteral("m%1.bin").arg(i))),
+                                 bytes);
+           }
+         });
+         worker.join();
+       }},
+      /*warmUps=*/1, /*timed=*/5);
+  store.reset();
+
+  // The restore reads the eight files back and encodes them on a worker.
+  double worstRestoreLateMs = 0;
+  std::vector<qint64> restoreNs;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    beat.start();
+    auto restarted = startStore();
+    worstRestoreLateMs = std::max(worstRestoreLateMs, beat.stopWorstLateMs());
+    restoreNs.push_back(timer.nsecsElapsed());
+    restarted->setCurrentDraft(id);
+    ASSERT_EQ((*restarted->committedContentSnapshot())["shapes"][7]["imageBase64"], texts[7]);
+  }
+
+  const double ratio = double(timings[0].medianNs) / double(timings[1].medianNs);
+  std::printf(
+      "flush of a draft with eight 2 MiB pictures: median %.1f ms (first %.1f ms); floor (Base64 decode + "
+      "write + fsync on one thread): median %.1f ms; ratio %.2f (limit 2); worst lateness of a 16 ms "
+      "main-loop timer %.1f ms during the flush, %.1f ms during the restore (median %.1f ms) (limit 50)\n",
+      timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
+      worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
+  EXPECT_LE(ratio, 2.0);
+  EXPECT_LE(worstFlushLateMs, 50.0);
+  EXPECT_LE(worstRestoreLateMs, 50.0);
+}
