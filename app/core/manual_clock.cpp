@@ -1,11 +1,27 @@
 #include "core/manual_clock.h"
 
+#include "core/clock_lifetime.h"
+
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace core {
 
-ManualClock::ManualClock(qint64 startMs) : _now(startMs) {}
+namespace {
+// Ids are unique across every manual clock of the process: a timer that outlived its
+// clock and cancels its id in a new clock at the same address cancels nothing of it.
+std::atomic<TimerId> nextManualTimerId{0};
+}  // namespace
+
+ManualClock::ManualClock(qint64 startMs) : _now(startMs) {
+  noteClockCreated(this);
+}
+
+ManualClock::~ManualClock() {
+  noteClockDestroyed(this);
+}
 
 qint64 ManualClock::nowMs() const {
   QMutexLocker lock(&_mutex);
@@ -14,7 +30,7 @@ qint64 ManualClock::nowMs() const {
 
 TimerId ManualClock::callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) {
   QMutexLocker lock(&_mutex);
-  const TimerId id = ++_next;
+  const TimerId id = ++nextManualTimerId;
   const qint64 due = _now + std::max<qint64>(delayMs, 0);
   if (context) {
     // The context may be deleted on its own thread at any moment, so a call that fires on

@@ -15,6 +15,7 @@ class ManualClock final : public Clock {
  public:
   // 2026-01-01T00:00:00Z unless told otherwise.
   explicit ManualClock(qint64 startMs = 1767225600000);
+  ~ManualClock() override;
 
   qint64 nowMs() const override;
   TimerId callAfter(qint64 delayMs, QObject *context, std::function<void()> fn) override;
@@ -42,7 +43,6 @@ class ManualClock final : public Clock {
 
   mutable QMutex _mutex;
   qint64 _now;
-  TimerId _next = 0;
   std::map<Key, Entry> _queue;
   std::map<TimerId, qint64> _dueById;
 };

@@ -1,10 +1,16 @@
 #include "core/timer.h"
 
+#include "core/clock_lifetime.h"
+
+#include <memory>
+
 namespace core {
 
 Timer::Timer(QObject *parent) : QObject(parent) {}
 
-Timer::~Timer() { stop(); }
+Timer::~Timer() {
+  stop();
+}
 
 void Timer::start() {
   stop();
@@ -17,7 +23,7 @@ void Timer::start(qint64 ms) {
 }
 
 void Timer::stop() {
-  if (_id != 0 && _clock) {
+  if (_id != 0 && _clock && clockIsLive(_clock)) {
     _clock->cancel(_id);
   }
   _id = 0;
@@ -26,13 +32,20 @@ void Timer::stop() {
 
 void Timer::schedule() {
   _clock = &clock();
-  _id = _clock->callAfter(_intervalMs, this, [this] {
+  // The id is only known once callAfter returns; a call left behind in a clock this
+  // timer no longer cancels in (one that died and was replaced) must not fire it.
+  auto scheduled = std::make_shared<TimerId>(0);
+  _id = _clock->callAfter(_intervalMs, this, [this, scheduled] {
+    if (_id != *scheduled) {
+      return;
+    }
     _id = 0;
     if (!_singleShot) {
       schedule();
     }
     emit timeout();
   });
+  *scheduled = _id;
 }
 
 }  // namespace core

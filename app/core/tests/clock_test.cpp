@@ -127,6 +127,40 @@ TEST(Timer, PeriodicAndSingleShotOverTheManualClock) {
   EXPECT_FALSE(once.isActive());
 }
 
+// A process-wide timer can outlive the test clock it was started under (the printer
+// link's keep-alive does). Stopping it later must neither call into the dead clock nor
+// cancel a timer of the next clock made in the same place.
+TEST(Timer, OutlivingItsClockTouchesNeitherItNorTheNextClockInItsPlace) {
+  alignas(ManualClock) unsigned char place[sizeof(ManualClock)];
+  auto *first = new (place) ManualClock(0);
+  core::setClock(first);
+  core::Timer survivor;
+  survivor.start(1000);
+  core::setClock(nullptr);
+  first->~ManualClock();
+
+  auto *second = new (place) ManualClock(0);
+  core::ScopedClock scoped(*second);
+  core::Timer fresh;
+  fresh.setSingleShot(true);
+  int fired = 0;
+  QObject::connect(&fresh, &core::Timer::timeout, [&] { ++fired; });
+  fresh.start(1000);
+  survivor.stop();  // must not cancel the fresh timer's call
+  second->advance(1000);
+  EXPECT_EQ(fired, 1);
+  second->~ManualClock();
+
+  core::Timer orphan;
+  {
+    ManualClock third(0);
+    core::ScopedClock inner(third);
+    orphan.start(1000);
+  }
+  orphan.stop();  // its clock is gone; stopping must not reach into it
+  EXPECT_FALSE(orphan.isActive());
+}
+
 TEST(SystemClock, RunsACallOnTheEventLoopAndHonoursCancel) {
   core::SystemClock clock;
   bool fired = false;
