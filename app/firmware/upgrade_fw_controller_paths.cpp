@@ -254,7 +254,8 @@ void UpgradeFWController::getLocalFWString(const QList<std::pair<QString, QStrin
 
 namespace {
 
-QCoro::Task<> fwPathsWriteFlag(UpgradeFWController *controller, std::function<void()> write) {
+// Runs to its end at once: a plain call, so no temporary lives across an await.
+void fwPathsWriteFlag(UpgradeFWController *controller, const std::function<void()> &write) {
   QPointer<UpgradeFWController> self(controller);
   try {
     write();
@@ -268,17 +269,18 @@ QCoro::Task<> fwPathsWriteFlag(UpgradeFWController *controller, std::function<vo
   if (self) {
     emit self->changed();
   }
-  co_return;
 }
 
 }  // namespace
 
 QCoro::Task<> UpgradeFWController::setFirmwareRoutingEnabled(bool value) {
   const FirmwareRouteConfig config = routeConfig;
-  co_await fwPathsWriteFlag(this, [config, value] { config.setRoutingEnabled(value); });
+  fwPathsWriteFlag(this, [config, value] { config.setRoutingEnabled(value); });
+  co_return;
 }
 
 QCoro::Task<> UpgradeFWController::setShowAllModels(bool value) {
   const FirmwareRouteConfig config = routeConfig;
-  co_await fwPathsWriteFlag(this, [config, value] { config.setShowAllModels(value); });
+  fwPathsWriteFlag(this, [config, value] { config.setShowAllModels(value); });
+  co_return;
 }
