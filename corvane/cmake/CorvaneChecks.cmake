@@ -5,7 +5,7 @@ if(WIN32)
   # object of the platform layer, the foundation, the analysis, the engine and the application, so that an unresolved Windows
   # call fails the link.
   set(_libs corvane_platform)
-  foreach(_lib corvane_foundation corvane_analysis corvane_engine corvane_ui)
+  foreach(_lib corvane_foundation corvane_analysis corvane_engine corvane_ui corvane_ui_framework)
     if(TARGET ${_lib})
       list(APPEND _libs ${_lib})
     endif()

@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// Procedures the system calls back use its calling convention (stdcall on 32-bit
+// Windows); write them as `INT_PTR CORVANE_CALLBACK Proc(...)`.
+#if defined(_WIN32) && !defined(_WIN64)
+#define CORVANE_CALLBACK __attribute__((stdcall))
+#else
+#define CORVANE_CALLBACK
+#endif
+
 namespace win {
 
 using BYTE = std::uint8_t;

@@ -66,6 +66,27 @@ BOOL IUser::DestroyWindow(HWND) {
 BOOL IUser::EndDialog(HWND, INT_PTR) {
   return Refused<BOOL>(FALSE);
 }
+INT_PTR IUser::DialogBoxIndirectParamW(HMODULE, const void *, HWND, DLGPROC, LPARAM) {
+  return Refused<INT_PTR>(-1);
+}
+LRESULT IUser::CallWindowProcW(WNDPROC, HWND, UINT, WPARAM, LPARAM) {
+  return Refused<LRESULT>(0);
+}
+BOOL IUser::IsDialogMessageW(HWND, MSG *) {
+  return Refused<BOOL>(FALSE);
+}
+BOOL IUser::TranslateMessage(const MSG *) {
+  return Refused<BOOL>(FALSE);
+}
+HPROPSHEETPAGE IUser::CreatePropertySheetPageW(const PROPSHEETPAGEW *) {
+  return Refused<HPROPSHEETPAGE>(nullptr);
+}
+BOOL IUser::DestroyPropertySheetPage(HPROPSHEETPAGE) {
+  return Refused<BOOL>(FALSE);
+}
+INT_PTR IUser::PropertySheetW(const PROPSHEETHEADERW *) {
+  return Refused<INT_PTR>(-1);
+}
 BOOL IUser::IsWindow(HWND) {
   return Refused<BOOL>(FALSE);
 }

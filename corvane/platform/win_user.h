@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/win_modules.h"
+#include "platform/win_propsheet.h"
 #include "platform/win_types.h"
 
 namespace win {
@@ -82,6 +83,35 @@ struct NMITEMACTIVATE {
   LPARAM lParam = 0;
   UINT uKeyFlags = 0;
 };
+// WM_DRAWITEM and WM_MEASUREITEM of owner-drawn controls (the system's layout).
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  RECT rcItem;
+  UINT_PTR itemData = 0;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  UINT_PTR itemData = 0;
+};
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 0x1;
+constexpr UINT ODA_SELECT = 0x2;
+constexpr UINT ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x1;
+constexpr UINT ODS_DISABLED = 0x4;
+constexpr UINT ODS_FOCUS = 0x10;
+
 struct LVCOLUMNW {
   UINT mask = 0;
   int fmt = 0;
@@ -102,16 +132,10 @@ struct LVITEMW {
   LPARAM lParam = 0;
 };
 
-// Procedures the system calls back use its calling convention (stdcall on 32-bit
-// Windows); write them as `INT_PTR CORVANE_CALLBACK Proc(...)`.
-#if defined(_WIN32) && !defined(_WIN64)
-#define CORVANE_CALLBACK __attribute__((stdcall))
-#else
-#define CORVANE_CALLBACK
-#endif
 using DLGPROC = INT_PTR(CORVANE_CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void(CORVANE_CALLBACK *)(HWND, UINT, UINT_PTR, DWORD);
 using WNDENUMPROC = BOOL(CORVANE_CALLBACK *)(HWND, LPARAM);
+using WNDPROC = LRESULT(CORVANE_CALLBACK *)(HWND, UINT, WPARAM, LPARAM);
 // LVM_SORTITEMSEX: item indexes, not their lParam values.
 using PFNLVCOMPARE = int(CORVANE_CALLBACK *)(LPARAM, LPARAM, LPARAM);
 
@@ -144,6 +168,7 @@ constexpr DWORD SS_OWNERDRAW = 0xD;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD LVS_REPORT = 0x1;
 
+constexpr int GWLP_WNDPROC = -4;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;
@@ -159,11 +184,16 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
@@ -189,8 +219,12 @@ constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
+constexpr UINT LB_GETITEMRECT = 0x0198;
+constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr LRESULT LB_ERR = -1;
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;
@@ -288,6 +322,20 @@ class IUser {
   virtual BOOL DestroyWindow(HWND window);
   // Ends a dialog: it is hidden and its result kept (DialogResult).
   virtual BOOL EndDialog(HWND dialog, INT_PTR result);
+  // A modal dialog: its owner is disabled and messages are pumped until EndDialog; the
+  // result given there, -1 when the dialog could not be made.
+  virtual INT_PTR DialogBoxIndirectParamW(HMODULE instance, const void *dialogTemplate, HWND owner,
+                                          DLGPROC proc, LPARAM param);
+  // A subclassed window passes what it does not handle on to the procedure it replaced.
+  virtual LRESULT CallWindowProcW(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual BOOL IsDialogMessageW(HWND dialog, MSG *message);
+  virtual BOOL TranslateMessage(const MSG *message);
+
+  // Property sheets: a page made from its description, and the sheet (modal: runs until
+  // it ends, then 1 after Finish or OK and 0 after Cancel; PSH_MODELESS: its window).
+  virtual HPROPSHEETPAGE CreatePropertySheetPageW(const PROPSHEETPAGEW *page);
+  virtual BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
+  virtual INT_PTR PropertySheetW(const PROPSHEETHEADERW *header);
   virtual BOOL IsWindow(HWND window);
   virtual HWND GetParent(HWND window);
   virtual HWND GetDlgItem(HWND dialog, int id);

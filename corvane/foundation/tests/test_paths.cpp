@@ -25,6 +25,13 @@ const char *CorvaneProgram() {
   return CORVANE_PROGRAM_BINARY;
 }
 #endif
+const char *UiTestWizardLibrary() {
+#ifdef CORVANE_UI_TEST_WIZARD
+  return CORVANE_UI_TEST_WIZARD;
+#else
+  return "";
+#endif
+}
 const char *UiTestDialogLibrary() {
 #ifdef CORVANE_UI_TEST_DIALOG
   return CORVANE_UI_TEST_DIALOG;

@@ -17,6 +17,8 @@ const char *DdzpackProgram();
 // The resource library of the window area's test dialog; empty when the build has no
 // resource compiler for it.
 const char *UiTestDialogLibrary();
+// The resource library of the class library's test wizard (empty as above).
+const char *UiTestWizardLibrary();
 
 // Whether winsim is part of the build: the foundation's tests that start it skip
 // without it (WinsimProgram() is then empty).

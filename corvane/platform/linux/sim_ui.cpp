@@ -12,6 +12,22 @@ namespace {
 
 using UiJson = nlohmann::ordered_json;
 
+std::string Base64(const std::vector<BYTE> &data) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((data.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < data.size(); i += 3) {
+    unsigned v = data[i] << 16;
+    v |= i + 1 < data.size() ? data[i + 1] << 8 : 0;
+    v |= i + 2 < data.size() ? data[i + 2] : 0;
+    out += digits[(v >> 18) & 63];
+    out += digits[(v >> 12) & 63];
+    out += i + 1 < data.size() ? digits[(v >> 6) & 63] : '=';
+    out += i + 2 < data.size() ? digits[v & 63] : '=';
+  }
+  return out;
+}
+
 // The wizard buttons of a property sheet.
 constexpr int kSheetBack = 12323;
 constexpr int kSheetNext = 12324;
@@ -77,7 +93,18 @@ HWND Ui::FindText(std::u16string_view text) {
 }
 
 bool Ui::Usable(HWND window) {
-  return window && user_.IsWindowVisible(window) && user_.IsWindowEnabled(window);
+  if (!window || !user_.IsWindowVisible(window)) {
+    return false;
+  }
+  // A control of a disabled window (the owner of a modal dialog) takes no input either.
+  for (HWND w = window; w;) {
+    WindowObject state;
+    if (!user_.Snapshot(w, state) || (state.style & WS_DISABLED)) {
+      return false;
+    }
+    w = state.parent;
+  }
+  return true;
 }
 
 bool Ui::Click(int id) {
@@ -167,6 +194,26 @@ std::string Ui::Dump() {
     j["enabled"] = !(s.style & WS_DISABLED);
     j["style"] = s.style;
     std::u16string kind = FoldCase(s.className);
+    if (s.font && s.font->weight >= FW_BOLD) {
+      j["bold"] = true;
+    }
+    auto picture = [&](HGDIOBJ bitmap) {
+      std::vector<BYTE> dib;
+      LONG width = 0, height = 0;
+      if (!user_.BitmapOf(bitmap, dib, width, height)) {
+        return UiJson();
+      }
+      return UiJson{{"width", width}, {"height", height}, {"dib", Base64(dib)}};
+    };
+    if (s.sheetPage) {
+      j["sheetPage"] = s.sheetPage == 2 ? "exterior" : "interior";
+      if (s.watermark) {
+        j["watermark"] = picture(s.watermark);
+      }
+    }
+    if (kind == u"STATIC" && (s.style & SS_TYPEMASK) == SS_BITMAP && s.image) {
+      j["bitmap"] = picture(reinterpret_cast<HGDIOBJ>(s.image));
+    }
     if (kind == u"BUTTON") {
       j["checked"] = s.check;
     } else if (kind == u"MSCTLS_PROGRESS32") {

@@ -12,6 +12,11 @@ namespace {
 // Real pause of a thread that waits for a message (the platform clock decides time-outs).
 constexpr int kUserPauseMs = 10;
 
+// What GWLP_WNDPROC gives for a window nobody has subclassed: the system's procedure.
+LRESULT CORVANE_CALLBACK BuiltInWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return window && window->user ? window->user->DeliverBuiltIn(window, message, wParam, lParam) : 0;
+}
+
 }  // namespace
 
 SimUser::SimUser(SimContext &ctx) : ctx_(ctx) {
@@ -41,6 +46,7 @@ ThreadQueue &SimUser::Queue(DWORD thread) {
 HWND SimUser::MakeWindow(HWND parent, std::u16string className, std::u16string text, DWORD style,
                          DWORD exStyle, int id, RECT rect) {
   auto window = std::make_unique<WindowObject>();
+  window->user = this;
   window->thread = ThisThread();
   window->parent = parent;
   window->className = std::move(className);
@@ -73,22 +79,38 @@ BOOL SimUser::DestroyWindow(HWND window) {
       return Fail(1400);  // ERROR_INVALID_WINDOW_HANDLE
     }
   }
-  Deliver(window, WM_DESTROY, 0, 0);
   Destroy(window);
   return TRUE;
 }
 
 void SimUser::Destroy(HWND window) {
   std::vector<HWND> children;
+  std::shared_ptr<SheetState> sheet;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Alive(window)) {
       return;
     }
     children = window->children;
+    // Windows it owns go with it.
+    for (HWND top : top_) {
+      if (top->owner == window) {
+        children.push_back(top);
+      }
+    }
+    sheet = window->sheet;
   }
+  // WM_DESTROY goes to the window first, then to its children and owned windows.
+  Deliver(window, WM_DESTROY, 0, 0);
   for (HWND child : children) {
     Destroy(child);
+  }
+  if (sheet) {
+    // A sheet's pages end with it.
+    for (HPROPSHEETPAGE page : sheet->pages) {
+      DestroyPropertySheetPage(page);
+    }
+    sheet->pages.clear();
   }
   std::lock_guard<std::mutex> lock(mutex_);
   auto &siblings = window->parent && Alive(window->parent) ? window->parent->children : top_;
@@ -107,6 +129,13 @@ BOOL SimUser::EndDialog(HWND dialog, INT_PTR result) {
   dialog->dialogResult = result;
   dialog->ended = true;
   dialog->style &= ~WS_VISIBLE;
+  // A modal loop waiting for a message notices the end (a click of the test driver is
+  // sent, not posted as a user's input is).
+  MSG wake;
+  wake.hwnd = dialog;
+  ThreadQueue &queue = Queue(dialog->thread);
+  queue.posted.push_back(wake);
+  queue.changed.notify_all();
   return TRUE;
 }
 
@@ -117,7 +146,10 @@ BOOL SimUser::IsWindow(HWND window) {
 
 HWND SimUser::GetParent(HWND window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  return Alive(window) ? window->parent : nullptr;
+  if (!Alive(window)) {
+    return nullptr;
+  }
+  return window->parent ? window->parent : window->owner;
 }
 
 HWND SimUser::GetDlgItem(HWND dialog, int id) {
@@ -195,6 +227,8 @@ LONG_PTR SimUser::GetWindowLongPtrW(HWND window, int index) {
       return window->userData;
     case DWLP_MSGRESULT:
       return window->msgResult;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(window->subclass ? window->subclass : &BuiltInWindowProc);
     default:
       Fail(ERROR_INVALID_PARAMETER);
       return 0;
@@ -225,6 +259,17 @@ LONG_PTR SimUser::SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
       previous = window->msgResult;
       window->msgResult = value;
       break;
+    case GWLP_WNDPROC: {
+      // Putting the system's own procedure back ends the subclass.
+      previous = reinterpret_cast<LONG_PTR>(window->subclass ? window->subclass : &BuiltInWindowProc);
+      auto proc = reinterpret_cast<WNDPROC>(value);
+      if (!proc) {
+        Fail(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      window->subclass = proc == &BuiltInWindowProc ? nullptr : proc;
+      break;
+    }
     default:
       Fail(ERROR_INVALID_PARAMETER);
       return 0;
@@ -232,16 +277,47 @@ LONG_PTR SimUser::SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   return previous;
 }
 
-// The window's procedure: a dialog's own procedure first, then the control's or the
-// dialog's default behaviour.
+// The window's procedure: the program's subclass when it set one, else the system's.
 LRESULT SimUser::Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  WNDPROC subclass = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Alive(window)) {
+      return 0;
+    }
+    subclass = window->subclass;
+  }
+  return subclass ? subclass(window, message, wParam, lParam)
+                  : DeliverBuiltIn(window, message, wParam, lParam);
+}
+
+LRESULT SimUser::CallWindowProcW(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!previous) {
+    return 0;
+  }
+  return previous(window, message, wParam, lParam);
+}
+
+BOOL SimUser::IsDialogMessageW(HWND, MSG *) {
+  return FALSE;  // no keyboard here: the test driver acts on the controls themselves
+}
+
+BOOL SimUser::TranslateMessage(const MSG *) {
+  return FALSE;
+}
+
+// A dialog's own procedure first, then the sheet's, the control's or the dialog's
+// default behaviour.
+LRESULT SimUser::DeliverBuiltIn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   DLGPROC proc = nullptr;
+  bool sheet = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!Alive(window)) {
       return 0;
     }
     proc = window->dialogProc;
+    sheet = window->sheet != nullptr;
   }
   if (proc) {
     INT_PTR done = proc(window, message, wParam, lParam);
@@ -256,6 +332,12 @@ LRESULT SimUser::Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
   }
   bool handled = false;
+  if (sheet) {
+    LRESULT result = SheetMessage(window, message, wParam, lParam, handled);
+    if (handled) {
+      return result;
+    }
+  }
   LRESULT result = ControlMessage(window, message, wParam, lParam, handled);
   return handled ? result : 0;
 }
@@ -749,6 +831,18 @@ short SimUser::GetKeyState(int virtualKey) {
 void SimUser::SetKeyDown(int virtualKey, bool down) {
   std::lock_guard<std::mutex> lock(mutex_);
   keys_[virtualKey] = down;
+}
+
+bool SimUser::BitmapOf(HGDIOBJ object, std::vector<BYTE> &dib, LONG &width, LONG &height) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto at = std::find_if(gdi_.begin(), gdi_.end(), [&](const auto &g) { return g.get() == object; });
+  if (at == gdi_.end() || !object->isBitmap) {
+    return false;
+  }
+  dib = object->image;
+  width = object->imageWidth;
+  height = object->imageHeight;
+  return true;
 }
 
 std::vector<HWND> SimUser::TopWindows() {

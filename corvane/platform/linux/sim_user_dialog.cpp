@@ -193,10 +193,14 @@ HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HW
   }
   // Visibility comes with WS_VISIBLE in the template, after WM_INITDIALOG as on Windows.
   const DWORD visible = parsed.style & WS_VISIBLE;
-  HWND dialog =
-      MakeWindow(parent, u"#32770", parsed.text, parsed.style & ~WS_VISIBLE, parsed.exStyle, 0, outer);
+  // A popup dialog is a top window owned by the parent given; a child dialog (a page)
+  // sits in its parent.
+  const bool child = (parsed.style & WS_CHILD) != 0;
+  HWND dialog = MakeWindow(child ? parent : nullptr, u"#32770", parsed.text, parsed.style & ~WS_VISIBLE,
+                           parsed.exStyle, 0, outer);
   {
     std::lock_guard<std::mutex> lock(Mutex());
+    dialog->owner = child ? nullptr : parent;
     dialog->client = RECT{0, 0, client.right - client.left, client.bottom - client.top};
     dialog->clientOffset = framed ? POINT{kFrame, kFrame + kCaption} : POINT{0, 0};
   }
@@ -215,6 +219,54 @@ HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HW
     ShowWindow(dialog, SW_SHOW);
   }
   return dialog;
+}
+
+}  // namespace win::sim
+
+namespace win::sim {
+
+bool SimUser::ModalLoop(const std::function<bool()> &done) {
+  MSG msg;
+  while (!done()) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
+      return false;
+    }
+    if (got < 0) {
+      return false;
+    }
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+INT_PTR SimUser::DialogBoxIndirectParamW(HMODULE instance, const void *dialogTemplate, HWND owner,
+                                         DLGPROC proc, LPARAM param) {
+  // The owner takes no input while the dialog is up, as on Windows.
+  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+  if (ownerWasEnabled) {
+    EnableWindow(owner, FALSE);
+  }
+  HWND dialog = CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param);
+  INT_PTR result = -1;
+  if (dialog) {
+    // A dialog's template need not say WS_VISIBLE: a modal one is shown anyway.
+    ShowWindow(dialog, SW_SHOW);
+    ModalLoop([&] {
+      std::lock_guard<std::mutex> lock(Mutex());
+      return !Alive(dialog) || dialog->ended;
+    });
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      result = Alive(dialog) ? dialog->dialogResult : 0;
+    }
+    DestroyWindow(dialog);
+  }
+  if (ownerWasEnabled) {
+    EnableWindow(owner, TRUE);
+  }
+  return result;
 }
 
 }  // namespace win::sim

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,15 @@ struct ListViewRow {
   LPARAM param = 0;
 };
 
+namespace sim {
+class SimUser;
+struct SheetState;
+}  // namespace sim
+
 // A window of the simulated system. Positions are pixels in the parent's client area.
 struct WindowObject {
+  sim::SimUser *user = nullptr;
+  HWND owner = nullptr;  // a popup's owner (a top window)
   DWORD thread = 0;
   HWND parent = nullptr;
   std::vector<HWND> children;  // in creation (tab) order
@@ -46,6 +54,12 @@ struct WindowObject {
   RECT client;         // the client area's size (left and top 0)
   POINT clientOffset;  // where the client area starts inside rect (frame and caption)
   DLGPROC dialogProc = nullptr;
+  WNDPROC subclass = nullptr;              // GWLP_WNDPROC set by the program
+  std::shared_ptr<sim::SheetState> sheet;  // a property sheet's own state
+  // A page of a sheet: 1 interior (under the header band), 2 exterior (the watermark
+  // painted at its left).
+  int sheetPage = 0;
+  HBITMAP watermark = nullptr;
   LONG_PTR userData = 0;
   LONG_PTR msgResult = 0;  // DWLP_MSGRESULT
   INT_PTR dialogResult = 0;
@@ -62,6 +76,14 @@ struct WindowObject {
   int topRow = 0;
   int current = -1;  // a list box's selected entry
   LPARAM image = 0;  // a static's icon or bitmap
+};
+
+// A property sheet page made by CreatePropertySheetPageW; the texts it points to are
+// copied, its window made on its first showing.
+struct PropSheetPageObject {
+  PROPSHEETPAGEW desc{};
+  std::u16string title, headerTitle, headerSubTitle;
+  HWND window = nullptr;
 };
 
 struct GdiObject {
@@ -107,6 +129,22 @@ struct ThreadQueue {
   std::condition_variable changed;
 };
 
+// A property sheet's state, used on the sheet's own thread only.
+struct SheetState {
+  DWORD flags = 0;
+  std::vector<HPROPSHEETPAGE> pages;
+  int current = -1;
+  bool ended = false;
+  INT_PTR result = 0;
+  HBITMAP watermark = nullptr;
+  HBITMAP header = nullptr;
+  HWND back = nullptr, next = nullptr, finish = nullptr, cancel = nullptr;
+  HWND band = nullptr, title = nullptr, subtitle = nullptr, picture = nullptr, headerLine = nullptr;
+  RECT interior;  // where interior and exterior pages go
+  RECT exterior;
+  HFONT titleFont = nullptr;
+};
+
 struct WindowTimer {
   UINT elapse = 0;
   ULONGLONG due = 0;
@@ -124,6 +162,14 @@ class SimUser : public IUser {
                                   LPARAM param) override;
   BOOL DestroyWindow(HWND window) override;
   BOOL EndDialog(HWND dialog, INT_PTR result) override;
+  INT_PTR DialogBoxIndirectParamW(HMODULE instance, const void *dialogTemplate, HWND owner, DLGPROC proc,
+                                  LPARAM param) override;
+  LRESULT CallWindowProcW(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL IsDialogMessageW(HWND dialog, MSG *message) override;
+  BOOL TranslateMessage(const MSG *message) override;
+  HPROPSHEETPAGE CreatePropertySheetPageW(const PROPSHEETPAGEW *page) override;
+  BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) override;
+  INT_PTR PropertySheetW(const PROPSHEETHEADERW *header) override;
   BOOL IsWindow(HWND window) override;
   HWND GetParent(HWND window) override;
   HWND GetDlgItem(HWND dialog, int id) override;
@@ -198,6 +244,10 @@ class SimUser : public IUser {
                   int id, RECT rect);
   // A control's own answer to a message (sim_user_controls.cpp); handled false: not its.
   LRESULT ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool &handled);
+  // The window's procedure as the system has it, before any subclass.
+  LRESULT DeliverBuiltIn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A bitmap's DIB and size under the lock, for dumps; false when it is no bitmap.
+  bool BitmapOf(HGDIOBJ object, std::vector<BYTE> &dib, LONG &width, LONG &height);
   // Sends a notification from a control to its parent (WM_COMMAND or WM_NOTIFY).
   void NotifyCommand(HWND control, WORD code);
   LRESULT NotifyParent(HWND control, NMHDR &header);
@@ -213,6 +263,20 @@ class SimUser : public IUser {
   bool TakeMessage(MSG *message, HWND window, UINT filterMin, UINT filterMax, bool remove);
   void ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited);
   void Destroy(HWND window);  // caller holds no lock
+  // Pumps this thread's messages until done() (checked under no lock) or WM_QUIT, which
+  // stays in the queue for the loop outside; false on WM_QUIT.
+  bool ModalLoop(const std::function<bool()> &done);
+
+  // The property sheet (sim_user_sheet.cpp).
+  HWND MakeSheet(const PROPSHEETHEADERW &header);
+  LRESULT SheetMessage(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, bool &handled);
+  LRESULT NotifyPage(HWND sheet, HPROPSHEETPAGE page, UINT code);
+  bool EnsurePageWindow(HWND sheet, HPROPSHEETPAGE page);
+  bool SelectPage(HWND sheet, int index, int direction, bool leave);
+  void PressSheetButton(HWND sheet, int id);
+  void SetWizardButtons(HWND sheet, DWORD flags);
+  void ShowHeaderOf(HWND sheet, HPROPSHEETPAGE page);
+  bool RemoveSheetPage(HWND sheet, int index);
 
   // The socket of the test driver, from the first window on (sim_ui_server.cpp).
   void StartServer();
@@ -228,6 +292,7 @@ class SimUser : public IUser {
   std::map<std::pair<HWND, UINT_PTR>, WindowTimer> timers_;
   std::map<int, bool> keys_;
   std::vector<std::unique_ptr<GdiObject>> gdi_;
+  std::vector<std::unique_ptr<PropSheetPageObject>> pages_;
   HFONT dialogFont_ = nullptr;
 };
 

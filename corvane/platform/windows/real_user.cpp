@@ -2,6 +2,9 @@
 #include "platform/windows/real_internal.h"
 
 #include <commctrl.h>
+#include <prsht.h>
+
+#include <cstddef>
 
 // 32-bit Windows makes these two macros of the 32-bit calls; the interface keeps the names.
 #undef GetWindowLongPtrW
@@ -14,6 +17,18 @@ static_assert(sizeof(win::RECT) == sizeof(::RECT) && sizeof(win::POINT) == sizeo
                   sizeof(win::SIZE) == sizeof(::SIZE) && sizeof(win::MSG) == sizeof(::MSG) &&
                   sizeof(win::BITMAP) == sizeof(::BITMAP),
               "window area layouts");
+static_assert(sizeof(win::PROPSHEETPAGEW) == sizeof(::PROPSHEETPAGEW) &&
+                  offsetof(win::PROPSHEETPAGEW, lParam) == offsetof(::PROPSHEETPAGEW, lParam) &&
+                  offsetof(win::PROPSHEETPAGEW, pszHeaderSubTitle) ==
+                      offsetof(::PROPSHEETPAGEW, pszHeaderSubTitle) &&
+                  sizeof(win::PROPSHEETHEADERW) == sizeof(::PROPSHEETHEADERW) &&
+                  offsetof(win::PROPSHEETHEADERW, phpage) == offsetof(::PROPSHEETHEADERW, phpage) &&
+                  offsetof(win::PROPSHEETHEADERW, hbmHeader) == offsetof(::PROPSHEETHEADERW, hbmHeader) &&
+                  sizeof(win::PSHNOTIFY) == sizeof(::PSHNOTIFY),
+              "property sheet layouts");
+static_assert(sizeof(win::DRAWITEMSTRUCT) == sizeof(::DRAWITEMSTRUCT) &&
+                  sizeof(win::MEASUREITEMSTRUCT) == sizeof(::MEASUREITEMSTRUCT),
+              "owner-draw layouts");
 
 inline ::HWND Wnd(HWND w) {
   return reinterpret_cast<::HWND>(w);
@@ -35,6 +50,33 @@ class RealUser : public IUser {
   }
   BOOL DestroyWindow(HWND window) override { return ::DestroyWindow(Wnd(window)); }
   BOOL EndDialog(HWND dialog, INT_PTR result) override { return ::EndDialog(Wnd(dialog), result); }
+  INT_PTR DialogBoxIndirectParamW(HMODULE instance, const void *dialogTemplate, HWND owner, DLGPROC proc,
+                                  LPARAM param) override {
+    return ::DialogBoxIndirectParamW(reinterpret_cast<::HINSTANCE>(instance),
+                                     static_cast<const ::DLGTEMPLATE *>(dialogTemplate), Wnd(owner),
+                                     reinterpret_cast<::DLGPROC>(proc), param);
+  }
+  LRESULT CallWindowProcW(WNDPROC previous, HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam) override {
+    return ::CallWindowProcW(reinterpret_cast<::WNDPROC>(previous), Wnd(window), message, wParam, lParam);
+  }
+  BOOL IsDialogMessageW(HWND dialog, MSG *message) override {
+    return ::IsDialogMessageW(Wnd(dialog), reinterpret_cast<::MSG *>(message));
+  }
+  BOOL TranslateMessage(const MSG *message) override {
+    return ::TranslateMessage(reinterpret_cast<const ::MSG *>(message));
+  }
+  HPROPSHEETPAGE CreatePropertySheetPageW(const PROPSHEETPAGEW *page) override {
+    // The description has the system's layout (checked below).
+    return reinterpret_cast<HPROPSHEETPAGE>(
+        ::CreatePropertySheetPageW(reinterpret_cast<const ::PROPSHEETPAGEW *>(page)));
+  }
+  BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) override {
+    return ::DestroyPropertySheetPage(reinterpret_cast<::HPROPSHEETPAGE>(page));
+  }
+  INT_PTR PropertySheetW(const PROPSHEETHEADERW *header) override {
+    return ::PropertySheetW(reinterpret_cast<const ::PROPSHEETHEADERW *>(header));
+  }
   BOOL IsWindow(HWND window) override { return ::IsWindow(Wnd(window)); }
   HWND GetParent(HWND window) override { return Wnd(::GetParent(Wnd(window))); }
   HWND GetDlgItem(HWND dialog, int id) override { return Wnd(::GetDlgItem(Wnd(dialog), id)); }
@@ -198,7 +240,8 @@ class RealUser : public IUser {
 
 std::unique_ptr<IUser> MakeUser() {
   // The list view, progress bar and property sheet classes come from comctl32.
-  ::INITCOMMONCONTROLSEX controls{sizeof(::INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+  ::INITCOMMONCONTROLSEX controls{sizeof(::INITCOMMONCONTROLSEX),
+                                  ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   return std::make_unique<RealUser>();
 }

@@ -1,6 +1,7 @@
 // Paints a window dump with QPainter into a QImage.
 #include "tools/sim_render/sim_render.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -185,6 +186,40 @@ void PaintListView(QPainter &p, const RenderJson &w, const QRect &r) {
   p.restore();
 }
 
+// A bitmap of the dump (its DIB in base64) as the system would blit it.
+QImage BitmapOf(const RenderJson &picture) {
+  if (!picture.is_object()) {
+    return QImage();
+  }
+  QByteArray dib = QByteArray::fromBase64(QByteArray::fromStdString(picture.value("dib", std::string())));
+  if (dib.size() < 40) {
+    return QImage();
+  }
+  // A BMP file is the DIB behind a 14-byte file header that says where the pixels start.
+  auto le32 = [&](int at) {
+    return static_cast<quint32>(static_cast<unsigned char>(dib[at])) |
+           static_cast<quint32>(static_cast<unsigned char>(dib[at + 1])) << 8 |
+           static_cast<quint32>(static_cast<unsigned char>(dib[at + 2])) << 16 |
+           static_cast<quint32>(static_cast<unsigned char>(dib[at + 3])) << 24;
+  };
+  quint32 headerSize = le32(0);
+  quint32 bits = static_cast<unsigned char>(dib[14]) | static_cast<unsigned char>(dib[15]) << 8;
+  quint32 colours = le32(32);
+  if (colours == 0 && bits <= 8) {
+    colours = 1u << bits;
+  }
+  quint32 offset = 14 + headerSize + colours * 4;
+  QByteArray file("BM");
+  quint32 fileSize = 14 + static_cast<quint32>(dib.size());
+  for (quint32 v : {fileSize, 0u, offset}) {
+    for (int i = 0; i < 4; ++i) {
+      file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+  }
+  file.append(dib);
+  return QImage::fromData(file, "BMP");
+}
+
 void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
   if (!w.value("visible", false)) {
     return;
@@ -195,7 +230,15 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
   QRect r = RectOf(w, origin);
   p.setPen(Qt::black);
   if (kind == "#32770") {
-    p.fillRect(r, kFace);
+    // An exterior wizard page is white with the watermark at its left.
+    const bool exterior = w.value("sheetPage", std::string()) == "exterior";
+    p.fillRect(r, exterior ? QColor(Qt::white) : kFace);
+    if (exterior) {
+      QImage watermark = BitmapOf(w.value("watermark", RenderJson()));
+      if (!watermark.isNull()) {
+        p.drawImage(r.topLeft(), watermark);
+      }
+    }
     if (top && (style & kCaption) == kCaption && !(style & kChild)) {
       Edge(p, r, false);
       QRect caption(r.left() + 3, r.top() + 3, r.width() - 6, 23);
@@ -208,8 +251,30 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
       p.restore();
     }
   } else if (kind == "Static") {
-    p.setPen(enabled ? Qt::black : kGrayText);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, TextOf(w));
+    const unsigned type = style & 0x1F;
+    if (type == 0x6) {  // white rectangle
+      p.fillRect(r, Qt::white);
+    } else if (type == 0x10) {  // etched line
+      p.setPen(kShadow);
+      p.drawLine(r.topLeft(), r.topRight());
+      p.setPen(Qt::white);
+      p.drawLine(r.topLeft() + QPoint(0, 1), r.topRight() + QPoint(0, 1));
+    } else if (type == 0xE) {  // bitmap
+      QImage picture = BitmapOf(w.value("bitmap", RenderJson()));
+      if (!picture.isNull()) {
+        p.drawImage(r.topLeft(), picture);
+      }
+    } else {
+      p.save();
+      if (w.value("bold", false)) {
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.setFont(bold);
+      }
+      p.setPen(enabled ? Qt::black : kGrayText);
+      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, TextOf(w));
+      p.restore();
+    }
   } else if (kind == "Button") {
     PaintButton(p, w, r, enabled);
   } else if (kind == "Edit") {

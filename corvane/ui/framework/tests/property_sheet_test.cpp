@@ -1,0 +1,148 @@
+// The class library's wizard sheet on the simulated system, driven as a user would.
+#include "ui/framework/tests/wizard_fixture.h"
+
+namespace wizard_test {
+namespace {
+
+constexpr int kWelcomeText = 1100;
+constexpr int kMiddleText = 1200;
+constexpr int kNameLabel = 1300;
+constexpr int kReplacementText = 1400;
+constexpr int kHeaderTitle = 0x3030;
+constexpr int kHeaderSubtitle = 0x3031;
+
+using WizardSheetTest = WizardFixture;
+
+TEST_F(WizardSheetTest, APageThatPressesOnFromItsActivationIsPassedOverBothWays) {
+  state_.passOverMiddle = true;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  // The exterior page has no header band.
+  EXPECT_FALSE(Shows(kHeaderTitle));
+
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
+  // The passed-over page was shown to the sheet and its Next ran (it moved on itself).
+  EXPECT_TRUE(Logged("SetActive 302"));
+  EXPECT_TRUE(Logged("WizNext 302"));
+  EXPECT_FALSE(Shows(kMiddleText));
+  EXPECT_EQ(TextOf(kHeaderTitle), u"Printer name");
+  EXPECT_EQ(TextOf(kHeaderSubtitle), u"Type a name for the printer.");
+
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  EXPECT_TRUE(Logged("WizBack 302"));
+  auto events = state_.Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "SetActive 301"), 2);
+  // Each page's window was made once, on its first showing.
+  EXPECT_EQ(std::count(events.begin(), events.end(), "InitDialog 302"), 1);
+}
+
+TEST_F(WizardSheetTest, WizardButtonsShowAsThePageSetsThem) {
+  state_.nameButtons = win::PSWIZB_BACK | win::PSWIZB_DISABLEDFINISH;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText) && !Usable(win::ID_WIZBACK); }));
+  EXPECT_TRUE(Usable(win::ID_WIZNEXT));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText) && Usable(win::ID_WIZBACK); }));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(win::ID_WIZFINISH); }));
+
+  // PSWIZB_DISABLEDFINISH: Finish in Next's place, greyed.
+  auto finish = Dumped(win::ID_WIZFINISH);
+  ASSERT_FALSE(finish.is_null());
+  EXPECT_EQ(finish["text"], "Finish");
+  EXPECT_EQ(finish["enabled"], false);
+  EXPECT_TRUE(Dumped(win::ID_WIZNEXT).is_null());
+  EXPECT_EQ(Dumped(win::ID_WIZBACK)["enabled"], true);
+  EXPECT_FALSE(ui_->Press("finish"));
+
+  // PSM_SETFINISHTEXT: the text, enabled, and Back gone.
+  sheet_->SetFinishText(u"Restart");
+  finish = Dumped(win::ID_WIZFINISH);
+  EXPECT_EQ(finish["text"], "Restart");
+  EXPECT_EQ(finish["enabled"], true);
+  EXPECT_TRUE(Dumped(win::ID_WIZBACK).is_null());
+  // The Finish button's rectangle is Next's.
+  win::RECT next{}, finishRect{};
+  win::user().GetWindowRect(ui_->Find(win::ID_WIZNEXT), &next);
+  win::user().GetWindowRect(ui_->Find(win::ID_WIZFINISH), &finishRect);
+  EXPECT_EQ(finishRect.left, next.left);
+  EXPECT_EQ(finishRect.right - finishRect.left, 75);
+
+  ASSERT_TRUE(ui_->Press("finish"));
+  EXPECT_EQ(Finish(), win::ID_WIZFINISH);
+  EXPECT_TRUE(Logged("WizFinish 303"));
+}
+
+TEST_F(WizardSheetTest, PagesBehindTheFirstPageAreReplacedWhileTheSheetIsShown) {
+  state_.replaceBehindFirst = true;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  ASSERT_TRUE(ui_->Press("next"));
+  // The replacement comes next, not the page that was there.
+  ASSERT_TRUE(WaitFor([&] { return Shows(kReplacementText); }));
+  EXPECT_FALSE(Logged("SetActive 302"));
+  EXPECT_EQ(TextOf(kHeaderTitle), u"Replacement");
+  EXPECT_EQ(sheet_->GetPageCount(), 3);
+  EXPECT_EQ(sheet_->GetPage(1), &replacement_);
+  EXPECT_EQ(sheet_->GetPage(2), &name_);
+  EXPECT_EQ(sheet_->GetActivePage(), &replacement_);
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kReplacementText); }));
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  ASSERT_TRUE(ui_->Press("cancel"));
+  EXPECT_EQ(Finish(), win::IDCANCEL);
+}
+
+TEST_F(WizardSheetTest, APageEndsTheSheetWithItsOwnCodeAndTheSheetRunsAgain) {
+  state_.endWithCode4 = true;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText); }));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
+  ASSERT_TRUE(ui_->Press("back"));
+  EXPECT_EQ(Finish(), 4);
+  EXPECT_TRUE(ui_->Dump().find("\"windows\": []") != std::string::npos) << ui_->Dump();
+
+  // Shown again (another printer): the pages are made afresh.
+  state_.endWithCode4 = false;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  EXPECT_EQ(welcome_.initCount, 2);
+  ASSERT_TRUE(ui_->Press("cancel"));
+  EXPECT_EQ(Finish(), win::IDCANCEL);
+}
+
+TEST_F(WizardSheetTest, AWorkerThreadPostingPressButtonMovesTheSheetOn) {
+  state_.workerMovesOn = true;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
+  auto events = state_.Events();
+  auto worker = std::find(events.begin(), events.end(), "worker done");
+  auto next = std::find(events.begin(), events.end(), "WizNext 302");
+  ASSERT_NE(worker, events.end());
+  EXPECT_LT(worker, next);  // the sheet moved on after the worker had done its work
+}
+
+TEST_F(WizardSheetTest, CancelAsksTheCurrentPage) {
+  state_.refuseCancel = true;
+  Run();
+  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+  ASSERT_TRUE(ui_->Press("cancel"));
+  EXPECT_TRUE(Logged("QueryCancel 301"));
+  EXPECT_TRUE(Shows(kWelcomeText));
+  state_.refuseCancel = false;
+  ASSERT_TRUE(ui_->Press("cancel"));
+  EXPECT_EQ(Finish(), win::IDCANCEL);
+}
+
+}  // namespace
+}  // namespace wizard_test
