@@ -204,6 +204,27 @@ BOOL IUser::KillTimer(HWND, UINT_PTR) {
 short IUser::GetKeyState(int) {
   return Refused<short>(0);
 }
+HBRUSH IUser::GetSysColorBrush(int) {
+  return Refused<HBRUSH>(nullptr);
+}
+int IUser::FillRect(HDC, const RECT *, HBRUSH) {
+  return Refused<int>(0);
+}
+BOOL IUser::DrawFrameControl(HDC, RECT *, UINT, UINT) {
+  return Refused<BOOL>(FALSE);
+}
+int IUser::DrawTextW(HDC, LPCWSTR, int, RECT *, UINT) {
+  return Refused<int>(0);
+}
+COLORREF IUser::SetTextColor(HDC, COLORREF) {
+  return Refused<COLORREF>(0xFFFFFFFF);
+}
+COLORREF IUser::SetBkColor(HDC, COLORREF) {
+  return Refused<COLORREF>(0xFFFFFFFF);
+}
+int IUser::SetBkMode(HDC, int) {
+  return Refused<int>(0);
+}
 HDC IUser::GetDC(HWND) {
   return Refused<HDC>(nullptr);
 }

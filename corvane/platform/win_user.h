@@ -19,6 +19,8 @@ using HDC = GdiObject *;
 using HFONT = GdiObject *;
 using HBITMAP = GdiObject *;
 using HICON = GdiObject *;
+using HBRUSH = GdiObject *;
+using COLORREF = DWORD;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -220,6 +222,9 @@ constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
+constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
+constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
 constexpr UINT LB_GETITEMDATA = 0x0199;
 constexpr UINT LB_SETITEMDATA = 0x019A;
 constexpr UINT LB_GETITEMRECT = 0x0198;
@@ -229,6 +234,7 @@ constexpr LRESULT LB_ERR = -1;
 constexpr WORD LBN_SELCHANGE = 1;
 constexpr WORD LBN_DBLCLK = 2;
 constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 constexpr DWORD LBS_HASSTRINGS = 0x0040;
 
@@ -251,6 +257,7 @@ constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
 constexpr UINT LVM_GETITEMW = LVM_FIRST + 75;
+constexpr UINT LVM_SETITEMW = LVM_FIRST + 76;
 constexpr UINT LVM_INSERTITEMW = LVM_FIRST + 77;
 constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 constexpr UINT LVM_GETITEMTEXTW = LVM_FIRST + 115;
@@ -298,6 +305,17 @@ constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0;
+constexpr UINT DFCS_INACTIVE = 0x100;
+constexpr UINT DFCS_CHECKED = 0x400;
+constexpr UINT DFCS_FLAT = 0x4000;
+constexpr UINT DT_LEFT = 0x0;
+constexpr UINT DT_VCENTER = 0x4;
+constexpr UINT DT_SINGLELINE = 0x20;
+constexpr UINT DT_NOPREFIX = 0x800;
+constexpr int TRANSPARENT = 1;
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 
@@ -391,6 +409,14 @@ class IUser {
   virtual HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
   virtual BOOL DeleteObject(HGDIOBJ object);
   virtual BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size);
+  // Drawing of owner-drawn controls.
+  virtual HBRUSH GetSysColorBrush(int index);
+  virtual int FillRect(HDC dc, const RECT *rect, HBRUSH brush);
+  virtual BOOL DrawFrameControl(HDC dc, RECT *rect, UINT type, UINT state);
+  virtual int DrawTextW(HDC dc, LPCWSTR text, int length, RECT *rect, UINT format);
+  virtual COLORREF SetTextColor(HDC dc, COLORREF color);
+  virtual COLORREF SetBkColor(HDC dc, COLORREF color);
+  virtual int SetBkMode(HDC dc, int mode);
 
   // Bitmaps and icons of a module's resources (name a text or MAKEINTRESOURCEW).
   virtual HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name);

@@ -112,7 +112,7 @@ bool Ui::Click(int id) {
   if (!Usable(w)) {
     return false;
   }
-  user_.SendMessageW(w, BM_CLICK, 0, 0);
+  user_.Input(w, BM_CLICK, 0, 0);
   return true;
 }
 
@@ -124,10 +124,10 @@ bool Ui::Type(int id, std::u16string_view text) {
   }
   user_.SendMessageW(w, EM_SETSEL, 0, -1);
   if (text.empty()) {
-    user_.SendMessageW(w, WM_CHAR, 0x08, 0);
+    user_.Input(w, WM_CHAR, 0x08, 0);
   }
   for (char16_t c : text) {
-    user_.SendMessageW(w, WM_CHAR, c, 0);
+    user_.Input(w, WM_CHAR, c, 0);
   }
   return true;
 }
@@ -142,26 +142,41 @@ bool Ui::Check(int id, bool on) {
     if ((user_.SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) == on) {
       return true;
     }
-    user_.SendMessageW(w, BM_CLICK, 0, 0);
+    user_.Input(w, BM_CLICK, 0, 0);
   }
   return (user_.SendMessageW(w, BM_GETCHECK, 0, 0) == BST_CHECKED) == on;
 }
 
 bool Ui::SelectRow(int id, int row) {
   HWND w = Find(id);
-  return Usable(w) && user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickRow);
+  return Usable(w) && user_.Input(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickRow);
 }
 
 bool Ui::ToggleRowCheck(int id, int row) {
   HWND w = Find(id);
   WindowObject state;
-  return Usable(w) && user_.Snapshot(w, state) && (state.listStyle & LVS_EX_CHECKBOXES) &&
-         user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickCheckBox);
+  if (!Usable(w) || !user_.Snapshot(w, state)) {
+    return false;
+  }
+  if (FoldCase(state.className) == u"LISTBOX") {
+    // A check list draws its check box at the entry's left: a click there, as a mouse
+    // gives it (through the program's subclass of the box).
+    if (!(state.style & LBS_OWNERDRAWFIXED) || row < 0 || row >= static_cast<int>(state.rows.size())) {
+      return false;
+    }
+    int y = (row - state.topRow) * state.itemHeight + state.itemHeight / 2;
+    LPARAM point = static_cast<LPARAM>(MAKEWPARAM(4, static_cast<WORD>(y)));
+    user_.Input(w, WM_LBUTTONDOWN, 1, point);
+    user_.Input(w, WM_LBUTTONUP, 0, point);
+    return true;
+  }
+  return (state.listStyle & LVS_EX_CHECKBOXES) &&
+         user_.Input(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickCheckBox);
 }
 
 bool Ui::ActivateRow(int id, int row) {
   HWND w = Find(id);
-  return Usable(w) && user_.SendMessageW(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickActivate);
+  return Usable(w) && user_.Input(w, kSimUserClickRow, static_cast<WPARAM>(row), kClickActivate);
 }
 
 bool Ui::Press(std::string_view button) {
@@ -226,6 +241,19 @@ std::string Ui::Dump() {
       }
       j["entries"] = entries;
       j["current"] = s.current;
+      j["itemHeight"] = s.itemHeight;
+      if (s.style & LBS_OWNERDRAWFIXED) {
+        // What the owner drew: the check list's ticks and greyed entries.
+        UiJson drawn = UiJson::array();
+        for (const auto &d : s.drawn) {
+          drawn.push_back({{"checkBox", d.checkBox},
+                           {"checked", d.checked},
+                           {"inactive", d.inactive},
+                           {"grey", d.grey},
+                           {"text", Utf16ToUtf8(d.text)}});
+        }
+        j["drawn"] = drawn;
+      }
     } else if (kind == u"SYSLISTVIEW32") {
       UiJson columns = UiJson::array();
       for (const auto &c : s.columns) {

@@ -553,8 +553,62 @@ BOOL SimUser::GetMessageW(MSG *message, HWND window, UINT filterMin, UINT filter
   }
 }
 
+LRESULT SimUser::Input(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const DWORD self = ThisThread();
+  auto input = std::make_shared<SimInput>();
+  input->message = message;
+  input->wParam = wParam;
+  input->lParam = lParam;
+  DWORD owner = 0;
+  int depth = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Alive(window)) {
+      return 0;
+    }
+    owner = window->thread;
+    depth = modalDepth_[owner];
+    if (owner != self) {
+      inputs_.push_back(input);
+    }
+  }
+  if (owner == self) {
+    return Deliver(window, message, wParam, lParam);
+  }
+  PostMessageW(window, kSimUserInput, 0, reinterpret_cast<LPARAM>(input.get()));
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (input->done || !Alive(window) || modalDepth_[owner] > depth) {
+      return input->result;
+    }
+    Queue(self).changed.wait_for(lock, std::chrono::milliseconds(kUserPauseMs));
+  }
+}
+
 LRESULT SimUser::DispatchMessageW(const MSG *message) {
   if (!message || !message->hwnd) {
+    return 0;
+  }
+  if (message->message == kSimUserInput) {
+    std::shared_ptr<SimInput> input;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto at = std::find_if(inputs_.begin(), inputs_.end(), [&](const auto &i) {
+        return reinterpret_cast<LPARAM>(i.get()) == message->lParam;
+      });
+      if (at == inputs_.end()) {
+        return 0;  // not the driver's
+      }
+      input = *at;
+      inputs_.erase(at);
+    }
+    LRESULT result = Deliver(message->hwnd, input->message, input->wParam, input->lParam);
+    std::lock_guard<std::mutex> lock(mutex_);
+    input->result = result;
+    input->done = true;
+    for (auto &[thread, queue] : queues_) {
+      queue.changed.notify_all();
+    }
     return 0;
   }
   if (message->message == WM_TIMER && message->lParam) {
@@ -721,8 +775,17 @@ BOOL SimUser::MapDialogRect(HWND dialog, RECT *rect) {
 }
 
 BOOL SimUser::InvalidateRect(HWND window, const RECT *, BOOL) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !window || Alive(window) ? TRUE : FALSE;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (window && !Alive(window)) {
+      return FALSE;
+    }
+  }
+  // Nothing is painted here, but an owner-drawn control is drawn by its owner again.
+  if (window) {
+    RepaintOwnerDrawn(window);
+  }
+  return TRUE;
 }
 
 BOOL SimUser::EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {

@@ -190,20 +190,38 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 
   if (ClassIs(w, u"ListBox")) {
-    // Entries are rows of one text; their data is the row's param.
+    // Entries are rows of one text; their data is the row's param. An owner-drawn box is
+    // drawn again by its owner after each change.
     auto count = static_cast<int>(w.rows.size());
     auto index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    const bool ownerDrawn = (w.style & LBS_OWNERDRAWFIXED) != 0;
+    auto repaintAfter = [&](LRESULT result) {
+      if (ownerDrawn) {
+        lock.unlock();
+        RepaintOwnerDrawn(window);
+      }
+      return result;
+    };
     switch (message) {
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
         ListViewRow entry;
         entry.texts.push_back(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
-        int at = message == LB_ADDSTRING || index < 0 || index > count ? count : index;
+        int at = message == LB_INSERTSTRING && index >= 0 && index <= count ? index : count;
+        if (message == LB_ADDSTRING && (w.style & LBS_SORT)) {
+          // A sorted box keeps its entries in the order of their texts, case ignored.
+          const std::u16string key = FoldCase(entry.texts[0]);
+          at = static_cast<int>(std::upper_bound(w.rows.begin(), w.rows.end(), key,
+                                                 [](const std::u16string &k, const ListViewRow &row) {
+                                                   return k < FoldCase(row.texts[0]);
+                                                 }) -
+                                w.rows.begin());
+        }
         w.rows.insert(w.rows.begin() + at, std::move(entry));
         if (w.current >= at) {
           ++w.current;
         }
-        return at;
+        return repaintAfter(at);
       }
       case LB_DELETESTRING:
         if (index < 0 || index >= count) {
@@ -211,11 +229,64 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         w.rows.erase(w.rows.begin() + index);
         w.current = w.current == index ? -1 : w.current > index ? w.current - 1 : w.current;
-        return count - 1;
+        return repaintAfter(count - 1);
       case LB_RESETCONTENT:
         w.rows.clear();
         w.current = -1;
+        return repaintAfter(0);
+      case LB_GETTOPINDEX:
+        return w.topRow;
+      case LB_SETITEMHEIGHT:
+        if (lParam <= 0 || lParam > 255) {
+          return LB_ERR;
+        }
+        w.itemHeight = static_cast<int>(lParam);
         return 0;
+      case LB_GETITEMHEIGHT:
+        return w.itemHeight;
+      case LB_GETITEMRECT: {
+        auto *rect = reinterpret_cast<RECT *>(lParam);
+        if (index < 0 || index >= count || !rect) {
+          return LB_ERR;
+        }
+        LONG top = (index - w.topRow) * w.itemHeight;
+        *rect = RECT{0, top, w.client.right, top + w.itemHeight};
+        return 1;
+      }
+      case LB_ITEMFROMPOINT: {
+        // The entry under the point; the high word 1 when the point is below the last.
+        auto y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+        int at = w.topRow + (y < 0 ? 0 : y / std::max(1, w.itemHeight));
+        if (count == 0) {
+          return MAKEWPARAM(0, 1);
+        }
+        return at < count ? static_cast<LRESULT>(at)
+                          : static_cast<LRESULT>(MAKEWPARAM(static_cast<WORD>(count - 1), 1));
+      }
+      case LB_SETHORIZONTALEXTENT:
+        w.horizontalExtent = static_cast<int>(wParam);
+        return 0;
+      case LB_GETHORIZONTALEXTENT:
+        return w.horizontalExtent;
+      case WM_LBUTTONDOWN: {
+        // A click selects the entry under it.
+        auto y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+        int at = w.topRow + (y < 0 ? 0 : y / std::max(1, w.itemHeight));
+        if ((w.style & WS_DISABLED) || at >= count) {
+          return 0;
+        }
+        bool changed = w.current != at;
+        w.current = at;
+        bool notify = (w.style & LBS_NOTIFY) != 0;
+        lock.unlock();
+        if (ownerDrawn) {
+          RepaintOwnerDrawn(window);
+        }
+        if (notify && changed) {
+          NotifyCommand(window, LBN_SELCHANGE);
+        }
+        return 0;
+      }
       case LB_GETCOUNT:
         return count;
       case LB_SETCURSEL:
@@ -243,7 +314,7 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
           return LB_ERR;
         }
         w.rows[index].param = lParam;
-        return TRUE;
+        return repaintAfter(TRUE);
       case kSimUserClickRow: {
         if (index < 0 || index >= count || (w.style & WS_DISABLED)) {
           return FALSE;
@@ -458,6 +529,25 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
           std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item->cchTextMax) - 1);
           std::copy_n(text.begin(), n, item->pszText);
           item->pszText[n] = 0;
+        }
+        return TRUE;
+      }
+      case LVM_SETITEMW: {
+        // The data and the texts; states change through LVM_SETITEMSTATE.
+        auto *item = reinterpret_cast<const LVITEMW *>(lParam);
+        if (!item || item->iItem < 0 || item->iItem >= rowCount || (item->mask & LVIF_STATE)) {
+          return FALSE;
+        }
+        auto &row = w.rows[item->iItem];
+        if (item->mask & LVIF_PARAM) {
+          row.param = item->lParam;
+        }
+        if (item->mask & LVIF_TEXT) {
+          auto sub = static_cast<std::size_t>(std::max(item->iSubItem, 0));
+          if (sub >= row.texts.size()) {
+            row.texts.resize(sub + 1);
+          }
+          row.texts[sub] = item->pszText ? item->pszText : u"";
         }
         return TRUE;
       }

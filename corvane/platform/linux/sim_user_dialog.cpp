@@ -226,6 +226,20 @@ HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HW
 namespace win::sim {
 
 bool SimUser::ModalLoop(const std::function<bool()> &done) {
+  const DWORD self = ThisThread();
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    ++modalDepth_[self];
+    Queue(self).changed.notify_all();
+  }
+  struct Leave {
+    SimUser &user;
+    DWORD thread;
+    ~Leave() {
+      std::lock_guard<std::mutex> lock(user.Mutex());
+      --user.modalDepth_[thread];
+    }
+  } leave{*this, self};
   MSG msg;
   while (!done()) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);

@@ -32,6 +32,14 @@ struct ListViewRow {
   UINT state = 0;
   LPARAM param = 0;
 };
+// What the owner of an owner-drawn list box drew for an entry at its last WM_DRAWITEM.
+struct DrawnEntry {
+  bool checkBox = false;  // DrawFrameControl with a check box
+  bool checked = false;
+  bool inactive = false;  // the check box greyed
+  bool grey = false;      // the text in COLOR_GRAYTEXT
+  std::u16string text;
+};
 
 namespace sim {
 class SimUser;
@@ -75,7 +83,10 @@ struct WindowObject {
   std::vector<ListViewRow> rows;
   int topRow = 0;
   int current = -1;  // a list box's selected entry
-  LPARAM image = 0;  // a static's icon or bitmap
+  int itemHeight = 13;
+  int horizontalExtent = 0;
+  std::vector<DrawnEntry> drawn;  // an owner-drawn list box's entries as last drawn
+  LPARAM image = 0;               // a static's icon or bitmap
 };
 
 // A property sheet page made by CreatePropertySheetPageW; the texts it points to are
@@ -96,6 +107,8 @@ struct GdiObject {
   std::vector<BYTE> image;  // a bitmap's DIB (header, colours, pixels) for the renderer
   HWND window = nullptr;    // DCs
   HFONT selected = nullptr;
+  int drawItem = -1;  // the entry an owner-drawn list box's DC draws
+  COLORREF textColor = 0;
   std::u16string face;  // fonts
   int height = 13;      // pixels, the cell height
   int weight = FW_NORMAL;
@@ -110,6 +123,16 @@ constexpr UINT kSimUserClickRow = 0x03F0;
 constexpr LPARAM kClickRow = 0;
 constexpr LPARAM kClickCheckBox = 1;
 constexpr LPARAM kClickActivate = 2;
+// Input of the test driver posted to a window's thread (lParam: the SimInput).
+constexpr UINT kSimUserInput = 0x03F1;
+
+struct SimInput {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+};
 
 struct SentMessage {
   HWND window = nullptr;
@@ -223,6 +246,13 @@ class SimUser : public IUser {
   HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
   BOOL DeleteObject(HGDIOBJ object) override;
   BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size) override;
+  HBRUSH GetSysColorBrush(int index) override;
+  int FillRect(HDC dc, const RECT *rect, HBRUSH brush) override;
+  BOOL DrawFrameControl(HDC dc, RECT *rect, UINT type, UINT state) override;
+  int DrawTextW(HDC dc, LPCWSTR text, int length, RECT *rect, UINT format) override;
+  COLORREF SetTextColor(HDC dc, COLORREF color) override;
+  COLORREF SetBkColor(HDC dc, COLORREF color) override;
+  int SetBkMode(HDC dc, int mode) override;
   HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name) override;
   HANDLE LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int cy, UINT flags) override;
   HICON LoadIconW(HMODULE module, LPCWSTR name) override;
@@ -233,6 +263,11 @@ class SimUser : public IUser {
   // state of a key as the user holds it.
   std::vector<HWND> TopWindows();
   void SetKeyDown(int virtualKey, bool down);
+  // Input of the test driver, as a user's comes: through the owning thread's queue, so
+  // that a modal loop (a dialog a click opens) takes it like any other message. Returns
+  // the window's answer once handled, or 0 as soon as the input has opened a modal loop
+  // on that thread (the dialog is then up and waits for the user).
+  LRESULT Input(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The dialog font every dialog and its controls use.
   HFONT DialogFont() { return dialogFont_; }
   // A window's state under the area's lock (copy), for dumps and the renderer.
@@ -248,6 +283,9 @@ class SimUser : public IUser {
   LRESULT DeliverBuiltIn(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // A bitmap's DIB and size under the lock, for dumps; false when it is no bitmap.
   bool BitmapOf(HGDIOBJ object, std::vector<BYTE> &dib, LONG &width, LONG &height);
+  // An owner-drawn list box drawn by its owner, entry by entry (WM_DRAWITEM), as Windows
+  // paints it after a change; the drawing is kept for dumps.
+  void RepaintOwnerDrawn(HWND listBox);
   // Sends a notification from a control to its parent (WM_COMMAND or WM_NOTIFY).
   void NotifyCommand(HWND control, WORD code);
   LRESULT NotifyParent(HWND control, NMHDR &header);
@@ -294,6 +332,9 @@ class SimUser : public IUser {
   std::vector<std::unique_ptr<GdiObject>> gdi_;
   std::vector<std::unique_ptr<PropSheetPageObject>> pages_;
   HFONT dialogFont_ = nullptr;
+  std::map<int, HBRUSH> brushes_;
+  std::map<DWORD, int> modalDepth_;                // modal loops running on each thread
+  std::vector<std::shared_ptr<SimInput>> inputs_;  // posted and not yet handled
 };
 
 // The per-character widths of the dialog font ("MS Shell Dlg" 8 pt, cell 13 px) and of

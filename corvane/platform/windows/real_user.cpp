@@ -219,6 +219,27 @@ class RealUser : public IUser {
   BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size) override {
     return ::GetTextExtentPoint32W(Dc(dc), W(text), length, reinterpret_cast<::SIZE *>(size));
   }
+  HBRUSH GetSysColorBrush(int index) override {
+    return reinterpret_cast<HBRUSH>(::GetSysColorBrush(index));
+  }
+  int FillRect(HDC dc, const RECT *rect, HBRUSH brush) override {
+    return ::FillRect(Dc(dc), reinterpret_cast<const ::RECT *>(rect), reinterpret_cast<::HBRUSH>(brush));
+  }
+  BOOL DrawFrameControl(HDC dc, RECT *rect, UINT type, UINT state) override {
+    return ::DrawFrameControl(Dc(dc), reinterpret_cast<::RECT *>(rect), type, state);
+  }
+  int DrawTextW(HDC dc, LPCWSTR text, int length, RECT *rect, UINT format) override {
+    return ::DrawTextW(Dc(dc), W(text), length, reinterpret_cast<::RECT *>(rect), format);
+  }
+  COLORREF SetTextColor(HDC dc, COLORREF color) override {
+    return ::SetTextColor(Dc(dc), color);
+  }
+  COLORREF SetBkColor(HDC dc, COLORREF color) override {
+    return ::SetBkColor(Dc(dc), color);
+  }
+  int SetBkMode(HDC dc, int mode) override {
+    return ::SetBkMode(Dc(dc), mode);
+  }
   HBITMAP LoadBitmapW(HMODULE module, LPCWSTR name) override {
     return reinterpret_cast<HBITMAP>(::LoadBitmapW(reinterpret_cast<::HINSTANCE>(module), W(name)));
   }

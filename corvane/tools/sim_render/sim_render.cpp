@@ -220,6 +220,43 @@ QImage BitmapOf(const RenderJson &picture) {
   return QImage::fromData(file, "BMP");
 }
 
+// A list box; an owner-drawn one as its owner drew each entry (check box, grey text).
+void PaintListBox(QPainter &p, const RenderJson &w, const QRect &r) {
+  p.fillRect(r, Qt::white);
+  Edge(p, r, true);
+  const int height = std::max(1, w.value("itemHeight", 13));
+  const int current = w.value("current", -1);
+  const auto entries = w.value("entries", RenderJson::array());
+  const auto drawn = w.value("drawn", RenderJson::array());
+  QRect inner = r.adjusted(2, 2, -2, -2);
+  p.save();
+  p.setClipRect(inner);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    QRect band(inner.left(), inner.top() + static_cast<int>(i) * height, inner.width(), height);
+    const RenderJson d = i < drawn.size() ? drawn[i] : RenderJson::object();
+    int left = band.left() + 2;
+    if (d.value("checkBox", false)) {
+      QRect box(left, band.center().y() - 6, 13, 13);
+      p.fillRect(box, d.value("inactive", false) ? kFace : QColor(Qt::white));
+      p.setPen(kDarkShadow);
+      p.drawRect(box.adjusted(0, 0, -1, -1));
+      if (d.value("checked", false)) {
+        CheckMark(p, box);
+      }
+      left += 16;
+    }
+    const bool selected = static_cast<int>(i) == current;
+    QRect label(left, band.top(), band.right() - left, height);
+    if (selected) {
+      p.fillRect(label, kHighlight);
+    }
+    p.setPen(selected ? QColor(Qt::white) : d.value("grey", false) ? kGrayText : QColor(Qt::black));
+    p.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(entries[i].value("text", std::string())));
+  }
+  p.restore();
+}
+
 void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
   if (!w.value("visible", false)) {
     return;
@@ -282,6 +319,8 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
     Edge(p, r, true);
     p.setPen(enabled ? Qt::black : kGrayText);
     p.drawText(r.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, TextOf(w));
+  } else if (kind == "ListBox") {
+    PaintListBox(p, w, r);
   } else if (kind == "SysListView32") {
     PaintListView(p, w, r);
   } else if (kind == "msctls_progress32") {
