@@ -294,6 +294,11 @@ class WizardFixture : public ::testing::Test {
     }
     return found;
   }
+  // Where a picture goes: CORVANE_SCREENSHOT_DIR when set (to look at), else the root.
+  std::string PicturePath(const std::string &name) {
+    const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+    return (dir && *dir ? std::string(dir) : root_) + "/" + name;
+  }
   bool Logged(const std::string &event) {
     auto events = state_.Events();
     return std::find(events.begin(), events.end(), event) != events.end();

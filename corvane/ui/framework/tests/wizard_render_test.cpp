@@ -11,12 +11,6 @@ namespace {
 
 using WizardRenderTest = WizardFixture;
 
-// Where a picture goes: CORVANE_SCREENSHOT_DIR when set (to look at), else the root.
-std::string PicturePath(const std::string &root, const std::string &name) {
-  const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR");
-  return (dir && *dir ? std::string(dir) : root) + "/" + name;
-}
-
 QImage Paint(win::sim::Ui &ui, const std::string &path) {
   std::string error;
   EXPECT_TRUE(corvane_render::RenderWindowToPng(ui.Dump(), 0, path, &error)) << error;
@@ -26,7 +20,7 @@ QImage Paint(win::sim::Ui &ui, const std::string &path) {
 TEST_F(WizardRenderTest, ExteriorPageShowsTheWatermarkAndInteriorPageTheHeaderBand) {
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(1100); }));
-  QImage exterior = Paint(*ui_, PicturePath(root_, "wizard_exterior.png"));
+  QImage exterior = Paint(*ui_, PicturePath("wizard_exterior.png"));
   ASSERT_FALSE(exterior.isNull());
   // The client area starts under the 3 px frame and the 23 px caption.
   const QPoint client(3, 26);
@@ -40,7 +34,7 @@ TEST_F(WizardRenderTest, ExteriorPageShowsTheWatermarkAndInteriorPageTheHeaderBa
 
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(1200); }));
-  QImage interior = Paint(*ui_, PicturePath(root_, "wizard_interior.png"));
+  QImage interior = Paint(*ui_, PicturePath("wizard_interior.png"));
   ASSERT_FALSE(interior.isNull());
   // The band is white, with the header picture's blue disc at its right, and the page
   // below has the dialog face.
