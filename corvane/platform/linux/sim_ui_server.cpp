@@ -97,6 +97,31 @@ std::string AnswerUiRequest(SimSystem &system, const std::string &request) {
     words >> button;
     return result(ui.Press(button));
   }
+  if (command == "send" || command == "post" || command == "iswindow") {
+    // A message from another process of the system to a window of this one (numbers
+    // only; the answer is the result).
+    unsigned long long window = 0, message = 0, wParam = 0;
+    long long lParam = 0;
+    if (!(words >> window >> message >> wParam >> lParam)) {
+      return "error: send WINDOW MESSAGE WPARAM LPARAM\n";
+    }
+    auto *user = dynamic_cast<SimUser *>(&system.user());
+    auto handle = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
+    if (!user || !user->IsLocalWindow(handle)) {
+      return command == "iswindow" ? "0\n" : "error: no such window\n";
+    }
+    if (command == "iswindow") {
+      return "1\n";
+    }
+    if (command == "post") {
+      return std::to_string(user->PostMessageW(handle, static_cast<UINT>(message),
+                                               static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) +
+             "\n";
+    }
+    return std::to_string(user->SendMessageW(handle, static_cast<UINT>(message), static_cast<WPARAM>(wParam),
+                                             static_cast<LPARAM>(lParam))) +
+           "\n";
+  }
   if (command == "key") {
     std::string key, state;
     words >> key >> state;

@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <new>
 
+#include <unistd.h>
+
+#include "platform/linux/sim_ui.h"
 #include "platform/linux/sim_user_internal.h"
 #include "platform/win_strings.h"
 
@@ -45,7 +49,16 @@ ThreadQueue &SimUser::Queue(DWORD thread) {
 
 HWND SimUser::MakeWindow(HWND parent, std::u16string className, std::u16string text, DWORD style,
                          DWORD exStyle, int id, RECT rect) {
-  auto window = std::make_unique<WindowObject>();
+  void *cell = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!arena_.IsOpen()) {
+      arena_.Open(ctx_.root, sizeof(WindowObject));
+    }
+    cell = arena_.Allocate();
+  }
+  std::unique_ptr<WindowObject, WindowDelete> window(
+      new (cell ? cell : ::operator new(sizeof(WindowObject))) WindowObject, WindowDelete{&arena_});
   window->user = this;
   window->thread = ThisThread();
   window->parent = parent;
@@ -140,8 +153,16 @@ BOOL SimUser::EndDialog(HWND dialog, INT_PTR result) {
 }
 
 BOOL SimUser::IsWindow(HWND window) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return Alive(window) ? TRUE : FALSE;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Alive(window)) {
+      return TRUE;
+    }
+  }
+  // Another process's window is a window too.
+  LRESULT result = 0;
+  DWORD pid = RemoteOwner(window);
+  return pid && RemoteMessage(pid, "iswindow", window, 0, 0, 0, result) && result ? TRUE : FALSE;
 }
 
 HWND SimUser::GetParent(HWND window) {
@@ -347,8 +368,14 @@ LRESULT SimUser::SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM l
   auto sent = std::make_shared<SentMessage>();
   DWORD owner = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (!Alive(window)) {
+      lock.unlock();
+      LRESULT result = 0;
+      if (DWORD pid = RemoteOwner(window);
+          pid && RemoteMessage(pid, "send", window, message, wParam, lParam, result)) {
+        return result;
+      }
       Fail(1400);
       return 0;
     }
@@ -435,8 +462,14 @@ bool SimUser::RunSentMessages() {
 }
 
 BOOL SimUser::PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (!Alive(window)) {
+    lock.unlock();
+    LRESULT result = 0;
+    if (DWORD pid = RemoteOwner(window);
+        pid && RemoteMessage(pid, "post", window, message, wParam, lParam, result)) {
+      return result ? TRUE : FALSE;
+    }
     return Fail(1400);
   }
   MSG msg;
@@ -984,6 +1017,38 @@ BOOL SimUser::GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size
   *size = TextExtent(dc->selected ? *dc->selected : *dialogFont_,
                      std::u16string_view(text ? text : u"", static_cast<std::size_t>(length)));
   return TRUE;
+}
+
+void WindowDelete::operator()(WindowObject *window) const {
+  window->~WindowObject();
+  if (!arena || !arena->Release(window)) {
+    ::operator delete(window);
+  }
+}
+
+DWORD SimUser::RemoteOwner(HWND window) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!window || Alive(window) || arena_.Holds(reinterpret_cast<std::uintptr_t>(window))) {
+      return 0;
+    }
+  }
+  DWORD pid = WindowArena::OwnerOf(ctx_.root, reinterpret_cast<std::uintptr_t>(window));
+  return pid == static_cast<DWORD>(::getpid()) ? 0 : pid;
+}
+
+bool SimUser::RemoteMessage(DWORD pid, const char *how, HWND window, UINT message, WPARAM wParam,
+                            LPARAM lParam, LRESULT &result) {
+  // Numbers only: a pointer in wParam or lParam means nothing in the other process.
+  std::string request = std::string(how) + " " + std::to_string(reinterpret_cast<std::uintptr_t>(window)) +
+                        " " + std::to_string(message) + " " + std::to_string(wParam) + " " +
+                        std::to_string(lParam);
+  std::string answer, error;
+  if (!SendUiRequest(ctx_.root, pid, request, answer, error) || answer.rfind("error", 0) == 0) {
+    return false;
+  }
+  result = static_cast<LRESULT>(std::strtoll(answer.c_str(), nullptr, 10));
+  return true;
 }
 
 std::unique_ptr<IUser> MakeUser(SimContext &ctx) {

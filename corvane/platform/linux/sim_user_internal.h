@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_user_handles.h"
 #include "platform/win_user.h"
 
 namespace win {
@@ -176,6 +177,12 @@ struct WindowTimer {
 
 class UiServer;
 
+// Windows come from the process's arena of handles (or the heap when it has none).
+struct WindowDelete {
+  WindowArena *arena = nullptr;
+  void operator()(WindowObject *window) const;
+};
+
 class SimUser : public IUser {
  public:
   explicit SimUser(SimContext &ctx);
@@ -262,6 +269,10 @@ class SimUser : public IUser {
   // For the test driver: the windows at the top of the tree, in creation order; the
   // state of a key as the user holds it.
   std::vector<HWND> TopWindows();
+  bool IsLocalWindow(HWND window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Alive(window);
+  }
   void SetKeyDown(int virtualKey, bool down);
   // Input of the test driver, as a user's comes: through the owning thread's queue, so
   // that a modal loop (a dialog a click opens) takes it like any other message. Returns
@@ -301,6 +312,12 @@ class SimUser : public IUser {
   bool TakeMessage(MSG *message, HWND window, UINT filterMin, UINT filterMax, bool remove);
   void ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited);
   void Destroy(HWND window);  // caller holds no lock
+  // A window of another process of the system: the process, 0 when it is none.
+  DWORD RemoteOwner(HWND window);
+  // Sends ("send") or posts ("post") a message to another process's window through its
+  // socket; false when that process does not answer.
+  bool RemoteMessage(DWORD pid, const char *how, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                     LRESULT &result);
   // Pumps this thread's messages until done() (checked under no lock) or WM_QUIT, which
   // stays in the queue for the loop outside; false on WM_QUIT.
   bool ModalLoop(const std::function<bool()> &done);
@@ -324,7 +341,8 @@ class SimUser : public IUser {
   std::unique_ptr<UiServer> server_;  // guarded by serverMutex_
   std::mutex serverMutex_;
   std::mutex mutex_;
-  std::map<HWND, std::unique_ptr<WindowObject>> windows_;
+  WindowArena arena_;  // outlives the windows
+  std::map<HWND, std::unique_ptr<WindowObject, WindowDelete>> windows_;
   std::vector<HWND> top_;
   std::map<DWORD, ThreadQueue> queues_;
   std::map<std::pair<HWND, UINT_PTR>, WindowTimer> timers_;

@@ -73,6 +73,36 @@ int main(int argc, char **argv) {
   if (command == "dialog") {
     return ShowDialog();
   }
+  if (command == "notify" && argc == 5) {
+    // As the port helper reports a configured port: SendNotifyMessageW to the window.
+    auto window = reinterpret_cast<void *>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 16)));
+    return win::systemInfo().SendNotifyMessageW(window,
+                                                static_cast<win::UINT>(std::strtoul(argv[3], nullptr, 16)),
+                                                std::strtoul(argv[4], nullptr, 10), 0)
+               ? 0
+               : 7;
+  }
+  if (command == "modelinfo" && argc == 4) {
+    // As the port helper asks a page of another process for the chosen model: the
+    // request, the 524 bytes of "ShareMemory", the release.
+    auto window =
+        reinterpret_cast<win::HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 16)));
+    if (win::user().SendMessageW(window, 0xBE04, 0, 0) != 1) {
+      return 5;
+    }
+    win::HANDLE mapping = win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, 0, u"ShareMemory");
+    void *view =
+        mapping ? win::kernel().MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, 524) : nullptr;
+    if (!view) {
+      return 3;
+    }
+    FILE *f = std::fopen(argv[3], "wb");
+    std::fwrite(view, 1, 524, f);
+    std::fclose(f);
+    win::kernel().UnmapViewOfFile(view);
+    win::kernel().CloseHandle(mapping);
+    return win::user().SendMessageW(window, 0xBE05, 0, 0) == 1 ? 0 : 6;
+  }
   if (command == "readshared" && argc == 5) {
     win::HANDLE mapping =
         win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, 0, win::Utf8ToUtf16(argv[2]).c_str());
