@@ -70,9 +70,42 @@ TEST_F(WizardSheetTest, WizardButtonsShowAsThePageSetsThem) {
   EXPECT_EQ(finishRect.left, next.left);
   EXPECT_EQ(finishRect.right - finishRect.left, 75);
 
+  // PSM_SETTITLE: the sheet's caption.
+  sheet_->SetTitle(u"Corvane Setup");
+  EXPECT_EQ(nlohmann::json::parse(ui_->Dump())["windows"][0]["text"], "Corvane Setup");
+
   ASSERT_TRUE(ui_->Press("finish"));
   EXPECT_EQ(Finish(), win::ID_WIZFINISH);
   EXPECT_TRUE(Logged("WizFinish 303"));
+}
+
+// The system's own modal sheet, without the class library's loop: 1 after Finish, 0
+// after Cancel, and its pages' windows gone when it returns.
+TEST_F(WizardSheetTest, TheSystemsModalSheetGivesOneAfterFinishAndZeroAfterCancel) {
+  for (const char *end : {"finish", "cancel"}) {
+    SCOPED_TRACE(end);
+    std::atomic<win::INT_PTR> result{-2};
+    std::thread ui([&] {
+      win::HPROPSHEETPAGE pages[] = {welcome_.CreatePage(), name_.CreatePage()};
+      win::PROPSHEETHEADERW header{};
+      header.dwSize = sizeof(header);
+      header.dwFlags = win::PSH_WIZARD97 | win::PSH_HEADER | win::PSH_USEHBMHEADER;
+      header.pszCaption = u"Modal";
+      header.nPages = 2;
+      header.phpage = pages;
+      header.hbmHeader =
+          win::user().LoadBitmapW(win::modules().GetModuleHandleW(nullptr), win::MAKEINTRESOURCEW(145));
+      result = win::user().PropertySheetW(&header);
+    });
+    ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel) && Usable(win::ID_WIZFINISH); }));
+    ASSERT_TRUE(ui_->Press(end));
+    ui.join();
+    EXPECT_EQ(result, std::string(end) == "finish" ? 1 : 0);
+    EXPECT_EQ(name_.GetSafeHwnd(), nullptr);
+    EXPECT_TRUE(ui_->Dump().find("\"windows\": []") != std::string::npos);
+  }
 }
 
 TEST_F(WizardSheetTest, PagesBehindTheFirstPageAreReplacedWhileTheSheetIsShown) {
