@@ -16,6 +16,11 @@ namespace {
 // Real pause of a thread that waits for a message (the platform clock decides time-outs).
 constexpr int kUserPauseMs = 10;
 
+// A thread of this process that has ended (its windows cannot answer any more).
+bool ThreadGone(DWORD thread) {
+  return ::access(("/proc/self/task/" + std::to_string(thread)).c_str(), F_OK) != 0;
+}
+
 // What GWLP_WNDPROC gives for a window nobody has subclassed: the system's procedure.
 LRESULT CORVANE_CALLBACK BuiltInWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return window && window->user ? window->user->DeliverBuiltIn(window, message, wParam, lParam) : 0;
@@ -411,6 +416,13 @@ LRESULT SimUser::SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM l
     if (sent->done) {
       return sent->result;
     }
+    if (ThreadGone(owner)) {
+      // As on Windows, a thread's windows end with it: the send fails.
+      lock.unlock();
+      DropWindowsOf(owner);
+      Fail(1400);
+      return 0;
+    }
     ULONGLONG waited = clock->GetTickCount64() - start;
     if (!reported && waited >= kDeadlockReportMs) {
       bool inKernelWait = false;
@@ -615,6 +627,11 @@ LRESULT SimUser::Input(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return input->result;
     }
     Queue(self).changed.wait_for(lock, std::chrono::milliseconds(kUserPauseMs));
+    if (ThreadGone(owner)) {
+      lock.unlock();
+      DropWindowsOf(owner);
+      return 0;
+    }
   }
 }
 
@@ -1017,6 +1034,37 @@ BOOL SimUser::GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE *size
   *size = TextExtent(dc->selected ? *dc->selected : *dialogFont_,
                      std::u16string_view(text ? text : u"", static_cast<std::size_t>(length)));
   return TRUE;
+}
+
+void SimUser::DropWindowsOf(DWORD thread) {
+  // No procedure runs (the thread is gone); the windows and their children go.
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto &[handle, window] : windows_) {
+      if (window->thread == thread && (!window->parent || window->parent->thread != thread)) {
+        tops.push_back(handle);
+      }
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::function<void(HWND)> drop = [&](HWND w) {
+    if (!Alive(w)) {
+      return;
+    }
+    for (HWND child : std::vector<HWND>(w->children)) {
+      drop(child);
+    }
+    auto &siblings = w->parent && Alive(w->parent) ? w->parent->children : top_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
+    for (auto at = timers_.begin(); at != timers_.end();) {
+      at = at->first.first == w ? timers_.erase(at) : std::next(at);
+    }
+    windows_.erase(w);
+  };
+  for (HWND w : tops) {
+    drop(w);
+  }
 }
 
 void WindowDelete::operator()(WindowObject *window) const {

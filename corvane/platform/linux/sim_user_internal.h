@@ -312,6 +312,8 @@ class SimUser : public IUser {
   bool TakeMessage(MSG *message, HWND window, UINT filterMin, UINT filterMax, bool remove);
   void ReportDeadlock(const SentMessage &sent, DWORD owner, ULONGLONG waited);
   void Destroy(HWND window);  // caller holds no lock
+  // Forgets the windows of a thread that has ended.
+  void DropWindowsOf(DWORD thread);
   // A window of another process of the system: the process, 0 when it is none.
   DWORD RemoteOwner(HWND window);
   // Sends ("send") or posts ("post") a message to another process's window through its

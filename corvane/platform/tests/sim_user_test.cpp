@@ -561,6 +561,17 @@ TEST_F(SimUserTest, MessagesPostedByAWorkerAreHandledOnTheUiThreadInOrder) {
   }
 }
 
+TEST_F(SimUserTest, ASendToAWindowWhoseThreadHasEndedFailsInsteadOfWaiting) {
+  HWND dialog = nullptr;
+  std::thread maker([&] { dialog = OpenDialog(); });
+  maker.join();
+  // The thread is gone without destroying its dialog: the send cannot be answered.
+  EXPECT_EQ(win::user().SendMessageW(dialog, WM_APP + 1, 7, 0), 0);
+  EXPECT_EQ(win::kernel().GetLastError(), 1400u);
+  EXPECT_FALSE(win::user().IsWindow(dialog));
+  EXPECT_TRUE(UiEventsOf(WM_APP + 1).empty());
+}
+
 TEST_F(SimUserTest, ATimerOf250MsFiresFourTimesASecondOfThePlatformClock) {
   HWND dialog = OpenDialog();
   ASSERT_EQ(win::user().SetTimer(dialog, 7, 250, nullptr), 7u);
