@@ -79,6 +79,32 @@ int SimUser::SetBkMode(HDC dc, int) {
 }
 
 void SimUser::RepaintOwnerDrawn(HWND listBox) {
+  {
+    // A static that draws itself (SS_OWNERDRAW) is asked once for its whole face.
+    HWND parent = nullptr;
+    DRAWITEMSTRUCT item;
+    {
+      std::lock_guard<std::mutex> lock(Mutex());
+      if (!Alive(listBox)) {
+        return;
+      }
+      if (FoldCase(listBox->className) == u"STATIC" && (listBox->style & SS_TYPEMASK) == SS_OWNERDRAW) {
+        parent = listBox->parent;
+        item.CtlType = ODT_STATIC;
+        item.CtlID = static_cast<UINT>(listBox->id);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = (listBox->style & WS_DISABLED) ? ODS_DISABLED : 0;
+        item.hwndItem = listBox;
+        item.rcItem = listBox->client;
+      }
+    }
+    if (parent) {
+      item.hDC = GetDC(listBox);
+      SendMessageW(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+      ReleaseDC(listBox, item.hDC);
+      return;
+    }
+  }
   HWND parent = nullptr;
   int id = 0, height = 13, width = 0, current = -1;
   bool disabled = false;

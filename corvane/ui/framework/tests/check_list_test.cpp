@@ -4,6 +4,7 @@
 
 #include "tools/sim_render/sim_render.h"
 #include "ui/framework/check_list_box.h"
+#include "ui/framework/owner_draw_static.h"
 #include "ui/framework/tests/wizard_fixture.h"
 
 namespace wizard_test {
@@ -12,16 +13,33 @@ namespace {
 constexpr int kChooseButton = 1601;
 constexpr int kCheckList = 1701;
 
+// A picture that draws itself: counts its paintings.
+class CountingPicture : public COwnerDrawStatic {
+ public:
+  std::atomic<int> paintings{0};
+  std::atomic<int> width{0};
+
+ protected:
+  void Paint(win::HDC dc, const win::RECT &rect) override {
+    if (dc) {
+      ++paintings;
+      width = rect.right - rect.left;
+    }
+  }
+};
+
 class ChooseDialog : public CDialog {
  public:
   ChooseDialog() : CDialog(306) {}
   CCheckListBox list;
+  CountingPicture picture;
   std::atomic<int> changes{0};
   std::vector<int> ticksAtOk;
 
  protected:
   win::BOOL OnInitDialog() override {
     BindControl(kCheckList, list);
+    BindControl(1702, picture);
     for (const char16_t *name : {u"Zebra ZT410", u"alpha label", u"Mango"}) {
       list.AddString(name);
     }
@@ -99,6 +117,11 @@ TEST_F(CheckListTest, ModalDialogWithACheckListOfEntriesTheUserMayOrMayNotTick) 
     EXPECT_EQ(d["inactive"], before[i].inactive);
     EXPECT_EQ(d["grey"], before[i].grey);
   }
+  // A self-drawn static paints when asked to, at its own size.
+  owner.choose.picture.Invalidate();
+  EXPECT_EQ(owner.choose.picture.paintings, 1);
+  EXPECT_EQ(owner.choose.picture.width, 30);
+
   std::string picture = PicturePath("check_list.png");
   ASSERT_TRUE(corvane_render::RenderWindowToPng(ui_->Dump(), 1, picture));
   EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
