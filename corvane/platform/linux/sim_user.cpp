@@ -949,7 +949,7 @@ void SimUser::SetKeyDown(int virtualKey, bool down) {
 bool SimUser::BitmapOf(HGDIOBJ object, std::vector<BYTE> &dib, LONG &width, LONG &height) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto at = std::find_if(gdi_.begin(), gdi_.end(), [&](const auto &g) { return g.get() == object; });
-  if (at == gdi_.end() || !object->isBitmap) {
+  if (at == gdi_.end() || !(object->isBitmap || object->isIcon) || object->image.empty()) {
     return false;
   }
   dib = object->image;

@@ -59,6 +59,12 @@ HANDLE SimUser::LoadImageW(HMODULE module, LPCWSTR name, UINT type, int cx, int 
     image->isIcon = true;
     image->imageWidth = cx > 0 ? cx : data[6] ? data[6] : 256;
     image->imageHeight = cy > 0 ? cy : data[7] ? data[7] : 256;
+    // The entry's picture (RT_ICON by the entry's id), kept for the renderer.
+    const WORD iconId = static_cast<WORD>(data[6 + 12] | (data[6 + 13] << 8));
+    std::vector<BYTE> picture;
+    if (ResourceData(ctx_, module, MAKEINTRESOURCEW(iconId), RT_ICON, picture) && picture.size() >= 40) {
+      image->image = std::move(picture);
+    }
   } else {
     Fail(ERROR_INVALID_PARAMETER);
     return nullptr;

@@ -257,6 +257,40 @@ void PaintListBox(QPainter &p, const RenderJson &w, const QRect &r) {
   p.restore();
 }
 
+// An icon of the dump: its picture (a DIB with the mask under it) in an icon file.
+QImage IconOf(const RenderJson &picture) {
+  if (!picture.is_object()) {
+    return QImage();
+  }
+  QByteArray dib = QByteArray::fromBase64(QByteArray::fromStdString(picture.value("dib", std::string())));
+  if (dib.size() < 40) {
+    return QImage();
+  }
+  const int width = picture.value("width", 0), height = picture.value("height", 0);
+  QByteArray file;
+  auto put16 = [&](int v) {
+    file.append(static_cast<char>(v & 0xFF));
+    file.append(static_cast<char>((v >> 8) & 0xFF));
+  };
+  auto put32 = [&](quint32 v) {
+    put16(static_cast<int>(v & 0xFFFF));
+    put16(static_cast<int>(v >> 16));
+  };
+  put16(0);
+  put16(1);  // an icon
+  put16(1);  // one picture
+  file.append(static_cast<char>(width >= 256 ? 0 : width));
+  file.append(static_cast<char>(height >= 256 ? 0 : height));
+  file.append('\0');  // colours
+  file.append('\0');
+  put16(1);
+  put16(static_cast<unsigned char>(dib[14]) | static_cast<unsigned char>(dib[15]) << 8);
+  put32(static_cast<quint32>(dib.size()));
+  put32(22);
+  file.append(dib);
+  return QImage::fromData(file, "ICO");
+}
+
 void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
   if (!w.value("visible", false)) {
     return;
@@ -296,6 +330,11 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
       p.drawLine(r.topLeft(), r.topRight());
       p.setPen(Qt::white);
       p.drawLine(r.topLeft() + QPoint(0, 1), r.topRight() + QPoint(0, 1));
+    } else if (type == 0x3) {  // icon
+      QImage icon = IconOf(w.value("icon", RenderJson()));
+      if (!icon.isNull()) {
+        p.drawImage(r.topLeft(), icon);
+      }
     } else if (type == 0xE) {  // bitmap
       QImage picture = BitmapOf(w.value("bitmap", RenderJson()));
       if (!picture.isNull()) {

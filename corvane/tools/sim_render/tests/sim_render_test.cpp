@@ -90,6 +90,12 @@ TEST_F(SimRenderTest, TheTestDialogIsPaintedWithItsControlsState) {
   user.SendMessageW(bar, win::PBM_SETRANGE32, 0, 100);
   user.SendMessageW(bar, win::PBM_SETPOS, 60, 0);
 
+  // The label shows the program's icon instead (an icon static).
+  win::HWND label = user.GetDlgItem(dialog, 1000);
+  user.SetWindowLongPtrW(label, win::GWL_STYLE, win::WS_CHILD | win::WS_VISIBLE | win::SS_ICON);
+  user.SendMessageW(label, win::STM_SETIMAGE, win::IMAGE_ICON,
+                    reinterpret_cast<win::LPARAM>(user.LoadIconW(program, win::MAKEINTRESOURCEW(1))));
+
   const std::string path = PicturePath("ui_test_dialog.png");
   std::string error;
   ASSERT_TRUE(corvane_render::RenderWindowToPng(ui.Dump(), 0, path, &error)) << error;
@@ -102,6 +108,8 @@ TEST_F(SimRenderTest, TheTestDialogIsPaintedWithItsControlsState) {
   // The selected second row of the list is highlighted; the face is the button face.
   EXPECT_EQ(image.pixelColor(3 + 200, 26 + 101 + 2 + 21 + 17 + 8), QColor(0x00, 0x78, 0xD7));
   EXPECT_EQ(image.pixelColor(3 + 2, 26 + 2), QColor(0xF0, 0xF0, 0xF0));
+  // The icon (16 x 16, all blue) where the label was (11, 11).
+  EXPECT_EQ(image.pixelColor(3 + 11 + 8, 26 + 11 + 8), QColor(0x00, 0x00, 0xFF));
 
   EXPECT_FALSE(corvane_render::RenderWindowToPng("{}", 0, path, &error));
   EXPECT_FALSE(corvane_render::RenderWindowToPng(ui.Dump(), 1, path, &error));
