@@ -7,7 +7,12 @@
 // queue until the owner gets or peeks messages (or waits in MsgWaitForMultipleObjects),
 // and the sender blocks meanwhile, handling messages sent to itself. A send that has
 // waited 2 s of the platform clock on a thread inside a kernel wait is written to
-// ui/deadlock.log.
+// ui/deadlock.log. A send to a window whose thread has ended fails.
+//
+// Windows live in the process's arena of handles (sim_user_handles.h): a handle that is
+// not this process's but lies in another process's arena reaches that process over its
+// socket (numbers only in wParam and lParam). The test driver's input is posted to the
+// window's thread, as a user's is, so that a click which opens a modal dialog returns.
 
 #include <condition_variable>
 #include <deque>
