@@ -113,6 +113,15 @@ std::string AnswerUiRequest(SimSystem &system, const std::string &request) {
     if (command == "iswindow") {
       return "1\n";
     }
+    // Only messages whose parameters are numbers cross: the program's own (WM_APP and up)
+    // and a few of the system's. Any other would hand this process a foreign pointer.
+    const bool numbersOnly =
+        (message >= WM_APP && message < 0xC000) || message == 0 || message == WM_CLOSE ||
+        (message == WM_COMMAND &&
+         (lParam == 0 || user->IsLocalWindow(reinterpret_cast<HWND>(static_cast<std::intptr_t>(lParam)))));
+    if (!numbersOnly) {
+      return "error: message " + std::to_string(message) + " does not cross processes\n";
+    }
     if (command == "post") {
       return std::to_string(user->PostMessageW(handle, static_cast<UINT>(message),
                                                static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam))) +

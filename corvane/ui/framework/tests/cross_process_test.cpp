@@ -127,6 +127,9 @@ TEST_F(CrossProcessTest, AHelperProcessAsksAPageForTheModelAndReadsTheSharedBloc
   EXPECT_EQ(RunHelper({"notify", Hex(window), "BE02", "1"}), 0);
   EXPECT_TRUE(WaitFor([&] { return page.doneResult == 1; }));
 
+  // A message that would carry a pointer does not cross (WM_SETTEXT).
+  EXPECT_EQ(RunHelper({"notify", Hex(window), "C", "0"}), 7);
+
   // A handle of no window anywhere: the helper's request fails instead of hanging.
   EXPECT_EQ(RunHelper({"modelinfo", "2FFFFFC0", out}), 5);
   ASSERT_TRUE(ui_->Press("cancel"));
