@@ -132,22 +132,27 @@ TEST_F(WizardSheetTest, PagesBehindTheFirstPageAreReplacedWhileTheSheetIsShown) 
 }
 
 TEST_F(WizardSheetTest, APageEndsTheSheetWithItsOwnCodeAndTheSheetRunsAgain) {
-  state_.endWithCode4 = true;
+  // 4: another printer; 1: the post-install program has run.
+  int runs = 0;
+  for (int code : {4, 1}) {
+    SCOPED_TRACE(code);
+    state_.endWithCode = code;
+    Run();
+    ++runs;
+    ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText); }));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
+    ASSERT_TRUE(ui_->Press("back"));
+    EXPECT_EQ(Finish(), code);
+    EXPECT_TRUE(ui_->Dump().find("\"windows\": []") != std::string::npos) << ui_->Dump();
+    // Each showing makes the pages afresh.
+    EXPECT_EQ(welcome_.initCount, runs);
+  }
+  state_.endWithCode = 0;
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("next"));
-  ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText); }));
-  ASSERT_TRUE(ui_->Press("next"));
-  ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
-  ASSERT_TRUE(ui_->Press("back"));
-  EXPECT_EQ(Finish(), 4);
-  EXPECT_TRUE(ui_->Dump().find("\"windows\": []") != std::string::npos) << ui_->Dump();
-
-  // Shown again (another printer): the pages are made afresh.
-  state_.endWithCode4 = false;
-  Run();
-  ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  EXPECT_EQ(welcome_.initCount, 2);
   ASSERT_TRUE(ui_->Press("cancel"));
   EXPECT_EQ(Finish(), win::IDCANCEL);
 }

@@ -37,7 +37,7 @@ struct TestWizardState {
   bool passOverMiddle = false;
   bool workerMovesOn = false;  // the middle page's worker presses Next
   bool replaceBehindFirst = false;
-  bool endWithCode4 = false;  // Back on the name page ends the sheet with 4
+  int endWithCode = 0;  // Back on the name page ends the sheet with this code
   bool refuseCancel = false;
   win::DWORD nameButtons = win::PSWIZB_BACK | win::PSWIZB_FINISH;
 
@@ -171,8 +171,8 @@ class NamePage : public TestPage {
   }
   win::LRESULT OnWizardBack() override {
     TestPage::OnWizardBack();
-    if (state_.endWithCode4) {
-      GetSheet()->EndDialog(4);
+    if (state_.endWithCode) {
+      GetSheet()->EndDialog(state_.endWithCode);
       return -1;
     }
     return 0;
