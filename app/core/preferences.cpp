@@ -2,6 +2,8 @@
 
 #include "core/qsettings_preferences.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -72,6 +74,25 @@ qint64 Preferences::getInt(const QString &key, qint64 defaultValue) const {
   return value.is_null() ? defaultValue : value.get<qint64>();
 }
 
+double Preferences::getDouble(const QString &key, double defaultValue) const {
+  auto value = readChecked(key, "real", [](const nlohmann::ordered_json &v) {
+    if (v.is_number_float()) {
+      return true;
+    }
+    // An integer is a real only when the double holds it exactly.
+    if (v.is_number_unsigned()) {
+      const auto n = v.get<std::uint64_t>();
+      return double(n) < 18446744073709551616.0 && std::uint64_t(double(n)) == n;
+    }
+    if (v.is_number_integer()) {
+      const auto n = v.get<std::int64_t>();
+      return double(n) < 9223372036854775808.0 && std::int64_t(double(n)) == n;
+    }
+    return false;
+  });
+  return value.is_null() ? defaultValue : value.get<double>();
+}
+
 QString Preferences::getString(const QString &key, const QString &defaultValue) const {
   auto value = readChecked(key, "text", [](const nlohmann::ordered_json &v) { return v.is_string(); });
   return value.is_null() ? defaultValue : QString::fromStdString(value.get<std::string>());
@@ -96,6 +117,14 @@ void Preferences::setBool(const QString &key, bool value) {
 
 void Preferences::setInt(const QString &key, qint64 value) {
   write(key, value);
+}
+
+void Preferences::setDouble(const QString &key, double value) {
+  if (!std::isfinite(value)) {
+    // JSON has no such number: it would come back as null.
+    throw PreferencesError("preference \"" + key.toStdString() + "\" cannot hold a non-finite real");
+  }
+  write(key, nlohmann::ordered_json(value));
 }
 
 void Preferences::setString(const QString &key, const QString &value) {

@@ -36,6 +36,8 @@ class Preferences {
 
   bool getBool(const QString &key, bool defaultValue = false) const;
   qint64 getInt(const QString &key, qint64 defaultValue = 0) const;
+  // A real; a stored integer of the same value is accepted.
+  double getDouble(const QString &key, double defaultValue = 0) const;
   QString getString(const QString &key, const QString &defaultValue = {}) const;
   QStringList getStringList(const QString &key, const QStringList &defaultValue = {}) const;
 
@@ -43,6 +45,8 @@ class Preferences {
   // cannot be written (the old value then stays).
   void setBool(const QString &key, bool value);
   void setInt(const QString &key, qint64 value);
+  // Stored as a real, also when the value is whole.
+  void setDouble(const QString &key, double value);
   void setString(const QString &key, const QString &value);
   void setStringList(const QString &key, const QStringList &value);
 

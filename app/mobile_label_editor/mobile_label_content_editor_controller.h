@@ -14,6 +14,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QRectF>
 #include <QStringList>
 
 #include <memory>
@@ -21,6 +22,8 @@
 #include <vector>
 
 enum class AppLifecycleState;
+class FocusWatcher;
+class FrameScheduler;
 struct MobileTextSheetOptions;
 
 class MobileLabelContentEditorController : public QObject {
@@ -543,6 +546,56 @@ class MobileLabelContentEditorController : public QObject {
   void cancelTextSheet();
   void _closeTextSheet();
 
+  // Canvas view: zoom, pan and quarter turns over the fit of the last layout, which
+  // the editing page reports on every build of its canvas area.
+  void updateCanvasMetrics(QPointF labelOrigin, int quarterTurns, QSizeF viewportSize, double baseScale,
+                           double labelHeightMm, double labelWidthMm);
+  bool isCanvasViewRotated() const;
+  void toggleCanvasViewRotation();
+  void _setCanvasViewQuarterTurns(int quarterTurns);
+  void resetCanvasView();
+  bool applyEasyEditCanvasView();
+  bool _focusComponentBounds(const QRectF &boundsMm);
+  bool _centerCanvasPoint(QPointF pointMm, double zoom);
+  QPointF _fitLabelCenterPx() const;
+  QSizeF _orientedCanvasSizePx() const;
+  std::optional<QRectF> _selectedComponentBoundsMm() const;
+  bool _isCanvasViewAtFit() const;
+  void _scheduleInitialEasyEditView();
+
+  // Exclusive modes (multi-select, position panel, layer panel) and the canvas lock.
+  void toggleCanvasLock();
+  void toggleMultiSelectMode();
+  void togglePositionMode();
+  void toggleLayerMode();
+  void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
+
+  // Precision settings, kept in the preferences store. Both run in the background:
+  // callers never wait, and store failures are swallowed.
+  struct PrecisionChange {
+    std::optional<bool> objects;
+    std::optional<bool> gridVisible;
+    std::optional<bool> gridSnapping;
+    std::optional<double> spacingMm;
+  };
+  static inline const QString kSnapObjectsKey = QStringLiteral("mobile_label_editor_snap_objects");
+  static inline const QString kShowGridKey = QStringLiteral("mobile_label_editor_show_grid");
+  static inline const QString kSnapGridKey = QStringLiteral("mobile_label_editor_snap_grid");
+  static inline const QString kGridSpacingKey = QStringLiteral("mobile_label_editor_grid_spacing_mm");
+  void updatePrecisionPreferences(const PrecisionChange &change);
+  void _loadPrecisionPreferences();
+  // Listener of the focus watcher: whether a text field holds the primary focus.
+  void _handleGlobalFocusChange();
+
+  // Records of dynamic data: how many the label previews, the one shown.
+  int dynamicRecordCount() const;
+  bool jumpToNextRiskyRecord();
+
+  // The capture boundaries around the label card; the last attached is active.
+  void attachLabelCaptureKey(const QString &key);
+  void detachLabelCaptureKey(const QString &key);
+  std::optional<QString> activeLabelCaptureKey() const;
+
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.
   nlohmann::ordered_json createSpecSnapshot() const;
@@ -585,6 +638,9 @@ class MobileLabelContentEditorController : public QObject {
   QStringList labelCaptureKeys;
   // Selection and panels.
   bool isHandlingExitRequest = false;
+  // The screen: frames and the primary focus (set by the pages module or a test).
+  std::shared_ptr<FrameScheduler> frameScheduler;
+  std::shared_ptr<FocusWatcher> focusWatcher;
   // Canvas view and gestures.
   double canvasBaseScale = 1.0;
   double canvasLabelWidthMm = 0.0;

@@ -1,5 +1,6 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
 #include "core/logger.h"
@@ -85,6 +86,15 @@ void Controller::markContentSnapshotCommitted(std::shared_ptr<const Json> snapsh
 }
 
 void Controller::onInit() {
+  _loadPrecisionPreferences();
+  if (focusWatcher) {
+    QPointer<Controller> self(this);
+    focusWatcher->onChange = [self] {
+      if (self) {
+        self->_handleGlobalFocusChange();
+      }
+    };
+  }
   auto &store = InMemoryLabelDraftStore::instance();
   bool fromRecovery = store.hasRecoverySnapshot();
   const auto content = store.contentSnapshot();
@@ -290,6 +300,9 @@ void Controller::didChangeAppLifecycleState(AppLifecycleState state) {
 }
 
 void Controller::onClose() {
+  if (focusWatcher) {
+    focusWatcher->onChange = nullptr;
+  }
   isDisposed = true;
   isLifecycleObserver = false;
   for (const auto &connection : _changeWorker) {

@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -328,8 +330,11 @@ void MobileLabelContentEditorController::setIsSelectedShapeLocked(bool value) {
 }
 
 void MobileLabelContentEditorController::setPreviewRecordIndex(int value) {
+  // Only records that exist can be previewed.
+  value = std::clamp(value, 0, std::max(0, dynamicRecordCount() - 1));
   if (assignIfDiffers(_previewRecordIndex, value)) {
     emit previewRecordIndexChanged();
+    _ensureBarcodeWidthsForCurrentPreview();
   }
 }
 

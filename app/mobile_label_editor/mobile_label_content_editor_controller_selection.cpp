@@ -113,12 +113,6 @@ void MobileLabelContentEditorController::updateSelectedShapeCommonProperties(con
   }
 }
 
-bool MobileLabelContentEditorController::focusSelectedComponent() {
-  // Least form: the canvas view's zoom and pan belong to the canvas side, which
-  // replaces this; until then the view does not move.
-  return false;
-}
-
 bool MobileLabelContentEditorController::isLegacyTextOutOfLabelBounds() const {
   if (!_hasTextWidget && _textContent.isEmpty()) {
     return false;

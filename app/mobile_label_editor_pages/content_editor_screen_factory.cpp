@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_pages/phone_shell.h"
 
@@ -20,6 +21,8 @@ void ContentEditorScreenFactory::closeRegistered() {
 MobileLabelContentEditorController *ContentEditorScreenFactory::open(
     PhoneShell &shell, std::shared_ptr<const nlohmann::ordered_json> routeArguments) {
   closeRegistered();
+  // The editors' display unit as the user last chose it.
+  EditorUnitPreference::instance().load();
   auto &controller =
       core::ServiceLocator::instance().put(std::make_unique<MobileLabelContentEditorController>());
   controller.routeArguments = std::move(routeArguments);

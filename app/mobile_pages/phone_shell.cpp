@@ -113,6 +113,10 @@ bool PhoneShell::pop() {
     return false;
   }
   QWidget *top = _stack->widget(_stack->count() - 1);
+  if (auto *guard = dynamic_cast<PhonePopGuard *>(top); guard && !guard->canPopNow()) {
+    guard->popRefused();
+    return false;
+  }
   _stack->removeWidget(top);
   top->deleteLater();
   _stack->setCurrentIndex(_stack->count() - 1);

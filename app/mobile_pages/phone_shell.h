@@ -21,6 +21,15 @@ bool hasRoute(const QString &name);
 void clear();
 }  // namespace phone_shell_parts
 
+// A page that may refuse to be popped: while canPopNow() is false a pop is refused and
+// the page is told (it may then ask the user and pop itself).
+class PhonePopGuard {
+ public:
+  virtual ~PhonePopGuard() = default;
+  virtual bool canPopNow() const = 0;
+  virtual void popRefused() = 0;
+};
+
 // The phone layout's root: a page stack whose bottom is the current tab's page
 // (rebuilt when the shell's controller changes tab) with the pushed routes above it.
 class PhoneShell : public QWidget {
@@ -31,7 +40,7 @@ class PhoneShell : public QWidget {
 
   // Pushes the named route's page; false, with a log line, for a route nobody provided.
   bool pushNamed(const QString &route);
-  // Pops the top page; the tab's page stays.
+  // Pops the top page; the tab's page stays. A guarded page that refuses stays.
   bool pop();
   int depth() const;
   QWidget *currentPage() const;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -77,6 +78,24 @@ TEST_P(PreferencesStoreTest, RemoveDropsOnlyThatKey) {
   EXPECT_FALSE(store->contains("a"));
   EXPECT_EQ(store->getInt("a", 7), 7);
   EXPECT_EQ(store->getInt("b"), 2);
+}
+
+TEST_P(PreferencesStoreTest, RealsStayRealsAndAcceptWholeIntegers) {
+  store->setDouble("whole", 2.0);
+  store->setDouble("half", 0.5);
+  store->setInt("int", 3);
+  store->setInt("huge", (1LL << 53) + 1);
+  store->setString("text", "1.5");
+  EXPECT_EQ(store->getDouble("missing", 1.0), 1.0);
+  EXPECT_EQ(store->getDouble("whole"), 2.0);
+  EXPECT_EQ(store->getDouble("half"), 0.5);
+  EXPECT_EQ(store->getDouble("int"), 3.0);
+  // A real is not an integer, and an integer a double cannot hold is not a real.
+  EXPECT_THROW(store->getInt("whole"), core::PreferencesError);
+  EXPECT_THROW(store->getDouble("huge"), core::PreferencesError);
+  EXPECT_THROW(store->getDouble("text"), core::PreferencesError);
+  EXPECT_THROW(store->setDouble("nan", std::nan("")), core::PreferencesError);
+  EXPECT_FALSE(store->contains("nan"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreferencesStoreTest,

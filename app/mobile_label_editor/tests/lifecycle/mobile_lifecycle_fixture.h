@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/manual_clock.h"
+#include "core/memory_preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -81,6 +82,9 @@ class MobileLifecycleFixture : public testing::Test {
   }
 
   core::ManualClock clock;
+  // The editor reads its precision settings at the start: never the user's own.
+  core::MemoryPreferences preferences;
+  core::ScopedPreferences scopedPreferences{preferences};
   const qint64 startMs = clock.nowMs();
   QTemporaryDir logDir;
   std::FILE *console = nullptr;

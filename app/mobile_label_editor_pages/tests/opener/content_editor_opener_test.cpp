@@ -3,6 +3,7 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
+#include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
@@ -71,6 +72,13 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   auto *page = qobject_cast<MobileLabelContentEditorPage *>(shell()->currentPage());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->controller(), first);
+  // The page builds its screen in the phone window and lays the label out.
+  ASSERT_NE(page->canvasArea(), nullptr);
+  testing_support::processEventsFor(3);
+  EXPECT_NE(first->frameScheduler, nullptr);
+  EXPECT_NE(first->focusWatcher, nullptr);
+  EXPECT_EQ(first->canvasViewportSize.width(), page->width());
+  EXPECT_EQ(first->canvasLabelWidthMm, 50.0);
   EXPECT_EQ(first->labelWidth(), 50.0);  // started by the page
   EXPECT_TRUE(first->isLifecycleObserver);
 
@@ -81,12 +89,19 @@ TEST_F(ContentEditorOpener, EachRouteGetsAControllerOfItsOwn) {
   EXPECT_EQ(locator.tryFind<Controller>(), second);
   EXPECT_EQ(second->labelWidth(), 60.0);
 
-  // Leaving the route closes its controller and removes it.
-  shell()->pop();  // the second page
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Leaving the route closes its controller and removes it. The pop is guarded: the
+  // exit request (nothing unsaved, so no question) pops at the end of the frame.
+  const auto leave = [this] {
+    shell()->pop();
+    clock().advance(16);
+    testing_support::processEventsFor(3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  leave();  // the second page
+  EXPECT_EQ(shell()->depth(), depth + 1);
   EXPECT_EQ(locator.tryFind<Controller>(), nullptr);
-  shell()->pop();  // the first page: its controller is already gone
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  leave();  // the first page: its controller is already gone
+  EXPECT_EQ(shell()->depth(), depth);
   EXPECT_EQ(locator.tryFind<Controller>(), nullptr);
 }
 

@@ -1,0 +1,283 @@
+// Exclusive editing modes, the lock, selecting with its panel, precision settings kept
+// in the preferences store, and the text-focus mirror.
+
+#include "core/manual_clock.h"
+#include "core/memory_preferences.h"
+#include "mobile_canvas_view_fixture.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace {
+
+using CanvasModes = MobileCanvasViewFixture;
+using Controller = MobileLabelContentEditorController;
+
+TEST_F(CanvasModes, PositionModeSelectsTheOnlyShape) {
+  controller.setShapes({shape(MobileShapeType::barcode, 5, 5, 10, 5)});
+  controller.togglePositionMode();
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(controller.activeToolIndex(), 2);
+  EXPECT_EQ(controller.panelMode(), 1);
+  controller.togglePositionMode();
+  EXPECT_EQ(controller.panelMode(), 0);
+
+  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  controller.setSelectedShapeIndex(-1);
+  controller.togglePositionMode();
+  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_EQ(controller.panelMode(), 1);
+}
+
+TEST_F(CanvasModes, MultiSelectTakesTheSelectedShapeButNeverTheLegacyLayer) {
+  controller.setShapes({shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1),
+                        shape(MobileShapeType::rect, 5, 5, 1, 1), shape(MobileShapeType::rect, 5, 5, 1, 1)});
+  struct Case {
+    int selected;
+    MobileIndexSet indices;
+  };
+  for (const Case &c : {Case{-2, {}}, Case{3, {3}}, Case{-1, {}}}) {
+    controller.setIsMultiSelectMode(false);
+    controller.setMultiSelectedIndices({});
+    controller.setPanelMode(2);
+    controller.setSelectedShapeIndex(c.selected);
+    controller.toggleMultiSelectMode();
+    EXPECT_TRUE(controller.isMultiSelectMode());
+    EXPECT_EQ(controller.multiSelectedIndices(), c.indices) << c.selected;
+    EXPECT_EQ(controller.selectedShapeIndex(), -1);
+    EXPECT_EQ(controller.panelMode(), 0);
+  }
+  // Off again: the multi-selection goes, a single selection made meanwhile stays.
+  controller.setSelectedShapeIndex(1);
+  controller.toggleMultiSelectMode();
+  EXPECT_FALSE(controller.isMultiSelectMode());
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_EQ(controller.selectedShapeIndex(), 1);
+}
+
+TEST_F(CanvasModes, APanelEndsMultiSelectAndTheLockStaysThroughAll) {
+  controller.setIsCanvasLocked(true);
+  controller.toggleMultiSelectMode();
+  controller.setMultiSelectedIndices({0});
+  controller.toggleLayerMode();
+  EXPECT_FALSE(controller.isMultiSelectMode());
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_EQ(controller.panelMode(), 2);
+  controller.togglePositionMode();
+  EXPECT_EQ(controller.panelMode(), 1);
+  controller.toggleLayerMode();
+  controller.toggleLayerMode();
+  EXPECT_EQ(controller.panelMode(), 0);
+  EXPECT_TRUE(controller.isCanvasLocked());
+  controller.toggleCanvasLock();
+  EXPECT_FALSE(controller.isCanvasLocked());
+}
+
+TEST_F(CanvasModes, SelectingOpensTheToolOfTheKind) {
+  struct Case {
+    MobileShapeType type;
+    int tool;
+  };
+  const int rfidTool = 5;
+  for (const Case &c : {Case{MobileShapeType::text, 0}, Case{MobileShapeType::line, 1},
+                        Case{MobileShapeType::rect, 1}, Case{MobileShapeType::barcode, 2},
+                        Case{MobileShapeType::qrCode, 3}, Case{MobileShapeType::dataMatrix, 3},
+                        Case{MobileShapeType::pdf417, 3}, Case{MobileShapeType::hanxinCode, 3},
+                        Case{MobileShapeType::image, 4}, Case{MobileShapeType::sheet, 6}}) {
+    controller.setActiveToolIndex(rfidTool);
+    controller.setPanelMode(1);
+    controller.setShapes({shape(c.type, 5, 5, 4, 2)});
+    controller.selectShapeAndNavigate(0);
+    EXPECT_EQ(controller.activeToolIndex(), c.tool) << int(c.type);
+    EXPECT_EQ(controller.panelMode(), 0);
+  }
+  // An index that is no shape selects it as given and changes no tool; the panel follows last.
+  controller.setPanelMode(1);
+  controller.setIsSelectedShapeLocked(true);
+  controller.selectShapeAndNavigate(-2);
+  EXPECT_EQ(controller.selectedShapeIndex(), -2);
+  EXPECT_FALSE(controller.isSelectedShapeLocked());
+  EXPECT_EQ(controller.panelMode(), 1);
+  EXPECT_EQ(controller.positionPanelX(), controller.textXMm());
+}
+
+TEST_F(CanvasModes, ATextShapesSizeReachesThePanelWithoutCountingAsAnEdit) {
+  auto text = shape(MobileShapeType::text, 5, 5, 10, 4);
+  text->textFontSize = 4.5;
+  text->locked = true;
+  controller.setShapes({text});
+  bool applyingWhenSet = false;
+  QObject::connect(&controller, &Controller::textFontSizeChanged,
+                   [&] { applyingWhenSet = controller.isApplyingState; });
+  controller.selectShapeAndNavigate(0);
+  EXPECT_EQ(controller.textFontSize(), 4.5);
+  EXPECT_TRUE(applyingWhenSet);
+  EXPECT_FALSE(controller.isApplyingState);
+  EXPECT_TRUE(controller.isSelectedShapeLocked());
+}
+
+// A store that opens after a delay on the clock, or fails.
+class SlowPreferences : public core::MemoryPreferences {
+ public:
+  qint64 openDelayMs = 0;
+  bool failWrites = false;
+  QCoro::Task<> whenOpen() override {
+    if (openDelayMs > 0) {
+      co_await core::clock().delay(openDelayMs);
+    }
+  }
+
+ protected:
+  void write(const QString &key, const nlohmann::ordered_json &value) override {
+    if (failWrites) {
+      throw core::PreferencesError("disk full");
+    }
+    MemoryPreferences::write(key, value);
+  }
+};
+
+class CanvasPrecision : public MobileCanvasViewFixture {
+ protected:
+  CanvasPrecision() : scopedClock(clock), scopedStore(store) {}
+  core::ManualClock clock;
+  core::ScopedClock scopedClock;
+  SlowPreferences store;
+  core::ScopedPreferences scopedStore;
+};
+
+TEST_F(CanvasPrecision, AllFourKeysAreWritten) {
+  controller.updatePrecisionPreferences({.gridVisible = true, .spacingMm = 2.0});
+  EXPECT_TRUE(controller.gridVisible());
+  EXPECT_EQ(controller.gridSpacingMm(), 2.0);
+  EXPECT_EQ(store.size(), 4);
+  EXPECT_TRUE(store.getBool(Controller::kSnapObjectsKey));
+  EXPECT_TRUE(store.getBool(Controller::kShowGridKey));
+  EXPECT_FALSE(store.getBool(Controller::kSnapGridKey, true));
+  EXPECT_EQ(store.getDouble(Controller::kGridSpacingKey), 2.0);
+  // A spacing that is no number or not positive is ignored; others normalise.
+  controller.updatePrecisionPreferences({.objects = false, .spacingMm = -1});
+  EXPECT_EQ(controller.gridSpacingMm(), 2.0);
+  EXPECT_FALSE(store.getBool(Controller::kSnapObjectsKey, true));
+  controller.updatePrecisionPreferences({.spacingMm = 3});
+  EXPECT_EQ(store.getDouble(Controller::kGridSpacingKey), 1.0);
+}
+
+TEST_F(CanvasPrecision, AFailingStoreKeepsTheNewValues) {
+  store.failWrites = true;
+  controller.updatePrecisionPreferences({.gridSnapping = true, .spacingMm = 0.5});
+  EXPECT_TRUE(controller.gridSnapping());
+  EXPECT_EQ(controller.gridSpacingMm(), 0.5);
+  EXPECT_EQ(store.size(), 0);
+}
+
+TEST_F(CanvasPrecision, LoadingNormalisesAndDefaults) {
+  struct Case {
+    const char *name;
+    std::function<void()> prepare;
+    bool objects, grid, snapGrid;
+    double spacing;
+  };
+  const std::vector<Case> cases = {
+      {"absent", [] {}, true, false, false, 1.0},
+      {"3 mm", [&] { store.setDouble(Controller::kGridSpacingKey, 3); }, true, false, false, 1.0},
+      {"0.5000001 mm",
+       [&] {
+         store.setDouble(Controller::kGridSpacingKey, 0.5000001);
+         store.setBool(Controller::kShowGridKey, true);
+         store.setBool(Controller::kSnapObjectsKey, false);
+       },
+       false, true, false, 0.5},
+      {"whole integer spacing", [&] { store.setInt(Controller::kGridSpacingKey, 5); }, true, false, false,
+       5.0},
+  };
+  for (const Case &c : cases) {
+    for (const QString &key : {Controller::kSnapObjectsKey, Controller::kShowGridKey,
+                               Controller::kSnapGridKey, Controller::kGridSpacingKey}) {
+      store.remove(key);
+    }
+    c.prepare();
+    MobileLabelContentEditorController fresh;
+    fresh.setSnapToObjects(!c.objects);
+    fresh._loadPrecisionPreferences();
+    EXPECT_EQ(fresh.snapToObjects(), c.objects) << c.name;
+    EXPECT_EQ(fresh.gridVisible(), c.grid) << c.name;
+    EXPECT_EQ(fresh.gridSnapping(), c.snapGrid) << c.name;
+    EXPECT_EQ(fresh.gridSpacingMm(), c.spacing) << c.name;
+  }
+}
+
+TEST_F(CanvasPrecision, AValueOfAnotherKindChangesNothing) {
+  store.setBool(Controller::kShowGridKey, true);
+  store.setString(Controller::kSnapGridKey, "yes");
+  controller._loadPrecisionPreferences();
+  EXPECT_FALSE(controller.gridVisible());
+  EXPECT_FALSE(controller.gridSnapping());
+}
+
+TEST_F(CanvasPrecision, ALoadFinishingAfterCloseChangesNothing) {
+  store.setBool(Controller::kShowGridKey, true);
+  store.openDelayMs = 50;
+  {
+    MobileLabelContentEditorController closing;
+    closing._loadPrecisionPreferences();
+    closing.onClose();
+    clock.advance(50);
+    EXPECT_FALSE(closing.gridVisible());
+  }
+  // Also when the controller is gone altogether.
+  auto gone = std::make_unique<MobileLabelContentEditorController>();
+  gone->_loadPrecisionPreferences();
+  gone.reset();
+  clock.advance(50);
+  // And an open one takes the values once the store is open.
+  controller._loadPrecisionPreferences();
+  EXPECT_FALSE(controller.gridVisible());
+  clock.advance(50);
+  EXPECT_TRUE(controller.gridVisible());
+}
+
+class ScriptedFocus : public FocusWatcher {
+ public:
+  bool input = false;
+  bool hasPrimaryInputFocus() const override { return input; }
+  void unfocus() override { input = false; }
+};
+
+TEST_F(CanvasModes, TheFocusMirrorFollowsTheWatcherFromInitToClose) {
+  auto focus = std::make_shared<ScriptedFocus>();
+  controller.focusWatcher = focus;
+  controller.onInit();
+  ASSERT_TRUE(focus->onChange);
+  focus->input = true;
+  focus->onChange();
+  EXPECT_TRUE(controller.hasTextInputFocus());
+  focus->input = false;
+  focus->onChange();
+  EXPECT_FALSE(controller.hasTextInputFocus());
+  controller.onClose();
+  EXPECT_FALSE(focus->onChange);
+}
+
+TEST_F(CanvasModes, CaptureKeysTheLastAttachedIsActive) {
+  EXPECT_FALSE(controller.activeLabelCaptureKey());
+  controller.attachLabelCaptureKey("a");
+  controller.attachLabelCaptureKey("b");
+  controller.attachLabelCaptureKey("a");
+  EXPECT_EQ(controller.activeLabelCaptureKey(), "a");
+  controller.detachLabelCaptureKey("a");
+  EXPECT_EQ(controller.activeLabelCaptureKey(), "b");
+}
+
+TEST_F(CanvasModes, ThePreviewRecordStaysWithinTheRecords) {
+  controller.setPreviewRecordIndex(3);
+  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  auto pdf = shape(MobileShapeType::image, 5, 5, 10, 10);
+  pdf->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
+  controller.setShapes({pdf});
+  EXPECT_EQ(controller.dynamicRecordCount(), 3);
+  controller.setPreviewRecordIndex(7);
+  EXPECT_EQ(controller.previewRecordIndex(), 2);
+  controller.setPreviewRecordIndex(-4);
+  EXPECT_EQ(controller.previewRecordIndex(), 0);
+  EXPECT_FALSE(controller.jumpToNextRiskyRecord());
+}
+}  // namespace

@@ -1,0 +1,315 @@
+#include "mobile_label_editor_pages/mobile_canvas_area.h"
+
+#include "mobile_label_editor/mobile_canvas_view_policy.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"
+#include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
+#include "mobile_label_editor_pages/mobile_record_bar.h"
+#include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
+#include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
+#include "mobile_label_editor_pages/rendering/mobile_canvas_selection_overlay.h"
+#include "mobile_label_editor_pages/rendering/mobile_precision_grid_painter.h"
+#include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
+#include "mobile_label_editor_pages/rendering/ruler_painter.h"
+#include "shell/widgets/design_units.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using Controller = MobileLabelContentEditorController;
+using mobile_rendering::RulerPainter;
+
+namespace {
+const QColor kCanvasColor(0x1b, 0x1c, 0x20);
+// A press that moves further than this is no tap.
+constexpr qreal kTapSlopPx = 8;
+
+QPainterPath cardOutline(const Controller &c, QSizeF size, double scale) {
+  QPainterPath path;
+  const QRectF box(QPointF(0, 0), size);
+  if (c.labelShape() == 0) {
+    const double radius = std::max(0.0, c.labelCornerRadius() * scale);
+    path.addRoundedRect(box, radius, radius);
+  } else if (c.labelShape() == 1) {
+    path.addRect(box);
+  } else {
+    // Fully round.
+    const double radius = std::min(9999.0, std::min(size.width(), size.height()) / 2);
+    path.addRoundedRect(box, radius, radius);
+  }
+  return path;
+}
+}  // namespace
+
+MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()> showCanvasView,
+                                   QWidget *parent)
+    : QWidget(parent), _controller(&controller) {
+  setObjectName(QStringLiteral("canvas_area"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  _functionButtons = new CanvasWithFunctionButtons(controller, this);
+  _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
+  _recordBar = new MobileRecordBar(controller, this);
+  // What the area shows: its layout is made again on these.
+  for (auto signal :
+       {&Controller::labelWidthChanged, &Controller::labelHeightChanged, &Controller::canvasViewScaleChanged,
+        &Controller::canvasViewOffsetXChanged, &Controller::canvasViewOffsetYChanged,
+        &Controller::canvasViewQuarterTurnsChanged, &Controller::selectedShapeIndexChanged,
+        &Controller::shapesChanged, &Controller::textXMmChanged, &Controller::textYMmChanged,
+        &Controller::textWidthMmChanged, &Controller::textHeightMmChanged,
+        &Controller::previewRecordIndexChanged}) {
+    connect(&controller, signal, this, &MobileCanvasArea::relayout);
+  }
+  // ... and repainted on these.
+  for (auto signal :
+       {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
+        &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
+        &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged, &Controller::snappingLinesChanged,
+        &Controller::multiSelectedIndicesChanged, &Controller::textContentChanged,
+        &Controller::hasTextWidgetChanged, &Controller::rfidRevisionChanged}) {
+    connect(&controller, signal, this, qOverload<>(&QWidget::update));
+  }
+  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
+          &MobileCanvasArea::relayout);
+}
+
+void MobileCanvasArea::setAvailableHeight(double height) {
+  _availableHeight = height;
+  relayout();
+}
+
+void MobileCanvasArea::resizeEvent(QResizeEvent *) {
+  relayout();
+}
+
+void MobileCanvasArea::relayout() {
+  if (!_controller || _controller->isDisposed) {
+    return;
+  }
+  const auto units = ui_widgets::DesignUnits::of(this);
+  _geometry = MobileCanvasAreaGeometry::compute(units, width(), _availableHeight, *_controller);
+  const int areaHeight = qRound(_geometry.areaHeight);
+  if (minimumHeight() != areaHeight || maximumHeight() != areaHeight) {
+    setFixedHeight(areaHeight);
+  }
+  // The shape views inside the card read the view's turns from here.
+  MobileCanvasGestureScope::install(this, {_geometry.quarterTurns, false});
+  _controller->updateCanvasMetrics(_geometry.labelOrigin, _geometry.quarterTurns,
+                                   QSizeF(_geometry.screenWidth, _geometry.areaHeight), _geometry.baseScale,
+                                   _controller->labelHeight(), _controller->labelWidth());
+  const int extent = qRound(std::max(44.0, units.w(44)));
+  _toolbar->setGeometry(0, qRound(_geometry.toolbarTop), width(), extent);
+  // The record bar sits just above the overlay toolbar, inside the area.
+  _recordBar->adjustSize();
+  const QSize bar = _recordBar->sizeHint().expandedTo(QSize(0, qRound(std::max(36.0, units.h(36)))));
+  _recordBar->setGeometry((width() - bar.width()) / 2, qRound(_geometry.toolbarTop) - bar.height() - 2,
+                          bar.width(), bar.height());
+  _recordBar->raise();
+  _functionButtons->place(_geometry.scale, _geometry.quarterTurns,
+                          QSizeF(_geometry.screenWidth, _geometry.areaHeight), _geometry.safeRect,
+                          _geometry.cardTopLeft());
+  update();
+}
+
+QTransform MobileCanvasArea::cardTransform() const {
+  QTransform transform;
+  const QPointF topLeft = _geometry.cardTopLeft();
+  transform.translate(topLeft.x(), topLeft.y());
+  const double w = _geometry.cardSize.width();
+  const double h = _geometry.cardSize.height();
+  switch (_geometry.quarterTurns) {
+    case 1:
+      transform.translate(h, 0);
+      transform.rotate(90);
+      break;
+    case 2:
+      transform.translate(w, h);
+      transform.rotate(180);
+      break;
+    case 3:
+      transform.translate(0, w);
+      transform.rotate(270);
+      break;
+    default:
+      break;
+  }
+  return transform;
+}
+
+QPointF MobileCanvasArea::labelPointAt(QPointF areaPoint) const {
+  bool invertible = false;
+  const QTransform inverse = cardTransform().inverted(&invertible);
+  if (!invertible || !(_geometry.scale > 0)) {
+    return QPointF(qQNaN(), qQNaN());
+  }
+  return inverse.map(areaPoint) / _geometry.scale;
+}
+
+QRectF MobileCanvasArea::horizontalRulerRect() const {
+  return QRectF(_geometry.leftRulerWidth, 0, std::max(0.0, width() - _geometry.leftRulerWidth),
+                _geometry.topRulerHeight);
+}
+
+QRectF MobileCanvasArea::verticalRulerRect() const {
+  return QRectF(0, _geometry.topRulerHeight, _geometry.leftRulerWidth,
+                std::max(0.0, _geometry.areaHeight - _geometry.topRulerHeight));
+}
+
+void MobileCanvasArea::paintCardContent(QPainter &painter) const {
+  const Controller &c = *_controller;
+  const QPainterPath outline = cardOutline(c, _geometry.cardSize, _geometry.scale);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipPath(outline);
+  painter.fillPath(outline, Qt::white);
+  if (c.gridVisible()) {
+    MobilePrecisionGridPainter{_geometry.scale, c.gridSpacingMm()}.paint(painter, _geometry.cardSize);
+  }
+  mobile_canvas_content::paint(painter, *_controller, _geometry.scale);
+  if (!c.snappingLines().isEmpty()) {
+    painter.setPen(QPen(QColor(0xe5, 0x39, 0x35), 1));
+    for (const QLineF &line : c.snappingLines()) {
+      painter.drawLine(QLineF(line.p1() * _geometry.scale, line.p2() * _geometry.scale));
+    }
+  }
+  painter.restore();
+}
+
+QImage MobileCanvasArea::renderLabelCard(qreal pixelRatio) const {
+  const QSize size = (_geometry.cardSize * pixelRatio).toSize();
+  if (!_controller || size.isEmpty()) {
+    return {};
+  }
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  paintCardContent(painter);
+  return image;
+}
+
+QRectF MobileCanvasArea::rfidIndicatorRect() const {
+  if (!_controller || !mobile_rfid_indicator::isShown(*_controller)) {
+    return {};
+  }
+  const auto units = ui_widgets::DesignUnits::of(this);
+  const QRectF shown(_geometry.cardTopLeft(), _geometry.orientedCardSize);
+  const QSizeF size = mobile_rfid_indicator::size(std::max(16.0, units.h(18)));
+  // Centred under the card, 6 h below it.
+  return QRectF(shown.center().x() - size.width() / 2, shown.bottom() + units.h(6), size.width(),
+                size.height());
+}
+
+void MobileCanvasArea::paintLabelBlock(QPainter &painter) const {
+  const Controller &c = *_controller;
+  painter.save();
+  painter.setClipRect(_geometry.viewport);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // The card's shadow (black, half opaque, blurred over 10 px, spread 2), drawn as
+  // fading outlines around the oriented card.
+  const QRectF shown(_geometry.cardTopLeft(), _geometry.orientedCardSize);
+  const double radius = c.labelShape() == 0   ? std::max(0.0, c.labelCornerRadius() * _geometry.scale)
+                        : c.labelShape() == 1 ? 0.0
+                                              : std::min(shown.width(), shown.height()) / 2;
+  painter.setPen(Qt::NoPen);
+  for (int i = 10; i >= 1; --i) {
+    const double grow = 2 + i;
+    painter.setBrush(QColor(0, 0, 0, int(128 * 0.18 * (11 - i) / 10)));
+    painter.drawRoundedRect(shown.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+  }
+  painter.setTransform(cardTransform(), true);
+  paintCardContent(painter);
+  // The selection layer, above the card and outside its clip.
+  mobile_canvas_selection_overlay::paint(painter, c, _geometry.scale, QPointF(0, 0));
+  painter.restore();
+  if (const QRectF box = rfidIndicatorRect(); !box.isEmpty()) {
+    painter.save();
+    painter.setClipRect(_geometry.viewport);
+    mobile_rfid_indicator::paint(painter, box);
+    painter.restore();
+  }
+}
+
+void MobileCanvasArea::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), kCanvasColor);
+  if (!_controller) {
+    return;
+  }
+  const Controller &c = *_controller;
+  paintLabelBlock(painter);
+
+  const bool odd = _geometry.quarterTurns % 2 == 1;
+  const EditorUnit unit = EditorUnitPreference::instance().unit();
+  std::optional<std::pair<double, double>> across, down;
+  if (_geometry.selectionMm) {
+    const QRectF &s = *_geometry.selectionMm;
+    across = odd ? std::pair(s.top(), s.bottom()) : std::pair(s.left(), s.right());
+    down = odd ? std::pair(s.left(), s.right()) : std::pair(s.top(), s.bottom());
+  }
+  const QRectF top = horizontalRulerRect();
+  RulerPainter horizontal{RulerPainter::Orientation::landscape,
+                          _geometry.scale,
+                          _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
+                          odd ? c.labelHeight() : c.labelWidth(),
+                          across,
+                          odd,
+                          unit};
+  painter.save();
+  painter.translate(top.topLeft());
+  painter.setClipRect(QRectF(QPointF(0, 0), top.size()));
+  horizontal.paint(painter, top.size());
+  painter.restore();
+  const QRectF left = verticalRulerRect();
+  RulerPainter vertical{RulerPainter::Orientation::portrait,
+                        _geometry.scale,
+                        _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
+                        odd ? c.labelWidth() : c.labelHeight(),
+                        down,
+                        false,
+                        unit};
+  painter.save();
+  painter.translate(left.topLeft());
+  painter.setClipRect(QRectF(QPointF(0, 0), left.size()));
+  vertical.paint(painter, left.size());
+  painter.restore();
+  // The corner square, in the canvas colour.
+  painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), kCanvasColor);
+}
+
+void MobileCanvasArea::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  _pointer = PointerState::pressed;
+  _pressAt = event->position();
+}
+
+void MobileCanvasArea::mouseMoveEvent(QMouseEvent *event) {
+  if (_pointer == PointerState::pressed && QLineF(_pressAt, event->position()).length() > kTapSlopPx) {
+    _pointer = PointerState::moved;
+  }
+}
+
+void MobileCanvasArea::mouseReleaseEvent(QMouseEvent *event) {
+  const bool tap = _pointer == PointerState::pressed && event->button() == Qt::LeftButton;
+  _pointer = PointerState::idle;
+  if (!tap || !_controller || _controller->isMultiTouchActive() ||
+      !_geometry.viewport.contains(event->position())) {
+    return;
+  }
+  if (rfidIndicatorRect().contains(event->position())) {
+    // The RFID marker opens the RFID tool.
+    _controller->setActiveToolIndex(kRfidToolIndex);
+    _controller->setPanelMode(0);
+    return;
+  }
+  const QPointF mm = labelPointAt(event->position());
+  if (std::isfinite(mm.x()) && std::isfinite(mm.y())) {
+    mobile_canvas_content::tap(*_controller, mm);
+  }
+}

@@ -1,0 +1,140 @@
+// Leaving the editing screen: the guarded pop, the exit confirmation and the draft.
+
+#include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_exit.h"
+#include "support/editor_page_fixture.h"
+
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class EditorExit : public EditorPageFixture {
+ protected:
+  // An edit the user made: the document is marked changed.
+  void edit() {
+    controller->pushUndoState();
+    controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+    flush();
+    ASSERT_TRUE(controller->hasUnsavedChanges());
+  }
+  QWidget *dialog() const { return ShowMobileDialogTips::shownDialog(); }
+  void choose(MobileDialogResult result) {
+    ASSERT_NE(dialog(), nullptr);
+    ShowMobileDialogTips::dismissCurrentDialog(result);
+    advance(0);
+    frame();
+  }
+  int depthBefore = 0;
+};
+
+TEST_F(EditorExit, EscapeAsksAndSaveCommitsThenPops) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  edit();
+  QTest::keyClick(page, Qt::Key_Escape);
+  advance(400);  // the dialog shows after its preparation
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(shell->depth(), depthBefore + 1);
+  saveScreen("editor_exit_confirmation");
+  QPointer<MobileLabelContentEditorPage> alive(page);
+  choose(MobileDialogResult::confirm);
+  EXPECT_EQ(shell->depth(), depthBefore);
+  EXPECT_FALSE(alive);
+  ASSERT_TRUE(committed);
+  EXPECT_EQ((*committed)["shapes"].size(), 1u);
+  EXPECT_GE(writes, 1);
+}
+
+TEST_F(EditorExit, AFailedSaveStaysWithAToast) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  edit();
+  writerAnswer = false;
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::confirm);
+  EXPECT_EQ(shell->depth(), depthBefore + 1);
+  EXPECT_TRUE(ToastManager::instance().isShown());
+  EXPECT_TRUE(controller->hasUnsavedChanges());
+  EXPECT_FALSE(controller->isHandlingExitRequest);
+  // The request may come again.
+  writerAnswer = true;
+  page->requestPop();
+  advance(400);
+  EXPECT_NE(dialog(), nullptr);
+  choose(MobileDialogResult::cancel);
+  EXPECT_EQ(shell->depth(), depthBefore + 1);
+}
+
+TEST_F(EditorExit, TheBackArrowWithNothingUnsavedLeavesWithoutAsking) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  ASSERT_FALSE(controller->hasUnsavedChanges());
+  QTest::mouseClick(page->appBar()->backButton(), Qt::LeftButton);
+  advance(0);
+  EXPECT_EQ(dialog(), nullptr);
+  frame();
+  EXPECT_EQ(shell->depth(), depthBefore);
+}
+
+TEST_F(EditorExit, OncePoppingTheRouteGoesWithoutAsking) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  edit();
+  controller->setIsPoppingEditorRoute(true);
+  EXPECT_TRUE(shell->pop());
+  EXPECT_EQ(shell->depth(), depthBefore);
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(EditorExit, DiscardDropsTheRecoverySnapshotAndLeaves) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  edit();
+  advance(2000);  // the recovery snapshot is saved
+  ASSERT_TRUE(Store::instance().hasRecoverySnapshot());
+  page->requestPop();
+  advance(400);
+  choose(MobileDialogResult::middle);
+  EXPECT_FALSE(Store::instance().hasRecoverySnapshot());
+  EXPECT_EQ(shell->depth(), depthBefore);
+}
+
+TEST_F(EditorExit, TheKeyboardClosesFirstThenTheGuidesGoAndTheRoutePops) {
+  depthBefore = shell->depth();
+  open(60, 40);
+  controller->setHasTextInputFocus(true);
+  controller->setSnappingLines({QLineF(0, 0, 10, 0)});
+  bool guidesGoneWhenPopping = false;
+  QObject::connect(controller, &Controller::isPoppingEditorRouteChanged, controller,
+                   [this, &guidesGoneWhenPopping] { guidesGoneWhenPopping = controller->snappingLines().isEmpty(); });
+  QPointer<Controller> kept(controller);
+  mobile_editor_app_bar::EditorRoute route{page, [this] { shell->pop(); }};
+  mobile_editor_app_bar::popConfirmedEditorRoute(route, kept);
+  advance(150);
+  ASSERT_TRUE(kept);
+  EXPECT_FALSE(controller->isPoppingEditorRoute());
+  EXPECT_EQ(shell->depth(), depthBefore + 1);
+  advance(100);
+  frame();
+  EXPECT_TRUE(guidesGoneWhenPopping);
+  EXPECT_EQ(shell->depth(), depthBefore);
+  EXPECT_FALSE(kept);
+}
+
+TEST_F(EditorExit, RequestsWhileOneIsHandledAreIgnored) {
+  open(60, 40);
+  edit();
+  page->requestPop();
+  advance(400);
+  ASSERT_NE(dialog(), nullptr);
+  QWidget *first = dialog();
+  EXPECT_TRUE(controller->isHandlingExitRequest);
+  page->requestPop();
+  advance(400);
+  EXPECT_EQ(dialog(), first);
+  choose(MobileDialogResult::cancel);
+  EXPECT_FALSE(controller->isHandlingExitRequest);
+}
+}  // namespace
