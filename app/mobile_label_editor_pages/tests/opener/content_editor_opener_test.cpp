@@ -9,6 +9,8 @@
 #include "mobile_pages/phone_start.h"
 #include "shell/tests/support/in_process_startup.h"
 
+#include <QApplication>
+#include <QFont>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -31,6 +33,9 @@ class ContentEditorOpener : public InProcessStartupTest {
   void TearDown() override {
     qunsetenv("ZANTOR_LAYOUT");
     InProcessStartupTest::TearDown();
+    // The start-up sets the application's font (its Linux fallback); later tests in this
+    // program lay their screens out with the font they started with.
+    QApplication::setFont(_fontBefore);
   }
 
   void startPhone() {
@@ -58,6 +63,9 @@ class ContentEditorOpener : public InProcessStartupTest {
 
   int writes = 0;
   Store::Snapshot written;
+
+ private:
+  const QFont _fontBefore = QApplication::font();
 };
 }  // namespace
 

@@ -107,8 +107,9 @@ TEST_F(EditorExit, TheKeyboardClosesFirstThenTheGuidesGoAndTheRoutePops) {
   controller->setHasTextInputFocus(true);
   controller->setSnappingLines({QLineF(0, 0, 10, 0)});
   bool guidesGoneWhenPopping = false;
-  QObject::connect(controller, &Controller::isPoppingEditorRouteChanged, controller,
-                   [this, &guidesGoneWhenPopping] { guidesGoneWhenPopping = controller->snappingLines().isEmpty(); });
+  QObject::connect(
+      controller, &Controller::isPoppingEditorRouteChanged, controller,
+      [this, &guidesGoneWhenPopping] { guidesGoneWhenPopping = controller->snappingLines().isEmpty(); });
   QPointer<Controller> kept(controller);
   mobile_editor_app_bar::EditorRoute route{page, [this] { shell->pop(); }};
   mobile_editor_app_bar::popConfirmedEditorRoute(route, kept);
