@@ -1,5 +1,10 @@
 // Hands the assistant's screens to the shell when the program's library is loaded:
-// the desktop launcher behind the maintenance page's "ask the assistant" hook.
+// the cloud client's and the chat controller's rows of the start-up registration, the
+// desktop launcher behind the maintenance page's "ask the assistant" hook, and the
+// chat page as the phone route "/omi".
+#include "assistant_pages/assistant_pages_install.h"
+
+#include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_desktop_launcher.h"
@@ -7,6 +12,8 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "maintenance/ui/maintenance_details_page.h"
+#include "mobile_pages/phone_shell.h"
+#include "shell/controller_registration.h"
 #include "shell/overlay_controllers.h"
 
 #include <exception>
@@ -29,7 +36,27 @@ void openDesktopOmiWithQuestion(const QString &question) {
 
 }  // namespace omi_desktop_launcher
 
+namespace assistant_pages_install {
+
 namespace {
-const bool kAssistantPagesInstalled =
-    (maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion), true);
+// The chat controller links itself to the cloud client registered before it.
+void registerChatController() {
+  if (!core::ServiceLocator::instance().isRegistered<OmiChatController>()) {
+    OmiChatController::registerOnce().onInit();
+  }
+}
+
+void installScreens() {
+  controller_registration::provide(QStringLiteral("DoubaoClient"), [] { DoubaoClient::registerOnce(); });
+  controller_registration::provide(QStringLiteral("OmiChatController"), registerChatController);
+  maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
+  phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });
+}
+const bool kAssistantPagesInstalled = (installScreens(), true);
 }  // namespace
+
+bool installed() {
+  return kAssistantPagesInstalled;
+}
+
+}  // namespace assistant_pages_install
