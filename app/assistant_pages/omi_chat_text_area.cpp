@@ -229,12 +229,14 @@ void OmiChatTextArea::rebuildHead() {
   for (const QString &line : _greeting) {
     auto *view = new OmiGreetingPrompt(line, _column);
     _layout->insertWidget(at++, view);
+    view->show();
     _headViews << view;
   }
   for (int i = 0; i < _suggestions.size(); ++i) {
     const double spacing = u.h(i == 2 ? 25 : 15);
     auto *view = new OmiOptionList(_suggestions.at(i), spacing, _column);
     _layout->insertWidget(at++, view);
+    view->show();
     _headViews << view;
   }
 }
@@ -288,6 +290,9 @@ void OmiChatTextArea::syncItems() {
     QWidget *view = omi_chat_text_area::omiChatEntryWidget(next.at(j), _column);
     if (view) {
       _layout->insertWidget(viewAt(int(_views.size())), view);
+      // Shown now, not on the layout's queued show: the scroll to the end that follows
+      // must find it in the column's height.
+      view->show();
     }
     _items << next.at(j);
     _views << view;
@@ -298,6 +303,7 @@ void OmiChatTextArea::syncTail() {
   if (_controller->showLoading && !_loading) {
     _loading = new OmiLoadingIndicator(_controller->animationText, _column);
     _layout->insertWidget(_layout->indexOf(_bottomBand), _loading);
+    _loading->show();
   } else if (!_controller->showLoading && _loading) {
     delete _loading;
     _loading = nullptr;
@@ -324,8 +330,13 @@ double OmiChatTextArea::offset() const {
 }
 
 double OmiChatTextArea::maxExtent() const {
+  // Views appended in this turn of the event loop are laid out first: the scroll
+  // range follows the column only once its layout request is handled.
   _column->layout()->activate();
-  const_cast<OmiChatTextArea *>(this)->updateGeometry();
+  const int content = std::max(_column->sizeHint().height(), viewport()->height());
+  if (_column->height() != content) {
+    _column->resize(_column->width(), content);  // the scroll area takes the new range from it
+  }
   return verticalScrollBar()->maximum();
 }
 
@@ -352,7 +363,9 @@ void OmiChatTextArea::onScrolled() {
   if (!_controller) {
     return;
   }
-  if (!_programmatic) {
+  // Only the user's drag or wheel counts: a range that shrinks under the list (a band
+  // folding, a view removed) moves it too.
+  if (!_programmatic && (_dragging || _wheeling)) {
     _controller->userScrolling = true;
   }
   core::clock().cancel(_idleTimer);
@@ -391,6 +404,12 @@ bool OmiChatTextArea::viewportEvent(QEvent *event) {
       }
       onScrolled();
       return true;
+    }
+    case QEvent::Wheel: {
+      _wheeling = true;
+      const bool handled = QScrollArea::viewportEvent(event);
+      _wheeling = false;
+      return handled;
     }
     default:
       break;

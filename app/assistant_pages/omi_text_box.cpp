@@ -193,7 +193,9 @@ void OmiTextBox::relayout() {
                      bottom - capsuleH + (capsuleH - int(u.h(40))) / 2, sendW, int(u.h(40)));
   _field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The hint stays on the field's one line: cut short with an ellipsis where narrower.
-  const qreal room = _field->viewport()->width() - 2 * _field->document()->documentMargin() - 2;
+  const QMargins frame = _field->contentsMargins();
+  const qreal room =
+      _field->width() - frame.left() - frame.right() - 2 * _field->document()->documentMargin() - 2;
   const QString hint =
       QFontMetricsF(_field->font()).elidedText(_hint, Qt::ElideRight, std::max<qreal>(0, room));
   if (_field->placeholderText() != hint) {

@@ -238,11 +238,11 @@ void OMIWindow::_buildOut() {
   _closing = true;
   _slide->animateTo(0, 280, ui_widgets::easeOutCubic());
   _visible->animateTo(0, 450, ui_widgets::easeOutCubic());
-  std::weak_ptr<bool> alive = _slots ? _slots->aliveToken() : std::weak_ptr<bool>();
-  std::shared_ptr<shell::OverlayControllers> overlaySlots = _slots;
+  std::weak_ptr<shell::OverlayControllers> weakSlots = _slots;
   const bool history = _history;
-  core::clock().callAfter(450, nullptr, [alive, overlaySlots, history] {
-    if (!overlaySlots || alive.expired()) {
+  core::clock().callAfter(450, nullptr, [weakSlots, history] {
+    const std::shared_ptr<shell::OverlayControllers> overlaySlots = weakSlots.lock();
+    if (!overlaySlots) {
       return;
     }
     if (history) {

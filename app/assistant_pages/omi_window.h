@@ -44,7 +44,9 @@ class OMIWindow : public QWidget {
  private:
   void place();
 
-  std::shared_ptr<shell::OverlayControllers> _slots;
+  // Not owned: the slots own this window, and a window holding its own slots alive
+  // would be deleted twice when its parent goes first.
+  std::weak_ptr<shell::OverlayControllers> _slots;
   bool _history = false;
   QWidget *_panel = nullptr;
   QWidget *_page = nullptr;
