@@ -10,6 +10,7 @@
 #include "link/globals.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/design_units.h"
@@ -113,15 +114,6 @@ TEST_F(ChatWindow, PhoneRouteArgumentsMayCarryTheQuestion) {
   }
   OmiChatPage::setRouteArgumentsSource({});
   EXPECT_EQ(chatQueries(1), QStringList({QStringLiteral("Paper Out")}));
-  // The phone window is the scale root of the page.
-  QWidget phone;
-  phone.setProperty(ui_widgets::DesignUnits::ScaleRootProperty, true);
-  phone.resize(390, 844);
-  auto *page = new OmiChatPage(std::nullopt, &phone);
-  page->setGeometry(phone.rect());
-  phone.show();
-  advance(3000);
-  saveChatWindowShot(&phone, QStringLiteral("chat_phone_route"));
 }
 
 TEST_F(ChatWindow, PanelSizeFollowsTheScreen) {
@@ -181,6 +173,7 @@ TEST_F(ChatWindow, WindowsPublishTheirOverlayLayers) {
   // The layer takes clicks only where it shows something.
   EXPECT_FALSE(history->overlayLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_TRUE(history->overlayLayer()->mask().contains(card->geometry().center()));
+  advance(400);  // the card has come in
   saveChatWindowShot(host.get(), QStringLiteral("chat_window_toast_inside"));
   ToastManager::instance().dismiss();
   advance(1000);
@@ -277,8 +270,13 @@ TEST_F(ChatWindow, ConversationWithOptionsAndTheLoadingLine) {
   auto *page = qobject_cast<OmiChatPage *>(window->page());
   ASSERT_NE(page->textArea()->loadingIndicator(), nullptr);
   EXPECT_EQ(page->textArea()->itemViews().size(), 5);
+  advance(1500);  // the loading line's text is revealed
   page->textArea()->jumpTo(page->textArea()->maxExtent());
-  advance(100);
+  advance(0);
+  // At the end of the list the loading line stands clear of the input box.
+  const QRect line(page->textArea()->loadingIndicator()->mapTo(page, QPoint(0, 0)),
+                   page->textArea()->loadingIndicator()->size());
+  EXPECT_LE(line.bottom(), page->textBox()->geometry().top()) << line.bottom();
   saveChatWindowShot(host.get(), QStringLiteral("chat_window_options_loading"));
 }
 
@@ -343,6 +341,29 @@ TEST_F(ChatWindow, GreetingInTheDesktopWindow) {
     EXPECT_EQ(page->textArea()->suggestions().size(), 3);
     saveChatWindowShot(host.get(), QString::fromLatin1(c.name));
   }
+}
+
+// The input box in the desktop window: two typed lines while focused, then the
+// new-chat confirmation.
+TEST_F(ChatWindow, InputBoxInTheDesktopWindow) {
+  host->resize(1280, 720);
+  controller->animateChat = false;
+  omi_desktop_launcher::openDesktopOmiWithQuestion(QString());
+  advance(3000);
+  auto *window = qobject_cast<OMIWindow *>(controller->overlayControllers->entry());
+  ASSERT_NE(window, nullptr);
+  OmiTextBox *box = qobject_cast<OmiChatPage *>(window->page())->textBox();
+  box->field()->setFocus();
+  box->field()->setPlainText(QStringLiteral("The labels come out blank\nsince this morning"));
+  advance(250);
+  EXPECT_EQ(box->newChatSlotWidth(), 0);
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_input_two_lines"));
+  box->unfocus();
+  advance(250);
+  box->newChatButton()->click();
+  advance(400);
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_new_chat_confirmation"));
 }
 
 }  // namespace
