@@ -41,6 +41,16 @@ QWidget *band(int height, QWidget *parent) {
   return gap;
 }
 
+// A view added to the shown column is shown by its layout only on the next turn of
+// the event loop; until then it would take no room, and a scroll to the end right
+// after the append would stop short of it. Showing it at once costs a pass over all
+// its siblings, so it keeps its room while hidden instead.
+void takeRoomAtOnce(QWidget *view) {
+  QSizePolicy policy = view->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  view->setSizePolicy(policy);
+}
+
 // Greeting waits in ms, one per step; 0 each while the chat is not animated.
 constexpr int kGreetingWaits[] = {450, 400, 400, 450, 200, 200};
 
@@ -229,14 +239,14 @@ void OmiChatTextArea::rebuildHead() {
   for (const QString &line : _greeting) {
     auto *view = new OmiGreetingPrompt(line, _column);
     _layout->insertWidget(at++, view);
-    view->show();
+    takeRoomAtOnce(view);
     _headViews << view;
   }
   for (int i = 0; i < _suggestions.size(); ++i) {
     const double spacing = u.h(i == 2 ? 25 : 15);
     auto *view = new OmiOptionList(_suggestions.at(i), spacing, _column);
     _layout->insertWidget(at++, view);
-    view->show();
+    takeRoomAtOnce(view);
     _headViews << view;
   }
 }
@@ -290,9 +300,7 @@ void OmiChatTextArea::syncItems() {
     QWidget *view = omi_chat_text_area::omiChatEntryWidget(next.at(j), _column);
     if (view) {
       _layout->insertWidget(viewAt(int(_views.size())), view);
-      // Shown now, not on the layout's queued show: the scroll to the end that follows
-      // must find it in the column's height.
-      view->show();
+      takeRoomAtOnce(view);
     }
     _items << next.at(j);
     _views << view;
@@ -303,7 +311,7 @@ void OmiChatTextArea::syncTail() {
   if (_controller->showLoading && !_loading) {
     _loading = new OmiLoadingIndicator(_controller->animationText, _column);
     _layout->insertWidget(_layout->indexOf(_bottomBand), _loading);
-    _loading->show();
+    takeRoomAtOnce(_loading);
   } else if (!_controller->showLoading && _loading) {
     delete _loading;
     _loading = nullptr;

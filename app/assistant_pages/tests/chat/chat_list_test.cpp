@@ -210,6 +210,26 @@ TEST_F(ChatList, DraggingHoldsBackScrollingToTheEnd) {
   EXPECT_EQ(list->offset(), list->maxExtent());
 }
 
+// A view appended in this turn of the event loop already counts for the scroll range,
+// so the scroll to the end that follows a reply reaches it.
+TEST_F(ChatList, AnAppendedViewCountsForTheRangeAtOnce) {
+  controller->animateChat = false;
+  auto list = open();
+  advance(0);
+  for (int i = 0; i < 30; ++i) {
+    controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Line %1.").arg(i)));
+  }
+  controller->refresh();
+  advance(100);
+  const double before = list->maxExtent();
+  ASSERT_GT(before, 0);
+  controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Reply.")));
+  controller->refresh();  // no event is handled before the range is read
+  QWidget *reply = list->itemViews().last();
+  ASSERT_NE(reply, nullptr);
+  EXPECT_GE(list->maxExtent(), before + reply->sizeHint().height());
+}
+
 // The list moving because its content shrank is no drag: replies still scroll it.
 TEST_F(ChatList, AShrinkingListIsNoUserScroll) {
   controller->animateChat = false;
