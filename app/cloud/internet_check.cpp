@@ -1,6 +1,6 @@
-#include "printers_page/internet_check.h"
+#include "cloud/internet_check.h"
 
-#include "printers_page/first_outcome.h"
+#include "cloud/first_outcome.h"
 
 #include "core/app_config.h"
 #include "core/clock.h"
@@ -57,7 +57,7 @@ QCoro::Task<bool> isOnline(QStringList hosts, qint64 probeTimeoutMs) {
     if (!QHostAddress(host).isNull()) {
       continue;
     }
-    printers_page::FirstOutcome<bool> answered;
+    cloud::FirstOutcome<bool> answered;
     const int id = resolver().lookUp(
         host, [settle = answered.settler()](QList<QHostAddress> addresses) { settle(!addresses.isEmpty()); });
     const core::TimerId timer =
