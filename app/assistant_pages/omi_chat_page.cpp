@@ -2,6 +2,7 @@
 
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant/omi_icon_controller.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_text_box.h"
@@ -174,7 +175,13 @@ void OmiIcon::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(_fade->value());
   const QRectF r = avatarRect();
-  // The assistant's face: a glowing orb with two eyes.
+  const QImage picture = OmiIconController::omiImage();
+  if (!picture.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(r, picture);
+    return;
+  }
+  // Without the picture (no WebP reader): a glowing orb with two eyes.
   QRadialGradient glow(r.center(), r.width() / 2);
   glow.setColorAt(0, QColor(0x7F, 0xD4, 0xFF));
   glow.setColorAt(0.7, QColor(0x3A, 0x6F, 0xE0));
