@@ -185,6 +185,7 @@ TEST_F(FloatingButtonTest, BlockedEntriesSayWhatIsMissing) {
   advance(0);
   EXPECT_EQ(blockedMessage(), QStringLiteral("Network Disconnected, Please Check the Network Settings"));
   EXPECT_EQ(resolver->lookups.size(), asked);
+  advance(600);  // the bottom panel has faded in
   testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("floating_button_blocked"));
   advance(3000);
 

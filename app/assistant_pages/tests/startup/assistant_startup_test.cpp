@@ -3,20 +3,26 @@
 // window through what this module handed over when the program's library was loaded,
 // and the phone layout pushes the chat page as its route "/omi".
 #include "assistant/chat_item.h"
+#include "assistant/connectivity_controller.h"
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant_pages/assistant_pages_install.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_floating_button.h"
 #include "assistant_pages/omi_window.h"
 #include "cloud_sim/cloud_simulator.h"
+#include "link/globals_compat.h"
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile_pages/assistant_window_overlays.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/toast_manager.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/startup_connection.h"
 #include "shell/overlay_controllers.h"
 #include "shell/tests/support/in_process_startup.h"
+#include "support/answering_resolver.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
@@ -27,7 +33,7 @@ namespace {
 
 class AssistantAtStartup : public InProcessStartupTest {
  protected:
-  AssistantAtStartup() : InProcessStartupTest(QByteArrayLiteral("assistant-startup-01")) {
+  AssistantAtStartup() : InProcessStartupTest(QByteArrayLiteral("assistant-o3-k16")) {
     QString error;
     EXPECT_TRUE(sim.start({}, &error)) << error.toStdString();
     QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
@@ -157,6 +163,97 @@ TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
       log.contains(QStringLiteral("OmiChatPage lifecycle state changed to: AppLifecycleState.paused")));
   EXPECT_TRUE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.paused")));
   EXPECT_FALSE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.hidden")));
+}
+
+// The desktop program with a printer on the simulator's USB backend and a resolver
+// that answers: the floating button rests at the bottom right and opens the chat.
+class FloatingButtonAtStartup : public AssistantAtStartup {
+ protected:
+  FloatingButtonAtStartup() {
+    qputenv("ZANTOR_INTERNET_PROBE_HOSTS", "probe.test");
+    auto stub = std::make_unique<AnsweringResolver>();
+    stub->answers = {{QStringLiteral("probe.test"), AnsweringResolver::Answer::address}};
+    internet_check::setResolver(std::move(stub));
+  }
+  void TearDown() override {
+    AssistantAtStartup::TearDown();
+    internet_check::setResolver(nullptr);
+    qunsetenv("ZANTOR_INTERNET_PROBE_HOSTS");
+  }
+  void syncPrinters() override {
+    AssistantAtStartup::syncPrinters();
+    if (printer) {
+      printer->sync();
+    }
+  }
+  void stopPrinters() override {
+    if (printer) {
+      printer->stop();
+    }
+  }
+  void startPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.channelKey = QByteArrayLiteral("assistant-o3-k16");
+    options.usbFolder = usbDir.path();
+    printer = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(printer->start(&error)) << error.toStdString();
+  }
+  bool connectUsbPrinter() {
+    for (int cycle = 0; cycle < 6 && pc().connectedPrinterList.isEmpty(); ++cycle) {
+      clock().advance(3000);
+      testing_support::processEventsFor(2);
+      runUntil([this] {
+        return !pc().connectedPrinterList.isEmpty() ||
+               (home()->startupConnection() && !home()->startupConnection()->isUsbCycleRunning());
+      });
+    }
+    return runUntil([] { return globals::isConnected; });
+  }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> printer;
+};
+
+TEST_F(FloatingButtonAtStartup, TheButtonRestsBottomRightAndOpensTheChatWindow) {
+  startPrinter();
+  startApplication();
+  ASSERT_TRUE(connectUsbPrinter()) << "the USB printer did not connect";
+  step(0);
+  auto *button = qobject_cast<DraggableFloatingButton *>(home()->floatingButton());
+  ASSERT_NE(button, nullptr);
+  step(300);
+  const double side = omi_floating_button::kOmiBallSide(button);
+  const QPointF anchor(home()->width() - side - 20, home()->height() - side - 20);
+  EXPECT_EQ(button->geometry(), QRect(int(anchor.x()), int(anchor.y()), int(side), int(side)));
+  ASSERT_NE(core::ServiceLocator::instance().tryFind<ConnectivityController>(), nullptr);
+  EXPECT_TRUE(core::ServiceLocator::instance().tryFind<ConnectivityController>()->hasInternet);
+  EXPECT_DOUBLE_EQ(button->ball()->greyValue(), 0);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("floating_button_home")));
+
+  QTest::mouseClick(button->ball()->hitArea(), Qt::LeftButton);
+  step(0);
+  step(300);
+  ASSERT_NE(chat()->overlayControllers, nullptr);
+  auto *shown = qobject_cast<OMIWindow *>(chat()->overlayControllers->entry());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parentWidget(), window.get());
+
+  // An older printer or the compatibility mode: no button, until both are off again.
+  chat()->overlayControllers->hideOverlay();
+  step(0);
+  globals::isOldPrinter = true;
+  emit pc().changed();
+  EXPECT_EQ(home()->floatingButton(), nullptr);
+  globals::isOldPrinter = false;
+  globals::compatibilityMode = true;
+  emit pc().changed();
+  EXPECT_EQ(home()->floatingButton(), nullptr);
+  globals::compatibilityMode = false;
+  emit pc().changed();
+  EXPECT_NE(home()->floatingButton(), nullptr);
 }
 
 }  // namespace
