@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -335,6 +336,8 @@ void DraggableFloatingButton::attachTo(QWidget *window) {
   _window = window;
   if (_window) {
     _window->installEventFilter(this);
+    // At its anchor from the start: never for a moment in the window's corner.
+    _position = _anchor(_window->size(), _snapped, kOmiBallSide(this));
   }
   place();
   settleAfterFrame();
@@ -413,6 +416,10 @@ void DraggableFloatingButton::place() {
     _ball->show();
     _tab->hide();
     _collapse->setGeometry(side - 24, 0, 24, 24);
+    // Moved away from under the pointer: no leave event comes for that.
+    if (_hovering && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+      _hovering = false;
+    }
     _collapse->setVisible(_hovering);
     _collapse->raise();
   }
