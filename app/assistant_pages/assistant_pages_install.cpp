@@ -1,12 +1,27 @@
 // Hands the assistant's screens to the shell when the program's library is loaded:
-// the desktop launcher behind the maintenance page's "ask the assistant" hook.
+// the assistant's four rows of the start-up registration, the phone's answers at the
+// assistant's door, the floating button of the home page, the desktop launcher behind
+// the maintenance page's "ask the assistant" hook, and the chat page as the phone
+// route "/omi".
+#include "assistant_pages/assistant_pages_install.h"
+
+#include "assistant/connectivity_controller.h"
+#include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant/omi_entry_gate.h"
+#include "assistant/omi_icon_controller.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_desktop_launcher.h"
+#include "assistant_pages/omi_floating_button.h"
 #include "assistant_pages/omi_window.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "maintenance/ui/maintenance_details_page.h"
+#include "mobile/mobile_controller.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/toast_manager.h"
+#include "shell/controller_registration.h"
+#include "shell/my_home_page.h"
 #include "shell/overlay_controllers.h"
 
 #include <exception>
@@ -29,7 +44,46 @@ void openDesktopOmiWithQuestion(const QString &question) {
 
 }  // namespace omi_desktop_launcher
 
+namespace assistant_pages_install {
+
 namespace {
-const bool kAssistantPagesInstalled =
-    (maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion), true);
+// The chat controller links itself to the cloud client registered before it.
+void registerChatController() {
+  if (!core::ServiceLocator::instance().isRegistered<OmiChatController>()) {
+    OmiChatController::registerOnce().onInit();
+  }
+}
+
+// The phone's answers at the assistant's door: its toasts and its account tab.
+void installEntryGateHooks() {
+  OmiEntryGate::showError = [](const QString &message) { ToastManager::instance().showError(message); };
+  OmiEntryGate::showInfo = [](const QString &message) { ToastManager::instance().showInfo(message); };
+  OmiEntryGate::switchToAccountTab = [] {
+    if (auto *mobile = core::ServiceLocator::instance().tryFind<MobileController>()) {
+      mobile->showAccountTab();
+    } else {
+      sdk_func::debug(QStringLiteral("[OmiEntryGate] MobileController 未注册，无法切到账户页"));
+    }
+  };
+}
+
+void installScreens() {
+  controller_registration::provide(QStringLiteral("ConnectivityController"),
+                                   [] { ConnectivityController::registerOnce(); });
+  controller_registration::provide(QStringLiteral("DoubaoClient"), [] { DoubaoClient::registerOnce(); });
+  controller_registration::provide(QStringLiteral("OmiChatController"), registerChatController);
+  controller_registration::provide(QStringLiteral("OmiIconController"),
+                                   [] { OmiIconController::registerOnce(); });
+  installEntryGateHooks();
+  home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
+  maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
+  phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });
+}
+const bool kAssistantPagesInstalled = (installScreens(), true);
 }  // namespace
+
+bool installed() {
+  return kAssistantPagesInstalled;
+}
+
+}  // namespace assistant_pages_install

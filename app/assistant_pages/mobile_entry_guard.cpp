@@ -1,5 +1,6 @@
 #include "assistant_pages/mobile_entry_guard.h"
 
+#include "cloud/first_outcome.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <exception>
+#include <optional>
 
 namespace MobileEntryGuard {
 namespace {
@@ -18,6 +20,31 @@ QHash<QString, quint64> &running() {
   return names;
 }
 quint64 nextRun = 0;
+
+// How a run ended: in time, by its time limit, or with a failure.
+struct GuardOutcome {
+  bool timedOut = false;
+  std::optional<QString> failure;
+};
+
+// Runs the action and tells how it ended. A free function, not a generic lambda: GCC 12
+// destroys the parameters of an immediately called generic coroutine lambda twice.
+QCoro::Task<> runAndSettle(Action action, std::function<void(GuardOutcome)> settle) {
+  try {
+    co_await action();
+    settle(GuardOutcome{});
+  } catch (const std::exception &error) {
+    settle(GuardOutcome{false, QString::fromUtf8(error.what())});
+  } catch (...) {
+    settle(GuardOutcome{false, QStringLiteral("unknown failure")});
+  }
+}
+
+void reportFailure(const QString &id, const QString &key, const QString &why) {
+  ToastManager::instance().dismiss();
+  ToastManager::instance().showError(i18n::tr(key));
+  sdk_func::printConsole(QStringLiteral("[MobileEntryGuard] ") + id + QStringLiteral(" 失败: ") + why);
+}
 }  // namespace
 
 bool isRunning(const QString &id) {
@@ -31,16 +58,19 @@ QCoro::Task<> run(QString id, Action action, qint64 timeoutMs) {
   }
   const quint64 mine = ++nextRun;
   running().insert(id, mine);
-  core::clock().callAfter(timeoutMs, nullptr, [id, mine] {
-    if (running().value(id) == mine) {
-      running().remove(id);
-    }
+  cloud::FirstOutcome<GuardOutcome> outcome;
+  // The action goes on by itself after a time-out; only its end no longer counts.
+  auto acting = runAndSettle(std::move(action), outcome.settler());
+  const core::TimerId timer = core::clock().callAfter(timeoutMs, nullptr, [settle = outcome.settler()] {
+    settle(GuardOutcome{true, std::nullopt});
   });
-  try {
-    co_await action();
-  } catch (const std::exception &error) {
-    sdk_func::warning(QStringLiteral("[MobileEntryGuard] ") + id + QStringLiteral(": ") +
-                      QString::fromUtf8(error.what()));
+  const GuardOutcome ended = co_await outcome.wait();
+  core::clock().cancel(timer);
+  if (ended.timedOut) {
+    reportFailure(id, QStringLiteral("mobilePrinterConnectionTimedOut"),
+                  QStringLiteral("超时 %1s").arg(timeoutMs / 1000));
+  } else if (ended.failure) {
+    reportFailure(id, QStringLiteral("mobileEntryActionFailed"), *ended.failure);
   }
   if (running().value(id) == mine) {
     running().remove(id);

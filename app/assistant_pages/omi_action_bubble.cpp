@@ -44,7 +44,7 @@ QCoro::Task<> openAccountPage() {
 OmiActionBubble::OmiActionBubble(QString message, std::vector<OmiBubbleAction> actions, QWidget *parent)
     : QWidget(parent), _message(std::move(message)), _actions(std::move(actions)) {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
-  setFixedWidth(int(u.w(380)));
+  setFixedWidth(omiFitWidth(parent, 380));
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(int(u.h(10)));
@@ -52,7 +52,7 @@ OmiActionBubble::OmiActionBubble(QString message, std::vector<OmiBubbleAction> a
   hint->setTextFormat(Qt::PlainText);
   hint->setWordWrap(true);
   hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  hint->setFont(omiAssistantFont(u.sp(15)));
+  hint->setFont(omiAssistantFont(omiSp(parent, 15)));
   hint->setStyleSheet(QStringLiteral("color: #F2F2F2; background: transparent;"));
   column->addWidget(hint);
   auto *row = new QHBoxLayout;
@@ -92,7 +92,7 @@ _OmiActionButton::_OmiActionButton(OmiBubbleAction action, QWidget *parent)
   setText(_action.label);
   setAccessibleName(_action.label);
   setCursor(Qt::PointingHandCursor);
-  setFont(omiAssistantFont(ui_widgets::DesignUnits::of(parent).sp(15), 500));
+  setFont(omiAssistantFont(omiSp(parent, 15), 500));
   connect(this, &QAbstractButton::clicked, this,
           [this] { auto running = MobileEntryGuard::run(_action.id, _action.onPressed); });
 }

@@ -2,16 +2,20 @@
 
 #include "assistant/doubao_client.h"
 #include "assistant/omi_chat_controller.h"
+#include "assistant/omi_icon_controller.h"
 #include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_text_box.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "mobile_pages/bottom_safe_inset.h"
+#include "shell/app_lifecycle_source.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "transport/report_listener.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,11 +23,15 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QUuid>
 #include <QVariantMap>
 
 namespace {
+
+// The chat list keeps this much room to the page's edges.
+constexpr double kListMargin = 14;
 
 std::function<QVariant()> &routeArguments() {
   static std::function<QVariant()> source;
@@ -47,11 +55,38 @@ QString deviceSerialOf(const nlohmann::ordered_json &info) {
   return QString::fromStdString(text).trimmed();
 }
 
-void paintChatBackground(QPainter &p, const QRect &rect, int height) {
-  QLinearGradient fill(0, 0, 0, height);
+// The chat's background picture, stretched over the page.
+void paintChatBackground(QPainter &p, const QRect &rect) {
+  const QString path = QStringLiteral(":/assets/OMI_page/omi_bg.png");
+  QPixmap picture;
+  if (!QPixmapCache::find(path, &picture) && picture.load(path)) {
+    QPixmapCache::insert(path, picture);
+  }
+  if (!picture.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect, picture);
+    return;
+  }
+  QLinearGradient fill(0, 0, 0, rect.height());
   fill.setColorAt(0, QColor(0x1B, 0x24, 0x3A));
   fill.setColorAt(1, QColor(0x12, 0x15, 0x1C));
   p.fillRect(rect, fill);
+}
+
+QString lifecycleStateName(AppLifecycleState state) {
+  switch (state) {
+    case AppLifecycleState::detached:
+      return QStringLiteral("AppLifecycleState.detached");
+    case AppLifecycleState::resumed:
+      return QStringLiteral("AppLifecycleState.resumed");
+    case AppLifecycleState::inactive:
+      return QStringLiteral("AppLifecycleState.inactive");
+    case AppLifecycleState::hidden:
+      return QStringLiteral("AppLifecycleState.hidden");
+    case AppLifecycleState::paused:
+      return QStringLiteral("AppLifecycleState.paused");
+  }
+  return QStringLiteral("AppLifecycleState.unknown");
 }
 
 }  // namespace
@@ -70,7 +105,7 @@ class OmiFadeMask : public QWidget {
     cover.fill(Qt::transparent);
     {
       QPainter p(&cover);
-      paintChatBackground(p, rect(), height());
+      paintChatBackground(p, rect());
       p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
       QLinearGradient alpha(0, 0, 0, height());
       for (const auto &[at, opacity] : stops) {
@@ -140,7 +175,13 @@ void OmiIcon::paintEvent(QPaintEvent *) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(_fade->value());
   const QRectF r = avatarRect();
-  // The assistant's face: a glowing orb with two eyes.
+  const QImage picture = OmiIconController::omiImage();
+  if (!picture.isNull()) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(r, picture);
+    return;
+  }
+  // Without the picture (no WebP reader): a glowing orb with two eyes.
   QRadialGradient glow(r.center(), r.width() / 2);
   glow.setColorAt(0, QColor(0x7F, 0xD4, 0xFF));
   glow.setColorAt(0.7, QColor(0x3A, 0x6F, 0xE0));
@@ -175,6 +216,8 @@ void OmiIcon::mousePressEvent(QMouseEvent *event) {
 
 OmiChatPage::OmiChatPage(std::optional<QString> question, QWidget *parent)
     : QWidget(parent), _question(question) {
+  // Every text on the page is drawn at 90 % of its size.
+  setProperty(kOmiTextScaleProperty, 0.9);
   _controller = core::ServiceLocator::instance().tryFind<OmiChatController>();
   if (_controller) {
     _slots = _controller->overlayControllers;
@@ -186,9 +229,30 @@ OmiChatPage::OmiChatPage(std::optional<QString> question, QWidget *parent)
   QPointer<OmiChatPage> self(this);
   core::clock().callAfter(0, this, [self] {
     if (self) {
+      self->observeLifecycle();
       self->open();
     }
   });
+}
+
+// The lifecycle of the phone layout, when the window it is shown in has one.
+void OmiChatPage::observeLifecycle() {
+  AppLifecycleSource *source = window()->findChild<AppLifecycleSource *>();
+  if (!source && shell::overlay_host::root()) {
+    source = shell::overlay_host::root()->findChild<AppLifecycleSource *>();
+  }
+  if (!source) {
+    return;
+  }
+  connect(source, &AppLifecycleSource::lifecycleStateChanged, this, &OmiChatPage::didChangeAppLifecycleState);
+}
+
+void OmiChatPage::didChangeAppLifecycleState(AppLifecycleState state) {
+  const QString name = lifecycleStateName(state);
+  sdk_func::info(QStringLiteral("OmiChatPage lifecycle state changed to: ") + name);
+  if (state == AppLifecycleState::inactive || state == AppLifecycleState::paused) {
+    sdk_func::info(QStringLiteral("App entering background/sleep state: ") + name);
+  }
 }
 
 OmiChatPage::~OmiChatPage() {
@@ -254,7 +318,8 @@ void OmiChatPage::open() {
 void OmiChatPage::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(this);
-  const int listWidth = std::min(width(), int(u.w(390)));
+  // 390 units, or the page less a margin on either side where that is narrower.
+  const int listWidth = std::max(0, std::min(width() - 2 * int(u.w(kListMargin)), int(u.w(390))));
   _list->setGeometry((width() - listWidth) / 2, 0, listWidth, height());
   _mask->setGeometry(rect());
   _mask->raise();
@@ -281,10 +346,5 @@ void OmiChatPage::updateMask() {
 
 void OmiChatPage::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  const QPixmap background(QStringLiteral(":/assets/OMI_page/omi_bg.png"));
-  if (!background.isNull()) {
-    p.drawPixmap(rect(), background);
-    return;
-  }
-  paintChatBackground(p, rect(), height());
+  paintChatBackground(p, rect());
 }

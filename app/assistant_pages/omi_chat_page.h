@@ -6,6 +6,7 @@
 #include <optional>
 
 class OmiChatController;
+enum class AppLifecycleState;
 class OmiChatTextArea;
 class OmiTextBox;
 class OmiFadeMask;
@@ -65,12 +66,16 @@ class OmiChatPage : public QWidget {
   // Where the route's arguments come from on the phone (a map with "question").
   static void setRouteArgumentsSource(std::function<QVariant()> source);
 
+  // Logs the phone layout's lifecycle states.
+  void didChangeAppLifecycleState(AppLifecycleState state);
+
  protected:
   void resizeEvent(QResizeEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
 
  private:
   void open();
+  void observeLifecycle();
   void updateMask();
 
   std::optional<QString> _question;

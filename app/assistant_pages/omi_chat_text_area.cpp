@@ -41,6 +41,16 @@ QWidget *band(int height, QWidget *parent) {
   return gap;
 }
 
+// A view added to the shown column is shown by its layout only on the next turn of
+// the event loop; until then it would take no room, and a scroll to the end right
+// after the append would stop short of it. Showing it at once costs a pass over all
+// its siblings, so it keeps its room while hidden instead.
+void takeRoomAtOnce(QWidget *view) {
+  QSizePolicy policy = view->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  view->setSizePolicy(policy);
+}
+
 // Greeting waits in ms, one per step; 0 each while the chat is not animated.
 constexpr int kGreetingWaits[] = {450, 400, 400, 450, 200, 200};
 
@@ -229,12 +239,14 @@ void OmiChatTextArea::rebuildHead() {
   for (const QString &line : _greeting) {
     auto *view = new OmiGreetingPrompt(line, _column);
     _layout->insertWidget(at++, view);
+    takeRoomAtOnce(view);
     _headViews << view;
   }
   for (int i = 0; i < _suggestions.size(); ++i) {
     const double spacing = u.h(i == 2 ? 25 : 15);
     auto *view = new OmiOptionList(_suggestions.at(i), spacing, _column);
     _layout->insertWidget(at++, view);
+    takeRoomAtOnce(view);
     _headViews << view;
   }
 }
@@ -288,6 +300,7 @@ void OmiChatTextArea::syncItems() {
     QWidget *view = omi_chat_text_area::omiChatEntryWidget(next.at(j), _column);
     if (view) {
       _layout->insertWidget(viewAt(int(_views.size())), view);
+      takeRoomAtOnce(view);
     }
     _items << next.at(j);
     _views << view;
@@ -298,6 +311,7 @@ void OmiChatTextArea::syncTail() {
   if (_controller->showLoading && !_loading) {
     _loading = new OmiLoadingIndicator(_controller->animationText, _column);
     _layout->insertWidget(_layout->indexOf(_bottomBand), _loading);
+    takeRoomAtOnce(_loading);
   } else if (!_controller->showLoading && _loading) {
     delete _loading;
     _loading = nullptr;
@@ -324,8 +338,13 @@ double OmiChatTextArea::offset() const {
 }
 
 double OmiChatTextArea::maxExtent() const {
+  // Views appended in this turn of the event loop are laid out first: the scroll
+  // range follows the column only once its layout request is handled.
   _column->layout()->activate();
-  const_cast<OmiChatTextArea *>(this)->updateGeometry();
+  const int content = std::max(_column->sizeHint().height(), viewport()->height());
+  if (_column->height() != content) {
+    _column->resize(_column->width(), content);  // the scroll area takes the new range from it
+  }
   return verticalScrollBar()->maximum();
 }
 
@@ -352,7 +371,9 @@ void OmiChatTextArea::onScrolled() {
   if (!_controller) {
     return;
   }
-  if (!_programmatic) {
+  // Only the user's drag or wheel counts: a range that shrinks under the list (a band
+  // folding, a view removed) moves it too.
+  if (!_programmatic && (_dragging || _wheeling)) {
     _controller->userScrolling = true;
   }
   core::clock().cancel(_idleTimer);
@@ -391,6 +412,12 @@ bool OmiChatTextArea::viewportEvent(QEvent *event) {
       }
       onScrolled();
       return true;
+    }
+    case QEvent::Wheel: {
+      _wheeling = true;
+      const bool handled = QScrollArea::viewportEvent(event);
+      _wheeling = false;
+      return handled;
     }
     default:
       break;

@@ -85,6 +85,7 @@ class OmiChatTextArea : public QScrollArea, public OmiScrollPort {
   ui_widgets::ClockAnimation *_scrollAnim = nullptr;
   bool _disposed = false;
   bool _dragging = false;
+  bool _wheeling = false;
   bool _programmatic = false;
   core::TimerId _greetingTimer = 0;
   core::TimerId _idleTimer = 0;

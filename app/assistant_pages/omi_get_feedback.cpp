@@ -65,7 +65,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
       _feedbackSlide(std::make_unique<ui_widgets::ClockAnimation>()),
       _scroll(std::make_unique<ui_widgets::ClockAnimation>()) {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
-  const int width = int(u.w(380));
+  const int width = omiFitWidth(parent, 380);
   _content = new QWidget(this);
   _content->setFixedWidth(width);
   auto *column = new QVBoxLayout(_content);
@@ -103,7 +103,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   const char *reasons[] = {"answerNotAccurate", "answerIncomplete", "answerNotRelated", "otherQuestions"};
   for (int i = 0; i < 4; ++i) {
     auto *chip = new QPushButton(i18n::tr(QString::fromLatin1(reasons[i])), chipFlow);
-    chip->setFont(omiAssistantFont(u.sp(13)));
+    chip->setFont(omiAssistantFont(omiSp(parent, 13)));
     chip->setStyleSheet(chipStyle());
     chip->setCursor(Qt::PointingHandCursor);
     connect(chip, &QPushButton::clicked, this, [this, chip] { _opinion->setPlainText(chip->text()); });
@@ -131,7 +131,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   panelColumn->addWidget(chipFlow);
   _opinion = new QPlainTextEdit(_panel);
   _opinion->setPlaceholderText(i18n::tr(QStringLiteral("pleaseInputYourOpinion")));
-  _opinion->setFont(omiAssistantFont(u.sp(14)));
+  _opinion->setFont(omiAssistantFont(omiSp(parent, 14)));
   _opinion->setStyleSheet(QStringLiteral(
       "QPlainTextEdit { color: #F2F2F2; background: rgba(255,255,255,0.08); border: 1px solid #5C5B5A;"
       " border-radius: 6px; }"));
@@ -139,7 +139,7 @@ OmiGetFeedBack::OmiGetFeedBack(QString messageId, QString message, QWidget *pare
   _opinion->setFixedHeight(lines);  // three lines, no more, no fewer
   panelColumn->addWidget(_opinion);
   _submit = new QPushButton(i18n::tr(QStringLiteral("submit")), _panel);
-  _submit->setFont(omiAssistantFont(u.sp(15), 500));
+  _submit->setFont(omiAssistantFont(omiSp(parent, 15), 500));
   _submit->setStyleSheet(QStringLiteral(
       "QPushButton { color: white; background: #4A7BF7; border: none; border-radius: 6px; padding: 8px; }"));
   _submit->setCursor(Qt::PointingHandCursor);

@@ -47,7 +47,7 @@ OmiLoadingIndicator::OmiLoadingIndicator(const QString &animationText, QWidget *
   _shownText = _resolvedText();
   EnhancedTextRevealEffect::Params label;
   label.text = _shownText;
-  label.font = interItalic(u.sp(15));
+  label.font = interItalic(omiSp(parent, 15));
   label.durationMs = 1200;
   label.trigger = true;  // started with the indicator
   label.unit = AnimationUnit::character;
@@ -58,7 +58,7 @@ OmiLoadingIndicator::OmiLoadingIndicator(const QString &animationText, QWidget *
   layout->addSpacing(int(u.w(8)));
   _seconds = new QLabel(_row);
   _seconds->setTextFormat(Qt::PlainText);
-  _seconds->setFont(interItalic(u.sp(13)));
+  _seconds->setFont(interItalic(omiSp(parent, 13)));
   _seconds->setStyleSheet(QStringLiteral("color: #8E8E8E; background: transparent;"));
   layout->addWidget(_seconds, 0, Qt::AlignVCenter);
   layout->addStretch(1);

@@ -20,8 +20,8 @@ namespace {
 // The option's panel: the whole button face, moved by the entrance.
 class OptionPanel : public QWidget {
  public:
-  OptionPanel(QString label, const ui_widgets::DesignUnits &u, QWidget *parent)
-      : QWidget(parent), _label(std::move(label)), _u(u) {
+  OptionPanel(QString label, const ui_widgets::DesignUnits &u, double fontSize, QWidget *parent)
+      : QWidget(parent), _label(std::move(label)), _u(u), _fontSize(fontSize) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
@@ -32,7 +32,7 @@ class OptionPanel : public QWidget {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 28));
     p.drawRoundedRect(rect(), 4, 4);
-    p.setFont(omiInterFont(_u.sp(15)));
+    p.setFont(omiInterFont(_fontSize));
     p.setPen(Qt::white);
     const QRectF textBox(_u.w(15), _u.h(7), _u.w(245), height() - _u.h(15));
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _label);
@@ -49,6 +49,7 @@ class OptionPanel : public QWidget {
  private:
   QString _label;
   ui_widgets::DesignUnits _u;
+  double _fontSize;
 };
 
 QString commandActionLabel(const QString &command) {
@@ -81,11 +82,12 @@ OmiOptionList::OmiOptionList(const QString &option, std::optional<double> bottom
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(_label);
   const int width = int(u.w(285));
-  const QFontMetrics metrics(omiInterFont(u.sp(15)));
+  const double fontSize = omiSp(parent, 15);
+  const QFontMetrics metrics(omiInterFont(fontSize));
   const QRect text = metrics.boundingRect(QRect(0, 0, int(u.w(245)), 10000), Qt::TextWordWrap, _label);
   const int panelHeight = text.height() + int(u.h(15));
   setFixedSize(width, panelHeight + _bottomSpacing);
-  _panel = new OptionPanel(_label, u, this);
+  _panel = new OptionPanel(_label, u, fontSize, this);
   _panel->setGeometry(0, 0, width, panelHeight);
   _entrance = new OmiEntrance(_panel, omiAnimateChat());
   connect(this, &QAbstractButton::clicked, this, &OmiOptionList::_handleOptionClick);

@@ -100,8 +100,8 @@ OmiTextBox::OmiTextBox(QWidget *parent) : QWidget(parent) {
 
   _field = new QPlainTextEdit(this);
   _field->setFrameShape(QFrame::NoFrame);
-  _field->setPlaceholderText(i18n::tr(QStringLiteral("chatPrompt")));
-  _field->setFont(omiInterFont(u.sp(15)));
+  _hint = i18n::tr(QStringLiteral("chatPrompt"));
+  _field->setFont(omiInterFont(omiSp(this, 15)));
   _field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -161,7 +161,7 @@ int OmiTextBox::fieldHeight() const {
 void OmiTextBox::relayout() {
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(this);
   // The units follow the scale root the box was placed under.
-  const QFont font = omiInterFont(u.sp(15));
+  const QFont font = omiInterFont(omiSp(this, 15));
   if (_field->font() != font) {
     _field->setFont(font);
   }
@@ -192,6 +192,15 @@ void OmiTextBox::relayout() {
   _send->setGeometry(capsuleX + capsuleW - sendW - int(u.w(5)),
                      bottom - capsuleH + (capsuleH - int(u.h(40))) / 2, sendW, int(u.h(40)));
   _field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The hint stays on the field's one line: cut short with an ellipsis where narrower.
+  const QMargins frame = _field->contentsMargins();
+  const qreal room =
+      _field->width() - frame.left() - frame.right() - 2 * _field->document()->documentMargin() - 2;
+  const QString hint =
+      QFontMetricsF(_field->font()).elidedText(_hint, Qt::ElideRight, std::max<qreal>(0, room));
+  if (_field->placeholderText() != hint) {
+    _field->setPlaceholderText(hint);
+  }
   update();
 }
 

@@ -60,4 +60,5 @@ class OmiTextBox : public QWidget, public OmiFocusPort {
   QAbstractButton *_send = nullptr;
   ui_widgets::ClockAnimation *_slot = nullptr;
   QString _symbol;
+  QString _hint;
 };

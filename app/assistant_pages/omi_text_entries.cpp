@@ -37,16 +37,16 @@ class UserBubble : public QWidget {
   }
 };
 
-EnhancedTextRevealEffect::Params assistantReveal(const QString &text, const ui_widgets::DesignUnits &u,
-                                                 bool animate) {
+EnhancedTextRevealEffect::Params assistantReveal(const QString &text, const QWidget *parent, bool animate) {
+  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   EnhancedTextRevealEffect::Params params;
   params.text = text;
-  params.font = omiAssistantFont(u.sp(15));
+  params.font = omiAssistantFont(omiSp(parent, 15));
   params.durationMs = animate ? 800 : 0;
   params.trigger = true;
   params.unit = AnimationUnit::word;
   params.strategy = FlyingCharactersStrategy{u.h(12), std::numbers::pi / 2, true, 8};
-  params.maxWidth = int(u.w(380));
+  params.maxWidth = omiFitWidth(parent, 380);
   params.selectable = true;
   return params;
 }
@@ -63,8 +63,7 @@ OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent)
   const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   // The row is the chat column's width, at most 390 units: a bubble is never cut off at
   // the right edge of a narrower column.
-  const int columnWidth = parent && parent->minimumWidth() == parent->maximumWidth() ? parent->width() : 0;
-  const int rowWidth = columnWidth > 0 ? std::min(int(u.w(390)), columnWidth) : int(u.w(390));
+  const int rowWidth = omiFitWidth(parent, 390);
   _bubble = new UserBubble(this);
   auto *inner = new QHBoxLayout(_bubble);
   inner->setContentsMargins(int(u.w(17)), int(u.h(7)), int(u.w(18)), int(u.h(7)));
@@ -72,7 +71,7 @@ OmiUserText::OmiUserText(const QString &user, QWidget *parent) : QWidget(parent)
   _text->setTextFormat(Qt::PlainText);
   _text->setWordWrap(true);
   _text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  _text->setFont(omiInterFont(u.sp(15)));
+  _text->setFont(omiInterFont(omiSp(parent, 15)));
   _text->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   _text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   inner->addWidget(_text);
@@ -94,14 +93,13 @@ void OmiUserText::mousePressEvent(QMouseEvent *event) {
 }
 
 OmiSystemText::OmiSystemText(const QString &system, QWidget *parent) : QWidget(parent) {
-  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
   auto *layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (const auto kind = classifyOmiActionText(system)) {
     _bubble = OmiActionBubble::forKind(*kind, this);
     layout->addWidget(_bubble, 0, Qt::AlignLeft);
   } else {
-    _reveal = new EnhancedTextRevealEffect(assistantReveal(system, u, omiAnimateChat()), this);
+    _reveal = new EnhancedTextRevealEffect(assistantReveal(system, parent, omiAnimateChat()), this);
     layout->addWidget(_reveal, 0, Qt::AlignLeft | Qt::AlignTop);
   }
   layout->addStretch(1);
@@ -113,8 +111,7 @@ void OmiSystemText::mousePressEvent(QMouseEvent *event) {
 }
 
 OmiGreetingPrompt::OmiGreetingPrompt(const QString &text, QWidget *parent) : QWidget(parent) {
-  const ui_widgets::DesignUnits u = ui_widgets::DesignUnits::of(parent);
-  auto params = assistantReveal(text, u, omiAnimateChat());
+  auto params = assistantReveal(text, parent, omiAnimateChat());
   params.durationMs = omiAnimateChat() ? 650 : 0;
   params.unit = AnimationUnit::character;
   params.selectable = false;

@@ -13,7 +13,7 @@ class ClockAnimation;
 
 // The floating assistant panel laid over the main window near its bottom-right
 // corner, over a darkened backdrop that closes it when tapped. The chat window lives
-// in the first slot of its overlay overlaySlots, the history window in the second.
+// in the first slot of its overlay slots, the history window in the second.
 class OMIWindow : public QWidget {
   Q_OBJECT
 
@@ -29,17 +29,24 @@ class OMIWindow : public QWidget {
   // The window's own overlay layer, where its dialogs and toasts are drawn.
   QWidget *overlayLayer() const { return _layer; }
   double backdropOpacity() const;
+  // The panel's opacity: its slide-in fade times its own 450 ms fade.
+  double panelOpacity() const;
   void _buildOut();
+  // Hands the window's overlay layer to the phone dialogs and toasts.
+  void _updateWindowOverlayState();
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
   void place();
 
-  std::shared_ptr<shell::OverlayControllers> _slots;
+  // Not owned: the slots own this window, and a window holding its own slots alive
+  // would be deleted twice when its parent goes first.
+  std::weak_ptr<shell::OverlayControllers> _slots;
   bool _history = false;
   QWidget *_panel = nullptr;
   QWidget *_page = nullptr;

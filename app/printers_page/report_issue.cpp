@@ -1,6 +1,6 @@
 #include "printers_page/report_issue.h"
 
-#include "printers_page/internet_check.h"
+#include "cloud/internet_check.h"
 #include "printers_page/plain_label.h"
 #include "printers_page/printers_page_tips.h"
 

@@ -1,6 +1,6 @@
 #include "printers_page/system_information.h"
 
-#include "printers_page/first_outcome.h"
+#include "cloud/first_outcome.h"
 
 #include "core/clock.h"
 
@@ -33,7 +33,7 @@ QString _orUnknown(const std::optional<QString> &text, const QString &fallback) 
 }
 
 QCoro::Task<QString> buildSystemInformation(platform::SystemInformation &device, QString fallback) {
-  printers_page::FirstOutcome<DeviceReadOutcome> outcome;
+  cloud::FirstOutcome<DeviceReadOutcome> outcome;
   auto *watcher = new QFutureWatcher<platform::DeviceInformation>();
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, settle = outcome.settler()] {
     DeviceReadOutcome read;

@@ -4,6 +4,8 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
 #include "link/update_connect_info.h"
 #include "printers/printers_controller.h"
 #include "printers/startup_connection.h"
@@ -75,6 +77,9 @@ Builder sidebarBuilder() {
 Builder statusBarBuilder() {
   return parts().statusBar;
 }
+Builder floatingButtonBuilder() {
+  return parts().floatingButton;
+}
 
 }  // namespace home_page_parts
 
@@ -119,6 +124,11 @@ MyHomePage::MyHomePage(MenuPageController &menu, QWidget *parent) : QWidget(pare
             Qt::QueuedConnection);
   }
   rebuild();
+  // The assistant's button floats over everything; whether it shows follows the printers.
+  if (auto *printers = core::ServiceLocator::instance().tryFind<PrintersController>(QStringLiteral("pc"))) {
+    connect(printers, &PrintersController::changed, this, &MyHomePage::placeFloatingButton);
+  }
+  placeFloatingButton();
   app_process::setCloseGuard(true);
   startPrinterConnection();
 }
@@ -296,4 +306,20 @@ QCoro::Task<> MyHomePage::onWindowClose() {
 
 void MyHomePage::_exitApp() {
   app_process::quitApplication(0);
+}
+
+// Absent while an older printer is connected or the compatibility mode is on; kept
+// (with its place and collapsed state) across the printers' updates otherwise.
+void MyHomePage::placeFloatingButton() {
+  const home_page_parts::Builder builder = home_page_parts::floatingButtonBuilder();
+  if (!builder || globals::isOldPrinter || globals::compatibilityMode) {
+    delete _floatingButton.data();
+    return;
+  }
+  if (!_floatingButton) {
+    _floatingButton = builder();
+    _floatingButton->setParent(this);
+    _floatingButton->show();
+  }
+  _floatingButton->raise();
 }

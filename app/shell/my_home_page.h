@@ -55,6 +55,8 @@ class MyHomePage : public QWidget {
   int shownEntry() const { return _shownEntry; }
   // The status bar along the bottom (null when none is registered).
   QWidget *statusBar() const { return _statusBar; }
+  // The assistant's floating button (null when it is absent).
+  QWidget *floatingButton() const { return _floatingButton; }
   // What the page does with printers (null when the printer services are not
   // registered, as in a shell without them).
   StartupConnection *startupConnection() const { return _startup; }
@@ -74,12 +76,15 @@ class MyHomePage : public QWidget {
   void placeStatusBar();
   // Creates the start-up connection and runs its creation sequence.
   void startPrinterConnection();
+  // Shows or removes the assistant's floating button.
+  void placeFloatingButton();
 
   MenuPageController &_menu;
   QHBoxLayout *_row;
   QWidget *_pageArea;
   QPointer<QWidget> _page;
   QPointer<QWidget> _statusBar;
+  QPointer<QWidget> _floatingButton;
   int _shownEntry = -1;
   QPointer<QWidget> _guardedWindow;
   StartupConnection *_startup = nullptr;  // child

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -207,6 +208,47 @@ TEST_F(ChatList, DraggingHoldsBackScrollingToTheEnd) {
   auto again = controller->scrollToEnd();
   advance(1000);
   EXPECT_EQ(list->offset(), list->maxExtent());
+}
+
+// A view appended in this turn of the event loop already counts for the scroll range,
+// so the scroll to the end that follows a reply reaches it.
+TEST_F(ChatList, AnAppendedViewCountsForTheRangeAtOnce) {
+  controller->animateChat = false;
+  auto list = open();
+  advance(0);
+  for (int i = 0; i < 30; ++i) {
+    controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Line %1.").arg(i)));
+  }
+  controller->refresh();
+  advance(100);
+  const double before = list->maxExtent();
+  ASSERT_GT(before, 0);
+  controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Reply.")));
+  controller->refresh();  // no event is handled before the range is read
+  QWidget *reply = list->itemViews().last();
+  ASSERT_NE(reply, nullptr);
+  EXPECT_GE(list->maxExtent(), before + reply->sizeHint().height());
+}
+
+// The list moving because its content shrank is no drag: replies still scroll it.
+TEST_F(ChatList, AShrinkingListIsNoUserScroll) {
+  controller->animateChat = false;
+  auto list = open();
+  advance(0);
+  for (int i = 0; i < 30; ++i) {
+    controller->chatItems.append(ChatItem(QStringLiteral("system"), QStringLiteral("Line %1.").arg(i)));
+  }
+  controller->refresh();
+  advance(100);
+  list->jumpTo(list->maxExtent());
+  controller->chatItems.remove(20, 10);
+  controller->refresh();
+  advance(100);
+  EXPECT_FALSE(controller->userScrolling);
+  QWheelEvent wheel(QPointF(100, 300), list->viewport()->mapToGlobal(QPointF(100, 300)), {}, QPoint(0, 120),
+                    Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(list->viewport(), &wheel);
+  EXPECT_TRUE(controller->userScrolling);
 }
 
 TEST_F(ChatList, TapOnFreeSpaceClosesTheKeyboard) {

@@ -2,10 +2,16 @@
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_chat_text_area.h"
 #include "assistant_pages/omi_desktop_launcher.h"
+#include "assistant_pages/omi_fonts.h"
 #include "assistant_pages/omi_text_box.h"
 #include "assistant_pages/omi_window.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "maintenance/ui/maintenance_details_page.h"
+#include "mobile_pages/assistant_window_overlays.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/design_units.h"
 #include "support/pieces_fixture.h"
@@ -18,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -107,15 +114,6 @@ TEST_F(ChatWindow, PhoneRouteArgumentsMayCarryTheQuestion) {
   }
   OmiChatPage::setRouteArgumentsSource({});
   EXPECT_EQ(chatQueries(1), QStringList({QStringLiteral("Paper Out")}));
-  // The phone window is the scale root of the page.
-  QWidget phone;
-  phone.setProperty(ui_widgets::DesignUnits::ScaleRootProperty, true);
-  phone.resize(390, 844);
-  auto *page = new OmiChatPage(std::nullopt, &phone);
-  page->setGeometry(phone.rect());
-  phone.show();
-  advance(3000);
-  saveChatWindowShot(&phone, QStringLiteral("chat_phone_route"));
 }
 
 TEST_F(ChatWindow, PanelSizeFollowsTheScreen) {
@@ -141,6 +139,87 @@ TEST_F(ChatWindow, AvatarTapOpensNothingWithoutAWindow) {
   EXPECT_DOUBLE_EQ(page.icon()->opacity(), 1);
   QTest::mouseClick(page.icon(), Qt::LeftButton, {}, page.icon()->avatarRect().center());
   EXPECT_EQ(controller->overlayControllers, nullptr);
+}
+
+// The newest window's layer takes the phone toasts; the chat window's stays the
+// fallback while a history window is over it, and clicks pass the empty layer.
+TEST_F(ChatWindow, WindowsPublishTheirOverlayLayers) {
+  host->resize(1280, 720);
+  auto overlaySlots = std::make_shared<shell::OverlayControllers>();
+  auto chatWindow =
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("chat")), false, host.get());
+  QPointer<OMIWindow> chat = chatWindow.get();
+  auto completion = overlaySlots->showOverlay(std::move(chatWindow));
+  advance(0);
+  auto *overlays = core::ServiceLocator::instance().tryFind<AssistantWindowOverlays>();
+  ASSERT_NE(overlays, nullptr);
+  EXPECT_EQ(overlays->windowOverlay, chat->overlayLayer());
+  EXPECT_EQ(overlays->chatWindowOverlay, chat->overlayLayer());
+  EXPECT_TRUE(chat->overlayLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+  auto historyWindow =
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("history")), true, host.get());
+  QPointer<OMIWindow> history = historyWindow.get();
+  overlaySlots->showOverlay1(std::move(historyWindow));
+  advance(300);
+  EXPECT_EQ(overlays->windowOverlay, history->overlayLayer());
+  EXPECT_EQ(overlays->chatWindowOverlay, chat->overlayLayer());
+  ToastManager::instance().showInfo(QStringLiteral("Saved"));
+  advance(0);
+  ASSERT_NE(ToastManager::instance().currentEntry(), nullptr);
+  QWidget *card = ToastManager::instance().currentEntry()->widget();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->parentWidget(), history->overlayLayer());
+  // The layer takes clicks only where it shows something.
+  EXPECT_FALSE(history->overlayLayer()->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_TRUE(history->overlayLayer()->mask().contains(card->geometry().center()));
+  advance(400);  // the card has come in
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_toast_inside"));
+  ToastManager::instance().dismiss();
+  advance(1000);
+
+  // The history window gone, the toasts fall back to the chat window.
+  overlaySlots->hideOverlay1();
+  drain();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ToastManager::instance().showInfo(QStringLiteral("Again"));
+  advance(0);
+  ASSERT_NE(ToastManager::instance().currentEntry(), nullptr);
+  EXPECT_EQ(ToastManager::instance().currentEntry()->widget()->parentWidget(), chat->overlayLayer());
+}
+
+// Closing: the panel slides out over 280 ms and its own opacity falls over 450 ms.
+TEST_F(ChatWindow, ThePanelFadesOutWithTheBackdrop) {
+  host->resize(1280, 720);
+  auto overlaySlots = std::make_shared<shell::OverlayControllers>();
+  auto window =
+      std::make_unique<OMIWindow>(overlaySlots, new QLabel(QStringLiteral("page")), false, host.get());
+  QPointer<OMIWindow> shown = window.get();
+  auto completion = overlaySlots->showOverlay(std::move(window));
+  EXPECT_DOUBLE_EQ(shown->backdropOpacity(), 0.99);  // visible from the start
+  advance(300);
+  EXPECT_NEAR(shown->panelOpacity(), 1, 1e-9);
+  shown->_buildOut();
+  advance(280);
+  EXPECT_NEAR(shown->panelOpacity(), 0, 1e-9);
+  EXPECT_GT(shown->backdropOpacity(), 0);
+  advance(170);
+  EXPECT_FALSE(overlaySlots->shown());
+}
+
+// Text on the chat page is drawn at 90 %; the hint of the input box stays on its line.
+TEST_F(ChatWindow, ThePageScalesItsTextAndTheHintFitsItsLine) {
+  controller->animateChat = false;
+  OmiChatPage page(std::nullopt, host.get());
+  page.resize(360, 690);
+  page.show();
+  advance(3000);
+  EXPECT_DOUBLE_EQ(omiTextScale(page.textArea()->widget()), 0.9);
+  QPlainTextEdit *field = page.textBox()->field();
+  EXPECT_EQ(field->font().pixelSize(), 14);  // 15 sp at one pixel per unit, at 90 %
+  const QFontMetricsF metrics(field->font());
+  EXPECT_LE(metrics.horizontalAdvance(field->placeholderText()), field->width());
+  EXPECT_TRUE(i18n::tr(QStringLiteral("chatPrompt")).startsWith(field->placeholderText().chopped(1)));
 }
 
 TEST_F(ChatWindow, BackdropTapClosesTheWindow) {
@@ -191,8 +270,13 @@ TEST_F(ChatWindow, ConversationWithOptionsAndTheLoadingLine) {
   auto *page = qobject_cast<OmiChatPage *>(window->page());
   ASSERT_NE(page->textArea()->loadingIndicator(), nullptr);
   EXPECT_EQ(page->textArea()->itemViews().size(), 5);
+  advance(1500);  // the loading line's text is revealed
   page->textArea()->jumpTo(page->textArea()->maxExtent());
-  advance(100);
+  advance(0);
+  // At the end of the list the loading line stands clear of the input box.
+  const QRect line(page->textArea()->loadingIndicator()->mapTo(page, QPoint(0, 0)),
+                   page->textArea()->loadingIndicator()->size());
+  EXPECT_LE(line.bottom(), page->textBox()->geometry().top()) << line.bottom();
   saveChatWindowShot(host.get(), QStringLiteral("chat_window_options_loading"));
 }
 
@@ -257,6 +341,29 @@ TEST_F(ChatWindow, GreetingInTheDesktopWindow) {
     EXPECT_EQ(page->textArea()->suggestions().size(), 3);
     saveChatWindowShot(host.get(), QString::fromLatin1(c.name));
   }
+}
+
+// The input box in the desktop window: two typed lines while focused, then the
+// new-chat confirmation.
+TEST_F(ChatWindow, InputBoxInTheDesktopWindow) {
+  host->resize(1280, 720);
+  controller->animateChat = false;
+  omi_desktop_launcher::openDesktopOmiWithQuestion(QString());
+  advance(3000);
+  auto *window = qobject_cast<OMIWindow *>(controller->overlayControllers->entry());
+  ASSERT_NE(window, nullptr);
+  OmiTextBox *box = qobject_cast<OmiChatPage *>(window->page())->textBox();
+  box->field()->setFocus();
+  box->field()->setPlainText(QStringLiteral("The labels come out blank\nsince this morning"));
+  advance(250);
+  EXPECT_EQ(box->newChatSlotWidth(), 0);
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_input_two_lines"));
+  box->unfocus();
+  advance(250);
+  box->newChatButton()->click();
+  advance(400);
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  saveChatWindowShot(host.get(), QStringLiteral("chat_window_new_chat_confirmation"));
 }
 
 }  // namespace

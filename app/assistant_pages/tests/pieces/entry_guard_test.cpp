@@ -1,11 +1,14 @@
 #include "assistant_pages/mobile_entry_guard.h"
 #include "assistant_pages/omi_action_bubble.h"
 #include "core/clock.h"
+#include "i18n/app_localization.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
 #include "testing/task_wait.h"
 
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -53,6 +56,27 @@ TEST_F(EntryGuard, AHungActionIsReleasedAfterTheTimeOut) {
   EXPECT_TRUE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
   advance(60000);
   EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+}
+
+// A run that times out or fails says so in an error toast; the name is free again.
+TEST_F(EntryGuard, ATimeOutAndAFailureEachShowTheirErrorToast) {
+  int runs = 0;
+  RunningTask<void> hung(
+      MobileEntryGuard::run(QStringLiteral("floating.omi"), slowAction(runs, 60000), 45000));
+  advance(45000);
+  EXPECT_TRUE(hung.done());
+  EXPECT_EQ(ToastManager::instance().currentType(), std::optional<ToastType>(ToastType::error));
+  EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("mobilePrinterConnectionTimedOut")));
+  RunningTask<void> failing(MobileEntryGuard::run(QStringLiteral("floating.omi"), []() -> QCoro::Task<> {
+    co_await core::clock().delay(10);
+    throw std::runtime_error("no window");
+  }));
+  advance(10);
+  EXPECT_TRUE(failing.done());
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Action failed. Please try again."));
+  EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
+  advance(60000);  // the hung action's late end shows nothing more
+  EXPECT_FALSE(ToastManager::instance().isShown());
 }
 
 TEST_F(EntryGuard, GoToAccountOnlyLogsUntilTheAccountWindowsExist) {

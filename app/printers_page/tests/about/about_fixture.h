@@ -4,7 +4,7 @@
 
 #include "cloud_sim/cloud_simulator.h"
 #include "platform/system_information/system_information.h"
-#include "printers_page/internet_check.h"
+#include "cloud/internet_check.h"
 
 #include <QHash>
 #include <QPromise>

@@ -3,7 +3,7 @@
 #include "cloud/auth_controller.h"
 #include "core/text_model.h"
 #include "printers_page/about_software.h"
-#include "printers_page/internet_check.h"
+#include "cloud/internet_check.h"
 #include "printers_page/report_issue.h"
 #include "shell/dialog_tips.h"
 #include "shell/widgets/button_custom.h"

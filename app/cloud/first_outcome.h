@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-namespace printers_page {
+namespace cloud {
 
 // A value that the first of several racing callbacks settles (an answer against a
 // time-out on the clock seam); later callbacks find it settled and are ignored. A
@@ -52,4 +52,4 @@ class FirstOutcome {
   std::shared_ptr<State> _state;
 };
 
-}  // namespace printers_page
+}  // namespace cloud

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Whether the computer reaches the internet, judged by resolving well-known host
 // names before an issue report is sent.
@@ -35,6 +36,13 @@ inline constexpr qint64 kProbeTimeoutMs = 3000;
 
 // The probe names (setting "internetProbeHosts", names separated by commas or blanks).
 QStringList probeHosts();
+
+// An address literal "resolves" to itself without any network: it proves nothing.
+bool isAddressLiteral(const QString &host);
+
+// Resolves host, for at most timeoutMs on the clock seam: none when it gave an
+// address, else why not ("no address", "timed out after 3000 ms").
+QCoro::Task<std::optional<QString>> lookUpFailure(QString host, qint64 timeoutMs = kProbeTimeoutMs);
 
 // Tries the hosts in turn, each for at most probeTimeoutMs on the clock seam: the first
 // that resolves to an address ends the check as online. Address literals are skipped:

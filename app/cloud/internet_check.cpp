@@ -1,11 +1,14 @@
-#include "printers_page/internet_check.h"
+#include "cloud/internet_check.h"
 
-#include "printers_page/first_outcome.h"
+#include "cloud/first_outcome.h"
 
 #include "core/app_config.h"
 #include "core/clock.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QRegularExpression>
 
@@ -52,22 +55,36 @@ QStringList probeHosts() {
   return setting.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
 }
 
+bool isAddressLiteral(const QString &host) {
+  return !QHostAddress(host).isNull();
+}
+
+QCoro::Task<std::optional<QString>> lookUpFailure(QString host, qint64 timeoutMs) {
+  using Failure = std::optional<QString>;
+  cloud::FirstOutcome<Failure> answered;
+  const int id = resolver().lookUp(host, [settle = answered.settler()](QList<QHostAddress> addresses) {
+    const bool found =
+        std::any_of(addresses.begin(), addresses.end(), [](const QHostAddress &a) { return !a.isNull(); });
+    settle(found ? Failure() : Failure(QStringLiteral("no address")));
+  });
+  const core::TimerId timer =
+      core::clock().callAfter(timeoutMs, nullptr, [settle = answered.settler(), timeoutMs] {
+        settle(Failure(QStringLiteral("timed out after %1 ms").arg(timeoutMs)));
+      });
+  const Failure failure = co_await answered.wait();
+  core::clock().cancel(timer);
+  if (failure) {
+    resolver().abort(id);
+  }
+  co_return failure;
+}
+
 QCoro::Task<bool> isOnline(QStringList hosts, qint64 probeTimeoutMs) {
   for (const QString &host : hosts) {
-    if (!QHostAddress(host).isNull()) {
+    if (isAddressLiteral(host)) {
       continue;
     }
-    printers_page::FirstOutcome<bool> answered;
-    const int id = resolver().lookUp(
-        host, [settle = answered.settler()](QList<QHostAddress> addresses) { settle(!addresses.isEmpty()); });
-    const core::TimerId timer =
-        core::clock().callAfter(probeTimeoutMs, nullptr, [settle = answered.settler()] { settle(false); });
-    const bool online = co_await answered.wait();
-    core::clock().cancel(timer);
-    if (!online) {
-      resolver().abort(id);
-    }
-    if (online) {
+    if (!(co_await lookUpFailure(host, probeTimeoutMs))) {
       co_return true;
     }
   }

@@ -1,0 +1,259 @@
+// The program as it starts (in-process, offscreen, on the test clock), with the fake
+// cloud as its cloud: the maintenance page's "ask the assistant" hook opens the chat
+// window through what this module handed over when the program's library was loaded,
+// and the phone layout pushes the chat page as its route "/omi".
+#include "assistant/chat_item.h"
+#include "assistant/connectivity_controller.h"
+#include "assistant/doubao_client.h"
+#include "assistant/omi_chat_controller.h"
+#include "assistant_pages/assistant_pages_install.h"
+#include "assistant_pages/omi_chat_page.h"
+#include "assistant_pages/omi_chat_text_area.h"
+#include "assistant_pages/omi_floating_button.h"
+#include "assistant_pages/omi_window.h"
+#include "cloud_sim/cloud_simulator.h"
+#include "link/globals_compat.h"
+#include "maintenance/ui/maintenance_details_page.h"
+#include "mobile_pages/assistant_window_overlays.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/phone_start.h"
+#include "mobile_pages/toast_manager.h"
+#include "printer_sim/printer_simulator.h"
+#include "printers/startup_connection.h"
+#include "shell/overlay_controllers.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "support/answering_resolver.h"
+#include "testing/saved_screens.h"
+#include "testing/source_dir.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+class AssistantAtStartup : public InProcessStartupTest {
+ protected:
+  AssistantAtStartup() : InProcessStartupTest(QByteArrayLiteral("assistant-o3-k16")) {
+    QString error;
+    EXPECT_TRUE(sim.start({}, &error)) << error.toStdString();
+    QFile demo(testing_support::sourceDir() + QStringLiteral("/tools/cloud_sim/omi/demo.json"));
+    EXPECT_TRUE(demo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sim.setOmiScript(demo.readAll()));
+    qputenv("ZANTOR_CLOUD_BASE_URL", sim.baseUrl().toUtf8());
+    qputenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE", "1");
+  }
+  void TearDown() override {
+    qunsetenv("ZANTOR_LAYOUT");
+    qunsetenv("ZANTOR_CLOUD_ALLOW_LOCAL_BASE");
+    InProcessStartupTest::TearDown();
+  }
+  void syncPrinters() override { sim.sync(); }
+
+  // Moves the clock on in steps, letting the fake cloud and the event loop answer.
+  void step(qint64 ms, int rounds = 1) {
+    for (int i = 0; i < rounds; ++i) {
+      sim.sync();
+      testing_support::processEventsFor(5);
+      clock().advance(ms);
+      sim.sync();
+      testing_support::processEventsFor(5);
+    }
+  }
+  OmiChatController *chat() const { return core::ServiceLocator::instance().tryFind<OmiChatController>(); }
+  QStringList queries() {
+    QStringList out;
+    for (const auto &request : sim.requestsTo(QStringLiteral("/api/omi/chat"))) {
+      const auto body = nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+      if (body.is_object() && body.contains("query") && body["query"].is_string()) {
+        out << QString::fromStdString(body["query"].get<std::string>());
+      }
+    }
+    return out;
+  }
+
+  cloud_sim::CloudSimulator sim;
+};
+
+TEST_F(AssistantAtStartup, TheMaintenanceHookOpensTheChatWindowOverTheMainWindow) {
+  ASSERT_TRUE(assistant_pages_install::installed());
+  startApplication();
+  // The start-up registered the cloud client and the chat controller, linked.
+  ASSERT_NE(chat(), nullptr);
+  ASSERT_NE(core::ServiceLocator::instance().tryFind<DoubaoClient>(), nullptr);
+  EXPECT_EQ(core::ServiceLocator::instance().tryFind<DoubaoClient>()->chatController, chat());
+
+  maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Paper Out"));
+  step(0);
+  EXPECT_FALSE(log.contains(QStringLiteral("[omi_desktop_launcher] no assistant in this build")));
+  ASSERT_NE(chat()->overlayControllers, nullptr);
+  auto *shown = qobject_cast<OMIWindow *>(chat()->overlayControllers->entry());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parentWidget(), window.get());
+  EXPECT_EQ(shown->geometry(), window->rect());
+
+  // The question reaches the fake cloud as typed and its answer fills the chat.
+  ASSERT_TRUE(runUntil([this] { return !queries().isEmpty(); })) << "no question was asked";
+  EXPECT_EQ(queries(), QStringList{QStringLiteral("Paper Out")});
+  step(500, 40);
+  bool answered = false;
+  for (const ChatItem &item : chat()->chatItems) {
+    answered |= item.kind() == QLatin1String("system");
+  }
+  EXPECT_TRUE(answered);
+  auto *page = qobject_cast<OmiChatPage *>(shown->page());
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->textArea()->itemViews().isEmpty());
+
+  // The window's overlay layer is where the phone toasts now show.
+  auto *overlays = core::ServiceLocator::instance().tryFind<AssistantWindowOverlays>();
+  ASSERT_NE(overlays, nullptr);
+  EXPECT_EQ(overlays->windowOverlay, shown->overlayLayer());
+  EXPECT_EQ(overlays->chatWindowOverlay, shown->overlayLayer());
+  ToastManager::instance().showInfo(QStringLiteral("inside"));
+  step(0);
+  ASSERT_NE(ToastManager::instance().currentEntry(), nullptr);
+  ASSERT_NE(ToastManager::instance().currentEntry()->widget(), nullptr);
+  EXPECT_EQ(ToastManager::instance().currentEntry()->widget()->parentWidget(), shown->overlayLayer());
+  ToastManager::instance().dismiss();
+  step(1000);
+
+  // A second question replaces the window.
+  auto first = chat()->overlayControllers;
+  maintenance_ui::omi_desktop_launcher::openDesktopOmiWithQuestion(QStringLiteral("Print Misalignment"));
+  step(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  step(0);
+  EXPECT_NE(chat()->overlayControllers, first);
+  EXPECT_FALSE(first->shown());
+  EXPECT_EQ(window->findChildren<OMIWindow *>().size(), 1);
+}
+
+TEST_F(AssistantAtStartup, ThePhoneLayoutPushesTheChatPageAsItsRoute) {
+  ASSERT_TRUE(assistant_pages_install::installed());
+  ASSERT_TRUE(phone_start::installed());
+  qputenv("ZANTOR_LAYOUT", "phone");
+  window->resize(390, 844);
+  app_entry::AppStart start;
+  start.mainWindow = window.get();
+  start.channel = &channel;
+  running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+  clock().advance(0);
+  auto shell = [this] { return qobject_cast<PhoneShell *>(window->centralWidget()); };
+  ASSERT_TRUE(runUntil([&] { return shell() != nullptr; })) << "the phone shell did not appear";
+  ASSERT_TRUE(shell()->pushNamed(QStringLiteral("/omi")));
+  auto *page = qobject_cast<OmiChatPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  step(500, 8);
+  ASSERT_NE(chat(), nullptr);
+  EXPECT_FALSE(chat()->sessionID.isEmpty());
+  EXPECT_EQ(page->textArea()->suggestions().size(), 3);
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("chat_phone_route")));
+
+  // No assistant window was ever opened: the avatar opens nothing.
+  QTest::mouseClick(page->icon(), Qt::LeftButton, {}, page->icon()->avatarRect().center());
+  step(0);
+  EXPECT_EQ(chat()->overlayControllers, nullptr);
+
+  // The page logs the phone layout's lifecycle.
+  window->setWindowState(Qt::WindowMinimized);
+  step(0);
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("OmiChatPage lifecycle state changed to: AppLifecycleState.hidden")));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("OmiChatPage lifecycle state changed to: AppLifecycleState.paused")));
+  EXPECT_TRUE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.paused")));
+  EXPECT_FALSE(log.contains(QStringLiteral("App entering background/sleep state: AppLifecycleState.hidden")));
+}
+
+// The desktop program with a printer on the simulator's USB backend and a resolver
+// that answers: the floating button rests at the bottom right and opens the chat.
+class FloatingButtonAtStartup : public AssistantAtStartup {
+ protected:
+  FloatingButtonAtStartup() {
+    qputenv("ZANTOR_INTERNET_PROBE_HOSTS", "probe.test");
+    auto stub = std::make_unique<AnsweringResolver>();
+    stub->answers = {{QStringLiteral("probe.test"), AnsweringResolver::Answer::address}};
+    internet_check::setResolver(std::move(stub));
+  }
+  void TearDown() override {
+    AssistantAtStartup::TearDown();
+    internet_check::setResolver(nullptr);
+    qunsetenv("ZANTOR_INTERNET_PROBE_HOSTS");
+  }
+  void syncPrinters() override {
+    AssistantAtStartup::syncPrinters();
+    if (printer) {
+      printer->sync();
+    }
+  }
+  void stopPrinters() override {
+    if (printer) {
+      printer->stop();
+    }
+  }
+  void startPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.channelKey = QByteArrayLiteral("assistant-o3-k16");
+    options.usbFolder = usbDir.path();
+    printer = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(printer->start(&error)) << error.toStdString();
+  }
+  bool connectUsbPrinter() {
+    for (int cycle = 0; cycle < 6 && pc().connectedPrinterList.isEmpty(); ++cycle) {
+      clock().advance(3000);
+      testing_support::processEventsFor(2);
+      runUntil([this] {
+        return !pc().connectedPrinterList.isEmpty() ||
+               (home()->startupConnection() && !home()->startupConnection()->isUsbCycleRunning());
+      });
+    }
+    return runUntil([] { return globals::isConnected; });
+  }
+
+  std::unique_ptr<printer_sim::PrinterSimulator> printer;
+};
+
+TEST_F(FloatingButtonAtStartup, TheButtonRestsBottomRightAndOpensTheChatWindow) {
+  startPrinter();
+  startApplication();
+  ASSERT_TRUE(connectUsbPrinter()) << "the USB printer did not connect";
+  step(0);
+  auto *button = qobject_cast<DraggableFloatingButton *>(home()->floatingButton());
+  ASSERT_NE(button, nullptr);
+  step(300);
+  const double side = omi_floating_button::kOmiBallSide(button);
+  const QPointF anchor(home()->width() - side - 20, home()->height() - side - 20);
+  EXPECT_EQ(button->geometry(), QRect(int(anchor.x()), int(anchor.y()), int(side), int(side)));
+  ASSERT_NE(core::ServiceLocator::instance().tryFind<ConnectivityController>(), nullptr);
+  EXPECT_TRUE(core::ServiceLocator::instance().tryFind<ConnectivityController>()->hasInternet);
+  EXPECT_DOUBLE_EQ(button->ball()->greyValue(), 0);
+  EXPECT_TRUE(
+      testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("floating_button_home")));
+
+  QTest::mouseClick(button->ball()->hitArea(), Qt::LeftButton);
+  step(0);
+  step(300);
+  ASSERT_NE(chat()->overlayControllers, nullptr);
+  auto *shown = qobject_cast<OMIWindow *>(chat()->overlayControllers->entry());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parentWidget(), window.get());
+
+  // An older printer or the compatibility mode: no button, until both are off again.
+  chat()->overlayControllers->hideOverlay();
+  step(0);
+  globals::isOldPrinter = true;
+  emit pc().changed();
+  EXPECT_EQ(home()->floatingButton(), nullptr);
+  globals::isOldPrinter = false;
+  globals::compatibilityMode = true;
+  emit pc().changed();
+  EXPECT_EQ(home()->floatingButton(), nullptr);
+  globals::compatibilityMode = false;
+  emit pc().changed();
+  EXPECT_NE(home()->floatingButton(), nullptr);
+}
+
+}  // namespace
