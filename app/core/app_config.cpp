@@ -1,5 +1,6 @@
 #include "core/app_config.h"
 
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,14 @@ nlohmann::ordered_json readObject(const QString &path) {
     return nlohmann::ordered_json::object();
   }
   const QByteArray text = file.readAll();
-  auto parsed =
-      nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+  std::string why;
+  auto parsed = core::parseOutsideJson(std::string_view(text.constData(), size_t(text.size())), &why);
+  if (parsed.is_discarded() &&
+      core::jsonNestsDeeperThan(std::string_view(text.constData(), size_t(text.size())))) {
+    sdk_func::warning(QStringLiteral("Settings file ignored (") + QString::fromStdString(why) +
+                      QStringLiteral("): ") + path);
+    return nlohmann::ordered_json::object();
+  }
   if (!parsed.is_object()) {
     sdk_func::warning(QStringLiteral("Settings file is not a JSON object, ignored: ") + path);
     return nlohmann::ordered_json::object();

@@ -1,5 +1,8 @@
 #include "core/qsettings_preferences.h"
 
+#include "core/outside_json.h"
+#include "core/sdk_log.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -36,8 +39,15 @@ std::optional<nlohmann::ordered_json> QSettingsPreferences::read(const QString &
     return nlohmann::ordered_json(stored.toStringList().join(QStringLiteral(", ")).toStdString());
   }
   const std::string text = stored.toString().toStdString();
-  nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+  // Preferences files are edited by hand and copied between machines: read as
+  // outside JSON; a value that does not read stays the text it is.
+  std::string why;
+  nlohmann::ordered_json value = core::parseOutsideJson(text, &why);
   if (value.is_discarded()) {
+    if (core::jsonNestsDeeperThan(text)) {
+      sdk_func::warning(
+          QStringLiteral("Preference \"%1\" is kept as text: %2").arg(key, QString::fromStdString(why)));
+    }
     return nlohmann::ordered_json(text);
   }
   return value;

@@ -1,5 +1,7 @@
 #include "firmware/firmware_path_entries.h"
 
+#include "core/outside_json.h"
+
 #include <QSet>
 
 #include <nlohmann/json.hpp>
@@ -97,7 +99,8 @@ std::optional<FirmwarePathEntries> decodeFirmwarePathEntries(const std::optional
   }
   FirmwarePathEntries decoded;
   for (const QString &text : *texts) {
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    // Stored by the program, but the preferences file is anyone's to edit.
+    const nlohmann::ordered_json json = core::parseOutsideJson(text.toStdString());
     if (json.is_discarded() || !json.is_object()) {
       continue;
     }

@@ -1,6 +1,7 @@
 #include "firmware/sdk_info_probe.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "firmware/firmware_one_shot.h"
 #include "link/aes.h"
@@ -348,10 +349,16 @@ std::optional<SdkFrameParse> parseSdkFrame(const QByteArray &reply) {
       text = data.left(brace + 1);
     }
     if (!text.isNull()) {
-      try {
-        parse.json = _asStringMap(nlohmann::ordered_json::parse(text.toStdString()));
-      } catch (const std::exception &e) {
-        parse.jsonError = QString::fromUtf8(e.what());
+      std::string why;
+      const nlohmann::ordered_json json = core::parseOutsideJson(text.toStdString(), &why);
+      if (json.is_discarded()) {
+        parse.jsonError = QString::fromStdString(why);
+      } else {
+        try {
+          parse.json = _asStringMap(json);
+        } catch (const std::exception &e) {
+          parse.jsonError = QString::fromUtf8(e.what());
+        }
       }
     }
   }

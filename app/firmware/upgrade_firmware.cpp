@@ -2,6 +2,7 @@
 
 #include "command/cmd_info.h"
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "firmware/firmware_default_dir.h"
@@ -62,8 +63,13 @@ QString upgradeFirmwareJsonText(const nlohmann::ordered_json &value) {
 
 // The version file as a JSON object; none (with the reason) for anything else.
 std::optional<nlohmann::ordered_json> upgradeFirmwareVersionObject(const QByteArray &body, QString *why) {
-  nlohmann::ordered_json parsed =
-      nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  std::string error;
+  const std::string_view text(body.constData(), size_t(body.size()));
+  nlohmann::ordered_json parsed = core::parseOutsideJson(text, &error);
+  if (parsed.is_discarded() && core::jsonNestsDeeperThan(text)) {
+    *why = QStringLiteral("the version file is not JSON: ") + QString::fromStdString(error);
+    return std::nullopt;
+  }
   if (!parsed.is_object()) {
     *why = parsed.is_discarded() ? QStringLiteral("the version file is not JSON")
                                  : QStringLiteral("the version file is not a JSON object");

@@ -3,6 +3,7 @@
 #include "command/cmd_info.h"
 #include "command/compare_versions.h"
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
@@ -41,12 +42,16 @@ IdentifyDecodeResult decodePrinterIdentify(const QByteArray &bytes) {
   // Text from the first "{" is an object or nothing; an identity that is a whole JSON
   // array (or another value opened before it) is told apart as not an object.
   const qsizetype bracket = text.indexOf(QLatin1Char('['));
-  if (bracket >= 0 && bracket < brace &&
-      !nlohmann::ordered_json::parse(text.mid(bracket).toStdString(), nullptr, false).is_discarded()) {
+  const qsizetype start = bracket >= 0 && bracket < brace ? bracket : brace;
+  const std::string from = text.mid(start).toStdString();
+  // Nested deeper than any identity: refused at once, not waited on as cut short.
+  if (core::jsonNestsDeeperThan(from)) {
     return {IdentifyDecodeKind::notObject, {}};
   }
-  nlohmann::ordered_json json =
-      nlohmann::ordered_json::parse(text.mid(brace).toStdString(), nullptr, /*allow_exceptions=*/false);
+  if (start == bracket && !core::parseOutsideJson(from).is_discarded()) {
+    return {IdentifyDecodeKind::notObject, {}};
+  }
+  nlohmann::ordered_json json = core::parseOutsideJson(text.mid(brace).toStdString());
   if (json.is_discarded()) {
     return {IdentifyDecodeKind::incomplete, {}};
   }

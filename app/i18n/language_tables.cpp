@@ -1,5 +1,7 @@
 #include "i18n/language_tables.h"
 
+#include "core/outside_json.h"
+
 #include <QFile>
 #include <QMutex>
 
@@ -58,11 +60,13 @@ void addTexts(TextIndex &index, const nlohmann::ordered_json &table) {
 }  // namespace
 
 nlohmann::ordered_json parseLanguageTable(const QByteArray &json) {
-  nlohmann::ordered_json table;
-  try {
-    table = nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size());
-  } catch (const nlohmann::json::exception &) {
-    throw std::invalid_argument("language table is not valid JSON");
+  std::string why;
+  const std::string_view text(json.constData(), size_t(json.size()));
+  nlohmann::ordered_json table = core::parseOutsideJson(text, &why);
+  if (table.is_discarded()) {
+    throw std::invalid_argument(core::jsonNestsDeeperThan(text)
+                                    ? "language table is not valid JSON: " + why
+                                    : std::string("language table is not valid JSON"));
   }
   if (!table.is_object()) {
     throw std::invalid_argument("language table is not an object");

@@ -8,6 +8,7 @@
 #include "printer_sim/vision_pc.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 
 #include <algorithm>
 
@@ -158,7 +159,10 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   _lastDelayMs = 0;
   const qsizetype zero = dataArea.indexOf('\0');
   const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
-  Json request = Json::parse(dataArea.constData(), dataArea.constData() + jsonLength, nullptr, false);
+  std::string why;
+  const std::string_view jsonText(dataArea.constData(), size_t(jsonLength));
+  Json request = core::parseOutsideJson(jsonText, &why);
+  const bool tooDeep = request.is_discarded() && core::jsonNestsDeeperThan(jsonText);
   // The binary part keeps the frame's own buffer: cutting the JSON off the front only
   // moves the start, where a copy would cost as much as the whole upload's receive.
   QByteArray binary;
@@ -168,7 +172,10 @@ ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   }
   if (request.is_discarded() || !request.is_object() || !request.contains("cmd") ||
       !request["cmd"].is_string()) {
-    return {replyJson(Json(), "", kBadRequest, nullptr, "the command is not a JSON object with a cmd"), {}};
+    return {replyJson(
+                Json(), "", kBadRequest, nullptr,
+                tooDeep ? "the command is not JSON: " + why : "the command is not a JSON object with a cmd"),
+            {}};
   }
   const std::string cmd = request["cmd"].get<std::string>();
   _state.recordCommand(QString::fromStdString(cmd));

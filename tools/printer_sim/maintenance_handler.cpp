@@ -4,6 +4,7 @@
 #include "printer_sim/printer_state.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 
 namespace printer_sim {
 
@@ -95,8 +96,8 @@ ReplyBody CommandHandlers::maintenance(const Json &request, const Json &data, co
     const QString logName = _state.persona().configRoot + kMaintenanceLogName;
     Json log = Json::object();
     if (const auto file = _state.file(0, logName)) {
-      Json parsed = Json::parse(file->content.constData(), file->content.constData() + file->content.size(),
-                                nullptr, false);
+      Json parsed =
+          core::parseOutsideJson(std::string_view(file->content.constData(), size_t(file->content.size())));
       if (!parsed.is_discarded() && parsed.is_object()) {
         log = std::move(parsed);
       }

@@ -1,5 +1,7 @@
 #include "printer_sim/persona.h"
 
+#include "core/outside_json.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -473,10 +475,11 @@ Persona Persona::load(const QString &path) {
                                 file.errorString().toStdString());
   }
   const QByteArray text = file.readAll();
-  Json json = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+  std::string why;
+  Json json = core::parseOutsideJson(std::string_view(text.constData(), size_t(text.size())), &why);
   if (json.is_discarded()) {
     throw std::invalid_argument("persona: " + QFileInfo(path).fileName().toStdString() +
-                                " is not valid JSON");
+                                " is not valid JSON (" + why + ")");
   }
   return fromJson(json);
 }

@@ -5,6 +5,7 @@
 #include "printer_sim/printer_state.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/sdk_log.h"
 
 #include <QLocalSocket>
@@ -308,7 +309,7 @@ void SimHost::applyReceivedFirmware(const QStringList &packages) {
   if (!identityFile) {
     return;
   }
-  Json identity = Json::parse(identityFile->content.toStdString(), nullptr, false);
+  Json identity = core::parseOutsideJson(identityFile->content.toStdString());
   if (!identity.is_object()) {
     return;
   }

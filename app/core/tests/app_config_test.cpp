@@ -103,6 +103,16 @@ TEST_F(AppConfigLayers, BrokenUserFileIsIgnored) {
   EXPECT_EQ(config().value("testSetting"), QString("from defaults"));
 }
 
+TEST_F(AppConfigLayers, AUserFileNestedTooDeeplyIsIgnoredWithTheReason) {
+  write(userFile,
+        R"({"testSetting":"from user","x":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
+        kPrivate);
+  EXPECT_EQ(config().value("testSetting"), QString("from defaults"));
+  EXPECT_TRUE(logText().contains("Settings file ignored (nested deeper than 512 levels)"))
+      << logText().toStdString();
+  EXPECT_EQ(config().value("count"), QString("3"));
+}
+
 TEST_F(AppConfigLayers, CurrentCanBeReplaced) {
   core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(config()));
   EXPECT_EQ(core::AppConfig::current()->value("testSetting"), QString("from defaults"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -136,6 +137,20 @@ TEST(QSettingsPreferences, AHandEditedValueThatIsNotJsonReadsAsText) {
   EXPECT_EQ(store.getString("compat_printer_ip"), "10.0.0.9");
   EXPECT_EQ(store.getInt("compat_printer_port"), 9100);
   EXPECT_TRUE(store.getBool("flag"));
+}
+
+TEST(QSettingsPreferences, AValueNestedTooDeeplyReadsAsItsTextAndTheOthersStand) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.ini");
+  const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+  {
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue("deep", deep);
+    file.setValue("compat_printer_port", "9100");
+  }
+  core::QSettingsPreferences store(path);
+  EXPECT_EQ(store.getString("deep"), deep);
+  EXPECT_EQ(store.getInt("compat_printer_port"), 9100);
 }
 
 TEST(QSettingsPreferences, AFailedWriteThrowsAndKeepsTheOldValue) {

@@ -2,6 +2,8 @@
 
 #include "i18n/checker/table_rules.h"
 
+#include "core/outside_json.h"
+
 #include <QSet>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,9 @@ QStringList duplicateKeys(const QByteArray &json) {
     }
     return true;
   };
+  if (core::jsonNestsDeeperThan(std::string_view(json.constData(), size_t(json.size())))) {
+    return duplicates;  // refused by the reader, which says why
+  }
   try {
     const auto parsed =
         nlohmann::ordered_json::parse(json.constData(), json.constData() + json.size(), callback);

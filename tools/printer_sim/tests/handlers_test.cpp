@@ -57,6 +57,18 @@ class Handlers : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(Handlers, ACommandNestedTooDeeplyIsRefusedAndChangesNothing) {
+  const QByteArray deep = R"({"cmd":"setProperty","rquestId":3,"data":{"darkness":9,"x":)" +
+                          QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+  const QByteArray reply = handlers.handle(deep).encode();
+  const Json answer =
+      Json::parse(reply.left(reply.indexOf('\0') < 0 ? reply.size() : reply.indexOf('\0')).toStdString());
+  EXPECT_NE(answer.dump().find("the command is not JSON: nested deeper than 512 levels"), std::string::npos)
+      << answer.dump();
+  EXPECT_TRUE(state.setPropertyLog().empty());
+  EXPECT_TRUE(state.commands().isEmpty());
+}
+
 TEST_F(Handlers, EveryReplyNamesTheCommandAndEchoesTheRequestNumber) {
   for (const char *name : {"getAllInfo", "getAllProperty", "getPrinterSeries", "getWifiInfo"}) {
     const Answer a = cmd(name, Json::object());

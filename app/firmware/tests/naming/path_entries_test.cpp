@@ -65,6 +65,13 @@ TEST(FirmwarePathEntries, StoredTextsAndTheirDecoding) {
   EXPECT_FALSE(entries::decodeFirmwarePathEntries(std::nullopt));
   EXPECT_FALSE(entries::decodeFirmwarePathEntries(QStringList{}));
   EXPECT_FALSE(entries::decodeFirmwarePathEntries(QStringList{QStringLiteral("[1]")}));
+  // An entry nested deeper than outside JSON may be is left out; the others stay.
+  const QString deep = QStringLiteral(R"({"path":"/deep","selected":true,"x":)") +
+                       QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']')) +
+                       QLatin1Char('}');
+  EXPECT_EQ(entries::decodeFirmwarePathEntries(
+                QStringList{QStringLiteral(R"({"path":"a","selected":true})"), deep}),
+            (L{{D, false}, {a, true}}));
   const L round{{D, false}, {a, true}};
   EXPECT_EQ(entries::decodeFirmwarePathEntries(entries::encodeFirmwarePathEntries(round)), round);
 }

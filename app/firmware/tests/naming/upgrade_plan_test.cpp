@@ -78,6 +78,9 @@ TEST(PrinterIdentifyDecode, FindsTheObjectAfterAHeader) {
        R"([{"a":1}])",
        IdentifyDecodeKind::notObject},
       {QByteArray("{\"name\":\"\xff\"}"), IdentifyDecodeKind::ok},  // malformed UTF-8 is replaced
+      // Nested beyond any identity: refused at once, not waited on.
+      {"{\"appVersion\":\"1.0\",\"x\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
+       IdentifyDecodeKind::notObject},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(upgradeFWController::decodePrinterIdentify(c.bytes).kind, c.kind) << c.bytes.toStdString();

@@ -75,6 +75,16 @@ TEST(LanguageTables, RejectsTablesThatAreNotObjectsOfTexts) {
   EXPECT_EQ(i18n::parseLanguageTable("{\"a\": \"x\"}")["a"], "x");
 }
 
+TEST(LanguageTables, ATableNestedTooDeeplyIsRefusedWithTheReason) {
+  const QByteArray deep = "{\"a\":\"x\",\"b\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+  try {
+    i18n::parseLanguageTable(deep);
+    ADD_FAILURE() << "a table nested 100 000 levels deep was read";
+  } catch (const std::invalid_argument &e) {
+    EXPECT_STREQ(e.what(), "language table is not valid JSON: nested deeper than 512 levels");
+  }
+}
+
 struct LocaleCase {
   const char *locale;
   int index;
