@@ -2,7 +2,123 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace core {
+
+namespace {
+
+using nlohmann::ordered_json;
+using OrderedFields = std::vector<std::pair<const std::string, ordered_json>>;
+
+// Builds the value the way ordered_json::parse does, but finds an object's keys
+// through an index once it has more than a few: the library's own parse looks each
+// key up by walking all keys before it, so an object of n keys took n * n / 2
+// comparisons (a 5 MB settings file of flat keys, minutes). A repeated key keeps its
+// first place and takes its last value, as with the library's parse.
+class OrderedJsonBuilder final : public nlohmann::json_sax<ordered_json> {
+ public:
+  ordered_json root;
+  std::string error;
+
+  bool null() override { return put(nullptr); }
+  bool boolean(bool value) override { return put(value); }
+  bool number_integer(number_integer_t value) override { return put(value); }
+  bool number_unsigned(number_unsigned_t value) override { return put(value); }
+  bool number_float(number_float_t value, const string_t &) override { return put(value); }
+  bool string(string_t &value) override { return put(std::move(value)); }
+  bool binary(binary_t &value) override { return put(ordered_json::binary(std::move(value))); }
+  bool start_object(std::size_t) override {
+    _open.push_back({place(ordered_json::object()), {}});
+    return true;
+  }
+  bool key(string_t &name) override {
+    Open &object = _open.back();
+    auto &fields = static_cast<OrderedFields &>(object.value->get_ref<ordered_json::object_t &>());
+    std::size_t at = fields.size();
+    if (!object.index.empty()) {
+      if (const auto found = object.index.find(name); found != object.index.end()) {
+        at = found->second;
+      }
+    } else {
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].first == name) {
+          at = i;
+          break;
+        }
+      }
+    }
+    if (at == fields.size()) {
+      if (!object.index.empty()) {
+        object.index.emplace(name, at);
+      }
+      fields.emplace_back(std::move(name), nullptr);
+      if (object.index.empty() && fields.size() > kScanKeys) {
+        object.index.reserve(fields.size() * 2);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+          object.index.emplace(fields[i].first, i);
+        }
+      }
+    }
+    _pending = &fields[at].second;
+    return true;
+  }
+  bool end_object() override {
+    _open.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    _open.push_back({place(ordered_json::array()), {}});
+    return true;
+  }
+  bool end_array() override {
+    _open.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e) override {
+    error = e.what();
+    return false;
+  }
+
+ private:
+  // Objects of up to this many keys are searched key by key.
+  static constexpr std::size_t kScanKeys = 16;
+
+  struct Open {
+    ordered_json *value;
+    std::unordered_map<std::string, std::size_t> index;  // empty while the object is small
+  };
+
+  // Where a new value goes: the root, the end of the open array, or the value of the
+  // open object's last key. The pointer stays good while the value is filled: its
+  // container grows only after it is closed.
+  ordered_json *place(ordered_json value) {
+    if (_open.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    ordered_json &container = *_open.back().value;
+    if (container.is_array()) {
+      auto &items = container.get_ref<ordered_json::array_t &>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    *_pending = std::move(value);
+    return _pending;
+  }
+  bool put(ordered_json value) {
+    place(std::move(value));
+    return true;
+  }
+
+  std::vector<Open> _open;
+  ordered_json *_pending = nullptr;
+};
+
+}  // namespace
 
 bool jsonNestsDeeperThan(std::string_view text, int limit) {
   int depth = 0;
@@ -37,14 +153,14 @@ nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *erro
     }
     return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
   }
-  try {
-    return nlohmann::ordered_json::parse(text);
-  } catch (const nlohmann::ordered_json::exception &e) {
+  OrderedJsonBuilder builder;
+  if (!nlohmann::ordered_json::sax_parse(text, &builder)) {
     if (error) {
-      *error = e.what();
+      *error = builder.error;
     }
     return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
   }
+  return std::move(builder.root);
 }
 
 }  // namespace core

@@ -20,7 +20,9 @@ inline constexpr int kMaxOutsideJsonDepth = 512;
 bool jsonNestsDeeperThan(std::string_view text, int limit = kMaxOutsideJsonDepth);
 
 // The JSON value of text, or a discarded value (is_discarded()) when the text is
-// not JSON or nests deeper than kMaxOutsideJsonDepth; *error then says which.
+// not JSON or nests deeper than kMaxOutsideJsonDepth; *error then says which. Linear
+// in the text also for objects of very many keys (which the library's own parse of
+// ordered objects is not); keys keep the library's order and repeated-key rule.
 nlohmann::ordered_json parseOutsideJson(std::string_view text, std::string *error = nullptr);
 
 }  // namespace core

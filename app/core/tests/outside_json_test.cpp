@@ -50,6 +50,40 @@ TEST(OutsideJson, TextThatIsNotJsonIsDiscardedWithItsReason) {
   EXPECT_EQ(core::parseOutsideJson(R"({"a":[1,{"b":null}]})").dump(), R"({"a":[1,{"b":null}]})");
 }
 
+// Keys as the library's own parse keeps them: in the order written, a repeated key at
+// its first place with its last value.
+TEST(OutsideJson, ObjectsKeepTheLibrarysOrderAndRepeatedKeys) {
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) {
+    many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  }
+  many += "\"k3\":\"again\",\"k39\":[{\"k1\":1,\"k1\":2}]}";
+  for (const std::string &text : {std::string(R"({"b":1,"a":2,"b":3})"),
+                                  std::string(R"([{"x":{"y":[1,2,{"z":null}]}},"s",1.5,-3,true])"), many,
+                                  std::string(R"({"":0,"":1})"), std::string("18446744073709551615")}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(core::parseOutsideJson(text).dump(), nlohmann::ordered_json::parse(text).dump());
+  }
+}
+
+// The library's own parse looked every key up among all keys before it: an object of
+// 400 000 keys (4.4 MB, under the settings import limit) took minutes.
+TEST(OutsideJson, AnObjectOfManyKeysIsReadWithoutComparingEachKeyToAllBefore) {
+  constexpr int kKeys = 400000;
+  std::string text = "{";
+  for (int i = 0; i < kKeys; ++i) {
+    text += "\"" + std::to_string(1000000 + i) + "\":" + std::to_string(i % 10) + ",";
+  }
+  text += "\"1000005\":\"last\"}";
+  const auto value = core::parseOutsideJson(text);
+  ASSERT_TRUE(value.is_object());
+  ASSERT_EQ(value.size(), std::size_t(kKeys));
+  EXPECT_EQ(value.begin().key(), "1000000");
+  EXPECT_EQ((--value.end()).key(), "1399999");
+  EXPECT_EQ(value.at("1000005"), "last");
+  EXPECT_EQ(value.at("1234567"), 234567 % 10);
+}
+
 // The logging copy of an outside body walks it recursively: 100 000 levels would
 // overflow the stack.
 TEST(OutsideJson, TheMaskedLogCopyOfADeepBodyIsNotMade) {

@@ -418,6 +418,23 @@ TEST_F(SettingsFileTest, ADeeplyNestedFileIsRefusedLikeAnyBrokenOne) {
   EXPECT_EQ(ui->tips[0].message, QStringLiteral("importFailed:\r\nfileIncorrect"));
 }
 
+// 400 000 keys (4.4 MB, under the size limit): each key was compared with every key
+// before it, minutes of a frozen window.
+TEST_F(SettingsFileTest, AFileOfVeryManyKeysIsReadInOnePass) {
+  QByteArray info = "{";
+  for (int i = 0; i < 400000; ++i) {
+    info += "\"" + QByteArray::number(1000000 + i) + "\":0,";
+  }
+  info += "\"errId\":0}";
+  const QByteArray plain = "{\"allProperty\":{},\"allInfo\":" + info + ",\"printerSeries\":{}}";
+  const QByteArray file = aes::encryptAesChunk(plain, kFileTestKey);
+  ASSERT_LE(file.size(), settings_file::kMaxImportBytes);
+  QString error;
+  const auto contents = settings_file::decode(file, &error);
+  ASSERT_TRUE(contents) << error.toStdString();
+  EXPECT_EQ(contents->allInfo.size(), 400001u);
+}
+
 TEST_F(SettingsFileTest, ImportStopsQuietlyWithoutLoginOrFile) {
   readBack();
   exportAllTo(QStringLiteral("a.zntu"));
