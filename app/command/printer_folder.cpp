@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,8 +31,25 @@ ordered_json addSizes(const ordered_json &total, const ordered_json &more) {
   if (!total.is_number() || !more.is_number()) {
     throw std::invalid_argument("invalid file listing entry: size is not a number");
   }
-  if (total.is_number_integer() && more.is_number_integer()) {
-    return total.get<qint64>() + more.get<qint64>();
+  // Whole numbers stay whole unless their sum leaves the 64-bit range (a listing
+  // states what it likes): then the sum is a float, like any other size beyond it.
+  const auto whole = [](const ordered_json &size, qint64 &value) {
+    if (size.is_number_unsigned()) {
+      const quint64 u = size.get<quint64>();
+      value = qint64(u);
+      return u <= quint64(std::numeric_limits<qint64>::max());
+    }
+    if (!size.is_number_integer()) {
+      return false;
+    }
+    value = size.get<qint64>();
+    return true;
+  };
+  qint64 a = 0;
+  qint64 b = 0;
+  qint64 sum = 0;
+  if (whole(total, a) && whole(more, b) && !__builtin_add_overflow(a, b, &sum)) {
+    return sum;
   }
   return total.get<double>() + more.get<double>();
 }

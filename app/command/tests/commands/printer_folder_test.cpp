@@ -86,6 +86,31 @@ TEST(PrinterFolder, MalformedEntriesThrow) {
   EXPECT_THROW(PrinterFolder(ordered_json::object()), std::invalid_argument);
 }
 
+// Sizes as a printer states them, however large: the folder row never wraps round.
+TEST(PrinterFolder, FolderSizesBeyondTheWholeNumberRangeBecomeFloats) {
+  struct Case {
+    const char *what;
+    ordered_json first;
+    ordered_json second;
+    ordered_json total;
+  };
+  const Case cases[] = {
+      {"whole numbers", 7, 8, 15},
+      {"the largest whole sum", INT64_MAX - 1, 1, INT64_MAX},
+      {"one past it", INT64_MAX, 1, 9223372036854775808.0},
+      {"below the smallest", INT64_MIN, -1, -9223372036854775809.0},
+      {"an unsigned size", 18446744073709551615u, 1, 18446744073709551616.0},
+      {"a float", 1.5, 2, 3.5},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrinterFolder tree(listing({file("d/a", c.first), file("d/b", c.second)}));
+    const ordered_json size = tree.folder("mainfolder")["fileList"][0]["size"];
+    EXPECT_EQ(size.is_number_float(), c.total.is_number_float()) << size.dump();
+    EXPECT_EQ(size.get<double>(), c.total.get<double>()) << size.dump();
+  }
+}
+
 TEST(PrinterFolder, FindFileGivesFirstMatchingRow) {
   ordered_json folder = PrinterFolder::folderInit();
   folder["fileList"].push_back({{"name", "a"}});
