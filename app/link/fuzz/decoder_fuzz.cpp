@@ -37,6 +37,30 @@
 #include "label_editor_fuzz_driver.h"
 #define FUZZ_SEEDS std::vector<QByteArray>
 #define FUZZ_NEEDS_EDITOR 1
+#elif defined(ZANTOR_FUZZ_DRIVER_PICTURE)
+#include "media_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::pictureSeeds
+#define FUZZ_RUN(input) decoder_fuzz::picture(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_PDF_PAGES)
+#include "media_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::pdfSeeds
+#define FUZZ_RUN(input) decoder_fuzz::pdfPages(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_DISCOVERY_ANSWERS)
+#include "discovery_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::discoveryAnswerSeeds
+#define FUZZ_RUN(input) decoder_fuzz::discoveryAnswers(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_FILE_LISTING)
+#include "file_listing_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::fileListingSeeds
+#define FUZZ_RUN(input) decoder_fuzz::fileListing(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_FIRMWARE_PACKAGE)
+#include "firmware_package_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::firmwarePackageSeeds
+#define FUZZ_RUN(input) decoder_fuzz::firmwarePackage(input)
+#elif defined(ZANTOR_FUZZ_DRIVER_LANGUAGE_TABLE)
+#include "language_table_fuzz_driver.h"
+#define FUZZ_SEEDS decoder_fuzz::languageTableSeeds
+#define FUZZ_RUN(input) decoder_fuzz::languageTable(input)
 #else
 #error "no ZANTOR_FUZZ_DRIVER_* given"
 #endif
