@@ -6,6 +6,7 @@
 #include "cloud/zantor_session.h"
 #include "cloud/zantor_token_store.h"
 #include "core/logger.h"
+#include "core/outside_json.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 
@@ -107,7 +108,11 @@ std::optional<LegacySessionMigrator::LegacySession> LegacySessionMigrator::Legac
   if (!raw || raw->trimmed().isEmpty()) {
     return std::nullopt;
   }
-  const auto json = nlohmann::json::parse(raw->toStdString(), nullptr, false);
+  const std::string text = raw->toStdString();
+  if (core::jsonNestsDeeperThan(text)) {
+    return std::nullopt;  // no session of this program's ever nested so
+  }
+  const auto json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     return std::nullopt;
   }

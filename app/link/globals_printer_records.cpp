@@ -1,6 +1,7 @@
 #include "link/globals_printer_records.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/preferences.h"
 
 #include <QRegularExpression>
@@ -234,7 +235,7 @@ QCoro::Task<std::optional<nlohmann::ordered_json>> readMobileDefaultPrinterInfo(
   if (text.isEmpty()) {
     co_return std::nullopt;
   }
-  nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  nlohmann::ordered_json decoded = core::parseOutsideJson(text.toStdString());
   if (decoded.is_discarded()) {
     store.remove(kDefaultPrinterKey);
     co_return std::nullopt;
@@ -263,7 +264,7 @@ std::optional<nlohmann::ordered_json> readConnectPrinterInfo() {
   } catch (const core::PreferencesError &) {
     return std::nullopt;
   }
-  nlohmann::ordered_json decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+  nlohmann::ordered_json decoded = core::parseOutsideJson(text.toStdString());
   if (decoded.is_discarded() || !decoded.is_object()) {
     return std::nullopt;
   }

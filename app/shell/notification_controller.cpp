@@ -1,6 +1,7 @@
 #include "shell/notification_controller.h"
 
 #include "core/clock.h"
+#include "core/outside_json.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -37,7 +38,7 @@ NotificationController::NotificationController(QObject *parent)
     core::Preferences &prefs = core::preferences();
     _ignoreKinds = prefs.getStringList(QStringLiteral("ignoreList"));
     for (const QString &entry : prefs.getStringList(QStringLiteral("ignoreMapList"))) {
-      const auto parsed = nlohmann::ordered_json::parse(entry.toStdString(), nullptr, false);
+      const auto parsed = core::parseOutsideJson(entry.toStdString());
       if (parsed.is_object() && parsed.contains("uid") && parsed["uid"].is_string()) {
         _ignorePrinters << QString::fromStdString(parsed["uid"].get<std::string>());
       }

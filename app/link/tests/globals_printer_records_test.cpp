@@ -190,4 +190,14 @@ TEST_F(DefaultPrinterTest, ConnectPrinterInfoRoundTrip) {
   EXPECT_FALSE(globals::readConnectPrinterInfo());
 }
 
+// The preferences file is anyone's to edit: a record nested deeper than outside JSON
+// may be is no record, and stays stored as it was.
+TEST_F(DefaultPrinterTest, AConnectRecordNestedTooDeeplyIsNone) {
+  const QString deep = QStringLiteral(R"({"IP":"10.0.0.9","x":)") + QString(100000, QLatin1Char('[')) +
+                       QString(100000, QLatin1Char(']')) + QLatin1Char('}');
+  store.setString("connect_printer_info", deep);
+  EXPECT_FALSE(globals::readConnectPrinterInfo());
+  EXPECT_EQ(store.getString("connect_printer_info"), deep);
+}
+
 }  // namespace
