@@ -6,6 +6,9 @@
 #include <archive_entry.h>
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <array>
 #include <memory>
@@ -42,6 +45,7 @@ std::optional<QString> openBzip2(archive *a, const QString &path) {
 // The whole bzip2 stream, decompressed to its end: every block's check sum is seen,
 // also those of the bytes behind the tar's end marker.
 std::optional<QString> streamProblem(const QString &path) {
+  const qint64 cap = std::max(kMinUnpackedCap, QFileInfo(path).size() * kMaxUnpackedRatio);
   PackageReader reader(archive_read_new());
   archive_read_support_format_raw(reader.get());
   if (auto problem = openBzip2(reader.get(), path)) {
@@ -54,6 +58,7 @@ std::optional<QString> streamProblem(const QString &path) {
   const void *block = nullptr;
   size_t size = 0;
   la_int64_t offset = 0;
+  qint64 unpacked = 0;
   for (;;) {
     const int status = archive_read_data_block(reader.get(), &block, &size, &offset);
     if (status == ARCHIVE_EOF) {
@@ -61,6 +66,11 @@ std::optional<QString> streamProblem(const QString &path) {
     }
     if (status != ARCHIVE_OK) {
       return archiveError(reader.get(), "bzip2 stream broken");
+    }
+    // The tar pass reads no further than this one, so the cap holds for both.
+    unpacked += qint64(size);
+    if (unpacked > cap) {
+      return QStringLiteral("bzip2 stream unpacks to more than %1 MiB").arg(cap >> 20);
     }
   }
 }

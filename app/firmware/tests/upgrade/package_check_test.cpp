@@ -1,8 +1,10 @@
 // The whole-package check of a firmware package file, case by case.
 #include "firmware/firmware_package_check.h"
 #include "printer_sim/firmware_package.h"
+#include "testing/source_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,17 @@ TEST(FirmwarePackageCheck, OnlyAPackageThatReadsWholeWithAVersionPasses) {
     EXPECT_TRUE(firmware_package_check::packageProblem(path));
   }
   EXPECT_TRUE(firmware_package_check::packageProblem(dir.filePath(QStringLiteral("missing.tar.bz2"))));
+}
+
+// 920 bytes, a VERSION and an image of 1 GiB of zeros: a whole package by every
+// other check, which kept the check unpacking (a few such kilobytes, for hours).
+TEST(FirmwarePackageCheck, APackageThatUnpacksFarBeyondItsSizeIsRefused) {
+  const QString path =
+      testing_support::sourceDir() + QStringLiteral("/app/firmware/tests/upgrade/fixtures/zeros_1g.tar.bz2");
+  ASSERT_TRUE(QFileInfo::exists(path));
+  const std::optional<QString> problem = firmware_package_check::packageProblem(path);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(*problem, QStringLiteral("bzip2 stream unpacks to more than 256 MiB"));
 }
 
 }  // namespace
