@@ -92,15 +92,17 @@ PrinterFolder::PrinterFolder(const ordered_json &listing) {
   struct Folder {
     std::string key;
     ordered_json rows = ordered_json::array();
-    // Folder rows by name (views of the rows' own name texts, which stay in place).
+    // Folder rows and the first file row of each name, by name (views of the rows'
+    // own name texts, which stay in place).
     std::unordered_map<std::string_view, std::size_t> folderRowNamed;
+    std::unordered_map<std::string_view, std::size_t> fileRowNamed;
   };
   std::vector<Folder> built;
   std::unordered_map<std::string, std::size_t> folderIndex;
   const auto folderFor = [&](const std::string &key) -> std::size_t {
     const auto [it, added] = folderIndex.try_emplace(key, built.size());
     if (added) {
-      built.push_back(Folder{key, ordered_json::array(), {}});
+      built.push_back(Folder{key, ordered_json::array(), {}, {}});
     }
     return it->second;
   };
@@ -110,10 +112,8 @@ PrinterFolder::PrinterFolder(const ordered_json &listing) {
     if (const auto it = f.folderRowNamed.find(name); it != f.folderRowNamed.end()) {
       return &f.rows[it->second];
     }
-    for (ordered_json &row : f.rows) {
-      if (row.at("name").get_ref<const std::string &>() == name) {
-        return &row;
-      }
+    if (const auto it = f.fileRowNamed.find(name); it != f.fileRowNamed.end()) {
+      return &f.rows[it->second];
     }
     return nullptr;
   };
@@ -147,10 +147,8 @@ PrinterFolder::PrinterFolder(const ordered_json &listing) {
   const auto addRow = [&](std::size_t folder, ordered_json row, bool isFolder) {
     Folder &f = built[folder];
     f.rows.push_back(std::move(row));
-    if (isFolder) {
-      const std::string &name = f.rows.back().at("name").get_ref<const std::string &>();
-      f.folderRowNamed.try_emplace(std::string_view(name), f.rows.size() - 1);
-    }
+    const std::string &name = f.rows.back().at("name").get_ref<const std::string &>();
+    (isFolder ? f.folderRowNamed : f.fileRowNamed).try_emplace(std::string_view(name), f.rows.size() - 1);
   };
   folderFor(kRootKey);
 

@@ -111,6 +111,26 @@ TEST(PrinterFolder, FolderSizesBeyondTheWholeNumberRangeBecomeFloats) {
   }
 }
 
+// 200 000 files, each in a folder of its own: every folder was looked for among all
+// the rows of the root, file by file (minutes for a listing a printer can send).
+TEST(PrinterFolder, AListingOfManyFoldersIsBuiltInOnePass) {
+  constexpr int kFolders = 200000;
+  ordered_json list = ordered_json::array();
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string name = "d" + std::to_string(1000000 + i) + "/f.txt";
+    list.push_back(file(name.c_str(), 1));
+  }
+  list.push_back(file("d1000007", 5));  // a file row that shares a folder's name
+  list.push_back(file("d1000007/g.txt", 2));
+  const PrinterFolder tree(ordered_json{{"fileList", std::move(list)}});
+  const ordered_json root = tree.folder("mainfolder")["fileList"];
+  ASSERT_EQ(root.size(), std::size_t(kFolders + 1));
+  EXPECT_EQ(root[7]["name"], "d1000007");
+  EXPECT_EQ(root[7]["size"], 3);  // the folder row is found first
+  EXPECT_EQ(root[kFolders]["size"], 5);
+  EXPECT_EQ(tree.folders().size(), std::size_t(kFolders + 1));
+}
+
 TEST(PrinterFolder, FindFileGivesFirstMatchingRow) {
   ordered_json folder = PrinterFolder::folderInit();
   folder["fileList"].push_back({{"name", "a"}});
