@@ -38,7 +38,12 @@ ordered_json parseBody(QByteArrayView text) {
     throw std::invalid_argument("reply body nested deeper than " +
                                 std::to_string(core::kMaxOutsideJsonDepth) + " levels");
   }
-  return ordered_json::parse(body);
+  std::string why;
+  ordered_json value = core::parseOutsideJson(body, &why);
+  if (value.is_discarded()) {
+    throw std::invalid_argument(why);
+  }
+  return value;
 }
 
 }  // namespace

@@ -324,11 +324,11 @@ SerializationManager::Json SerializationManager::decodeLabelJson(const std::stri
   if (core::jsonNestsDeeperThan(text, maxNestingDepth))
     throw LabelDocumentFormatError("the document nests deeper than " + std::to_string(maxNestingDepth) +
                                    " levels");
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception &error) {
-    throw LabelDocumentFormatError(error.what());
-  }
+  std::string why;
+  Json value = core::parseOutsideJson(text, &why);
+  if (value.is_discarded())
+    throw LabelDocumentFormatError(why);
+  return value;
 }
 
 bool SerializationManager::validateSerializedData(const Json &map) {

@@ -220,6 +220,16 @@ QByteArray nested(int depth) {
   return QByteArray(R"({"retCmd":"getInfo","data":)") + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
 }
 
+// 400 000 keys (4.4 MB): the library's ordered parse compared each key with every key
+// before it, minutes for one reply.
+QByteArray manyKeys(int count) {
+  QByteArray body = R"({"retCmd":"getInfo","data":{)";
+  for (int i = 0; i < count; ++i) {
+    body += "\"" + QByteArray::number(1000000 + i) + "\":0,";
+  }
+  return body + R"("end":1}})";
+}
+
 // clang-format off
 const BodyCase kBodyCases[] = {
   {"json_zero_and_binary", kHeartBeat + QByteArray("\0\x01}\x02{", 5), {}, SdkPayloadDisposition::decoded, "true", nullptr},
@@ -236,6 +246,7 @@ const BodyCase kBodyCases[] = {
    "[命令回包不匹配] expected=getOcrResult actual=null"},
   {"main_thread_reply", ReplyFrame::body({{"retCmd", "getAllInfo"}, {"retCode", 200}}), {}, SdkPayloadDisposition::mainMustFinish, "null", nullptr},
   {"nesting_within_the_limit", nested(200), {}, SdkPayloadDisposition::decoded, nullptr, nullptr},
+  {"very_many_keys", manyKeys(400000), {}, SdkPayloadDisposition::decoded, nullptr, nullptr},
   {"nesting_beyond_the_limit", nested(100000), {}, SdkPayloadDisposition::jsonError, "null",
    "check msg error:reply body nested deeper than 512 levels"},
   {"picture_beyond_the_reply", ReplyFrame::body({{"retCmd", "getLabelPic"}, {"retCode", 200},

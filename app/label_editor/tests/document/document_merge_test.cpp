@@ -166,6 +166,19 @@ TEST(DocumentDecoding, NestingDeeperThanTheLimitIsRefused) {
   EXPECT_THROW(SerializationManager::decodeLabelJson("{\"a\":"), LabelDocumentFormatError);
 }
 
+// 400 000 keys (4.4 MB): the library's ordered parse compared each key with every key
+// before it, and opening such a document froze the program for minutes.
+TEST(DocumentDecoding, ADocumentOfVeryManyKeysIsReadInOnePass) {
+  std::string text = "{\"name\":\"n\",\"extra\":{";
+  for (int i = 0; i < 400000; ++i) {
+    text += "\"" + std::to_string(1000000 + i) + "\":0,";
+  }
+  text += "\"end\":1}}";
+  const SerializationManager::Json map = SerializationManager::decodeLabelJson(text);
+  EXPECT_EQ(map.at("extra").size(), 400001u);
+  EXPECT_EQ(map.at("name"), "n");
+}
+
 namespace {
 
 struct ValidationCase {
