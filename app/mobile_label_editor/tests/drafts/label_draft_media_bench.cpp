@@ -2,11 +2,9 @@
 // write + fsync of the same bytes on one thread. The main loop's 16 ms timer must keep
 // its beat during the write and during the restore that reads them back.
 #include "label_draft_fixture.h"
+#include "main_loop_beat.h"
 
 #include "testing/bench_timing.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 #include <thread>
@@ -23,35 +21,6 @@ void writeMediaFloorFile(const QByteArray &path, const QByteArray &bytes) {
   ASSERT_EQ(::close(fd), 0);
 }
 
-// The longest gap beyond its interval of a 16 ms main-loop timer while it runs.
-class MediaTimerBeat {
- public:
-  MediaTimerBeat() {
-    _timer.setTimerType(Qt::PreciseTimer);
-    _timer.setInterval(16);
-    QObject::connect(&_timer, &QTimer::timeout, [this] {
-      const qint64 now = _clock.nsecsElapsed();
-      _worstLateNs = std::max(_worstLateNs, now - _lastNs - 16'000'000);
-      _lastNs = now;
-    });
-  }
-  void start() {
-    _clock.start();
-    _lastNs = 0;
-    _timer.start();
-  }
-  double stopWorstLateMs() {
-    _timer.stop();
-    _worstLateNs = std::max(_worstLateNs, _clock.nsecsElapsed() - _lastNs - 16'000'000);
-    return double(_worstLateNs) / 1e6;
-  }
-
- private:
-  QTimer _timer;
-  QElapsedTimer _clock;
-  qint64 _lastNs = 0;
-  qint64 _worstLateNs = 0;
-};
 }  // namespace
 
 class LabelDraftMediaBench : public LabelDraftFixture {};
@@ -79,7 +48,7 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
 
   QTemporaryDir floorDir;
   double worstFlushLateMs = 0;
-  MediaTimerBeat beat;
+  MainLoopBeat beat;
   const auto timings = testing_support::timeAlike(
       {[&] {
          beat.start();
@@ -120,7 +89,11 @@ TEST_F(LabelDraftMediaBench, EightLargePicturesAreWrittenNearTheFloorWhileTheLoo
       "main-loop timer %.1f ms during the flush, %.1f ms during the restore (median %.1f ms) (limit 50)\n",
       timings[0].medianMs(), timings[0].firstMs(), timings[1].medianMs(), ratio, worstFlushLateMs,
       worstRestoreLateMs, double(testing_support::medianOf(restoreNs)) / 1e6);
-  EXPECT_LE(ratio, 2.0);
-  EXPECT_LE(worstFlushLateMs, 50.0);
-  EXPECT_LE(worstRestoreLateMs, 50.0);
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_LE(ratio, 2.0) << "load " << load;
+    EXPECT_LE(worstFlushLateMs, 50.0) << "load " << load;
+    EXPECT_LE(worstRestoreLateMs, 50.0) << "load " << load;
+  } else {
+    std::printf("the machine is overloaded: the bounds are not checked\n");
+  }
 }

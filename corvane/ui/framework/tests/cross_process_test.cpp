@@ -105,7 +105,7 @@ TEST_F(CrossProcessTest, AHelperProcessAsksAPageForTheModelAndReadsTheSharedBloc
   ModelInfoPage page(state_);
   Run({&welcome_, &page});
   ASSERT_TRUE(WaitFor([&] { return Shows(1100); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(1300); }));
   win::HWND window = page.GetSafeHwnd();
   // The handle fits the eight hexadecimal digits a command line carries.
@@ -132,7 +132,7 @@ TEST_F(CrossProcessTest, AHelperProcessAsksAPageForTheModelAndReadsTheSharedBloc
 
   // A handle of no window anywhere: the helper's request fails instead of hanging.
   EXPECT_EQ(RunHelper({"modelinfo", "2FFFFFC0", out}), 5);
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   EXPECT_EQ(Finish(), win::IDCANCEL);
   // The page's window has gone with the sheet.
   EXPECT_EQ(RunHelper({"modelinfo", Hex(window), out}), 5);

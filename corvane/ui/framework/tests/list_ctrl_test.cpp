@@ -55,7 +55,7 @@ TEST_F(ListCtrlTest, RowsKeepTheirDataTheUsersTicksAndTheirPlaceAfterSorting) {
   ListPage page(state_);
   Run({&welcome_, &page});
   ASSERT_TRUE(WaitFor([&] { return Shows(1100); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kList); }));
   const int before = page.checkChanges;
 

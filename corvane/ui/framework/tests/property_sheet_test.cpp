@@ -20,7 +20,7 @@ TEST_F(WizardSheetTest, APageThatPressesOnFromItsActivationIsPassedOverBothWays)
   // The exterior page has no header band.
   EXPECT_FALSE(Shows(kHeaderTitle));
 
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
   // The passed-over page was shown to the sheet and its Next ran (it moved on itself).
   EXPECT_TRUE(Logged("SetActive 302"));
@@ -29,7 +29,7 @@ TEST_F(WizardSheetTest, APageThatPressesOnFromItsActivationIsPassedOverBothWays)
   EXPECT_EQ(TextOf(kHeaderTitle), u"Printer name");
   EXPECT_EQ(TextOf(kHeaderSubtitle), u"Type a name for the printer.");
 
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
   EXPECT_TRUE(Logged("WizBack 302"));
   auto events = state_.Events();
@@ -43,9 +43,9 @@ TEST_F(WizardSheetTest, WizardButtonsShowAsThePageSetsThem) {
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText) && !Usable(win::ID_WIZBACK); }));
   EXPECT_TRUE(Usable(win::ID_WIZNEXT));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText) && Usable(win::ID_WIZBACK); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(win::ID_WIZFINISH); }));
 
   // PSWIZB_DISABLEDFINISH: Finish in Next's place, greyed.
@@ -74,7 +74,7 @@ TEST_F(WizardSheetTest, WizardButtonsShowAsThePageSetsThem) {
   sheet_->SetTitle(u"Corvane Setup");
   EXPECT_EQ(nlohmann::json::parse(ui_->Dump())["windows"][0]["text"], "Corvane Setup");
 
-  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(PressSoon("finish"));
   EXPECT_EQ(Finish(), win::ID_WIZFINISH);
   EXPECT_TRUE(Logged("WizFinish 303"));
 }
@@ -98,9 +98,9 @@ TEST_F(WizardSheetTest, TheSystemsModalSheetGivesOneAfterFinishAndZeroAfterCance
       result = win::user().PropertySheetW(&header);
     });
     ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel) && Usable(win::ID_WIZFINISH); }));
-    ASSERT_TRUE(ui_->Press(end));
+    ASSERT_TRUE(PressSoon(end));
     ui.join();
     EXPECT_EQ(result, std::string(end) == "finish" ? 1 : 0);
     EXPECT_EQ(name_.GetSafeHwnd(), nullptr);
@@ -112,7 +112,7 @@ TEST_F(WizardSheetTest, PagesBehindTheFirstPageAreReplacedWhileTheSheetIsShown) 
   state_.replaceBehindFirst = true;
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   // The replacement comes next, not the page that was there.
   ASSERT_TRUE(WaitFor([&] { return Shows(kReplacementText); }));
   EXPECT_FALSE(Logged("SetActive 302"));
@@ -121,13 +121,13 @@ TEST_F(WizardSheetTest, PagesBehindTheFirstPageAreReplacedWhileTheSheetIsShown) 
   EXPECT_EQ(sheet_->GetPage(1), &replacement_);
   EXPECT_EQ(sheet_->GetPage(2), &name_);
   EXPECT_EQ(sheet_->GetActivePage(), &replacement_);
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kReplacementText); }));
-  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(PressSoon("back"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   EXPECT_EQ(Finish(), win::IDCANCEL);
 }
 
@@ -140,11 +140,11 @@ TEST_F(WizardSheetTest, APageEndsTheSheetWithItsOwnCodeAndTheSheetRunsAgain) {
     Run();
     ++runs;
     ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(kMiddleText); }));
-    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(PressSoon("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
-    ASSERT_TRUE(ui_->Press("back"));
+    ASSERT_TRUE(PressSoon("back"));
     EXPECT_EQ(Finish(), code);
     EXPECT_TRUE(ui_->Dump().find("\"windows\": []") != std::string::npos) << ui_->Dump();
     // Each showing makes the pages afresh.
@@ -153,7 +153,7 @@ TEST_F(WizardSheetTest, APageEndsTheSheetWithItsOwnCodeAndTheSheetRunsAgain) {
   state_.endWithCode = 0;
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   EXPECT_EQ(Finish(), win::IDCANCEL);
 }
 
@@ -161,7 +161,7 @@ TEST_F(WizardSheetTest, AWorkerThreadPostingPressButtonMovesTheSheetOn) {
   state_.workerMovesOn = true;
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(kNameLabel); }));
   auto events = state_.Events();
   auto worker = std::find(events.begin(), events.end(), "worker done");
@@ -174,11 +174,11 @@ TEST_F(WizardSheetTest, CancelAsksTheCurrentPage) {
   state_.refuseCancel = true;
   Run();
   ASSERT_TRUE(WaitFor([&] { return Shows(kWelcomeText); }));
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   EXPECT_TRUE(Logged("QueryCancel 301"));
   EXPECT_TRUE(Shows(kWelcomeText));
   state_.refuseCancel = false;
-  ASSERT_TRUE(ui_->Press("cancel"));
+  ASSERT_TRUE(PressSoon("cancel"));
   EXPECT_EQ(Finish(), win::IDCANCEL);
 }
 

@@ -261,6 +261,11 @@ class WizardFixture : public ::testing::Test {
     }
     return condition();
   }
+  // A page sets its buttons by a posted message after it shows: a press waits until the
+  // button can be pressed.
+  bool PressSoon(std::string_view button) {
+    return WaitFor([&] { return ui_->Press(button); });
+  }
   bool Shows(int id) {
     win::HWND w = ui_->Find(id);
     return w && win::user().IsWindowVisible(w);

@@ -32,7 +32,7 @@ TEST_F(WizardRenderTest, ExteriorPageShowsTheWatermarkAndInteriorPageTheHeaderBa
   EXPECT_EQ(exterior.pixelColor(client + QPoint(300, 100)), QColor(Qt::white));
   EXPECT_EQ(exterior.width(), 476 + 6);
 
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressSoon("next"));
   ASSERT_TRUE(WaitFor([&] { return Shows(1200); }));
   QImage interior = Paint(*ui_, PicturePath("wizard_interior.png"));
   ASSERT_FALSE(interior.isNull());
