@@ -1,0 +1,305 @@
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+
+#include "core/logger.h"
+#include "i18n/app_localization.h"
+#include "label_editor/models/editor_print_settings.h"
+#include "link/globals.h"
+#include "mobile/phone_notices.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/drafts/mobile_label_name_policy.h"
+#include "mobile_label_editor/mobile_json_read.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/setup/mobile_multi_column_limits.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Keeps the flag set until the end of the scope, also when a failure leaves it.
+class ApplyingScope {
+ public:
+  explicit ApplyingScope(bool &flag) : _flag(flag), _before(flag) { _flag = true; }
+  ~ApplyingScope() { _flag = _before; }
+  ApplyingScope(const ApplyingScope &) = delete;
+  ApplyingScope &operator=(const ApplyingScope &) = delete;
+
+ private:
+  bool &_flag;
+  bool _before;
+};
+
+QString setupFailureText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+const nlohmann::ordered_json *setupValueAt(const nlohmann::ordered_json &map, const char *key) {
+  const auto found = map.find(key);
+  if (found == map.end() || found->is_null()) {
+    return nullptr;
+  }
+  return &*found;
+}
+
+// The first of the keys that holds a value.
+const nlohmann::ordered_json *setupValueAtEither(const nlohmann::ordered_json &map, const char *key,
+                                            const char *fallbackKey) {
+  const nlohmann::ordered_json *value = setupValueAt(map, key);
+  return value ? value : setupValueAt(map, fallbackKey);
+}
+
+// Sets a field and notifies its observers when the value changes.
+template <typename T>
+void assignSetupField(MobileLabelEditorController *controller, T &field, T value,
+                      void (MobileLabelEditorController::*changed)()) {
+  if (value != field) {
+    field = value;
+    (controller->*changed)();
+  }
+}
+
+}  // namespace
+
+// ---- presets ----
+
+nlohmann::ordered_json MobileLabelSizePreset::toJson() const {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["width"] = width;
+  json["height"] = height;
+  return json;
+}
+
+std::optional<MobileLabelSizePreset> MobileLabelSizePreset::fromJson(const nlohmann::ordered_json &value) {
+  if (!value.is_object()) {
+    return std::nullopt;
+  }
+  const auto *width = setupValueAt(value, "width");
+  const auto *height = setupValueAt(value, "height");
+  // A value that is no number fails the whole list.
+  const double w = mobile_json_read::strictNumberValue(width, "width", 0);
+  const double h = mobile_json_read::strictNumberValue(height, "height", 0);
+  if (!width || !height || !(w >= 2) || !(h >= 2)) {
+    return std::nullopt;
+  }
+  return MobileLabelSizePreset{w, h};
+}
+
+// ---- life ----
+
+MobileLabelEditorController::MobileLabelEditorController(QObject *parent) : QObject(parent) {}
+
+MobileLabelEditorController::~MobileLabelEditorController() {
+  _closed = true;
+  _stopChangeWatcher();
+}
+
+void MobileLabelEditorController::onInit() {
+  _closed = false;
+  _initializeFromGlobals();
+  const InMemoryLabelDraftStore::Snapshot spec = InMemoryLabelDraftStore::instance().specSnapshot();
+  _hasSavedSpec = spec != nullptr;
+  if (spec) {
+    // A draft file edited or damaged on disk must not end the page that is being built.
+    try {
+      applySpecSnapshot(*spec);
+    } catch (...) {
+      Logger::error(QStringLiteral("[MobileLabelEditor] label spec could not be applied"),
+                    setupFailureText(std::current_exception()));
+    }
+    setHasUnsavedChanges(false);
+  }
+  loadRecentLabelSizes();  // not awaited
+  _startChangeWatcher();
+}
+
+void MobileLabelEditorController::onClose() {
+  _closed = true;
+  _stopChangeWatcher();
+}
+
+void MobileLabelEditorController::_initializeFromGlobals() {
+  if (!globals::isConnected) {
+    return;
+  }
+  bool whole = false;
+  const int dpi = globals::label.dpi.trimmed().toInt(&whole);
+  assignDpi(whole ? dpi : kDefaultDpi);
+}
+
+void MobileLabelEditorController::_startChangeWatcher() {
+  _stopChangeWatcher();
+  using C = MobileLabelEditorController;
+  for (void (C::*changed)() :
+       {&C::labelNameChanged, &C::labelWidthChanged, &C::labelHeightChanged, &C::labelGapChanged,
+        &C::labelColumnsChanged, &C::numRowsChanged, &C::rowsGapsChanged, &C::paperWidthChanged,
+        &C::paperLeftMarginChanged, &C::labelShapeChanged, &C::labelCornerRadiusChanged,
+        &C::isContinuousPaperChanged, &C::printCopiesChanged, &C::printSpeedChanged, &C::printDensityChanged}) {
+    _changeWatcher.append(connect(this, changed, this, &C::_onWatchedFieldChanged));
+  }
+}
+
+void MobileLabelEditorController::_stopChangeWatcher() {
+  for (const QMetaObject::Connection &connection : std::as_const(_changeWatcher)) {
+    disconnect(connection);
+  }
+  _changeWatcher.clear();
+}
+
+void MobileLabelEditorController::_onWatchedFieldChanged() {
+  if (!_isApplyingSnapshot) {
+    setHasUnsavedChanges(true);
+  }
+}
+
+// ---- snapshots ----
+
+nlohmann::ordered_json MobileLabelEditorController::createSpecSnapshot() const {
+  nlohmann::ordered_json spec = nlohmann::ordered_json::object();
+  spec["labelName"] = MobileLabelNamePolicy::normalize(_labelName).toStdString();
+  spec["labelWidth"] = _labelWidth;
+  spec["labelHeight"] = _labelHeight;
+  spec["labelGap"] = _labelGap;
+  spec["labelColumns"] = _labelColumns;
+  spec["numRows"] = _numRows;
+  spec["rowsGaps"] = _rowsGaps;
+  spec["paperWidth"] = _paperWidth;
+  spec["paperLeftMargin"] = _paperLeftMargin;
+  spec["labelShape"] = _labelShape;
+  spec["labelCornerRadius"] = _labelCornerRadius;
+  spec["isContinuousPaper"] = _isContinuousPaper;
+  spec["printCopies"] = _printCopies;
+  spec["printSpeed"] = _printSpeed;
+  spec["printDensity"] = _printDensity;
+  spec["dpi"] = _dpi;
+  return spec;
+}
+
+void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json &snapshot) {
+  using namespace mobile_json_read;
+  ApplyingScope applying(_isApplyingSnapshot);
+  if (!snapshot.is_object()) {
+    throw MobileJsonTypeError("label spec is not a map");
+  }
+  if (const auto *name = setupValueAt(snapshot, "labelName")) {
+    setLabelName(MobileLabelNamePolicy::normalize(*name));
+  }
+  assignLabelWidth(strictNumber(snapshot, "labelWidth", _labelWidth));
+  assignLabelHeight(strictNumber(snapshot, "labelHeight", _labelHeight));
+  assignLabelGap(strictNumberValue(setupValueAtEither(snapshot, "labelGap", "colsGaps"), "labelGap", _labelGap));
+  assignLabelColumns(
+      strictIntValue(setupValueAtEither(snapshot, "labelColumns", "numCols"), "labelColumns", _labelColumns));
+  assignNumRows(strictInt(snapshot, "numRows", _numRows));
+  assignRowsGaps(strictNumber(snapshot, "rowsGaps", _rowsGaps));
+  assignPaperWidth(strictNumber(snapshot, "paperWidth", _paperWidth));
+  assignPaperLeftMargin(strictNumber(snapshot, "paperLeftMargin", _paperLeftMargin));
+  setLabelShape(strictInt(snapshot, "labelShape", _labelShape));
+  if (const auto *radius = setupValueAt(snapshot, "labelCornerRadius"); radius && radius->is_number()) {
+    const double r = radius->get<double>();
+    if (r >= 0 && r < 50) {
+      assignLabelCornerRadius(r);
+    }
+  }
+  setIsContinuousPaper(strictBool(snapshot, "isContinuousPaper", _isContinuousPaper));
+  assignPrintCopies(strictInt(snapshot, "printCopies", _printCopies));
+  const auto numberOrNone = [](const nlohmann::ordered_json &value) -> std::optional<double> {
+    return value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
+  };
+  if (const auto *speed = setupValueAt(snapshot, "printSpeed")) {
+    assignPrintSpeed(EditorPrintSettings::normalizeSpeed(numberOrNone(*speed)));
+  }
+  if (const auto *darkness = setupValueAt(snapshot, "printDensity")) {
+    assignPrintDensity(EditorPrintSettings::normalizeDarkness(numberOrNone(*darkness)));
+  }
+  assignDpi(strictInt(snapshot, "dpi", _dpi));
+}
+
+// ---- fields the page sets as they are ----
+
+void MobileLabelEditorController::setLabelName(const QString &name) {
+  if (name != _labelName) {
+    _labelName = name;
+    emit labelNameChanged();
+  }
+}
+
+void MobileLabelEditorController::setLabelShape(int shape) {
+  if (shape != _labelShape) {
+    _labelShape = shape;
+    emit labelShapeChanged();
+  }
+}
+
+void MobileLabelEditorController::setIsContinuousPaper(bool continuous) {
+  if (continuous != _isContinuousPaper) {
+    _isContinuousPaper = continuous;
+    emit isContinuousPaperChanged();
+  }
+}
+
+void MobileLabelEditorController::setHasUnsavedChanges(bool changed) {
+  if (changed != _hasUnsavedChanges) {
+    _hasUnsavedChanges = changed;
+    emit hasUnsavedChangesChanged();
+  }
+}
+
+void MobileLabelEditorController::assignLabelWidth(double value) {
+  assignSetupField(this, _labelWidth, value, &MobileLabelEditorController::labelWidthChanged);
+}
+
+void MobileLabelEditorController::assignLabelHeight(double value) {
+  assignSetupField(this, _labelHeight, value, &MobileLabelEditorController::labelHeightChanged);
+}
+
+void MobileLabelEditorController::assignLabelGap(double value) {
+  assignSetupField(this, _labelGap, value, &MobileLabelEditorController::labelGapChanged);
+}
+
+void MobileLabelEditorController::assignLabelColumns(int value) {
+  assignSetupField(this, _labelColumns, value, &MobileLabelEditorController::labelColumnsChanged);
+}
+
+void MobileLabelEditorController::assignNumRows(int value) {
+  assignSetupField(this, _numRows, value, &MobileLabelEditorController::numRowsChanged);
+}
+
+void MobileLabelEditorController::assignRowsGaps(double value) {
+  assignSetupField(this, _rowsGaps, value, &MobileLabelEditorController::rowsGapsChanged);
+}
+
+void MobileLabelEditorController::assignPaperWidth(double value) {
+  assignSetupField(this, _paperWidth, value, &MobileLabelEditorController::paperWidthChanged);
+}
+
+void MobileLabelEditorController::assignPaperLeftMargin(double value) {
+  assignSetupField(this, _paperLeftMargin, value, &MobileLabelEditorController::paperLeftMarginChanged);
+}
+
+void MobileLabelEditorController::assignLabelCornerRadius(double value) {
+  assignSetupField(this, _labelCornerRadius, value, &MobileLabelEditorController::labelCornerRadiusChanged);
+}
+
+void MobileLabelEditorController::assignPrintCopies(int value) {
+  assignSetupField(this, _printCopies, value, &MobileLabelEditorController::printCopiesChanged);
+}
+
+void MobileLabelEditorController::assignPrintSpeed(double value) {
+  assignSetupField(this, _printSpeed, value, &MobileLabelEditorController::printSpeedChanged);
+}
+
+void MobileLabelEditorController::assignPrintDensity(double value) {
+  assignSetupField(this, _printDensity, value, &MobileLabelEditorController::printDensityChanged);
+}
+
+void MobileLabelEditorController::assignDpi(int value) {
+  assignSetupField(this, _dpi, value, &MobileLabelEditorController::dpiChanged);
+}
+

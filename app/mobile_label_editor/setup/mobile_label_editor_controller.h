@@ -1,0 +1,191 @@
+#pragma once
+
+// The state of the phone's label setup screen: the label's name, size, shape, paper and
+// column layout, a few print settings and the printer resolution. It keeps each value
+// within its limits (telling the user when it had to adjust one), turns the values into
+// the draft's label-spec snapshot and back, and keeps the recently used label sizes.
+// Lengths are millimetres whatever the display unit.
+
+// Qt headers come before <coroutine>: moc cannot parse <concepts> alone.
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include "core/json_fwd.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <vector>
+
+// One remembered label size, in mm.
+struct MobileLabelSizePreset {
+  double width = 0;
+  double height = 0;
+
+  nlohmann::ordered_json toJson() const;
+  // A preset when value is an object whose "width" and "height" are numbers of at least
+  // 2; none when one is absent or smaller, or value is no object. Throws when "width" or
+  // "height" holds something other than a number.
+  static std::optional<MobileLabelSizePreset> fromJson(const nlohmann::ordered_json &value);
+};
+
+class MobileLabelEditorController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString labelName READ labelName WRITE setLabelName NOTIFY labelNameChanged)
+  Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
+  Q_PROPERTY(double labelHeight READ labelHeight WRITE setLabelHeight NOTIFY labelHeightChanged)
+  Q_PROPERTY(double labelGap READ labelGap WRITE setColGap NOTIFY labelGapChanged)
+  Q_PROPERTY(int labelColumns READ labelColumns WRITE setColumns NOTIFY labelColumnsChanged)
+  Q_PROPERTY(int numRows READ numRows NOTIFY numRowsChanged)
+  Q_PROPERTY(double rowsGaps READ rowsGaps WRITE setRowGap NOTIFY rowsGapsChanged)
+  Q_PROPERTY(double paperWidth READ paperWidth WRITE setPaperWidth NOTIFY paperWidthChanged)
+  Q_PROPERTY(double paperLeftMargin READ paperLeftMargin WRITE setPaperLeftMargin NOTIFY paperLeftMarginChanged)
+  Q_PROPERTY(int labelShape READ labelShape WRITE setLabelShape NOTIFY labelShapeChanged)
+  Q_PROPERTY(double labelCornerRadius READ labelCornerRadius WRITE setLabelCornerRadius NOTIFY
+                 labelCornerRadiusChanged)
+  Q_PROPERTY(bool isContinuousPaper READ isContinuousPaper WRITE setIsContinuousPaper NOTIFY
+                 isContinuousPaperChanged)
+  Q_PROPERTY(int printCopies READ printCopies NOTIFY printCopiesChanged)
+  Q_PROPERTY(double printSpeed READ printSpeed NOTIFY printSpeedChanged)
+  Q_PROPERTY(double printDensity READ printDensity NOTIFY printDensityChanged)
+  Q_PROPERTY(int dpi READ dpi NOTIFY dpiChanged)
+  Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges WRITE setHasUnsavedChanges NOTIFY
+                 hasUnsavedChangesChanged)
+
+ public:
+  static inline const QString kRecentSizesKey = QStringLiteral("mobile_recent_label_sizes");
+  static constexpr int kMaxRecentSizes = 10;
+  static constexpr double kMaxPaperWidthMm = 499.9;
+  static constexpr int kMaxColumns = 12;
+  static constexpr int kDefaultDpi = 203;
+
+  explicit MobileLabelEditorController(QObject *parent = nullptr);
+  ~MobileLabelEditorController() override;
+
+  // Reads the printer resolution and the current draft's spec, starts the recent-sizes
+  // load and watches for changes. A spec that cannot be applied is logged; the values
+  // taken before the failure stay.
+  void onInit();
+  void onClose();
+
+  nlohmann::ordered_json createSpecSnapshot() const;
+  // Takes the values of a spec or content snapshot as they are (no setter limits).
+  // Throws on a value of the wrong type; the values set before it keep their new values.
+  void applySpecSnapshot(const nlohmann::ordered_json &snapshot);
+
+  const QString &labelName() const { return _labelName; }
+  double labelWidth() const { return _labelWidth; }
+  double labelHeight() const { return _labelHeight; }
+  double labelGap() const { return _labelGap; }
+  int labelColumns() const { return _labelColumns; }
+  int numRows() const { return _numRows; }
+  double rowsGaps() const { return _rowsGaps; }
+  double paperWidth() const { return _paperWidth; }
+  double paperLeftMargin() const { return _paperLeftMargin; }
+  int labelShape() const { return _labelShape; }
+  double labelCornerRadius() const { return _labelCornerRadius; }
+  bool isContinuousPaper() const { return _isContinuousPaper; }
+  int printCopies() const { return _printCopies; }
+  double printSpeed() const { return _printSpeed; }
+  double printDensity() const { return _printDensity; }
+  int dpi() const { return _dpi; }
+  const std::vector<MobileLabelSizePreset> &recentLabelSizes() const { return _recentLabelSizes; }
+  bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
+  bool hasSavedSpec() const { return _hasSavedSpec; }
+  bool isClosed() const { return _closed; }
+
+  // Set by the page as they are.
+  void setLabelName(const QString &name);
+  void setLabelShape(int shape);
+  void setIsContinuousPaper(bool continuous);
+  void setHasUnsavedChanges(bool changed);
+
+  // Values in mm; those that adjust a value tell the user and store the adjusted value.
+  void setLabelWidth(double mm);
+  void setLabelHeight(double mm);
+  void setLabelCornerRadius(double mm);
+  void setPaperLeftMargin(double mm);
+  void setPaperWidth(double mm);
+  void setColGap(double mm);
+  void setRowGap(double mm);
+  void setColumns(int count);
+
+  // The current size first in the recent sizes; ends when it is stored (a failing store
+  // is ignored).
+  QCoro::Task<> rememberCurrentLabelSize();
+  QCoro::Task<> loadRecentLabelSizes();
+  void applyRecentLabelSize(const MobileLabelSizePreset &preset);
+  QCoro::Task<> clearRecentLabelSizes();
+
+ signals:
+  void labelNameChanged();
+  void labelWidthChanged();
+  void labelHeightChanged();
+  void labelGapChanged();
+  void labelColumnsChanged();
+  void numRowsChanged();
+  void rowsGapsChanged();
+  void paperWidthChanged();
+  void paperLeftMarginChanged();
+  void labelShapeChanged();
+  void labelCornerRadiusChanged();
+  void isContinuousPaperChanged();
+  void printCopiesChanged();
+  void printSpeedChanged();
+  void printDensityChanged();
+  void dpiChanged();
+  void recentLabelSizesChanged();
+  void hasUnsavedChangesChanged();
+
+ private:
+  void _initializeFromGlobals();
+  void _startChangeWatcher();
+  void _stopChangeWatcher();
+  void _onWatchedFieldChanged();
+  // The adjustment notice: the message key with its parameters filled in the display unit.
+  void _showAdjustedDialog(const QString &message);
+  QString _unitText() const;
+  QString _lengthText(double mm) const;
+  void _setRecentLabelSizes(std::vector<MobileLabelSizePreset> sizes);
+
+  void assignLabelWidth(double value);
+  void assignLabelHeight(double value);
+  void assignLabelGap(double value);
+  void assignLabelColumns(int value);
+  void assignNumRows(int value);
+  void assignRowsGaps(double value);
+  void assignPaperWidth(double value);
+  void assignPaperLeftMargin(double value);
+  void assignLabelCornerRadius(double value);
+  void assignPrintCopies(int value);
+  void assignPrintSpeed(double value);
+  void assignPrintDensity(double value);
+  void assignDpi(int value);
+
+  QString _labelName;
+  double _labelWidth = 104;
+  double _labelHeight = 75;
+  double _labelGap = 2;
+  int _labelColumns = 1;
+  int _numRows = 1;
+  double _rowsGaps = 2;
+  double _paperWidth = 0;
+  double _paperLeftMargin = 0;
+  int _labelShape = 0;
+  double _labelCornerRadius = 1;
+  bool _isContinuousPaper = false;
+  int _printCopies = 1;
+  double _printSpeed = 4;
+  double _printDensity = 10;
+  int _dpi = kDefaultDpi;
+  std::vector<MobileLabelSizePreset> _recentLabelSizes;
+  bool _hasUnsavedChanges = false;
+
+  bool _hasSavedSpec = false;
+  bool _isApplyingSnapshot = false;
+  bool _sizeEditedByUser = false;
+  bool _closed = false;
+  QList<QMetaObject::Connection> _changeWatcher;
+};
