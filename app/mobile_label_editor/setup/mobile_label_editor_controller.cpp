@@ -51,7 +51,7 @@ const nlohmann::ordered_json *setupValueAt(const nlohmann::ordered_json &map, co
 
 // The first of the keys that holds a value.
 const nlohmann::ordered_json *setupValueAtEither(const nlohmann::ordered_json &map, const char *key,
-                                            const char *fallbackKey) {
+                                                 const char *fallbackKey) {
   const nlohmann::ordered_json *value = setupValueAt(map, key);
   return value ? value : setupValueAt(map, fallbackKey);
 }
@@ -141,7 +141,8 @@ void MobileLabelEditorController::_startChangeWatcher() {
        {&C::labelNameChanged, &C::labelWidthChanged, &C::labelHeightChanged, &C::labelGapChanged,
         &C::labelColumnsChanged, &C::numRowsChanged, &C::rowsGapsChanged, &C::paperWidthChanged,
         &C::paperLeftMarginChanged, &C::labelShapeChanged, &C::labelCornerRadiusChanged,
-        &C::isContinuousPaperChanged, &C::printCopiesChanged, &C::printSpeedChanged, &C::printDensityChanged}) {
+        &C::isContinuousPaperChanged, &C::printCopiesChanged, &C::printSpeedChanged,
+        &C::printDensityChanged}) {
     _changeWatcher.append(connect(this, changed, this, &C::_onWatchedFieldChanged));
   }
 }
@@ -193,7 +194,8 @@ void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json
   }
   assignLabelWidth(strictNumber(snapshot, "labelWidth", _labelWidth));
   assignLabelHeight(strictNumber(snapshot, "labelHeight", _labelHeight));
-  assignLabelGap(strictNumberValue(setupValueAtEither(snapshot, "labelGap", "colsGaps"), "labelGap", _labelGap));
+  assignLabelGap(
+      strictNumberValue(setupValueAtEither(snapshot, "labelGap", "colsGaps"), "labelGap", _labelGap));
   assignLabelColumns(
       strictIntValue(setupValueAtEither(snapshot, "labelColumns", "numCols"), "labelColumns", _labelColumns));
   assignNumRows(strictInt(snapshot, "numRows", _numRows));
@@ -302,4 +304,3 @@ void MobileLabelEditorController::assignPrintDensity(double value) {
 void MobileLabelEditorController::assignDpi(int value) {
   assignSetupField(this, _dpi, value, &MobileLabelEditorController::dpiChanged);
 }
-

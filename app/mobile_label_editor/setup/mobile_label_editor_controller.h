@@ -41,7 +41,8 @@ class MobileLabelEditorController : public QObject {
   Q_PROPERTY(int numRows READ numRows NOTIFY numRowsChanged)
   Q_PROPERTY(double rowsGaps READ rowsGaps WRITE setRowGap NOTIFY rowsGapsChanged)
   Q_PROPERTY(double paperWidth READ paperWidth WRITE setPaperWidth NOTIFY paperWidthChanged)
-  Q_PROPERTY(double paperLeftMargin READ paperLeftMargin WRITE setPaperLeftMargin NOTIFY paperLeftMarginChanged)
+  Q_PROPERTY(
+      double paperLeftMargin READ paperLeftMargin WRITE setPaperLeftMargin NOTIFY paperLeftMarginChanged)
   Q_PROPERTY(int labelShape READ labelShape WRITE setLabelShape NOTIFY labelShapeChanged)
   Q_PROPERTY(double labelCornerRadius READ labelCornerRadius WRITE setLabelCornerRadius NOTIFY
                  labelCornerRadiusChanged)

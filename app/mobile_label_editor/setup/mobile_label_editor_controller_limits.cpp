@@ -21,7 +21,8 @@ double maxGapFor(double side) {
 }  // namespace
 
 QString MobileLabelEditorController::_unitText() const {
-  return EditorUnitPreference::instance().unit() == EditorUnit::mm ? QStringLiteral("mm") : QStringLiteral("in");
+  return EditorUnitPreference::instance().unit() == EditorUnit::mm ? QStringLiteral("mm")
+                                                                   : QStringLiteral("in");
 }
 
 QString MobileLabelEditorController::_lengthText(double mm) const {
@@ -70,10 +71,11 @@ void MobileLabelEditorController::setPaperWidth(double mm) {
   }
   const double width = std::min(mm, kMaxPaperWidthMm);
   if (width != mm) {
-    _showAdjustedDialog(i18n::tr(QStringLiteral("mobileLabelEditorPaperWidthAdjusted"),
-                                 {{QStringLiteral("limit"), _lengthText(mobile_multi_column_limits::kPaperLimitMm)},
-                                  {QStringLiteral("value"), _lengthText(width)},
-                                  {QStringLiteral("unit"), _unitText()}}));
+    _showAdjustedDialog(
+        i18n::tr(QStringLiteral("mobileLabelEditorPaperWidthAdjusted"),
+                 {{QStringLiteral("limit"), _lengthText(mobile_multi_column_limits::kPaperLimitMm)},
+                  {QStringLiteral("value"), _lengthText(width)},
+                  {QStringLiteral("unit"), _unitText()}}));
   }
   assignPaperWidth(width);
 }
@@ -81,8 +83,9 @@ void MobileLabelEditorController::setPaperWidth(double mm) {
 void MobileLabelEditorController::setColGap(double mm) {
   const double gap = std::clamp(mm, 0.0, maxGapFor(_labelWidth));
   if (gap != mm) {
-    _showAdjustedDialog(i18n::tr(QStringLiteral("mobileLabelEditorColGapAdjusted"),
-                                 {{QStringLiteral("value"), _lengthText(gap)}, {QStringLiteral("unit"), _unitText()}}));
+    _showAdjustedDialog(
+        i18n::tr(QStringLiteral("mobileLabelEditorColGapAdjusted"),
+                 {{QStringLiteral("value"), _lengthText(gap)}, {QStringLiteral("unit"), _unitText()}}));
   }
   assignLabelGap(gap);
 }
@@ -90,8 +93,9 @@ void MobileLabelEditorController::setColGap(double mm) {
 void MobileLabelEditorController::setRowGap(double mm) {
   const double gap = std::clamp(mm, 0.0, maxGapFor(_labelHeight));
   if (gap != mm) {
-    _showAdjustedDialog(i18n::tr(QStringLiteral("mobileLabelEditorRowGapAdjusted"),
-                                 {{QStringLiteral("value"), _lengthText(gap)}, {QStringLiteral("unit"), _unitText()}}));
+    _showAdjustedDialog(
+        i18n::tr(QStringLiteral("mobileLabelEditorRowGapAdjusted"),
+                 {{QStringLiteral("value"), _lengthText(gap)}, {QStringLiteral("unit"), _unitText()}}));
   }
   assignRowsGaps(gap);
 }
@@ -102,14 +106,15 @@ void MobileLabelEditorController::setColumns(int count) {
     // A gap kept from a wider label; never below 0, whatever a stored spec held.
     assignLabelGap(_labelWidth / 2 > 0 ? std::max(_labelWidth / 2 - 0.1, 0.0) : 0.0);
   }
-  const int columns =
-      std::min(wanted, mobile_multi_column_limits::maxColumnsForPaperLimit(_labelGap, _labelWidth, _paperLeftMargin));
+  const int columns = std::min(
+      wanted, mobile_multi_column_limits::maxColumnsForPaperLimit(_labelGap, _labelWidth, _paperLeftMargin));
   assignLabelColumns(columns);
   if (columns != wanted) {
-    _showAdjustedDialog(i18n::tr(QStringLiteral("mobileLabelEditorColumnsLimited"),
-                                 {{QStringLiteral("limit"), _lengthText(mobile_multi_column_limits::kPaperLimitMm)},
-                                  {QStringLiteral("unit"), _unitText()},
-                                  {QStringLiteral("value"), QString::number(columns)}}));
+    _showAdjustedDialog(
+        i18n::tr(QStringLiteral("mobileLabelEditorColumnsLimited"),
+                 {{QStringLiteral("limit"), _lengthText(mobile_multi_column_limits::kPaperLimitMm)},
+                  {QStringLiteral("unit"), _unitText()},
+                  {QStringLiteral("value"), QString::number(columns)}}));
   }
   if (columns == 1) {
     assignPaperWidth(0);

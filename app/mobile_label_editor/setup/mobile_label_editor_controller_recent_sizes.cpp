@@ -15,7 +15,8 @@ namespace {
 constexpr double kSameSizeToleranceMm = 0.01;
 
 bool isSameLabelSize(const MobileLabelSizePreset &a, const MobileLabelSizePreset &b) {
-  return std::abs(a.width - b.width) <= kSameSizeToleranceMm && std::abs(a.height - b.height) <= kSameSizeToleranceMm;
+  return std::abs(a.width - b.width) <= kSameSizeToleranceMm &&
+         std::abs(a.height - b.height) <= kSameSizeToleranceMm;
 }
 }  // namespace
 

@@ -11,8 +11,8 @@ double MobileLabelSpecPreviewSizing::_nonNegativeOrFallback(double value) {
   return std::isfinite(value) && value >= 0 ? value : 0.0;
 }
 
-double MobileLabelSpecPreviewSizing::fitScale(double availableWidth, double contentHeight, double contentWidth,
-                                              double maxHeight) {
+double MobileLabelSpecPreviewSizing::fitScale(double availableWidth, double contentHeight,
+                                              double contentWidth, double maxHeight) {
   const double scale = std::min(_positiveOrFallback(availableWidth) / _positiveOrFallback(contentWidth),
                                 _positiveOrFallback(maxHeight) / _positiveOrFallback(contentHeight));
   return std::isfinite(scale) && scale > 0 ? scale : 1.0;
