@@ -3,7 +3,6 @@
 #include "cloud/zantor_http_client.h"
 #include "core/app_layout.h"
 #include "core/clock.h"
-#include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "label_editor/utils/id_editor.h"
@@ -12,6 +11,7 @@
 #include "link/globals_error_log.h"
 #include "link/msg_isolate_worker.h"
 #include "link/uncaught_errors.h"
+#include "mobile_label_editor/setup/editor_unit.h"
 #include "shell/app_lifecycle_source.h"
 #include "shell/app_process.h"
 #include "shell/cloud_account_startup.h"
@@ -47,16 +47,6 @@ std::function<void(const QString &)> g_observer;
 void step(const QString &name) {
   if (g_observer)
     g_observer(name);
-}
-
-// The editor display unit of the label editor's entry screens: millimetres unless the
-// stored choice says otherwise; never fails.
-QString loadEditorUnitPreference() {
-  try {
-    return core::preferences().getString(QStringLiteral("label_editor_display_unit"), QStringLiteral("mm"));
-  } catch (...) {
-    return QStringLiteral("mm");
-  }
 }
 
 void applyTitleBar(app_entry::AppStart start, bool retry) {
@@ -175,7 +165,7 @@ QCoro::Task<> main(app_entry::AppStart start) {
   global_error_logging::installGlobalErrorLogging();
   step(QStringLiteral("localeData"));
   step(QStringLiteral("editorUnitPreference"));
-  loadEditorUnitPreference();
+  EditorUnitPreference::instance().load();  // every screen starts with the stored unit
   step(QStringLiteral("setMinWindow"));
   min_window::setMinWindow(*window, phone ? core::AppLayout::phone : core::AppLayout::desktop);
   step(QStringLiteral("initializeAllWorkers"));

@@ -9,6 +9,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "link/uncaught_errors.h"
+#include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_settings/utility_controller.h"
 #include "platform/secure_storage/fake_secure_store.h"
 #include "shell/app_main.h"
@@ -156,6 +157,23 @@ TEST_F(Startup, RunsItsStepsInOrder) {
   ASSERT_EQ(pipeNames.size(), 1);
   EXPECT_EQ(pipeNames.first().size(), 32);
   EXPECT_EQ(pipeNames.first(), app_main::singleInstancePipeName());
+}
+
+// The label editors' display unit is read before the first screen, in either layout.
+TEST_F(Startup, TheStoredDisplayUnitHoldsFromTheFirstScreen) {
+  ScopedCloudBase base("https://cloud.example.com/api");
+  EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+  prefs.setString(EditorUnitPreference::kPreferenceKey, QStringLiteral("inch"));
+  EditorUnit atFirstScreen = EditorUnit::mm;
+  app_main::setStepObserver([&](const QString &step) {
+    if (step == QLatin1String("showWindow")) {
+      atFirstScreen = EditorUnitPreference::instance().unit();
+    }
+  });
+  auto running = app_main::main(start);
+  advance(10);
+  EXPECT_EQ(atFirstScreen, EditorUnit::inch);
+  EditorUnitPreference::instance().setUnit(EditorUnit::mm);
 }
 
 // The phone settings are registered at start-up and rebuild their choices when the
