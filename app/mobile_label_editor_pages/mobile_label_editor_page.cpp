@@ -1,0 +1,397 @@
+#include "mobile_label_editor_pages/mobile_label_editor_page.h"
+
+#include "core/clock.h"
+#include "core/logger.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "link/globals_error_log.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/content_editor_screen_factory.h"
+#include "mobile_label_editor_pages/label_setup_settings_panel.h"
+#include "mobile_label_editor_pages/label_spec_preview.h"
+#include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/toast_manager.h"
+#include "shell/widgets/design_units.h"
+
+#include <QCoro/QCoroSignal>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace {
+
+QString setupPageErrorText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+// The last handler of a page action: logged and kept in the error log, never thrown on.
+void reportSetupPageFailure(const QString &what, const std::exception_ptr &error) {
+  const QString text = setupPageErrorText(error);
+  sdk_func::error(QStringLiteral("[MobileLabelEditorPage] ") + what, text);
+  globals::errorLogs(QStringLiteral("[MobileLabelEditorPage] ") + what + QStringLiteral(": ") + text);
+}
+
+PhoneShell *setupPageShellOf(QWidget *widget) {
+  for (QWidget *at = widget; at; at = at->parentWidget()) {
+    if (auto *shell = qobject_cast<PhoneShell *>(at)) {
+      return shell;
+    }
+  }
+  return nullptr;
+}
+
+// The phone shell's content editor route; ends when the editor's page is gone.
+QCoro::Task<> pushContentEditorInShell(QWidget *page, nlohmann::ordered_json routeArguments) {
+  PhoneShell *shell = setupPageShellOf(page);
+  if (!shell) {
+    throw std::runtime_error("the label setup page is not in the phone shell");
+  }
+  if (!ContentEditorScreenFactory::open(
+          *shell, std::make_shared<const nlohmann::ordered_json>(std::move(routeArguments)))) {
+    throw std::runtime_error("the content editor could not be opened");
+  }
+  QPointer<QWidget> editor = shell->currentPage();
+  if (editor) {
+    co_await qCoro(editor.data(), &QObject::destroyed);
+  }
+}
+
+MobileLabelEditorPage::ContentEditorPusher &contentEditorPusher() {
+  static MobileLabelEditorPage::ContentEditorPusher pusher = &pushContentEditorInShell;
+  return pusher;
+}
+
+bool hasContent(const InMemoryLabelDraftStore::Snapshot &snapshot) {
+  return snapshot && snapshot->is_object() && !snapshot->empty();
+}
+
+}  // namespace
+
+void MobileLabelEditorPage::setContentEditorPusher(ContentEditorPusher pusher) {
+  contentEditorPusher() = pusher ? std::move(pusher) : ContentEditorPusher(&pushContentEditorInShell);
+}
+
+MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *parent)
+    : QWidget(parent), _returnSpecToCaller(returnSpecToCaller) {
+  setObjectName(QStringLiteral("mobileLabelEditorPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#mobileLabelEditorPage { background: #1E1E1E; } QLabel { color: #DDDDDD; }"));
+  setFocusPolicy(Qt::ClickFocus);
+
+  auto &locator = core::ServiceLocator::instance();
+  if (auto *previous = locator.tryFind<MobileLabelEditorController>()) {
+    previous->onClose();
+    locator.remove<MobileLabelEditorController>({}, /*force=*/true);
+  }
+  _controller = &locator.put(std::make_unique<MobileLabelEditorController>());
+  _controller->onInit();
+  // A look-up only: no document intent service is registered in this system.
+  (void)locator.tryFind<QObject>(QStringLiteral("ZnteIntentService"));
+
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(parent ? parent : this);
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  // App bar: back, title, document open.
+  auto *bar = new QWidget(this);
+  bar->setFixedHeight(56);
+  auto *barRow = new QHBoxLayout(bar);
+  barRow->setContentsMargins(8, 0, 8, 0);
+  _back = new QToolButton(bar);
+  _back->setObjectName(QStringLiteral("labelSetupBack"));
+  _back->setText(QStringLiteral("‹"));
+  _back->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 28px; border: none; }"));
+  connect(_back, &QToolButton::clicked, this, [this] { handleExit(); });
+  _title = new QLabel(bar);
+  _title->setObjectName(QStringLiteral("labelSetupTitle"));
+  _title->setAlignment(Qt::AlignCenter);
+  _title->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 600;"));
+  _open = new QToolButton(bar);
+  _open->setObjectName(QStringLiteral("labelSetupOpenZnte"));
+  _open->setText(QStringLiteral("📂"));
+  _open->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; border: none; }"));
+  connect(_open, &QToolButton::clicked, this, [] {
+    // Opening a document needs the content editor's document load, which is not there yet.
+    ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")));
+  });
+  barRow->addWidget(_back);
+  barRow->addWidget(_title, 1);
+  barRow->addWidget(_open);
+  column->addWidget(bar);
+
+  // Body: preview and settings scrolling above the pinned main button.
+  _scroll = new QScrollArea(this);
+  _scroll->setObjectName(QStringLiteral("labelSetupScroll"));
+  _scroll->setWidgetResizable(true);
+  _scroll->setFrameShape(QFrame::NoFrame);
+  _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto *content = new QWidget;
+  auto *contentColumn = new QVBoxLayout(content);
+  const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  contentColumn->setContentsMargins(0, qRound(units.h(30)), 0, qRound(bottomReserve));
+  contentColumn->setSpacing(qRound(units.h(30)));
+  _preview = new LabelSpecPreview(_controller, content);
+  contentColumn->addWidget(_preview);
+  _settings = new LabelSetupSettingsPanel(_controller, content);
+  _settings->onNumberFocusChanged = [this](bool focused) {
+    if (!_closed && focused != _isNumberInputFocused) {
+      _isNumberInputFocused = focused;
+    }
+  };
+  _settings->onKeepVisible = [this](QWidget *row) { keepFieldVisible(row); };
+  contentColumn->addWidget(_settings);
+  contentColumn->addStretch(1);
+  _scroll->setWidget(content);
+  column->addWidget(new MobileSettingsScrollAffordance(_scroll, bottomReserve, this), 1);
+
+  // The main button, over the end of the scrolling body.
+  auto *bottom = new QWidget(this);
+  bottom->setObjectName(QStringLiteral("labelSetupBottomBar"));
+  auto *bottomColumn = new QVBoxLayout(bottom);
+  bottomColumn->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  bottomColumn->setSpacing(qRound(units.h(14)));
+  _main = new QToolButton(bottom);
+  _main->setObjectName(QStringLiteral("labelSetupMainButton"));
+  _main->setFixedSize(qRound(units.w(100)), qRound(units.w(100)));
+  _main->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 40px; background: #2C2C2C;"
+                                      " border: 1px solid #5A5A5A; border-radius: 16px; }"));
+  connect(_main, &QToolButton::clicked, this, [this] { runMainButton(); });
+  _caption = new QLabel(bottom);
+  _caption->setObjectName(QStringLiteral("labelSetupMainCaption"));
+  _caption->setAlignment(Qt::AlignCenter);
+  bottomColumn->addWidget(_main, 0, Qt::AlignHCenter);
+  bottomColumn->addWidget(_caption);
+  bottom->setStyleSheet(QStringLiteral("#labelSetupBottomBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
+                                       " stop:0 rgba(30,30,30,0), stop:1 rgba(30,30,30,255)); }"));
+  bottom->setAttribute(Qt::WA_StyledBackground);
+  column->addWidget(bottom);
+  // The bar is hidden while the keyboard is up.
+  connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, bottom,
+          [bottom] { bottom->setVisible(MobileKeyboardInset::instance().bottom() <= 0); });
+  bottom->setVisible(MobileKeyboardInset::instance().bottom() <= 0);
+
+  connect(_controller, &MobileLabelEditorController::labelNameChanged, this, &MobileLabelEditorPage::refreshChrome);
+  connect(&InMemoryLabelDraftStore::instance(), &InMemoryLabelDraftStore::draftsChanged, this,
+          &MobileLabelEditorPage::refreshChrome);
+  refreshChrome();
+}
+
+MobileLabelEditorPage::~MobileLabelEditorPage() {
+  _closed = true;
+  auto &locator = core::ServiceLocator::instance();
+  if (locator.tryFind<MobileLabelEditorController>() == _controller && _controller) {
+    _controller->onClose();
+    locator.remove<MobileLabelEditorController>({}, /*force=*/true);
+  }
+}
+
+void MobileLabelEditorPage::refreshChrome() {
+  if (!_controller) {
+    return;
+  }
+  const QString name = _controller->labelName();
+  _title->setText(name.isEmpty() ? i18n::tr(QStringLiteral("mobileLabelEditorUnnamedLabel")) : name);
+  _open->setToolTip(i18n::tr(QStringLiteral("mobileLabelEditorOpenZnteFile")));
+  const bool content = hasContent(InMemoryLabelDraftStore::instance().contentSnapshot());
+  _main->setText(content ? QStringLiteral("✎") : QStringLiteral("+"));
+  _main->setProperty("iconAsset", content ? QStringLiteral("edit")
+                                          : QStringLiteral("assets/mobile/labelEditor/icon_add.svg"));
+  _caption->setText(i18n::tr(content ? QStringLiteral("mobileLabelEditorContinueEditing")
+                                     : QStringLiteral("mobileLabelEditorNew")));
+}
+
+nlohmann::ordered_json MobileLabelEditorPage::mainButtonRouteArguments() const {
+  const MobileLabelEditorController &c = *_controller;
+  nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
+  arguments["name"] = c.labelName().toStdString();
+  arguments["width"] = c.labelWidth();
+  arguments["height"] = c.labelHeight();
+  arguments["labelShape"] = c.labelShape();
+  arguments["labelCornerRadius"] = c.labelCornerRadius();
+  arguments["numCols"] = c.labelColumns();
+  arguments["numRows"] = c.numRows();
+  arguments["colsGaps"] = c.labelGap();
+  arguments["rowsGaps"] = c.rowsGaps();
+  arguments["paperWidth"] = c.paperWidth();
+  arguments["paperLeftMargin"] = c.paperLeftMargin();
+  arguments["isContinuousPaper"] = c.isContinuousPaper();
+  arguments["printCopies"] = c.printCopies();
+  arguments["printSpeed"] = c.printSpeed();
+  arguments["printDensity"] = c.printDensity();
+  return arguments;
+}
+
+void MobileLabelEditorPage::dismissKeyboard() {
+  if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+    focused->clearFocus();  // a number field commits what was typed
+  }
+}
+
+void MobileLabelEditorPage::keepFieldVisible(QWidget *row) {
+  QPointer<QWidget> target(row);
+  core::clock().callAfter(0, this, [this, target] {
+    if (_closed || !target) {
+      return;
+    }
+    const int rowTop = target->mapTo(_scroll->widget(), QPoint(0, 0)).y();
+    const int wanted = rowTop - qRound(_scroll->viewport()->height() * 0.45);
+    _scroll->verticalScrollBar()->setValue(wanted);
+  });
+}
+
+void MobileLabelEditorPage::closeWith(Result result) {
+  if (_closed) {
+    return;
+  }
+  _closed = true;
+  emit finished(std::move(result));
+  if (PhoneShell *shell = setupPageShellOf(this); shell && shell->currentPage() == this) {
+    shell->pop();
+  } else {
+    hide();
+  }
+}
+
+void MobileLabelEditorPage::syncSpecFromSavedContent() {
+  const InMemoryLabelDraftStore::Snapshot content = InMemoryLabelDraftStore::instance().contentSnapshot();
+  if (!_controller || !hasContent(content)) {
+    return;
+  }
+  // A draft damaged on disk: the values read before the fault stay.
+  try {
+    _controller->applySpecSnapshot(*content);
+  } catch (...) {
+    Logger::error(QStringLiteral("[MobileLabelEditorPage] label spec could not be taken back"),
+                  setupPageErrorText(std::current_exception()));
+  }
+  _controller->setHasUnsavedChanges(false);
+  _settings->setNameText(_controller->labelName());
+}
+
+QCoro::Task<> MobileLabelEditorPage::runMainButton() {
+  if (_mainRunning || _closed) {
+    co_return;  // a second tap while the first run waits would open a second editor
+  }
+  _mainRunning = true;
+  QPointer<MobileLabelEditorPage> self(this);
+  try {
+    dismissKeyboard();
+    co_await _controller->rememberCurrentLabelSize();
+    if (!self || _closed || !_controller) {
+      co_return;
+    }
+    auto &drafts = InMemoryLabelDraftStore::instance();
+    nlohmann::ordered_json spec = _controller->createSpecSnapshot();
+    drafts.saveSpecSnapshot(spec);
+    const bool written = co_await drafts.flushNow();
+    if (!self || _closed) {
+      co_return;
+    }
+    if (!written) {
+      ToastManager::instance().showError(i18n::tr(QStringLiteral("saveFail")));
+      _mainRunning = false;
+      co_return;
+    }
+    _controller->setHasUnsavedChanges(false);
+    if (_returnSpecToCaller) {
+      closeWith(std::make_shared<const nlohmann::ordered_json>(std::move(spec)));
+      co_return;
+    }
+    drafts.markContentEditorEntered();
+    co_await contentEditorPusher()(this, mainButtonRouteArguments());
+    if (!self || _closed) {
+      co_return;
+    }
+    syncSpecFromSavedContent();
+    refreshChrome();
+  } catch (...) {
+    reportSetupPageFailure(QStringLiteral("main button"), std::current_exception());
+  }
+  if (self) {
+    _mainRunning = false;
+  }
+}
+
+QCoro::Task<> MobileLabelEditorPage::handleExit() {
+  if (_exitRunning || _closed) {
+    co_return;
+  }
+  _exitRunning = true;
+  QPointer<MobileLabelEditorPage> self(this);
+  try {
+    dismissKeyboard();
+    auto &drafts = InMemoryLabelDraftStore::instance();
+    if (!_controller->hasUnsavedChanges()) {
+      drafts.deleteCurrentIfEmpty();
+      closeWith(_returnSpecToCaller ? std::make_shared<const nlohmann::ordered_json>(_controller->createSpecSnapshot())
+                                    : nullptr);
+      co_return;
+    }
+    ShowMobileDialogTips request;
+    request.title = i18n::tr(QStringLiteral("DEF_LANG_WARNING_2"));
+    request.message = i18n::tr(QStringLiteral("discardUnsavedChange"));
+    request.confirmText = i18n::tr(QStringLiteral("DEF_LANG_SAVE"));
+    request.middleText = i18n::tr(QStringLiteral("noButton"));
+    request.onMiddle = [] {};
+    request.iconType = DialogIconType::warning;
+    const MobileDialogResult choice = co_await ShowMobileDialogTips::show(std::move(request));
+    if (!self || _closed || !_controller) {
+      co_return;
+    }
+    if (choice == MobileDialogResult::confirm) {
+      nlohmann::ordered_json spec = _controller->createSpecSnapshot();
+      drafts.saveSpecSnapshot(spec);
+      _controller->setHasUnsavedChanges(false);
+      closeWith(_returnSpecToCaller ? std::make_shared<const nlohmann::ordered_json>(std::move(spec)) : nullptr);
+      co_return;
+    }
+    if (choice == MobileDialogResult::middle) {
+      drafts.clearRecoverySnapshot();
+      drafts.deleteCurrentIfEmpty();
+      closeWith(nullptr);
+      co_return;
+    }
+  } catch (...) {
+    reportSetupPageFailure(QStringLiteral("exit"), std::current_exception());
+  }
+  if (self) {
+    _exitRunning = false;
+  }
+}
+
+void MobileLabelEditorPage::keyPressEvent(QKeyEvent *event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+    handleExit();  // the system back never closes the page by itself
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MobileLabelEditorPage::mousePressEvent(QMouseEvent *event) {
+  dismissKeyboard();  // a tap that no control takes
+  QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The phone's label setup page: the size, shape, paper and column layout of a label,
+// set before its content is edited (setup mode) or changed for the label being edited
+// (spec mode, which hands the spec back to the content editor). It works on the current
+// draft through a setup controller of its own, registered while the page lives.
+
+// Qt headers come before <coroutine>: moc cannot parse <concepts> alone.
+#include <QPointer>
+#include <QWidget>
+
+#include "core/json_fwd.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class LabelSetupSettingsPanel;
+class LabelSpecPreview;
+class MobileLabelEditorController;
+class PhoneShell;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+class MobileLabelEditorPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Result = std::shared_ptr<const nlohmann::ordered_json>;
+  // Pushes the content editor for the route arguments and ends when its route has ended;
+  // the phone shell's editor route unless a test sets another.
+  using ContentEditorPusher = std::function<QCoro::Task<>(QWidget *page, nlohmann::ordered_json routeArguments)>;
+
+  explicit MobileLabelEditorPage(bool returnSpecToCaller, QWidget *parent = nullptr);
+  ~MobileLabelEditorPage() override;
+
+  static void setContentEditorPusher(ContentEditorPusher pusher);
+
+  bool returnSpecToCaller() const { return _returnSpecToCaller; }
+  MobileLabelEditorController *controller() const { return _controller; }
+  bool isClosed() const { return _closed; }
+
+  // The main button's run: store the spec, write the drafts, then hand the spec back or
+  // open the content editor. A tap while a run waits is ignored.
+  QCoro::Task<> runMainButton();
+  // Leaves the page, asking first when there are unsaved changes.
+  QCoro::Task<> handleExit();
+  // Takes the label spec back from the current draft's content.
+  void syncSpecFromSavedContent();
+
+  // The route arguments of the main button.
+  nlohmann::ordered_json mainButtonRouteArguments() const;
+
+  QLabel *titleLabel() const { return _title; }
+  QToolButton *backButton() const { return _back; }
+  QToolButton *mainButton() const { return _main; }
+  QLabel *mainCaption() const { return _caption; }
+  LabelSetupSettingsPanel *settings() const { return _settings; }
+  LabelSpecPreview *preview() const { return _preview; }
+
+ signals:
+  // Once, when the page closes: the spec snapshot in spec mode where it is handed back,
+  // else null.
+  void finished(MobileLabelEditorPage::Result result);
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+
+ private:
+  void refreshChrome();
+  void closeWith(Result result);
+  void dismissKeyboard();
+  void keepFieldVisible(QWidget *row);
+
+  bool _returnSpecToCaller = false;
+  MobileLabelEditorController *_controller = nullptr;  // owned by the service locator
+  bool _closed = false;
+  bool _mainRunning = false;
+  bool _exitRunning = false;
+  bool _isNumberInputFocused = false;
+  QLabel *_title = nullptr;
+  QToolButton *_back = nullptr;
+  QToolButton *_open = nullptr;
+  QToolButton *_main = nullptr;
+  QLabel *_caption = nullptr;
+  QScrollArea *_scroll = nullptr;
+  LabelSetupSettingsPanel *_settings = nullptr;
+  LabelSpecPreview *_preview = nullptr;
+};
