@@ -292,7 +292,7 @@ void MobileLabelEditorPage::syncSpecFromSavedContent() {
 }
 
 QCoro::Task<> MobileLabelEditorPage::runMainButton() {
-  if (_mainRunning || _closed) {
+  if (_mainRunning || _closed || !_controller) {
     co_return;  // a second tap while the first run waits would open a second editor
   }
   _mainRunning = true;
@@ -307,7 +307,7 @@ QCoro::Task<> MobileLabelEditorPage::runMainButton() {
     nlohmann::ordered_json spec = _controller->createSpecSnapshot();
     drafts.saveSpecSnapshot(spec);
     const bool written = co_await drafts.flushNow();
-    if (!self || _closed) {
+    if (!self || _closed || !_controller) {
       co_return;
     }
     if (!written) {
@@ -322,7 +322,7 @@ QCoro::Task<> MobileLabelEditorPage::runMainButton() {
     }
     drafts.markContentEditorEntered();
     co_await contentEditorPusher()(this, mainButtonRouteArguments());
-    if (!self || _closed) {
+    if (!self || _closed || !_controller) {
       co_return;
     }
     syncSpecFromSavedContent();
@@ -336,7 +336,7 @@ QCoro::Task<> MobileLabelEditorPage::runMainButton() {
 }
 
 QCoro::Task<> MobileLabelEditorPage::handleExit() {
-  if (_exitRunning || _closed) {
+  if (_exitRunning || _closed || !_controller) {
     co_return;
   }
   _exitRunning = true;

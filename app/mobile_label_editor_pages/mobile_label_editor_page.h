@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "core/json_fwd.h"
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,7 +19,6 @@
 
 class LabelSetupSettingsPanel;
 class LabelSpecPreview;
-class MobileLabelEditorController;
 class PhoneShell;
 class QLabel;
 class QScrollArea;
@@ -76,7 +76,8 @@ class MobileLabelEditorPage : public QWidget {
   void keepFieldVisible(QWidget *row);
 
   bool _returnSpecToCaller = false;
-  MobileLabelEditorController *_controller = nullptr;  // owned by the service locator
+  // Owned by the service locator; a page opened later replaces it.
+  QPointer<MobileLabelEditorController> _controller;
   bool _closed = false;
   bool _mainRunning = false;
   bool _exitRunning = false;

@@ -1,0 +1,346 @@
+#include "mobile_label_editor_pages/mobile_label_editor_page.h"
+
+#include "core/app_config.h"
+#include "core/completion.h"
+#include "core/memory_preferences.h"
+#include "core/service_locator.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/label_setup_settings_panel.h"
+#include "mobile_label_editor_pages/label_spec_preview.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_pages/show_printer_dialog.h"
+#include "mobile_pages/tests/support/phone_window_fixture.h"
+#include "mobile_pages/toast_manager.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The phone window showing a label setup page over a draft store that writes nowhere;
+// the content editor is a stand-in that records its route arguments.
+class LabelSetupPageTest : public PhoneWindowFixture {
+ protected:
+  LabelSetupPageTest() {
+    EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+    auto store = std::make_unique<InMemoryLabelDraftStore>();
+    store->setWriter([this](const auto &) -> QCoro::Task<bool> { co_return writesSucceed; });
+    drafts = &core::ServiceLocator::instance().put(std::move(store));
+    useDocumentsFolder();
+    drafts->onInit();
+    QCoro::waitFor(drafts->whenRestored());
+    MobileLabelEditorPage::setContentEditorPusher([this](QWidget *, Json arguments) -> QCoro::Task<> {
+      routeArguments.push_back(arguments);
+      if (holdEditor) {
+        co_await editorClosed;
+      }
+      if (editorContent) {
+        drafts->saveContentSnapshot(*editorContent);
+      }
+    });
+  }
+  ~LabelSetupPageTest() override {
+    MobileLabelEditorPage::setContentEditorPusher({});
+    window->setCentralWidget(new QWidget);  // the page goes before the store
+    flush();
+    EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+    core::AppConfig::setCurrent(nullptr);
+  }
+
+  // The drafts' restore reads this test's own documents folder.
+  void useDocumentsFolder() {
+    Json config = Json::object();
+    config["phoneDocumentsDir"] = documents.path().toStdString();
+    const QString path = documents.filePath(QStringLiteral("zantor.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(config.dump()));
+    file.close();
+    core::AppConfig::Sources sources;
+    sources.defaultsFile = path;
+    sources.useEnvironment = false;
+    core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(sources));
+  }
+
+  MobileLabelEditorPage &open(bool specMode = false) {
+    page = new MobileLabelEditorPage(specMode);
+    QObject::connect(page, &MobileLabelEditorPage::finished, page, [this](MobileLabelEditorPage::Result r) {
+      finished = true;
+      result = std::move(r);
+    });
+    window->setCentralWidget(page);
+    flush();
+    return *page;
+  }
+  MobileLabelEditorController &controller() { return *page->controller(); }
+  NumberInputWidget *field(const char *row) {
+    auto *found = page->findChild<QWidget *>(QString::fromLatin1(row));
+    return found ? found->findChild<NumberInputWidget *>() : nullptr;
+  }
+  bool rowShown(const char *row) { return page->findChild<QWidget *>(QString::fromLatin1(row))->isVisibleTo(page); }
+  QString rowLabel(const char *row) {
+    return page->findChild<QWidget *>(QString::fromLatin1(row))->findChild<QLabel *>()->text();
+  }
+  void tap(QAbstractButton *button) {
+    button->click();
+    flush();
+  }
+  // Answers the exit dialog with the named button.
+  void answerExitDialog(const char *button) {
+    advance(400);
+    auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+    ASSERT_NE(dialog, nullptr);
+    QPushButton *pressed = QByteArray(button) == "confirm" ? dialog->confirmButton()
+                           : QByteArray(button) == "middle" ? dialog->middleButton()
+                                                             : dialog->cancelButton();
+    ASSERT_NE(pressed, nullptr);
+    pressed->click();
+    advance(400);
+  }
+  void newDraft() { drafts->openDraft(QStringLiteral("draft_1")); }
+
+  QTemporaryDir documents;
+  core::MemoryPreferences store;
+  core::ScopedPreferences scopedStore{store};
+  InMemoryLabelDraftStore *drafts = nullptr;
+  MobileLabelEditorPage *page = nullptr;
+  bool writesSucceed = true;
+  bool holdEditor = false;
+  core::Completion editorClosed;
+  std::optional<Json> editorContent;
+  std::vector<Json> routeArguments;
+  bool finished = false;
+  MobileLabelEditorPage::Result result;
+};
+
+}  // namespace
+
+TEST_F(LabelSetupPageTest, TheMainButtonStoresTheSpecAndOpensTheEditorWithItsRouteArguments) {
+  newDraft();
+  open();
+  EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("New"));
+  EXPECT_EQ(page->mainButton()->property("iconAsset").toString(),
+            QStringLiteral("assets/mobile/labelEditor/icon_add.svg"));
+  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Untitled Label"));
+  controller().setLabelWidth(50);
+  controller().setLabelHeight(30);
+  editorContent = Json::parse(R"({"labelWidth":60,"labelHeight":30,"numCols":2,"colsGaps":3,"shapes":[]})");
+  tap(page->mainButton());
+  ASSERT_EQ(routeArguments.size(), 1u);
+  EXPECT_EQ(routeArguments[0].dump(),
+            R"({"name":"","width":50.0,"height":30.0,"labelShape":0,"labelCornerRadius":1.0,"numCols":1,)"
+            R"("numRows":1,"colsGaps":2.0,"rowsGaps":2.0,"paperWidth":0.0,"paperLeftMargin":0.0,)"
+            R"("isContinuousPaper":false,"printCopies":1,"printSpeed":4.0,"printDensity":10.0})");
+  ASSERT_NE(drafts->specSnapshot(), nullptr);
+  EXPECT_EQ((*drafts->specSnapshot())["labelWidth"], 50.0);
+  EXPECT_TRUE(drafts->currentDraft()->hasEnteredContentEditor);
+  // Back from the editor: the size it changed shows here and the button reads "Continue Editing".
+  EXPECT_EQ(controller().labelWidth(), 60);
+  EXPECT_EQ(controller().labelColumns(), 2);
+  EXPECT_FALSE(controller().hasUnsavedChanges());
+  EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("Continue Editing"));
+  EXPECT_FALSE(finished);
+  // 50 x 30 went to the front of the recent sizes.
+  ASSERT_FALSE(controller().recentLabelSizes().empty());
+  EXPECT_EQ(controller().recentLabelSizes().front().width, 50);
+}
+
+TEST_F(LabelSetupPageTest, ASecondTapWhileTheEditorIsOpenIsIgnored) {
+  newDraft();
+  open();
+  holdEditor = true;
+  tap(page->mainButton());
+  tap(page->mainButton());
+  EXPECT_EQ(routeArguments.size(), 1u);
+  editorClosed.complete();
+  flush();
+  tap(page->mainButton());
+  EXPECT_EQ(routeArguments.size(), 2u);
+}
+
+TEST_F(LabelSetupPageTest, AFailedWriteShowsTheToastAndKeepsThePageAsItWas) {
+  newDraft();
+  open();
+  controller().setLabelWidth(70);
+  writesSucceed = false;
+  tap(page->mainButton());
+  EXPECT_TRUE(routeArguments.empty());
+  EXPECT_TRUE(controller().hasUnsavedChanges());
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("File saved failed"));
+  EXPECT_FALSE(finished);
+}
+
+TEST_F(LabelSetupPageTest, LeavingWithoutChangesDeletesOnlyAnEmptyDraft) {
+  newDraft();
+  open();
+  tap(page->backButton());
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(drafts->currentDraft(), nullptr);
+
+  finished = false;
+  newDraft();
+  drafts->saveSpecSnapshot(Json::parse(R"({"labelWidth":80,"labelHeight":40})"));
+  open();
+  EXPECT_EQ(controller().labelWidth(), 80);
+  tap(page->backButton());
+  EXPECT_TRUE(finished);
+  EXPECT_NE(drafts->currentDraft(), nullptr);
+}
+
+TEST_F(LabelSetupPageTest, LeavingWithChangesAsks) {
+  struct Case {
+    const char *button;
+    bool closes;
+    double storedWidth;  // 0: no draft left
+  } cases[] = {{"confirm", true, 90}, {"middle", true, 80}, {"cancel", false, 80}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    finished = false;
+    newDraft();
+    drafts->saveSpecSnapshot(Json::parse(R"({"labelWidth":80,"labelHeight":40})"));
+    open();
+    controller().setLabelWidth(90);
+    tap(page->backButton());
+    answerExitDialog(c.button);
+    EXPECT_EQ(finished, c.closes);
+    ASSERT_NE(drafts->specSnapshot(), nullptr);
+    EXPECT_EQ((*drafts->specSnapshot())["labelWidth"], c.storedWidth);
+  }
+  // "No" on a draft without a stored spec deletes it.
+  finished = false;
+  drafts->deleteDraft(QStringLiteral("draft_1"));
+  newDraft();
+  open();
+  controller().setLabelWidth(90);
+  tap(page->backButton());
+  answerExitDialog("middle");
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(drafts->currentDraft(), nullptr);
+}
+
+TEST_F(LabelSetupPageTest, SpecModeHandsTheSpecBack) {
+  newDraft();
+  drafts->saveSpecSnapshot(Json::parse(R"({"labelWidth":80,"labelHeight":40})"));
+  open(/*specMode=*/true);
+  tap(page->backButton());  // unchanged: the current spec
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ((*result)["labelWidth"], 80.0);
+
+  const std::pair<const char *, bool> answers[] = {{"confirm", true}, {"middle", false}};
+  double width = 95;
+  for (const auto &[button, returned] : answers) {
+    result.reset();
+    finished = false;
+    open(true);
+    controller().setLabelWidth(++width);  // differs from the stored spec
+    tap(page->backButton());
+    answerExitDialog(button);
+    EXPECT_TRUE(finished) << button;
+    EXPECT_EQ(result != nullptr, returned) << button;
+  }
+
+  result.reset();
+  open(true);
+  controller().setLabelWidth(66);
+  tap(page->mainButton());
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ((*result)["labelWidth"], 66.0);
+  EXPECT_TRUE(routeArguments.empty());  // spec mode never opens the editor
+}
+
+TEST_F(LabelSetupPageTest, RowsFollowTheValues) {
+  newDraft();
+  open();
+  // The width field's minimum is 2.
+  QLineEdit *width = field("labelWidthRow")->inlineField();
+  ASSERT_NE(width, nullptr);
+  width->setText(QStringLiteral("1"));
+  emit width->returnPressed();
+  flush();
+  EXPECT_EQ(controller().labelWidth(), 2);
+
+  EXPECT_TRUE(rowShown("cornerRadiusRow"));
+  EXPECT_EQ(*field("cornerRadiusRow")->params().max, 49.999);
+  for (int shape : {1, 2}) {
+    tap(page->findChild<QPushButton *>(QStringLiteral("labelShape%1").arg(shape)));
+    EXPECT_FALSE(rowShown("cornerRadiusRow")) << shape;
+  }
+  tap(page->findChild<QPushButton *>(QStringLiteral("labelShape0")));
+  EXPECT_TRUE(rowShown("cornerRadiusRow"));
+
+  EXPECT_FALSE(rowShown("columnGapRow"));
+  EXPECT_FALSE(rowShown("fullPaperWidthRow"));
+  controller().setLabelWidth(40);
+  controller().setColumns(2);
+  flush();
+  EXPECT_TRUE(rowShown("columnGapRow"));
+  EXPECT_TRUE(rowShown("fullPaperWidthRow"));
+  EXPECT_TRUE(field("labelColumnsRow")->params().isInteger);
+  EXPECT_EQ(field("labelColumnsRow")->params().max, 12);
+  controller().setColumns(1);
+  flush();
+  EXPECT_FALSE(rowShown("columnGapRow"));
+
+  controller().setLabelName(QStringLiteral("Shelf"));
+  flush();
+  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Shelf"));
+}
+
+TEST_F(LabelSetupPageTest, InchesChangeTheTextsOnly) {
+  store.setString(MobileLabelEditorController::kRecentSizesKey,
+                  QStringLiteral(R"([{"width":50,"height":30},{"width":104,"height":75}])"));
+  newDraft();
+  open();
+  flush();
+  controller().setLabelWidth(50.005);
+  controller().setLabelHeight(30);
+  flush();
+  auto *first = page->findChild<QPushButton *>(QStringLiteral("recentSize0"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), QStringLiteral("50 × 30 mm"));
+  EXPECT_TRUE(first->isChecked());
+  controller().setLabelWidth(50.02);
+  flush();
+  EXPECT_FALSE(page->findChild<QPushButton *>(QStringLiteral("recentSize0"))->isChecked());
+
+  tap(page->findChild<QPushButton *>(QStringLiteral("unitInch")));
+  EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
+  EXPECT_EQ(rowLabel("labelWidthRow"), QStringLiteral("Label Width (in):"));
+  EXPECT_EQ(rowLabel("labelGapRow"), QStringLiteral("Label Gap (in):"));
+  EXPECT_EQ(rowLabel("labelColumnsRow"), QStringLiteral("Label Columns"));
+  EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("recentSize1"))->text(), QStringLiteral("4.094 × 2.953 in"));
+  EXPECT_EQ(page->preview()->currentLayout().heightText, QStringLiteral("1.181 in"));
+  EXPECT_EQ(controller().labelWidth(), 50.02);
+}
+
+TEST_F(LabelSetupPageTest, Screens) {
+  newDraft();
+  open();
+  saveScreen(QStringLiteral("label_setup_new_draft"));
+  for (double width : {40.0, 60.0, 50.0}) {
+    controller().setLabelWidth(width);
+    QCoro::waitFor(controller().rememberCurrentLabelSize());
+  }
+  flush();
+  saveScreen(QStringLiteral("label_setup_recent_sizes"));
+  controller().setColumns(2);
+  flush();
+  saveScreen(QStringLiteral("label_setup_two_columns"));
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  flush();
+  saveScreen(QStringLiteral("label_setup_inch"));
+  tap(page->backButton());
+  advance(400);
+  saveScreen(QStringLiteral("label_setup_exit_dialog"));
+}
