@@ -52,6 +52,9 @@ class AdaptiveNumberRowWidget : public QWidget {
     _layout->addWidget(label, 1);
     _layout->addWidget(field, 0, Qt::AlignRight);
     label->setWordWrap(false);
+    // The row may be narrower than its label: arrange() stacks it then.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(0);
   }
   bool isStacked() const { return _layout->direction() == QBoxLayout::TopToBottom; }
 
@@ -79,6 +82,8 @@ class AdaptiveNumberRowWidget : public QWidget {
     _layout->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _layout->setSpacing(qRound(stack ? units.h(8) : units.w(12)));
     _label->setWordWrap(stack);
+    _label->setMaximumHeight(stack ? QFontMetrics(font).lineSpacing() * 2 : QWIDGETSIZE_MAX);
+    _layout->setAlignment(_field, Qt::AlignRight);
   }
 
   QLabel *_label;

@@ -21,7 +21,11 @@
 #include <QCoro/QCoroSignal>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,6 +85,25 @@ MobileLabelEditorPage::ContentEditorPusher &contentEditorPusher() {
   return pusher;
 }
 
+// A folder outline: the document-open action.
+QIcon folderIcon() {
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPainterPath path;
+  path.moveTo(6, 12);
+  path.lineTo(19, 12);
+  path.lineTo(23, 17);
+  path.lineTo(42, 17);
+  path.lineTo(42, 38);
+  path.lineTo(6, 38);
+  path.closeSubpath();
+  painter.drawPath(path);
+  return QIcon(pixmap);
+}
+
 bool hasContent(const InMemoryLabelDraftStore::Snapshot &snapshot) {
   return snapshot && snapshot->is_object() && !snapshot->empty();
 }
@@ -129,7 +152,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _title->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 600;"));
   _open = new QToolButton(bar);
   _open->setObjectName(QStringLiteral("labelSetupOpenZnte"));
-  _open->setText(QStringLiteral("📂"));
+  _open->setIcon(folderIcon());
+  _open->setIconSize(QSize(24, 24));
   _open->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; border: none; }"));
   connect(_open, &QToolButton::clicked, this, [] {
     // Opening a document needs the content editor's document load, which is not there yet.
@@ -187,7 +211,7 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   bottom->setStyleSheet(QStringLiteral("#labelSetupBottomBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
                                        " stop:0 rgba(30,30,30,0), stop:1 rgba(30,30,30,255)); }"));
   bottom->setAttribute(Qt::WA_StyledBackground);
-  column->addWidget(bottom);
+  _bottomBar = bottom;  // over the end of the body, placed in resizeEvent
   // The bar is hidden while the keyboard is up.
   connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, bottom,
           [bottom] { bottom->setVisible(MobileKeyboardInset::instance().bottom() <= 0); });
@@ -379,6 +403,15 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
   }
   if (self) {
     _exitRunning = false;
+  }
+}
+
+void MobileLabelEditorPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (_bottomBar) {
+    const int barHeight = _bottomBar->sizeHint().height();
+    _bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);
+    _bottomBar->raise();
   }
 }
 

@@ -67,6 +67,7 @@ class MobileLabelEditorPage : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
 
  private:
@@ -87,6 +88,7 @@ class MobileLabelEditorPage : public QWidget {
   QToolButton *_open = nullptr;
   QToolButton *_main = nullptr;
   QLabel *_caption = nullptr;
+  QWidget *_bottomBar = nullptr;
   QScrollArea *_scroll = nullptr;
   LabelSetupSettingsPanel *_settings = nullptr;
   LabelSpecPreview *_preview = nullptr;
