@@ -318,7 +318,7 @@ TEST_F(LabelSetupPageTest, InchesChangeTheTextsOnly) {
   EXPECT_EQ(EditorUnitPreference::instance().unit(), EditorUnit::inch);
   EXPECT_EQ(rowLabel("labelWidthRow"), QStringLiteral("Label Width (in):"));
   EXPECT_EQ(rowLabel("labelGapRow"), QStringLiteral("Label Gap (in):"));
-  EXPECT_EQ(rowLabel("labelColumnsRow"), QStringLiteral("Label Columns"));
+  EXPECT_EQ(rowLabel("labelColumnsRow"), QStringLiteral("Label Columns:"));
   EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("recentSize1"))->text(), QStringLiteral("4.094 × 2.953 in"));
   EXPECT_EQ(page->preview()->currentLayout().heightText, QStringLiteral("1.181 in"));
   EXPECT_EQ(controller().labelWidth(), 50.02);
