@@ -22,7 +22,8 @@ namespace {
 constexpr double kSameChipToleranceMm = 0.01;
 
 QString setupUnitSuffix() {
-  return EditorUnitPreference::instance().unit() == EditorUnit::inch ? QStringLiteral("in") : QStringLiteral("mm");
+  return EditorUnitPreference::instance().unit() == EditorUnit::inch ? QStringLiteral("in")
+                                                                     : QStringLiteral("mm");
 }
 
 QString setupFieldWithUnit(const char *fieldKey) {
@@ -40,7 +41,8 @@ QString setupCompact(double mm) {
 }
 
 const QString kOptionStyle = QStringLiteral(
-    "QPushButton { color: #DDDDDD; background: #2C2C2C; border: 1px solid #444; border-radius: 6px; padding: 4px 10px; }"
+    "QPushButton { color: #DDDDDD; background: #2C2C2C; border: 1px solid #444; border-radius: 6px; padding: "
+    "4px 10px; }"
     "QPushButton:checked { color: white; background: #1F6FEB; border-color: #1F6FEB; }");
 
 // A label and a number field, side by side when both fit, else the label above.
@@ -181,7 +183,8 @@ LabelSetupSettingsPanel::LabelSetupSettingsPanel(MobileLabelEditorController *co
   _mmButton->setObjectName(QStringLiteral("unitMm"));
   _inchButton = setupOption(this);
   _inchButton->setObjectName(QStringLiteral("unitInch"));
-  connect(_mmButton, &QPushButton::clicked, this, [] { EditorUnitPreference::instance().setUnit(EditorUnit::mm); });
+  connect(_mmButton, &QPushButton::clicked, this,
+          [] { EditorUnitPreference::instance().setUnit(EditorUnit::mm); });
   connect(_inchButton, &QPushButton::clicked, this,
           [] { EditorUnitPreference::instance().setUnit(EditorUnit::inch); });
   unitRow->addWidget(_unitLabel, 1);
@@ -433,7 +436,8 @@ LabelSetupSettingsPanel::LabelSetupSettingsPanel(MobileLabelEditorController *co
 
 LabelSetupSettingsPanel::~LabelSetupSettingsPanel() = default;
 
-LabelSetupSettingsPanel::NumberRow &LabelSetupSettingsPanel::addNumberRow(QVBoxLayout *column, const QString &name) {
+LabelSetupSettingsPanel::NumberRow &LabelSetupSettingsPanel::addNumberRow(QVBoxLayout *column,
+                                                                          const QString &name) {
   auto row = std::make_unique<NumberRow>();
   row->label = setupLabel(nullptr);
   NumberInputParams initial;
@@ -526,8 +530,8 @@ void LabelSetupSettingsPanel::rebuildRecentSizes() {
   for (const MobileLabelSizePreset &size : c.recentLabelSizes()) {
     auto *chip = setupOption(_recentChips);
     chip->setObjectName(QStringLiteral("recentSize%1").arg(index));
-    chip->setText(setupCompact(size.width) + QStringLiteral(" × ") + setupCompact(size.height) + QLatin1Char(' ') +
-                  setupUnitSuffix());
+    chip->setText(setupCompact(size.width) + QStringLiteral(" × ") + setupCompact(size.height) +
+                  QLatin1Char(' ') + setupUnitSuffix());
     chip->setChecked(std::abs(c.labelWidth() - size.width) < kSameChipToleranceMm &&
                      std::abs(c.labelHeight() - size.height) < kSameChipToleranceMm);
     connect(chip, &QPushButton::clicked, this, [this, size] {

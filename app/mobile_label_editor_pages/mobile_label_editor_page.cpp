@@ -18,15 +18,16 @@
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/design_units.h"
 
-#include <QCoro/QCoroSignal>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QCoro/QCoroSignal>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -104,6 +105,11 @@ QIcon folderIcon() {
   return QIcon(pixmap);
 }
 
+bool &keyboardDoneBarPlatform() {
+  static bool shown = false;  // not iOS
+  return shown;
+}
+
 bool hasContent(const InMemoryLabelDraftStore::Snapshot &snapshot) {
   return snapshot && snapshot->is_object() && !snapshot->empty();
 }
@@ -112,6 +118,10 @@ bool hasContent(const InMemoryLabelDraftStore::Snapshot &snapshot) {
 
 void MobileLabelEditorPage::setContentEditorPusher(ContentEditorPusher pusher) {
   contentEditorPusher() = pusher ? std::move(pusher) : ContentEditorPusher(&pushContentEditorInShell);
+}
+
+void MobileLabelEditorPage::setKeyboardDoneBarPlatform(bool shown) {
+  keyboardDoneBarPlatform() = shown;
 }
 
 MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *parent)
@@ -171,10 +181,13 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  _scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *content = new QWidget;
   auto *contentColumn = new QVBoxLayout(content);
   const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  _bottomReserve = bottomReserve;
+  _content = content;
   contentColumn->setContentsMargins(0, qRound(units.h(30)), 0, qRound(bottomReserve));
   contentColumn->setSpacing(qRound(units.h(30)));
   _preview = new LabelSpecPreview(_controller, content);
@@ -183,6 +196,7 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _settings->onNumberFocusChanged = [this](bool focused) {
     if (!_closed && focused != _isNumberInputFocused) {
       _isNumberInputFocused = focused;
+      layoutForKeyboard();
     }
   };
   _settings->onKeepVisible = [this](QWidget *row) { keepFieldVisible(row); };
@@ -200,27 +214,47 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _main = new QToolButton(bottom);
   _main->setObjectName(QStringLiteral("labelSetupMainButton"));
   _main->setFixedSize(qRound(units.w(100)), qRound(units.w(100)));
-  _main->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 40px; background: #2C2C2C;"
-                                      " border: 1px solid #5A5A5A; border-radius: 16px; }"));
+  _main->setStyleSheet(
+      QStringLiteral("QToolButton { color: white; font-size: 40px; background: #2C2C2C;"
+                     " border: 1px solid #5A5A5A; border-radius: 16px; }"));
   connect(_main, &QToolButton::clicked, this, [this] { runMainButton(); });
   _caption = new QLabel(bottom);
   _caption->setObjectName(QStringLiteral("labelSetupMainCaption"));
   _caption->setAlignment(Qt::AlignCenter);
   bottomColumn->addWidget(_main, 0, Qt::AlignHCenter);
   bottomColumn->addWidget(_caption);
-  bottom->setStyleSheet(QStringLiteral("#labelSetupBottomBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
-                                       " stop:0 rgba(30,30,30,0), stop:1 rgba(30,30,30,255)); }"));
+  bottom->setStyleSheet(
+      QStringLiteral("#labelSetupBottomBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:0.4,"
+                     " stop:0 rgba(30,30,30,0), stop:1 rgba(30,30,30,255)); }"));
   bottom->setAttribute(Qt::WA_StyledBackground);
   _bottomBar = bottom;  // over the end of the body, placed in resizeEvent
-  // The bar is hidden while the keyboard is up.
-  connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, bottom,
-          [bottom] { bottom->setVisible(MobileKeyboardInset::instance().bottom() <= 0); });
-  bottom->setVisible(MobileKeyboardInset::instance().bottom() <= 0);
+  // The "Done" bar over the keyboard.
+  _doneBar = new QWidget(this);
+  _doneBar->setObjectName(QStringLiteral("label_spec_keyboard_done_bar"));
+  _doneBar->setAttribute(Qt::WA_StyledBackground);
+  _doneBar->setStyleSheet(
+      QStringLiteral("#label_spec_keyboard_done_bar { background: #2A2A2A;"
+                     " border-top: 1px solid #444; border-bottom: 1px solid #444; }"));
+  auto *doneRow = new QHBoxLayout(_doneBar);
+  doneRow->setContentsMargins(12, 0, 12, 0);
+  doneRow->addStretch(1);
+  auto *done = new QPushButton(_doneBar);
+  done->setObjectName(QStringLiteral("label_spec_keyboard_done"));
+  done->setFlat(true);
+  done->setStyleSheet(QStringLiteral("color: #4C9AFF; border: none; font-size: 16px;"));
+  done->setText(i18n::tr(QStringLiteral("mobileLabelEditorDone")));
+  connect(done, &QPushButton::clicked, this, [this] { dismissKeyboard(); });
+  doneRow->addWidget(done);
+  _doneBar->hide();
+  connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, this,
+          &MobileLabelEditorPage::layoutForKeyboard);
 
-  connect(_controller, &MobileLabelEditorController::labelNameChanged, this, &MobileLabelEditorPage::refreshChrome);
+  connect(_controller, &MobileLabelEditorController::labelNameChanged, this,
+          &MobileLabelEditorPage::refreshChrome);
   connect(&InMemoryLabelDraftStore::instance(), &InMemoryLabelDraftStore::draftsChanged, this,
           &MobileLabelEditorPage::refreshChrome);
   refreshChrome();
+  layoutForKeyboard();
 }
 
 MobileLabelEditorPage::~MobileLabelEditorPage() {
@@ -370,8 +404,9 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
     auto &drafts = InMemoryLabelDraftStore::instance();
     if (!_controller->hasUnsavedChanges()) {
       drafts.deleteCurrentIfEmpty();
-      closeWith(_returnSpecToCaller ? std::make_shared<const nlohmann::ordered_json>(_controller->createSpecSnapshot())
-                                    : nullptr);
+      closeWith(_returnSpecToCaller
+                    ? std::make_shared<const nlohmann::ordered_json>(_controller->createSpecSnapshot())
+                    : nullptr);
       co_return;
     }
     ShowMobileDialogTips request;
@@ -389,7 +424,8 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
       nlohmann::ordered_json spec = _controller->createSpecSnapshot();
       drafts.saveSpecSnapshot(spec);
       _controller->setHasUnsavedChanges(false);
-      closeWith(_returnSpecToCaller ? std::make_shared<const nlohmann::ordered_json>(std::move(spec)) : nullptr);
+      closeWith(_returnSpecToCaller ? std::make_shared<const nlohmann::ordered_json>(std::move(spec))
+                                    : nullptr);
       co_return;
     }
     if (choice == MobileDialogResult::middle) {
@@ -408,11 +444,29 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
 
 void MobileLabelEditorPage::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  if (_bottomBar) {
-    const int barHeight = _bottomBar->sizeHint().height();
-    _bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);
-    _bottomBar->raise();
+  layoutForKeyboard();
+}
+
+void MobileLabelEditorPage::layoutForKeyboard() {
+  if (!_bottomBar || !_doneBar) {
+    return;
   }
+  const double keyboard = MobileKeyboardInset::instance().bottom();
+  const bool keyboardUp = keyboard > 0;
+  const bool doneShown = keyboardUp && _isNumberInputFocused && keyboardDoneBarPlatform();
+  // The body keeps its size; the bars sit over it.
+  const int barHeight = _bottomBar->sizeHint().height();
+  _bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);
+  _bottomBar->setVisible(!keyboardUp);
+  _bottomBar->raise();
+  constexpr int kDoneBarHeight = 44;
+  _doneBar->setGeometry(0, height() - qRound(keyboard) - kDoneBarHeight, width(), kDoneBarHeight);
+  _doneBar->setVisible(doneShown);
+  _doneBar->raise();
+  const double endSpace = _bottomReserve + (keyboardUp ? keyboard : 0) + (doneShown ? kDoneBarHeight : 0);
+  QMargins margins = _content->layout()->contentsMargins();
+  margins.setBottom(qRound(endSpace));
+  _content->layout()->setContentsMargins(margins);
 }
 
 void MobileLabelEditorPage::keyPressEvent(QKeyEvent *event) {

@@ -31,12 +31,15 @@ class MobileLabelEditorPage : public QWidget {
   using Result = std::shared_ptr<const nlohmann::ordered_json>;
   // Pushes the content editor for the route arguments and ends when its route has ended;
   // the phone shell's editor route unless a test sets another.
-  using ContentEditorPusher = std::function<QCoro::Task<>(QWidget *page, nlohmann::ordered_json routeArguments)>;
+  using ContentEditorPusher =
+      std::function<QCoro::Task<>(QWidget *page, nlohmann::ordered_json routeArguments)>;
 
   explicit MobileLabelEditorPage(bool returnSpecToCaller, QWidget *parent = nullptr);
   ~MobileLabelEditorPage() override;
 
   static void setContentEditorPusher(ContentEditorPusher pusher);
+  // Whether the platform puts a "Done" bar over the keyboard (iOS); tests force it.
+  static void setKeyboardDoneBarPlatform(bool shown);
 
   bool returnSpecToCaller() const { return _returnSpecToCaller; }
   MobileLabelEditorController *controller() const { return _controller; }
@@ -57,6 +60,9 @@ class MobileLabelEditorPage : public QWidget {
   QToolButton *backButton() const { return _back; }
   QToolButton *mainButton() const { return _main; }
   QLabel *mainCaption() const { return _caption; }
+  QWidget *bottomBar() const { return _bottomBar; }
+  QWidget *doneBar() const { return _doneBar; }
+  bool isNumberInputFocused() const { return _isNumberInputFocused; }
   LabelSetupSettingsPanel *settings() const { return _settings; }
   LabelSpecPreview *preview() const { return _preview; }
 
@@ -75,6 +81,8 @@ class MobileLabelEditorPage : public QWidget {
   void closeWith(Result result);
   void dismissKeyboard();
   void keepFieldVisible(QWidget *row);
+  // The bottom bar, the "Done" bar and the end space follow the keyboard.
+  void layoutForKeyboard();
 
   bool _returnSpecToCaller = false;
   // Owned by the service locator; a page opened later replaces it.
@@ -89,6 +97,9 @@ class MobileLabelEditorPage : public QWidget {
   QToolButton *_main = nullptr;
   QLabel *_caption = nullptr;
   QWidget *_bottomBar = nullptr;
+  QWidget *_doneBar = nullptr;
+  QWidget *_content = nullptr;
+  double _bottomReserve = 0;
   QScrollArea *_scroll = nullptr;
   LabelSetupSettingsPanel *_settings = nullptr;
   LabelSpecPreview *_preview = nullptr;

@@ -10,15 +10,16 @@
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/label_spec_preview.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "mobile_pages/toast_manager.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,8 @@ class LabelSetupPageTest : public PhoneWindowFixture {
   }
   ~LabelSetupPageTest() override {
     MobileLabelEditorPage::setContentEditorPusher({});
+    MobileLabelEditorPage::setKeyboardDoneBarPlatform(false);
+    MobileKeyboardInset::instance().setBottom(0);
     window->setCentralWidget(new QWidget);  // the page goes before the store
     flush();
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
@@ -87,7 +90,9 @@ class LabelSetupPageTest : public PhoneWindowFixture {
     auto *found = page->findChild<QWidget *>(QString::fromLatin1(row));
     return found ? found->findChild<NumberInputWidget *>() : nullptr;
   }
-  bool rowShown(const char *row) { return page->findChild<QWidget *>(QString::fromLatin1(row))->isVisibleTo(page); }
+  bool rowShown(const char *row) {
+    return page->findChild<QWidget *>(QString::fromLatin1(row))->isVisibleTo(page);
+  }
   QString rowLabel(const char *row) {
     return page->findChild<QWidget *>(QString::fromLatin1(row))->findChild<QLabel *>()->text();
   }
@@ -100,9 +105,9 @@ class LabelSetupPageTest : public PhoneWindowFixture {
     advance(400);
     auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
     ASSERT_NE(dialog, nullptr);
-    QPushButton *pressed = QByteArray(button) == "confirm" ? dialog->confirmButton()
+    QPushButton *pressed = QByteArray(button) == "confirm"  ? dialog->confirmButton()
                            : QByteArray(button) == "middle" ? dialog->middleButton()
-                                                             : dialog->cancelButton();
+                                                            : dialog->cancelButton();
     ASSERT_NE(pressed, nullptr);
     pressed->click();
     advance(400);
@@ -319,7 +324,8 @@ TEST_F(LabelSetupPageTest, InchesChangeTheTextsOnly) {
   EXPECT_EQ(rowLabel("labelWidthRow"), QStringLiteral("Label Width (in):"));
   EXPECT_EQ(rowLabel("labelGapRow"), QStringLiteral("Label Gap (in):"));
   EXPECT_EQ(rowLabel("labelColumnsRow"), QStringLiteral("Label Columns:"));
-  EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("recentSize1"))->text(), QStringLiteral("4.094 × 2.953 in"));
+  EXPECT_EQ(page->findChild<QPushButton *>(QStringLiteral("recentSize1"))->text(),
+            QStringLiteral("4.094 × 2.953 in"));
   EXPECT_EQ(page->preview()->currentLayout().heightText, QStringLiteral("1.181 in"));
   EXPECT_EQ(controller().labelWidth(), 50.02);
 }
@@ -343,4 +349,48 @@ TEST_F(LabelSetupPageTest, Screens) {
   tap(page->backButton());
   advance(400);
   saveScreen(QStringLiteral("label_setup_exit_dialog"));
+}
+
+TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
+  newDraft();
+  open();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  MobileLabelEditorPage::setKeyboardDoneBarPlatform(true);
+  QLineEdit *width = field("labelWidthRow")->inlineField();
+  width->setFocus();
+  flush();
+  EXPECT_TRUE(page->isNumberInputFocused());
+  EXPECT_FALSE(page->doneBar()->isVisible());  // no keyboard yet
+  MobileKeyboardInset::instance().setBottom(300);
+  flush();
+  EXPECT_FALSE(page->bottomBar()->isVisible());
+  EXPECT_TRUE(page->doneBar()->isVisible());
+  EXPECT_EQ(page->doneBar()->geometry().bottom() + 1, page->height() - 300);
+  width->setText(QStringLiteral("55"));
+  saveScreen(QStringLiteral("label_setup_done_bar"));
+  tap(page->findChild<QPushButton *>(QStringLiteral("label_spec_keyboard_done")));
+  EXPECT_EQ(controller().labelWidth(), 55);
+  EXPECT_FALSE(page->isNumberInputFocused());
+  EXPECT_FALSE(page->doneBar()->isVisible());
+
+  MobileLabelEditorPage::setKeyboardDoneBarPlatform(false);
+  width->setFocus();
+  flush();
+  EXPECT_FALSE(page->doneBar()->isVisible());  // not iOS: never a "Done" bar
+  MobileKeyboardInset::instance().setBottom(0);
+  flush();
+  EXPECT_TRUE(page->bottomBar()->isVisible());
+}
+
+TEST_F(LabelSetupPageTest, ADamagedSnapshotFromTheEditorKeepsWhatCouldBeRead) {
+  newDraft();
+  open();
+  editorContent = Json::parse(R"({"labelWidth":61,"numCols":"two","rowsGaps":9})");
+  tap(page->mainButton());
+  EXPECT_EQ(controller().labelWidth(), 61);
+  EXPECT_EQ(controller().labelColumns(), 1);
+  EXPECT_EQ(controller().rowsGaps(), 2);
+  EXPECT_FALSE(controller().hasUnsavedChanges());
+  EXPECT_FALSE(finished);
 }
