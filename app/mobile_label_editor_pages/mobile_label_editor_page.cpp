@@ -16,6 +16,7 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -310,13 +312,21 @@ void MobileLabelEditorPage::dismissKeyboard() {
 
 void MobileLabelEditorPage::keepFieldVisible(QWidget *row) {
   QPointer<QWidget> target(row);
-  core::clock().callAfter(0, this, [this, target] {
+  core::clock().callAfter(0, this, [this, target] {  // after the next frame's layout
     if (_closed || !target) {
       return;
     }
     const int rowTop = target->mapTo(_scroll->widget(), QPoint(0, 0)).y();
-    const int wanted = rowTop - qRound(_scroll->viewport()->height() * 0.45);
-    _scroll->verticalScrollBar()->setValue(wanted);
+    QScrollBar *bar = _scroll->verticalScrollBar();
+    const int wanted =
+        std::clamp(rowTop - qRound(_scroll->viewport()->height() * 0.45), bar->minimum(), bar->maximum());
+    if (!_scrollAnimation) {
+      _scrollAnimation = new ui_widgets::ClockAnimation(bar->value(), this);
+      connect(_scrollAnimation, &ui_widgets::ClockAnimation::valueChanged, this,
+              [this](qreal value) { _scroll->verticalScrollBar()->setValue(qRound(value)); });
+    }
+    _scrollAnimation->setValue(bar->value());
+    _scrollAnimation->animateTo(wanted, 120, QEasingCurve::OutCubic);
   });
 }
 

@@ -23,6 +23,9 @@ class PhoneShell;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+namespace ui_widgets {
+class ClockAnimation;
+}
 
 class MobileLabelEditorPage : public QWidget {
   Q_OBJECT
@@ -99,8 +102,14 @@ class MobileLabelEditorPage : public QWidget {
   QWidget *_bottomBar = nullptr;
   QWidget *_doneBar = nullptr;
   QWidget *_content = nullptr;
+  ui_widgets::ClockAnimation *_scrollAnimation = nullptr;
   double _bottomReserve = 0;
   QScrollArea *_scroll = nullptr;
+
+ public:
+  QScrollArea *scrollArea() const { return _scroll; }
+
+ private:
   LabelSetupSettingsPanel *_settings = nullptr;
   LabelSpecPreview *_preview = nullptr;
 };

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -393,4 +395,25 @@ TEST_F(LabelSetupPageTest, ADamagedSnapshotFromTheEditorKeepsWhatCouldBeRead) {
   EXPECT_EQ(controller().rowsGaps(), 2);
   EXPECT_FALSE(controller().hasUnsavedChanges());
   EXPECT_FALSE(finished);
+}
+
+TEST_F(LabelSetupPageTest, AnEditedSizeRowIsScrolledToNearTheMiddle) {
+  newDraft();
+  open();
+  controller().setColumns(1);
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QWidget *row = page->findChild<QWidget *>(QStringLiteral("labelHeightRow"));
+  field("labelHeightRow")->inlineField()->setFocus();
+  flush();
+  advance(0);  // the next frame
+  advance(60);
+  QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+  const int target = std::min(bar->maximum(), row->mapTo(page->scrollArea()->widget(), QPoint(0, 0)).y() -
+                                                  qRound(page->scrollArea()->viewport()->height() * 0.45));
+  ASSERT_GT(target, 0);
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_LT(bar->value(), target);  // still moving
+  advance(100);
+  EXPECT_EQ(bar->value(), target);
 }
