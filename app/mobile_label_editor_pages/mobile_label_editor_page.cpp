@@ -140,8 +140,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   }
   _controller = &locator.put(std::make_unique<MobileLabelEditorController>());
   _controller->onInit();
-  // A look-up only: no document intent service is registered in this system.
-  (void)locator.tryFind<QObject>(QStringLiteral("ZnteIntentService"));
+  // No service hands documents opened from outside to this page in this system, so
+  // there is nothing to look up here.
 
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(parent ? parent : this);
   auto *column = new QVBoxLayout(this);
@@ -205,7 +205,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   contentColumn->addWidget(_settings);
   contentColumn->addStretch(1);
   _scroll->setWidget(content);
-  column->addWidget(new MobileSettingsScrollAffordance(_scroll, bottomReserve, this), 1);
+  _affordance = new MobileSettingsScrollAffordance(_scroll, bottomReserve, this);
+  column->addWidget(_affordance, 1);
 
   // The main button, over the end of the scrolling body.
   auto *bottom = new QWidget(this);
@@ -461,6 +462,14 @@ void MobileLabelEditorPage::layoutForKeyboard() {
   if (!_bottomBar || !_doneBar) {
     return;
   }
+  // Sizes in design units of the screen the page is shown on.
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  _bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  _affordance->setHintBottom(_bottomReserve);
+  _main->setFixedSize(qRound(units.w(100)), qRound(units.w(100)));
+  _bottomBar->layout()->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  _bottomBar->layout()->setSpacing(qRound(units.h(14)));
+  _content->layout()->setSpacing(qRound(units.h(30)));
   const double keyboard = MobileKeyboardInset::instance().bottom();
   const bool keyboardUp = keyboard > 0;
   const bool doneShown = keyboardUp && _isNumberInputFocused && keyboardDoneBarPlatform();
@@ -474,9 +483,7 @@ void MobileLabelEditorPage::layoutForKeyboard() {
   _doneBar->setVisible(doneShown);
   _doneBar->raise();
   const double endSpace = _bottomReserve + (keyboardUp ? keyboard : 0) + (doneShown ? kDoneBarHeight : 0);
-  QMargins margins = _content->layout()->contentsMargins();
-  margins.setBottom(qRound(endSpace));
-  _content->layout()->setContentsMargins(margins);
+  _content->layout()->setContentsMargins(0, qRound(units.h(30)), 0, qRound(endSpace));
 }
 
 void MobileLabelEditorPage::keyPressEvent(QKeyEvent *event) {

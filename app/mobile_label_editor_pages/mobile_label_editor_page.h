@@ -19,6 +19,7 @@
 
 class LabelSetupSettingsPanel;
 class LabelSpecPreview;
+class MobileSettingsScrollAffordance;
 class PhoneShell;
 class QLabel;
 class QScrollArea;
@@ -102,6 +103,7 @@ class MobileLabelEditorPage : public QWidget {
   QWidget *_bottomBar = nullptr;
   QWidget *_doneBar = nullptr;
   QWidget *_content = nullptr;
+  MobileSettingsScrollAffordance *_affordance = nullptr;
   ui_widgets::ClockAnimation *_scrollAnimation = nullptr;
   double _bottomReserve = 0;
   QScrollArea *_scroll = nullptr;

@@ -4,6 +4,7 @@
 #include "core/completion.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
+#include "i18n/app_localization.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
@@ -416,4 +417,24 @@ TEST_F(LabelSetupPageTest, AnEditedSizeRowIsScrolledToNearTheMiddle) {
   EXPECT_LT(bar->value(), target);  // still moving
   advance(100);
   EXPECT_EQ(bar->value(), target);
+}
+
+TEST_F(LabelSetupPageTest, ALongLabelStacksItsField) {
+  auto &localization = core::ServiceLocator::instance().put<Localization>(
+      std::make_unique<i18n::AppLocalization>(QLocale(QLocale::Czech)));
+  QCoro::waitFor(static_cast<i18n::AppLocalization &>(localization).setLanguage(2));
+  newDraft();
+  open();
+  controller().setLabelWidth(40);
+  controller().setColumns(2);
+  flush();
+  QWidget *row = page->findChild<QWidget *>(QStringLiteral("fullPaperWidthRow"));
+  QWidget *numberField = row->findChild<NumberInputWidget *>();
+  QLabel *label = row->findChild<QLabel *>();
+  EXPECT_GE(numberField->geometry().top(), label->geometry().bottom());  // the field under its label
+  EXPECT_EQ(numberField->geometry().right(), row->width() - 1);          // at the right end
+  page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+  flush();
+  saveScreen(QStringLiteral("label_setup_stacked_row_cs"));
+  core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
 }
