@@ -7,6 +7,7 @@
 #include "i18n/app_localization.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
@@ -107,6 +108,33 @@ QIcon folderIcon() {
   return QIcon(pixmap);
 }
 
+// Until the content editor loads documents itself, no document can be picked.
+QCoro::Task<bool> noDocumentLoader(MobileLabelContentEditorController &) {
+  co_return false;
+}
+
+MobileLabelEditorPage::DocumentLoader &documentLoader() {
+  static MobileLabelEditorPage::DocumentLoader loader = &noDocumentLoader;
+  return loader;
+}
+
+// Closes the temporary editor of a document open however the open ends.
+class TemporaryEditorClose {
+ public:
+  explicit TemporaryEditorClose(MobileLabelContentEditorController &editor) : _editor(editor) {}
+  ~TemporaryEditorClose() { close(); }
+  TemporaryEditorClose(const TemporaryEditorClose &) = delete;
+  TemporaryEditorClose &operator=(const TemporaryEditorClose &) = delete;
+  void close() {
+    if (!_editor.isDisposed) {
+      _editor.onClose();
+    }
+  }
+
+ private:
+  MobileLabelContentEditorController &_editor;
+};
+
 bool &keyboardDoneBarPlatform() {
   static bool shown = false;  // not iOS
   return shown;
@@ -120,6 +148,10 @@ bool hasContent(const InMemoryLabelDraftStore::Snapshot &snapshot) {
 
 void MobileLabelEditorPage::setContentEditorPusher(ContentEditorPusher pusher) {
   contentEditorPusher() = pusher ? std::move(pusher) : ContentEditorPusher(&pushContentEditorInShell);
+}
+
+void MobileLabelEditorPage::setDocumentLoader(DocumentLoader loader) {
+  documentLoader() = loader ? std::move(loader) : DocumentLoader(&noDocumentLoader);
 }
 
 void MobileLabelEditorPage::setKeyboardDoneBarPlatform(bool shown) {
@@ -167,10 +199,7 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _open->setIcon(folderIcon());
   _open->setIconSize(QSize(24, 24));
   _open->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; border: none; }"));
-  connect(_open, &QToolButton::clicked, this, [] {
-    // Opening a document needs the content editor's document load, which is not there yet.
-    ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")));
-  });
+  connect(_open, &QToolButton::clicked, this, [this] { openZnteFile(); });
   barRow->addWidget(_back);
   barRow->addWidget(_title, 1);
   barRow->addWidget(_open);
@@ -303,6 +332,95 @@ nlohmann::ordered_json MobileLabelEditorPage::mainButtonRouteArguments() const {
   arguments["printSpeed"] = c.printSpeed();
   arguments["printDensity"] = c.printDensity();
   return arguments;
+}
+
+nlohmann::ordered_json MobileLabelEditorPage::documentRouteArguments(
+    const MobileLabelContentEditorController &e) {
+  nlohmann::ordered_json arguments = nlohmann::ordered_json::object();
+  arguments["name"] = e.labelName().toStdString();
+  arguments["width"] = e.labelWidth();
+  arguments["height"] = e.labelHeight();
+  arguments["labelShape"] = e.labelShape();
+  arguments["labelCornerRadius"] = e.labelCornerRadius();
+  arguments["numCols"] = e.numCols();
+  arguments["numRows"] = e.numRows();
+  arguments["colsGaps"] = e.colsGaps();
+  arguments["rowsGaps"] = e.rowsGaps();
+  arguments["paperWidth"] = e.paperWidth();
+  arguments["paperLeftMargin"] = e.paperLeftMargin();
+  arguments["isContinuousPaper"] = e.isContinuousPaper();
+  arguments["printMode"] = e.printMode();
+  arguments["labelSeparateType"] = e.labelSeparateType();
+  arguments["printAmount"] = e.printAmount();
+  arguments["printCopies"] = e.printCopies();
+  arguments["printSpeed"] = e.printSpeed();
+  arguments["printDensity"] = e.printDensity();
+  arguments["offsetTop"] = e.offsetTop();
+  arguments["offsetLeft"] = e.offsetLeft();
+  return arguments;
+}
+
+QCoro::Task<> MobileLabelEditorPage::openZnteFile() {
+  if (_openRunning || _closed || !_controller) {
+    co_return;  // a second tap would open a second editor over the first one's controller
+  }
+  _openRunning = true;
+  QPointer<MobileLabelEditorPage> self(this);
+  // Never registered: the editor route registers its own controller.
+  auto editor = std::make_unique<MobileLabelContentEditorController>();
+  TemporaryEditorClose closeEditor(*editor);
+  try {
+    editor->setLabelWidth(_controller->labelWidth());
+    editor->setLabelHeight(_controller->labelHeight());
+    editor->setLabelName(_controller->labelName());
+    const bool loaded = co_await documentLoader()(*editor);
+    if (!self || _closed || !_controller) {
+      co_return;
+    }
+    if (!loaded) {
+      closeEditor.close();
+      ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorLoadCancelledOrFailed")));
+      _openRunning = false;
+      co_return;
+    }
+    MobileLabelDocumentValues values;
+    values.labelWidth = editor->labelWidth();
+    values.labelHeight = editor->labelHeight();
+    values.labelShape = editor->labelShape();
+    values.labelCornerRadius = editor->labelCornerRadius();
+    values.labelColumns = editor->numCols();
+    values.numRows = editor->numRows();
+    values.labelGap = editor->colsGaps();
+    values.rowsGaps = editor->rowsGaps();
+    values.paperWidth = editor->paperWidth();
+    values.paperLeftMargin = editor->paperLeftMargin();
+    values.isContinuousPaper = editor->isContinuousPaper();
+    values.printCopies = editor->printCopies();
+    values.printSpeed = editor->printSpeed();
+    values.printDensity = editor->printDensity();
+    values.labelName = editor->labelName();
+    _controller->applyDocumentValues(values);
+    _settings->setNameText(_controller->labelName());
+
+    auto &drafts = InMemoryLabelDraftStore::instance();
+    drafts.saveSpecSnapshot(_controller->createSpecSnapshot());
+    _controller->setHasUnsavedChanges(false);
+    editor->cancelPendingRecoverySnapshot();
+    drafts.saveContentSnapshot(editor->createContentSnapshot());
+    co_await contentEditorPusher()(this, documentRouteArguments(*editor));
+    closeEditor.close();
+    if (!self || _closed || !_controller) {
+      co_return;
+    }
+    syncSpecFromSavedContent();
+    refreshChrome();
+  } catch (...) {
+    closeEditor.close();
+    reportSetupPageFailure(QStringLiteral("open document"), std::current_exception());
+  }
+  if (self) {
+    _openRunning = false;
+  }
 }
 
 void MobileLabelEditorPage::dismissKeyboard() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 class LabelSetupSettingsPanel;
+class MobileLabelContentEditorController;
 class LabelSpecPreview;
 class MobileSettingsScrollAffordance;
 class PhoneShell;
@@ -42,6 +43,10 @@ class MobileLabelEditorPage : public QWidget {
   ~MobileLabelEditorPage() override;
 
   static void setContentEditorPusher(ContentEditorPusher pusher);
+  // Lets the user pick a label document and loads it into the controller; true when it
+  // was loaded.
+  using DocumentLoader = std::function<QCoro::Task<bool>(MobileLabelContentEditorController &editor)>;
+  static void setDocumentLoader(DocumentLoader loader);
   // Whether the platform puts a "Done" bar over the keyboard (iOS); tests force it.
   static void setKeyboardDoneBarPlatform(bool shown);
 
@@ -54,6 +59,11 @@ class MobileLabelEditorPage : public QWidget {
   QCoro::Task<> runMainButton();
   // Leaves the page, asking first when there are unsaved changes.
   QCoro::Task<> handleExit();
+  // Opens a label document: its values fill the page, its spec and content go into the
+  // current draft and the content editor opens on it. A tap while a run waits is ignored.
+  QCoro::Task<> openZnteFile();
+  // The route arguments of an opened document.
+  static nlohmann::ordered_json documentRouteArguments(const MobileLabelContentEditorController &editor);
   // Takes the label spec back from the current draft's content.
   void syncSpecFromSavedContent();
 
@@ -63,6 +73,7 @@ class MobileLabelEditorPage : public QWidget {
   QLabel *titleLabel() const { return _title; }
   QToolButton *backButton() const { return _back; }
   QToolButton *mainButton() const { return _main; }
+  QToolButton *openButton() const { return _open; }
   QLabel *mainCaption() const { return _caption; }
   QWidget *bottomBar() const { return _bottomBar; }
   QWidget *doneBar() const { return _doneBar; }
@@ -94,6 +105,7 @@ class MobileLabelEditorPage : public QWidget {
   bool _closed = false;
   bool _mainRunning = false;
   bool _exitRunning = false;
+  bool _openRunning = false;
   bool _isNumberInputFocused = false;
   QLabel *_title = nullptr;
   QToolButton *_back = nullptr;

@@ -223,6 +223,24 @@ void MobileLabelEditorController::applySpecSnapshot(const nlohmann::ordered_json
   assignDpi(strictInt(snapshot, "dpi", _dpi));
 }
 
+void MobileLabelEditorController::applyDocumentValues(const MobileLabelDocumentValues &values) {
+  assignLabelWidth(values.labelWidth);
+  assignLabelHeight(values.labelHeight);
+  setLabelShape(values.labelShape);
+  assignLabelCornerRadius(values.labelCornerRadius);
+  assignLabelColumns(values.labelColumns);
+  assignNumRows(values.numRows);
+  assignLabelGap(values.labelGap);
+  assignRowsGaps(values.rowsGaps);
+  assignPaperWidth(values.paperWidth);
+  assignPaperLeftMargin(values.paperLeftMargin);
+  setIsContinuousPaper(values.isContinuousPaper);
+  assignPrintCopies(values.printCopies);
+  assignPrintSpeed(values.printSpeed);
+  assignPrintDensity(values.printDensity);
+  setLabelName(values.labelName);
+}
+
 // ---- fields the page sets as they are ----
 
 void MobileLabelEditorController::setLabelName(const QString &name) {

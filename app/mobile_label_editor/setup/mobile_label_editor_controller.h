@@ -31,6 +31,25 @@ struct MobileLabelSizePreset {
   static std::optional<MobileLabelSizePreset> fromJson(const nlohmann::ordered_json &value);
 };
 
+// The values a label document brings to the setup page, taken as they are.
+struct MobileLabelDocumentValues {
+  double labelWidth = 0;
+  double labelHeight = 0;
+  int labelShape = 0;
+  double labelCornerRadius = 0;
+  int labelColumns = 1;
+  int numRows = 1;
+  double labelGap = 0;
+  double rowsGaps = 0;
+  double paperWidth = 0;
+  double paperLeftMargin = 0;
+  bool isContinuousPaper = false;
+  int printCopies = 1;
+  double printSpeed = 0;
+  double printDensity = 0;
+  QString labelName;
+};
+
 class MobileLabelEditorController : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString labelName READ labelName WRITE setLabelName NOTIFY labelNameChanged)
@@ -75,6 +94,8 @@ class MobileLabelEditorController : public QObject {
   // Takes the values of a spec or content snapshot as they are (no setter limits).
   // Throws on a value of the wrong type; the values set before it keep their new values.
   void applySpecSnapshot(const nlohmann::ordered_json &snapshot);
+  // An opened document's values, without the setters' limits.
+  void applyDocumentValues(const MobileLabelDocumentValues &values);
 
   const QString &labelName() const { return _labelName; }
   double labelWidth() const { return _labelWidth; }

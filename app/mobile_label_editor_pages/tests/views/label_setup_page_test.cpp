@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
@@ -437,4 +438,85 @@ TEST_F(LabelSetupPageTest, ALongLabelStacksItsField) {
   flush();
   saveScreen(QStringLiteral("label_setup_stacked_row_cs"));
   core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
+}
+
+namespace {
+// Stands in for the content editor's document load: fills the editor as a loaded
+// document would.
+QCoro::Task<bool> loadShelfDocument(MobileLabelContentEditorController &editor) {
+  editor.setLabelName(QStringLiteral("Shelf"));
+  editor.setLabelWidth(60);
+  editor.setLabelHeight(40);
+  editor.setLabelShape(1);
+  editor.setNumCols(2);
+  editor.setColsGaps(3);
+  editor.setPaperWidth(130);
+  editor.setPrintMode(1);
+  editor.setLabelSeparateType(2);
+  editor.setPrintAmount(5);
+  editor.setPrintSpeed(6);
+  editor.setPrintDensity(12);
+  editor.setOffsetTop(1.5);
+  editor.setOffsetLeft(-0.5);
+  co_return true;
+}
+}  // namespace
+
+TEST_F(LabelSetupPageTest, AnOpenedDocumentFillsThePageAndOpensTheEditor) {
+  newDraft();
+  open();
+  int loads = 0;
+  MobileLabelEditorPage::setDocumentLoader(
+      [&](MobileLabelContentEditorController &editor) -> QCoro::Task<bool> {
+        ++loads;
+        EXPECT_EQ(editor.labelWidth(), 104);  // seeded with the page's size
+        co_return co_await loadShelfDocument(editor);
+      });
+  tap(page->openButton());
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(controller().labelName(), QStringLiteral("Shelf"));
+  EXPECT_EQ(controller().labelWidth(), 60);
+  EXPECT_EQ(controller().labelColumns(), 2);
+  EXPECT_EQ(controller().labelGap(), 3);
+  EXPECT_EQ(controller().printSpeed(), 6);
+  EXPECT_EQ(page->settings()->nameField()->text(), QStringLiteral("Shelf"));
+  ASSERT_NE(drafts->specSnapshot(), nullptr);
+  EXPECT_EQ((*drafts->specSnapshot())["labelWidth"], 60.0);
+  EXPECT_NE(drafts->contentSnapshot(), nullptr);
+  ASSERT_EQ(routeArguments.size(), 1u);
+  EXPECT_EQ(
+      routeArguments[0].dump(),
+      R"({"name":"Shelf","width":60.0,"height":40.0,"labelShape":1,"labelCornerRadius":1.0,"numCols":2,)"
+      R"("numRows":1,"colsGaps":3.0,"rowsGaps":2.0,"paperWidth":130.0,"paperLeftMargin":0.0,)"
+      R"("isContinuousPaper":false,"printMode":1,"labelSeparateType":2,"printAmount":5,"printCopies":1,)"
+      R"("printSpeed":6.0,"printDensity":12.0,"offsetTop":1.5,"offsetLeft":-0.5})");
+  EXPECT_FALSE(controller().hasUnsavedChanges());
+  MobileLabelEditorPage::setDocumentLoader({});
+}
+
+TEST_F(LabelSetupPageTest, ACancelledDocumentOpenChangesNothing) {
+  newDraft();
+  open();
+  tap(page->openButton());  // nothing can be picked
+  EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Loading canceled or failed"));
+  EXPECT_EQ(drafts->specSnapshot(), nullptr);
+  EXPECT_EQ(controller().labelWidth(), 104);
+  EXPECT_TRUE(routeArguments.empty());
+
+  // A second tap while the picker is open is ignored.
+  core::Completion picked;
+  int loads = 0;
+  MobileLabelEditorPage::setDocumentLoader(
+      [&](MobileLabelContentEditorController &editor) -> QCoro::Task<bool> {
+        ++loads;
+        co_await picked;
+        co_return co_await loadShelfDocument(editor);
+      });
+  tap(page->openButton());
+  tap(page->openButton());
+  picked.complete();
+  flush();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(routeArguments.size(), 1u);
+  MobileLabelEditorPage::setDocumentLoader({});
 }
