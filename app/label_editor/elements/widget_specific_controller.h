@@ -159,8 +159,9 @@ class WidgetSpecificController : public QObject, public ElementCommandSource {
   // The printer's dots per canvas unit at a resolution.
   static double dotsPerCanvasUnit(int dpi);
   // Set by the phone print adapter: the print image at a pixel ratio, used instead of a
-  // capture of the element's view.
-  std::function<QByteArray(double)> printImageOverride;
+  // capture of the element's view. Awaited: the phone encodes its pictures off the UI
+  // thread. Callers call a copy, so a reassignment while it runs cannot free the closure.
+  std::function<QCoro::Task<QByteArray>(double)> printImageOverride;
 
   // Snapping state, set by snapping and read by the drag areas.
   bool isHorizontalSnapping = false;

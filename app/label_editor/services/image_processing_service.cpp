@@ -1,5 +1,6 @@
 #include "label_editor/services/image_processing_service.h"
 
+#include "label_editor/services/monochrome_pack.h"
 #include "label_editor/services/pixel_buffer_pool.h"
 
 #include <QBuffer>
@@ -194,29 +195,24 @@ QByteArray ImageProcessingService::encodeMonochromePng(const QImage &image) {
   std::vector<uchar> raw(stride * size_t(h), 0);
   const ImageProcessingGreyTables &grey = imageProcessingGrey();
   for (int y = 0; y < h; ++y) {
-    const uchar *in = rgba.constScanLine(y);
-    uchar *row = raw.data() + stride * size_t(y) + 1;
-    int x = 0;
-    for (int byte = 0; byte < rowBytes; ++byte) {
-      uchar packed = 0;
-      const int end = std::min(w, x + 8);
-      for (int bit = 7; x < end; ++x, --bit, in += 4) {
-        if (grey.white(in))
-          packed |= uchar(1u << bit);
-      }
-      row[byte] = packed;
-    }
+    monochrome_pack::packRow(rgba.constScanLine(y), w, raw.data() + stride * size_t(y) + 1,
+                             [&grey](const uchar *p) { return grey.white(p); });
   }
-  uLongf compressedSize = compressBound(uLong(raw.size()));
+  return monochromePngFromRows(raw.data(), qsizetype(raw.size()), w, h);
+}
+
+QByteArray ImageProcessingService::monochromePngFromRows(const uchar *filteredRows, qsizetype size, int width,
+                                                         int height, int compressionLevel) {
+  uLongf compressedSize = compressBound(uLong(size));
   QByteArray compressed(qsizetype(compressedSize), Qt::Uninitialized);
-  if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize, raw.data(), uLong(raw.size()),
-                9) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize, filteredRows, uLong(size),
+                compressionLevel) != Z_OK)
     return {};
   compressed.truncate(qsizetype(compressedSize));
 
   QByteArray header;
-  imageProcessingPutUint32Be(header, quint32(w));
-  imageProcessingPutUint32Be(header, quint32(h));
+  imageProcessingPutUint32Be(header, quint32(width));
+  imageProcessingPutUint32Be(header, quint32(height));
   header.append(char(1));  // bit depth
   header.append(char(0));  // grey scale
   header.append(char(0));  // deflate
@@ -229,6 +225,29 @@ QByteArray ImageProcessingService::encodeMonochromePng(const QImage &image) {
   imageProcessingPngChunk(png, "IDAT", compressed);
   imageProcessingPngChunk(png, "IEND", {});
   return png;
+}
+
+QByteArray ImageProcessingService::monochromePcxHeader(int width, int height) {
+  // The header's size fields hold 16 bits.
+  if (width < 1 || height < 1 || width > 65535 || height > 65535)
+    return {};
+  QByteArray out(128, '\0');
+  out[0] = char(10);
+  out[1] = char(5);
+  out[2] = char(1);
+  out[3] = char(1);
+  _writeUint16Le(out, 8, width - 1);
+  _writeUint16Le(out, 10, height - 1);
+  _writeUint16Le(out, 12, 300);
+  _writeUint16Le(out, 14, 300);
+  for (int i = 19; i < 22; ++i)
+    out[i] = char(255);  // colour map entry 1: white
+  out[65] = char(1);
+  _writeUint16Le(out, 66, pcxBytesPerLine((width + 7) / 8));
+  _writeUint16Le(out, 68, 1);
+  _writeUint16Le(out, 70, width);
+  _writeUint16Le(out, 72, height);
+  return out;
 }
 
 void ImageProcessingService::_writeUint16Le(QByteArray &bytes, int offset, int value) {
@@ -259,53 +278,51 @@ QByteArray ImageProcessingService::encodePcx(const QImage &image, bool monochrom
     return {};
   const int w = rgba.width();
   const int h = rgba.height();
+  const ImageProcessingGreyTables &grey = imageProcessingGrey();
+  if (monochrome) {
+    QByteArray out = monochromePcxHeader(w, h);
+    if (out.isEmpty())
+      return {};
+    const int bytesPerLine = pcxBytesPerLine((w + 7) / 8);
+    out.reserve(128 + qsizetype(h) * bytesPerLine / 4);
+    std::vector<uchar> line(size_t(bytesPerLine), 0);
+    for (int y = 0; y < h; ++y) {
+      monochrome_pack::packRow(rgba.constScanLine(y), w, line.data(),
+                               [&grey](const uchar *p) { return grey.white(p); });
+      _rleEncodePcxLine(line.data(), bytesPerLine, out);
+    }
+    return out;
+  }
   // The header's size fields hold 16 bits.
   if (w > 65535 || h > 65535)
     return {};
-  int bytesPerLine = monochrome ? (w + 7) / 8 : w;
-  bytesPerLine += bytesPerLine % 2;
+  const int bytesPerLine = pcxBytesPerLine(w);
 
   QByteArray out(128, '\0');
   out[0] = char(10);
   out[1] = char(5);
   out[2] = char(1);
-  out[3] = char(monochrome ? 1 : 8);
-  _writeUint16Le(out, 4, 0);
-  _writeUint16Le(out, 6, 0);
+  out[3] = char(8);
   _writeUint16Le(out, 8, w - 1);
   _writeUint16Le(out, 10, h - 1);
   _writeUint16Le(out, 12, 300);
   _writeUint16Le(out, 14, 300);
-  if (monochrome) {
-    for (int i = 19; i < 22; ++i)
-      out[i] = char(255);  // colour map entry 1: white
-  }
-  out[65] = char(monochrome ? 1 : 3);
+  out[65] = char(3);
   _writeUint16Le(out, 66, bytesPerLine);
   _writeUint16Le(out, 68, 1);
   _writeUint16Le(out, 70, w);
   _writeUint16Le(out, 72, h);
-  out.reserve(128 + qsizetype(h) * bytesPerLine * (monochrome ? 1 : 3) / 4);
+  out.reserve(128 + qsizetype(h) * bytesPerLine * 3 / 4);
 
   std::vector<uchar> line(size_t(bytesPerLine), 0);
-  const ImageProcessingGreyTables &grey = imageProcessingGrey();
   for (int y = 0; y < h; ++y) {
     const uchar *in = rgba.constScanLine(y);
-    if (monochrome) {
-      std::fill(line.begin(), line.end(), 0);
-      for (int x = 0; x < w; ++x) {
-        if (grey.white(in + 4 * x))
-          line[size_t(x) >> 3] |= uchar(0x80u >> (x & 7));
-      }
+    for (int channel = 0; channel < 3; ++channel) {
+      for (int x = 0; x < w; ++x)
+        line[size_t(x)] = in[4 * x + channel];
+      if (bytesPerLine > w)
+        line[size_t(w)] = 0;
       _rleEncodePcxLine(line.data(), bytesPerLine, out);
-    } else {
-      for (int channel = 0; channel < 3; ++channel) {
-        for (int x = 0; x < w; ++x)
-          line[size_t(x)] = in[4 * x + channel];
-        if (bytesPerLine > w)
-          line[size_t(w)] = 0;
-        _rleEncodePcxLine(line.data(), bytesPerLine, out);
-      }
     }
   }
   return out;

@@ -30,6 +30,18 @@ class ImageProcessingService {
   // A PCX file: one 1-bit plane when monochrome, else three 8-bit planes (R, G, B).
   static QByteArray encodePcx(const QImage &image, bool monochrome);
 
+  // The shared writers behind the monochrome encoders (the phone's print pictures use
+  // them with a white test of their own, see monochrome_pack.h).
+  // A PNG of 1-bit grey samples from rows that each start with a filter byte (0) and
+  // hold (width + 7) / 8 packed bytes; empty when deflating fails.
+  static QByteArray monochromePngFromRows(const uchar *filteredRows, qsizetype size, int width, int height,
+                                          int compressionLevel = 9);
+  // The 128-byte header of a one-plane 1-bit PCX; empty when a side does not fit its
+  // 16-bit field.
+  static QByteArray monochromePcxHeader(int width, int height);
+  // Bytes per PCX scan line: whole bytes, rounded up to an even count.
+  static int pcxBytesPerLine(int samplesPerLine) { return samplesPerLine + samplesPerLine % 2; }
+
   static void _writeUint16Le(QByteArray &bytes, int offset, int value);
   // One scan line of one plane, run-length encoded and appended to out.
   static void _rleEncodePcxLine(const unsigned char *line, int length, QByteArray &out);

@@ -427,7 +427,13 @@ QCoro::Task<QByteArray> TextWidgetController::generateCommand() {
   // print (a graphic of no bytes is never sent).
   if (displayData().isEmpty())
     co_return QByteArray();
-  QByteArray bytes = printImageOverride ? printImageOverride(_imageScale) : getWidgetAreaImage(_imageScale);
+  QByteArray bytes;
+  if (printImageOverride) {
+    const auto override = printImageOverride;
+    bytes = co_await override(_imageScale);
+  } else {
+    bytes = getWidgetAreaImage(_imageScale);
+  }
   if (bytes.isEmpty())
     bytes = _renderTextToPngBytes();
   if (bytes.isEmpty())

@@ -431,8 +431,13 @@ QCoro::Task<QByteArray> MediaWidgetController::generateCommand() {
   const double pixelRatio = 1.0 / ((25.4 / dpi) * canvas_units::perMm);
   checkPrintImageSize(std::round(std::abs(width()) * pixelRatio),
                       std::round(std::abs(height()) * pixelRatio));
-  const QByteArray bytes =
-      printImageOverride ? printImageOverride(pixelRatio) : getWidgetAreaImage(pixelRatio, format, true);
+  QByteArray bytes;
+  if (printImageOverride) {
+    const auto override = printImageOverride;
+    bytes = co_await override(pixelRatio);
+  } else {
+    bytes = getWidgetAreaImage(pixelRatio, format, true);
+  }
   // A graphic of no bytes would print nothing and report success: the print stops
   // instead, naming the element.
   if (bytes.isEmpty())

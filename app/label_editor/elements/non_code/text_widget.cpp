@@ -630,8 +630,13 @@ QCoro::Task<QByteArray> TextWidgetController::generateImageCommand() {
   const CaptureImageFormat format =
       GlobalsPrinterProfile::legacyPrinter() ? CaptureImageFormat::pcx : CaptureImageFormat::png;
   const double ratio = 1 / (25.4 / dpi * canvas_units::perMm);
-  const QByteArray bytes =
-      printImageOverride ? printImageOverride(ratio) : getWidgetAreaImage(ratio, format, true);
+  QByteArray bytes;
+  if (printImageOverride) {
+    const auto override = printImageOverride;
+    bytes = co_await override(ratio);
+  } else {
+    bytes = getWidgetAreaImage(ratio, format, true);
+  }
   if (bytes.isEmpty()) {
     // A box too small for one dot prints nothing; anything else that gives no picture
     // would lose the text from the label, so the job stops.

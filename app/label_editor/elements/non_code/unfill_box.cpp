@@ -372,6 +372,17 @@ QCoro::Task<QByteArray> FillBoxesController::generateCommand() {
   if (std::optional<QByteArray> native = nativeBoxCommand(dpi))
     co_return *native;
 
+  if (printImageOverride) {
+    // The phone's line: its picture alone, and nothing at all for a line without
+    // extent or thickness (never the box's own drawing).
+    const auto override = printImageOverride;
+    const QByteArray picture = co_await override(_imageScale);
+    if (picture.isEmpty())
+      co_return QByteArray();
+    const QPointF offset = rotationPositionOffset();
+    co_return graphicCommandAt(picture, displayXPos() + offset.x(), displayYPos() + offset.y(), dpi);
+  }
+
   const bool legacy = GlobalsPrinterProfile::legacyPrinter();
   const CaptureImageFormat format = legacy ? CaptureImageFormat::pcx : CaptureImageFormat::png;
   const bool monochrome = legacy;

@@ -52,7 +52,7 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   bool mobileUseNativeCommand = false;
   bool mobileCenterBars = false;
   bool isMobilePrintElement = false;
-  std::function<QByteArray(double)> hrtImageProvider;
+  std::function<QCoro::Task<QByteArray>(double)> hrtImageProvider;  // awaited, as printImageOverride
 
   // The symbol's width at one dot per module, canvas units; 0 before the first
   // successful encoding.
@@ -114,21 +114,21 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   virtual QCoro::Task<QByteArray> generateNativeCommand();
   QCoro::Task<QByteArray> buildNative1DCommand(const QString &type, int narrow, int wide);
   QCoro::Task<QByteArray> generateImageCommand();
-  // The steps of the above, synchronous. native1DLines gives none where the element
-  // must print as a graphic, a symbol zint refused included. imageCommand throws
-  // ElementPrintError when an element with something to print gives no picture, and
-  // with zint's message for a refused symbol.
-  std::optional<QByteArray> native1DLines(const QString &type, int narrow, int wide) const;
-  QByteArray imageCommand() const;
+  // The steps of the above. native1DLines gives none where the element must print as a
+  // graphic, a symbol zint refused included. imageCommand throws ElementPrintError when
+  // an element with something to print gives no picture, and with zint's message for a
+  // refused symbol. The picture steps await the phone's callbacks when they are set.
+  QCoro::Task<std::optional<QByteArray>> native1DLines(QString type, int narrow, int wide) const;
+  QCoro::Task<QByteArray> imageCommand() const;
   QByteArray _buildHrtCommand(QPointF anchorMm, int dpi, double barsHeight, double fs) const;
-  QByteArray _buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm, double barsHeight,
-                                   double fs) const;
+  QCoro::Task<QByteArray> _buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm, double barsHeight,
+                                                double fs) const;
   // The text block as drawn, on white (black while reversed), encoded monochrome;
   // empty (and a warning logged) when it cannot be made.
   QByteArray captureHrtToImage(CaptureImageFormat format, double pixelRatio) const;
   // The element at the print pixel ratio: the phone's image when it gave one, else
   // the element as drawn.
-  QByteArray printImage(double pixelRatio) const;
+  QCoro::Task<QByteArray> printImage(double pixelRatio) const;
   static CaptureImageFormat graphicFormat();
 
   // The element as drawn into its box (bars, text row or painter digits, placeholder).

@@ -99,35 +99,34 @@ QCoro::Task<QByteArray> Barcode1DController::generateCommand() {
           : labelEditorController() &&
                 labelEditorController()->settingsManager()->barcodePrintMode == BarcodePrintMode::command;
   if (!native || isMirrorHorizontal() || isMirrorVertical())
-    co_return imageCommand();
+    co_return co_await imageCommand();
   co_return co_await generateNativeCommand();
 }
 
 QCoro::Task<QByteArray> Barcode1DController::generateNativeCommand() {
-  co_return imageCommand();
+  co_return co_await imageCommand();
 }
 
 QCoro::Task<QByteArray> Barcode1DController::buildNative1DCommand(const QString &type, int narrow, int wide) {
-  if (std::optional<QByteArray> lines = native1DLines(type, narrow, wide))
+  if (std::optional<QByteArray> lines = co_await native1DLines(type, narrow, wide))
     co_return *lines;
-  co_return imageCommand();
+  co_return co_await imageCommand();
 }
 
 QCoro::Task<QByteArray> Barcode1DController::generateImageCommand() {
-  co_return imageCommand();
+  co_return co_await imageCommand();
 }
 
-std::optional<QByteArray> Barcode1DController::native1DLines(const QString &type, int narrow,
-                                                             int wide) const {
+QCoro::Task<std::optional<QByteArray>> Barcode1DController::native1DLines(QString type, int narrow, int wide) const {
   const bool shown = _showHumanReadableText;
   // A symbol zint refused goes the graphic's way, which stops the print with its
   // message: the printer would refuse the line too, or print what the canvas does not show.
   if (!_cachedVector || !hasRightAngleRotationForNativeCommand() || (shown && rotation() != 0) ||
       !nativeCommandDataIsExpressible())
-    return std::nullopt;
+    co_return std::nullopt;
   const std::optional<QString> data = printerLineData();
   if (!data)
-    return std::nullopt;
+    co_return std::nullopt;
   const double fs = barcode1dFontSize(fontSize());
   const Native1DQuantities q = native1DQuantities(fs, _hrtVerticalOffset, height(), shown, _textAboveBarcode);
   const int dpi = currentDpi();
@@ -142,14 +141,14 @@ std::optional<QByteArray> Barcode1DController::native1DLines(const QString &type
   if (shown) {
     bytes = _buildHrtCommand(anchor, dpi, q.barsHeight, fs);
     if (bytes.isEmpty())
-      bytes = _buildHrtImageCommand(anchor, dpi, q.barsHeight / canvas_units::perMm, q.barsHeight, fs);
+      bytes = co_await _buildHrtImageCommand(anchor, dpi, q.barsHeight / canvas_units::perMm, q.barsHeight, fs);
   }
   const QString line =
       QStringLiteral("B%1,%2,%3,%4,%5,%6,%7,N,\"")
           .arg(x, y, QString::number(code), type, QString::number(narrow), QString::number(wide), h) +
       *data + QStringLiteral("\"\r\n");
   bytes += line.toUtf8();
-  return bytes;
+  co_return bytes;
 }
 
 QByteArray Barcode1DController::_buildHrtCommand(QPointF anchorMm, int dpi, double barsHeight,
@@ -170,14 +169,19 @@ QByteArray Barcode1DController::_buildHrtCommand(QPointF anchorMm, int dpi, doub
   return line.toUtf8();
 }
 
-QByteArray Barcode1DController::_buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm,
-                                                      double barsHeight, double fs) const {
+QCoro::Task<QByteArray> Barcode1DController::_buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm,
+                                                                   double barsHeight, double fs) const {
   (void)barsHeight;
   const double ratio = dotsPerCanvasUnit(dpi);
-  const QByteArray bytes =
-      hrtImageProvider ? hrtImageProvider(ratio) : captureHrtToImage(graphicFormat(), ratio);
+  QByteArray bytes;
+  if (hrtImageProvider) {
+    const auto provider = hrtImageProvider;
+    bytes = co_await provider(ratio);
+  } else {
+    bytes = captureHrtToImage(graphicFormat(), ratio);
+  }
   if (bytes.isEmpty())
-    return {};
+    co_return QByteArray();
   const Native1DQuantities q = native1DQuantities(fs, _hrtVerticalOffset, height(), true, _textAboveBarcode);
   // The picture is the whole text block as drawn. Above the bars the block starts with
   // the text; below them it starts with its spacer, so its top is the text's top less
@@ -185,7 +189,7 @@ QByteArray Barcode1DController::_buildHrtImageCommand(QPointF anchorMm, int dpi,
   double topMm = anchorMm.y() + q.overlap / canvas_units::perMm;
   if (!_textAboveBarcode)
     topMm = anchorMm.y() + barsHeightMm - q.overlap / canvas_units::perMm;
-  return ImageCommandEncoder::buildEnvelope(bytes, printImageName(1), barcode1dDots(anchorMm.x(), dpi),
+  co_return ImageCommandEncoder::buildEnvelope(bytes, printImageName(1), barcode1dDots(anchorMm.x(), dpi),
                                             barcode1dDots(topMm, dpi));
 }
 
@@ -219,28 +223,30 @@ QByteArray Barcode1DController::captureHrtToImage(CaptureImageFormat format, dou
   return {};
 }
 
-QByteArray Barcode1DController::printImage(double pixelRatio) const {
-  if (printImageOverride)
-    return printImageOverride(pixelRatio);
-  return captureAllWidgetToImage(graphicFormat(), pixelRatio);
+QCoro::Task<QByteArray> Barcode1DController::printImage(double pixelRatio) const {
+  if (printImageOverride) {
+    const auto override = printImageOverride;
+    co_return co_await override(pixelRatio);
+  }
+  co_return captureAllWidgetToImage(graphicFormat(), pixelRatio);
 }
 
-QByteArray Barcode1DController::imageCommand() const {
+QCoro::Task<QByteArray> Barcode1DController::imageCommand() const {
   const int dpi = currentDpi();
   const double ratio = dotsPerCanvasUnit(dpi);
   // A symbol zint refused would print its message instead of the bars.
   if (!_cachedVector && !printImageOverride)
     throw ElementPrintError(name(), _cachedError.value_or(QStringLiteral("the barcode is not encoded")));
-  const QByteArray bytes = printImage(ratio);
+  const QByteArray bytes = co_await printImage(ratio);
   if (bytes.isEmpty()) {
     // A box too small for one dot prints nothing; any other empty picture would lose
     // the barcode from the label, so the job stops.
     if (!(std::ceil(displayWidth() * ratio) >= 1) || !(std::ceil(displayHeight() * ratio) >= 1))
-      return {};
+      co_return QByteArray();
     throw ElementPrintError(name(), QStringLiteral("the barcode picture could not be made"));
   }
   const QPointF offset = rotationPositionOffset();
-  return graphicCommandAt(bytes, displayXPos() + offset.x(), displayYPos() + offset.y(), dpi);
+  co_return graphicCommandAt(bytes, displayXPos() + offset.x(), displayYPos() + offset.y(), dpi);
 }
 
 void Barcode1DController::paintContent(QPainter &painter) const {

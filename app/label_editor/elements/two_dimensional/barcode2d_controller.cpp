@@ -298,12 +298,14 @@ QCoro::Task<QByteArray> Barcode2DController::buildNative2DCommand(const QString 
   co_return co_await generateImageCommand();
 }
 
-QByteArray Barcode2DController::printImage(double pixelRatio) const {
-  if (printImageOverride)
-    return printImageOverride(pixelRatio);
+QCoro::Task<QByteArray> Barcode2DController::printImage(double pixelRatio) const {
+  if (printImageOverride) {
+    const auto override = printImageOverride;
+    co_return co_await override(pixelRatio);
+  }
   const CaptureImageFormat format =
       GlobalsPrinterProfile::legacyPrinter() ? CaptureImageFormat::pcx : CaptureImageFormat::png;
-  return captureAllWidgetToImage(format, pixelRatio);
+  co_return captureAllWidgetToImage(format, pixelRatio);
 }
 
 QCoro::Task<QByteArray> Barcode2DController::generateImageCommand() {
@@ -312,7 +314,7 @@ QCoro::Task<QByteArray> Barcode2DController::generateImageCommand() {
   if (!_cachedVector && !printImageOverride)
     throw ElementPrintError(name(), _cachedError.value_or(QStringLiteral("the barcode is not encoded")));
   const int dpi = currentDpi();
-  const QByteArray bytes = printImage(1.0 / (25.4 / dpi * canvas_units::perMm));
+  const QByteArray bytes = co_await printImage(1.0 / (25.4 / dpi * canvas_units::perMm));
   const QPointF offset = rotationPositionOffset();
   co_return graphicCommandAt(bytes, displayXPos() + offset.x(), displayYPos() + offset.y(), dpi);
 }

@@ -100,7 +100,7 @@ class Barcode2DController : public WidgetSpecificController, public AutoFitMixin
   // phone gave its own picture).
   QCoro::Task<QByteArray> generateImageCommand();
   // The element's graphic at the pixel ratio (the phone's image when it gave one).
-  QByteArray printImage(double pixelRatio) const;
+  QCoro::Task<QByteArray> printImage(double pixelRatio) const;
 
   // The symbol at the box size, or the grey area with the error or waiting text.
   void paintContent(QPainter &painter) const override;

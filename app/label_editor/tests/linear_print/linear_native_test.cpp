@@ -238,15 +238,15 @@ TEST_F(LinearNativeTest, TheTextPrecedesTheBars) {
 // a phone element's own text picture is used instead of a capture.
 TEST_F(LinearNativeTest, TextPictureFromThePhoneOrNone) {
   Barcode1DController *element = place(LabelWidgetType::code39, QStringLiteral("12345678"));
-  element->hrtImageProvider = [](double) { return QByteArray(); };
+  element->hrtImageProvider = [](double) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
   const QByteArray bytes = command(element);
   EXPECT_TRUE(bytes.startsWith("B118,")) << bytes.toStdString();
   EXPECT_FALSE(bytes.contains("GM\""));
   double askedRatio = 0;
   const QByteArray phonePicture = element->captureHrtToImage(CaptureImageFormat::png, 1);
-  element->hrtImageProvider = [&](double ratio) {
+  element->hrtImageProvider = [&](double ratio) -> QCoro::Task<QByteArray> {
     askedRatio = ratio;
-    return phonePicture;
+    co_return phonePicture;
   };
   const std::optional<PrintedGraphic> text = findGraphic(command(element));
   ASSERT_TRUE(text);
@@ -259,7 +259,7 @@ TEST_F(LinearNativeTest, TextPictureFromThePhoneOrNone) {
 TEST_F(LinearNativeTest, NoPictureStopsThePrint) {
   editor.settingsManager()->barcodePrintMode = BarcodePrintMode::image;
   Barcode1DController *element = place(LabelWidgetType::code93, QStringLiteral("12345678"));
-  element->printImageOverride = [](double) { return QByteArray(); };
+  element->printImageOverride = [](double) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
   try {
     command(element);
     ADD_FAILURE() << "no error";

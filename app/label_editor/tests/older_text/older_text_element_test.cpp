@@ -237,7 +237,7 @@ TEST_F(OlderTextTest, TheGraphicIsNamedByPageAndKeyAndAnEmptyTextPrintsNothing) 
   QImage own(3, 2, QImage::Format_ARGB32);
   own.fill(Qt::black);
   const QByteArray ownBytes = ImageProcessingService::encode(own, CaptureImageFormat::png, false);
-  text->printImageOverride = [ownBytes](double) { return ownBytes; };
+  text->printImageOverride = [ownBytes](double) -> QCoro::Task<QByteArray> { co_return ownBytes; };
   EXPECT_EQ(findGraphic(command(text))->bytes, ownBytes);
   text->printImageOverride = nullptr;
   // A picture too large for the media is refused: the print stops naming the text,

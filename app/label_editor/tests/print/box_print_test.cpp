@@ -8,7 +8,10 @@
 #include "link/globals_compat.h"
 #include "testing/log_capture.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
+
+#include <qcoro/qcorofuture.h>
 
 #include <nlohmann/json.hpp>
 
@@ -192,6 +195,32 @@ TEST_F(BoxPrint, HugeBoxIsRefusedBeforeItsPictureIsMade) {
     }
     EXPECT_TRUE(log.contains(QStringLiteral("Error rendering box to PNG: "))) << values.dump();
   }
+}
+
+// The phone's line is a box whose picture comes from its awaited callback: the box
+// prints those bytes, and nothing at all when the callback gives none (never its own
+// ellipse).
+TEST_F(BoxPrint, ThePhonesLinePictureReplacesTheBoxsOwnDrawing) {
+  FillBoxesController *box = addBox(300, 300, {{"boxShape", 2}});
+  box->setViewMounted(true);
+  double askedScale = 0;
+  box->printImageOverride = [&askedScale](double scale) -> QCoro::Task<QByteArray> {
+    askedScale = scale;
+    // Answered from a worker, as the phone encodes its pictures.
+    QFuture<QByteArray> work = QtConcurrent::run([] { return QByteArray("LINEBYTES"); });
+    co_return co_await work;
+  };
+  const std::optional<PrintedGraphic> graphic = findGraphic(command(box));
+  ASSERT_TRUE(graphic);
+  EXPECT_EQ(graphic->bytes, "LINEBYTES");
+  EXPECT_DOUBLE_EQ(askedScale, box->imageScale());
+  EXPECT_EQ(graphic->x, static_cast<long long>(300 / canvas_units::perMm * 203 / 25.4));
+
+  box->printImageOverride = [](double) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
+  EXPECT_EQ(command(box), QByteArray());
+
+  box->printImageOverride = nullptr;  // the desktop box prints as it always has
+  EXPECT_TRUE(findGraphic(command(box)));
 }
 
 TEST_F(BoxPrint, StoredFlipSignsRoundTrip) {

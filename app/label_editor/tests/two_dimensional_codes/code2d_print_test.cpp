@@ -239,9 +239,9 @@ TEST_F(Code2DPrintTest, ThePhonesImageIsPrintedAsItIs) {
   editor.settingsManager()->barcodePrintMode = BarcodePrintMode::image;
   auto qr = placed(LabelWidgetType::qrCode);
   double askedRatio = 0;
-  qr->printImageOverride = [&askedRatio](double ratio) {
+  qr->printImageOverride = [&askedRatio](double ratio) -> QCoro::Task<QByteArray> {
     askedRatio = ratio;
-    return QByteArray("PNGBYTES");
+    co_return QByteArray("PNGBYTES");
   };
   const std::optional<PrintedGraphic> graphic = findGraphic(command(*qr));
   ASSERT_TRUE(graphic);

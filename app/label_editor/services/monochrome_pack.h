@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Packs one row of straight RGBA pixels into 1-bit samples, the leftmost pixel in the
+// most significant bit, 1 for white. The white test is a parameter because the desktop
+// and the phone decide white differently (alpha ignored, or composited on white); a
+// template keeps the test inlined in the per-pixel loop. Writes (width + 7) / 8 bytes;
+// the unused low bits of the last byte are 0.
+namespace monochrome_pack {
+
+template <class IsWhite>
+inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite isWhite) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8, rgba += 32) {
+    uchar packed = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      packed = uchar((packed << 1) | (isWhite(rgba + 4 * bit) ? 1u : 0u));
+    *out++ = packed;
+  }
+  if (x < width) {
+    uchar packed = 0;
+    for (int bit = 7; x < width; ++x, --bit, rgba += 4) {
+      if (isWhite(rgba))
+        packed |= uchar(1u << bit);
+    }
+    *out = packed;
+  }
+}
+
+}  // namespace monochrome_pack

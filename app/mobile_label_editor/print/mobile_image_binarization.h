@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The phone's grey rule for print pictures: a pixel is composited on white by its
+// alpha before its grey is taken, so a half-transparent stroke prints as the phone
+// shows it. Integers only, so the result is the same on every machine.
+namespace mobile_image_binarization {
+
+// Grey 0..255 of the straight RGBA pixel at offset, as seen on white.
+inline int mobileImageGrayOnWhite(const uchar *rgba, qsizetype offset) {
+  const uchar *p = rgba + offset;
+  const int a = p[3];
+  if (a == 0)
+    return 255;
+  int r = p[0], g = p[1], b = p[2];
+  if (a != 255) {
+    r = (r * a + 255 * (255 - a)) / 255;
+    g = (g * a + 255 * (255 - a)) / 255;
+    b = (b * a + 255 * (255 - a)) / 255;
+  }
+  return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+// A grey above 127 prints white.
+inline bool isWhiteOnWhite(const uchar *pixel) {
+  const int a = pixel[3];
+  if (a == 0)
+    return true;
+  if (a == 255)  // the common case: the division by 1000 folded into the comparison
+    return 299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2] >= 128000;
+  return mobileImageGrayOnWhite(pixel, 0) > 127;
+}
+
+}  // namespace mobile_image_binarization
