@@ -34,7 +34,8 @@ bool mobileEncodeInputOf(const QVariantMap &message, QByteArray &holder, MobileE
 }
 
 // The pixels are read here, on the caller's thread; the worker gets only the message.
-QCoro::Task<QByteArray> mobileEncodeOffThread(QVariantMap message, QByteArray (*encoder)(const QVariantMap &)) {
+QCoro::Task<QByteArray> mobileEncodeOffThread(QVariantMap message,
+                                              QByteArray (*encoder)(const QVariantMap &)) {
   if (message.isEmpty())
     co_return QByteArray();
   QFuture<QByteArray> work = QtConcurrent::run([message, encoder] { return encoder(message); });
@@ -44,14 +45,16 @@ QCoro::Task<QByteArray> mobileEncodeOffThread(QVariantMap message, QByteArray (*
 }  // namespace
 
 MobileRenderEmptyError::MobileRenderEmptyError(const QString &kind)
-    : ElementPrintError(kind, i18n::tr(QStringLiteral("mobileEditorRenderEmptyBlocked"))
-                                  .replace(QStringLiteral("@type"), kind)) {}
+    : ElementPrintError(
+          kind,
+          i18n::tr(QStringLiteral("mobileEditorRenderEmptyBlocked")).replace(QStringLiteral("@type"), kind)) {
+}
 
 QVariantMap mobile_print_preview_adapter::workerMessage(const QImage &image) {
   if (image.isNull())
     return {};
-  const QImage rgba = image.format() == QImage::Format_RGBA8888 ? image
-                                                                : image.convertToFormat(QImage::Format_RGBA8888);
+  const QImage rgba =
+      image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
   if (rgba.isNull())
     return {};
   const int w = rgba.width();

@@ -50,7 +50,8 @@ Qt::Alignment textPictureAlignment(MobileTextAlign align) {
 QStringList textPictureCodePoints(const QString &text) {
   QStringList points;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    const qsizetype n =
+        text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
     points.append(text.mid(i, n));
     i += n - 1;
   }
@@ -61,8 +62,8 @@ QStringList textPictureCodePoints(const QString &text) {
 // height (the font's own, or factor x pixel size with the glyphs centred in it).
 class TextPictureParagraph {
  public:
-  TextPictureParagraph(const QString &text, const MobileTextStyle &style, Qt::Alignment alignment, bool oneLine,
-                       std::optional<double> maxWidth) {
+  TextPictureParagraph(const QString &text, const MobileTextStyle &style, Qt::Alignment alignment,
+                       bool oneLine, std::optional<double> maxWidth) {
     QString paragraph = text;
     paragraph.replace(QLatin1Char('\n'), QChar::LineSeparator);
     _layout = std::make_unique<QTextLayout>(paragraph, style.font(), textPictureMeasuringDevice());
@@ -118,7 +119,8 @@ class TextPictureParagraph {
 QImage textPictureCanvas(int w, int h, bool reverse) {
   QImage canvas(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
   if (canvas.isNull())
-    throw std::runtime_error("cannot allocate a text canvas of " + std::to_string(w) + " x " + std::to_string(h));
+    throw std::runtime_error("cannot allocate a text canvas of " + std::to_string(w) + " x " +
+                             std::to_string(h));
   canvas.fill(reverse ? Qt::black : Qt::white);
   return canvas;
 }
@@ -194,16 +196,16 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
   decorated.overline = in.overline;
   const double p = base.fontPixelSize;
 
-  const MobileArcTextLayoutResult arc =
-      MobileTextLayoutPolicy::arcLayout(in.arcClockwise, in.arcFacingInward, decorated, in.text, in.arcAngle,
-                                        in.arcRadius * k, in.arcSweep);
+  const MobileArcTextLayoutResult arc = MobileTextLayoutPolicy::arcLayout(
+      in.arcClockwise, in.arcFacingInward, decorated, in.text, in.arcAngle, in.arcRadius * k, in.arcSweep);
   const bool onArc = arc.isLaidOut;
   const bool wrapped = !onArc && !in.sideways && (in.multiLine || in.text.contains(QLatin1Char('\n')));
 
   const QString painterText = in.sideways ? textPictureCodePoints(in.text).join(QLatin1Char('\n')) : in.text;
   const TextPictureParagraph paragraph(painterText, wrapped || in.sideways ? decorated : base,
                                        textPictureAlignment(in.sideways ? MobileTextAlign::center : in.align),
-                                       !(wrapped || in.sideways), wrapped ? std::optional<double>(wb) : std::nullopt);
+                                       !(wrapped || in.sideways),
+                                       wrapped ? std::optional<double>(wb) : std::nullopt);
 
   const double a = onArc || wrapped || in.sideways || !(in.aspectRatio > 0) ? 1.0 : in.aspectRatio;
   double tw = 0;
@@ -241,15 +243,6 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(ink);
-    painter.save();
-    if (in.mirrorHorizontal) {
-      painter.translate(e, 0);
-      painter.scale(-1, 1);
-    }
-    if (in.mirrorVertical) {
-      painter.translate(0, f);
-      painter.scale(1, -1);
-    }
     painter.save();
     if (onArc) {
       const QStringList glyphs = textPictureCodePoints(MobileTextLayoutPolicy::arcRenderText(in.text));
@@ -294,7 +287,15 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
       if (in.overline)
         lineAt(top + (th - b) * g);
     }
-    painter.restore();
+  }
+  // Mirroring flips the drawn text and its lines on the plain background: the same as
+  // drawing through a flipped transform, and the exact flip of the unmirrored pixels.
+  if (in.mirrorHorizontal || in.mirrorVertical)
+    picture = picture.mirrored(in.mirrorHorizontal, in.mirrorVertical);
+  if (picture.isNull())
+    throw std::runtime_error("cannot allocate the mirrored text picture");
+  {
+    QPainter painter(&picture);
     if (!in.reverse) {
       // The frame every non-reversed text picture carries, on its outermost pixels.
       painter.setRenderHint(QPainter::Antialiasing, false);
@@ -311,7 +312,8 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
     const double sn = std::abs(std::sin(r));
     const double iw = picture.width();
     const double ih = picture.height();
-    QImage rotated = textPictureCanvas(int(std::ceil(iw * c + ih * sn)), int(std::ceil(iw * sn + ih * c)), in.reverse);
+    QImage rotated =
+        textPictureCanvas(int(std::ceil(iw * c + ih * sn)), int(std::ceil(iw * sn + ih * c)), in.reverse);
     {
       QPainter painter(&rotated);
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -341,7 +343,8 @@ QCoro::Task<_MobileTextRenderResult> mobile_text_print_picture::render(MobileTex
     result.offset = picture.offset;
     result.size = picture.size;
   } catch (const std::exception &error) {
-    const QString message = QStringLiteral("_renderMobileTextToPng failed: ") + QString::fromUtf8(error.what());
+    const QString message =
+        QStringLiteral("_renderMobileTextToPng failed: ") + QString::fromUtf8(error.what());
     sdk_func::error(message);
     globals::errorLogs(message);
     result = {};
@@ -349,7 +352,8 @@ QCoro::Task<_MobileTextRenderResult> mobile_text_print_picture::render(MobileTex
   co_return result;
 }
 
-QCoro::Task<_MobileTextRenderResult> MobilePrintPreviewAdapter::_renderMobileTextToPng(MobileTextRenderInput input) {
+QCoro::Task<_MobileTextRenderResult> MobilePrintPreviewAdapter::_renderMobileTextToPng(
+    MobileTextRenderInput input) {
   return mobile_text_print_picture::render(std::move(input));
 }
 
@@ -366,8 +370,8 @@ QString mobile_text_print_picture::printedText(const MobileShape &shape,
 }
 
 std::function<QCoro::Task<QByteArray>(double)> mobile_text_print_picture::callback(
-    std::shared_ptr<const MobileShape> shape, double s, double rotation, deprecated::TextWidgetController *element,
-    double placedX, double placedY) {
+    std::shared_ptr<const MobileShape> shape, double s, double rotation,
+    deprecated::TextWidgetController *element, double placedX, double placedY) {
   QPointer<deprecated::TextWidgetController> weak(element);
   return [shape, s, rotation, weak, placedX, placedY](double k) -> QCoro::Task<QByteArray> {
     if (!weak || !shape)

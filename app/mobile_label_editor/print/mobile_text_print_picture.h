@@ -47,8 +47,8 @@ struct MobileTextRenderInput {
   bool reverse = false;
 
   // The shape's values at S canvas units per mm, for the text and k given.
-  static MobileTextRenderInput fromShape(const MobileShape &shape, double s, double rotation, const QString &text,
-                                         double k);
+  static MobileTextRenderInput fromShape(const MobileShape &shape, double s, double rotation,
+                                         const QString &text, double k);
 };
 
 // The drawn picture before it is encoded: the offset of its top-left corner from the
@@ -79,6 +79,7 @@ QString printedText(const MobileShape &shape, const deprecated::TextWidgetContro
 // yPos) and gives the bytes; an empty picture stops the print. The element is held
 // weakly: one that is gone gets no writes.
 std::function<QCoro::Task<QByteArray>(double)> callback(std::shared_ptr<const MobileShape> shape, double s,
-                                                       double rotation, deprecated::TextWidgetController *element,
-                                                       double placedX, double placedY);
+                                                        double rotation,
+                                                        deprecated::TextWidgetController *element,
+                                                        double placedX, double placedY);
 }  // namespace mobile_text_print_picture

@@ -23,7 +23,9 @@ class LinePicture : public ::testing::Test {
   void TearDown() override { testing_support::resetPrinterGlobals(); }
 };
 
-QImage linePictureOf(const QByteArray &bytes) { return QImage::fromData(bytes, "PNG"); }
+QImage linePictureOf(const QByteArray &bytes) {
+  return QImage::fromData(bytes, "PNG");
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ TEST_F(LinePicture, AHorizontalLineFillsItsBox) {
   // A line from (10, 10) to (30, 10) mm, 0.5 mm thick: its box is 20.5 x 0.5 mm at
   // (9.75, 9.75); at 203 dpi that is 164 x 4 dots, every one dark.
   const double d = 203 / 25.4;
-  const QByteArray bytes = finish(
-      MobilePrintPreviewAdapter::renderLinePicture({0.25, 0.25}, {20.25, 0.25}, d, 20.5, 0.5, 0.5));
+  const QByteArray bytes =
+      finish(MobilePrintPreviewAdapter::renderLinePicture({0.25, 0.25}, {20.25, 0.25}, d, 20.5, 0.5, 0.5));
   const QImage picture = linePictureOf(bytes);
   ASSERT_EQ(picture.size(), QSize(164, 4));
   for (int y = 0; y < 4; ++y) {
@@ -88,8 +90,9 @@ TEST_F(LinePicture, NoExtentOrNoThicknessGivesNoPicture) {
     double w, h, thickness;
   };
   for (const Case c : {Case{20, 1, 0}, Case{20, 1, -1}, Case{0, 1, 1}, Case{20, 0, 1}, Case{NAN, 1, 1}}) {
-    EXPECT_TRUE(finish(MobilePrintPreviewAdapter::renderLinePicture({0, 0}, {c.w, 0}, d, c.w, c.h, c.thickness))
-                    .isEmpty())
+    EXPECT_TRUE(
+        finish(MobilePrintPreviewAdapter::renderLinePicture({0, 0}, {c.w, 0}, d, c.w, c.h, c.thickness))
+            .isEmpty())
         << c.w << " " << c.h << " " << c.thickness;
   }
 }

@@ -87,8 +87,7 @@ TEST(MonochromeGreyOnWhite, CompositesOnWhiteThenThresholdsAbove127) {
       {0, 0, 0, 128, 127, false},        // 255 * 127 / 255
       {0, 0, 0, 127, 128, true},         // 255 * 128 / 255
       {255, 0, 0, 255, 76, false},       // 299 * 255 / 1000, truncated
-      {0, 255, 0, 255, 149, true},
-      {255, 255, 255, 1, 255, true},
+      {0, 255, 0, 255, 149, true},      {255, 255, 255, 1, 255, true},
   };
   for (const Case &c : cases) {
     const uchar pixel[8] = {0, 0, 0, 0, c.r, c.g, c.b, c.a};

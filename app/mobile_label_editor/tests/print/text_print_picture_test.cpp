@@ -32,7 +32,9 @@ MobileTextRenderInput textPictureInput(const QString &text, double w, double h, 
   return in;
 }
 
-bool textPictureDark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+bool textPictureDark(const QImage &image, int x, int y) {
+  return qGray(image.pixel(x, y)) < 128;
+}
 
 int textPictureDarkCount(const QImage &image, QRect area) {
   int dark = 0;
@@ -129,7 +131,8 @@ TEST_F(TextPrintPicture, ReversedTextIsWhiteOnBlackWithoutTheFrame) {
     EXPECT_TRUE(textPictureDark(reversed, corner.x(), corner.y()));
   const int white = reversed.width() * reversed.height() - textPictureDarkCount(reversed, reversed.rect());
   EXPECT_GT(white, 20);  // the glyphs
-  testing_support::saveScreenImage(mobile_text_print_picture::draw(in).image, QStringLiteral("text_print_reversed"));
+  testing_support::saveScreenImage(mobile_text_print_picture::draw(in).image,
+                                   QStringLiteral("text_print_reversed"));
 }
 
 TEST_F(TextPrintPicture, DecorationLinesAreOneToTwentyPixelsThick) {
@@ -150,7 +153,8 @@ TEST_F(TextPrintPicture, DecorationLinesAreOneToTwentyPixelsThick) {
   }
   MobileTextRenderInput all = textPictureInput(QStringLiteral("Decorated"), 1, 1, 6);
   all.underline = all.strikethrough = all.overline = true;
-  testing_support::saveScreenImage(mobile_text_print_picture::draw(all).image, QStringLiteral("text_print_decorated"));
+  testing_support::saveScreenImage(mobile_text_print_picture::draw(all).image,
+                                   QStringLiteral("text_print_decorated"));
 }
 
 TEST_F(TextPrintPicture, SidewaysTextIsOneCharacterALineTurnedAQuarter) {
@@ -238,7 +242,11 @@ TEST_F(TextPrintPicture, TheCallbackPrintsThePlaceholderAndPlacesTheElementOnThe
   const double e = element.width() * k;
   EXPECT_NEAR(element.xPos(), 100 - (e - wb) / 2 / k, 1e-9);
   EXPECT_EQ(int(e), picture.width());
-  EXPECT_NEAR(element.height(), 2 * s, 1e-9);
+  // The line is taller than its 2 mm box: it grows about the box's middle.
+  const double f = element.height() * k;
+  EXPECT_EQ(int(f), picture.height());
+  EXPECT_GT(f, 2 * s * k);
+  EXPECT_NEAR(element.yPos(), 200 - (f - 2 * s * k) / 2 / k, 1e-9);
 }
 
 TEST_F(TextPrintPicture, APictureThatCannotBeMadeStopsThePrint) {
@@ -251,8 +259,9 @@ TEST_F(TextPrintPicture, APictureThatCannotBeMadeStopsThePrint) {
     finish(callback(std::nan("")));
     ADD_FAILURE() << "no error";
   } catch (const MobileRenderEmptyError &error) {
-    EXPECT_EQ(error.reason(), QStringLiteral("Rendering \"MobileShapeType.text\" produced no output; printing "
-                                             "was stopped."));
+    EXPECT_EQ(error.reason(),
+              QStringLiteral("Rendering \"MobileShapeType.text\" produced no output; printing "
+                             "was stopped."));
   }
   EXPECT_TRUE(log.contains(QStringLiteral("_renderMobileTextToPng failed: ")));
 }
