@@ -256,20 +256,23 @@ void ImageProcessingService::_writeUint16Le(QByteArray &bytes, int offset, int v
 }
 
 void ImageProcessingService::_rleEncodePcxLine(const unsigned char *line, int length, QByteArray &out) {
+  // Written through a pointer into room for the worst case (two bytes a byte), then cut
+  // to what was written: one append per byte costs more than the encoding.
+  const qsizetype start = out.size();
+  out.resize(start + 2 * qsizetype(std::max(length, 0)));
+  char *to = out.data() + start;
   int i = 0;
   while (i < length) {
     const unsigned char value = line[i];
     int run = 1;
     while (run < 63 && i + run < length && line[i + run] == value)
       ++run;
-    if (run > 1 || value >= 192) {
-      out.append(char(0xC0 | run));
-      out.append(char(value));
-    } else {
-      out.append(char(value));
-    }
+    if (run > 1 || value >= 192)
+      *to++ = char(0xC0 | run);
+    *to++ = char(value);
     i += run;
   }
+  out.resize(to - out.data());
 }
 
 QByteArray ImageProcessingService::encodePcx(const QImage &image, bool monochrome) {

@@ -10,7 +10,7 @@
 namespace monochrome_pack {
 
 template <class IsWhite>
-inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite isWhite) {
+inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite &&isWhite) {
   int x = 0;
   for (; x + 8 <= width; x += 8, rgba += 32) {
     uchar packed = 0;

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 // The phone's grey rule for print pictures: a pixel is composited on white by its
 // alpha before its grey is taken, so a half-transparent stroke prints as the phone
 // shows it. Integers only, so the result is the same on every machine.
@@ -31,5 +33,24 @@ inline bool isWhiteOnWhite(const uchar *pixel) {
     return 299 * pixel[0] + 587 * pixel[1] + 114 * pixel[2] >= 128000;
   return mobileImageGrayOnWhite(pixel, 0) > 127;
 }
+
+// The same test for a row of pixels: labels are long runs of one colour, so the last
+// pixel's answer is kept and a pixel equal to it costs one comparison.
+class WhiteOnWhiteRun {
+ public:
+  bool operator()(const uchar *pixel) {
+    quint32 value;
+    memcpy(&value, pixel, 4);
+    if (value != _last) {
+      _last = value;
+      _white = isWhiteOnWhite(pixel);
+    }
+    return _white;
+  }
+
+ private:
+  quint32 _last = 0;  // transparent black: white
+  bool _white = true;
+};
 
 }  // namespace mobile_image_binarization

@@ -82,7 +82,7 @@ QByteArray mobile_print_preview_adapter::binaryPngFromRgba(const QVariantMap &me
   std::vector<uchar> raw(stride * size_t(in.h), 0);
   for (int y = 0; y < in.h; ++y)
     monochrome_pack::packRow(in.rgba + qsizetype(y) * in.w * 4, in.w, raw.data() + stride * size_t(y) + 1,
-                             mobile_image_binarization::isWhiteOnWhite);
+                             mobile_image_binarization::WhiteOnWhiteRun());
   return ImageProcessingService::monochromePngFromRows(raw.data(), qsizetype(raw.size()), in.w, in.h, 6);
 }
 
@@ -99,7 +99,7 @@ QByteArray mobile_print_preview_adapter::pcxFromRgba(const QVariantMap &message)
   std::vector<uchar> line(size_t(bytesPerLine), 0);  // the padding byte stays 0
   for (int y = 0; y < in.h; ++y) {
     monochrome_pack::packRow(in.rgba + qsizetype(y) * in.w * 4, in.w, line.data(),
-                             mobile_image_binarization::isWhiteOnWhite);
+                             mobile_image_binarization::WhiteOnWhiteRun());
     ImageProcessingService::_rleEncodePcxLine(line.data(), bytesPerLine, out);
   }
   return out;

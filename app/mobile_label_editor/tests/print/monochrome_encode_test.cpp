@@ -95,6 +95,21 @@ TEST(MonochromeGreyOnWhite, CompositesOnWhiteThenThresholdsAbove127) {
         << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a);
     EXPECT_EQ(mobile_image_binarization::isWhiteOnWhite(pixel + 4), c.white);
   }
+  // The row test that keeps the last answer agrees in any order, from its first pixel on.
+  for (int start = 0; start < int(std::size(cases)); ++start) {
+    mobile_image_binarization::WhiteOnWhiteRun run;
+    for (int i = 0; i < 2 * int(std::size(cases)); ++i) {
+      const Case &c = cases[(start + i) % std::size(cases)];
+      const uchar pixel[4] = {c.r, c.g, c.b, c.a};
+      EXPECT_EQ(run(pixel), c.white) << start << " " << i;
+    }
+  }
+  const uchar transparentBlack[4] = {0, 0, 0, 0};
+  const uchar opaqueBlack[4] = {0, 0, 0, 255};
+  mobile_image_binarization::WhiteOnWhiteRun run;
+  EXPECT_TRUE(run(transparentBlack));
+  EXPECT_FALSE(run(opaqueBlack));
+  EXPECT_TRUE(run(transparentBlack));
 }
 
 TEST_F(MonochromeEncode, PcxHeaderAndRowsAreTheGoldenBytes) {
