@@ -4,16 +4,17 @@
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/support/code_painter.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
-#include "label_editor/services/image_processing_service.h"
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/print/mobile_picture_geometry.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +45,25 @@ QImage codePictureMirrored(const QImage &picture, bool horizontal, bool vertical
   return mirrored;
 }
 
-// Turned about the top-left corner onto a white canvas that just holds it (white also
-// behind a reversed code).
+// Turned about the top-left corner onto a white canvas that just holds its four
+// corners (white also behind a reversed code).
 QImage codePictureTurned(const QImage &picture, double rotation) {
   if (rotation == 0)
     return picture;
-  QImage turned = ImageProcessingService::rotateDegrees(picture, rotation);
-  if (turned.isNull())
-    throw std::runtime_error("cannot allocate the turned code picture");
+  const double a = rotation * M_PI / 180;
+  const double w = picture.width(), h = picture.height();
+  const double c = std::cos(a), s = std::sin(a);
+  const double xs[] = {0, w * c, -h * s, w * c - h * s};
+  const double ys[] = {0, w * s, h * c, w * s + h * c};
+  const auto [minX, maxX] = std::minmax_element(std::begin(xs), std::end(xs));
+  const auto [minY, maxY] = std::minmax_element(std::begin(ys), std::end(ys));
+  QImage turned = codePictureCanvas(mobile_picture_geometry::wholePixelsUp(*maxX - *minX),
+                                    mobile_picture_geometry::wholePixelsUp(*maxY - *minY), false);
+  QPainter painter(&turned);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(-*minX, -*minY);
+  painter.rotate(rotation);
+  painter.drawImage(QPointF(0, 0), picture);
   return turned;
 }
 
@@ -154,7 +166,8 @@ QCoro::Task<QByteArray> mobile_code_print_picture::renderBarcode1DFromVector(Mob
         buildBarcode1DVectorPainter(in, style).paint(painter, QSizeF(w, h));
       }
     }
-    picture = codePictureTurned(codePictureMirrored(picture, in.mirrorHorizontal, in.mirrorVertical), in.rotation);
+    picture =
+        codePictureTurned(codePictureMirrored(picture, in.mirrorHorizontal, in.mirrorVertical), in.rotation);
   } catch (const std::exception &error) {
     codePictureLog(QStringLiteral("renderBarcode1DFromVector failed: "), error);
     co_return QByteArray();

@@ -7,6 +7,7 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
+#include "mobile_label_editor/print/mobile_picture_geometry.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
 #include <QPainter>
@@ -312,8 +313,8 @@ MobileTextPicture mobile_text_print_picture::draw(const MobileTextRenderInput &i
     const double sn = std::abs(std::sin(r));
     const double iw = picture.width();
     const double ih = picture.height();
-    QImage rotated =
-        textPictureCanvas(int(std::ceil(iw * c + ih * sn)), int(std::ceil(iw * sn + ih * c)), in.reverse);
+    QImage rotated = textPictureCanvas(mobile_picture_geometry::wholePixelsUp(iw * c + ih * sn),
+                                       mobile_picture_geometry::wholePixelsUp(iw * sn + ih * c), in.reverse);
     {
       QPainter painter(&rotated);
       painter.setRenderHint(QPainter::SmoothPixmapTransform);

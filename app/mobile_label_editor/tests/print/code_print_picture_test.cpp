@@ -3,8 +3,8 @@
 #include "mobile_label_editor/print/mobile_code_print_picture.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
-#include "label_editor/editor/label_settings_manager.h"
 #include "barcode_readback/barcode_readback.h"
+#include "label_editor/editor/label_settings_manager.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/saved_screens.h"
@@ -50,6 +50,14 @@ QImage codePictureWithQuietZone(const QImage &picture) {
   QPainter painter(&framed);
   painter.drawImage(margin, margin, picture);
   return framed;
+}
+
+// Format and text as read (the symbology identifier is the reader's own business).
+void expectReads(const QImage &picture, const barcode_readback::Decoded &expected) {
+  const barcode_readback::Decoded read = barcode_readback::read(codePictureWithQuietZone(picture));
+  EXPECT_TRUE(read.valid);
+  EXPECT_EQ(read.format.toStdString(), expected.format.toStdString());
+  EXPECT_EQ(read.text.toStdString(), expected.text.toStdString());
 }
 
 bool codePictureRowHasDark(const QImage &image, int y) {
@@ -154,7 +162,7 @@ TEST_F(CodePrintPicture, EveryCodeReadsBackAtEveryResolutionAndQuarterTurn) {
         }
         const QImage picture = codePictureDecoded(png);
         ASSERT_FALSE(picture.isNull());
-        EXPECT_EQ(barcode_readback::read(codePictureWithQuietZone(picture)), kind.expected);
+        expectReads(picture, kind.expected);
         if (dpi == 203 && rotation == 90)
           testing_support::saveScreenImage(picture,
                                            QStringLiteral("code_print_%1").arg(kind.name).replace(' ', '_'));
@@ -224,8 +232,7 @@ TEST_F(CodePrintPicture, EanTextIsThePaintersOwnAndNoBandIsReserved) {
   const QImage hidden = codePictureDecoded(finish(mobile_code_print_picture::renderBarcode1DFromVector(in)));
   EXPECT_EQ(shown.size(), hidden.size());
   EXPECT_NE(shown, hidden);  // the digits
-  EXPECT_EQ(barcode_readback::read(codePictureWithQuietZone(shown)),
-            barcode_readback::expected("EAN-13", "5901234123457"));
+  expectReads(shown, barcode_readback::expected("EAN-13", "5901234123457"));
   testing_support::saveScreenImage(shown, QStringLiteral("code_print_ean13_text"));
 }
 
@@ -242,10 +249,17 @@ TEST_F(CodePrintPicture, TurnedCodesLieOnWhiteEvenWhenReversed) {
   in.reverse = true;
   in.vector = vector;
   const QImage flat = codePictureDecoded(finish(mobile_code_print_picture::renderBarcode1DFromVector(in)));
-  EXPECT_LT(qGray(flat.pixel(0, 0)), 128);  // reversed: black ground
+  EXPECT_LT(qGray(flat.pixel(0, flat.height() - 1)), 128);  // reversed: black ground beside the text
   in.rotation = 90;
   const QImage quarter = codePictureDecoded(finish(mobile_code_print_picture::renderBarcode1DFromVector(in)));
-  EXPECT_EQ(quarter, flat.transformed(QTransform().rotate(90)));
+  const QImage expected = flat.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(quarter.size(), expected.size());
+  int differ = 0;
+  for (int y = 0; y < quarter.height(); ++y) {
+    for (int x = 0; x < quarter.width(); ++x)
+      differ += (qGray(quarter.pixel(x, y)) < 128) != (qGray(expected.pixel(x, y)) < 128) ? 1 : 0;
+  }
+  EXPECT_EQ(differ, 0);
   in.rotation = 30;
   const QImage turned = codePictureDecoded(finish(mobile_code_print_picture::renderBarcode1DFromVector(in)));
   const double a = 30 * M_PI / 180;

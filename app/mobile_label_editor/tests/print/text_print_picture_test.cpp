@@ -110,8 +110,14 @@ TEST_F(TextPrintPicture, ATurnedTextKeepsItsUnrotatedSize) {
     const double r = degrees * M_PI / 180;
     const double c = std::abs(std::cos(r)), s = std::abs(std::sin(r));
     const double iw = int(picture.size.width()), ih = int(picture.size.height());
-    EXPECT_EQ(picture.image.size(), QSize(int(std::ceil(iw * c + ih * s)), int(std::ceil(iw * s + ih * c))))
-        << degrees;
+    // Whole pixels up; a quarter turn exactly swaps the sides (no blank row from the
+    // cosine of 90 degrees not being 0 in doubles).
+    const auto up = [](double v) {
+      return std::abs(v - std::round(v)) < 1e-6 ? int(std::round(v)) : int(std::ceil(v));
+    };
+    EXPECT_EQ(picture.image.size(), QSize(up(iw * c + ih * s), up(iw * s + ih * c))) << degrees;
+    if (std::fmod(std::abs(degrees), 90) == 0)
+      EXPECT_EQ(picture.image.size(), QSize(int(ih), int(iw))) << degrees;
     EXPECT_EQ(picture.size, QSizeF(80, 20)) << degrees;
     if (degrees == 30.0)
       testing_support::saveScreenImage(picture.image, QStringLiteral("text_print_rotated_30"));
