@@ -97,8 +97,8 @@ TEST_P(TextPrintRoundTrip, ThePrintedPageHoldsTheRenderersPicture) {
   using OlderText = deprecated::TextWidgetController;
   const double s = canvas_units::perMm;
   auto shape = std::make_shared<MobileShape>(MobileShapeType::text, 20, 15, 24, 8);
-  shape->textContent = QStringLiteral("Zantor 42 overflowing");
-  shape->textFontSize = 3;
+  shape->textContent = QStringLiteral("Zantor 42 wide");
+  shape->textFontSize = 1.5;
   shape->textAlign = MobileTextAlign::center;
   shape->isTextUnderline = true;
 
@@ -121,6 +121,7 @@ TEST_P(TextPrintRoundTrip, ThePrintedPageHoldsTheRenderersPicture) {
   const MobileTextPicture own = mobile_text_print_picture::draw(MobileTextRenderInput::fromShape(
       *shape, s, 0, mobile_text_print_picture::printedText(*shape, *text), k));
   ASSERT_GT(own.size.width(), 24 * s * k);  // the text overflows its box: the element moves
+  ASSERT_LT(own.size.width(), 32 * s * k);  // and stays on the label
 
   PrintJobViewModel job(&editor, &transport);
   RunningTask<bool> running(job.run());
@@ -160,6 +161,24 @@ TEST_P(TextPrintRoundTrip, ThePrintedPageHoldsTheRenderersPicture) {
     }
   }
   EXPECT_GT(dark, 100);
+  if (differ) {  // where the picture did land, to tell a misplacement from other damage
+    int best = differ, bestDx = 0, bestDy = 0;
+    for (int dy = -40; dy <= 40; ++dy) {
+      for (int dx = -40; dx <= 40; ++dx) {
+        int d = 0;
+        for (int y = 0; y < rgba.height(); ++y) {
+          for (int x = 0; x < rgba.width(); ++x) {
+            const bool black = !mobile_image_binarization::isWhiteOnWhite(rgba.constScanLine(y) + 4 * x);
+            const QPoint at(x0 + dx + x, y0 + dy + y);
+            d += black != (page.valid(at) && page.pixelIndex(at) == 1) ? 1 : 0;
+          }
+        }
+        if (d < best)
+          best = d, bestDx = dx, bestDy = dy;
+      }
+    }
+    ADD_FAILURE() << "closest at " << bestDx << "," << bestDy << " with " << best << " dots differing";
+  }
   EXPECT_EQ(differ, 0) << GetParam().name;
   testing_support::saveScreenImage(page, QStringLiteral("text_print_round_trip_%1").arg(GetParam().name));
 }
