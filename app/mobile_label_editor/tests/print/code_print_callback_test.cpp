@@ -8,6 +8,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/elements/element_factory.h"
+#include "label_editor/elements/non_code/unfill_box.h"
 #include "label_editor/elements/one_dimensional/barcode1d_controller.h"
 #include "label_editor/elements/two_dimensional/barcode2d_controller.h"
 #include "label_editor/models/data_link/serial_data_link_information.h"
@@ -111,4 +112,37 @@ TEST_F(CodePrintCallback, ALinearCodesBarsAndTextStrip) {
   const auto orphan = mobile_code_print_picture::barsCallback(shape, canvas_units::perMm, 0, Qt::AlignHCenter,
                                                               QStringLiteral("Noto Sans"), false, nullptr);
   EXPECT_THROW(finish(orphan(k)), MobileRenderEmptyError);
+}
+
+// A phone line is a box of shape ellipse whose picture is the line's: its bytes print,
+// and a line without thickness prints nothing at all, not the box's own ellipse.
+TEST_F(CodePrintCallback, ALineBoxPrintsTheLinePictureOrNothing) {
+  LabelSettingsManager *settings = editor.settingsManager();
+  settings->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
+  settings->laidOutLabelPosition =
+      QPointF(canvas_units::centre - settings->labelWidth * canvas_units::perMm / 2,
+              canvas_units::centre - settings->labelHeight * canvas_units::perMm / 2);
+  auto made = std::dynamic_pointer_cast<FillBoxesController>(
+      ElementFactory::create(LabelWidgetType::unfilledBox, &editor, QStringLiteral("line")));
+  ASSERT_TRUE(made);
+  auto *box = static_cast<FillBoxesController *>(editor.addLabelItem(made));
+  box->updateBoxShape(BoxShapeType::ellipse);
+  const double d = 203 / 25.4;
+  for (const double thickness : {0.5, 0.0}) {
+    box->printImageOverride = [d, thickness](double) {
+      return MobilePrintPreviewAdapter::renderLinePicture({0.25, 0.25}, {20.25, 0.25}, d, 20.5, 0.5,
+                                                          thickness);
+    };
+    RunningTask<QByteArray> running(box->generateCommand());
+    for (int round = 0; !running.done() && round < 100000; ++round)
+      QCoreApplication::processEvents();
+    const QByteArray command = running.take();
+    if (thickness > 0) {
+      const QByteArray picture = finish(
+          MobilePrintPreviewAdapter::renderLinePicture({0.25, 0.25}, {20.25, 0.25}, d, 20.5, 0.5, thickness));
+      EXPECT_TRUE(command.contains(picture));
+    } else {
+      EXPECT_TRUE(command.isEmpty()) << command.left(40).toStdString();
+    }
+  }
 }
