@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <type_traits>
+#include <utility>
+
 // Packs one row of straight RGBA pixels into 1-bit samples, the leftmost pixel in the
 // most significant bit, 1 for white. The white test is a parameter because the desktop
 // and the phone decide white differently (alpha ignored, or composited on white); a
@@ -10,7 +13,10 @@
 namespace monochrome_pack {
 
 template <class IsWhite>
-inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite &&isWhite) {
+inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite &&test) {
+  // A local copy: a test with state (the last pixel's answer) stays in registers, where
+  // through the reference every byte written to out could have changed it.
+  std::decay_t<IsWhite> isWhite(std::forward<IsWhite>(test));
   int x = 0;
   for (; x + 8 <= width; x += 8, rgba += 32) {
     uchar packed = 0;

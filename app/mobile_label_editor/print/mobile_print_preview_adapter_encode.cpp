@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -79,11 +81,18 @@ QByteArray mobile_print_preview_adapter::binaryPngFromRgba(const QVariantMap &me
   if (!mobileEncodeInputOf(message, holder, in))
     return {};
   const size_t stride = size_t((in.w + 7) / 8) + 1;  // filter byte 0, then the packed row
-  std::vector<uchar> raw(stride * size_t(in.h), 0);
-  for (int y = 0; y < in.h; ++y)
-    monochrome_pack::packRow(in.rgba + qsizetype(y) * in.w * 4, in.w, raw.data() + stride * size_t(y) + 1,
+  // Not cleared first: the packer writes every byte of a row.
+  const size_t size = stride * size_t(in.h);
+  const std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[size]);
+  if (!raw)
+    return {};
+  for (int y = 0; y < in.h; ++y) {
+    uchar *row = raw.get() + stride * size_t(y);
+    row[0] = 0;
+    monochrome_pack::packRow(in.rgba + qsizetype(y) * in.w * 4, in.w, row + 1,
                              mobile_image_binarization::WhiteOnWhiteRun());
-  return ImageProcessingService::monochromePngFromRows(raw.data(), qsizetype(raw.size()), in.w, in.h, 6);
+  }
+  return ImageProcessingService::monochromePngFromRows(raw.get(), qsizetype(size), in.w, in.h, 6);
 }
 
 QByteArray mobile_print_preview_adapter::pcxFromRgba(const QVariantMap &message) {
