@@ -121,8 +121,8 @@ class Barcode1DController : public WidgetSpecificController, public AutoFitMixin
   QCoro::Task<std::optional<QByteArray>> native1DLines(QString type, int narrow, int wide) const;
   QCoro::Task<QByteArray> imageCommand() const;
   QByteArray _buildHrtCommand(QPointF anchorMm, int dpi, double barsHeight, double fs) const;
-  QCoro::Task<QByteArray> _buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm, double barsHeight,
-                                                double fs) const;
+  QCoro::Task<QByteArray> _buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm,
+                                                double barsHeight, double fs) const;
   // The text block as drawn, on white (black while reversed), encoded monochrome;
   // empty (and a warning logged) when it cannot be made.
   QByteArray captureHrtToImage(CaptureImageFormat format, double pixelRatio) const;

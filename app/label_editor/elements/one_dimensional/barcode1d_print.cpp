@@ -117,7 +117,8 @@ QCoro::Task<QByteArray> Barcode1DController::generateImageCommand() {
   co_return co_await imageCommand();
 }
 
-QCoro::Task<std::optional<QByteArray>> Barcode1DController::native1DLines(QString type, int narrow, int wide) const {
+QCoro::Task<std::optional<QByteArray>> Barcode1DController::native1DLines(QString type, int narrow,
+                                                                          int wide) const {
   const bool shown = _showHumanReadableText;
   // A symbol zint refused goes the graphic's way, which stops the print with its
   // message: the printer would refuse the line too, or print what the canvas does not show.
@@ -141,7 +142,8 @@ QCoro::Task<std::optional<QByteArray>> Barcode1DController::native1DLines(QStrin
   if (shown) {
     bytes = _buildHrtCommand(anchor, dpi, q.barsHeight, fs);
     if (bytes.isEmpty())
-      bytes = co_await _buildHrtImageCommand(anchor, dpi, q.barsHeight / canvas_units::perMm, q.barsHeight, fs);
+      bytes =
+          co_await _buildHrtImageCommand(anchor, dpi, q.barsHeight / canvas_units::perMm, q.barsHeight, fs);
   }
   const QString line =
       QStringLiteral("B%1,%2,%3,%4,%5,%6,%7,N,\"")
@@ -169,8 +171,9 @@ QByteArray Barcode1DController::_buildHrtCommand(QPointF anchorMm, int dpi, doub
   return line.toUtf8();
 }
 
-QCoro::Task<QByteArray> Barcode1DController::_buildHrtImageCommand(QPointF anchorMm, int dpi, double barsHeightMm,
-                                                                   double barsHeight, double fs) const {
+QCoro::Task<QByteArray> Barcode1DController::_buildHrtImageCommand(QPointF anchorMm, int dpi,
+                                                                   double barsHeightMm, double barsHeight,
+                                                                   double fs) const {
   (void)barsHeight;
   const double ratio = dotsPerCanvasUnit(dpi);
   QByteArray bytes;
@@ -190,7 +193,7 @@ QCoro::Task<QByteArray> Barcode1DController::_buildHrtImageCommand(QPointF ancho
   if (!_textAboveBarcode)
     topMm = anchorMm.y() + barsHeightMm - q.overlap / canvas_units::perMm;
   co_return ImageCommandEncoder::buildEnvelope(bytes, printImageName(1), barcode1dDots(anchorMm.x(), dpi),
-                                            barcode1dDots(topMm, dpi));
+                                               barcode1dDots(topMm, dpi));
 }
 
 QByteArray Barcode1DController::captureHrtToImage(CaptureImageFormat format, double pixelRatio) const {
