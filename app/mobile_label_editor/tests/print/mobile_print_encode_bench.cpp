@@ -88,7 +88,12 @@ TEST(MobilePrintEncodeBench, EncodersStayNearTheirFloors) {
   std::printf("grey-on-white pack %.2f ms = %.2f x F (target 2)\n", t[2].medianMs(), greyRatio);
   std::printf("pcxFromRgba %.2f ms = %.2f x F (target 2.5)\n", t[3].medianMs(), pcxRatio);
   std::printf("binaryPngFromRgba %.2f ms = %.2f x (F + Z6) (target 1.25)\n", t[4].medianMs(), pngRatio);
-  EXPECT_LE(greyRatio, 2.0);
-  EXPECT_LE(pcxRatio, 2.5);
-  EXPECT_LE(pngRatio, 1.25);
+  // A bound measures the code only where the machine is not overloaded.
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_LE(greyRatio, 2.0) << "load " << load;
+    EXPECT_LE(pcxRatio, 2.5) << "load " << load;
+    EXPECT_LE(pngRatio, 1.25) << "load " << load;
+  } else {
+    std::printf("the machine is overloaded: the bounds are not checked\n");
+  }
 }
