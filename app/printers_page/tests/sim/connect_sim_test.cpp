@@ -162,9 +162,15 @@ class ConnectOnSim : public InProcessStartupTest {
       ADD_FAILURE() << "no printer list window";
       return nullptr;
     }
-    advance(510);           // the search starts 500 ms into the pass
-    clock().advance(1800);  // its repeats are sent
-    EXPECT_TRUE(runUntil([this] { return pc().discoveredPrinters.size() == 3; }));
+    advance(510);  // the search starts 500 ms into the pass
+    EXPECT_TRUE(sdk_func::discoverySocketOpen()) << "the search did not start";
+    // The search reads the answers with the clock standing still and puts each on the
+    // list 10 ms later on the clock, so the clock moves only once all three are read:
+    // an answer read after the move would stay off the list while the clock stands.
+    EXPECT_TRUE(runUntil([] { return globals::printerList.size() == 3; }));
+    clock().advance(1800);  // the rows are put on the list, and the repeats are sent
+    settle(5);
+    EXPECT_EQ(pc().discoveredPrinters.size(), 3);
     clock().advance(20);
     settle(5);
     EXPECT_TRUE(pc().isLoading) << "the rows appear while the pass runs";
