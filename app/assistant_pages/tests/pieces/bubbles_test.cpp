@@ -142,14 +142,23 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionClick,
                                            ClickCase{"1. A#appCmd JumpTo:2", "1. A", "A#appCmd JumpTo:2"}));
 
 TEST_F(Bubbles, QuickClicksSendOnceAndTheGuardLiftsAfterASecond) {
+  // A reply that renders without the clock: the clock moves only once it is over, for
+  // a reply landing after a move would still be rendering, and refuse the next click.
+  controller->animateChat = false;
   OmiOptionList option(QStringLiteral("Paper out"), std::nullopt, host.get());
   QTest::mouseClick(&option, Qt::LeftButton);
   QTest::mouseClick(&option, Qt::LeftButton);
   drain();
   EXPECT_EQ(chatQueries(1).size(), 1);
   EXPECT_TRUE(option.isHandling());
-  controller->showLoading = false;  // the reply is over
-  advance(1000);
+  ASSERT_TRUE(untilReplied());
+  EXPECT_FALSE(controller->showLoading);
+  EXPECT_TRUE(controller->chatItems.contains(
+      ChatItem(QStringLiteral("system"), QStringLiteral("You asked: Paper out"))));
+  EXPECT_TRUE(option.isHandling());
+  advance(OmiOptionList::kClickGuardMs - 1);
+  EXPECT_TRUE(option.isHandling());
+  advance(1);
   EXPECT_FALSE(option.isHandling());
   QTest::mouseClick(&option, Qt::LeftButton);
   drain();

@@ -142,3 +142,15 @@ int PiecesFixture::countFeedback() {
   }
   return n;
 }
+
+bool PiecesFixture::untilReplied() {
+  QElapsedTimer guard;
+  guard.start();
+  const auto replied = [this] { return !client->inFlightSeq && !controller->isRenderingResponse(); };
+  while (!replied() && guard.elapsed() < 5000) {
+    sim.sync();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    log.clock().runDue();
+  }
+  return replied();
+}

@@ -33,6 +33,10 @@ class PiecesFixture : public ::testing::Test {
   // The "query" of every chat question the fake cloud received.
   QStringList chatQueries(int atLeast = 0);
   int countFeedback();
+  // Handles events, the clock standing still, until no chat question is in flight and
+  // no reply renders (a real-time guard only stops a hung test); a reply needs no clock
+  // when the chat does not animate.
+  bool untilReplied();
 
   LogCapture log;
   core::MemoryPreferences prefs;

@@ -17,10 +17,12 @@
 #include "shell/widgets/editor_text_new.h"
 #include "shell/widgets/text_model.h"
 #include "testing/event_pump.h"
+#include "testing/threads_asleep.h"
 #include "transport/connected_printer_list.h"
 #include "transport/status_port.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QTcpSocket>
@@ -120,16 +122,28 @@ class ConnectOnSim : public InProcessStartupTest {
   }
 
   void settle(int rounds) { testing_support::processEventsFor(rounds); }
-  // Until done, with time passing 50 ms a round (a connect that follows a cut session
-  // waits on its time-outs).
-  bool runWithTime(const std::function<bool()> &done, int rounds = 800) {
-    for (int i = 0; i < rounds && !done(); ++i) {
-      clock().advance(50);
+  // Until done, with time passing 50 ms a step (a connect that follows a cut session
+  // waits on its time-outs) for at most `steps` steps. Time moves only while nothing is
+  // on its way (every other thread asleep, no bytes between the sockets): a loaded
+  // machine hands a printer's answer over late, and a step taken meanwhile could run
+  // its reply wait out first. Real time only stops a test that would hang.
+  bool runWithTime(const std::function<bool()> &done, int steps = 800) {
+    QElapsedTimer guard;
+    guard.start();
+    testing_support::RestRounds rest;
+    for (int step = 0; step < steps && !done() && guard.elapsed() < 60000;) {
+      rest.beginRound();
       settle(2);
-      for (auto &sim : sims) {
-        sim->sync();
+      syncPrinters();
+      settle(2);
+      rest.endRound();
+      if (rest.atRest()) {
+        clock().advance(50);
+        rest.reset();
+        ++step;
+      } else if (!rest.counting()) {
+        testing_support::pollBriefly();
       }
-      settle(2);
     }
     return done();
   }
@@ -162,9 +176,15 @@ class ConnectOnSim : public InProcessStartupTest {
       ADD_FAILURE() << "no printer list window";
       return nullptr;
     }
-    advance(510);           // the search starts 500 ms into the pass
-    clock().advance(1800);  // its repeats are sent
-    EXPECT_TRUE(runUntil([this] { return pc().discoveredPrinters.size() == 3; }));
+    advance(510);  // the search starts 500 ms into the pass
+    EXPECT_TRUE(sdk_func::discoverySocketOpen()) << "the search did not start";
+    // The search reads the answers with the clock standing still and puts each on the
+    // list 10 ms later on the clock, so the clock moves only once all three are read:
+    // an answer read after the move would stay off the list while the clock stands.
+    EXPECT_TRUE(runUntil([] { return globals::printerList.size() == 3; }));
+    clock().advance(1800);  // the rows are put on the list, and the repeats are sent
+    settle(5);
+    EXPECT_EQ(pc().discoveredPrinters.size(), 3);
     clock().advance(20);
     settle(5);
     EXPECT_TRUE(pc().isLoading) << "the rows appear while the pass runs";
