@@ -26,6 +26,23 @@ QPointF MobileCanvasViewPolicy::contentPointToView(QSizeF contentSize, QPointF p
   }
 }
 
+QPointF MobileCanvasViewPolicy::contentDeltaToView(QPointF delta, int quarterTurns) {
+  switch (quarterTurns & 3) {
+    case 1:
+      return {-delta.y(), delta.x()};
+    case 2:
+      return {-delta.x(), -delta.y()};
+    case 3:
+      return {delta.y(), -delta.x()};
+    default:
+      return delta;
+  }
+}
+
+QPointF MobileCanvasViewPolicy::viewDeltaToContent(QPointF delta, int quarterTurns) {
+  return contentDeltaToView(delta, -quarterTurns);
+}
+
 double MobileCanvasViewPolicy::easyEditScale(double baseScale, double labelHeightMm, double labelWidthMm) {
   if (!_isPositiveFinite(labelWidthMm) || !_isPositiveFinite(labelHeightMm) ||
       !_isPositiveFinite(baseScale)) {

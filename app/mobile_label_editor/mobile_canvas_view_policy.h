@@ -23,6 +23,11 @@ class MobileCanvasViewPolicy {
   static double focusScale(double baseScale, double boundsHeightMm, double boundsWidthMm,
                            double preferredZoom, double viewportHeight, double viewportWidth);
 
+  // A drag delta of the unturned content as seen in the turned view (clockwise quarter
+  // turns, taken by their two low bits so -1 acts as 3), and back.
+  static QPointF contentDeltaToView(QPointF delta, int quarterTurns);
+  static QPointF viewDeltaToContent(QPointF delta, int quarterTurns);
+
   static bool _isPositiveFinite(double x);
   // Quarter turns taken as 0..3.
   static int normalizedQuarterTurns(int quarterTurns) { return ((quarterTurns % 4) + 4) % 4; }

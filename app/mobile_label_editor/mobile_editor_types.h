@@ -22,7 +22,8 @@ using MobileShapeList = std::vector<MobileShapePtr>;
 using MobileSharedLinkerList = std::vector<MobileSharedVariableLinkerPtr>;
 using MobileIndexSet = std::set<int>;
 // Pointer id to its position on the canvas.
-using MobilePointerMap = std::map<int, QPointF>;
+// Pointers by id, in the order they went down (a moved pointer keeps its place).
+using MobilePointerMap = std::vector<std::pair<int, QPointF>>;
 // Guide lines shown while dragging, in label millimetres.
 using MobileSnapGuideList = QList<QLineF>;
 

@@ -570,6 +570,61 @@ class MobileLabelContentEditorController : public QObject {
   void toggleLayerMode();
   void _clearExclusiveModesExcept(bool keepMultiSelect = false, bool keepPanel = false);
 
+  // Touches on the canvas: every pointer down in the viewport by id, a pinch with two
+  // or more fingers (at most one transform a frame), and the selection they change.
+  static constexpr double kMinPinchScale = 0.8;
+  static constexpr double kMaxPinchScale = 12.0;
+  void onCanvasPointerDown(int pointerId, QPointF position);
+  void onCanvasPointerMove(int pointerId, QPointF position);
+  void onCanvasPointerUp(int pointerId);
+  void syncMultiTouchState();
+  QPointF computeCentroid() const;
+  double computePrimaryDistance() const;
+  void _scheduleMultiTouchTransform();
+  void applyMultiTouchTransform();
+  void markCanvasViewManuallyAdjusted();
+  void clearSelection();
+  void clearMultiSelection();
+  void toggleShapeInMultiSelect(int index);
+
+  // Moving shapes: a drag update snaps one shape (not sticking: each update snaps
+  // afresh from where the finger is), moves a group or the multi-selection by one
+  // constrained delta; tables carry what lies on them; canvas and panel are brought up
+  // to date once a frame. Only the nudges record undo.
+  struct _SheetCarry {
+    int sheetIndex = -1;
+    QPointF centerBefore;
+    std::vector<int> followerIndexes;
+  };
+  static constexpr double kMinimumVisiblePx = 32.0;
+  void applyDragWithSnapping(int index, double dx, double dy, double totalScale);
+  void dragMultipleShapes(double dx, double dy, std::optional<double> totalScale = {});
+  QPointF updateSnappingLines(int index, double scale);
+  void clearSnappingLines();
+  bool isGridSnappingActive() const;
+  void updateSelectedShapePosition(double x, double y);
+  void moveSelectedShape(const QString &direction, double step);
+  void moveTextWidget(const QString &direction, double step);
+  void scheduleDragUiRefresh();
+  void _constrainShapeInPlace(MobileShape &shape);
+  QPointF _constrainShapeCenter(const MobileShape &shape, QPointF center,
+                                std::optional<double> totalScale = {}) const;
+  QPointF _constrainShapeGroupDelta(const std::vector<int> &indexes, QPointF delta,
+                                    std::optional<double> totalScale) const;
+  double _minimumVisibleShapeMm(std::optional<double> totalScale = {}) const;
+  double _shapeVisibilityScale(std::optional<double> totalScale) const;
+  void _afterShapeMoved(int index, const std::vector<_SheetCarry> &carries = {});
+  void _afterShapesMoved(const std::vector<int> &indexes, const std::vector<_SheetCarry> &carries);
+  std::vector<_SheetCarry> _captureSheetCarries(const std::vector<int> &indexes) const;
+  void _applySheetCarries(const std::vector<_SheetCarry> &carries);
+  std::vector<int> _shapeIndexesInsideSheet(int index, const MobileIndexSet *skip = nullptr) const;
+  // Texts bound to a table's cells, and putting them back onto their cells.
+  MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
+  void syncBoundCellTexts(const MobileShape &table);
+  // The legacy text layer's top-left, kept on the label, and storing it.
+  QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
+  void updateTextPosition(double x, double y);
+
   // Precision settings, kept in the preferences store. Both run in the background:
   // callers never wait, and store failures are swallowed.
   struct PrecisionChange {
