@@ -1,0 +1,182 @@
+#include "../canvas/mobile_canvas_view_fixture.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+// A 50 x 30 label at 4 px/mm, the view at its fit with no transform pending.
+class MobilePinch : public MobileCanvasViewFixture {
+ protected:
+  MobilePinch() {
+    layOut(50, 30, 4);
+    frames->pump();
+    controller.setCanvasViewScale(1);
+    controller.setCanvasViewOffsetX(0);
+    controller.setCanvasViewOffsetY(0);
+  }
+  // The label point shown under a canvas-area point.
+  QPointF labelPointUnder(QPointF area) const {
+    const double pxPerMm = controller.canvasBaseScale * controller.canvasViewScale();
+    return (area - controller.canvasLabelOrigin -
+            QPointF(controller.canvasViewOffsetX(), controller.canvasViewOffsetY())) /
+           pxPerMm;
+  }
+  void move(int id, QPointF at) {
+    controller.onCanvasPointerMove(id, at);
+    frames->pump();
+  }
+};
+
+void expectNear(QPointF a, QPointF b, const char *what) {
+  EXPECT_NEAR(a.x(), b.x(), 1e-9) << what;
+  EXPECT_NEAR(a.y(), b.y(), 1e-9) << what;
+}
+}  // namespace
+
+TEST_F(MobilePinch, SpreadingScalesFromTheStartScaleWithinItsLimits) {
+  controller.setCanvasViewScale(2);
+  controller.onCanvasPointerDown(1, QPointF(100, 100));
+  EXPECT_FALSE(controller.isMultiTouchActive());
+  controller.onCanvasPointerDown(2, QPointF(140, 100));
+  ASSERT_TRUE(controller.isMultiTouchActive());
+  EXPECT_EQ(controller.multiTouchStartScale, 2.0);
+  EXPECT_EQ(controller.multiTouchStartDistance, 40.0);
+
+  move(2, QPointF(180, 100));  // twice the distance
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 4.0);
+  EXPECT_TRUE(controller.isCanvasViewManuallyAdjusted);
+  move(2, QPointF(1100, 100));
+  EXPECT_EQ(controller.canvasViewScale(), 12.0);
+  move(2, QPointF(101, 100));
+  EXPECT_EQ(controller.canvasViewScale(), 0.8);
+}
+
+TEST_F(MobilePinch, TheLabelPointUnderTheFingersStaysUnderThem) {
+  const struct {
+    QPointF a0, b0, a1, b1;
+  } gestures[] = {
+      {QPointF(100, 100), QPointF(140, 120), QPointF(80, 90), QPointF(170, 130)},    // spread and pan
+      {QPointF(150, 150), QPointF(170, 150), QPointF(150, 150), QPointF(210, 150)},  // spread one finger
+      {QPointF(60, 70), QPointF(90, 110), QPointF(70, 80), QPointF(100, 120)},       // pan only
+  };
+  for (const auto &g : gestures) {
+    controller.setCanvasViewScale(1.5);
+    controller.setCanvasViewOffsetX(0);
+    controller.setCanvasViewOffsetY(0);
+    controller.onCanvasPointerDown(1, g.a0);
+    controller.onCanvasPointerDown(2, g.b0);
+    const QPointF anchor = labelPointUnder((g.a0 + g.b0) / 2);
+    controller.onCanvasPointerMove(1, g.a1);
+    move(2, g.b1);
+    expectNear(labelPointUnder((g.a1 + g.b1) / 2), anchor, "centroid");
+    controller.onCanvasPointerUp(1);
+    controller.onCanvasPointerUp(2);
+    EXPECT_FALSE(controller.isMultiTouchActive());
+  }
+}
+
+TEST_F(MobilePinch, ZoomingOutPullsTheOffsetsInZoomingInDoesNot) {
+  // Start far off to the right: fingers at x 900 keep the view there.
+  controller.setCanvasViewScale(2);
+  controller.onCanvasPointerDown(1, QPointF(880, 100));
+  controller.onCanvasPointerDown(2, QPointF(920, 100));
+  move(2, QPointF(940, 100));  // zoom in to 3
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 3.0);
+  EXPECT_GT(std::abs(controller.canvasViewOffsetX()), 50 * 4 * 3 / 2.0);  // not clamped
+  move(2, QPointF(900, 100));                                             // out to half the start scale
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 1.0);
+  EXPECT_LE(std::abs(controller.canvasViewOffsetX()), 50 * 4 * 1 / 2.0);
+  EXPECT_LE(std::abs(controller.canvasViewOffsetY()), 30 * 4 * 1 / 2.0);
+}
+
+TEST_F(MobilePinch, AThirdFingerKeepsTheGestureAndTheFirstTwoRemainingMeasure) {
+  controller.onCanvasPointerDown(1, QPointF(100, 100));
+  controller.onCanvasPointerDown(2, QPointF(120, 100));
+  controller.onCanvasPointerDown(3, QPointF(200, 100));
+  EXPECT_EQ(controller.multiTouchStartDistance, 20.0);  // not restarted
+  controller.onCanvasPointerUp(1);
+  EXPECT_TRUE(controller.isMultiTouchActive());
+  EXPECT_EQ(controller.computePrimaryDistance(), 80.0);  // 2 and 3 in the order they went down
+  move(2, QPointF(160, 100));                            // 40 of the start 20
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 2.0);
+  controller.onCanvasPointerUp(3);
+  EXPECT_FALSE(controller.isMultiTouchActive());
+  controller.onCanvasPointerMove(3, QPointF(0, 0));  // no longer registered: ignored
+  EXPECT_EQ(frames->pendingCount(), 0);
+}
+
+TEST_F(MobilePinch, ManyMovesInOneFrameMakeOneTransformAndALockStopsIt) {
+  controller.onCanvasPointerDown(1, QPointF(100, 100));
+  controller.onCanvasPointerDown(2, QPointF(120, 100));
+  QSignalSpy scales(&controller, &MobileLabelContentEditorController::canvasViewScaleChanged);
+  for (int i = 1; i <= 50; ++i) {
+    controller.onCanvasPointerMove(2, QPointF(120 + i, 100));
+  }
+  EXPECT_EQ(frames->pendingCount(), 1);
+  frames->pump();
+  EXPECT_EQ(scales.count(), 1);
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 70.0 / 20.0);
+
+  controller.toggleCanvasLock();
+  const double offset = controller.canvasViewOffsetX();
+  move(2, QPointF(300, 100));
+  EXPECT_DOUBLE_EQ(controller.canvasViewScale(), 70.0 / 20.0);
+  EXPECT_EQ(controller.canvasViewOffsetX(), offset);
+}
+
+TEST_F(MobilePinch, ATransformDueAfterCloseDoesNothing) {
+  controller.onCanvasPointerDown(1, QPointF(100, 100));
+  controller.onCanvasPointerDown(2, QPointF(120, 100));
+  controller.onCanvasPointerMove(2, QPointF(160, 100));
+  controller.isDisposed = true;
+  frames->pump();
+  EXPECT_EQ(controller.canvasViewScale(), 1.0);
+  EXPECT_FALSE(controller.isMultiTouchFrameScheduled);
+}
+
+namespace {
+class MobileMultiSelect : public MobileCanvasViewFixture {
+ protected:
+  MobileMultiSelect() {
+    for (int i = 0; i < 4; ++i) {
+      shapes.push_back(shape(MobileShapeType::rect, 10 + 10 * i, 10, 5, 5));
+    }
+    // Shapes 1 and 3 form a persistent group.
+    shapes[1]->sourceZnteUuid = QStringLiteral("g1");
+    shapes[3]->sourceZnteUuid = QStringLiteral("g3");
+    shapes[1]->isGrouped = shapes[3]->isGrouped = true;
+    shapes[1]->groupWith = {QStringLiteral("g3")};
+    shapes[3]->groupWith = {QStringLiteral("g1")};
+    controller.setShapes(shapes);
+  }
+  MobileShapeList shapes;
+};
+}  // namespace
+
+TEST_F(MobileMultiSelect, AGroupedShapeTogglesItsWholeGroup) {
+  controller.setIsMultiSelectMode(true);
+  controller.setSelectedShapeIndex(0);
+  controller.toggleShapeInMultiSelect(3);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1, 3}));
+  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  controller.toggleShapeInMultiSelect(0);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
+  controller.toggleShapeInMultiSelect(1);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0}));
+  // A partly selected group is completed by a member not in it.
+  controller.setMultiSelectedIndices({0, 1});
+  controller.toggleShapeInMultiSelect(3);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
+  controller.toggleShapeInMultiSelect(4);
+  controller.toggleShapeInMultiSelect(-1);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1, 3}));
+
+  controller.clearSelection();
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.isMultiSelectMode());  // clearing the selection keeps the mode
+  controller.setMultiSelectedIndices({2});
+  controller.clearMultiSelection();
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_FALSE(controller.isMultiSelectMode());
+}
