@@ -1,9 +1,11 @@
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 
+#include "mobile_label_editor/mobile_canvas_gesture_policy.h"
 #include "mobile_label_editor/mobile_canvas_view_policy.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/mobile_canvas_gesture_scope.h"
+#include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
 #include "mobile_label_editor_pages/mobile_record_bar.h"
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
@@ -17,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTouchEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +29,6 @@ using mobile_rendering::RulerPainter;
 
 namespace {
 const QColor kCanvasColor(0x1b, 0x1c, 0x20);
-// A press that moves further than this is no tap.
-constexpr qreal kTapSlopPx = 8;
 
 QPainterPath cardOutline(const Controller &c, QSizeF size, double scale) {
   QPainterPath path;
@@ -51,6 +52,7 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
     : QWidget(parent), _controller(&controller) {
   setObjectName(QStringLiteral("canvas_area"));
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   _functionButtons = new CanvasWithFunctionButtons(controller, this);
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
@@ -281,35 +283,189 @@ void MobileCanvasArea::paintEvent(QPaintEvent *) {
   painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), kCanvasColor);
 }
 
+// Mouse events Qt makes from touches are dropped: a finger never counts twice.
 void MobileCanvasArea::mousePressEvent(QMouseEvent *event) {
-  if (event->button() != Qt::LeftButton) {
+  if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton) {
     return;
   }
-  _pointer = PointerState::pressed;
-  _pressAt = event->position();
+  pointerDown(kMousePointerId, event->position());
 }
 
 void MobileCanvasArea::mouseMoveEvent(QMouseEvent *event) {
-  if (_pointer == PointerState::pressed && QLineF(_pressAt, event->position()).length() > kTapSlopPx) {
-    _pointer = PointerState::moved;
+  if (event->source() != Qt::MouseEventNotSynthesized) {
+    return;
   }
+  pointerMove(kMousePointerId, event->position());
 }
 
 void MobileCanvasArea::mouseReleaseEvent(QMouseEvent *event) {
-  const bool tap = _pointer == PointerState::pressed && event->button() == Qt::LeftButton;
-  _pointer = PointerState::idle;
-  if (!tap || !_controller || _controller->isMultiTouchActive() ||
-      !_geometry.viewport.contains(event->position())) {
+  if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton) {
     return;
   }
-  if (rfidIndicatorRect().contains(event->position())) {
+  pointerUp(kMousePointerId, event->position(), false);
+}
+
+bool MobileCanvasArea::event(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      auto *touch = static_cast<QTouchEvent *>(event);
+      const bool cancelled = event->type() == QEvent::TouchCancel;
+      for (const QEventPoint &point : touch->points()) {
+        if (cancelled || point.state() == QEventPoint::Released) {
+          pointerUp(point.id(), point.position(), cancelled);
+        } else if (point.state() == QEventPoint::Pressed) {
+          pointerDown(point.id(), point.position());
+        } else if (point.state() == QEventPoint::Updated) {
+          pointerMove(point.id(), point.position());
+        }
+      }
+      event->accept();
+      return true;
+    }
+    default:
+      return QWidget::event(event);
+  }
+}
+
+QRectF MobileCanvasArea::shownCardRect() const {
+  return QRectF(_geometry.cardTopLeft(), _geometry.orientedCardSize);
+}
+
+QRectF MobileCanvasArea::labelBlockRect() const {
+  const double m = _geometry.margin;
+  return shownCardRect().adjusted(-m, -m, m, m);
+}
+
+void MobileCanvasArea::pointerDown(int id, QPointF position) {
+  if (!_controller || _controller->isDisposed || !_geometry.viewport.contains(position)) {
+    return;
+  }
+  Controller &c = *_controller;
+  const bool known = std::any_of(_canvasPointerIds.begin(), _canvasPointerIds.end(),
+                                 [id](const auto &entry) { return entry.first == id; });
+  if (!known) {
+    _canvasPointerIds.emplace_back(id, position);
+  }
+  c.isBackgroundPanActive = false;
+  c.onCanvasPointerDown(id, position);
+  if (!c.isCanvasLocked()) {
+    c.isBackgroundPanActive = !labelBlockRect().contains(position);
+  }
+  if (c.isMultiTouchActive()) {
+    // A second finger: the pinch takes over from any one-finger gesture.
+    endPress(true);
+    return;
+  }
+  _press = {id, PointerState::pressed, position, position, -1};
+  const QPointF mm = labelPointAt(position);
+  const bool onCard = shownCardRect().contains(position) && std::isfinite(mm.x()) && std::isfinite(mm.y());
+  c.isCanvasPanArmed =
+      onCard && !c.isCanvasLocked() && mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
+  if (onCard && !c.isCanvasPanArmed) {
+    const int target = mobile_canvas_hits::dragTargetAt(c, mm, _geometry.scale);
+    const auto &shapes = c.shapes();
+    if (target >= 0 && target < int(shapes.size()) && shapes[std::size_t(target)] &&
+        !shapes[std::size_t(target)]->locked) {
+      _press.dragIndex = target;
+    }
+  }
+}
+
+void MobileCanvasArea::pointerMove(int id, QPointF position) {
+  auto known = std::find_if(_canvasPointerIds.begin(), _canvasPointerIds.end(),
+                            [id](const auto &entry) { return entry.first == id; });
+  if (!_controller || known == _canvasPointerIds.end()) {
+    return;
+  }
+  Controller &c = *_controller;
+  const QPointF delta = position - known->second;
+  known->second = position;
+  c.onCanvasPointerMove(id, position);
+  if (c.isBackgroundPanActive && !c.isMultiTouchActive() && !c.isCanvasLocked()) {
+    c.markCanvasViewManuallyAdjusted();
+    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + delta.x());
+    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + delta.y());
+  }
+  if (id != _press.id || _press.state == PointerState::idle || c.isMultiTouchActive()) {
+    return;
+  }
+  if (_press.state == PointerState::pressed) {
+    if (QLineF(_press.at, position).length() <= kTapSlopPx) {
+      return;
+    }
+    // The drag starts: it takes the whole movement since the press.
+    _press.state = PointerState::moved;
+    _press.last = _press.at;
+    if (_press.dragIndex >= 0) {
+      if (!c.isMultiSelectMode() && c.selectedShapeIndex() != _press.dragIndex) {
+        c.selectShapeAndNavigate(_press.dragIndex);
+      }
+      c.pushUndoState();  // one undo step for the whole drag
+    }
+  }
+  const QPointF step = position - _press.last;
+  _press.last = position;
+  if (_press.dragIndex >= 0) {
+    const QPointF mm =
+        MobileCanvasGesturePolicy::viewDeltaToContentMm(step, _geometry.quarterTurns, _geometry.scale);
+    c.applyDragWithSnapping(_press.dragIndex, mm.x(), mm.y(), _geometry.scale);
+  } else if (c.isCanvasPanArmed && !c.isCanvasLocked()) {
+    c.markCanvasViewManuallyAdjusted();
+    const QPointF cardDelta = MobileCanvasViewPolicy::viewDeltaToContent(step, _geometry.quarterTurns);
+    const QPointF view = MobileCanvasViewPolicy::contentDeltaToView(cardDelta, _geometry.quarterTurns);
+    c.setCanvasViewOffsetX(c.canvasViewOffsetX() + view.x());
+    c.setCanvasViewOffsetY(c.canvasViewOffsetY() + view.y());
+  }
+}
+
+void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
+  const auto known = std::find_if(_canvasPointerIds.begin(), _canvasPointerIds.end(),
+                                  [id](const auto &entry) { return entry.first == id; });
+  if (known == _canvasPointerIds.end()) {
+    return;
+  }
+  _canvasPointerIds.erase(known);
+  if (!_controller) {
+    return;
+  }
+  Controller &c = *_controller;
+  c.onCanvasPointerUp(id);
+  c.isBackgroundPanActive = false;
+  if (id != _press.id || _press.state == PointerState::idle) {
+    return;
+  }
+  const bool tap = _press.state == PointerState::pressed && !cancelled;
+  endPress(cancelled);
+  if (tap) {
+    tapAt(position);
+  }
+}
+
+void MobileCanvasArea::endPress(bool) {
+  if (_controller) {
+    if (_press.state == PointerState::moved && _press.dragIndex >= 0) {
+      _controller->clearSnappingLines();
+    }
+    _controller->isCanvasPanArmed = false;
+  }
+  _press = {};
+}
+
+void MobileCanvasArea::tapAt(QPointF position) {
+  if (!_controller || _controller->isMultiTouchActive() || !_geometry.viewport.contains(position)) {
+    return;
+  }
+  if (rfidIndicatorRect().contains(position)) {
     // The RFID marker opens the RFID tool.
     _controller->setActiveToolIndex(kRfidToolIndex);
     _controller->setPanelMode(0);
     return;
   }
-  const QPointF mm = labelPointAt(event->position());
+  const QPointF mm = labelPointAt(position);
   if (std::isfinite(mm.x()) && std::isfinite(mm.y())) {
-    mobile_canvas_content::tap(*_controller, mm);
+    mobile_canvas_hits::tapSelect(*_controller, mm, _geometry.scale);
   }
 }

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CanvasWithFunctionButtons;
 class MobileCanvasOverlayToolbar;
@@ -18,8 +20,10 @@ class MobileRecordBar;
 // The canvas area of the editing screen: the dark box with the label card (turned by
 // the view's quarter turns, painted with one transform because widgets cannot turn),
 // the rulers, the overlay toolbar and the record bar. Every layout reports its metrics
-// to the controller. Pointer handling is a small state machine: a press on the area
-// becomes a tap when it is released without moving away; a tap on the card selects.
+// to the controller. Touches and the mouse (one more pointer) are handled in one place:
+// every pointer down in the viewport is registered for the pinch; one finger pans the
+// view off the label block or on empty label area, drags the shape it starts on, or,
+// released without moving away, is a tap that selects. A tap is handled once.
 class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   Q_OBJECT
 
@@ -48,9 +52,13 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   static constexpr int kRfidToolIndex = 5;
   QRectF verticalRulerRect() const;
 
-  // Pointer states.
+  // Pointer states of the one-finger gesture.
   enum class PointerState { idle, pressed, moved };
-  PointerState pointerState() const { return _pointer; }
+  PointerState pointerState() const { return _press.state; }
+  // The mouse's pointer id, apart from every touch id.
+  static constexpr int kMousePointerId = -0x7fffffff;
+  // A press that moves further than this is no tap.
+  static constexpr qreal kTapSlopPx = 8;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -58,6 +66,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  bool event(QEvent *event) override;
 
  private:
   void relayout();
@@ -70,7 +79,21 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   MobileCanvasOverlayToolbar *_toolbar = nullptr;
   MobileRecordBar *_recordBar = nullptr;
   CanvasWithFunctionButtons *_functionButtons = nullptr;
-  PointerState _pointer = PointerState::idle;
-  QPointF _pressAt;
+  // The pointer listener and the one-finger gesture.
+  void pointerDown(int id, QPointF position);
+  void pointerMove(int id, QPointF position);
+  void pointerUp(int id, QPointF position, bool cancelled);
+  void endPress(bool cancelled);
+  void tapAt(QPointF position);
+  QRectF labelBlockRect() const;
+  QRectF shownCardRect() const;
+  std::vector<std::pair<int, QPointF>> _canvasPointerIds;  // with their last positions
+  struct Press {
+    int id = 0;
+    PointerState state = PointerState::idle;
+    QPointF at;
+    QPointF last;
+    int dragIndex = -1;  // the shape a drag moves, -1 for none
+  } _press;
   bool _relayoutQueued = false;
 };

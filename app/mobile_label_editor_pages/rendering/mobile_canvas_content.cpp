@@ -199,16 +199,6 @@ bool offLabel(const QRectF &boundsMm, double labelWidth, double labelHeight) {
          boundsMm.bottom() > labelHeight + 1e-6;
 }
 
-// The point in a box's own frame (unturned, centred on the box).
-bool boxContains(double cx, double cy, double width, double height, double rotation, QPointF pointMm) {
-  const double theta = (std::isfinite(rotation) ? rotation : 0.0) * M_PI / 180.0;
-  const double dx = pointMm.x() - cx;
-  const double dy = pointMm.y() - cy;
-  const double lx = dx * std::cos(theta) + dy * std::sin(theta);
-  const double ly = -dx * std::sin(theta) + dy * std::cos(theta);
-  return std::fabs(lx) <= std::fabs(width) / 2 && std::fabs(ly) <= std::fabs(height) / 2;
-}
-
 void paintLegacyLayer(QPainter &painter, const MobileLabelContentEditorController &c, double scale) {
   const QRectF box(c.textXMm() * scale, c.textYMm() * scale, c.textWidthMm() * scale,
                    c.textHeightMm() * scale);
@@ -254,50 +244,6 @@ void paint(QPainter &painter, MobileLabelContentEditorController &controller, do
     }
   }
   painter.restore();
-}
-
-int hitTest(const MobileLabelContentEditorController &controller, QPointF pointMm) {
-  const auto &shapes = controller.shapes();
-  const int layer = std::clamp(controller.textLayerIndex(), 0, int(shapes.size()));
-  for (int i = int(shapes.size()); i >= 0; --i) {
-    if (i < int(shapes.size())) {
-      const MobileShape *shape = shapes[std::size_t(i)].get();
-      if (shape && shape->isVisible) {
-        // A thin line is hit within a finger's reach of it.
-        const double height =
-            shape->type == MobileShapeType::line ? std::max(shape->thickness, 2.0) : shape->height;
-        if (boxContains(shape->x, shape->y, shape->width, height, shape->rotation, pointMm)) {
-          return i;
-        }
-      }
-    }
-    if (i == layer && controller.hasTextWidget() &&
-        boxContains(controller.textXMm() + controller.textWidthMm() / 2,
-                    controller.textYMm() + controller.textHeightMm() / 2, controller.textWidthMm(),
-                    controller.textHeightMm(), controller.textRotationDeg(), pointMm)) {
-      return -2;
-    }
-  }
-  return -1;
-}
-
-bool tap(MobileLabelContentEditorController &controller, QPointF pointMm) {
-  const int hit = hitTest(controller, pointMm);
-  if (hit == -1) {
-    return false;
-  }
-  if (controller.isMultiSelectMode()) {
-    if (hit >= 0) {
-      MobileIndexSet indices = controller.multiSelectedIndices();
-      if (!indices.erase(hit)) {
-        indices.insert(hit);
-      }
-      controller.setMultiSelectedIndices(indices);
-    }
-    return true;
-  }
-  controller.selectShapeAndNavigate(hit);
-  return true;
 }
 
 }  // namespace mobile_canvas_content

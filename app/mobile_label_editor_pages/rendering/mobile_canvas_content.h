@@ -13,12 +13,4 @@ namespace mobile_canvas_content {
 
 void paint(QPainter &painter, MobileLabelContentEditorController &controller, double scale);
 
-// What a tap at a label point (mm) meets, topmost first: a shape index, -2 for the
-// legacy text layer, -1 for nothing. Hidden shapes are not hit.
-int hitTest(const MobileLabelContentEditorController &controller, QPointF pointMm);
-
-// A tap on the card: selects what it meets and opens its panel, or in multi-select
-// mode adds or removes the shape. False when it met nothing.
-bool tap(MobileLabelContentEditorController &controller, QPointF pointMm);
-
 }  // namespace mobile_canvas_content
