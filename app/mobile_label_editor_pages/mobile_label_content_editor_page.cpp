@@ -174,7 +174,8 @@ void MobileLabelContentEditorPage::dismissKeyboardFocus() {
 }
 
 bool MobileLabelContentEditorPage::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::MouseButtonPress && (watched == _body || watched == _canvasArea)) {
+  if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) &&
+      (watched == _body || watched == _canvasArea)) {
     dismissKeyboardFocus();
   }
   if (_body && watched == _body && event->type() == QEvent::Resize) {
