@@ -621,6 +621,43 @@ class MobileLabelContentEditorController : public QObject {
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
+  // Size, turn and properties of the selected shape; the position panel always holds
+  // the box as seen (a shape turned sideways shows its height as its width).
+  static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
+  bool isTextSelected() const { return _selectedShapeIndex == -2; }
+  void syncPositionFromPanel();
+  void syncSizeFromPanel(std::optional<bool> widthEdited = {});
+  void updateSelectedShapeSize(double width, double height);
+  void _updateTextShapeSizeFromPanel(MobileShape &shape, std::optional<bool> widthEdited, double width,
+                                     double height);
+  void _updateLegacyTextSizeFromPanel(std::optional<bool> widthEdited, double width, double height);
+  void updateSelectedShapeRotation(double degrees);
+  void _rotateSheetFollowers(MobileShape &shape, const std::vector<int> &followers, QPointF oldCenter,
+                             double difference);
+  void setSelectedRotationPresetIndex(int index);
+  // The legacy text layer turned from the panel (one undo step); the plain setter of
+  // the observable is setTextRotationDeg.
+  void setTextLayerRotationDeg(double degrees);
+  bool selectedExpandFromCenter() const;
+  void updateSelectedRectFill(bool filled);
+  void updateSelectedRectFillColor(quint32 argb);
+  void updateSelectedRectCornerRadius(double mm);
+  void updateSelectedRectShapeType(int kind);
+  void updateSelectedRectSize(double width, double height);
+  void updateSelectedShapeThickness(double mm);
+  void updateSelectedLineThickness(double mm);
+  void updateSelectedLineLength(double mm);
+  void updateSelectedLineRotation(double degrees);
+  void updateSelectedLineTransform(double x, double y, double length, double rotation);
+  void updateSelectedExpandFromCenter(bool value);
+  void updateTextSize(double width, double height);
+  // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
+  double _minimumBarcodeHeightMm(const MobileShape &shape) const;
+  bool _anchorsLeftEdgeOnResize(const MobileShape &shape) const;
+  void _restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore);
+  QString previewDataForShape(const MobileShape &shape) const;
+  void _applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth, std::optional<QString> data = {},
+                                  std::optional<int> overrideDpi = {});
   // The legacy text layer's top-left, kept on the label, and storing it.
   QPointF _constrainLegacyTextTopLeft(QPointF topLeft) const;
   void updateTextPosition(double x, double y);

@@ -1,0 +1,97 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+constexpr double kLeftEdgeToleranceMm = 0.000001;
+constexpr double kLeastBarcodeHeightMm = 13.0 / 37.0;
+constexpr double kBarcodeTextAllowanceMm = 52.0 / 37.0;
+constexpr int kMostModules = 30;
+
+// The symbologies whose human-readable text keeps a distance from the bars.
+bool takesTextDistance(const QString &type) {
+  static const QStringList kinds = {"CODE128", "CODE39", "CODE93", "ITF",  "CODABAR", "MATRIX25",
+                                    "ITF14",   "UPCA",   "UPCE",   "EAN8", "EAN13",   "ISBN"};
+  return kinds.contains(type);
+}
+
+// The field that holds a symbology's module size; the shared multiplier for the rest.
+int &moduleSizeField(MobileShape &shape) {
+  const QString type = shape.normalizedBarcodeType();
+  if (type == QLatin1String("CODE128"))
+    return shape.code128Size;
+  if (type == QLatin1String("CODE39"))
+    return shape.code39Size;
+  if (type == QLatin1String("CODE93"))
+    return shape.code93Size;
+  if (type == QLatin1String("ITF"))
+    return shape.itfSize;
+  if (type == QLatin1String("ITF14"))
+    return shape.itf14Size;
+  if (type == QLatin1String("MATRIX25"))
+    return shape.matrix25Size;
+  if (type == QLatin1String("ISBN"))
+    return shape.isbnSize;
+  return shape.multiplier;
+}
+
+bool isUprightForAnchor(double rotation) {
+  return std::isfinite(rotation) && std::fmod(std::round(rotation), 180.0) == 0.0;
+}
+}  // namespace
+
+double Controller::_minimumBarcodeHeightMm(const MobileShape &shape) const {
+  if (!shape.showHumanReadableText) {
+    return kLeastBarcodeHeightMm;
+  }
+  const double font =
+      std::isfinite(shape.barcodeFontSize) && shape.barcodeFontSize > 0 ? shape.barcodeFontSize : 0;
+  double distance = std::isfinite(shape.barcodeTextDistance) && shape.barcodeTextDistance > 0
+                        ? shape.barcodeTextDistance
+                        : 0;
+  if (!takesTextDistance(shape.normalizedBarcodeType())) {
+    distance = 0;
+  }
+  return std::max(kLeastBarcodeHeightMm, 1.4 * font + distance + kBarcodeTextAllowanceMm);
+}
+
+bool Controller::_anchorsLeftEdgeOnResize(const MobileShape &shape) const {
+  return (shape.type == MobileShapeType::text || shape.type == MobileShapeType::barcode) &&
+         !shape.expandFromCenter && isUprightForAnchor(shape.rotation);
+}
+
+void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, double leftBefore) {
+  if (!anchored || !(std::abs((shape.x - shape.width / 2) - leftBefore) > kLeftEdgeToleranceMm)) {
+    return;
+  }
+  shape.x = leftBefore + shape.width / 2;
+  _constrainShapeInPlace(shape);
+  refreshShapes();
+}
+
+QString Controller::previewDataForShape(const MobileShape &shape) const {
+  return shape.processedDataAt(shape.barcodeData, _previewRecordIndex);
+}
+
+void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
+                                            std::optional<QString> data, std::optional<int> overrideDpi) {
+  if (shape.type != MobileShapeType::barcode || !barcodeGeometryResolver || !std::isfinite(wantedWidth)) {
+    return;
+  }
+  const QString text = data ? *data : previewDataForShape(shape);
+  const int dpi = overrideDpi ? *overrideDpi : getPrinterDpiForBarcode();
+  // The symbol at one module, measured on a copy so the shape only changes at the end.
+  MobileShape single = shape;
+  moduleSizeField(single) = 1;
+  single.multiplier = 1;
+  const double unit = barcodeGeometryResolver(single, text, dpi).width();
+  if (!std::isfinite(unit) || unit <= 0) {
+    return;
+  }
+  const int modules = std::clamp(int(std::lround(wantedWidth / unit)), 1, kMostModules);
+  moduleSizeField(shape) = modules;
+  shape.width = unit * modules;
+}
