@@ -1,0 +1,208 @@
+#include "../canvas/mobile_canvas_view_fixture.h"
+#include "mobile_label_editor/mobile_text_font_size_policy.h"
+
+#include <cmath>
+
+namespace {
+// A label at 8 px/mm (a 32 px strip is 4 mm), one shape selected.
+class MobileShapeGeometry : public MobileCanvasViewFixture {
+ protected:
+  MobileShapePtr select(MobileShapePtr s, double labelWidth = 100, double labelHeight = 80) {
+    layOut(labelWidth, labelHeight, 8);
+    frames->pump();
+    controller.setCanvasViewScale(1);
+    MobileShapeList list = controller.shapes();
+    list.push_back(std::move(s));
+    controller.setShapes(list);
+    controller.selectShapeAndNavigate(int(list.size()) - 1);
+    controller.undoStack.clear();
+    return list.back();
+  }
+  void typeWidth(double w) {
+    controller.setPositionPanelWidth(w);
+    controller.syncSizeFromPanel(true);
+  }
+  QRectF panel() const {
+    return {controller.positionPanelX(), controller.positionPanelY(), controller.positionPanelWidth(),
+            controller.positionPanelHeight()};
+  }
+};
+}  // namespace
+
+TEST_F(MobileShapeGeometry, ThePanelShowsATurnedBoxAsSeenAndTypesIntoItsOwnAxes) {
+  const auto box = select(shape(MobileShapeType::rect, 50, 40, 30, 10));
+  box->rotation = 90;
+  controller.syncPositionToPanel();
+  EXPECT_EQ(panel(), QRectF(45, 25, 10, 30));
+  typeWidth(12);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(box->width, 30.0);
+  EXPECT_EQ(box->height, 12.0);
+  EXPECT_EQ(panel(), QRectF(44, 25, 12, 30));
+  typeWidth(12);  // the value shown: no step
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  typeWidth(0);
+  EXPECT_DOUBLE_EQ(box->height, 13.0 / 37.0);
+  typeWidth(500);
+  EXPECT_EQ(box->height, 100.0);  // the label's width
+  // A shape moved from the panel: its shown box's top-left.
+  controller.setPositionPanelX(20);
+  controller.syncPositionFromPanel();
+  EXPECT_EQ(box->x, 20 + box->height / 2);
+  const auto steps = controller.undoStack.size();
+  controller.syncPositionFromPanel();  // unchanged: no step
+  EXPECT_EQ(controller.undoStack.size(), steps);
+}
+
+TEST_F(MobileShapeGeometry, TextsScaleByKind) {
+  const auto text = select(shape(MobileShapeType::text, 15, 10, 20, 5), 30, 20);
+  text->textFontSize = 4;
+  typeWidth(60);
+  EXPECT_DOUBLE_EQ(text->width, 30);
+  EXPECT_DOUBLE_EQ(text->height, 7.5);
+  EXPECT_DOUBLE_EQ(text->textFontSize, MobileTextFontSizePolicy::scaleMm(4, 1.5));
+  EXPECT_DOUBLE_EQ(controller.textFontSize(), text->textFontSize);
+
+  text->isMultiLine = true;
+  text->textFontSize = 4;
+  controller.setPositionPanelHeight(12);
+  controller.syncSizeFromPanel(false);
+  EXPECT_DOUBLE_EQ(text->height, 12);
+  EXPECT_EQ(text->textFontSize, 4.0);  // a multi-line text keeps its font
+}
+
+TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
+  // Barcodes: 0.5 mm per module, the least height of its text.
+  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
+    return QSizeF(0.5 * s.code128Size, 1);
+  };
+  const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
+  controller.updateSelectedShapeSize(7.3, 0.1);
+  EXPECT_DOUBLE_EQ(code->width, 7.5);
+  EXPECT_EQ(code->code128Size, 15);
+  EXPECT_DOUBLE_EQ(code->height, controller._minimumBarcodeHeightMm(*code));
+  EXPECT_GT(code->height, 13.0 / 37.0);
+
+  const struct {
+    const char *name;
+    MobileShapeType type;
+    int rectKind;
+    QSizeF start;
+    QSizeF asked;
+    QSizeF expected;
+  } cases[] = {
+      {"image ratio 2, wider", MobileShapeType::image, 0, {30, 15}, {40, 15}, {40, 20}},
+      {"image ratio 2, taller", MobileShapeType::image, 0, {30, 15}, {30, 25}, {50, 25}},
+      {"circle", MobileShapeType::rect, 3, {10, 10}, {14, 11}, {14, 14}},
+      {"rectangle", MobileShapeType::rect, 0, {10, 10}, {14, 11}, {14, 11}},
+      {"table", MobileShapeType::sheet, 0, {10, 10}, {14, 11}, {14, 11}},
+  };
+  for (const auto &k : cases) {
+    const auto s = select(shape(k.type, 40, 40, k.start.width(), k.start.height()));
+    s->rectShapeType = k.rectKind;
+    s->imageAspectRatio = 2;
+    controller.updateSelectedShapeSize(k.asked.width(), k.asked.height());
+    EXPECT_EQ(QSizeF(s->width, s->height), k.expected) << k.name;
+  }
+
+  const auto rect = select(shape(MobileShapeType::rect, 40, 40, 30, 20));
+  controller.updateSelectedRectShapeType(3);
+  EXPECT_EQ(QSizeF(rect->width, rect->height), QSizeF(20, 20));
+
+  const auto line = select(shape(MobileShapeType::line, 40, 40, 30, 0));
+  controller.updateSelectedLineLength(25);
+  EXPECT_EQ(line->width, 25.0);
+  EXPECT_EQ(line->height, 0.0);
+  controller.updateSelectedLineThickness(0.01);
+  EXPECT_EQ(line->thickness, 0.1);
+  controller.updateSelectedLineThickness(NAN);
+  EXPECT_EQ(line->thickness, 0.1);
+  // After an end handle moved: the shown box's top-left.
+  controller.updateSelectedLineTransform(40, 40, 20, 90);
+  EXPECT_EQ(controller.positionPanelX(), 40 - line->height / 2);
+  EXPECT_EQ(controller.positionPanelY(), 30.0);
+}
+
+TEST_F(MobileShapeGeometry, FillsAndPropertiesRecordOnlyRealChanges) {
+  const auto rect = select(shape(MobileShapeType::rect, 40, 40, 10, 10));
+  rect->fillColorValue = 0;
+  controller.updateSelectedRectFill(true);
+  EXPECT_EQ(rect->fillColorValue, 0xFF000000u);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.updateSelectedRectFillColor(0xFFFF0000u);
+  controller.updateSelectedRectFill(true);  // already filled red
+  EXPECT_EQ(rect->fillColorValue, 0xFFFF0000u);
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.updateSelectedShapeCommonProperties(QStringLiteral("   "), QString(), true);
+  EXPECT_FALSE(rect->znteName.has_value());
+  EXPECT_EQ(controller.undoStack.size(), 2u);       // the same values: no step
+  controller.updateSelectedExpandFromCenter(true);  // not a text or barcode
+  EXPECT_FALSE(rect->expandFromCenter);
+}
+
+TEST_F(MobileShapeGeometry, ATurnedTableTakesItsCellTextsAndWhatLiesOnIt) {
+  const auto table = select(shape(MobileShapeType::sheet, 40, 40, 20, 10));
+  table->sourceZnteUuid = QStringLiteral("t");
+  auto text = shape(MobileShapeType::text, 0, 0, 4, 2);
+  text->boundTableId = QStringLiteral("t");
+  auto free = shape(MobileShapeType::rect, 45, 40, 2, 2);
+  MobileShapeList list = controller.shapes();
+  list.push_back(text);
+  list.push_back(free);
+  controller.setShapes(list);
+  controller.syncBoundCellTexts(*table);
+  EXPECT_NEAR(text->x, 35, 1e-9);  // cell (0, 0): centre (-5, -2.5) from the table's
+  EXPECT_NEAR(text->y, 37.5, 1e-9);
+
+  controller.updateSelectedShapeRotation(90);
+  EXPECT_EQ(text->rotation, 90.0);
+  EXPECT_NEAR(text->x, 42.5, 1e-9);  // (-5, -2.5) turned 90 degrees: (2.5, -5)
+  EXPECT_NEAR(text->y, 35, 1e-9);
+  EXPECT_NEAR(free->x, 40, 1e-9);  // (5, 0) swung to (0, 5)
+  EXPECT_NEAR(free->y, 45, 1e-9);
+  EXPECT_EQ(free->rotation, 90.0);
+
+  controller.updateSelectedShapeRotation(450);  // a full turn more
+  EXPECT_EQ(table->rotation, 450.0);            // kept as given
+  EXPECT_EQ(text->rotation, 90.0);
+  EXPECT_NEAR(free->x, 40, 1e-9);
+  EXPECT_NEAR(free->y, 45, 1e-9);
+}
+
+TEST_F(MobileShapeGeometry, PresetsRespectTheLockAndLinesRecordNothing) {
+  const auto rect = select(shape(MobileShapeType::rect, 40, 40, 10, 6));
+  rect->locked = true;
+  controller.setSelectedRotationPresetIndex(1);
+  EXPECT_EQ(rect->rotation, 0.0);
+  rect->locked = false;
+  controller.setSelectedRotationPresetIndex(1);
+  EXPECT_EQ(rect->rotation, 90.0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(controller.positionPanelWidth(), 6.0);
+  controller.setSelectedRotationPresetIndex(4);  // no such preset
+  EXPECT_EQ(rect->rotation, 90.0);
+
+  const auto line = select(shape(MobileShapeType::line, 40, 40, 10, 0));
+  controller.setSelectedRotationPresetIndex(2);
+  EXPECT_EQ(line->rotation, 180.0);
+  EXPECT_TRUE(controller.undoStack.empty());
+}
+
+TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSideways) {
+  layOut(30, 20, 8);
+  controller.setHasTextWidget(true);
+  controller.setTextXMm(2);
+  controller.setTextYMm(2);
+  controller.setTextWidthMm(10);
+  controller.setTextHeightMm(40);
+  controller.selectTextWidget();
+  controller.setSelectedRotationPresetIndex(1);
+  EXPECT_EQ(controller.textWidthMm(), 40.0);
+  EXPECT_EQ(controller.textHeightMm(), 10.0);
+  EXPECT_EQ(controller.textXMm(), -5.0);  // wider than the label: equal overhang
+  EXPECT_EQ(controller.positionPanelWidth(), 40.0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
+  EXPECT_EQ(controller.textWidthMm(), 40.0);
+  EXPECT_EQ(controller.textRotationDeg(), 270.0);
+}
