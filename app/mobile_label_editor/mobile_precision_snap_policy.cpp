@@ -5,31 +5,61 @@
 namespace {
 using Candidate = MobilePrecisionSnapPolicy::_SnapCandidate;
 
+// The choice of _bestCandidate made while the candidates come, in the same order, so
+// a drag against many shapes builds no list.
+struct RunningBest {
+  std::optional<Candidate> best;
+  void consider(double delta, double guide) {
+    const double distance = std::abs(delta);
+    if (!(distance <= MobilePrecisionSnapPolicy::kThresholdMm)) {
+      return;
+    }
+    if (!best) {
+      best = Candidate{delta, guide};
+      return;
+    }
+    const double bestDistance = std::abs(best->delta);
+    if (distance < bestDistance || (distance == bestDistance && std::abs(guide) < std::abs(best->guide))) {
+      best = Candidate{delta, guide};
+    }
+  }
+};
+
 // One axis: own and label coordinates as (near edge, centre, far edge).
 std::optional<Candidate> bestOnAxis(const double (&own)[3], double labelExtent,
                                     const std::vector<MobileSnapReference> &references, bool horizontal,
                                     bool gridSnapping, bool labelSnapping, bool objectSnapping,
-                                    double spacing, std::vector<Candidate> &scratch) {
-  scratch.clear();
+                                    double spacing) {
+  RunningBest running;
   if (labelSnapping) {
     const double targets[3] = {0, labelExtent / 2, labelExtent};
-    MobilePrecisionSnapPolicy::_addMatchingAxisCandidates(own, targets, scratch);
+    for (int i = 0; i < 3; ++i) {
+      running.consider(targets[i] - own[i], targets[i]);
+    }
   }
   if (objectSnapping) {
     for (const auto &reference : references) {
       const QRectF &b = reference.bounds;
       const double lo = horizontal ? b.left() : b.top();
       const double hi = horizontal ? b.right() : b.bottom();
+      if (lo > own[2] + MobilePrecisionSnapPolicy::kThresholdMm ||
+          hi < own[0] - MobilePrecisionSnapPolicy::kThresholdMm) {
+        continue;  // every pairing lies beyond the threshold
+      }
       const double coords[3] = {lo, lo + (hi - lo) / 2, hi};
-      MobilePrecisionSnapPolicy::_addAxisCandidates(own, coords, scratch);
+      for (double mine : own) {
+        for (double theirs : coords) {
+          running.consider(theirs - mine, theirs);
+        }
+      }
     }
   }
   if (gridSnapping && std::isfinite(spacing) && spacing > 0) {
     // std::round takes halves away from zero.
     const double n = std::round(own[0] / spacing);
-    scratch.push_back({n * spacing - own[0], n * spacing});
+    running.consider(n * spacing - own[0], n * spacing);
   }
-  return MobilePrecisionSnapPolicy::_bestCandidate(scratch);
+  return running.best;
 }
 }  // namespace
 
@@ -74,14 +104,12 @@ MobileSnapResult MobilePrecisionSnapPolicy::snap(QSizeF labelSize, const QRectF 
                                                  const std::vector<MobileSnapReference> &references,
                                                  bool gridSnapping, bool labelSnapping, bool objectSnapping,
                                                  double gridSpacingMm) {
-  std::vector<_SnapCandidate> scratch;
-  scratch.reserve(4 + 9 * references.size());
   const double ownX[3] = {moving.left(), moving.left() + moving.width() / 2, moving.right()};
   const double ownY[3] = {moving.top(), moving.top() + moving.height() / 2, moving.bottom()};
   const auto x = bestOnAxis(ownX, labelSize.width(), references, true, gridSnapping, labelSnapping,
-                            objectSnapping, gridSpacingMm, scratch);
+                            objectSnapping, gridSpacingMm);
   const auto y = bestOnAxis(ownY, labelSize.height(), references, false, gridSnapping, labelSnapping,
-                            objectSnapping, gridSpacingMm, scratch);
+                            objectSnapping, gridSpacingMm);
   MobileSnapResult result;
   result.delta = QPointF(x ? x->delta : 0.0, y ? y->delta : 0.0);
   if (x) {
