@@ -651,6 +651,9 @@ class MobileLabelContentEditorController : public QObject {
   void updateSelectedLineTransform(double x, double y, double length, double rotation);
   void updateSelectedExpandFromCenter(bool value);
   void updateTextSize(double width, double height);
+  // A handle resize of a text shape scales its font from the box it started with.
+  void beginTextShapeResize(int index);
+  void endTextShapeResize();
   // Linear barcodes: the least height, the left edge kept on a resize, the module snap.
   double _minimumBarcodeHeightMm(const MobileShape &shape) const;
   bool _anchorsLeftEdgeOnResize(const MobileShape &shape) const;

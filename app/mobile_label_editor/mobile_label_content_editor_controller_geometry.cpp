@@ -160,8 +160,7 @@ void MobileLabelContentEditorController::updateSelectedShapeSize(double w, doubl
       setTextFontSize(shape.textFontSize);
     }
     if (!isTextShapeResizing) {
-      textResizeShapeIndex = -1;
-      textResizeStartWidth = textResizeStartHeight = textResizeStartFontSize = 0;
+      endTextShapeResize();
     }
   } else {
     if (shape.type == MobileShapeType::barcode) {
@@ -249,4 +248,22 @@ void MobileLabelContentEditorController::updateTextSize(double width, double hei
     setPositionPanelWidth(width);
     setPositionPanelHeight(height);
   }
+}
+
+void MobileLabelContentEditorController::beginTextShapeResize(int index) {
+  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] ||
+      _shapes[std::size_t(index)]->type != MobileShapeType::text) {
+    return;
+  }
+  const MobileShape &shape = *_shapes[std::size_t(index)];
+  textResizeShapeIndex = index;
+  textResizeStartWidth = isPositiveFiniteMm(shape.width) ? shape.width : 1.0;
+  textResizeStartHeight = isPositiveFiniteMm(shape.height) ? shape.height : 1.0;
+  textResizeStartFontSize = isPositiveFiniteMm(shape.textFontSize) ? shape.textFontSize : 16.0;
+  isTextShapeResizing = true;
+}
+
+void MobileLabelContentEditorController::endTextShapeResize() {
+  isTextShapeResizing = false;
+  textResizeShapeIndex = -1;
 }

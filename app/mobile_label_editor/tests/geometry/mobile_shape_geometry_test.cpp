@@ -63,6 +63,16 @@ TEST_F(MobileShapeGeometry, TextsScaleByKind) {
   EXPECT_DOUBLE_EQ(text->textFontSize, MobileTextFontSizePolicy::scaleMm(4, 1.5));
   EXPECT_DOUBLE_EQ(controller.textFontSize(), text->textFontSize);
 
+  // A handle resize scales the font from the box it started with, by the smaller ratio.
+  controller.beginTextShapeResize(0);
+  controller.updateSelectedShapeSize(15, 15);    // ratios 0.5 and 2
+  controller.updateSelectedShapeSize(30, 3.75);  // ratios 1 and 0.5
+  EXPECT_DOUBLE_EQ(text->textFontSize,
+                   MobileTextFontSizePolicy::scaleMm(MobileTextFontSizePolicy::scaleMm(4, 1.5), 0.5));
+  EXPECT_EQ(QSizeF(text->width, text->height), QSizeF(30, 3.75));
+  controller.endTextShapeResize();
+  EXPECT_FALSE(controller.isTextShapeResizing);
+
   text->isMultiLine = true;
   text->textFontSize = 4;
   controller.setPositionPanelHeight(12);
