@@ -77,6 +77,18 @@ QCoro::Task<> regionSendInto(ordered_json data, SharedOutcome<bool> outcome, cor
   }
 }
 
+// The send under its limit, which starts now.
+QCoro::Task<bool> regionSendLimited(QObject *context, ordered_json data, std::function<bool()> onTimeout,
+                                    qint64 limitMs) {
+  SharedOutcome<bool> outcome;
+  const core::TimerId limit = core::clock().callAfter(limitMs, context, [outcome, onTimeout]() mutable {
+    if (!outcome.done())
+      outcome.set(onTimeout ? onTimeout() : false);
+  });
+  regionSendInto(std::move(data), outcome, limit);
+  co_return co_await outcome;
+}
+
 }  // namespace
 
 void VisualCheckController::_console(const QString &text) {
@@ -88,17 +100,10 @@ void VisualCheckController::_console(const QString &text) {
 QCoro::Task<bool> VisualCheckController::_sendTargetInfoQueued(ordered_json data,
                                                                std::function<bool()> onTimeout,
                                                                qint64 limitMs) {
-  co_return co_await _runVisualPrinterCommand<bool>(
-      QStringLiteral("sendTargetInfo"),
-      [this, data = std::move(data), onTimeout, limitMs]() -> QCoro::Task<bool> {
-        SharedOutcome<bool> outcome;
-        const core::TimerId limit = core::clock().callAfter(limitMs, this, [outcome, onTimeout]() mutable {
-          if (!outcome.done())
-            outcome.set(onTimeout ? onTimeout() : false);
-        });
-        regionSendInto(data, outcome, limit);
-        co_return co_await outcome;
-      });
+  std::function<QCoro::Task<bool>()> action = [this, data = std::move(data), onTimeout, limitMs]() {
+    return regionSendLimited(this, data, onTimeout, limitMs);
+  };
+  co_return co_await _runVisualPrinterCommand<bool>(QStringLiteral("sendTargetInfo"), std::move(action));
 }
 
 QCoro::Task<bool> VisualCheckController::sendSingleSelectableRectToPrinter(int index) {
