@@ -262,6 +262,16 @@ void PictureArea1::paintEvent(QPaintEvent *) {
     layer(c.errorRects, all, byRule, std::nullopt);
   if (c.showAcceptedRects)
     layer(c.selectableRects, accepted, fixed(visual_area::GreyRgb), faded(visual_area::GreyRgb, 0.3));
+  if (_isSelecting && _selectionRect && _selectionRect->width() > 0 && _selectionRect->height() > 0) {
+    const visual_area::SelectionLook look = visual_area::selectionPreviewDecoration(c.mouseMode);
+    const QRectF shown = c.originalToDisplayRect(*_selectionRect);
+    p.fillRect(shown, look.fill);
+    QPen pen(look.border, visual_area::BorderWidth / zoom);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(shown);
+  }
   p.end();
   // What waited for a drawn frame (a pan correction's second look) runs after it.
   if (!_frameNoticePending) {
@@ -316,6 +326,10 @@ void PictureArea1::wheelEvent(QWheelEvent *event) {
 
 void PictureArea1::mousePressEvent(QMouseEvent *event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::RightButton && _controller) {
+    _onSecondaryTap(event->position());
+    return;
+  }
   if (event->button() != Qt::LeftButton || !_controller)
     return;
   _dragging = true;
@@ -339,9 +353,21 @@ void PictureArea1::mouseMoveEvent(QMouseEvent *event) {
     return;
   _moved = true;
   _cancelLongPress();
-  // In the normal mode a drag pans; the selection modes draw instead.
-  if (_controller->mouseMode != MouseMode::normal)
+  // In the normal mode a drag pans; the selection modes draw instead, from where the
+  // press was.
+  if (_controller->mouseMode != MouseMode::normal) {
+    const QPointF now = viewportToCamera(at);
+    if (!_isSelecting) {
+      _isSelecting = true;
+      _selectionStart = viewportToCamera(_pressAt);
+      _selectionRect = QRectF(_selectionStart, QSizeF(1, 1));
+    }
+    _selectionRect =
+        QRectF(QPointF(std::min(_selectionStart.x(), now.x()), std::min(_selectionStart.y(), now.y())),
+               QPointF(std::max(_selectionStart.x(), now.x()), std::max(_selectionStart.y(), now.y())));
+    update();
     return;
+  }
   QTransform move;
   move.translate(at.x() - _lastDragAt.x(), at.y() - _lastDragAt.y());
   _lastDragAt = at;
@@ -354,6 +380,14 @@ void PictureArea1::mouseReleaseEvent(QMouseEvent *event) {
   _dragging = false;
   const bool longPressDone = _longPressTimer == 0 && !_moved;
   _cancelLongPress();
+  if (_isSelecting) {
+    const std::optional<QRectF> selection = std::exchange(_selectionRect, std::nullopt);
+    _isSelecting = false;
+    update();
+    if (selection)
+      _handleSelectionEnd(*selection);  // not awaited: it asks and sends on its own
+    return;
+  }
   if (_moved) {
     _controller->limitPanBoundaries(getSize());
     return;
