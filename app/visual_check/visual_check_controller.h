@@ -158,6 +158,8 @@ class VisualCheckController : public QObject {
   QSet<int> sentAcceptedRectIndexes;
   QSet<QString> sentRectKeys;
   MouseMode mouseMode = MouseMode::normal;
+  // Set once the operator chose a mode from the toolbar's drop-down.
+  bool mouseModeMenuUsed = false;
   int rotationQuarterTurns = 0;
   bool showNormalRects = true;
   bool showAcceptedRects = true;

@@ -5,6 +5,7 @@
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/comparison_dialog.h"
+#include "visual_check_pages/visual_area_toolbar.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -162,6 +163,8 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   if (_controller && _controller->transformationController)
     connect(_controller->transformationController.get(), &TransformationController::changed, this,
             qOverload<>(&QWidget::update));
+  _toolbar = new TopToolbar(this);
+  _toolbar->setGeometry(0, 0, width(), _toolbar->height());
   _onControllerChanged();
 }
 
@@ -289,6 +292,7 @@ void PictureArea1::paintEvent(QPaintEvent *) {
 
 void PictureArea1::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  _toolbar->setGeometry(0, 0, width(), _toolbar->height());
   if (_controller)
     _controller->viewPortSize = getSize();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QDialog;
+class TopToolbar;
 class VisualCheckController;
 
 namespace visual_area {
@@ -112,6 +113,7 @@ class PictureArea1 : public QWidget {
   // A right click at a viewport point.
   void _onSecondaryTap(const QPointF &viewportPoint);
   bool isSelecting() const { return _isSelecting; }
+  TopToolbar *toolbar() const { return _toolbar; }
   std::optional<QRectF> selectionRect() const { return _selectionRect; }
   static constexpr int LoginLockWaitMs = 3000;
 
@@ -142,6 +144,7 @@ class PictureArea1 : public QWidget {
   void _confirm(const QString &message, std::function<void()> action);
 
   VisualCheckController *_controller = nullptr;
+  TopToolbar *_toolbar = nullptr;
   // The decoded picture and the bytes it came from; the previous one stays until a new
   // one decodes.
   QImage _picture;
