@@ -298,8 +298,11 @@ void TopToolbar::rebuild() {
   _builtForWidth = windowWidth;
   const top_toolbar::WidthClass widthClass = top_toolbar::WidthClass::of(windowWidth);
   while (QLayoutItem *item = _bandLayout->takeAt(0)) {
-    if (QWidget *w = item->widget())
+    if (QWidget *w = item->widget()) {
+      // A chip may be rebuilt from its own click: it goes once that has returned.
+      w->hide();
       w->deleteLater();
+    }
     delete item;
   }
   _mouseModeButton = nullptr;
@@ -317,6 +320,7 @@ void TopToolbar::rebuild() {
   _bandLayout->addWidget(buildRotateButton(widthClass));
   _bandLayout->addWidget(buildZoomControls(widthClass));
   setFixedHeight((_expanded ? BandHeight : 0) + HandleHeight);
+  _bandLayout->activate();
 }
 
 QWidget *TopToolbar::buildChipStrip(top_toolbar::WidthClass widthClass) {
