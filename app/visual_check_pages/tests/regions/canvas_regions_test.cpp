@@ -79,6 +79,9 @@ TEST_F(CanvasRegionsTest, TheSelectionPreviewLooksByMouseMode) {
       {MouseMode::normal, visual_area::GreyRgb, visual_area::GreyRgb, 0.3, nullptr},
   };
   openWithResult();
+  // Each release asks the login, refused here: no tip covers the next screen.
+  globals::isConnected = true;
+  gate->answer = FakeLoginGate::Answer::refused;
   for (const Case &c : cases) {
     const visual_area::SelectionLook look = visual_area::selectionPreviewDecoration(c.mode);
     EXPECT_EQ(look.border.rgba(), c.border);
