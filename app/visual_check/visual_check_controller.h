@@ -24,6 +24,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -255,6 +256,38 @@ class VisualCheckController : public QObject {
   // Sees every console line the controller prints.
   std::function<void(const QString &)> consoleListener;
   void _console(const QString &text);
+
+  // --- The inspection views. The OCR view (also the offset and print-check views)
+  // shows the camera frame turned by ocrQuarterTurns under its own transform.
+  int ocrQuarterTurns = 0;
+  std::unique_ptr<TransformationController> ocrTransform;
+  // Set by the OCR view whenever it lays out.
+  QSizeF ocrViewportSize;
+  std::optional<int> ocrSelectedRegionId;
+  // Bumped by every category jump: the OCR view brings the selection into sight.
+  int ocrFocusRequestSeq = 0;
+  std::map<QString, int> ocrCategoryCursor;
+  bool _frameAutoFetchRunning = false;
+
+  // Nothing when the mode is shown already; entering the OCR view clears its
+  // unseen-error mark, selection and zoom. A feature view may fetch a fresh frame.
+  void setViewMode(InspectionViewMode mode);
+  void _maybeAutoFetchFrameForView(InspectionViewMode mode);
+  // The OCR view, when a template is held; no frame fetch.
+  void showOcrResultView();
+  QSize ocrDisplayImageSize() const;
+  QRectF ocrRectToDisplay(const QRectF &rect) const;
+  // Zooms about the viewport centre, within 0.5..8; no notification.
+  void ocrZoomBy(double factor);
+  void ocrZoomReset();
+  void ocrRotateClockwise90();
+  void ocrSelectRegion(std::optional<int> id);
+  // "baseline", "recognize", "pass", "fail" (in this order): the template's region ids.
+  QList<std::pair<QString, QList<int>>> ocrRegionIdsByCategory() const;
+  // Selects the category's next region, cycling.
+  void ocrJumpToCategory(const QString &category);
+  static constexpr double OcrMinZoom = 0.5;
+  static constexpr double OcrMaxZoom = 8.0;
 
   // --- Feature templates and results (OCR).
   std::optional<OcrTemplateConfig> currentOcrTemplate;
