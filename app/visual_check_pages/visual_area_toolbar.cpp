@@ -8,6 +8,7 @@
 #include "shell/widgets/overlay_slot.h"
 #include "shell/widgets/overlays_dropdown.h"
 #include "shell/widgets/tooltip_custom.h"
+#include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/visual_area.h"
 
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace top_toolbar {
 
@@ -41,6 +43,20 @@ QList<QRectF> toolbarRectsOf(const QList<SelectableRect> &list,
     if (keep(r))
       rects << r.rect;
   return rects;
+}
+
+// The widest text on one line at 12 px, normal weight, letter spacing -0.3, in the
+// interface font, plus the button's insets, gap and arrow (19 + 6 + 10 + 18).
+int dropdownTextWidth(const QStringList &texts) {
+  QFont font(globals::fontFamily());
+  font.setPixelSize(12);
+  font.setWeight(QFont::Normal);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+  const QFontMetricsF metrics(font);
+  double widest = 0;
+  for (const QString &text : texts)
+    widest = std::max(widest, metrics.horizontalAdvance(text));
+  return int(std::ceil(widest + 53));
 }
 
 }  // namespace
@@ -137,16 +153,52 @@ QString mouseModeButtonText(const VisualCheckController &c) {
 }
 
 int calcCompactWidth(const QStringList &texts, WidthClass width) {
-  QFont font(globals::fontFamily());
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-  const QFontMetricsF metrics(font);
-  double widest = 0;
-  for (const QString &text : texts)
-    widest = std::max(widest, metrics.horizontalAdvance(text));
   const int base = width.narrow ? 110 : width.compact ? 140 : 160;
-  return std::max(base, int(std::ceil(widest + 53)));
+  return std::max(base, dropdownTextWidth(texts));
+}
+
+int calcWidth(const QStringList &texts, WidthClass width) {
+  const int base = width.narrow ? 110 : width.compact ? 130 : 150;
+  return std::max(base, dropdownTextWidth(texts));
+}
+
+QStringList viewModeMenuTexts() {
+  return {QStringLiteral("1   ") + i18n::tr(QStringLiteral("standard")), QStringLiteral("2   OCR"),
+          QStringLiteral("3   ") + i18n::tr(QStringLiteral("visualCheckPrintOffset")),
+          QStringLiteral("4   ") + i18n::tr(QStringLiteral("visualCheckContentCheck"))};
+}
+
+QString viewModeButtonText(InspectionViewMode mode) {
+  switch (mode) {
+    case InspectionViewMode::ocr:
+      return QStringLiteral("OCR");
+    case InspectionViewMode::offset:
+      return i18n::tr(QStringLiteral("visualCheckPrintOffset"));
+    case InspectionViewMode::printCheck:
+      return i18n::tr(QStringLiteral("visualCheckContentCheck"));
+    case InspectionViewMode::normal:
+      break;
+  }
+  return i18n::tr(QStringLiteral("standard"));
+}
+
+QList<OcrChip> ocrChips(const VisualCheckController &c) {
+  const std::array<std::tuple<const char *, const char *, QRgb>, 4> table = {{
+      {"baseline", "visualCheckBaseline", 0xFF2196F3},
+      {"recognize", "visualCheckRecognized", 0xFFFF9800},
+      {"pass", "visualCheckPass", 0xFF4CAF50},
+      {"fail", "visualCheckFail", 0xFFF44336},
+  }};
+  const auto lists = c.ocrRegionIdsByCategory();
+  QList<OcrChip> chips;
+  for (const auto &[category, key, color] : table) {
+    int count = 0;
+    for (const auto &[name, ids] : lists)
+      if (name == QLatin1String(category))
+        count = int(ids.size());
+    chips.append({QString::fromLatin1(category), QString::fromLatin1(key), color, count});
+  }
+  return chips;
 }
 
 }  // namespace top_toolbar
@@ -309,21 +361,44 @@ void TopToolbar::rebuild() {
   const int inset = widthClass.compact ? 10 : 30;
   _bandLayout->setContentsMargins(inset, 0, inset, 0);
   _bandLayout->setSpacing(widthClass.compact ? 8 : 15);
-  if (!widthClass.compact && _band->width() >= 1350) {
-    auto *title = new QLabel(i18n::tr(QStringLiteral("visualCheckRegionFilter")), _band);
+  _viewModeButton = nullptr;
+  const InspectionViewMode mode = _controller->viewMode;
+  const auto addTitle = [&](const QString &key) {
+    auto *title = new QLabel(i18n::tr(key), _band);
     title->setObjectName(QStringLiteral("toolbarTitle"));
     title->setStyleSheet(QStringLiteral("color:white;font-size:14px;font-weight:600"));
     _bandLayout->addWidget(title);
+  };
+  const bool rowTitle = !widthClass.compact && _band->width() >= 1350;
+  if (mode == InspectionViewMode::normal) {
+    if (rowTitle)
+      addTitle(QStringLiteral("visualCheckRegionFilter"));
+    _bandLayout->addWidget(buildChipStrip(widthClass), 1);
+    _bandLayout->addWidget(buildViewModeSelector(widthClass));
+    _bandLayout->addWidget(buildMouseModeButton(widthClass));
+    _bandLayout->addWidget(buildRotateButton(widthClass));
+    _bandLayout->addWidget(buildZoomControls(widthClass));
+  } else {
+    if (mode == InspectionViewMode::ocr) {
+      if (rowTitle)
+        addTitle(QStringLiteral("visualCheckOcrResults"));
+      _bandLayout->addWidget(buildOcrChipStrip(widthClass), 1);
+    } else {
+      if (!widthClass.compact)
+        addTitle(mode == InspectionViewMode::offset ? QStringLiteral("visualCheckPrintOffsetResult")
+                                                    : QStringLiteral("visualCheckContentCheckResult"));
+      _bandLayout->addStretch(1);
+    }
+    _bandLayout->addWidget(buildViewModeSelector(widthClass));
+    _bandLayout->addWidget(buildOcrRotateButton(widthClass));
+    _bandLayout->addWidget(buildOcrZoomControls());
   }
-  _bandLayout->addWidget(buildChipStrip(widthClass), 1);
-  _bandLayout->addWidget(buildMouseModeButton(widthClass));
-  _bandLayout->addWidget(buildRotateButton(widthClass));
-  _bandLayout->addWidget(buildZoomControls(widthClass));
   setFixedHeight((_expanded ? BandHeight : 0) + HandleHeight);
   _bandLayout->activate();
 }
 
-QWidget *TopToolbar::buildChipStrip(top_toolbar::WidthClass widthClass) {
+QWidget *TopToolbar::chipStrip(const std::function<void(QWidget *, QHBoxLayout *)> &fill,
+                               top_toolbar::WidthClass widthClass) {
   auto *strip = new QScrollArea(_band);
   strip->setObjectName(QStringLiteral("chipStrip"));
   strip->setFrameShape(QFrame::NoFrame);
@@ -342,38 +417,67 @@ QWidget *TopToolbar::buildChipStrip(top_toolbar::WidthClass widthClass) {
   auto *row = new QHBoxLayout(content);
   row->setContentsMargins(0, 11, widthClass.compact ? 24 : 36, 11);
   row->setSpacing(8);
-  VisualCheckController *c = _controller;
-  const bool all = top_toolbar::allShown(*c);
-  const QString allText =
-      widthClass.narrow
-          ? i18n::tr(QStringLiteral("visualCheckAllShort"))
-          : i18n::tr(QStringLiteral("visualCheckShowAllCount"),
-                     {{QStringLiteral("count"), QString::number(top_toolbar::showAllCount(*c))}});
-  auto *showAll = new ToolbarChip(allText, QColor(0xE8, 0xEA, 0xED), all, true,
-                                  widthClass.narrow    ? 70
-                                  : widthClass.compact ? 85
-                                                       : 110,
-                                  content);
-  showAll->setObjectName(QStringLiteral("chip_all"));
-  connect(showAll, &QPushButton::clicked, this, [c] { top_toolbar::showAllClicked(*c); });
-  row->addWidget(showAll);
-  for (const top_toolbar::RegionChip &chip : top_toolbar::regionChips(*c)) {
-    auto *button = new ToolbarChip(top_toolbar::chipText(chip.labelKey, chip.count, widthClass.narrow),
-                                   QColor::fromRgba(chip.color), chip.active, false,
-                                   widthClass.narrow    ? 60
-                                   : widthClass.compact ? 80
-                                                        : 110,
-                                   content);
-    button->setObjectName(QStringLiteral("chip_") + chip.key);
-    const QString key = chip.key;
-    connect(button, &QPushButton::clicked, this, [c, key] { c->toggleRectVisibility(key); });
-    button->onSecondary = [this, c, key] { _jumpToNextRect(key, top_toolbar::jumpList(*c, key)); };
-    row->addWidget(button);
-  }
+  fill(content, row);
   row->addStretch(1);
   content->adjustSize();
   strip->setWidget(content);
   return strip;
+}
+
+QWidget *TopToolbar::buildChipStrip(top_toolbar::WidthClass widthClass) {
+  VisualCheckController *c = _controller;
+  return chipStrip(
+      [&](QWidget *content, QHBoxLayout *row) {
+        const bool all = top_toolbar::allShown(*c);
+        const QString allText =
+            widthClass.narrow
+                ? i18n::tr(QStringLiteral("visualCheckAllShort"))
+                : i18n::tr(QStringLiteral("visualCheckShowAllCount"),
+                           {{QStringLiteral("count"), QString::number(top_toolbar::showAllCount(*c))}});
+        auto *showAll = new ToolbarChip(allText, QColor(0xE8, 0xEA, 0xED), all, true,
+                                        widthClass.narrow    ? 70
+                                        : widthClass.compact ? 85
+                                                             : 110,
+                                        content);
+        showAll->setObjectName(QStringLiteral("chip_all"));
+        connect(showAll, &QPushButton::clicked, this, [c] { top_toolbar::showAllClicked(*c); });
+        row->addWidget(showAll);
+        for (const top_toolbar::RegionChip &chip : top_toolbar::regionChips(*c)) {
+          auto *button = new ToolbarChip(top_toolbar::chipText(chip.labelKey, chip.count, widthClass.narrow),
+                                         QColor::fromRgba(chip.color), chip.active, false,
+                                         widthClass.narrow    ? 60
+                                         : widthClass.compact ? 80
+                                                              : 110,
+                                         content);
+          button->setObjectName(QStringLiteral("chip_") + chip.key);
+          const QString key = chip.key;
+          connect(button, &QPushButton::clicked, this, [c, key] { c->toggleRectVisibility(key); });
+          button->onSecondary = [this, c, key] { _jumpToNextRect(key, top_toolbar::jumpList(*c, key)); };
+          row->addWidget(button);
+        }
+      },
+      widthClass);
+}
+
+QWidget *TopToolbar::buildOcrChipStrip(top_toolbar::WidthClass widthClass) {
+  VisualCheckController *c = _controller;
+  return chipStrip(
+      [&](QWidget *content, QHBoxLayout *row) {
+        for (const top_toolbar::OcrChip &chip : top_toolbar::ocrChips(*c)) {
+          auto *button = new ToolbarChip(top_toolbar::chipText(chip.labelKey, chip.count, widthClass.narrow),
+                                         QColor::fromRgba(chip.color), chip.count > 0, false,
+                                         widthClass.narrow    ? 60
+                                         : widthClass.compact ? 80
+                                                              : 110,
+                                         content);
+          button->setObjectName(QStringLiteral("ocrChip_") + chip.category);
+          const QString category = chip.category;
+          connect(button, &QPushButton::clicked, this, [c, category] { c->ocrJumpToCategory(category); });
+          button->onSecondary = [c, category] { c->ocrJumpToCategory(category); };
+          row->addWidget(button);
+        }
+      },
+      widthClass);
 }
 
 QWidget *TopToolbar::buildMouseModeButton(top_toolbar::WidthClass widthClass) {
@@ -390,34 +494,114 @@ QWidget *TopToolbar::buildMouseModeButton(top_toolbar::WidthClass widthClass) {
   return button;
 }
 
-void TopToolbar::openMouseModeMenu() {
-  if (!_mouseModeButton || !_mouseModeButton->window() || _mouseModeButton->width() <= 0)
+void TopToolbar::openDropdown(QWidget *button, const QStringList &items, int current,
+                              std::function<void(int)> onPick) {
+  if (!button || !button->window() || button->width() <= 0 || items.isEmpty())
     return;
-  QStringList items;
-  for (const QString &key : top_toolbar::MouseModeLabelKeys)
-    items << i18n::tr(key);
-  int current = int(_controller->mouseMode);
   if (current < 0 || current >= items.size())
     current = 0;
   QList<bool> flags(items.size(), false);
   flags[current] = true;
-  const QPoint corner = _mouseModeButton->mapTo(_mouseModeButton->window(), QPoint(0, 0));
-  _dropdownSlot = std::make_unique<ui_widgets::WindowOverlaySlot>(_mouseModeButton->window());
+  const QPoint corner = button->mapTo(button->window(), QPoint(0, 0));
+  _dropdownSlot = std::make_unique<ui_widgets::WindowOverlaySlot>(button->window());
   QPointer<TopToolbar> self(this);
   _dropdownSlot->showOverlay(std::make_unique<ui_widgets::OverlayDropdown>(
       ui_widgets::OverlayDropdown::Params{.selectedFlags = flags,
                                           .items = items,
                                           .selectedText = items[current],
                                           .onPressed =
-                                              [self](int i) {
+                                              [self, onPick](int i) {
                                                 if (self)
-                                                  self->chooseMouseMode(i);
+                                                  onPick(i);
                                               },
                                           .overlayControllers = _dropdownSlot.get(),
                                           .left = qreal(corner.x()),
                                           .top = qreal(corner.y()),
-                                          .width = qreal(_mouseModeButton->width()),
+                                          .width = qreal(button->width()),
                                           .height = std::nullopt}));
+}
+
+void TopToolbar::openMouseModeMenu() {
+  QStringList items;
+  for (const QString &key : top_toolbar::MouseModeLabelKeys)
+    items << i18n::tr(key);
+  openDropdown(_mouseModeButton, items, int(_controller->mouseMode), [this](int i) { chooseMouseMode(i); });
+}
+
+void TopToolbar::openViewModeMenu() {
+  openDropdown(_viewModeButton, top_toolbar::viewModeMenuTexts(), int(_controller->viewMode),
+               [this](int i) { chooseViewMode(i); });
+}
+
+void TopToolbar::chooseViewMode(int entry) {
+  if (!_controller || entry < 0 || entry > 3)
+    return;
+  _controller->setViewMode(InspectionViewMode(entry));
+}
+
+bool TopToolbar::viewModeDotShown() const {
+  return _controller && _controller->ocrErrorUnseen && _controller->viewMode != InspectionViewMode::ocr;
+}
+
+QWidget *TopToolbar::buildViewModeSelector(top_toolbar::WidthClass widthClass) {
+  auto *button = toolbarPlainButton(
+      QStringLiteral("viewModeButton"),
+      top_toolbar::viewModeButtonText(_controller->viewMode) + QStringLiteral("  ▾"), _band);
+  button->setFixedSize(top_toolbar::calcWidth(top_toolbar::viewModeMenuTexts(), widthClass), 34);
+  connect(button, &QPushButton::clicked, this, &TopToolbar::openViewModeMenu);
+  if (viewModeDotShown()) {
+    auto *dot = new QWidget(button);
+    dot->setObjectName(QStringLiteral("viewModeDot"));
+    dot->setStyleSheet(QStringLiteral("background:#F44336;border-radius:4px"));
+    dot->setGeometry(button->width() - 9, 1, 8, 8);
+  }
+  _viewModeButton = button;
+  return button;
+}
+
+QWidget *TopToolbar::buildOcrRotateButton(top_toolbar::WidthClass widthClass) {
+  const int angle = _controller->ocrQuarterTurns * 90;
+  auto *button = toolbarPlainButton(
+      QStringLiteral("ocrRotateButton"),
+      widthClass.narrow ? QStringLiteral("⟳")
+                        : QStringLiteral("⟳\n") + QString::number(angle) + QStringLiteral("°"),
+      nullptr);
+  const int side = widthClass.narrow ? 20 : 40;
+  button->setFixedSize(side, side);
+  const QString tip = i18n::tr(QStringLiteral("visualCheckRotateClockwise"),
+                               {{QStringLiteral("angle"), QString::number(angle)}});
+  button->setAccessibleDescription(tip);
+  VisualCheckController *c = _controller;
+  connect(button, &QPushButton::clicked, this, [c] { c->ocrRotateClockwise90(); });
+  return new ui_widgets::TooltipCustom(tip, button, _band);
+}
+
+QWidget *TopToolbar::buildOcrZoomControls() {
+  auto *box = new QWidget(_band);
+  auto *row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  VisualCheckController *c = _controller;
+  const auto percent = [c] {
+    return QString::number(std::lround(view_transform::zoomOf(c->ocrTransform->value()) * 100)) +
+           QLatin1Char('%');
+  };
+  auto *value = toolbarPlainButton(QStringLiteral("ocrZoomValue"), percent(), box);
+  value->setFixedHeight(30);
+  connect(value, &QPushButton::clicked, this, [c] { c->ocrZoomReset(); });
+  // The transform notifies on its own: the value follows it.
+  connect(c->ocrTransform.get(), &TransformationController::changed, value,
+          [value, percent] { value->setText(percent()); });
+  auto *out = toolbarPlainButton(QStringLiteral("ocrZoomOut"), QStringLiteral("−"), box);
+  out->setFixedSize(30, 30);
+  connect(out, &QPushButton::clicked, this, [c] { c->ocrZoomBy(1 / 1.15); });
+  auto *in = toolbarPlainButton(QStringLiteral("ocrZoomIn"), QStringLiteral("+"), box);
+  in->setFixedSize(30, 30);
+  connect(in, &QPushButton::clicked, this, [c] { c->ocrZoomBy(1.15); });
+  row->addWidget(value);
+  row->addWidget(out);
+  row->addWidget(in);
+  return box;
 }
 
 void TopToolbar::chooseMouseMode(int entry) {

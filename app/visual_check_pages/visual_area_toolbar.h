@@ -1,5 +1,6 @@
 #pragma once
 
+#include "visual_check/ocr_models.h"
 #include "visual_check/selectable_rect.h"
 
 #include <QColor>
@@ -63,6 +64,21 @@ inline const std::array<QString, 4> MouseModeLabelKeys = {
 QString mouseModeButtonText(const VisualCheckController &controller);
 // Widest text at 12 px (letter spacing -0.3) plus 53, at least the base width.
 int calcCompactWidth(const QStringList &texts, WidthClass width);
+// The view-mode selector's width over its numbered texts (base 110, 130, 150).
+int calcWidth(const QStringList &texts, WidthClass width);
+// "1   Standard", "2   OCR", "3   Print Offset", "4   Content Check".
+QStringList viewModeMenuTexts();
+// The selector's own text for a mode.
+QString viewModeButtonText(InspectionViewMode mode);
+
+// One OCR category chip: its category, label key, colour and count.
+struct OcrChip {
+  QString category;
+  QString labelKey;
+  QRgb color;
+  int count;
+};
+QList<OcrChip> ocrChips(const VisualCheckController &controller);
 
 }  // namespace top_toolbar
 
@@ -90,6 +106,10 @@ class TopToolbar : public QWidget {
   std::array<int, 5> jumpCursors() const { return _jumpCursors; }
   void openMouseModeMenu();
   void chooseMouseMode(int entry);
+  void openViewModeMenu();
+  void chooseViewMode(int entry);
+  // The red dot on the view-mode selector: an OCR error not seen yet.
+  bool viewModeDotShown() const;
   void zoomOutClicked();
   void zoomInClicked();
   void rebuild();
@@ -110,6 +130,13 @@ class TopToolbar : public QWidget {
   QWidget *buildMouseModeButton(top_toolbar::WidthClass width);
   QWidget *buildRotateButton(top_toolbar::WidthClass width);
   QWidget *buildZoomControls(top_toolbar::WidthClass width);
+  QWidget *buildOcrChipStrip(top_toolbar::WidthClass width);
+  QWidget *buildViewModeSelector(top_toolbar::WidthClass width);
+  QWidget *buildOcrRotateButton(top_toolbar::WidthClass width);
+  QWidget *buildOcrZoomControls();
+  QWidget *chipStrip(const std::function<void(QWidget *content, class QHBoxLayout *row)> &fill,
+                     top_toolbar::WidthClass width);
+  void openDropdown(QWidget *button, const QStringList &items, int current, std::function<void(int)> onPick);
 
   VisualCheckController *_controller = nullptr;
   bool _expanded = true;
@@ -118,6 +145,7 @@ class TopToolbar : public QWidget {
   QWidget *_band = nullptr;
   QHBoxLayout *_bandLayout = nullptr;
   QWidget *_mouseModeButton = nullptr;
+  QWidget *_viewModeButton = nullptr;
   std::unique_ptr<ui_widgets::WindowOverlaySlot> _dropdownSlot;
   int _builtForWidth = -1;
 };
