@@ -5,6 +5,7 @@
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/comparison_dialog.h"
+#include "visual_check_pages/placeholder_result_view.h"
 #include "visual_check_pages/visual_area_toolbar.h"
 
 #include <QDialog>
@@ -163,6 +164,8 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   if (_controller && _controller->transformationController)
     connect(_controller->transformationController.get(), &TransformationController::changed, this,
             qOverload<>(&QWidget::update));
+  _resultView = new PlaceholderResultView(InspectionViewMode::offset, this);
+  _resultView->hide();
   _toolbar = new TopToolbar(this);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
   _onControllerChanged();
@@ -187,6 +190,16 @@ void PictureArea1::_onControllerChanged() {
       }
     }
     setCursor(_controller->imagePanZoomActive ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const InspectionViewMode mode = _controller->viewMode;
+    const bool feature = mode == InspectionViewMode::offset || mode == InspectionViewMode::printCheck;
+    if (_resultView && feature) {
+      _resultView->setMode(mode);
+      _resultView->setGeometry(rect());
+      _resultView->show();
+      _toolbar->raise();
+    } else if (_resultView) {
+      _resultView->hide();
+    }
   }
   update();
 }
@@ -293,6 +306,7 @@ void PictureArea1::paintEvent(QPaintEvent *) {
 void PictureArea1::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
+  _resultView->setGeometry(rect());
   if (_controller)
     _controller->viewPortSize = getSize();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QDialog;
+class PlaceholderResultView;
 class TopToolbar;
 class VisualCheckController;
 
@@ -114,6 +115,8 @@ class PictureArea1 : public QWidget {
   void _onSecondaryTap(const QPointF &viewportPoint);
   bool isSelecting() const { return _isSelecting; }
   TopToolbar *toolbar() const { return _toolbar; }
+  // The content-shift or print-check view covering the area in those view modes.
+  PlaceholderResultView *resultView() const { return _resultView; }
   std::optional<QRectF> selectionRect() const { return _selectionRect; }
   static constexpr int LoginLockWaitMs = 3000;
 
@@ -145,6 +148,7 @@ class PictureArea1 : public QWidget {
 
   VisualCheckController *_controller = nullptr;
   TopToolbar *_toolbar = nullptr;
+  PlaceholderResultView *_resultView = nullptr;
   // The decoded picture and the bytes it came from; the previous one stays until a new
   // one decodes.
   QImage _picture;
