@@ -273,7 +273,7 @@ void RegionDebugDialog::_body() {
     picture->setAlignment(Qt::AlignCenter);
     const QImage image(path);
     picture->setPixmap(
-        QPixmap::fromImage(image.scaled(340, 420, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap::fromImage(image.scaled(340, 420, Qt::KeepAspectRatio, Qt::FastTransformation)));
     col->addWidget(picture, 1);
     row->addWidget(box, 1);
   };
