@@ -5,6 +5,7 @@
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/comparison_dialog.h"
+#include "visual_check_pages/ocr_overlay_view.h"
 #include "visual_check_pages/placeholder_result_view.h"
 #include "visual_check_pages/visual_area_toolbar.h"
 
@@ -200,6 +201,16 @@ void PictureArea1::_onControllerChanged() {
     } else if (_resultView) {
       _resultView->hide();
     }
+    if (mode == InspectionViewMode::ocr && !_ocrView) {
+      _ocrView = new OcrOverlayView(this);
+      _ocrView->setGeometry(rect());
+      _ocrView->show();
+      _toolbar->raise();
+    } else if (mode != InspectionViewMode::ocr && _ocrView) {
+      _ocrView->hide();
+      _ocrView->deleteLater();
+      _ocrView = nullptr;
+    }
   }
   update();
 }
@@ -307,6 +318,8 @@ void PictureArea1::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
   _resultView->setGeometry(rect());
+  if (_ocrView)
+    _ocrView->setGeometry(rect());
   if (_controller)
     _controller->viewPortSize = getSize();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QDialog;
+class OcrOverlayView;
 class PlaceholderResultView;
 class TopToolbar;
 class VisualCheckController;
@@ -117,6 +118,8 @@ class PictureArea1 : public QWidget {
   TopToolbar *toolbar() const { return _toolbar; }
   // The content-shift or print-check view covering the area in those view modes.
   PlaceholderResultView *resultView() const { return _resultView; }
+  // The OCR view, made when the area enters the OCR mode and gone when it leaves.
+  OcrOverlayView *ocrView() const { return _ocrView; }
   std::optional<QRectF> selectionRect() const { return _selectionRect; }
   static constexpr int LoginLockWaitMs = 3000;
 
@@ -149,6 +152,7 @@ class PictureArea1 : public QWidget {
   VisualCheckController *_controller = nullptr;
   TopToolbar *_toolbar = nullptr;
   PlaceholderResultView *_resultView = nullptr;
+  OcrOverlayView *_ocrView = nullptr;
   // The decoded picture and the bytes it came from; the previous one stays until a new
   // one decodes.
   QImage _picture;
