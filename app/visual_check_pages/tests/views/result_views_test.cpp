@@ -69,6 +69,31 @@ TEST_F(ResultViewsTest, WithoutAGoldenTheOffsetViewShowsTheFrameAndBothOutlines)
   saveScreen(QStringLiteral("visual_check_offset_without_golden"));
 }
 
+TEST_F(ResultViewsTest, WithAGoldenTheFrameIsBlendedAtHalfAndMovedBackByTheAnchorShift) {
+  openPage();
+  holdFrame();
+  QImage white(1280, 960, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const QString goldenPath = files.filePath(QStringLiteral("golden.png"));
+  ASSERT_TRUE(white.save(goldenPath));
+  controller->offsetGoldenPath = goldenPath;
+  OffsetResult shift;
+  shift.valid = true;
+  shift.anchorDx = 200;
+  controller->latestOffsetResult = shift;
+  controller->setViewMode(InspectionViewMode::offset);
+  QApplication::processEvents();
+  const QImage shown = view().grab().toImage();
+  const QTransform t = *view().cameraToWidget();
+  // Camera (1180, 20) lies beyond the moved frame's right edge: golden alone; (100, 20)
+  // shows the frame's grey over it at half.
+  const QColor alone = shown.pixelColor(t.map(QPointF(1180, 20)).toPoint());
+  const QColor blended = shown.pixelColor(t.map(QPointF(100, 20)).toPoint());
+  EXPECT_EQ(alone.red(), 255);
+  EXPECT_NEAR(blended.red(), (255 + 0xC8) / 2, 3);
+  saveScreen(QStringLiteral("visual_check_offset_blended"));
+}
+
 TEST_F(ResultViewsTest, APrintCheckRegionOpensItsDebugHeadedFromOne) {
   openPage();
   holdFrame();
