@@ -10,7 +10,8 @@
 #include <QStandardPaths>
 
 VisualCheckController::VisualCheckController()
-    : transformationController(std::make_unique<TransformationController>()) {}
+    : transformationController(std::make_unique<TransformationController>()),
+      ocrTransform(std::make_unique<TransformationController>()) {}
 
 VisualCheckController::~VisualCheckController() {
   onClose();

@@ -21,8 +21,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -152,10 +154,13 @@ class VisualCheckController : public QObject {
   std::optional<SharedOutcome<Completed>> visualDataInFlight;
 
   // --- Rect bookkeeping and the image views.
-  QSet<int> acceptedRectIndexes;
+  // Distinct positions in the order they were accepted: payloads and exports follow it.
+  QList<int> acceptedRectIndexes;
   QSet<int> sentAcceptedRectIndexes;
   QSet<QString> sentRectKeys;
   MouseMode mouseMode = MouseMode::normal;
+  // Set once the operator chose a mode from the toolbar's drop-down.
+  bool mouseModeMenuUsed = false;
   int rotationQuarterTurns = 0;
   bool showNormalRects = true;
   bool showAcceptedRects = true;
@@ -204,6 +209,85 @@ class VisualCheckController : public QObject {
   QList<SelectableRect> activeUserAdhesionRects() const;
   int activeUserAdhesionRectCount() const;
   int acceptedRegionCount() const;
+
+  // --- Region changes on the printer ("sendTargetInfo"). Each operation changes the
+  // local lists only after the printer took the change; true: done or nothing to do.
+  QCoro::Task<bool> sendSingleSelectableRectToPrinter(int index);
+  QCoro::Task<bool> sendSelectionAcceptedRectsToPrinter(QRectF selection);
+  QCoro::Task<bool> addSelectionAsAcceptedRectToPrinter(QRectF rect);
+  QCoro::Task<bool> removeSelectableAcceptedRegionFromPrinter(int index);
+  QCoro::Task<bool> sendUserCancelAdhesionRectsToPrinter(QList<int> positions);
+  QCoro::Task<bool> addNoVerifyRectToPrinter(QRectF rect);
+  QCoro::Task<bool> removeNoVerifyRectAtOriginalPointFromPrinter(QPointF point);
+  QCoro::Task<> resetAdhesionRects();
+
+  // One message of the visual command queue; the limit runs from when the job starts,
+  // and when it passes the result is onTimeout's. Errors of the send reach the caller.
+  QCoro::Task<bool> _sendTargetInfoQueued(nlohmann::ordered_json data, std::function<bool()> onTimeout,
+                                          qint64 limitMs);
+  // [x, y, w, h], each truncated toward zero.
+  static std::array<int, 4> _rectToPrinterPayload(const QRectF &rect);
+  // Left, top, width and height on a 0.1 grid, in their shortest exact decimal form.
+  static QString _getRectKey(const QRectF &rect);
+  static bool _isSameRect(const QRectF &a, const QRectF &b);
+  bool _isRectAlreadySent(const QRectF &rect) const { return sentRectKeys.contains(_getRectKey(rect)); }
+  void _markRectAsSent(const QRectF &rect);
+  void _unmarkRectAsSent(const QRectF &rect);
+  bool _existsInPrinterAcceptedRects(const QRectF &rect) const;
+  void _setSelectableAcceptedState(int index, bool accepted, bool markAsSent = false);
+  // Rebuilds the sent marks from the accepted entries and the user regions; no notice.
+  void _syncSentAcceptedTrackingFromCurrentState();
+  QList<std::array<int, 4>> _buildAcceptedRegionPayload(const QSet<int> &excluded = {}) const;
+  QList<std::array<int, 4>> _buildNoVerifyPayload(std::optional<int> excludedIndex = std::nullopt,
+                                                  std::optional<QRectF> appendedRect = std::nullopt) const;
+  void _removeUserAdhesionRectsAtPrinterIndexes(QList<int> positions);
+  // The printer's manual boxes (0x601) without touching the local lists; none when
+  // the read failed.
+  QCoro::Task<std::optional<std::pair<QList<QRectF>, QList<QRectF>>>> _fetchManualBoxesSnapshotOnly();
+
+  // The bottom notice of one region operation, shown busy with a text key and then
+  // finished. The page installs the factory; without one notices go nowhere.
+  class OperationNotice {
+   public:
+    virtual ~OperationNotice() = default;
+    virtual void finish(const QString &textKey, bool success) = 0;
+  };
+  std::function<std::unique_ptr<OperationNotice>(const QString &textKey)> operationNoticeFactory;
+  // Sees every console line the controller prints.
+  std::function<void(const QString &)> consoleListener;
+  void _console(const QString &text);
+
+  // --- The inspection views. The OCR view (also the offset and print-check views)
+  // shows the camera frame turned by ocrQuarterTurns under its own transform.
+  int ocrQuarterTurns = 0;
+  std::unique_ptr<TransformationController> ocrTransform;
+  // Set by the OCR view whenever it lays out.
+  QSizeF ocrViewportSize;
+  std::optional<int> ocrSelectedRegionId;
+  // Bumped by every category jump: the OCR view brings the selection into sight.
+  int ocrFocusRequestSeq = 0;
+  std::map<QString, int> ocrCategoryCursor;
+  bool _frameAutoFetchRunning = false;
+
+  // Nothing when the mode is shown already; entering the OCR view clears its
+  // unseen-error mark, selection and zoom. A feature view may fetch a fresh frame.
+  void setViewMode(InspectionViewMode mode);
+  void _maybeAutoFetchFrameForView(InspectionViewMode mode);
+  // The OCR view, when a template is held; no frame fetch.
+  void showOcrResultView();
+  QSize ocrDisplayImageSize() const;
+  QRectF ocrRectToDisplay(const QRectF &rect) const;
+  // Zooms about the viewport centre, within 0.5..8; no notification.
+  void ocrZoomBy(double factor);
+  void ocrZoomReset();
+  void ocrRotateClockwise90();
+  void ocrSelectRegion(std::optional<int> id);
+  // "baseline", "recognize", "pass", "fail" (in this order): the template's region ids.
+  QList<std::pair<QString, QList<int>>> ocrRegionIdsByCategory() const;
+  // Selects the category's next region, cycling.
+  void ocrJumpToCategory(const QString &category);
+  static constexpr double OcrMinZoom = 0.5;
+  static constexpr double OcrMaxZoom = 8.0;
 
   // --- Feature templates and results (OCR).
   std::optional<OcrTemplateConfig> currentOcrTemplate;

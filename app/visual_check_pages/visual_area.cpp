@@ -5,6 +5,9 @@
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/comparison_dialog.h"
+#include "visual_check_pages/ocr_overlay_view.h"
+#include "visual_check_pages/placeholder_result_view.h"
+#include "visual_check_pages/visual_area_toolbar.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -162,6 +165,10 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   if (_controller && _controller->transformationController)
     connect(_controller->transformationController.get(), &TransformationController::changed, this,
             qOverload<>(&QWidget::update));
+  _resultView = new PlaceholderResultView(InspectionViewMode::offset, this);
+  _resultView->hide();
+  _toolbar = new TopToolbar(this);
+  _toolbar->setGeometry(0, 0, width(), _toolbar->height());
   _onControllerChanged();
 }
 
@@ -184,6 +191,26 @@ void PictureArea1::_onControllerChanged() {
       }
     }
     setCursor(_controller->imagePanZoomActive ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    const InspectionViewMode mode = _controller->viewMode;
+    const bool feature = mode == InspectionViewMode::offset || mode == InspectionViewMode::printCheck;
+    if (_resultView && feature) {
+      _resultView->setMode(mode);
+      _resultView->setGeometry(rect());
+      _resultView->show();
+      _toolbar->raise();
+    } else if (_resultView) {
+      _resultView->hide();
+    }
+    if (mode == InspectionViewMode::ocr && !_ocrView) {
+      _ocrView = new OcrOverlayView(this);
+      _ocrView->setGeometry(rect());
+      _ocrView->show();
+      _toolbar->raise();
+    } else if (mode != InspectionViewMode::ocr && _ocrView) {
+      _ocrView->hide();
+      _ocrView->deleteLater();
+      _ocrView = nullptr;
+    }
   }
   update();
 }
@@ -262,6 +289,16 @@ void PictureArea1::paintEvent(QPaintEvent *) {
     layer(c.errorRects, all, byRule, std::nullopt);
   if (c.showAcceptedRects)
     layer(c.selectableRects, accepted, fixed(visual_area::GreyRgb), faded(visual_area::GreyRgb, 0.3));
+  if (_isSelecting && _selectionRect && _selectionRect->width() > 0 && _selectionRect->height() > 0) {
+    const visual_area::SelectionLook look = visual_area::selectionPreviewDecoration(c.mouseMode);
+    const QRectF shown = c.originalToDisplayRect(*_selectionRect);
+    p.fillRect(shown, look.fill);
+    QPen pen(look.border, visual_area::BorderWidth / zoom);
+    pen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(shown);
+  }
   p.end();
   // What waited for a drawn frame (a pan correction's second look) runs after it.
   if (!_frameNoticePending) {
@@ -279,6 +316,10 @@ void PictureArea1::paintEvent(QPaintEvent *) {
 
 void PictureArea1::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  _toolbar->setGeometry(0, 0, width(), _toolbar->height());
+  _resultView->setGeometry(rect());
+  if (_ocrView)
+    _ocrView->setGeometry(rect());
   if (_controller)
     _controller->viewPortSize = getSize();
 }
@@ -316,6 +357,10 @@ void PictureArea1::wheelEvent(QWheelEvent *event) {
 
 void PictureArea1::mousePressEvent(QMouseEvent *event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::RightButton && _controller) {
+    _onSecondaryTap(event->position());
+    return;
+  }
   if (event->button() != Qt::LeftButton || !_controller)
     return;
   _dragging = true;
@@ -339,9 +384,21 @@ void PictureArea1::mouseMoveEvent(QMouseEvent *event) {
     return;
   _moved = true;
   _cancelLongPress();
-  // In the normal mode a drag pans; the selection modes draw instead.
-  if (_controller->mouseMode != MouseMode::normal)
+  // In the normal mode a drag pans; the selection modes draw instead, from where the
+  // press was.
+  if (_controller->mouseMode != MouseMode::normal) {
+    const QPointF now = viewportToCamera(at);
+    if (!_isSelecting) {
+      _isSelecting = true;
+      _selectionStart = viewportToCamera(_pressAt);
+      _selectionRect = QRectF(_selectionStart, QSizeF(1, 1));
+    }
+    _selectionRect =
+        QRectF(QPointF(std::min(_selectionStart.x(), now.x()), std::min(_selectionStart.y(), now.y())),
+               QPointF(std::max(_selectionStart.x(), now.x()), std::max(_selectionStart.y(), now.y())));
+    update();
     return;
+  }
   QTransform move;
   move.translate(at.x() - _lastDragAt.x(), at.y() - _lastDragAt.y());
   _lastDragAt = at;
@@ -354,6 +411,14 @@ void PictureArea1::mouseReleaseEvent(QMouseEvent *event) {
   _dragging = false;
   const bool longPressDone = _longPressTimer == 0 && !_moved;
   _cancelLongPress();
+  if (_isSelecting) {
+    const std::optional<QRectF> selection = std::exchange(_selectionRect, std::nullopt);
+    _isSelecting = false;
+    update();
+    if (selection)
+      _handleSelectionEnd(*selection);  // not awaited: it asks and sends on its own
+    return;
+  }
   if (_moved) {
     _controller->limitPanBoundaries(getSize());
     return;

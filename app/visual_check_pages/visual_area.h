@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "visual_check/selectable_rect.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -13,6 +15,9 @@
 #include <optional>
 
 class QDialog;
+class OcrOverlayView;
+class PlaceholderResultView;
+class TopToolbar;
 class VisualCheckController;
 
 namespace visual_area {
@@ -48,6 +53,37 @@ BarcodeDataTexts barcodeDataTexts(const VisualCheckController &controller, const
 QDialog *makeBarcodeDataDialog(const VisualCheckController &controller, const SelectableRect &region,
                                QWidget *parent);
 
+// The look of the selection being dragged, by mouse mode (3 px border).
+struct SelectionLook {
+  QColor border;
+  QColor fill;
+};
+SelectionLook selectionPreviewDecoration(MouseMode mode);
+
+// The unaccepted detected regions a mark-accepted selection takes: they overlap it
+// and their centre lies inside (left and top edges included).
+int markAcceptedCount(const VisualCheckController &controller, const QRectF &selection);
+
+// The question asked before a finished selection acts: its text key and @count; none
+// in the normal mode.
+struct SelectionQuestion {
+  QString messageKey;
+  std::optional<int> count;
+};
+std::optional<SelectionQuestion> selectionQuestion(const VisualCheckController &controller, MouseMode mode,
+                                                   const QRectF &selection);
+
+// What a right click on a region offers, first hit wins: withdrawing an accepted
+// detected region, a skip-check region or a drawn region (no login), or accepting a
+// detected defect (login).
+struct SecondaryTap {
+  enum class Kind { restoreAdhesion, removeSkipCheck, restoreGreen, acceptDefect } kind;
+  int position = 0;  // in selectableRects or userAdhesionRects
+  QString messageKey;
+};
+std::optional<SecondaryTap> secondaryTapAt(const VisualCheckController &controller,
+                                           const QPointF &cameraPoint);
+
 }  // namespace visual_area
 
 // The image area of the visual check page: the inspection image turned by the
@@ -67,6 +103,25 @@ class PictureArea1 : public QWidget {
   // What a click on a region opens; the page's dialogs by default.
   std::function<void(const SelectableRect &region)> onShowRegionImages;
   std::function<void(const SelectableRect &region)> onShowBarcodeData;
+  // Asks the operator (translated text) and runs onConfirm on yes; the app's
+  // confirmation dialog by default.
+  std::function<void(const QString &message, std::function<void()> onConfirm)> onConfirm;
+
+  // The administrator login gate before a region change on the printer: false (with
+  // its tip) when the printer is not connected or the login did not succeed.
+  QCoro::Task<bool> _checkLoginAndShowDialog();
+  // Asks about and then carries out a finished selection of the current mouse mode.
+  QCoro::Task<> _handleSelectionEnd(QRectF selection);
+  // A right click at a viewport point.
+  void _onSecondaryTap(const QPointF &viewportPoint);
+  bool isSelecting() const { return _isSelecting; }
+  TopToolbar *toolbar() const { return _toolbar; }
+  // The content-shift or print-check view covering the area in those view modes.
+  PlaceholderResultView *resultView() const { return _resultView; }
+  // The OCR view, made when the area enters the OCR mode and gone when it leaves.
+  OcrOverlayView *ocrView() const { return _ocrView; }
+  std::optional<QRectF> selectionRect() const { return _selectionRect; }
+  static constexpr int LoginLockWaitMs = 3000;
 
   // Viewport position to camera coordinates (through the transform and the rotation).
   QPointF viewportToCamera(const QPointF &viewportPoint) const;
@@ -92,8 +147,12 @@ class PictureArea1 : public QWidget {
   void _showRegionImages(const SelectableRect &region);
   void _showBarcodeDataDialog(const SelectableRect &region);
   void _cancelLongPress();
+  void _confirm(const QString &message, std::function<void()> action);
 
   VisualCheckController *_controller = nullptr;
+  TopToolbar *_toolbar = nullptr;
+  PlaceholderResultView *_resultView = nullptr;
+  OcrOverlayView *_ocrView = nullptr;
   // The decoded picture and the bytes it came from; the previous one stays until a new
   // one decodes.
   QImage _picture;
@@ -105,4 +164,8 @@ class PictureArea1 : public QWidget {
   QPointF _lastDragAt;
   core::TimerId _longPressTimer = 0;
   bool _frameNoticePending = false;
+  // The selection under way, camera coordinates.
+  bool _isSelecting = false;
+  QPointF _selectionStart;
+  std::optional<QRectF> _selectionRect;
 };

@@ -7,6 +7,7 @@
 #include "shell/my_home_page.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/region_notices.h"
 #include "visual_check_pages/visual_verification_page.h"
 
 namespace visual_check_pages_install {
@@ -16,6 +17,7 @@ void registerVisualCheckController() {
   if (locator.isRegistered<VisualCheckController>())
     return;
   auto &controller = locator.put<VisualCheckController>(std::make_unique<VisualCheckController>(), {}, true);
+  region_notices::install(controller);
   controller.onInit();
 }
 

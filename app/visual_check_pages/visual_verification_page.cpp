@@ -4,14 +4,43 @@
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "link/globals.h"
+#include "shell/show_dialog_tips.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/keyboard_utils.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+
+namespace visual_verification_page {
+
+std::optional<InspectionViewMode> resolveViewModeShortcut(const QKeyEvent &event) {
+  if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
+    return std::nullopt;
+  if (keyboard_utils::isTextEditingFocused() || keyboard_utils::isModifierPressed() ||
+      (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    return std::nullopt;
+  // The keypad's digits come as the same keys with the keypad modifier.
+  switch (event.key()) {
+    case Qt::Key_1:
+      return InspectionViewMode::normal;
+    case Qt::Key_2:
+      return InspectionViewMode::ocr;
+    case Qt::Key_3:
+      return InspectionViewMode::offset;
+    case Qt::Key_4:
+      return InspectionViewMode::printCheck;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace visual_verification_page
 
 namespace visual_check {
 
@@ -59,8 +88,28 @@ QCoro::Task<> visualcheckPage::_scheduleAutoRefresh() {
   }
 }
 
+bool visualcheckPage::_onGlobalKey(const QKeyEvent &event) {
+  if (!isVisible() || !_controller)
+    return false;
+  // A dialog or an overlay above the page gets the keys.
+  if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this))
+    return false;
+  if (shell::ShowDialogTips::overlayControllers().entry())
+    return false;
+  if (QWidget *active = QApplication::activeWindow(); active && active != window())
+    return false;
+  const std::optional<InspectionViewMode> mode = visual_verification_page::resolveViewModeShortcut(event);
+  if (!mode)
+    return false;
+  _controller->setViewMode(*mode);  // the current mode still takes the key
+  return true;
+}
+
 bool visualcheckPage::eventFilter(QObject *watched, QEvent *event) {
-  // The digit shortcuts of the view modes come with the feature views.
+  // Each key reaches the filter once per receiver; only the first delivery counts.
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      _onGlobalKey(*static_cast<QKeyEvent *>(event)))
+    return true;
   return QWidget::eventFilter(watched, event);
 }
 

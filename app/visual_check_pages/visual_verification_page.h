@@ -1,13 +1,25 @@
 #pragma once
 
+#include "visual_check/ocr_models.h"
+
 #include <qcoro/qcorotask.h>
 #include <QWidget>
+
+#include <optional>
+
+class QKeyEvent;
 
 namespace shell {
 class OverlayControllers;
 }
 class PictureArea1;
 class VisualCheckController;
+
+namespace visual_verification_page {
+// The view a key switches to: digits 1 to 4 (main row or keypad) on a fresh key-down,
+// outside a text field and without Control, Alt or Meta.
+std::optional<InspectionViewMode> resolveViewModeShortcut(const QKeyEvent &event);
+}  // namespace visual_verification_page
 
 namespace visual_check {
 
@@ -37,6 +49,9 @@ class visualcheckPage : public QWidget {
   int autoRefreshLooks() const { return _autoRefreshLooks; }
 
   QCoro::Task<> _scheduleAutoRefresh();
+  // The view shortcuts, whatever has the focus: true when the key was taken. Nothing
+  // while a dialog or overlay stands above the page.
+  bool _onGlobalKey(const QKeyEvent &event);
 
  protected:
   // The application-wide key handler (the view shortcuts).

@@ -153,6 +153,7 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
     {"getLabelPic", &CommandHandlers::getLabelPic},
     {"maintenance", &CommandHandlers::maintenance},
     {"visualPassthrough", &CommandHandlers::visualPassthrough},
+    {"sendTargetInfo", &CommandHandlers::sendTargetInfo},
 };
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
@@ -505,6 +506,14 @@ QByteArray labelPicture() {
 ReplyBody CommandHandlers::visualPassthrough(const Json &request, const Json &data, const QByteArray &binary,
                                              qsizetype jsonLength) {
   return _state.visionPc().handle(request, data, binary, jsonLength);
+}
+
+ReplyBody CommandHandlers::sendTargetInfo(const Json &request, const Json &data, const QByteArray &,
+                                          qsizetype) {
+  if (!_state.visionPc().applyTargetInfo(data)) {
+    return {replyJson(request, "sendTargetInfo", kBadRequest, nullptr, "unreadable target info"), {}};
+  }
+  return {replyJson(request, "sendTargetInfo", kOk, nullptr), {}};
 }
 
 }  // namespace printer_sim

@@ -76,6 +76,7 @@ class CommandHandlers {
   ReplyBody getLabelPic(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody maintenance(const Json &, const Json &, const QByteArray &, qsizetype);
   ReplyBody visualPassthrough(const Json &, const Json &, const QByteArray &, qsizetype);
+  ReplyBody sendTargetInfo(const Json &, const Json &, const QByteArray &, qsizetype);
 
   ReplyBody answer(const std::string &cmd, const Json &request, const Json &data, const QByteArray &binary,
                    qsizetype jsonLength);

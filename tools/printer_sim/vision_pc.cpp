@@ -4,6 +4,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <functional>
+
 #include <stdexcept>
 
 namespace printer_sim {
@@ -22,6 +25,22 @@ constexpr int kFeaturePixelDiff = 3;
 QList<QRect> boxesOf(const Json &camera, const char *key) {
   SimLabel holder = SimLabel::fromJson(Json{{"adhesion", camera.value(key, Json::array())}});
   return holder.adhesion;
+}
+
+// A list of [x, y, w, h] int lists; none for anything else.
+std::optional<QList<QRect>> targetRects(const Json &list) {
+  if (!list.is_array())
+    return std::nullopt;
+  QList<QRect> rects;
+  for (const Json &entry : list) {
+    if (!entry.is_array() || entry.size() != 4)
+      return std::nullopt;
+    for (const Json &value : entry)
+      if (!value.is_number_integer())
+        return std::nullopt;
+    rects.append(QRect(entry[0].get<int>(), entry[1].get<int>(), entry[2].get<int>(), entry[3].get<int>()));
+  }
+  return rects;
 }
 
 ReplyBody statusReply(const Json &request, int status, QByteArray payload,
@@ -365,6 +384,63 @@ std::optional<InspectedLabel> VisionPc::current() const {
 int VisionPc::frameId() const {
   QMutexLocker lock(&_mutex);
   return _frameId;
+}
+
+}  // namespace printer_sim
+
+namespace printer_sim {
+
+bool VisionPc::applyTargetInfo(const Json &data) {
+  QMutexLocker lock(&_mutex);
+  if (!data.is_object() || data.size() != 1)
+    return false;
+  const auto entry = data.begin();
+  const std::string key = entry.key();
+  const Json &value = entry.value();
+  if (key == "userAdhesionRects" || key == "noVerifyRects") {
+    const std::optional<QList<QRect>> rects = targetRects(value);
+    if (!rects)
+      return false;
+    if (key == "noVerifyRects")
+      _noVerifyBoxes = *rects;
+    else if (rects->isEmpty())
+      _userBoxes.clear();
+    else
+      _userBoxes.append(*rects);
+  } else if (key == "userCancelAdhesionRects") {
+    if (!value.is_array())
+      return false;
+    QList<int> positions;
+    for (const Json &position : value) {
+      if (!position.is_number_integer())
+        return false;
+      positions.append(position.get<int>());
+    }
+    std::sort(positions.begin(), positions.end(), std::greater<>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    for (int position : positions)
+      if (position >= 0 && position < _userBoxes.size())
+        _userBoxes.removeAt(position);
+  } else {
+    return false;
+  }
+  _targetInfos.append(data);
+  return true;
+}
+
+QList<QRect> VisionPc::userAdhesionBoxes() const {
+  QMutexLocker lock(&_mutex);
+  return _userBoxes;
+}
+
+QList<QRect> VisionPc::noVerifyBoxes() const {
+  QMutexLocker lock(&_mutex);
+  return _noVerifyBoxes;
+}
+
+QList<Json> VisionPc::targetInfos() const {
+  QMutexLocker lock(&_mutex);
+  return _targetInfos;
 }
 
 }  // namespace printer_sim

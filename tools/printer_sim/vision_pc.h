@@ -68,6 +68,15 @@ class VisionPc {
   // How many requests of the sub-command arrived.
   int requestCount(quint32 code) const;
 
+  // One "sendTargetInfo" data map: "userAdhesionRects" appends (empty: clears),
+  // "noVerifyRects" replaces, "userCancelAdhesionRects" drops those positions of the
+  // user list. False (nothing changed) for a map the printer cannot read.
+  bool applyTargetInfo(const Json &data);
+  // The boxes 0x601 reads back, and every target-info map taken, in arrival order.
+  QList<QRect> userAdhesionBoxes() const;
+  QList<QRect> noVerifyBoxes() const;
+  QList<Json> targetInfos() const;
+
   // Snapshots.
   struct Request {
     quint32 code = 0;  // 0 when the payload had fewer than 4 bytes
@@ -102,6 +111,7 @@ class VisionPc {
   int _frameId = 0;
   QList<QRect> _userBoxes;
   QList<QRect> _noVerifyBoxes;
+  QList<Json> _targetInfos;
   std::map<quint32, SubFaults> _faults;
   SimOcrStore _ocr;
   SimFeatureStore _features{Json()};

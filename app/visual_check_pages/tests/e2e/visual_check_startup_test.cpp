@@ -2,8 +2,12 @@
 // simulated camera printer on a loopback address of its own: page 7 is the visual
 // check, its fetch button brings the inspection result, says so, and the canvas draws
 // the result's regions.
+#include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
+#include "shell/dialog_tips.h"
+#include "shell/widgets/button_custom.h"
 #include "shell/menu_page_controller.h"
+#include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
 #include "shell/widgets/responsive_function_button.h"
 #include "sidebar/sidebar_install.h"
@@ -18,11 +22,13 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
 [[maybe_unused]] void (*const kPullVisualCheckPages)() = &visual_check_pages_install::install;
 [[maybe_unused]] void (*const kPullSidebar)() = &sidebar_install::install;
+[[maybe_unused]] void (*const kPullPrinterLogin)() = &printer_files_ui::install;
 
 const QByteArray kVisualStartupKey = QByteArrayLiteral("visual-check-k16");
 
@@ -131,6 +137,28 @@ TEST_F(VisualCheckOnStartup, PageSevenFetchesTheInspectionDataAndDrawsItsRegions
   EXPECT_TRUE(red);
   EXPECT_TRUE(
       testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("visual_check_startup")));
+
+  // A right click on the green region, confirmed: the printer takes it as accepted and
+  // the bottom panel says so.
+  PictureArea1 *canvas = page()->pictureArea();
+  const QPointF camera = controller.selectableRects[0].rect.center();
+  const QPointF onCanvas = controller.transformationController->value().toTransform().map(
+      controller.originalToDisplayRect(QRectF(camera, QSizeF(0, 0))).topLeft());
+  QMouseEvent right(QEvent::MouseButtonPress, onCanvas, canvas->mapToGlobal(onCanvas), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &right);
+  testing_support::processEventsFor(3);
+  auto *question =
+      qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(question, nullptr);
+  runWithTime([] { return false; }, 10);
+  QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+  ASSERT_TRUE(runWithTime([&] { return sim->visionPc().userAdhesionBoxes().size() == 1; }))
+      << log.text().toStdString();
+  EXPECT_EQ(sim->visionPc().userAdhesionBoxes()[0], QRect(200, 40, 12, 10));
+  EXPECT_TRUE(runWithTime(
+      [&] { return testing_support::drawnTexts(window.get()).contains(QStringLiteral("sent")); }, 200));
+  EXPECT_TRUE(controller.selectableRects[0].isAccepted);
 }
 
 }  // namespace

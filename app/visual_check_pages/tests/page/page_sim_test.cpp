@@ -6,11 +6,13 @@
 #include "testing/saved_screens.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/tests/vision_sim/vision_sim_fixture.h"
+#include "visual_check_pages/placeholder_result_view.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 #include "visual_check_pages/visual_verification_page.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -111,6 +113,29 @@ TEST_P(PageBesideCameraTest, AFetchBeforeAnyLabelFailsAndSaysSo) {
   EXPECT_FALSE(controller->resultImageBytes.has_value());
   EXPECT_TRUE(logText().contains(QStringLiteral("][INFO] 获取校验数据失败: "))) << logText().toStdString();
   EXPECT_TRUE(page->pictureArea()->showsNoImage());
+}
+
+TEST_P(PageBesideCameraTest, TheRegionDebugDialogShowsBothImagesOrSaysTheyAreNotAvailable) {
+  openPage();
+  ASSERT_TRUE(run(controller->uploadPrintCheckTemplate(
+      PrintCheckTemplate{QStringLiteral("P1"), {QRectF(0, 0, 40, 40), QRectF(50, 50, 40, 30)}, 500})));
+  RegionDiffResult region;
+  region.rect = QRectF(50, 50, 40, 30);
+  {
+    RegionDebugDialog dialog(*controller, 1, region, window.get());
+    pumpUntil([&] { return !dialog.loading(); });
+    EXPECT_TRUE(dialog.imagesShown());
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(testing_support::saveScreenImage(dialog.grab().toImage(),
+                                                 QStringLiteral("visual_check_region_debug_images")));
+  }
+  // The vision PC without 0x406 (an empty reply): the not-available text.
+  sim->visionPc().sendEmptyPayload(0x406);
+  RegionDebugDialog dialog(*controller, 1, region, window.get());
+  pumpUntil([&] { return !dialog.loading(); });
+  EXPECT_FALSE(dialog.imagesShown());
+  EXPECT_NE(dialog.findChild<QLabel *>(QStringLiteral("regionDebugUnavailable")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PageBesideCameraTest, ::testing::Values(false, true),
