@@ -105,6 +105,14 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
   }
 
   const bool showToast = options.showToast;
+  if (!options.allowOrchestratedConnection && globals::isConnected) {
+    const QString active = _effectiveActiveConnectionKey();
+    if (!active.isEmpty() && active != key) {
+      // A change of printer is a switch: the old link is drained first and comes back
+      // when the new printer cannot be reached.
+      co_return co_await activatePrinterForAction(target, MobilePrinterAction::view, showToast);
+    }
+  }
   if (!postConnectionInit) {
     const bool idleOrSame =
         !connectionCoordinator.hasTransactionInFlight() || connectionCoordinator.inFlightKey == key;
@@ -186,13 +194,7 @@ QCoro::Task<> MobileDashboardController::_refreshListAfterPostConnectionInitiali
 QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target, bool isSave, bool showToast,
                                                                     bool skipInitialCleanup) {
   // Leaves compatibility mode: the new target speaks the printer protocol.
-  const bool wasCompat = globals::compatibilityMode;
-  globals::compatibilityMode = false;
-  globals::compatPrinterIp.clear();
-  globals::isOldPrinter = false;
-  if (wasCompat && globals::allProperty.is_object()) {
-    globals::allProperty.erase("networkPort");
-  }
+  _clearCompatibilityStateForModernTarget();
 
   const QString key = _printerConnectionKey(target);
   const QString ethTarget = _ethTargetIdOf(target);

@@ -4,6 +4,7 @@
 #include "core/completion.h"
 #include "mobile/connection_operation_coordinator.h"
 #include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_printer_action.h"
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -137,6 +138,47 @@ class MobileDashboardController : public QObject {
   // Opens and closes a TCP connection to port 9100 within 3 s.
   static QCoro::Task<bool> _quickNetworkCheck(QString address);
   static QString _switchFailureMessage(const Entry &target, bool restored);
+  // Connects the target of a switch; true when its link is up.
+  QCoro::Task<bool> _connectPrintTarget(Entry entry, bool skipInitialCleanup = false);
+  // Puts the state from before the switch back and, when asked, reconnects the previous
+  // printer; true when it is connected again.
+  QCoro::Task<bool> _restorePreviousTargetAfterFailedSwitch(EntryList availableSnapshot,
+                                                            EntryList connectedSnapshot,
+                                                            Entry primarySnapshot, Entry previousPrinter,
+                                                            bool attemptReconnect = true);
+
+  // --- activation for actions ---
+  // True when the action may go ahead on the printer: it is the active target, its
+  // link is usable and, for actions that send commands at once, the channel is free.
+  QCoro::Task<bool> activatePrinterForAction(Entry entry, MobilePrinterAction action,
+                                             bool showProgressToast = true);
+  // showErrorToast follows showProgressToast when unset.
+  QCoro::Task<bool> _activatePrinterForActionInternal(Entry entry, MobilePrinterAction action,
+                                                      std::optional<bool> showErrorToast,
+                                                      bool showProgressToast, bool forceReconnect = false);
+  // The entry becomes the print target of the globals, with or without a link.
+  void _activatePrintTarget(const Entry &entry, bool connected);
+  // The maintenance data of the current printer, read before the maintenance page.
+  QCoro::Task<bool> _prefetchMaintenanceData(bool showToast);
+  // The connected list's copy of the printer, else a copy of the entry.
+  Entry _resolvedConnectedPrinter(const Entry &entry) const;
+  PostConnectionActionDecision _decidePostConnectionAction(const QString &key) const;
+  // Clears the switch and keeps switchingAwayFromKey for 2 s more.
+  bool _finishActivation(bool result);
+
+  // --- compatibility-mode printers ---
+  bool isCompatPrinter(const Entry &entry) const;
+  void _applyCompatibilityStateForTarget(const Entry &entry);
+  void _clearCompatibilityStateForModernTarget();
+  bool hasActiveCompatConnection() const;
+  // True when the address answers the network search, so it is no compatibility printer.
+  QCoro::Task<bool> _isNetworkSearchDiscoverableCompatTarget(QString address, bool showToast);
+
+  // --- liveness of the active link ---
+  QCoro::Task<bool> _isEthLinkStillAlive(QString target);
+  bool _verifiedSinceResume() const;
+  bool _needsResumeRoundTrip() const;
+  QCoro::Task<bool> _isPrintTargetReady(Entry entry);
 
   // --- primary printer ---
   // Makes the entry at the index the primary and current printer; out of range, or
