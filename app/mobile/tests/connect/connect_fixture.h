@@ -61,7 +61,7 @@ class RecordingNotices final : public PhoneNotices {
 class FakeBleLink final : public BleLink {
  public:
   QCoro::Task<bool> isConnected() override { co_return linked; }
-  QString connectedId() const override { return {}; }
+  QString connectedId() const override { return id; }
   QCoro::Task<bool> connectDevice(QString) override {
     ++connects;
     co_await held;
@@ -76,6 +76,7 @@ class FakeBleLink final : public BleLink {
     co_return;
   }
   bool linked = false;
+  QString id;  // the device the link was opened to
   int connects = 0;
   int disconnects = 0;
   core::Completion held;
