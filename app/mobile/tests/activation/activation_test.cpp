@@ -4,7 +4,10 @@
 #include "connect/connect_fixture.h"
 
 #include "i18n/app_localization.h"
+#include "link/globals_compat.h"
 #include "link/json_func.h"
+#include "maintenance/maintenance_controller.h"
+#include "mobile/phone_settings_port.h"
 #include "printer_sim/fault_settings.h"
 
 namespace {
@@ -36,6 +39,24 @@ QCoro::Task<bool> slowPrinterSeries() {
   co_return !reply.isFalse();
 }
 
+// The phone settings' fetch of the printer's properties, answered as the test says.
+class FakePhoneSettings final : public PhoneSettingsPort {
+ public:
+  void prepareForConnectionTarget(const nlohmann::ordered_json &) override {}
+  QCoro::Task<bool> retrieveFromPrinter() override { co_return true; }
+  QCoro::Task<bool> ensureCurrentPrinterData() override {
+    ++fetches;
+    if (fills) {
+      globals::allProperty = nlohmann::ordered_json{{"density", 8}};
+    }
+    co_return fills;
+  }
+  void clearAdminCredentials() override {}
+  bool isFirmwareWriteActive() const override { return false; }
+  bool fills = true;
+  int fetches = 0;
+};
+
 class PrinterActivation : public PhoneConnectFixture {
  protected:
   void SetUp() override {
@@ -44,8 +65,10 @@ class PrinterActivation : public PhoneConnectFixture {
     globals::mobileCompatPrinterIps.clear();
     globals::compatPrinterIp.clear();
     globals::compatPrinterDpiIndex = 1;
+    globals::allProperty = nlohmann::ordered_json::object();
   }
   void TearDown() override {
+    globals::allProperty = nlohmann::ordered_json::object();
     globals::printerLastSeenAtMs.clear();
     globals::mobileCompatPrinterIps.clear();
     globals::compatPrinterIp.clear();
@@ -390,6 +413,107 @@ TEST_F(PrinterActivation, NoTargetIdNoActivation) {
   RunningTask<bool> silent = activate(Entry{{"name", "nothing"}}, MobilePrinterAction::print, false);
   EXPECT_FALSE(finishTask(silent));
   EXPECT_EQ(notices->shown.size(), 1u);
+}
+
+TEST_F(PrinterActivation, ACompatibilityPrinterIsCurrentAfterTheSwitchButNotListed) {
+  const Entry a = startPrinter(QStringLiteral("SN-A"));
+  const Entry old = startPrinter(QStringLiteral("SN-OLD"));
+  connect(a);
+  const QString ip = ipOf(old);
+  globals::mobileCompatPrinterIps = {ip};
+  const Entry compat{
+      {"name", "Compat"}, {"IP", ip.toStdString()}, {"connectType", 1}, {"isOldPrinter", true}};
+
+  RunningTask<bool> activation = activate(compat, MobilePrinterAction::print);
+  EXPECT_TRUE(finishTask(activation));
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_TRUE(globals::compatibilityMode);
+  EXPECT_EQ(globals::compatPrinterIp, ip);
+  EXPECT_EQ(globals::currentIp, ip);
+  EXPECT_EQ(dashboard->activeConnectionKey, keyOf(compat));
+  for (const Entry &e : dashboard->connectedList) {
+    EXPECT_NE(keyOf(e), keyOf(compat));
+  }
+  EXPECT_FALSE(transport_func::hasActiveEthSession(ipOf(a)));
+  EXPECT_EQ(checks(1), 0);
+
+  // Back to the modern printer: compatibility mode ends.
+  RunningTask<bool> back = activate(a, MobilePrinterAction::view);
+  EXPECT_TRUE(finishTask(back));
+  EXPECT_FALSE(globals::compatibilityMode);
+  EXPECT_TRUE(globals::compatPrinterIp.isEmpty());
+  EXPECT_EQ(current(), "SN-A");
+}
+
+TEST_F(PrinterActivation, TheMaintenancePageOpensOnlyWithItsDataLoaded) {
+  const Entry a = startPrinter(QStringLiteral("SN-A"));
+  connect(a);
+  const QString prefetchFailed =
+      QStringLiteral("[Dashboard.activatePrinterForAction] 保养数据预取失败，不进入保养页");
+  const QString propertiesMissing =
+      QStringLiteral("[Dashboard.activatePrinterForAction] 基础属性缺失且补取失败，不进入保养页");
+
+  // Nothing to prefetch for without a maintenance center.
+  RunningTask<bool> bare = activate(a, MobilePrinterAction::maintenance);
+  EXPECT_TRUE(finishTask(bare));
+  EXPECT_TRUE(notices->shown.empty());
+
+  auto &maintenance =
+      core::ServiceLocator::instance().put<MaintenanceController>(std::make_unique<MaintenanceController>());
+  FakePhoneSettings settings;
+  dashboard->mobileUtilityController = &settings;
+  struct Case {
+    const char *name;
+    std::function<void()> arrange;
+    bool opens;
+    QString line;
+  };
+  const std::vector<Case> cases = {
+      {"printer answers, properties fetched",
+       [&] {
+         settings.fills = true;
+         globals::allProperty = nlohmann::ordered_json::object();
+       },
+       true,
+       {}},
+      {"properties missing and not fetched",
+       [&] {
+         settings.fills = false;
+         globals::allProperty = nlohmann::ordered_json::object();
+       },
+       false, propertiesMissing},
+      {"printer refuses the maintenance query",
+       [&] {
+         globals::allProperty = nlohmann::ordered_json{{"density", 8}};
+         sims[0]->faults().update(
+             [](Faults &f) { f.commandFaults["maintenance"] = printer_sim::CommandFault{}; });
+         sims[0]->sync();
+       },
+       false, prefetchFailed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    maintenance.markDataLoadedFor(QStringLiteral("none"));
+    notices->shown.clear();
+    const int linesBefore = c.line.isEmpty() ? 0 : int(log.text().count(c.line));
+    RunningTask<bool> activation = activate(a, MobilePrinterAction::maintenance);
+    EXPECT_EQ(finishTask(activation), c.opens);
+    ASSERT_FALSE(notices->shown.empty());
+    EXPECT_EQ(notices->shown.front(),
+              (RecordingNotices::Shown{QStringLiteral("progress"), trKey("gettingPrinterData")}));
+    if (c.opens) {
+      EXPECT_EQ(notices->shown.back().kind, QStringLiteral("dismiss"));
+      EXPECT_EQ(maintenance.dataLoadedFor(), std::optional<QString>(keyOf(a)));
+    } else {
+      EXPECT_EQ(notices->shown.back(),
+                (RecordingNotices::Shown{QStringLiteral("error"), trKey("RetrieveFailTips")}));
+      EXPECT_EQ(maintenance.dataLoadedFor(), std::optional<QString>(QStringLiteral("none")));
+      EXPECT_EQ(int(log.text().count(c.line)), linesBefore + 1);
+    }
+  }
+  EXPECT_EQ(settings.fetches, 2);
+  dashboard->mobileUtilityController = nullptr;
 }
 
 }  // namespace
