@@ -44,7 +44,15 @@ class DashboardLink final : public PhoneDashboard {
       _dashboard->refreshListInBackground(reason);  // runs on its own; never fails
     }
   }
-  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json) override { co_return false; }
+  // The status listener's reconnect: a switch without toasts.
+  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json entry) override {
+    if (!_dashboard) {
+      co_return false;
+    }
+    const bool activated =
+        co_await _dashboard->activatePrinterForAction(entry, MobilePrinterAction::view, false);
+    co_return activated;
+  }
   QCoro::Task<bool> connectPrinter(nlohmann::ordered_json entry) override {
     if (!_dashboard) {
       co_return false;
