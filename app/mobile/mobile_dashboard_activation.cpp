@@ -73,7 +73,8 @@ class DelayedActivationProgress {
 
 QCoro::Task<bool> MobileDashboardController::activatePrinterForAction(Entry entry, MobilePrinterAction action,
                                                                       bool showProgressToast) {
-  const bool activated = co_await _activatePrinterForActionInternal(entry, action, std::nullopt, showProgressToast);
+  const bool activated =
+      co_await _activatePrinterForActionInternal(entry, action, std::nullopt, showProgressToast);
   if (!activated) {
     co_return false;
   }

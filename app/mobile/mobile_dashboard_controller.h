@@ -171,8 +171,27 @@ class MobileDashboardController : public QObject {
   void _applyCompatibilityStateForTarget(const Entry &entry);
   void _clearCompatibilityStateForModernTarget();
   bool hasActiveCompatConnection() const;
-  // True when the address answers the network search, so it is no compatibility printer.
+  // True when the address answers the network search, so it is no compatibility printer;
+  // its saved compatibility traces are then removed.
   QCoro::Task<bool> _isNetworkSearchDiscoverableCompatTarget(QString address, bool showToast);
+  QCoro::Task<> _clearRejectedCompatNetworkTarget(QString address);
+  static bool _isCompatibilityNetworkTarget(const Entry &entry);
+  // The saved compatibility printers as phone entries: network ones, then Bluetooth LE ones.
+  EntryList compatPrinters() const;
+  static Entry _buildCompatPrinter(const QString &address);
+  static Entry _buildCompatBlePrinter(const QString &deviceAddress, const QString &name);
+  static QString _compatBleDisplayName(const QString &deviceAddress, const QString &name);
+  // "203", "300" or "600" by the saved resolution index, limited to 0 to 2.
+  static QString _compatDpiText(int dpiIndex);
+  // Makes the address the current print target in compatibility mode; false when it is a
+  // modern printer or stillWanted says the caller has gone.
+  QCoro::Task<bool> prepareCompatPrint(QString address, int dpiIndex, std::function<bool()> stillWanted);
+  QCoro::Task<> prepareCompatPrintBle(QString deviceAddress, QString name, int dpiIndex);
+  // Leaves compatibility mode; the state is cleared even when closing the link failed,
+  // whose error then reaches the caller.
+  QCoro::Task<> disconnectActiveCompatConnection();
+  // Compatibility mode on for the raw port of the address (empty for Bluetooth LE).
+  void _applyCompatPrintState(const QString &address);
 
   // --- liveness of the active link ---
   QCoro::Task<bool> _isEthLinkStillAlive(QString target);

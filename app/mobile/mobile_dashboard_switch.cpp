@@ -14,8 +14,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <stdexcept>
 
@@ -31,12 +29,6 @@ class SwitchCleanupTimeout : public std::runtime_error {
   SwitchCleanupTimeout()
       : std::runtime_error("TimeoutException after 0:00:03.000000: Future not completed") {}
 };
-
-// The resolution of a compatibility printer by its saved index.
-QString compatDpiText(int index) {
-  static const std::array<const char *, 3> kDpi{"203", "300", "600"};
-  return QString::fromLatin1(kDpi[std::clamp(index, 0, 2)]);
-}
 
 bool markedOldPrinter(const nlohmann::ordered_json &entry) {
   const auto it = entry.find("isOldPrinter");
@@ -154,7 +146,7 @@ QCoro::Task<bool> MobileDashboardController::_connectPrintTarget(Entry entry, bo
   globals::compatibilityMode = true;
   globals::compatPrinterIp = id;
   globals::compatPrinterPort = kRawPrintPort;
-  globals::label.dpi = compatDpiText(globals::compatPrinterDpiIndex);
+  globals::label.dpi = _compatDpiText(globals::compatPrinterDpiIndex);
   globals::currentMobilePrinter["connectionState"] = "connected";
   co_await globals::saveMobileDefaultPrinterInfo(globals::currentMobilePrinter);
   _markActiveConnection(globals::currentMobilePrinter);
