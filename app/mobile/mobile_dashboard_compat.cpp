@@ -271,11 +271,14 @@ QCoro::Task<bool> MobileDashboardController::_isNetworkSearchDiscoverableCompatT
   if (CompatibilityNetworkIdentityPolicy::networkEndpointIdentity(address).isEmpty()) {
     co_return false;
   }
+  // Named before the wait: this compiler destroys function objects made inside an
+  // awaited call's arguments twice.
+  const StopWhen foundIt = [address](const EntryList &list) {
+    return CompatibilityNetworkIdentityPolicy::isNetworkSearchMatch(list, address);
+  };
   std::optional<QString> searchFailure;
   try {
-    co_await updateList(true, [address](const EntryList &list) {
-      return CompatibilityNetworkIdentityPolicy::isNetworkSearchMatch(list, address);
-    });
+    co_await updateList(true, foundIt);
   } catch (const std::exception &e) {
     searchFailure = QString::fromUtf8(e.what());
   }

@@ -82,7 +82,8 @@ QCoro::Task<bool> MobileDashboardController::_quickNetworkCheck(QString address)
   if (host.isNull()) {
     co_return false;
   }
-  auto socket = std::make_shared<QTcpSocket>();
+  // The wait ends inside the socket's own signal: the socket goes once that has returned.
+  std::shared_ptr<QTcpSocket> socket(new QTcpSocket, [](QTcpSocket *s) { s->deleteLater(); });
   core::Completion ended;
   auto reached = std::make_shared<bool>(false);
   QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(), [ended, reached]() mutable {
@@ -96,6 +97,7 @@ QCoro::Task<bool> MobileDashboardController::_quickNetworkCheck(QString address)
   socket->connectToHost(host, kRawPrintPort);
   co_await ended;
   core::clock().cancel(timer);
+  socket->disconnect();
   socket->abort();
   co_return *reached;
 }

@@ -419,13 +419,14 @@ TEST_F(PrinterActivation, ACompatibilityPrinterIsCurrentAfterTheSwitchButNotList
   const Entry a = startPrinter(QStringLiteral("SN-A"));
   const Entry old = startPrinter(QStringLiteral("SN-OLD"));
   connect(a);
+  settleListRefresh();
   const QString ip = ipOf(old);
   globals::mobileCompatPrinterIps = {ip};
   const Entry compat{
       {"name", "Compat"}, {"IP", ip.toStdString()}, {"connectType", 1}, {"isOldPrinter", true}};
 
   RunningTask<bool> activation = activate(compat, MobilePrinterAction::print);
-  EXPECT_TRUE(finishTask(activation));
+  EXPECT_TRUE(driveTask(activation));  // the network search does not know the address
   EXPECT_TRUE(globals::isConnected);
   EXPECT_TRUE(globals::compatibilityMode);
   EXPECT_EQ(globals::compatPrinterIp, ip);

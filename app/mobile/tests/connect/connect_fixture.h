@@ -176,6 +176,30 @@ class PhoneConnectFixture : public ::testing::Test {
     EXPECT_TRUE(runUntil([&] { return running.done(); })) << "the task did not finish";
     return running.take();
   }
+  // Runs the task to its end. Time moves only while a network scan waits for answers;
+  // everything else (links, handshakes, clean-ups) runs on the stopped clock.
+  template <class T>
+  T driveTask(RunningTask<T> &task) {
+    for (int i = 0; i < 3000 && !task.done(); ++i) {
+      if (dashboard->listUpdateRunning()) {
+        clock().advance(50);
+      }
+      testing_support::processEventsFor(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+    }
+    EXPECT_TRUE(task.done()) << "the task did not finish";
+    return task.take();
+  }
+  // Lets a list refresh that is running (the one after a connect) come to its end.
+  void settleListRefresh() {
+    for (int i = 0; i < 1000 && dashboard->listUpdateRunning(); ++i) {
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+    }
+    EXPECT_FALSE(dashboard->listUpdateRunning());
+  }
   int checks(int printer) const {
     return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check")));
   }

@@ -108,7 +108,7 @@ TEST_F(TargetSwitch, ACompatibilityPrinterBecomesCurrentWhenItsRawPortAnswers) {
     globals::mobileCompatPrinterIps = {ipOf(printer)};
     globals::compatPrinterDpiIndex = c.dpiIndex;
     RunningTask<bool> linked(dashboard->_connectPrintTarget(compat));
-    EXPECT_TRUE(finishTask(linked));
+    EXPECT_TRUE(driveTask(linked));  // the network search does not know the address
     EXPECT_EQ(globals::label.dpi, QString::fromLatin1(c.dpi));
     EXPECT_TRUE(globals::isConnected);
     EXPECT_TRUE(globals::compatibilityMode);
@@ -129,7 +129,7 @@ TEST_F(TargetSwitch, ACompatibilityPrinterBecomesCurrentWhenItsRawPortAnswers) {
   testing_support::processEventsFor(3);
   const Entry gone{{"name", "Compat"}, {"IP", globals::currentIp.toStdString()}, {"connectType", 1}};
   RunningTask<bool> unreachable(dashboard->_connectPrintTarget(gone));
-  EXPECT_FALSE(finishTask(unreachable));
+  EXPECT_FALSE(driveTask(unreachable));
   EXPECT_FALSE(globals::isConnected);
   EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
 }
