@@ -7,6 +7,12 @@
 #include "i18n/app_localization.h"
 #include "link/globals_printer_records.h"
 #include "mobile/compatibility_network_identity_policy.h"
+#include "platform/ble/sim_ble_client.h"
+#include "transport/ble_tool.h"
+
+#include <QTemporaryDir>
+
+#include <numeric>
 
 namespace {
 
@@ -195,6 +201,49 @@ TEST_F(CompatPrinters, ABluetoothCompatibilityPrinterIsTheTargetWithoutALink) {
   EXPECT_EQ(ble.disconnects, 1);
   EXPECT_TRUE(globals::currentBleId.isEmpty());
   EXPECT_FALSE(globals::compatibilityMode);
+}
+
+TEST_F(CompatPrinters, ABluetoothCompatibilityPrinterIsWrittenToWithItsOwnPacing) {
+  QTemporaryDir bleDir;
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  options.bleFolder = bleDir.path() + QStringLiteral("/ble");
+  sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+  QString error;
+  ASSERT_TRUE(sims.back()->start(&error)) << error.toStdString();
+  const QString device = sims.back()->bleAddress();
+  platform_ble::SimBleClient client(options.bleFolder);
+  BlueToothTool tool(&client);
+
+  globals::connectType = 2;
+  globals::currentBleId = device;
+  EXPECT_EQ(tool.pacing(), 200);  // an ordinary Bluetooth LE printer
+  RunningTask<void> prepared(dashboard->prepareCompatPrintBle(device, QString(), 1));
+  driveTask(prepared);
+  EXPECT_EQ(tool.pacing(), 40);
+
+  // The Bluetooth LE link waits on the clock between its steps.
+  auto withTime = [&](auto &task) {
+    for (int i = 0; i < 2000 && !task.done(); ++i) {
+      clock().advance(10);
+      testing_support::processEventsFor(2);
+      sims.back()->sync();
+    }
+    return task.take();
+  };
+  RunningTask<bool> linked(tool.connectDevice(device));
+  ASSERT_TRUE(withTime(linked));
+  const QByteArray job(1000, 'x');  // a raw print job over several chunks
+  RunningTask<bool> written(tool.writeToDevice(job));
+  EXPECT_TRUE(withTime(written));
+  auto received = [&] {
+    const QList<int> sizes = sims.back()->bleWriteSizes();
+    return std::accumulate(sizes.begin(), sizes.end(), 0);
+  };
+  EXPECT_TRUE(runUntil([&] { return received() == 1000; })) << received();
+  RunningTask<void> closed(tool.disConnectDevice());
+  withTime(closed);
 }
 
 TEST_F(CompatPrinters, LeavingCompatibilityModeLeavesAModernPrinterAlone) {
