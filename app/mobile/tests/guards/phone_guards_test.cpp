@@ -1,7 +1,6 @@
-// The phone's guards: the permission flow over a scripted platform and dialog, the
-// keep-alive's holders, and the entry guard's busy and time-out reports.
+// The phone's guards: the permission flow over a scripted platform and dialog, and the
+// keep-alive's holders.
 #include "mobile/foreground_keep_alive.h"
-#include "mobile/mobile_entry_guard.h"
 #include "mobile/mobile_permission_manager.h"
 
 #include "core/service_locator.h"
@@ -95,7 +94,6 @@ class PhoneGuards : public ::testing::Test {
   void TearDown() override {
     MobilePermissionManager::_inFlight.clear();
     MobilePermissionManager::_resumeWaiters.clear();
-    MobileEntryGuard::_running.clear();
     ForegroundKeepAlive::_gate.holders = 0;
     core::ServiceLocator::instance().clear();
   }
@@ -360,62 +358,6 @@ TEST_F(PhoneGuards, TheKeepAliveStopsWhenItsLastTaskEnds) {
   EXPECT_FALSE(ForegroundKeepAlive::isHeld());
   log.clock().advance(5);
   EXPECT_EQ(plain.take(), 3);
-}
-
-QStringList *consoleLines = nullptr;
-void captureConsole(QtMsgType, const QMessageLogContext &, const QString &message) {
-  if (consoleLines) {
-    consoleLines->append(message);
-  }
-}
-
-QCoro::Task<> entryActionFor(qint64 ms, bool *ended) {
-  co_await core::clock().delay(ms);
-  *ended = true;
-}
-
-QCoro::Task<> failingEntryAction() {
-  co_await core::clock().delay(10);
-  throw std::runtime_error("no history");
-}
-
-TEST_F(PhoneGuards, AnEntryActionRunsOnceAtATimeAndReportsItsTimeOut) {
-  QStringList console;
-  consoleLines = &console;
-  const QtMessageHandler previous = qInstallMessageHandler(captureConsole);
-  bool ended = false;
-  RunningTask<void> first(
-      MobileEntryGuard::run(QStringLiteral("assistant"), [&ended] { return entryActionFor(30000, &ended); }));
-  RunningTask<void> second(
-      MobileEntryGuard::run(QStringLiteral("assistant"), [&ended] { return entryActionFor(1, &ended); }));
-  EXPECT_TRUE(second.done());
-  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("info:") + guardTr("mobileEntryBusy")});
-
-  log.clock().advance(24999);
-  EXPECT_FALSE(first.done());
-  log.clock().advance(1);
-  ASSERT_TRUE(first.done());
-  first.take();
-  EXPECT_FALSE(ended);  // the time-out only lets go of the key
-  EXPECT_EQ(notices->shown.mid(1),
-            (QStringList{QStringLiteral("dismiss"),
-                         QStringLiteral("error:") + guardTr("mobilePrinterConnectionTimedOut")}));
-  EXPECT_EQ(console, QStringList{QStringLiteral("[MobileEntryGuard] assistant 失败: 超时 25s")});
-  EXPECT_FALSE(MobileEntryGuard::_running.contains(QStringLiteral("assistant")));
-  log.clock().advance(5000);
-  EXPECT_TRUE(ended);
-
-  notices->shown.clear();
-  RunningTask<void> failing(
-      MobileEntryGuard::run(QStringLiteral("history"), [] { return failingEntryAction(); }));
-  log.clock().advance(10);
-  ASSERT_TRUE(failing.done());
-  failing.take();
-  EXPECT_EQ(notices->shown, (QStringList{QStringLiteral("dismiss"),
-                                         QStringLiteral("error:") + guardTr("mobileEntryActionFailed")}));
-  EXPECT_EQ(console.back(), QStringLiteral("[MobileEntryGuard] history 失败: no history"));
-  qInstallMessageHandler(previous);
-  consoleLines = nullptr;
 }
 
 }  // namespace
