@@ -60,7 +60,11 @@ class DashboardLink final : public PhoneDashboard {
     const bool connected = co_await _dashboard->connectPrinter(std::move(entry));
     co_return connected;
   }
-  void handleDisconnectedPrinter(const nlohmann::ordered_json &) override {}
+  void handleDisconnectedPrinter(const nlohmann::ordered_json &entry) override {
+    if (_dashboard) {
+      _dashboard->handleDisconnectedPrinter(entry);
+    }
+  }
   void holdMobileNetworkForResume() override {}
   bool isIntentionalDisconnectForIp(const QString &) const override { return false; }
   bool isIntentionalDisconnectWindow() const override { return false; }

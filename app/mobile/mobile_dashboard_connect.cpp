@@ -168,6 +168,27 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
   if (postConnectionInitKey == key && globals::isConnected) {
     co_return true;
   }
+  if (_isLeftoverPostConnectionInitialization()) {
+    // The initialization of an earlier link still holds the channel: it is pre-empted
+    // and waited for, then this connect starts afresh unless the target changed meanwhile.
+    const QString ethId = _ethTargetIdOf(target);
+    const int epoch = takeover.epoch(ethId);
+    const int attempt = connectAttemptGeneration;
+    QPointer<MobileDashboardController> self(this);
+    const bool superseded = co_await _supersedeLeftoverPostConnectionInitialization(key, showToast);
+    if (!self || self->isClosed()) {
+      co_return false;
+    }
+    if (mobilePrinterTakeover().epoch(ethId) != epoch || connectAttemptGeneration != attempt) {
+      sdk_func::info(
+          QStringLiteral("[Dashboard.connect] 取代遗留初始化期间目标被断开 / 释放 / 接管状态已变，不再重走连接: ") +
+          key);
+      co_return false;
+    }
+    if (superseded) {
+      co_return co_await connectPrinter(target, options);
+    }
+  }
   if (showToast) {
     phoneNotices().showInfo(i18n::tr(QStringLiteral("connecting")));
   }
@@ -420,7 +441,7 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
     co_await setPrimary(index, false);
   }
   _markActiveConnection(globals::currentMobilePrinter, true);
-  _schedulePostConnectionInitialization(deadline, showToast);
+  _schedulePostConnectionInitialization(globals::currentMobilePrinter, deadline, showToast);
   globals::isConnecting = false;
   if (showToast) {
     phoneNotices().dismiss();
@@ -430,8 +451,6 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
   co_return true;
 }
 
-void MobileDashboardController::_schedulePostConnectionInitialization(const MobileConnectionDeadline &,
-                                                                      bool) {}
 
 // --- clean-ups ----------------------------------------------------------------
 

@@ -4,9 +4,11 @@
 #include "core/completion.h"
 #include "mobile/connection_operation_coordinator.h"
 #include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_connection_deadline.h"
 #include "mobile/mobile_printer_action.h"
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -22,7 +24,7 @@ class PrintersController;
 class UtilityFunctionController;
 class PhoneSettingsPort;
 class DiscoveryListener;
-class MobileConnectionDeadline;
+class QTcpSocket;
 
 // The options of MobileDashboardController::connectPrinter.
 struct MobileConnectOptions {
@@ -106,14 +108,47 @@ class MobileDashboardController : public QObject {
   // Opens the link of connectType to the target and commits it; throws on failure.
   QCoro::Task<bool> _openTransportAndCommit(Entry target, const MobileConnectionDeadline &deadline,
                                             bool isSave, bool showToast, std::function<bool()> invalidated);
-  // The post-connection reads (nothing yet).
-  void _schedulePostConnectionInitialization(const MobileConnectionDeadline &deadline, bool showToast);
   // True when a live link was closed.
   QCoro::Task<bool> _cleanupAllConnections();
   QCoro::Task<bool> _cleanupConnectionsWithTimeout(QString stage);
   void _forceCleanupAllSockets();
   QCoro::Task<bool> _disconnectBluetoothTransports();
   static QString _connectFailureMessageFor(const Entry &entry);
+
+  // --- after a connect ---
+  // The printer is read 10 s after a connect (unless foreground work comes first),
+  // registered with the cloud and saved as the phone's default printer; the option
+  // database and the maintenance reminder follow 2 s later. showMaintenanceToast
+  // decides the reminder's toast.
+  void _schedulePostConnectionInitialization(Entry entry, MobileConnectionDeadline deadline,
+                                             bool showMaintenanceToast);
+  QCoro::Task<> _initializeConnectedPrinterInBackground(Entry entry, qint64 generation,
+                                                        MobileConnectionDeadline deadline, bool flag,
+                                                        QString key);
+  // True when the outcome is settled (stale, or the data session is gone and the
+  // printer was handled as disconnected).
+  bool _settlePostConnectSessionLoss(const Entry &entry, const QString &key, const QString &ethId, int epoch,
+                                     const QPointer<QTcpSocket> &token);
+  QCoro::Task<> _persistVerifiedConnectionAfterInitializationFailure(QString key);
+  void _startPostConnectionAncillaryRefresh(Entry entry, qint64 generation, bool flag, QString key);
+  QCoro::Task<> _runPostConnectionAncillaryRefresh(Entry entry, qint64 generation, bool flag, QString key);
+  QCoro::Task<> _refreshSigDbAfterConnection();
+  QCoro::Task<> _refreshMaintenanceAfterConnection(Entry entry, bool flag);
+  // The maintenance notification's button: opens the maintenance page of the printer.
+  QCoro::Task<bool> _openMaintenanceFromNotification(QString address);
+  QCoro::Task<> _showMaintenanceToastAfterDelay(QString address, QString key, QString name);
+  bool _isLeftoverPostConnectionInitialization() const;
+  // True when no initialization is left afterwards.
+  QCoro::Task<bool> _supersedeLeftoverPostConnectionInitialization(QString key, bool showToast);
+  // The first data socket registered for the address, or none.
+  static QPointer<QTcpSocket> _ethSessionToken(const QString &ethId);
+  // The maintenance reminder record of the notification centre.
+  static nlohmann::ordered_json _maintenanceNotificationRecord(const QString &printerName,
+                                                               const QString &address, const QDateTime &time);
+
+  // --- disconnects ---
+  // A disconnect report for a listed printer; true when the current printer was lost.
+  bool handleDisconnectedPrinter(const Entry &entry);
 
   // --- command channel ---
   // True when the channel is idle within the budget: ancillary and critical work, the
