@@ -192,13 +192,21 @@ class PhoneConnectFixture : public ::testing::Test {
     EXPECT_TRUE(task.done()) << "the task did not finish";
     return task.take();
   }
-  // Lets a list refresh that is running (the one after a connect) come to its end.
+  // Lets the work after a connect come to its end: the background read 10 s later,
+  // then the list refresh that waits for it.
   void settleListRefresh() {
-    for (int i = 0; i < 1000 && dashboard->listUpdateRunning(); ++i) {
+    auto busy = [this] {
+      return dashboard->listUpdateRunning() || dashboard->postConnectionInit.has_value() ||
+             dashboard->connectionCoordinator.backgroundRefreshRunning();
+    };
+    for (int i = 0; i < 2000 && busy(); ++i) {
       clock().advance(50);
       testing_support::processEventsFor(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
     }
-    EXPECT_FALSE(dashboard->listUpdateRunning());
+    EXPECT_FALSE(busy());
   }
   int checks(int printer) const {
     return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check")));
