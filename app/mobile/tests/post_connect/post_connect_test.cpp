@@ -99,6 +99,12 @@ class PostConnect : public PhoneConnectFixture {
     dashboard->mobileUtilityController = &settings;
   }
   void TearDown() override {
+    // Nothing of this dashboard reads the printers while the fixture winds down.
+    dashboard->commandActivity.prioritizeForeground();
+    dashboard->mobileUtilityController = nullptr;
+    if (settings.hold) {
+      settings.hold->complete();
+    }
     PhoneConnectFixture::TearDown();
     ZantorHttpClient::setBase(std::nullopt);
   }
@@ -214,8 +220,8 @@ TEST_F(PostConnect, SettingsOpenedWithinTenSecondsDropTheInitialization) {
   const Entry printer = startPrinterWith(QStringLiteral("SN-POST-2"));
   connectTo(printer);
   advance(4000);
-  RunningTask<bool> opening(dashboard->activatePrinterForAction(globals::currentMobilePrinter,
-                                                                MobilePrinterAction::settings, false));
+  // The settings page asks for the command channel before its first read.
+  RunningTask<bool> opening(dashboard->prepareForPrinterCommand(QStringLiteral("settings")));
   EXPECT_TRUE(finishTask(opening));
   EXPECT_FALSE(dashboard->postConnectionInit.has_value());
   EXPECT_TRUE(dashboard->postConnectionInitKey.isEmpty());
@@ -314,8 +320,20 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
     ASSERT_TRUE(driveTask(tap));
     globals::label.name = QString::fromStdString(printer.value("name", ""));
     notices->shown.clear();
-    advance(10000 + 2000 + 500);  // the read, then the refreshes 2 s later
-    ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionAncillary.has_value(); }));
+    // The read at 10 s; the refreshes 2 s later, after the list refresh that follows
+    // the read.
+    bool refreshSeen = false;
+    auto busy = [&] {
+      refreshSeen = refreshSeen || dashboard->postConnectionAncillary.has_value();
+      return !refreshSeen || dashboard->postConnectionInit || dashboard->postConnectionAncillary ||
+             dashboard->listUpdateRunning() || dashboard->connectionCoordinator.backgroundRefreshRunning();
+    };
+    for (int i = 0; i < 1000 && busy(); ++i) {
+      clock().advance(50);
+      pump();
+    }
+    ASSERT_TRUE(refreshSeen);
+    ASSERT_FALSE(dashboard->postConnectionAncillary.has_value());
     const QString ip = QString::fromStdString(printer.value("IP", ""));
     if (!c.due) {
       EXPECT_EQ(int(filed->notifications().size()), filedBefore);
@@ -324,7 +342,7 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
       continue;
     }
     ASSERT_EQ(int(filed->notifications().size()), filedBefore + 1);
-    const Entry record = filed->notifications().last().record;
+    const Entry record = filed->notifications().first().record;  // the newest comes first
     QStringList keys;
     for (auto it = record.begin(); it != record.end(); ++it) {
       keys << QString::fromStdString(it.key());
@@ -344,7 +362,7 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
                                        QLatin1Char('-') + i18n::tr(QStringLiteral("maintenanceTips")) +
                                        QStringLiteral("\r\n")))
         << description.toStdString();
-    EXPECT_TRUE(filed->notifications().last().onPressed != nullptr);
+    EXPECT_TRUE(filed->notifications().first().onPressed != nullptr);
 
     advance(2900);
     EXPECT_TRUE(notices->shown.empty());
@@ -386,8 +404,11 @@ TEST_F(PostConnect, TheNotificationButtonNeedsTheListedConnectedPrinter) {
 // is refused as busy; once it has ended the next connect goes through.
 TEST_F(PostConnect, ALeftoverRunningLongerThanTwentyFiveSecondsRefusesTheNewConnect) {
   const Entry first = startPrinterWith(QStringLiteral("SN-OLD"));
+  {
+    SCOPED_TRACE("first connect");
+    connectTo(first);
+  }
   const Entry second = startPrinterWith(QStringLiteral("SN-NEW"));
-  connectTo(first);
   dashboard->commandActivity.prioritizeForeground();  // the real one is dropped
   pump();
   core::Completion stuck;
@@ -423,7 +444,11 @@ TEST_F(PostConnect, ALeftoverRunningLongerThanTwentyFiveSecondsRefusesTheNewConn
   advance(1000);
   dashboard->postConnectionInit.reset();
   ending.complete();
-  EXPECT_TRUE(driveTask(next));
+  for (int i = 0; i < 200 && !next.done(); ++i) {
+    advance(50);  // the old link's clean-up lets go on the test clock
+  }
+  ASSERT_TRUE(next.done());
+  EXPECT_TRUE(next.take());
   EXPECT_EQ(dashboard->activeConnectionKey, QStringLiteral("net_uid_SN-NEW"));
   stuck.complete();
 }
