@@ -102,9 +102,7 @@ class PostConnect : public PhoneConnectFixture {
     // Nothing of this dashboard reads the printers while the fixture winds down.
     dashboard->commandActivity.prioritizeForeground();
     dashboard->mobileUtilityController = nullptr;
-    if (settings.hold) {
-      settings.hold->complete();
-    }
+    // A read still held stays held: resumed now it would talk to stopped printers.
     PhoneConnectFixture::TearDown();
     ZantorHttpClient::setBase(std::nullopt);
   }
@@ -231,68 +229,53 @@ TEST_F(PostConnect, SettingsOpenedWithinTenSecondsDropTheInitialization) {
   EXPECT_EQ(registerRequests(QStringLiteral("SN-POST-2")), 0);
 }
 
-// Late and failed reads: after a switch the answer is dropped; a read that runs out of
-// the connect's time on the same socket keeps the link and saves the printer; a read
-// that fails after the socket was replaced hands the printer over as disconnected.
-TEST_F(PostConnect, LateOrFailedReadsKeepOrDropTheLinkByTheSession) {
-  {
-    SCOPED_TRACE("switched away during the read");
-    const Entry printer = startPrinterWith(QStringLiteral("SN-LATE"));
-    connectTo(printer);
-    settings.hold = core::Completion();
-    advance(10000);
-    ASSERT_EQ(settings.reads, 1);
-    dashboard->activeConnectionKey = QStringLiteral("net_uid_SOMEONE-ELSE");
-    settings.hold->complete();
-    ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
-    EXPECT_EQ(logged(QStringLiteral("[Dashboard.postConnect] 忽略非活动打印机的迟到信息: net_uid_SN-LATE")), 1);
-    EXPECT_EQ(registerRequests(QStringLiteral("SN-LATE")), 0);
-    EXPECT_FALSE(storedDefault());
-  }
-  {
-    SCOPED_TRACE("read out of time, same socket");
-    dashboard = std::make_unique<MobileDashboardController>();
-    dashboard->mobileUtilityController = &settings;
-    resetLinkState();
-    transport_func::resetEthSessionsForTest();
-    settings.reads = 0;
-    settings.hold = core::Completion();  // never answers
-    const Entry printer = startPrinterWith(QStringLiteral("SN-SLOW"));
-    connectTo(printer);
-    advance(30000);  // the connect's 30 s run out during the read
-    ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
-    EXPECT_EQ(logged(QStringLiteral("[Dashboard.postConnect] 后台信息初始化超时，保留已验证连接: net_uid_SN-SLOW; ")), 1);
-    EXPECT_TRUE(globals::isConnected);
-    EXPECT_TRUE(transport_func::hasActiveEthSession(QString::fromStdString(printer.value("IP", ""))));
-    const auto saved = storedDefault();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->value("IP", ""), printer.value("IP", ""));
-    settings.hold->complete();
-    pump();
-  }
-  {
-    SCOPED_TRACE("read failed, socket replaced");
-    dashboard = std::make_unique<MobileDashboardController>();
-    dashboard->mobileUtilityController = &settings;
-    resetLinkState();
-    transport_func::resetEthSessionsForTest();
-    prefs.remove(QStringLiteral("mobile_default_printer"));
-    settings.hold.reset();
-    settings.fail = true;
-    const Entry printer = startPrinterWith(QStringLiteral("SN-GONE"));
-    const QString ip = QString::fromStdString(printer.value("IP", ""));
-    connectTo(printer);
-    settings.beforeAnswer = [ip] { transport_func::invalidateEthSocket(ip); };
-    advance(10000);
-    ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
-    EXPECT_FALSE(globals::isConnected);
-    EXPECT_EQ(globals::currentMobilePrinter.value("connectionState", ""), "needs_reconnect");
-    ASSERT_EQ(dashboard->connectedList.size(), 1);
-    EXPECT_EQ(dashboard->connectedList.first().value("connectionState", ""), "needs_reconnect");
-    EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
-    EXPECT_EQ(logged(QStringLiteral("打印机补充信息获取失败")), 0);
-    EXPECT_FALSE(storedDefault());
-  }
+// A read answering after the user switched to another printer is dropped.
+TEST_F(PostConnect, ALateReadAfterASwitchIsIgnored) {
+  const Entry printer = startPrinterWith(QStringLiteral("SN-LATE"));
+  connectTo(printer);
+  settings.hold = core::Completion();
+  advance(10000);
+  ASSERT_EQ(settings.reads, 1);
+  dashboard->activeConnectionKey = QStringLiteral("net_uid_SOMEONE-ELSE");
+  settings.hold->complete();
+  ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
+  EXPECT_EQ(logged(QStringLiteral("[Dashboard.postConnect] 忽略非活动打印机的迟到信息: net_uid_SN-LATE")), 1);
+  EXPECT_EQ(registerRequests(QStringLiteral("SN-LATE")), 0);
+  EXPECT_FALSE(storedDefault());
+}
+
+// A read that runs out of the connect's 30 s on the same socket keeps the link and
+// saves the printer as the default.
+TEST_F(PostConnect, AReadOutOfTimeOnTheSameSocketKeepsTheLink) {
+  settings.hold = core::Completion();  // never answers
+  const Entry printer = startPrinterWith(QStringLiteral("SN-SLOW"));
+  connectTo(printer);
+  advance(30000);
+  ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
+  EXPECT_EQ(logged(QStringLiteral("[Dashboard.postConnect] 后台信息初始化超时，保留已验证连接: net_uid_SN-SLOW; ")), 1);
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_TRUE(transport_func::hasActiveEthSession(QString::fromStdString(printer.value("IP", ""))));
+  const auto saved = storedDefault();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->value("IP", ""), printer.value("IP", ""));
+}
+
+// A read that fails after the data socket went hands the printer over as disconnected.
+TEST_F(PostConnect, AFailedReadAfterTheSocketWentMarksThePrinterDisconnected) {
+  settings.fail = true;
+  const Entry printer = startPrinterWith(QStringLiteral("SN-GONE"));
+  const QString ip = QString::fromStdString(printer.value("IP", ""));
+  connectTo(printer);
+  settings.beforeAnswer = [ip] { transport_func::invalidateEthSocket(ip); };
+  advance(10000);
+  ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(globals::currentMobilePrinter.value("connectionState", ""), "needs_reconnect");
+  ASSERT_EQ(dashboard->connectedList.size(), 1);
+  EXPECT_EQ(dashboard->connectedList.first().value("connectionState", ""), "needs_reconnect");
+  EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
+  EXPECT_EQ(logged(QStringLiteral("打印机补充信息获取失败")), 0);
+  EXPECT_FALSE(storedDefault());
 }
 
 // The reminder: nothing without a due task; with one, one notification of exactly the
