@@ -1,6 +1,7 @@
 #include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_permission_manager.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
@@ -88,8 +89,25 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
   EXPECT_FALSE(listener()->inBackground());
   setWindowState(Qt::WindowMinimized);
   EXPECT_TRUE(listener()->inBackground());
+  // A permission flow waiting for the user's return from the system settings.
+  core::Completion backFromSettings;
+  MobilePermissionManager::_resumeWaiters.append(backFromSettings);
   setWindowState(Qt::WindowNoState);
   EXPECT_FALSE(listener()->inBackground());
+  EXPECT_TRUE(backFromSettings.isDone());
+  EXPECT_TRUE(MobilePermissionManager::_resumeWaiters.isEmpty());
+}
+
+// The mounted shell opens the named pages the phone controllers ask for.
+TEST_F(LayoutStartup, ThePhoneControllersOpenNamedPagesThroughTheMountedShell) {
+  startPhone();
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->openRoute(QStringLiteral("/no-such-page")));
+  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), [] { return new QWidget; });
+  EXPECT_TRUE(controller->openRoute(QStringLiteral("/maintenance-test")));
+  EXPECT_EQ(shell()->currentPage()->property("phoneRoute").toString(), QStringLiteral("/maintenance-test"));
+  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), {});
 }
 
 TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {
