@@ -181,7 +181,8 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
     }
     if (mobilePrinterTakeover().epoch(ethId) != epoch || connectAttemptGeneration != attempt) {
       sdk_func::info(
-          QStringLiteral("[Dashboard.connect] 取代遗留初始化期间目标被断开 / 释放 / 接管状态已变，不再重走连接: ") +
+          QStringLiteral(
+              "[Dashboard.connect] 取代遗留初始化期间目标被断开 / 释放 / 接管状态已变，不再重走连接: ") +
           key);
       co_return false;
     }
@@ -450,7 +451,6 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
   update();
   co_return true;
 }
-
 
 // --- clean-ups ----------------------------------------------------------------
 

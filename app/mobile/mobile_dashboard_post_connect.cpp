@@ -56,7 +56,8 @@ QString postConnectTextOf(const Entry &entry, const char *key) {
   if (it == entry.end() || it->is_null()) {
     return {};
   }
-  return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+  return it->is_string() ? QString::fromStdString(it->get<std::string>())
+                         : QString::fromStdString(it->dump());
 }
 
 bool sameSocket(const QPointer<QTcpSocket> &token, const QPointer<QTcpSocket> &now) {
@@ -155,8 +156,8 @@ void MobileDashboardController::_schedulePostConnectionInitialization(Entry entr
       }
     }
     if (failure) {
-      sdk_func::error(QStringLiteral("[Dashboard.postConnect] 后台初始化任务异常结束: ") + forKey + QStringLiteral(": ") +
-                      postConnectErrorText(failure) + QLatin1Char('\n'));
+      sdk_func::error(QStringLiteral("[Dashboard.postConnect] 后台初始化任务异常结束: ") + forKey +
+                      QStringLiteral(": ") + postConnectErrorText(failure) + QLatin1Char('\n'));
       done.fail(failure);
     } else {
       done.complete();
@@ -176,9 +177,8 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
   std::exception_ptr failure;
   bool timedOut = false;
   try {
-    QCoro::Task<bool> reading = mobileUtilityController
-                                    ? mobileUtilityController->retrieveFromPrinter()
-                                    : []() -> QCoro::Task<bool> { co_return false; }();
+    QCoro::Task<bool> reading = mobileUtilityController ? mobileUtilityController->retrieveFromPrinter()
+                                                        : []() -> QCoro::Task<bool> { co_return false; }();
     const bool read = co_await deadline.waitFor(commandActivity.trackCritical(std::move(reading)),
                                                 QStringLiteral("post-connect-printer-info"));
     if (!self) {
@@ -195,7 +195,8 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
       if (_settlePostConnectSessionLoss(entry, key, ethId, epoch, token)) {
         co_return;
       }
-      sdk_func::info(QStringLiteral("[Dashboard.postConnect] 打印机补充信息获取失败，保留已验证的连接: ") + key);
+      sdk_func::info(QStringLiteral("[Dashboard.postConnect] 打印机补充信息获取失败，保留已验证的连接: ") +
+                     key);
       co_await globals::saveMobileDefaultPrinterInfo(globals::currentMobilePrinter);
       co_return;
     }
@@ -230,8 +231,7 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
     }
 
     const auto status = info.find("printerStatus");
-    const int statusCode =
-        status != info.end() && status->is_number_integer() ? status->get<int>() : 0;
+    const int statusCode = status != info.end() && status->is_number_integer() ? status->get<int>() : 0;
     if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
       listener->updateStatusEx(statusCode);
     }
@@ -245,8 +245,8 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
         registrar->registerPrinter(sn);
       }
     } catch (const std::exception &e) {
-      sdk_func::info(QStringLiteral("[Dashboard.postConnect] 注册打印机失败: ") + QString::fromUtf8(e.what()) +
-                     QLatin1Char('\n'));
+      sdk_func::info(QStringLiteral("[Dashboard.postConnect] 注册打印机失败: ") +
+                     QString::fromUtf8(e.what()) + QLatin1Char('\n'));
     }
 
     if (!_isActiveConnectionTarget(key)) {
@@ -319,8 +319,8 @@ QCoro::Task<> MobileDashboardController::_persistVerifiedConnectionAfterInitiali
   try {
     co_await globals::saveMobileDefaultPrinterInfo(globals::currentMobilePrinter);
   } catch (const std::exception &e) {
-    sdk_func::error(QStringLiteral("[Dashboard.postConnect] 保存已连接打印机失败: ") + key + QStringLiteral(": ") +
-                    QString::fromUtf8(e.what()) + QLatin1Char('\n'));
+    sdk_func::error(QStringLiteral("[Dashboard.postConnect] 保存已连接打印机失败: ") + key +
+                    QStringLiteral(": ") + QString::fromUtf8(e.what()) + QLatin1Char('\n'));
   }
 }
 
@@ -334,8 +334,8 @@ QPointer<QTcpSocket> MobileDashboardController::_ethSessionToken(const QString &
 
 // --- the ancillary refresh ----------------------------------------------------
 
-void MobileDashboardController::_startPostConnectionAncillaryRefresh(Entry entry, qint64 generation, bool flag,
-                                                                     QString key) {
+void MobileDashboardController::_startPostConnectionAncillaryRefresh(Entry entry, qint64 generation,
+                                                                     bool flag, QString key) {
   core::Completion tracked;
   QPointer<MobileDashboardController> self(this);
   postConnectionAncillary = tracked;
@@ -355,8 +355,9 @@ void MobileDashboardController::_startPostConnectionAncillaryRefresh(Entry entry
     try {
       co_await work;
     } catch (...) {
-      sdk_func::error(QStringLiteral("[Dashboard.postConnect] 非关键后台刷新失败: ") + forKey + QStringLiteral(": ") +
-                      postConnectErrorText(std::current_exception()) + QLatin1Char('\n'));
+      sdk_func::error(QStringLiteral("[Dashboard.postConnect] 非关键后台刷新失败: ") + forKey +
+                      QStringLiteral(": ") + postConnectErrorText(std::current_exception()) +
+                      QLatin1Char('\n'));
     }
     if (owner && owner->postConnectionAncillary && owner->postConnectionAncillary->sameAs(done)) {
       owner->postConnectionAncillary.reset();
@@ -435,7 +436,8 @@ QCoro::Task<> MobileDashboardController::_refreshMaintenanceAfterConnection(Entr
     }
     co_await maintenance->updateMaintenanceData();
     const QString key = _printerConnectionKey(entry);
-    if (!self || _closed || !globals::isConnected || _printerConnectionKey(globals::currentMobilePrinter) != key) {
+    if (!self || _closed || !globals::isConnected ||
+        _printerConnectionKey(globals::currentMobilePrinter) != key) {
       sdk_func::info(QStringLiteral("维护数据返回时活动打印机已变化，忽略迟到结果: ") + key);
       co_return;
     }
@@ -455,12 +457,12 @@ QCoro::Task<> MobileDashboardController::_refreshMaintenanceAfterConnection(Entr
     }
     const QString name = globals::label.name;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(core::clock().nowMs());
-    linkNotices().insertNewNotification(_maintenanceNotificationRecord(name, address, now), now,
-                                        [self, address] {
-                                          if (self) {
-                                            self->_openMaintenanceFromNotification(address);  // runs on its own
-                                          }
-                                        });
+    linkNotices().insertNewNotification(
+        _maintenanceNotificationRecord(name, address, now), now, [self, address] {
+          if (self) {
+            self->_openMaintenanceFromNotification(address);  // runs on its own
+          }
+        });
     if (flag) {
       _showMaintenanceToastAfterDelay(address, key, name);  // runs on its own
     }
@@ -504,10 +506,12 @@ QCoro::Task<> MobileDashboardController::_showMaintenanceToastAfterDelay(QString
   QPointer<MobileDashboardController> self(this);
   co_await core::clock().delay(kMaintenanceToastDelayMs);
   try {
-    if (!self || _closed || !globals::isConnected || _printerConnectionKey(globals::currentMobilePrinter) != key) {
+    if (!self || _closed || !globals::isConnected ||
+        _printerConnectionKey(globals::currentMobilePrinter) != key) {
       co_return;
     }
-    const QString shown = name.size() > kToastNameLength ? name.left(kToastNameLength) + QStringLiteral("...") : name;
+    const QString shown =
+        name.size() > kToastNameLength ? name.left(kToastNameLength) + QStringLiteral("...") : name;
     phoneNotices().showInfo(shown + QLatin1Char('-') + address + QLatin1Char('-') +
                             i18n::tr(QStringLiteral("maintenanceRequired")));
   } catch (const std::exception &e) {
@@ -518,8 +522,8 @@ QCoro::Task<> MobileDashboardController::_showMaintenanceToastAfterDelay(QString
 // --- a leftover of an earlier link --------------------------------------------
 
 bool MobileDashboardController::_isLeftoverPostConnectionInitialization() const {
-  return postConnectionInit.has_value() && !globals::isConnected && !connectionCoordinator.hasTransactionInFlight() &&
-         !isSwitchingTarget && !isRestoringDefaultPrinter;
+  return postConnectionInit.has_value() && !globals::isConnected &&
+         !connectionCoordinator.hasTransactionInFlight() && !isSwitchingTarget && !isRestoringDefaultPrinter;
 }
 
 QCoro::Task<bool> MobileDashboardController::_supersedeLeftoverPostConnectionInitialization(QString key,
@@ -528,8 +532,8 @@ QCoro::Task<bool> MobileDashboardController::_supersedeLeftoverPostConnectionIni
     co_return true;
   }
   QPointer<MobileDashboardController> self(this);
-  sdk_func::info(QStringLiteral("[Dashboard.connect] 取代上一条连接遗留的连接后初始化: ") + postConnectionInitKey +
-                 QStringLiteral(" -> ") + key +
+  sdk_func::info(QStringLiteral("[Dashboard.connect] 取代上一条连接遗留的连接后初始化: ") +
+                 postConnectionInitKey + QStringLiteral(" -> ") + key +
                  (postConnectionInitRunning ? QStringLiteral("（已开跑，有界等它结束）") : QString()));
   commandActivity.prioritizeForeground();
   if (postConnectionInit) {
@@ -545,11 +549,13 @@ QCoro::Task<bool> MobileDashboardController::_supersedeLeftoverPostConnectionIni
     try {
       co_await awaitWithin(leftover, kLeftoverWaitMs);
     } catch (const LeftoverWaitTimeout &) {
-      sdk_func::error(QStringLiteral("[Dashboard.connect] 遗留的连接后初始化 ") + QString::number(kLeftoverWaitMs) +
-                      QStringLiteral("ms 内未结束，本次连接仍按忙拒绝: ") + key);
+      sdk_func::error(QStringLiteral("[Dashboard.connect] 遗留的连接后初始化 ") +
+                      QString::number(kLeftoverWaitMs) + QStringLiteral("ms 内未结束，本次连接仍按忙拒绝: ") +
+                      key);
     } catch (const std::exception &e) {
-      sdk_func::info(QStringLiteral("[Dashboard.connect] 被取代的连接后初始化以异常结束（不影响本次连接）: ") +
-                     QString::fromUtf8(e.what()));
+      sdk_func::info(
+          QStringLiteral("[Dashboard.connect] 被取代的连接后初始化以异常结束（不影响本次连接）: ") +
+          QString::fromUtf8(e.what()));
     }
     core::clock().cancel(progress);
     if (*shown) {
@@ -567,12 +573,12 @@ QCoro::Task<bool> MobileDashboardController::_supersedeLeftoverPostConnectionIni
 bool MobileDashboardController::handleDisconnectedPrinter(const Entry &reported) {
   const Entry entry = reported;
   const QString key = _printerConnectionKey(entry);
-  const bool isCurrent =
-      !key.isEmpty() && (key == activeConnectionKey || key == _printerConnectionKey(globals::currentMobilePrinter));
+  const bool isCurrent = !key.isEmpty() && (key == activeConnectionKey ||
+                                            key == _printerConnectionKey(globals::currentMobilePrinter));
   const bool leftBySwitch = !key.isEmpty() && key == switchingAwayFromKey;
-  PrinterConnectionState::markDisconnected(connectedList, entry,
-                                           isCurrent && !leftBySwitch ? QStringLiteral("needs_reconnect")
-                                                                      : QStringLiteral("last_used"));
+  PrinterConnectionState::markDisconnected(
+      connectedList, entry,
+      isCurrent && !leftBySwitch ? QStringLiteral("needs_reconnect") : QStringLiteral("last_used"));
   _publishConnectedDirectory();
   if (leftBySwitch) {
     sdk_func::info(QStringLiteral("[Dashboard.disconnect] 主动切换产生的旧目标断连，保留列表: ") + key);

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
-#include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile/mobile_permission_manager.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/app_lifecycle_source.h"
 #include "transport/report_listener.h"

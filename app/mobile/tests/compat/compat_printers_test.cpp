@@ -16,8 +16,6 @@
 
 namespace {
 
-using printer_sim::Faults;
-
 class CompatPrinters : public PhoneConnectFixture {
  protected:
   void SetUp() override {
@@ -56,14 +54,19 @@ class CompatPrinters : public PhoneConnectFixture {
   }
   // An older printer: it takes raw print jobs on 9100 and nothing else.
   Entry startLegacyPrinter() {
-    const Entry printer = startPrinter(QStringLiteral("OLD-%1").arg(sims.size()));
-    sims.back()->faults().update([](Faults &f) {
-      f.discoverySilent = true;
-      f.dataPortClosed = true;
-      f.statusPortClosed = true;
-    });
-    sims.back()->sync();
-    return printer;
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(false);
+    options.persona.uid = QStringLiteral("OLD-%1").arg(sims.size());
+    options.persona.name = QStringLiteral("QV420-") + options.persona.uid;
+    options.persona.legacyRawOnly = true;
+    sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+    QString error;
+    EXPECT_TRUE(sims.back()->start(&error)) << error.toStdString();
+    return Entry{{"name", options.persona.name.toStdString()},
+                 {"IP", options.address.toString().toStdString()},
+                 {"uid", options.persona.uid.toStdString()},
+                 {"connectType", 1}};
   }
   QCoro::Task<bool> prepare(QString address, int dpiIndex, bool wanted = true) {
     return dashboard->prepareCompatPrint(address, dpiIndex, [wanted] { return wanted; });

@@ -7,8 +7,8 @@
 #include "cloud/zantor_http_client.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "command/cmd_info.h"
-#include "link/globals_printer_records.h"
 #include "i18n/app_localization.h"
+#include "link/globals_printer_records.h"
 #include "maintenance/maintenance_controller.h"
 #include "maintenance/maintenance_registration.h"
 #include "mobile/phone_settings_port.h"
@@ -43,7 +43,7 @@ class ReadingSettings final : public PhoneSettingsPort {
     const bool property = co_await sdk_func::getAllproperty();
     const bool info = co_await sdk_func::getAllInfo();
     co_await sdk_func::getPrinterSeries();
-    co_return property && info;
+    co_return property &&info;
   }
   QCoro::Task<bool> ensureCurrentPrinterData() override { co_return true; }
   void clearAdminCredentials() override {}
@@ -77,7 +77,7 @@ nlohmann::ordered_json oneAlarmTable(bool due) {
         "intervalDate": 7776000, "lastResetDate": 1767000000, "alarmThreshold": 20}]},
     {"taskEnum": 1, "section": 0, "partList": []}
   ])"
-                                               : R"([
+                                           : R"([
     {"taskEnum": 0, "section": 0, "partList": [{"partEnum": 0, "intervalLen": 300, "lastResetPrintDistance": 1250,
         "intervalDate": 7776000, "lastResetDate": 1767000000, "alarmThreshold": 20}]},
     {"taskEnum": 1, "section": 0, "partList": []}
@@ -156,7 +156,8 @@ class PostConnect : public PhoneConnectFixture {
   }
   int registerRequests(const QString &serial) {
     cloud.sync();
-    return int(cloud.requestsTo(QStringLiteral("/api/printers/") + serial + QStringLiteral("/register")).size());
+    return int(
+        cloud.requestsTo(QStringLiteral("/api/printers/") + serial + QStringLiteral("/register")).size());
   }
   std::optional<Entry> storedDefault() {
     const QString text = prefs.getString(QStringLiteral("mobile_default_printer"));
@@ -252,7 +253,9 @@ TEST_F(PostConnect, AReadOutOfTimeOnTheSameSocketKeepsTheLink) {
   connectTo(printer);
   advance(30000);
   ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
-  EXPECT_EQ(logged(QStringLiteral("[Dashboard.postConnect] 后台信息初始化超时，保留已验证连接: net_uid_SN-SLOW; ")), 1);
+  EXPECT_EQ(
+      logged(QStringLiteral("[Dashboard.postConnect] 后台信息初始化超时，保留已验证连接: net_uid_SN-SLOW; ")),
+      1);
   EXPECT_TRUE(globals::isConnected);
   EXPECT_TRUE(transport_func::hasActiveEthSession(QString::fromStdString(printer.value("IP", ""))));
   const auto saved = storedDefault();
@@ -296,7 +299,8 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
     transport_func::resetEthSessionsForTest();
     const int filedBefore = int(filed->notifications().size());
     const QString uid = QStringLiteral("SN-M%1").arg(sims.size());
-    const Entry printer = startPrinterWith(uid, c.due, QStringLiteral("Warehouse-Printer-%1").arg(sims.size()));
+    const Entry printer =
+        startPrinterWith(uid, c.due, QStringLiteral("Warehouse-Printer-%1").arg(sims.size()));
     MobileConnectOptions options;
     options.showToast = c.toast;
     RunningTask<bool> tap(dashboard->connectPrinter(printer, options));
@@ -341,8 +345,8 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
     EXPECT_EQ(QUuid::fromString(QString::fromStdString(record["id"].get<std::string>())).version(),
               QUuid::Random);
     const QString description = QString::fromStdString(record["description"].get<std::string>());
-    EXPECT_TRUE(description.startsWith(QString::fromStdString(printer.value("name", "")) + QLatin1Char('-') + ip +
-                                       QLatin1Char('-') + i18n::tr(QStringLiteral("maintenanceTips")) +
+    EXPECT_TRUE(description.startsWith(QString::fromStdString(printer.value("name", "")) + QLatin1Char('-') +
+                                       ip + QLatin1Char('-') + i18n::tr(QStringLiteral("maintenanceTips")) +
                                        QStringLiteral("\r\n")))
         << description.toStdString();
     EXPECT_TRUE(filed->notifications().first().onPressed != nullptr);
@@ -354,8 +358,9 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
       const QString cut = QString::fromStdString(printer.value("name", "")).left(10) + QStringLiteral("...");
       ASSERT_EQ(notices->shown.size(), 1u);
       EXPECT_EQ(notices->shown.front(),
-                (RecordingNotices::Shown{QStringLiteral("info"), cut + QLatin1Char('-') + ip + QLatin1Char('-') +
-                                                                     i18n::tr(QStringLiteral("maintenanceRequired"))}));
+                (RecordingNotices::Shown{QStringLiteral("info"),
+                                         cut + QLatin1Char('-') + ip + QLatin1Char('-') +
+                                             i18n::tr(QStringLiteral("maintenanceRequired"))}));
     } else {
       EXPECT_TRUE(notices->shown.empty());
     }
@@ -410,9 +415,10 @@ TEST_F(PostConnect, ALeftoverRunningLongerThanTwentyFiveSecondsRefusesTheNewConn
   EXPECT_EQ(logged(QStringLiteral("[Dashboard.connect] 取代上一条连接遗留的连接后初始化: net_uid_SN-OLD -> "
                                   "net_uid_SN-NEW（已开跑，有界等它结束）")),
             1);
-  EXPECT_EQ(logged(QStringLiteral("[Dashboard.connect] 遗留的连接后初始化 25000ms 内未结束，本次连接仍按忙拒绝: "
-                                  "net_uid_SN-NEW")),
-            1);
+  EXPECT_EQ(
+      logged(QStringLiteral("[Dashboard.connect] 遗留的连接后初始化 25000ms 内未结束，本次连接仍按忙拒绝: "
+                            "net_uid_SN-NEW")),
+      1);
   const std::vector<RecordingNotices::Shown> shown = {
       {QStringLiteral("progress"), i18n::tr(QStringLiteral("connectingPrinter"))},
       {QStringLiteral("dismiss"), {}},
