@@ -309,14 +309,19 @@ TEST_F(PostConnect, ADueMaintenanceTaskFilesOneNotificationAndItsToast) {
     notices->shown.clear();
     // The read at 10 s; the refreshes 2 s later, after the list refresh that follows
     // the read.
+    advance(10000);
+    // The read runs on the stopped clock (a moving one would time the printer out).
+    ASSERT_TRUE(runUntil([&] { return !dashboard->postConnectionInit.has_value(); }));
     bool refreshSeen = false;
     auto busy = [&] {
       refreshSeen = refreshSeen || dashboard->postConnectionAncillary.has_value();
       return !refreshSeen || dashboard->postConnectionInit || dashboard->postConnectionAncillary ||
              dashboard->listUpdateRunning() || dashboard->connectionCoordinator.backgroundRefreshRunning();
     };
-    for (int i = 0; i < 1000 && busy(); ++i) {
-      clock().advance(50);
+    for (int i = 0; i < 2000 && busy(); ++i) {
+      if (!dashboard->postConnectionAncillaryRunning || dashboard->listUpdateRunning()) {
+        clock().advance(50);  // the refreshes' own printer reads run on the stopped clock
+      }
       pump();
     }
     ASSERT_TRUE(refreshSeen);
