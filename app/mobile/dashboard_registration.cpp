@@ -66,8 +66,12 @@ class DashboardLink final : public PhoneDashboard {
     }
   }
   void holdMobileNetworkForResume() override {}
-  bool isIntentionalDisconnectForIp(const QString &) const override { return false; }
-  bool isIntentionalDisconnectWindow() const override { return false; }
+  bool isIntentionalDisconnectForIp(const QString &address) const override {
+    return _dashboard && _dashboard->isIntentionalDisconnectForIp(address);
+  }
+  bool isIntentionalDisconnectWindow() const override {
+    return _dashboard && _dashboard->isIntentionalDisconnectWindow();
+  }
   bool isResumeReconnectPending() const override { return false; }
   void requestResumeReconnect(const QString &) override {}
   void checkAndReconnectHonoringUserDisconnect() override {}

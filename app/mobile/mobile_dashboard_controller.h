@@ -149,6 +149,13 @@ class MobileDashboardController : public QObject {
   // --- disconnects ---
   // A disconnect report for a listed printer; true when the current printer was lost.
   bool handleDisconnectedPrinter(const Entry &entry);
+  // The user cancelled the reconnect of a printer another host took: it leaves the
+  // connected list for the front of the available list. False when it was not listed.
+  bool releaseDisconnectedBystander(const Entry &entry);
+  // A disconnect now is the one a switch of the user's causes.
+  bool isIntentionalDisconnectWindow() const;
+  // The address is the printer the running switch leaves.
+  bool isIntentionalDisconnectForIp(const QString &address) const;
 
   // --- command channel ---
   // True when the channel is idle within the budget: ancillary and critical work, the

@@ -601,3 +601,38 @@ bool MobileDashboardController::handleDisconnectedPrinter(const Entry &reported)
   update();
   return false;
 }
+
+bool MobileDashboardController::releaseDisconnectedBystander(const Entry &entry) {
+  if (_closed || !entry.is_object() || entry.empty()) {
+    return false;
+  }
+  if (!PrinterConnectionState::releaseToAvailable(availableList, connectedList, entry)) {
+    return false;
+  }
+  _detachStatusPort(entry);
+  sdk_func::info(QStringLiteral("[Dashboard] 旁观机断连后用户取消重连，移出已连接列表: ") +
+                 _printerConnectionKey(entry));
+  _publishConnectedDirectory();
+  _clampCurrentPageIndex();
+  update();
+  refreshListInBackground(QStringLiteral("bystander disconnected"));  // runs on its own
+  return true;
+}
+
+bool MobileDashboardController::isIntentionalDisconnectWindow() const {
+  return isSwitchingTarget || !switchingAwayFromKey.isEmpty();
+}
+
+bool MobileDashboardController::isIntentionalDisconnectForIp(const QString &address) const {
+  const QString wanted = address.trimmed();
+  if (switchingAwayFromKey.isEmpty() || wanted.isEmpty()) {
+    return false;
+  }
+  for (const Entry &candidate : connectedList) {
+    if (PrinterConnectionState::getPrinterIP(candidate) == wanted ||
+        postConnectTextOf(candidate, "IP").trimmed() == wanted) {
+      return _printerConnectionKey(candidate) == switchingAwayFromKey;
+    }
+  }
+  return false;
+}
