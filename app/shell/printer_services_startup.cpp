@@ -28,8 +28,10 @@
 #include "shell/desktop_runner_link.h"
 #include "shell/dialog_loading.h"
 #include "shell/language_refresh_slots.h"
+#include "shell/logind_keep_alive.h"
 #include "shell/menu_page_controller.h"
 #include "shell/notification_controller.h"
+#include "shell/printer_cloud_registration.h"
 #include "shell/shell_link_notices.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
@@ -254,6 +256,8 @@ void registerServices() {
   }
   printers::registerPrinterServices();
   firmware_registration::install();
+  logind_keep_alive::registerKeepAlivePlatform();
+  printer_cloud_registration::registerPrinterCloudRegistrar();
   DatabaseController::setLanguageIndexSource([] {
     auto *localization = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>());
     return localization ? localization->languageIndex() : 0;

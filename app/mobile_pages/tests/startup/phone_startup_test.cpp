@@ -1,7 +1,9 @@
 #include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/foreground_keep_alive.h"
 #include "mobile/mobile_permission_manager.h"
+#include "mobile/printer_cloud_registrar.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
@@ -96,6 +98,15 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
   EXPECT_FALSE(listener()->inBackground());
   EXPECT_TRUE(backFromSettings.isDone());
   EXPECT_TRUE(MobilePermissionManager::_resumeWaiters.isEmpty());
+}
+
+// The start-up gives the phone controllers the machine's keep-alive and the cloud
+// registration of connected printers.
+TEST_F(LayoutStartup, PhoneLayoutRegistersTheKeepAliveAndThePrinterRegistration) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  EXPECT_TRUE(locator.isRegistered<KeepAlivePlatform>());
+  EXPECT_TRUE(locator.isRegistered<PrinterCloudRegistrar>());
 }
 
 // The mounted shell opens the named pages the phone controllers ask for.
