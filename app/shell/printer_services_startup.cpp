@@ -13,6 +13,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
+#include "mobile_settings/phone_settings_link.h"
 #include "mobile_settings/utility_controller.h"
 #include "platform/power/logind_power_events.h"
 #include "printer_files/files_registration.h"
@@ -258,6 +259,7 @@ void registerServices() {
   firmware_registration::install();
   logind_keep_alive::registerKeepAlivePlatform();
   printer_cloud_registration::registerPrinterCloudRegistrar();
+  phone_settings_link::registerPhoneSettingsPort();
   DatabaseController::setLanguageIndexSource([] {
     auto *localization = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>());
     return localization ? localization->languageIndex() : 0;

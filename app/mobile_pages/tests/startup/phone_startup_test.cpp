@@ -3,6 +3,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/foreground_keep_alive.h"
 #include "mobile/mobile_permission_manager.h"
+#include "mobile/phone_settings_port.h"
 #include "mobile/printer_cloud_registrar.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_dashboard_page.h"
@@ -102,11 +103,15 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
 
 // The start-up gives the phone controllers the machine's keep-alive and the cloud
 // registration of connected printers.
-TEST_F(LayoutStartup, PhoneLayoutRegistersTheKeepAliveAndThePrinterRegistration) {
+TEST_F(LayoutStartup, PhoneLayoutGivesTheDashboardItsPostConnectServices) {
   startPhone();
   auto &locator = core::ServiceLocator::instance();
   EXPECT_TRUE(locator.isRegistered<KeepAlivePlatform>());
   EXPECT_TRUE(locator.isRegistered<PrinterCloudRegistrar>());
+  auto *dashboard = locator.tryFind<MobileDashboardController>();
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->mobileUtilityController, locator.tryFind<PhoneSettingsPort>());
+  EXPECT_NE(dashboard->mobileUtilityController, nullptr) << "the dashboard reads the printer after a connect";
 }
 
 // The mounted shell opens the named pages the phone controllers ask for.
