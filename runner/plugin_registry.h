@@ -31,8 +31,10 @@ inline constexpr std::array<PluginDescriptor, 17> kPlugins{{
      "libmpv, not part of Qt; loaded by the application's video playback"},
     {9, "video_views", "video views", nullptr, "libmpv, not part of Qt"},
     {10, "pdf_pages", "PDF page rendering", "Qt PDF: QPdfDocument", nullptr},
-    {11, "permissions", "run-time permissions", nullptr,
-     "a desktop grants no run-time permissions; Qt 6.4 has no permission interface"},
+    {11, "permissions", "run-time permissions",
+     "the application's desktop permission platform: a desktop has no run-time permissions, so each "
+     "one counts as granted",
+     nullptr},
     {12, "screen_info", "display information (screen sizes)", "Qt Gui: QScreen", nullptr},
     {13, "file_sharing", "sharing files", nullptr, "no system share sheet on this desktop"},
     {14, "sqlite", "the SQLite library for the application",

@@ -44,7 +44,15 @@ class DashboardLink final : public PhoneDashboard {
       _dashboard->refreshListInBackground(reason);  // runs on its own; never fails
     }
   }
-  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json) override { co_return false; }
+  // The status listener's reconnect: a switch without toasts.
+  QCoro::Task<bool> activatePrinterForView(nlohmann::ordered_json entry) override {
+    if (!_dashboard) {
+      co_return false;
+    }
+    const bool activated =
+        co_await _dashboard->activatePrinterForAction(entry, MobilePrinterAction::view, false);
+    co_return activated;
+  }
   QCoro::Task<bool> connectPrinter(nlohmann::ordered_json entry) override {
     if (!_dashboard) {
       co_return false;
@@ -52,10 +60,18 @@ class DashboardLink final : public PhoneDashboard {
     const bool connected = co_await _dashboard->connectPrinter(std::move(entry));
     co_return connected;
   }
-  void handleDisconnectedPrinter(const nlohmann::ordered_json &) override {}
+  void handleDisconnectedPrinter(const nlohmann::ordered_json &entry) override {
+    if (_dashboard) {
+      _dashboard->handleDisconnectedPrinter(entry);
+    }
+  }
   void holdMobileNetworkForResume() override {}
-  bool isIntentionalDisconnectForIp(const QString &) const override { return false; }
-  bool isIntentionalDisconnectWindow() const override { return false; }
+  bool isIntentionalDisconnectForIp(const QString &address) const override {
+    return _dashboard && _dashboard->isIntentionalDisconnectForIp(address);
+  }
+  bool isIntentionalDisconnectWindow() const override {
+    return _dashboard && _dashboard->isIntentionalDisconnectWindow();
+  }
   bool isResumeReconnectPending() const override { return false; }
   void requestResumeReconnect(const QString &) override {}
   void checkAndReconnectHonoringUserDisconnect() override {}

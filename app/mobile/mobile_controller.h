@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 
 #include <nlohmann/json.hpp>
@@ -26,10 +28,17 @@ class MobileController : public QObject {
   // From the link supervision: the printer is no longer connected; the pages rebuild.
   void takeDisconnectedPrinter(const nlohmann::ordered_json &entry);
 
+  // The mounted phone shell opens named pages ("/maintenance") through this; it sets
+  // the opener while it is shown. False when no shell is mounted or the page is missing.
+  using RouteOpener = std::function<bool(const QString &route)>;
+  void setRouteOpener(RouteOpener opener) { _routeOpener = std::move(opener); }
+  bool openRoute(const QString &route) const { return _routeOpener && _routeOpener(route); }
+
  signals:
   void changed();
 
  private:
   MobileTab _currentTab = MobileTab::dashboard;
   nlohmann::ordered_json _lastDisconnected;
+  RouteOpener _routeOpener;
 };

@@ -105,6 +105,14 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
   }
 
   const bool showToast = options.showToast;
+  if (!options.allowOrchestratedConnection && globals::isConnected) {
+    const QString active = _effectiveActiveConnectionKey();
+    if (!active.isEmpty() && active != key) {
+      // A change of printer is a switch: the old link is drained first and comes back
+      // when the new printer cannot be reached.
+      co_return co_await activatePrinterForAction(target, MobilePrinterAction::view, showToast);
+    }
+  }
   if (!postConnectionInit) {
     const bool idleOrSame =
         !connectionCoordinator.hasTransactionInFlight() || connectionCoordinator.inFlightKey == key;
@@ -160,6 +168,28 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
   if (postConnectionInitKey == key && globals::isConnected) {
     co_return true;
   }
+  if (_isLeftoverPostConnectionInitialization()) {
+    // The initialization of an earlier link still holds the channel: it is pre-empted
+    // and waited for, then this connect starts afresh unless the target changed meanwhile.
+    const QString ethId = _ethTargetIdOf(target);
+    const int epoch = takeover.epoch(ethId);
+    const int attempt = connectAttemptGeneration;
+    QPointer<MobileDashboardController> self(this);
+    const bool superseded = co_await _supersedeLeftoverPostConnectionInitialization(key, showToast);
+    if (!self || self->isClosed()) {
+      co_return false;
+    }
+    if (mobilePrinterTakeover().epoch(ethId) != epoch || connectAttemptGeneration != attempt) {
+      sdk_func::info(
+          QStringLiteral(
+              "[Dashboard.connect] 取代遗留初始化期间目标被断开 / 释放 / 接管状态已变，不再重走连接: ") +
+          key);
+      co_return false;
+    }
+    if (superseded) {
+      co_return co_await connectPrinter(target, options);
+    }
+  }
   if (showToast) {
     phoneNotices().showInfo(i18n::tr(QStringLiteral("connecting")));
   }
@@ -186,13 +216,7 @@ QCoro::Task<> MobileDashboardController::_refreshListAfterPostConnectionInitiali
 QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target, bool isSave, bool showToast,
                                                                     bool skipInitialCleanup) {
   // Leaves compatibility mode: the new target speaks the printer protocol.
-  const bool wasCompat = globals::compatibilityMode;
-  globals::compatibilityMode = false;
-  globals::compatPrinterIp.clear();
-  globals::isOldPrinter = false;
-  if (wasCompat && globals::allProperty.is_object()) {
-    globals::allProperty.erase("networkPort");
-  }
+  _clearCompatibilityStateForModernTarget();
 
   const QString key = _printerConnectionKey(target);
   const QString ethTarget = _ethTargetIdOf(target);
@@ -418,7 +442,7 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
     co_await setPrimary(index, false);
   }
   _markActiveConnection(globals::currentMobilePrinter, true);
-  _schedulePostConnectionInitialization(deadline, showToast);
+  _schedulePostConnectionInitialization(globals::currentMobilePrinter, deadline, showToast);
   globals::isConnecting = false;
   if (showToast) {
     phoneNotices().dismiss();
@@ -427,9 +451,6 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
   update();
   co_return true;
 }
-
-void MobileDashboardController::_schedulePostConnectionInitialization(const MobileConnectionDeadline &,
-                                                                      bool) {}
 
 // --- clean-ups ----------------------------------------------------------------
 

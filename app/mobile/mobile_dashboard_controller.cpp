@@ -76,6 +76,9 @@ MobileDashboardController::MobileDashboardController(QObject *parent)
 }
 
 MobileDashboardController::~MobileDashboardController() {
+  // Work dropped here ends while every field is still alive; it rebuilds no screen.
+  _closed = true;
+  commandActivity._cancelPendingAncillary();
   // A scan still running holds the listener; it goes once the scan can no longer answer.
   DiscoveryListener *listener = _discoveryListener.release();
   core::clock().callAfter(kListenerGraceMs, nullptr, [listener] { delete listener; });

@@ -4,8 +4,11 @@
 #include "core/completion.h"
 #include "mobile/connection_operation_coordinator.h"
 #include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_connection_deadline.h"
+#include "mobile/mobile_printer_action.h"
 
 #include <qcoro/qcorotask.h>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +24,7 @@ class PrintersController;
 class UtilityFunctionController;
 class PhoneSettingsPort;
 class DiscoveryListener;
-class MobileConnectionDeadline;
+class QTcpSocket;
 
 // The options of MobileDashboardController::connectPrinter.
 struct MobileConnectOptions {
@@ -105,14 +108,54 @@ class MobileDashboardController : public QObject {
   // Opens the link of connectType to the target and commits it; throws on failure.
   QCoro::Task<bool> _openTransportAndCommit(Entry target, const MobileConnectionDeadline &deadline,
                                             bool isSave, bool showToast, std::function<bool()> invalidated);
-  // The post-connection reads (nothing yet).
-  void _schedulePostConnectionInitialization(const MobileConnectionDeadline &deadline, bool showToast);
   // True when a live link was closed.
   QCoro::Task<bool> _cleanupAllConnections();
   QCoro::Task<bool> _cleanupConnectionsWithTimeout(QString stage);
   void _forceCleanupAllSockets();
   QCoro::Task<bool> _disconnectBluetoothTransports();
   static QString _connectFailureMessageFor(const Entry &entry);
+
+  // --- after a connect ---
+  // The printer is read 10 s after a connect (unless foreground work comes first),
+  // registered with the cloud and saved as the phone's default printer; the option
+  // database and the maintenance reminder follow 2 s later. showMaintenanceToast
+  // decides the reminder's toast.
+  void _schedulePostConnectionInitialization(Entry entry, MobileConnectionDeadline deadline,
+                                             bool showMaintenanceToast);
+  QCoro::Task<> _initializeConnectedPrinterInBackground(Entry entry, qint64 generation,
+                                                        MobileConnectionDeadline deadline, bool flag,
+                                                        QString key);
+  // True when the outcome is settled (stale, or the data session is gone and the
+  // printer was handled as disconnected).
+  bool _settlePostConnectSessionLoss(const Entry &entry, const QString &key, const QString &ethId, int epoch,
+                                     const QPointer<QTcpSocket> &token);
+  QCoro::Task<> _persistVerifiedConnectionAfterInitializationFailure(QString key);
+  void _startPostConnectionAncillaryRefresh(Entry entry, qint64 generation, bool flag, QString key);
+  QCoro::Task<> _runPostConnectionAncillaryRefresh(Entry entry, qint64 generation, bool flag, QString key);
+  QCoro::Task<> _refreshSigDbAfterConnection();
+  QCoro::Task<> _refreshMaintenanceAfterConnection(Entry entry, bool flag);
+  // The maintenance notification's button: opens the maintenance page of the printer.
+  QCoro::Task<bool> _openMaintenanceFromNotification(QString address);
+  QCoro::Task<> _showMaintenanceToastAfterDelay(QString address, QString key, QString name);
+  bool _isLeftoverPostConnectionInitialization() const;
+  // True when no initialization is left afterwards.
+  QCoro::Task<bool> _supersedeLeftoverPostConnectionInitialization(QString key, bool showToast);
+  // The first data socket registered for the address, or none.
+  static QPointer<QTcpSocket> _ethSessionToken(const QString &ethId);
+  // The maintenance reminder record of the notification centre.
+  static nlohmann::ordered_json _maintenanceNotificationRecord(const QString &printerName,
+                                                               const QString &address, const QDateTime &time);
+
+  // --- disconnects ---
+  // A disconnect report for a listed printer; true when the current printer was lost.
+  bool handleDisconnectedPrinter(const Entry &entry);
+  // The user cancelled the reconnect of a printer another host took: it leaves the
+  // connected list for the front of the available list. False when it was not listed.
+  bool releaseDisconnectedBystander(const Entry &entry);
+  // A disconnect now is the one a switch of the user's causes.
+  bool isIntentionalDisconnectWindow() const;
+  // The address is the printer the running switch leaves.
+  bool isIntentionalDisconnectForIp(const QString &address) const;
 
   // --- command channel ---
   // True when the channel is idle within the budget: ancillary and critical work, the
@@ -137,6 +180,66 @@ class MobileDashboardController : public QObject {
   // Opens and closes a TCP connection to port 9100 within 3 s.
   static QCoro::Task<bool> _quickNetworkCheck(QString address);
   static QString _switchFailureMessage(const Entry &target, bool restored);
+  // Connects the target of a switch; true when its link is up.
+  QCoro::Task<bool> _connectPrintTarget(Entry entry, bool skipInitialCleanup = false);
+  // Puts the state from before the switch back and, when asked, reconnects the previous
+  // printer; true when it is connected again.
+  QCoro::Task<bool> _restorePreviousTargetAfterFailedSwitch(EntryList availableSnapshot,
+                                                            EntryList connectedSnapshot,
+                                                            Entry primarySnapshot, Entry previousPrinter,
+                                                            bool attemptReconnect = true);
+
+  // --- activation for actions ---
+  // True when the action may go ahead on the printer: it is the active target, its
+  // link is usable and, for actions that send commands at once, the channel is free.
+  QCoro::Task<bool> activatePrinterForAction(Entry entry, MobilePrinterAction action,
+                                             bool showProgressToast = true);
+  // showErrorToast follows showProgressToast when unset.
+  QCoro::Task<bool> _activatePrinterForActionInternal(Entry entry, MobilePrinterAction action,
+                                                      std::optional<bool> showErrorToast,
+                                                      bool showProgressToast, bool forceReconnect = false);
+  // The entry becomes the print target of the globals, with or without a link.
+  void _activatePrintTarget(const Entry &entry, bool connected);
+  // The maintenance data of the current printer, read before the maintenance page.
+  QCoro::Task<bool> _prefetchMaintenanceData(bool showToast);
+  // The connected list's copy of the printer, else a copy of the entry.
+  Entry _resolvedConnectedPrinter(const Entry &entry) const;
+  PostConnectionActionDecision _decidePostConnectionAction(const QString &key) const;
+  // Clears the switch and keeps switchingAwayFromKey for 2 s more.
+  bool _finishActivation(bool result);
+
+  // --- compatibility-mode printers ---
+  bool isCompatPrinter(const Entry &entry) const;
+  void _applyCompatibilityStateForTarget(const Entry &entry);
+  void _clearCompatibilityStateForModernTarget();
+  bool hasActiveCompatConnection() const;
+  // True when the address answers the network search, so it is no compatibility printer;
+  // its saved compatibility traces are then removed.
+  QCoro::Task<bool> _isNetworkSearchDiscoverableCompatTarget(QString address, bool showToast);
+  QCoro::Task<> _clearRejectedCompatNetworkTarget(QString address);
+  static bool _isCompatibilityNetworkTarget(const Entry &entry);
+  // The saved compatibility printers as phone entries: network ones, then Bluetooth LE ones.
+  EntryList compatPrinters() const;
+  static Entry _buildCompatPrinter(const QString &address);
+  static Entry _buildCompatBlePrinter(const QString &deviceAddress, const QString &name);
+  static QString _compatBleDisplayName(const QString &deviceAddress, const QString &name);
+  // "203", "300" or "600" by the saved resolution index, limited to 0 to 2.
+  static QString _compatDpiText(int dpiIndex);
+  // Makes the address the current print target in compatibility mode; false when it is a
+  // modern printer or stillWanted says the caller has gone.
+  QCoro::Task<bool> prepareCompatPrint(QString address, int dpiIndex, std::function<bool()> stillWanted);
+  QCoro::Task<> prepareCompatPrintBle(QString deviceAddress, QString name, int dpiIndex);
+  // Leaves compatibility mode; the state is cleared even when closing the link failed,
+  // whose error then reaches the caller.
+  QCoro::Task<> disconnectActiveCompatConnection();
+  // Compatibility mode on for the raw port of the address (empty for Bluetooth LE).
+  void _applyCompatPrintState(const QString &address);
+
+  // --- liveness of the active link ---
+  QCoro::Task<bool> _isEthLinkStillAlive(QString target);
+  bool _verifiedSinceResume() const;
+  bool _needsResumeRoundTrip() const;
+  QCoro::Task<bool> _isPrintTargetReady(Entry entry);
 
   // --- primary printer ---
   // Makes the entry at the index the primary and current printer; out of range, or

@@ -143,10 +143,18 @@ QCoro::Task<> MobileDashboardController::_updateListInternal(bool showLoadingInd
           candidates.append(entry);
         }
       }
-      EntryList available = co_await AvailablePrinterOnlineFilter::reconcile(
-          candidates, [](const Entry &e) { return PrinterConnectionState::connectTypeOf(e) == 1; },
-          [](const Entry &e) { return PrinterConnectionState::_connectionKey(e); }, availableList,
-          [this](Entry e) { return _probeAvailableNetworkPrinter(std::move(e)); });
+      // Named before the wait, as in _searchByEth.
+      std::function<bool(const Entry &)> overNetwork = [](const Entry &e) {
+        return PrinterConnectionState::connectTypeOf(e) == 1;
+      };
+      std::function<QString(const Entry &)> keyOf = [](const Entry &e) {
+        return PrinterConnectionState::_connectionKey(e);
+      };
+      std::function<QCoro::Task<bool>(Entry)> probe = [this](Entry e) {
+        return _probeAvailableNetworkPrinter(std::move(e));
+      };
+      EntryList available = co_await AvailablePrinterOnlineFilter::reconcile(candidates, overNetwork, keyOf,
+                                                                             availableList, probe);
       if (!self) {
         co_return;
       }
@@ -207,14 +215,18 @@ QCoro::Task<bool> MobileDashboardController::_searchByEth(StopWhen stopWhen) {
     co_await core::clock().delay(kFixedDiscoveryWaitMs);
   } else {
     qsizetype lastCount = -1;
-    const bool found = co_await PrinterDiscoveryWaitPolicy::waitForTarget(
-        [self, &stopWhen] { return !self || stopWhen(self->_discoveredEntries()); },
-        [&lastCount, &merge] {
-          if (globals::printerList.size() != lastCount) {
-            lastCount = globals::printerList.size();
-            merge();
-          }
-        });
+    // Named before the wait: this compiler destroys function objects made inside an
+    // awaited call's arguments twice.
+    std::function<bool()> targetFound = [self, &stopWhen] {
+      return !self || stopWhen(self->_discoveredEntries());
+    };
+    std::function<void()> mergeNew = [&lastCount, &merge] {
+      if (globals::printerList.size() != lastCount) {
+        lastCount = globals::printerList.size();
+        merge();
+      }
+    };
+    const bool found = co_await PrinterDiscoveryWaitPolicy::waitForTarget(targetFound, mergeNew);
     if (found && self) {
       sdk_func::info(QStringLiteral("目标打印机已出现在网络发现结果中，提前结束等待"));
     }
@@ -277,13 +289,15 @@ QCoro::Task<bool> MobileDashboardController::_probeAvailableNetworkPrinter(Entry
 }
 
 QCoro::Task<> MobileDashboardController::refreshListInBackground(QString reason) {
-  co_await connectionCoordinator.scheduleBackgroundRefresh(
-      [this]() { return updateList(false); },
-      [reason](const QString &error, const QString &stack) {
-        QString message = QStringLiteral("[Dashboard.refreshListInBackground] 后台刷新打印机列表失败");
-        if (!reason.isEmpty()) {
-          message += QStringLiteral(" (") + reason + QLatin1Char(')');
-        }
-        sdk_func::error(message, error, stack.isEmpty() ? std::nullopt : std::optional<QString>(stack));
-      });
+  // Named before the wait: this compiler destroys function objects made inside an
+  // awaited call's arguments twice.
+  ConnectionOperationCoordinator::Refresh refresh = [this]() { return updateList(false); };
+  ConnectionOperationCoordinator::OnError onError = [reason](const QString &error, const QString &stack) {
+    QString message = QStringLiteral("[Dashboard.refreshListInBackground] 后台刷新打印机列表失败");
+    if (!reason.isEmpty()) {
+      message += QStringLiteral(" (") + reason + QLatin1Char(')');
+    }
+    sdk_func::error(message, error, stack.isEmpty() ? std::nullopt : std::optional<QString>(stack));
+  };
+  co_await connectionCoordinator.scheduleBackgroundRefresh(std::move(refresh), std::move(onError));
 }

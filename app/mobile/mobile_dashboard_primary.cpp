@@ -19,6 +19,7 @@ QCoro::Task<> MobileDashboardController::setPrimary(int index, bool persist) {
                    QStringLiteral("; active=") + active);
     co_return;
   }
+  _applyCompatibilityStateForTarget(connectedList[index]);
   EntryList list;
   list.reserve(connectedList.size());
   for (Entry entry : connectedList) {

@@ -3,7 +3,12 @@
 
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "link/globals_printer_records.h"
 #include "mobile/mobile_connection_deadline.h"
+#include "mobile/printer_connection_state.h"
+#include "mobile/status_port_policies.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -24,6 +29,21 @@ class SwitchCleanupTimeout : public std::runtime_error {
   SwitchCleanupTimeout()
       : std::runtime_error("TimeoutException after 0:00:03.000000: Future not completed") {}
 };
+
+bool markedOldPrinter(const nlohmann::ordered_json &entry) {
+  const auto it = entry.find("isOldPrinter");
+  return it != entry.end() && it->is_boolean() && it->get<bool>();
+}
+
+QString whatOfSwitchError(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
 
 }  // namespace
 
@@ -62,7 +82,8 @@ QCoro::Task<bool> MobileDashboardController::_quickNetworkCheck(QString address)
   if (host.isNull()) {
     co_return false;
   }
-  auto socket = std::make_shared<QTcpSocket>();
+  // The wait ends inside the socket's own signal: the socket goes once that has returned.
+  std::shared_ptr<QTcpSocket> socket(new QTcpSocket, [](QTcpSocket *s) { s->deleteLater(); });
   core::Completion ended;
   auto reached = std::make_shared<bool>(false);
   QObject::connect(socket.get(), &QTcpSocket::connected, socket.get(), [ended, reached]() mutable {
@@ -76,6 +97,7 @@ QCoro::Task<bool> MobileDashboardController::_quickNetworkCheck(QString address)
   socket->connectToHost(host, kRawPrintPort);
   co_await ended;
   core::clock().cancel(timer);
+  socket->disconnect();
   socket->abort();
   co_return *reached;
 }
@@ -83,4 +105,111 @@ QCoro::Task<bool> MobileDashboardController::_quickNetworkCheck(QString address)
 QString MobileDashboardController::_switchFailureMessage(const Entry &target, bool restored) {
   return restored ? _connectFailureMessageFor(target)
                   : i18n::tr(QStringLiteral("switchTargetAndPreviousUnavailable"));
+}
+
+QCoro::Task<bool> MobileDashboardController::_connectPrintTarget(Entry entry, bool skipInitialCleanup) {
+  const QString id = globals::mobilePrinterTargetId(entry);
+  if (id.isEmpty()) {
+    co_return false;
+  }
+  if (PrinterConnectionState::connectTypeOf(entry) == 2) {
+    // A Bluetooth LE printer is not linked by a switch: it is opened where it is used.
+    _activatePrintTarget(entry, false);
+    co_await _disconnectBluetoothTransports();
+    co_return false;
+  }
+  if (!markedOldPrinter(entry) && !globals::mobileCompatPrinterIps.contains(id)) {
+    MobileConnectOptions options;
+    options.isSave = true;
+    options.showToast = false;
+    options.refreshList = false;
+    options.allowOrchestratedConnection = true;
+    options.skipInitialCleanup = skipInitialCleanup;
+    const bool linked = co_await connectPrinter(entry, options);
+    if (!linked || !globals::isConnected || globals::currentIp != id) {
+      co_return false;
+    }
+    _markActiveConnection(globals::currentMobilePrinter, true);
+    co_return true;
+  }
+
+  // A compatibility printer is reached on its raw print port when a label is printed.
+  const bool discoverable = co_await _isNetworkSearchDiscoverableCompatTarget(id, false);
+  if (discoverable) {
+    co_return false;
+  }
+  _activatePrintTarget(entry, false);
+  const bool reachable = co_await _quickNetworkCheck(id);
+  if (!reachable) {
+    _clearActiveConnection();
+    co_return false;
+  }
+  globals::isConnected = true;
+  globals::compatibilityMode = true;
+  globals::compatPrinterIp = id;
+  globals::compatPrinterPort = kRawPrintPort;
+  globals::label.dpi = _compatDpiText(globals::compatPrinterDpiIndex);
+  globals::currentMobilePrinter["connectionState"] = "connected";
+  co_await globals::saveMobileDefaultPrinterInfo(globals::currentMobilePrinter);
+  _markActiveConnection(globals::currentMobilePrinter);
+  update();
+  co_return true;
+}
+
+QCoro::Task<bool> MobileDashboardController::_restorePreviousTargetAfterFailedSwitch(
+    EntryList availableSnapshot, EntryList connectedSnapshot, Entry primarySnapshot, Entry previousPrinter,
+    bool attemptReconnect) {
+  _replaceConnectedDirectory(connectedSnapshot);
+  availableList = _copyPrinterList(availableSnapshot);
+  globals::isConnected = false;
+  globals::currentMobilePrinter = previousPrinter;
+  primaryPrinter = primarySnapshot;
+  _clearActiveConnection();
+  if (!_hasTargetId(previousPrinter)) {
+    update();
+    co_return false;
+  }
+
+  if (attemptReconnect) {
+    std::exception_ptr failure;
+    try {
+      _activatePrintTarget(previousPrinter, false);
+      const bool reconnected = co_await _connectPrintTarget(previousPrinter, true);
+      if (reconnected) {
+        const int index = indexOfConnectedPrinter(previousPrinter);
+        if (index >= 0) {
+          co_await setPrimary(index);
+        }
+        sdk_func::info(QStringLiteral("[Dashboard.switch] 新目标失败，已恢复原打印机"));
+        co_return true;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      sdk_func::error(QStringLiteral("[Dashboard.switch] 新目标失败后恢复原打印机异常"),
+                      whatOfSwitchError(failure));
+    }
+  }
+
+  // The previous printer stays current, offline, to be reconnected later.
+  connectedList = _copyPrinterList(connectedSnapshot);
+  availableList = _copyPrinterList(availableSnapshot);
+  PrinterConnectionState::markDisconnected(connectedList, previousPrinter);
+  const bool landed = PrinterStatusReportPolicy::applyStatusReport(
+      connectedList, PrinterConnectionState::getPrinterIP(previousPrinter),
+      i18n::tr(QStringLiteral("connectionLost")));
+  sdk_func::info(QStringLiteral("[Dashboard.switch] 新目标失败且挽回旧目标也失败: offlineLanded=") +
+                 (landed ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" target=") +
+                 _printerConnectionKey(previousPrinter));
+  _publishConnectedDirectory();
+  globals::isConnected = false;
+  Entry offline = previousPrinter;
+  offline["connectionState"] = "needs_reconnect";
+  globals::currentMobilePrinter = offline;
+  _applyCompatibilityStateForTarget(previousPrinter);
+  primaryPrinter = Entry::object();
+  _clearActiveConnection();
+  update();
+  co_return false;
 }

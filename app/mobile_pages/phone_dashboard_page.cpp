@@ -184,6 +184,9 @@ void PhoneDashboardPage::tapped(const nlohmann::ordered_json &entry) {
   }
   // The connect shows its own progress, success and failure toasts.
   [](QPointer<MobileDashboardController> d, nlohmann::ordered_json e) -> QCoro::Task<> {
+    if (!d) {
+      co_return;
+    }
     co_await d->connectPrinter(std::move(e));
   }(_dashboard, entry);
 }

@@ -3,6 +3,7 @@
 #include "core/sdk_log.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
 
 #include <map>
@@ -70,8 +71,16 @@ PhoneShell::PhoneShell(MobileController *controller, QWidget *parent)
       }
     });
     _shownTab = _controller->currentTab();
+    QPointer<PhoneShell> self(this);
+    _controller->setRouteOpener([self](const QString &route) { return self && self->pushNamed(route); });
   }
   showTab();
+}
+
+PhoneShell::~PhoneShell() {
+  if (_controller) {
+    _controller->setRouteOpener({});
+  }
 }
 
 void PhoneShell::showTab() {

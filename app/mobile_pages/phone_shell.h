@@ -37,6 +37,7 @@ class PhoneShell : public QWidget {
 
  public:
   explicit PhoneShell(MobileController *controller, QWidget *parent = nullptr);
+  ~PhoneShell() override;
 
   // Pushes the named route's page; false, with a log line, for a route nobody provided.
   bool pushNamed(const QString &route);

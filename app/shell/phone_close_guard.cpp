@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "mobile/mobile_permission_manager.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/app_lifecycle_source.h"
@@ -34,6 +35,7 @@ void forwardPhoneLifecycleState(AppLifecycleState state) {
   if (editor && editor->isLifecycleObserver) {
     editor->didChangeAppLifecycleState(state);
   }
+  MobilePermissionManager::didChangeAppLifecycleState(state);
 }
 
 PhoneCloseGuard::PhoneCloseGuard(QWidget &window, AppLifecycleSource &source)

@@ -13,6 +13,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "link/globals.h"
 #include "maintenance/maintenance_registration.h"
+#include "mobile_settings/phone_settings_link.h"
 #include "mobile_settings/utility_controller.h"
 #include "platform/power/logind_power_events.h"
 #include "printer_files/files_registration.h"
@@ -28,8 +29,10 @@
 #include "shell/desktop_runner_link.h"
 #include "shell/dialog_loading.h"
 #include "shell/language_refresh_slots.h"
+#include "shell/logind_keep_alive.h"
 #include "shell/menu_page_controller.h"
 #include "shell/notification_controller.h"
+#include "shell/printer_cloud_registration.h"
 #include "shell/shell_link_notices.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tips.h"
@@ -254,6 +257,9 @@ void registerServices() {
   }
   printers::registerPrinterServices();
   firmware_registration::install();
+  logind_keep_alive::registerKeepAlivePlatform();
+  printer_cloud_registration::registerPrinterCloudRegistrar();
+  phone_settings_link::registerPhoneSettingsPort();
   DatabaseController::setLanguageIndexSource([] {
     auto *localization = dynamic_cast<i18n::AppLocalization *>(locator().tryFind<Localization>());
     return localization ? localization->languageIndex() : 0;

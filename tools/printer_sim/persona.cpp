@@ -463,6 +463,7 @@ Persona Persona::fromJson(const Json &json) {
   readText(json, "configRoot", p.configRoot);
   readInt(json, "initialSeq", p.initialSeq);
   readBool(json, "strictRequestForm", p.strictRequestForm);
+  readBool(json, "legacyRawOnly", p.legacyRawOnly);
   readBool(json, "checkAnswerEncrypted", p.checkAnswerEncrypted);
   readBool(json, "answersScriptText", p.answersScriptText);
   return p;
@@ -512,7 +513,7 @@ Persona Persona::current(bool aesChannel) {
                    {"uid", p.uid.toStdString()},      {"serialNumber", p.uid.toStdString()},
                    {"deviceSN", p.uid.toStdString()}, {"dpi", 300},
                    {"firmwareVersion", "2.4.1"},      {"qvscriptVersion", p.qvScriptVersion.toStdString()},
-                   {"printedLength", 1523.5}};
+                   {"printedLength", 1523.5},          {"printerStatus", 0}};
   const Json typed = Json::parse(kCurrentSettings);
   p.allInfo.update(typed.at("allInfo"));
   p.allProperty = typed.at("allProperty");

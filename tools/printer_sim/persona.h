@@ -130,6 +130,9 @@ struct Persona {
   // False: the printer takes script texts (the identity check among them) but never
   // answers one.
   bool answersScriptText = true;
+  // An older printer that only takes raw print jobs: only TCP 9100 listens (no
+  // discovery answer, no data or status port).
+  bool legacyRawOnly = false;
 
   // A current printer on the encrypted channel, or one on the plain channel.
   static Persona current(bool aesChannel = true);

@@ -63,6 +63,10 @@ bool SimHost::start(const QHostAddress &address, const Ports &ports, QString *er
 
 bool SimHost::listenAll(const QHostAddress &address, QString *error) {
   _address = address;
+  const bool rawOnly = _state.persona().legacyRawOnly;
+  if (rawOnly) {
+    return _raw.listen(address, _ports.raw, error);
+  }
   if (!_faults.get().dataPortClosed && !_dataServer.listen(address, _ports.data)) {
     if (error) {
       *error = QStringLiteral("data port %1:%2: %3")
@@ -148,7 +152,7 @@ void SimHost::moveTo(const QString &text) {
 void SimHost::applyFaults() {
   _status.applyFaults();
   // Open links stay up; only new connections are refused.
-  const bool dataClosed = _faults.get().dataPortClosed;
+  const bool dataClosed = _faults.get().dataPortClosed || _state.persona().legacyRawOnly;
   if (dataClosed && _dataServer.isListening()) {
     _dataServer.close();
   } else if (!dataClosed && !_dataServer.isListening() && !_address.isNull()) {

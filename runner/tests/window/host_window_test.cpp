@@ -69,6 +69,12 @@ TEST_F(HostWindowTest, RegistersThePluginsInOrderAndNamesTheMissingOnes) {
   EXPECT_EQ(window.registeredPlugins().last(), QStringLiteral("single_instance"));
 }
 
+// Run-time permissions are served: the phone flows ask and a desktop grants them.
+TEST_F(HostWindowTest, RunTimePermissionsAreServedByTheDesktopPlatform) {
+  EXPECT_TRUE(window.registeredPlugins().contains(QStringLiteral("permissions")));
+  EXPECT_FALSE(window.unavailablePlugins().contains(QStringLiteral("permissions")));
+}
+
 // The label editor renders PDF pages with Qt PDF, which every build links.
 TEST_F(HostWindowTest, PdfPageRenderingIsListedAsQtPdf) {
   EXPECT_TRUE(window.registeredPlugins().contains(QStringLiteral("pdf_pages")));

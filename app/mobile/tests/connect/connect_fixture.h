@@ -61,7 +61,7 @@ class RecordingNotices final : public PhoneNotices {
 class FakeBleLink final : public BleLink {
  public:
   QCoro::Task<bool> isConnected() override { co_return linked; }
-  QString connectedId() const override { return {}; }
+  QString connectedId() const override { return id; }
   QCoro::Task<bool> connectDevice(QString) override {
     ++connects;
     co_await held;
@@ -76,6 +76,7 @@ class FakeBleLink final : public BleLink {
     co_return;
   }
   bool linked = false;
+  QString id;  // the device the link was opened to
   int connects = 0;
   int disconnects = 0;
   core::Completion held;
@@ -174,6 +175,38 @@ class PhoneConnectFixture : public ::testing::Test {
   T finishTask(RunningTask<T> &running) {
     EXPECT_TRUE(runUntil([&] { return running.done(); })) << "the task did not finish";
     return running.take();
+  }
+  // Runs the task to its end. Time moves only while a network scan waits for answers;
+  // everything else (links, handshakes, clean-ups) runs on the stopped clock.
+  template <class T>
+  T driveTask(RunningTask<T> &task) {
+    for (int i = 0; i < 3000 && !task.done(); ++i) {
+      if (dashboard->listUpdateRunning()) {
+        clock().advance(50);
+      }
+      testing_support::processEventsFor(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+    }
+    EXPECT_TRUE(task.done()) << "the task did not finish";
+    return task.take();
+  }
+  // Lets the work after a connect come to its end: the background read 10 s later,
+  // then the list refresh that waits for it.
+  void settleListRefresh() {
+    auto busy = [this] {
+      return dashboard->listUpdateRunning() || dashboard->postConnectionInit.has_value() ||
+             dashboard->connectionCoordinator.backgroundRefreshRunning();
+    };
+    for (int i = 0; i < 2000 && busy(); ++i) {
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      for (auto &sim : sims) {
+        sim->sync();
+      }
+    }
+    EXPECT_FALSE(busy());
   }
   int checks(int printer) const {
     return int(sims[printer]->state().commands().count(QStringLiteral("#QVScript;check")));

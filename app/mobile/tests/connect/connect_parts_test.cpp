@@ -183,6 +183,16 @@ TEST_F(PrimaryPrinter, OutOfRangeOrAnotherPrinterWhileLinkedChangesNothing) {
   EXPECT_EQ(globals::currentMobilePrinter["uid"], "B");
   EXPECT_EQ(globals::currentIp, QStringLiteral("127.1.1.2"));
   EXPECT_EQ(globals::label.name, QStringLiteral("b"));
+
+  // The primary printer's compatibility state follows it.
+  const Entry old{{"uid", "compat:127.1.1.3:9100"}, {"IP", "127.1.1.3"}, {"isOldPrinter", true}};
+  dashboard->connectedList = {a, old};
+  finish(dashboard->setPrimary(1, false));
+  EXPECT_TRUE(globals::compatibilityMode);
+  EXPECT_EQ(globals::compatPrinterIp, QStringLiteral("127.1.1.3"));
+  finish(dashboard->setPrimary(0, false));
+  EXPECT_FALSE(globals::compatibilityMode);
+  EXPECT_TRUE(globals::compatPrinterIp.isEmpty());
 }
 
 }  // namespace

@@ -171,6 +171,9 @@ TEST_F(PhoneConnect, SkippingTheInitialCleanupClosesNothingAndDoesNotWait) {
     testing_support::processEventsFor(3);
     clock().advance(500);  // the link of the round before is let go first
     ASSERT_TRUE(finishTask(first));
+    // A connect for the same printer while its background read is pending joins it.
+    dashboard->commandActivity.prioritizeForeground();
+    testing_support::processEventsFor(2);
     const int closesBefore = cleanups();
     MobileConnectOptions options;
     options.skipInitialCleanup = skip;

@@ -3,6 +3,8 @@
 #include "connect/connect_fixture.h"
 
 #include "i18n/app_localization.h"
+#include "link/globals_printer_records.h"
+#include "printer_sim/fault_settings.h"
 
 namespace {
 
@@ -11,7 +13,19 @@ QCoro::Task<bool> heldCommand(core::Completion gate) {
   co_return true;
 }
 
-class TargetSwitch : public PhoneConnectFixture {};
+class TargetSwitch : public PhoneConnectFixture {
+ protected:
+  void TearDown() override {
+    globals::mobileCompatPrinterIps.clear();
+    globals::compatPrinterIp.clear();
+    globals::compatPrinterDpiIndex = 1;
+    globals::label.dpi.clear();
+    PhoneConnectFixture::TearDown();
+  }
+  static QString ipOf(const Entry &printer) {
+    return QString::fromStdString(printer["IP"].get<std::string>());
+  }
+};
 
 TEST_F(TargetSwitch, CommandsThatNeverDrainCancelTheSwitchAfterTwoTries) {
   core::Completion held;
@@ -62,6 +76,102 @@ TEST_F(TargetSwitch, TheFailureMessageSaysWhetherThePreviousPrinterCameBack) {
             i18n::tr(QStringLiteral("reconnectFail")));
   EXPECT_EQ(MobileDashboardController::_switchFailureMessage(network, false),
             i18n::tr(QStringLiteral("switchTargetAndPreviousUnavailable")));
+}
+
+TEST_F(TargetSwitch, APrinterWithoutTargetIdOrOverBluetoothIsNotLinkedByASwitch) {
+  RunningTask<bool> none(dashboard->_connectPrintTarget(Entry{{"name", "nothing"}}));
+  EXPECT_FALSE(finishTask(none));
+
+  ble.linked = true;
+  const Entry printer{
+      {"name", "Label-1a2b3c-LE"}, {"bleTransportId", "AA:BB:CC:00:11:22"}, {"connectType", 2}};
+  RunningTask<bool> overBle(dashboard->_connectPrintTarget(printer));
+  EXPECT_FALSE(finishTask(overBle));
+  EXPECT_EQ(ble.disconnects, 1);
+  EXPECT_EQ(ble.connects, 0);
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(globals::connectType, 2);
+  EXPECT_EQ(globals::currentBleId, QStringLiteral("AA:BB:CC:00:11:22"));
+  EXPECT_TRUE(globals::currentIp.isEmpty());
+  EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "last_used");
+}
+
+TEST_F(TargetSwitch, ACompatibilityPrinterBecomesCurrentWhenItsRawPortAnswers) {
+  struct Case {
+    int dpiIndex;
+    const char *dpi;
+  };
+  for (const Case &c : {Case{5, "600"}, Case{-1, "203"}, Case{1, "300"}}) {
+    SCOPED_TRACE(c.dpiIndex);
+    const Entry printer = startPrinter(QStringLiteral("SN-%1").arg(sims.size()));
+    const Entry compat{{"name", "Compat"}, {"IP", printer["IP"]}, {"connectType", 1}};
+    globals::mobileCompatPrinterIps = {ipOf(printer)};
+    globals::compatPrinterDpiIndex = c.dpiIndex;
+    RunningTask<bool> linked(dashboard->_connectPrintTarget(compat));
+    EXPECT_TRUE(driveTask(linked));  // the network search does not know the address
+    EXPECT_EQ(globals::label.dpi, QString::fromLatin1(c.dpi));
+    EXPECT_TRUE(globals::isConnected);
+    EXPECT_TRUE(globals::compatibilityMode);
+    EXPECT_EQ(globals::compatPrinterIp, ipOf(printer));
+    EXPECT_EQ(globals::compatPrinterPort, 9100);
+    EXPECT_EQ(globals::currentIp, ipOf(printer));
+    EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "connected");
+    EXPECT_EQ(dashboard->activeConnectionKey, MobileDashboardController::_printerConnectionKey(compat));
+    EXPECT_TRUE(dashboard->hasActiveCompatConnection());
+    EXPECT_EQ(globals::mobilePrinterTargetId(globals::mobileDefaultPrinter), ipOf(printer));
+    // No printer session was opened: the raw port is used per print job.
+    EXPECT_EQ(checks(int(sims.size()) - 1), 0);
+    EXPECT_FALSE(transport_func::hasActiveEthSession(ipOf(printer)));
+  }
+
+  QString error;
+  ASSERT_TRUE(sims.back()->setRawPortOpen(false, &error)) << error.toStdString();
+  testing_support::processEventsFor(3);
+  const Entry gone{{"name", "Compat"}, {"IP", globals::currentIp.toStdString()}, {"connectType", 1}};
+  RunningTask<bool> unreachable(dashboard->_connectPrintTarget(gone));
+  EXPECT_FALSE(driveTask(unreachable));
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
+}
+
+TEST_F(TargetSwitch, AFailedSwitchWithoutReconnectLeavesThePreviousPrinterOffline) {
+  const Entry a = startPrinter(QStringLiteral("SN-A"));
+  RunningTask<bool> tap(dashboard->connectPrinter(a));
+  ASSERT_TRUE(finishTask(tap));
+  const auto available = dashboard->availableList;
+  const auto connected = dashboard->connectedList;
+  const Entry current = globals::currentMobilePrinter;
+  const Entry primary = dashboard->primaryPrinter;
+  const int checksBefore = checks(0);
+  globals::isConnected = false;  // the new target's failed connect left it down
+
+  RunningTask<bool> restore(
+      dashboard->_restorePreviousTargetAfterFailedSwitch(available, connected, primary, current, false));
+  EXPECT_FALSE(finishTask(restore));
+  EXPECT_EQ(checks(0), checksBefore);  // never reconnected
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(globals::currentMobilePrinter["uid"], "SN-A");
+  EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "needs_reconnect");
+  ASSERT_EQ(dashboard->connectedList.size(), 1);
+  const Entry &entry = dashboard->connectedList[0];
+  EXPECT_EQ(entry["connectionState"], "needs_reconnect");
+  EXPECT_EQ(entry["currentStatus"], i18n::tr(QStringLiteral("connectionLost")).toStdString());
+  EXPECT_EQ(entry["reportedStatusCode"], 3003);
+  EXPECT_TRUE(dashboard->primaryPrinter.empty());
+  EXPECT_TRUE(dashboard->activeConnectionKey.isEmpty());
+  EXPECT_EQ(printers->connectedPrinterList.size(), 1);
+  EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                      QStringLiteral(
+                          "[Dashboard.switch] 新目标失败且挽回旧目标也失败: offlineLanded=true target=") +
+                          MobileDashboardController::_printerConnectionKey(a)),
+            1);
+
+  // Without a target id there is nothing to come back to.
+  RunningTask<bool> nothing(dashboard->_restorePreviousTargetAfterFailedSwitch(
+      available, connected, primary, Entry{{"name", "none"}}, true));
+  EXPECT_FALSE(finishTask(nothing));
+  EXPECT_EQ(dashboard->connectedList, connected);
+  EXPECT_EQ(checks(0), checksBefore);
 }
 
 }  // namespace

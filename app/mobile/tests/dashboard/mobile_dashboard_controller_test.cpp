@@ -156,6 +156,10 @@ TEST_F(DashboardController, RegisteredOnceByTypeAndAsTheStatusListenersDashboard
   listed[0]["uid"] = "B";
   EXPECT_EQ(dashboard.connectedList[0]["uid"], "A");
   EXPECT_FALSE(finish(link->connectPrinter({{"uid", "A"}})));
+  // The listener's reconnect shows nothing, also when it fails.
+  const qsizetype noticesBefore = log.text().count(QStringLiteral("[PhoneNotices]"));
+  EXPECT_FALSE(finish(link->activatePrinterForView({{"name", "no address"}})));
+  EXPECT_EQ(log.text().count(QStringLiteral("[PhoneNotices]")), noticesBefore);
   EXPECT_FALSE(link->isResumeReconnectPending());
 }
 

@@ -126,12 +126,57 @@ TEST_F(PhoneDashboardConnect, TappingAPrinterMovesItUpAsTheConnectedPrimary) {
   ASSERT_NE(toast, nullptr);
   EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
   EXPECT_EQ(toast->shownLines(), QStringList{i18n::tr(QStringLiteral("connectSuccess"))});
-  std::cerr << "TOAST " << toast->isVisible() << " " << toast->geometry().x() << "," << toast->geometry().y()
-            << " " << toast->width() << "x" << toast->height() << " parent="
-            << (toast->parentWidget() ? toast->parentWidget()->metaObject()->className() : "none")
-            << " win=" << (toast->window() == window.get()) << std::endl;
   advance(400);  // the toast has slid in
   saveScreen(QStringLiteral("phone_dashboard_connected"));
+}
+
+TEST_F(PhoneDashboardConnect, TappingAnotherPrinterSwitchesOverToIt) {
+  printer_sim::SimulatorOptions options;
+  options.address = printer_sim::pickLoopbackAddress();
+  options.persona = printer_sim::Persona::current(false);
+  options.persona.name = QStringLiteral("QV630-0A1B");
+  options.persona.uid = QStringLiteral("QV6300000001");
+  printer_sim::PrinterSimulator second(options);
+  QString error;
+  ASSERT_TRUE(second.start(&error)) << error.toStdString();
+  const QString secondIp = options.address.toString();
+  dashboard->availableList[1]["IP"] = secondIp.toStdString();
+  dashboard->availableList[1]["connection"] = ("IP : " + secondIp).toStdString();
+  dashboard->update();
+  flush();
+  auto pump = [&](const std::function<bool()> &done) {
+    return testing_support::processEventsUntil(done, 10000, QEventLoop::WaitForMoreEvents, [&] {
+      sim->sync();
+      second.sync();
+    });
+  };
+
+  QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("availablePrinterCard")), Qt::LeftButton, {},
+                    QPoint(20, 20));
+  ASSERT_TRUE(pump([&] { return globals::isConnected && !globals::isConnecting; }));
+  flush();
+  advance(5000);  // the first success toast goes
+  QWidget *other = page->findChild<QWidget *>(QStringLiteral("availablePrinterCard"));
+  ASSERT_NE(other, nullptr);
+  QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(pump([&] {
+    return globals::currentIp == secondIp && globals::isConnected && !dashboard->isSwitchingTarget;
+  }));
+  flush();
+
+  EXPECT_EQ(page->connectedCardCount(), 2);
+  EXPECT_EQ(page->availableCardCount(), 0);
+  EXPECT_EQ(dashboard->primaryPrinter["uid"], "QV6300000001");
+  EXPECT_FALSE(transport_func::hasActiveEthSession(ip));
+  EXPECT_TRUE(transport_func::hasActiveEthSession(secondIp));
+  auto *toast = qobject_cast<ToastView *>(ToastManager::instance().view());
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(ToastManager::instance().currentType(), ToastType::success);
+  EXPECT_EQ(toast->shownLines(), QStringList{i18n::tr(QStringLiteral("connectSuccess"))});
+  advance(400);
+  saveScreen(QStringLiteral("phone_dashboard_switched"));
+  transport_func::resetEthSessionsForTest();
+  second.stop();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "link/ble_link.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/foreground_keep_alive.h"
+#include "mobile/mobile_permission_manager.h"
+#include "mobile/phone_settings_port.h"
+#include "mobile/printer_cloud_registrar.h"
 #include "mobile/phone_notices.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
@@ -88,8 +92,38 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
   EXPECT_FALSE(listener()->inBackground());
   setWindowState(Qt::WindowMinimized);
   EXPECT_TRUE(listener()->inBackground());
+  // A permission flow waiting for the user's return from the system settings.
+  core::Completion backFromSettings;
+  MobilePermissionManager::_resumeWaiters.append(backFromSettings);
   setWindowState(Qt::WindowNoState);
   EXPECT_FALSE(listener()->inBackground());
+  EXPECT_TRUE(backFromSettings.isDone());
+  EXPECT_TRUE(MobilePermissionManager::_resumeWaiters.isEmpty());
+}
+
+// The start-up gives the phone controllers the machine's keep-alive and the cloud
+// registration of connected printers.
+TEST_F(LayoutStartup, PhoneLayoutGivesTheDashboardItsPostConnectServices) {
+  startPhone();
+  auto &locator = core::ServiceLocator::instance();
+  EXPECT_TRUE(locator.isRegistered<KeepAlivePlatform>());
+  EXPECT_TRUE(locator.isRegistered<PrinterCloudRegistrar>());
+  auto *dashboard = locator.tryFind<MobileDashboardController>();
+  ASSERT_NE(dashboard, nullptr);
+  EXPECT_EQ(dashboard->mobileUtilityController, locator.tryFind<PhoneSettingsPort>());
+  EXPECT_NE(dashboard->mobileUtilityController, nullptr) << "the dashboard reads the printer after a connect";
+}
+
+// The mounted shell opens the named pages the phone controllers ask for.
+TEST_F(LayoutStartup, ThePhoneControllersOpenNamedPagesThroughTheMountedShell) {
+  startPhone();
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_FALSE(controller->openRoute(QStringLiteral("/no-such-page")));
+  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), [] { return new QWidget; });
+  EXPECT_TRUE(controller->openRoute(QStringLiteral("/maintenance-test")));
+  EXPECT_EQ(shell()->currentPage()->property("phoneRoute").toString(), QStringLiteral("/maintenance-test"));
+  phone_shell_parts::setRoute(QStringLiteral("/maintenance-test"), {});
 }
 
 TEST_F(LayoutStartup, DesktopLayoutKeepsTheDesktopRootAndItsLifecycle) {
