@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_pages/toast_manager.h"
 #include "support/pieces_fixture.h"
+#include "testing/console_capture.h"
 #include "testing/task_wait.h"
 
 #include <QTest>
@@ -77,6 +78,22 @@ TEST_F(EntryGuard, ATimeOutAndAFailureEachShowTheirErrorToast) {
   EXPECT_FALSE(MobileEntryGuard::isRunning(QStringLiteral("floating.omi")));
   advance(60000);  // the hung action's late end shows nothing more
   EXPECT_FALSE(ToastManager::instance().isShown());
+}
+
+// Without a time of its own the guard gives up after 25 s and says so on the console.
+TEST_F(EntryGuard, TheDefaultTimeOutIsTwentyFiveSecondsAndNamedOnTheConsole) {
+  ConsoleCapture console;
+  ASSERT_TRUE(console.valid());
+  int runs = 0;
+  RunningTask<void> hung(MobileEntryGuard::run(QStringLiteral("printer.details"), slowAction(runs, 60000)));
+  advance(24999);
+  EXPECT_FALSE(hung.done());
+  advance(1);
+  EXPECT_TRUE(hung.done());
+  EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("mobilePrinterConnectionTimedOut")));
+  EXPECT_TRUE(console.text().contains(QStringLiteral("[MobileEntryGuard] printer.details 失败: 超时 25s")))
+      << console.text().toStdString();
+  advance(60000);
 }
 
 TEST_F(EntryGuard, GoToAccountOnlyLogsUntilTheAccountWindowsExist) {
