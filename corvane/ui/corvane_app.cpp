@@ -43,16 +43,26 @@ bool AppStartAndWait(Service &service, int polls) {
   return false;
 }
 
+CCorvaneApp *g_corvaneApp = nullptr;
+
 }  // namespace
+
+CCorvaneApp *TheCorvaneApp() {
+  return g_corvaneApp;
+}
 
 CCorvaneApp::CCorvaneApp() {
   SetProgramStrings(&app_strings::EnglishText);
   SetAppServices(this);
+  g_corvaneApp = this;
 }
 
 CCorvaneApp::~CCorvaneApp() {
   if (GetAppServices() == this) {
     SetAppServices(nullptr);
+  }
+  if (g_corvaneApp == this) {
+    g_corvaneApp = nullptr;
   }
 }
 

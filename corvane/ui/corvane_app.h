@@ -85,3 +85,6 @@ class CCorvaneApp : public AppServices {
   WizardRunner wizardRunner_;
   int exitCode_ = 0;
 };
+
+// The program's application object (the one constructed last); null when there is none.
+CCorvaneApp *TheCorvaneApp();

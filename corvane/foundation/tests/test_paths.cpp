@@ -25,6 +25,13 @@ const char *CorvaneProgram() {
   return CORVANE_PROGRAM_BINARY;
 }
 #endif
+const char *ProgramResourceLibrary() {
+#ifdef CORVANE_PROGRAM_RESOURCE_LIBRARY
+  return CORVANE_PROGRAM_RESOURCE_LIBRARY;
+#else
+  return "";
+#endif
+}
 const char *UiTestWizardLibrary() {
 #ifdef CORVANE_UI_TEST_WIZARD
   return CORVANE_UI_TEST_WIZARD;

@@ -20,6 +20,10 @@ const char *UiTestDialogLibrary();
 // The resource library of the class library's test wizard (empty as above).
 const char *UiTestWizardLibrary();
 
+// The program's own resource library (Corvane.rsrc.dll: pictures and dialogs); empty
+// when the build has no resource compiler for it.
+const char *ProgramResourceLibrary();
+
 // Whether winsim is part of the build: the foundation's tests that start it skip
 // without it (WinsimProgram() is then empty).
 bool HasWinsim();

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "analysis/registry_key.h"
 #include "app_fixture.h"
@@ -46,6 +49,41 @@ class CorvaneProgramTest : public engine_test::PackageFixtureOf<AppFixture> {
   std::string output_;
 };
 
+// The real program shows its wizard: the choice page comes up (the program's dialogs from
+// its resource library beside it), Cancel ends the program with exit code 0.
+TEST_F(CorvaneProgramTest, TheProgramShowsItsWizardAndCancelEndsIt) {
+  if (!*corvane_test::ProgramResourceLibrary()) {
+    GTEST_SKIP() << "no resource compiler for the program's resources in this build";
+  }
+  clock_.reset();
+  system().SetClock(nullptr);
+  ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: 'Tavrine ZT410'")) << winsimOutput_;
+  std::filesystem::copy_file(corvane_test::ProgramResourceLibrary(),
+                             HostPath(kProgramFolder) + "/Corvane.rsrc.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string root = sim_->root();
+  const std::string winsim = std::string(corvane_test::WinsimProgram()) + " --root '" + root + "' ";
+  std::atomic<int> status{-2};
+  std::thread program([&] {
+    status = std::system((winsim + "run '" + Quoted() + "' > '" + root + "/run.out' 2>&1").c_str());
+  });
+  std::string dump;
+  for (int i = 0; i < 400 && dump.find("Welcome to the Tavrine Corvane") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::system((winsim + "ui dump > '" + root + "/dump.out' 2>&1").c_str());
+    dump = ReadHostFile(root + "/dump.out");
+  }
+  EXPECT_NE(std::string::npos, dump.find("&Install printer drivers")) << dump;
+  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+    std::system((winsim + "ui screenshot '" + dir + "/program_choice.png' > /dev/null 2>&1").c_str());
+  }
+  EXPECT_EQ(0, std::system((winsim + "ui press cancel > /dev/null 2>&1").c_str()));
+  program.join();
+  EXPECT_TRUE(WIFEXITED(status.load()) && WEXITSTATUS(status.load()) == 0) << ReadHostFile(root + "/run.out");
+  EXPECT_NE(std::string::npos, ReadHostFile(root + "/run.out").find("exit 0"));
+}
+
 TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZero) {
   struct Case {
     const char *name;
@@ -74,7 +112,6 @@ TEST_F(CorvaneProgramTest, OnlyAFailedSilentCommandEndsWithAnExitCodeOtherThanZe
        "The operation could not be completed.",
        "",
        1},
-      {"wizard", {.state = 4}, "remove /all", "", "wizard: mode=remove-all action=0 file=", 0},
   };
   for (const Case &c : cases) {
     MakeAppSystem(AppMachine(c.spooler));

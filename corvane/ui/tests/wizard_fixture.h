@@ -1,0 +1,114 @@
+#pragma once
+// The real wizard on a simulated system: the application's start-up with the program's
+// resource library beside it, the wizard shown modally on a thread of its own (as the
+// program's main thread shows it) and acted on through the test driver as a user would.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app_fixture.h"
+#include "foundation/tests/test_paths.h"
+#include "platform/linux/sim_ui.h"
+#include "ui/framework/property_page.h"
+#include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/wizard_runner.h"
+
+namespace app_test {
+
+class WizardFixture : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    if (!*corvane_test::ProgramResourceLibrary()) {
+      GTEST_SKIP() << "no resource compiler for the program's resources in this build";
+    }
+  }
+  void TearDown() override {
+    if (thread_.joinable()) {
+      ui_->Press("cancel");
+      thread_.join();
+    }
+    runner_.reset();
+    ui_.reset();
+    AppFixture::TearDown();
+  }
+
+  // The program's resources beside it, and the driver's view of the windows.
+  void PrepareWindows() {
+    const std::string folder = HostPath(kProgramFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(corvane_test::ProgramResourceLibrary(), folder + "/Corvane.rsrc.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    ui_ = std::make_unique<win::sim::Ui>(system());
+  }
+
+  // The whole start-up on the command line with the real wizard, on the UI thread.
+  void StartWizard(const std::string &commandLine) {
+    PrepareWindows();
+    system().SetCommandLine(win::W(commandLine));
+    app_ = std::make_unique<CCorvaneApp>();
+    runner_ = std::make_unique<WizardRunner>(*app_);
+    app_->SetWizardRunner([this](const WizardStart &start) {
+      starts_.push_back(start);
+      const int code = runner_->Run(start);
+      codes_.push_back(code);
+      return code;
+    });
+    thread_ = std::thread([this] { app_->InitInstance(); });
+  }
+  void WaitForEnd() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+  CManageWizard &Wizard() { return *runner_->GetWizard(); }
+
+  // The sheet moves on by posted messages: waits for what the test expects (a bounded
+  // wait for the other thread, not for time to pass).
+  bool WaitFor(const std::function<bool()> &condition) {
+    for (int i = 0; i < 2000; ++i) {
+      if (condition()) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+  }
+  bool Shows(int id) {
+    win::HWND w = ui_->Find(id);
+    return w && win::user().IsWindowVisible(w);
+  }
+  std::u16string TextOf(int id) {
+    win::HWND w = ui_->Find(id);
+    win::WCHAR buffer[512] = {};
+    if (w) {
+      win::user().GetWindowTextW(w, buffer, 512);
+    }
+    return buffer;
+  }
+  win::RECT RectOf(int id) {
+    win::RECT rect{};
+    win::user().GetWindowRect(ui_->Find(id), &rect);
+    return rect;
+  }
+  // The dialog ids of the sheet's pages, in order.
+  std::vector<int> PageIds() {
+    std::vector<int> ids;
+    for (int i = 0; i < Wizard().GetPageCount(); ++i) {
+      ids.push_back(Wizard().GetPage(i)->GetTemplateId());
+    }
+    return ids;
+  }
+
+  std::unique_ptr<win::sim::Ui> ui_;
+  std::unique_ptr<WizardRunner> runner_;
+  std::thread thread_;
+  std::vector<int> codes_;
+};
+
+}  // namespace app_test

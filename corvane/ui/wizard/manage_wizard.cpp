@@ -1,0 +1,541 @@
+#include "ui/wizard/manage_wizard.h"
+
+#include <algorithm>
+
+#include "analysis/driver_element.h"
+#include "analysis/port_element.h"
+#include "analysis/printer_element.h"
+#include "analysis/printer_names.h"
+#include "engine/cmd_line_interpreter.h"
+#include "engine/engine_log.h"
+#include "engine/installer.h"
+#include "engine/installer_catalogue.h"
+#include "engine/ticket_line.h"
+#include "foundation/encodings.h"
+#include "foundation/system_utils.h"
+#include "foundation/version_strings.h"
+#include "platform/win_files.h"
+#include "platform/win_modules.h"
+#include "platform/win_system.h"
+#include "platform/win_user.h"
+#include "ui/app_strings.h"
+#include "ui/corvane_app.h"
+#include "ui/wizard/manage_page_introduction.h"
+#include "ui/wizard/wizard_strings.h"
+
+namespace {
+
+constexpr std::uint32_t kWizardDetails = 1u << 28;
+
+// The page table: dialog numbers of the pages behind the choice page.
+constexpr int kModelPage = 134;
+constexpr int kConnectionTypePage = 178;
+constexpr int kPortPage = 137;
+constexpr int kIdentificationPage = 136;
+constexpr int kInstallUpgradeListPage = 206;
+constexpr int kInstallSummaryPage = 135;
+constexpr int kRemovalMethodPage = 107;
+constexpr int kRemovePrintersPage = 108;
+constexpr int kRemoveDriversPage = 109;
+constexpr int kRemovePortsPage = 113;
+constexpr int kRemoveComponentsPage = 110;
+constexpr int kRemoveFilesPage = 112;
+constexpr int kRemovalSummaryPage = 111;
+constexpr int kUpgradeModelPage = 143;
+constexpr int kUpgradeSummaryPage = 146;
+constexpr int kPnpPage = 114;
+constexpr int kThirdPartyToolsPage = 207;
+constexpr int kComponentProgressPage = 208;
+constexpr int kProgressPage = 148;
+constexpr int kRestartPage = 149;
+constexpr int kResultPage = 151;
+constexpr int kIncompletePrinterPage = 176;
+constexpr int kIncompleteDriverPage = 175;
+constexpr int kIncompleteComponentPage = 177;
+
+constexpr int kAllPages[] = {kModelPage,
+                             kConnectionTypePage,
+                             kPortPage,
+                             kIdentificationPage,
+                             kInstallUpgradeListPage,
+                             kInstallSummaryPage,
+                             kRemovalMethodPage,
+                             kRemovePrintersPage,
+                             kRemoveDriversPage,
+                             kRemovePortsPage,
+                             kRemoveComponentsPage,
+                             kRemoveFilesPage,
+                             kRemovalSummaryPage,
+                             kUpgradeModelPage,
+                             kUpgradeSummaryPage,
+                             kPnpPage,
+                             kThirdPartyToolsPage,
+                             kComponentProgressPage,
+                             kProgressPage,
+                             kRestartPage,
+                             kResultPage,
+                             kIncompletePrinterPage,
+                             kIncompleteDriverPage,
+                             kIncompleteComponentPage};
+
+void WizardLog(const char *context, const char *text) {
+  engine_log::Write(context, OString(text), kWizardDetails);
+}
+
+// The arguments of the program's command line: the start tests look at them only, never
+// at the program's own path.
+OString WizardArguments(const OString &commandLine) {
+  return commandLine.Mid(CommandLineArgumentsStart(commandLine));
+}
+
+}  // namespace
+
+CManageWizard::CManageWizard(Installer *installerIn, win::HWND parent, int startPage, bool autodetect)
+    : CPropertySheet(LoadResString(app_strings::kWizardTitle).GetWide(), parent, startPage),
+      installer(installerIn),
+      autoDetect(autodetect),
+      introduction_(std::make_unique<CManagePage_Introduction>()) {
+  for (int id : kAllPages) {
+    pages_.push_back(MakeWizardPage(id));
+  }
+  if (engine_log::IsEnabled(kWizardDetails)) {
+    WizardLog("CManageWizard::CManageWizard", std::string(114, '-').c_str());
+    WizardLog("CManageWizard::CManageWizard", "Corvane Started");
+  }
+  win::HMODULE resources = GetResourceModule();
+  if (!resources) {
+    resources = win::modules().GetModuleHandleW(nullptr);
+  }
+  SetWatermark(win::user().LoadBitmapW(resources, win::MAKEINTRESOURCEW(144)));
+  SetHeaderBitmap(win::user().LoadBitmapW(resources, win::MAKEINTRESOURCEW(145)));
+  SetWizardMode();
+  SetFlags(GetFlags() | win::PSH_WATERMARK | win::PSH_HEADER | win::PSH_USEHBMWATERMARK | win::PSH_USEHBMHEADER);
+  ChooseStart();
+}
+
+CManageWizard::~CManageWizard() {
+  if (ticketFile.GetLength() > 0 && !resumeMode) {
+    win::files().DeleteFileW(ticketFile.GetWide());
+  }
+  if (titleFont_) {
+    win::user().DeleteObject(titleFont_);
+  }
+}
+
+CCorvaneApp &CManageWizard::App() const {
+  return *TheCorvaneApp();
+}
+
+void CManageWizard::ChooseStart() {
+  const OString commandLine(win::kernel().GetCommandLineW());
+  const OString arguments = WizardArguments(commandLine);
+  const auto has = [&](const char *text) { return arguments.Find(text) >= 0; };
+  if (autoDetect) {
+    action = kInstall;
+    SetProgressHeader();
+    SetRestartHeaders();
+    AddPageOf(kProgressPage);
+    AddPageOf(kRestartPage);
+    if (has("/postinstall")) {
+      AddPageOf(kResultPage);
+    }
+    return;
+  }
+  vendor = GetCommandLineSwitchValue(commandLine, OString("/vendor"));
+  const int at = arguments.Find('@');
+  if (at >= 0) {
+    action = App().GetSettingInt(OString("Action"), 0);
+    ticketFile = arguments.Mid(at + 1);
+    resumeMode = true;
+    SetProgressHeader();
+    SetRestartHeaders();
+    AddPageOf(kProgressPage);
+    AddPageOf(kRestartPage);
+    AddPageOf(kResultPage);
+    return;
+  }
+  if (has("remove") && !has("noremove")) {
+    removeFromCommandLine = true;
+    action = kRemove;
+    SetProgressHeader();
+    SetRestartHeaders();
+    AddPageOf(kProgressPage);
+    AddPageOf(kRestartPage);
+    return;
+  }
+  if (IsOemUpgradeCommandLine(commandLine)) {
+    oemUpgrade = true;
+    action = kUpgrade;
+    SetProgressHeader();
+    SetRestartHeaders();
+    AddPageOf(kProgressPage);
+    AddPageOf(kRestartPage);
+    return;
+  }
+  OStringArray printers;
+  GetPrinterNames(printers);
+  if (printers.GetSize() == 0) {
+    installOnly = true;
+    analyzed = false;
+    SetupInstallPages();
+    return;
+  }
+  AddPage(introduction_.get());
+  AddPageOf(kModelPage);
+}
+
+void CManageWizard::SetAction(int value) {
+  action = installOnly ? kInstall : value;
+}
+
+void CManageWizard::SetInstallOnly(bool flag) {
+  installOnly = flag;
+  if (flag) {
+    analyzed = false;
+  }
+}
+
+void CManageWizard::SetProgressHeader() {
+  const std::uint32_t titles[] = {wizard_strings::kInstallingDrivers, wizard_strings::kUpgradingDrivers,
+                                  wizard_strings::kRemovingDrivers};
+  CWizardPage *progress = PageOf(kProgressPage);
+  if (action >= 0 && action <= 2) {
+    progress->SetHeaderTitle(LoadResString(titles[action]).GetWide());
+  }
+  progress->SetHeaderSubTitle(LoadResString(wizard_strings::kPleaseWait).GetWide());
+}
+
+void CManageWizard::SetRestartHeaders() {
+  CWizardPage *restart = PageOf(kRestartPage);
+  restart->SetHeaderTitle(LoadResString(wizard_strings::kRestartSystem).GetWide());
+  restart->SetHeaderSubTitle(LoadResString(wizard_strings::kRestartNeeded).GetWide());
+}
+
+CWizardPage *CManageWizard::PageOf(int dialogId) const {
+  for (const auto &page : pages_) {
+    if (page->GetTemplateId() == dialogId) {
+      return page.get();
+    }
+  }
+  return nullptr;
+}
+
+CWizardPage *CManageWizard::FindPage(int dialogId) const {
+  CWizardPage *page = dialogId == 133 ? introduction_.get() : PageOf(dialogId);
+  return page && GetPageIndex(page) >= 0 ? page : nullptr;
+}
+
+void CManageWizard::AddPageOf(int dialogId) {
+  AddPage(PageOf(dialogId));
+}
+
+void CManageWizard::ReplaceSequence(const std::vector<int> &dialogIds, bool withResult) {
+  const bool keepFirst = GetPageCount() > 0 && GetPage(0) == introduction_.get();
+  while (GetPageCount() > (keepFirst ? 1 : 0)) {
+    RemovePage(GetPageCount() - 1);
+  }
+  for (int id : dialogIds) {
+    AddPageOf(id);
+  }
+  SetProgressHeader();
+  SetRestartHeaders();
+  AddPageOf(kProgressPage);
+  AddPageOf(kRestartPage);
+  if (withResult) {
+    AddPageOf(kResultPage);
+  }
+}
+
+void CManageWizard::SetupInstallPages() {
+  action = kInstall;
+  ReplaceSequence({kConnectionTypePage, kPnpPage, kModelPage, kThirdPartyToolsPage, kComponentProgressPage,
+                   kPortPage, kIdentificationPage, kInstallUpgradeListPage, kInstallSummaryPage});
+}
+
+void CManageWizard::SetupRemovePages() {
+  action = kRemove;
+  ReplaceSequence({kRemovalMethodPage, kRemovePrintersPage, kRemoveDriversPage, kRemovePortsPage,
+                   kRemoveComponentsPage, kRemoveFilesPage, kRemovalSummaryPage, kIncompletePrinterPage,
+                   kIncompleteDriverPage, kIncompleteComponentPage});
+}
+
+void CManageWizard::SetupUpgradePages() {
+  action = kUpgrade;
+  ReplaceSequence({kUpgradeModelPage, kUpgradeSummaryPage});
+}
+
+void CManageWizard::ResetForNextPrinter() {
+  while (GetPageCount() > 0) {
+    RemovePage(GetPageCount() - 1);
+  }
+  ticket.Clear();
+  ticketFile = "";
+  printersToInstall.clear();
+  pnpMode = false;
+  autoDetect = false;
+  removeFromCommandLine = false;
+  restartRequired = false;
+  movingBack = false;
+  resumeMode = false;
+  showResults = false;
+  incompleteReason = 0;
+  driverCountKnown = false;
+  tavrineDriverCount = 0;
+  upgradableKnown = false;
+  hasUpgradable = false;
+  pnpHardwareId = "";
+  printerOnPort = "";
+  if (installer) {
+    installer->Reset();
+  }
+  SetupInstallPages();
+}
+
+void CManageWizard::SkipPage() {
+  if (GetSafeHwnd()) {
+    win::user().PostMessageW(GetSafeHwnd(), win::PSM_PRESSBUTTON, movingBack ? win::PSBTN_BACK : win::PSBTN_NEXT,
+                             0);
+  }
+}
+
+void CManageWizard::PressFinish() {
+  if (GetSafeHwnd()) {
+    win::user().PostMessageW(GetSafeHwnd(), win::PSM_PRESSBUTTON, win::PSBTN_FINISH, 0);
+  }
+}
+
+void CManageWizard::SetTitleFont(win::HWND control) {
+  if (!titleFont_) {
+    // 12 points at the system's 96 pixels per inch.
+    const int height = -16;
+    titleFont_ = win::user().CreateFontW(height, 0, 0, 0, win::FW_BOLD, 0, 0, 0,
+                                         CodePageToCharset(static_cast<int>(win::systemInfo().GetACP())), 0, 0, 0, 0, u"Verdana");
+  }
+  if (control && titleFont_) {
+    win::user().SendMessageW(control, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(titleFont_), win::TRUE);
+  }
+}
+
+void CManageWizard::EnsureAnalyzed() {
+  if (!analyzed) {
+    installationManager.Analyze();
+    ++analysisCount_;
+    analyzed = true;
+  }
+}
+
+int CManageWizard::GetTavrineDriverCount() {
+  if (!driverCountKnown) {
+    EnsureAnalyzed();
+    OStringArray keys;
+    installationManager.GetElementKeys(OString("driver"), keys);
+    tavrineDriverCount = 0;
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      auto *driver = dynamic_cast<DriverElement *>(installationManager.GetElement(keys[i]));
+      if (driver && driver->IsTavrineDriver()) {
+        ++tavrineDriverCount;
+      }
+    }
+    driverCountKnown = true;
+  }
+  return tavrineDriverCount;
+}
+
+void CManageWizard::BuildUsbPrinterList(const OStringArray &printerKeys) {
+  usbPrinters.RemoveAll();
+  for (int i = 0; i < printerKeys.GetSize(); ++i) {
+    auto *printer = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKeys[i]));
+    if (!printer) {
+      break;
+    }
+    engine_log::Write("CManageWizard::BuildUsbPrinterList", "Getting printer info from name: " + printer->GetName(),
+                      kWizardDetails);
+    engine_log::Write("CManageWizard::BuildUsbPrinterList", OString("Getting port"), kWizardDetails);
+    InstallationElement *port = installationManager.FindElement(printer->GetPortName(), OString("port"));
+    if (port && IsUsbPortName(port->GetName())) {
+      AddUnique(usbPrinters, printerKeys[i]);
+    }
+  }
+}
+
+bool CManageWizard::HasUpgradableDriver() {
+  if (upgradableKnown) {
+    return hasUpgradable;
+  }
+  const char *context = "CManageWizard::HasUpgradableDriver";
+  WizardLog(context, "Analyzing");
+  EnsureAnalyzed();
+  WizardLog(context, "Getting installer");
+  upgradableKnown = true;
+  hasUpgradable = false;
+  if (!installer) {
+    return false;
+  }
+  if (installer->GetManufacturers().GetSize() == 0) {
+    OString folder = driverFolder.GetLength() > 0 ? driverFolder : App().GetDriverDirectory();
+    if (folder.GetLength() == 0) {
+      char16_t current[win::MAX_PATH] = {};
+      win::files().GetCurrentDirectoryW(win::MAX_PATH, current);
+      folder = current;
+    }
+    installer->LoadInfDirectory(folder);
+  }
+  OStringArray printerKeys;
+  installationManager.GetElementKeys(OString("printer"), printerKeys);
+  WizardLog(context, "Building USB Printer List");
+  BuildUsbPrinterList(printerKeys);
+  OStringArray otherHardwareIds;
+  for (int i = 0; i < printerKeys.GetSize() && !hasUpgradable; ++i) {
+    auto *printer = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKeys[i]));
+    if (!printer || printer->IsConnection()) {
+      continue;
+    }
+    auto *driver = dynamic_cast<DriverElement *>(installationManager.GetElement(printer->GetDriverKey()));
+    if (!driver) {
+      continue;
+    }
+    const bool ours = driver->IsTavrineDriver();
+    if (!ours && MatchesUsbPrinterList(printerKeys[i])) {
+      continue;
+    }
+    if (ours) {
+      Installer_Model *model = installer->FindModel(driver->GetManufacturer(), driver->GetName());
+      if (model && CompareVersionStrings(driver->GetDriverVersion(), model->GetDriverVersion(), true) < 0) {
+        hasUpgradable = true;
+      }
+    } else {
+      otherHardwareIds.Add(driver->GetHardwareId());
+    }
+  }
+  for (int i = 0; i < otherHardwareIds.GetSize() && !hasUpgradable; ++i) {
+    hasUpgradable = installer->FindModelByHardwareId(otherHardwareIds[i]) != nullptr;
+  }
+  return hasUpgradable;
+}
+
+bool CManageWizard::MatchesUsbPrinterList(const OString &printerKey) {
+  if (ContainsText(usbPrinters, printerKey)) {
+    return true;
+  }
+  auto *printer = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKey));
+  bool answer = false;
+  for (int i = 0; i < usbPrinters.GetSize(); ++i) {
+    auto *usb = dynamic_cast<PrinterElement *>(installationManager.GetElement(usbPrinters[i]));
+    if (printer && usb) {
+      answer = HaveSameDriver(*printer, *usb);
+    }
+  }
+  return answer;
+}
+
+namespace {
+
+// The driver's files without folders, sorted, joined and lower-cased: two drivers with
+// the same files give the same text.
+bool WizardDriverFiles(const DriverElement &driver, OString &joined) {
+  OStringArray files;
+  driver.GetDependentFiles(files);
+  files.Add(driver.GetConfigFile());
+  files.Add(driver.GetDataFile());
+  files.Add(driver.GetHelpFile());
+  files.Add(driver.GetDriverPath());
+  CManageWizard::StripFolders(files);
+  SortStringArray(files);
+  joined = "";
+  for (int i = 0; i < files.GetSize(); ++i) {
+    joined += files[i];
+  }
+  joined.MakeLower();
+  return true;
+}
+
+}  // namespace
+
+bool CManageWizard::HaveSameDriver(const PrinterElement &a, const PrinterElement &b) {
+  auto *driverA = dynamic_cast<DriverElement *>(installationManager.GetElement(a.GetDriverKey()));
+  auto *driverB = dynamic_cast<DriverElement *>(installationManager.GetElement(b.GetDriverKey()));
+  if (!driverA && !driverB) {
+    return a.GetName().CompareNoCase(b.GetName()) == 0;
+  }
+  if (!driverA || !driverB) {
+    return false;
+  }
+  OStringArray filesA;
+  OStringArray filesB;
+  driverA->GetDependentFiles(filesA);
+  driverB->GetDependentFiles(filesB);
+  if (filesA.GetSize() != filesB.GetSize()) {
+    return false;
+  }
+  OString joinedA;
+  OString joinedB;
+  WizardDriverFiles(*driverA, joinedA);
+  WizardDriverFiles(*driverB, joinedB);
+  return joinedA == joinedB;
+}
+
+void CManageWizard::SaveSettings() {
+  CCorvaneApp &app = App();
+  app.WriteSettingInt(OString("Action"), action);
+  app.WriteSettingString(OString("Manufacturer"), manufacturer);
+  app.WriteSettingString(OString("Model"), modelName);
+  app.WriteSettingString(OString("Port"), portName);
+  app.WriteSettingInt(OString("SharePrinter"), shareName.GetLength() > 0 ? 1 : 0);
+  app.WriteSettingInt(OString("PNPMode"), pnpMode ? 1 : 0);
+  if (app.HasLocalPrinters()) {
+    app.WriteSettingInt(OString("UseAsDefault"), useAsDefault ? 1 : 0);
+  }
+  if (driverFolder.GetLength() > 0) {
+    app.WriteInstallDirectory(driverFolder);
+  }
+}
+
+OString CManageWizard::MakeUniquePrinterName(const OString &name, const OStringArray &existing) {
+  if (!ContainsText(existing, name)) {
+    return name;
+  }
+  for (long copy = 1;; ++copy) {
+    OString candidate;
+    candidate.Format(u"%s (Copy %ld)", name, copy);
+    if (!ContainsText(existing, candidate)) {
+      return candidate;
+    }
+  }
+}
+
+void CManageWizard::AppendSwitchFromKey(OString &line, const OString &elementKey) {
+  const int hash = elementKey.Find('#');
+  const OString name = hash >= 0 ? elementKey.Left(hash) : OString("");
+  const OString value = hash >= 0 ? elementKey.Mid(hash + 1) : elementKey;
+  line += " /";
+  line += name;
+  line += ":\"";
+  line += value;
+  line += "\"";
+}
+
+void CManageWizard::StripFolders(OStringArray &texts) {
+  for (int i = 0; i < texts.GetSize(); ++i) {
+    const int slash = texts[i].ReverseFind('\\');
+    if (slash >= 0) {
+      texts[i] = texts[i].Mid(slash + 1);
+    }
+  }
+}
+
+bool CManageWizard::AddUnique(OStringArray &texts, const OString &text) {
+  if (ContainsText(texts, text)) {
+    return false;
+  }
+  texts.Add(text);
+  return true;
+}
+
+bool CManageWizard::ContainsText(const OStringArray &texts, const OString &text) {
+  for (int i = 0; i < texts.GetSize(); ++i) {
+    if (texts[i] == text) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,124 @@
+#pragma once
+// CManageWizard: the wizard sheet that owns every page and the state they share. At
+// construction it chooses its start from the command line (interactive, install only,
+// or an unattended run that goes straight to the progress page); the choice page then
+// replaces the pages behind it by the sequence of the chosen action.
+
+#include <memory>
+#include <vector>
+
+#include "analysis/installation_manager.h"
+#include "engine/script.h"
+#include "foundation/ostring.h"
+#include "foundation/ostring_array.h"
+#include "ui/framework/property_sheet.h"
+#include "ui/wizard/install_printer.h"
+
+class Installer;
+class CCorvaneApp;
+class CWizardPage;
+class CManagePage_Introduction;
+class PrinterElement;
+
+// The page of a dialog number of the page table (a placeholder where the page's screen
+// is not built yet).
+std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId);
+
+class CManageWizard : public CPropertySheet {
+ public:
+  // The actions of the choice page.
+  static constexpr int kInstall = 0;
+  static constexpr int kUpgrade = 1;
+  static constexpr int kRemove = 2;
+
+  CManageWizard(Installer *installer, win::HWND parent, int startPage, bool autodetect);
+  ~CManageWizard() override;
+
+  void SetAction(int value);
+  void SetInstallOnly(bool flag);
+  void SetupInstallPages();
+  void SetupUpgradePages();
+  void SetupRemovePages();
+  void ResetForNextPrinter();
+  void SetProgressHeader();
+
+  // Passes over the current page in the direction the user is moving.
+  void SkipPage();
+  void PressFinish();
+  bool IsIncomplete() const { return incompleteReason >= 1 && incompleteReason <= 3; }
+  void SetTitleFont(win::HWND control);
+
+  void EnsureAnalyzed();
+  bool HasUpgradableDriver();
+  int GetTavrineDriverCount();
+  void BuildUsbPrinterList(const OStringArray &printerKeys);
+  // Whether the printer is, or looks like, a queue of a USB printer (after
+  // BuildUsbPrinterList).
+  bool MatchesUsbPrinterList(const OString &printerKey);
+  bool HaveSameDriver(const PrinterElement &a, const PrinterElement &b);
+  void SaveSettings();
+  OString GetVendor() const { return vendor; }
+  // The number of analyses made so far (each EnsureAnalyzed that had to analyse).
+  int GetAnalysisCount() const { return analysisCount_; }
+  // The pages of the current sequence, by dialog id, for the pages that look for a
+  // neighbour; null when the sheet does not hold one.
+  CWizardPage *FindPage(int dialogId) const;
+
+  static OString MakeUniquePrinterName(const OString &name, const OStringArray &existing);
+  static void AppendSwitchFromKey(OString &line, const OString &elementKey);
+  static void StripFolders(OStringArray &texts);
+  static bool AddUnique(OStringArray &texts, const OString &text);
+  static bool ContainsText(const OStringArray &texts, const OString &text);
+
+  // The shared state, in the wizard's order.
+  Installer *installer;
+  InstallationManager installationManager;
+  std::vector<InstallPrinter> printersToInstall;
+  int connectionType = 1;
+  int action = kInstall;
+  int removalMethod = 1;
+  int incompleteReason = 0;
+  bool movingBack = false;
+  bool analyzed = false;
+  bool pnpMode = false;
+  bool autoDetect = false;
+  bool removeFromCommandLine = false;
+  bool restartRequired = false;
+  bool resumeMode = false;
+  bool installOnly = false;
+  bool postInstallPending = false;
+  bool driverCountKnown = false;
+  int tavrineDriverCount = 0;
+  bool upgradableKnown = false;
+  bool hasUpgradable = false;
+  bool oemUpgrade = false;
+  OString vendor;
+  OString ticketFile;
+  Script ticket;
+  bool showResults = false;
+  OString failedLine;
+  OString modelName;
+  OString manufacturer;
+  OString portName;
+  OString driverFolder;
+  OString pnpHardwareId;
+  OString printerOnPort;
+  OStringArray usbPrinters;
+  bool useAsDefault = false;  // the identification page's choice
+  OString shareName;          // the identification page's share name ("" when not shared)
+
+ private:
+  CCorvaneApp &App() const;
+  void ChooseStart();
+  void SetRestartHeaders();
+  // Removes every page behind the first (the choice page when the sheet has it) and adds
+  // the pages of a sequence, progress, restart and result last.
+  void ReplaceSequence(const std::vector<int> &dialogIds, bool withResult = true);
+  void AddPageOf(int dialogId);
+  CWizardPage *PageOf(int dialogId) const;
+
+  std::unique_ptr<CManagePage_Introduction> introduction_;
+  std::vector<std::unique_ptr<CWizardPage>> pages_;  // every other page, by dialog id
+  win::HFONT titleFont_ = nullptr;
+  int analysisCount_ = 0;
+};

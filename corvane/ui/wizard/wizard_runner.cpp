@@ -1,0 +1,26 @@
+#include "ui/wizard/wizard_runner.h"
+
+#include "ui/wizard/manage_wizard.h"
+
+WizardRunner::WizardRunner(CCorvaneApp &app) : app_(app) {}
+
+WizardRunner::~WizardRunner() = default;
+
+int WizardRunner::Run(const WizardStart &start) {
+  if (!wizard_) {
+    wizard_ = std::make_unique<CManageWizard>(&app_.installer, nullptr, 0, start.autodetectRequested);
+    // The start routines of the unattended starts fill the printers or removal lists
+    // before the first page; the normal start begins with the initial action.
+    if (start.mode == WizardMode::kNormal) {
+      wizard_->SetAction(start.action);
+    }
+  }
+  const int code = static_cast<int>(wizard_->DoModal());
+  if (code == CCorvaneApp::kInstallAnother) {
+    wizard_->SaveSettings();
+    wizard_->ResetForNextPrinter();
+  } else if (code == CCorvaneApp::kWizardFinished) {
+    wizard_->SaveSettings();
+  }
+  return code;
+}
