@@ -78,7 +78,16 @@ TEST_F(CorvaneProgramTest, TheProgramShowsItsWizardAndCancelEndsIt) {
   if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
     std::system((winsim + "ui screenshot '" + dir + "/program_choice.png' > /dev/null 2>&1").c_str());
   }
-  EXPECT_EQ(0, std::system((winsim + "ui press cancel > /dev/null 2>&1").c_str()));
+  // The press is retried while the sheet is still settling (its buttons come with the
+  // first page's activation).
+  bool pressed = false;
+  for (int i = 0; i < 200 && !pressed; ++i) {
+    pressed = std::system((winsim + "ui press cancel > '" + root + "/press.out' 2>&1").c_str()) == 0;
+    if (!pressed) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  EXPECT_TRUE(pressed) << ReadHostFile(root + "/press.out");
   program.join();
   EXPECT_TRUE(WIFEXITED(status.load()) && WEXITSTATUS(status.load()) == 0) << ReadHostFile(root + "/run.out");
   EXPECT_NE(std::string::npos, ReadHostFile(root + "/run.out").find("exit 0"));
