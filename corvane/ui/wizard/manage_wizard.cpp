@@ -291,16 +291,30 @@ void CManageWizard::ResetForNextPrinter() {
   SetupInstallPages();
 }
 
-void CManageWizard::SkipPage() {
+win::HWND CManageWizard::SheetWindow() const {
   if (GetSafeHwnd()) {
-    win::user().PostMessageW(GetSafeHwnd(), win::PSM_PRESSBUTTON, movingBack ? win::PSBTN_BACK : win::PSBTN_NEXT,
+    return GetSafeHwnd();
+  }
+  // The sheet's own window is known to the object only after the first page's
+  // activation; the pages know it as their parent before that.
+  for (int i = 0; i < GetPageCount(); ++i) {
+    if (GetPage(i)->GetSafeHwnd()) {
+      return GetPage(i)->GetSheetWindow();
+    }
+  }
+  return nullptr;
+}
+
+void CManageWizard::SkipPage() {
+  if (win::HWND sheet = SheetWindow()) {
+    win::user().PostMessageW(sheet, win::PSM_PRESSBUTTON, movingBack ? win::PSBTN_BACK : win::PSBTN_NEXT,
                              0);
   }
 }
 
 void CManageWizard::PressFinish() {
-  if (GetSafeHwnd()) {
-    win::user().PostMessageW(GetSafeHwnd(), win::PSM_PRESSBUTTON, win::PSBTN_FINISH, 0);
+  if (win::HWND sheet = SheetWindow()) {
+    win::user().PostMessageW(sheet, win::PSM_PRESSBUTTON, win::PSBTN_FINISH, 0);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/script.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
+#include "platform/win_bluetooth.h"
 #include "ui/framework/property_sheet.h"
 #include "ui/wizard/install_printer.h"
 
@@ -45,6 +46,7 @@ class CManageWizard : public CPropertySheet {
   // Passes over the current page in the direction the user is moving.
   void SkipPage();
   void PressFinish();
+  win::HWND SheetWindow() const;
   bool IsIncomplete() const { return incompleteReason >= 1 && incompleteReason <= 3; }
   void SetTitleFont(win::HWND control);
 
@@ -58,6 +60,7 @@ class CManageWizard : public CPropertySheet {
   bool HaveSameDriver(const PrinterElement &a, const PrinterElement &b);
   void SaveSettings();
   OString GetVendor() const { return vendor; }
+  void SetBluetoothDevice(const win::BLUETOOTH_DEVICE_INFO &device) { bluetoothDevice = device; }
   // The number of analyses made so far (each EnsureAnalyzed that had to analyse).
   int GetAnalysisCount() const { return analysisCount_; }
   // The pages of the current sequence, by dialog id, for the pages that look for a
@@ -104,6 +107,7 @@ class CManageWizard : public CPropertySheet {
   OString pnpHardwareId;
   OString printerOnPort;
   OStringArray usbPrinters;
+  win::BLUETOOTH_DEVICE_INFO bluetoothDevice;
   bool useAsDefault = false;  // the identification page's choice
   OString shareName;          // the identification page's share name ("" when not shared)
 

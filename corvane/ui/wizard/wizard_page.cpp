@@ -1,5 +1,6 @@
 #include "ui/wizard/wizard_page.h"
 
+#include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/manage_wizard.h"
 
 CManageWizard &CWizardPage::Wizard() const {
@@ -22,5 +23,8 @@ win::BOOL CPlaceholderPage::OnSetActive() {
 }
 
 std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
+  if (dialogId == CInstallPage_ConnectionType::kDialog) {
+    return std::make_unique<CInstallPage_ConnectionType>();
+  }
   return std::make_unique<CPlaceholderPage>(dialogId);
 }
