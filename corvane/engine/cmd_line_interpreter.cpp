@@ -310,6 +310,10 @@ void CmdLineInterpreter::ShowHelp() {
 
 void CmdLineInterpreter::RestartSystem() {
   CmdLineMessage(LoadResString(engine_strings::kRestartNeeded), win::MB_OK);
+  RequestSystemRestart();
+}
+
+bool RequestSystemRestart() {
   win::OSVERSIONINFOEXW version;
   version.dwOSVersionInfoSize = sizeof version;
   if (win::systemInfo().GetVersionExW(&version) && version.dwPlatformId == win::VER_PLATFORM_WIN32_NT) {
@@ -318,7 +322,7 @@ void CmdLineInterpreter::RestartSystem() {
     win::HANDLE token = nullptr;
     if (!security.OpenProcessToken(kernel.GetCurrentProcess(),
                                    win::TOKEN_ADJUST_PRIVILEGES | win::TOKEN_QUERY, &token)) {
-      return;
+      return false;
     }
     win::TOKEN_PRIVILEGES privileges;
     privileges.PrivilegeCount = 1;
@@ -328,8 +332,8 @@ void CmdLineInterpreter::RestartSystem() {
     const win::DWORD error = kernel.GetLastError();
     kernel.CloseHandle(token);
     if (error != win::ERROR_SUCCESS) {
-      return;
+      return false;
     }
   }
-  win::systemInfo().ExitWindowsEx(win::EWX_REBOOT, kRestartReason);
+  return win::systemInfo().ExitWindowsEx(win::EWX_REBOOT, kRestartReason) != win::FALSE;
 }

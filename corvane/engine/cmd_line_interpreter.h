@@ -65,6 +65,9 @@ class CmdLineInterpreter : public OStringArray {
   bool failed_ = false;
 };
 
+// Enables the shutdown privilege (Windows NT) and asks Windows for a planned restart;
+// whether the restart was asked.
+bool RequestSystemRestart();
 // Fills arguments with the pieces of the command line (see above).
 void SplitCommandLine(const OString &commandLine, OStringArray &arguments);
 // Where the arguments begin: the position after the program path (argument 0).

@@ -4,6 +4,8 @@ namespace app_strings {
 
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
+    {111, "Restart"},
+    {113, "Some driver components are currently in use.  You must restart the system to complete the process."},
     {114, "Process Incomplete"},
     {115, "Installing Drivers"},
     {116, "Upgrading Drivers"},
@@ -31,6 +33,13 @@ const engine_strings::Entry kEnglish[] = {
     {152, "&Parallel"},
     {165, "Restart System"},
     {166, "The system must be restarted for the process to continue."},
+    {167, "&Close"},
+    {168, "Tavrine Corvane Completed Successfully"},
+    {169, "Tavrine Corvane Failed"},
+    {170, "The following operations were completed successfully:"},
+    {171, "An error occurred during the process:"},
+    {174, "&Install Printer"},
+    {175, "&Install Another Printer"},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };
 const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));

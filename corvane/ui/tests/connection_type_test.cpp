@@ -100,10 +100,7 @@ TEST_F(ConnectionTypeTest, ChoicesGiveTheirConnectionType) {
   const Case cases[] = {{Page::kNetwork, 1}, {Page::kOther, 3}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.radio);
-    if (thread_.joinable()) {
-      ui_->Press("cancel");
-      thread_.join();
-    }
+    EndWizard();
     StartOn(WithBluetooth(true));
     ASSERT_TRUE(ui_->Check(c.radio));
     ASSERT_TRUE(WaitFor([&] { return ui_->Press("next") && Wizard().GetActiveIndex() > 0; }));
@@ -114,8 +111,7 @@ TEST_F(ConnectionTypeTest, ChoicesGiveTheirConnectionType) {
 TEST_F(ConnectionTypeTest, WithoutTheBluetoothLibraryOtherTakesItsPlace) {
   StartOn(WithBluetooth(true));
   const win::RECT bluetoothPlace = RectOf(Page::kBluetooth);
-  ui_->Press("cancel");
-  thread_.join();
+  EndWizard();
   StartOn(WithBluetooth(false));
   EXPECT_FALSE(Shows(Page::kBluetooth));
   EXPECT_EQ(bluetoothPlace.top, RectOf(Page::kOther).top);

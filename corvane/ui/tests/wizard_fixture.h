@@ -29,10 +29,7 @@ class WizardFixture : public AppFixture {
     }
   }
   void TearDown() override {
-    if (thread_.joinable()) {
-      ui_->Press("cancel");
-      thread_.join();
-    }
+    EndWizard();
     runner_.reset();
     ui_.reset();
     AppFixture::TearDown();
@@ -59,7 +56,27 @@ class WizardFixture : public AppFixture {
       codes_.push_back(code);
       return code;
     });
-    thread_ = std::thread([this] { app_->InitInstance(); });
+    ended_ = false;
+    thread_ = std::thread([this] {
+      app_->InitInstance();
+      ended_ = true;
+    });
+  }
+  // Closes whatever page the wizard shows (Cancel, or Finish where Cancel is hidden)
+  // and waits for the start-up to end.
+  void EndWizard() {
+    if (!thread_.joinable()) {
+      return;
+    }
+    while (!ended_) {
+      if (!ui_->Press("cancel")) {
+        ui_->Press("finish");
+      }
+      for (int i = 0; i < 40 && !ended_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+    thread_.join();
   }
   void WaitForEnd() {
     if (thread_.joinable()) {
@@ -109,6 +126,7 @@ class WizardFixture : public AppFixture {
   std::unique_ptr<WizardRunner> runner_;
   std::thread thread_;
   std::vector<int> codes_;
+  std::atomic<bool> ended_{false};
 };
 
 }  // namespace app_test

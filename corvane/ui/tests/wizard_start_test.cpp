@@ -118,15 +118,15 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kRemove; }));
   EXPECT_EQ((std::vector<int>{133, 107, 108, 109, 113, 110, 112, 111, 176, 175, 177, kProgress, kRestart, kResult}),
             PageIds());
-  // Switching the choice after going back puts the other sequence behind the first page.
-  ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));
-  Wizard().movingBack = true;
+  // The removal pages still pass themselves over: the run (an empty ticket) ends on the
+  // result page, whose Back reads "&Install Printer" after a removal.
+  ASSERT_TRUE(WaitFor([&] { return Shows(1036); }));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; })) << win::Utf16ToUtf8(TextOf(12323));
+  // Back at the choice page, another choice puts its sequence behind the first page.
   Wizard().upgradableKnown = true;
   Wizard().hasUpgradable = true;
-  ASSERT_TRUE(WaitFor([&] {
-    ui_->Press("back");
-    return Wizard().GetActiveIndex() == 0;
-  }));
+  Wizard().movingBack = true;
+  ASSERT_TRUE(Wizard().SetActivePage(0));
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kUpgradeRadio); }));
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kUpgradeRadio));
   ASSERT_TRUE(ui_->Press("next"));
@@ -145,10 +145,7 @@ TEST_F(WizardStartTest, BrandingOfTheIniReachesTheChoicePage) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ini);
-    if (thread_.joinable()) {
-      ui_->Press("cancel");
-      thread_.join();
-    }
+    EndWizard();
     MakeAppSystem(AppMachine());
     AddOfficePrinter();
     WriteHost(std::u16string(kProgramFolder) + u"\\Corvane.ini", c.ini);

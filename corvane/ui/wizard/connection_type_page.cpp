@@ -30,7 +30,7 @@ constexpr std::uint32_t kBluetoothInstructions = 139;
 constexpr std::uint32_t kNoBluetoothAdapter = 140;
 constexpr std::uint32_t kParallel = 152;
 constexpr win::ULONG kPrinterClassOfDevice = 0x680;
-constexpr int kFinishButton = 12325;
+constexpr int kConnectionFinishButton = 12325;
 constexpr win::DWORD kPollPauseMs = 2000;
 constexpr win::DWORD kPauseStepMs = 100;
 // How long Stop waits for the poll thread, in waits of kPauseStepMs.
@@ -134,7 +134,7 @@ win::BOOL CInstallPage_ConnectionType::OnSetActive() {
     wizardButtons_ &= ~win::PSWIZB_BACK;
   }
   SetWizardButtons(wizardButtons_);
-  finishCaption_ = CWnd(win::user().GetDlgItem(GetSheetWindow(), kFinishButton)).GetWindowText();
+  finishCaption_ = CWnd(win::user().GetDlgItem(GetSheetWindow(), kConnectionFinishButton)).GetWindowText();
   engine_log::Write("CInstallPage_ConnectionType::OnSetActive", OString("Connection Type Page Active"), 1u << 28);
   if (wizard.GetVendor().CompareNoCase(OString("Intermec")) == 0) {
     win::user().SetWindowTextW(GetDlgItem(kOther), LoadResString(kParallel).GetWide());
@@ -211,7 +211,7 @@ bool CInstallPage_ConnectionType::OnCommand(int id, win::WORD code, win::HWND co
 }
 
 void CInstallPage_ConnectionType::SetFinishCaption(const std::u16string &caption) {
-  win::user().SetWindowTextW(win::user().GetDlgItem(GetSheetWindow(), kFinishButton), caption.c_str());
+  win::user().SetWindowTextW(win::user().GetDlgItem(GetSheetWindow(), kConnectionFinishButton), caption.c_str());
 }
 
 void CInstallPage_ConnectionType::StartUsbPolling() {

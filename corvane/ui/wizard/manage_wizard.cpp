@@ -488,6 +488,14 @@ bool CManageWizard::HaveSameDriver(const PrinterElement &a, const PrinterElement
   return joinedA == joinedB;
 }
 
+Script &CManageWizard::GetTicket() {
+  if (ticket.GetSize() == 0 && ticketFile.GetLength() > 0) {
+    ticket.LoadFromFile(ticketFile);
+  }
+  // The tickets of the install, removal and upgrade choices come with their pages.
+  return ticket;
+}
+
 void CManageWizard::SaveSettings() {
   CCorvaneApp &app = App();
   app.WriteSettingInt(OString("Action"), action);

@@ -59,6 +59,9 @@ class CManageWizard : public CPropertySheet {
   bool MatchesUsbPrinterList(const OString &printerKey);
   bool HaveSameDriver(const PrinterElement &a, const PrinterElement &b);
   void SaveSettings();
+  // The ticket of this run: as it stands, else read from the ticket file, else built for
+  // the action (once per run).
+  Script &GetTicket();
   OString GetVendor() const { return vendor; }
   void SetBluetoothDevice(const win::BLUETOOTH_DEVICE_INFO &device) { bluetoothDevice = device; }
   // The number of analyses made so far (each EnsureAnalyzed that had to analyse).

@@ -2,6 +2,7 @@
 
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/run_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
   return *static_cast<CManageWizard *>(GetSheet());
@@ -23,6 +24,16 @@ win::BOOL CPlaceholderPage::OnSetActive() {
 }
 
 std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
+  switch (dialogId) {
+    case CProgressPage::kDialog:
+      return std::make_unique<CProgressPage>();
+    case CRestartPage::kDialog:
+      return std::make_unique<CRestartPage>();
+    case CResultPage::kDialog:
+      return std::make_unique<CResultPage>();
+    default:
+      break;
+  }
   if (dialogId == CInstallPage_ConnectionType::kDialog) {
     return std::make_unique<CInstallPage_ConnectionType>();
   }
