@@ -179,16 +179,18 @@ void CProgressPage::RunTicket() {
       win::user().SetWindowTextW(label_, description.GetWide());
     }
     const std::uint32_t result = engine.ProcessLine();
-    if (result & (ProcessLine_EndOfTicket | Process_Terminate)) {
-      if (result & Process_Terminate) {
-        StopRun(current);
-        engine.RestartServices();
-        return;
-      }
-      break;
+    if (result & Process_Terminate) {
+      StopRun(current);
+      engine.RestartServices();
+      return;
     }
+    // The last line's result carries the end of the ticket with its own bits.
+    const bool end = (result & ProcessLine_EndOfTicket) != 0;
     if (result & ProcessLine_Skipped) {
       step();
+      if (end) {
+        break;
+      }
       continue;
     }
     if (result & ProcessLine_RebootNow) {
@@ -203,6 +205,9 @@ void CProgressPage::RunTicket() {
     }
     if (result & ProcessLine_Success) {
       step();
+    }
+    if (end) {
+      break;
     }
     Pause();
   }

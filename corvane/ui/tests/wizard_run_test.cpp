@@ -1,0 +1,83 @@
+// A ticket run through the wizard: the progress page works the lines, the result page
+// shows what was done or where the run failed, and "Install Another Printer" starts
+// again at the connection type page.
+#include <fstream>
+
+#include "ui/wizard/run_pages.h"
+#include "wizard_fixture.h"
+
+namespace app_test {
+namespace {
+
+class WizardRunTest : public WizardFixture {
+ protected:
+  void AddOfficePrinter() {
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Office LPT1: 'Tavrine ZT410'")) << winsimOutput_;
+  }
+  bool ResultShown() { return Shows(CResultPage::kTitle); }
+};
+
+TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
+  struct Case {
+    const char *name;
+    const char *ticket;
+    const char16_t *title;
+    const char16_t *list;
+  };
+  const Case cases[] = {
+      {"one removal", "remove /printer:\"Office\"\r\n", u"Tavrine Corvane Completed Successfully",
+       u"Removed printer 'Office'."},
+      {"empty resumed ticket", "", u"Tavrine Corvane Failed", u""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    AddOfficePrinter();
+    WriteHost(u"C:\\t\\run.ticket", c.ticket);
+    StartWizard(Quoted() + " @C:\\t\\run.ticket");
+    ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(CResultPage::kTitle) == c.title; }))
+        << win::Utf16ToUtf8(TextOf(CResultPage::kTitle));
+    EXPECT_EQ(c.list, TextOf(CResultPage::kList));
+    // Close stands in Cancel's place; Cancel is hidden.
+    EXPECT_EQ(u"&Close", TextOf(12325));
+    EXPECT_FALSE(Shows(2));
+    if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+      std::ofstream(std::string(dir) + "/result_" + (c.ticket[0] ? "success" : "failed") + ".json") << ui_->Dump();
+    }
+  }
+}
+
+TEST_F(WizardRunTest, ProgressBarEndsFullWhenEveryLineSucceeded) {
+  AddOfficePrinter();
+  WriteHost(u"C:\\t\\run.ticket", "remove /printer:\"Office\"\r\n");
+  StartWizard(Quoted() + " @C:\\t\\run.ticket");
+  ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+  // One step per line and the two around the upgrade and install passes.
+  const win::HWND bar = ui_->Find(CProgressPage::kBar);
+  ASSERT_NE(nullptr, bar);
+  const win::LRESULT position = win::user().SendMessageW(bar, win::PBM_GETPOS, 0, 0);
+  EXPECT_EQ(3, position);
+}
+
+TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
+  // No printers: the empty install ticket ends on the result page in its success form.
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
+  ASSERT_TRUE(ui_->Check(1049));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Another Printer"; }));
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return codes_.size() == 1; }));
+  EXPECT_EQ(CCorvaneApp::kInstallAnother, codes_[0]);
+  ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
+  EXPECT_EQ(178, PageIds().front());
+  // The settings of the first run were saved before the second.
+  EXPECT_EQ(0, app_->GetSettingInt(OString("Action"), 7));
+}
+
+}  // namespace
+}  // namespace app_test
