@@ -1,5 +1,6 @@
 // The wizard as the start-up shows it: the start the command line asks for, the choice
 // page and its sequences, the settings kept between runs.
+#include "package_fixture.h"
 #include "wizard_fixture.h"
 
 #include "foundation/ostring_array.h"
@@ -215,6 +216,59 @@ TEST_F(WizardStartTest, UpgradeLookupAnalysesOnce) {
   const bool first = wizard.HasUpgradableDriver();
   EXPECT_EQ(first, wizard.HasUpgradableDriver());
   EXPECT_EQ(1, wizard.GetAnalysisCount());
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+class AutodetectTest : public engine_test::PackageFixtureOf<WizardFixture> {};
+
+TEST_F(AutodetectTest, EachDetectedPrinterIsNamedAfterItsModelOrTheGivenName) {
+  struct Device {
+    const char *id;
+    const char *port;
+  };
+  struct Case {
+    const char *name;
+    std::string arguments;
+    std::vector<Device> devices;
+    std::vector<std::pair<std::string, std::string>> printers;  // name, port
+  };
+  const Case cases[] = {
+      {"two models", "/autodetect",
+       {{"USBPRINT\\ZantorZT410A1", "USB001"}, {"USBPRINT\\ZantorZT420B7", "USB002"}},
+       {{"ZT410", "USB001"}, {"ZT420", "USB002"}}},
+      {"one model twice", "/autodetect",
+       {{"USBPRINT\\ZantorZT410A1", "USB001"}, {"USBPRINT\\ZantorZT410A1", "USB002"}},
+       {{"ZT410", "USB001"}, {"ZT410 (Copy 1)", "USB002"}}},
+      {"given name, parallel port", "/autodetect /name:\"Shelf\"",
+       {{"LPTENUM\\ZantorZT420B7", "LPT1"}},
+       {{"Shelf", "LPT1:"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeAppSystem(AppMachine());
+    InstallPackage();
+    for (const Device &d : c.devices) {
+      // One device node each, also for two printers of one model.
+      ASSERT_EQ(0, Winsim(std::string("devices plug '") + d.id + "' --port " + d.port + " --instance '" + d.id +
+                          "\\" + d.port + "'"))
+          << winsimOutput_;
+    }
+    system().SetCommandLine(win::W(Quoted() + " " + c.arguments));
+    CCorvaneApp app;
+    CManageWizard wizard(&app.installer, nullptr, 0, true);
+    EXPECT_EQ(!c.printers.empty(), wizard.PrepareAutodetect());
+    std::vector<std::pair<std::string, std::string>> printers;
+    for (const InstallPrinter &p : wizard.printersToInstall) {
+      printers.emplace_back(Narrow(p.printerName), Narrow(p.portName));
+    }
+    EXPECT_EQ(c.printers, printers);
+    EXPECT_TRUE(wizard.pnpMode);
+  }
 }
 
 }  // namespace

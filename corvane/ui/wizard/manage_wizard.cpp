@@ -1,8 +1,12 @@
 #include "ui/wizard/manage_wizard.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "analysis/driver_element.h"
+#include "analysis/inf_file.h"
+#include "analysis/windows_version_flags.h"
+#include "foundation/current_directory.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "analysis/printer_names.h"
@@ -486,6 +490,71 @@ bool CManageWizard::HaveSameDriver(const PrinterElement &a, const PrinterElement
   WizardDriverFiles(*driverA, joinedA);
   WizardDriverFiles(*driverB, joinedB);
   return joinedA == joinedB;
+}
+
+OString CManageWizard::FindModelForDeviceId(const OString &deviceId) {
+  const OString folder = App().GetDriverDirectory();
+  if (folder.GetLength() == 0) {
+    return OString("");
+  }
+  OCurrentDirectory inFolder(folder);
+  win::WIN32_FIND_DATAW data{};
+  const OString pattern = folder + "\\*.inf";
+  win::HANDLE find = win::files().FindFirstFileW(pattern.GetWide(), &data);
+  if (find == win::INVALID_HANDLE_VALUE) {
+    return OString("");
+  }
+  OString model;
+  do {
+    InfFile inf(IsWindows64Bit());
+    if (inf.Open(folder + "\\" + data.cFileName)) {
+      OStringArray models;
+      inf.FindModelsByHardwareId(deviceId, models);
+      if (models.GetSize() > 0) {
+        model = models[0];
+      }
+    }
+  } while (model.GetLength() == 0 && win::files().FindNextFileW(find, &data));
+  win::files().FindClose(find);
+  return model;
+}
+
+bool CManageWizard::PrepareAutodetect() {
+  const OString commandLine(win::kernel().GetCommandLineW());
+  const bool isDefault = commandLine.Find("/default") >= 0;
+  const OString baseName = GetCommandLineSwitchValue(commandLine, OString("/name"));
+  printersToInstall.clear();
+  std::vector<std::unique_ptr<PNP_Printer>> found;
+  std::atomic<bool> keepGoing{true};
+  FindPnpPrinters(keepGoing, found, true);
+  FindPnpPrinters(keepGoing, found, false);
+  OStringArray given;
+  for (const auto &printer : found) {
+    pnpMode = true;
+    OString modelName = FindModelForDeviceId(printer->hardwareId);
+    modelName.TrimLeft(OString("\"")).TrimRight(OString("\""));
+    if (modelName.GetLength() == 0 || !installer) {
+      continue;
+    }
+    installer->LoadInfDirectory(App().GetDriverDirectory());
+    Installer_Model *model = installer->FindModel(modelName);
+    if (!model) {
+      continue;
+    }
+    InstallPrinter entry;
+    entry.modelName = model->GetName();
+    entry.manufacturerName = model->GetManufacturerName();
+    entry.printerName = MakeUniquePrinterName(baseName.GetLength() > 0 ? baseName : model->GetName(), given);
+    entry.portName = printer->portName;
+    // Windows names parallel and serial ports with a colon; USB ports have none.
+    if (entry.portName.Find("USB") < 0 && entry.portName.Find(':') < 0) {
+      entry.portName += ":";
+    }
+    entry.isDefault = isDefault ? 1 : 0;
+    given.Add(entry.printerName);
+    printersToInstall.push_back(entry);
+  }
+  return !printersToInstall.empty();
 }
 
 Script &CManageWizard::GetTicket() {

@@ -70,6 +70,12 @@ class CManageWizard : public CPropertySheet {
   // neighbour; null when the sheet does not hold one.
   CWizardPage *FindPage(int dialogId) const;
 
+  // The first model an INF of the driver folder lists for the device id; "" when none.
+  OString FindModelForDeviceId(const OString &deviceId);
+  // The printers to install from the Plug and Play printers present (USB first, then
+  // parallel); true when there is at least one.
+  bool PrepareAutodetect();
+
   static OString MakeUniquePrinterName(const OString &name, const OStringArray &existing);
   static void AppendSwitchFromKey(OString &line, const OString &elementKey);
   static void StripFolders(OStringArray &texts);

@@ -11,8 +11,17 @@ int WizardRunner::Run(const WizardStart &start) {
     wizard_ = std::make_unique<CManageWizard>(&app_.installer, nullptr, 0, start.autodetectRequested);
     // The start routines of the unattended starts fill the printers or removal lists
     // before the first page; the normal start begins with the initial action.
-    if (start.mode == WizardMode::kNormal) {
-      wizard_->SetAction(start.action);
+    switch (start.mode) {
+      case WizardMode::kAutodetect:
+        wizard_->PrepareAutodetect();
+        break;
+      case WizardMode::kNormal:
+        wizard_->SetAction(start.action);
+        break;
+      default:
+        // The removal of everything and the OEM upgrade prepare their lists with the
+        // pages that show them.
+        break;
     }
   }
   const int code = static_cast<int>(wizard_->DoModal());
