@@ -79,5 +79,23 @@ TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
   EXPECT_EQ(0, app_->GetSettingInt(OString("Action"), 7));
 }
 
+TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
+  AddOfficePrinter();
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(1002); }));
+  ASSERT_TRUE(ui_->Check(1002));
+  // What the removal pages report when they find no printers.
+  Wizard().incompleteReason = 1;
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(1047) && TextOf(1047) == u"No printers are currently installed on the system."; }))
+      << win::Utf16ToUtf8(TextOf(1047));
+  EXPECT_EQ(176, Wizard().GetActivePage()->GetTemplateId());
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12323)); }));
+  EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(12324)) && Shows(12324));
+  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+    std::ofstream(std::string(dir) + "/incomplete_printer.json") << ui_->Dump();
+  }
+}
+
 }  // namespace
 }  // namespace app_test

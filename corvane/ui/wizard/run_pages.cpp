@@ -399,3 +399,26 @@ win::BOOL CResultPage::OnWizardFinish() {
   engine_log::Write("CResultPage::OnWizardFinish", OString("Corvane Finished"), kRunDetails);
   return win::TRUE;
 }
+
+// Incomplete pages.
+
+CIncompletePage::CIncompletePage(int dialogId, int reason) : CWizardPage(dialogId), reason_(reason) {
+  SetHeaderTitle(LoadResString(114).GetWide());
+  SetHeaderSubTitle(LoadResString(119).GetWide());
+}
+
+win::BOOL CIncompletePage::OnSetActive() {
+  if (Wizard().incompleteReason != reason_) {
+    Wizard().SkipPage();
+  }
+  SetWizardButtons(win::PSWIZB_BACK);
+  return CWizardPage::OnSetActive();
+}
+
+win::LRESULT CIncompletePage::OnWizardBack() {
+  // Only the component page records the direction; the other two keep the default Back.
+  if (reason_ == 3) {
+    Wizard().movingBack = true;
+  }
+  return 0;
+}

@@ -69,3 +69,17 @@ class CResultPage : public CWizardPage {
   win::RECT cancelRect_{};
   bool rearranged_ = false;
 };
+
+// The Incomplete pages end a removal that has nothing to do: the one whose reason the
+// removal pages set stops the wizard with only Back; the others pass themselves over.
+class CIncompletePage : public CWizardPage {
+ public:
+  CIncompletePage(int dialogId, int reason);
+
+ protected:
+  win::BOOL OnSetActive() override;
+  win::LRESULT OnWizardBack() override;
+
+ private:
+  int reason_;
+};

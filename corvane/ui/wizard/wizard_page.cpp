@@ -31,6 +31,12 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CRestartPage>();
     case CResultPage::kDialog:
       return std::make_unique<CResultPage>();
+    case 176:
+      return std::make_unique<CIncompletePage>(176, 1);
+    case 175:
+      return std::make_unique<CIncompletePage>(175, 2);
+    case 177:
+      return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
   }
