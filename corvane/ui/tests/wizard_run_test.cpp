@@ -62,6 +62,30 @@ TEST_F(WizardRunTest, ProgressBarEndsFullWhenEveryLineSucceeded) {
   EXPECT_EQ(3, position);
 }
 
+TEST_F(WizardRunTest, ShiftHeldSlowsTheRunToOneLineInFiveSeconds) {
+  struct Case {
+    bool shift;
+    win::ULONGLONG pauses;  // the pauses between the two lines, on the test's clock
+  };
+  for (const Case &c : {Case{false, 75}, Case{true, 5000}}) {
+    SCOPED_TRACE(c.shift);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    AddOfficePrinter();
+    WriteHost(u"C:\\t\\run.ticket", "remove /printer:\"Office\"\r\nremove /printer:\"Office\"\r\n");
+    PrepareWindows();
+    ui_->SetKeyDown(win::VK_SHIFT, c.shift);
+    const win::ULONGLONG start = clock_->GetTickCount64();
+    StartWizard(Quoted() + " @C:\\t\\run.ticket");
+    ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+    const win::ULONGLONG elapsed = clock_->GetTickCount64() - start;
+    // One pause after the first line; the last line ends the run without one.
+    EXPECT_GE(elapsed, c.pauses);
+    EXPECT_LT(elapsed, c.pauses + 5000);
+    ui_->SetKeyDown(win::VK_SHIFT, false);
+  }
+}
+
 TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
   // No printers: the empty install ticket ends on the result page in its success form.
   StartWizard(Quoted());
