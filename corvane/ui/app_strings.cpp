@@ -40,6 +40,10 @@ const engine_strings::Entry kEnglish[] = {
     {171, "An error occurred during the process:"},
     {174, "&Install Printer"},
     {175, "&Install Another Printer"},
+    {322, "Printer Model"},
+    {325, "Port"},
+    {330, "Plug and Play Printer Detection"},
+    {331, "New Plug and Play printers are automatically detected for installation."},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };
 const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));

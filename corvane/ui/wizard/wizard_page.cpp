@@ -2,6 +2,7 @@
 
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/pnp_page.h"
 #include "ui/wizard/run_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
@@ -31,6 +32,8 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CRestartPage>();
     case CResultPage::kDialog:
       return std::make_unique<CResultPage>();
+    case CInstallPage_PNP::kDialog:
+      return std::make_unique<CInstallPage_PNP>();
     case 176:
       return std::make_unique<CIncompletePage>(176, 1);
     case 175:
