@@ -5,7 +5,8 @@ namespace app_strings {
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
     {111, "Restart"},
-    {113, "Some driver components are currently in use.  You must restart the system to complete the process."},
+    {113,
+     "Some driver components are currently in use.  You must restart the system to complete the process."},
     {114, "Process Incomplete"},
     {115, "Installing Drivers"},
     {116, "Upgrading Drivers"},
@@ -16,19 +17,27 @@ const engine_strings::Entry kEnglish[] = {
     {124, "Connect Printer"},
     {126, "The printer should be connected before continuing installation."},
     {127,
-     "Please connect your printer to the PC and turn it on. If the Add Hardware Wizard appears, please cancel it. "
-     "This wizard will automatically advance when the printer is detected.\r\n\r\nIf it does not automatically "
-     "advance, check the connection and power cycle the printer.  Also verify that the printer does not already "
+     "Please connect your printer to the PC and turn it on. If the Add Hardware Wizard appears, please "
+     "cancel it. "
+     "This wizard will automatically advance when the printer is detected.\r\n\r\nIf it does not "
+     "automatically "
+     "advance, check the connection and power cycle the printer.  Also verify that the printer does not "
+     "already "
      "have a driver installed.  Use the Upgrade option to replace an existing driver. "},
-    {128, "Instructions:\r\n1. Connect your printer to the network.\r\n2. Turn the printer on.\r\n3. Press Next to "
-          "continue."},
-    {129, "Instructions:\r\n1. Connect your printer to the PC.\r\n2. Turn the printer on.\r\n3. Press Next to "
-          "continue."},
+    {128,
+     "Instructions:\r\n1. Connect your printer to the network.\r\n2. Turn the printer on.\r\n3. Press Next "
+     "to "
+     "continue."},
+    {129,
+     "Instructions:\r\n1. Connect your printer to the PC.\r\n2. Turn the printer on.\r\n3. Press Next to "
+     "continue."},
     {130, "To remove printer '%1', you need to unplug the USB cable or turn off the printer."},
     {131, "Next"},
     {132, "Please select a printer device."},
-    {139, "Instructions:\r\n1. Connect the Bluetooth device to your computer or click \"Add Device Wizard\".\r\n2. "
-          "Press Next to continue."},
+    {139,
+     "Instructions:\r\n1. Connect the Bluetooth device to your computer or click \"Add Device "
+     "Wizard\".\r\n2. "
+     "Press Next to continue."},
     {140, "Instructions:\r\nNo Bluetooth adapter detected!"},
     {152, "&Parallel"},
     {165, "Restart System"},

@@ -13,7 +13,8 @@ namespace {
 class PnpPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   void Plug(const std::string &id, const std::string &port) {
-    ASSERT_EQ(0, Winsim("devices plug '" + id + "' --port " + port + " --instance '" + id + "\\" + port + "'"))
+    ASSERT_EQ(0,
+              Winsim("devices plug '" + id + "' --port " + port + " --instance '" + id + "\\" + port + "'"))
         << winsimOutput_;
   }
   // No printer: the wizard opens on the connection type page; the radio is chosen there.
@@ -53,7 +54,8 @@ TEST_F(PnpPageTest, UsbPrintersAreListedByModelWithTheirPorts) {
   ASSERT_TRUE(WaitFor([&] { return Wizard().modelName == OString("ZT420"); }));
   EXPECT_TRUE(Wizard().pnpMode);
   EXPECT_EQ(OString("USB002"), Wizard().portName);
-  EXPECT_EQ(OString("ZantorZT420B7"), Wizard().pnpHardwareId.Mid(Wizard().pnpHardwareId.ReverseFind('\\') + 1));
+  EXPECT_EQ(OString("ZantorZT420B7"),
+            Wizard().pnpHardwareId.Mid(Wizard().pnpHardwareId.ReverseFind('\\') + 1));
 }
 
 TEST_F(PnpPageTest, ParallelPortGetsItsColonAndNetworkNeverShowsThePage) {

@@ -45,7 +45,8 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
     EXPECT_EQ(u"&Close", TextOf(12325));
     EXPECT_FALSE(Shows(2));
     if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-      std::ofstream(std::string(dir) + "/result_" + (c.ticket[0] ? "success" : "failed") + ".json") << ui_->Dump();
+      std::ofstream(std::string(dir) + "/result_" + (c.ticket[0] ? "success" : "failed") + ".json")
+          << ui_->Dump();
     }
   }
 }
@@ -111,8 +112,9 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   // What the removal pages report when they find no printers.
   Wizard().incompleteReason = 1;
   ASSERT_TRUE(ui_->Press("next"));
-  ASSERT_TRUE(WaitFor([&] { return Shows(1047) && TextOf(1047) == u"No printers are currently installed on the system."; }))
-      << win::Utf16ToUtf8(TextOf(1047));
+  ASSERT_TRUE(WaitFor([&] {
+    return Shows(1047) && TextOf(1047) == u"No printers are currently installed on the system.";
+  })) << win::Utf16ToUtf8(TextOf(1047));
   EXPECT_EQ(176, Wizard().GetActivePage()->GetTemplateId());
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12323)); }));
   EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(12324)) && Shows(12324));

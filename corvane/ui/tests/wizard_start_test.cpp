@@ -33,14 +33,23 @@ TEST_F(WizardStartTest, CommandLineChoosesTheStart) {
   };
   const std::string removeTools = "C:\\remove-tools\\Corvane.exe";
   const Case cases[] = {
-      {"no printers: install only", kProgram, "", false,
-       {178, 114, 134, 207, 208, 137, 136, 206, 135, kProgress, kRestart, kResult}, 0},
+      {"no printers: install only",
+       kProgram,
+       "",
+       false,
+       {178, 114, 134, 207, 208, 137, 136, 206, 135, kProgress, kRestart, kResult},
+       0},
       {"printers: choice and model page", kProgram, "", true, {133, 134}, 0},
       {"remove with noremove is interactive", kProgram, "remove /noremove", true, {133, 134}, 0},
       {"noremove alone is interactive", kProgram, "/noremove", true, {133, 134}, 0},
       {"unattended removal", kProgram, "remove", true, {kProgress, kRestart}, 2},
       {"autodetect without postinstall", kProgram, "/autodetect", true, {kProgress, kRestart}, 0},
-      {"autodetect with postinstall", kProgram, "/autodetect /postinstall", true, {kProgress, kRestart, kResult}, 0},
+      {"autodetect with postinstall",
+       kProgram,
+       "/autodetect /postinstall",
+       true,
+       {kProgress, kRestart, kResult},
+       0},
       // The program's own folder is no argument: a program kept under a folder named
       // like a command starts the interactive wizard.
       {"program under remove-tools", removeTools, "", true, {133, 134}, 0},
@@ -117,12 +126,14 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kRemove; }));
-  EXPECT_EQ((std::vector<int>{133, 107, 108, 109, 113, 110, 112, 111, 176, 175, 177, kProgress, kRestart, kResult}),
-            PageIds());
+  EXPECT_EQ(
+      (std::vector<int>{133, 107, 108, 109, 113, 110, 112, 111, 176, 175, 177, kProgress, kRestart, kResult}),
+      PageIds());
   // The removal pages still pass themselves over: the run (an empty ticket) ends on the
   // result page, whose Back reads "&Install Printer" after a removal.
   ASSERT_TRUE(WaitFor([&] { return Shows(1036); }));
-  ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; })) << win::Utf16ToUtf8(TextOf(12323));
+  ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; }))
+      << win::Utf16ToUtf8(TextOf(12323));
   // Back at the choice page, another choice puts its sequence behind the first page.
   Wizard().upgradableKnown = true;
   Wizard().hasUpgradable = true;
@@ -238,13 +249,16 @@ TEST_F(AutodetectTest, EachDetectedPrinterIsNamedAfterItsModelOrTheGivenName) {
     std::vector<std::pair<std::string, std::string>> printers;  // name, port
   };
   const Case cases[] = {
-      {"two models", "/autodetect",
+      {"two models",
+       "/autodetect",
        {{"USBPRINT\\ZantorZT410A1", "USB001"}, {"USBPRINT\\ZantorZT420B7", "USB002"}},
        {{"ZT410", "USB001"}, {"ZT420", "USB002"}}},
-      {"one model twice", "/autodetect",
+      {"one model twice",
+       "/autodetect",
        {{"USBPRINT\\ZantorZT410A1", "USB001"}, {"USBPRINT\\ZantorZT410A1", "USB002"}},
        {{"ZT410", "USB001"}, {"ZT410 (Copy 1)", "USB002"}}},
-      {"given name, parallel port", "/autodetect /name:\"Shelf\"",
+      {"given name, parallel port",
+       "/autodetect /name:\"Shelf\"",
        {{"LPTENUM\\ZantorZT420B7", "LPT1"}},
        {{"Shelf", "LPT1:"}}},
   };
@@ -254,8 +268,8 @@ TEST_F(AutodetectTest, EachDetectedPrinterIsNamedAfterItsModelOrTheGivenName) {
     InstallPackage();
     for (const Device &d : c.devices) {
       // One device node each, also for two printers of one model.
-      ASSERT_EQ(0, Winsim(std::string("devices plug '") + d.id + "' --port " + d.port + " --instance '" + d.id +
-                          "\\" + d.port + "'"))
+      ASSERT_EQ(0, Winsim(std::string("devices plug '") + d.id + "' --port " + d.port + " --instance '" +
+                          d.id + "\\" + d.port + "'"))
           << winsimOutput_;
     }
     system().SetCommandLine(win::W(Quoted() + " " + c.arguments));

@@ -135,7 +135,8 @@ win::BOOL CInstallPage_ConnectionType::OnSetActive() {
   }
   SetWizardButtons(wizardButtons_);
   finishCaption_ = CWnd(win::user().GetDlgItem(GetSheetWindow(), kConnectionFinishButton)).GetWindowText();
-  engine_log::Write("CInstallPage_ConnectionType::OnSetActive", OString("Connection Type Page Active"), 1u << 28);
+  engine_log::Write("CInstallPage_ConnectionType::OnSetActive", OString("Connection Type Page Active"),
+                    1u << 28);
   if (wizard.GetVendor().CompareNoCase(OString("Intermec")) == 0) {
     win::user().SetWindowTextW(GetDlgItem(kOther), LoadResString(kParallel).GetWide());
     win::user().ShowWindow(GetDlgItem(kSerial), win::SW_SHOW);
@@ -211,7 +212,8 @@ bool CInstallPage_ConnectionType::OnCommand(int id, win::WORD code, win::HWND co
 }
 
 void CInstallPage_ConnectionType::SetFinishCaption(const std::u16string &caption) {
-  win::user().SetWindowTextW(win::user().GetDlgItem(GetSheetWindow(), kConnectionFinishButton), caption.c_str());
+  win::user().SetWindowTextW(win::user().GetDlgItem(GetSheetWindow(), kConnectionFinishButton),
+                             caption.c_str());
 }
 
 void CInstallPage_ConnectionType::StartUsbPolling() {
@@ -287,8 +289,8 @@ void CInstallPage_ConnectionType::StopUsbPolling() {
   // Wait for the thread while the page keeps answering its messages; after ten seconds
   // stop waiting: the thread ends by itself after the device it is looking at.
   for (int step = 0; step < kStopWaitSteps && !state->ended;) {
-    const win::DWORD woke = win::user().MsgWaitForMultipleObjects(0, nullptr, win::FALSE, kPauseStepMs,
-                                                                  win::QS_ALLINPUT);
+    const win::DWORD woke =
+        win::user().MsgWaitForMultipleObjects(0, nullptr, win::FALSE, kPauseStepMs, win::QS_ALLINPUT);
     if (woke == win::WAIT_OBJECT_0) {
       win::MSG message{};
       while (win::user().PeekMessageW(&message, nullptr, 0, 0, win::PM_REMOVE)) {

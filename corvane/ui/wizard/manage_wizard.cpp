@@ -5,16 +5,16 @@
 
 #include "analysis/driver_element.h"
 #include "analysis/inf_file.h"
-#include "analysis/windows_version_flags.h"
-#include "foundation/current_directory.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "analysis/printer_names.h"
+#include "analysis/windows_version_flags.h"
 #include "engine/cmd_line_interpreter.h"
 #include "engine/engine_log.h"
 #include "engine/installer.h"
 #include "engine/installer_catalogue.h"
 #include "engine/ticket_line.h"
+#include "foundation/current_directory.h"
 #include "foundation/encodings.h"
 #include "foundation/system_utils.h"
 #include "foundation/version_strings.h"
@@ -113,7 +113,8 @@ CManageWizard::CManageWizard(Installer *installerIn, win::HWND parent, int start
   SetWatermark(win::user().LoadBitmapW(resources, win::MAKEINTRESOURCEW(144)));
   SetHeaderBitmap(win::user().LoadBitmapW(resources, win::MAKEINTRESOURCEW(145)));
   SetWizardMode();
-  SetFlags(GetFlags() | win::PSH_WATERMARK | win::PSH_HEADER | win::PSH_USEHBMWATERMARK | win::PSH_USEHBMHEADER);
+  SetFlags(GetFlags() | win::PSH_WATERMARK | win::PSH_HEADER | win::PSH_USEHBMWATERMARK |
+           win::PSH_USEHBMHEADER);
   ChooseStart();
 }
 
@@ -311,8 +312,7 @@ win::HWND CManageWizard::SheetWindow() const {
 
 void CManageWizard::SkipPage() {
   if (win::HWND sheet = SheetWindow()) {
-    win::user().PostMessageW(sheet, win::PSM_PRESSBUTTON, movingBack ? win::PSBTN_BACK : win::PSBTN_NEXT,
-                             0);
+    win::user().PostMessageW(sheet, win::PSM_PRESSBUTTON, movingBack ? win::PSBTN_BACK : win::PSBTN_NEXT, 0);
   }
 }
 
@@ -327,7 +327,8 @@ void CManageWizard::SetTitleFont(win::HWND control) {
     // 12 points at the system's 96 pixels per inch.
     const int height = -16;
     titleFont_ = win::user().CreateFontW(height, 0, 0, 0, win::FW_BOLD, 0, 0, 0,
-                                         CodePageToCharset(static_cast<int>(win::systemInfo().GetACP())), 0, 0, 0, 0, u"Verdana");
+                                         CodePageToCharset(static_cast<int>(win::systemInfo().GetACP())), 0,
+                                         0, 0, 0, u"Verdana");
   }
   if (control && titleFont_) {
     win::user().SendMessageW(control, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(titleFont_), win::TRUE);
@@ -366,8 +367,8 @@ void CManageWizard::BuildUsbPrinterList(const OStringArray &printerKeys) {
     if (!printer) {
       break;
     }
-    engine_log::Write("CManageWizard::BuildUsbPrinterList", "Getting printer info from name: " + printer->GetName(),
-                      kWizardDetails);
+    engine_log::Write("CManageWizard::BuildUsbPrinterList",
+                      "Getting printer info from name: " + printer->GetName(), kWizardDetails);
     engine_log::Write("CManageWizard::BuildUsbPrinterList", OString("Getting port"), kWizardDetails);
     InstallationElement *port = installationManager.FindElement(printer->GetPortName(), OString("port"));
     if (port && IsUsbPortName(port->GetName())) {

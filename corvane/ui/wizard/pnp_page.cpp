@@ -76,10 +76,11 @@ void CInstallPage_PNP::FillList() {
     }
   }
   // The list shows its rows sorted by model name.
-  std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.model.Compare(b.model) < 0; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row &a, const Row &b) { return a.model.Compare(b.model) < 0; });
   for (const Row &row : rows) {
-    const int index =
-        list_.InsertItem(list_.GetItemCount(), row.model.GetWide(), reinterpret_cast<win::LPARAM>(row.device));
+    const int index = list_.InsertItem(list_.GetItemCount(), row.model.GetWide(),
+                                       reinterpret_cast<win::LPARAM>(row.device));
     list_.SetItemText(index, 1, row.device->portName.GetWide());
   }
 }

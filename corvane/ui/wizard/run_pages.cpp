@@ -44,7 +44,8 @@ class WindowTextMeasure : public TextMeasure {
   explicit WindowTextMeasure(win::HWND window) : window_(window) {}
   int TextWidth(const OString &text) const override {
     win::HDC dc = win::user().GetDC(window_);
-    win::HGDIOBJ font = reinterpret_cast<win::HGDIOBJ>(win::user().SendMessageW(window_, win::WM_GETFONT, 0, 0));
+    win::HGDIOBJ font =
+        reinterpret_cast<win::HGDIOBJ>(win::user().SendMessageW(window_, win::WM_GETFONT, 0, 0));
     win::HGDIOBJ old = font ? win::user().SelectObject(dc, font) : nullptr;
     win::SIZE size{};
     win::user().GetTextExtentPoint32W(dc, text.GetWide(), text.GetLength(), &size);
@@ -166,7 +167,8 @@ void CProgressPage::RunTicket() {
   auto step = [this] { win::user().SendMessageW(bar_, win::PBM_STEPIT, 0, 0); };
   auto restartNow = [&](const char *where) {
     engine.ScheduleResume();
-    engine_log::Write(context, OString("ScriptEngine::ProcessLine_RebootNow turning on Restart Page ") + where,
+    engine_log::Write(context,
+                      OString("ScriptEngine::ProcessLine_RebootNow turning on Restart Page ") + where,
                       kRunDetails);
     wizard.restartRequired = true;
     wizard.SkipPage();
@@ -200,7 +202,8 @@ void CProgressPage::RunTicket() {
     installScheduled = installScheduled || (result & ProcessLine_InstallScheduled);
     upgradeScheduled = upgradeScheduled || (result & ProcessLine_UpgradeScheduled);
     if (result & ProcessLine_Reboot) {
-      engine_log::Write(context, OString("ScriptEngine::ProcessLine_Reboot setting reboot flag"), kRunDetails);
+      engine_log::Write(context, OString("ScriptEngine::ProcessLine_Reboot setting reboot flag"),
+                        kRunDetails);
       reboot = true;
     }
     if (result & ProcessLine_Success) {
@@ -265,8 +268,8 @@ win::BOOL CRestartPage::OnSetActive() {
     win::user().SetWindowTextW(GetDlgItem(kText), LoadResString(kComponentsInUse).GetWide());
   }
   if (!wizard.restartRequired) {
-    const bool unattended =
-        (wizard.autoDetect && !wizard.postInstallPending) || wizard.removeFromCommandLine || wizard.oemUpgrade;
+    const bool unattended = (wizard.autoDetect && !wizard.postInstallPending) ||
+                            wizard.removeFromCommandLine || wizard.oemUpgrade;
     if (unattended) {
       SetWizardButtons(win::PSWIZB_FINISH);
       wizard.PressFinish();
@@ -326,7 +329,7 @@ win::BOOL CResultPage::OnSetActive() {
       rearranged_ = true;
     }
     const OString back = LoadResString(wizard.action == CManageWizard::kInstall ? kInstallAnotherCaption
-                                                                                 : kInstallPrinterCaption);
+                                                                                : kInstallPrinterCaption);
     win::user().SetWindowTextW(win::user().GetDlgItem(sheet, kRunBackButton), back.GetWide());
     win::RECT backPlace = finishRect_;
     backPlace.left = finishRect_.right - (RunTextWidth(sheet, kRunBackButton, back) + 16);
