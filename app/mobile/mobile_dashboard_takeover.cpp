@@ -110,11 +110,9 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
   try {
     MobileConnectOptions options;
     options.allowOrchestratedConnection = true;
-    // The connect starts (and runs up to its first wait) carrying the permit.
-    QCoro::Task<bool> connecting = [&] {
-      MobileTakeoverPermitScope scope(permit);
-      return connectPrinter(entry, options);
-    }();
+    // The permit stays current while the connect runs.
+    MobileTakeoverPermitScope scope(permit);
+    QCoro::Task<bool> connecting = connectPrinter(entry, options);
     connected = co_await connecting;
   } catch (...) {
     mobilePrinterTakeover().finishManual(permit, false);
