@@ -148,7 +148,8 @@ TEST_F(TakeoverHandling, CancelReleasesThePrinterFirstInTheAvailableList) {
     EXPECT_EQ(QString::fromStdString(field(first, "uid")).toUpper(), event->uid);
     EXPECT_EQ(field(first, "connectionState"), "last_used");
     EXPECT_EQ(field(first, "isPrimary"), "false");
-    EXPECT_EQ(dashboard->availableList.size(), 2);  // its twin went
+    // The current printer's twin in the available list went; the bystander had none.
+    EXPECT_EQ(dashboard->availableList.size(), c.currentPrinter ? 2 : 3);
     if (c.currentPrinter) {
       EXPECT_TRUE(globals::currentIp.isEmpty());
       EXPECT_TRUE(globals::currentBleId.isEmpty());
