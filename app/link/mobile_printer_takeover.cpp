@@ -71,7 +71,8 @@ bool MobilePrinterTakeover::suppress(const QString &ip, const QObject *socket) c
     return true;
   }
   auto it = _sessionOwners.find(ip);
-  return it != _sessionOwners.end() && it->second && it->second.data() != socket;  // a dead owner owns nothing
+  return it != _sessionOwners.end() && it->second &&
+         it->second.data() != socket;  // a dead owner owns nothing
 }
 
 MobileTakeoverEventPtr MobilePrinterTakeover::eventFor(const QString &ip) const {

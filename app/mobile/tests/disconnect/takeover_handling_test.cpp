@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
 #include <qcoro/qcorotask.h>
+#include <QObject>
 
 namespace {
 
@@ -22,8 +22,12 @@ class TakeoverHandling : public ::testing::Test {
     core::ServiceLocator::instance().clear();
     mobilePrinterTakeover().clear();
     dashboard = std::make_unique<MobileDashboardController>();
-    current = Entry{{"name", "Front"},   {"IP", "10.1.0.1"},           {"uid", "sn-cur"},
-                    {"connectType", 1}, {"connectionState", "connected"}, {"isPrimary", "true"}};
+    current = Entry{{"name", "Front"},
+                    {"IP", "10.1.0.1"},
+                    {"uid", "sn-cur"},
+                    {"connectType", 1},
+                    {"connectionState", "connected"},
+                    {"isPrimary", "true"}};
     other = Entry{{"name", "Back"},
                   {"IP", "10.1.0.2"},
                   {"uid", "SN-OTHER"},
@@ -110,7 +114,8 @@ TEST_F(TakeoverHandling, TheReconnectRefusesStaleEventsAndARunningReconnect) {
   auto second = takeOver("10.1.0.1", next, "sn-cur");
   ASSERT_TRUE(second);
   EXPECT_FALSE(reconnect(first));
-  EXPECT_EQ(log.text().count(QStringLiteral("[Dashboard.takeover] 「重新连接」开始: ip=10.1.0.1 uid=SN-CUR known=true")),
+  EXPECT_EQ(log.text().count(
+                QStringLiteral("[Dashboard.takeover] 「重新连接」开始: ip=10.1.0.1 uid=SN-CUR known=true")),
             1);
   EXPECT_EQ(log.text().count(QStringLiteral("[Dashboard.takeover] 「重新连接」结束: ip=10.1.0.1 result=false "
                                             "(event-not-current)")),
