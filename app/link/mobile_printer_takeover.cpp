@@ -8,22 +8,35 @@ thread_local MobilePrinterTakeover::PermitId t_currentPermit = 0;
 
 }  // namespace
 
-void MobilePrinterTakeover::sessionStarted(const QString &ip, QObject *socket) {
-  _owners[ip] = socket;
+QObject *MobilePrinterTakeover::sessionStarted(const QString &ip, QObject *socket) {
+  _sessionOwners[ip] = socket;
+  return socket;
 }
 
 bool MobilePrinterTakeover::ownsSession(const QString &ip, const QObject *socket) const {
-  auto it = _owners.find(ip);
-  return socket && it != _owners.end() && it->second.data() == socket;
+  auto it = _sessionOwners.find(ip);
+  return socket && it != _sessionOwners.end() && it->second.data() == socket;
 }
 
 QObject *MobilePrinterTakeover::sessionOwner(const QString &ip) const {
-  auto it = _owners.find(ip);
-  return it == _owners.end() ? nullptr : it->second.data();
+  auto it = _sessionOwners.find(ip);
+  return it == _sessionOwners.end() ? nullptr : it->second.data();
 }
 
-bool MobilePrinterTakeover::wasReported(const QObject *socket) const {
-  return std::find(_reported.begin(), _reported.end(), socket) != _reported.end();
+void MobilePrinterTakeover::advance(const QString &target) {
+  _epochs[target] = epoch(target) + 1;
+}
+
+bool MobilePrinterTakeover::wasReported(const QObject *session) const {
+  return session && std::any_of(_reportedSessions.begin(), _reportedSessions.end(),
+                                [session](const QPointer<QObject> &p) { return p.data() == session; });
+}
+
+void MobilePrinterTakeover::store(const MobileTakeoverEventPtr &event) {
+  if (_events.count(event->target) == 0) {
+    _eventOrder.push_back(event->target);
+  }
+  _events[event->target] = event;
 }
 
 MobileTakeoverEventPtr MobilePrinterTakeover::accept(const QString &uid, const QString &ip, QObject *socket,
@@ -31,43 +44,22 @@ MobileTakeoverEventPtr MobilePrinterTakeover::accept(const QString &uid, const Q
   if (uid.isEmpty() || !socket || !ownsSession(ip, socket) || wasReported(socket)) {
     return nullptr;
   }
-  _reported.push_back(socket);
-  while (_reported.size() > MaxReportedSockets) {
-    _reported.pop_front();
-  }
-  invalidate(ip);
-  _resumeHolds.erase(ip);
-  _permits.erase(ip);
   auto event = std::make_shared<MobileTakeoverEvent>();
   event->uid = uid.toUpper();
   event->target = ip;
   event->sourceSession = socket;
   event->hostname = hostname;
-  event->takeover = true;
+  event->known = true;
   event->awaitingDecision = true;
-  if (auto old = _events.find(ip); old != _events.end()) {
-    _order.removeAll(old->second);
+  event->serial = ++_nextSerial;
+  _reportedSessions.emplace_back(socket);
+  while (_reportedSessions.size() > MaxReportedSessions) {
+    _reportedSessions.pop_front();
   }
-  _events[ip] = event;
-  _order.append(event);
-  return event;
-}
-
-MobileTakeoverEventPtr MobilePrinterTakeover::requireResumeDecision(const QString &uid, const QString &ip) {
-  if (uid.isEmpty() || ip.trimmed().isEmpty()) {
-    return nullptr;
-  }
-  if (auto old = _events.find(ip); old != _events.end()) {
-    return old->second;  // a decision is already waiting for this printer
-  }
-  invalidate(ip);
-  auto event = std::make_shared<MobileTakeoverEvent>();
-  event->uid = uid.toUpper();
-  event->target = ip;
-  event->takeover = false;
-  event->awaitingDecision = true;
-  _events[ip] = event;
-  _order.append(event);
+  advance(ip);
+  _resumeHolds.erase(ip);
+  _manualReconnects.erase(ip);
+  store(event);
   return event;
 }
 
@@ -78,8 +70,9 @@ bool MobilePrinterTakeover::suppress(const QString &ip, const QObject *socket) c
   if (wasReported(socket)) {
     return true;
   }
-  auto it = _owners.find(ip);
-  return it != _owners.end() && it->second && it->second.data() != socket;
+  auto it = _sessionOwners.find(ip);
+  return it != _sessionOwners.end() && it->second &&
+         it->second.data() != socket;  // a dead owner owns nothing
 }
 
 MobileTakeoverEventPtr MobilePrinterTakeover::eventFor(const QString &ip) const {
@@ -97,75 +90,146 @@ bool MobilePrinterTakeover::isCurrent(const MobileTakeoverEventPtr &event) const
 
 QList<MobileTakeoverEventPtr> MobilePrinterTakeover::pending() const {
   QList<MobileTakeoverEventPtr> out;
-  for (const auto &event : _order) {
-    if (event->awaitingDecision) {
+  for (const auto &target : _eventOrder) {
+    auto event = eventFor(target);
+    if (event && event->awaitingDecision) {
       out.append(event);
     }
   }
   return out;
 }
 
-void MobilePrinterTakeover::forget(const QString &uid, const QString &ip, bool invalidateOutstanding) {
-  const QString upper = uid.toUpper();
-  bool dropped = false;
-  if (auto hold = _resumeHolds.find(ip);
-      hold != _resumeHolds.end() && (hold->second.isEmpty() || hold->second.toUpper() == upper)) {
-    _resumeHolds.erase(hold);
-    dropped = true;
-  }
-  if (auto it = _events.find(ip); it != _events.end() && it->second->uid == upper) {
-    it->second->awaitingDecision = false;
-    _order.removeAll(it->second);
-    _events.erase(it);
-    _permits.erase(ip);
-    dropped = true;
-  }
-  if (dropped && invalidateOutstanding) {
-    invalidate(ip);
-  }
-}
-
-MobilePrinterTakeover::PermitId MobilePrinterTakeover::grantPermit(const QString &target) {
-  auto event = eventFor(target);
-  if (!event) {
-    return 0;
-  }
-  const PermitId id = ++_nextPermit;
-  _permits[target] = Permit{id, event};
-  return id;
-}
-
-void MobilePrinterTakeover::releasePermit(const QString &target) {
-  _permits.erase(target);
-}
-
-bool MobilePrinterTakeover::hasPermit(const QString &target) const {
-  return _permits.count(target) > 0;
-}
-
 bool MobilePrinterTakeover::canCancel(const MobileTakeoverEventPtr &event) const {
-  if (!isCurrent(event) || hasPermit(event->target)) {
+  if (!isCurrent(event) || _manualReconnects.count(event->target) > 0) {
     return false;
   }
-  auto owner = _owners.find(event->target);
-  if (owner == _owners.end() || !owner->second) {
+  auto owner = _sessionOwners.find(event->target);
+  if (owner == _sessionOwners.end() || !owner->second) {
     return true;
   }
   return owner->second.data() == event->sourceSession.data();
 }
 
-void MobilePrinterTakeover::addResumeHold(const QString &ip, const QString &uid) {
-  if (!ip.trimmed().isEmpty()) {
-    _resumeHolds[ip] = uid;
+void MobilePrinterTakeover::forget(const QString &uid, const QString &ip, bool invalidateOutstanding) {
+  const QString upper = uid.toUpper();
+  if (invalidateOutstanding) {
+    advance(ip);
+  }
+  if (auto hold = _resumeHolds.find(ip); hold != _resumeHolds.end() && hold->second == upper) {
+    _resumeHolds.erase(hold);
+  }
+  if (auto it = _events.find(ip); it != _events.end() && it->second->uid == upper) {
+    if (!invalidateOutstanding) {
+      advance(ip);
+    }
+    _events.erase(it);
+    _eventOrder.erase(std::remove(_eventOrder.begin(), _eventOrder.end(), ip), _eventOrder.end());
+    _manualReconnects.erase(ip);
   }
 }
 
-void MobilePrinterTakeover::dropResumeHold(const QString &ip) {
-  _resumeHolds.erase(ip);
+MobileTakeoverEventPtr MobilePrinterTakeover::_unknownDecision(const QString &uid, const QString &target) {
+  auto event = std::make_shared<MobileTakeoverEvent>();
+  if (QObject *owner = sessionOwner(target)) {
+    event->sourceSession = owner;
+  } else {
+    event->sessionToken = std::make_shared<QObject>();
+    event->sourceSession = event->sessionToken.get();
+  }
+  event->uid = uid;
+  event->target = target;
+  event->known = false;
+  event->awaitingDecision = true;
+  event->serial = ++_nextSerial;
+  advance(target);
+  _reportedSessions.emplace_back(event->sourceSession.data());
+  store(event);
+  return event;
+}
+
+MobileTakeoverEventPtr MobilePrinterTakeover::requireResumeDecision(const QString &target) {
+  auto hold = _resumeHolds.find(target);
+  if (hold == _resumeHolds.end()) {
+    return nullptr;
+  }
+  const QString uid = hold->second;
+  _resumeHolds.erase(hold);
+  if (hasDecision(target)) {
+    return nullptr;
+  }
+  return _unknownDecision(uid, target);
+}
+
+MobileTakeoverEventPtr MobilePrinterTakeover::requireReconnectDecision(const QString &uid,
+                                                                       const QString &target) {
+  if (uid.isEmpty() || target.isEmpty() || hasDecision(target)) {
+    return nullptr;
+  }
+  _resumeHolds.erase(target);
+  return _unknownDecision(uid.toUpper(), target);
+}
+
+MobileTakeoverEventPtr MobilePrinterTakeover::beginManual(const QString &uid, const QString &target) {
+  auto event = eventFor(target);
+  if (!event || event->uid != uid.toUpper() || _manualReconnects.count(target) > 0) {
+    return nullptr;
+  }
+  advance(target);
+  event->awaitingDecision = false;
+  _manualReconnects[target] = event;
+  return event;
+}
+
+void MobilePrinterTakeover::finishManual(const MobileTakeoverEventPtr &event, bool succeeded) {
+  if (!event) {
+    return;
+  }
+  auto it = _manualReconnects.find(event->target);
+  if (it == _manualReconnects.end() || it->second != event) {
+    return;
+  }
+  advance(event->target);
+  _manualReconnects.erase(it);
+  if (succeeded && isCurrent(event)) {
+    _events.erase(event->target);
+    _eventOrder.erase(std::remove(_eventOrder.begin(), _eventOrder.end(), event->target), _eventOrder.end());
+  }
+}
+
+void MobilePrinterTakeover::holdForResume(const QString &uid, const QString &target) {
+  if (uid.isEmpty() || target.isEmpty() || hasDecision(target) || _resumeHolds.count(target) > 0) {
+    return;
+  }
+  _resumeHolds[target] = uid.toUpper();
+  advance(target);
 }
 
 bool MobilePrinterTakeover::hasResumeHold(const QString &ip) const {
   return _resumeHolds.count(ip) > 0;
+}
+
+QString MobilePrinterTakeover::verifiedResume(const QString &target) {
+  auto hold = _resumeHolds.find(target);
+  if (hold == _resumeHolds.end()) {
+    return {};
+  }
+  const QString uid = hold->second;
+  _resumeHolds.erase(hold);
+  return uid;
+}
+
+QString MobilePrinterTakeover::releaseResumeHoldForReconnect(const QString &target) {
+  if (hasDecision(target)) {
+    return {};
+  }
+  auto hold = _resumeHolds.find(target);
+  if (hold == _resumeHolds.end()) {
+    return {};
+  }
+  const QString uid = hold->second;
+  _resumeHolds.erase(hold);
+  advance(target);
+  return uid;
 }
 
 int MobilePrinterTakeover::epoch(const QString &target) const {
@@ -173,19 +237,14 @@ int MobilePrinterTakeover::epoch(const QString &target) const {
   return it == _epochs.end() ? 0 : it->second;
 }
 
-void MobilePrinterTakeover::invalidate(const QString &target) {
-  ++_epochs[target];
-}
-
 bool MobilePrinterTakeover::blocksTransport(const QString &target) const {
   auto event = eventFor(target);
   if (!event) {
     return false;
   }
-  auto permit = _permits.find(target);
-  const bool ownPermitCarried = permit != _permits.end() && permit->second.event == event &&
-                                permit->second.id != 0 &&
-                                MobileTakeoverPermitScope::current() == permit->second.id;
+  auto manual = _manualReconnects.find(target);
+  const bool ownPermitCarried = manual != _manualReconnects.end() && manual->second == event &&
+                                MobileTakeoverPermitScope::current() == event->serial;
   return !ownPermitCarried;
 }
 
@@ -198,13 +257,13 @@ bool MobilePrinterTakeover::blocksRecovery(const QString &ip) const {
 }
 
 void MobilePrinterTakeover::clear() {
-  _owners.clear();
-  _events.clear();
-  _reported.clear();
-  _permits.clear();
+  _sessionOwners.clear();
   _resumeHolds.clear();
   _epochs.clear();
-  _order.clear();
+  _events.clear();
+  _eventOrder.clear();
+  _manualReconnects.clear();
+  _reportedSessions.clear();
 }
 
 MobilePrinterTakeover &mobilePrinterTakeover() {
@@ -216,6 +275,9 @@ MobileTakeoverPermitScope::MobileTakeoverPermitScope(MobilePrinterTakeover::Perm
     : _previous(t_currentPermit) {
   t_currentPermit = permit;
 }
+
+MobileTakeoverPermitScope::MobileTakeoverPermitScope(const MobileTakeoverEventPtr &permit)
+    : MobileTakeoverPermitScope(permit ? permit->serial : 0) {}
 
 MobileTakeoverPermitScope::~MobileTakeoverPermitScope() {
   t_currentPermit = _previous;

@@ -9,32 +9,36 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
-// One takeover decision: another client took the printer at `target` over (or a
-// resume needs the user to decide), and the user has not answered yet.
+// One takeover decision: another client took the printer at `target` over (or the
+// phone lost the link and must ask the user), and the user has not answered yet.
 struct MobileTakeoverEvent {
   QString uid;                      // upper case
   QString target;                   // printer address
-  QPointer<QObject> sourceSession;  // the status socket that received the report
-  QString hostname;                 // the other client
-  bool takeover = true;             // false: a resume decision without a report
+  QPointer<QObject> sourceSession;  // the status socket that reported it, or a token
+  QString hostname;                 // the other client; "" without a report
+  bool known = true;                // false: the phone only knows it lost the link
   bool awaitingDecision = true;
+  // Keeps the token of a decision without a socket alive as long as the event.
+  std::shared_ptr<QObject> sessionToken;
+  // Never reused: the permit identity carried by the event's manual reconnect.
+  std::uint64_t serial = 0;
 };
 
 using MobileTakeoverEventPtr = std::shared_ptr<MobileTakeoverEvent>;
 
 // Phone takeover bookkeeping: who owns each printer's session, the current takeover
-// event per printer, the reported sockets, permits, resume holds and epochs. The send
-// path and the Ethernet transports consult it before every dial and write; on the
-// desktop it holds no entries and lets everything through. Main thread only.
+// event per printer, the reported sessions, the manual reconnects, resume holds and
+// epochs. The send path and the Ethernet transports consult it before every dial and
+// write; on the desktop it holds no entries and lets everything through. Main thread.
 class MobilePrinterTakeover {
  public:
-  // A permit lets the one reconnect that owns it talk to a printer that a takeover
-  // decision otherwise blocks. It travels with the running work as a scoped value.
+  // The serial of the event whose manual reconnect the running work belongs to.
   using PermitId = std::uint64_t;
 
-  // Records socket as the owner of the target's session.
-  void sessionStarted(const QString &ip, QObject *socket);
+  // Records socket as the owner of the target's session; returns it.
+  QObject *sessionStarted(const QString &ip, QObject *socket);
   bool ownsSession(const QString &ip, const QObject *socket) const;
   // The recorded owner of ip's session, or null.
   QObject *sessionOwner(const QString &ip) const;
@@ -43,33 +47,36 @@ class MobilePrinterTakeover {
   // null, does not own the target's session or has been reported before.
   MobileTakeoverEventPtr accept(const QString &uid, const QString &ip, QObject *socket,
                                 const QString &hostname);
-  // A decision a resume needs without any takeover report (empty hostname).
-  MobileTakeoverEventPtr requireResumeDecision(const QString &uid, const QString &ip);
   // True when socket was already reported or another socket owns ip's session.
   bool suppress(const QString &ip, const QObject *socket) const;
 
   MobileTakeoverEventPtr eventFor(const QString &ip) const;
   bool hasDecision(const QString &target) const;
   bool isCurrent(const MobileTakeoverEventPtr &event) const;
-  // The events still awaiting a decision, in storage order.
+  // The events still awaiting a decision, in the order their targets first got one.
   QList<MobileTakeoverEventPtr> pending() const;
-  // Drops ip's resume hold and current event when they belong to uid.
-  void forget(const QString &uid, const QString &ip, bool invalidateOutstanding = true);
-
-  // Grants the permit for the target's current decision; 0 when there is none.
-  PermitId grantPermit(const QString &target);
-  void releasePermit(const QString &target);
-  bool hasPermit(const QString &target) const;
   bool canCancel(const MobileTakeoverEventPtr &event) const;
+  // Drops ip's resume hold and current event when they belong to uid.
+  void forget(const QString &uid, const QString &ip, bool invalidateOutstanding = false);
 
-  void addResumeHold(const QString &ip, const QString &uid = {});
-  void dropResumeHold(const QString &ip);
+  // Turns the target's resume hold into a decision (none without a hold or with an event).
+  MobileTakeoverEventPtr requireResumeDecision(const QString &target);
+  // A decision without a takeover report; none when an event exists.
+  MobileTakeoverEventPtr requireReconnectDecision(const QString &uid, const QString &target);
+
+  // The permit for the user's reconnect of the target's current event, or null.
+  MobileTakeoverEventPtr beginManual(const QString &uid, const QString &target);
+  void finishManual(const MobileTakeoverEventPtr &event, bool succeeded);
+
+  void holdForResume(const QString &uid, const QString &target);
   bool hasResumeHold(const QString &ip) const;
+  // Both return the removed hold's uid, or "" when there was none.
+  QString verifiedResume(const QString &target);
+  QString releaseResumeHoldForReconnect(const QString &target);
 
-  // 0 when nothing is recorded; advances whenever the target's outstanding work is
+  // 0 when nothing moved; advances whenever the target's outstanding work is
   // invalidated, so a caller that kept it across an await can tell its work is stale.
   int epoch(const QString &target) const;
-  void invalidate(const QString &target);
 
   // While true, a command for that target ends with false.
   bool blocksTransport(const QString &target) const;
@@ -79,34 +86,35 @@ class MobilePrinterTakeover {
   // Everything back to empty (tests, a new session of the program).
   void clear();
 
-  static constexpr int MaxReportedSockets = 64;
+  static constexpr int MaxReportedSessions = 64;
 
  private:
-  struct Permit {
-    PermitId id = 0;
-    MobileTakeoverEventPtr event;
-  };
+  void advance(const QString &target);
+  bool wasReported(const QObject *session) const;
+  void store(const MobileTakeoverEventPtr &event);
+  MobileTakeoverEventPtr _unknownDecision(const QString &uid, const QString &target);
 
-  bool wasReported(const QObject *socket) const;
-
-  std::map<QString, QPointer<QObject>> _owners;
-  std::map<QString, MobileTakeoverEventPtr> _events;
-  std::deque<const QObject *> _reported;  // identities only, never dereferenced
-  std::map<QString, Permit> _permits;
-  std::map<QString, QString> _resumeHolds;  // ip -> uid (may be empty)
+  std::map<QString, QPointer<QObject>> _sessionOwners;
+  std::map<QString, QString> _resumeHolds;  // target -> upper-case uid
   std::map<QString, int> _epochs;
-  QList<MobileTakeoverEventPtr> _order;  // storage order of the current events
-  PermitId _nextPermit = 0;
+  std::map<QString, MobileTakeoverEventPtr> _events;
+  std::vector<QString> _eventOrder;  // targets in the order they first got an event
+  std::map<QString, MobileTakeoverEventPtr> _manualReconnects;
+  // Guarded pointers: a deleted socket reads as null and can never match a new
+  // socket that happens to be allocated at the same address.
+  std::deque<QPointer<QObject>> _reportedSessions;
+  std::uint64_t _nextSerial = 0;
 };
 
 // The shared instance.
 MobilePrinterTakeover &mobilePrinterTakeover();
 
-// Carries a permit for the work that runs while it lives (the takeover reconnect);
-// blocksTransport lets that permit's own decision through.
+// Carries a permit for the work that runs while it lives (the manual reconnect);
+// blocksTransport lets that permit's own event through.
 class MobileTakeoverPermitScope {
  public:
   explicit MobileTakeoverPermitScope(MobilePrinterTakeover::PermitId permit);
+  explicit MobileTakeoverPermitScope(const MobileTakeoverEventPtr &permit);
   ~MobileTakeoverPermitScope();
   MobileTakeoverPermitScope(const MobileTakeoverPermitScope &) = delete;
   MobileTakeoverPermitScope &operator=(const MobileTakeoverPermitScope &) = delete;

@@ -35,10 +35,24 @@ class DashboardLink final : public PhoneDashboard {
       _dashboard->setPrimary(index);  // runs on its own
     }
   }
-  void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &) override {}
-  QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr) override { co_return false; }
-  bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &) override { return false; }
-  bool releaseMobileRecoveryPrinter(const nlohmann::ordered_json &) override { return false; }
+  void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &event) override {
+    if (_dashboard) {
+      _dashboard->markMobilePrinterTakenOver(event);
+    }
+  }
+  QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr event) override {
+    if (!_dashboard) {
+      co_return false;
+    }
+    const bool reconnected = co_await _dashboard->reconnectTakenOverPrinter(std::move(event));
+    co_return reconnected;
+  }
+  bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event) override {
+    return _dashboard && _dashboard->cancelMobileRecoveryDecision(event);
+  }
+  bool releaseMobileRecoveryPrinter(const nlohmann::ordered_json &entry) override {
+    return _dashboard && _dashboard->releaseMobileRecoveryPrinter(entry);
+  }
   void refreshListInBackground(const QString &reason) override {
     if (_dashboard) {
       _dashboard->refreshListInBackground(reason);  // runs on its own; never fails

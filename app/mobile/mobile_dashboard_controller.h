@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/mobile_printer_takeover.h"
+
 #include "core/clock.h"
 #include "core/completion.h"
 #include "mobile/connection_operation_coordinator.h"
@@ -152,6 +154,19 @@ class MobileDashboardController : public QObject {
   // The user cancelled the reconnect of a printer another host took: it leaves the
   // connected list for the front of the available list. False when it was not listed.
   bool releaseDisconnectedBystander(const Entry &entry);
+  // --- takeover ---
+  // Another host took the printer: its card needs a reconnect; when it was the current
+  // printer the phone is no longer connected (the address stays for the reconnect).
+  void markMobilePrinterTakenOver(const MobileTakeoverEventPtr &event);
+  // The user's reconnect of a taken printer, under the event's permit; true when it
+  // connected and the event and printer are still the current ones.
+  QCoro::Task<bool> reconnectTakenOverPrinter(MobileTakeoverEventPtr event);
+  // The user declined the reconnect: the printer goes to the available list.
+  bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event);
+  bool releaseMobileRecoveryPrinter(const Entry &entry);
+  bool _mobileTakeoverBlocksCurrentRecovery() const;
+  // Stops the resume checks of the current printer (its link is gone).
+  void _stopResumeWork();
   // A disconnect now is the one a switch of the user's causes.
   bool isIntentionalDisconnectWindow() const;
   // The address is the printer the running switch leaves.

@@ -96,7 +96,7 @@ void ReportListener::showPendingMobileTakeover() {
       continue;
     }
     generation = ++_mobilePromptGeneration;
-    if (!event->takeover || takeover.ownsSession(event->target, event->sourceSession.data())) {
+    if (!event->known || takeover.ownsSession(event->target, event->sourceSession.data())) {
       shown = event;
       entry = *match;
       break;
@@ -116,7 +116,7 @@ void ReportListener::showPendingMobileTakeover() {
   if (_longInBackground || !applies()) {
     return;
   }
-  const QString message = shown->hostname + tr_(shown->takeover ? QStringLiteral("anotherUserConnected")
+  const QString message = shown->hostname + tr_(shown->known ? QStringLiteral("anotherUserConnected")
                                                                 : QStringLiteral("reconnectTips"));
   linkNotices().showMobileWarningDialog(
       tr_(QStringLiteral("reconnect")), message,
@@ -124,7 +124,7 @@ void ReportListener::showPendingMobileTakeover() {
         if (!applies()) {
           return;
         }
-        if (shown->takeover &&
+        if (shown->known &&
             !mobilePrinterTakeover().ownsSession(shown->target, shown->sourceSession.data())) {
           return;
         }

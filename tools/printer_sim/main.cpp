@@ -169,6 +169,14 @@ int main(int argc, char **argv) {
       QStringLiteral("inspect-every"),
       QStringLiteral("Let the camera inspect the next label every MS milliseconds (0: never)."),
       QStringLiteral("MS"));
+  const QCommandLineOption announceTakeover(
+      QStringLiteral("announce-takeover"),
+      QStringLiteral("Tell the open status sessions that HOST took the printer over, after --announce-after s."),
+      QStringLiteral("HOST"));
+  const QCommandLineOption announceAfter(QStringLiteral("announce-after"),
+                                         QStringLiteral("Seconds before --announce-takeover (default 10)."),
+                                         QStringLiteral("S"));
+  parser.addOptions({announceTakeover, announceAfter});
   parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
                      closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels,
                      inspectEvery});
@@ -253,6 +261,20 @@ int main(int argc, char **argv) {
       QObject::connect(&inspector, &core::Timer::timeout, &app, [&simulator] { simulator.inspectLabel(); });
       if (every > 0)
         inspector.start(every);
+    }
+
+    // Another computer takes the printer over once, for the takeover demo.
+    core::Timer announcer;
+    if (parser.isSet(announceTakeover)) {
+      const qint64 after = parser.isSet(announceAfter)
+                               ? parseNumber(parser.value(announceAfter), QStringLiteral("announce-after"))
+                               : 10;
+      const QString host = parser.value(announceTakeover);
+      QObject::connect(&announcer, &core::Timer::timeout, &app, [&simulator, &announcer, host] {
+        announcer.stop();
+        simulator.announceTakeover(host);
+      });
+      announcer.start(after * 1000);
     }
 
     // The recording is copied out as it grows.

@@ -137,6 +137,14 @@ void PrinterSimulator::sendStatusReport(const QByteArray &report) {
   }
 }
 
+void PrinterSimulator::announceTakeover(const QString &hostName) {
+  if (_host) {
+    SimHost *host = _host;
+    QMetaObject::invokeMethod(
+        host, [host, hostName] { host->status().reportTakeover(hostName); }, Qt::QueuedConnection);
+  }
+}
+
 void PrinterSimulator::sendPostInfo(const QByteArray &json) {
   sendStatusReport(StatusServer::postInfoReport(json));
 }

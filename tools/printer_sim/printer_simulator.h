@@ -60,6 +60,9 @@ class PrinterSimulator {
 
   // Sends a report on every open status session (encrypted, segmented when long).
   void sendStatusReport(const QByteArray &report);
+  // Tells the open status sessions that hostName took the printer over, as a second
+  // host's handshake does.
+  void announceTakeover(const QString &hostName);
   // Sends "req;postInfo;N;" + json.
   void sendPostInfo(const QByteArray &json);
 

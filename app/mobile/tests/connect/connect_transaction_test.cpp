@@ -69,7 +69,7 @@ TEST_F(PhoneConnect, ATapOnAnotherPrinterDuringAnAttemptIsRefused) {
 TEST_F(PhoneConnect, APrinterTakenOverByAnotherHostIsRefusedWithoutToast) {
   const Entry printer = startPrinter(QStringLiteral("SN-A"));
   const QString ip = QString::fromStdString(printer["IP"].get<std::string>());
-  ASSERT_TRUE(mobilePrinterTakeover().requireResumeDecision(QStringLiteral("SN-A"), ip));
+  ASSERT_TRUE(mobilePrinterTakeover().requireReconnectDecision(QStringLiteral("SN-A"), ip));
   ASSERT_TRUE(mobilePrinterTakeover().blocksTransport(ip));
   RunningTask<bool> tap(dashboard->connectPrinter(printer));
   EXPECT_FALSE(finishTask(tap));

@@ -1,0 +1,199 @@
+// The dashboard's side of a takeover: the card of a printer another host took is
+// marked, and the user either reconnects it under the event's permit or releases it
+// to the available list.
+#include "mobile/mobile_dashboard_controller.h"
+
+#include "core/clock.h"
+#include "core/sdk_log.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "link/mobile_printer_takeover.h"
+#include "mobile/printer_connection_state.h"
+#include "transport/report_listener.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString upperUid(const nlohmann::ordered_json &entry) {
+  const auto it = entry.find("uid");
+  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).toUpper()
+                                              : QString();
+}
+
+bool matchesEvent(const nlohmann::ordered_json &entry, const MobileTakeoverEvent &event) {
+  return upperUid(entry) == event.uid && PrinterConnectionState::getPrinterIP(entry) == event.target;
+}
+
+// The entry the user released: by uid and address, or by its identity key without a uid.
+bool matchesRelease(const nlohmann::ordered_json &entry, const QString &uid, const QString &address,
+                    const QString &releasedKey) {
+  if (uid.isEmpty()) {
+    return MobileDashboardController::_printerConnectionKey(entry) == releasedKey;
+  }
+  return upperUid(entry) == uid && PrinterConnectionState::getPrinterIP(entry) == address;
+}
+
+}  // namespace
+
+void MobileDashboardController::_stopResumeWork() {
+  ++resumeGeneration;
+  core::clock().cancel(resumeCheckTimer);
+  resumeCheckTimer = 0;
+  core::clock().cancel(resumeRecheckTimer);
+  resumeRecheckTimer = 0;
+  resumeReconnectRequested = false;
+  if (resumeRevalidationCompleter) {
+    resumeRevalidationCompleter->complete();
+    resumeRevalidationCompleter.reset();
+  }
+}
+
+void MobileDashboardController::markMobilePrinterTakenOver(const MobileTakeoverEventPtr &event) {
+  if (!event) {
+    return;
+  }
+  auto card = std::find_if(connectedList.begin(), connectedList.end(),
+                           [&](const Entry &e) { return matchesEvent(e, *event); });
+  if (card == connectedList.end()) {
+    return;
+  }
+  const std::string lost = i18n::tr(QStringLiteral("connectionLost")).toStdString();
+  (*card)["reportedStatusCode"] = 3003;
+  (*card)["currentStatus"] = lost;
+  (*card)["lastStatus"] = lost;
+  (*card)["connectionState"] = "needs_reconnect";
+  const Entry marked = *card;
+  const auto &current = globals::currentMobilePrinter;
+  if (upperUid(current) == event->uid && _ethTargetIdOf(current) == event->target) {
+    _stopResumeWork();
+    globals::isConnected = false;
+    globals::currentMobilePrinter = marked;
+    primaryPrinter = Entry::object();
+    _clearActiveConnection();  // the address stays: the reconnect dials it again
+  }
+  _publishConnectedDirectory();
+  update();
+}
+
+QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTakeoverEventPtr event) {
+  if (!event) {
+    co_return false;
+  }
+  const QString target = event->target;
+  sdk_func::info(QStringLiteral("[Dashboard.takeover] 「重新连接」开始: ip=") + target +
+                 QStringLiteral(" uid=") + event->uid + QStringLiteral(" known=") +
+                 (event->known ? QStringLiteral("true") : QStringLiteral("false")));
+  auto finish = [target](bool result, const char *reason) {
+    sdk_func::info(QStringLiteral("[Dashboard.takeover] 「重新连接」结束: ip=") + target +
+                   QStringLiteral(" result=") + (result ? QStringLiteral("true") : QStringLiteral("false")) +
+                   QStringLiteral(" (") + QLatin1String(reason) + QLatin1Char(')'));
+    return result;
+  };
+  auto &takeover = mobilePrinterTakeover();
+  if (!takeover.isCurrent(event)) {
+    co_return finish(false, "event-not-current");
+  }
+  auto card = std::find_if(connectedList.begin(), connectedList.end(),
+                           [&](const Entry &e) { return matchesEvent(e, *event); });
+  if (card == connectedList.end()) {
+    co_return finish(false, "card-not-in-connected-list");
+  }
+  const Entry entry = *card;
+  auto permit = takeover.beginManual(event->uid, target);
+  if (!permit) {
+    co_return finish(false, "manual-permit-refused");
+  }
+  ReportListener::notifyManualPrinterConnect();
+  bool connected = false;
+  try {
+    MobileConnectOptions options;
+    options.allowOrchestratedConnection = true;
+    // The permit stays current while the connect runs.
+    MobileTakeoverPermitScope scope(permit);
+    QCoro::Task<bool> connecting = connectPrinter(entry, options);
+    connected = co_await connecting;
+  } catch (...) {
+    mobilePrinterTakeover().finishManual(permit, false);
+    finish(false, "connect-failed");
+    throw;
+  }
+  bool result = false;
+  const char *reason = "connect-failed";
+  if (connected) {
+    result = mobilePrinterTakeover().isCurrent(event) && globals::isConnected &&
+             globals::currentIp == target && upperUid(globals::currentMobilePrinter) == event->uid;
+    reason = result ? "connected" : "connected-but-superseded";
+  }
+  mobilePrinterTakeover().finishManual(permit, result);
+  co_return finish(result, reason);
+}
+
+bool MobileDashboardController::cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event) {
+  auto &takeover = mobilePrinterTakeover();
+  if (!event || !takeover.canCancel(event)) {
+    return false;
+  }
+  auto card = std::find_if(connectedList.begin(), connectedList.end(),
+                           [&](const Entry &e) { return matchesEvent(e, *event); });
+  if (card == connectedList.end()) {
+    return false;
+  }
+  const Entry entry = *card;
+  const bool released = releaseMobileRecoveryPrinter(entry);
+  if (released) {
+    event->awaitingDecision = false;
+    takeover.forget(event->uid, event->target);
+  }
+  return released;
+}
+
+bool MobileDashboardController::releaseMobileRecoveryPrinter(const Entry &released) {
+  if (_closed) {
+    return false;
+  }
+  const QString uid = upperUid(released);
+  const QString address = PrinterConnectionState::getPrinterIP(released);
+  const QString releasedKey = PrinterConnectionState::_connectionKey(released);
+  auto card = std::find_if(connectedList.begin(), connectedList.end(),
+                           [&](const Entry &e) { return matchesRelease(e, uid, address, releasedKey); });
+  if (card == connectedList.end()) {
+    return false;
+  }
+  Entry copy = *card;
+  connectedList.erase(card);
+  copy["isPrimary"] = "false";
+  copy["connectionState"] = "last_used";
+  availableList.erase(std::remove_if(availableList.begin(), availableList.end(),
+                                     [&](const Entry &e) {
+                                       return uid.isEmpty() ? matchesRelease(e, uid, address, releasedKey)
+                                                            : upperUid(e) == uid;
+                                     }),
+                      availableList.end());
+  availableList.insert(availableList.begin(), copy);
+  mobilePrinterTakeover().forget(uid, address, true);
+  if (matchesRelease(globals::currentMobilePrinter, uid, address, releasedKey)) {
+    ++connectAttemptGeneration;
+    releasedRecoveryKey = PrinterConnectionState::_connectionKey(copy);
+    _stopResumeWork();
+    resumeCheckForced = false;
+    globals::isConnected = false;
+    globals::currentIp.clear();
+    globals::currentBleId.clear();
+    primaryPrinter = Entry::object();
+    globals::currentMobilePrinter = copy;
+    _clearActiveConnection();
+  }
+  _detachStatusPort(copy);
+  _publishConnectedDirectory();
+  _clampCurrentPageIndex();
+  update();
+  return true;
+}
+
+bool MobileDashboardController::_mobileTakeoverBlocksCurrentRecovery() const {
+  auto &takeover = mobilePrinterTakeover();
+  return takeover.blocksRecovery(globals::currentIp.trimmed()) ||
+         takeover.blocksRecovery(_ethTargetIdOf(globals::currentMobilePrinter));
+}
