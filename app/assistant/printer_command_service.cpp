@@ -38,7 +38,8 @@ bool PrinterCommandService::isKnownAction(const QString &name) {
 QCoro::Task<PrinterCommandOutcome> PrinterCommandService::execute(QString name) {
   const QStringList &names = actionNames();
   if (name == names[0]) {
-    co_return PrinterCommandOutcome{co_await port->calibrationMediaAndRfid(), std::nullopt};
+    const bool ok = co_await port->calibrationMediaAndRfid();
+    co_return PrinterCommandOutcome{ok, std::nullopt};
   }
   if (name == names[1]) {
     // Records an earlier read left behind are not this read's tags: only data the
@@ -46,14 +47,18 @@ QCoro::Task<PrinterCommandOutcome> PrinterCommandService::execute(QString name) 
     if (sdk_func::postInfoData.is_object()) {
       sdk_func::postInfoData.erase("allRFIDData");
     }
-    const bool ok = co_await port->rfidReadNext();
-    co_return PrinterCommandOutcome{ok, co_await _pollRfidData()};
+    PrinterCommandOutcome outcome;
+    outcome.success = co_await port->rfidReadNext();
+    outcome.rfidText = co_await _pollRfidData();
+    co_return outcome;
   }
   if (name == names[2]) {
-    co_return PrinterCommandOutcome{co_await port->checkOtaUpdates(), std::nullopt};
+    const bool ok = co_await port->checkOtaUpdates();
+    co_return PrinterCommandOutcome{ok, std::nullopt};
   }
   if (name == names[3]) {
-    co_return PrinterCommandOutcome{co_await port->otaUpdatePrinterNonQVScript(), std::nullopt};
+    const bool ok = co_await port->otaUpdatePrinterNonQVScript();
+    co_return PrinterCommandOutcome{ok, std::nullopt};
   }
   co_return PrinterCommandOutcome{};
 }

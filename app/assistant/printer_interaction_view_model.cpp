@@ -184,7 +184,10 @@ QCoro::Task<> PrinterInteractionViewModel::_runCommand() {
   }
   if (const std::optional<QString> label = sideEffectActionLabel(action)) {
     auto asking = chatController.setShowLoading(true, text("omiConfirmPrinterActionTitle"));
-    const bool confirmed = confirmSideEffect ? co_await confirmSideEffect(*label) : false;
+    bool confirmed = false;
+    if (confirmSideEffect) {
+      confirmed = co_await confirmSideEffect(*label);
+    }
     if (!confirmed) {
       co_await chatController.addOmiSystemText(text("omiActionCancelled"));
       sendingCommand.clear();
