@@ -56,14 +56,16 @@ QCoro::Task<bool> PrinterManager::calibrationMediaAndRfid() {
 }
 
 QCoro::Task<bool> PrinterManager::otaUpdatePrinter() {
-  if (!co_await checkOtaUpdates()) {
+  const bool checked = co_await checkOtaUpdates();
+  if (!checked) {
     co_return false;
   }
   co_return co_await sendControlCommand(ControlKey::otaUpdates);
 }
 
 QCoro::Task<bool> PrinterManager::otaUpdatePrinterNonQVScript() {
-  if (!co_await checkOtaUpdates()) {
+  const bool checked = co_await checkOtaUpdates();
+  if (!checked) {
     co_return false;
   }
   co_return co_await sendControlCommand(ControlKey::otaUpdatesNonQVScript);
