@@ -94,7 +94,7 @@ QCoro::Task<> PrinterInteractionViewModel::_store(int code, QString key, QString
   requestCode = code;
   co_await chatController.addOmiSystemText(text("requestPrinterPermission"));
   for (const char *option : {"allowThisTime", "allowAlways", "denyThisTime", "denyAlways"}) {
-    co_await chatController.addOption(QLatin1String(option));
+    co_await chatController.addOption(text(option));
   }
   keep();
 }

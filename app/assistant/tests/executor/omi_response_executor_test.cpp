@@ -54,7 +54,7 @@ const QStringList kFormItems = {
 
 const QStringList kPermissionItems = {
     "system:In order to better help you solve the printer problem, you need to allow OMI to get the printer settings",
-    "space:", "option:allowThisTime", "option:allowAlways", "option:denyThisTime", "option:denyAlways"};
+    "space:", "option:Allow this time", "option:Allow always", "option:Deny this time", "option:Deny always"};
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ExecutorTable,

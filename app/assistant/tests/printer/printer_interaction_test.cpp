@@ -284,7 +284,7 @@ TEST_F(PrinterInteractionTest, WithoutAccessTheUserIsAskedWithTheFourOptions) {
   EXPECT_EQ(systemTexts(),
             (QStringList{QStringLiteral("system:In order to better help you solve the printer problem, you need to "
                                         "allow OMI to get the printer settings"),
-                         "option:allowThisTime", "option:allowAlways", "option:denyThisTime", "option:denyAlways"}));
+                         "option:Allow this time", "option:Allow always", "option:Deny this time", "option:Deny always"}));
   EXPECT_EQ(vm().requestCode, 0);
   EXPECT_EQ(vm().parameterName, QStringLiteral("backlashOffset"));
   EXPECT_EQ(settingsReads, 0);
