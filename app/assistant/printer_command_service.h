@@ -37,7 +37,8 @@ class DefaultPrinterCommandPort final : public PrinterCommandPort {
 // four known actions; anything else sends nothing.
 class PrinterCommandService {
  public:
-  explicit PrinterCommandService(std::shared_ptr<PrinterCommandPort> port = std::make_shared<DefaultPrinterCommandPort>())
+  explicit PrinterCommandService(
+      std::shared_ptr<PrinterCommandPort> port = std::make_shared<DefaultPrinterCommandPort>())
       : port(std::move(port)) {}
 
   // The action names execute knows, in table order.

@@ -107,7 +107,8 @@ void PrinterInteractionViewModel::_end() {
 QCoro::Task<> PrinterInteractionViewModel::commuteWithPrinter() {
   if (requestCode == 2 && _actionRunning) {
     // A second permission click or a second reply must not start the action again.
-    sdk_func::info(QStringLiteral("[PrinterInteraction] a printer action is running; this request is ignored"));
+    sdk_func::info(
+        QStringLiteral("[PrinterInteraction] a printer action is running; this request is ignored"));
     co_return;
   }
   if (requestCode >= 0 && !chatController.isAllowOMISendCommand()) {
@@ -226,7 +227,8 @@ QString PrinterInteractionViewModel::commandActionLabel(const QString &command) 
 QString PrinterInteractionViewModel::denyRequestMessage(const QString &parameterName, int requestCode,
                                                         const QString &command) {
   if (requestCode == 2) {
-    return i18n::tr(QStringLiteral("omiDenyCommandRequest"), {{QStringLiteral("command"), commandActionLabel(command)}});
+    return i18n::tr(QStringLiteral("omiDenyCommandRequest"),
+                    {{QStringLiteral("command"), commandActionLabel(command)}});
   }
   if (requestCode == 1) {
     return text("omiDenyStatusRequest");
@@ -239,6 +241,7 @@ QCoro::Task<bool> PrinterInteractionViewModel::defaultConfirmSideEffect(QString 
     sdk_func::info(QStringLiteral("[PrinterInteraction] no confirmation dialog; the action is not run"));
     co_return false;
   }
-  const QString message = i18n::tr(QStringLiteral("omiConfirmPrinterAction"), {{QStringLiteral("action"), label}});
+  const QString message =
+      i18n::tr(QStringLiteral("omiConfirmPrinterAction"), {{QStringLiteral("action"), label}});
   co_return co_await confirmDialog(text("omiConfirmPrinterActionTitle"), message, text("confirm"));
 }

@@ -6,7 +6,13 @@
 
 // The printer's control commands the application sends ("control" with a key). The
 // key is an enumeration, never a text, so no outside text can reach the command body.
-enum class ControlKey { calibrationMediaAndRfid, rfidReadNext, checkOtaUpdates, otaUpdates, otaUpdatesNonQVScript };
+enum class ControlKey {
+  calibrationMediaAndRfid,
+  rfidReadNext,
+  checkOtaUpdates,
+  otaUpdates,
+  otaUpdatesNonQVScript
+};
 
 // The key's name as the printer knows it.
 QString controlKeyName(ControlKey key);

@@ -154,8 +154,10 @@ void addAll(Table &t, std::initializer_list<const char *> keys, const Row &row) 
 Table buildTable() {
   Table t;
   // Values the phone settings page shows.
-  t.insert(QStringLiteral("printDarkness"), [](const PrinterParameterContext &c, const QString &) { return c.darknessText; });
-  t.insert(QStringLiteral("printSpeed"), [](const PrinterParameterContext &c, const QString &) { return c.speedText; });
+  t.insert(QStringLiteral("printDarkness"),
+           [](const PrinterParameterContext &c, const QString &) { return c.darknessText; });
+  t.insert(QStringLiteral("printSpeed"),
+           [](const PrinterParameterContext &c, const QString &) { return c.speedText; });
   t.insert(QStringLiteral("backfeedSpeed"),
            [](const PrinterParameterContext &c, const QString &) { return c.backfeedSpeedText; });
   t.insert(QStringLiteral("mediaType"), [](const PrinterParameterContext &c, const QString &) {
@@ -171,8 +173,8 @@ Table buildTable() {
     return choice(c.cutAfterOptions, c.cutAfterIndex);
   });
   t.insert(QStringLiteral("labelSeparateType"), [](const PrinterParameterContext &c, const QString &) {
-    QStringList modes = translated(
-        {"DEF_LANG_STANDARD_MODE", "DEF_LANG_TEAR_OFF_MODE", "DEF_LANG_CUTTING_MODE", "DEF_LANG_PEEL_OFF_MODE"});
+    QStringList modes = translated({"DEF_LANG_STANDARD_MODE", "DEF_LANG_TEAR_OFF_MODE",
+                                    "DEF_LANG_CUTTING_MODE", "DEF_LANG_PEEL_OFF_MODE"});
     if (c.model && c.model->contains(QLatin1String("QV"))) {
       modes << tx("DEF_LANG_ROLLBACK_MODE");
     }
@@ -184,13 +186,15 @@ Table buildTable() {
          {"isDarknessUsePrintCommand", "isPrintSpeedUsePrintCommand", "isAutoPrintSpeedAdjust",
           "isMediaSensorUsePrintCommand", "isPrintModeUsePrintCommand", "isMediaAutoCalibration",
           "isPrintDirectionUsePrintCommand", "isTearOffOffsetUsePrintCommand", "isCutterUsePrintCommand",
-          "isPeelerUsePrintCommand", "isAutoRepeel", "isAutoPrepeel", "rewindModeSwitch", "visualVerificationSwitch",
-          "isPauseWhenVerificationFails", "isHorizontalOffsetUsePrintCommand", "isVerticalOffsetUsePrintCommand"},
+          "isPeelerUsePrintCommand", "isAutoRepeel", "isAutoPrepeel", "rewindModeSwitch",
+          "visualVerificationSwitch", "isPauseWhenVerificationFails", "isHorizontalOffsetUsePrintCommand",
+          "isVerticalOffsetUsePrintCommand"},
          switchRow(false, "no", "yes"));
   addAll(t,
-         {"isApplicatorOn", "isEnableGeneralIO", "isShowAutoPrintSpeedAdjust", "isUhfWDuringCal", "isRfidCodeCheck",
-          "isUpperReflectiveSignalAutoAdjust", "isLowerReflectiveSignalAutoAdjust", "isTransmissiveSignalAutoAdjust",
-          "isAutoSyncDateTime", "isEnableAccount", "isCoverOpenDetect", "isReprint", "isAutoLockScreen"},
+         {"isApplicatorOn", "isEnableGeneralIO", "isShowAutoPrintSpeedAdjust", "isUhfWDuringCal",
+          "isRfidCodeCheck", "isUpperReflectiveSignalAutoAdjust", "isLowerReflectiveSignalAutoAdjust",
+          "isTransmissiveSignalAutoAdjust", "isAutoSyncDateTime", "isEnableAccount", "isCoverOpenDetect",
+          "isReprint", "isAutoLockScreen"},
          switchRow(false, "yes", "no"));
   addAll(t, {"isAutoScreenOff"}, switchRow(true, "yes", "no"));
   addAll(t,
@@ -232,38 +236,43 @@ Table buildTable() {
          choiceRow(0, {"mode1LowToHigh", "mode2HighToLow", "mode3Low20ms", "mode4High20ms"}));
   addAll(t, {"programmingLanguage"}, choiceRow(0, {"DEF_LANG_AUTO", "languagePPLE", "languagePPLZ"}));
   addAll(t, {"uhfRegion"},
-         choiceRow(5, {"regionNA",  "regionNA2", "regionNA3", "regionIN",  "regionJP",   "regionPRC",  "regionEU3",
-                       "regionKR2", "regionAU",  "regionNZ",  "regionMY",  "regionID",   "regionPH",   "regionTW",
-                       "regionMO",  "regionRU",  "regionSG",  "regionVN",  "regionTH",   "regionAR",   "regionHK",
-                       "regionBD",  "regionBR",  "regionOPEN", "regionCN1", "regionCN1CN2"}));
-  addAll(t, {"rfidProtocol"},
-         choiceRow(0, {"protocolISO18000_6C", "protocolISO18000_6B", "protocolISO180006B_UCODE", "protocolIPX64",
-                       "protocolIPX256", "protocolATA", "protocolGB_T29768", "protocolGJB7377_1"}));
+         choiceRow(
+             5, {"regionNA",  "regionNA2", "regionNA3",  "regionIN",  "regionJP",    "regionPRC", "regionEU3",
+                 "regionKR2", "regionAU",  "regionNZ",   "regionMY",  "regionID",    "regionPH",  "regionTW",
+                 "regionMO",  "regionRU",  "regionSG",   "regionVN",  "regionTH",    "regionAR",  "regionHK",
+                 "regionBD",  "regionBR",  "regionOPEN", "regionCN1", "regionCN1CN2"}));
+  addAll(
+      t, {"rfidProtocol"},
+      choiceRow(0, {"protocolISO18000_6C", "protocolISO18000_6B", "protocolISO180006B_UCODE", "protocolIPX64",
+                    "protocolIPX256", "protocolATA", "protocolGB_T29768", "protocolGJB7377_1"}));
   addAll(t, {"applicatorMode"},
          choiceRow(0, {"applicatorNone", "applicatorSingleCylinderTouchOn", "applicatorSingleCylinderBlowOn",
-                       "applicatorDoubleCylinderTouchOn", "applicatorDoubleCylinderBlowOn", "applicatorWipeOn",
-                       "applicatorTripleCylinderTouchOn", "applicatorBlowOn", "applicatorDualServoTripleCylinder"}));
+                       "applicatorDoubleCylinderTouchOn", "applicatorDoubleCylinderBlowOn",
+                       "applicatorWipeOn", "applicatorTripleCylinderTouchOn", "applicatorBlowOn",
+                       "applicatorDualServoTripleCylinder"}));
   addAll(t,
          {"singleTouchTampPositionSensor", "doubleTouchTampPositionSensor", "tripleTouchTampPositionSensor",
           "singleBlowTampPositionSensor"},
          choiceRow(0, {"positionHome", "positionStrokeEnd", "positionDouble"}));
-  addAll(t, {"barcodeEvaluatedGrade"}, choiceRow(0, {"gradeA", "gradeBOrAbove", "gradeCOrAbove", "gradeDOrAbove"}));
+  addAll(t, {"barcodeEvaluatedGrade"},
+         choiceRow(0, {"gradeA", "gradeBOrAbove", "gradeCOrAbove", "gradeDOrAbove"}));
   addAll(t, {"languageType"},
          choiceRow(0, {"languageSimplifiedChinese", "languageEnglish", "languageRussian", "languageSpanish",
                        "languageItalian", "languageCzech"}));
   addAll(t, {"unit"}, choiceRow(0, {"unitMM", "unitInch", "unitDotMM", "unitDotInch"}));
   addAll(t, {"ntpServer"},
-         choiceRow(0, {"ntpGlobal", "ntpEurope", "ntpAsia", "ntpOceania", "ntpNorthAmerica", "ntpSouthAmerica",
-                       "ntpAfrica", "ntpGoogle", "ntpApple", "ntpAliyun", "ntpChina", "ntpRussia", "ntpIndia",
-                       "ntpHongKong", "ntpBrazil"}));
-  addAll(t, {"resolutionConversion"}, choiceRow(0, {"resolutionNone", "resolution300to600", "resolution600to300"}));
+         choiceRow(0, {"ntpGlobal", "ntpEurope", "ntpAsia", "ntpOceania", "ntpNorthAmerica",
+                       "ntpSouthAmerica", "ntpAfrica", "ntpGoogle", "ntpApple", "ntpAliyun", "ntpChina",
+                       "ntpRussia", "ntpIndia", "ntpHongKong", "ntpBrazil"}));
+  addAll(t, {"resolutionConversion"},
+         choiceRow(0, {"resolutionNone", "resolution300to600", "resolution600to300"}));
   addAll(t, {"zoom"}, choiceRow(0, {"zoomNone", "zoomX2", "zoomX05"}));
   addAll(t, {"autoLockScreenTime"}, choiceRow(1, {"10s", "20s", "30s", "40s", "50s", "60s"}, true));
 
   // Numbers.
   addAll(t,
-         {"cuttingSpeed", "cutAfterNo", "bladePosition", "maxRepeelTimes", "maxPrepeelTimes", "wlanStaPort", "APPort",
-          "rfidRetryCount", "visualVerificationRetryCount"},
+         {"cuttingSpeed", "cutAfterNo", "bladePosition", "maxRepeelTimes", "maxPrepeelTimes", "wlanStaPort",
+          "APPort", "rfidRetryCount", "visualVerificationRetryCount"},
          integerRow(0));
   addAll(t, {"networkPort"}, integerRow(9100));
   addAll(t, {"ipv6PrefixLength"}, integerRow(64));
@@ -286,8 +295,8 @@ Table buildTable() {
   addAll(t, {"backlashOffset"}, realRow(0.0, 2, QStringLiteral(" mm")));
   addAll(t, {"rfidReadPower", "rfidWritePower"}, realRow(0.0, 1, QStringLiteral(" dBm")));
   addAll(t,
-         {"rfidOptimalRWPosition", "capturingOffset", "upperReflectiveLabelOffset", "lowerReflectiveLabelOffset",
-          "transmissiveLabelOffset", "horizontalOffset", "verticalOffset"},
+         {"rfidOptimalRWPosition", "capturingOffset", "upperReflectiveLabelOffset",
+          "lowerReflectiveLabelOffset", "transmissiveLabelOffset", "horizontalOffset", "verticalOffset"},
          realRow(0.0, 1, QStringLiteral(" dot")));
   addAll(t, {"maximumFeedLength", "measuredLength"}, realRow(200.0, 1, QStringLiteral(" mm")));
   addAll(t, {"mediaRollDiameter"}, realRow(100.0, 1, QStringLiteral(" mm")));
@@ -304,8 +313,9 @@ Table buildTable() {
 
   // Texts.
   addAll(t,
-         {"btMacAddr", "APIpv4Addr", "ipv4Addr", "ipv4Mask", "ipv4Gateway", "ipv4PreferredDns", "ipv4AlternateDns",
-          "domainName", "MACAddress", "ipv6Addr", "ipv6Gateway", "ipv6PreferredDns", "ipv6AlternateDns", "deviceName"},
+         {"btMacAddr", "APIpv4Addr", "ipv4Addr", "ipv4Mask", "ipv4Gateway", "ipv4PreferredDns",
+          "ipv4AlternateDns", "domainName", "MACAddress", "ipv6Addr", "ipv6Gateway", "ipv6PreferredDns",
+          "ipv6AlternateDns", "deviceName"},
          textRow(std::nullopt));
   addAll(t, {"btConnectedName"}, textRow("notConnectedBt"));
   addAll(t, {"APPassword"}, textRow(nullptr));
@@ -334,9 +344,8 @@ Table buildTable() {
     return *n == 0 ? tx("DEF_LANG_NONE") : tx("moduleType") + QString::number(*n);
   });
 
-  t.insert(QStringLiteral("ipv6DnsMode"), [](const PrinterParameterContext &, const QString &) {
-    return tx("DEF_LANG_AUTO");
-  });
+  t.insert(QStringLiteral("ipv6DnsMode"),
+           [](const PrinterParameterContext &, const QString &) { return tx("DEF_LANG_AUTO"); });
   return t;
 }
 

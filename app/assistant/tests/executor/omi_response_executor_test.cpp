@@ -53,8 +53,13 @@ const QStringList kFormItems = {
     "getUserInfo:", "space:", "space:", "space:", "space:", "space:", "space:", "space:", "space:"};
 
 const QStringList kPermissionItems = {
-    "system:In order to better help you solve the printer problem, you need to allow OMI to get the printer settings",
-    "space:", "option:Allow this time", "option:Allow always", "option:Deny this time", "option:Deny always"};
+    "system:In order to better help you solve the printer problem, you need to allow OMI to get the printer "
+    "settings",
+    "space:",
+    "option:Allow this time",
+    "option:Allow always",
+    "option:Deny this time",
+    "option:Deny always"};
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ExecutorTable,
@@ -88,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without printer access the user is asked first.
         ExecutorCase{"EndsInParameter", "<param>\nprintSpeed\n</param>", kPermissionItems, false},
         ExecutorCase{"EndsInStatus", "<status>\nnow\n</status>", kPermissionItems, false},
-        ExecutorCase{"EndsInCommand", "<command>\ncalibrationMediaAndRfid\n</command>", kPermissionItems, false},
+        ExecutorCase{"EndsInCommand", "<command>\ncalibrationMediaAndRfid\n</command>", kPermissionItems,
+                     false},
         ExecutorCase{"EndsInResult", "Done\n<result>\ntrue\n</result>", {"system:Done", "space:"}, false},
         ExecutorCase{"EndsInOpenLink", "Read on\n<link>", {"system:Read on", "space:"}, false},
         ExecutorCase{"EndsInJumpResults", "<linkJumpResults>\nAnswerStatus:successful#appCmd x", {}, false},

@@ -124,15 +124,16 @@ TEST_P(AllowList, AnythingButAnExactActionNameSendsNothing) {
   EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, AllowList,
-    ::testing::Values(CommandLineCase{"PhoneOnlyUpdate", "otaUpdates"},
-                      CommandLineCase{"OtherCase", "CalibrationMediaAndRfid"},
-                      CommandLineCase{"InnerBlank", "rfid ReadNext"},
-                      CommandLineCase{"SettingsWrite", "setProperty"},
-                      CommandLineCase{"InjectedKey", "calibrationMediaAndRfid\\\",\\\"key\\\":\\\"otaUpdates"},
-                      CommandLineCase{"Prefix", "checkOtaUpdatesX"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, AllowList,
+                         ::testing::Values(CommandLineCase{"PhoneOnlyUpdate", "otaUpdates"},
+                                           CommandLineCase{"OtherCase", "CalibrationMediaAndRfid"},
+                                           CommandLineCase{"InnerBlank", "rfid ReadNext"},
+                                           CommandLineCase{"SettingsWrite", "setProperty"},
+                                           CommandLineCase{
+                                               "InjectedKey",
+                                               "calibrationMediaAndRfid\\\",\\\"key\\\":\\\"otaUpdates"},
+                                           CommandLineCase{"Prefix", "checkOtaUpdatesX"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The actions of the table: which ask first, what they send.
 struct PrinterActionCase {
@@ -154,14 +155,18 @@ TEST_P(Actions, ConfirmedActionsRunAsNamed) {
   EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(true));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Actions,
-    ::testing::Values(PrinterActionCase{"Calibration", "calibrationMediaAndRfid", {"Media & RFID calibration"},
-                                 {"calibrationMediaAndRfid"}},
-                      PrinterActionCase{"Check", "checkOtaUpdates", {}, {"checkOtaUpdates"}},
-                      PrinterActionCase{"Update", "otaUpdatesNonQVScript", {"Firmware OTA update"},
-                                 {"otaUpdatesNonQVScript"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Actions,
+                         ::testing::Values(PrinterActionCase{"Calibration",
+                                                             "calibrationMediaAndRfid",
+                                                             {"Media & RFID calibration"},
+                                                             {"calibrationMediaAndRfid"}},
+                                           PrinterActionCase{
+                                               "Check", "checkOtaUpdates", {}, {"checkOtaUpdates"}},
+                                           PrinterActionCase{"Update",
+                                                             "otaUpdatesNonQVScript",
+                                                             {"Firmware OTA update"},
+                                                             {"otaUpdatesNonQVScript"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrinterInteractionTest, RefusedConfirmationSendsNothingEvenWithAccessStoredAsAlways) {
   prefs.setBool(QStringLiteral("allowOMISendCommand"), true);
@@ -169,20 +174,22 @@ TEST_F(PrinterInteractionTest, RefusedConfirmationSendsNothingEvenWithAccessStor
   render(commandBlock(QStringLiteral("calibrationMediaAndRfid")));
   EXPECT_EQ(confirmation.asked, QStringList{QStringLiteral("Media & RFID calibration")});
   EXPECT_TRUE(port->calls.isEmpty());
-  EXPECT_EQ(systemTexts(), QStringList{QStringLiteral("system:Cancelled. No command was sent to the printer.")});
+  EXPECT_EQ(systemTexts(),
+            QStringList{QStringLiteral("system:Cancelled. No command was sent to the printer.")});
   EXPECT_EQ(vm().sendingCommand, QString());
   EXPECT_EQ(vm().requestCode, -1);
 }
 
 TEST_F(PrinterInteractionTest, AReplacementWhileTheDialogIsOpenDoesNotRunUnderThatConfirmation) {
   allow();
-  RunningTask<void> first(controller->addMsgToController(commandBlock(QStringLiteral("calibrationMediaAndRfid")),
-                                                          std::nullopt, false));
+  RunningTask<void> first(controller->addMsgToController(
+      commandBlock(QStringLiteral("calibrationMediaAndRfid")), std::nullopt, false));
   ASSERT_TRUE(runUntil([&] { return confirmation.asked.size() == 1; }, 10));
   // A second rendering beside the running one asks for the firmware update.
   RunningTask<void> second(vm().requestCommand(QStringLiteral("otaUpdatesNonQVScript")));
   advance(100);
-  EXPECT_EQ(logged(QStringLiteral("[PrinterInteraction] a printer action is running; this request is ignored")), 1);
+  EXPECT_EQ(
+      logged(QStringLiteral("[PrinterInteraction] a printer action is running; this request is ignored")), 1);
   confirmation.answer = true;
   ASSERT_TRUE(runUntil([&] { return first.done() && second.done(); }, 10));
   advance(1000);
@@ -263,15 +270,19 @@ TEST_P(RfidRead, ShowsTheTagsThisReadPushed) {
 }
 
 const Json kRfidTwoTags = {{"allRFIDData", Json::array({{{"key", "EPC"}, {"value", "3000ABCD"}},
-                                                     {{"key", "TID"}, {"value", "E2801160"}}})}};
+                                                        {{"key", "TID"}, {"value", "E2801160"}}})}};
 const Json kRfidNoTags = {{"allRFIDData", Json::array()}};
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, RfidRead,
     ::testing::Values(
-        RfidReadCase{"TwoTags", std::nullopt, kRfidTwoTags, true,
-                 {QStringLiteral("system:RFID Data\uFF1AEPC: 3000ABCD TID: E2801160 ")}},
-        RfidReadCase{"EmptyList", std::nullopt, kRfidNoTags, true, {QStringLiteral("system:RFID Data\uFF1A")}},
+        RfidReadCase{"TwoTags",
+                     std::nullopt,
+                     kRfidTwoTags,
+                     true,
+                     {QStringLiteral("system:RFID Data\uFF1AEPC: 3000ABCD TID: E2801160 ")}},
+        RfidReadCase{
+            "EmptyList", std::nullopt, kRfidNoTags, true, {QStringLiteral("system:RFID Data\uFF1A")}},
         RfidReadCase{"NoPush", std::nullopt, std::nullopt, true, {}},
         RfidReadCase{"NoPushFailed", std::nullopt, std::nullopt, false, {QStringLiteral("system:Error")}},
         RfidReadCase{"EarlierTagsAreNotThisRead", kRfidTwoTags, std::nullopt, true, {}}),
@@ -281,10 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrinterInteractionTest, WithoutAccessTheUserIsAskedWithTheFourOptions) {
   properties = {{"backlashOffset", 1.5}};
   render(QStringLiteral("<param>\nbacklashOffset\n</param>"));
-  EXPECT_EQ(systemTexts(),
-            (QStringList{QStringLiteral("system:In order to better help you solve the printer problem, you need to "
-                                        "allow OMI to get the printer settings"),
-                         "option:Allow this time", "option:Allow always", "option:Deny this time", "option:Deny always"}));
+  EXPECT_EQ(
+      systemTexts(),
+      (QStringList{QStringLiteral("system:In order to better help you solve the printer problem, you need to "
+                                  "allow OMI to get the printer settings"),
+                   "option:Allow this time", "option:Allow always", "option:Deny this time",
+                   "option:Deny always"}));
   EXPECT_EQ(vm().requestCode, 0);
   EXPECT_EQ(vm().parameterName, QStringLiteral("backlashOffset"));
   EXPECT_EQ(settingsReads, 0);
@@ -346,8 +359,9 @@ TEST(PrinterInteractionTexts, RefusalNamesTheRequest) {
             QStringLiteral("Declined: \"Media & RFID calibration\" will not be run"));
   EXPECT_EQ(PrinterInteractionViewModel::denyRequestMessage({}, 2, QStringLiteral("checkOtaUpdates")),
             QStringLiteral("Declined: \"checkOtaUpdates\" will not be run"));
-  EXPECT_EQ(PrinterInteractionViewModel::denyRequestMessage(QStringLiteral("printSpeed"), -1, {}),
-            QStringLiteral("OMI cannot get printer settings, please manually input parameter\uFF1AprintSpeed"));
+  EXPECT_EQ(
+      PrinterInteractionViewModel::denyRequestMessage(QStringLiteral("printSpeed"), -1, {}),
+      QStringLiteral("OMI cannot get printer settings, please manually input parameter\uFF1AprintSpeed"));
 }
 
 }  // namespace

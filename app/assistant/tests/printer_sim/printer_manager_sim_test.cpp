@@ -21,7 +21,8 @@ TEST_P(PrinterManagerSim, CalibrationSendsItsOneKey) {
   EXPECT_TRUE(run(PrinterManager::calibrationMediaAndRfid()));
   ASSERT_EQ(controls().size(), 1u);
   EXPECT_EQ(controls().front(), (ordered_json{{"key", "calibrationMediaAndRfid"}}));
-  EXPECT_TRUE(logged(QStringLiteral("INFO"), QStringLiteral("[PrinterManager] calibrationMediaAndRfid success")));
+  EXPECT_TRUE(
+      logged(QStringLiteral("INFO"), QStringLiteral("[PrinterManager] calibrationMediaAndRfid success")));
 }
 
 TEST_P(PrinterManagerSim, UpdateRunsOnlyAfterAGoodCheck) {
@@ -58,7 +59,8 @@ TEST_P(PrinterManagerSim, NoReplyWithinAMinuteIsAFailure) {
   EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("[PrinterManager] rfidReadNext is failed")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, PrinterManagerSim, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? std::string("Encrypted") : std::string("Plain"); });
+INSTANTIATE_TEST_SUITE_P(Channels, PrinterManagerSim, ::testing::Values(false, true), [](const auto &info) {
+  return info.param ? std::string("Encrypted") : std::string("Plain");
+});
 
 }  // namespace

@@ -78,7 +78,9 @@ class PrinterChatScreens : public PiecesFixture {
     return window ? qobject_cast<OmiChatPage *>(window->page()) : nullptr;
   }
 
-  ShowPrinterDialog *dialog() { return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog()); }
+  ShowPrinterDialog *dialog() {
+    return qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+  }
 
   std::shared_ptr<CountingPrinterPort> port;
 };
@@ -92,7 +94,8 @@ TEST_F(PrinterChatScreens, PermissionPromptOffersTheFourChoices) {
       options << item.content();
     }
   }
-  EXPECT_EQ(options, (QStringList{i18n::tr("allowThisTime"), i18n::tr("allowAlways"), i18n::tr("denyThisTime"), i18n::tr("denyAlways")}));
+  EXPECT_EQ(options, (QStringList{i18n::tr("allowThisTime"), i18n::tr("allowAlways"),
+                                  i18n::tr("denyThisTime"), i18n::tr("denyAlways")}));
   shot(QStringLiteral("printer_permission_prompt"));
 
   // The user's click on "Allow this time" runs the stored request.
@@ -121,7 +124,8 @@ struct ConfirmScreenCase {
   const char *shotName;
 };
 
-class PrinterConfirmation : public PrinterChatScreens, public ::testing::WithParamInterface<ConfirmScreenCase> {};
+class PrinterConfirmation : public PrinterChatScreens,
+                            public ::testing::WithParamInterface<ConfirmScreenCase> {};
 
 TEST_P(PrinterConfirmation, AsksEveryTimeAndOnlyTheConfirmButtonSends) {
   useLanguage(GetParam().language);
@@ -138,7 +142,8 @@ TEST_P(PrinterConfirmation, AsksEveryTimeAndOnlyTheConfirmButtonSends) {
   auto first = render(reply);
   ASSERT_NE(dialog(), nullptr);
   const QString label = i18n::tr(QStringLiteral("omiActionCalibration"));
-  EXPECT_EQ(messages, QStringList{i18n::tr(QStringLiteral("omiConfirmPrinterAction"), {{QStringLiteral("action"), label}})});
+  EXPECT_EQ(messages, QStringList{i18n::tr(QStringLiteral("omiConfirmPrinterAction"),
+                                           {{QStringLiteral("action"), label}})});
   EXPECT_TRUE(messages.value(0).contains(label));
   EXPECT_EQ(dialog()->titleLines().join(QString()), i18n::tr(QStringLiteral("omiConfirmPrinterActionTitle")));
   EXPECT_EQ(dialog()->confirmButton()->text(), i18n::tr(QStringLiteral("confirm")));
