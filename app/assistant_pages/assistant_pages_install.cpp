@@ -10,6 +10,7 @@
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_entry_gate.h"
 #include "assistant/omi_icon_controller.h"
+#include "assistant/printer_interaction_view_model.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_desktop_launcher.h"
 #include "assistant_pages/omi_floating_button.h"
@@ -19,6 +20,7 @@
 #include "maintenance/ui/maintenance_details_page.h"
 #include "mobile/mobile_controller.h"
 #include "mobile_pages/phone_shell.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/controller_registration.h"
 #include "shell/my_home_page.h"
@@ -67,6 +69,19 @@ void installEntryGateHooks() {
   };
 }
 
+// The confirmation before a printer action: the phone yes/no dialog with the
+// warning icon; only its confirm button answers yes.
+void installPrinterActionConfirmation() {
+  PrinterInteractionViewModel::confirmDialog = [](QString title, QString message,
+                                                  QString confirmText) -> QCoro::Task<bool> {
+    MobileConfirmOptions options;
+    options.title = title;
+    options.confirmText = confirmText;
+    options.iconType = DialogIconType::warning;
+    co_return co_await ShowMobileDialogTips::confirm(message, options);
+  };
+}
+
 void installScreens() {
   controller_registration::provide(QStringLiteral("ConnectivityController"),
                                    [] { ConnectivityController::registerOnce(); });
@@ -75,6 +90,7 @@ void installScreens() {
   controller_registration::provide(QStringLiteral("OmiIconController"),
                                    [] { OmiIconController::registerOnce(); });
   installEntryGateHooks();
+  installPrinterActionConfirmation();
   home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
   maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
   phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });

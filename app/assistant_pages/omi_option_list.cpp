@@ -52,27 +52,10 @@ class OptionPanel : public QWidget {
   double _fontSize;
 };
 
-QString commandActionLabel(const QString &command) {
-  if (command == QLatin1String("calibrationMediaAndRfid")) {
-    return i18n::tr(QStringLiteral("omiActionCalibration"));
-  }
-  if (command == QLatin1String("otaUpdatesNonQVScript")) {
-    return i18n::tr(QStringLiteral("omiActionOtaUpdate"));
-  }
-  return command;
-}
-
 }  // namespace
 
 QString omiDenyRequestMessage(const QString &parameterName, int requestCode, const QString &command) {
-  if (requestCode == 2) {
-    return i18n::tr(QStringLiteral("omiDenyCommandRequest"),
-                    {{QStringLiteral("command"), commandActionLabel(command)}});
-  }
-  if (requestCode == 1) {
-    return i18n::tr(QStringLiteral("omiDenyStatusRequest"));
-  }
-  return i18n::tr(QStringLiteral("cannotGetParameter")) + QChar(0xFF1A) + parameterName;
+  return PrinterInteractionViewModel::denyRequestMessage(parameterName, requestCode, command);
 }
 
 OmiOptionList::OmiOptionList(const QString &option, std::optional<double> bottomSpacing, QWidget *parent)

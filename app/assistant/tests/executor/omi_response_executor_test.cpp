@@ -52,6 +52,15 @@ TEST_P(ExecutorTable, RendersTheReplyAndClosesItAsMarkedUp) {
 const QStringList kFormItems = {
     "getUserInfo:", "space:", "space:", "space:", "space:", "space:", "space:", "space:", "space:"};
 
+const QStringList kPermissionItems = {
+    "system:In order to better help you solve the printer problem, you need to allow OMI to get the printer "
+    "settings",
+    "space:",
+    "option:Allow this time",
+    "option:Allow always",
+    "option:Deny this time",
+    "option:Deny always"};
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, ExecutorTable,
     ::testing::Values(
@@ -81,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"video:https://m.example/v.mp4@00:00"},
                      false},
         ExecutorCase{"EndsInContactForm", "<getUserInfo>\nform\n</getUserInfo>", kFormItems, false},
-        ExecutorCase{"EndsInParameter", "<param>\nprintSpeed\n</param>", {}, false},
-        ExecutorCase{"EndsInStatus", "<status>\nnow\n</status>", {}, false},
-        ExecutorCase{"EndsInCommand", "<command>\ncalibrationMediaAndRfid\n</command>", {}, false},
+        // Without printer access the user is asked first.
+        ExecutorCase{"EndsInParameter", "<param>\nprintSpeed\n</param>", kPermissionItems, false},
+        ExecutorCase{"EndsInStatus", "<status>\nnow\n</status>", kPermissionItems, false},
+        ExecutorCase{"EndsInCommand", "<command>\ncalibrationMediaAndRfid\n</command>", kPermissionItems,
+                     false},
         ExecutorCase{"EndsInResult", "Done\n<result>\ntrue\n</result>", {"system:Done", "space:"}, false},
         ExecutorCase{"EndsInOpenLink", "Read on\n<link>", {"system:Read on", "space:"}, false},
         ExecutorCase{"EndsInJumpResults", "<linkJumpResults>\nAnswerStatus:successful#appCmd x", {}, false},
