@@ -83,6 +83,8 @@ QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {
     }(self, shown, form);
   };
   co_await qCoro(dialog, &SettingsOverlay::closed);
+  if (self && openDialog == shown)
+    openDialog = nullptr;
 }
 
 QCoro::Task<bool> TopbarState::_saveAdvancedConfig(AdvancedConfigForm form) {
@@ -101,9 +103,13 @@ QCoro::Task<> TopbarState::_showPreferencesDialog() {
   QWidget *window = dialogWindow(host);
   if (!window)
     co_return;
+  const QPointer<TopbarState> self(this);
   auto *dialog = new PreferencesDialog(window, *this);
   openDialog = dialog;
+  const QPointer<QWidget> shown(dialog);
   co_await qCoro(dialog, &SettingsOverlay::closed);
+  if (self && openDialog == shown)
+    openDialog = nullptr;
 }
 
 void TopbarState::_toggleSecondaryConfirm() {
