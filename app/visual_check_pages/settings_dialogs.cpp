@@ -15,6 +15,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace visual_check {
 
 namespace {
@@ -67,6 +69,8 @@ SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title) : QWidge
   place();
   raise();
   show();
+  // The texts' sizes are known once the card is polished on screen.
+  QMetaObject::invokeMethod(this, &SettingsOverlay::place, Qt::QueuedConnection);
 }
 
 void SettingsOverlay::closeOverlay() {
@@ -80,7 +84,12 @@ void SettingsOverlay::closeOverlay() {
 void SettingsOverlay::place() {
   if (QWidget *w = parentWidget())
     setGeometry(w->rect());
-  _card->adjustSize();
+  // Wrapped texts need the height for the card's fixed width.
+  _card->setMinimumHeight(0);
+  _card->setMaximumHeight(QWIDGETSIZE_MAX);
+  _body->invalidate();
+  const int h = _card->hasHeightForWidth() ? _card->heightForWidth(CardWidth) : _card->sizeHint().height();
+  _card->setFixedHeight(std::max(h, _card->minimumSizeHint().height()));
   _card->move((width() - _card->width()) / 2, (height() - _card->height()) / 2);
 }
 
