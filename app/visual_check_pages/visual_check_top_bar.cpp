@@ -8,6 +8,7 @@
 #include "shell/widgets/topbar_text.h"
 #include "shell/widgets/ui_style.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/settings_menu.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -56,6 +57,9 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   row->addStretch(1);  // right-aligned
   _fetch = new ui_widgets::ResponsiveFunctionBtn({}, _rowContent);
   row->addWidget(_fetch, 0, Qt::AlignVCenter);
+  _settings = new SettingsButton(_rowContent);
+  _settings->onPressed = [this] { openSettingsMenu(); };
+  row->addWidget(_settings, 0, Qt::AlignVCenter);
   _row->setWidget(_rowContent);
   layout->addWidget(_row, 1);
 
@@ -67,6 +71,7 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   }
   connect(&_state, &TopbarState::changed, this, &Topbar::rebuild);
   _state.mounted = true;
+  _state.host = this;
   rebuild();
   _state.initState();
 }
@@ -84,6 +89,7 @@ void Topbar::rebuild() {
   base.active = globals::isConnected;
   base.onPressed = [this]() -> QCoro::Task<void> { return _state._fetchInspectionData(); };
   _fetch->setParams({.base = base, .compact = _compact});
+  _settings->setCompact(_compact);
   _rowContent->adjustSize();
   // The row starts at its right end.
   _row->horizontalScrollBar()->setValue(_row->horizontalScrollBar()->maximum());
@@ -102,6 +108,21 @@ void Topbar::resizeEvent(QResizeEvent *event) {
 void Topbar::paintEvent(QPaintEvent *) {
   QPainter p(this);
   p.fillRect(rect(), QColor::fromRgba(ui_widgets::colors::topbarBack));
+}
+
+SettingsMenu *Topbar::openSettingsMenu() {
+  QWidget *top = window();
+  if (!top)
+    return nullptr;
+  const QPoint corner = _settings->mapTo(top, QPoint(0, SettingsMenu::BelowButtonTop));
+  auto *menu =
+      new SettingsMenu(top, settings_menu::offeredEntries(_state, globals::isConnected), corner);
+  QPointer<Topbar> self(this);
+  menu->onPicked = [self](const QString &value) {
+    if (self)
+      self->_state._onSettingsMenuSelected(value);
+  };
+  return menu;
 }
 
 int Topbar::rowScrollValue() const {

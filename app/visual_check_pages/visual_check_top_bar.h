@@ -17,6 +17,9 @@ namespace visual_check {
 // The bar at the top of the visual check page: the title and, right-aligned in a row
 // that scrolls, the fetch button (and the menus of later steps). It follows the
 // controller and the desktop printer list; all state is its TopbarState's.
+class SettingsButton;
+class SettingsMenu;
+
 class Topbar : public QWidget {
   Q_OBJECT
 
@@ -31,6 +34,9 @@ class Topbar : public QWidget {
   TopbarState &state() { return _state; }
   ui_widgets::ResponsiveFunctionBtn *fetchButton() const { return _fetch; }
   ui_widgets::TopbarText *title() const { return _title; }
+  SettingsButton *settingsButton() const { return _settings; }
+  // Opens the settings menu below its button, its entries built from the state now.
+  SettingsMenu *openSettingsMenu();
   bool isCompact() const { return _compact; }
   // The row's scroll position and its end (the row starts scrolled to its right end).
   int rowScrollValue() const;
@@ -48,6 +54,7 @@ class Topbar : public QWidget {
   QScrollArea *_row = nullptr;
   QWidget *_rowContent = nullptr;
   ui_widgets::ResponsiveFunctionBtn *_fetch = nullptr;
+  SettingsButton *_settings = nullptr;
   bool _compact = false;
   QPointer<QObject> _printers;
 };

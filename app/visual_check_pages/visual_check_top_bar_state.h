@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -14,6 +16,8 @@
 class VisualCheckController;
 
 namespace visual_check {
+
+struct AdvancedConfigForm;
 
 // The visual check top bar's state: the page's local settings (image and log storage,
 // result reporting, the NG alarm rules, the second confirmation) kept in the
@@ -111,6 +115,22 @@ class TopbarState : public QObject {
   QCoro::Task<> _fetchInspectionData();
   // The panel's message: the fetching text, with a note when a vision command is busy.
   QString _fetchingMessage() const;
+
+  // --- The settings menu and its own dialogs.
+  // The widget the dialogs are shown over (the bar sets it; its window is used).
+  QPointer<QWidget> host;
+  // Runs the action of a menu value; other values do nothing.
+  QCoro::Task<> _onSettingsMenuSelected(QString value);
+  // Reads the advanced settings and the OCR match level, then shows the dialog.
+  QCoro::Task<> _showAdvancedConfigDialog();
+  // Writes the dialog's settings; true when both writes it made succeeded.
+  QCoro::Task<bool> _saveAdvancedConfig(AdvancedConfigForm form);
+  // Shows the preferences and completes when they close.
+  QCoro::Task<> _showPreferencesDialog();
+  // The preferences' switch: flip, hand on and store at once.
+  void _toggleSecondaryConfirm();
+  // The dialog on screen, if any (for tests and the bar).
+  QPointer<QWidget> openDialog;
 
   // Sees every debug line the state writes (debug entries are not kept by the log).
   std::function<void(const QString &)> debugListener;

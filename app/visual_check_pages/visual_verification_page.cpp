@@ -1,5 +1,7 @@
 #include "visual_check_pages/visual_verification_page.h"
 
+#include "visual_check_pages/settings_dialogs.h"
+
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -95,6 +97,9 @@ bool visualcheckPage::_onGlobalKey(const QKeyEvent &event) {
   if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this))
     return false;
   if (shell::ShowDialogTips::overlayControllers().entry())
+    return false;
+  // The settings dialogs take their digits (the threshold field) themselves.
+  if (window() && window()->findChild<SettingsOverlay *>(QString(), Qt::FindDirectChildrenOnly))
     return false;
   if (QWidget *active = QApplication::activeWindow(); active && active != window())
     return false;

@@ -318,6 +318,21 @@ QList<std::pair<QString, QString>> VisionPc::advancedConfig() const {
   return _features.config();
 }
 
+QList<QList<std::pair<QString, QString>>> VisionPc::advancedConfigWrites() const {
+  QMutexLocker lock(&_mutex);
+  return _features.configWrites();
+}
+
+int VisionPc::ocrMatchLevel() const {
+  QMutexLocker lock(&_mutex);
+  return _ocr.matchLevel();
+}
+
+std::optional<int> VisionPc::ocrMatchMaxSubs() const {
+  QMutexLocker lock(&_mutex);
+  return _ocr.matchMaxSubs();
+}
+
 void VisionPc::setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault) {
   QMutexLocker lock(&_mutex);
   _features.setOffsetTailFault(fault);

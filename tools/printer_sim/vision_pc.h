@@ -52,6 +52,11 @@ class VisionPc {
   std::optional<SimFeatureStore::Offset> offsetTemplate() const;
   std::optional<SimFeatureStore::PrintCheck> printCheckTemplate() const;
   QList<std::pair<QString, QString>> advancedConfig() const;
+  // The entries of every advanced-settings write taken (0x502), in arrival order.
+  QList<QList<std::pair<QString, QString>>> advancedConfigWrites() const;
+  // The OCR match level held (0x106) and its maximum of substitutions when one was sent.
+  int ocrMatchLevel() const;
+  std::optional<int> ocrMatchMaxSubs() const;
   void setOffsetTemplateTailFault(SimFeatureStore::OffsetTailFault fault);
 
   // Until goldens are stored: a feature (1 ocr, 2 content shift, 3 print check) marked

@@ -193,6 +193,7 @@ bool SimFeatureStore::setConfig(const QByteArray &afterCode) {
   }
   if (r.left() != 0)
     return false;
+  _configWrites.append(entries);
   // Keys it was not sent stay as they were.
   for (const auto &[key, value] : entries) {
     bool found = false;

@@ -55,12 +55,15 @@ class SimFeatureStore {
   std::optional<Offset> offset() const { return _offset; }
   std::optional<PrintCheck> printCheck() const { return _printCheck; }
   QList<std::pair<QString, QString>> config() const { return _config; }
+  // The entries of every write taken, in arrival order (a write may hold none).
+  QList<QList<std::pair<QString, QString>>> configWrites() const { return _configWrites; }
   void setOffsetTailFault(OffsetTailFault fault) { _offsetTail = fault; }
 
  private:
   std::optional<Offset> _offset;
   std::optional<PrintCheck> _printCheck;
   QList<std::pair<QString, QString>> _config;
+  QList<QList<std::pair<QString, QString>>> _configWrites;
   OffsetTailFault _offsetTail = OffsetTailFault::none;
 };
 

@@ -39,6 +39,8 @@ class SimOcrStore {
   int mismatchCount(const SimLabel &label) const;
   bool setMatchLevel(const QByteArray &afterCode);
   QByteArray matchLevelReply() const;
+  int matchLevel() const { return _level; }
+  std::optional<int> matchMaxSubs() const { return _maxSubs; }
 
   std::optional<Template> held() const { return _template; }
   // Faults: the next count results echo another id; the held template's id changes
