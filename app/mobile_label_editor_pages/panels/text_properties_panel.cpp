@@ -28,7 +28,8 @@
 namespace {
 
 constexpr double kTextValueEpsilon = 1e-6;
-constexpr double kTextDropdownWidth = 170;
+constexpr double kTextDropdownWidth = 150;
+constexpr double kTextNumberFieldWidth = 150;
 constexpr double kTextDropdownHeight = 36;
 
 const MobileTextAlign kTextAligns[] = {MobileTextAlign::left, MobileTextAlign::center, MobileTextAlign::right,
@@ -63,7 +64,7 @@ QToolButton *textToolButton(const QString &text, bool highlighted, const ui_widg
   button->setCursor(Qt::PointingHandCursor);
   button->setCheckable(true);
   button->setChecked(highlighted);
-  const int side = qRound(units.w(34));
+  const int side = qRound(units.w(28));
   button->setFixedSize(side, side);
   button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border-radius: %3px; "
                                        "font-size: %4px; %5 }")
@@ -255,6 +256,7 @@ void TextPropertiesPanel::addRow(QVBoxLayout *column, const QString &captionKey,
   line->setContentsMargins(0, 0, 0, 0);
   auto *caption = new QLabel(textCaption(captionKey, colon));
   caption->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(qRound(units.sp(14))));
+  caption->setWordWrap(true);
   line->addWidget(caption, 1);
   line->addWidget(control);
   column->addWidget(row);
@@ -322,6 +324,7 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   };
   auto *sizeField = new NumberInputWidget(size);
   sizeField->setObjectName(QStringLiteral("txtFontSz_") + QString::number(shownSize));
+  sizeField->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
   addRow(column, QStringLiteral("fontSize"), sizeField);
   // 4-6. Spacing and aspect, of a selected text only.
   addRow(column, QStringLiteral("letterSpacing"),
@@ -342,6 +345,7 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   auto *aligns = new QWidget;
   auto *alignRow = new QHBoxLayout(aligns);
   alignRow->setContentsMargins(0, 0, 0, 0);
+  alignRow->setSpacing(qRound(units.w(4)));
   const QString alignGlyphs[] = {QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥"),
                                  QStringLiteral("☰")};
   for (int i = 0; i < 4; ++i) {
@@ -355,6 +359,7 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   auto *styles = new QWidget;
   auto *styleRow = new QHBoxLayout(styles);
   styleRow->setContentsMargins(0, 0, 0, 0);
+  styleRow->setSpacing(qRound(units.w(4)));
   const bool flags[] = {_state.isBold, _state.isItalic, _state.isUnderline, _state.isOverline,
                         _state.isStrikethrough};
   const QString styleCss[] = {QStringLiteral("font-weight: 700;"), QStringLiteral("font-style: italic;"),
@@ -444,6 +449,7 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     };
     auto *field = new NumberInputWidget(params);
     field->setObjectName(QString::fromLatin1(f.key) + QLatin1Char('_') + QString::number(f.value));
+    field->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
     addRow(column, QString::fromLatin1(f.caption), field, false);
   }
   const auto arcSwitch = [this, &units, c](bool value, void (MobileLabelContentEditorController::*update)(bool)) {
