@@ -660,6 +660,14 @@ class MobileLabelContentEditorController : public QObject {
   void updateSelectedTextArcClockwise(bool value);
   void updateSelectedTextArcFacingInward(bool value);
   QSizeF _measureTextShape(const MobileShape &shape, bool straight = false) const;
+  // Layer order of the selected shape (index 0 is the bottom), each one undo step that
+  // selects the shape at its new place; and the position panel's nine alignments.
+  void bringToFront();
+  void bringForward();
+  void bringBackward();
+  void bringToBack();
+  void _moveSelectedShapeTo(int target);
+  void alignTextWidget(int alignType);
   void updateSelectedRectFill(bool filled);
   void updateSelectedRectFillColor(quint32 argb);
   void updateSelectedRectCornerRadius(double mm);
