@@ -51,8 +51,8 @@ TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape)
   panel->tapLayerButton(1);
   EXPECT_EQ(&shape(1), top);
   EXPECT_EQ(controller.undoStack.size(), 2u);
-  controller.undo();
-  EXPECT_EQ(&shape(0), top);
+  controller.undo();  // restores copies of the shapes
+  EXPECT_EQ(shape(0).type, MobileShapeType::text);
   controller.setShapes({controller.shapes()[0]});
   controller.setSelectedShapeIndex(0);
   for (int b = 0; b < 4; ++b) {
