@@ -33,10 +33,18 @@ void Controller::_moveSelectedShapeTo(int target) {
   selectShapeAndNavigate(target);
 }
 
-void Controller::bringToFront() { _moveSelectedShapeTo(int(_shapes.size()) - 1); }
-void Controller::bringForward() { _moveSelectedShapeTo(_selectedShapeIndex + 1); }
-void Controller::bringBackward() { _moveSelectedShapeTo(_selectedShapeIndex - 1); }
-void Controller::bringToBack() { _moveSelectedShapeTo(0); }
+void Controller::bringToFront() {
+  _moveSelectedShapeTo(int(_shapes.size()) - 1);
+}
+void Controller::bringForward() {
+  _moveSelectedShapeTo(_selectedShapeIndex + 1);
+}
+void Controller::bringBackward() {
+  _moveSelectedShapeTo(_selectedShapeIndex - 1);
+}
+void Controller::bringToBack() {
+  _moveSelectedShapeTo(0);
+}
 
 void Controller::alignTextWidget(int alignType) {
   const int index = _selectedShapeIndex;

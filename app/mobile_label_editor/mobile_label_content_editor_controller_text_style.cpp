@@ -15,11 +15,13 @@ constexpr double kDefaultArcRadiusMm = 20;
 constexpr double kDefaultArcSweepDeg = 90;
 constexpr double kLeastTextBoxMm = 0.5;
 
-bool arcOn(double radius) { return std::isfinite(radius) && radius > kArcEpsilon; }
+bool arcOn(double radius) {
+  return std::isfinite(radius) && radius > kArcEpsilon;
+}
 
 double measureScale(double canvasBaseScale) {
   return std::isfinite(canvasBaseScale) && canvasBaseScale > 0 ? canvasBaseScale
-                                                                : MobileTextLayoutPolicy::kBasePixelsPerMm;
+                                                               : MobileTextLayoutPolicy::kBasePixelsPerMm;
 }
 }  // namespace
 

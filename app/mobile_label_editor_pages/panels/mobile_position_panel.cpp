@@ -35,12 +35,13 @@ QToolButton *positionButton(const QString &glyph, bool enabled, bool highlighted
   const int side = qRound(units.w(kPositionButtonSide));
   button->setFixedSize(side, side);
   const QString colour = !enabled ? QStringLiteral("#5A5A5E") : QStringLiteral("white");
-  button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border-radius: %3px; "
-                                       "font-size: %4px; }")
-                            .arg(colour)
-                            .arg(highlighted && enabled ? QStringLiteral("#2F80ED") : QStringLiteral("#3A3A3C"))
-                            .arg(qRound(units.r(8)))
-                            .arg(qRound(units.sp(16))));
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { color: %1; background: %2; border-radius: %3px; "
+                     "font-size: %4px; }")
+          .arg(colour)
+          .arg(highlighted && enabled ? QStringLiteral("#2F80ED") : QStringLiteral("#3A3A3C"))
+          .arg(qRound(units.r(8)))
+          .arg(qRound(units.sp(16))));
   return button;
 }
 
@@ -57,9 +58,10 @@ MobilePositionPanel::MobilePositionPanel(QWidget *parent) : QWidget(parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     using C = MobileLabelContentEditorController;
-    for (auto signal : {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::positionPanelXChanged,
-                        &C::positionPanelYChanged, &C::positionPanelWidthChanged, &C::positionPanelHeightChanged,
-                        &C::lastAlignTypeChanged, &C::textRotationDegChanged}) {
+    for (auto signal :
+         {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::positionPanelXChanged,
+          &C::positionPanelYChanged, &C::positionPanelWidthChanged, &C::positionPanelHeightChanged,
+          &C::lastAlignTypeChanged, &C::textRotationDegChanged}) {
       connect(_controller, signal, this, [this] { scheduleRebuild(); });
     }
   }
@@ -216,10 +218,12 @@ void MobilePositionPanel::rebuild() {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFixedHeight(qRound(units.h(kPositionPanelHeight)));
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *body = new QWidget;
   auto *column = new QVBoxLayout(body);
-  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)), qRound(units.h(8)));
+  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)),
+                             qRound(units.h(8)));
   column->setSpacing(qRound(units.h(8)));
   scroll->setWidget(body);
   const QString captionCss = QStringLiteral("color: white; font-size: %1px;").arg(qRound(units.sp(14)));
@@ -266,7 +270,8 @@ void MobilePositionPanel::rebuild() {
   };
   for (int i = 0; i < 4; ++i) {
     auto *row = new QHBoxLayout;
-    auto *caption = new QLabel(i18n::tr(QString::fromLatin1(fields[i].key), {{QStringLiteral("unit"), unit}}));
+    auto *caption =
+        new QLabel(i18n::tr(QString::fromLatin1(fields[i].key), {{QStringLiteral("unit"), unit}}));
     caption->setStyleSheet(captionCss);
     caption->setMinimumWidth(0);
     NumberInputParams params;
@@ -293,7 +298,8 @@ void MobilePositionPanel::rebuild() {
   LabelEditorDropdownParams rotation;
   rotation.width = 150;
   rotation.height = 36;
-  rotation.items = {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")};
+  rotation.items = {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
+                    QStringLiteral("270°")};
   rotation.selectedIndex = shownRotationIndex();
   rotation.onChanged = [self](int index) {
     if (self) {

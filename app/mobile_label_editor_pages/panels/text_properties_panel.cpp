@@ -107,7 +107,8 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
   outer->setContentsMargins(0, 0, 0, 0);
   if (_controller) {
     // Edits from elsewhere (canvas, undo) show here too.
-    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this, [this] { scheduleRebuild(); });
+    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
+            [this] { scheduleRebuild(); });
     connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
             [this] { scheduleRebuild(); });
   }
@@ -137,7 +138,8 @@ int TextPropertiesPanel::shownFontIndex() const {
     return 0;
   }
   const MobileShape *text = selectedText();
-  const QString family = text ? text->textFontFamily : (_controller ? _controller->textFontFamily() : QString());
+  const QString family =
+      text ? text->textFontFamily : (_controller ? _controller->textFontFamily() : QString());
   const int found = families.indexOf(family);
   return found >= 0 ? found : std::clamp(_state.selectedFontIndex, 0, int(families.size()) - 1);
 }
@@ -169,7 +171,9 @@ void TextPropertiesPanel::remeasure() {
   _controller->autoResizeSelectedTextShape();
 }
 
-void TextPropertiesPanel::refreshLegacyLayer() { _controller->autoResizeCanvasTextLayer(); }
+void TextPropertiesPanel::refreshLegacyLayer() {
+  _controller->autoResizeCanvasTextLayer();
+}
 
 void TextPropertiesPanel::scheduleRebuild() {
   if (_rebuildQueued || !_built) {
@@ -196,7 +200,8 @@ void TextPropertiesPanel::rebuild() {
   auto *content = new QWidget;
   content->setObjectName(QStringLiteral("textPropertiesContent"));
   auto *column = new QVBoxLayout(content);
-  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)), qRound(units.h(8)));
+  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)),
+                             qRound(units.h(8)));
   column->setSpacing(qRound(units.h(6)));
   column->addWidget(buildHeader());
   if (_state.selectedTab == 0) {
@@ -231,11 +236,12 @@ QWidget *TextPropertiesPanel::buildHeader() {
     label->setText(i18n::tr(keys[tab]));
     label->setFocusPolicy(Qt::NoFocus);
     label->setCursor(Qt::PointingHandCursor);
-    label->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: %1; "
-                                        "font-size: %2px; font-weight: %3; }")
-                             .arg(tab == _state.selectedTab ? QStringLiteral("white") : QStringLiteral("#8E8E93"))
-                             .arg(qRound(units.sp(15)))
-                             .arg(tab == _state.selectedTab ? 600 : 400));
+    label->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; "
+                       "font-size: %2px; font-weight: %3; }")
+            .arg(tab == _state.selectedTab ? QStringLiteral("white") : QStringLiteral("#8E8E93"))
+            .arg(qRound(units.sp(15)))
+            .arg(tab == _state.selectedTab ? 600 : 400));
     connect(label, &QToolButton::clicked, this, [this, tab] { selectTab(tab); });
     row->addWidget(label);
   }
@@ -248,7 +254,8 @@ QWidget *TextPropertiesPanel::buildHeader() {
   return header;
 }
 
-void TextPropertiesPanel::addRow(QVBoxLayout *column, const QString &captionKey, QWidget *control, bool colon) {
+void TextPropertiesPanel::addRow(QVBoxLayout *column, const QString &captionKey, QWidget *control,
+                                 bool colon) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *row = new QWidget;
   row->setObjectName(QStringLiteral("textRow_") + captionKey);
@@ -269,7 +276,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *body = new QWidget;
   auto *column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +309,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   };
 
   // 1. Font.
-  addRow(column, QStringLiteral("font"), dropdown(fontFamilies(), shownFontIndex(), &TextPropertiesPanel::chooseFont));
+  addRow(column, QStringLiteral("font"),
+         dropdown(fontFamilies(), shownFontIndex(), &TextPropertiesPanel::chooseFont));
   // 2. Colour scheme.
   addRow(column, QStringLiteral("mobileLabelEditorBackgroundText"),
          dropdown(QStringList{i18n::tr(QStringLiteral("mobileLabelEditorWhiteBgBlackText")),
@@ -309,9 +318,10 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                   _state.colorSchemeIndex, &TextPropertiesPanel::chooseColorScheme),
          false);
   // 3. Font size, shown in the phone's points.
-  const double shownSize = _controller ? MobileTextFontSizePolicy::normalizeDisplay(
-                                             MobileTextFontSizePolicy::displayFromMm(_controller->textFontSize()))
-                                       : 16;
+  const double shownSize = _controller
+                               ? MobileTextFontSizePolicy::normalizeDisplay(
+                                     MobileTextFontSizePolicy::displayFromMm(_controller->textFontSize()))
+                               : 16;
   NumberInputParams size;
   size.value = shownSize;
   size.min = 0.1;
@@ -328,10 +338,12 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   addRow(column, QStringLiteral("fontSize"), sizeField);
   // 4-6. Spacing and aspect, of a selected text only.
   addRow(column, QStringLiteral("letterSpacing"),
-         dropdown(letterSpacingOptions(), optionIndexFor(letterSpacingOptions(), text ? text->textLetterSpacing : 0, 0),
+         dropdown(letterSpacingOptions(),
+                  optionIndexFor(letterSpacingOptions(), text ? text->textLetterSpacing : 0, 0),
                   &TextPropertiesPanel::chooseLetterSpacing));
   addRow(column, QStringLiteral("lineSpacing"),
-         dropdown(lineSpacingOptions(), optionIndexFor(lineSpacingOptions(), text ? text->textLineSpacing : 1, 0),
+         dropdown(lineSpacingOptions(),
+                  optionIndexFor(lineSpacingOptions(), text ? text->textLineSpacing : 1, 0),
                   &TextPropertiesPanel::chooseLineSpacing));
   if (!text || (!text->isMultiLine && !text->isTextSideways)) {
     addRow(column, QStringLiteral("mobileLabelEditorAspectRatio"),
@@ -366,8 +378,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                               QStringLiteral("text-decoration: underline;"),
                               QStringLiteral("text-decoration: overline;"),
                               QStringLiteral("text-decoration: line-through;")};
-  const QString styleGlyphs[] = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("U"),
-                                 QStringLiteral("S")};
+  const QString styleGlyphs[] = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"),
+                                 QStringLiteral("U"), QStringLiteral("S")};
   for (int i = 0; i < 5; ++i) {
     auto *button = textToolButton(styleGlyphs[i], flags[i], units, styleCss[i]);
     button->setObjectName(QStringLiteral("textStyle_%1").arg(i));
@@ -387,7 +399,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
                             : (_controller && (horizontal ? _controller->isTextMirrorHorizontal()
                                                           : _controller->isTextMirrorVertical()));
     auto *control = toggle(value, [horizontal](TextPropertiesPanel &panel) { panel.tapMirror(horizontal); });
-    control->setObjectName(horizontal ? QStringLiteral("textMirrorHorizontal") : QStringLiteral("textMirrorVertical"));
+    control->setObjectName(horizontal ? QStringLiteral("textMirrorHorizontal")
+                                      : QStringLiteral("textMirrorVertical"));
     mirrorRow->addWidget(label);
     mirrorRow->addWidget(control);
   }
@@ -399,7 +412,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   if (!multiLine) {
     // 11. Sideways.
     addRow(column, QStringLiteral("sidewaysText"),
-           toggle(text && text->isTextSideways, [](TextPropertiesPanel &panel) { panel.tapSideways(); }), false);
+           toggle(text && text->isTextSideways, [](TextPropertiesPanel &panel) { panel.tapSideways(); }),
+           false);
     // 12. Arc and, while on, its settings.
     addRow(column, QStringLiteral("arcTextLayout"),
            toggle(_controller && _controller->selectedTextArcEnabled(),
@@ -442,7 +456,8 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     params.min = 0;
     params.max = f.max;
     params.step = 1;
-    params.onChanged = [controller = QPointer<MobileLabelContentEditorController>(c), update = f.update](double v) {
+    params.onChanged = [controller = QPointer<MobileLabelContentEditorController>(c),
+                        update = f.update](double v) {
       if (controller && controller->selectedTextShape()) {
         panel_callback_guard::run("TextPropertiesPanel arc", [&] { (controller.data()->*update)(v); });
       }
@@ -452,17 +467,20 @@ void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
     field->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
     addRow(column, QString::fromLatin1(f.caption), field, false);
   }
-  const auto arcSwitch = [this, &units, c](bool value, void (MobileLabelContentEditorController::*update)(bool)) {
+  const auto arcSwitch = [this, &units, c](bool value,
+                                           void (MobileLabelContentEditorController::*update)(bool)) {
     auto *control = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), value);
     control->onTap = [controller = QPointer<MobileLabelContentEditorController>(c), update, value] {
       if (controller) {
-        panel_callback_guard::run("TextPropertiesPanel arc switch", [&] { (controller.data()->*update)(!value); });
+        panel_callback_guard::run("TextPropertiesPanel arc switch",
+                                  [&] { (controller.data()->*update)(!value); });
       }
     };
     return control;
   };
   addRow(column, QStringLiteral("arcTextClockwise"),
-         arcSwitch(c->selectedTextArcClockwise(), &MobileLabelContentEditorController::updateSelectedTextArcClockwise),
+         arcSwitch(c->selectedTextArcClockwise(),
+                   &MobileLabelContentEditorController::updateSelectedTextArcClockwise),
          false);
   addRow(column, QStringLiteral("arcTextFacingInward"),
          arcSwitch(c->selectedTextArcFacingInward(),
@@ -535,7 +553,8 @@ void TextPropertiesPanel::enterFontSize(double shown) {
   if (!_controller) {
     return;
   }
-  const double mm = MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
+  const double mm =
+      MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
   _controller->setTextFontSize(mm);
   if (MobileShape *text = selectedText()) {
     if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {

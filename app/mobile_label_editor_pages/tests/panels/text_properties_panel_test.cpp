@@ -1,9 +1,9 @@
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
-#include "mobile_label_editor_pages/panels/text_properties_panel.h"
 #include "panels/panel_gallery.h"
 
 #include <QTest>
@@ -187,7 +187,8 @@ TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
   panel->tapMultiLine();
   EXPECT_TRUE(text().isMultiLine);
   EXPECT_EQ(text().textArcRadius, 0);
-  for (const char *hidden : {"sidewaysText", "mobileLabelEditorAspectRatio", "arcTextLayout", "arcTextRadius"}) {
+  for (const char *hidden :
+       {"sidewaysText", "mobileLabelEditorAspectRatio", "arcTextLayout", "arcTextRadius"}) {
     EXPECT_EQ(panel->row(QString::fromLatin1(hidden)), nullptr) << hidden;
   }
   saveScreen(QStringLiteral("text_panel_fonts_multiline"));
