@@ -639,6 +639,35 @@ class MobileLabelContentEditorController : public QObject {
   // the observable is setTextRotationDeg.
   void setTextLayerRotationDeg(double degrees);
   bool selectedExpandFromCenter() const;
+  // Text operations of the text panel: adding a text in the current style, measuring the
+  // selected text again, multi-line and the arc settings (radius in mm, angles in degrees);
+  // each setter records an undo state only when the stored value changes.
+  void addTextWidget();
+  void autoResizeSelectedTextShape();
+  void autoResizeCanvasTextLayer();
+  MobileShape *selectedTextShape() const;
+  void updateSelectedTextMultiLine(bool value);
+  bool selectedTextArcEnabled() const;
+  double selectedTextArcRadius() const;
+  double selectedTextArcAngle() const;
+  double selectedTextArcSweep() const;
+  bool selectedTextArcClockwise() const;
+  bool selectedTextArcFacingInward() const;
+  void updateSelectedTextArcEnabled(bool value);
+  void updateSelectedTextArcRadius(double mm);
+  void updateSelectedTextArcAngle(double degrees);
+  void updateSelectedTextArcSweep(double degrees);
+  void updateSelectedTextArcClockwise(bool value);
+  void updateSelectedTextArcFacingInward(bool value);
+  QSizeF _measureTextShape(const MobileShape &shape, bool straight = false) const;
+  // Layer order of the selected shape (index 0 is the bottom), each one undo step that
+  // selects the shape at its new place; and the position panel's nine alignments.
+  void bringToFront();
+  void bringForward();
+  void bringBackward();
+  void bringToBack();
+  void _moveSelectedShapeTo(int target);
+  void alignTextWidget(int alignType);
   void updateSelectedRectFill(bool filled);
   void updateSelectedRectFillColor(quint32 argb);
   void updateSelectedRectCornerRadius(double mm);

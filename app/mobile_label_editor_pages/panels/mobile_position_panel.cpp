@@ -1,0 +1,367 @@
+#include "mobile_label_editor_pages/panels/mobile_position_panel.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "shell/widgets/design_units.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPositionPanelHeight = 620;
+constexpr double kPositionButtonSide = 42;
+constexpr int kRotationPresets[] = {0, 90, 180, 270};
+
+QToolButton *positionButton(const QString &glyph, bool enabled, bool highlighted,
+                            const ui_widgets::DesignUnits &units) {
+  auto *button = new QToolButton;
+  button->setText(glyph);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  const int side = qRound(units.w(kPositionButtonSide));
+  button->setFixedSize(side, side);
+  const QString colour = !enabled ? QStringLiteral("#5A5A5E") : QStringLiteral("white");
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { color: %1; background: %2; border-radius: %3px; "
+                     "font-size: %4px; }")
+          .arg(colour)
+          .arg(highlighted && enabled ? QStringLiteral("#2F80ED") : QStringLiteral("#3A3A3C"))
+          .arg(qRound(units.r(8)))
+          .arg(qRound(units.sp(16))));
+  return button;
+}
+
+bool sidewaysRotation(double degrees) {
+  return std::isfinite(degrees) && std::fmod(std::abs(std::round(degrees)), 180.0) != 0.0;
+}
+
+}  // namespace
+
+MobilePositionPanel::MobilePositionPanel(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("mobilePositionPanel"));
+  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (_controller) {
+    using C = MobileLabelContentEditorController;
+    for (auto signal :
+         {&C::shapesChanged, &C::selectedShapeIndexChanged, &C::positionPanelXChanged,
+          &C::positionPanelYChanged, &C::positionPanelWidthChanged, &C::positionPanelHeightChanged,
+          &C::lastAlignTypeChanged, &C::textRotationDegChanged}) {
+      connect(_controller, signal, this, [this] { scheduleRebuild(); });
+    }
+  }
+  connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
+          [this] { scheduleRebuild(); });
+}
+
+void MobilePositionPanel::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!_built) {
+    rebuild();
+  }
+}
+
+MobileShape *MobilePositionPanel::selectedShape() const {
+  if (!_controller) {
+    return nullptr;
+  }
+  const int index = _controller->selectedShapeIndex();
+  const auto &shapes = _controller->shapes();
+  return index >= 0 && index < int(shapes.size()) ? shapes[std::size_t(index)].get() : nullptr;
+}
+
+bool MobilePositionPanel::isMovementLocked() const {
+  if (!_controller) {
+    return true;
+  }
+  const MobileShape *shape = selectedShape();
+  return _controller->selectedShapeIndex() == -2 || (shape && shape->locked);
+}
+
+bool MobilePositionPanel::isFieldLocked() const {
+  const MobileShape *shape = selectedShape();
+  return shape && shape->locked;
+}
+
+int MobilePositionPanel::shownRotationIndex() const {
+  if (!_controller) {
+    return 0;
+  }
+  const MobileShape *shape = selectedShape();
+  const double degrees = shape ? shape->rotation : _controller->textRotationDeg();
+  if (!std::isfinite(degrees)) {
+    return 0;
+  }
+  const int rounded = int(std::lround(degrees));
+  for (int i = 0; i < 4; ++i) {
+    if (rounded == kRotationPresets[i]) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+bool MobilePositionPanel::isLayerButtonEnabled(int button) const {
+  if (!selectedShape()) {
+    return false;
+  }
+  const int index = _controller->selectedShapeIndex();
+  const int last = int(_controller->shapes().size()) - 1;
+  return button <= 1 ? index < last : index > 0;
+}
+
+void MobilePositionPanel::nudge(const QString &direction) {
+  if (!_controller || isMovementLocked()) {
+    return;
+  }
+  const bool inch = EditorUnitPreference::instance().unit() == EditorUnit::inch;
+  _controller->moveSelectedShape(direction, inch ? kNudgeStepInchMm : kNudgeStepMm);
+}
+
+void MobilePositionPanel::enterField(int field, double mm) {
+  if (!_controller || isFieldLocked() || field < 0 || field > 3) {
+    return;
+  }
+  switch (field) {
+    case 0:
+      _controller->setPositionPanelX(mm);
+      _controller->syncPositionFromPanel();
+      break;
+    case 1:
+      _controller->setPositionPanelY(mm);
+      _controller->syncPositionFromPanel();
+      break;
+    case 2:
+      _controller->setPositionPanelWidth(mm);
+      _controller->syncSizeFromPanel(true);
+      break;
+    default:
+      _controller->setPositionPanelHeight(mm);
+      _controller->syncSizeFromPanel(false);
+      break;
+  }
+}
+
+void MobilePositionPanel::chooseRotation(int index) {
+  if (!_controller || isMovementLocked() || index < 0 || index > 3) {
+    return;
+  }
+  if (_controller->selectedShapeIndex() < 0) {
+    _controller->setTextLayerRotationDeg(kRotationPresets[index]);
+  } else {
+    _controller->setSelectedRotationPresetIndex(index);
+  }
+}
+
+void MobilePositionPanel::tapLayerButton(int button) {
+  if (!isLayerButtonEnabled(button)) {
+    return;
+  }
+  switch (button) {
+    case 0:
+      _controller->bringToFront();
+      break;
+    case 1:
+      _controller->bringForward();
+      break;
+    case 2:
+      _controller->bringBackward();
+      break;
+    default:
+      _controller->bringToBack();
+      break;
+  }
+}
+
+void MobilePositionPanel::tapAlign(int alignType) {
+  if (!_controller || isMovementLocked()) {
+    return;
+  }
+  _controller->alignTextWidget(alignType);
+}
+
+void MobilePositionPanel::scheduleRebuild() {
+  if (_rebuildQueued || !_built) {
+    return;
+  }
+  _rebuildQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _rebuildQueued = false;
+        rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
+void MobilePositionPanel::rebuild() {
+  _built = true;
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("positionPanelContent"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFixedHeight(qRound(units.h(kPositionPanelHeight)));
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto *body = new QWidget;
+  auto *column = new QVBoxLayout(body);
+  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)),
+                             qRound(units.h(8)));
+  column->setSpacing(qRound(units.h(8)));
+  scroll->setWidget(body);
+  const QString captionCss = QStringLiteral("color: white; font-size: %1px;").arg(qRound(units.sp(14)));
+  const bool movementLocked = isMovementLocked();
+  QPointer<MobilePositionPanel> self(this);
+
+  // 1. Nudge pad.
+  auto *pad = new QGridLayout;
+  pad->setSpacing(qRound(units.w(6)));
+  const struct {
+    const char *direction;
+    const char *glyph;
+    int row;
+    int column;
+  } arrows[] = {{"up", "↑", 0, 1}, {"left", "←", 1, 0}, {"down", "↓", 1, 1}, {"right", "→", 1, 2}};
+  for (const auto &arrow : arrows) {
+    auto *button = positionButton(QString::fromUtf8(arrow.glyph), !movementLocked, false, units);
+    button->setObjectName(QStringLiteral("positionArrow_") + QLatin1String(arrow.direction));
+    const QString direction = QString::fromLatin1(arrow.direction);
+    connect(button, &QToolButton::clicked, this, [self, direction] {
+      if (self) {
+        panel_callback_guard::run("MobilePositionPanel nudge", [&] { self->nudge(direction); });
+      }
+    });
+    pad->addWidget(button, arrow.row, arrow.column);
+  }
+  auto *padRow = new QHBoxLayout;
+  padRow->addStretch(1);
+  padRow->addLayout(pad);
+  padRow->addStretch(1);
+  column->addLayout(padRow);
+
+  // 2. X, Y, W and H, shown and typed in the display unit.
+  const bool inch = EditorUnitPreference::instance().unit() == EditorUnit::inch;
+  const QString unit = inch ? QStringLiteral("in") : QStringLiteral("mm");
+  const struct {
+    const char *key;
+    double value;
+  } fields[] = {
+      {"mobileLabelEditorPositionX", _controller ? _controller->positionPanelX() : 0},
+      {"mobileLabelEditorPositionY", _controller ? _controller->positionPanelY() : 0},
+      {"mobileLabelEditorWidthMm", _controller ? _controller->positionPanelWidth() : 0},
+      {"mobileLabelEditorHeightMm", _controller ? _controller->positionPanelHeight() : 0},
+  };
+  for (int i = 0; i < 4; ++i) {
+    auto *row = new QHBoxLayout;
+    auto *caption =
+        new QLabel(i18n::tr(QString::fromLatin1(fields[i].key), {{QStringLiteral("unit"), unit}}));
+    caption->setStyleSheet(captionCss);
+    caption->setMinimumWidth(0);
+    NumberInputParams params;
+    params.value = fields[i].value;
+    params.min = 0;
+    params.step = 0.1;
+    params.useDisplayUnit = true;
+    params.onChanged = [self, i](double mm) {
+      if (self) {
+        panel_callback_guard::run("MobilePositionPanel field", [&] { self->enterField(i, mm); });
+      }
+    };
+    auto *field = new NumberInputWidget(params);
+    field->setObjectName(QStringLiteral("positionField_%1").arg(i));
+    row->addWidget(caption, 1);
+    row->addWidget(field, 2);
+    column->addLayout(row);
+  }
+
+  // 3. Rotation.
+  auto *rotationRow = new QHBoxLayout;
+  auto *rotationCaption = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorRotation")));
+  rotationCaption->setStyleSheet(captionCss);
+  LabelEditorDropdownParams rotation;
+  rotation.width = 150;
+  rotation.height = 36;
+  rotation.items = {QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
+                    QStringLiteral("270°")};
+  rotation.selectedIndex = shownRotationIndex();
+  rotation.onChanged = [self](int index) {
+    if (self) {
+      panel_callback_guard::run("MobilePositionPanel rotation", [&] { self->chooseRotation(index); });
+    }
+  };
+  auto *rotationList = new LabelEditorDropdown(rotation);
+  rotationList->setObjectName(QStringLiteral("positionRotation"));
+  rotationRow->addWidget(rotationCaption, 1);
+  rotationRow->addWidget(rotationList);
+  column->addLayout(rotationRow);
+
+  // 4. Layer order.
+  auto *layerRow = new QHBoxLayout;
+  auto *layerCaption = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorLayer")));
+  layerCaption->setStyleSheet(captionCss);
+  layerRow->addWidget(layerCaption, 1);
+  const struct {
+    const char *tooltip;
+    const char *glyph;
+  } layers[] = {{"mobileLabelEditorBringToFront", "⤒"},
+                {"mobileLabelEditorBringForward", "↑"},
+                {"mobileLabelEditorSendBackward", "↓"},
+                {"mobileLabelEditorSendToBack", "⤓"}};
+  for (int i = 0; i < 4; ++i) {
+    const bool enabled = isLayerButtonEnabled(i);
+    auto *button = positionButton(QString::fromUtf8(layers[i].glyph), enabled, false, units);
+    button->setObjectName(QStringLiteral("positionLayer_%1").arg(i));
+    button->setToolTip(i18n::tr(QString::fromLatin1(layers[i].tooltip)));
+    button->setEnabled(enabled);
+    connect(button, &QToolButton::clicked, this, [self, i] {
+      if (self) {
+        panel_callback_guard::run("MobilePositionPanel layer", [&] { self->tapLayerButton(i); });
+      }
+    });
+    layerRow->addWidget(button);
+  }
+  column->addLayout(layerRow);
+
+  // 5. Alignment grid.
+  auto *grid = new QGridLayout;
+  grid->setSpacing(qRound(units.w(8)));
+  const char *alignGlyphs[] = {"⇤", "⇹", "⇥", "⤒", "⇳", "⤓", "≡←", "≡", "≡→"};
+  const int lastAlign = _controller ? _controller->lastAlignType() : 0;
+  for (int i = 0; i < 9; ++i) {
+    auto *button = positionButton(QString::fromUtf8(alignGlyphs[i]), !movementLocked, i == lastAlign, units);
+    button->setObjectName(QStringLiteral("positionAlign_%1").arg(i));
+    connect(button, &QToolButton::clicked, this, [self, i] {
+      if (self) {
+        panel_callback_guard::run("MobilePositionPanel align", [&] { self->tapAlign(i); });
+      }
+    });
+    grid->addWidget(button, i / 5, i % 5);
+  }
+  column->addLayout(grid);
+  column->addStretch(1);
+
+  if (_content) {
+    layout()->removeWidget(_content);
+    _content->hide();
+    _content->deleteLater();
+  }
+  _content = scroll;
+  layout()->addWidget(scroll);
+}

@@ -1,0 +1,743 @@
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
+
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_text_font_size_policy.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/switch_widget.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTextValueEpsilon = 1e-6;
+constexpr double kTextDropdownWidth = 150;
+constexpr double kTextNumberFieldWidth = 150;
+constexpr double kTextDropdownHeight = 36;
+
+const MobileTextAlign kTextAligns[] = {MobileTextAlign::left, MobileTextAlign::center, MobileTextAlign::right,
+                                       MobileTextAlign::justify};
+
+int alignIndexOf(MobileTextAlign align) {
+  switch (align) {
+    case MobileTextAlign::left:
+      return 0;
+    case MobileTextAlign::right:
+      return 2;
+    case MobileTextAlign::justify:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+QString textCaption(const QString &key, bool colon) {
+  QString text = i18n::tr(key);
+  if (colon && !text.endsWith(QLatin1Char(':'))) {
+    text += QLatin1Char(':');
+  }
+  return text;
+}
+
+QToolButton *textToolButton(const QString &text, bool highlighted, const ui_widgets::DesignUnits &units,
+                            const QString &extraStyle = {}) {
+  auto *button = new QToolButton;
+  button->setText(text);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setCheckable(true);
+  button->setChecked(highlighted);
+  const int side = qRound(units.w(28));
+  button->setFixedSize(side, side);
+  button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border-radius: %3px; "
+                                       "font-size: %4px; %5 }")
+                            .arg(highlighted ? QStringLiteral("white") : QStringLiteral("#BDBDBD"))
+                            .arg(highlighted ? QStringLiteral("#2F80ED") : QStringLiteral("#3A3A3C"))
+                            .arg(qRound(units.r(6)))
+                            .arg(qRound(units.sp(14)))
+                            .arg(extraStyle));
+  return button;
+}
+
+}  // namespace
+
+const QStringList &TextPropertiesPanel::letterSpacingOptions() {
+  static const QStringList options{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5",
+                                   "3.0", "3.5", "4.0", "4.5", "5.0"};
+  return options;
+}
+
+const QStringList &TextPropertiesPanel::lineSpacingOptions() {
+  static const QStringList options{"1.0", "1.2", "1.5", "1.8", "2.0", "2.5", "3.0"};
+  return options;
+}
+
+const QStringList &TextPropertiesPanel::aspectRatioOptions() {
+  static const QStringList options{"0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "1.1",
+                                   "1.2", "1.3", "1.4", "1.5", "2.0", "2.5", "3.0"};
+  return options;
+}
+
+int TextPropertiesPanel::optionIndexFor(const QStringList &options, double value, int fallback) {
+  const int index = options.indexOf(QString::number(std::isfinite(value) ? value : 0, 'f', 1));
+  return index >= 0 ? index : fallback;
+}
+
+TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("textPropertiesPanel"));
+  _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  if (_controller) {
+    // Edits from elsewhere (canvas, undo) show here too.
+    connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
+            [this] { scheduleRebuild(); });
+    connect(_controller, &MobileLabelContentEditorController::selectedShapeIndexChanged, this,
+            [this] { scheduleRebuild(); });
+  }
+  // Fonts loaded or imported later appear at once.
+  connect(LabelEditorController::instance().settingsManager(), &LabelSettingsManager::changed, this,
+          [this] { scheduleRebuild(); });
+}
+
+void TextPropertiesPanel::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!_built) {
+    rebuild();  // sized for the screen it is shown on
+  }
+}
+
+QStringList TextPropertiesPanel::fontFamilies() const {
+  return LabelEditorController::instance().settingsManager()->fontRepository().fontFamilies;
+}
+
+MobileShape *TextPropertiesPanel::selectedText() const {
+  return _controller ? _controller->selectedTextShape() : nullptr;
+}
+
+int TextPropertiesPanel::shownFontIndex() const {
+  const QStringList families = fontFamilies();
+  if (families.isEmpty()) {
+    return 0;
+  }
+  const MobileShape *text = selectedText();
+  const QString family =
+      text ? text->textFontFamily : (_controller ? _controller->textFontFamily() : QString());
+  const int found = families.indexOf(family);
+  return found >= 0 ? found : std::clamp(_state.selectedFontIndex, 0, int(families.size()) - 1);
+}
+
+void TextPropertiesPanel::refreshState() {
+  if (!_controller) {
+    return;
+  }
+  const MobileShape *text = selectedText();
+  const MobileLabelContentEditorController &c = *_controller;
+  _state.colorSchemeIndex = text ? text->textColorSchemeIndex : c.textColorSchemeIndex();
+  _state.isBold = text ? text->isTextBold : c.isTextBold();
+  _state.isItalic = text ? text->isTextItalic : c.isTextItalic();
+  _state.isUnderline = text ? text->isTextUnderline : c.isTextUnderline();
+  _state.isOverline = text ? text->isTextOverline : c.isTextOverline();
+  _state.isStrikethrough = text ? text->isTextStrikethrough : c.isTextStrikethrough();
+  _state.alignIndex = alignIndexOf(text ? text->textAlign : c.textAlign());
+  const QStringList families = fontFamilies();
+  const int found = families.indexOf(text ? text->textFontFamily : c.textFontFamily());
+  if (found >= 0) {
+    _state.selectedFontIndex = found;
+  } else if (!families.isEmpty() && _state.selectedFontIndex >= int(families.size())) {
+    _state.selectedFontIndex = 0;
+  }
+}
+
+void TextPropertiesPanel::remeasure() {
+  _controller->refreshShapes();
+  _controller->autoResizeSelectedTextShape();
+}
+
+void TextPropertiesPanel::refreshLegacyLayer() {
+  _controller->autoResizeCanvasTextLayer();
+}
+
+void TextPropertiesPanel::scheduleRebuild() {
+  if (_rebuildQueued || !_built) {
+    return;
+  }
+  _rebuildQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _rebuildQueued = false;
+        rebuild();
+      },
+      Qt::QueuedConnection);
+}
+
+void TextPropertiesPanel::rebuild() {
+  _built = true;
+  refreshState();
+  _builtText.reset();
+  if (_controller && selectedText()) {
+    _builtText = _controller->shapes()[std::size_t(_controller->selectedShapeIndex())];
+  }
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *content = new QWidget;
+  content->setObjectName(QStringLiteral("textPropertiesContent"));
+  auto *column = new QVBoxLayout(content);
+  column->setContentsMargins(qRound(units.w(16)), qRound(units.h(8)), qRound(units.w(16)),
+                             qRound(units.h(8)));
+  column->setSpacing(qRound(units.h(6)));
+  column->addWidget(buildHeader());
+  if (_state.selectedTab == 0) {
+    // The data sources of a text are edited here once their panel exists.
+    auto *data = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorToolNotImplemented")));
+    data->setObjectName(QStringLiteral("textDataTabBody"));
+    data->setAlignment(Qt::AlignCenter);
+    data->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(14))));
+    column->addWidget(data, 1);
+  } else {
+    column->addWidget(buildFontPanel(), 1);
+  }
+  // The old rows go later: the button that was tapped may be one of them.
+  if (_content) {
+    layout()->removeWidget(_content);
+    _content->hide();
+    _content->deleteLater();
+  }
+  _content = content;
+  layout()->addWidget(content);
+}
+
+QWidget *TextPropertiesPanel::buildHeader() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *header = new QWidget;
+  auto *row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  const QString keys[] = {QStringLiteral("data"), QStringLiteral("font")};
+  for (int tab = 0; tab < 2; ++tab) {
+    auto *label = new QToolButton;
+    label->setObjectName(tab == 0 ? QStringLiteral("textTabData") : QStringLiteral("textTabFont"));
+    label->setText(i18n::tr(keys[tab]));
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; "
+                       "font-size: %2px; font-weight: %3; }")
+            .arg(tab == _state.selectedTab ? QStringLiteral("white") : QStringLiteral("#8E8E93"))
+            .arg(qRound(units.sp(15)))
+            .arg(tab == _state.selectedTab ? 600 : 400));
+    connect(label, &QToolButton::clicked, this, [this, tab] { selectTab(tab); });
+    row->addWidget(label);
+  }
+  row->addStretch(1);
+  auto *add = textToolButton(QStringLiteral("+"), true, units);
+  add->setCheckable(false);
+  add->setObjectName(QStringLiteral("textAddButton"));
+  connect(add, &QToolButton::clicked, this, [this] { addText(); });
+  row->addWidget(add);
+  return header;
+}
+
+void TextPropertiesPanel::addRow(QVBoxLayout *column, const QString &captionKey, QWidget *control,
+                                 bool colon) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *row = new QWidget;
+  row->setObjectName(QStringLiteral("textRow_") + captionKey);
+  auto *line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto *caption = new QLabel(textCaption(captionKey, colon));
+  caption->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(qRound(units.sp(14))));
+  caption->setWordWrap(true);
+  line->addWidget(caption, 1);
+  line->addWidget(control);
+  column->addWidget(row);
+}
+
+QWidget *TextPropertiesPanel::buildFontPanel() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("textFontPanel"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto *body = new QWidget;
+  auto *column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(units.h(6)));
+  scroll->setWidget(body);
+
+  const MobileShape *text = selectedText();
+  const auto dropdown = [this](const QStringList &items, int selected, auto onChosen) {
+    LabelEditorDropdownParams params;
+    params.width = kTextDropdownWidth;
+    params.height = kTextDropdownHeight;
+    params.items = items;
+    params.selectedIndex = selected;
+    params.onChanged = [self = QPointer<TextPropertiesPanel>(this), onChosen](int index) {
+      if (self) {
+        panel_callback_guard::run("TextPropertiesPanel dropdown", [&] { (self->*onChosen)(index); });
+      }
+    };
+    return new LabelEditorDropdownOriginal(params);
+  };
+  const auto toggle = [this, &units](bool value, auto onTap) {
+    auto *control = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), value);
+    control->onTap = [self = QPointer<TextPropertiesPanel>(this), onTap] {
+      if (self) {
+        panel_callback_guard::run("TextPropertiesPanel switch", [&] { onTap(*self); });
+      }
+    };
+    return control;
+  };
+
+  // 1. Font.
+  addRow(column, QStringLiteral("font"),
+         dropdown(fontFamilies(), shownFontIndex(), &TextPropertiesPanel::chooseFont));
+  // 2. Colour scheme.
+  addRow(column, QStringLiteral("mobileLabelEditorBackgroundText"),
+         dropdown(QStringList{i18n::tr(QStringLiteral("mobileLabelEditorWhiteBgBlackText")),
+                              i18n::tr(QStringLiteral("mobileLabelEditorBlackBgWhiteText"))},
+                  _state.colorSchemeIndex, &TextPropertiesPanel::chooseColorScheme),
+         false);
+  // 3. Font size, shown in the phone's points.
+  const double shownSize = _controller
+                               ? MobileTextFontSizePolicy::normalizeDisplay(
+                                     MobileTextFontSizePolicy::displayFromMm(_controller->textFontSize()))
+                               : 16;
+  NumberInputParams size;
+  size.value = shownSize;
+  size.min = 0.1;
+  size.max = 300;
+  size.step = 0.1;
+  size.onChanged = [self = QPointer<TextPropertiesPanel>(this)](double v) {
+    if (self) {
+      self->enterFontSize(v);
+    }
+  };
+  auto *sizeField = new NumberInputWidget(size);
+  sizeField->setObjectName(QStringLiteral("txtFontSz_") + QString::number(shownSize));
+  sizeField->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
+  addRow(column, QStringLiteral("fontSize"), sizeField);
+  // 4-6. Spacing and aspect, of a selected text only.
+  addRow(column, QStringLiteral("letterSpacing"),
+         dropdown(letterSpacingOptions(),
+                  optionIndexFor(letterSpacingOptions(), text ? text->textLetterSpacing : 0, 0),
+                  &TextPropertiesPanel::chooseLetterSpacing));
+  addRow(column, QStringLiteral("lineSpacing"),
+         dropdown(lineSpacingOptions(),
+                  optionIndexFor(lineSpacingOptions(), text ? text->textLineSpacing : 1, 0),
+                  &TextPropertiesPanel::chooseLineSpacing));
+  if (!text || (!text->isMultiLine && !text->isTextSideways)) {
+    addRow(column, QStringLiteral("mobileLabelEditorAspectRatio"),
+           dropdown(aspectRatioOptions(),
+                    optionIndexFor(aspectRatioOptions(), text ? text->textAspectRatio : 1,
+                                   int(aspectRatioOptions().indexOf(QStringLiteral("1.0")))),
+                    &TextPropertiesPanel::chooseAspectRatio),
+           false);
+  }
+  // 7. Alignment.
+  auto *aligns = new QWidget;
+  auto *alignRow = new QHBoxLayout(aligns);
+  alignRow->setContentsMargins(0, 0, 0, 0);
+  alignRow->setSpacing(qRound(units.w(4)));
+  const QString alignGlyphs[] = {QStringLiteral("⇤"), QStringLiteral("↔"), QStringLiteral("⇥"),
+                                 QStringLiteral("☰")};
+  for (int i = 0; i < 4; ++i) {
+    auto *button = textToolButton(alignGlyphs[i], i == _state.alignIndex, units);
+    button->setObjectName(QStringLiteral("textAlign_%1").arg(i));
+    connect(button, &QToolButton::clicked, this, [this, i] { tapAlign(i); });
+    alignRow->addWidget(button);
+  }
+  addRow(column, QStringLiteral("mobileLabelEditorTextAlign"), aligns, false);
+  // 8. Styles.
+  auto *styles = new QWidget;
+  auto *styleRow = new QHBoxLayout(styles);
+  styleRow->setContentsMargins(0, 0, 0, 0);
+  styleRow->setSpacing(qRound(units.w(4)));
+  const bool flags[] = {_state.isBold, _state.isItalic, _state.isUnderline, _state.isOverline,
+                        _state.isStrikethrough};
+  const QString styleCss[] = {QStringLiteral("font-weight: 700;"), QStringLiteral("font-style: italic;"),
+                              QStringLiteral("text-decoration: underline;"),
+                              QStringLiteral("text-decoration: overline;"),
+                              QStringLiteral("text-decoration: line-through;")};
+  const QString styleGlyphs[] = {QStringLiteral("B"), QStringLiteral("I"), QStringLiteral("U"),
+                                 QStringLiteral("U"), QStringLiteral("S")};
+  for (int i = 0; i < 5; ++i) {
+    auto *button = textToolButton(styleGlyphs[i], flags[i], units, styleCss[i]);
+    button->setObjectName(QStringLiteral("textStyle_%1").arg(i));
+    connect(button, &QToolButton::clicked, this, [this, i] { tapStyle(i); });
+    styleRow->addWidget(button);
+  }
+  addRow(column, QStringLiteral("mobileLabelEditorStyle"), styles, false);
+  // 9. Mirror.
+  auto *mirrors = new QWidget;
+  auto *mirrorRow = new QHBoxLayout(mirrors);
+  mirrorRow->setContentsMargins(0, 0, 0, 0);
+  for (const bool horizontal : {true, false}) {
+    auto *label = new QLabel(i18n::tr(horizontal ? QStringLiteral("mobileLabelEditorHorizontal")
+                                                 : QStringLiteral("mobileLabelEditorVertical")));
+    label->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(13))));
+    const bool value = text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
+                            : (_controller && (horizontal ? _controller->isTextMirrorHorizontal()
+                                                          : _controller->isTextMirrorVertical()));
+    auto *control = toggle(value, [horizontal](TextPropertiesPanel &panel) { panel.tapMirror(horizontal); });
+    control->setObjectName(horizontal ? QStringLiteral("textMirrorHorizontal")
+                                      : QStringLiteral("textMirrorVertical"));
+    mirrorRow->addWidget(label);
+    mirrorRow->addWidget(control);
+  }
+  addRow(column, QStringLiteral("mobileLabelEditorMirror"), mirrors, false);
+  // 10. Multi-line.
+  const bool multiLine = text && text->isMultiLine;
+  addRow(column, QStringLiteral("mobileLabelEditorMultiLine"),
+         toggle(multiLine, [](TextPropertiesPanel &panel) { panel.tapMultiLine(); }), false);
+  if (!multiLine) {
+    // 11. Sideways.
+    addRow(column, QStringLiteral("sidewaysText"),
+           toggle(text && text->isTextSideways, [](TextPropertiesPanel &panel) { panel.tapSideways(); }),
+           false);
+    // 12. Arc and, while on, its settings.
+    addRow(column, QStringLiteral("arcTextLayout"),
+           toggle(_controller && _controller->selectedTextArcEnabled(),
+                  [](TextPropertiesPanel &panel) { panel.tapArc(); }),
+           false);
+    if (_controller && _controller->selectedTextArcEnabled()) {
+      addArcRows(column);
+    }
+  }
+  // 13. Expand from centre.
+  addRow(column, QStringLiteral("expandFromCenter"),
+         toggle(_controller && _controller->selectedExpandFromCenter(),
+                [](TextPropertiesPanel &panel) { panel.tapExpandFromCenter(); }),
+         false);
+  column->addStretch(1);
+  return scroll;
+}
+
+void TextPropertiesPanel::addArcRows(QVBoxLayout *column) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  MobileLabelContentEditorController *c = _controller;
+  struct ArcField {
+    const char *caption;
+    const char *key;
+    double value;
+    double max;
+    void (MobileLabelContentEditorController::*update)(double);
+  };
+  const ArcField fields[] = {
+      {"arcTextRadius", "arcRadius", c->selectedTextArcRadius(), 1000,
+       &MobileLabelContentEditorController::updateSelectedTextArcRadius},
+      {"arcTextAngle", "arcAngle", c->selectedTextArcAngle(), 360,
+       &MobileLabelContentEditorController::updateSelectedTextArcAngle},
+      {"arcTextSweep", "arcSweep", c->selectedTextArcSweep(), 360,
+       &MobileLabelContentEditorController::updateSelectedTextArcSweep},
+  };
+  for (const ArcField &f : fields) {
+    NumberInputParams params;
+    params.value = f.value;
+    params.min = 0;
+    params.max = f.max;
+    params.step = 1;
+    params.onChanged = [controller = QPointer<MobileLabelContentEditorController>(c),
+                        update = f.update](double v) {
+      if (controller && controller->selectedTextShape()) {
+        panel_callback_guard::run("TextPropertiesPanel arc", [&] { (controller.data()->*update)(v); });
+      }
+    };
+    auto *field = new NumberInputWidget(params);
+    field->setObjectName(QString::fromLatin1(f.key) + QLatin1Char('_') + QString::number(f.value));
+    field->setFixedWidth(qRound(units.w(kTextNumberFieldWidth)));
+    addRow(column, QString::fromLatin1(f.caption), field, false);
+  }
+  const auto arcSwitch = [this, &units, c](bool value,
+                                           void (MobileLabelContentEditorController::*update)(bool)) {
+    auto *control = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), value);
+    control->onTap = [controller = QPointer<MobileLabelContentEditorController>(c), update, value] {
+      if (controller) {
+        panel_callback_guard::run("TextPropertiesPanel arc switch",
+                                  [&] { (controller.data()->*update)(!value); });
+      }
+    };
+    return control;
+  };
+  addRow(column, QStringLiteral("arcTextClockwise"),
+         arcSwitch(c->selectedTextArcClockwise(),
+                   &MobileLabelContentEditorController::updateSelectedTextArcClockwise),
+         false);
+  addRow(column, QStringLiteral("arcTextFacingInward"),
+         arcSwitch(c->selectedTextArcFacingInward(),
+                   &MobileLabelContentEditorController::updateSelectedTextArcFacingInward),
+         false);
+}
+
+QWidget *TextPropertiesPanel::row(const QString &captionKey) const {
+  return _content ? _content->findChild<QWidget *>(QStringLiteral("textRow_") + captionKey) : nullptr;
+}
+
+void TextPropertiesPanel::selectTab(int tab) {
+  if (tab == _state.selectedTab || (tab != 0 && tab != 1)) {
+    return;
+  }
+  _state.selectedTab = tab;
+  rebuild();
+}
+
+void TextPropertiesPanel::addText() {
+  if (!_controller) {
+    return;
+  }
+  // A field being typed into lets go first, so its edit is not written onto the new text.
+  if (QWidget *focused = QApplication::focusWidget()) {
+    focused->clearFocus();
+  }
+  _controller->addTextWidget();
+  rebuild();
+}
+
+void TextPropertiesPanel::chooseFont(int index) {
+  const QStringList families = fontFamilies();
+  if (!_controller || index < 0 || index >= families.size()) {
+    return;
+  }
+  _state.selectedFontIndex = index;
+  _controller->setTextFontFamily(families[index]);
+  if (MobileShape *text = selectedText()) {
+    if (text->textFontFamily != families[index]) {
+      _controller->pushUndoState();
+      text->textFontFamily = families[index];
+      remeasure();
+    }
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::chooseColorScheme(int index) {
+  if (!_controller || index < 0 || index > 1) {
+    return;
+  }
+  _state.colorSchemeIndex = index;
+  _controller->setTextColorSchemeIndex(index);
+  if (MobileShape *text = selectedText()) {
+    if (text->textColorSchemeIndex != index) {
+      _controller->pushUndoState();
+      text->textColorSchemeIndex = index;
+      remeasure();
+    }
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::enterFontSize(double shown) {
+  if (!_controller) {
+    return;
+  }
+  const double mm =
+      MobileTextFontSizePolicy::mmFromDisplay(MobileTextFontSizePolicy::normalizeDisplay(shown));
+  _controller->setTextFontSize(mm);
+  if (MobileShape *text = selectedText()) {
+    if (std::abs(text->textFontSize - mm) >= kTextValueEpsilon) {
+      _controller->pushUndoState();
+      text->textFontSize = mm;
+      remeasure();
+    }
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::chooseLetterSpacing(int index) {
+  MobileShape *text = selectedText();
+  if (!text || index < 0 || index >= letterSpacingOptions().size()) {
+    return;
+  }
+  const double value = letterSpacingOptions()[index].toDouble();
+  if (std::abs(text->textLetterSpacing - value) >= kTextValueEpsilon) {
+    _controller->pushUndoState();
+    text->textLetterSpacing = value;
+    remeasure();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::chooseLineSpacing(int index) {
+  MobileShape *text = selectedText();
+  if (!text || index < 0 || index >= lineSpacingOptions().size()) {
+    return;
+  }
+  const double value = lineSpacingOptions()[index].toDouble();
+  if (std::abs(text->textLineSpacing - value) >= kTextValueEpsilon) {
+    _controller->pushUndoState();
+    text->textLineSpacing = value;
+    remeasure();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::chooseAspectRatio(int index) {
+  MobileShape *text = selectedText();
+  if (!text || index < 0 || index >= aspectRatioOptions().size()) {
+    return;
+  }
+  const double value = aspectRatioOptions()[index].toDouble();
+  if (std::abs(text->textAspectRatio - value) >= kTextValueEpsilon) {
+    _controller->pushUndoState();
+    text->textAspectRatio = value;
+    remeasure();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::tapAlign(int index) {
+  if (!_controller || index < 0 || index > 3) {
+    return;
+  }
+  MobileShape *text = selectedText();
+  const MobileTextAlign wanted = kTextAligns[index];
+  if ((text ? text->textAlign : _controller->textAlign()) == wanted) {
+    return;
+  }
+  _controller->pushUndoState();
+  _state.alignIndex = index;
+  _controller->setTextAlign(wanted);
+  if (text) {
+    text->textAlign = wanted;
+    remeasure();
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::tapStyle(int index) {
+  if (!_controller || index < 0 || index > 4) {
+    return;
+  }
+  MobileShape *text = selectedText();
+  MobileLabelContentEditorController &c = *_controller;
+  bool *panelFlags[] = {&_state.isBold, &_state.isItalic, &_state.isUnderline, &_state.isOverline,
+                        &_state.isStrikethrough};
+  bool *shapeFlags[] = {text ? &text->isTextBold : nullptr, text ? &text->isTextItalic : nullptr,
+                        text ? &text->isTextUnderline : nullptr, text ? &text->isTextOverline : nullptr,
+                        text ? &text->isTextStrikethrough : nullptr};
+  // A style is one undo step even with nothing selected: it changes the current style.
+  c.pushUndoState();
+  const bool value = text ? !*shapeFlags[index] : !*panelFlags[index];
+  *panelFlags[index] = value;
+  switch (index) {
+    case 0:
+      c.setIsTextBold(value);
+      break;
+    case 1:
+      c.setIsTextItalic(value);
+      break;
+    case 2:
+      c.setIsTextUnderline(value);
+      break;
+    case 3:
+      c.setIsTextOverline(value);
+      break;
+    default:
+      c.setIsTextStrikethrough(value);
+      break;
+  }
+  if (text) {
+    *shapeFlags[index] = value;
+    remeasure();
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::tapMirror(bool horizontal) {
+  if (!_controller) {
+    return;
+  }
+  MobileShape *text = selectedText();
+  MobileLabelContentEditorController &c = *_controller;
+  const bool shown = text ? (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical)
+                          : (horizontal ? c.isTextMirrorHorizontal() : c.isTextMirrorVertical());
+  // Mirroring is a view of the same text: no undo step.
+  if (horizontal) {
+    c.setIsTextMirrorHorizontal(!shown);
+  } else {
+    c.setIsTextMirrorVertical(!shown);
+  }
+  if (text) {
+    (horizontal ? text->isTextMirrorHorizontal : text->isTextMirrorVertical) = !shown;
+    c.refreshShapes();
+  } else {
+    refreshLegacyLayer();
+  }
+  rebuild();
+}
+
+void TextPropertiesPanel::tapMultiLine() {
+  const MobileShape *text = selectedText();
+  if (!text) {
+    return;
+  }
+  _controller->updateSelectedTextMultiLine(!text->isMultiLine);
+  rebuild();
+}
+
+void TextPropertiesPanel::tapSideways() {
+  // The text the row was built for, only while it is still in the document: an undo or a
+  // delete since may have put another shape at its index.
+  const MobileShapePtr built = _builtText.lock();
+  if (!_controller || !built) {
+    return;
+  }
+  const auto &shapes = _controller->shapes();
+  if (std::find(shapes.begin(), shapes.end(), built) == shapes.end()) {
+    return;
+  }
+  _controller->pushUndoState();
+  built->isTextSideways = !built->isTextSideways;
+  if (built->isTextSideways) {
+    built->isMultiLine = false;
+    built->textArcRadius = 0;
+  }
+  remeasure();
+  _controller->syncPositionToPanel();
+  rebuild();
+}
+
+void TextPropertiesPanel::tapArc() {
+  if (!selectedText()) {
+    return;
+  }
+  _controller->updateSelectedTextArcEnabled(!_controller->selectedTextArcEnabled());
+  rebuild();
+}
+
+void TextPropertiesPanel::tapExpandFromCenter() {
+  if (!_controller) {
+    return;
+  }
+  _controller->updateSelectedExpandFromCenter(!_controller->selectedExpandFromCenter());
+  rebuild();
+}

@@ -1,0 +1,145 @@
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/panels/mobile_position_panel.h"
+#include "panels/panel_gallery.h"
+
+#include <QLabel>
+
+namespace {
+
+// Three shapes on a 60 x 40 mm label; index 0 is the bottom of the order.
+class PositionPanel : public PanelGallery {
+ protected:
+  PositionPanel() : controller(editor()) {
+    controller.setLabelWidth(60);
+    controller.setLabelHeight(40);
+    MobileShapeFields text;
+    text.textContent = QStringLiteral("Hello");
+    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 20, 20, 10, 6),
+                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 10, 20, 0.5),
+                          std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 12, 4, text)});
+    controller.setSelectedShapeIndex(-1);
+  }
+  MobilePositionPanel *build() {
+    panel = new MobilePositionPanel;
+    column->addWidget(panel, 1);
+    flush();
+    return panel;
+  }
+  MobileShape &shape(int index) { return *controller.shapes()[std::size_t(index)]; }
+
+  MobileLabelContentEditorController &controller;
+  MobilePositionPanel *panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PositionPanel, LayerButtonsFollowTheOrderAndMoveTheSelectionWithTheShape) {
+  build();
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "nothing selected " << b;
+  }
+  controller.setSelectedShapeIndex(2);
+  EXPECT_FALSE(panel->isLayerButtonEnabled(0));
+  EXPECT_FALSE(panel->isLayerButtonEnabled(1));
+  EXPECT_TRUE(panel->isLayerButtonEnabled(2));
+  const MobileShape *top = &shape(2);
+  panel->tapLayerButton(3);
+  EXPECT_EQ(&shape(0), top);
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_FALSE(panel->isLayerButtonEnabled(3));
+  panel->tapLayerButton(1);
+  EXPECT_EQ(&shape(1), top);
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.undo();  // restores copies of the shapes
+  EXPECT_EQ(shape(0).type, MobileShapeType::text);
+  controller.setShapes({controller.shapes()[0]});
+  controller.setSelectedShapeIndex(0);
+  for (int b = 0; b < 4; ++b) {
+    EXPECT_FALSE(panel->isLayerButtonEnabled(b)) << "single shape " << b;
+  }
+}
+
+TEST_F(PositionPanel, AlignmentsPlaceTheTurnedBoxOnTheLabelEdges) {
+  build();
+  controller.setSelectedShapeIndex(0);
+  shape(0).rotation = 90;  // 10 x 6 turned: 6 wide, 10 high
+  const struct {
+    int type;
+    double x, y;
+  } cases[] = {{0, 3, 20}, {2, 57, 20}, {1, 30, 20}, {3, 30, 5}, {5, 30, 35}, {4, 30, 20}};
+  for (const auto &c : cases) {
+    panel->tapAlign(c.type);
+    EXPECT_NEAR(shape(0).x, c.x, 1e-9) << c.type;
+    EXPECT_NEAR(shape(0).y, c.y, 1e-9) << c.type;
+    EXPECT_EQ(controller.lastAlignType(), c.type);
+  }
+  EXPECT_EQ(controller.undoStack.size(), 6u);  // also when already in place
+  // Text alignment of a rectangle: nothing changes, the button is still highlighted.
+  panel->tapAlign(8);
+  EXPECT_EQ(controller.lastAlignType(), 8);
+  EXPECT_EQ(controller.undoStack.size(), 6u);
+  controller.setSelectedShapeIndex(2);
+  panel->tapAlign(8);
+  EXPECT_EQ(shape(2).textAlign, MobileTextAlign::right);
+  EXPECT_EQ(controller.undoStack.size(), 7u);
+}
+
+TEST_F(PositionPanel, LockedShapesAndTheLegacyLayerKeepTheirPlace) {
+  build();
+  shape(0).locked = true;
+  controller.setSelectedShapeIndex(0);
+  EXPECT_TRUE(panel->isMovementLocked());
+  EXPECT_TRUE(panel->isFieldLocked());
+  panel->nudge(QStringLiteral("left"));
+  panel->tapAlign(0);
+  panel->chooseRotation(1);
+  panel->enterField(0, 1);
+  EXPECT_EQ(shape(0).x, 20);
+  EXPECT_EQ(shape(0).rotation, 0);
+  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(panel->isLayerButtonEnabled(0));  // locked shapes can be reordered
+
+  controller.setSelectedShapeIndex(-2);
+  EXPECT_TRUE(panel->isMovementLocked());
+  EXPECT_FALSE(panel->isFieldLocked());
+  EXPECT_FALSE(panel->isLayerButtonEnabled(0));
+}
+
+TEST_F(PositionPanel, NudgeStepsFollowTheDisplayUnit) {
+  build();
+  controller.setSelectedShapeIndex(0);
+  panel->nudge(QStringLiteral("right"));
+  EXPECT_NEAR(shape(0).x, 20.1, 1e-9);
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  panel->nudge(QStringLiteral("up"));
+  EXPECT_NEAR(shape(0).y, 20 - 0.127, 1e-9);
+  flush();
+  const auto labels = panel->content()->findChildren<QLabel *>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text() == "X (in):"; }));
+}
+
+TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
+  build();
+  controller.setSelectedShapeIndex(1);
+  panel->chooseRotation(1);
+  EXPECT_EQ(shape(1).rotation, 90);
+  EXPECT_TRUE(controller.undoStack.empty());
+  controller.setSelectedShapeIndex(0);
+  panel->chooseRotation(2);
+  EXPECT_EQ(shape(0).rotation, 180);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  shape(0).rotation = 45;
+  EXPECT_EQ(panel->shownRotationIndex(), 0);
+  controller.setSelectedShapeIndex(-1);
+  panel->chooseRotation(3);
+  EXPECT_EQ(controller.textRotationDeg(), 270);
+  EXPECT_EQ(panel->shownRotationIndex(), 3);
+}
+
+TEST_F(PositionPanel, Screen) {
+  build();
+  controller.setSelectedShapeIndex(0);
+  flush();
+  saveScreen(QStringLiteral("position_panel"));
+}

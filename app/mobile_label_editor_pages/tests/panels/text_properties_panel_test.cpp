@@ -1,0 +1,286 @@
+#include "mobile_label_editor_pages/panels/text_properties_panel.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
+#include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "panels/panel_gallery.h"
+
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+constexpr double kPointsPerMm = 185.0 / 26.0;
+
+// The editor with one text and one rectangle, a font list of the test's own and the
+// text panel on its Fonts tab.
+class TextPanel : public PanelGallery {
+ protected:
+  TextPanel() : controller(editor()) {
+    // The editors load their font list in the background on first use: the list of the
+    // test's own must not be overwritten by a load still running.
+    startsFontLoad = LabelSettingsManager::startsFontLoad();
+    LabelSettingsManager::setStartsFontLoad(false);
+    fonts();
+    QTRY_VERIFY_WITH_TIMEOUT(LabelSettingsManager::pendingFontLoadCount() == 0, 30000);
+    savedFamilies = fonts().fontFamilies;
+    fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    MobileShapeFields fields;
+    fields.textContent = QStringLiteral("Hello");
+    fields.textFontFamily = QStringLiteral("Beta");
+    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 12, 4, fields),
+                          std::make_shared<MobileShape>(MobileShapeType::rect, 40, 20, 10, 10)});
+    controller.setSelectedShapeIndex(-1);
+  }
+  ~TextPanel() override {
+    fonts().fontFamilies = savedFamilies;
+    LabelSettingsManager::setStartsFontLoad(startsFontLoad);
+  }
+
+  static FontRepository &fonts() {
+    return LabelEditorController::instance().settingsManager()->fontRepository();
+  }
+  TextPropertiesPanel *build(int tab = 1) {
+    panel = new TextPropertiesPanel;
+    column->addWidget(panel, 1);
+    flush();
+    panel->selectTab(tab);
+    flush();
+    return panel;
+  }
+  MobileShape &text() { return *controller.shapes()[0]; }
+  LabelEditorDropdown *dropdownOf(const QString &rowKey) {
+    QWidget *row = panel->row(rowKey);
+    return row ? row->findChild<LabelEditorDropdown *>() : nullptr;
+  }
+
+  MobileLabelContentEditorController &controller;
+  TextPropertiesPanel *panel = nullptr;
+  QStringList savedFamilies;
+  bool startsFontLoad = true;
+};
+
+}  // namespace
+
+TEST_F(TextPanel, WithNothingSelectedTheStyleRowsChangeTheCurrentStyleAndTheNextTextUsesIt) {
+  build();
+  panel->chooseFont(2);
+  panel->chooseColorScheme(1);
+  panel->enterFontSize(20);
+  panel->tapAlign(0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);  // the alignment only
+  // The rows of a selected text only do nothing and record nothing.
+  panel->chooseLetterSpacing(3);
+  panel->chooseLineSpacing(2);
+  panel->chooseAspectRatio(0);
+  panel->tapMultiLine();
+  panel->tapSideways();
+  panel->tapArc();
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_EQ(text().textFontFamily, QStringLiteral("Beta"));
+  EXPECT_EQ(text().textColorSchemeIndex, 0);
+
+  panel->addText();
+  ASSERT_EQ(controller.shapes().size(), 3u);
+  const MobileShape &added = *controller.shapes()[2];
+  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  EXPECT_EQ(added.textContent, QStringLiteral("12345678"));
+  EXPECT_EQ(added.textFontFamily, QStringLiteral("Gamma"));
+  EXPECT_EQ(added.textColorSchemeIndex, 1);
+  EXPECT_EQ(added.textAlign, MobileTextAlign::left);
+  EXPECT_NEAR(added.textFontSize, 20 / kPointsPerMm, 1e-9);
+  EXPECT_GT(added.width, 0.5);
+}
+
+TEST_F(TextPanel, AStyleButtonWithoutASelectionIsOneUndoStep) {
+  build();
+  ASSERT_FALSE(controller.isTextBold());
+  panel->tapStyle(0);
+  EXPECT_TRUE(controller.isTextBold());
+  EXPECT_TRUE(panel->state().isBold);
+  ASSERT_EQ(controller.undoStack.size(), 1u);
+  controller.undo();
+  EXPECT_FALSE(controller.isTextBold());
+}
+
+TEST_F(TextPanel, TheValueInUseAgainRecordsNothingAndMirrorNeverRecords) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  panel->tapAlign(1);  // centre is in use
+  panel->chooseLetterSpacing(0);
+  panel->chooseLineSpacing(0);
+  panel->chooseAspectRatio(5);
+  panel->enterFontSize(16);
+  panel->chooseFont(1);
+  panel->chooseColorScheme(0);
+  EXPECT_TRUE(controller.undoStack.empty());
+  panel->tapMirror(true);
+  panel->tapMirror(false);
+  EXPECT_TRUE(text().isTextMirrorHorizontal);
+  EXPECT_TRUE(text().isTextMirrorVertical);
+  EXPECT_TRUE(controller.isTextMirrorHorizontal());
+  EXPECT_TRUE(controller.undoStack.empty());
+  controller.setSelectedShapeIndex(-1);
+  flush();
+  panel->tapMirror(true);
+  EXPECT_FALSE(controller.isTextMirrorHorizontal());
+  EXPECT_TRUE(controller.undoStack.empty());
+
+  controller.setSelectedShapeIndex(0);
+  flush();
+  panel->chooseLetterSpacing(4);
+  EXPECT_DOUBLE_EQ(text().textLetterSpacing, 2.0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(TextPanel, ValuesOutsideTheListsShowTheirFallbackEntry) {
+  struct Case {
+    const char *rowKey;
+    double MobileShapeFields::*field;
+    double value;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"letterSpacing", &MobileShapeFields::textLetterSpacing, 0.7, QStringLiteral("0.0")},
+      {"letterSpacing", &MobileShapeFields::textLetterSpacing, 2.5, QStringLiteral("2.5")},
+      {"lineSpacing", &MobileShapeFields::textLineSpacing, 1.7, QStringLiteral("1.0")},
+      {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 1.7, QStringLiteral("1.0")},
+      {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.0, QStringLiteral("1.0")},
+      {"mobileLabelEditorAspectRatio", &MobileShapeFields::textAspectRatio, 0.5, QStringLiteral("0.5")},
+  };
+  controller.setSelectedShapeIndex(0);
+  build();
+  for (const Case &c : cases) {
+    text().*c.field = c.value;
+    panel->rebuild();
+    LabelEditorDropdown *dropdown = dropdownOf(QString::fromLatin1(c.rowKey));
+    ASSERT_NE(dropdown, nullptr) << c.rowKey;
+    EXPECT_EQ(dropdown->shownText(), c.shown) << c.rowKey << " " << c.value;
+  }
+  EXPECT_EQ(TextPropertiesPanel::aspectRatioOptions().indexOf(QStringLiteral("1.0")), 5);
+}
+
+TEST_F(TextPanel, TheSizeFieldClampsTypedPointsIntoMillimetres) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  EXPECT_NE(panel->content()->findChild<QWidget *>(QStringLiteral("txtFontSz_16")), nullptr);
+  const struct {
+    double typed;
+    double mm;
+  } cases[] = {{500, 300 / kPointsPerMm}, {0, 0.1 / kPointsPerMm}, {24, 24 / kPointsPerMm}};
+  for (const auto &c : cases) {
+    panel->enterFontSize(c.typed);
+    EXPECT_NEAR(controller.textFontSize(), c.mm, 1e-9) << c.typed;
+    EXPECT_NEAR(text().textFontSize, c.mm, 1e-9) << c.typed;
+  }
+  EXPECT_EQ(controller.undoStack.size(), 3u);
+  EXPECT_NEAR(300 / kPointsPerMm, 42.16, 0.01);
+}
+
+TEST_F(TextPanel, MultiLineAndSidewaysAndArcExcludeEachOther) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  panel->tapArc();
+  ASSERT_TRUE(controller.selectedTextArcEnabled());
+  EXPECT_NE(panel->row(QStringLiteral("arcTextRadius")), nullptr);
+  panel->tapMultiLine();
+  EXPECT_TRUE(text().isMultiLine);
+  EXPECT_EQ(text().textArcRadius, 0);
+  for (const char *hidden :
+       {"sidewaysText", "mobileLabelEditorAspectRatio", "arcTextLayout", "arcTextRadius"}) {
+    EXPECT_EQ(panel->row(QString::fromLatin1(hidden)), nullptr) << hidden;
+  }
+  saveScreen(QStringLiteral("text_panel_fonts_multiline"));
+  panel->tapMultiLine();
+  panel->tapArc();
+  panel->tapSideways();
+  EXPECT_TRUE(text().isTextSideways);
+  EXPECT_FALSE(text().isMultiLine);
+  EXPECT_EQ(text().textArcRadius, 0);
+  EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorAspectRatio")), nullptr);
+}
+
+TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  panel->tapArc();
+  const double straight = controller._measureTextShape(text(), true).width();
+  EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
+  EXPECT_EQ(text().textArcSweep, 90);
+  saveScreen(QStringLiteral("text_panel_fonts_arc"));
+  controller.updateSelectedTextArcAngle(360);
+  EXPECT_EQ(text().textArcAngle, 0);
+  controller.updateSelectedTextArcAngle(-90);
+  EXPECT_EQ(text().textArcAngle, 270);
+  controller.updateSelectedTextArcSweep(400);
+  EXPECT_EQ(text().textArcSweep, 360);
+  const std::size_t steps = controller.undoStack.size();
+  controller.updateSelectedTextArcSweep(360);
+  EXPECT_EQ(controller.undoStack.size(), steps);
+  controller.updateSelectedTextArcRadius(0);
+  EXPECT_FALSE(controller.selectedTextArcEnabled());
+  flush();
+  EXPECT_EQ(panel->row(QStringLiteral("arcTextRadius")), nullptr);
+  EXPECT_NE(panel->row(QStringLiteral("arcTextLayout")), nullptr);
+}
+
+TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
+  // A width of nothing cannot be bent into a quarter circle: the default radius.
+  text().textFontSize = 0;
+  text().textContent = QStringLiteral(" ");
+  controller.setSelectedShapeIndex(0);
+  const double straight = controller._measureTextShape(text(), true).width();
+  controller.updateSelectedTextArcEnabled(true);
+  EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
+  EXPECT_EQ(text().textArcSweep, 90);
+}
+
+TEST_F(TextPanel, TheFontEntryFollowsTheListAndImportsAppearInPlace) {
+  build();
+  controller.setTextFontFamily(QStringLiteral("Gamma"));
+  panel->rebuild();
+  EXPECT_EQ(panel->state().selectedFontIndex, 2);
+  // A family no longer installed: the remembered index, clamped into a shorter list.
+  controller.setTextFontFamily(QStringLiteral("Gone"));
+  fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+  panel->rebuild();
+  EXPECT_EQ(panel->state().selectedFontIndex, 0);
+  EXPECT_EQ(panel->shownFontIndex(), 0);
+  fonts().fontFamilies.clear();
+  panel->rebuild();
+  EXPECT_EQ(panel->shownFontIndex(), 0);
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items().size(), 0);
+
+  fonts().fontFamilies = {QStringLiteral("Alpha"), QStringLiteral("Gone")};
+  emit LabelEditorController::instance().settingsManager()->changed();
+  flush();
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Gone"}));
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->selectedIndex(), 1);
+}
+
+TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  const MobileShapePtr built = controller.shapes()[0];
+  // Replaced under the panel before it rebuilt (an undo puts copies in place).
+  controller.setShapes({std::make_shared<MobileShape>(*built), controller.shapes()[1]});
+  panel->tapSideways();
+  EXPECT_FALSE(built->isTextSideways);
+  EXPECT_FALSE(controller.shapes()[0]->isTextSideways);
+  EXPECT_TRUE(controller.undoStack.empty());
+  flush();  // the rebuild picks up the new text
+  panel->tapSideways();
+  EXPECT_TRUE(controller.shapes()[0]->isTextSideways);
+}
+
+TEST_F(TextPanel, Screens) {
+  controller.setSelectedShapeIndex(0);
+  build(0);
+  EXPECT_NE(panel->content()->findChild<QWidget *>(QStringLiteral("textDataTabBody")), nullptr);
+  saveScreen(QStringLiteral("text_panel_data"));
+  panel->selectTab(1);
+  flush();
+  EXPECT_NE(panel->row(QStringLiteral("expandFromCenter")), nullptr);
+  saveScreen(QStringLiteral("text_panel_fonts"));
+}
