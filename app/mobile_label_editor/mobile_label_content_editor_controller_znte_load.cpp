@@ -66,6 +66,15 @@ QByteArray loadPlaceholderPicture() {
   return file.readAll();
 }
 
+// Outside the coroutine: GCC 12 cannot compile QStringLiteral in a coroutine body.
+QStringList znteExtensions() {
+  return {QStringLiteral("znte")};
+}
+
+void logLoadError(const std::exception_ptr &error) {
+  qDebug().noquote() << QStringLiteral("loadFromZnte error: ") + errorText(error);
+}
+
 void requireNumber(const Json &map, const char *key) {
   const auto it = map.find(key);
   if (it != map.end() && !it->is_number()) {
@@ -106,9 +115,9 @@ QCoro::Task<bool> MobileLabelContentEditorController::loadFromZnte() {
   QPointer<MobileLabelContentEditorController> self(this);
   std::optional<QString> path;
   try {
-    path = co_await picker->pickFile({QStringLiteral("znte")});
+    path = co_await picker->pickFile(znteExtensions());
   } catch (...) {
-    qDebug().noquote() << QStringLiteral("loadFromZnte error: ") + errorText(std::current_exception());
+    logLoadError(std::current_exception());
     co_return false;
   }
   if (!self || isDisposed || !path || path->isEmpty()) {
@@ -258,7 +267,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
     lastDocumentJson = std::make_shared<const Json>(SerializationManager::deepCopyJsonMap(document));
     return true;
   } catch (...) {
-    qDebug().noquote() << QStringLiteral("loadFromZnte error: ") + errorText(std::current_exception());
+    logLoadError(std::current_exception());
     try {
       applyContentSnapshot(rollback);
       setHasUnsavedChanges(rollbackDirty);
