@@ -103,3 +103,23 @@ TEST(MobileLabelToolSpec, BadInputAndOptionsAreErrorLines) {
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
 }
+
+// A hand-written desktop document: the label setting, one element of every kind the
+// phone converts, an RFID element, a shared variable, an unknown kind and a key of
+// another program; the converted label as the tool prints it.
+TEST(MobileLabelToolOpenZnte, TheDesktopFixtureConvertsAsReviewed) {
+  const ToolRun run =
+      runTool({QStringLiteral("open-znte"), mobile_tool_test::goldenDir() + QStringLiteral("/desktop_fixture.znte")},
+              {});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("open_znte_desktop_fixture.txt"));
+}
+
+TEST(MobileLabelToolOpenZnte, ARejectedDocumentSaysSo) {
+  const ToolRun missing = runTool({QStringLiteral("open-znte"), QStringLiteral("/nonexistent/label.znte")}, {});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.startsWith("rejected\n"));
+  const ToolRun usage = runTool({QStringLiteral("open-znte")}, {});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_TRUE(usage.err.contains("open-znte FILE"));
+}
