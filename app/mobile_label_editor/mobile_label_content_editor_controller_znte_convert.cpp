@@ -108,9 +108,10 @@ std::optional<QByteArray> base64Bytes(const Json &value) {
 MobileArcLegacyMigration arcMigration(const Json &values) {
   const double radius = Controller::_znteDouble(valueAt(values, "textArcRadius"), 0);
   if (present(values, "textArcAngle")) {
-    return {std::abs(radius),
-            MobileArcTextLayout::normalizeAngleDeg(Controller::_znteDouble(valueAt(values, "textArcAngle"), 0)),
-            boolOr(values, "textArcClockwise", true), boolOr(values, "textArcFacingInward", false)};
+    return {
+        std::abs(radius),
+        MobileArcTextLayout::normalizeAngleDeg(Controller::_znteDouble(valueAt(values, "textArcAngle"), 0)),
+        boolOr(values, "textArcClockwise", true), boolOr(values, "textArcFacingInward", false)};
   }
   return MobileArcTextLayout::migrateSignedRadius(radius);
 }
@@ -126,19 +127,32 @@ double guardBarHeight(const Json &values) {
 
 QString linearCodeName(LabelWidgetType::Value kind) {
   switch (kind) {
-    case LabelWidgetType::code128: return QStringLiteral("CODE128");
-    case LabelWidgetType::code39: return QStringLiteral("CODE39");
-    case LabelWidgetType::code93: return QStringLiteral("CODE93");
-    case LabelWidgetType::itf: return QStringLiteral("ITF");
-    case LabelWidgetType::ean8: return QStringLiteral("EAN8");
-    case LabelWidgetType::ean13: return QStringLiteral("EAN13");
-    case LabelWidgetType::upca: return QStringLiteral("UPCA");
-    case LabelWidgetType::upce: return QStringLiteral("UPCE");
-    case LabelWidgetType::codabar: return QStringLiteral("CODABAR");
-    case LabelWidgetType::matrix25: return QStringLiteral("MATRIX25");
-    case LabelWidgetType::itf14: return QStringLiteral("ITF14");
-    case LabelWidgetType::isbn: return QStringLiteral("ISBN");
-    default: return {};
+    case LabelWidgetType::code128:
+      return QStringLiteral("CODE128");
+    case LabelWidgetType::code39:
+      return QStringLiteral("CODE39");
+    case LabelWidgetType::code93:
+      return QStringLiteral("CODE93");
+    case LabelWidgetType::itf:
+      return QStringLiteral("ITF");
+    case LabelWidgetType::ean8:
+      return QStringLiteral("EAN8");
+    case LabelWidgetType::ean13:
+      return QStringLiteral("EAN13");
+    case LabelWidgetType::upca:
+      return QStringLiteral("UPCA");
+    case LabelWidgetType::upce:
+      return QStringLiteral("UPCE");
+    case LabelWidgetType::codabar:
+      return QStringLiteral("CODABAR");
+    case LabelWidgetType::matrix25:
+      return QStringLiteral("MATRIX25");
+    case LabelWidgetType::itf14:
+      return QStringLiteral("ITF14");
+    case LabelWidgetType::isbn:
+      return QStringLiteral("ISBN");
+    default:
+      return {};
   }
 }
 
@@ -147,14 +161,29 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
   s.barcodeData = dataText(values, QStringLiteral("12345678"));
   s.multiplier = std::clamp(intOfFirst(values, "x_dimension", "multiplier", 3), 1, 30);
   switch (kind) {
-    case LabelWidgetType::code128: s.code128Size = s.multiplier; break;
-    case LabelWidgetType::code39: s.code39Size = s.multiplier; break;
-    case LabelWidgetType::code93: s.code93Size = s.multiplier; break;
-    case LabelWidgetType::itf: s.itfSize = s.multiplier; break;
-    case LabelWidgetType::matrix25: s.matrix25Size = s.multiplier; break;
-    case LabelWidgetType::itf14: s.itf14Size = s.multiplier; break;
-    case LabelWidgetType::isbn: s.isbnSize = s.multiplier; break;
-    default: break;
+    case LabelWidgetType::code128:
+      s.code128Size = s.multiplier;
+      break;
+    case LabelWidgetType::code39:
+      s.code39Size = s.multiplier;
+      break;
+    case LabelWidgetType::code93:
+      s.code93Size = s.multiplier;
+      break;
+    case LabelWidgetType::itf:
+      s.itfSize = s.multiplier;
+      break;
+    case LabelWidgetType::matrix25:
+      s.matrix25Size = s.multiplier;
+      break;
+    case LabelWidgetType::itf14:
+      s.itf14Size = s.multiplier;
+      break;
+    case LabelWidgetType::isbn:
+      s.isbnSize = s.multiplier;
+      break;
+    default:
+      break;
   }
   s.showHumanReadableText = boolOr(values, "showHumanReadableText", true);
   s.isBarcodeMirrorHorizontal = boolOr(values, "isMirrorHorizontal", false);
@@ -187,9 +216,15 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
       s.code39Mod43Check = isTrue(values, "mod43Check");
       s.code39ShowStartStopChar = isTrue(values, "showStartStopChar");
       break;
-    case LabelWidgetType::code93: s.code93ShowCheck = isTrue(values, "showCheckDigit"); break;
-    case LabelWidgetType::itf: s.itfMod10Check = isTrue(values, "mod10Check"); break;
-    case LabelWidgetType::matrix25: s.matrix25Mod10Check = isTrue(values, "mod10Check"); break;
+    case LabelWidgetType::code93:
+      s.code93ShowCheck = isTrue(values, "showCheckDigit");
+      break;
+    case LabelWidgetType::itf:
+      s.itfMod10Check = isTrue(values, "mod10Check");
+      break;
+    case LabelWidgetType::matrix25:
+      s.matrix25Mod10Check = isTrue(values, "mod10Check");
+      break;
     case LabelWidgetType::codabar:
       s.codabarMod16Check = isTrue(values, "mod16Check");
       s.codabarShowStartStopChar = isTrue(values, "showStartStopChar");
@@ -220,12 +255,14 @@ void readLinearCode(LabelWidgetType::Value kind, const Json &values, MobileShape
       s.isbnAddDigitSupplement = addOnDigits(values);
       s.isbnGuardBarHeight = guardBarHeight(values);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 std::optional<int> versionWhenPresent(const Json &values) {
-  return present(values, "versionNumber") ? std::optional<int>(intOr(values, "versionNumber", 0)) : std::nullopt;
+  return present(values, "versionNumber") ? std::optional<int>(intOr(values, "versionNumber", 0))
+                                          : std::nullopt;
 }
 
 void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &s) {
@@ -247,7 +284,8 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "xDimension", 3), 1, kMaxCodeModuleSize);
       const double ratio = Controller::_znteDouble(
           valueAt(values, present(values, "height_ratio") ? "height_ratio" : "ratio"), 3);
-      s.pdf417RowHeightRatio = std::isfinite(ratio) ? static_cast<int>(std::clamp(std::round(ratio), 1.0, 5.0)) : 3;
+      s.pdf417RowHeightRatio =
+          std::isfinite(ratio) ? static_cast<int>(std::clamp(std::round(ratio), 1.0, 5.0)) : 3;
       s.qrEncodingMode = std::clamp(intOr(values, "encodingMode", 0), 0, 2);
       break;
     }
@@ -270,7 +308,8 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       s.qrMaskMode = mask >= 4 ? 4 : std::clamp(mask + 1, 0, 4);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -322,7 +361,8 @@ void readImage(const Json &values, MobileShape &s) {
   const Json &pages = valueAt(values, "pdfPages");
   if (pages.is_array() && !pages.empty()) {
     for (const auto &page : pages) {
-      const std::optional<QByteArray> bytes = base64Bytes(page.is_string() ? page : Json(textForm(page).toStdString()));
+      const std::optional<QByteArray> bytes =
+          base64Bytes(page.is_string() ? page : Json(textForm(page).toStdString()));
       if (!bytes) {
         s.pdfPages.clear();
         break;
@@ -376,17 +416,28 @@ void readTable(const Json &values, MobileShape &s) {
 
 std::optional<MobileShapeType> phoneKind(LabelWidgetType::Value kind) {
   switch (kind) {
-    case LabelWidgetType::unfilledBox: return MobileShapeType::rect;
-    case LabelWidgetType::line: return MobileShapeType::line;
-    case LabelWidgetType::text: return MobileShapeType::text;
-    case LabelWidgetType::media: return MobileShapeType::image;
-    case LabelWidgetType::sheet: return MobileShapeType::sheet;
-    case LabelWidgetType::rfid: return std::nullopt;
-    case LabelWidgetType::qrCode: return MobileShapeType::qrCode;
-    case LabelWidgetType::pdf417: return MobileShapeType::pdf417;
-    case LabelWidgetType::dataMatrix: return MobileShapeType::dataMatrix;
-    case LabelWidgetType::hanxinCode: return MobileShapeType::hanxinCode;
-    default: return MobileShapeType::barcode;
+    case LabelWidgetType::unfilledBox:
+      return MobileShapeType::rect;
+    case LabelWidgetType::line:
+      return MobileShapeType::line;
+    case LabelWidgetType::text:
+      return MobileShapeType::text;
+    case LabelWidgetType::media:
+      return MobileShapeType::image;
+    case LabelWidgetType::sheet:
+      return MobileShapeType::sheet;
+    case LabelWidgetType::rfid:
+      return std::nullopt;
+    case LabelWidgetType::qrCode:
+      return MobileShapeType::qrCode;
+    case LabelWidgetType::pdf417:
+      return MobileShapeType::pdf417;
+    case LabelWidgetType::dataMatrix:
+      return MobileShapeType::dataMatrix;
+    case LabelWidgetType::hanxinCode:
+      return MobileShapeType::hanxinCode;
+    default:
+      return MobileShapeType::barcode;
   }
 }
 }  // namespace
@@ -426,16 +477,27 @@ MobileShapePtr MobileLabelContentEditorController::_convertDesktopShapeGeometry(
       shape->rotation = qRadiansToDegrees(std::atan2(h, w));
       shape->thickness = numberOr(values, "border", 1) / kCanvasUnitsPerMm;
       break;
-    case MobileShapeType::text: readText(values, *shape); break;
-    case MobileShapeType::image: readImage(values, *shape); break;
-    case MobileShapeType::sheet: readTable(values, *shape); break;
-    case MobileShapeType::barcode: readLinearCode(kind, values, *shape); break;
-    default: readTwoDCode(kind, values, *shape); break;
+    case MobileShapeType::text:
+      readText(values, *shape);
+      break;
+    case MobileShapeType::image:
+      readImage(values, *shape);
+      break;
+    case MobileShapeType::sheet:
+      readTable(values, *shape);
+      break;
+    case MobileShapeType::barcode:
+      readLinearCode(kind, values, *shape);
+      break;
+    default:
+      readTwoDCode(kind, values, *shape);
+      break;
   }
   return shape;
 }
 
-MobileShapePtr MobileLabelContentEditorController::convertDesktopToMobileShape(int kind, const Json &values) const {
+MobileShapePtr MobileLabelContentEditorController::convertDesktopToMobileShape(int kind,
+                                                                               const Json &values) const {
   MobileShapePtr shape = _convertDesktopShapeGeometry(kind, values);
   if (!shape) {
     return nullptr;
@@ -473,7 +535,8 @@ MobileShapePtr MobileLabelContentEditorController::convertDesktopToMobileShape(i
       shape->charTemplate = textOr(values, "charTemplate", QString());
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return shape;
 }

@@ -78,7 +78,8 @@ void logLoadError(const std::exception_ptr &error) {
 void requireNumber(const Json &map, const char *key) {
   const auto it = map.find(key);
   if (it != map.end() && !it->is_number()) {
-    throw std::runtime_error(std::string("labelsetting.") + key + " is " + it->type_name() + ", not a number");
+    throw std::runtime_error(std::string("labelsetting.") + key + " is " + it->type_name() +
+                             ", not a number");
   }
 }
 }  // namespace
@@ -170,7 +171,8 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
       _applyZnteLabelSetting(labelSetting);
       applyContentSnapshot(snapshot, false);
       setHasUnsavedChanges(false);
-      std::optional<int> dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
+      std::optional<int> dpiIndex =
+          GlobalsPrinterProfile::normalizeDpiIndex(valueAt(snapshot, "sourceTphDpi"));
       if (!dpiIndex && labelSetting.is_object()) {
         dpiIndex = GlobalsPrinterProfile::normalizeDpiIndex(valueAt(labelSetting, "tphDpi"));
       }
@@ -242,7 +244,8 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
               shape->dataLinkers = std::move(linkers);
               _resyncShapeDataFromLinkers(*shape);
             }
-            if (shape->type == MobileShapeType::image && (!shape->imageBytes || shape->imageBytes->isEmpty()) &&
+            if (shape->type == MobileShapeType::image &&
+                (!shape->imageBytes || shape->imageBytes->isEmpty()) &&
                 (!shape->imagePath || shape->imagePath->isEmpty()) && !placeholder.isEmpty()) {
               shape->imageBytes = placeholder;
             }
@@ -463,8 +466,8 @@ QString MobileLabelContentEditorController::unsupportedZnteWidgetDetails() const
   for (const Json &entry : unsupportedDocumentWidgets) {
     const Json &found = valueAt(entry, "values");
     const Json values = found.is_object() ? found : Json::object();
-    const Json &typeValue = valueAt(values, "widgetType").is_null() ? valueAt(entry, "type")
-                                                                     : valueAt(values, "widgetType");
+    const Json &typeValue =
+        valueAt(values, "widgetType").is_null() ? valueAt(entry, "type") : valueAt(values, "widgetType");
     const QString type = typeValue.is_null() ? QString() : textForm(typeValue).trimmed();
     const Json &nameValue = valueAt(values, "name");
     const QString name = nameValue.is_null() ? QString() : textForm(nameValue).trimmed();

@@ -11,7 +11,7 @@ MobileToolResult runOpenZnteCommand(const QStringList &arguments) {
   MobileLabelContentEditorController controller;
   const bool loaded = controller.loadZnteFile(arguments.first());
   const std::string text = std::string(loaded ? "loaded" : "rejected") + "\n" +
-                           controller.createContentSnapshot().dump(2) + "\nunsupported: " +
-                           controller.unsupportedZnteWidgetDetails().toStdString() + "\n";
+                           controller.createContentSnapshot().dump(2) +
+                           "\nunsupported: " + controller.unsupportedZnteWidgetDetails().toStdString() + "\n";
   return MobileToolResult{loaded ? 0 : 1, QByteArray(text.data(), qsizetype(text.size())), {}};
 }

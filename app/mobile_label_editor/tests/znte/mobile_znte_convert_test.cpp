@@ -92,7 +92,7 @@ TEST_F(ZnteConvert, LinearCodeTextAlignAndPosition) {
     int expectedAlign;
     int expectedPosition;
   } cases[] = {
-      {"Code128", 2, true, 1, 1}, {"Code128", 5, false, 1, 0}, {"Code128", 1, false, 2, 0},
+      {"Code128", 2, true, 1, 1},  {"Code128", 5, false, 1, 0}, {"Code128", 1, false, 2, 0},
       {"Code128", 0, false, 0, 0}, {"Code128", 3, false, 3, 0}, {"EAN13", 1, true, 2, 0},
       {"ISBN", 0, true, 0, 0},
   };
@@ -190,13 +190,13 @@ TEST_F(ZnteConvert, TableTracksAreBounded) {
 
 TEST_F(ZnteConvert, MediaPagesCropAndPlaceholder) {
   const QByteArray a("page-a"), b("page-b"), c("page-c");
-  const auto pdf = convertOne({{"widgetType", "Imported Media"},
-                               {"imagePath", "scan.pdf"},
-                               {"pdfPages", {a.toBase64().toStdString(), b.toBase64().toStdString(),
-                                             c.toBase64().toStdString()}},
-                               {"currentPdfPageIndex", 9},
-                               {"cropRect", {1, 2, 3, 4}},
-                               {"imageProcessingMode", 1.7}});
+  const auto pdf = convertOne(
+      {{"widgetType", "Imported Media"},
+       {"imagePath", "scan.pdf"},
+       {"pdfPages", {a.toBase64().toStdString(), b.toBase64().toStdString(), c.toBase64().toStdString()}},
+       {"currentPdfPageIndex", 9},
+       {"cropRect", {1, 2, 3, 4}},
+       {"imageProcessingMode", 1.7}});
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->currentPdfPageIndex, 0);
   EXPECT_EQ(pdf->imageBytes, a);

@@ -17,7 +17,8 @@ class ZnteDesktopProducer : public ZnteLoadFixture {
     settings->labelWidth = 50;
     settings->labelHeight = 30;
     settings->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
-    settings->laidOutLabelPosition = QPointF(canvas_units::centre - 50 * S / 2, canvas_units::centre - 30 * S / 2);
+    settings->laidOutLabelPosition =
+        QPointF(canvas_units::centre - 50 * S / 2, canvas_units::centre - 30 * S / 2);
   }
 
   // An element of the kind at (x, y) mm from the label's top-left, w x h mm.

@@ -26,10 +26,16 @@ TEST_F(ZnteLoad, CancelledPickerChangesNothingAndAsksForOneKind) {
 
 TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
   controller.setHasUnsavedChanges(true);
-  Json setting = {{"labelWidth", 70.0},       {"labelHeight", 30.0},  {"printDirection", 1},
-                  {"numCols", 2.9},           {"numRows", 3},         {"colsGaps", 1.5},
-                  {"paperShape", 2},          {"paperCornerRadius", 3.5},
-                  {"isContinuousPaper", true}, {"printCopies", 3}};
+  Json setting = {{"labelWidth", 70.0},
+                  {"labelHeight", 30.0},
+                  {"printDirection", 1},
+                  {"numCols", 2.9},
+                  {"numRows", 3},
+                  {"colsGaps", 1.5},
+                  {"paperShape", 2},
+                  {"paperCornerRadius", 3.5},
+                  {"isContinuousPaper", true},
+                  {"printCopies", 3}};
   ASSERT_TRUE(loadDocument(document(setting, {})));
   EXPECT_EQ(controller.labelWidth(), 70.0);
   EXPECT_EQ(controller.labelHeight(), 30.0);
@@ -93,8 +99,9 @@ TEST_F(ZnteLoad, StructureCheckRejectsWithItsLine) {
   doc["version"] = "2.0";
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(doc));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid serialized structure"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid serialized structure"),
+      std::string::npos);
 }
 
 TEST_F(ZnteLoad, FileReaderRefusesFilesOverItsLimitBeforeReading) {
@@ -108,8 +115,8 @@ TEST_F(ZnteLoad, FileReaderRefusesFilesOverItsLimitBeforeReading) {
 
 TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
   Json doc = document(Json::object(), {entry("t", {{"widgetType", "Text"}, {"data", "hi"}}),
-                                       entry("w", {{"widgetType", "Weather"}, {"name", "sky"}}),
-                                       Json(7), entry("w2", {{"widgetType", "Clock"}})});
+                                       entry("w", {{"widgetType", "Weather"}, {"name", "sky"}}), Json(7),
+                                       entry("w2", {{"widgetType", "Clock"}})});
   doc["zVendor"] = {{"kept", true}};
   ASSERT_TRUE(loadDocument(doc));
   ASSERT_EQ(controller.shapes().size(), 1u);
@@ -118,7 +125,8 @@ TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
   EXPECT_EQ(controller.unsupportedDocumentWidgets[1].at("uuid"), "w2");
   EXPECT_EQ(controller.unsupportedZnteWidgetDetails(), "Weather (sky), Clock");
   ASSERT_EQ(notices->infos.size(), 1);
-  EXPECT_TRUE(notices->infos.front().contains("Weather (sky), Clock")) << notices->infos.front().toStdString();
+  EXPECT_TRUE(notices->infos.front().contains("Weather (sky), Clock"))
+      << notices->infos.front().toStdString();
   EXPECT_EQ(notices->durations.front(), 6000);
   EXPECT_TRUE(controller.lastDocumentJson->contains("zVendor"));
 }
@@ -142,12 +150,9 @@ TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
 
 TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
   const Json first = {{"widgetType", "RFID"}, {"memoryBank", "USER"}, {"data", "AA"}};
-  const Json second = {{"widgetType", "RFID"},
-                       {"memoryBank", "TID"},
-                       {"dataFormat", "ASCII"},
-                       {"accessNewPassword", "11112222"},
-                       {"isModifyKillPassword", true},
-                       {"epcBlockBtn", {false, true}},
+  const Json second = {{"widgetType", "RFID"},         {"memoryBank", "TID"},
+                       {"dataFormat", "ASCII"},        {"accessNewPassword", "11112222"},
+                       {"isModifyKillPassword", true}, {"epcBlockBtn", {false, true}},
                        {"displayData", "BEEF"}};
   ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
   EXPECT_TRUE(controller.shapes().empty());
@@ -233,8 +238,9 @@ TEST_F(ZnteTrusted, SnapshotWithoutShapesListIsRejected) {
   controller.setLabelWidth(33);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(loadDocument(doc));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid trusted mobileSnapshot"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid trusted mobileSnapshot"),
+      std::string::npos);
   EXPECT_EQ(controller.labelWidth(), 33);
 }
 }  // namespace

@@ -1,8 +1,8 @@
 // The editing screen's open command: a desktop label document picked through the
 // shell's file dialog replaces the label and becomes the draft's committed content.
 
-#include "label_editor/services/serialization_manager.h"
 #include "core/service_locator.h"
+#include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/toast_manager.h"
@@ -33,7 +33,9 @@ class EditorOpen : public EditorPageFixture {
     file.write(QByteArray::fromStdString(SerializationManager::encodeLabelJson(doc)));
     return path;
   }
-  QToolButton *openButton() { return page->findChild<QToolButton *>(QStringLiteral("mobileEditorOpenButton")); }
+  QToolButton *openButton() {
+    return page->findChild<QToolButton *>(QStringLiteral("mobileEditorOpenButton"));
+  }
 
   static constexpr double S = 185.0 / 26.0;
   QTemporaryDir folder;
@@ -51,20 +53,37 @@ Json desktopDocument() {
   doc["widgetobjects"] = Json::array({
       {{"uuid", "box"},
        {"values",
-        {{"widgetType", "Unfilled Box"}, {"displayXPos", 3.0}, {"displayYPos", 3.0}, {"width", 54 * s},
-         {"height", 34 * s}, {"border", 0.6 * s}}}},
+        {{"widgetType", "Unfilled Box"},
+         {"displayXPos", 3.0},
+         {"displayYPos", 3.0},
+         {"width", 54 * s},
+         {"height", 34 * s},
+         {"border", 0.6 * s}}}},
       {{"uuid", "title"},
        {"values",
-        {{"widgetType", "Text"}, {"displayXPos", 8.0}, {"displayYPos", 6.0}, {"width", 44 * s}, {"height", 8 * s},
-         {"data", "Shelf 4"}, {"fontSize", "36"}}}},
+        {{"widgetType", "Text"},
+         {"displayXPos", 8.0},
+         {"displayYPos", 6.0},
+         {"width", 44 * s},
+         {"height", 8 * s},
+         {"data", "Shelf 4"},
+         {"fontSize", "36"}}}},
       {{"uuid", "code"},
        {"values",
-        {{"widgetType", "Code128"}, {"displayXPos", 8.0}, {"displayYPos", 17.0}, {"width", 30 * s},
-         {"height", 12 * s}, {"data", "A-1042"}}}},
+        {{"widgetType", "Code128"},
+         {"displayXPos", 8.0},
+         {"displayYPos", 17.0},
+         {"width", 30 * s},
+         {"height", 12 * s},
+         {"data", "A-1042"}}}},
       {{"uuid", "qr"},
        {"values",
-        {{"widgetType", "QR Code"}, {"displayXPos", 42.0}, {"displayYPos", 17.0}, {"width", 12 * s},
-         {"height", 12 * s}, {"data", "https://example.org"}}}},
+        {{"widgetType", "QR Code"},
+         {"displayXPos", 42.0},
+         {"displayYPos", 17.0},
+         {"width", 12 * s},
+         {"height", 12 * s},
+         {"data", "https://example.org"}}}},
       {{"uuid", "sky"}, {"values", {{"widgetType", "Weather"}, {"name", "Forecast"}}}},
   });
   return doc;
