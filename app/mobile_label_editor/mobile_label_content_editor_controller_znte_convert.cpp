@@ -22,8 +22,8 @@ using mobile_snapshot_read::valueAt;
 
 constexpr double kCanvasUnitsPerMm = 185.0 / 26.0;
 // Module counts and sizes beyond these would make pictures no printer takes.
-constexpr int kMaxTableTracks = 50;
-constexpr int kMaxCodeModuleSize = 99;
+constexpr int kMaxConvertedTableTracks = 50;
+constexpr int kMaxConvertedModuleSize = 99;
 
 bool present(const Json &values, const char *key) {
   return !valueAt(values, key).is_null();
@@ -271,7 +271,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       s.qrData = dataText(values, QStringLiteral("1234567890"));
       s.qrVersionNumber = versionWhenPresent(values);
       s.qrErrorCorrectLevel = intOr(values, "correctLevel", 0);
-      s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "multiplier", 6), 1, kMaxCodeModuleSize);
+      s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "multiplier", 6), 1, kMaxConvertedModuleSize);
       s.qrEncodingMode = std::clamp(intOr(values, "encodingMode", 0), 0, 2);
       s.qrMaskMode = std::clamp(intOr(values, "maskPattern", 0), 0, 8);
       break;
@@ -281,7 +281,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       const int rows = intOfFirst(values, "rows", "encodeRow", 0);
       s.pdf417Rows = rows <= 0 ? 0 : std::clamp(rows, 3, 90);
       s.qrErrorCorrectLevel = std::clamp(intOfFirst(values, "secureLevel", "correctionLevel", 2), 0, 9);
-      s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "xDimension", 3), 1, kMaxCodeModuleSize);
+      s.qrSize = std::clamp(intOfFirst(values, "x_dimension", "xDimension", 3), 1, kMaxConvertedModuleSize);
       const double ratio = Controller::_znteDouble(
           valueAt(values, present(values, "height_ratio") ? "height_ratio" : "ratio"), 3);
       s.pdf417RowHeightRatio =
@@ -292,7 +292,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
     case LabelWidgetType::dataMatrix:
       s.dataMatrixData = dataText(values, QStringLiteral("12345678"));
       s.dataMatrixXDimension =
-          std::clamp(intOfFirst(values, "x_dimension", "xDimension", 12), 1, kMaxCodeModuleSize);
+          std::clamp(intOfFirst(values, "x_dimension", "xDimension", 12), 1, kMaxConvertedModuleSize);
       s.dataMatrixEncodingMode = intOr(values, "encodingMode", 0);
       s.dataMatrixSize = intOr(values, "versionNumber", 0);
       s.dataMatrixSquareOnly = boolOr(values, "forceSquare", false);
@@ -302,7 +302,7 @@ void readTwoDCode(LabelWidgetType::Value kind, const Json &values, MobileShape &
       s.qrData = dataText(values, QStringLiteral("12345678"));
       s.qrVersionNumber = versionWhenPresent(values);
       s.qrErrorCorrectLevel = intOr(values, "correctLevel", 0);
-      s.qrSize = std::clamp(intOr(values, "x_dimension", 6), 1, kMaxCodeModuleSize);
+      s.qrSize = std::clamp(intOr(values, "x_dimension", 6), 1, kMaxConvertedModuleSize);
       // The desktop counts masks from -1 (automatic); the phone from 0.
       const int mask = intOr(values, "maskPattern", -1);
       s.qrMaskMode = mask >= 4 ? 4 : std::clamp(mask + 1, 0, 4);
@@ -381,8 +381,8 @@ void readImage(const Json &values, MobileShape &s) {
 }
 
 void readTable(const Json &values, MobileShape &s) {
-  s.tableRows = std::clamp(intOr(values, "rows", 2), 1, kMaxTableTracks);
-  s.tableCols = std::clamp(intOr(values, "cols", 2), 1, kMaxTableTracks);
+  s.tableRows = std::clamp(intOr(values, "rows", 2), 1, kMaxConvertedTableTracks);
+  s.tableCols = std::clamp(intOr(values, "cols", 2), 1, kMaxConvertedTableTracks);
   s.tableColumnFractions = Controller::_znteDoubleList(valueAt(values, "columnFractions"));
   s.tableRowFractions = Controller::_znteDoubleList(valueAt(values, "rowFractions"));
   const Json &merges = valueAt(values, "merges");
