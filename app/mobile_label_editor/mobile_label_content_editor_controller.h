@@ -17,6 +17,8 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -463,6 +465,28 @@ class MobileLabelContentEditorController : public QObject {
   static int _znteInt(const nlohmann::ordered_json &value, int fallback);
   static bool _znteBool(const nlohmann::ordered_json &value, bool fallback);
   static QStringList _znteStringList(const nlohmann::ordered_json &value);
+  static std::vector<double> _znteDoubleList(const nlohmann::ordered_json &value);
+  static void _copyBoolList(MobileRfidOptionChoice &target, const nlohmann::ordered_json &value);
+
+  // Label documents (.znte) of the desktop editor: the user picks one through the
+  // installed MobileFilePicker; its phone snapshot is applied when the desktop content
+  // is unchanged since, else every element is converted. False when cancelled,
+  // rejected or failed (the previous content is then restored).
+  static constexpr qint64 kMaxZnteFileBytes = 256LL * 1024 * 1024;
+  QCoro::Task<bool> loadFromZnte();
+  // Loads a document already picked; the same steps from the rollback snapshot on.
+  bool loadZnteFile(const QString &path);
+  MobileShapePtr convertDesktopToMobileShape(int kind, const nlohmann::ordered_json &values) const;
+  MobileShapePtr _convertDesktopShapeGeometry(int kind, const nlohmann::ordered_json &values) const;
+  MobileDataLinkerList _desktopDataLinkersFromValues(const nlohmann::ordered_json &values);
+  void _applyDesktopRfidValues(const nlohmann::ordered_json &values);
+  void applyPaperShapeFromLabelSetting(const nlohmann::ordered_json &labelSetting);
+  void _applyZnteLabelSetting(const nlohmann::ordered_json &labelSetting);
+  void _resyncShapeDataFromLinkers(MobileShape &shape);
+  void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
+  void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  // "type (name)" of every unsupported element, joined for the notice.
+  QString unsupportedZnteWidgetDetails() const;
 
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.

@@ -10,6 +10,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/label_spec_preview.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
@@ -108,13 +109,15 @@ QIcon folderIcon() {
   return QIcon(pixmap);
 }
 
-// Until the content editor loads documents itself, no document can be picked.
-QCoro::Task<bool> noDocumentLoader(MobileLabelContentEditorController &) {
-  co_return false;
+// The editor's own document open, through the shell's file dialog unless a picker is
+// installed already.
+QCoro::Task<bool> znteDocumentLoader(MobileLabelContentEditorController &editor) {
+  DesktopMobileFilePicker::installIfNone();
+  co_return co_await editor.loadFromZnte();
 }
 
 MobileLabelEditorPage::DocumentLoader &documentLoader() {
-  static MobileLabelEditorPage::DocumentLoader loader = &noDocumentLoader;
+  static MobileLabelEditorPage::DocumentLoader loader = &znteDocumentLoader;
   return loader;
 }
 
@@ -151,7 +154,7 @@ void MobileLabelEditorPage::setContentEditorPusher(ContentEditorPusher pusher) {
 }
 
 void MobileLabelEditorPage::setDocumentLoader(DocumentLoader loader) {
-  documentLoader() = loader ? std::move(loader) : DocumentLoader(&noDocumentLoader);
+  documentLoader() = loader ? std::move(loader) : DocumentLoader(&znteDocumentLoader);
 }
 
 void MobileLabelEditorPage::setKeyboardDoneBarPlatform(bool shown) {

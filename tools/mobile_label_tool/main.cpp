@@ -1,4 +1,5 @@
 #include "snapshot_command.h"
+#include "znte_command.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -23,11 +24,14 @@ int main(int argc, char *argv[]) {
     const QByteArray input = in.readAll();
     result = command == QLatin1String("layout") ? runLayoutCommand(arguments, input)
                                                 : runSnapshotCommand(arguments, input);
+  } else if (command == QLatin1String("open-znte")) {
+    result = runOpenZnteCommand(arguments);
   } else {
     result = MobileToolResult{2,
                               {},
                               "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"
-                              "       mobile_label_tool layout < snapshot.json\n"};
+                              "       mobile_label_tool layout < snapshot.json\n"
+                              "       mobile_label_tool open-znte FILE\n"};
   }
   std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
   std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);

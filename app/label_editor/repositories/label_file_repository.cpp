@@ -120,12 +120,20 @@ void LabelFileRepository::walk(const QString &folder, nlohmann::ordered_json &ma
   map[folderName] = std::move(list);
 }
 
-QString LabelFileRepository::readFileAsString(const QString &path) {
+QString LabelFileRepository::readFileAsString(const QString &path, qint64 maxBytes) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw LabelFileReadError(
         QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
-  const QByteArray bytes = file.readAll();
+  if (maxBytes >= 0 && file.size() > maxBytes)
+    throw LabelFileReadError(
+        QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes).toStdString());
+  // A file that grows while it is read is cut at the limit plus one byte, which still
+  // fails the check below instead of filling memory.
+  const QByteArray bytes = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
+  if (maxBytes >= 0 && bytes.size() > maxBytes)
+    throw LabelFileReadError(
+        QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes).toStdString());
   if (file.error() != QFileDevice::NoError)
     throw LabelFileReadError(
         QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());

@@ -69,8 +69,9 @@ class LabelFileRepository {
   // Lists folders with another lister (tests); an empty one puts the file system back.
   void setLister(Lister lister) { _lister = std::move(lister); }
 
-  // The whole file as strict UTF-8. Throws LabelFileReadError.
-  static QString readFileAsString(const QString &path);
+  // The whole file as strict UTF-8. Throws LabelFileReadError, also (before reading)
+  // for a file larger than maxBytes when a limit is given.
+  static QString readFileAsString(const QString &path, qint64 maxBytes = -1);
 
  private:
   void walk(const QString &folder, nlohmann::ordered_json &map, const std::optional<QString> &extension,

@@ -41,6 +41,34 @@ MobileDataLinkerPtr MobileDataLinker::fromJson(const Json &map) {
   return std::make_shared<MobileConstLinker>(mobile_json_read::strictText(map, "constData"));
 }
 
+MobileDataLinkerPtr MobileDataLinker::fromDesktopJson(const Json &map) {
+  if (!map.is_object()) {
+    throw MobileJsonTypeError(std::string("a desktop link is ") + map.type_name() + ", not a map");
+  }
+  const auto typeIt = map.find("linkerType");
+  if (typeIt == map.end() || !typeIt->is_string()) {
+    return nullptr;
+  }
+  const std::string type = typeIt->get<std::string>();
+  if (type == "Const") {
+    return std::make_shared<MobileConstLinker>(mobile_json_read::strictText(map, "constData"));
+  }
+  if (type == "SharedVariable") {
+    const QString name = mobile_json_read::strictText(map, "sharedVariableName");
+    MobileDataLinkerPtr inner;
+    const auto innerIt = map.find("internalLinkerInformation");
+    if (innerIt != map.end() && innerIt->is_object()) {
+      inner = fromDesktopJson(*innerIt);
+    }
+    if (!inner) {
+      inner = std::make_shared<MobileConstLinker>();
+    }
+    return std::make_shared<MobileSharedVariableLinker>(name, std::move(inner));
+  }
+  // Serial, date-and-time, operator input and spreadsheet links come with their kinds.
+  return nullptr;
+}
+
 Json MobileConstLinker::toJson() const {
   Json map = Json::object();
   map["type"] = "const";

@@ -25,6 +25,10 @@ class MobileDataLinker {
   // constant from "constData"; a "type" or own key of the wrong kind raises
   // MobileJsonTypeError.
   static std::shared_ptr<MobileDataLinker> fromJson(const nlohmann::ordered_json &map);
+  // Builds a source from a desktop document's link map, by its "linkerType"; none for
+  // a kind the phone does not read yet. A value of the wrong kind raises
+  // MobileJsonTypeError.
+  static std::shared_ptr<MobileDataLinker> fromDesktopJson(const nlohmann::ordered_json &map);
 };
 
 using MobileDataLinkerPtr = std::shared_ptr<MobileDataLinker>;

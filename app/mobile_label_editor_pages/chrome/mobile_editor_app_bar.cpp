@@ -2,6 +2,7 @@
 
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_open_document.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -45,8 +46,26 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   _title->setObjectName(QStringLiteral("mobileEditorTitle"));
   _title->setStyleSheet(
       QStringLiteral("color: white; font-size: %1px; font-weight: 600;").arg(qRound(u.sp(17))));
+  _open = new QToolButton;
+  _open->setObjectName(QStringLiteral("mobileEditorOpenButton"));
+  QPixmap openPixmap(icon * 2, icon * 2);
+  openPixmap.setDevicePixelRatio(2);
+  openPixmap.fill(Qt::transparent);
+  {
+    QPainter painter(&openPixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui_widgets::paintIcon(painter, QStringLiteral("assets/mobile/labelEditor/builtin_folder_open.svg"),
+                          QRectF(0, 0, icon, icon), Qt::white);
+  }
+  _open->setIcon(QIcon(openPixmap));
+  _open->setIconSize(QSize(icon, icon));
+  _open->setFixedSize(qRound(u.w(44)), qRound(u.w(44)));
+  _open->setAutoRaise(true);
+  _open->setStyleSheet(_back->styleSheet());
+  connect(_open, &QToolButton::clicked, this, [this] { runOpen(); });
   row->addWidget(_back);
   row->addWidget(_title, 1);
+  row->addWidget(_open);
   const auto showName = [this] {
     if (_controller) {
       _title->setText(_controller->labelName());
@@ -54,6 +73,22 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   };
   connect(&controller, &MobileLabelContentEditorController::labelNameChanged, this, showName);
   showName();
+}
+
+QCoro::Task<> MobileEditorAppBar::runOpen() {
+  if (_opening || !_controller) {
+    co_return;  // a second tap while the picker is up is ignored
+  }
+  _opening = true;
+  QPointer<MobileEditorAppBar> self(this);
+  try {
+    co_await openDocumentInEditor(*_controller);
+  } catch (...) {
+    // The load reports and rolls back its own failures; nothing may leave a slot.
+  }
+  if (self) {
+    _opening = false;
+  }
 }
 
 QSize MobileEditorAppBar::sizeHint() const {

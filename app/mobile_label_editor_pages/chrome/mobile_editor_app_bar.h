@@ -3,13 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 class MobileLabelContentEditorController;
 class QLabel;
 class QToolButton;
 
-// The editing screen's app bar: the back arrow and the label's name.
+// The editing screen's app bar: the back arrow, the label's name and the open command.
 class MobileEditorAppBar : public QWidget {
   Q_OBJECT
 
@@ -18,14 +20,18 @@ class MobileEditorAppBar : public QWidget {
                      QWidget *parent = nullptr);
 
   QToolButton *backButton() const { return _back; }
+  QToolButton *openButton() const { return _open; }
   QLabel *title() const { return _title; }
   QSize sizeHint() const override;
 
  protected:
+  QCoro::Task<> runOpen();
   void paintEvent(QPaintEvent *event) override;
 
  private:
   QPointer<MobileLabelContentEditorController> _controller;
   QToolButton *_back = nullptr;
+  QToolButton *_open = nullptr;
+  bool _opening = false;
   QLabel *_title = nullptr;
 };

@@ -1,7 +1,13 @@
 #include "tool_paths.h"
 
+#include "label_editor/services/rfid_password_codec.h"
+#include "label_editor/services/serialization_manager.h"
+
+#include <nlohmann/json.hpp>
+
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +108,43 @@ TEST(MobileLabelToolSpec, BadInputAndOptionsAreErrorLines) {
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
   }
+}
+
+// A hand-written desktop document: the label setting, one element of every kind the
+// phone converts, an RFID element, a shared variable, an unknown kind and a key of
+// another program; the converted label as the tool prints it.
+TEST(MobileLabelToolOpenZnte, TheDesktopFixtureConvertsAsReviewed) {
+  const ToolRun run = runTool(
+      {QStringLiteral("open-znte"), mobile_tool_test::goldenDir() + QStringLiteral("/desktop_fixture.znte")},
+      {});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("open_znte_desktop_fixture.txt"));
+}
+
+// The same fixture as the desktop saves it, its passwords encrypted, converts alike.
+TEST(MobileLabelToolOpenZnte, EncryptedPasswordsAreReadDecrypted) {
+  QFile fixture(mobile_tool_test::goldenDir() + QStringLiteral("/desktop_fixture.znte"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const auto plain = nlohmann::ordered_json::parse(fixture.readAll().toStdString());
+  const std::string encrypted = SerializationManager::encodeLabelJson(RfidPasswordCodec::encryptTree(plain));
+  ASSERT_EQ(encrypted.find("11112222"), std::string::npos);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("encrypted.znte"));
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(encrypted.data(), qint64(encrypted.size()));
+  out.close();
+  const ToolRun run = runTool({QStringLiteral("open-znte"), path}, {});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, golden("open_znte_desktop_fixture.txt"));
+}
+
+TEST(MobileLabelToolOpenZnte, ARejectedDocumentSaysSo) {
+  const ToolRun missing =
+      runTool({QStringLiteral("open-znte"), QStringLiteral("/nonexistent/label.znte")}, {});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.out.startsWith("rejected\n"));
+  const ToolRun usage = runTool({QStringLiteral("open-znte")}, {});
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_TRUE(usage.err.contains("open-znte FILE"));
 }

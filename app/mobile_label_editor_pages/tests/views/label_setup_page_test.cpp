@@ -5,6 +5,7 @@
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
@@ -16,6 +17,7 @@
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -38,6 +40,7 @@ class LabelSetupPageTest : public PhoneWindowFixture {
  protected:
   LabelSetupPageTest() {
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+    ui_widgets::DesktopFileDialog::setNativeFileDialog(fileDialog);  // cancelled unless a test picks
     auto store = std::make_unique<InMemoryLabelDraftStore>();
     store->setWriter([this](const auto &) -> QCoro::Task<bool> { co_return writesSucceed; });
     drafts = &core::ServiceLocator::instance().put(std::move(store));
@@ -62,6 +65,7 @@ class LabelSetupPageTest : public PhoneWindowFixture {
     flush();
     EditorUnitPreference::instance().setUnit(EditorUnit::mm);
     core::AppConfig::setCurrent(nullptr);
+    ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
   }
 
   // The drafts' restore reads this test's own documents folder.
@@ -130,6 +134,8 @@ class LabelSetupPageTest : public PhoneWindowFixture {
   std::vector<Json> routeArguments;
   bool finished = false;
   MobileLabelEditorPage::Result result;
+  std::shared_ptr<ui_widgets_test::ChosenFilesDialog> fileDialog =
+      std::make_shared<ui_widgets_test::ChosenFilesDialog>();
 };
 
 }  // namespace
@@ -497,7 +503,8 @@ TEST_F(LabelSetupPageTest, AnOpenedDocumentFillsThePageAndOpensTheEditor) {
 TEST_F(LabelSetupPageTest, ACancelledDocumentOpenChangesNothing) {
   newDraft();
   open();
-  tap(page->openButton());  // nothing can be picked
+  tap(page->openButton());  // the dialog is cancelled
+  EXPECT_EQ(fileDialog->asks, 1);
   EXPECT_EQ(ToastManager::instance().text(), QStringLiteral("Loading canceled or failed"));
   EXPECT_EQ(drafts->specSnapshot(), nullptr);
   EXPECT_EQ(controller().labelWidth(), 104);
@@ -519,4 +526,37 @@ TEST_F(LabelSetupPageTest, ACancelledDocumentOpenChangesNothing) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(routeArguments.size(), 1u);
   MobileLabelEditorPage::setDocumentLoader({});
+}
+
+// The folder button through the shell's file dialog: a document as the desktop editor
+// writes it opens, fills the page and goes into the draft.
+TEST_F(LabelSetupPageTest, TheFolderButtonOpensADesktopDocument) {
+  Json doc = Json::object();
+  doc["name"] = "Shelf";
+  doc["version"] = "1.0";
+  doc["tag"] = "";
+  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"numCols", 2}, {"colsGaps", 3.0}};
+  doc["widgetobjects"] = Json::array(
+      {{{"uuid", "t1"}, {"values", {{"widgetType", "Text"}, {"data", "shelf 4"}, {"displayXPos", 2.0}}}}});
+  const QString path = documents.filePath(QStringLiteral("shelf.znte"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(SerializationManager::encodeLabelJson(doc)));
+  file.close();
+  fileDialog->files = QStringList{path};
+
+  newDraft();
+  open();
+  tap(page->openButton());
+  EXPECT_EQ(fileDialog->asks, 1);
+  EXPECT_EQ(controller().labelWidth(), 60);
+  EXPECT_EQ(controller().labelHeight(), 40);
+  EXPECT_EQ(controller().labelColumns(), 2);
+  ASSERT_EQ(routeArguments.size(), 1u);
+  EXPECT_EQ(routeArguments[0]["width"], 60.0);
+  ASSERT_NE(drafts->contentSnapshot(), nullptr);
+  const Json &shapes = (*drafts->contentSnapshot())["shapes"];
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0]["textContent"], "shelf 4");
+  EXPECT_FALSE(controller().hasUnsavedChanges());
 }

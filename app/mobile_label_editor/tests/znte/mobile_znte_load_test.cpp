@@ -1,0 +1,246 @@
+// Opening desktop label documents: the picker, the checks, the trusted phone snapshot,
+// the rollback of a failed load and the unsupported elements.
+#include "mobile_znte_fixture.h"
+
+#include "label_editor/repositories/label_file_repository.h"
+
+#include <QSignalSpy>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+class ZnteLoad : public ZnteLoadFixture {};
+
+TEST_F(ZnteLoad, CancelledPickerChangesNothingAndAsksForOneKind) {
+  controller.setLabelWidth(60);
+  controller.setHasUnsavedChanges(true);
+  EXPECT_FALSE(load());
+  ASSERT_EQ(picker->asked.size(), 1);
+  EXPECT_EQ(picker->asked.front(), QStringList{QStringLiteral("znte")});
+  EXPECT_EQ(controller.labelWidth(), 60);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  picker->answer = QString();
+  EXPECT_FALSE(load());
+  EXPECT_FALSE(controller.lastDocumentJson);
+}
+
+TEST_F(ZnteLoad, ConvertsLabelSettingsAndMarksTheLabelUnchanged) {
+  controller.setHasUnsavedChanges(true);
+  Json setting = {{"labelWidth", 70.0},
+                  {"labelHeight", 30.0},
+                  {"printDirection", 1},
+                  {"numCols", 2.9},
+                  {"numRows", 3},
+                  {"colsGaps", 1.5},
+                  {"paperShape", 2},
+                  {"paperCornerRadius", 3.5},
+                  {"isContinuousPaper", true},
+                  {"printCopies", 3}};
+  ASSERT_TRUE(loadDocument(document(setting, {})));
+  EXPECT_EQ(controller.labelWidth(), 70.0);
+  EXPECT_EQ(controller.labelHeight(), 30.0);
+  EXPECT_EQ(controller.printDirection(), 1);
+  EXPECT_EQ(controller.numCols(), 2);
+  EXPECT_EQ(controller.numRows(), 3);
+  EXPECT_EQ(controller.colsGaps(), 1.5);
+  EXPECT_EQ(controller.labelShape(), 2);
+  EXPECT_EQ(controller.labelCornerRadius(), 3.5);
+  EXPECT_TRUE(controller.isContinuousPaper());
+  EXPECT_EQ(controller.printCopies(), 3);
+  EXPECT_EQ(controller.printSpeed(), 4);     // missing: the default
+  EXPECT_EQ(controller.printDensity(), 10);  // missing: the default
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  ASSERT_TRUE(controller.lastDocumentJson);
+  EXPECT_EQ(controller.lastDocumentJson->at("labelsetting").at("labelWidth"), 70.0);
+}
+
+TEST_F(ZnteLoad, LabelWidthGivenAsTextFailsAndRestoresTheLabel) {
+  controller.setLabelWidth(55);
+  controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 5, 5, 4, 4)});
+  controller.setHasUnsavedChanges(true);
+  controller.unsupportedDocumentWidgets = {Json{{"uuid", "kept"}}};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(loadDocument(document({{"labelWidth", "50"}}, {entry("t", {{"widgetType", "Text"}})})));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("loadFromZnte error: "), std::string::npos) << log;
+  EXPECT_EQ(controller.labelWidth(), 55);
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.shapes().front()->type, MobileShapeType::rect);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 1u);
+  EXPECT_EQ(controller.unsupportedDocumentWidgets.front().at("uuid"), "kept");
+  EXPECT_FALSE(controller.isApplyingState);
+}
+
+TEST_F(ZnteLoad, UnreadableDocumentsFailWithoutChange) {
+  controller.setLabelWidth(55);
+  const struct {
+    const char *name;
+    std::string text;
+  } cases[] = {
+      {"not JSON", "{\"name\":"},
+      {"not a map", "[1,2]"},
+      {"not UTF-8", std::string("{\"name\":\"\xff\"}")},
+      {"too deep", std::string(600, '[') + std::string(600, ']')},
+  };
+  for (const auto &c : cases) {
+    const QString path = folder.filePath(QStringLiteral("bad.znte"));
+    writeText(path, c.text);
+    picker->answer = path;
+    EXPECT_FALSE(load()) << c.name;
+    EXPECT_EQ(controller.labelWidth(), 55) << c.name;
+  }
+  picker->answer = folder.filePath(QStringLiteral("missing.znte"));
+  EXPECT_FALSE(load());
+}
+
+TEST_F(ZnteLoad, StructureCheckRejectsWithItsLine) {
+  Json doc = document(Json::object(), {});
+  doc["version"] = "2.0";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(loadDocument(doc));
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid serialized structure"),
+      std::string::npos);
+}
+
+TEST_F(ZnteLoad, FileReaderRefusesFilesOverItsLimitBeforeReading) {
+  const QString path = folder.filePath(QStringLiteral("big.znte"));
+  writeText(path, std::string(100, ' '));
+  EXPECT_THROW(LabelFileRepository::readFileAsString(path, 99), LabelFileReadError);
+  EXPECT_EQ(LabelFileRepository::readFileAsString(path, 100).size(), 100);
+  EXPECT_EQ(LabelFileRepository::readFileAsString(path).size(), 100);
+  EXPECT_EQ(MobileLabelContentEditorController::kMaxZnteFileBytes, 256LL * 1024 * 1024);
+}
+
+TEST_F(ZnteLoad, UnknownElementsAreKeptAndReportedNonMapsDropped) {
+  Json doc = document(Json::object(), {entry("t", {{"widgetType", "Text"}, {"data", "hi"}}),
+                                       entry("w", {{"widgetType", "Weather"}, {"name", "sky"}}), Json(7),
+                                       entry("w2", {{"widgetType", "Clock"}})});
+  doc["zVendor"] = {{"kept", true}};
+  ASSERT_TRUE(loadDocument(doc));
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 2u);
+  EXPECT_EQ(controller.unsupportedDocumentWidgets[0].at("uuid"), "w");
+  EXPECT_EQ(controller.unsupportedDocumentWidgets[1].at("uuid"), "w2");
+  EXPECT_EQ(controller.unsupportedZnteWidgetDetails(), "Weather (sky), Clock");
+  ASSERT_EQ(notices->infos.size(), 1);
+  EXPECT_TRUE(notices->infos.front().contains("Weather (sky), Clock"))
+      << notices->infos.front().toStdString();
+  EXPECT_EQ(notices->durations.front(), 6000);
+  EXPECT_TRUE(controller.lastDocumentJson->contains("zVendor"));
+}
+
+TEST_F(ZnteLoad, SharedVariableByNameIsOneRegisteredInstance) {
+  const Json link = {{"linkerType", "SharedVariable"},
+                     {"sharedVariableName", "lot"},
+                     {"internalLinkerInformation", {{"linkerType", "Const"}, {"constData", "L-7"}}}};
+  Json doc = document(Json::object(), {entry("a", {{"widgetType", "Text"}, {"dataLinkers", {link}}}),
+                                       entry("b", {{"widgetType", "Code128"}, {"dataLinkers", {link}}})});
+  doc["dataLinking"] = {{"sharedLinkers", {link}}};
+  ASSERT_TRUE(loadDocument(doc));
+  ASSERT_EQ(controller.sharedLinkers().size(), 1u);
+  ASSERT_EQ(controller.shapes().size(), 2u);
+  const auto registered = controller.sharedLinkers().front();
+  EXPECT_EQ(controller.shapes()[0]->dataLinkers.at(0), registered);
+  EXPECT_EQ(controller.shapes()[1]->dataLinkers.at(0), registered);
+  EXPECT_EQ(controller.shapes()[0]->textContent, "L-7");
+  EXPECT_EQ(controller.shapes()[1]->barcodeData, "L-7");
+}
+
+TEST_F(ZnteLoad, LaterOfTwoRfidElementsWins) {
+  const Json first = {{"widgetType", "RFID"}, {"memoryBank", "USER"}, {"data", "AA"}};
+  const Json second = {{"widgetType", "RFID"},         {"memoryBank", "TID"},
+                       {"dataFormat", "ASCII"},        {"accessNewPassword", "11112222"},
+                       {"isModifyKillPassword", true}, {"epcBlockBtn", {false, true}},
+                       {"displayData", "BEEF"}};
+  ASSERT_TRUE(loadDocument(document(Json::object(), {entry(" r1 ", first), entry(" r2 ", second)})));
+  EXPECT_TRUE(controller.shapes().empty());
+  EXPECT_EQ(controller.sourceZnteRfidUuid, QStringLiteral("r2"));
+  EXPECT_EQ(controller.rfidMemoryBank, "TID");
+  EXPECT_EQ(controller.rfidDataFormat, "ASCII");
+  EXPECT_EQ(controller.rfidStartBlock, "0");
+  EXPECT_EQ(controller.rfidAccessNewPassword, "11112222");  // decrypted from the file
+  EXPECT_TRUE(controller.rfidIsModifyKillPassword);
+  EXPECT_EQ(controller.rfidEpcBlockBtn, (MobileRfidOptionChoice{false, true, false}));
+  EXPECT_EQ(controller.rfidRawData(), "BEEF");
+}
+
+// A document saved by the phone: its snapshot attached over its standard content.
+class ZnteTrusted : public ZnteLoad {
+ protected:
+  Json phoneDocument(const Json &extraSnapshotKeys) {
+    MobileLabelContentEditorController phone;
+    phone.setLabelWidth(40);
+    auto text = std::make_shared<MobileShape>(MobileShapeType::text, 20, 10, 30, 6);
+    text->textContent = QStringLiteral("phone text");
+    text->textArcAngle = 90;
+    phone.setShapes({text});
+    phone.rfidShape->dataLinkers = {std::make_shared<MobileConstLinker>(QStringLiteral("C0FFEE"))};
+    phone.rfidMemoryBank = QStringLiteral("USER");
+    Json snapshot = phone.createContentSnapshot();
+    snapshot.erase("sourceTphDpi");
+    for (auto it = extraSnapshotKeys.begin(); it != extraSnapshotKeys.end(); ++it) {
+      snapshot[it.key()] = it.value();
+    }
+    Json doc = document({{"labelWidth", 40.0}, {"labelHeight", 20.0}},
+                        {entry("t1", {{"widgetType", "Text"}, {"data", "desktop text"}}),
+                         entry("x1", {{"widgetType", "Weather"}})});
+    SerializationManager::attachMobileSnapshot(doc, snapshot);
+    return doc;
+  }
+};
+
+TEST_F(ZnteTrusted, UnchangedPhoneDocumentOpensFromItsSnapshot) {
+  ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 1}})));
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.shapes().front()->textContent, "phone text");
+  EXPECT_EQ(controller.shapes().front()->textArcAngle, 90);
+  EXPECT_EQ(controller.rfidMemoryBank, "USER");
+  EXPECT_EQ(controller.rfidRawData(), "C0FFEE");
+  EXPECT_EQ(controller.labelWidth(), 40.0);
+  ASSERT_EQ(controller.unsupportedDocumentWidgets.size(), 1u);
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+}
+
+TEST_F(ZnteTrusted, DesktopEditOpensByConversion) {
+  Json doc = phoneDocument({{"sourceTphDpi", 1}});
+  doc["widgetobjects"][0]["values"]["data"] = "edited on desktop";
+  ASSERT_TRUE(loadDocument(doc));
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  EXPECT_EQ(controller.shapes().front()->textContent, "edited on desktop");
+}
+
+// The printer prints at 300 dpi; the notice tells of a label designed for another.
+TEST_F(ZnteTrusted, DpiFromSnapshotElseLabelSettingElseNone) {
+  ASSERT_TRUE(loadDocument(phoneDocument(Json::object())));  // neither given
+  EXPECT_FALSE(notices->durations.contains(4000));
+  EXPECT_EQ(controller.barcodeGeometryDpi, 300);
+
+  ASSERT_TRUE(loadDocument(phoneDocument({{"sourceTphDpi", 0}})));
+  EXPECT_EQ(notices->durations.count(4000), 1);
+  EXPECT_EQ(controller.barcodeGeometryDpi, 300);  // re-fitted to the printer
+
+  Json doc = phoneDocument(Json::object());
+  doc["labelsetting"]["tphDpi"] = 2;
+  SerializationManager::attachMobileSnapshot(doc, doc.at("mobileSnapshot"));
+  notices->durations.clear();
+  ASSERT_TRUE(loadDocument(doc));
+  ASSERT_TRUE(controller.shapes().size() == 1 && controller.shapes().front()->textContent == "phone text");
+  EXPECT_EQ(notices->durations.count(4000), 1);  // designed for 600 dpi, printing at 300
+}
+
+TEST_F(ZnteTrusted, SnapshotWithoutShapesListIsRejected) {
+  Json doc = phoneDocument(Json::object());
+  Json snapshot = doc.at("mobileSnapshot");
+  snapshot["shapes"] = "none";
+  SerializationManager::attachMobileSnapshot(doc, snapshot);
+  controller.setLabelWidth(33);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(loadDocument(doc));
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("loadFromZnte rejected: invalid trusted mobileSnapshot"),
+      std::string::npos);
+  EXPECT_EQ(controller.labelWidth(), 33);
+}
+}  // namespace

@@ -1,0 +1,26 @@
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
+
+#include "shell/widgets/desktop_file_dialog.h"
+
+namespace {
+// Outside the coroutine: GCC 12 cannot compile QStringLiteral in a coroutine body.
+QList<ui_widgets::FileTypeGroup> typeGroupOf(const QStringList &extensions) {
+  return {ui_widgets::FileTypeGroup{extensions.join(QStringLiteral(", ")), extensions}};
+}
+}  // namespace
+
+QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::pickFile(QStringList extensions) {
+  // One group of the custom types; the dialog's own failures come back as no files.
+  const QList<ui_widgets::ChosenFile> files =
+      co_await ui_widgets::DesktopFileDialog::openFiles(typeGroupOf(extensions));
+  if (files.isEmpty() || files.first().path.isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return files.first().path;
+}
+
+void DesktopMobileFilePicker::installIfNone() {
+  if (!MobileFilePicker::current()) {
+    MobileFilePicker::setCurrent(std::make_shared<DesktopMobileFilePicker>());
+  }
+}

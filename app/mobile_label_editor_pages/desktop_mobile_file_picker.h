@@ -1,0 +1,13 @@
+#pragma once
+
+// The phone editor's file picker over the shell's file dialog.
+
+#include "mobile_label_editor/mobile_file_picker.h"
+
+class DesktopMobileFilePicker final : public MobileFilePicker {
+ public:
+  QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
+
+  // Installs this picker unless another one (a test's) is installed already.
+  static void installIfNone();
+};

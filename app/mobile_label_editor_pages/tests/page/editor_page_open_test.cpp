@@ -1,0 +1,127 @@
+// The editing screen's open command: a desktop label document picked through the
+// shell's file dialog replaces the label and becomes the draft's committed content.
+
+#include "core/service_locator.h"
+#include "label_editor/services/serialization_manager.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_pages/phone_notices_view.h"
+#include "mobile_pages/toast_manager.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "support/editor_page_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+
+class EditorOpen : public EditorPageFixture {
+ protected:
+  EditorOpen() {
+    ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
+    core::ServiceLocator::instance().put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
+  }
+  ~EditorOpen() override {
+    ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
+    core::ServiceLocator::instance().remove<PhoneNotices>({}, /*force=*/true);
+  }
+
+  QString writeDocument(const Json &doc) {
+    const QString path = folder.filePath(QStringLiteral("desk.znte"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(SerializationManager::encodeLabelJson(doc)));
+    return path;
+  }
+  QToolButton *openButton() {
+    return page->findChild<QToolButton *>(QStringLiteral("mobileEditorOpenButton"));
+  }
+
+  static constexpr double S = 185.0 / 26.0;
+  QTemporaryDir folder;
+  std::shared_ptr<ui_widgets_test::ChosenFilesDialog> dialog =
+      std::make_shared<ui_widgets_test::ChosenFilesDialog>();
+};
+
+Json desktopDocument() {
+  Json doc = Json::object();
+  doc["name"] = "desk";
+  doc["version"] = "1.0";
+  doc["tag"] = "";
+  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"tphDpi", 1}};
+  const double s = 185.0 / 26.0;
+  doc["widgetobjects"] = Json::array({
+      {{"uuid", "box"},
+       {"values",
+        {{"widgetType", "Unfilled Box"},
+         {"displayXPos", 3.0},
+         {"displayYPos", 3.0},
+         {"width", 54 * s},
+         {"height", 34 * s},
+         {"border", 0.6 * s}}}},
+      {{"uuid", "title"},
+       {"values",
+        {{"widgetType", "Text"},
+         {"displayXPos", 8.0},
+         {"displayYPos", 6.0},
+         {"width", 44 * s},
+         {"height", 8 * s},
+         {"data", "Shelf 4"},
+         {"fontSize", "36"}}}},
+      {{"uuid", "code"},
+       {"values",
+        {{"widgetType", "Code128"},
+         {"displayXPos", 8.0},
+         {"displayYPos", 17.0},
+         {"width", 30 * s},
+         {"height", 12 * s},
+         {"data", "A-1042"}}}},
+      {{"uuid", "qr"},
+       {"values",
+        {{"widgetType", "QR Code"},
+         {"displayXPos", 42.0},
+         {"displayYPos", 17.0},
+         {"width", 12 * s},
+         {"height", 12 * s},
+         {"data", "https://example.org"}}}},
+      {{"uuid", "sky"}, {"values", {{"widgetType", "Weather"}, {"name", "Forecast"}}}},
+  });
+  return doc;
+}
+
+TEST_F(EditorOpen, OpenButtonLoadsTheDocumentAndCommitsIt) {
+  open(50, 30);
+  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->setHasUnsavedChanges(true);
+  dialog->files = QStringList{writeDocument(desktopDocument())};
+  ASSERT_NE(openButton(), nullptr);
+  openButton()->click();
+  flush();
+  frame();
+  EXPECT_EQ(dialog->asks, 1);
+  EXPECT_EQ(controller->labelWidth(), 60);
+  ASSERT_EQ(controller->shapes().size(), 4u);
+  EXPECT_EQ(controller->shapes()[1]->textContent, "Shelf 4");
+  EXPECT_FALSE(controller->hasUnsavedChanges());
+  ASSERT_EQ(controller->unsupportedDocumentWidgets.size(), 1u);
+  const auto stored = Store::instance().contentSnapshot();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ((*stored)["shapes"].size(), 4u);
+  EXPECT_TRUE(ToastManager::instance().text().contains(QStringLiteral("Weather (Forecast)")))
+      << ToastManager::instance().text().toStdString();
+  advance(500);  // the toast has faded in
+  saveScreen("editor_opened_desktop_document");
+}
+
+TEST_F(EditorOpen, CancelledOpenChangesNothing) {
+  open(50, 30);
+  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5)});
+  controller->setHasUnsavedChanges(true);
+  openButton()->click();
+  flush();
+  EXPECT_EQ(dialog->asks, 1);
+  EXPECT_EQ(controller->labelWidth(), 50);
+  EXPECT_EQ(controller->shapes().size(), 1u);
+  EXPECT_TRUE(controller->hasUnsavedChanges());
+}
+}  // namespace
