@@ -30,7 +30,6 @@
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
-#include "testing/threads_asleep.h"
 #include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
 
@@ -207,15 +206,12 @@ class SidebarSimFixture : public EditorFixture {
     }
     return done();
   }
-  // Bytes between the program and a printer: with the printer's thread, or sent by
-  // one end and not yet received by the other (a loaded machine hands a loopback
-  // segment over late, while neither end is awake).
   bool bytesInFlight() {
     for (auto &sim : sims) {
       if (sim->isRunning() && sim->hasBytesInFlight())
         return true;
     }
-    return testing_support::tcpBytesBetweenOwnSockets();
+    return false;
   }
   void syncPrinters() {
     for (auto &sim : sims) {
