@@ -19,6 +19,7 @@
 #include "label_editor/views/printing/print_sidebar.h"
 #include "link/app_secrets.h"
 #include "link/globals.h"
+#include "link/msg_isolate_worker.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/command_printer_link.h"
 #include "printers/connection_status_holder.h"
@@ -29,11 +30,13 @@
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
+#include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
 
 #include <QApplication>
 #include <QHostAddress>
 #include <QLabel>
+#include <QThread>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -89,8 +92,12 @@ class SidebarSimFixture : public EditorFixture {
     editor_overlays::of(editor).hideOverlay();
     help_widget::ShowDialogTips::overlayControllers().hideOverlay();
     QCoreApplication::processEvents();
-    if (globals::isConnected && !sims.empty())
-      pumpTask(sdk_func::closeSdkPack(), 200);
+    if (globals::isConnected && !sims.empty()) {
+      // Not pumpTask: its take() throws when the close has not finished, and a throw
+      // out of a destructor ends the whole test program.
+      RunningTask<bool> closing(sdk_func::closeSdkPack());
+      EXPECT_TRUE(pumpUntil([&] { return closing.done(); }, 200)) << "the closing handshake did not finish";
+    }
     transport_func::resetEthSessionsForTest();
     for (auto &sim : sims)
       sim->stop();
@@ -182,10 +189,7 @@ class SidebarSimFixture : public EditorFixture {
     for (int round = 0; round < maxRounds; ++round) {
       for (int spin = 0; spin < 3; ++spin) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        for (auto &sim : sims) {
-          if (sim->isRunning())
-            sim->sync();
-        }
+        syncPrinters();
       }
       if (done())
         return true;
@@ -195,6 +199,9 @@ class SidebarSimFixture : public EditorFixture {
         testing_support::pollBriefly();
         continue;
       }
+      settleWorkers();
+      if (done())
+        return true;
       clock.advance(step);
     }
     return done();
@@ -206,20 +213,49 @@ class SidebarSimFixture : public EditorFixture {
     }
     return false;
   }
+  void syncPrinters() {
+    for (auto &sim : sims) {
+      if (sim->isRunning())
+        sim->sync();
+    }
+  }
+  // Before the clock moves: the program's receive worker has handled the bytes it was
+  // handed and the frame builder has answered, and their results are delivered. A
+  // loaded machine may not have run those threads for a while; moving the clock
+  // meanwhile turns a reply that is on its way into a time-out. Bounded, so that a
+  // worker a test stops on purpose does not hang the harness.
+  void settleWorkers() {
+    const auto received = EthRxWorker::instance().debugPing();
+    const auto settled = [&] {
+      return received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0;
+    };
+    for (int spin = 0; spin < 200 && !settled(); ++spin)
+      QThread::yieldCurrentThread();
+    for (int round = 0; round < 4000 && !settled(); ++round)
+      testing_support::pollBriefly();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    syncPrinters();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
   template <class T>
   T pumpTask(QCoro::Task<T> task, int maxRounds = 4000) {
     RunningTask<T> running(std::move(task));
     EXPECT_TRUE(pumpUntil([&] { return running.done(); }, maxRounds));
     return running.take();
   }
+  // Time passing in small steps; each step waits (bounded) for what is on its way
+  // first, as pumpUntil does.
   void settle(qint64 ms) {
+    int busyRounds = 0;
     for (qint64 t = 0; t < ms; t += 5) {
+      for (; busyRounds < 4000 && bytesInFlight(); ++busyRounds) {
+        testing_support::pollBriefly();
+        syncPrinters();
+      }
+      settleWorkers();
       clock.advance(5);
       QCoreApplication::processEvents();
-      for (auto &sim : sims) {
-        if (sim->isRunning())
-          sim->sync();
-      }
+      syncPrinters();
     }
   }
 

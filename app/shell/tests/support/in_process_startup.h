@@ -4,12 +4,14 @@
 // offscreen) on the test clock. Header-only, so that the test binaries of the modules
 // above the shell can use it too; include only in tests that link the shell.
 
+#include "command/send_and_await.h"
 #include "core/app_config.h"
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
 #include "link/app_secrets.h"
 #include "link/globals.h"
+#include "link/msg_isolate_worker.h"
 #include "printers/printers_controller.h"
 #include "shell/app_main.h"
 #include "shell/app_process.h"
@@ -18,6 +20,7 @@
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
+#include "transport/eth_rx_worker.h"
 #include "transport/eth_sessions.h"
 #include "transport/status_port.h"
 
@@ -28,6 +31,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +76,23 @@ class InProcessStartupTest : public ::testing::Test {
     // Work the case left running (a database download, a command's wait) runs out on
     // the test clock here, not in the next case.
     for (int second = 0; second < 40; ++second) {
+      settleWorkers();
       clock().advance(1000);
       testing_support::processEventsFor(3);
     }
+    // A command whose frame or reply was still with a worker thread when those forty
+    // seconds ended (a loaded machine runs them late) would resume in the next case,
+    // holding the command lock the reset below clears, and send on that case's
+    // printer in the middle of its connect. It runs out here, on this case's clock.
+    for (int second = 0, quiet = 0; second < 120 && quiet < 3; ++second) {
+      settleWorkers();
+      quiet = commandsAtRest() ? quiet + 1 : 0;
+      clock().advance(1000);
+      testing_support::processEventsFor(3);
+    }
+    settleWorkers();
+    EXPECT_TRUE(commandsAtRest()) << "a printer command of the case still ran at its end: "
+                                  << sdk_func::currentSdkCommand.toStdString();
     transport_func::resetEthSessionsForTest();
     transport_func::resetStatusPortForTest();
     core::ServiceLocator::instance().clear();
@@ -116,6 +134,27 @@ class InProcessStartupTest : public ::testing::Test {
   bool runUntil(const std::function<bool()> &done, int guardMs = 20000) {
     return testing_support::processEventsUntil(done, guardMs, QEventLoop::AllEvents,
                                                [this] { syncPrinters(); });
+  }
+
+  // Waits (bounded: a case may stop a worker on purpose) until the receive worker has
+  // handled what was posted to it and the frame builder has answered every request,
+  // then hands their results out.
+  static void settleWorkers() {
+    const auto received = EthRxWorker::instance().debugPing();
+    const auto settled = [&] {
+      return received->load() && MsgIsolateWorker::instance().debugPendingCount() == 0;
+    };
+    for (int spin = 0; spin < 200 && !settled(); ++spin) {
+      QThread::yieldCurrentThread();
+    }
+    for (int round = 0; round < 4000 && !settled(); ++round) {
+      testing_support::pollBriefly();
+    }
+    testing_support::processEventsFor(3);
+  }
+  // No printer command holds the lock, no connect runs.
+  static bool commandsAtRest() {
+    return !sdk_func::isSdkCommandRunning && !sdk_func::isSdkConnecting && !globals::isConnecting;
   }
 
   // Until no printer command or connect runs (the start-up's database download).
