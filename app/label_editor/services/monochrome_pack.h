@@ -20,6 +20,13 @@ inline void packRow(const uchar *rgba, int width, uchar *out, IsWhite &&test) {
   int x = 0;
   for (; x + 8 <= width; x += 8, rgba += 32) {
     uchar packed = 0;
+    // A test that remembers the last pixel may answer eight equal pixels at once.
+    if constexpr (requires { isWhite.packEight(rgba, packed); }) {
+      if (isWhite.packEight(rgba, packed)) {
+        *out++ = packed;
+        continue;
+      }
+    }
     for (int bit = 0; bit < 8; ++bit)
       packed = uchar((packed << 1) | (isWhite(rgba + 4 * bit) ? 1u : 0u));
     *out++ = packed;

@@ -47,6 +47,18 @@ class WhiteOnWhiteRun {
     }
     return _white;
   }
+  // Eight pixels that all equal the last one seen give their byte without a test each.
+  bool packEight(const uchar *pixels, uchar &packed) const {
+    quint32 words[8];
+    memcpy(words, pixels, sizeof words);
+    quint32 differ = 0;
+    for (quint32 word : words)
+      differ |= word ^ _last;
+    if (differ != 0)
+      return false;
+    packed = _white ? 0xFF : 0x00;
+    return true;
+  }
 
  private:
   quint32 _last = 0;  // transparent black: white

@@ -116,8 +116,9 @@ TEST_F(TextPrintPicture, ATurnedTextKeepsItsUnrotatedSize) {
       return std::abs(v - std::round(v)) < 1e-6 ? int(std::round(v)) : int(std::ceil(v));
     };
     EXPECT_EQ(picture.image.size(), QSize(up(iw * c + ih * s), up(iw * s + ih * c))) << degrees;
-    if (std::fmod(std::abs(degrees), 90) == 0)
+    if (std::fmod(std::abs(degrees), 90) == 0) {
       EXPECT_EQ(picture.image.size(), QSize(int(ih), int(iw))) << degrees;
+    }
     EXPECT_EQ(picture.size, QSizeF(80, 20)) << degrees;
     if (degrees == 30.0)
       testing_support::saveScreenImage(picture.image, QStringLiteral("text_print_rotated_30"));
