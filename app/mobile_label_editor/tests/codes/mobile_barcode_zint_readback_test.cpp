@@ -1,4 +1,4 @@
-#include "barcode_readback.h"
+#include "barcode_readback/barcode_readback.h"
 #include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
 #include "zint/barcode_generation_service.h"
 
