@@ -9,8 +9,8 @@ QString spreadsheetPathOf(const MobileDataLinkerPtr &linker) {
   if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
     source = shared->internalLinker;
   }
-  const auto verbatim = std::dynamic_pointer_cast<MobileVerbatimLinker>(source);
-  return verbatim && verbatim->type() == QLatin1String("excel") ? verbatim->filePath() : QString();
+  const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
+  return excel ? excel->filePath : QString();
 }
 }  // namespace
 

@@ -10,9 +10,8 @@ bool rfidWaitsForSpreadsheet(const MobileDataLinkerList &linkers) {
     if (const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(source)) {
       source = shared->internalLinker;
     }
-    const auto verbatim = std::dynamic_pointer_cast<MobileVerbatimLinker>(source);
-    if (verbatim && verbatim->type() == QLatin1String("excel") &&
-        !MobileExcelCache::contains(verbatim->filePath())) {
+    const auto excel = std::dynamic_pointer_cast<MobileExcelLinker>(source);
+    if (excel && !MobileExcelCache::contains(excel->filePath)) {
       return true;
     }
   }

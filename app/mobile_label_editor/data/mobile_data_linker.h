@@ -3,8 +3,10 @@
 #include "core/json_fwd.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The data source of a phone shape: its text for a record, an independent copy and
@@ -23,11 +25,10 @@ class MobileDataLinker {
 
   // Builds a source from its snapshot map. A missing or unknown "type" gives a
   // constant from "constData"; a "type" or own key of the wrong kind raises
-  // MobileJsonTypeError.
+  // MobileJsonTypeError. A shared variable never wraps another one.
   static std::shared_ptr<MobileDataLinker> fromJson(const nlohmann::ordered_json &map);
-  // Builds a source from a desktop document's link map, by its "linkerType"; none for
-  // a kind the phone does not read yet. A value of the wrong kind raises
-  // MobileJsonTypeError.
+  // Converts one entry of a desktop element's data-link list; none for a kind the
+  // phone does not know (the caller drops the entry).
   static std::shared_ptr<MobileDataLinker> fromDesktopJson(const nlohmann::ordered_json &map);
 };
 
@@ -60,23 +61,62 @@ class MobileSharedVariableLinker final : public MobileDataLinker {
   MobileDataLinkerPtr internalLinker;
 };
 
-// A serial, date-and-time, operator-input or spreadsheet source, kept as it was read
-// until those kinds are built: it writes its map back unchanged and shows nothing, so
-// no snapshot written meanwhile loses a link.
-class MobileVerbatimLinker final : public MobileDataLinker {
+// A value entered at print time; until one is entered the default shows.
+class MobileInputLinker final : public MobileDataLinker {
  public:
-  explicit MobileVerbatimLinker(const nlohmann::ordered_json &map);
-  ~MobileVerbatimLinker() override;
-  QString type() const override { return _type; }
-  QString getDisplayData(int) const override { return {}; }
-  MobileDataLinkerPtr copyWith() const override;
+  MobileInputLinker(QString varName, QString defaultValue)
+      : varName(std::move(varName)), defaultValue(std::move(defaultValue)) {}
+  QString type() const override { return QStringLiteral("inputVariable"); }
+  QString getDisplayData(int = 0) const override { return currentValue.value_or(defaultValue); }
+  MobileDataLinkerPtr copyWith() const override { return std::make_shared<MobileInputLinker>(*this); }
+  // currentValue is held in memory only and never written.
   nlohmann::ordered_json toJson() const override;
-  // The spreadsheet path of an "excel" source, "" for the other kinds.
-  QString filePath() const;
+
+  QString varName;
+  QString defaultValue;
+  std::optional<QString> currentValue;
+  bool requiredInput = true;
+  std::optional<int> minLength;
+  std::optional<int> maxLength;
+  QString validationPattern;
+};
+
+// One column of a spreadsheet, CSV or clipboard table held by MobileExcelCache; each
+// record is one data row. Until the file is cached it shows nothing and counts no rows.
+class MobileExcelLinker final : public MobileDataLinker {
+ public:
+  QString type() const override { return QStringLiteral("excel"); }
+  QString getDisplayData(int pageIndex = 0) const override;
+  MobileDataLinkerPtr copyWith() const override { return std::make_shared<MobileExcelLinker>(*this); }
+  nlohmann::ordered_json toJson() const override;
+
+  // The spreadsheet part of a desktop data link: the column and sheet of its cell
+  // selection, its row filter turned from sheet rows into record numbers.
+  static std::shared_ptr<MobileExcelLinker> fromDesktopExcelJson(const nlohmann::ordered_json &map);
+
+  int rowCount() const;
+  QStringList displayRows() const;
+  // The header cell of a column of the linked sheet, else "列" + its number from 1.
+  QString columnDisplayName(int columnIndex) const;
+  bool isLoaded() const { return _columnData().has_value(); }
+  // The base name of filePath with its extension.
+  QString fileName() const;
+  bool isCsvSnapshot() const;
+  bool isClipboardSnapshot() const;
+
+  QString filePath;
+  QString sheetName;
+  int columnIndex = 0;
+  bool useFirstRowAsHeader = true;
+  // Record numbers from 1 among the data rows, in record order; empty keeps all rows.
+  std::vector<int> selectedRows;
 
  private:
-  QString _type;
-  std::unique_ptr<nlohmann::ordered_json> _map;
+  std::optional<QStringList> _columnData() const;
+  std::optional<QStringList> _sheetColumn(int index) const;
+  // Row positions in the column of the filter's records that exist.
+  std::vector<int> _absFilterRows(int columnLength) const;
+  int _headerRows() const { return useFirstRowAsHeader ? 1 : 0; }
 };
 
 using MobileSharedVariableLinkerPtr = std::shared_ptr<MobileSharedVariableLinker>;

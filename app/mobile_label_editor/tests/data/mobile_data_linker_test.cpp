@@ -1,4 +1,6 @@
 #include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_json_read.h"
 
 #include <nlohmann/json.hpp>
@@ -8,55 +10,96 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-const char *const kKeptKinds[] = {
-    R"({"type":"serial","serialData":"0001","step":2,"stepMode":0,"serialDataType":1,"customSerialChars":"01",)"
-    R"("isUpperCase":true,"enableReset":false,"resetThreshold":"","resetValue":""})",
-    R"({"type":"dateTime","dateType":0,"region":"CN","dateFormatType":3,"timeFormatType":1,"customFormat":"",)"
-    R"("timezone":"+08:00","dateOffsetDays":1,"timeOffsetHours":0,"timeOffsetMinutes":30})",
-    R"({"type":"inputVariable","varName":"lot","defaultValue":"12345678","requiredInput":true,"minLength":0,)"
-    R"("maxLength":10,"validationPattern":null})",
+// Each kind as the editor writes it; reading and writing it again gives the same text.
+const char *const kWrittenKinds[] = {
+    R"({"type":"const","constData":"ABC"})",
+    R"({"type":"serial","serialData":"0001","step":2,"stepMode":1,"serialDataType":4,"customSerialChars":"01",)"
+    R"("isUpperCase":false,"enableReset":true,"resetThreshold":"11","resetValue":"0"})",
+    R"({"type":"dateTime","dateType":1,"region":3,"dateFormatType":7,"timeFormatType":2,"customFormat":"HH",)"
+    R"("timezone":4,"dateOffsetDays":-3,"timeOffsetHours":2,"timeOffsetMinutes":30})",
+    R"({"type":"inputVariable","varName":"lot","defaultValue":"L1","requiredInput":false,"minLength":0,)"
+    R"("maxLength":10,"validationPattern":"^L"})",
+    R"({"type":"sharedVariable","name":"v","internalLinker":{"type":"const","constData":"x"}})",
     R"({"type":"excel","filePath":"/data/parts.xlsx","sheetName":"Sheet1","columnIndex":2,)"
-    R"("useFirstRowAsHeader":true,"selectedRows":[1,2,3]})",
+    R"("useFirstRowAsHeader":false,"selectedRows":[3,1,3]})",
 };
 }  // namespace
 
-TEST(MobileDataLinkerJson, ConstAndSharedVariableRoundTrip) {
-  const Json constMap = Json::parse(R"({"type":"const","constData":"ABC"})");
-  const auto constant = MobileDataLinker::fromJson(constMap);
-  EXPECT_EQ(constant->type(), QStringLiteral("const"));
-  EXPECT_EQ(constant->getDisplayData(4), QStringLiteral("ABC"));
-  EXPECT_EQ(constant->toJson(), constMap);
-
-  const Json sharedMap = Json::parse(
-      R"({"type":"sharedVariable","name":"lot","internalLinker":{"type":"const","constData":"L7"}})");
-  const auto shared = MobileDataLinker::fromJson(sharedMap);
-  EXPECT_EQ(shared->type(), QStringLiteral("sharedVariable"));
-  EXPECT_EQ(shared->getDisplayData(), QStringLiteral("L7"));
-  EXPECT_EQ(shared->toJson().dump(), sharedMap.dump());
+TEST(MobileDataLinkerJson, NewSourcesWriteTheirDefaults) {
+  struct Case {
+    MobileDataLinkerPtr linker;
+    const char *json;
+  };
+  const Case cases[] = {
+      {std::make_shared<MobileConstLinker>(QStringLiteral("ABC")), R"({"type":"const","constData":"ABC"})"},
+      {std::make_shared<MobileSerialLinker>(),
+       R"({"type":"serial","serialData":"12345678","step":1,"stepMode":0,"serialDataType":0,)"
+       R"("customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ","isUpperCase":true,"enableReset":false,)"
+       R"("resetThreshold":"","resetValue":""})"},
+      {MobileDataLinker::fromJson(Json::parse(R"({"type":"inputVariable"})")),
+       R"({"type":"inputVariable","varName":"","defaultValue":"12345678","requiredInput":true,"minLength":null,)"
+       R"("maxLength":null,"validationPattern":""})"},
+      {std::make_shared<MobileExcelLinker>(),
+       R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[]})"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.linker->toJson().dump(), c.json);
+  }
+  EXPECT_EQ(cases[2].linker->getDisplayData(3), QStringLiteral("12345678"));
 }
 
-TEST(MobileDataLinkerJson, KindsNotBuiltYetAreKeptVerbatim) {
-  for (const char *text : kKeptKinds) {
+TEST(MobileDataLinkerJson, EveryKindRoundTrips) {
+  for (const char *text : kWrittenKinds) {
     const Json map = Json::parse(text);
     const auto linker = MobileDataLinker::fromJson(map);
     EXPECT_EQ(linker->toJson().dump(), map.dump()) << text;
-    EXPECT_EQ(linker->getDisplayData(), QString()) << text;
+    EXPECT_EQ(MobileDataLinker::fromJson(linker->toJson())->toJson().dump(), map.dump()) << text;
     EXPECT_EQ(linker->copyWith()->toJson().dump(), map.dump()) << text;
-    // Inside a shared variable too.
-    Json wrapped = Json::object();
-    wrapped["type"] = "sharedVariable";
-    wrapped["name"] = "v";
-    wrapped["internalLinker"] = map;
-    EXPECT_EQ(MobileDataLinker::fromJson(wrapped)->toJson().dump(), wrapped.dump()) << text;
   }
-  const auto excel =
-      std::dynamic_pointer_cast<MobileVerbatimLinker>(MobileDataLinker::fromJson(Json::parse(kKeptKinds[3])));
-  ASSERT_TRUE(excel);
-  EXPECT_EQ(excel->filePath(), QStringLiteral("/data/parts.xlsx"));
-  EXPECT_EQ(
-      std::dynamic_pointer_cast<MobileVerbatimLinker>(MobileDataLinker::fromJson(Json::parse(kKeptKinds[0])))
-          ->filePath(),
-      QString());
+}
+
+TEST(MobileDataLinkerJson, ReadingEdgeCases) {
+  struct Case {
+    const char *in;
+    const char *out;
+  };
+  const Case cases[] = {
+      {R"({"constData":"x"})", R"({"type":"const","constData":"x"})"},
+      {R"({"type":"barcodeOfTheFuture"})", R"({"type":"const","constData":""})"},
+      {R"({"type":"sharedVariable","name":"a","internalLinker":{"type":"sharedVariable","name":"b",)"
+       R"("internalLinker":{"type":"const","constData":"deep"}}})",
+       R"({"type":"sharedVariable","name":"a","internalLinker":{"type":"const","constData":""}})"},
+      {R"({"type":"sharedVariable","name":"a","internalLinker":"x"})",
+       R"({"type":"sharedVariable","name":"a","internalLinker":{"type":"const","constData":""}})"},
+      {R"({"type":"sharedVariable"})",
+       R"({"type":"sharedVariable","name":"","internalLinker":{"type":"const","constData":""}})"},
+      {R"({"type":"excel","selectedRows":[2,"x",3.7,-1.9,null,1e300,4294967296]})",
+       R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[2,3,-1]})"},
+      {R"({"type":"excel","selectedRows":{"0":1}})",
+       R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[]})"},
+      // Numbers that no 32-bit integer holds count as absent; reals are truncated.
+      {R"({"type":"excel","columnIndex":1e300})",
+       R"({"type":"excel","filePath":"","sheetName":"","columnIndex":0,"useFirstRowAsHeader":true,"selectedRows":[]})"},
+      {R"({"type":"excel","columnIndex":-2.9})",
+       R"({"type":"excel","filePath":"","sheetName":"","columnIndex":-2,"useFirstRowAsHeader":true,"selectedRows":[]})"},
+      {R"({"type":"serial","step":9999999999,"stepMode":2.5})",
+       R"({"type":"serial","serialData":"12345678","step":1,"stepMode":2,"serialDataType":0,)"
+       R"("customSerialChars":"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ","isUpperCase":true,"enableReset":false,)"
+       R"("resetThreshold":"","resetValue":""})"},
+      {R"({"type":"inputVariable","requiredInput":"no","minLength":2.9,"maxLength":"9","validationPattern":5})",
+       R"({"type":"inputVariable","varName":"","defaultValue":"12345678","requiredInput":true,"minLength":2,)"
+       R"("maxLength":null,"validationPattern":"5"})"},
+      {R"({"type":"inputVariable","minLength":1e300,"maxLength":-7})",
+       R"({"type":"inputVariable","varName":"","defaultValue":"12345678","requiredInput":true,"minLength":null,)"
+       R"("maxLength":-7,"validationPattern":""})"},
+      // A stored date source without region or format takes 0 and 0, not the language's.
+      {R"({"type":"dateTime"})",
+       R"({"type":"dateTime","dateType":0,"region":0,"dateFormatType":0,"timeFormatType":5,"customFormat":"",)"
+       R"("timezone":0,"dateOffsetDays":0,"timeOffsetHours":0,"timeOffsetMinutes":0})"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(MobileDataLinker::fromJson(Json::parse(c.in))->toJson().dump(), c.out) << c.in;
+  }
 }
 
 TEST(MobileDataLinkerJson, MissingOrUnknownTypeIsAConstantAndAWrongKindRaises) {
@@ -70,6 +113,14 @@ TEST(MobileDataLinkerJson, MissingOrUnknownTypeIsAConstantAndAWrongKindRaises) {
   EXPECT_THROW(MobileDataLinker::fromJson(Json::parse(R"({"type":"sharedVariable","name":[]})")),
                MobileJsonTypeError);
   EXPECT_THROW(MobileDataLinker::fromJson(Json::parse(R"([1])")), MobileJsonTypeError);
+  // A wrong kind under any key of any source fails the whole read.
+  for (const char *text :
+       {R"({"type":"serial","step":"2"})", R"({"type":"serial","serialData":1})",
+        R"({"type":"dateTime","region":"CN"})", R"({"type":"excel","useFirstRowAsHeader":1})",
+        R"({"type":"inputVariable","varName":3})",
+        R"({"type":"sharedVariable","internalLinker":{"type":"serial","step":[]}})"}) {
+    EXPECT_THROW(MobileDataLinker::fromJson(Json::parse(text)), MobileJsonTypeError) << text;
+  }
 }
 
 TEST(MobileDataLinkerCopies, ASharedVariablesCopyHasItsOwnInnerSource) {
@@ -92,4 +143,28 @@ TEST(MobileDataLinkerResolve, JoinsTheSourcesInOrderWithoutSeparator) {
       std::make_shared<MobileSharedVariableLinker>(QStringLiteral("v"),
                                                    std::make_shared<MobileConstLinker>(QStringLiteral("7")))};
   EXPECT_EQ(resolveMobileLinkerData(list, 2), QStringLiteral("A-7"));
+}
+
+TEST(MobileDataLinkerResolve, AConstantThenASerialCountsPerRecord) {
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("0001");
+  const MobileDataLinkerList list{std::make_shared<MobileConstLinker>(QStringLiteral("AB-")), serial};
+  EXPECT_EQ(mobile_data_linker::resolveMobileLinkerData(list, 0), QStringLiteral("AB-0001"));
+  EXPECT_EQ(mobile_data_linker::resolveMobileLinkerData(list, 1), QStringLiteral("AB-0002"));
+}
+
+TEST(MobileDataLinkerCopies, CopiesAreIndependentAndKeepTheEnteredValue) {
+  MobileInputLinker input(QStringLiteral("lot"), QStringLiteral("d"));
+  input.currentValue = QStringLiteral("entered");
+  const auto inputCopy = std::dynamic_pointer_cast<MobileInputLinker>(input.copyWith());
+  ASSERT_TRUE(inputCopy);
+  EXPECT_EQ(inputCopy->getDisplayData(), QStringLiteral("entered"));
+  EXPECT_EQ(input.toJson().dump().find("entered"), std::string::npos);
+
+  MobileExcelLinker excel;
+  excel.selectedRows = {1, 2};
+  const auto excelCopy = std::dynamic_pointer_cast<MobileExcelLinker>(excel.copyWith());
+  ASSERT_TRUE(excelCopy);
+  excelCopy->selectedRows.push_back(3);
+  EXPECT_EQ(excel.selectedRows.size(), 2u);
 }

@@ -1,0 +1,128 @@
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+
+#include "mobile_label_editor/codes/mobile_barcode_type_name.h"
+#include "mobile_label_editor/mobile_shape.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+// zint's numbers, as the 2.11 binding maps them.
+constexpr int kZintExtraEscapeMode = 256;
+constexpr int kZintGs1ParensMode = 16;
+constexpr int kZintBearerBars = 2;
+constexpr int kZintBox = 4;
+// No quiet zones (4096) with the EAN/UPC guard whitespace (16384).
+constexpr int kZintEanUpcOutput = 20480;
+
+QString optionalText(const std::optional<int> &value) {
+  return value ? QString::number(*value) : QStringLiteral("-");
+}
+}  // namespace
+
+QString MobileBarcodeZintSpec::dump() const {
+  return QStringLiteral(
+             "symbology=%1 data=%2 showText=%3 inputMode=%4 option2=%5 outputOptions=%6 "
+             "borderWidth=%7 guardDescent=%8")
+      .arg(symbology)
+      .arg(data, showText ? QStringLiteral("true") : QStringLiteral("false"), optionalText(inputMode),
+           optionalText(option2), optionalText(outputOptions), optionalText(borderWidth),
+           guardDescent ? QString::number(*guardDescent, 'f', 1) : QStringLiteral("-"));
+}
+
+MobileBarcodeArgumentError::MobileBarcodeArgumentError(QString name, QString message, QString invalidValue)
+    : std::invalid_argument(
+          (name + QStringLiteral(": ") + message + QStringLiteral(": ") + invalidValue).toStdString()),
+      _name(std::move(name)),
+      _message(std::move(message)),
+      _invalidValue(std::move(invalidValue)) {}
+
+MobileBarcodeZintOptions MobileBarcodeZintOptions::ofShape(const MobileShape &shape) {
+  MobileBarcodeZintOptions options;
+  options.code128EncodingMode = shape.code128EncodingMode;
+  options.code128CodeSet = shape.code128CodeSet;
+  options.code128Gs1Parens = shape.code128Gs1Parens;
+  options.code39Mod43Check = shape.code39Mod43Check;
+  options.code93ShowCheck = shape.code93ShowCheck;
+  options.itfMod10Check = shape.itfMod10Check;
+  options.itf14BorderType = shape.itf14BorderType;
+  options.itf14BorderWidth = shape.itf14BorderWidth;
+  options.matrix25Mod10Check = shape.matrix25Mod10Check;
+  options.codabarMod16Check = shape.codabarMod16Check;
+  options.codabarStartChar = shape.codabarStartChar;
+  options.codabarStopChar = shape.codabarStopChar;
+  options.addDigitSupplement = shape.effectiveEanUpcAddDigitSupplement();
+  options.guardBarHeight = shape.effectiveEanUpcGuardBarHeight();
+  return options;
+}
+
+namespace mobile_barcode_zint_spec {
+QString normalizeMobileBarcodeType(const QString &type) {
+  return mobile_barcode_type_name::normalizeMobileBarcodeType(type);
+}
+
+QString applyBarcodeSupplement(const QString &data, int addDigits) {
+  if (addDigits != 2 && addDigits != 5) {
+    return data;
+  }
+  if (data.size() < addDigits) {
+    return QLatin1Char('+') + data;
+  }
+  return data.left(data.size() - addDigits) + QLatin1Char('+') + data.right(addDigits);
+}
+
+MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions &options, const QString &data,
+                                                 const QString &type) {
+  const QString name = normalizeMobileBarcodeType(type);
+  MobileBarcodeZintSpec spec;
+  spec.data = data;
+  const auto flag = [](bool on) { return on ? 1 : 0; };
+  if (name == QLatin1String("CODE128")) {
+    const int mode = std::clamp(options.code128EncodingMode, 0, 2);
+    const int set = std::clamp(options.code128CodeSet, 0, 3);
+    spec.symbology = mode == 1 ? 16 : mode == 2 ? 98 : 20;
+    if (set != 0) {
+      spec.data = QStringLiteral("\\^") + QChar(u'A' + (set - 1)) + data;
+    }
+    spec.inputMode = (set != 0 ? kZintExtraEscapeMode : 0) +
+                     (options.code128Gs1Parens && mode == 1 ? kZintGs1ParensMode : 0);
+  } else if (name == QLatin1String("CODE39")) {
+    spec.symbology = 8;
+    spec.option2 = flag(options.code39Mod43Check);
+  } else if (name == QLatin1String("CODE93")) {
+    spec.symbology = 25;
+    spec.option2 = flag(options.code93ShowCheck);
+  } else if (name == QLatin1String("ITF") || name == QLatin1String("INTERLEAVED2OF5")) {
+    spec.symbology = 3;
+    spec.option2 = flag(options.itfMod10Check);
+  } else if (name == QLatin1String("ITF14")) {
+    spec.symbology = 89;
+    spec.outputOptions = options.itf14BorderType == 1 ? kZintBearerBars : kZintBox;
+    spec.borderWidth = std::clamp(options.itf14BorderWidth, 0, 16);
+  } else if (name == QLatin1String("MATRIX25")) {
+    spec.symbology = 2;
+    spec.option2 = flag(options.matrix25Mod10Check);
+  } else if (name == QLatin1String("CODABAR")) {
+    static const char kLetters[] = "ABCD";
+    spec.symbology = 18;
+    spec.data = QLatin1Char(kLetters[std::clamp(options.codabarStartChar, 0, 3)]) + data +
+                QLatin1Char(kLetters[std::clamp(options.codabarStopChar, 0, 3)]);
+    spec.option2 = options.codabarMod16Check ? 2 : 0;
+  } else {
+    static const std::pair<const char *, int> kEanUpc[] = {
+        {"EAN8", 10}, {"EAN13", 15}, {"UPCA", 34}, {"UPCE", 37}, {"ISBN", 69}};
+    const auto *row = std::find_if(std::begin(kEanUpc), std::end(kEanUpc),
+                                   [&](const auto &entry) { return name == QLatin1String(entry.first); });
+    if (row == std::end(kEanUpc)) {
+      throw MobileBarcodeArgumentError(QStringLiteral("type"), QStringLiteral("Unsupported 1D barcode type"),
+                                       type);
+    }
+    spec.symbology = row->second;
+    spec.data = applyBarcodeSupplement(data, options.addDigitSupplement);
+    spec.inputMode = 0;
+    spec.outputOptions = kZintEanUpcOutput;
+    spec.guardDescent = std::clamp(options.guardBarHeight, 0.0, 20.0);
+  }
+  return spec;
+}
+}  // namespace mobile_barcode_zint_spec

@@ -1,0 +1,54 @@
+#include "barcode_readback/barcode_readback.h"
+#include "mobile_label_editor/codes/mobile_barcode_zint_spec.h"
+#include "zint/barcode_generation_service.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+ZintRequest zintRequestOf(const MobileBarcodeZintSpec &spec) {
+  ZintRequest request;
+  request.symbology = spec.symbology;
+  request.data = spec.data;
+  request.showText = spec.showText;
+  request.inputMode = spec.inputMode;
+  request.option2 = spec.option2;
+  request.outputOptions = spec.outputOptions;
+  request.borderWidth = spec.borderWidth;
+  request.guardDescent = spec.guardDescent;
+  request.scale = 1;
+  return request;
+}
+}  // namespace
+
+// The editor's default data of each symbology, built into a spec, encoded by zint and
+// read back by an independent reader.
+TEST(MobileBarcodeZintReadback, EveryDefaultSymbolReadsBack) {
+  struct Case {
+    const char *type;
+    const char *data;
+  };
+  const Case cases[] = {
+      {"CODE128", "12345678"},  {"CODE39", "12345678"},     {"CODE93", "12345678"},
+      {"ITF", "12345678"},      {"ITF14", "1234567890128"}, {"MATRIX25", "12345678"},
+      {"CODABAR", "12345678"},  {"EAN8", "12345670"},       {"EAN13", "1234567890128"},
+      {"UPCA", "123456789012"}, {"UPCE", "12345670"},       {"ISBN", "9780306406157"},
+  };
+  for (const auto &c : cases) {
+    const auto spec = mobile_barcode_zint_spec::buildMobileBarcodeZintSpec({}, QString::fromUtf8(c.data),
+                                                                           QString::fromUtf8(c.type));
+    const auto result = BarcodeGenerationService::instance().generate(zintRequestOf(spec));
+    ASSERT_TRUE(result.success) << c.type << " " << result.message.toStdString();
+    ASSERT_TRUE(result.vectorOutput) << c.type;
+    if (QLatin1String(c.type) == QLatin1String("MATRIX25")) {
+      const auto text = barcode_readback::readMatrix25(barcode_readback::render(*result.vectorOutput, 2));
+      EXPECT_EQ(text.value_or(QString()), QString::fromUtf8(c.data)) << c.type;
+      continue;
+    }
+    const auto decoded = barcode_readback::readVector(*result.vectorOutput, 2);
+    EXPECT_TRUE(decoded.valid) << c.type;
+    // Codabar keeps its start and stop letters, UPC-A reads as EAN-13 with a 0, ITF-14
+    // gains its check digit.
+    EXPECT_TRUE(decoded.text.contains(QString::fromUtf8(c.data)))
+        << c.type << " read " << decoded.text.toStdString();
+  }
+}
