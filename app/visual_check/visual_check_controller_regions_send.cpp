@@ -61,6 +61,32 @@ void finishNotice(Notice &notice, const QString &key, bool success) {
   notice.reset();
 }
 
+// Sends one accepted region with the "sending" notice open, or says it is there
+// already. Answers whether the caller records it: the notice is handed back open on a
+// send the printer took, and finished with the failure otherwise.
+enum class RegionSend { alreadyThere, sent, failed };
+QCoro::Task<RegionSend> sendOneAcceptedRegion(VisualCheckController &controller, QRectF rect,
+                                              bool alreadyThere, Notice &notice) {
+  if (alreadyThere) {
+    Notice done = startNotice(controller, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"));
+    finishNotice(done, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"), true);
+    co_return RegionSend::alreadyThere;
+  }
+  notice = startNotice(controller, QStringLiteral("sending"));
+  bool ok = false;
+  try {
+    ok = co_await controller._sendTargetInfoQueued(
+        targetInfoData("userAdhesionRects", oneRegionJson(rect)), [] { return false; }, kRegionSendLimitMs);
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) {
+    finishNotice(notice, QStringLiteral("visualCheckSendFailed"), false);
+    co_return RegionSend::failed;
+  }
+  co_return RegionSend::sent;
+}
+
 // Ends the outcome with the send's result unless the limit already did.
 QCoro::Task<> regionSendInto(ordered_json data, SharedOutcome<bool> outcome, core::TimerId limit) {
   try {
@@ -110,23 +136,11 @@ QCoro::Task<bool> VisualCheckController::sendSingleSelectableRectToPrinter(int i
   if (index < 0 || index >= selectableRects.size())
     co_return false;
   const QRectF rect = selectableRects[index].rect;
-  if (sentRectKeys.contains(_getRectKey(rect))) {
-    Notice done = startNotice(*this, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"));
-    finishNotice(done, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"), true);
-    co_return true;
-  }
-  Notice notice = startNotice(*this, QStringLiteral("sending"));
-  bool ok = false;
-  try {
-    ok = co_await _sendTargetInfoQueued(
-        targetInfoData("userAdhesionRects", oneRegionJson(rect)), [] { return false; }, kRegionSendLimitMs);
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) {
-    finishNotice(notice, QStringLiteral("visualCheckSendFailed"), false);
-    co_return false;
-  }
+  Notice notice;
+  const RegionSend send =
+      co_await sendOneAcceptedRegion(*this, rect, sentRectKeys.contains(_getRectKey(rect)), notice);
+  if (send != RegionSend::sent)
+    co_return send == RegionSend::alreadyThere;
   _setSelectableAcceptedState(index, true, true);
   finishNotice(notice, QStringLiteral("visualCheckSent"), true);
   co_return true;
@@ -188,23 +202,11 @@ QCoro::Task<bool> VisualCheckController::sendSelectionAcceptedRectsToPrinter(QRe
 QCoro::Task<bool> VisualCheckController::addSelectionAsAcceptedRectToPrinter(QRectF rect) {
   if (!(rect.width() > 0) || !(rect.height() > 0))
     co_return false;
-  if (sentRectKeys.contains(_getRectKey(rect)) || _existsInPrinterAcceptedRects(rect)) {
-    Notice done = startNotice(*this, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"));
-    finishNotice(done, QStringLiteral("visualCheckAcceptedRegionAlreadyExists"), true);
-    co_return true;
-  }
-  Notice notice = startNotice(*this, QStringLiteral("sending"));
-  bool ok = false;
-  try {
-    ok = co_await _sendTargetInfoQueued(
-        targetInfoData("userAdhesionRects", oneRegionJson(rect)), [] { return false; }, kRegionSendLimitMs);
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) {
-    finishNotice(notice, QStringLiteral("visualCheckSendFailed"), false);
-    co_return false;
-  }
+  const bool alreadyThere = sentRectKeys.contains(_getRectKey(rect)) || _existsInPrinterAcceptedRects(rect);
+  Notice notice;
+  const RegionSend send = co_await sendOneAcceptedRegion(*this, rect, alreadyThere, notice);
+  if (send != RegionSend::sent)
+    co_return send == RegionSend::alreadyThere;
   const int index = int(userAdhesionRects.size());
   userAdhesionRects.append({index, rect, false, false, RectType::normal, std::nullopt});
   _markRectAsSent(rect);
