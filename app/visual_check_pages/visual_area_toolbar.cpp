@@ -271,6 +271,21 @@ QPushButton *toolbarPlainButton(const QString &name, const QString &text, QWidge
   return button;
 }
 
+// A quarter-turn button with the turn it gives so far; narrow windows show the arrow only.
+ui_widgets::TooltipCustom *quarterTurnButton(QWidget *band, QObject *context, const QString &name, int angle,
+                                             bool narrow, std::function<void()> turn) {
+  auto *button = toolbarPlainButton(
+      name,
+      narrow ? QStringLiteral("⟳") : QStringLiteral("⟳\n") + QString::number(angle) + QStringLiteral("°"),
+      nullptr);
+  const int side = narrow ? 20 : 40;
+  button->setFixedSize(side, side);
+  const QString tip = i18n::tr(QStringLiteral("visualCheckRotateClockwise"),
+                               {{QStringLiteral("angle"), QString::number(angle)}});
+  button->setAccessibleDescription(tip);
+  QObject::connect(button, &QPushButton::clicked, context, std::move(turn));
+  return new ui_widgets::TooltipCustom(tip, button, band);
+}
 }  // namespace
 
 TopToolbar::TopToolbar(QWidget *parent) : QWidget(parent) {
@@ -560,20 +575,9 @@ QWidget *TopToolbar::buildViewModeSelector(top_toolbar::WidthClass widthClass) {
 }
 
 QWidget *TopToolbar::buildOcrRotateButton(top_toolbar::WidthClass widthClass) {
-  const int angle = _controller->ocrQuarterTurns * 90;
-  auto *button = toolbarPlainButton(
-      QStringLiteral("ocrRotateButton"),
-      widthClass.narrow ? QStringLiteral("⟳")
-                        : QStringLiteral("⟳\n") + QString::number(angle) + QStringLiteral("°"),
-      nullptr);
-  const int side = widthClass.narrow ? 20 : 40;
-  button->setFixedSize(side, side);
-  const QString tip = i18n::tr(QStringLiteral("visualCheckRotateClockwise"),
-                               {{QStringLiteral("angle"), QString::number(angle)}});
-  button->setAccessibleDescription(tip);
   VisualCheckController *c = _controller;
-  connect(button, &QPushButton::clicked, this, [c] { c->ocrRotateClockwise90(); });
-  return new ui_widgets::TooltipCustom(tip, button, _band);
+  return quarterTurnButton(_band, this, QStringLiteral("ocrRotateButton"), c->ocrQuarterTurns * 90,
+                           widthClass.narrow, [c] { c->ocrRotateClockwise90(); });
 }
 
 QWidget *TopToolbar::buildOcrZoomControls() {
@@ -613,20 +617,9 @@ void TopToolbar::chooseMouseMode(int entry) {
 }
 
 QWidget *TopToolbar::buildRotateButton(top_toolbar::WidthClass widthClass) {
-  const int angle = _controller->rotationQuarterTurns * 90;
-  auto *button = toolbarPlainButton(
-      QStringLiteral("rotateButton"),
-      widthClass.narrow ? QStringLiteral("⟳")
-                        : QStringLiteral("⟳\n") + QString::number(angle) + QStringLiteral("°"),
-      nullptr);
-  const int side = widthClass.narrow ? 20 : 40;
-  button->setFixedSize(side, side);
-  const QString tip = i18n::tr(QStringLiteral("visualCheckRotateClockwise"),
-                               {{QStringLiteral("angle"), QString::number(angle)}});
-  button->setAccessibleDescription(tip);
   VisualCheckController *c = _controller;
-  connect(button, &QPushButton::clicked, this, [c] { c->rotateClockwise90(); });
-  auto *tooltip = new ui_widgets::TooltipCustom(tip, button, _band);
+  auto *tooltip = quarterTurnButton(_band, this, QStringLiteral("rotateButton"), c->rotationQuarterTurns * 90,
+                                    widthClass.narrow, [c] { c->rotateClockwise90(); });
   tooltip->setObjectName(QStringLiteral("rotateTooltip"));
   return tooltip;
 }
