@@ -1,6 +1,7 @@
 // The page beside a simulated camera printer: the automatic refresh when the printer
 // is there from the start, and the fetch button with its notice and the result drawn.
 #include "core/memory_preferences.h"
+#include "page/page_beside_camera_fixture.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/responsive_function_button.h"
 #include "testing/saved_screens.h"
@@ -16,47 +17,7 @@
 
 namespace {
 
-class PageBesideCameraTest : public command_sim::CommandSimTest {
- protected:
-  void SetUp() override {
-    CommandSimTest::SetUp();
-    ASSERT_TRUE(documents.isValid());
-    auto &locator = core::ServiceLocator::instance();
-    controller = &locator.put<VisualCheckController>(std::make_unique<VisualCheckController>());
-    controller->setDocumentsFolder(documents.path());
-    controller->onInit();
-    locator.put<PlcService>(std::make_unique<PlcService>());
-    connectPrinter(vision_sim::cameraPersona(GetParam()));
-  }
-  void TearDown() override {
-    if (sim)
-      pumpUntil(
-          [this] { return controller->pendingVisualCommands == 0 && !controller->_refreshViewsInFlight; },
-          20000);
-    page = nullptr;
-    window.reset();
-    QApplication::processEvents();
-    core::ServiceLocator::instance().remove<PlcService>();
-    core::ServiceLocator::instance().remove<VisualCheckController>();
-    CommandSimTest::TearDown();
-  }
-  void openPage(QSize size = {1920, 1080}) {
-    window = std::make_unique<QWidget>();
-    window->resize(size);
-    shell::overlay_host::setRoot(window.get());
-    const int sidebar = visual_check::visualcheckPage::sidebarWidthFor(size.width());
-    page = new visual_check::visualcheckPage(nullptr, window.get());
-    page->setGeometry(sidebar, 0, size.width() - sidebar, size.height());
-    window->show();
-  }
-
-  QTemporaryDir documents;
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scopedPrefs{prefs};
-  VisualCheckController *controller = nullptr;
-  std::unique_ptr<QWidget> window;
-  visual_check::visualcheckPage *page = nullptr;
-};
+using PageBesideCameraTest = PageBesideCameraFixture;
 
 TEST_P(PageBesideCameraTest, APrinterConnectedAtOpeningIsRefreshedAtOnce) {
   const qint64 openedAt = clock.nowMs();

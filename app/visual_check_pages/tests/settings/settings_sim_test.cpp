@@ -1,6 +1,7 @@
 // The settings menu and its dialogs beside a simulated camera printer: the advanced
 // settings read, shown and written back, the preferences stored at once.
 #include "core/memory_preferences.h"
+#include "page/page_beside_camera_fixture.h"
 #include "shell/dialog_tips.h"
 #include "shell/overlay_controllers.h"
 #include "shell/show_dialog_tips.h"
@@ -23,38 +24,12 @@ namespace {
 
 using Entries = QList<std::pair<QString, QString>>;
 
-class SettingsBesideCameraTest : public command_sim::CommandSimTest {
+class SettingsBesideCameraTest : public PageBesideCameraFixture {
  protected:
   void SetUp() override {
-    CommandSimTest::SetUp();
-    ASSERT_TRUE(documents.isValid());
-    auto &locator = core::ServiceLocator::instance();
-    controller = &locator.put<VisualCheckController>(std::make_unique<VisualCheckController>());
-    controller->setDocumentsFolder(documents.path());
-    controller->onInit();
-    locator.put<PlcService>(std::make_unique<PlcService>());
-    connectPrinter(vision_sim::cameraPersona(GetParam()));
-    window = std::make_unique<QWidget>();
-    window->resize(1000, 700);
-    shell::overlay_host::setRoot(window.get());
-    const int sidebar = visual_check::visualcheckPage::sidebarWidthFor(1000);
-    page = new visual_check::visualcheckPage(nullptr, window.get());
-    page->setGeometry(sidebar, 0, 1000 - sidebar, 700);
-    window->show();
+    PageBesideCameraFixture::SetUp();
+    openPage({1000, 700});
     pumpUntil([this] { return !controller->_refreshViewsInFlight; }, 20000);
-  }
-  void TearDown() override {
-    if (sim)
-      pumpUntil(
-          [this] { return controller->pendingVisualCommands == 0 && !controller->_refreshViewsInFlight; },
-          20000);
-    shell::ShowDialogTips::overlayControllers().hideOverlay();
-    page = nullptr;
-    window.reset();
-    QApplication::processEvents();
-    core::ServiceLocator::instance().remove<PlcService>();
-    core::ServiceLocator::instance().remove<VisualCheckController>();
-    CommandSimTest::TearDown();
   }
   visual_check::TopbarState &state() { return page->topbar()->state(); }
   visual_check::AdvancedConfigDialog *advancedDialog() {
@@ -81,13 +56,6 @@ class SettingsBesideCameraTest : public command_sim::CommandSimTest {
     if (!GetParam())
       EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
   }
-
-  QTemporaryDir documents;
-  core::MemoryPreferences prefs;
-  core::ScopedPreferences scopedPrefs{prefs};
-  VisualCheckController *controller = nullptr;
-  std::unique_ptr<QWidget> window;
-  visual_check::visualcheckPage *page = nullptr;
 };
 
 TEST_P(SettingsBesideCameraTest, TheDialogShowsWhatWasReadAndWritesItsOwnKeysBack) {
@@ -186,7 +154,8 @@ TEST_P(SettingsBesideCameraTest, ThePreferencesSwitchIsStoredAtOnce) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->confirmSwitch()->value());
   dialog->confirmSwitch()->onTap();
-  pumpUntil([&] { return prefs.getBool(visual_check::TopbarState::SecondaryConfirmEnabledKey, false); }, 2000);
+  pumpUntil([&] { return prefs.getBool(visual_check::TopbarState::SecondaryConfirmEnabledKey, false); },
+            2000);
   EXPECT_TRUE(state()._secondaryConfirmEnabled);
   EXPECT_TRUE(controller->secondaryConfirmEnabled);
   EXPECT_TRUE(dialog->confirmSwitch()->value());
