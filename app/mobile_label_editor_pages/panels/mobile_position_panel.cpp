@@ -71,7 +71,7 @@ MobilePositionPanel::MobilePositionPanel(QWidget *parent) : QWidget(parent) {
 
 void MobilePositionPanel::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!_built) {
+  if (!_rebuild.isBuilt()) {
     rebuild();
   }
 }
@@ -196,21 +196,11 @@ void MobilePositionPanel::tapAlign(int alignType) {
 }
 
 void MobilePositionPanel::scheduleRebuild() {
-  if (_rebuildQueued || !_built) {
-    return;
-  }
-  _rebuildQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _rebuildQueued = false;
-        rebuild();
-      },
-      Qt::QueuedConnection);
+  _rebuild.request(this, [this] { rebuild(); });
 }
 
 void MobilePositionPanel::rebuild() {
-  _built = true;
+  _rebuild.markBuilt();
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("positionPanelContent"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mobile_label_editor_pages/panels/queued_rebuild.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +47,5 @@ class MobilePositionPanel : public QWidget {
 
   QPointer<MobileLabelContentEditorController> _controller;
   QPointer<QWidget> _content;
-  bool _built = false;
-  bool _rebuildQueued = false;
+  QueuedRebuild _rebuild;
 };

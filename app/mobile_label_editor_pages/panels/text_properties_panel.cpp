@@ -119,7 +119,7 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
 
 void TextPropertiesPanel::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!_built) {
+  if (!_rebuild.isBuilt()) {
     rebuild();  // sized for the screen it is shown on
   }
 }
@@ -176,21 +176,11 @@ void TextPropertiesPanel::refreshLegacyLayer() {
 }
 
 void TextPropertiesPanel::scheduleRebuild() {
-  if (_rebuildQueued || !_built) {
-    return;
-  }
-  _rebuildQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _rebuildQueued = false;
-        rebuild();
-      },
-      Qt::QueuedConnection);
+  _rebuild.request(this, [this] { rebuild(); });
 }
 
 void TextPropertiesPanel::rebuild() {
-  _built = true;
+  _rebuild.markBuilt();
   refreshState();
   _builtText.reset();
   if (_controller && selectedText()) {

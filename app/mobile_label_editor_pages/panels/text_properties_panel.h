@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mobile_label_editor_pages/panels/queued_rebuild.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -86,6 +88,5 @@ class TextPropertiesPanel : public QWidget {
   QPointer<QWidget> _content;
   // The selected text when the rows were built.
   std::weak_ptr<MobileShape> _builtText;
-  bool _rebuildQueued = false;
-  bool _built = false;
+  QueuedRebuild _rebuild;
 };
