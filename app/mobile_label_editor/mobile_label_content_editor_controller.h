@@ -11,6 +11,7 @@
 #include "core/json_fwd.h"
 #include "core/timer.h"
 #include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -1041,7 +1042,3 @@ class MobileLabelContentEditorController : public QObject {
   int _rfidRevision = 0;
   int _selectedLinkerIndex = 0;
 };
-
-// The version-1 migration of a snapshot's shape list, before the list is installed:
-// QR codes stored their error-correction level one higher.
-void migrateSnapshotShapesToCurrentSchema(MobileShapeList &shapes, int version);
