@@ -62,26 +62,28 @@ AccountRegisterOTP::AccountRegisterOTP(shell::OverlayControllers &controllers, A
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  login_page::EditorTextNew::Params email;
+  login_page::LoginEditorText::Params email;
   email.controller = _email;
   email.placeholder = i18n::tr(QStringLiteral("pleaseInputEmail"));
   email.requestFocus = true;
-  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::EditorTextNew(email),
-                                     15, LabeledField::kWidth, content),
-                    0, Qt::AlignHCenter);
-  login_page::EditorTextNew::Params code;
+  column->addWidget(
+      new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::LoginEditorText(email), 15,
+                       LabeledField::kWidth, content),
+      0, Qt::AlignHCenter);
+  login_page::LoginEditorText::Params code;
   code.controller = _code;
   code.placeholder = i18n::tr(QStringLiteral("pleaseInputVerificationCode"));
-  _codeField = new login_page::EditorTextNew(code);
+  _codeField = new login_page::LoginEditorText(code);
   column->addWidget(new LabeledField(i18n::tr(QStringLiteral("verificationCode")), _codeField, 15,
                                      LabeledField::kWidth, content),
                     0, Qt::AlignHCenter);
-  login_page::EditorTextNew::Params name;
+  login_page::LoginEditorText::Params name;
   name.controller = _name;
   name.placeholder = nameMissingText();
-  column->addWidget(new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_NAME")),
-                                     new login_page::EditorTextNew(name), 15, LabeledField::kWidth, content),
-                    0, Qt::AlignHCenter);
+  column->addWidget(
+      new LabeledField(i18n::tr(QStringLiteral("DEF_LANG_NAME")), new login_page::LoginEditorText(name), 15,
+                       LabeledField::kWidth, content),
+      0, Qt::AlignHCenter);
   for (auto [model, label, placeholder] :
        {std::tuple{_password, "DEF_LANG_PASSWORD", "passwordLengthTips"},
         std::tuple{_confirmPassword, "DEF_LANG_CONFIRM_PASSWORD", "reInputPwd"}}) {

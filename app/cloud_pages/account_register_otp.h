@@ -15,7 +15,7 @@ namespace ui_widgets {
 class TextModel;
 }
 namespace login_page {
-class EditorTextNew;
+class LoginEditorText;
 }
 
 namespace cloud_pages {
@@ -53,7 +53,7 @@ class AccountRegisterOTP : public AccountWindow {
   ui_widgets::TextModel &nameText() const { return *_name; }
   ui_widgets::TextModel &passwordText() const { return *_password; }
   ui_widgets::TextModel &confirmPasswordText() const { return *_confirmPassword; }
-  login_page::EditorTextNew *codeField() const { return _codeField; }
+  login_page::LoginEditorText *codeField() const { return _codeField; }
   AccountActionButton *registerButton() const { return _registerButton; }
   TextLink *loginLink() const { return _loginLink; }
 
@@ -82,7 +82,7 @@ class AccountRegisterOTP : public AccountWindow {
   ui_widgets::TextModel *_region;
   ui_widgets::TextModel *_address;
   ui_widgets::TextModel *_organization;
-  login_page::EditorTextNew *_codeField;
+  login_page::LoginEditorText *_codeField;
   MessageLine *_errorLine;
   AccountActionButton *_registerButton;
   TextLink *_loginLink;

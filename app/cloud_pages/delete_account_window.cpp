@@ -105,19 +105,20 @@ DeleteAccountWindow::DeleteAccountWindow(shell::OverlayControllers &controllers,
   verify->setSpacing(6);
   verify->addWidget(stepText(QStringLiteral("confirmDeleteAccount"), _verify), 0, Qt::AlignHCenter);
   verify->addSpacing(6);
-  login_page::EditorTextNew::Params email;
+  login_page::LoginEditorText::Params email;
   email.controller = _email;
   email.readonly = true;
-  verify->addWidget(new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::EditorTextNew(email),
-                                     15, LabeledField::kWidth, _verify),
-                    0, Qt::AlignHCenter);
-  login_page::EditorTextNew::Params code;
+  verify->addWidget(
+      new LabeledField(i18n::tr(QStringLiteral("email")), new login_page::LoginEditorText(email), 15,
+                       LabeledField::kWidth, _verify),
+      0, Qt::AlignHCenter);
+  login_page::LoginEditorText::Params code;
   code.controller = _code;
   code.placeholder = i18n::tr(QStringLiteral("pleaseInputVerificationCode"));
   code.onSubmitted = [this] {
     printer_hooks::runDetached(_deleteAccount(), QStringLiteral("DeleteAccountWindow._deleteAccount"));
   };
-  _codeField = new login_page::EditorTextNew(code);
+  _codeField = new login_page::LoginEditorText(code);
   verify->addWidget(new LabeledField(i18n::tr(QStringLiteral("verificationCode")), _codeField, 15,
                                      LabeledField::kWidth, _verify),
                     0, Qt::AlignHCenter);

@@ -15,7 +15,7 @@ namespace ui_widgets {
 class TextModel;
 }
 namespace login_page {
-class EditorTextNew;
+class LoginEditorText;
 }
 
 namespace cloud_pages {
@@ -51,7 +51,7 @@ class DeleteAccountWindow : public AccountWindow {
   std::optional<QString> errorText() const { return _errorText; }
   ui_widgets::TextModel &codeText() const { return *_code; }
   ui_widgets::TextModel &emailText() const { return *_email; }
-  login_page::EditorTextNew *codeField() const { return _codeField; }
+  login_page::LoginEditorText *codeField() const { return _codeField; }
   AccountActionButton *dangerButton() const { return _step == 0 ? _deleteButton : _confirmButton; }
   AccountActionButton *cancelButton() const { return _step == 0 ? _cancelWarning : _cancelVerify; }
 
@@ -78,7 +78,7 @@ class DeleteAccountWindow : public AccountWindow {
   ui_widgets::TextModel *_code;
   QWidget *_warning;
   QWidget *_verify;
-  login_page::EditorTextNew *_codeField;
+  login_page::LoginEditorText *_codeField;
   MessageLine *_errorLine;
   QLabel *_hint;
   AccountActionButton *_cancelWarning;

@@ -12,7 +12,7 @@
 
 namespace login_page {
 
-EditorTextNew::EditorTextNew(Params params, QWidget *parent)
+LoginEditorText::LoginEditorText(Params params, QWidget *parent)
     : QWidget(parent), _params(std::move(params)), _field(new QLineEdit(this)), _suffix(new QLabel(this)) {
   setFixedSize(kWidth, kHeight);
   auto *row = new QHBoxLayout(this);
@@ -57,17 +57,17 @@ EditorTextNew::EditorTextNew(Params params, QWidget *parent)
   applySuffix();
 }
 
-void EditorTextNew::setSuffix(const QString &suffix, std::function<void()> onSuffixTap) {
+void LoginEditorText::setSuffix(const QString &suffix, std::function<void()> onSuffixTap) {
   _params.suffix = suffix;
   _params.onSuffixTap = std::move(onSuffixTap);
   applySuffix();
 }
 
-QString EditorTextNew::suffix() const {
+QString LoginEditorText::suffix() const {
   return _params.suffix;
 }
 
-void EditorTextNew::tapSuffix() {
+void LoginEditorText::tapSuffix() {
   if (_params.onSuffixTap) {
     // The action may replace the suffix (and this function object) as it runs.
     std::function<void()> tap = _params.onSuffixTap;
@@ -75,7 +75,7 @@ void EditorTextNew::tapSuffix() {
   }
 }
 
-void EditorTextNew::applySuffix() {
+void LoginEditorText::applySuffix() {
   _suffix->setText(_params.suffix);
   _suffix->setVisible(!_params.suffix.isEmpty());
   const bool tappable = suffixTappable();
@@ -84,7 +84,7 @@ void EditorTextNew::applySuffix() {
   _suffix->setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-bool EditorTextNew::eventFilter(QObject *watched, QEvent *event) {
+bool LoginEditorText::eventFilter(QObject *watched, QEvent *event) {
   if (watched == _suffix && event->type() == QEvent::MouseButtonPress && !_params.readonly) {
     tapSuffix();
     return true;
@@ -92,7 +92,7 @@ bool EditorTextNew::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void EditorTextNew::showEvent(QShowEvent *event) {
+void LoginEditorText::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (_params.requestFocus && !_focusRequested) {
     _focusRequested = true;
@@ -100,7 +100,7 @@ void EditorTextNew::showEvent(QShowEvent *event) {
   }
 }
 
-void EditorTextNew::paintEvent(QPaintEvent *) {
+void LoginEditorText::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

@@ -18,7 +18,7 @@ namespace login_page {
 // every character allowed, and an optional text at its right end that acts on a tap
 // (blue, pointing hand) or only shows (50 % white) when it has no action. A read-only
 // field ignores the pointer and shows the forbidden cursor.
-class EditorTextNew : public QWidget {
+class LoginEditorText : public QWidget {
   Q_OBJECT
 
  public:
@@ -37,7 +37,7 @@ class EditorTextNew : public QWidget {
   static constexpr int kHeight = 25;
   static constexpr QRgb kSuffixBlue = 0xFF2F80ED;
 
-  explicit EditorTextNew(Params params, QWidget *parent = nullptr);
+  explicit LoginEditorText(Params params, QWidget *parent = nullptr);
 
   // The suffix and its action change with the screen's state.
   void setSuffix(const QString &suffix, std::function<void()> onSuffixTap);

@@ -25,7 +25,7 @@
 #include <cmath>
 
 using Controller = MobileLabelContentEditorController;
-using mobile_rendering::RulerPainter;
+using mobile_rendering::MobileRulerPainter;
 
 namespace {
 const QColor kCanvasColor(0x1b, 0x1c, 0x20);
@@ -254,26 +254,27 @@ void MobileCanvasArea::paintEvent(QPaintEvent *) {
     down = odd ? std::pair(s.left(), s.right()) : std::pair(s.top(), s.bottom());
   }
   const QRectF top = horizontalRulerRect();
-  RulerPainter horizontal{RulerPainter::Orientation::landscape,
-                          _geometry.scale,
-                          _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
-                          odd ? c.labelHeight() : c.labelWidth(),
-                          across,
-                          odd,
-                          unit};
+  MobileRulerPainter horizontal{
+      MobileRulerPainter::Orientation::landscape,
+      _geometry.scale,
+      _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
+      odd ? c.labelHeight() : c.labelWidth(),
+      across,
+      odd,
+      unit};
   painter.save();
   painter.translate(top.topLeft());
   painter.setClipRect(QRectF(QPointF(0, 0), top.size()));
   horizontal.paint(painter, top.size());
   painter.restore();
   const QRectF left = verticalRulerRect();
-  RulerPainter vertical{RulerPainter::Orientation::portrait,
-                        _geometry.scale,
-                        _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
-                        odd ? c.labelWidth() : c.labelHeight(),
-                        down,
-                        false,
-                        unit};
+  MobileRulerPainter vertical{MobileRulerPainter::Orientation::portrait,
+                              _geometry.scale,
+                              _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
+                              odd ? c.labelWidth() : c.labelHeight(),
+                              down,
+                              false,
+                              unit};
   painter.save();
   painter.translate(left.topLeft());
   painter.setClipRect(QRectF(QPointF(0, 0), left.size()));

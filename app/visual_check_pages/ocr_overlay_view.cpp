@@ -80,7 +80,7 @@ const OcrRegionConfig *baselineOf(const VisualCheckController &c, const OcrRegio
   return nullptr;
 }
 
-QList<DetailRow> detailRows(const VisualCheckController &c, int regionId) {
+QList<OcrDetailRow> detailRows(const VisualCheckController &c, int regionId) {
   if (!c.currentOcrTemplate)
     return {};
   const QList<OcrRegionConfig> &regions = c.currentOcrTemplate->regions;
@@ -96,7 +96,7 @@ QList<DetailRow> detailRows(const VisualCheckController &c, int regionId) {
                        : region.role == OcrBoxRole::baseline
                            ? i18n::tr(QStringLiteral("visualCheckBaseline"))
                            : i18n::tr(QStringLiteral("visualCheckRecognizeOnly"));
-  QList<DetailRow> rows;
+  QList<OcrDetailRow> rows;
   rows.append({box,
                box + QLatin1Char(' ') + QString::number(n) + QStringLiteral(" · ") +
                    i18n::tr(region.type == OcrBoxType::barcode ? QStringLiteral("visualCheckBarcode")
@@ -340,7 +340,7 @@ void OcrOverlayView::paintEvent(QPaintEvent *) {
   }
   if (!c.ocrSelectedRegionId)
     return;
-  const QList<ocr_overlay_view::DetailRow> rows = ocr_overlay_view::detailRows(c, *c.ocrSelectedRegionId);
+  const QList<ocr_overlay_view::OcrDetailRow> rows = ocr_overlay_view::detailRows(c, *c.ocrSelectedRegionId);
   if (rows.isEmpty())
     return;
   const QRectF panel = _panelRect();
@@ -383,7 +383,7 @@ void OcrOverlayView::paintEvent(QPaintEvent *) {
   p.setPen(QColor(0x4A, 0x4A, 0x4A));
   p.drawLine(QPointF(x, panel.top() + 16), QPointF(x, panel.bottom() - 16));
   double y = panel.top() + 34;
-  for (const ocr_overlay_view::DetailRow &row : rows) {
+  for (const ocr_overlay_view::OcrDetailRow &row : rows) {
     p.setPen(QColor(0x9E, 0x9E, 0x9E));
     p.drawText(QRectF(x + 12, y, 88, 22), Qt::AlignLeft | Qt::AlignVCenter, row.key);
     p.setPen(row.color ? QColor::fromRgba(*row.color) : QColor(0xE0, 0xE0, 0xE0));

@@ -33,13 +33,13 @@ int cropTurns(int ocrQuarterTurns, int rotationDegrees);
 QString headerText(const VisualCheckController &controller);
 
 // One row of the detail panel.
-struct DetailRow {
+struct OcrDetailRow {
   QString key;
   QString value;
   std::optional<QRgb> color;
 };
 // The selected region's rows; empty when the template has no region of that id.
-QList<DetailRow> detailRows(const VisualCheckController &controller, int regionId);
+QList<OcrDetailRow> detailRows(const VisualCheckController &controller, int regionId);
 // The region a compare region is checked against, when the template has it.
 const OcrRegionConfig *baselineOf(const VisualCheckController &controller, const OcrRegionConfig &region);
 

@@ -8,7 +8,7 @@ namespace {
 constexpr double kListGap = 5;
 }
 
-Placement place(const Input &input) {
+Placement place(const PlacementRequest &input) {
   const double content =
       std::max(0, input.itemCount) * input.rowHeight + (input.hasDivider ? input.dividerHeight : 0);
   const double wanted = std::min(content, input.maxHeight);

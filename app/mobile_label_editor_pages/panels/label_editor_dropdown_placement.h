@@ -6,7 +6,7 @@
 // and there is more room above. All lengths in logical pixels of the screen.
 namespace label_editor_dropdown_placement {
 
-struct Input {
+struct PlacementRequest {
   int itemCount = 0;
   double rowHeight = 0;
   bool hasDivider = false;
@@ -25,6 +25,6 @@ struct Placement {
   double offsetY = 0;  // of the list's top from the field's top
 };
 
-Placement place(const Input &input);
+Placement place(const PlacementRequest &input);
 
 }  // namespace label_editor_dropdown_placement

@@ -15,17 +15,17 @@ constexpr int kMaxTicks = 20000;
 
 namespace mobile_rendering {
 
-double RulerPainter::positionOf(double mm) const {
+double MobileRulerPainter::positionOf(double mm) const {
   const double along = reversed ? lengthMm - mm : mm;
   return originOffset + along * scale;
 }
 
-QString RulerPainter::extentText() const {
+QString MobileRulerPainter::extentText() const {
   return EditorUnitConverter::compactDisplayText(unit, lengthMm) +
          (unit == EditorUnit::mm ? QStringLiteral(" mm") : QStringLiteral(" in"));
 }
 
-void RulerPainter::paint(QPainter &painter, QSizeF size) const {
+void MobileRulerPainter::paint(QPainter &painter, QSizeF size) const {
   const bool across = orientation == Orientation::landscape;
   const double extent = across ? size.width() : size.height();
   const double depth = across ? size.height() : size.width();

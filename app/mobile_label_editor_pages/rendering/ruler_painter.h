@@ -16,7 +16,7 @@ namespace mobile_rendering {
 // One ruler beside the phone canvas: ticks every millimetre (every 2.54 mm, a tenth
 // of an inch, in inches) starting at the origin offset, counted from the far end when
 // reversed, the highlighted span of the selection and the label's extent.
-struct RulerPainter {
+struct MobileRulerPainter {
   enum class Orientation { landscape, portrait };
 
   Orientation orientation = Orientation::landscape;

@@ -89,7 +89,7 @@ TEST_F(OcrViewTest, WithoutAResultCompareRegionsAreOrangeAndTheRowsEmpty) {
   EXPECT_EQ(regionColor(compare, nullptr).rgb(), QColor(255, 152, 0).rgb());
   EXPECT_EQ(regionColor(controller->currentOcrTemplate->regions[0], nullptr).rgb(),
             QColor(33, 150, 243).rgb());
-  const QList<DetailRow> rows = detailRows(*controller, 2);
+  const QList<OcrDetailRow> rows = detailRows(*controller, 2);
   ASSERT_EQ(rows.size(), 5);
   EXPECT_EQ(rows[0].value, QStringLiteral("Box 2 · Text · Compare"));
   EXPECT_EQ(rows[1].value, QStringLiteral("—"));
@@ -130,7 +130,7 @@ TEST_F(OcrViewTest, AFailedRegionShowsItsDetailAndTapsOutsideCloseIt) {
   tap(onView(controller->currentOcrTemplate->regions[1].rect));
   EXPECT_EQ(controller->ocrSelectedRegionId, 2);
   EXPECT_FALSE(area().ocrView()->hintShown());
-  const QList<DetailRow> rows = detailRows(*controller, 2);
+  const QList<OcrDetailRow> rows = detailRows(*controller, 2);
   EXPECT_EQ(rows[3].value, QStringLiteral("LOT 2026-12"));
   EXPECT_EQ(rows[4].value, QStringLiteral("Fail"));
   EXPECT_EQ(rows[4].color, QRgb(0xFFF44336));
