@@ -1,8 +1,8 @@
-#include "mobile_label_editor_pages/label_spec_preview.h"
+#include "mobile_label_editor_pages/label_format_preview.h"
 
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
-#include "mobile_label_editor/setup/mobile_label_spec_preview_sizing.h"
+#include "mobile_label_editor/setup/mobile_label_format_preview_sizing.h"
 #include "shell/widgets/design_units.h"
 
 #include <QFontMetricsF>

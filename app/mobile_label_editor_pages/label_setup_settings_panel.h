@@ -36,7 +36,7 @@ class LabelSetupSettingsPanel : public QWidget {
   QWidget *widthRow() const { return _widthRow; }
   QWidget *heightRow() const { return _heightRow; }
   QWidget *moreSettingsGroup() const { return _moreSettings; }
-  // Sets the name field's text (after the spec was taken back).
+  // Sets the name field's text (after the label format was taken back).
   void setNameText(const QString &name);
 
  protected:

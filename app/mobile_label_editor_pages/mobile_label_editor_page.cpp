@@ -11,8 +11,8 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
+#include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
-#include "mobile_label_editor_pages/label_spec_preview.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/phone_shell.h"
@@ -265,16 +265,16 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _bottomBar = bottom;  // over the end of the body, placed in resizeEvent
   // The "Done" bar over the keyboard.
   _doneBar = new QWidget(this);
-  _doneBar->setObjectName(QStringLiteral("label_spec_keyboard_done_bar"));
+  _doneBar->setObjectName(QStringLiteral("label_format_keyboard_done_bar"));
   _doneBar->setAttribute(Qt::WA_StyledBackground);
   _doneBar->setStyleSheet(
-      QStringLiteral("#label_spec_keyboard_done_bar { background: #2A2A2A;"
+      QStringLiteral("#label_format_keyboard_done_bar { background: #2A2A2A;"
                      " border-top: 1px solid #444; border-bottom: 1px solid #444; }"));
   auto *doneRow = new QHBoxLayout(_doneBar);
   doneRow->setContentsMargins(12, 0, 12, 0);
   doneRow->addStretch(1);
   auto *done = new QPushButton(_doneBar);
-  done->setObjectName(QStringLiteral("label_spec_keyboard_done"));
+  done->setObjectName(QStringLiteral("label_format_keyboard_done"));
   done->setFlat(true);
   done->setStyleSheet(QStringLiteral("color: #4C9AFF; border: none; font-size: 16px;"));
   done->setText(i18n::tr(QStringLiteral("mobileLabelEditorDone")));

@@ -2,7 +2,7 @@
 
 // The phone's label setup page: the size, shape, paper and column layout of a label,
 // set before its content is edited (setup mode) or changed for the label being edited
-// (spec mode, which hands the spec back to the content editor). It works on the current
+// (format mode, which hands the label format back to the content editor). It works on the current
 // draft through a setup controller of its own, registered while the page lives.
 
 // Qt headers come before <coroutine>: moc cannot parse <concepts> alone.
@@ -54,17 +54,17 @@ class MobileLabelEditorPage : public QWidget {
   MobileLabelEditorController *controller() const { return _controller; }
   bool isClosed() const { return _closed; }
 
-  // The main button's run: store the spec, write the drafts, then hand the spec back or
+  // The main button's run: store the label format, write the drafts, then hand the label format back or
   // open the content editor. A tap while a run waits is ignored.
   QCoro::Task<> runMainButton();
   // Leaves the page, asking first when there are unsaved changes.
   QCoro::Task<> handleExit();
-  // Opens a label document: its values fill the page, its spec and content go into the
+  // Opens a label document: its values fill the page, its label format and content go into the
   // current draft and the content editor opens on it. A tap while a run waits is ignored.
   QCoro::Task<> openZnteFile();
   // The route arguments of an opened document.
   static nlohmann::ordered_json documentRouteArguments(const MobileLabelContentEditorController &editor);
-  // Takes the label spec back from the current draft's content.
+  // Takes the label format back from the current draft's content.
   void syncSpecFromSavedContent();
 
   // The route arguments of the main button.
@@ -82,7 +82,7 @@ class MobileLabelEditorPage : public QWidget {
   LabelSpecPreview *preview() const { return _preview; }
 
  signals:
-  // Once, when the page closes: the spec snapshot in spec mode where it is handed back,
+  // Once, when the page closes: the label format snapshot in format mode where it is handed back,
   // else null.
   void finished(MobileLabelEditorPage::Result result);
 

@@ -24,7 +24,7 @@ struct MobileBarcodeZintSpec {
   QString dump() const;
 };
 
-// The per-symbology options of a shape the spec is built from.
+// The per-symbology options of a shape, from which its zint symbol settings are built.
 struct MobileBarcodeZintOptions {
   int code128EncodingMode = 0;
   int code128CodeSet = 0;
@@ -58,7 +58,7 @@ class MobileBarcodeArgumentError : public std::invalid_argument {
   QString _invalidValue;
 };
 
-namespace mobile_barcode_zint_spec {
+namespace mobile_barcode_zint_options {
 QString normalizeMobileBarcodeType(const QString &type);
 // Throws MobileBarcodeArgumentError ("type", "Unsupported 1D barcode type", the name as
 // passed in) for a name outside the twelve linear symbologies.
@@ -67,4 +67,4 @@ MobileBarcodeZintSpec buildMobileBarcodeZintSpec(const MobileBarcodeZintOptions 
 // zint's add-on syntax: the last 2 or 5 characters behind a "+"; other counts change
 // nothing.
 QString applyBarcodeSupplement(const QString &data, int addDigits);
-}  // namespace mobile_barcode_zint_spec
+}  // namespace mobile_barcode_zint_options

@@ -31,7 +31,7 @@ struct LabelDraftRecord {
   // never written over in this run.
   bool contentReadFailed = false;
 
-  // The spec's "labelWidth" / "labelHeight" in millimetres; none without a spec or key.
+  // The label format's "labelWidth" / "labelHeight" in millimetres; none without a label format or key.
   std::optional<double> width() const;
   std::optional<double> height() const;
 };

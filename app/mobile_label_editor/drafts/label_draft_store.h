@@ -97,7 +97,7 @@ class InMemoryLabelDraftStore : public QObject {
   void clearThumbnail(const QString &id);
 
   // Deletions on leaving a screen, of the current draft only.
-  // Neither a spec nor committed content (a recovery snapshot does not count).
+  // Neither a label format nor committed content (a recovery snapshot does not count).
   void deleteCurrentIfEmpty();
   bool deleteCurrentIfUncommitted();
   bool deleteCurrentIfNeverMeaningful(const nlohmann::ordered_json *snapshot);

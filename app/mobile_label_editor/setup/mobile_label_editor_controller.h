@@ -3,7 +3,7 @@
 // The state of the phone's label setup screen: the label's name, size, shape, paper and
 // column layout, a few print settings and the printer resolution. It keeps each value
 // within its limits (telling the user when it had to adjust one), turns the values into
-// the draft's label-spec snapshot and back, and keeps the recently used label sizes.
+// the draft's label-format snapshot and back, and keeps the recently used label sizes.
 // Lengths are millimetres whatever the display unit.
 
 // Qt headers come before <coroutine>: moc cannot parse <concepts> alone.
@@ -84,14 +84,14 @@ class MobileLabelEditorController : public QObject {
   explicit MobileLabelEditorController(QObject *parent = nullptr);
   ~MobileLabelEditorController() override;
 
-  // Reads the printer resolution and the current draft's spec, starts the recent-sizes
-  // load and watches for changes. A spec that cannot be applied is logged; the values
+  // Reads the printer resolution and the current draft's label format, starts the recent-sizes
+  // load and watches for changes. A label format that cannot be applied is logged; the values
   // taken before the failure stay.
   void onInit();
   void onClose();
 
   nlohmann::ordered_json createSpecSnapshot() const;
-  // Takes the values of a spec or content snapshot as they are (no setter limits).
+  // Takes the values of a label format or content snapshot as they are (no setter limits).
   // Throws on a value of the wrong type; the values set before it keep their new values.
   void applySpecSnapshot(const nlohmann::ordered_json &snapshot);
   // An opened document's values, without the setters' limits.

@@ -103,7 +103,7 @@ void MobileLabelEditorController::setRowGap(double mm) {
 void MobileLabelEditorController::setColumns(int count) {
   const int wanted = std::clamp(count, 1, kMaxColumns);
   if (_labelGap >= _labelWidth / 2) {
-    // A gap kept from a wider label; never below 0, whatever a stored spec held.
+    // A gap kept from a wider label; never below 0, whatever a stored label format held.
     assignLabelGap(_labelWidth / 2 > 0 ? std::max(_labelWidth / 2 - 0.1, 0.0) : 0.0);
   }
   const int columns = std::min(

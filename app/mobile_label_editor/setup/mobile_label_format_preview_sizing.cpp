@@ -1,4 +1,4 @@
-#include "mobile_label_editor/setup/mobile_label_spec_preview_sizing.h"
+#include "mobile_label_editor/setup/mobile_label_format_preview_sizing.h"
 
 #include <algorithm>
 #include <cmath>

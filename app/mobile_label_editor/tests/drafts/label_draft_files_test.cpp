@@ -343,7 +343,8 @@ TEST_F(LabelDraftFiles, PlaceholderAndStrayNamesAreNormalisedAndWrittenBack) {
   } cases[] = {
       {"a placeholder name", entryJson("draft_1", "Untitled Label"), "{}", "", true},
       {"a plain name", entryJson("draft_1", "Box"), R"({"spec":{"labelName":"Box"}})", "Box", false},
-      {"no name: from the spec", R"({"id":"draft_1"})", R"({"spec":{"labelName":" Crate "}})", "Crate", true},
+      {"no name: from the label format", R"({"id":"draft_1"})", R"({"spec":{"labelName":" Crate "}})",
+       "Crate", true},
       {"from the content", entryJson("draft_1", ""), R"({"spec":{},"content":{"labelName":"Shelf"}})",
        "Shelf", false},
       {"a placeholder in the content", entryJson("draft_1", "Box"),

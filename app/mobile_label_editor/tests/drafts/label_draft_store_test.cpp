@@ -68,7 +68,7 @@ TEST_F(LabelDraftStoreOperations, ARenameReachesTheSpecTheContentKeyAndTheRecove
   store->saveContentSnapshot(*store->contentSnapshot());
   EXPECT_EQ(store->draft(id)->name, QStringLiteral("New"));
 
-  // A snapshot without the key is left without it, and no spec is made.
+  // A snapshot without the key is left without it, and no label format is made.
   const QString other = store->createNewDraft();
   store->saveContentSnapshot(storeMap(R"({"shapes":[]})"));
   store->saveRecoverySnapshot(storeMap(R"({"shapes":[{"type":2}]})"));

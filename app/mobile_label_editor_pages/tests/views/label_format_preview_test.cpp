@@ -1,4 +1,4 @@
-#include "mobile_label_editor_pages/label_spec_preview.h"
+#include "mobile_label_editor_pages/label_format_preview.h"
 
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
@@ -115,16 +115,16 @@ TEST_F(LabelSpecPreviewScreen, Screens) {
     const char *spec;
     bool inch;
   } shots[] = {
-      {"label_spec_preview_50x30", R"({"labelWidth":50,"labelHeight":30,"labelColumns":1,"labelShape":0,
+      {"label_format_preview_50x30", R"({"labelWidth":50,"labelHeight":30,"labelColumns":1,"labelShape":0,
         "labelCornerRadius":1})",
        false},
-      {"label_spec_preview_three_columns",
+      {"label_format_preview_three_columns",
        R"({"labelWidth":40,"labelHeight":30,"labelColumns":3,"labelGap":2})", false},
-      {"label_spec_preview_20x80", R"({"labelWidth":20,"labelHeight":80,"labelColumns":1})", false},
-      {"label_spec_preview_circle", R"({"labelWidth":40,"labelHeight":40,"labelShape":2})", false},
-      {"label_spec_preview_rectangle",
+      {"label_format_preview_20x80", R"({"labelWidth":20,"labelHeight":80,"labelColumns":1})", false},
+      {"label_format_preview_circle", R"({"labelWidth":40,"labelHeight":40,"labelShape":2})", false},
+      {"label_format_preview_rectangle",
        R"({"labelWidth":50,"labelHeight":30,"labelShape":1,"labelCornerRadius":8})", false},
-      {"label_spec_preview_inch",
+      {"label_format_preview_inch",
        R"({"labelWidth":50,"labelHeight":30,"labelShape":0,"labelCornerRadius":3})", true},
   };
   for (const Shot &shot : shots) {

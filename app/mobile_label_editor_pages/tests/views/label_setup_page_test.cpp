@@ -10,8 +10,8 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
-#include "mobile_label_editor_pages/label_spec_preview.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/show_printer_dialog.h"
@@ -232,7 +232,7 @@ TEST_F(LabelSetupPageTest, LeavingWithChangesAsks) {
     ASSERT_NE(drafts->specSnapshot(), nullptr);
     EXPECT_EQ((*drafts->specSnapshot())["labelWidth"], c.storedWidth);
   }
-  // "No" on a draft without a stored spec deletes it.
+  // "No" on a draft without a stored label format deletes it.
   finished = false;
   drafts->deleteDraft(QStringLiteral("draft_1"));
   newDraft();
@@ -379,7 +379,7 @@ TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
   EXPECT_EQ(page->doneBar()->geometry().bottom() + 1, page->height() - 300);
   width->setText(QStringLiteral("55"));
   saveScreen(QStringLiteral("label_setup_done_bar"));
-  tap(page->findChild<QPushButton *>(QStringLiteral("label_spec_keyboard_done")));
+  tap(page->findChild<QPushButton *>(QStringLiteral("label_format_keyboard_done")));
   EXPECT_EQ(controller().labelWidth(), 55);
   EXPECT_FALSE(page->isNumberInputFocused());
   EXPECT_FALSE(page->doneBar()->isVisible());
