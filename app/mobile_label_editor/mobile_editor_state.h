@@ -8,7 +8,7 @@
 // state is made and never changed afterwards. Picture and page buffers are shared with
 // the live shapes (they are never modified in place).
 struct MobileEditorState {
-  // Label specification.
+  // Label format.
   QString labelName;
   double labelWidth = 0;
   double labelHeight = 0;

@@ -3,7 +3,8 @@
 // The phone label editor's controller holds every field of one open label: the
 // document, its state and the working state of the editing screen. Its methods are
 // split by family over mobile_label_content_editor_controller_*.cpp; this one header
-// declares all fields, which is why it is long. Every observable field is a property
+// declares all of them but the observables' stored values (in
+// mobile_label_content_editor_fields.h), which is why it is long. Every observable field is a property
 // with its own NOTIFY signal: a setter emits only when the value differs (doubles
 // compared exactly, NaN equal to NaN), a list emits on every assignment, refreshX()
 // always emits.
@@ -11,6 +12,7 @@
 #include "core/json_fwd.h"
 #include "core/timer.h"
 #include "mobile_label_editor/mobile_editor_types.h"
+#include "mobile_label_editor/mobile_label_content_editor_fields.h"
 #include "mobile_label_editor/mobile_snapshot_shape_migration.h"
 
 #include <QMetaObject>
@@ -29,9 +31,9 @@ class FocusWatcher;
 class FrameScheduler;
 struct MobileTextSheetOptions;
 
-class MobileLabelContentEditorController : public QObject {
+class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
   Q_OBJECT
-  // Label specification.
+  // Label format.
   Q_PROPERTY(QString labelName READ labelName WRITE setLabelName NOTIFY labelNameChanged)
   Q_PROPERTY(double labelWidth READ labelWidth WRITE setLabelWidth NOTIFY labelWidthChanged)
   Q_PROPERTY(double labelHeight READ labelHeight WRITE setLabelHeight NOTIFY labelHeightChanged)
@@ -170,7 +172,7 @@ class MobileLabelContentEditorController : public QObject {
   // The observables whose change marks the document changed, in their order.
   static const QStringList &watchedObservableNames();
 
-  // Label specification.
+  // Label format.
   const QString &labelName() const { return _labelName; }
   void setLabelName(const QString &value);
   void refreshLabelName() { emit labelNameChanged(); }
@@ -944,101 +946,4 @@ class MobileLabelContentEditorController : public QObject {
  private slots:
   // The change watcher: a watched observable changed.
   void _onWatchedObservableChanged();
-
- private:
-  // Label specification.
-  QString _labelName;
-  double _labelWidth = 104.0;
-  double _labelHeight = 75.0;
-  int _labelShape = 0;
-  double _labelCornerRadius = 1.0;
-  int _printDirection = 0;
-  int _numCols = 1;
-  int _numRows = 1;
-  double _colsGaps = 0.0;
-  double _rowsGaps = 2.0;
-  double _paperWidth = 0.0;
-  double _paperLeftMargin = 0.0;
-  bool _isContinuousPaper = false;
-  // Print settings.
-  int _printMode = 0;
-  int _labelSeparateType = 1;
-  int _printAmount = 1;
-  int _printCopies = 1;
-  double _printSpeed = 4.0;
-  double _printDensity = 10.0;
-  double _offsetTop = 0.0;
-  double _offsetLeft = 0.0;
-  int _excelStartRecord = 1;
-  // Content.
-  MobileShapeList _shapes;
-  MobileSharedLinkerList _sharedLinkers;
-  // Legacy text layer.
-  bool _hasTextWidget = false;
-  int _textLayerIndex = 0;
-  QString _textContent;
-  QString _textFontFamily = QStringLiteral("思源黑体");
-  double _textFontSize = 2.2486486486486488;
-  MobileTextAlign _textAlign = MobileTextAlign::center;
-  bool _isTextBold = false;
-  bool _isTextItalic = false;
-  bool _isTextUnderline = false;
-  bool _isTextOverline = false;
-  bool _isTextStrikethrough = false;
-  int _textColorSchemeIndex = 0;
-  bool _isTextMirrorHorizontal = false;
-  bool _isTextMirrorVertical = false;
-  double _textWidthMm = 20.0;
-  double _textHeightMm = 5.0;
-  double _textXMm = 20.0;
-  double _textYMm = 20.0;
-  double _textRotationDeg = 0.0;
-  // Document state.
-  bool _hasUnsavedChanges = false;
-  bool _canUndo = false;
-  bool _canRedo = false;
-  // Selection and panels.
-  int _selectedShapeIndex = -1;
-  MobileIndexSet _multiSelectedIndices;
-  bool _isMultiSelectMode = false;
-  bool _isSelectedShapeLocked = false;
-  int _previewRecordIndex = 0;
-  int _activeToolIndex = 0;
-  int _panelMode = 0;
-  double _positionPanelX = 0.0;
-  double _positionPanelY = 0.0;
-  double _positionPanelWidth = 0.0;
-  double _positionPanelHeight = 0.0;
-  int _lastAlignType = 0;
-  QString _pendingTextContent;
-  QString _pendingBarcodeData;
-  std::optional<QString> _pickedImagePath;
-  QString _pickedImageName;
-  QString _pickedPdfPath;
-  QByteArrayList _pickedPdfPageImages;
-  QList<int> _pickedPdfPageIndices;
-  bool _isOpeningPrintPreview = false;
-  bool _isSharing = false;
-  bool _isPoppingEditorRoute = false;
-  // Canvas view and gestures.
-  double _canvasViewScale = 1.0;
-  double _canvasViewOffsetX = 0.0;
-  double _canvasViewOffsetY = 0.0;
-  int _canvasViewQuarterTurns = 0;
-  bool _isCanvasLocked = false;
-  bool _isMultiTouchActive = false;
-  // Snapping, focus, text sheet and resizing.
-  MobileSnapGuideList _snappingLines;
-  bool _snapToObjects = true;
-  bool _snapToLabel = true;
-  bool _gridVisible = false;
-  bool _gridSnapping = false;
-  double _gridSpacingMm = 1.0;
-  bool _hasTextInputFocus = false;
-  bool _isTextSheetOpen = false;
-  double _textSheetHeight = -1.0;
-  QString _textSheetHint;
-  // Codes-and-data side.
-  int _rfidRevision = 0;
-  int _selectedLinkerIndex = 0;
 };
