@@ -67,8 +67,11 @@ class PanelPrintTest : public DataLinkingViewsTest {
   QByteArray printOnce(int amount) {
     setUpSimulatorLabel(editor, amount);
     const size_t before = sim->state().rawJobs().size();
+    const size_t labelsBefore = sim->state().printedLabels().labels.size();
     PrintJobViewModel job(&editor, &transport);
     EXPECT_TRUE(runPrintJobOnSimulator(job, *sim, clock)) << job.lastError().toStdString();
+    // Our side is done once the bytes are written; the printer may still be reading them.
+    EXPECT_TRUE(waitForPrintedLabels(*sim, labelsBefore + size_t(amount)));
     const std::vector<QByteArray> jobs = sim->state().rawJobs();
     return jobs.size() > before ? jobs.back() : QByteArray();
   }
