@@ -120,13 +120,7 @@ QCoro::Task<> OmiChatController::sendChatText(QString text, bool keyBoardInputte
     if (DoubaoClient *client = doubaoManager()) {
       auto sending = client->sendChatRequest(text);
     }
-    LongFormViewModel &longForm = *_longFormVM;
-    longForm.longFormAnswerActive = false;
-    longForm.longFormAnswer.clear();
-    longForm.longFormAnswerIndex = 0;
-    longForm.keywordCache.clear();
-    longForm.usedAnswerOptions.clear();
-    longForm.currentAnswerOptions.clear();
+    _longFormVM->leaveDocument();
   } else if (text == i18n::tr(QStringLiteral("reportIssues"))) {
     auto asking = requestUserInfo();
   } else {

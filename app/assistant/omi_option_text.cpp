@@ -12,8 +12,17 @@ QString omiOptionLabel(const QString &option) {
 
 QString omiOptionReply(const QString &option) {
   static const QRegularExpression marker(QStringLiteral("\\d+\\.\\s*"));
-  const QStringList pieces = option.split(marker);
-  return pieces.size() >= 2 ? pieces.at(1).trimmed() : option;
+  // Markers are looked for in the label only: a command's address or version ("http://10.0.0.5/...",
+  // "V2.4") holds numbers with full stops too, and must go out whole.
+  const qsizetype command = option.indexOf(QLatin1String("#appCmd"));
+  const QString label = command < 0 ? option : option.left(command);
+  const QStringList pieces = label.split(marker);
+  if (pieces.size() < 2) {
+    return option;
+  }
+  // A second marker ends the reply, command and all.
+  const QString tail = pieces.size() == 2 && command >= 0 ? option.mid(command) : QString();
+  return (pieces.at(1) + tail).trimmed();
 }
 
 std::optional<OmiPermissionChoice> omiPermissionChoice(const QString &option) {

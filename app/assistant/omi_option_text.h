@@ -7,8 +7,9 @@
 // What an option shows: the part before the first "#appCmd" (the command stays in
 // the option and goes out with the click).
 QString omiOptionLabel(const QString &option);
-// The reply an option sends: split at each "<number>. " marker, the second piece
-// trimmed when there are two or more pieces, else the whole option.
+// The reply an option sends: its label split at each "<number>. " marker, the second
+// piece (with the command after it, when it is the last) trimmed when there are two
+// or more pieces, else the whole option.
 QString omiOptionReply(const QString &option);
 
 // The permission choices the assistant offers before it talks to the printer,

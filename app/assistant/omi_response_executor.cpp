@@ -2,11 +2,11 @@
 
 #include "assistant/chat_message_view_model.h"
 #include "assistant/doubao_client.h"
+#include "assistant/long_answer_download.h"
 #include "assistant/long_form_view_model.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_response_parser.h"
 #include "assistant/printer_interaction_view_model.h"
-#include "cloud/http_exchange.h"
 #include "cloud/zantor_http_client.h"
 #include "command/compare_versions.h"
 #include "core/sdk_log.h"
@@ -18,8 +18,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -274,32 +272,15 @@ QCoro::Task<bool> OmiResponseExecutor::handleContent(QString text) {
 QCoro::Task<> OmiResponseExecutor::loadLongAnswer(QString text) {
   co_await _controller.setShowLoading(true, i18n::tr(QStringLiteral("loadingLongAnswer")));
   cancelFeedbackTimer();
-  const QUrl url(documentAddress(text), QUrl::StrictMode);
-  bool loaded = false;
-  QString document;
-  // Only web addresses are fetched: a file, resource or data address would put local
-  // content into the chat, and from there into a report.
-  const QString scheme = url.scheme().toLower();
-  if (url.isValid() && !url.host().isEmpty() &&
-      (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-    QNetworkRequest request(url);
-    auto fetching = cloud::exchange("GET", request, {}, nullptr, kDocumentTimeoutMs, kDocumentMaxBytes);
-    QPointer<OmiResponseExecutor> self(this);
-    const cloud::HttpOutcome outcome = co_await std::move(fetching);
-    if (!self) {
-      co_return;
-    }
-    co_await _controller.setShowLoading(false);
-    if (outcome.failure == cloud::HttpOutcome::Failure::None && outcome.status == 200) {
-      auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-      document = decoder.decode(outcome.body);
-      loaded = !decoder.hasError();
-    }
-  } else {
-    co_await _controller.setShowLoading(false);
+  auto fetching = long_answer_download::fetch(documentAddress(text));
+  QPointer<OmiResponseExecutor> self(this);
+  const std::optional<QString> document = co_await std::move(fetching);
+  if (!self) {
+    co_return;
   }
-  if (loaded) {
-    auto preparing = _longForm.prepareLongAnswerDocument(document);
+  co_await _controller.setShowLoading(false);
+  if (document) {
+    auto preparing = _longForm.prepareLongAnswerDocument(*document);
     co_return;
   }
   auto adding = _controller.addOmiSystemText(i18n::tr(QStringLiteral("requestFailed")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/long_answer_download.h"
 #include "core/clock.h"
 
 #include <qcoro/qcorotask.h>
@@ -27,8 +28,8 @@ class OmiResponseExecutor : public QObject {
   // The feedback item follows this long after the last line of a reply.
   static constexpr qint64 kFeedbackDelayMs = 350;
   // A long-answer document gets this long and this many bytes.
-  static constexpr qint64 kDocumentTimeoutMs = 30000;
-  static constexpr qint64 kDocumentMaxBytes = 4 * 1024 * 1024;
+  static constexpr qint64 kDocumentTimeoutMs = long_answer_download::kTimeoutMs;
+  static constexpr qint64 kDocumentMaxBytes = long_answer_download::kMaxBytes;
 
   QCoro::Task<> addMsgToController(QString message, std::optional<QString> historyMessageID,
                                    bool requestSaveMessage);

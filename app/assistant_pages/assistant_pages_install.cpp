@@ -1,12 +1,13 @@
 // Hands the assistant's screens to the shell when the program's library is loaded:
 // the assistant's four rows of the start-up registration, the phone's answers at the
-// assistant's door, the floating button of the home page, the desktop launcher behind
-// the maintenance page's "ask the assistant" hook, and the chat page as the phone
-// route "/omi".
+// assistant's door, its dialogs, the floating button of the home page, the desktop
+// launcher behind the maintenance page's "ask the assistant" hook, and the chat page
+// as the phone route "/omi".
 #include "assistant_pages/assistant_pages_install.h"
 
 #include "assistant/connectivity_controller.h"
 #include "assistant/doubao_client.h"
+#include "assistant/long_form_view_model.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant/omi_entry_gate.h"
 #include "assistant/omi_icon_controller.h"
@@ -82,6 +83,19 @@ void installPrinterActionConfirmation() {
   };
 }
 
+// A guide choice that does not fit: the phone's warning dialog; confirming only
+// closes it.
+void installSelectionErrorDialog() {
+  LongFormViewModel::selectionErrorDialog = [](QString title, QString message, QString confirmText) {
+    ShowMobileDialogTips request;
+    request.title = std::move(title);
+    request.message = std::move(message);
+    request.confirmText = std::move(confirmText);
+    request.iconType = DialogIconType::warning;
+    auto showing = ShowMobileDialogTips::show(std::move(request));
+  };
+}
+
 void installScreens() {
   controller_registration::provide(QStringLiteral("ConnectivityController"),
                                    [] { ConnectivityController::registerOnce(); });
@@ -91,6 +105,7 @@ void installScreens() {
                                    [] { OmiIconController::registerOnce(); });
   installEntryGateHooks();
   installPrinterActionConfirmation();
+  installSelectionErrorDialog();
   home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
   maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
   phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });

@@ -16,7 +16,8 @@ void OmiFiles::setFault(const QString &path, std::optional<OmiFileFault> fault) 
   }
 }
 
-OmiFileReply OmiFiles::answer(const QString &method, const QString &path, const QByteArray &range) {
+OmiFileReply OmiFiles::answer(const QString &method, const QString &path, const QByteArray &range,
+                              const QString &base) {
   OmiFileReply reply;
   const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (_root.isEmpty() || segments.isEmpty() || segments.contains(QStringLiteral("..")) ||
@@ -61,6 +62,7 @@ OmiFileReply OmiFiles::answer(const QString &method, const QString &path, const 
   reply.contentType = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toUtf8();
   if (info.suffix() == QLatin1String("txt")) {
     reply.contentType = "text/plain; charset=utf-8";
+    bytes.replace("${BASE}", base.toUtf8());
   }
   reply.headers.append(qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes")));
   static const QRegularExpression rangePattern(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));

@@ -39,14 +39,17 @@ struct OmiFileReply {
 
 // The fake's static files for long answers and media: GET and HEAD under /omi-files/,
 // Content-Length, "Range: bytes=a-b" (206), per-file faults. A path that leaves the
-// folder ("..") is 404.
+// folder ("..") is 404. In text documents "${BASE}" reads as the fake's own address,
+// so guides that open one another never name a port.
 class OmiFiles {
  public:
   void setRoot(const QString &dir) { _root = dir; }
   const QString &root() const { return _root; }
   void setFault(const QString &path, std::optional<OmiFileFault> fault);
-  // path: the decoded path after "/omi-files/"; range: the Range header or empty.
-  OmiFileReply answer(const QString &method, const QString &path, const QByteArray &range);
+  // path: the decoded path after "/omi-files/"; range: the Range header or empty;
+  // base: the fake's address.
+  OmiFileReply answer(const QString &method, const QString &path, const QByteArray &range,
+                      const QString &base = {});
 
  private:
   QString _root;

@@ -76,7 +76,8 @@ bool CloudHost::handleOmi(const RecordedRequest &request, QHttpServerResponder &
   if ((request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD")) &&
       request.path.startsWith(kOmiFilesPrefix)) {
     const QString path = QUrl::fromPercentEncoding(request.path.mid(kOmiFilesPrefix.size()).toUtf8());
-    const OmiFileReply reply = _simulator._omiFiles.answer(request.method, path, request.header("Range"));
+    const OmiFileReply reply =
+        _simulator._omiFiles.answer(request.method, path, request.header("Range"), _simulator.baseUrl());
     auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
     _held.push_back(held);
     QPointer<QTcpSocket> socket(held->socket());

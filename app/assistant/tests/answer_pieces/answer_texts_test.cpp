@@ -99,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"1. A#appCmd JumpTo:2", "1. A", "A#appCmd JumpTo:2"},
                       // The text before the first marker is never sent.
                       ReplyCase{"Pick: 1. Yes", "Pick: 1. Yes", "Yes"},
-                      ReplyCase{"a #appCmd x #appCmd y", "a ", "a #appCmd x #appCmd y"}));
+                      ReplyCase{"a #appCmd x #appCmd y", "a ", "a #appCmd x #appCmd y"},
+                      // Numbers with full stops in the command are not markers.
+                      ReplyCase{"1. Deeper #appCmd SwitchLink:http://10.0.0.5:80/g.txt", "1. Deeper ",
+                                "Deeper #appCmd SwitchLink:http://10.0.0.5:80/g.txt"},
+                      ReplyCase{"Update #appCmd V2.4.1", "Update ", "Update #appCmd V2.4.1"},
+                      ReplyCase{"1. a 2. b#appCmd JumpTo:3", "1. a 2. b", "a"}));
 
 using PermissionChoice = InLanguage;
 

@@ -91,7 +91,7 @@ TEST_F(ChatControllerTest, AChosenOptionInAGuideStaysInTheGuide) {
   controller->longForm().longFormAnswerActive = true;
   send(QStringLiteral("Paper#appCmd JumpTo:2"), false);
   EXPECT_EQ(itemsText(), (QStringList{"user:Paper", "space:"}));
-  EXPECT_EQ(logged(QStringLiteral("[OMI] handleLongFormAnswer not available yet")), 1);
+  EXPECT_EQ(controller->longForm().longFormAnswerIndex, 2);  // the guide took the jump
   EXPECT_FALSE(controller->showLoading);
   EXPECT_EQ(sim.countOf(QStringLiteral("POST /api/omi/chat")), 0);
 }

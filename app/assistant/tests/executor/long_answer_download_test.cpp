@@ -1,3 +1,4 @@
+#include "assistant/long_form_view_model.h"
 #include "assistant/omi_response_executor.h"
 #include "cloud/zantor_http_client.h"
 #include "i18n/app_localization.h"
@@ -50,9 +51,7 @@ class LongAnswerDownload : public OmiFixture {
     return paths;
   }
 
-  bool documentTaken() const {
-    return logged(QStringLiteral("[OMI] prepareLongAnswerDocument not available yet")) == 1;
-  }
+  bool documentTaken() const { return controller->longForm().longFormAnswerActive; }
   bool failureShown() const {
     return controller->chatItems.contains(
         ChatItem(QStringLiteral("system"), i18n::tr(QStringLiteral("requestFailed"))));
@@ -145,7 +144,7 @@ TEST_F(LongAnswerDownload, OnlyWebAddressesAreFetched) {
     EXPECT_FALSE(controller->showLoading);
   }
   EXPECT_TRUE(sim.requests().isEmpty());
-  EXPECT_EQ(logged(QStringLiteral("[OMI] prepareLongAnswerDocument not available yet")), 0);
+  EXPECT_FALSE(documentTaken());
 }
 
 }  // namespace

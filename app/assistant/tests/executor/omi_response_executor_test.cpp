@@ -98,12 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExecutorCase{"EndsInResult", "Done\n<result>\ntrue\n</result>", {"system:Done", "space:"}, false},
         ExecutorCase{"EndsInOpenLink", "Read on\n<link>", {"system:Read on", "space:"}, false},
         ExecutorCase{"EndsInJumpResults", "<linkJumpResults>\nAnswerStatus:successful#appCmd x", {}, false},
-        // A matching jump result ends the reply: the plain line after it is not shown.
+        // A matching jump result ends the reply and hands over to the guide, which ends it
+        // well (no outer guide): the plain line after it is not shown.
         ExecutorCase{
             "MatchingJumpResultStops",
             "<linkJumpResults>\nAnswerStatus:successful#appCmd AnswerStatus\n</linkJumpResults>\nlater",
-            {},
-            false,
+            {"system:Glad I could help! Is there anything else I can do for you?", "space:", "feedback",
+             "space:"},
+            true,
             lastGuideSucceeded},
         ExecutorCase{
             "NotesShowNothing", "> a note\nShown", {"system:Shown", "space:", "feedback", "space:"}, true},
@@ -132,12 +134,23 @@ TEST_F(Executor, AnUnclosedOptionCarriesIntoTheNextReply) {
 
 TEST_F(Executor, ResultLinesWaitForAPrinterActionAndMatchItsOutcome) {
   controller->animateChat = false;
-  const QString handed = QStringLiteral("[OMI] handleLongFormAnswer not available yet");
+  auto dialogs = std::make_shared<int>(0);
+  LongFormViewModel::selectionErrorDialog = [dialogs](QString, QString, QString) { ++*dialogs; };
+  LongFormViewModel &guide = controller->longForm();
+  guide.longFormAnswer = {QStringLiteral("Zero"), QStringLiteral("One"), QStringLiteral("Two"),
+                          QStringLiteral("Three")};
+  guide.longFormAnswerActive = true;
   render(QStringLiteral("<result>\ntrue#appCmd JumpTo:2\nfalse#appCmd JumpTo:3\n</result>"));
-  EXPECT_EQ(logged(handed), 0);
+  advance(1000);
+  EXPECT_EQ(guide.longFormAnswerIndex, 0);
   controller->printer().lastCommandSucceeded = true;
   render(QStringLiteral("<result>\ntrue#appCmd JumpTo:2\nfalse#appCmd JumpTo:3\ntrue again\n</result>"));
-  EXPECT_EQ(logged(handed), 2);
+  advance(1000);
+  EXPECT_EQ(guide.longFormAnswerIndex, 2);
+  EXPECT_TRUE(itemsText().contains(QStringLiteral("system:Two")));
+  EXPECT_FALSE(itemsText().contains(QStringLiteral("system:Three")));
+  EXPECT_EQ(*dialogs, 1);  // "true again" carries no command
+  LongFormViewModel::selectionErrorDialog = nullptr;
 }
 
 TEST_F(Executor, AReplyMentioningLinkIsNeitherLoggedNorStored) {
@@ -161,7 +174,8 @@ TEST_F(Executor, TheGuideTestPhraseTakesTheNextReplyWholeAsADocument) {
   EXPECT_TRUE(controller->chatItems.isEmpty());
   EXPECT_FALSE(controller->executor().internalTesting);
   EXPECT_EQ(sim.countOf(QStringLiteral("POST /api/omi/messages")), 0);
-  EXPECT_EQ(logged(QStringLiteral("[OMI] prepareLongAnswerDocument not available yet")), 1);
+  EXPECT_TRUE(controller->longForm().longFormAnswerActive);
+  EXPECT_EQ(controller->longForm().longFormAnswer.size(), 2);
 }
 
 TEST_F(Executor, AnimatedLinesFollowEachOtherAndTheFeedbackComesAfterTheLast) {
