@@ -29,6 +29,7 @@
 enum class AppLifecycleState;
 class FocusWatcher;
 class FrameScheduler;
+class MobileShapeClipboardNotifier;
 struct MobileTextSheetOptions;
 
 class MobileLabelContentEditorController : public QObject, protected MobileLabelContentEditorFields {
@@ -666,13 +667,24 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // the observable is setTextRotationDeg.
   void setTextLayerRotationDeg(double degrees);
   bool selectedExpandFromCenter() const;
-  // Text operations of the text panel: adding a text in the current style, measuring the
-  // selected text again, multi-line and the arc settings (radius in mm, angles in degrees);
-  // each setter records an undo state only when the stored value changes.
-  void addTextWidget();
+  // Text: the content and self-sizing of text shapes and of the legacy text layer, the
+  // layer's resize with font scaling and its deferred size report, and the arc settings
+  // (radius in mm, angles in degrees); each setter records an undo state only when the
+  // stored value changes.
+  void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
+  void updateSelectedTextShapeContent(const QString &text, bool force = false);
   void autoResizeSelectedTextShape();
   void autoResizeCanvasTextLayer();
+  QSizeF calculateTextSize(double scale) const;
+  void autoUpdateTextSize(double scale);
+  void updateCanvasTextContentAndAutoResize(const QString &text);
+  void updateTextSizeWithFontScale(double width, double height, double referenceHeight,
+                                   double referenceWidth);
+  void beginLegacyTextResize();
+  void endLegacyTextResize();
+  void scheduleTextLayerSizeUpdate(double width, double height);
   MobileShape *selectedTextShape() const;
+  double _textStraightWidthMm(const MobileShape &shape) const;
   void updateSelectedTextMultiLine(bool value);
   bool selectedTextArcEnabled() const;
   double selectedTextArcRadius() const;
@@ -686,13 +698,53 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedTextArcSweep(double degrees);
   void updateSelectedTextArcClockwise(bool value);
   void updateSelectedTextArcFacingInward(bool value);
-  QSizeF _measureTextShape(const MobileShape &shape, bool straight = false) const;
+  // Adding shapes: a default size shrunk to small labels, the next free spot of the 5 mm
+  // cascade, then the new shape selected (and zoomed onto when it is too small to handle).
+  QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
+  QPointF getNextInsertCenter(double width, double height) const;
+  void _selectNewShapeForEditing(int index);
+  bool _shouldAutoFocusNewShape() const;
+  void addRectShape(quint32 fillColor, bool filled, int kind, double cornerRadius);
+  void addLineShape();
+  void addTextWidget();
+  double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  // The selected shape: delete, turn by 90 degrees, duplicate (which fills the editor
+  // clipboard that every editor of the process shares) and paste.
+  void deleteSelectedShape();
+  void rotateSelectedShape90();
+  void duplicateSelectedShape();
+  bool pasteShapeFromClipboard();
+  static MobileShapePtr &shapeClipboard();
+  static bool shapeClipboardAvailable();
+  static MobileShapeClipboardNotifier &shapeClipboardNotifier();
+  static QRectF _shapeAabbMm(const MobileShape &shape);
+  // The multi-selection, each shape on its own (a group stays together only through
+  // selection).
+  std::vector<int> _validSelectedShapeIndices() const;
+  int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
+  bool areAllShapesSelected() const;
+  void selectAllShapes();
+  void alignMultipleShapes(int mode);
+  void distributeMultipleShapes(int axis);
+  void moveMultipleShapes(const QString &direction);
+  int deleteSelectedShapes();
+  bool _moveSelectedShapesLayer(bool toFront);
+  bool moveSelectedShapesToFront() { return _moveSelectedShapesLayer(true); }
+  bool moveSelectedShapesToBack() { return _moveSelectedShapesLayer(false); }
+  int setSelectedShapesVisibility(bool visible);
+  int setSelectedShapesLocked(bool locked);
+  bool duplicateSelectedShapes();
+  bool canGroupSelectedShapes() const;
+  int groupSelectedShapes();
+  bool canUngroupSelectedShapes() const;
+  int ungroupSelectedShapes();
   // Layer order of the selected shape (index 0 is the bottom), each one undo step that
   // selects the shape at its new place; and the position panel's nine alignments.
   void bringToFront();
   void bringForward();
   void bringBackward();
   void bringToBack();
+  static bool _nearlyEqual(double a, double b);
   void _moveSelectedShapeTo(int target);
   void alignTextWidget(int alignType);
   void updateSelectedRectFill(bool filled);

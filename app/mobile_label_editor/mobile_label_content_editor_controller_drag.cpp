@@ -88,6 +88,10 @@ QPointF Controller::_constrainShapeCenter(const MobileShape &shape, QPointF cent
                                                           _minimumVisibleShapeMm(totalScale), shape.rotation);
 }
 
+QRectF Controller::_shapeAabbMm(const MobileShape &shape) {
+  return axisAlignedBounds(shape);
+}
+
 void Controller::_constrainShapeInPlace(MobileShape &shape) {
   const QPointF c = _constrainShapeCenter(shape, QPointF(shape.x, shape.y));
   shape.x = c.x();

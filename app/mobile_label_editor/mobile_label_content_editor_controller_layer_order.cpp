@@ -1,20 +1,10 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using Controller = MobileLabelContentEditorController;
-
-namespace {
-// The axis-aligned half extents of a box turned by degrees.
-QSizeF rotatedHalfExtents(const MobileShape &shape) {
-  const double r = shape.rotation * std::numbers::pi / 180.0;
-  const double c = std::abs(std::cos(r));
-  const double s = std::abs(std::sin(r));
-  return {(shape.width * c + shape.height * s) / 2, (shape.width * s + shape.height * c) / 2};
-}
-}  // namespace
 
 void Controller::_moveSelectedShapeTo(int target) {
   const int index = _selectedShapeIndex;
@@ -48,55 +38,95 @@ void Controller::bringToBack() {
 
 void Controller::alignTextWidget(int alignType) {
   const int index = _selectedShapeIndex;
-  if (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)] || alignType < 0 ||
-      alignType > 8) {
+  const bool legacy = index == -2;
+  if (!legacy && (index < 0 || index >= int(_shapes.size()) || !_shapes[std::size_t(index)])) {
+    return;
+  }
+  if (alignType < 0) {
     return;
   }
   setLastAlignType(alignType);
-  MobileShape &shape = *_shapes[std::size_t(index)];
   if (alignType >= 6) {
-    static constexpr MobileTextAlign kAligns[] = {MobileTextAlign::left, MobileTextAlign::center,
-                                                  MobileTextAlign::right};
-    const MobileTextAlign wanted = kAligns[alignType - 6];
+    const MobileTextAlign wanted = alignType == 6   ? MobileTextAlign::left
+                                   : alignType == 7 ? MobileTextAlign::center
+                                                    : MobileTextAlign::right;
+    if (legacy) {
+      if (_textAlign != wanted) {
+        pushUndoState();
+        setTextAlign(wanted);
+      }
+      return;
+    }
+    MobileShape &shape = *_shapes[std::size_t(index)];
     if (shape.type != MobileShapeType::text || shape.textAlign == wanted) {
       return;
     }
     pushUndoState();
     shape.textAlign = wanted;
-    if (!isApplyingState) {
-      setHasUnsavedChanges(true);
-    }
     refreshShapes();
     return;
   }
+  if (legacy) {
+    double x = _textXMm;
+    double y = _textYMm;
+    const double w = _textWidthMm;
+    const double h = _textHeightMm;
+    switch (alignType) {
+      case 0:
+        x = 0;
+        break;
+      case 1:
+        x = (_labelWidth - w) / 2;
+        break;
+      case 2:
+        x = std::clamp(_labelWidth - w, 0.0, std::max(_labelWidth, 0.0));
+        break;
+      case 3:
+        y = 0;
+        break;
+      case 4:
+        y = (_labelHeight - h) / 2;
+        break;
+      default:
+        y = std::clamp(_labelHeight - h, 0.0, std::max(_labelHeight, 0.0));
+        break;
+    }
+    if (!_nearlyEqual(x, _textXMm) || !_nearlyEqual(y, _textYMm)) {
+      pushUndoState();
+    }
+    setTextXMm(x);
+    setTextYMm(y);
+    setPositionPanelX(x);
+    setPositionPanelY(y);
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(index)];
   if (shape.locked) {
     return;
   }
+  // Recorded even when the shape already sits there.
   pushUndoState();
   const auto carries = _captureSheetCarries({index});
-  const QSizeF half = rotatedHalfExtents(shape);
+  const QRectF b = _shapeAabbMm(shape);
   switch (alignType) {
     case 0:
-      shape.x = half.width();
+      shape.x -= b.left();
       break;
     case 1:
-      shape.x = _labelWidth / 2;
+      shape.x += _labelWidth / 2 - b.center().x();
       break;
     case 2:
-      shape.x = _labelWidth - half.width();
+      shape.x += _labelWidth - b.right();
       break;
     case 3:
-      shape.y = half.height();
+      shape.y -= b.top();
       break;
     case 4:
-      shape.y = _labelHeight / 2;
+      shape.y += _labelHeight / 2 - b.center().y();
       break;
     default:
-      shape.y = _labelHeight - half.height();
+      shape.y += _labelHeight - b.bottom();
       break;
-  }
-  if (!isApplyingState) {
-    setHasUnsavedChanges(true);
   }
   _afterShapeMoved(index, carries);
   refreshShapes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSizeF>
 
 // Layout rules for small labels and turned boxes.
 class MobileSmallLabelLayoutPolicy {
@@ -13,4 +14,16 @@ class MobileSmallLabelLayoutPolicy {
   // a centre or label size that is no number, or a label edge not above 0.
   static bool isOutOfLabelBounds(double centerX, double centerY, double width, double height,
                                  double rotationDeg, double labelWidth, double labelHeight);
+  // Whether a text this many mm high prints under 4 dots (a dpi below 1 counts as 203);
+  // true for a height that is no number or not above 0.
+  static bool isTextBelowPrintResolution(int dpi, double textHeightMm);
+  // The touch extent of a component: at least 48 px on small labels, 16 px otherwise.
+  static double bodyHitExtentPx(bool smallLabelMode, double extentPx);
+  // The stroke of a preview decoration: 0.08 of the font, at least 0.1 px, at most the
+  // ceiling (itself kept within 0.1 .. 4 px).
+  static double previewDecorationStrokePx(double ceilingPx, double fontSizePx);
+  // A default size shrunk into 0.8 of the label, never enlarged; a side that is no
+  // positive number becomes 0 and nothing is fitted.
+  static QSizeF fitDefaultSize(bool keepAspectRatio, double labelWidth, double labelHeight, double width,
+                               double height);
 };

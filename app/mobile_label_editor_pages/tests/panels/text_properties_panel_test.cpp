@@ -205,7 +205,7 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   controller.setSelectedShapeIndex(0);
   build();
   panel->tapArc();
-  const double straight = controller._measureTextShape(text(), true).width();
+  const double straight = controller._textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
   saveScreen(QStringLiteral("text_panel_fonts_arc"));
@@ -230,7 +230,7 @@ TEST_F(TextPanel, AnEmptyStraightWidthBendsWithTheDefaultRadius) {
   text().textFontSize = 0;
   text().textContent = QStringLiteral(" ");
   controller.setSelectedShapeIndex(0);
-  const double straight = controller._measureTextShape(text(), true).width();
+  const double straight = controller._textStraightWidthMm(text());
   controller.updateSelectedTextArcEnabled(true);
   EXPECT_NEAR(text().textArcRadius, straight > 0 ? straight / (M_PI / 2) : 20, 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);

@@ -1,0 +1,271 @@
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_arc_text_layout.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/mobile_text_layout_policy.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPointer>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using Controller = MobileLabelContentEditorController;
+
+namespace {
+constexpr double kTextBoxFallbackWidthMm = 20;
+constexpr double kTextBoxFallbackHeightMm = 5;
+constexpr double kPadShareOfBox = 0.08;
+constexpr double kPadShareOfFont = 0.15;
+constexpr double kLeastPadPx = 0.5;
+constexpr double kMostPadPx = 8;
+constexpr double kUnchangedTextBoxMm = 0.01;
+constexpr double kLegacyWidthShare = 0.9;
+constexpr double kLegacyHeightShare = 0.8;
+constexpr double kSameLegacyBoxMm = 0.001;
+
+bool positiveFinite(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+double clampTextEdge(double mm) {
+  return std::clamp(mm, MobileTextFontSizePolicy::kMinBoxEdgeMm, MobileTextFontSizePolicy::kMaxBoxEdgeMm);
+}
+
+QString measuredTextOf(const MobileShape &shape) {
+  const QString shown = shape.displayCharTemplateDataFor(shape.textContent);
+  return shown.isEmpty() ? i18n::tr(QStringLiteral("mobileEditorTextPlaceholder")) : shown;
+}
+}  // namespace
+
+MobileShape *Controller::selectedTextShape() const {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+    return nullptr;
+  }
+  MobileShape *shape = _shapes[std::size_t(_selectedShapeIndex)].get();
+  return shape && shape->type == MobileShapeType::text ? shape : nullptr;
+}
+
+void Controller::_updateTextShapeContentAndSize(MobileShape &shape, const QString &text) {
+  if (shape.type != MobileShapeType::text) {
+    return;
+  }
+  shape.textContent = text;
+  // A non-number edge stays as it is; an edge not above 0 takes the fallback box.
+  double w = !std::isnan(shape.width) && shape.width <= 0 ? kTextBoxFallbackWidthMm : shape.width;
+  double h = !std::isnan(shape.height) && shape.height <= 0 ? kTextBoxFallbackHeightMm : shape.height;
+  const double oldWidth = w;
+  const MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
+  const QString measuredText = measuredTextOf(shape);
+  const bool multiLine = MobileTextLayoutPolicy::usesMultiLineLayout(shape.isMultiLine, shape.isTextSideways,
+                                                                     measuredText, shape.textArcRadius);
+  constexpr double k = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  MobileArcSettings arc;
+  arc.clockwise = shape.textArcClockwise;
+  arc.facingInward = shape.textArcFacingInward;
+  arc.angleDeg = shape.textArcAngle;
+  arc.radiusPx = shape.textArcRadius * k;
+  arc.sweepDeg = shape.textArcSweep;
+  const double stretch = positiveFinite(shape.textAspectRatio) ? shape.textAspectRatio : 1;
+  const QSizeF measured = MobileTextLayoutPolicy::measure(
+      measuredText, style, shape.isMultiLine, shape.isTextSideways, arc, stretch, w * k, shape.textAlign);
+  // The pad depends on the box it pads, so a second pass settles it.
+  for (int pass = 0; pass < 2; ++pass) {
+    const double pad =
+        std::clamp(std::min(std::min(w * k, h * k) * kPadShareOfBox, style.fontPixelSize * kPadShareOfFont),
+                   kLeastPadPx, kMostPadPx);
+    w = multiLine ? oldWidth : clampTextEdge((measured.width() + 2 * pad) / k);
+    h = clampTextEdge((measured.height() + 2 * pad) / k);
+  }
+  if (std::abs(w - shape.width) <= kUnchangedTextBoxMm && std::abs(h - shape.height) <= kUnchangedTextBoxMm) {
+    return;
+  }
+  const double beforeWidth = shape.width;
+  const double beforeHeight = shape.height;
+  shape.width = w;
+  shape.height = h;
+  if (!shape.expandFromCenter && std::isfinite(beforeWidth)) {
+    shape.x = shape.x - beforeWidth / 2 + w / 2;
+  }
+  if (multiLine && std::isfinite(beforeHeight)) {
+    shape.y = shape.y - beforeHeight / 2 + h / 2;
+  }
+  _constrainShapeInPlace(shape);
+}
+
+void Controller::updateSelectedTextShapeContent(const QString &text, bool force) {
+  MobileShape *shape = selectedTextShape();
+  if (!shape || (!force && shape->textContent == text)) {
+    return;
+  }
+  _updateTextShapeContentAndSize(*shape, text);
+  refreshShapes();
+}
+
+void Controller::autoResizeSelectedTextShape() {
+  MobileShape *shape = selectedTextShape();
+  if (!shape) {
+    return;
+  }
+  updateSelectedTextShapeContent(shape->textContent, true);
+  syncPositionToPanel();
+}
+
+void Controller::updateSelectedTextMultiLine(bool value) {
+  MobileShape *shape = selectedTextShape();
+  if (!shape || shape->isMultiLine == value) {
+    return;
+  }
+  pushUndoState();
+  shape->isMultiLine = value;
+  if (value) {
+    shape->isTextSideways = false;
+    shape->textArcRadius = 0;
+  }
+  autoResizeSelectedTextShape();
+}
+
+QSizeF Controller::calculateTextSize(double scale) const {
+  const QString text = _textContent.isEmpty() ? QStringLiteral("Text") : _textContent;
+  MobileTextStyle style;
+  style.families = QStringList{_textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textFontFamily,
+                               QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = _textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
+  style.weight = _isTextBold ? 700 : 400;
+  style.italic = _isTextItalic;
+  style.underline = _isTextUnderline;
+  style.overline = _isTextOverline;
+  style.lineThrough = _isTextStrikethrough;
+  // One unlimited paragraph; line feeds still start new lines.
+  QString laidOut = text;
+  laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(qRound(96 / 0.0254));
+  device.setDotsPerMeterY(qRound(96 / 0.0254));
+  QTextLayout layout(laidOut, style.font(), &device);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double width = 0;
+  double height = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(1e9);
+    line.setPosition(QPointF(0, height));
+    width = std::max(width, line.naturalTextWidth());
+    height += line.height();
+  }
+  layout.endLayout();
+  const double s = positiveFinite(scale) ? scale : 1;
+  return {width / s / kLegacyWidthShare, height / s / kLegacyHeightShare};
+}
+
+void Controller::autoUpdateTextSize(double scale) {
+  const QSizeF size = calculateTextSize(scale);
+  const double w = std::isfinite(size.width()) ? clampTextEdge(size.width()) : _textWidthMm;
+  const double h = std::isfinite(size.height()) ? clampTextEdge(size.height()) : _textHeightMm;
+  setTextWidthMm(w);
+  setTextHeightMm(h);
+  updateTextPosition(_textXMm, _textYMm);
+  if (_selectedShapeIndex == -2) {
+    setPositionPanelWidth(w);
+    setPositionPanelHeight(h);
+  }
+}
+
+void Controller::autoResizeCanvasTextLayer() {
+  const double base = canvasBaseScale > 0 ? canvasBaseScale : 1;
+  autoUpdateTextSize(base * _canvasViewScale);
+}
+
+void Controller::updateCanvasTextContentAndAutoResize(const QString &text) {
+  if (text == _textContent) {
+    return;
+  }
+  setTextContent(text);
+  autoResizeCanvasTextLayer();
+}
+
+void Controller::updateTextSizeWithFontScale(double width, double height, double referenceHeight,
+                                             double referenceWidth) {
+  double refW = _textWidthMm;
+  double refH = _textHeightMm;
+  // The caller's box counts only while it is still the current one.
+  if (std::abs(referenceWidth - _textWidthMm) <= kSameLegacyBoxMm &&
+      std::abs(referenceHeight - _textHeightMm) <= kSameLegacyBoxMm) {
+    refW = referenceWidth;
+    refH = referenceHeight;
+  }
+  double refFont = _textFontSize;
+  // During a gesture the font follows the ratio to the start box, not a product of steps.
+  if (isLegacyTextResizing && legacyResizeStartWidth > 0 && legacyResizeStartHeight > 0) {
+    refW = legacyResizeStartWidth;
+    refH = legacyResizeStartHeight;
+    refFont = legacyResizeStartFontSize;
+  }
+  const double rx = refW > 0 ? width / refW : 1;
+  const double ry = refH > 0 ? height / refH : 1;
+  setTextFontSize(MobileTextFontSizePolicy::scaleMm(refFont, std::min(rx, ry)));
+  updateTextSize(width, height);
+}
+
+void Controller::beginLegacyTextResize() {
+  legacyResizeStartWidth = _textWidthMm > 0 ? _textWidthMm : 1;
+  legacyResizeStartHeight = _textHeightMm > 0 ? _textHeightMm : 1;
+  legacyResizeStartFontSize = _textFontSize > 0 ? _textFontSize : 16;
+  isLegacyTextResizing = true;
+}
+
+void Controller::endLegacyTextResize() {
+  isLegacyTextResizing = false;
+}
+
+void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
+  if (!positiveFinite(width) || !positiveFinite(height)) {
+    return;
+  }
+  pendingTextLayerWidth = width;
+  pendingTextLayerHeight = height;
+  if (isTextLayerSizeUpdateScheduled) {
+    return;  // the last values win
+  }
+  if (!frameScheduler) {
+    return;
+  }
+  isTextLayerSizeUpdateScheduled = true;
+  QPointer<Controller> self(this);
+  frameScheduler->postFrame([self] {
+    if (!self) {
+      return;
+    }
+    self->isTextLayerSizeUpdateScheduled = false;
+    const double w = self->pendingTextLayerWidth;
+    const double h = self->pendingTextLayerHeight;
+    if (self->isDisposed || w <= 0 || h <= 0 ||
+        (std::abs(w - self->_textWidthMm) <= kSameLegacyBoxMm &&
+         std::abs(h - self->_textHeightMm) <= kSameLegacyBoxMm)) {
+      return;
+    }
+    self->updateTextSize(w, h);
+  });
+  frameScheduler->requestFrame();
+}
+
+double Controller::_textStraightWidthMm(const MobileShape &shape) const {
+  MobileTextStyle style = MobileTextLayoutPolicy::textStyleFor(shape);
+  style.underline = false;
+  style.overline = false;
+  style.lineThrough = false;
+  style.lineHeightFactor.reset();
+  double sum = 0;
+  for (double w : MobileTextLayoutPolicy::arcGlyphWidths(measuredTextOf(shape), style)) {
+    sum += w;
+  }
+  return sum / MobileTextLayoutPolicy::kBasePixelsPerMm;
+}
