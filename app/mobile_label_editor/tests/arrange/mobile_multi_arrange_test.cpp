@@ -1,0 +1,192 @@
+#include "mobile_arrange_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+class MobileMultiArrange : public MobileArrangeFixture {};
+}  // namespace
+
+TEST_F(MobileMultiArrange, AlignAndDistributeEdgeCases) {
+  struct Case {
+    const char *name;
+    double labelWidth;
+    std::vector<std::pair<double, double>> boxes;  // left edge, width
+    std::vector<bool> locked;
+    bool distribute;
+    std::vector<double> expectedLefts;
+  };
+  const Case cases[] = {
+      {"left with a locked one", 100, {{10, 5}, {30, 5}}, {true, false}, false, {10, 10}},
+      {"two split the free width in three",
+       100,
+       {{40, 20}, {5, 10}},
+       {false, false},
+       true,
+       {10 + 140.0 / 3, 70.0 / 3}},
+      {"three, middle locked", 100, {{0, 10}, {20, 10}, {80, 10}}, {false, true, false}, true, {0, 20, 80}},
+      {"three, free middle", 100, {{0, 10}, {20, 10}, {80, 10}}, {false, false, false}, true, {0, 40, 80}},
+      {"overlapping: negative gap",
+       100,
+       {{0, 30}, {10, 30}, {20, 30}},
+       {false, false, false},
+       true,
+       {0, 10, 20}},
+      {"overlap evened", 100, {{0, 30}, {2, 30}, {20, 30}}, {false, false, false}, true, {0, 10, 20}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.setShapes({});
+    controller.undoStack.clear();
+    label(c.labelWidth, 50);
+    MobileIndexSet all;
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+      box(c.boxes[i].first, c.boxes[i].second)->locked = c.locked[i];
+      all.insert(int(i));
+    }
+    controller.setMultiSelectedIndices(all);
+    if (c.distribute) {
+      controller.distributeMultipleShapes(0);
+    } else {
+      controller.alignMultipleShapes(0);
+    }
+    EXPECT_EQ(controller.undoStack.size(), 1u);
+    for (std::size_t i = 0; i < c.expectedLefts.size(); ++i) {
+      EXPECT_NEAR(leftOf(*controller.shapes()[i]), c.expectedLefts[i], 1e-9) << i;
+    }
+  }
+}
+
+TEST_F(MobileMultiArrange, AligningOnlyLockedShapesStillRecordsOneState) {
+  box(10, 5)->locked = true;
+  box(30, 5)->locked = true;
+  select({0, 1});
+  controller.alignMultipleShapes(2);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  EXPECT_NEAR(leftOf(*controller.shapes()[0]), 10, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
+  select({0});
+  controller.alignMultipleShapes(2);  // one member: nothing
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(MobileMultiArrange, DeletingTwoTablesTakesTheirUnlockedTexts) {
+  MobileShapeList list;
+  for (const char *id : {"a", "b"}) {
+    auto table = std::make_shared<MobileShape>(MobileShapeType::sheet, 30, 30, 20, 10);
+    table->sourceZnteUuid = QString::fromLatin1(id);
+    list.push_back(table);
+  }
+  auto free = std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 5, 3);
+  free->boundTableId = QStringLiteral("a");
+  auto locked = std::make_shared<MobileShape>(MobileShapeType::text, 30, 30, 5, 3);
+  locked->boundTableId = QStringLiteral("b");
+  locked->locked = true;
+  auto other = std::make_shared<MobileShape>(MobileShapeType::rect, 80, 30, 5, 3);
+  list.insert(list.end(), {free, locked, other});
+  controller.setShapes(list);
+  select({0, 1});
+  EXPECT_EQ(controller.deleteSelectedShapes(), 2);
+  EXPECT_EQ(controller.shapes(), (MobileShapeList{locked, other}));
+  EXPECT_TRUE(controller.multiSelectedIndices().empty());
+  EXPECT_TRUE(controller.isMultiSelectMode());
+  select({0});  // only the locked text
+  EXPECT_EQ(controller.deleteSelectedShapes(), 0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(MobileMultiArrange, FrontAndBackKeepTheOrderInsideEachPart) {
+  const auto a = box(0, 5);
+  const auto b = box(10, 5);
+  const auto c = box(20, 5);
+  select({1, 2});
+  EXPECT_FALSE(controller.moveSelectedShapesToFront());  // already on top
+  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_TRUE(controller.moveSelectedShapesToBack());
+  EXPECT_EQ(controller.shapes(), (MobileShapeList{b, c, a}));
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{0, 1}));
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(MobileMultiArrange, ShowHideLockCountOnlyTheChangedMembers) {
+  box(0, 5);
+  box(10, 5)->isVisible = false;
+  select({0, 1, 7});
+  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 1);
+  EXPECT_EQ(controller.setSelectedShapesVisibility(false), 0);
+  EXPECT_EQ(controller.setSelectedShapesLocked(true), 2);
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.validSelectedShapeCount(), 2);
+  EXPECT_TRUE(controller.areAllShapesSelected());
+}
+
+TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
+  label(100, 50);
+  box(80, 10);
+  box(88, 10);
+  select({0, 1});
+  controller.shapes()[0]->isGrouped = true;
+  ASSERT_TRUE(controller.duplicateSelectedShapes());
+  ASSERT_EQ(controller.shapes().size(), 4u);
+  const MobileShape &first = *controller.shapes()[2];
+  const MobileShape &second = *controller.shapes()[3];
+  EXPECT_NEAR(second.x - first.x, 8, 1e-9);  // relative places kept
+  EXPECT_LT(second.x, 98 + 5);               // pulled back onto the label
+  EXPECT_FALSE(first.isGrouped);
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{2, 3}));
+  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+}
+
+TEST_F(MobileMultiArrange, GroupingMakesIdsAndUngroupingReleasesTheWholeGroup) {
+  box(0, 5);
+  box(10, 5);
+  box(20, 5);
+  box(30, 5)->locked = true;
+  select({0, 3});
+  EXPECT_FALSE(controller.canGroupSelectedShapes());  // a locked member
+  select({0, 1, 2});
+  ASSERT_TRUE(controller.canGroupSelectedShapes());
+  EXPECT_EQ(controller.groupSelectedShapes(), 3);
+  QStringList ids;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(controller.shapes()[std::size_t(i)]->sourceZnteUuid);
+    ids.append(*controller.shapes()[std::size_t(i)]->sourceZnteUuid);
+  }
+  EXPECT_EQ(ids.removeDuplicates(), 0);
+  EXPECT_EQ(controller.shapes()[1]->groupWith, ids);
+  EXPECT_FALSE(controller.canGroupSelectedShapes());  // grouped already
+  select({1, 3});
+  EXPECT_FALSE(controller.canUngroupSelectedShapes());  // one not grouped
+  select({1});
+  EXPECT_EQ(controller.ungroupSelectedShapes(), 3);
+  EXPECT_FALSE(controller.shapes()[0]->isGrouped);
+  EXPECT_TRUE(controller.shapes()[2]->groupWith.isEmpty());
+  EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{1}));
+}
+
+TEST_F(MobileMultiArrange, AGroupSurvivesTheSnapshotAndATapSelectsAllOfIt) {
+  box(0, 5);
+  box(10, 5);
+  box(20, 5);
+  select({0, 2});
+  controller.groupSelectedShapes();
+  const auto snapshot = controller.createContentSnapshot();
+  MobileLabelContentEditorController reopened;
+  reopened.applyContentSnapshot(snapshot);
+  reopened.setIsMultiSelectMode(true);
+  reopened.toggleShapeInMultiSelect(2);
+  EXPECT_EQ(reopened.multiSelectedIndices(), (MobileIndexSet{0, 2}));
+}
+
+TEST_F(MobileMultiArrange, NudgingMovesTheUnlockedMembersByOneMillimetre) {
+  box(10, 5);
+  box(30, 5)->locked = true;
+  select({0, 1});
+  controller.moveMultipleShapes(QStringLiteral("right"));
+  controller.moveMultipleShapes(QStringLiteral("sideways"));  // (0, 0), still a step
+  EXPECT_NEAR(leftOf(*controller.shapes()[0]), 11, 1e-9);
+  EXPECT_NEAR(leftOf(*controller.shapes()[1]), 30, 1e-9);
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+  controller.selectAllShapes();
+  EXPECT_EQ(controller.selectedShapeIndex(), -1);
+  EXPECT_TRUE(controller.areAllShapesSelected());
+}

@@ -1,0 +1,270 @@
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+constexpr double kEditNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kEditInf = std::numeric_limits<double>::infinity();
+
+// One text shape selected on a 104 x 75 mm label, frames run by hand.
+class MobileTextEditing : public testing::Test {
+ protected:
+  MobileTextEditing() {
+    controller.setLabelWidth(104);
+    controller.setLabelHeight(75);
+    controller.frameScheduler = frames;
+    MobileShapeFields fields;
+    fields.textContent = QStringLiteral("AB");
+    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::text, 40, 30, 20, 5, fields)});
+    controller.setSelectedShapeIndex(0);
+    controller.setHasUnsavedChanges(false);
+  }
+  MobileShape &text() { return *controller.shapes().front(); }
+  void type(const QString &edit) { controller.onTextSheetChanged(edit); }
+  void openForSelectedText() {
+    MobileTextSheetOptions options;
+    options.initialText = text().textContent;
+    options.onChanged = [this](const QString &t) { controller.updateSelectedTextShapeContent(t); };
+    controller.openTextSheet(MobileKeyboardType::multiline, options);
+  }
+
+  std::shared_ptr<ManualFrameScheduler> frames = std::make_shared<ManualFrameScheduler>();
+  MobileLabelContentEditorController controller;
+};
+}  // namespace
+
+TEST_F(MobileTextEditing, AnEmptyTextIsSizedForThePlaceholder) {
+  const QString placeholder = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
+  ASSERT_FALSE(placeholder.isEmpty());
+  // The pad follows the box it starts from, so both start from the same box.
+  controller.updateSelectedTextShapeContent(placeholder);
+  const QSizeF forPlaceholder(text().width, text().height);
+  text().width = 20;
+  text().height = 5;
+  text().x = 40;
+  controller.updateSelectedTextShapeContent(QString());
+  EXPECT_EQ(text().textContent, QString());
+  EXPECT_NEAR(text().width, forPlaceholder.width(), 1e-9);
+  EXPECT_NEAR(text().height, forPlaceholder.height(), 1e-9);
+  EXPECT_GT(text().width, 1);
+}
+
+TEST_F(MobileTextEditing, ABoxWithinAHundredthOfAMillimetreChangesNothing) {
+  // Each measure starts its pad from the box it finds: a few rounds settle it.
+  for (int round = 0; round < 12; ++round) {
+    controller.autoResizeSelectedTextShape();
+  }
+  const double settledWidth = text().width;
+  text().width += 0.009;
+  text().x = 41;
+  controller.autoResizeSelectedTextShape();
+  EXPECT_EQ(text().width, settledWidth + 0.009);
+  EXPECT_EQ(text().x, 41);
+  text().width = settledWidth + 0.05;
+  controller.autoResizeSelectedTextShape();  // beyond the rule: measured again
+  EXPECT_NEAR(text().width, settledWidth, 0.01);
+}
+
+TEST_F(MobileTextEditing, GrowingTextKeepsItsAnchor) {
+  struct Case {
+    const char *name;
+    bool multiLine;
+    bool fromCenter;
+  };
+  const Case cases[] = {
+      {"single line", false, false}, {"from centre", false, true}, {"multi-line", true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    text().isMultiLine = c.multiLine;
+    text().expandFromCenter = c.fromCenter;
+    text().x = 40;
+    text().y = 30;
+    text().width = 20;
+    text().height = 5;
+    controller.updateSelectedTextShapeContent(QStringLiteral("A much longer text than before"));
+    if (c.multiLine) {
+      EXPECT_EQ(text().width, 20);                            // the width stays
+      EXPECT_NEAR(text().y - text().height / 2, 27.5, 1e-9);  // the top edge stays
+    } else if (c.fromCenter) {
+      EXPECT_NEAR(text().x, 40, 1e-9);
+      EXPECT_NEAR(text().y, 30, 1e-9);
+    } else {
+      EXPECT_GT(text().width, 20);
+      EXPECT_NEAR(text().x - text().width / 2, 30, 1e-9);  // the left edge stays
+      EXPECT_NEAR(text().y, 30, 1e-9);                     // about the vertical centre
+    }
+  }
+}
+
+TEST_F(MobileTextEditing, MultiLineTurnsSidewaysAndArcOffAsOneStep) {
+  text().isTextSideways = true;
+  text().textArcRadius = 12;
+  controller.updateSelectedTextMultiLine(true);
+  EXPECT_TRUE(text().isMultiLine);
+  EXPECT_FALSE(text().isTextSideways);
+  EXPECT_EQ(text().textArcRadius, 0);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  controller.updateSelectedTextMultiLine(true);  // unchanged
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(MobileTextEditing, ThreeCharactersTypedAndConfirmedAreOneUndoStep) {
+  openForSelectedText();
+  type(QStringLiteral("ABc"));
+  type(QStringLiteral("ABcd"));
+  type(QStringLiteral("ABcde"));
+  controller.commitTextSheet();
+  EXPECT_EQ(text().textContent, QStringLiteral("ABcde"));
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+  ASSERT_EQ(controller.undoStack.size(), 1u);
+  controller.undo();
+  EXPECT_EQ(text().textContent, QStringLiteral("AB"));
+}
+
+TEST_F(MobileTextEditing, CancelRestoresTheTextBothStacksAndTheDirtyFlag) {
+  controller.updateSelectedTextMultiLine(true);  // one step before the sheet
+  controller.undo();                             // ... now on the redo stack
+  controller.setHasUnsavedChanges(false);
+  const auto undoBefore = controller.undoStack;
+  const auto redoBefore = controller.redoStack;
+  ASSERT_EQ(redoBefore.size(), 1u);
+  openForSelectedText();
+  type(QStringLiteral("X"));
+  type(QStringLiteral("XY"));
+  EXPECT_TRUE(controller.redoStack.empty());
+  controller.cancelTextSheet();
+  EXPECT_EQ(text().textContent, QStringLiteral("AB"));
+  EXPECT_EQ(controller.undoStack, undoBefore);
+  EXPECT_EQ(controller.redoStack, redoBefore);
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+  EXPECT_TRUE(controller.canRedo());
+}
+
+TEST_F(MobileTextEditing, AnEditEqualToTheOpeningTextRecordsNothing) {
+  openForSelectedText();
+  type(QStringLiteral("AB"));
+  controller.commitTextSheet();
+  EXPECT_TRUE(controller.undoStack.empty());
+  EXPECT_FALSE(controller.hasUnsavedChanges());
+}
+
+TEST_F(MobileTextEditing, OnlyTheLastLegacySizeReportOfAFrameApplies) {
+  controller.setTextXMm(10);
+  controller.setTextYMm(10);
+  controller.scheduleTextLayerSizeUpdate(30, 8);
+  controller.scheduleTextLayerSizeUpdate(kEditNaN, 8);  // ignored
+  controller.scheduleTextLayerSizeUpdate(32, 9);
+  EXPECT_EQ(frames->pump(), 1);
+  EXPECT_EQ(controller.textWidthMm(), 32);
+  EXPECT_EQ(controller.textHeightMm(), 9);
+  controller.scheduleTextLayerSizeUpdate(40, 9);
+  controller.isDisposed = true;
+  frames->pump();
+  EXPECT_EQ(controller.textWidthMm(), 32);  // a closed editor takes no late report
+}
+
+TEST_F(MobileTextEditing, TheLegacyLayerMeasuresTextWhenEmptyAndScalesItsFontFromTheGestureStart) {
+  const QSizeF empty = controller.calculateTextSize(2.5);
+  controller.setTextContent(QStringLiteral("Text"));
+  const QSizeF literal = controller.calculateTextSize(2.5);
+  EXPECT_EQ(empty, literal);
+  controller.setTextWidthMm(20);
+  controller.setTextHeightMm(5);
+  controller.setTextFontSize(2);
+  controller.beginLegacyTextResize();
+  controller.updateTextSizeWithFontScale(30, 7.5, 5, 20);
+  controller.updateTextSizeWithFontScale(40, 10, 7.5, 30);
+  controller.endLegacyTextResize();
+  EXPECT_NEAR(controller.textFontSize(), 4, 1e-9);  // twice the start box, not 1.5 x 1.33
+  EXPECT_EQ(controller.textWidthMm(), 40);
+}
+
+TEST_F(MobileTextEditing, ArcSettings) {
+  text().textArcAngle = 10;
+  controller.updateSelectedTextArcAngle(370);
+  EXPECT_TRUE(controller.undoStack.empty());
+
+  controller.updateSelectedTextShapeContent(QString());
+  MobileShape placeholder = text();
+  placeholder.textContent = i18n::tr(QStringLiteral("mobileEditorTextPlaceholder"));
+  const double straight = controller._textStraightWidthMm(placeholder);
+  ASSERT_GT(straight, 0);
+  text().isMultiLine = true;
+  text().isTextSideways = true;
+  controller.updateSelectedTextArcEnabled(true);
+  EXPECT_NEAR(text().textArcRadius, straight / (std::numbers::pi / 2), 1e-9);
+  EXPECT_EQ(text().textArcSweep, 90);
+  EXPECT_FALSE(text().isMultiLine);
+  EXPECT_FALSE(text().isTextSideways);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+
+  controller.updateSelectedTextArcEnabled(false);
+  text().isMultiLine = true;
+  text().isTextSideways = true;
+  controller.updateSelectedTextArcRadius(15);
+  EXPECT_EQ(text().textArcRadius, 15);
+  EXPECT_FALSE(text().isMultiLine);
+  EXPECT_FALSE(text().isTextSideways);
+  controller.updateSelectedTextArcRadius(-3);
+  EXPECT_EQ(text().textArcRadius, 0);
+  controller.updateSelectedTextArcSweep(400);
+  EXPECT_EQ(text().textArcSweep, 360);
+  const std::size_t steps = controller.undoStack.size();
+  controller.updateSelectedTextArcSweep(kEditInf);
+  controller.updateSelectedTextArcSweep(0);  // the same 0: nothing
+  EXPECT_EQ(controller.undoStack.size(), steps + 1);
+}
+
+TEST(MobileSmallLabelRules, TextBelowPrintResolution) {
+  struct Case {
+    int dpi;
+    double heightMm;
+    bool below;
+  };
+  const Case cases[] = {{0, 0.4, true},   {300, 0.4, false}, {203, 0.51, false}, {203, 0.5, true},
+                        {600, 0.1, true}, {300, 0, true},    {300, -1, true},    {300, kEditNaN, true},
+                        {-5, 0.4, true},  {300, 1000, false}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(MobileSmallLabelLayoutPolicy::isTextBelowPrintResolution(c.dpi, c.heightMm), c.below)
+        << c.dpi << " dpi, " << c.heightMm << " mm";
+  }
+}
+
+TEST(MobileSmallLabelRules, BoundsTouchExtentAndDecorationStroke) {
+  EXPECT_FALSE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(-0.01 + 5, 5, 10, 10, 0, 50, 30));
+  EXPECT_TRUE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(-0.02 + 5, 5, 10, 10, 0, 50, 30));
+  EXPECT_FALSE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(45.01, 25.01, 10, 10, 0, 50, 30));
+  EXPECT_TRUE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(25, 15, 10, 10, 0, 0, 30));
+
+  struct Extent {
+    bool small;
+    double extent;
+    double expected;
+  };
+  const Extent extents[] = {
+      {true, 10, 48}, {false, 10, 16}, {true, 60, 60}, {false, kEditNaN, 16}, {true, -4, 48}};
+  for (const Extent &e : extents) {
+    EXPECT_EQ(MobileSmallLabelLayoutPolicy::bodyHitExtentPx(e.small, e.extent), e.expected) << e.extent;
+  }
+  struct Stroke {
+    double ceiling;
+    double fontPx;
+    double expected;
+  };
+  const Stroke strokes[] = {{4, 20, 1.6},        {1, 20, 1},         {10, 100, 4},   {4, 0, 0.1},
+                            {kEditNaN, 20, 0.1}, {4, kEditInf, 0.1}, {0.05, 20, 0.1}};
+  for (const Stroke &s : strokes) {
+    EXPECT_NEAR(MobileSmallLabelLayoutPolicy::previewDecorationStrokePx(s.ceiling, s.fontPx), s.expected,
+                1e-12)
+        << s.ceiling << " / " << s.fontPx;
+  }
+}
