@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_open_document.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_paste_button.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -65,6 +66,7 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   connect(_open, &QToolButton::clicked, this, [this] { runOpen(); });
   row->addWidget(_back);
   row->addWidget(_title, 1);
+  row->addWidget(makeMobileEditorPasteButton(controller, this));
   row->addWidget(_open);
   const auto showName = [this] {
     if (_controller) {

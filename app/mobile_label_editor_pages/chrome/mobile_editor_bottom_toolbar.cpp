@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_stand_in_actions.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -62,7 +63,7 @@ MobileEditorBottomToolbar::MobileEditorBottomToolbar(MobileLabelContentEditorCon
     row->addWidget(button);
   }
   column->addWidget(rowHost);
-  column->addStretch(1);
+  column->addWidget(new MobileEditorStandInActions(controller, this), 1);
   connect(&controller, &MobileLabelContentEditorController::activeToolIndexChanged, this,
           &MobileEditorBottomToolbar::refresh);
   refresh();

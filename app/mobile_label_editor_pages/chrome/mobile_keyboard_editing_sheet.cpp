@@ -507,6 +507,11 @@ bool MobileKeyboardEditingSheet::eventFilter(QObject *watched, QEvent *event) {
   } else if (watched == _field) {
     if (event->type() == QEvent::KeyPress) {
       auto *key = static_cast<QKeyEvent *>(event);
+      // Escape is the close button; it must not reach the page, which would leave the editor.
+      if (key->key() == Qt::Key_Escape && _controller && _controller->isTextSheetOpen()) {
+        _controller->cancelTextSheet();
+        return true;
+      }
       const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
       if (enter && _controller && _controller->keyboardType != MobileKeyboardType::multiline) {
         _field->clearFocus();  // "done" ends the editing

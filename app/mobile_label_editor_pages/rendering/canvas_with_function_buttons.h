@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 class MobileLabelContentEditorController;
+class QToolButton;
 
-// The floating function toolbar of the selected shape over the canvas. It shows
-// nothing yet; it is placed and sized by the canvas area already.
+// The floating toolbar of the selected shape over the canvas: delete, turn by 90 degrees
+// and duplicate. It sits beside the selection inside the selection-safe rectangle and
+// hides without a valid selection, during a pinch, or when there is no room for it.
 class CanvasWithFunctionButtons : public QWidget {
   Q_OBJECT
 
@@ -16,8 +20,22 @@ class CanvasWithFunctionButtons : public QWidget {
   // The layout the canvas area gives it on every build.
   void place(double scale, int quarterTurns, QSizeF areaSize, const QRectF &safeRect, QPointF labelOrigin);
   QRectF safeRect() const { return _safeRect; }
+  QToolButton *deleteButton() const { return _delete; }
+  QToolButton *rotateButton() const { return _rotate; }
+  QToolButton *duplicateButton() const { return _duplicate; }
+
+ protected:
+  void paintEvent(QPaintEvent *event) override;
 
  private:
-  MobileLabelContentEditorController *_controller;
+  void replace();
+
+  QPointer<MobileLabelContentEditorController> _controller;
   QRectF _safeRect;
+  double _scale = 0;
+  int _quarterTurns = 0;
+  QPointF _labelOrigin;
+  QToolButton *_delete = nullptr;
+  QToolButton *_rotate = nullptr;
+  QToolButton *_duplicate = nullptr;
 };

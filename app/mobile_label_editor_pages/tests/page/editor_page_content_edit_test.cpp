@@ -1,0 +1,167 @@
+// Editing the label's content on the phone window: typing in the keyboard sheet,
+// inserting through the stand-in buttons, the selection's function buttons, paste and
+// the multi-selection actions.
+
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_stand_in_actions.h"
+#include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/mobile_canvas_area.h"
+#include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
+#include "support/editor_page_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+class EditorContentEdit : public EditorPageFixture {
+ protected:
+  EditorContentEdit() { Controller::shapeClipboard().reset(); }
+  ~EditorContentEdit() override { Controller::shapeClipboard().reset(); }
+
+  MobileEditorStandInActions *actions() const { return page->findChild<MobileEditorStandInActions *>(); }
+  QToolButton *standIn(const QString &name) const { return actions()->button(name); }
+  MobileKeyboardEditingSheet *sheet() const { return page->findChild<MobileKeyboardEditingSheet *>(); }
+  CanvasWithFunctionButtons *functions() const { return page->canvasArea()->functionButtons(); }
+  void tap(QAbstractButton *button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    frame();
+  }
+  void chooseTool(int index) { tap(page->bottomToolbar()->toolButton(index)); }
+  // The sheet opened for the selected text shape, the way its content field opens it.
+  void openSheetForSelectedText() {
+    MobileTextSheetOptions options;
+    options.initialText = controller->selectedTextShape()->textContent;
+    options.onChanged = [c = controller](const QString &text) { c->updateSelectedTextShapeContent(text); };
+    controller->openTextSheet(MobileKeyboardType::multiline, options);
+    frame();
+  }
+};
+}  // namespace
+
+TEST_F(EditorContentEdit, TypedTextIsOneUndoStepAndEscapeRestoresIt) {
+  open(104, 75);
+  controller->setPendingTextContent(QStringLiteral("AB"));
+  chooseTool(0);
+  tap(standIn(QStringLiteral("insertText")));
+  ASSERT_NE(controller->selectedTextShape(), nullptr);
+  const std::size_t steps = controller->undoStack.size();
+  const double widthBefore = controller->selectedTextShape()->width;
+
+  openSheetForSelectedText();
+  ASSERT_TRUE(sheet()->isVisible());
+  QTest::keyClicks(sheet()->field(), QStringLiteral("abc"));
+  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("ABabc"));
+  EXPECT_GT(controller->selectedTextShape()->width, widthBefore);  // it sized itself
+  frame();
+  saveScreen(QStringLiteral("editor_text_sheet_open"));
+  tap(sheet()->confirmButton());
+  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_EQ(controller->undoStack.size(), steps + 1);
+  controller->undo();
+  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("AB"));
+
+  const auto undoBefore = controller->undoStack;
+  const auto redoBefore = controller->redoStack;
+  openSheetForSelectedText();
+  QTest::keyClicks(sheet()->field(), QStringLiteral("xyz"));
+  QTest::keyClick(sheet()->field(), Qt::Key_Escape);
+  frame();
+  EXPECT_FALSE(controller->isTextSheetOpen());
+  EXPECT_EQ(controller->selectedTextShape()->textContent, QStringLiteral("AB"));
+  EXPECT_EQ(controller->undoStack, undoBefore);
+  EXPECT_EQ(controller->redoStack, redoBefore);
+  EXPECT_EQ(shell->currentPage(), page);  // Escape closed the sheet, not the editor
+}
+
+TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelection) {
+  open(104, 75);
+  chooseTool(1);
+  tap(standIn(QStringLiteral("insertLine")));
+  controller->resetCanvasView();
+  frame();
+  tap(standIn(QStringLiteral("insertRect")));
+  chooseTool(1);
+  tap(standIn(QStringLiteral("insertRect")));
+  ASSERT_EQ(controller->shapes().size(), 3u);
+  EXPECT_EQ(controller->shapes()[0]->x, 52);
+  EXPECT_EQ(controller->shapes()[1]->x, 57);
+  EXPECT_EQ(controller->shapes()[2]->x, 62);
+  EXPECT_EQ(controller->selectedShapeIndex(), 2);
+  frame();
+  ASSERT_TRUE(functions()->isVisible());
+  const QRect buttons = functions()->geometry();
+  EXPECT_TRUE(functions()->safeRect().contains(QRectF(buttons)));
+  // Above the selected box: its bottom edge over the box's top edge on screen.
+  const QPointF boxTop = page->canvasArea()->cardTransform().map(
+      QPointF(controller->shapes()[2]->x, controller->shapes()[2]->y - 10) *
+      page->canvasArea()->geometryNow().scale);
+  EXPECT_LT(buttons.bottom(), boxTop.y());
+  saveScreen(QStringLiteral("editor_inserted_with_function_buttons"));
+
+  tap(functions()->rotateButton());
+  EXPECT_EQ(controller->shapes()[2]->rotation, 90);
+  tap(functions()->duplicateButton());
+  EXPECT_EQ(controller->shapes().size(), 4u);
+  QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
+  ASSERT_NE(paste, nullptr);
+  tap(paste);
+  EXPECT_EQ(controller->shapes().size(), 5u);
+  tap(functions()->deleteButton());
+  EXPECT_EQ(controller->shapes().size(), 4u);
+
+  controller->setIsMultiTouchActive(true);
+  EXPECT_FALSE(functions()->isVisible());
+  controller->setIsMultiTouchActive(false);
+  EXPECT_TRUE(functions()->isVisible());
+  controller->clearSelection();
+  frame();
+  EXPECT_FALSE(functions()->isVisible());
+}
+
+TEST_F(EditorContentEdit, PasteWaitsForADuplicate) {
+  open(104, 75);
+  QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
+  ASSERT_NE(paste, nullptr);
+  EXPECT_EQ(paste->isEnabled(), Controller::shapeClipboardAvailable());
+}
+
+TEST_F(EditorContentEdit, TheMultiSelectRowDistributesGroupsAndDeletes) {
+  open(104, 75);
+  controller->setShapes(
+      {shape(MobileShapeType::rect, 12, 30, 12, 12), shape(MobileShapeType::rect, 30, 40, 8, 8),
+       shape(MobileShapeType::rect, 45, 28, 10, 10), shape(MobileShapeType::rect, 90, 35, 12, 12)});
+  controller->toggleMultiSelectMode();
+  frame();
+  ASSERT_TRUE(actions()->isVisible());
+  EXPECT_FALSE(standIn(QStringLiteral("align0"))->isEnabled());
+  EXPECT_FALSE(standIn(QStringLiteral("group"))->isEnabled());
+  tap(standIn(QStringLiteral("selectAll")));
+  EXPECT_EQ(controller->validSelectedShapeCount(), 4);
+  tap(standIn(QStringLiteral("align4")));
+  tap(standIn(QStringLiteral("distribute0")));
+  // Every gap between neighbours the same.
+  double gaps[3];
+  for (int i = 0; i < 3; ++i) {
+    const MobileShape &a = *controller->shapes()[std::size_t(i)];
+    const MobileShape &b = *controller->shapes()[std::size_t(i + 1)];
+    gaps[i] = (b.x - b.width / 2) - (a.x + a.width / 2);
+    EXPECT_NEAR(a.y, b.y, 1e-9);
+  }
+  EXPECT_NEAR(gaps[0], gaps[1], 1e-9);
+  EXPECT_NEAR(gaps[1], gaps[2], 1e-9);
+  saveScreen(QStringLiteral("editor_multi_select_distributed"));
+
+  tap(standIn(QStringLiteral("group")));
+  EXPECT_TRUE(controller->shapes()[0]->isGrouped);
+  EXPECT_FALSE(standIn(QStringLiteral("group"))->isEnabled());
+  tap(standIn(QStringLiteral("ungroup")));
+  EXPECT_FALSE(controller->shapes()[0]->isGrouped);
+  tap(standIn(QStringLiteral("delete")));
+  EXPECT_TRUE(controller->shapes().empty());
+}
