@@ -6,9 +6,7 @@
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
 
-#include <QImage>
 #include <QPointer>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -33,31 +31,6 @@ double clampInsertedEdge(double mm) {
   return std::clamp(mm, MobileTextFontSizePolicy::kMinBoxEdgeMm, MobileTextFontSizePolicy::kMaxBoxEdgeMm);
 }
 
-// The laid-out size in pixels of a text without width or line limit; line feeds start
-// new lines.
-QSizeF unlimitedParagraphPx(const QString &text, const MobileTextStyle &style) {
-  QString laidOut = text;
-  laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  device.setDotsPerMeterX(qRound(96 / 0.0254));
-  device.setDotsPerMeterY(qRound(96 / 0.0254));
-  QTextLayout layout(laidOut, style.font(), &device);
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  double width = 0;
-  double height = 0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(1e9);
-    line.setPosition(QPointF(0, height));
-    width = std::max(width, line.naturalTextWidth());
-    height += line.height();
-  }
-  layout.endLayout();
-  return {width, height};
-}
 }  // namespace
 
 QSizeF Controller::_fitDefaultComponentSize(double width, double height, bool preserveAspectRatio) const {
@@ -162,7 +135,7 @@ void Controller::addTextWidget() {
   style.fontPixelSize = fontMm * k * MobileTextLayoutPolicy::kTextScaleFactor;
   style.weight = _isTextBold ? 700 : 400;
   style.italic = _isTextItalic;
-  const QSizeF laidOut = unlimitedParagraphPx(text, style);
+  const QSizeF laidOut = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   qsizetype longest = 0;
   for (const QString &line : text.split(QLatin1Char('\n'))) {
     longest = std::max(longest, line.size());

@@ -6,10 +6,7 @@
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor/mobile_text_layout_policy.h"
 
-#include <QFontMetricsF>
-#include <QImage>
 #include <QPointer>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -141,27 +138,9 @@ QSizeF Controller::calculateTextSize(double scale) const {
   style.underline = _isTextUnderline;
   style.overline = _isTextOverline;
   style.lineThrough = _isTextStrikethrough;
-  // One unlimited paragraph; line feeds still start new lines.
-  QString laidOut = text;
-  laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  device.setDotsPerMeterX(qRound(96 / 0.0254));
-  device.setDotsPerMeterY(qRound(96 / 0.0254));
-  QTextLayout layout(laidOut, style.font(), &device);
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  double width = 0;
-  double height = 0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(1e9);
-    line.setPosition(QPointF(0, height));
-    width = std::max(width, line.naturalTextWidth());
-    height += line.height();
-  }
-  layout.endLayout();
+  const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
+  const double width = paragraph.width();
+  const double height = paragraph.height();
   const double s = positiveFinite(scale) ? scale : 1;
   return {width / s / kLegacyWidthShare, height / s / kLegacyHeightShare};
 }

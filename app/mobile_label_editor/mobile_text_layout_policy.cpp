@@ -163,6 +163,10 @@ QSizeF MobileTextLayoutPolicy::measure(const QString &text, const MobileTextStyl
   return {paragraph.width() * (stretch > 0 ? stretch : 1.0), paragraph.height()};
 }
 
+QSizeF MobileTextLayoutPolicy::unlimitedParagraphSize(const QString &text, const MobileTextStyle &style) {
+  return layoutParagraph(text, style, false, std::nullopt, Qt::AlignLeft);
+}
+
 QPointF MobileTextLayoutPolicy::printExpansionAnchorShift(bool multiLine, MobileTextAlign align,
                                                           double heightGrowth, double widthGrowth) {
   double dx = 0;

@@ -61,6 +61,9 @@ class MobileTextLayoutPolicy {
   static bool usesMultiLineLayout(bool multiLine, bool sideways, const QString &text, double arcRadius = 0);
   static QSizeF measure(const QString &text, const MobileTextStyle &style, bool multiLine, bool sideways,
                         const MobileArcSettings &arc, double stretch, double maxWidth, MobileTextAlign align);
+  // One left-to-right paragraph without width or line limit (line feeds start new
+  // lines): its widest line and its height, in pixels.
+  static QSizeF unlimitedParagraphSize(const QString &text, const MobileTextStyle &style);
   static QPointF printExpansionAnchorShift(bool multiLine, MobileTextAlign align, double heightGrowth,
                                            double widthGrowth);
   static double paintTop(bool multiLine, double boxHeight, double textHeight);
