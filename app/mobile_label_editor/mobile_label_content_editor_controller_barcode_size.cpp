@@ -1,4 +1,5 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_text_layout_policy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,21 @@ int &moduleSizeField(MobileShape &shape) {
   if (type == QLatin1String("ISBN"))
     return shape.isbnSize;
   return shape.multiplier;
+}
+
+// The width in mm of a barcode's human-readable text, its font size in mm drawn at
+// mm x 2.42002 pixels per pixel-per-mm like every stored text size; 0 when hidden.
+double readableTextWidthMm(const MobileShape &shape, const QString &text) {
+  if (!shape.showHumanReadableText || text.isEmpty() || !std::isfinite(shape.barcodeFontSize) ||
+      shape.barcodeFontSize <= 0) {
+    return 0;
+  }
+  constexpr double k = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  MobileTextStyle style;
+  style.families =
+      QStringList{shape.barcodeFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = shape.barcodeFontSize * k * MobileTextLayoutPolicy::kTextScaleFactor;
+  return MobileTextLayoutPolicy::unlimitedParagraphSize(text, style).width() / k;
 }
 
 bool isUprightForAnchor(double rotation) {
@@ -91,7 +107,12 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
   if (!std::isfinite(unit) || unit <= 0) {
     return;
   }
-  const int modules = std::clamp(int(std::lround(wantedWidth / unit)), 1, kMostModules);
+  int modules = std::clamp(int(std::lround(wantedWidth / unit)), 1, kMostModules);
+  // Never narrower than its readable text (as far as 30 modules go).
+  const double textWidth = readableTextWidthMm(shape, text);
+  while (modules < kMostModules && unit * modules < textWidth) {
+    ++modules;
+  }
   moduleSizeField(shape) = modules;
   shape.width = unit * modules;
 }

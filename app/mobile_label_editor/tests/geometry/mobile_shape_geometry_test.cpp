@@ -1,5 +1,6 @@
 #include "../canvas/mobile_canvas_view_fixture.h"
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
+#include "mobile_label_editor/mobile_text_layout_policy.h"
 
 #include <cmath>
 
@@ -87,6 +88,7 @@ TEST_F(MobileShapeGeometry, EachKindKeepsItsOwnSizeRule) {
     return QSizeF(0.5 * s.code128Size, 1);
   };
   const auto code = select(shape(MobileShapeType::barcode, 40, 30, 20, 10));
+  code->barcodeFontSize = 0.5;  // its readable text is narrower than the bars
   controller.updateSelectedShapeSize(7.3, 0.1);
   EXPECT_DOUBLE_EQ(code->width, 7.5);
   EXPECT_EQ(code->code128Size, 15);
@@ -215,4 +217,30 @@ TEST_F(MobileShapeGeometry, TheLegacyTextLayerExchangesItsSidesWhenItTurnsSidewa
   controller.setSelectedRotationPresetIndex(3);  // 90 to 270: still sideways
   EXPECT_EQ(controller.textWidthMm(), 40.0);
   EXPECT_EQ(controller.textRotationDeg(), 270.0);
+}
+
+TEST_F(MobileShapeGeometry, ABarcodeIsNeverNarrowerThanItsReadableText) {
+  // 1 mm per module; "12345678" at the default text size is far wider than 7 modules.
+  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
+    return QSizeF(1.0 * s.code128Size, 1);
+  };
+  const auto code = select(shape(MobileShapeType::barcode, 50, 30, 20, 10));
+  MobileTextStyle style;
+  style.families =
+      QStringList{code->barcodeFontFamily, QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
+  style.fontPixelSize = code->barcodeFontSize * MobileTextLayoutPolicy::kBasePixelsPerMm *
+                        MobileTextLayoutPolicy::kTextScaleFactor;
+  const double textWidth =
+      MobileTextLayoutPolicy::unlimitedParagraphSize(QStringLiteral("12345678"), style).width() /
+      MobileTextLayoutPolicy::kBasePixelsPerMm;
+  ASSERT_GT(textWidth, 8);
+  ASSERT_LT(textWidth, 29);
+  controller.updateSelectedShapeSize(7, 10);
+  EXPECT_GE(code->width, textWidth);
+  EXPECT_LT(code->width - 1, textWidth);  // the fewest whole modules that hold it
+  EXPECT_EQ(code->code128Size, int(code->width));
+
+  code->showHumanReadableText = false;  // hidden text does not count
+  controller.updateSelectedShapeSize(7, 10);
+  EXPECT_EQ(code->width, 7);
 }
