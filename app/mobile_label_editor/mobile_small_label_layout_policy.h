@@ -10,15 +10,9 @@ class MobileSmallLabelLayoutPolicy {
   // its centre. Non-finite sizes count as 0, a non-finite rotation as 0.
   static QRectF rotatedBounds(double centerX, double centerY, double height, double rotationDeg,
                               double width);
-  // Whether the turned box reaches outside the label by more than 0.01 mm; true too for
-  // a centre or label size that is no number, or a label edge not above 0.
-  static bool isOutOfLabelBounds(double centerX, double centerY, double width, double height,
-                                 double rotationDeg, double labelWidth, double labelHeight);
   // Whether a text this many mm high prints under 4 dots (a dpi below 1 counts as 203);
   // true for a height that is no number or not above 0.
   static bool isTextBelowPrintResolution(int dpi, double textHeightMm);
-  // The touch extent of a component: at least 48 px on small labels, 16 px otherwise.
-  static double bodyHitExtentPx(bool smallLabelMode, double extentPx);
   // The stroke of a preview decoration: 0.08 of the font, at least 0.1 px, at most the
   // ceiling (itself kept within 0.1 .. 4 px).
   static double previewDecorationStrokePx(double ceilingPx, double fontSizePx);
@@ -26,4 +20,8 @@ class MobileSmallLabelLayoutPolicy {
   // positive number becomes 0 and nothing is fitted.
   static QSizeF fitDefaultSize(bool keepAspectRatio, double labelWidth, double labelHeight, double width,
                                double height);
+  // Whether the turned box reaches outside the label by more than 0.01 mm; true too for
+  // a centre or label size that is no number, or a label edge not above 0.
+  static bool isOutOfLabelBounds(double centerX, double centerY, double width, double height,
+                                 double rotationDeg, double labelWidth, double labelHeight);
 };

@@ -239,22 +239,12 @@ TEST(MobileSmallLabelRules, TextBelowPrintResolution) {
   }
 }
 
-TEST(MobileSmallLabelRules, BoundsTouchExtentAndDecorationStroke) {
+TEST(MobileSmallLabelRules, BoundsAndDecorationStroke) {
   EXPECT_FALSE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(-0.01 + 5, 5, 10, 10, 0, 50, 30));
   EXPECT_TRUE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(-0.02 + 5, 5, 10, 10, 0, 50, 30));
   EXPECT_FALSE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(45.01, 25.01, 10, 10, 0, 50, 30));
   EXPECT_TRUE(MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(25, 15, 10, 10, 0, 0, 30));
 
-  struct Extent {
-    bool small;
-    double extent;
-    double expected;
-  };
-  const Extent extents[] = {
-      {true, 10, 48}, {false, 10, 16}, {true, 60, 60}, {false, kEditNaN, 16}, {true, -4, 48}};
-  for (const Extent &e : extents) {
-    EXPECT_EQ(MobileSmallLabelLayoutPolicy::bodyHitExtentPx(e.small, e.extent), e.expected) << e.extent;
-  }
   struct Stroke {
     double ceiling;
     double fontPx;
