@@ -1,6 +1,7 @@
 #include "mobile_arrange_fixture.h"
 
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/mobile_text_layout_policy.h"
 
 namespace {
 class MobileInsert : public MobileArrangeFixture {};
@@ -107,18 +108,26 @@ TEST_F(MobileInsert, TextFromBlankPendingTextAndScaledOnATinyLabel) {
   EXPECT_EQ(big.textArcRadius, 0);
   EXPECT_TRUE(big.textArcClockwise);
 
+  // A canvas scale of 0 measures at the base scale: the same box as at 2.50454 px/mm.
+  controller.canvasBaseScale = MobileTextLayoutPolicy::kBasePixelsPerMm;
+  controller.addTextWidget();
+  EXPECT_EQ(controller.shapes().back()->width, big.width);
+  EXPECT_EQ(controller.shapes().back()->height, big.height);
+  controller.canvasBaseScale = 0;
+
   label(5, 3);
   controller.setShapes({});
+  const std::size_t steps = controller.undoStack.size();
   controller.addTextWidget();
   const MobileShape &small = *controller.shapes().back();
   const double s = small.textFontSize / 2;
   EXPECT_LT(s, 1);
   EXPECT_NEAR(small.width, big.width * s, 1e-6);
   EXPECT_NEAR(small.height, big.height * s, 1e-6);
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.undoStack.size(), steps + 1);
   // The re-measure after the first frame records nothing more.
   frames->pump();
-  EXPECT_EQ(controller.undoStack.size(), 2u);
+  EXPECT_EQ(controller.undoStack.size(), steps + 1);
   EXPECT_LE(controller.shapes().back()->width, 5 * 0.8 + 1e-9);
 }
 

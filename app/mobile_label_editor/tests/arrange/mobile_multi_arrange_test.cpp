@@ -130,7 +130,10 @@ TEST_F(MobileMultiArrange, CopiesNearTheRightEdgeAreShiftedBackAsAWhole) {
   const MobileShape &first = *controller.shapes()[2];
   const MobileShape &second = *controller.shapes()[3];
   EXPECT_NEAR(second.x - first.x, 8, 1e-9);  // relative places kept
-  EXPECT_LT(second.x, 98 + 5);               // pulled back onto the label
+  // Moved by +5 the pair would end at 103 mm: pulled back together onto the label.
+  EXPECT_LT(second.x + second.width / 2, 103 - 1e-6);
+  EXPECT_LE(second.x + second.width / 2, 100 + 1e-9);
+  EXPECT_NEAR(first.y, controller.shapes()[0]->y + 5, 1e-9);  // nothing pulls it vertically
   EXPECT_FALSE(first.isGrouped);
   EXPECT_EQ(controller.multiSelectedIndices(), (MobileIndexSet{2, 3}));
   EXPECT_EQ(controller.selectedShapeIndex(), -1);
