@@ -26,7 +26,7 @@ constexpr double kLegacyWidthShare = 0.9;
 constexpr double kLegacyHeightShare = 0.8;
 constexpr double kSameLegacyBoxMm = 0.001;
 
-bool positiveFinite(double v) {
+bool isPositiveFiniteTextValue(double v) {
   return std::isfinite(v) && v > 0;
 }
 
@@ -68,7 +68,7 @@ void Controller::_updateTextShapeContentAndSize(MobileShape &shape, const QStrin
   arc.angleDeg = shape.textArcAngle;
   arc.radiusPx = shape.textArcRadius * k;
   arc.sweepDeg = shape.textArcSweep;
-  const double stretch = positiveFinite(shape.textAspectRatio) ? shape.textAspectRatio : 1;
+  const double stretch = isPositiveFiniteTextValue(shape.textAspectRatio) ? shape.textAspectRatio : 1;
   const QSizeF measured = MobileTextLayoutPolicy::measure(
       measuredText, style, shape.isMultiLine, shape.isTextSideways, arc, stretch, w * k, shape.textAlign);
   // The pad depends on the box it pads, so a second pass settles it.
@@ -133,15 +133,14 @@ QSizeF Controller::calculateTextSize(double scale) const {
   style.families = QStringList{_textFontFamily.isEmpty() ? QStringLiteral("思源黑体") : _textFontFamily,
                                QString::fromLatin1(MobileTextLayoutPolicy::kFallbackFamily)};
   style.fontPixelSize = _textFontSize * scale * MobileTextLayoutPolicy::kTextScaleFactor;
-  style.weight = _isTextBold ? 700 : 400;
-  style.italic = _isTextItalic;
+  // Family, size and decorations only: the drawn layer reports its own laid-out size.
   style.underline = _isTextUnderline;
   style.overline = _isTextOverline;
   style.lineThrough = _isTextStrikethrough;
   const QSizeF paragraph = MobileTextLayoutPolicy::unlimitedParagraphSize(text, style);
   const double width = paragraph.width();
   const double height = paragraph.height();
-  const double s = positiveFinite(scale) ? scale : 1;
+  const double s = isPositiveFiniteTextValue(scale) ? scale : 1;
   return {width / s / kLegacyWidthShare, height / s / kLegacyHeightShare};
 }
 
@@ -206,7 +205,7 @@ void Controller::endLegacyTextResize() {
 }
 
 void Controller::scheduleTextLayerSizeUpdate(double width, double height) {
-  if (!positiveFinite(width) || !positiveFinite(height)) {
+  if (!isPositiveFiniteTextValue(width) || !isPositiveFiniteTextValue(height)) {
     return;
   }
   pendingTextLayerWidth = width;
