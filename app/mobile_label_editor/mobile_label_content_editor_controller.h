@@ -667,10 +667,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // the observable is setTextRotationDeg.
   void setTextLayerRotationDeg(double degrees);
   bool selectedExpandFromCenter() const;
-  // Text: the content and self-sizing of text shapes and of the legacy text layer, the
-  // layer's resize with font scaling and its deferred size report, and the arc settings
-  // (radius in mm, angles in degrees); each setter records an undo state only when the
-  // stored value changes.
+  // Text shapes and the legacy layer size themselves; the arc setters (mm, degrees)
+  // record an undo state only when the stored value changes.
   void _updateTextShapeContentAndSize(MobileShape &shape, const QString &text);
   void updateSelectedTextShapeContent(const QString &text, bool force = false);
   void autoResizeSelectedTextShape();
@@ -698,8 +696,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void updateSelectedTextArcSweep(double degrees);
   void updateSelectedTextArcClockwise(bool value);
   void updateSelectedTextArcFacingInward(bool value);
-  // Adding shapes: a default size shrunk to small labels, the next free spot of the 5 mm
-  // cascade, then the new shape selected (and zoomed onto when it is too small to handle).
+  // Adding shapes at the next free spot of the 5 mm cascade, shrunk to small labels.
   QSizeF _fitDefaultComponentSize(double width, double height, bool preserveAspectRatio = true) const;
   QPointF getNextInsertCenter(double width, double height) const;
   void _selectNewShapeForEditing(int index);
@@ -708,8 +705,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addLineShape();
   void addTextWidget();
   double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
-  // The selected shape: delete, turn by 90 degrees, duplicate (which fills the editor
-  // clipboard that every editor of the process shares) and paste.
+  // The selected shape; duplicate fills the clipboard every editor of the process shares.
   void deleteSelectedShape();
   void rotateSelectedShape90();
   void duplicateSelectedShape();
@@ -718,8 +714,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   static bool shapeClipboardAvailable();
   static MobileShapeClipboardNotifier &shapeClipboardNotifier();
   static QRectF _shapeAabbMm(const MobileShape &shape);
-  // The multi-selection, each shape on its own (a group stays together only through
-  // selection).
+  // The multi-selection, each shape on its own (groups stay together through selection).
   std::vector<int> _validSelectedShapeIndices() const;
   int validSelectedShapeCount() const { return int(_validSelectedShapeIndices().size()); }
   bool areAllShapesSelected() const;
