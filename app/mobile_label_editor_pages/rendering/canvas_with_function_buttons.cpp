@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QToolButton>
+#include <QTouchEvent>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ CanvasWithFunctionButtons::CanvasWithFunctionButtons(MobileLabelContentEditorCon
     : QWidget(parent), _controller(&controller) {
   setObjectName(QStringLiteral("canvasWithFunctionButtons"));
   setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   const auto u = ui_widgets::DesignUnits::of(parent);
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +124,38 @@ void CanvasWithFunctionButtons::replace() {
   move(qRound(rect.left()), qRound(rect.top()));
   show();
   raise();
+}
+
+bool CanvasWithFunctionButtons::event(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      auto *touch = static_cast<QTouchEvent *>(event);
+      event->accept();
+      if (touch->points().isEmpty()) {
+        return true;
+      }
+      const QPoint at = touch->points().first().position().toPoint();
+      auto *under = qobject_cast<QToolButton *>(childAt(at));
+      if (event->type() == QEvent::TouchBegin) {
+        _touchedButton = under;
+      } else if (event->type() == QEvent::TouchEnd) {
+        QPointer<QToolButton> pressed = _touchedButton;
+        _touchedButton = nullptr;
+        // Only one finger, lifted on the button it went down on.
+        if (pressed && pressed == under && touch->points().size() == 1 && pressed->isEnabled()) {
+          pressed->click();
+        }
+      } else if (event->type() == QEvent::TouchCancel) {
+        _touchedButton = nullptr;
+      }
+      return true;
+    }
+    default:
+      return QWidget::event(event);
+  }
 }
 
 void CanvasWithFunctionButtons::paintEvent(QPaintEvent *) {

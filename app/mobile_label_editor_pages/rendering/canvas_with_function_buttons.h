@@ -26,6 +26,9 @@ class CanvasWithFunctionButtons : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  // A finger on a button presses it: the canvas below takes touches, so a touch would
+  // otherwise never reach the buttons as a click.
+  bool event(QEvent *event) override;
 
  private:
   void replace();
@@ -38,4 +41,5 @@ class CanvasWithFunctionButtons : public QWidget {
   QToolButton *_delete = nullptr;
   QToolButton *_rotate = nullptr;
   QToolButton *_duplicate = nullptr;
+  QPointer<QToolButton> _touchedButton;
 };

@@ -124,6 +124,27 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_FALSE(functions()->isVisible());
 }
 
+TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHidesThem) {
+  static QPointingDevice *finger = QTest::createTouchDevice();
+  open(104, 75);
+  chooseTool(1);
+  tap(standIn(QStringLiteral("insertRect")));
+  frame();
+  ASSERT_TRUE(functions()->isVisible());
+  MobileCanvasArea *area = page->canvasArea();
+  const QPoint at = functions()->rotateButton()->geometry().center() + functions()->pos();
+  QTest::touchEvent(area, finger).press(0, at, area);
+  QTest::touchEvent(area, finger).release(0, at, area);
+  frame();
+  EXPECT_EQ(controller->shapes()[0]->rotation, 90);  // the canvas did not take the tap
+  EXPECT_EQ(controller->selectedShapeIndex(), 0);
+
+  const auto &g = area->geometryNow();
+  functions()->place(g.scale, g.quarterTurns, QSizeF(g.screenWidth, g.areaHeight), QRectF(0, 0, 60, 20),
+                     g.cardTopLeft());
+  EXPECT_FALSE(functions()->isVisible());
+}
+
 TEST_F(EditorContentEdit, PasteWaitsForADuplicate) {
   open(104, 75);
   QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
