@@ -1,24 +1,80 @@
 #pragma once
 
+#include "assistant/chat_session_repository.h"
+
 #include <qcoro/qcorotask.h>
 
-#include <QList>
 #include <QString>
-#include <QVariantMap>
+
+#include <deque>
+#include <memory>
+#include <optional>
 
 class OmiChatController;
 
-// The stored chat sessions of the signed-in user. So far the state the controller's
-// resets need; storing and replaying come later.
+// The stored chat sessions of the signed-in user: the list the history page shows,
+// every new chat item appended to the current session's file, a stored session played
+// back into the chat, deletes, renames and the titles of the list. Sessions live under
+// documents/history/<user id or "unknown_user">/<session id>; a record's own "dir" and
+// "sessionID" are used only inside that folder.
 class ChatHistoryViewModel {
  public:
-  explicit ChatHistoryViewModel(OmiChatController &controller) : controller(controller) {}
+  explicit ChatHistoryViewModel(OmiChatController &controller);
 
-  QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, QString messageId);
+  // Where the documents folder is; the platform's unless a test sets one.
+  static void setDocumentsFolder(const QString &folder);
+  static QString documentsFolder();
+  // documents + "/history".
+  static QString historyRoot();
+
   QCoro::Task<> initOmiChatHistory();
+  QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, std::optional<QString> messageID);
+  QCoro::Task<> restoreOmiChatHistory(ChatSessionEntry entry);
+  QCoro::Task<> clearCurrentOmiChatHistory(int index);
+  QCoro::Task<> clearOmiChatHistory();
 
-  OmiChatController &controller;
-  QList<QVariantMap> omiChatHistory;
-  bool historyLoading = false;
+  // Writes the title to the session's file and, when that worked, to its record.
+  static QCoro::Task<bool> renameSessionIn(ChatSessions sessions, int index, QString title);
+  // The session's file: its own "dir" + "sessionID", else the current user's folder +
+  // "sessionID" when that exists, else the first. None when the path would leave the
+  // history folder or not name a file directly in a user's folder.
+  static QCoro::Task<std::optional<QString>> resolveSessionFilePath(nlohmann::ordered_json record);
+  static QString storedSessionTitle(const nlohmann::ordered_json &record);
+  static QString sessionDisplayTitle(const nlohmann::ordered_json &record);
+  static QString derivedSessionTitle(const nlohmann::ordered_json &record);
+  // The user's folder name: the id as it is when it is one plain path segment, else
+  // percent-encoded.
+  static QString userFolderName(const QString &userId);
+
+  OmiChatController &chatController;
+  ChatSessionRepository repository;
+  ChatSessions sessions;
   QString userName;
+  bool loading = false;
+
+ private:
+  // One item waiting to be written, with what was true when it was said.
+  struct PendingSave {
+    QString sessionId;
+    QString time;
+    QString image;
+    QString ip;
+    QString printerName;
+    bool isAnswer = false;
+    QString message;
+    std::optional<QString> messageID;
+  };
+
+  QCoro::Task<QString> _generateHistoryDir();
+  void writeSave(const PendingSave &save, const QString &folder);
+  // Where the session is stored, for deleting: only a path inside the history folder.
+  static std::optional<QString> storedFilePath(const nlohmann::ordered_json &record);
+  // The record's text at key, empty when missing or not text.
+  static QString textAt(const nlohmann::ordered_json &record, const char *key);
+
+  // Saves are written one after the other, in the order they were made, so the file
+  // always ends with the newest state.
+  std::deque<PendingSave> _pendingSaves;
+  bool _saving = false;
+  std::shared_ptr<char> _alive = std::make_shared<char>();
 };

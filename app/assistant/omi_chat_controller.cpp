@@ -91,11 +91,11 @@ void OmiChatController::setLongFormAnswerIndex(int value) {
 void OmiChatController::setLastLongFormAnswerSuccessful(bool value) {
   _longFormVM->lastLongFormAnswerSuccessful = value;
 }
-QList<QVariantMap> OmiChatController::omiChatHistory() const {
-  return _historyVM->omiChatHistory;
+const ChatSessions &OmiChatController::omiChatHistory() const {
+  return _historyVM->sessions;
 }
 bool OmiChatController::historyLoading() const {
-  return _historyVM->historyLoading;
+  return _historyVM->loading;
 }
 void OmiChatController::setUserName(const QString &value) {
   _historyVM->userName = value;
@@ -170,12 +170,25 @@ QCoro::Task<> OmiChatController::handleLongFormAnswer(QString answer) {
   co_await _longFormVM->handleLongFormAnswer(std::move(answer));
 }
 
-QCoro::Task<> OmiChatController::saveCurrentSession(QString message, bool isAnswer, QString messageID) {
+QCoro::Task<> OmiChatController::saveCurrentSession(QString message, bool isAnswer,
+                                                    std::optional<QString> messageID) {
   co_await _historyVM->saveCurrentSession(std::move(message), isAnswer, std::move(messageID));
 }
 
 QCoro::Task<> OmiChatController::initOmiChatHistory() {
   co_await _historyVM->initOmiChatHistory();
+}
+
+QCoro::Task<> OmiChatController::restoreOmiChatHistory(ChatSessionEntry entry) {
+  co_await _historyVM->restoreOmiChatHistory(std::move(entry));
+}
+
+QCoro::Task<> OmiChatController::clearCurrentOmiChatHistory(int index) {
+  co_await _historyVM->clearCurrentOmiChatHistory(index);
+}
+
+QCoro::Task<> OmiChatController::clearOmiChatHistory() {
+  co_await _historyVM->clearOmiChatHistory();
 }
 
 QCoro::Task<> OmiChatController::commuteWithPrinter() {
@@ -331,7 +344,7 @@ void OmiChatController::cleanUp() {
   _printerVM->sendingCommand.clear();
   _printerVM->requestCode = -1;
   _historyVM->userName.clear();
-  _historyVM->omiChatHistory = QList<QVariantMap>();
+  _historyVM->sessions.clear();
   _longFormVM->reset();
   sessionID.clear();
   printerSeriesNumber.clear();

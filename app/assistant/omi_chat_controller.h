@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/chat_item.h"
+#include "assistant/chat_session_repository.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -86,7 +87,7 @@ class OmiChatController : public QObject {
   void setLongFormAnswerActive(bool value);
   void setLongFormAnswerIndex(int value);
   void setLastLongFormAnswerSuccessful(bool value);
-  QList<QVariantMap> omiChatHistory() const;
+  const ChatSessions &omiChatHistory() const;
   bool historyLoading() const;
   void setUserName(const QString &value);
   // The registered chat client, or none.
@@ -104,8 +105,11 @@ class OmiChatController : public QObject {
   QCoro::Task<> addOption(QString text);
   QCoro::Task<> requestUserInfo();
   QCoro::Task<> handleLongFormAnswer(QString answer);
-  QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, QString messageID);
+  QCoro::Task<> saveCurrentSession(QString message, bool isAnswer, std::optional<QString> messageID);
   QCoro::Task<> initOmiChatHistory();
+  QCoro::Task<> restoreOmiChatHistory(ChatSessionEntry entry);
+  QCoro::Task<> clearCurrentOmiChatHistory(int index);
+  QCoro::Task<> clearOmiChatHistory();
   QCoro::Task<> commuteWithPrinter();
 
   // This run's choice, else the stored "allowOMISendCommand", else false (also before

@@ -1,8 +1,8 @@
 // Hands the assistant's screens to the shell when the program's library is loaded:
 // the assistant's four rows of the start-up registration, the phone's answers at the
-// assistant's door, its dialogs, the floating button of the home page, the desktop
-// launcher behind the maintenance page's "ask the assistant" hook, and the chat page
-// as the phone route "/omi".
+// assistant's door, its dialogs, the history window behind the avatar, the floating
+// button of the home page, the desktop launcher behind the maintenance page's "ask the
+// assistant" hook, and the chat page as the phone route "/omi".
 #include "assistant_pages/assistant_pages_install.h"
 
 #include "assistant/connectivity_controller.h"
@@ -12,6 +12,7 @@
 #include "assistant/omi_entry_gate.h"
 #include "assistant/omi_icon_controller.h"
 #include "assistant/printer_interaction_view_model.h"
+#include "assistant_pages/omi_chat_history.h"
 #include "assistant_pages/omi_chat_page.h"
 #include "assistant_pages/omi_desktop_launcher.h"
 #include "assistant_pages/omi_floating_button.h"
@@ -106,6 +107,7 @@ void installScreens() {
   installEntryGateHooks();
   installPrinterActionConfirmation();
   installSelectionErrorDialog();
+  OmiIcon::setHistoryWindowFactory(omi_chat_history_page::makeHistoryWindow);
   home_page_parts::setFloatingButton([] { return new DraggableFloatingButton; });
   maintenance_ui::omi_desktop_launcher::setOpener(omi_desktop_launcher::openDesktopOmiWithQuestion);
   phone_shell_parts::setRoute(QStringLiteral("/omi"), [] { return new OmiChatPage; });

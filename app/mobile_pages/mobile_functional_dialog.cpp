@@ -34,7 +34,13 @@ QString accent() {
   return rgb(QColor::fromRgba(ui_widgets::colors::orange));
 }
 
+// The units of the scale root the dialog sits in (the assistant's panel, say), else
+// those of the application's window.
 ui_widgets::DesignUnits unitsFor(const QWidget *widget) {
+  for (const QWidget *at = widget; at; at = at->parentWidget()) {
+    if (at->property(ui_widgets::DesignUnits::ScaleRootProperty).toBool())
+      return ui_widgets::DesignUnits::of(at);
+  }
   if (QWidget *root = shell::overlay_host::root())
     return ui_widgets::DesignUnits::of(root);
   return ui_widgets::DesignUnits::of(widget);
@@ -49,6 +55,15 @@ QFont dialogFont(qreal sp) {
   QFont font(globals::fontFamily());
   font.setPixelSize(std::max(1, qRound(unitsFor(nullptr).sp(sp))));
   return font;
+}
+
+// The property that keeps a text's size in sp, so the dialog can size it again for the
+// place it is shown in.
+constexpr const char *kDialogSpProperty = "dialogSp";
+
+void setDialogFont(QWidget *widget, qreal sp) {
+  widget->setFont(dialogFont(sp));
+  widget->setProperty(kDialogSpProperty, sp);
 }
 
 }  // namespace
@@ -67,7 +82,7 @@ DialogTextField::DialogTextField(const QString &initialText, std::function<void(
   column->setSpacing(4);
   if (!options.labelText.isEmpty()) {
     auto *label = new QLabel(options.labelText, this);
-    label->setFont(dialogFont(12));
+    setDialogFont(label, 12);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(kMuted)));
     column->addWidget(label);
   }
@@ -77,7 +92,7 @@ DialogTextField::DialogTextField(const QString &initialText, std::function<void(
   _controller->setText(initialText);
   _controller->setPlaceholderText(options.hint);
   _controller->setInputMethodHints(options.keyboardType);
-  _controller->setFont(dialogFont(14));
+  setDialogFont(_controller, 14);
   _controller->installEventFilter(this);
   column->addWidget(_controller);
   auto *below = new QHBoxLayout;
@@ -85,12 +100,12 @@ DialogTextField::DialogTextField(const QString &initialText, std::function<void(
   if (!options.errorText.isEmpty()) {
     _error = new QLabel(options.errorText, this);
     _error->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(kError)));
-    _error->setFont(dialogFont(12));
+    setDialogFont(_error, 12);
     below->addWidget(_error, 1);
   } else if (!options.helperText.isEmpty()) {
     auto *helper = new QLabel(options.helperText, this);
     helper->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(kMuted)));
-    helper->setFont(dialogFont(12));
+    setDialogFont(helper, 12);
     below->addWidget(helper, 1);
   } else {
     below->addStretch(1);
@@ -98,7 +113,7 @@ DialogTextField::DialogTextField(const QString &initialText, std::function<void(
   if (_maxLength) {
     _counter = new QLabel(counterText(), this);
     _counter->setStyleSheet(QStringLiteral("color: %1;").arg(rgb(kMuted)));
-    _counter->setFont(dialogFont(12));
+    setDialogFont(_counter, 12);
     below->addWidget(_counter, 0, Qt::AlignRight);
   }
   if (below->count() > 1 || _error || _counter)
@@ -208,7 +223,7 @@ MobileFunctionalDialog::MobileFunctionalDialog(QWidget *title, QWidget *content,
 
 QLabel *MobileFunctionalDialog::titleText(const QString &text) {
   auto *label = new QLabel(text);
-  label->setFont(dialogFont(16));
+  setDialogFont(label, 16);
   label->setWordWrap(true);
   label->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
   return label;
@@ -223,7 +238,7 @@ DialogTextField *MobileFunctionalDialog::textField(const QString &initialText,
 
 QPushButton *MobileFunctionalDialog::primaryButton(const QString &label, std::function<void()> onPressed) {
   auto *button = new QPushButton(label);
-  button->setFont(dialogFont(14));
+  setDialogFont(button, 14);
   button->setMinimumHeight(qRound(unitsFor(nullptr).h(40)));
   const bool enabled = static_cast<bool>(onPressed);
   button->setEnabled(enabled);
@@ -239,7 +254,7 @@ QPushButton *MobileFunctionalDialog::primaryButton(const QString &label, std::fu
 
 QPushButton *MobileFunctionalDialog::cancelButton(std::function<void()> onPressed) {
   auto *button = new QPushButton(i18n::tr(QStringLiteral("cancel")));
-  button->setFont(dialogFont(14));
+  setDialogFont(button, 14);
   button->setMinimumHeight(qRound(unitsFor(nullptr).h(40)));
   button->setStyleSheet(
       QStringLiteral("QPushButton { background: transparent; color: white; border: 1px solid %1; "
@@ -266,6 +281,14 @@ MobileFunctionalDialog *MobileFunctionalDialog::shown() {
 
 void MobileFunctionalDialog::layoutPanel() {
   const ui_widgets::DesignUnits u = unitsFor(this);
+  for (QWidget *child : findChildren<QWidget *>()) {
+    const QVariant sp = child->property(kDialogSpProperty);
+    if (sp.isValid()) {
+      QFont font = child->font();
+      font.setPixelSize(std::max(1, qRound(u.sp(sp.toReal()))));
+      child->setFont(font);
+    }
+  }
   const int edge = qRound(u.w(20));
   const int width = std::max(1, std::min(qRound(u.w(360)), this->width() - 2 * edge));
   _column->setFixedWidth(width);

@@ -192,7 +192,7 @@ TEST_F(ChatControllerTest, TheTwoResetsDifferAsTheirTableSays) {
     controller->setSendingCommand(QStringLiteral("rfidReadNext"));
     controller->setRequestCode(2);
     controller->setUserName(QStringLiteral("ann"));
-    controller->history().omiChatHistory = {QVariantMap{{QStringLiteral("id"), 1}}};
+    controller->history().sessions = {ChatSessionEntry{QStringLiteral("id"), nullptr}};
     controller->longForm().longFormAnswerActive = true;
     controller->longForm().lastLongFormAnswerSuccessful = true;
     controller->printerSeriesNumber = QStringLiteral("SN123456789");

@@ -155,14 +155,13 @@ TEST_F(Executor, ResultLinesWaitForAPrinterActionAndMatchItsOutcome) {
 
 TEST_F(Executor, AReplyMentioningLinkIsNeitherLoggedNorStored) {
   controller->animateChat = false;
-  const QString stored = QStringLiteral("[OMI] saveCurrentSession not available yet");
   render(QStringLiteral("Plain answer"), true);
   ASSERT_TRUE(runUntil([&] { return sim.countOf(QStringLiteral("POST /api/omi/messages")) == 1; }));
-  EXPECT_EQ(logged(stored), 1);
+  ASSERT_EQ(storedSession().at("chat_content").size(), 1u);
   render(QStringLiteral("Tap the hyperlink below"), true);
   advance(400);
   EXPECT_EQ(sim.countOf(QStringLiteral("POST /api/omi/messages")), 1);
-  EXPECT_EQ(logged(stored), 1);
+  EXPECT_EQ(storedSession().at("chat_content").size(), 1u);
   EXPECT_TRUE(itemsText().contains(QStringLiteral("system:Tap the hyperlink below")));
 }
 

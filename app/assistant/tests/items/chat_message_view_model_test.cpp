@@ -99,7 +99,8 @@ TEST_F(ChatItemsTest, ASavedUserMessageIsLoggedWithANewId) {
   const auto body = nlohmann::ordered_json::parse(
       sim.requestsTo(QStringLiteral("/api/omi/messages"))[0].body.toStdString());
   EXPECT_EQ(QUuid::fromString(QString::fromStdString(body.at("message_id"))).version(), QUuid::Random);
-  EXPECT_EQ(logged(QStringLiteral("[OMI] saveCurrentSession not available yet")), 1);
+  EXPECT_EQ(storedSession().at("chat_content"),
+            nlohmann::ordered_json::parse(R"([{"question":"Paper Out"}])"));
 }
 
 }  // namespace

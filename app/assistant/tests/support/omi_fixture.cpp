@@ -1,5 +1,6 @@
 #include "support/omi_fixture.h"
 
+#include "assistant/chat_history_view_model.h"
 #include "assistant/dify_config.h"
 #include "cloud/zantor_http_client.h"
 #include "core/service_locator.h"
@@ -8,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 void OmiFixture::SetUp() {
+  ChatHistoryViewModel::setDocumentsFolder(documents.path());
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = true;
   core::setPreferences(&prefs);
@@ -33,6 +36,15 @@ void OmiFixture::TearDown() {
   core::setPreferences(nullptr);
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = false;
+  ChatHistoryViewModel::setDocumentsFolder(QString());
+}
+
+nlohmann::ordered_json OmiFixture::storedSession() const {
+  QFile file(documents.filePath(QStringLiteral("history/unknown_user/") + controller->sessionID));
+  if (!file.open(QIODevice::ReadOnly)) {
+    return nullptr;
+  }
+  return nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
 }
 
 void OmiFixture::drain() {

@@ -7,9 +7,12 @@
 #include "core/memory_preferences.h"
 #include "testing/log_capture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -35,7 +38,11 @@ class OmiFixture : public ::testing::Test {
   // How many entries of the log carry message.
   int logged(const QString &message) const;
 
+  // The session file of the chat's current session, parsed; null when there is none.
+  nlohmann::ordered_json storedSession() const;
+
   LogCapture log;
+  QTemporaryDir documents;  // the documents folder the chat history is kept in
   core::MemoryPreferences prefs;
   cloud_sim::CloudSimulator sim;
   OmiChatController *controller = nullptr;

@@ -1,5 +1,6 @@
 #include "support/pieces_fixture.h"
 
+#include "assistant/chat_history_view_model.h"
 #include "cloud/zantor_http_client.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 
 void PiecesFixture::SetUp() {
+  ChatHistoryViewModel::setDocumentsFolder(documents.path());
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = true;
   core::setPreferences(&prefs);
@@ -56,6 +58,7 @@ void PiecesFixture::TearDown() {
   core::setPreferences(nullptr);
   testing_support::resetPrinterGlobals();
   globals::isNonChineseLanguage = false;
+  ChatHistoryViewModel::setDocumentsFolder(QString());
 }
 
 void PiecesFixture::useLanguage(int index) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -39,6 +40,7 @@ class PiecesFixture : public ::testing::Test {
   bool untilReplied();
 
   LogCapture log;
+  QTemporaryDir documents;  // the documents folder the chat history is kept in
   core::MemoryPreferences prefs;
   cloud_sim::CloudSimulator sim;
   OmiChatController *controller = nullptr;
