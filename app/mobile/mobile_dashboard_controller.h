@@ -254,6 +254,9 @@ class MobileDashboardController : public QObject {
   QCoro::Task<bool> _isEthLinkStillAlive(QString target);
   bool _verifiedSinceResume() const;
   bool _needsResumeRoundTrip() const;
+  // True when no round trip is needed since the resume; else, with a current address,
+  // the verdict of a liveness exchange with it; false otherwise.
+  QCoro::Task<bool> ensureResumeRoundTripVerified();
   QCoro::Task<bool> _isPrintTargetReady(Entry entry);
 
   // --- primary printer ---

@@ -1,14 +1,11 @@
 #include "mobile_settings/phone_settings_link.h"
 
-#include "command/cmd_info.h"
-#include "core/clock.h"
-#include "core/completion.h"
-#include "core/sdk_log.h"
+#include "mobile_settings/utility_controller.h"
+
 #include "core/service_locator.h"
 #include "link/globals.h"
-#include "link/globals_printer_records.h"
-#include "mobile/mobile_command_activity.h"
 #include "mobile/phone_settings_port.h"
+#include "mobile/printer_connection_state.h"
 
 #include <memory>
 
@@ -16,67 +13,37 @@ namespace phone_settings_link {
 
 namespace {
 
-constexpr qint64 kEnsureLimitMs = 12000;
-
-QString currentTargetKey() {
-  const QString id = globals::mobilePrinterTargetId(globals::currentMobilePrinter);
-  return id.isEmpty() ? globals::currentIp : id;
-}
-
-// Empties the three records and reads them again from the current printer.
-QCoro::Task<bool> readThreeRecords() {
-  if (!globals::isConnected) {
-    co_return false;
-  }
-  globals::allProperty = nlohmann::ordered_json::object();
-  globals::allInfo = nlohmann::ordered_json::object();
-  globals::printerSeries = nlohmann::ordered_json::object();
-  const bool property = co_await sdk_func::getAllproperty();
-  const bool info = co_await sdk_func::getAllInfo();
-  co_await sdk_func::getPrinterSeries();
-  co_return property &&info;
+MobileUtilityController *utility() {
+  return core::ServiceLocator::instance().tryFind<MobileUtilityController>();
 }
 
 class PhoneSettingsLink final : public PhoneSettingsPort {
  public:
-  void prepareForConnectionTarget(const nlohmann::ordered_json &) override {}
+  void prepareForConnectionTarget(const nlohmann::ordered_json &entry) override {
+    if (auto *controller = utility()) {
+      controller->prepareForConnectionTarget(
+          PrinterConnectionState::_connectionKey(entry),
+          PrinterConnectionState::_connectionKey(globals::currentMobilePrinter));
+    }
+  }
 
+  // After a connect: no toasts of its own and no second try of the device information.
   QCoro::Task<bool> retrieveFromPrinter() override {
-    // Two reads for one printer run once.
-    co_return co_await MobilePrinterQueryCoordinator::instance().runCoalesced(
-        [] { return readThreeRecords(); }, currentTargetKey());
+    auto *controller = utility();
+    if (!controller) {
+      co_return false;
+    }
+    auto reading = controller->retrieveFromPrinter(false, false);
+    co_return co_await std::move(reading);
   }
 
   QCoro::Task<bool> ensureCurrentPrinterData() override {
-    if (globals::isConnected && globals::allInfo.is_object() && !globals::allInfo.empty() &&
-        globals::allProperty.is_object() && !globals::allProperty.empty()) {
-      co_return true;
-    }
-    const QString key = currentTargetKey();
-    core::Completion done;
-    auto result = std::make_shared<std::optional<bool>>();
-    auto error = std::make_shared<std::exception_ptr>();
-    const core::TimerId limit =
-        core::clock().callAfter(kEnsureLimitMs, nullptr, [done]() mutable { done.complete(); });
-    [](PhoneSettingsLink *self, core::Completion d, std::shared_ptr<std::optional<bool>> out,
-       std::shared_ptr<std::exception_ptr> err) -> QCoro::Task<> {
-      try {
-        *out = co_await self->retrieveFromPrinter();
-      } catch (...) {
-        *err = std::current_exception();
-      }
-      d.complete();
-    }(this, done, result, error);
-    co_await done;
-    core::clock().cancel(limit);
-    if (*error) {
-      std::rethrow_exception(*error);
-    }
-    if (!result->has_value()) {
-      sdk_func::error(QStringLiteral("[Utility.ensureCurrentPrinterData] 当前目标取数超时: ") + key);
+    auto *controller = utility();
+    if (!controller) {
       co_return false;
     }
-    co_return **result;
+    auto ensuring = controller->ensureCurrentPrinterData();
+    co_return co_await std::move(ensuring);
   }
 
   void clearAdminCredentials() override {}

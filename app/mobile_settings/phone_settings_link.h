@@ -1,9 +1,9 @@
 #pragma once
 
-// The phone settings as the dashboard reaches them (its PhoneSettingsPort): the read of
-// the connected printer's settings, information and series after a connect. The
-// least the dashboard needs; the settings page's own reads stay with
-// MobileUtilityController.
+// The phone settings as the dashboard reaches them (its PhoneSettingsPort), answered by
+// the registered MobileUtilityController: the reset before a connect attempt, the
+// read after a connect, the read the maintenance entry ensures. Without a registered
+// controller each answers "nothing done".
 namespace phone_settings_link {
 
 void registerPhoneSettingsPort();

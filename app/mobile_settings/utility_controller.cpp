@@ -23,6 +23,7 @@ MobileUtilityController::MobileUtilityController(QObject *parent)
       _wifiList(std::make_unique<Json>(Json::array())),
       _wifiSavedList(std::make_unique<Json>(Json::array())),
       _wifiConnectedList(std::make_unique<Json>(Json::array())) {
+  _preEditingPendingSettings = std::make_unique<Json>(Json::object());
   cutterModel = utility_values::defaultCutterModel();
   // Each holder starts with the text of its value.
   const QString pageText;
@@ -310,10 +311,6 @@ void MobileUtilityController::_loadLumoQualityFromAllProperty() {
   }
 }
 
-QString MobileUtilityController::_currentRetrieveTargetKey() {
-  return PrinterConnectionState::_connectionKey(globals::currentMobilePrinter);
-}
-
 bool MobileUtilityController::hasRetrievedCurrentTarget() const {
   return globals::isConnected && _retrievedTargetKey && *_retrievedTargetKey == _currentRetrieveTargetKey() &&
          !globals::allProperty.empty();
@@ -346,6 +343,9 @@ void MobileUtilityController::_clearNetworkGroupTouchedKeys() {
 void MobileUtilityController::onClose() {
   if (_closed) {
     return;
+  }
+  if (_editingSessionActive) {
+    _restorePreEditingState();
   }
   _closed = true;
   // wlanStaPortText first, the others in field order, commandText last.

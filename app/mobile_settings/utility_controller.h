@@ -234,11 +234,53 @@ class MobileUtilityController : public QObject {
   bool isClosed() const { return _closed; }
 
   // --- Reading and target state ---
+  // A read in flight, shared by every caller for its printer.
+  struct RetrieveRun;
   std::optional<QString> _activeDeviceOperation;  // "retrieve", "save", "import" or "delete"
+  std::shared_ptr<RetrieveRun> _retrieveFuture;
+  std::optional<QString> _retrieveTargetKey;
   std::optional<QString> _retrievedTargetKey;
   std::optional<QString> _connectionTargetKey;
-  // The identity key of the current phone printer entry.
+  // The identity key of the current phone printer entry; "" while the phone dashboard
+  // is not registered (then no read ever goes stale).
   static QString _currentRetrieveTargetKey();
+  static bool _isRetrieveTargetCurrent(const QString &key);
+
+  // Reads the current printer's settings, series and information and maps them. One
+  // read per printer at a time: a second caller for the same printer shares it, one
+  // for another printer waits for it to end; refused (busy toast, false) while a
+  // save, import or discard runs.
+  QCoro::Task<bool> retrieveFromPrinter(bool showToasts = true, bool retryAllInfo = true);
+  // The read itself, without sharing or busy check.
+  QCoro::Task<bool> _retrieveFromPrinterImpl(bool showToasts, bool retryAllInfo = true);
+  // True at once when the current printer's settings are held and the link is up;
+  // otherwise a read without toasts, waited for at most timeoutMs (the read goes on).
+  QCoro::Task<bool> ensureCurrentPrinterData(qint64 timeoutMs = 12000);
+  // A connect attempt to targetKey begins while currentKey is the current printer:
+  // the state of another printer is dropped.
+  void prepareForConnectionTarget(const QString &targetKey, const QString &currentKey);
+  QCoro::Task<bool> _hasLiveTransportSession();
+  QCoro::Task<bool> _resumeVerificationBlocksMarkingConnected();
+  // The printer series taken from the raw Bluetooth LE reply in globals::bleRet.
+  void _applySeriesFromRawBleReply();
+  static nlohmann::ordered_json _redactSensitiveLogData(const nlohmann::ordered_json &value);
+  void _setActiveDeviceOperation(const std::optional<QString> &name);
+  void _showDeviceBusy();
+
+  // --- Editing session of the settings page ---
+  bool _editingSessionActive = false;
+  std::unique_ptr<nlohmann::ordered_json> _preEditingPendingSettings;
+  int _preEditingPendingChangeCount = 0;
+  // Sets the pending edits aside; a second call while a session is open does nothing.
+  void beginEditingSession(const QString &connectionKey);
+  // Brings the pending edits of before the session back.
+  void discardEditingSession(bool notifyListeners = true);
+  void _restorePreEditingState();
+  // Stores the current printer's settings as an encrypted settings file.
+  QCoro::Task<> saveInMobile();
+  QCoro::Task<> _saveInMobileImpl();
+  QCoro::Task<> importInMobile();
+  QCoro::Task<> _importInMobileImpl();
 
   bool darknessValueSet() const { return _darknessValueSet; }
   // Whether the darkness comes from the print command; recorded as a pending setting.
@@ -272,6 +314,10 @@ class MobileUtilityController : public QObject {
   void changed();
 
  private:
+  // Steps of one read between the link check and the result; false for every
+  // failed or discarded read (the caller restores or empties the maps).
+  QCoro::Task<bool> _readAndMapSettings(QString key, bool showToasts, bool retryAllInfo);
+  void _discardLateResult(const QString &key, const QString &what, bool showToasts);
   void mapBeforeWifi();
   void mapWifiRecords();
   void mapAfterWifi();

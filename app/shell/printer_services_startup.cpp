@@ -60,6 +60,8 @@ core::ServiceLocator &locator() {
   return core::ServiceLocator::instance();
 }
 
+bool g_phoneLayout = false;
+
 // What the status state reads from the subsystems around it, as far as they exist:
 // the printer error table of the database controller and the language's column.
 class ShellStatusSources final : public StatusStateSources {
@@ -86,11 +88,19 @@ class ShellStatusSources final : public StatusStateSources {
     co_return co_await std::move(checking);
   }
   bool upgradeLockHeld() const override { return UpgradeFWController::upgradePauseRefCount >= 1; }
-  // The phone settings are not part of the desktop program.
-  QString phoneSettingsIpv4() override { return {}; }
+  // The phone settings exist in the phone layout only.
+  QString phoneSettingsIpv4() override {
+    auto *phone = g_phoneLayout ? locator().tryFind<MobileUtilityController>() : nullptr;
+    return phone ? phone->ipv4AddrText().text() : QString();
+  }
   QCoro::Task<bool> retrievePhoneSettings() override {
-    sdk_func::info(QStringLiteral("[ReportListener] no phone settings on the desktop"));
-    co_return false;
+    auto *phone = g_phoneLayout ? locator().tryFind<MobileUtilityController>() : nullptr;
+    if (!phone) {
+      sdk_func::info(QStringLiteral("[ReportListener] no phone settings on the desktop"));
+      co_return false;
+    }
+    auto reading = phone->retrieveFromPrinter(false);
+    co_return co_await std::move(reading);
   }
 
  private:
@@ -110,8 +120,6 @@ class ShellStatusSources final : public StatusStateSources {
 ReportListener *reportListener() {
   return locator().tryFind<ReportListener>();
 }
-
-bool g_phoneLayout = false;
 
 void registerReportListener() {
   std::optional<ReportListener::Platform> platform;
