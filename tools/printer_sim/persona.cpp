@@ -406,7 +406,11 @@ Persona Persona::fromJson(const Json &json) {
   }
   readObject(json, "allInfo", p.allInfo);
   readObject(json, "allProperty", p.allProperty);
-  readObject(json, "series", p.series);
+  // Any JSON value: a printer answering its series with something else than a map is a
+  // test case.
+  if (const Json *series = find(json, "series")) {
+    p.series = *series;
+  }
   readObject(json, "wifiInfo", p.wifiInfo);
   readObject(json, "wifiPasswords", p.wifiPasswords);
   // Any JSON value: a printer whose identity file is not an object is a test case.

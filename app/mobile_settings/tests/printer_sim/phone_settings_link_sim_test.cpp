@@ -4,32 +4,48 @@
 #include "link/globals.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile_settings/phone_settings_link.h"
+#include "mobile_settings/utility_controller.h"
+
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
+#include "i18n/app_localization.h"
 #include "testing/printer_globals_reset.h"
 
 namespace {
 
 using command_sim::CommandSimTest;
 
-// The dashboard's read of the phone settings against a simulated printer.
+// The dashboard's read of the phone settings (through the registered settings
+// controller) against a simulated printer.
 class PhoneSettingsLinkSimTest : public CommandSimTest {
  protected:
   void SetUp() override {
     testing_support::resetPrinterGlobals();
     CommandSimTest::SetUp();
-    core::ServiceLocator::instance().remove<PhoneSettingsPort>(QString(), true);
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<PhoneSettingsPort>(QString(), true);
+    locator.remove<MobileUtilityController>(QString(), true);
+    locator.remove<Localization>(QString(), true);
+    locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
     phone_settings_link::registerPhoneSettingsPort();
     port = core::ServiceLocator::instance().tryFind<PhoneSettingsPort>();
     ASSERT_NE(port, nullptr);
+    MobileUtilityController::registerOnce();
   }
   void TearDown() override {
     CommandSimTest::TearDown();
-    core::ServiceLocator::instance().remove<PhoneSettingsPort>(QString(), true);
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<PhoneSettingsPort>(QString(), true);
+    locator.remove<MobileUtilityController>(QString(), true);
+    locator.remove<Localization>(QString(), true);
     testing_support::resetPrinterGlobals();
   }
   int count(const char *command) const {
     return int(sim->state().commands().count(QString::fromLatin1(command)));
   }
 
+  core::MemoryPreferences prefs;
+  core::ScopedPreferences scopedPrefs{prefs};
   PhoneSettingsPort *port = nullptr;
 };
 
@@ -56,11 +72,11 @@ TEST_P(PhoneSettingsLinkSimTest, TwoReadsOfOnePrinterRunOnceAndRefillTheRecords)
 
 TEST_P(PhoneSettingsLinkSimTest, WithoutALinkNothingIsRead) {
   connectPrinter();
+  run(sdk_func::closeSdkPack());
   globals::isConnected = false;
   EXPECT_FALSE(run(port->retrieveFromPrinter()));
   EXPECT_FALSE(run(port->ensureCurrentPrinterData()));
   EXPECT_EQ(count("getAllInfo"), 0);
-  globals::isConnected = true;
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PhoneSettingsLinkSimTest, ::testing::Values(false, true),
