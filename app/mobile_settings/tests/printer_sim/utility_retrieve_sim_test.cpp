@@ -73,11 +73,14 @@ class UtilityRetrieveSimTest : public CommandSimTest {
   }
   // The phone dashboard registered with the simulated printer as its current entry.
   void withDashboard() {
-    core::ServiceLocator::instance().put<MobileDashboardController>(std::make_unique<MobileDashboardController>());
-    globals::currentMobilePrinter = ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}};
+    core::ServiceLocator::instance().put<MobileDashboardController>(
+        std::make_unique<MobileDashboardController>());
+    globals::currentMobilePrinter =
+        ordered_json{{"connectType", 1}, {"IP", globals::currentIp.toStdString()}};
   }
   void armFault(const char *command, int times = 1) {
-    sim->faults().update([&](printer_sim::Faults &f) { f.commandFaults[command] = printer_sim::CommandFault{times}; });
+    sim->faults().update(
+        [&](printer_sim::Faults &f) { f.commandFaults[command] = printer_sim::CommandFault{times}; });
   }
   void delay(const char *command, qint64 ms) {
     sim->faults().update([&](printer_sim::Faults &f) { f.commandDelayMs[command] = ms; });
@@ -127,7 +130,8 @@ TEST_P(UtilityRetrieveSimTest, AReadWhileASaveRunsIsRefused) {
   withDashboard();
   delay("getAllProperty", 3000);
   RunningTask<void> saving(controller->saveInMobile());  // nothing held: the save reads first
-  ASSERT_EQ(controller->_activeDeviceOperation, QStringLiteral("save")) << notices->shown.join(u'|').toStdString();
+  ASSERT_EQ(controller->_activeDeviceOperation, QStringLiteral("save"))
+      << notices->shown.join(u'|').toStdString();
   notices->shown.clear();
   EXPECT_FALSE(run(controller->retrieveFromPrinter()));
   EXPECT_EQ(notices->shown, QStringList{shown("error", "DEF_LANG_SYSTEM_BUSY", 3000)});
@@ -202,7 +206,8 @@ TEST_P(UtilityRetrieveSimTest, ASwitchDuringAReadDiscardsItAndTheNewReadFollows)
   RunningTask<bool> old(controller->retrieveFromPrinter());
   pumpUntil([&] { return count("getAllInfo") == 1; }, 1000);
   // The same printer under another identity: the current entry is another one now.
-  globals::currentMobilePrinter = ordered_json{{"connectType", 1}, {"uid", "SECOND"}, {"IP", globals::currentIp.toStdString()}};
+  globals::currentMobilePrinter =
+      ordered_json{{"connectType", 1}, {"uid", "SECOND"}, {"IP", globals::currentIp.toStdString()}};
   const QString newKey = MobileUtilityController::_currentRetrieveTargetKey();
   ASSERT_NE(oldKey, newKey);
   sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
@@ -216,7 +221,8 @@ TEST_P(UtilityRetrieveSimTest, ASwitchDuringAReadDiscardsItAndTheNewReadFollows)
                          QStringLiteral(" -> ") + newKey));
   EXPECT_EQ(count("getAllProperty"), 2);
   const QStringList commands = sim->state().commands();
-  EXPECT_LT(commands.indexOf(QStringLiteral("getAllInfo")), commands.lastIndexOf(QStringLiteral("getAllProperty")));
+  EXPECT_LT(commands.indexOf(QStringLiteral("getAllInfo")),
+            commands.lastIndexOf(QStringLiteral("getAllProperty")));
   EXPECT_EQ(controller->_retrievedTargetKey, newKey);
   EXPECT_FALSE(globals::allProperty.empty());
 }
@@ -334,10 +340,13 @@ TEST_P(UtilitySaveSimTest, ASaveWhileAReadRunsIsOnlyRefused) {
   EXPECT_TRUE(reading.take());
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, UtilitySaveSimTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? std::string("aes") : std::string("plain"); });
+INSTANTIATE_TEST_SUITE_P(Channels, UtilitySaveSimTest, ::testing::Values(false, true), [](const auto &info) {
+  return info.param ? std::string("aes") : std::string("plain");
+});
 
 INSTANTIATE_TEST_SUITE_P(Channels, UtilityRetrieveSimTest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? std::string("aes") : std::string("plain"); });
+                         [](const auto &info) {
+                           return info.param ? std::string("aes") : std::string("plain");
+                         });
 
 }  // namespace
