@@ -45,10 +45,12 @@ QString textOf(const nlohmann::ordered_json &record, const char *key) {
 
 class GroupBuilder {
  public:
-  GroupBuilder(QVBoxLayout *into, const DesignUnits &units) : _into(into), _units(units) {}
+  // Every widget is made inside parent, so that its sizes come from the page's scale.
+  GroupBuilder(QVBoxLayout *into, QWidget *parent)
+      : _into(into), _parent(parent), _units(DesignUnits::of(parent)) {}
 
   void title(const QString &text) {
-    auto *heading = new QLabel(text);
+    auto *heading = new QLabel(text, _parent);
     heading->setObjectName(QStringLiteral("utilityGroupTitle"));
     QFont font = heading->font();
     font.setPixelSize(qRound(_units.sp(15)));
@@ -56,7 +58,7 @@ class GroupBuilder {
     heading->setFont(font);
     heading->setContentsMargins(qRound(_units.w(16)), qRound(_units.h(14)), 0, qRound(_units.h(4)));
     _into->addWidget(heading);
-    _card = new QFrame;
+    _card = new QFrame(_parent);
     _card->setObjectName(QStringLiteral("utilityGroupCard"));
     _card->setStyleSheet(QStringLiteral("#utilityGroupCard { background: white; border-radius: %1px; }")
                              .arg(qRound(_units.r(10))));
@@ -71,17 +73,18 @@ class GroupBuilder {
   }
 
   QLabel *row(const QString &name, const QString &value) {
-    auto *valueLabel = new QLabel(value.isEmpty() ? QStringLiteral("-") : value);
+    auto *valueLabel = new QLabel(value.isEmpty() ? QStringLiteral("-") : value, _card);
     valueLabel->setObjectName(QStringLiteral("utilityValue"));
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    valueLabel->setWordWrap(true);
     addRow(name, valueLabel);
     return valueLabel;
   }
 
   // A flag in a disabled look: the printer's value, not a control.
   void flag(const QString &name, bool on) {
-    auto *toggle = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(_units), on);
+    auto *toggle = new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(_units), on, _card);
     toggle->setEnabled(false);
     toggle->setObjectName(QStringLiteral("utilityFlag"));
     addRow(name, toggle);
@@ -99,13 +102,13 @@ class GroupBuilder {
     options.selectedIndex = selected;
     options.dropdownHost = host;
     options.scrollController = scroll;
-    auto *dropDown = new ButtonDropDown(options);
+    auto *dropDown = new ButtonDropDown(options, _card);
     dropDown->setObjectName(QStringLiteral("utilityList"));
     addRow(name, dropDown);
   }
 
   void note(const QString &text) {
-    auto *line = new QLabel(text);
+    auto *line = new QLabel(text, _card);
     line->setObjectName(QStringLiteral("utilityNote"));
     line->setStyleSheet(QStringLiteral("color: #d93025;"));
     line->setWordWrap(true);
@@ -114,20 +117,27 @@ class GroupBuilder {
 
  private:
   void addRow(const QString &name, QWidget *value) {
-    auto *line = new QWidget;
+    auto *line = new QWidget(_card);
     line->setMinimumHeight(qRound(_units.h(40)));
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *nameLabel = new QLabel(name);
+    auto *nameLabel = new QLabel(name, line);
     nameLabel->setObjectName(QStringLiteral("utilityName"));
     nameLabel->setStyleSheet(QStringLiteral("color: #5f6368;"));
     nameLabel->setWordWrap(true);
+    QFont font = nameLabel->font();
+    font.setPixelSize(qRound(_units.sp(13)));
+    nameLabel->setFont(font);
+    if (auto *text = qobject_cast<QLabel *>(value)) {
+      text->setFont(font);
+    }
     layout->addWidget(nameLabel, 1);
-    layout->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(value, qobject_cast<QLabel *>(value) ? 1 : 0, Qt::AlignRight | Qt::AlignVCenter);
     _rows->addWidget(line);
   }
 
   QVBoxLayout *_into;
+  QWidget *_parent;
   DesignUnits _units;
   QFrame *_card = nullptr;
   QVBoxLayout *_rows = nullptr;
@@ -150,7 +160,7 @@ QStringList ssids(const nlohmann::ordered_json &records, const char *key = "ssid
 }  // namespace
 
 void build(Controller &c, QVBoxLayout *into, DropdownHost *host, QScrollArea *scroll) {
-  GroupBuilder g(into, DesignUnits::of(scroll ? static_cast<QWidget *>(scroll) : nullptr));
+  GroupBuilder g(into, into->parentWidget());
 
   g.title(label("print"));
   g.row(label("DEF_LANG_PRINT_MODE"), choice(c.printModeOptions, c.printMode));

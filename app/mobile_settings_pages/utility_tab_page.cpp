@@ -75,24 +75,21 @@ UtilityTabPage::UtilityTabPage(QWidget *parent) : QWidget(parent) {
   column->setSpacing(0);
 
   // The bar: the title and the page's two actions.
-  auto *bar = new QWidget;
+  auto *bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("utilityBar"));
   bar->setStyleSheet(QStringLiteral("#utilityBar { background: white; }"));
   bar->setMinimumHeight(qRound(units.h(48)));
   auto *barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(qRound(units.w(16)), 0, qRound(units.w(8)), 0);
-  auto *title = new QLabel(pageTr("DEF_LANG_SETTING"));
-  QFont titleFont = title->font();
-  titleFont.setPixelSize(qRound(units.sp(17)));
-  titleFont.setBold(true);
-  title->setFont(titleFont);
-  barRow->addWidget(title, 1);
-  _refresh = new QPushButton(pageTr("retrieveFromPrinter"));
+  _title = new QLabel(pageTr("DEF_LANG_SETTING"));
+  barRow->addWidget(_title, 1);
+  _refresh = new QPushButton(pageTr("refresh"));
   _refresh->setObjectName(QStringLiteral("utilityRefresh"));
-  _save = new QPushButton(pageTr("DEF_LANG_SAVE_SETTINGS"));
+  _save = new QPushButton(pageTr("DEF_LANG_SAVE"));
   _save->setObjectName(QStringLiteral("utilitySave"));
   for (QPushButton *action : {_refresh, _save}) {
     action->setFlat(true);
+    action->setToolTip(action == _refresh ? pageTr("retrieveFromPrinter") : pageTr("DEF_LANG_SAVE_SETTINGS"));
     action->setCursor(Qt::PointingHandCursor);
     barRow->addWidget(action);
   }
@@ -201,7 +198,10 @@ void UtilityTabPage::initState() {
 
 void UtilityTabPage::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  _firstFrameSeen = true;
+  if (!_firstFrameSeen) {
+    _firstFrameSeen = true;
+    build();  // now inside its window: the sizes of its scale
+  }
 }
 
 void UtilityTabPage::dispose() {
@@ -227,6 +227,18 @@ QString UtilityTabPage::shownBody() const {
 void UtilityTabPage::build() {
   if (_isDisposed) {
     return;
+  }
+  // Sizes follow the scale root the page is shown in.
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  QFont titleFont = _title->font();
+  titleFont.setPixelSize(qRound(units.sp(17)));
+  titleFont.setBold(true);
+  _title->setFont(titleFont);
+  _title->parentWidget()->setMinimumHeight(qRound(units.h(48)));
+  for (QPushButton *action : {_refresh, _save}) {
+    QFont font = action->font();
+    font.setPixelSize(qRound(units.sp(13)));
+    action->setFont(font);
   }
   const bool held = _initialRetrieveSucceeded || _isInitialRetrievePending ||
                     (_controller && _controller->hasRetrievedCurrentTarget());

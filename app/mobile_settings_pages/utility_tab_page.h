@@ -75,6 +75,7 @@ class UtilityTabPage : public QWidget, public DropdownHost {
   QWidget *_emptyBody = nullptr;
   QWidget *_settingsContent = nullptr;
   QVBoxLayout *_settingsLayout = nullptr;
+  QLabel *_title = nullptr;
   QPushButton *_refresh = nullptr;
   QPushButton *_save = nullptr;
   QPushButton *_retry = nullptr;

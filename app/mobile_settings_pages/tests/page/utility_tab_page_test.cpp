@@ -11,6 +11,7 @@
 #include "mobile/phone_notices.h"
 #include "shell/widgets/design_units.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/saved_screens.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -225,6 +226,60 @@ TEST_P(UtilityTabPageTest, AnOpeningListScrollsTheLongPageOnlyFarFromItsEnd) {
   page->updateDropdownState(true);
   stepClockSettled(400);
   EXPECT_EQ(bar->value(), nearEnd);
+}
+
+// The page's states as pictures (under $ZANTOR_SCREENS_DIR when set): loading, a
+// series-0 printer on Ethernet in three scroll positions, the Wi-Fi failure and the
+// state without settings.
+TEST_P(UtilityTabPageTest, ScreensOfThePage) {
+  if (!GetParam()) {
+    GTEST_SKIP() << "one channel is enough for the pictures";
+  }
+  printer_sim::Persona chosen = printer_sim::Persona::withPrinterSeries(0, true);
+  chosen.allProperty["wlanSwitch"] = true;
+  connectWithDashboard(chosen);
+  const auto save = [&](const char *name) {
+    QCoreApplication::processEvents();
+    testing_support::saveScreenImage(page->grab().toImage(), QString::fromLatin1(name));
+  };
+  delay("getAllProperty", 300);
+  openPage();
+  pumpUntil([&] { return page->_initialLoadToastVisible; }, 100);
+  save("utility_loading");
+  pumpUntil([&] { return !page->_isInitialRetrievePending; }, 3000);
+  ASSERT_EQ(page->shownBody(), QStringLiteral("settings"));
+  QScrollBar *bar = page->scrollArea()->verticalScrollBar();
+  save("utility_settings_top");
+  bar->setValue(bar->maximum() / 2);
+  save("utility_settings_middle");
+  bar->setValue(bar->maximum());
+  save("utility_settings_end");
+  const QList<QLabel *> ipv4 = page->findChildren<QLabel *>(QStringLiteral("utilityIpv4"));
+  ASSERT_FALSE(ipv4.isEmpty());
+  EXPECT_EQ(ipv4.first()->text(), MobileUtilityController::ipv4AddrValue);
+
+  // The Wi-Fi list refused on the next read.
+  page.reset();
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.commandDelayMs.clear();
+    f.commandFaults["getWifiInfo"] = {1, 500};
+  });
+  openPage();
+  pumpUntil([&] { return !page->_isInitialRetrievePending; }, 30000);
+  ASSERT_TRUE(controller->wifiInfoFailed);
+  QWidget *note = page->findChild<QLabel *>(QStringLiteral("utilityNote"));
+  ASSERT_NE(note, nullptr);
+  page->scrollArea()->ensureWidgetVisible(note, 0, 200);
+  save("utility_wifi_failure");
+
+  // Nothing held after a failed read: the retry.
+  page.reset();
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["getAllProperty"] = {1, 500}; });
+  globals::allProperty = ordered_json::object();
+  openPage();
+  pumpUntil([&] { return !page->_isInitialRetrievePending; }, 30000);
+  ASSERT_EQ(page->shownBody(), QStringLiteral("empty"));
+  save("utility_no_settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, UtilityTabPageTest, ::testing::Values(false, true), [](const auto &info) {
