@@ -201,15 +201,22 @@ QCoro::Task<bool> MobilePrinterQueryCoordinator::runCoalesced(Query task, const 
   Coalesced entry{core::Completion(), std::make_shared<bool>(false)};
   coalesced.insert(key, entry);
   [](MobilePrinterQueryCoordinator *self, QString key, Coalesced entry, Query task) -> QCoro::Task<> {
+    std::exception_ptr failure;
     try {
       *entry.result = co_await self->runSerialized(std::move(task));
-      entry.done.complete();
     } catch (...) {
-      entry.done.fail(std::current_exception());
+      failure = std::current_exception();
     }
+    // Forgotten before the waiters resume: one that asks again at once gets a new run,
+    // not the result of the one that just ended.
     const auto it = self->coalesced.constFind(key);
     if (it != self->coalesced.constEnd() && it->done.sameAs(entry.done)) {
       self->coalesced.remove(key);
+    }
+    if (failure) {
+      entry.done.fail(failure);
+    } else {
+      entry.done.complete();
     }
   }(this, key, entry, std::move(task));
   co_await entry.done;

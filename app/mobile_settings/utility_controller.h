@@ -239,6 +239,7 @@ class MobileUtilityController : public QObject {
   std::optional<QString> _activeDeviceOperation;  // "retrieve", "save", "import" or "delete"
   std::shared_ptr<RetrieveRun> _retrieveFuture;
   std::optional<QString> _retrieveTargetKey;
+  int _retrieveGeneration = 0;  // the reset count the read in flight began under
   std::optional<QString> _retrievedTargetKey;
   std::optional<QString> _connectionTargetKey;
   // The identity key of the current phone printer entry; "" while the phone dashboard
@@ -316,7 +317,10 @@ class MobileUtilityController : public QObject {
  private:
   // Steps of one read between the link check and the result; false for every
   // failed or discarded read (the caller restores or empties the maps).
-  QCoro::Task<bool> _readAndMapSettings(QString key, bool showToasts, bool retryAllInfo);
+  QCoro::Task<bool> _readAndMapSettings(QString key, int generation, bool showToasts, bool retryAllInfo);
+  bool _isReadStillCurrent(const QString &key, int generation) const;
+  // Counts the resets for another printer.
+  int _connectionGeneration = 0;
   void _discardLateResult(const QString &key, const QString &what, bool showToasts);
   void mapBeforeWifi();
   void mapWifiRecords();

@@ -132,7 +132,7 @@ QCoro::Task<bool> MobileUtilityController::retrieveFromPrinter(bool showToasts, 
   const QString key = _currentRetrieveTargetKey();
   if (_retrieveFuture) {
     const RetrieveRun running = *_retrieveFuture;  // a copy: the field may be cleared meanwhile
-    if (_retrieveTargetKey == key) {
+    if (_retrieveTargetKey == key && _retrieveGeneration == _connectionGeneration) {
       co_await running.done;
       co_return *running.result;
     }
@@ -159,6 +159,7 @@ QCoro::Task<bool> MobileUtilityController::retrieveFromPrinter(bool showToasts, 
   const RetrieveRun run;
   _retrieveFuture = std::make_shared<RetrieveRun>(run);
   _retrieveTargetKey = key;
+  _retrieveGeneration = _connectionGeneration;
   [](QPointer<MobileUtilityController> self, RetrieveRun run, QString key, bool showToasts,
      bool retryAllInfo) -> QCoro::Task<> {
     std::exception_ptr failure;
@@ -199,11 +200,12 @@ QCoro::Task<bool> MobileUtilityController::_retrieveFromPrinterImpl(bool showToa
   const ordered_json previousInfo = globals::allInfo;
   const ordered_json previousSeries = globals::printerSeries;
   const SdkReplyValue previousBleRet = globals::bleRet;
+  const int generation = _connectionGeneration;
   globals::statusPollPaused = true;
 
   bool result = false;
   try {
-    auto reading = _readAndMapSettings(key, showToasts, retryAllInfo);
+    auto reading = _readAndMapSettings(key, generation, showToasts, retryAllInfo);
     result = co_await std::move(reading);
   } catch (...) {
     Logger::error(QStringLiteral("[Utility] retrieveFromPrinter 异常"), whatOf(std::current_exception()));
@@ -215,7 +217,7 @@ QCoro::Task<bool> MobileUtilityController::_retrieveFromPrinterImpl(bool showToa
     }
   }
   if (!result) {
-    if (_isRetrieveTargetCurrent(key)) {
+    if (_isReadStillCurrent(key, generation)) {
       // The previous read stays in force.
       globals::allProperty = previousProperty;
       globals::allInfo = previousInfo;
@@ -236,7 +238,13 @@ QCoro::Task<bool> MobileUtilityController::_retrieveFromPrinterImpl(bool showToa
   co_return result;
 }
 
-QCoro::Task<bool> MobileUtilityController::_readAndMapSettings(QString key, bool showToasts,
+bool MobileUtilityController::_isReadStillCurrent(const QString &key, int generation) const {
+  // The key alone cannot tell two printers apart when it is empty: a reset for another
+  // printer since the read began makes it stale too.
+  return _isRetrieveTargetCurrent(key) && generation == _connectionGeneration;
+}
+
+QCoro::Task<bool> MobileUtilityController::_readAndMapSettings(QString key, int generation, bool showToasts,
                                                                bool retryAllInfo) {
   if (showToasts) {
     phoneNotices().showProgress(trKey("gettingPrinterData"));
@@ -311,13 +319,13 @@ QCoro::Task<bool> MobileUtilityController::_readAndMapSettings(QString key, bool
     }
   }
 
-  if (!_isRetrieveTargetCurrent(key)) {
+  if (!_isReadStillCurrent(key, generation)) {
     _discardLateResult(key, QStringLiteral("取数目标已变化，丢弃迟到结果"), showToasts);
     co_return false;
   }
   auto mapping = setValues();
   co_await std::move(mapping);
-  if (!_isRetrieveTargetCurrent(key)) {
+  if (!_isReadStillCurrent(key, generation)) {
     _discardLateResult(key, QStringLiteral("映射期间目标已变化，丢弃迟到结果"), showToasts);
     co_return false;
   }
@@ -501,6 +509,7 @@ void MobileUtilityController::prepareForConnectionTarget(const QString &targetKe
   *_preEditingPendingSettings = ordered_json::object();
   _preEditingPendingChangeCount = 0;
   _connectionTargetKey = targetKey;
+  ++_connectionGeneration;
   initValues();
   // The reset records a pending darkness setting: not an edit of the user's.
   globals::setProperty = ordered_json::object();

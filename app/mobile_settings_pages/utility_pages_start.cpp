@@ -1,5 +1,7 @@
 // The phone settings screens' part of the start-up: the settings page on its route and
 // the file dialog that the settings' save asks for a location.
+#include "mobile_settings_pages/utility_pages_start.h"
+
 #include "mobile_settings_pages/utility_tab_page.h"
 
 #include "mobile_pages/phone_shell.h"
@@ -22,3 +24,7 @@ const bool kUtilityPagesInstalled = [] {
 }();
 
 }  // namespace
+
+bool utility_pages_start::installed() {
+  return kUtilityPagesInstalled;
+}

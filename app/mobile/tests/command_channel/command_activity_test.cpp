@@ -165,4 +165,26 @@ TEST_F(PrinterQueries, ConcurrentFullRetrievesOfOneTargetRunOnceThenAgain) {
   EXPECT_EQ(calls, 2);
 }
 
+// A caller woken by the end of a read that asks for the same target at once gets a
+// read of its own, not the result of the one that just ended.
+TEST_F(PrinterQueries, AReadAskedForAsTheLastOneEndsRunsAnew) {
+  int calls = 0;
+  core::Completion gate;
+  auto retrieve = [&]() -> QCoro::Task<bool> {
+    ++calls;
+    co_return co_await gatedFlag(gate, calls == 1 ? false : true);
+  };
+  std::optional<RunningTask<bool>> again;
+  RunningTask<bool> first([&]() -> QCoro::Task<bool> {
+    const bool result = co_await queries.runCoalesced(retrieve, QStringLiteral("k"));
+    again.emplace(queries.runCoalesced(retrieve, QStringLiteral("k")));
+    co_return result;
+  }());
+  gate.complete();
+  EXPECT_FALSE(first.take());
+  ASSERT_TRUE(again.has_value());
+  EXPECT_TRUE(again->take());
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace

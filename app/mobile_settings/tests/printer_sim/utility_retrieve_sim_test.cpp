@@ -227,6 +227,26 @@ TEST_P(UtilityRetrieveSimTest, ASwitchDuringAReadDiscardsItAndTheNewReadFollows)
   EXPECT_FALSE(globals::allProperty.empty());
 }
 
+// Without keys to tell printers apart (no dashboard), a reset for another printer
+// during the read still makes the read stale: nothing of the old printer comes back.
+TEST_P(UtilityRetrieveSimTest, AResetForAnotherPrinterDuringTheReadThrowsItAwayEvenWithoutKeys) {
+  connectPrinter();
+  globals::allProperty = ordered_json{{"printMode", 7}};
+  delay("getAllInfo", 2000);
+  RunningTask<bool> old(controller->retrieveFromPrinter(false));
+  pumpUntil([&] { return count("getAllInfo") == 1; }, 1000);
+  controller->prepareForConnectionTarget(QStringLiteral("net_uid_OTHER"), QStringLiteral("net_uid_FIRST"));
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
+  RunningTask<bool> fresh(controller->retrieveFromPrinter(false));  // does not join the old read
+  pumpUntil([&] { return old.done() && fresh.done(); }, 20000);
+  EXPECT_FALSE(old.take());
+  EXPECT_TRUE(fresh.take());
+  EXPECT_EQ(count("getAllProperty"), 2);
+  EXPECT_TRUE(logText().contains(QStringLiteral("取数目标已变化，丢弃迟到结果")));
+  EXPECT_NE(globals::allProperty.value("printMode", -1), 7);
+  EXPECT_TRUE(globals::settingsRetrieved);
+}
+
 // Stores what the dialog would answer and what it was offered.
 struct SaveDialog {
   std::optional<QString> answer;

@@ -1,0 +1,160 @@
+// The real program (its start-up in-process, offscreen, on the test clock) in the phone
+// layout against simulated network printers, each on a loopback address of its own:
+// the printer is connected through the phone dashboard and the settings page opened
+// on its route.
+
+#include "mobile_settings_pages/utility_pages_start.h"
+#include "mobile_settings_pages/utility_tab_page.h"
+
+#include "mobile_settings/utility_controller.h"
+
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "mobile/mobile_controller.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/phone_start.h"
+#include "printer_sim/printer_simulator.h"
+#include "shell/tests/support/in_process_startup.h"
+#include "testing/event_pump.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+const QByteArray kUtilityStartupKey = QByteArrayLiteral("utility-start-16");
+
+class UtilityOnPhoneStartup : public InProcessStartupTest {
+ protected:
+  UtilityOnPhoneStartup() : InProcessStartupTest(kUtilityStartupKey) {}
+  void TearDown() override {
+    qunsetenv("ZANTOR_LAYOUT");
+    InProcessStartupTest::TearDown();
+  }
+  void syncPrinters() override {
+    for (auto &sim : sims) {
+      sim->sync();
+    }
+  }
+  void stopPrinters() override {
+    for (auto &sim : sims) {
+      sim->stop();
+    }
+  }
+
+  printer_sim::PrinterSimulator &addPrinter(double darkness, const char *ssid) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(true);
+    options.persona.statusIntervalMs = 0;
+    options.persona.uid = QStringLiteral("QV42000000%1").arg(sims.size() + 10);
+    options.persona.allInfo["uid"] = options.persona.uid.toStdString();
+    options.persona.allProperty["printDarkness"] = darkness;
+    options.persona.allProperty["wlanSwitch"] = true;
+    options.persona.wifiInfo["WifiList"] = ordered_json::array({{{"wifiSsid", ssid}, {"signal", -40}}});
+    options.channelKey = kUtilityStartupKey;
+    sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+    QString error;
+    EXPECT_TRUE(sims.back()->start(&error)) << error.toStdString();
+    return *sims.back();
+  }
+
+  void startPhone() {
+    ASSERT_TRUE(phone_start::installed());
+    ASSERT_TRUE(utility_pages_start::installed());
+    qputenv("ZANTOR_LAYOUT", "phone");
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    window->resize(390, 844);
+  }
+  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+  MobileDashboardController &dashboard() {
+    return core::ServiceLocator::instance().find<MobileDashboardController>();
+  }
+  // A network printer as the phone's discovery lists it.
+  static ordered_json entryOf(printer_sim::PrinterSimulator &sim, const char *name) {
+    const std::string address = sim.address().toString().toStdString();
+    return ordered_json{{"name", name},
+                        {"connectType", 1},
+                        {"uid", sim.state().persona().uid.toStdString()},
+                        {"IP", address},
+                        {"connection", "IP : " + address}};
+  }
+
+  // Until done, with time passing 50 ms a round.
+  bool runWithTime(const std::function<bool()> &done, int rounds = 1200) {
+    for (int i = 0; i < rounds && !done(); ++i) {
+      settleWorkers();
+      clock().advance(50);
+      testing_support::processEventsFor(2);
+      syncPrinters();
+      testing_support::processEventsFor(2);
+    }
+    return done();
+  }
+
+  bool connect(printer_sim::PrinterSimulator &sim, const char *name) {
+    auto connecting = std::make_shared<std::optional<bool>>();
+    [](MobileDashboardController *d, ordered_json entry,
+       std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+      MobileConnectOptions options;
+      options.showToast = false;
+      *out = co_await d->connectPrinter(std::move(entry), options);
+    }(&dashboard(), entryOf(sim, name), connecting);
+    return runWithTime([&] { return connecting->has_value(); }) && **connecting;
+  }
+
+  UtilityTabPage *page() const { return window->findChild<UtilityTabPage *>(); }
+  bool pageShows(const QString &text) const {
+    for (QLabel *label : page()->findChildren<QLabel *>()) {
+      if (label->isVisibleTo(page()) && label->text().contains(text)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static int countSince(printer_sim::PrinterSimulator &sim, int from, const char *command) {
+    return int(sim.state().commands().mid(from).count(QString::fromLatin1(command)));
+  }
+
+  std::vector<std::unique_ptr<printer_sim::PrinterSimulator>> sims;
+};
+
+TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShowsIt) {
+  printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
+  startPhone();
+  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  // What the dashboard read after the connect is done with.
+  runWithTime([] { return false; }, 60);
+  const int before = int(first.state().commands().size());
+
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
+  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(runWithTime([this] { return !page()->_isInitialRetrievePending; })) << log.text().toStdString();
+  EXPECT_TRUE(page()->_initialRetrieveSucceeded);
+  for (const char *command : {"getAllProperty", "getPrinterSeries", "getAllInfo", "getWifiInfo"}) {
+    EXPECT_EQ(countSince(first, before, command), 1) << command;
+  }
+  EXPECT_TRUE(pageShows(QStringLiteral("14.5")));
+  EXPECT_TRUE(pageShows(QStringLiteral("FirstFloor")));
+  EXPECT_TRUE(pageShows(MobileUtilityController::ipv4AddrValue));
+  EXPECT_FALSE(MobileUtilityController::ipv4AddrValue.isEmpty());
+  EXPECT_TRUE(pageShows(QString::number(MobileUtilityController::printSpeedValue, 'f', 1)));
+}
+
+}  // namespace
