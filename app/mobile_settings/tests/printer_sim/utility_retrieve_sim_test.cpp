@@ -227,6 +227,27 @@ TEST_P(UtilityRetrieveSimTest, ASwitchDuringAReadDiscardsItAndTheNewReadFollows)
   EXPECT_FALSE(globals::allProperty.empty());
 }
 
+// A read that fails after the user moved to another printer leaves nothing of the old
+// printer behind; one that fails for the printer still current keeps the earlier read.
+TEST_P(UtilityRetrieveSimTest, AFailedReadRestoresOnlyForThePrinterStillCurrent) {
+  connectPrinter();
+  withDashboard();
+  globals::allProperty = ordered_json{{"printMode", 7}};
+  globals::allInfo = ordered_json{{"model", "earlier"}};
+  globals::settingsRetrieved = true;
+  armFault("getAllInfo", 2);
+  delay("getAllInfo", 500);
+  RunningTask<bool> reading(controller->retrieveFromPrinter(false));
+  pumpUntil([&] { return count("getAllInfo") == 1; }, 1000);
+  globals::currentMobilePrinter["uid"] = "ANOTHER";  // the current entry is another printer now
+  pumpUntil([&] { return reading.done(); }, 20000);
+  EXPECT_FALSE(reading.take());
+  EXPECT_EQ(globals::allProperty, ordered_json::object());
+  EXPECT_EQ(globals::allInfo, ordered_json::object());
+  EXPECT_FALSE(globals::settingsRetrieved);
+  EXPECT_TRUE(globals::bleRet.isNull());
+}
+
 // Without keys to tell printers apart (no dashboard), a reset for another printer
 // during the read still makes the read stale: nothing of the old printer comes back.
 TEST_P(UtilityRetrieveSimTest, AResetForAnotherPrinterDuringTheReadThrowsItAwayEvenWithoutKeys) {
