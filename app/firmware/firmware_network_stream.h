@@ -29,6 +29,8 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   // Ends the exchange at this time of the application clock at the latest: a wait
   // still running then fails with "timeout" as a silence does.
   void setDeadlineMs(qint64 atMs) { _deadlineMs = atMs; }
+  // From now on only the silence limit ends the exchange.
+  void clearDeadline() { _deadlineMs.reset(); }
 
   QCoro::Task<FirmwareStreamChunk> next() override;
 

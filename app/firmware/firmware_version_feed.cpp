@@ -12,6 +12,7 @@
 
 namespace firmware_version_feed {
 
+
 QString versionFileUrl() {
   QString base =
       core::AppConfig::current()->value(QStringLiteral("updateServerUrl")).value_or(QString()).trimmed();
@@ -21,7 +22,11 @@ QString versionFileUrl() {
   return base.isEmpty() ? QString() : base + QStringLiteral("/release/version.json");
 }
 
-QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) {
+namespace {
+
+// Within wholeLimitMs, when given, from the request to the end of the body.
+QCoro::Task<VersionFileReply> fetchWithLimits(QString address, FetchLimits limits,
+                                              std::optional<qint64> wholeLimitMs) {
   VersionFileReply reply;
   if (address.isEmpty()) {
     reply.error = QStringLiteral("no update server configured");
@@ -35,12 +40,15 @@ QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) 
   QNetworkAccessManager network;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  NetworkPackageStream stream(network.get(request), limitMs);
-  stream.setDeadlineMs(core::clock().nowMs() + limitMs);
+  NetworkPackageStream stream(network.get(request), limits.gapMs);
+  stream.setDeadlineMs(core::clock().nowMs() + (wholeLimitMs ? *wholeLimitMs : limits.headMs));
   auto head = stream.awaitStatus(&reply.error);
   reply.status = co_await std::move(head);
   if (!reply.status || *reply.status != 200) {
     co_return reply;
+  }
+  if (!wholeLimitMs) {
+    stream.clearDeadline();
   }
   for (;;) {
     auto reading = stream.next();
@@ -53,7 +61,24 @@ QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) 
       co_return reply;
     }
     reply.body += chunk.bytes;
+    if (limits.maxBytes >= 0 && reply.body.size() > limits.maxBytes) {
+      reply.error = QStringLiteral("the answer is larger than %1 bytes").arg(limits.maxBytes);
+      reply.body.clear();
+      co_return reply;
+    }
   }
+}
+
+}  // namespace
+
+QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs) {
+  auto fetching = fetchWithLimits(std::move(address), FetchLimits{limitMs, limitMs, -1}, limitMs);
+  co_return co_await std::move(fetching);
+}
+
+QCoro::Task<VersionFileReply> fetchVersionFile(QString address, FetchLimits limits) {
+  auto fetching = fetchWithLimits(std::move(address), limits, std::nullopt);
+  co_return co_await std::move(fetching);
 }
 
 }  // namespace firmware_version_feed

@@ -28,4 +28,14 @@ QString versionFileUrl();
 // followed. The whole exchange ends after limitMs on the application clock.
 QCoro::Task<VersionFileReply> fetchVersionFile(QString address, qint64 limitMs = kVersionFileLimitMs);
 
+// The same fetch with separate limits: the answer's head must come within headMs, then
+// no gap between two pieces of the body may last longer than gapMs; a body longer than
+// maxBytes fails the fetch.
+struct FetchLimits {
+  qint64 headMs = kVersionFileLimitMs;
+  qint64 gapMs = kVersionFileLimitMs;
+  qint64 maxBytes = -1;  // no bound
+};
+QCoro::Task<VersionFileReply> fetchVersionFile(QString address, FetchLimits limits);
+
 }  // namespace firmware_version_feed

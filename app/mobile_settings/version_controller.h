@@ -1,18 +1,31 @@
 #pragma once
 
+#include "core/json_fwd.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-// The application's version as the settings and about pages show it: "1.0.0" until the
-// real version has been read.
+#include <memory>
+#include <optional>
+
+// The application's version as the settings and about pages show it ("1.0.0" until the
+// real version has been read), and the phone's firmware update state: the update
+// server's version document, the packages stored on the phone, what the printer runs,
+// and from these the packages to download and the components to update. Every change
+// is told through changed().
 class VersionController : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  using Json = nlohmann::ordered_json;
 
+  explicit VersionController(QObject *parent = nullptr);
+  ~VersionController() override;
+
+  // The installed application version (appVersion).
   const QString &versionText() const { return _versionText; }
 
   // Reads the application version that the runner set into the version text and tells
@@ -23,9 +36,53 @@ class VersionController : public QObject {
   // The registered controller; registers a new one first when none is.
   static VersionController &registerOnce();
 
+  // --- Firmware state ---
+  bool _isCheckingFirmware = false;
+  QString firmwareDirectory;
+  const Json &serverFirmwareInfo() const { return *_serverFirmwareInfo; }
+  QStringList firmwareUrlsToDownload;
+  const Json &componentsToUpdate() const { return *_componentsToUpdate; }
+  const Json &latestFirmwarePackages() const { return *_latestFirmwarePackages; }
+  bool isDownloadingFirmware = false;
+  double firmwareDownloadProgress = 0;
+  QString firmwareDownloadSpeed;
+  QString downloadingFileName;
+  bool isSendingFirmware = false;
+  double firmwareSendProgress = 0;
+  // Component version key ("QvVersion") to the version of the package stored on the phone.
+  const Json &localFirmwareVersions() const { return *_localFirmwareVersions; }
+  qint64 _lastSpeedBytes = 0;
+  qint64 _lastSpeedTime = 0;  // on the application clock
+  bool autoDownloadOnWifi = true;
+
+  // Fetches the update server's version document and rebuilds the document, the
+  // stored versions and the three package lists; true when the server answered 200
+  // with a JSON object that was processed.
+  QCoro::Task<bool> getFirmwareVersionInfo();
+  // Rebuilds firmwareDirectory and localFirmwareVersions from the firmware folder.
+  QCoro::Task<> loadLocalFirmwareVersions();
+  // Every character other than a digit or "." removed.
+  static QString removeLettersFromVersion(const QString &version);
+  // 1 when a is newer than b, -1 when older, 0 when equal; parts split at ".", "+",
+  // "-" and "_", the shorter padded with "0", each part's first run of digits compared.
+  static int compareVersions(const QString &a, const QString &b);
+  static qint64 _parseVersionPart(const QString &part);
+
+  // The folder "Firmware" of the documents folder.
+  static QString firmwareFolder();
+  // Tests: the documents folder to use in place of the user's (empty: the user's).
+  static inline QString documentsFolderForTest;
+  // The largest version document read; a larger one is refused.
+  static constexpr qint64 kMaxVersionDocumentBytes = 1024 * 1024;
+  static constexpr qint64 kVersionHeadLimitMs = 15000;
+  static constexpr qint64 kVersionGapLimitMs = 15000;
+
+  void notify() { emit changed(); }
+
  signals:
   void changed();
 
  private:
   QString _versionText = QStringLiteral("1.0.0");
+  std::unique_ptr<Json> _serverFirmwareInfo, _componentsToUpdate, _latestFirmwarePackages, _localFirmwareVersions;
 };
