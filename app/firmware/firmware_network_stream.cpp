@@ -35,6 +35,16 @@ std::optional<qint64> NetworkPackageStream::contentLength() const {
   return ok && length >= 0 ? std::optional(length) : std::nullopt;
 }
 
+QByteArray NetworkPackageStream::rawHeader(const QByteArray &name) const {
+  return _reply ? _reply->rawHeader(name) : QByteArray();
+}
+
+void NetworkPackageStream::abort() {
+  if (_reply) {
+    _reply->abort();
+  }
+}
+
 QCoro::Task<bool> NetworkPackageStream::_waitForEvent() {
   auto state = std::make_shared<FirmwareOneShot<bool>>();
   // Queued, so the waiting coroutine never runs (and never ends the stream) inside one

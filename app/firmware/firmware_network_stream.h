@@ -26,6 +26,10 @@ class NetworkPackageStream : public QObject, public FirmwarePackageStream {
   QCoro::Task<std::optional<int>> awaitStatus(QString *error);
   // The announced body length, if any.
   std::optional<qint64> contentLength() const;
+  // A header of the answer as it came (empty when absent or before the head).
+  QByteArray rawHeader(const QByteArray &name) const;
+  // Ends the exchange now: a wait still running fails with the reply's error.
+  void abort();
   // Ends the exchange at this time of the application clock at the latest: a wait
   // still running then fails with "timeout" as a silence does.
   void setDeadlineMs(qint64 atMs) { _deadlineMs = atMs; }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,39 @@ class VersionController : public QObject {
   static constexpr qint64 kMaxVersionDocumentBytes = 1024 * 1024;
   static constexpr qint64 kVersionHeadLimitMs = 15000;
   static constexpr qint64 kVersionGapLimitMs = 15000;
+
+  // --- Firmware download ---
+  // Cancels the running download; the run then ends as cancelled.
+  class DownloadCancelToken {
+   public:
+    void cancel();
+    bool isCancelled() const { return _cancelled; }
+    // The exchange to end on cancel (set while a package is being fetched).
+    std::function<void()> abortTransfer;
+
+   private:
+    bool _cancelled = false;
+  };
+  // Held only while a download runs.
+  std::shared_ptr<DownloadCancelToken> _downloadCancelToken;
+
+  // Fetches every package of latestFirmwarePackages that is not already stored and
+  // sound into the firmware folder, one after another, while the app is kept alive;
+  // true when every package is present and sound afterwards. silent: no toast.
+  QCoro::Task<bool> downloadFirmwarePackages(bool silent = false);
+  QCoro::Task<bool> _downloadFirmwarePackagesInner(bool silent);
+  // Deletes the unfinished downloads (".part" files) of the folder, not of its subfolders.
+  QCoro::Task<> _cleanupStalePartFiles(QString folder);
+  // The progress of package index of count: received of total bytes (total -1: not
+  // announced); sets the progress and, at most every half second, the speed.
+  void _reportDownloadProgress(int index, int count, qint64 received, qint64 total);
+  // One decimal and " B/s", " KB/s" or " MB/s".
+  static QString formatSpeed(double bytesPerSecond);
+  // Until the answer's head; the longest silence while the body arrives.
+  static constexpr qint64 kDownloadHeadLimitMs = 15000;
+  static constexpr qint64 kDownloadGapLimitMs = 30000;
+  // Redirects followed, each to the same scheme, host and port only.
+  static constexpr int kMaxDownloadRedirects = 5;
 
   void notify() { emit changed(); }
 

@@ -16,6 +16,8 @@ QByteArray reasonPhrase(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 302:
+      return "Found";
     case 404:
       return "Not Found";
     case 431:
@@ -120,11 +122,28 @@ void UpdateServerSimulator::answer(QTcpSocket *socket, const QByteArray &head) {
   QByteArray reply =
       "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reasonPhrase(route.status) + "\r\n";
   reply += "Content-Type: " + route.contentType + "\r\n";
-  reply += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+  if (route.chunked) {
+    reply += "Transfer-Encoding: chunked\r\n";
+  } else {
+    reply += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+  }
+  if (!route.contentEncoding.isEmpty()) {
+    reply += "Content-Encoding: " + route.contentEncoding + "\r\n";
+  }
+  if (!route.location.isEmpty()) {
+    reply += "Location: " + route.location + "\r\n";
+  }
   reply += "Connection: close\r\n\r\n";
   QByteArray body = method == QLatin1String("HEAD") ? QByteArray() : route.body;
   if (route.fault == Fault::truncatedBody) {
     body.truncate(body.size() / 2);
+  }
+  if (route.cutAfterBytes) {
+    body.truncate(std::clamp<qsizetype>(*route.cutAfterBytes, 0, body.size()));
+  }
+  if (route.chunked && method != QLatin1String("HEAD")) {
+    body = (body.isEmpty() ? QByteArray() : QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n") +
+           "0\r\n\r\n";
   }
   if (route.fault == Fault::slowBody && !body.isEmpty()) {
     socket->write(reply);

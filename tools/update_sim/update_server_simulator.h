@@ -36,6 +36,15 @@ struct Route {
   std::optional<qint64> announcedLength;
   qsizetype slowPieceBytes = 4096;
   qint64 slowPieceDelayMs = 100;
+  // The head announces the whole body; only its first bytes are sent, then the
+  // connection closes.
+  std::optional<qsizetype> cutAfterBytes;
+  // A "Content-Encoding" header (the body is sent as given, never encoded).
+  QByteArray contentEncoding;
+  // No "Content-Length": the body goes out as one chunk of chunked transfer coding.
+  bool chunked = false;
+  // A "Location" header (with a 3xx status, a redirect, to any host).
+  QByteArray location;
 };
 
 // A fake of the maker's update server: plain HTTP/1.1 on a loopback address, one
