@@ -1,0 +1,392 @@
+#include "mobile_settings/version_controller.h"
+
+#include "support/utility_fixture.h"
+
+#include "core/app_config.h"
+#include "firmware/firmware_integrity.h"
+#include "printer_sim/firmware_package.h"
+#include "testing/closed_update_server.h"
+#include "testing/console_capture.h"
+#include "testing/event_pump.h"
+#include "update_sim/update_server_simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+namespace {
+
+using nlohmann::ordered_json;
+using utility_test::RecordingNotices;
+
+QByteArray randomBytes(int size, quint32 seed) {
+  QRandomGenerator random(seed);
+  QByteArray bytes(size, '\0');
+  for (char &c : bytes) {
+    c = static_cast<char>(random.bounded(256));
+  }
+  return bytes;
+}
+
+QByteArray soundPackage(const QString &version, int payloadBytes = 3000) {
+  return printer_sim::firmware::makePackage(version, randomBytes(payloadBytes, quint32(payloadBytes)));
+}
+
+// A fake update server on loopback, a documents folder of the test's own, English
+// texts, the toasts and the console recorded.
+class PackageDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::resetPrinterGlobals();
+    globals::allInfo = ordered_json::object();
+    ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+    QFile settings(settingsDir.filePath(QStringLiteral("zantor.json")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray(R"({"updateServerUrl": ")") + server.baseUrl().toString().toUtf8() +
+                   R"(", "firmwareAllowLoopbackHttp": "true"})");
+    settings.close();
+    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
+    sources.userFile = settings.fileName();
+    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
+    VersionController::documentsFolderForTest = documents.path();
+    auto &locator = core::ServiceLocator::instance();
+    locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
+    notices = &static_cast<RecordingNotices &>(locator.put<PhoneNotices>(std::make_unique<RecordingNotices>()));
+  }
+  void TearDown() override {
+    core::ServiceLocator::instance().clear();
+    VersionController::documentsFolderForTest.clear();
+    core::AppConfig::setCurrent(nullptr);
+    testing_support::useClosedUpdateServer();
+    testing_support::resetPrinterGlobals();
+    globals::allInfo = ordered_json::object();
+  }
+
+  static QString path(const QString &name) { return QDir(VersionController::firmwareFolder()).filePath(name); }
+  QString url(const QString &name) const { return server.baseUrl().toString() + QStringLiteral("/fw/") + name; }
+  int requests(const QString &name) const { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name); }
+  void servePackage(const QString &name, update_sim::Route route) {
+    server.setRoute(QStringLiteral("/fw/") + name, std::move(route));
+  }
+  static update_sim::Route package(const QByteArray &bytes) {
+    return update_sim::Route{200, bytes, "application/octet-stream"};
+  }
+  // The server names these packages (component, version, file name), and the
+  // controller has read its version document.
+  void offer(const QList<std::tuple<QString, QString, QString>> &packages) {
+    QList<std::tuple<QString, QString, QString>> components;
+    for (const auto &[key, version, name] : packages) {
+      components.append({key, version, url(name)});
+    }
+    server.setRoute(QStringLiteral("/release/version.json"),
+                    update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(components)});
+    ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
+  }
+  void offerQvAndBsp() {
+    offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv},
+           {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), bsp}});
+  }
+  static void store(const QString &name, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path(name)).absolutePath());
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray stored(const QString &name) {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  bool download(bool silent = false) { return finish(controller.downloadFirmwarePackages(silent)); }
+
+  const QString qv = QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2");
+  const QString bsp = QStringLiteral("QvSeriesBspV2.0.1.tar.bz2");
+  const QString rt = QStringLiteral("QvSeriesRtPackageV1.5.tar.bz2");
+  LogCapture log;
+  ConsoleCapture console;
+  update_sim::UpdateServerSimulator server;
+  QTemporaryDir settingsDir;
+  QTemporaryDir documents;
+  VersionController controller;
+  RecordingNotices *notices = nullptr;
+};
+
+TEST_F(PackageDownload, PackagesStoredAndSoundAreKept) {
+  offerQvAndBsp();
+  store(qv, soundPackage(QStringLiteral("2.4.1")));
+  store(bsp, soundPackage(QStringLiteral("2.0.1")));
+  for (const bool silent : {false, true}) {
+    notices->shown.clear();
+    ASSERT_TRUE(download(silent));
+    EXPECT_EQ(requests(qv) + requests(bsp), 0);
+    EXPECT_EQ(controller.firmwareDownloadProgress, 1.0);
+    EXPECT_FALSE(controller.isDownloadingFirmware);
+    EXPECT_FALSE(controller._downloadCancelToken);
+    EXPECT_EQ(notices->shown, silent ? QStringList()
+                                     : QStringList{QStringLiteral("success:Firmware download successful, ready to update...:5000")});
+  }
+  EXPECT_TRUE(console.text().contains(QStringLiteral("File ") + qv + QStringLiteral(" already exists at ") + path(qv) +
+                                      QStringLiteral(" and passed integrity check. Skipping download.")));
+  EXPECT_EQ(controller.latestFirmwarePackages()[0]["localPath"], path(qv).toStdString());
+}
+
+TEST_F(PackageDownload, NothingToDownloadIsToldAsUpToDate) {
+  EXPECT_TRUE(download());
+  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("info:The current firmware is already up to date.:5000")});
+  EXPECT_TRUE(console.text().contains(QStringLiteral("No firmware packages to download.")));
+}
+
+// A stored web page is deleted and the package fetched again; a served web page ends
+// the run before the later packages are asked for, leaving no part file.
+TEST_F(PackageDownload, AWebPageIsNeverTakenForAPackage) {
+  offerQvAndBsp();
+  const QByteArray qvBytes = soundPackage(QStringLiteral("2.4.1"));
+  store(qv, "\n<html>not found</html>");
+  servePackage(qv, package(qvBytes));
+  servePackage(bsp, update_sim::Route{200, "  <!DOCTYPE html><html></html>", "text/html"});
+  store(rt, "left");
+
+  EXPECT_FALSE(download());
+  EXPECT_EQ(stored(qv), qvBytes);
+  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
+                      QStringLiteral("[VersionController/downloadFirmwarePackages] 本地固件包校验失败(html-response)，删除后重新下载: ") +
+                          path(qv)))
+      << log.text().toStdString();
+  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
+                      QStringLiteral("[VersionController/downloadFirmwarePackages] 固件包校验失败(html-response)，放弃本次下载: ") +
+                          bsp + QStringLiteral(", url=") + url(bsp)));
+  EXPECT_FALSE(QFile::exists(path(bsp)));
+  EXPECT_FALSE(QFile::exists(path(bsp) + QStringLiteral(".part")));
+  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:Download failed:5000")});
+  EXPECT_EQ(controller.firmwareDownloadProgress, 0.0);
+  EXPECT_FALSE(controller.isDownloadingFirmware);
+  EXPECT_TRUE(controller.downloadingFileName.isEmpty());
+  EXPECT_FALSE(controller._downloadCancelToken);
+
+  // Three packages, the second refused: the third is never asked for.
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv},
+         {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), bsp},
+         {QStringLiteral("Rt"), QStringLiteral("1.5"), rt}});
+  EXPECT_FALSE(download(true));
+  EXPECT_EQ(requests(rt), 0);
+  EXPECT_EQ(requests(qv), 1);  // the sound package downloaded before stays
+}
+
+struct AnswerCase {
+  const char *name;
+  update_sim::Route route;
+  bool ok;
+  const char *logged;  // an info entry, or nullptr
+};
+
+// How the answer is shaped decides the size check and how a failure is told: a
+// content encoding turns the size check off, no length leaves it off, a cut body, an
+// error status and a redirect elsewhere fail without a toast.
+TEST_F(PackageDownload, TheAnswersShapeDecidesTheOutcome) {
+  const QByteArray bytes = soundPackage(QStringLiteral("2.4.1"), 20000);
+  update_sim::Route gzip = package(bytes);
+  gzip.contentEncoding = "gzip";
+  update_sim::Route chunked = package(bytes);
+  chunked.chunked = true;
+  update_sim::Route cut = package(bytes);
+  cut.cutAfterBytes = 1000;
+  update_sim::Route failing{500, "{}"};
+  update_sim::Route elsewhere{302, {}};
+  elsewhere.location = "https://elsewhere.example/fw/" + qv.toUtf8();
+  update_sim::Route here{302, {}};
+  here.location = "/mirror/" + qv.toUtf8();
+  server.setRoute(QStringLiteral("/mirror/") + qv, package(bytes));
+  const AnswerCase cases[] = {
+      {"gzip header", gzip, true, nullptr},
+      {"no length", chunked, true, nullptr},
+      {"cut after 1000 bytes", cut, false, nullptr},
+      {"status 500", failing, false, "下载失败 500"},
+      {"redirect to another host", elsewhere, false, "下载失败 302"},
+      {"redirect on the same server", here, true, nullptr},
+  };
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
+  for (const AnswerCase &c : cases) {
+    QFile::remove(path(qv));
+    notices->shown.clear();
+    servePackage(qv, c.route);
+    EXPECT_EQ(download(), c.ok) << c.name;
+    EXPECT_EQ(QFile::exists(path(qv)), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(stored(qv), bytes) << c.name;
+      EXPECT_EQ(notices->shown.size(), 1) << c.name;
+    } else {
+      EXPECT_TRUE(notices->shown.isEmpty()) << c.name << " " << notices->shown.join(u',').toStdString();
+      EXPECT_TRUE(console.text().contains(QStringLiteral("Download failed: "))) << c.name;
+    }
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.name;
+    }
+    EXPECT_FALSE(controller.isDownloadingFirmware) << c.name;
+  }
+  EXPECT_EQ(server.requestCount(QStringLiteral("GET"), QStringLiteral("/mirror/") + qv), 1);
+  EXPECT_TRUE(log.contains(QStringLiteral("下载失败: ")));  // the cut body
+}
+
+TEST_F(PackageDownload, ASilentServerTimesOutAfterFifteenSeconds) {
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
+  servePackage(qv, update_sim::Route{200, {}, "application/octet-stream", update_sim::Fault::noAnswer});
+  RunningTask<bool> run(controller.downloadFirmwarePackages());
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return requests(qv) == 1; }, 10000));
+  testing_support::processEventsFor(10);
+  log.clock().advance(VersionController::kDownloadHeadLimitMs - 1);
+  testing_support::processEventsFor(10);
+  EXPECT_FALSE(run.done());
+  log.clock().advance(1);
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
+  EXPECT_FALSE(run.take());
+  EXPECT_TRUE(log.contains(QStringLiteral("下载超时")));
+  EXPECT_TRUE(notices->shown.isEmpty());
+}
+
+// Cancelling through the handle ends the run as cancelled; a second run asked for
+// meanwhile is refused at once.
+TEST_F(PackageDownload, CancelThroughTheHandleAndOneRunAtATime) {
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
+  update_sim::Route slow = package(soundPackage(QStringLiteral("2.4.1"), 200000));
+  slow.fault = update_sim::Fault::slowBody;
+  slow.slowPieceBytes = 1000;
+  slow.slowPieceDelayMs = 100;
+  servePackage(qv, slow);
+  RunningTask<bool> run(controller.downloadFirmwarePackages());
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return requests(qv) == 1; }, 10000));
+  EXPECT_TRUE(controller.isDownloadingFirmware);
+  EXPECT_EQ(controller.downloadingFileName, qv);
+  EXPECT_FALSE(finish(controller.downloadFirmwarePackages()));
+  EXPECT_TRUE(console.text().contains(QStringLiteral("Firmware download already in progress, skip.")));
+  ASSERT_TRUE(controller._downloadCancelToken);
+  controller._downloadCancelToken->cancel();
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return run.done(); }, 10000));
+  EXPECT_FALSE(run.take());
+  EXPECT_TRUE(console.text().contains(QStringLiteral("Download canceled: ")));
+  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("info:Update Canceled:5000")});
+  EXPECT_FALSE(controller.isDownloadingFirmware);
+  EXPECT_FALSE(controller._downloadCancelToken);
+  EXPECT_FALSE(QFile::exists(path(qv)));
+}
+
+TEST_F(PackageDownload, UnfinishedDownloadsOfTheFolderAreCleared) {
+  offerQvAndBsp();
+  store(qv, soundPackage(QStringLiteral("2.4.1")));
+  store(bsp, soundPackage(QStringLiteral("2.0.1")));
+  store(QStringLiteral("old.tar.bz2.part"), "half");
+  store(QStringLiteral("sub/kept.part"), "half");
+  ASSERT_TRUE(download());
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.tar.bz2.part"))));
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("sub/kept.part"))));
+}
+
+struct DownloadSpeedCase {
+  qint64 bytes;
+  qint64 ms;
+  const char *speed;
+};
+
+// The bar runs once over all packages; the speed is sampled at most every half
+// second, only when more bytes came; no announced size changes nothing.
+TEST_F(PackageDownload, ProgressAndSpeed) {
+  const DownloadSpeedCase speeds[] = {
+      {1536, 1000, "1.5 KB/s"}, {3145728, 1000, "3.0 MB/s"}, {512, 1000, "512.0 B/s"}, {1000, 500, ""}};
+  for (const DownloadSpeedCase &c : speeds) {
+    controller.firmwareDownloadSpeed.clear();
+    controller._lastSpeedBytes = 0;
+    controller._lastSpeedTime = log.clock().nowMs();
+    log.clock().advance(c.ms);
+    controller._reportDownloadProgress(0, 1, c.bytes, 2 * c.bytes);
+    EXPECT_EQ(controller.firmwareDownloadSpeed, QString::fromUtf8(c.speed)) << c.bytes;
+  }
+  // The second of three packages at half.
+  controller._lastSpeedBytes = 0;
+  controller._lastSpeedTime = log.clock().nowMs();
+  log.clock().advance(1000);
+  controller._reportDownloadProgress(1, 3, 1536, 3072);
+  EXPECT_DOUBLE_EQ(controller.firmwareDownloadProgress, 0.5);
+  EXPECT_EQ(controller.firmwareDownloadSpeed, QStringLiteral("1.5 KB/s"));
+  // 300 ms later: no new sample, the last one's bytes and time kept.
+  log.clock().advance(300);
+  controller._reportDownloadProgress(1, 3, 3000, 3072);
+  EXPECT_EQ(controller.firmwareDownloadSpeed, QStringLiteral("1.5 KB/s"));
+  EXPECT_EQ(controller._lastSpeedBytes, 1536);
+  log.clock().advance(300);  // 600 ms after the sample, 1464 bytes more
+  controller._reportDownloadProgress(1, 3, 3000, 3072);
+  EXPECT_EQ(controller.firmwareDownloadSpeed, QStringLiteral("2.4 KB/s"));
+  // No size announced: progress and speed stay.
+  const double progress = controller.firmwareDownloadProgress;
+  log.clock().advance(5000);
+  controller._reportDownloadProgress(2, 3, 900000, -1);
+  EXPECT_EQ(controller.firmwareDownloadProgress, progress);
+  EXPECT_EQ(controller.firmwareDownloadSpeed, QStringLiteral("2.4 KB/s"));
+}
+
+// The bit at which the end-of-stream marker starts, or -1.
+qint64 markerBitStart(const QByteArray &stream) {
+  for (qint64 start = 0; start + 48 <= stream.size() * 8; ++start) {
+    quint64 window = 0;
+    for (int i = 0; i < 48; ++i) {
+      const qint64 bit = start + i;
+      window = (window << 1) | ((static_cast<unsigned char>(stream.at(bit / 8)) >> (7 - bit % 8)) & 1U);
+    }
+    if (window == 0x177245385090ULL) {
+      return start;
+    }
+  }
+  return -1;
+}
+
+// Real bzip2 streams with the end marker at each of the eight bit offsets pass; cut
+// one byte into the marker they fail; a signature alone is a cut stream, less than one no package.
+TEST(PackageIntegrity, EveryEndMarkerOffsetAndTheShortestFiles) {
+  QTemporaryDir dir;
+  QSet<int> seen;
+  for (int size = 1; seen.size() < 8 && size < 4000; size += 7) {
+    const QByteArray bytes = printer_sim::firmware::makePackage(QStringLiteral("1.0"), randomBytes(size, quint32(size)));
+    const qint64 start = markerBitStart(bytes.right(64));
+    const int offset = start < 0 ? -1 : int(start % 8);
+    if (offset < 0 || seen.contains(offset)) {
+      continue;
+    }
+    seen.insert(offset);
+    const QString whole = dir.filePath(QStringLiteral("whole%1.tar.bz2").arg(offset));
+    const QString cut = dir.filePath(QStringLiteral("cut%1.tar.bz2").arg(offset));
+    QFile a(whole), b(cut);
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    a.write(bytes);
+    // Cut by one byte into the marker: its last bits are gone.
+    const qint64 markerEndByte = (bytes.size() - bytes.right(64).size()) + (start + 47) / 8;
+    b.write(bytes.left(markerEndByte));
+    a.close();
+    b.close();
+    EXPECT_EQ(finish(FirmwareIntegrity::validateFile(whole, true, std::nullopt)), std::nullopt) << offset;
+    EXPECT_EQ(finish(FirmwareIntegrity::validateFile(cut, true, std::nullopt)), QStringLiteral("truncated-no-eos"))
+        << offset;
+  }
+  EXPECT_EQ(seen.size(), 8);
+  const std::pair<const char *, const char *> shortest[] = {{"BZh91", "truncated-no-eos"}, {"BZh", "not-bzip2"}};
+  for (const auto &[bytes, verdict] : shortest) {
+    const QString file = dir.filePath(QStringLiteral("short.bz2"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(FirmwareIntegrity::checkFile(file, true, std::nullopt), QString::fromLatin1(verdict)) << bytes;
+  }
+  // Content-length 100 for 90 bytes; a ".BIN" package gets no bzip2 checks.
+  const QString bin = dir.filePath(QStringLiteral("P.BIN"));
+  QFile f(bin);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(90, 'x'));
+  f.close();
+  EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), 100),
+            QStringLiteral("size-mismatch(expected=100,actual=90)"));
+  EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), std::nullopt), std::nullopt);
+}
+
+}  // namespace
