@@ -57,7 +57,8 @@ std::optional<QString> FirmwareIntegrity::checkFile(const QString &path, bool ex
     return QStringLiteral("file-missing");
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Unbuffered: a buffered read would take a whole buffer where 8 and 64 bytes are asked for.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     return QStringLiteral("file-missing");
   }
   const qint64 length = file.size();

@@ -204,4 +204,41 @@ TEST(FirmwareIntegrityChecks, FirstFailingCheckNamesTheFile) {
   EXPECT_FALSE(FirmwareIntegrity::expectsBzip2(QStringLiteral("bz2")));
 }
 
+// The bytes this process has read so far, as the kernel counts them.
+qint64 downloadBytesReadByProcess() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    return -1;
+  }
+  for (const QByteArray &line : io.readAll().split('\n')) {
+    if (line.startsWith("rchar:")) {
+      return line.mid(6).trimmed().toLongLong();
+    }
+  }
+  return -1;
+}
+
+// A 1 GiB package is judged by its first 8 and last 64 bytes alone.
+TEST(FirmwareIntegrityChecks, AHugePackageIsReadOnlyAtItsEnds) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("huge.tar.bz2"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BZh9");
+    ASSERT_TRUE(file.resize(qint64(1) << 30));  // sparse: no disk space taken
+  }
+  if (downloadBytesReadByProcess() < 0) {
+    GTEST_SKIP() << "no /proc/self/io";
+  }
+  // What reading the counter itself costs, measured the same way.
+  const qint64 a = downloadBytesReadByProcess();
+  const qint64 b = downloadBytesReadByProcess();
+  const qint64 own = b - a;
+  const qint64 before = downloadBytesReadByProcess();
+  EXPECT_EQ(FirmwareIntegrity::checkFile(path, true, std::nullopt), QStringLiteral("truncated-no-eos"));
+  const qint64 after = downloadBytesReadByProcess();
+  EXPECT_EQ(after - before - own, 8 + 64);
+}
+
 }  // namespace
