@@ -7,14 +7,19 @@
 #include "printer_sim/firmware_package.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
+#include "testing/bench_timing.h"
 #include "testing/event_pump.h"
+#include "testing/patterned_file.h"
 #include "update_sim/update_server_simulator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <tuple>
 
@@ -282,6 +287,65 @@ TEST_F(PackageDownload, UnfinishedDownloadsOfTheFolderAreCleared) {
   ASSERT_TRUE(download());
   EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.tar.bz2.part"))));
   EXPECT_TRUE(QFile::exists(path(QStringLiteral("sub/kept.part"))));
+}
+
+// The raw yardstick: GET over a plain socket, every byte of the answer into a file.
+qint64 rawReadAndWrite(const QUrl &base, const QString &route, const QString &path) {
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    return -1;
+  }
+  QTcpSocket socket;
+  qint64 received = 0;
+  QObject::connect(&socket, &QTcpSocket::connected,
+                   [&] { socket.write("GET " + route.toUtf8() + " HTTP/1.1\r\nHost: bench\r\n\r\n"); });
+  QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+    const QByteArray piece = socket.readAll();
+    received += piece.size();
+    out.write(piece);
+  });
+  socket.connectToHost(base.host(), quint16(base.port()));
+  testing_support::processEventsUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 60000);
+  out.write(socket.readAll());
+  out.close();
+  return received;
+}
+
+// A 64 MiB package through the whole run (request, body to the part file, checks,
+// rename) set against a plain loopback read of the same answer written to a file, in
+// turns, best of three.
+TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
+  const QByteArray tail = printer_sim::firmware::makePackage(QStringLiteral("9.0"), QByteArray(4096, 'p'));
+  const QByteArray bytes = QByteArrayLiteral("BZh9") + testing_support::patternedBytes((64 << 20) - 4 - tail.size()) + tail;
+  offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
+  servePackage(qv, package(bytes));
+  const QString raw = documents.filePath(QStringLiteral("raw.bin"));
+  bool allSaved = true;
+  qint64 rawBytes = 0;
+  const auto [download, copy] = testing_support::bestOfInTurns(
+      3,
+      [&] {
+        QFile::remove(path(qv));
+        RunningTask<bool> run(controller.downloadFirmwarePackages(true));
+        testing_support::processEventsUntil([&] { return run.done(); }, 60000);
+        allSaved = allSaved && run.done() && run.take() && QFileInfo(path(qv)).size() == bytes.size();
+      },
+      [&] {
+        QFile::remove(raw);
+        rawBytes = rawReadAndWrite(server.baseUrl(), QStringLiteral("/fw/") + qv, raw);
+      });
+  EXPECT_TRUE(allSaved);
+  EXPECT_TRUE(stored(qv) == bytes);
+  EXPECT_GT(rawBytes, bytes.size());  // the head and the whole body
+  const double ratio = double(copy) / double(download);
+  const double mib = double(bytes.size()) / (1 << 20);
+  std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n", mib,
+              mib / (download / 1e9), mib / (copy / 1e9), ratio);
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_GE(ratio, 0.5) << "load " << load;
+  } else {
+    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
+  }
 }
 
 struct DownloadSpeedCase {
