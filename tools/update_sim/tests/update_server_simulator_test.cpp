@@ -165,3 +165,47 @@ TEST(UpdateServerVersionFile, NamesEachComponentsVersionAndAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UpdateSimShapeCase {
+  const char *name;
+  update_sim::Route route;
+  QByteArray headHas;   // a header line the head holds
+  QByteArray headLacks; // one it must not hold
+  QByteArray body;      // the bytes after the head
+};
+
+// The shapes of an answer the download clients must meet: cut after some bytes, a
+// content encoding, chunked without a length, a redirect to another host.
+TEST(UpdateServerShapes, HeadAndBodyAsTheRouteSays) {
+  update_sim::Route cut{200, "0123456789"};
+  cut.cutAfterBytes = 4;
+  update_sim::Route gzip{200, "plain"};
+  gzip.contentEncoding = "gzip";
+  update_sim::Route chunked{200, "abc"};
+  chunked.chunked = true;
+  update_sim::Route redirect{302, {}};
+  redirect.location = "https://elsewhere.example/fw/p.tar.bz2";
+  const UpdateSimShapeCase cases[] = {
+      {"cut", cut, "Content-Length: 10\r\n", "Transfer-Encoding", "0123"},
+      {"gzip", gzip, "Content-Encoding: gzip\r\n", "Transfer-Encoding", "plain"},
+      {"chunked", chunked, "Transfer-Encoding: chunked\r\n", "Content-Length", "3\r\nabc\r\n0\r\n\r\n"},
+      {"redirect", redirect, "Location: https://elsewhere.example/fw/p.tar.bz2\r\n", "Content-Encoding", ""},
+  };
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  for (const UpdateSimShapeCase &c : cases) {
+    server.setRoute("/p", c.route);
+    const QByteArray reply = updateSimExchange(server, "GET /p HTTP/1.1\r\n\r\n");
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    ASSERT_GE(end, 0) << c.name;
+    const QByteArray head = reply.left(end + 2);
+    EXPECT_TRUE(head.contains(c.headHas)) << c.name << "\n" << head.toStdString();
+    EXPECT_FALSE(head.contains(c.headLacks)) << c.name;
+    EXPECT_EQ(reply.mid(end + 4), c.body) << c.name;
+  }
+  EXPECT_TRUE(updateSimExchange(server, "GET /p HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 302 Found\r\n"));
+}
+
+}  // namespace
