@@ -181,6 +181,25 @@ TEST_F(PackageDownload, AWebPageIsNeverTakenForAPackage) {
   EXPECT_EQ(requests(qv), 1);  // the sound package downloaded before stays
 }
 
+// A component from an untrusted host or whose address names no file is never
+// fetched; the others are.
+TEST_F(PackageDownload, OnlyTrustedAddressesNamingAFileAreFetched) {
+  const QByteArray bspBytes = soundPackage(QStringLiteral("2.0.1"));
+  servePackage(bsp, package(bspBytes));
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({
+                                             {QStringLiteral("Qv"), QStringLiteral("2.4.1"),
+                                              QStringLiteral("https://elsewhere.example/fw/") + qv},
+                                             {QStringLiteral("Rt"), QStringLiteral("1.5"), url(QStringLiteral(".."))},
+                                             {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), url(bsp)},
+                                         })});
+  ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
+  ASSERT_TRUE(download());
+  EXPECT_EQ(stored(bsp), bspBytes);
+  EXPECT_EQ(server.requests().filter(QStringLiteral("/fw/")), QStringList{QStringLiteral("GET /fw/") + bsp});
+  EXPECT_EQ(QDir(VersionController::firmwareFolder()).entryList(QDir::Files), QStringList{bsp});
+}
+
 struct AnswerCase {
   const char *name;
   update_sim::Route route;
