@@ -4,6 +4,7 @@
 #include "core/app_config.h"
 #include "link/globals.h"
 #include "testing/closed_update_server.h"
+#include "testing/console_capture.h"
 #include "testing/log_capture.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/task_wait.h"
@@ -115,6 +116,7 @@ class VersionDocument : public ::testing::Test {
   }
 
   LogCapture log;
+  ConsoleCapture console;
   update_sim::UpdateServerSimulator server;
   QTemporaryDir settingsDir;
   QTemporaryDir documents;
@@ -148,6 +150,7 @@ TEST_F(VersionDocument, StoredPackagesAndThePrinterDecideTheLists) {
                          url(QStringLiteral("QvSeriesBspV2.0.1.tar.bz2"))}));
   // The printer runs the server's Qv; its empty Bsp counts as 0.0.0.
   EXPECT_EQ(componentsToUpdate(), QStringList{"Bsp"});
+  EXPECT_TRUE(console.text().contains(QStringLiteral("taken as 0.0.0")));
 
   // The same package stored under its own name is not downloaded again.
   store(QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2"));
@@ -208,6 +211,7 @@ TEST_F(VersionDocument, AnAnswerOtherThanADocumentGivesFalseAndEmptyLists) {
   // Larger than the bound.
   serve(QByteArray(R"({"pad": ")") + QByteArray(VersionController::kMaxVersionDocumentBytes, 'x') + "\"}");
   EXPECT_FALSE(finish(controller.getFirmwareVersionInfo()));
+  EXPECT_TRUE(console.text().contains(QStringLiteral("larger than")));
 }
 
 }  // namespace
