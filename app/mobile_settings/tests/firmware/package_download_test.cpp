@@ -21,6 +21,8 @@
 
 #include <cstdio>
 
+#include <bzlib.h>
+
 #include <tuple>
 
 namespace {
@@ -424,13 +426,24 @@ qint64 markerBitStart(const QByteArray &stream) {
   return -1;
 }
 
+// A raw bzip2 stream of the bytes, as libbz2 makes it.
+QByteArray bzip2(const QByteArray &plain) {
+  QByteArray out(plain.size() + plain.size() / 100 + 700, '\0');
+  auto length = static_cast<unsigned int>(out.size());
+  const int status = BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char *>(plain.constData()),
+                                              static_cast<unsigned int>(plain.size()), 9, 0, 0);
+  EXPECT_EQ(status, BZ_OK);
+  out.truncate(length);
+  return out;
+}
+
 // Real bzip2 streams with the end marker at each of the eight bit offsets pass; cut
 // one byte into the marker they fail; a signature alone is a cut stream, less than one no package.
 TEST(PackageIntegrity, EveryEndMarkerOffsetAndTheShortestFiles) {
   QTemporaryDir dir;
   QSet<int> seen;
   for (int size = 1; seen.size() < 8 && size < 4000; size += 7) {
-    const QByteArray bytes = printer_sim::firmware::makePackage(QStringLiteral("1.0"), randomBytes(size, quint32(size)));
+    const QByteArray bytes = bzip2(randomBytes(size, quint32(size)));
     const qint64 start = markerBitStart(bytes.right(64));
     const int offset = start < 0 ? -1 : int(start % 8);
     if (offset < 0 || seen.contains(offset)) {
