@@ -297,11 +297,11 @@ QCoro::Task<bool> VersionController::_downloadFirmwarePackagesInner(bool silent)
       const QString fileName = firmware_download_sink::firmwareFileNameFromUrl(address);
       if (address.isEmpty() || !firmware_download_policy::isTrustedFirmwareHost(address) || fileName.isEmpty() ||
           fileName != recordedName) {
-        downloadConsole(QStringLiteral("Warning: no usable Url for ") +
-                (record.contains("componentType") && record["componentType"].is_string()
-                     ? QString::fromStdString(record["componentType"].get<std::string>())
-                     : recordedName) +
-                QStringLiteral(", skipped"));
+        downloadConsole(QStringLiteral("Warning: ") +
+                        (record.contains("componentType") && record["componentType"].is_string()
+                             ? QString::fromStdString(record["componentType"].get<std::string>())
+                             : recordedName) +
+                        QStringLiteral(" has no usable Url (") + address + QStringLiteral("), skipped"));
         continue;
       }
       const QString path = QDir(folder).filePath(fileName);
