@@ -66,9 +66,15 @@ SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title) : QWidge
   head->addWidget(close, 0, Qt::AlignRight);
   _body->addLayout(head);
   window->installEventFilter(this);
+}
+
+void SettingsOverlay::present() {
+  // Shown once the body is built: children added to a card already on screen are shown
+  // only later, and a hidden child takes no room in the card's height.
   place();
   raise();
   show();
+  place();
   // The texts' sizes are known once the card is polished on screen.
   QMetaObject::invokeMethod(this, &SettingsOverlay::place, Qt::QueuedConnection);
 }
@@ -190,7 +196,7 @@ AdvancedConfigDialog::AdvancedConfigDialog(QWidget *window, AdvancedConfigForm f
   });
   body()->addWidget(_save, 0, Qt::AlignRight);
   refresh();
-  place();
+  present();
 }
 
 void AdvancedConfigDialog::setSaving(bool saving) {
@@ -229,7 +235,7 @@ PreferencesDialog::PreferencesDialog(QWidget *window, TopbarState &state)
       },
       &_switch, &_switchText));
   body()->addWidget(infoBox(i18n::tr(QStringLiteral("visualCheckSecondaryConfirmationDesc"))));
-  place();
+  present();
 }
 
 void PreferencesDialog::refresh() {

@@ -21,7 +21,8 @@ namespace visual_check {
 class TopbarState;
 
 // A modal card over the whole window (black backdrop at 35 %): a press outside the
-// card closes it. Emits closed() once and deletes itself.
+// card closes it. Emits closed() once and deletes itself. A dialog builds its body,
+// then calls present().
 class SettingsOverlay : public QWidget {
   Q_OBJECT
 
@@ -46,8 +47,10 @@ class SettingsOverlay : public QWidget {
   QLabel *infoBox(const QString &text);
 
  protected:
-  // Fits the overlay to the window and centres the card (again after the body is built).
+  // Fits the overlay to the window and centres the card (again after the body changes).
   void place();
+  // Shows the overlay with its body built.
+  void present();
 
  private:
   QFrame *_card = nullptr;
