@@ -430,6 +430,9 @@ class VisualCheckController : public QObject {
   std::function<QCoro::Task<>(int, int)> onPeriodFail;
   // (failures): the alarm of too many failures in a row.
   std::function<QCoro::Task<>(int)> onRepeatedFail;
+  // Installed by the page's top bar: reports an operator's re-judgement of a label
+  // (isError, resultOverride) to the result server and the PLC.
+  std::function<QCoro::Task<>(bool, std::optional<int>)> onRejudgment;
 
   QCoro::Task<bool> fetchCcImageFromPrinter();
   QCoro::Task<bool> fetchFrameViaPassthrough();

@@ -24,6 +24,10 @@ namespace {
 constexpr QRgb kSettingsCard = 0xFF2F2E2D;
 constexpr QRgb kSettingsAccent = 0xFF1E88E5;
 
+}  // namespace
+
+namespace settings_look {
+
 // The switch at three quarters of its size.
 ui_widgets::SwitchWidget::Geometry threeQuarterSwitch() {
   const ui_widgets::SwitchWidget::Geometry full;
@@ -34,7 +38,7 @@ QString onOffText(bool on) {
   return i18n::tr(on ? QStringLiteral("DEF_LANG_ON") : QStringLiteral("DEF_LANG_OFF"));
 }
 
-QLabel *settingsText(const QString &text, int px, bool bold = false, QWidget *parent = nullptr) {
+QLabel *settingsText(const QString &text, int px, bool bold, QWidget *parent) {
   auto *label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setStyleSheet(QStringLiteral("color: #E6E6E6; font-size: %1px; %2")
@@ -43,9 +47,9 @@ QLabel *settingsText(const QString &text, int px, bool bold = false, QWidget *pa
   return label;
 }
 
-}  // namespace
+}  // namespace settings_look
 
-SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title) : QWidget(window) {
+SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title, bool closeButton) : QWidget(window) {
   setAttribute(Qt::WA_DeleteOnClose);
   _card = new QFrame(this);
   _card->setObjectName(QStringLiteral("settingsCard"));
@@ -55,16 +59,19 @@ SettingsOverlay::SettingsOverlay(QWidget *window, const QString &title) : QWidge
   _body = new QVBoxLayout(_card);
   _body->setContentsMargins(20, 16, 20, 18);
   _body->setSpacing(12);
-  auto *head = new QHBoxLayout;
-  head->addWidget(settingsText(title, 16, true), 1);
-  auto *close = new QPushButton(i18n::tr(QStringLiteral("visualCheckClose")), _card);
-  close->setObjectName(QStringLiteral("settingsClose"));
-  close->setCursor(Qt::PointingHandCursor);
-  close->setStyleSheet(QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: 1px "
-                                      "solid #555; border-radius: 4px; padding: 3px 10px; }"));
-  connect(close, &QPushButton::clicked, this, &SettingsOverlay::closeOverlay);
-  head->addWidget(close, 0, Qt::AlignRight);
-  _body->addLayout(head);
+  _head = new QHBoxLayout;
+  _head->addWidget(settings_look::settingsText(title, 16, true), closeButton ? 1 : 0);
+  if (closeButton) {
+    auto *close = new QPushButton(i18n::tr(QStringLiteral("visualCheckClose")), _card);
+    close->setObjectName(QStringLiteral("settingsClose"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { color: #BBBBBB; background: transparent; border: 1px "
+                       "solid #555; border-radius: 4px; padding: 3px 10px; }"));
+    connect(close, &QPushButton::clicked, this, &SettingsOverlay::closeOverlay);
+    _head->addWidget(close, 0, Qt::AlignRight);
+  }
+  _body->addLayout(_head);
   window->installEventFilter(this);
 }
 
@@ -88,8 +95,10 @@ void SettingsOverlay::closeOverlay() {
 }
 
 void SettingsOverlay::place() {
-  if (QWidget *w = parentWidget())
+  if (QWidget *w = parentWidget()) {
     setGeometry(w->rect());
+    fitToWindow(w->height());
+  }
   // Wrapped texts need the height for the card's fixed width.
   _card->setMinimumHeight(0);
   _card->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -121,11 +130,11 @@ QWidget *SettingsOverlay::switchRow(const QString &label, bool value, std::funct
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
-  layout->addWidget(settingsText(label, 14), 1);
-  auto *toggle = new ui_widgets::SwitchWidget(threeQuarterSwitch(), value, row);
+  layout->addWidget(settings_look::settingsText(label, 14), 1);
+  auto *toggle = new ui_widgets::SwitchWidget(settings_look::threeQuarterSwitch(), value, row);
   toggle->onTap = std::move(onTap);
   layout->addWidget(toggle);
-  auto *state = settingsText(onOffText(value), 13);
+  auto *state = settings_look::settingsText(settings_look::onOffText(value), 13);
   state->setWordWrap(false);
   layout->addWidget(state);
   *switchOut = toggle;
@@ -134,7 +143,7 @@ QWidget *SettingsOverlay::switchRow(const QString &label, bool value, std::funct
 }
 
 QLabel *SettingsOverlay::infoBox(const QString &text) {
-  QLabel *box = settingsText(text, 12);
+  QLabel *box = settings_look::settingsText(text, 12);
   box->setStyleSheet(box->styleSheet() + QStringLiteral(" background: #3A3936; border: 1px solid #4A4946; "
                                                         "border-radius: 6px; padding: 8px;"));
   return box;
@@ -143,15 +152,17 @@ QLabel *SettingsOverlay::infoBox(const QString &text) {
 AdvancedConfigDialog::AdvancedConfigDialog(QWidget *window, AdvancedConfigForm form)
     : SettingsOverlay(window, i18n::tr(QStringLiteral("visualCheckAdvancedConfig"))), _form(std::move(form)) {
   auto *thresholdRow = new QHBoxLayout;
-  thresholdRow->addWidget(settingsText(i18n::tr(QStringLiteral("visualCheckStainIgnoreThreshold")), 14), 1);
+  thresholdRow->addWidget(
+      settings_look::settingsText(i18n::tr(QStringLiteral("visualCheckStainIgnoreThreshold")), 14), 1);
   _threshold = new QLineEdit(_form.thresholdText, card());
   _threshold->setFixedWidth(120);
   // Typing is digits only; a value read with other characters is shown as read.
   _threshold->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _threshold));
-  _threshold->setStyleSheet(
-      QStringLiteral("color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px;"));
-  connect(_threshold, &QLineEdit::textEdited, this, [this](const QString &text) { _form.thresholdText = text; });
+  _threshold->setStyleSheet(QStringLiteral(
+      "color: #E6E6E6; background: #222; border: 1px solid #555; border-radius: 4px; padding: 3px;"));
+  connect(_threshold, &QLineEdit::textEdited, this,
+          [this](const QString &text) { _form.thresholdText = text; });
   thresholdRow->addWidget(_threshold);
   body()->addLayout(thresholdRow);
 
@@ -163,7 +174,7 @@ AdvancedConfigDialog::AdvancedConfigDialog(QWidget *window, AdvancedConfigForm f
       },
       &_switch, &_switchText));
 
-  body()->addWidget(settingsText(i18n::tr(QStringLiteral("visualCheckOcrMatchLevel")), 14));
+  body()->addWidget(settings_look::settingsText(i18n::tr(QStringLiteral("visualCheckOcrMatchLevel")), 14));
   auto *segments = new QHBoxLayout;
   segments->setSpacing(0);
   const QString keys[3] = {QStringLiteral("visualCheckOcrMatchLevelStrict"),
@@ -180,7 +191,8 @@ AdvancedConfigDialog::AdvancedConfigDialog(QWidget *window, AdvancedConfigForm f
     segments->addWidget(_segments[i], 1);
   }
   body()->addLayout(segments);
-  body()->addWidget(settingsText(i18n::tr(QStringLiteral("visualCheckOcrMatchLevelDesc")), 12));
+  body()->addWidget(
+      settings_look::settingsText(i18n::tr(QStringLiteral("visualCheckOcrMatchLevelDesc")), 12));
   body()->addWidget(infoBox(i18n::tr(QStringLiteral("visualCheckAdvancedConfigDesc"))));
 
   _save = new QPushButton(i18n::tr(QStringLiteral("DEF_LANG_SAVE")), card());
@@ -206,17 +218,19 @@ void AdvancedConfigDialog::setSaving(bool saving) {
 
 void AdvancedConfigDialog::refresh() {
   _switch->setValue(_form.colorReverse);
-  _switchText->setText(onOffText(_form.colorReverse));
+  _switchText->setText(settings_look::onOffText(_form.colorReverse));
   for (int i = 0; i < 3; ++i) {
     const bool on = i == _form.level;
-    const QString radius = i == 0   ? QStringLiteral("border-top-left-radius: 5px; border-bottom-left-radius: 5px;")
-                           : i == 2 ? QStringLiteral("border-top-right-radius: 5px; border-bottom-right-radius: 5px;")
-                                    : QString();
-    _segments[i]->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid #555; %3 }")
-                                    .arg(on ? QStringLiteral("white") : QStringLiteral("#BBBBBB"),
-                                         on ? QStringLiteral("#%1").arg(kSettingsAccent & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                                            : QStringLiteral("#2A2928"),
-                                         radius));
+    const QString radius =
+        i == 0   ? QStringLiteral("border-top-left-radius: 5px; border-bottom-left-radius: 5px;")
+        : i == 2 ? QStringLiteral("border-top-right-radius: 5px; border-bottom-right-radius: 5px;")
+                 : QString();
+    _segments[i]->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid #555; %3 }")
+            .arg(on ? QStringLiteral("white") : QStringLiteral("#BBBBBB"),
+                 on ? QStringLiteral("#%1").arg(kSettingsAccent & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    : QStringLiteral("#2A2928"),
+                 radius));
   }
   _save->setEnabled(!_form.saving);
   // A small ring stands in for the text while saving.
@@ -240,7 +254,7 @@ PreferencesDialog::PreferencesDialog(QWidget *window, TopbarState &state)
 
 void PreferencesDialog::refresh() {
   _switch->setValue(_state._secondaryConfirmEnabled);
-  _switchText->setText(onOffText(_state._secondaryConfirmEnabled));
+  _switchText->setText(settings_look::onOffText(_state._secondaryConfirmEnabled));
 }
 
 }  // namespace visual_check

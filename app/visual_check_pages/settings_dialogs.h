@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/widgets/switch_widget.h"
 #include "visual_check_pages/advanced_config_form.h"
 
 #include <QWidget>
@@ -7,18 +8,25 @@
 #include <functional>
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace ui_widgets {
-class SwitchWidget;
-}
-
 namespace visual_check {
 
 class TopbarState;
+
+// The settings dialogs' shared look.
+namespace settings_look {
+// The switch at three quarters of its size.
+ui_widgets::SwitchWidget::Geometry threeQuarterSwitch();
+// "On" or "Off" in the current language.
+QString onOffText(bool on);
+// A light, wrapping text of the given pixel size.
+QLabel *settingsText(const QString &text, int px, bool bold = false, QWidget *parent = nullptr);
+}  // namespace settings_look
 
 // A modal card over the whole window (black backdrop at 35 %): a press outside the
 // card closes it. Emits closed() once and deletes itself. A dialog builds its body,
@@ -29,7 +37,8 @@ class SettingsOverlay : public QWidget {
  public:
   static constexpr int CardWidth = 425;
 
-  SettingsOverlay(QWidget *window, const QString &title);
+  // closeButton: a "Close" button at the header's right end.
+  SettingsOverlay(QWidget *window, const QString &title, bool closeButton = true);
   void closeOverlay();
   QFrame *card() const { return _card; }
 
@@ -41,6 +50,10 @@ class SettingsOverlay : public QWidget {
   void mousePressEvent(QMouseEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   QVBoxLayout *body() const { return _body; }
+  QHBoxLayout *header() const { return _head; }
+  // Called before the card is measured, with the window's height (a body that scrolls
+  // sets its height here).
+  virtual void fitToWindow(int windowHeight) { Q_UNUSED(windowHeight); }
   // A label, a three-quarter switch and its "On"/"Off" text in a row.
   QWidget *switchRow(const QString &label, bool value, std::function<void()> onTap,
                      ui_widgets::SwitchWidget **switchOut, QLabel **stateOut);
@@ -55,6 +68,7 @@ class SettingsOverlay : public QWidget {
  private:
   QFrame *_card = nullptr;
   QVBoxLayout *_body = nullptr;
+  QHBoxLayout *_head = nullptr;
   bool _closed = false;
 };
 

@@ -7,7 +7,9 @@
 #include "shell/widgets/responsive_function_button.h"
 #include "shell/widgets/topbar_text.h"
 #include "shell/widgets/ui_style.h"
+#include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/send_settings_button.h"
 #include "visual_check_pages/settings_menu.h"
 
 #include <QHBoxLayout>
@@ -57,6 +59,12 @@ Topbar::Topbar(QWidget *parent) : QWidget(parent) {
   row->addStretch(1);  // right-aligned
   _fetch = new ui_widgets::ResponsiveFunctionBtn({}, _rowContent);
   row->addWidget(_fetch, 0, Qt::AlignVCenter);
+  PlcService *plc = core::ServiceLocator::instance().tryFind<PlcService>();
+  _send = new SendSettingsButton(plc && plc->isSendEnabled(), _rowContent);
+  _send->onPressed = [this] { _state._showSendSettingsDialog(); };
+  row->addWidget(_send, 0, Qt::AlignVCenter);
+  if (plc)
+    connect(plc, &PlcService::changed, _send, [this, plc] { _send->setSendEnabled(plc->isSendEnabled()); });
   _settings = new SettingsButton(_rowContent);
   _settings->onPressed = [this] { openSettingsMenu(); };
   row->addWidget(_settings, 0, Qt::AlignVCenter);
@@ -89,6 +97,7 @@ void Topbar::rebuild() {
   base.active = globals::isConnected;
   base.onPressed = [this]() -> QCoro::Task<void> { return _state._fetchInspectionData(); };
   _fetch->setParams({.base = base, .compact = _compact});
+  _send->setCompact(_compact);
   _settings->setCompact(_compact);
   _rowContent->adjustSize();
   // The row starts at its right end.
@@ -115,8 +124,7 @@ SettingsMenu *Topbar::openSettingsMenu() {
   if (!top)
     return nullptr;
   const QPoint corner = _settings->mapTo(top, QPoint(0, SettingsMenu::BelowButtonTop));
-  auto *menu =
-      new SettingsMenu(top, settings_menu::offeredEntries(_state, globals::isConnected), corner);
+  auto *menu = new SettingsMenu(top, settings_menu::offeredEntries(_state, globals::isConnected), corner);
   QPointer<Topbar> self(this);
   menu->onPicked = [self](const QString &value) {
     if (self)

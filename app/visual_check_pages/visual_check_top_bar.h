@@ -15,8 +15,9 @@ class TopbarText;
 namespace visual_check {
 
 // The bar at the top of the visual check page: the title and, right-aligned in a row
-// that scrolls, the fetch button (and the menus of later steps). It follows the
+// that scrolls, the fetch button, the send settings button and the settings menu. It follows the
 // controller and the desktop printer list; all state is its TopbarState's.
+class SendSettingsButton;
 class SettingsButton;
 class SettingsMenu;
 
@@ -35,6 +36,7 @@ class Topbar : public QWidget {
   ui_widgets::ResponsiveFunctionBtn *fetchButton() const { return _fetch; }
   ui_widgets::TopbarText *title() const { return _title; }
   SettingsButton *settingsButton() const { return _settings; }
+  SendSettingsButton *sendSettingsButton() const { return _send; }
   // Opens the settings menu below its button, its entries built from the state now.
   SettingsMenu *openSettingsMenu();
   bool isCompact() const { return _compact; }
@@ -54,6 +56,7 @@ class Topbar : public QWidget {
   QScrollArea *_row = nullptr;
   QWidget *_rowContent = nullptr;
   ui_widgets::ResponsiveFunctionBtn *_fetch = nullptr;
+  SendSettingsButton *_send = nullptr;
   SettingsButton *_settings = nullptr;
   bool _compact = false;
   QPointer<QObject> _printers;

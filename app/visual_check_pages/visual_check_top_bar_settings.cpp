@@ -28,8 +28,10 @@ QWidget *dialogWindow(const QPointer<QWidget> &host) {
 
 QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
   // The template setup, the product configuration, the calibration, the storage
-  // settings and the send settings are the bar's other dialogs.
-  if (value == settings_menu::Preferences)
+  // settings are the bar's other dialogs.
+  if (value == settings_menu::SendSettings)
+    co_await _showSendSettingsDialog();
+  else if (value == settings_menu::Preferences)
     co_await _showPreferencesDialog();
   else if (value == settings_menu::AdvancedConfig)
     co_await _showAdvancedConfigDialog();
@@ -74,11 +76,11 @@ QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {
         co_return;
       if (dialog)
         dialog->closeOverlay();
-      shell::ShowDialogTips(shell::Tips::customTips(
-                                QStringLiteral("0x00"), ok,
-                                i18n::tr(ok ? QStringLiteral("visualCheckAdvancedConfigSaved")
-                                            : QStringLiteral("visualCheckAdvancedConfigFailed"))),
-                            QStringLiteral("tips"))
+      shell::ShowDialogTips(
+          shell::Tips::customTips(QStringLiteral("0x00"), ok,
+                                  i18n::tr(ok ? QStringLiteral("visualCheckAdvancedConfigSaved")
+                                              : QStringLiteral("visualCheckAdvancedConfigFailed"))),
+          QStringLiteral("tips"))
           .show();
     }(self, shown, form);
   };

@@ -43,11 +43,23 @@ VisualCheckController &controller() {
   return core::ServiceLocator::instance().find<VisualCheckController>();
 }
 
+QCoro::Task<> noRejudgmentReport() {
+  co_return;
+}
+
 }  // namespace
 
 void TopbarState::initState() {
   _loadLocalSettings();
-  // The rejudgment callback is registered here once its report exists.
+  try {
+    // A bar that left the screen reports nothing; the next bar installs its own.
+    const QPointer<TopbarState> self(this);
+    controller().onRejudgment = [self](bool isError, std::optional<int> resultOverride) {
+      return self ? self->sendRejudgmentResult(isError, resultOverride) : noRejudgmentReport();
+    };
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("注册回调失败: ") + errorText(e));
+  }
 }
 
 PlcService &TopbarState::_plcService() const {

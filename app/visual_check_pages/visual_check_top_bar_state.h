@@ -1,5 +1,6 @@
 #pragma once
 
+#include "visual_check/golden_baseline.h"
 #include "visual_check/plc_service.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,20 @@ class VisualCheckController;
 namespace visual_check {
 
 struct AdvancedConfigForm;
+struct SendSettingsForm;
 
+// What one result report carries besides the verdict.
+struct ResultReportOptions {
+  // For a failed label: the report's error text in place of the controller's.
+  std::optional<QString> errorMsgOverride;
+  std::optional<QString> goldenMissingSummary;
+  std::optional<bool> includeGoldenMissing;
+  bool includeOcrError = false;
+  bool isRejudgment = false;
+  std::optional<QString> ocrErrorSummary;
+  // For a failed label: the "result" sent in place of 1.
+  std::optional<int> resultOverride;
+};
 // The visual check top bar's state: the page's local settings (image and log storage,
 // result reporting, the NG alarm rules, the second confirmation) kept in the
 // preferences, the PLC settings reached through the registered PlcService, and the
@@ -131,6 +145,36 @@ class TopbarState : public QObject {
   void _toggleSecondaryConfirm();
   // The dialog on screen, if any (for tests and the bar).
   QPointer<QWidget> openDialog;
+
+  // --- The result report to the line's server and the PLC alarms.
+
+  // The report's time limit, on the clock seam.
+  static constexpr qint64 ResultReportTimeoutMs = 10000;
+  // Posts one verdict to the configured address, once; a failure writes PLC status 210
+  // and, unless it timed out, shows a tip. Never throws.
+  QCoro::Task<> _sendCheckResultToServer(bool isError, ResultReportOptions options = {});
+  // The operator's re-judgement: the report and the PLC handling run together. The
+  // controller's onRejudgment.
+  QCoro::Task<> sendRejudgmentResult(bool isError, std::optional<int> resultOverride = std::nullopt);
+  // The PLC status of one verdict and the NG streak and window alarms; nothing while
+  // sending or the PLC is off.
+  QCoro::Task<> _handlePlcAlarmForResult(bool isNg, bool isRejudgment,
+                                         std::optional<int> resultOverride = std::nullopt);
+  QCoro::Task<> _sendPlcAlarmStatus(int statusCode, std::optional<int> param1 = std::nullopt,
+                                    std::optional<int> param2 = std::nullopt);
+  void _resetNgCounters();
+  // The features' display names joined with "、".
+  static QString _goldenFeatureNames(const QList<GoldenFeature> &features);
+
+  // --- The send settings dialog.
+  // Opens the dialog, or closes it when it is open; completes when it has closed.
+  QCoro::Task<> _showSendSettingsDialog();
+  // The dialog's master switch: applied and stored at once.
+  QCoro::Task<> _applySendEnabledFromDialog(bool enabled);
+  // The dialog's Confirmed: applies the form, stores it, restarts the heartbeat and
+  // closes the dialog.
+  QCoro::Task<> _confirmSendSettings(SendSettingsForm form);
+  QPointer<QWidget> sendSettingsDialog;
 
   // Sees every debug line the state writes (debug entries are not kept by the log).
   std::function<void(const QString &)> debugListener;
