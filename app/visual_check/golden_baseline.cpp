@@ -1,9 +1,12 @@
 #include "visual_check/golden_baseline.h"
 
+#include "i18n/app_localization.h"
 #include "visual_check/json_fields.h"
 
 #include <openssl/evp.h>
 #include <nlohmann/json.hpp>
+
+#include <QStringList>
 
 #include <cmath>
 
@@ -31,6 +34,13 @@ QString goldenFeatureLabelKey(GoldenFeature feature) {
       break;
   }
   return QStringLiteral("visualCheckFeatureOcr");
+}
+
+QString goldenFeatureDisplayNames(const QList<GoldenFeature> &features) {
+  QStringList names;
+  for (GoldenFeature feature : features)
+    names << i18n::tr(goldenFeatureLabelKey(feature));
+  return names.join(QStringLiteral("、"));
 }
 
 QString goldenOutcomeName(GoldenPushOutcome outcome) {

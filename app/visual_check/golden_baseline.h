@@ -149,6 +149,8 @@ QString goldenFeatureName(GoldenFeature feature);
 QString goldenOutcomeName(GoldenPushOutcome outcome);
 // The feature's message key ("visualCheckFeatureOcr", …): its name on screens.
 QString goldenFeatureLabelKey(GoldenFeature feature);
+// The features' screen names in the current language, joined with "、".
+QString goldenFeatureDisplayNames(const QList<GoldenFeature> &features);
 // 1..3 gives the feature, anything else none.
 std::optional<GoldenFeature> goldenFeatureFromNumber(qint64 number);
 

@@ -94,10 +94,7 @@ QString VisualCheckController::_formatLatestOcrResultForLog() const {
 }
 
 QString VisualCheckController::goldenMissingFeatureNames() const {
-  QStringList names;
-  for (GoldenFeature feature : noGoldenFeatures)
-    names << i18n::tr(golden_baseline::goldenFeatureLabelKey(feature));
-  return names.join(QStringLiteral("、"));
+  return golden_baseline::goldenFeatureDisplayNames(noGoldenFeatures);
 }
 
 QString VisualCheckController::getErrorMessage(const ErrorMessageArgs &args) const {

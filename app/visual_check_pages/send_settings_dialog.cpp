@@ -109,8 +109,7 @@ SendSettingsDialog::SendSettingsDialog(QWidget *window, SendSettingsForm form)
   _valueType->addItem(i18n::tr(QStringLiteral("visualCheckPlcInt32HighWordFirst")));
   _valueType->setCurrentIndex(_form.valueType == PlcValueType::int32 ? 1 : 0);
   _valueType->setFixedSize(FieldWidth, FieldHeight);
-  _valueType->setStyleSheet(QStringLiteral("QComboBox { ") + kSendFieldStyle +
-                            QStringLiteral(" } QComboBox::drop-down { border: none; width: 22px; }"));
+  _valueType->setStyleSheet(QStringLiteral("QComboBox { ") + kSendFieldStyle + QStringLiteral(" }"));
   connect(_valueType, &QComboBox::activated, this, [this](int index) {
     _form.valueType = index == 1 ? PlcValueType::int32 : PlcValueType::short16;
     refresh();

@@ -42,10 +42,7 @@ void showReportFailureTip(const QString &text) {
 }  // namespace
 
 QString TopbarState::_goldenFeatureNames(const QList<GoldenFeature> &features) {
-  QStringList names;
-  for (GoldenFeature feature : features)
-    names << i18n::tr(golden_baseline::goldenFeatureLabelKey(feature));
-  return names.join(QStringLiteral("、"));
+  return golden_baseline::goldenFeatureDisplayNames(features);
 }
 
 QCoro::Task<> TopbarState::_sendPlcAlarmStatus(int statusCode, std::optional<int> param1,

@@ -5,16 +5,20 @@
 #include "printer_files/ui/user_login_gate.h"
 #include "printer_sim/printer_simulator.h"
 #include "shell/dialog_tips.h"
-#include "shell/widgets/button_custom.h"
 #include "shell/menu_page_controller.h"
 #include "shell/show_dialog_tips.h"
 #include "shell/tests/support/in_process_startup.h"
+#include "shell/widgets/button_custom.h"
 #include "shell/widgets/responsive_function_button.h"
 #include "sidebar/sidebar_install.h"
 #include "testing/drawn_texts.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
+#include "testing/task_wait.h"
+#include "visual_check/plc_service.h"
+#include "visual_check/tests/support/modbus_peer.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_pages_install.h"
 #include "visual_check_pages/visual_check_top_bar.h"
@@ -59,6 +63,33 @@ class VisualCheckOnStartup : public InProcessStartupTest {
   visual_check::visualcheckPage *page() const {
     auto *found = window->findChild<visual_check::visualcheckPage *>();
     return found && found->isVisible() ? found : nullptr;
+  }
+
+  // A camera printer on its own loopback address, connected through the start-up.
+  void startWithCameraPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::load(
+        testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/camera_printer.json"));
+    options.persona.statusIntervalMs = 0;
+    options.persona.camera["labels"] = printer_sim::Json::array();
+    options.channelKey = kVisualStartupKey;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    const QString ip = options.address.toString();
+    globals::saveConnectPrinterInfo(nlohmann::ordered_json{{"name", "Camera"}, {"IP", ip.toStdString()}});
+    startApplication();
+    ASSERT_TRUE(runUntil([] { return app_main::startupZnteOpenGate().isReady(); }))
+        << log.text().toStdString();
+    ASSERT_TRUE(globals::isConnected) << log.text().toStdString();
+  }
+  void openPageSeven() {
+    auto selecting = core::ServiceLocator::instance().find<MenuPageController>().update_mainMenuSelect(7);
+    Q_UNUSED(selecting);
+    window->resize(1920, 1080);
+    window->show();
+    ASSERT_TRUE(runUntil([this] { return page() != nullptr; }));
   }
 
   std::unique_ptr<printer_sim::PrinterSimulator> sim;
@@ -159,6 +190,42 @@ TEST_F(VisualCheckOnStartup, PageSevenFetchesTheInspectionDataAndDrawsItsRegions
   EXPECT_TRUE(runWithTime(
       [&] { return testing_support::drawnTexts(window.get()).contains(QStringLiteral("sent")); }, 200));
   EXPECT_TRUE(controller.selectableRects[0].isAccepted);
+}
+
+// The page's bar installs its re-judgement on the controller: the operator's decision
+// reaches the result server and the line's PLC, both on loopback addresses of their own.
+TEST_F(VisualCheckOnStartup, AReJudgementReachesTheResultServerAndThePlc) {
+  ModbusPeer plcPeer(clock());
+  QString error;
+  ASSERT_TRUE(plcPeer.start(&error)) << error.toStdString();
+  ResultServer server;
+  ASSERT_TRUE(server.start());
+  prefs.setString(PlcService::PlcIpKey, plcPeer.address());
+  prefs.setInt(PlcService::PlcPortKey, plcPeer.port());
+  prefs.setBool(PlcService::HeartbeatEnabledKey, false);
+  prefs.setString(QStringLiteral("visual_check_send_printer_id"), QStringLiteral(" Line-3 "));
+  prefs.setString(QStringLiteral("visual_check_send_eq_id"), QStringLiteral("EQ-9"));
+  prefs.setString(QStringLiteral("visual_check_send_address"), server.url());
+  prefs.setBool(PlcService::SendEnabledKey, true);
+  startWithCameraPrinter();
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(
+      runWithTime([&] { return controller.pendingVisualCommands == 0 && bool(controller.onRejudgment); }));
+  ASSERT_TRUE(runWithTime([&] { return page()->topbar()->state()._sendAddress == server.url(); }));
+
+  // Reprint: a failed label confirmed NG.
+  RunningTask<void> rejudging(controller.onRejudgment(true, 1));
+  ASSERT_TRUE(runWithTime([&] { return rejudging.done(); })) << log.text().toStdString();
+  rejudging.take();
+  ASSERT_EQ(server.requests.size(), 1);
+  const auto body = nlohmann::ordered_json::parse(server.requests[0].body.toStdString());
+  EXPECT_EQ(body["reJresult"], "Y");
+  EXPECT_EQ(body["printorId"], "Line-3");
+  EXPECT_EQ(body["result"], 1);
+  EXPECT_EQ(body["isNg"], 1);
+  EXPECT_EQ(plcPeer.registerValue(6), 230);
+  plcPeer.stop();
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST_F(SendSettingsDialogTest, AlarmSwitchesShowTheirRowsAndConfirmedStoresTheFo
   QApplication::processEvents();
   EXPECT_FALSE(dialog->continuousThresholdRow()->isVisible());
   EXPECT_TRUE(dialog->windowMinutesRow()->isVisible());
+  clock.advance(ui_widgets::SwitchWidget::KnobMs);  // the knob at its end
   saveScreen(QStringLiteral("visual_check_send_settings_one_alarm_off"));
   dialog->windowSwitch()->onTap();
   QApplication::processEvents();
