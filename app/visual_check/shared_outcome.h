@@ -27,6 +27,8 @@ class SharedOutcome {
   }
 
   bool done() const { return _state->done; }
+  // Whether both stand for the same operation.
+  bool sameAs(const SharedOutcome &other) const { return _state == other._state; }
   void set(T value) {
     _state->value = std::move(value);
     finish();

@@ -26,10 +26,11 @@ void VisualCheckController::onInit() {
   _loadProductSwitchPort();
   _loadProductNameAndOrder();
   _loadOffsetGoldenPath();
+  initProductionStats();
 }
 
 void VisualCheckController::onClose() {
-  // Nothing else of this controller runs on its own yet: no timer, no server to stop.
+  disposeProductionStats();
   if (transformationController)
     disconnect(transformationController.get(), nullptr, this, nullptr);
 }
@@ -93,66 +94,4 @@ void VisualCheckController::_debug(const QString &text) {
   sdk_func::debug(text);
   if (debugListener)
     debugListener(text);
-}
-
-void VisualCheckController::appendPassRate() {
-  passRateSamples.append(passRate());
-  while (passRateSamples.size() > MaxHistory)
-    passRateSamples.removeFirst();
-}
-
-void VisualCheckController::recordVerifyResult(bool passed) {
-  if (passed)
-    ++passCount;
-  else
-    ++failCount;
-  appendPassRate();
-  const QDateTime now = core::clock().now();
-  resultTimestamps.append(now);
-  productionLog.append({passed ? QStringLiteral("OK") : QStringLiteral("NG"), now});
-  emit changed();
-}
-
-void VisualCheckController::_rebuildProductionResultStats() {
-  passCount = 0;
-  failCount = 0;
-  passRateSamples.clear();
-  for (const ProductionRow &row : productionLog) {
-    if (row.result == QLatin1String("OK"))
-      ++passCount;
-    else if (row.result == QLatin1String("NG"))
-      ++failCount;
-    else
-      continue;
-    appendPassRate();
-  }
-  emit changed();
-}
-
-void VisualCheckController::resetProductionStats(const QString &productName, const QString &orderNumber) {
-  passCount = 0;
-  failCount = 0;
-  passRateSamples.clear();
-  resultTimestamps.clear();
-  productionLog.clear();
-  currentProductName = productName;
-  currentProductOrder = orderNumber;
-  try {
-    core::preferences().setString(ProductNameKey, productName);
-    core::preferences().setString(ProductOrderKey, orderNumber);
-  } catch (const core::PreferencesError &) {
-    // The figures are reset all the same; the name is only not kept for the next start.
-  }
-  emit changed();
-}
-
-double VisualCheckController::passRate() const {
-  const int total = passCount + failCount;
-  return total == 0 ? 100.0 : passCount * 100.0 / total;
-}
-
-int VisualCheckController::productionSpeed() {
-  const qint64 now = core::clock().nowMs();
-  resultTimestamps.removeIf([now](const QDateTime &t) { return now - t.toMSecsSinceEpoch() >= 60000; });
-  return resultTimestamps.size();
 }

@@ -2,9 +2,12 @@
 
 #include "core/clock.h"
 #include "core/json_fwd.h"
+#include "core/timer.h"
+#include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
 #include "visual_check/product_config_progress.h"
+#include "visual_check/production_log_entry.h"
 #include "visual_check/selectable_rect.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_passthrough_features.h"
@@ -82,12 +85,6 @@ class VisualCheckController : public QObject {
  public:
   VisualCheckController();
   ~VisualCheckController() override;
-
-  // One row of the production log.
-  struct ProductionRow {
-    QString result;  // "OK" or "NG"
-    QDateTime time;
-  };
 
   static constexpr int MaxHistory = 100;
   static constexpr int DefaultProductSwitchPort = 10066;
@@ -465,26 +462,83 @@ class VisualCheckController : public QObject {
   // Cumulative pass rate in percent after each result, oldest first.
   QList<double> passRateSamples;
   QList<QDateTime> resultTimestamps;
-  QList<ProductionRow> productionLog;
+  // Labels per minute, one sample every 5 s, at most 60.
+  QList<int> speedSamples;
+  QList<ProductionLogEntry> productionLog;
+  // The entry of the label last recorded; -1 without one.
+  int currentLogIndex = -1;
+  static constexpr int MaxSpeedSamples = 60;
+  static constexpr qint64 ProductionStatsTickMs = 5000;
 
-  // Adds one inspection result (now, from the clock seam).
-  void recordVerifyResult(bool passed);
+  // Adds the entry of one inspected label (now, from the clock seam); barcode: the
+  // decoded texts as the caller joined them.
+  void recordVerifyResult(const QString &barcode, bool failed);
   // Recounts both counts and the history from the log rows (after a row's result was
   // changed); rows that are neither "OK" nor "NG" are skipped.
   void _rebuildProductionResultStats();
   // Starts the figures of a new product (an empty order number for none).
   void resetProductionStats(const QString &productName, const QString &orderNumber);
+  // Each does nothing for an index outside the log or a value already held.
+  void updateEntryFinalResult(int index, bool failed);
+  void updateEntryOcrResultFromSnapshot(int index, const OcrInspectionResult &result);
+  // The operator's verdict, set once; index: the current entry when none.
+  void updateLastManualResult(bool ok, std::optional<int> index = std::nullopt);
+  // Drops the entry of a label whose data could not be fetched; false when the index
+  // is outside the log or the entry there is not the expected one (its serial).
+  bool discardProductionLogEntry(int index, std::optional<quint64> expectedSerial = std::nullopt);
+  // The 5 s speed sampler (started by onInit, stopped by onClose).
+  void initProductionStats();
+  void disposeProductionStats();
 
   // OK / (OK + NG) x 100, or 100 with no results.
   double passRate() const;
   // Results of the last minute; older times are dropped.
   int productionSpeed();
 
+  // --- Labels waiting for the operator's decision, at most one per log index.
+  QList<PendingManualDecision> pendingManualDecisions;
+  // Raised with each notice, so the decision card takes the next one up.
+  int manualDecisionSeq = 0;
+  void notifyOcrCompareFailureForManualDecision(int logIndex);
+  void notifyGoldenMissingForManualDecision(int logIndex);
+  // Without an index the first pending decision, with one every decision of it.
+  void clearOcrCompareFailureManualDecision(std::optional<int> logIndex = std::nullopt);
+  std::optional<int> pendingOcrFailureLogIndex() const;
+  std::optional<QString> pendingManualDecisionReasonKey() const;
+  QString pendingManualDecisionGoldenFeatureNames() const;
+
+  // --- The automatic fetch after each label and the printer's requests.
+  // Above 0 while a product switch is applied: no automatic fetch runs.
+  int autoDetectionSuspendDepth = 0;
+  std::optional<SharedOutcome<AutoInspectionFrameFetchResult>> autoFrameFetchInFlight;
+  std::optional<qint64> _lastAutoFrameFetchAt;
+  static constexpr qint64 AutoFetchSpacingMs = 300;
+  static constexpr qint64 AutoFetchFailedLabelDelayMs = 650;
+  static constexpr qint64 AutoFetchPassedLabelDelayMs = 450;
+  // Joins the running fetch unless forced; skipped when not allowed, filtered by
+  // onlyFetchErrorImages or within 300 ms of the last start. Never throws.
+  QCoro::Task<AutoInspectionFrameFetchResult> fetchLatestInspectionFrameForAuto(bool isError,
+                                                                                bool forceFetch = false);
+  QCoro::Task<AutoInspectionFrameFetchResult> _runAutoFrameFetch(bool isError);
+  // The frame file's bytes when OCR images are saved and the path is a file of ours.
+  std::optional<QByteArray> _snapshotOcrFrameBytes(const QString &path) const;
+  QList<VisualCheckImageStorageRequest> _imageStorageRequests;
+  bool hasPendingImageStorageRequests = false;
+  // Records the label and queues its image-storage request for the page.
+  void handleImageStorageRequest(bool isError);
+  QList<VisualCheckImageStorageRequest> takeImageStorageRequests();
+  // The error codes of the failed label's groups, in order.
+  QList<int> postInfoErrorCodes;
+  void setPostInfoErrorCodes(const QList<int> &codes);
+
  signals:
   void changed();
 
  private:
   void appendPassRate();
+  void _productionStatsTick();
+  core::Timer _productionStatsTimer;
+  quint64 _nextEntrySerial = 1;
   void _debug(const QString &text);
   QString _savePng(const QByteArray &png, const QString &prefix, std::optional<QString> &last);
   QCoro::Task<> _doGetVisualDataViaPassthrough(SharedOutcome<Completed> outcome);

@@ -7,6 +7,7 @@
 #include "shell/my_home_page.h"
 #include "visual_check/plc_service.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check/visual_check_hooks_adapter.h"
 #include "visual_check_pages/region_notices.h"
 #include "visual_check_pages/visual_verification_page.h"
 
@@ -18,6 +19,9 @@ void registerVisualCheckController() {
     return;
   auto &controller = locator.put<VisualCheckController>(std::make_unique<VisualCheckController>(), {}, true);
   region_notices::install(controller);
+  // The printer's status dispatch reaches the controller through its hooks.
+  if (!locator.isRegistered<VisualCheckHooks>())
+    locator.put<VisualCheckHooks>(std::make_unique<VisualCheckHooksAdapter>(controller), {}, true);
   controller.onInit();
 }
 

@@ -18,9 +18,9 @@ class MiniDashboard : public SidebarFixture {
  protected:
   void record(int ok, int ng) {
     for (int i = 0; i < ok; ++i)
-      visualCheck->recordVerifyResult(true);
+      visualCheck->recordVerifyResult(QString(), false);
     for (int i = 0; i < ng; ++i)
-      visualCheck->recordVerifyResult(false);
+      visualCheck->recordVerifyResult(QString(), true);
   }
   QStringList values(const VisualCheckDashboard &board) const {
     QStringList v;
@@ -123,8 +123,8 @@ TEST_F(MiniDashboard, OneResultIsADotAtTheRightEdge) {
 
 TEST_F(MiniDashboard, TheTrendKeepsAHundredPointsAndMovesLeft) {
   for (int i = 0; i < 100; ++i)
-    visualCheck->recordVerifyResult(true);
-  visualCheck->recordVerifyResult(false);
+    visualCheck->recordVerifyResult(QString(), false);
+  visualCheck->recordVerifyResult(QString(), true);
   const QList<QPointF> points = vcd::trendPoints(visualCheck->passRateSamples, 99, 50);
   ASSERT_EQ(points.size(), 100);
   EXPECT_DOUBLE_EQ(points.first().x(), 0);
@@ -137,7 +137,7 @@ TEST_F(MiniDashboard, ATwentyPointTrend) {
   const bool results[] = {true, true,  false, true, true, true, false, true,  true, true,
                           true, false, true,  true, true, true, true,  false, true, true};
   for (bool passed : results)
-    visualCheck->recordVerifyResult(passed);
+    visualCheck->recordVerifyResult(QString(), !passed);
   VisualCheckDashboard *board = showDashboard(QStringLiteral("mini_dashboard_trend_20"));
   EXPECT_EQ(board->figures().history.size(), 20);
   EXPECT_EQ(values(*board)[3], QStringLiteral("80.00%"));

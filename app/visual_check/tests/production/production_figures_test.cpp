@@ -24,7 +24,7 @@ TEST_F(ProductionFigures, ResultsRaiseTheCountsAndTheCumulativeRate) {
   QSignalSpy spy(&controller, &VisualCheckController::changed);
   EXPECT_DOUBLE_EQ(controller.passRate(), 100.0);  // no result yet
   for (bool passed : {true, true, false, true})
-    controller.recordVerifyResult(passed);
+    controller.recordVerifyResult(QString(), !passed);
   EXPECT_EQ(controller.passCount, 3);
   EXPECT_EQ(controller.failCount, 1);
   EXPECT_DOUBLE_EQ(controller.passRate(), 75.0);
@@ -34,17 +34,17 @@ TEST_F(ProductionFigures, ResultsRaiseTheCountsAndTheCumulativeRate) {
 
 TEST_F(ProductionFigures, TheHistoryKeepsTheLatestHundredValues) {
   for (int i = 0; i < 100; ++i)
-    controller.recordVerifyResult(true);
-  controller.recordVerifyResult(false);  // the 101st
+    controller.recordVerifyResult(QString(), false);
+  controller.recordVerifyResult(QString(), true);  // the 101st
   ASSERT_EQ(controller.passRateSamples.size(), 100);
   EXPECT_DOUBLE_EQ(controller.passRateSamples.first(), 100.0);
   EXPECT_DOUBLE_EQ(controller.passRateSamples.last(), 10000.0 / 101);
 }
 
 TEST_F(ProductionFigures, SpeedCountsOnlyTheLastMinute) {
-  controller.recordVerifyResult(true);
+  controller.recordVerifyResult(QString(), false);
   clock.advance(30000);
-  controller.recordVerifyResult(true);
+  controller.recordVerifyResult(QString(), false);
   EXPECT_EQ(controller.productionSpeed(), 2);
   clock.advance(30000);  // the first is now exactly a minute old
   EXPECT_EQ(controller.productionSpeed(), 1);
@@ -56,7 +56,7 @@ TEST_F(ProductionFigures, SpeedCountsOnlyTheLastMinute) {
 
 TEST_F(ProductionFigures, RecountFollowsChangedRowsAndSkipsUnknownResults) {
   for (bool passed : {true, true, true})
-    controller.recordVerifyResult(passed);
+    controller.recordVerifyResult(QString(), !passed);
   controller.productionLog[1].result = QStringLiteral("NG");
   controller.productionLog[2].result = QStringLiteral("pending");
   controller._rebuildProductionResultStats();
@@ -66,7 +66,7 @@ TEST_F(ProductionFigures, RecountFollowsChangedRowsAndSkipsUnknownResults) {
 }
 
 TEST_F(ProductionFigures, ResetStartsANewProductAndKeepsItsName) {
-  controller.recordVerifyResult(false);
+  controller.recordVerifyResult(QString(), true);
   controller.resetProductionStats(QStringLiteral("Bottle cap"), QString());
   EXPECT_EQ(controller.passCount + controller.failCount, 0);
   EXPECT_TRUE(controller.passRateSamples.isEmpty());
