@@ -228,4 +228,31 @@ TEST_F(VisualCheckOnStartup, AReJudgementReachesTheResultServerAndThePlc) {
   plcPeer.stop();
 }
 
+// A failed label on the printer: its status lines reach the controller through the
+// hooks the start-up registers, the label is logged and its data fetched.
+TEST_F(VisualCheckOnStartup, AFailedLabelReachesTheControllerThroughTheStatusDispatch) {
+  startWithCameraPrinter();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  ASSERT_EQ(globals::allProperty.value("visualVerificationSwitch", false), true);
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({
+    "pass": false,
+    "printError": [[60, 90, 10, 6]],
+    "barcode": [[40, 50, 80, 100]],
+    "barcodeTexts": ["ABC123"],
+    "errorGroups": [[5, 60, 90, 10, 6], [7, 10, 10, 4, 4]]
+  })")));
+  const int fullResults = sim->visionPc().requestCount(0x201);
+  sim->inspectLabel();
+  ASSERT_TRUE(runWithTime([&] { return controller.productionLog.size() == 1; })) << log.text().toStdString();
+  EXPECT_EQ(controller.productionLog[0].result, "NG");
+  EXPECT_TRUE(controller.hasPendingImageStorageRequests);
+  ASSERT_TRUE(runWithTime([&] {
+    return controller.postInfoErrorCodes == QList<int>{5, 7};
+  })) << log.text().toStdString();
+  // The automatic fetch of the label's data follows.
+  EXPECT_TRUE(runWithTime([&] { return sim->visionPc().requestCount(0x201) > fullResults; }))
+      << log.text().toStdString();
+}
+
 }  // namespace
