@@ -9,7 +9,7 @@ namespace {
 
 constexpr qint64 kProductionMinuteMs = 60000;
 
-bool inLog(int index, qsizetype size) {
+bool entryInLog(int index, qsizetype size) {
   return index >= 0 && index < size;
 }
 
@@ -82,7 +82,7 @@ void VisualCheckController::resetProductionStats(const QString &productName, con
 }
 
 void VisualCheckController::updateEntryFinalResult(int index, bool failed) {
-  if (!inLog(index, productionLog.size()))
+  if (!entryInLog(index, productionLog.size()))
     return;
   const QString value = failed ? QStringLiteral("NG") : QStringLiteral("OK");
   if (productionLog[index].result == value)
@@ -93,7 +93,7 @@ void VisualCheckController::updateEntryFinalResult(int index, bool failed) {
 }
 
 void VisualCheckController::updateEntryOcrResultFromSnapshot(int index, const OcrInspectionResult &result) {
-  if (!inLog(index, productionLog.size()))
+  if (!entryInLog(index, productionLog.size()))
     return;
   const QString value = production_log_predicates::ocrCheckLogValue(result);
   if (productionLog[index].ocrResult == value)
@@ -105,14 +105,14 @@ void VisualCheckController::updateEntryOcrResultFromSnapshot(int index, const Oc
 void VisualCheckController::updateLastManualResult(bool ok, std::optional<int> index) {
   const int at = index.value_or(currentLogIndex);
   // The operator's verdict is set once.
-  if (!inLog(at, productionLog.size()) || !productionLog[at].manualResult.isEmpty())
+  if (!entryInLog(at, productionLog.size()) || !productionLog[at].manualResult.isEmpty())
     return;
   productionLog[at].manualResult = ok ? QStringLiteral("OK") : QStringLiteral("NG");
   emit changed();
 }
 
 bool VisualCheckController::discardProductionLogEntry(int index, std::optional<quint64> expectedSerial) {
-  if (!inLog(index, productionLog.size()))
+  if (!entryInLog(index, productionLog.size()))
     return false;
   if (expectedSerial && productionLog[index].serial != *expectedSerial)
     return false;

@@ -22,7 +22,7 @@ int sendTextPx() {
   return 13;
 }
 
-qreal knobLeftFor(bool on) {
+qreal miniKnobLeftFor(bool on) {
   const qreal inset = (SendSettingsButton::PillHeight - SendSettingsButton::KnobSide) / 2.0;
   return on ? SendSettingsButton::PillWidth - inset - SendSettingsButton::KnobSide : inset;
 }
@@ -42,7 +42,7 @@ void paperPlane(QPainter &p, const QRectF &box) {
 }  // namespace
 
 SendSettingsButton::MiniSwitchIndicator::MiniSwitchIndicator(bool on, QWidget *parent)
-    : QWidget(parent), value(on), knob(knobLeftFor(on)) {
+    : QWidget(parent), value(on), knob(miniKnobLeftFor(on)) {
   setFixedSize(PillWidth, PillHeight);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   QObject::connect(&knob, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
@@ -52,7 +52,7 @@ void SendSettingsButton::MiniSwitchIndicator::setValue(bool on) {
   if (on == value)
     return;
   value = on;
-  knob.animateTo(knobLeftFor(on), KnobMs);
+  knob.animateTo(miniKnobLeftFor(on), KnobMs);
   update();
 }
 

@@ -221,6 +221,18 @@ TEST_F(ResultReportTest, IdentifiersAreTestedForEmptinessAsStoredAndSentTrimmed)
   EXPECT_EQ(shownTip(), QString());
 }
 
+TEST_F(ResultReportTest, IdentifiersWithQuotesAndLineBreaksStayInsideTheirStrings) {
+  state->_printerId = QStringLiteral("P\"1\",\"result\":5");
+  state->_eqId = QStringLiteral("E\n7\u00e9");
+  report(false);
+  ASSERT_EQ(server.requests.size(), 1);
+  const nlohmann::ordered_json body = lastBody();
+  EXPECT_EQ(body.size(), 6u);
+  EXPECT_EQ(body["printorId"], "P\"1\",\"result\":5");
+  EXPECT_EQ(body["result"], 0);
+  EXPECT_EQ(QString::fromStdString(body["eqpId"].get<std::string>()), QStringLiteral("E\n7\u00e9"));
+}
+
 TEST_F(ResultReportTest, AFailedReportWritesStatus210AndTellsTheOperatorUnlessItTimedOut) {
   QTcpServer closed;  // an address where nothing listens any more
   ASSERT_TRUE(closed.listen(printer_sim::pickLoopbackAddress(), 0));
