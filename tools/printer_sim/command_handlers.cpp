@@ -281,6 +281,13 @@ ReplyBody CommandHandlers::setProperty(const Json &request, const Json &data, co
 
 ReplyBody CommandHandlers::control(const Json &request, const Json &data, const QByteArray &, qsizetype) {
   _state.recordControl(data);
+  const auto key = data.find("key");
+  const QString keyText =
+      key != data.end() && key->is_string() ? QString::fromStdString(key->get<std::string>()) : QString();
+  // A decision on a failed label ends the visual pause.
+  const int retCode = _state.visionPc().onControl(keyText, _state.status());
+  if (retCode != kOk)
+    return {replyJson(request, "control", retCode, nullptr, "control refused"), {}};
   return {replyJson(request, "control", kOk, nullptr), {}};
 }
 

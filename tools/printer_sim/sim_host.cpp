@@ -3,6 +3,7 @@
 #include "printer_sim/byte_link.h"
 #include "printer_sim/firmware_package.h"
 #include "printer_sim/printer_state.h"
+#include "printer_sim/vision_pc.h"
 
 #include "core/clock.h"
 #include "core/outside_json.h"
@@ -43,9 +44,14 @@ SimHost::SimHost(PrinterState &state, FaultSettings &faults, ChannelCipher ciphe
   _printPort.setFaults(&faults);
   connect(&_dataServer, &QTcpServer::newConnection, this, &SimHost::acceptData);
   connect(&_usb, &UsbDevice::sessionOpened, this, [this](DataSession *session) { watch(session, false); });
+  // The end of a visual pause goes out on the status port after its delay.
+  _state.visionPc().setStatusSink([this](QByteArray report, qint64 delayMs) {
+    core::clock().callAfter(delayMs, this, [this, report] { _status.broadcast(report); });
+  });
 }
 
 SimHost::~SimHost() {
+  _state.visionPc().setStatusSink({});
   stop();
 }
 

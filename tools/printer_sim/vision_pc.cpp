@@ -64,6 +64,7 @@ VisionPc::VisionPc(const Json &camera) {
     _personaLabels.append(SimLabel::fromJson(label));
   _features = SimFeatureStore(camera.value("config", Json::object()));
   _golden = SimGoldenStore(camera.value("goldenTransfer", true));
+  _releaseDelayMs = camera.value("releaseDelayMs", qint64(0));
   _userBoxes = boxesOf(camera, "userAdhesionRects");
   _noVerifyBoxes = boxesOf(camera, "noVerifyRects");
 }
@@ -248,6 +249,7 @@ QList<QByteArray> VisionPc::inspectLabel() {
   _golden.onLabel(_width, _height, _current->framePng);
   if (label.pass)
     return {QByteArrayLiteral("req;visual;1")};
+  _visualPaused = true;
   QList<QByteArray> reports{"req;error;2,0," + QByteArray::number(kVisualPauseError)};
   if (!label.errorGroups.isEmpty()) {
     Json params = Json::array();
@@ -259,6 +261,51 @@ QList<QByteArray> VisionPc::inspectLabel() {
     reports.append("req;postInfo;" + QByteArray::number(json.size()) + ';' + json);
   }
   return reports;
+}
+
+bool VisionPc::visualPaused() const {
+  QMutexLocker lock(&_mutex);
+  return _visualPaused;
+}
+
+void VisionPc::setReleaseDelayMs(qint64 ms) {
+  QMutexLocker lock(&_mutex);
+  _releaseDelayMs = ms;
+}
+
+void VisionPc::setStatusSink(std::function<void(QByteArray, qint64)> sink) {
+  QMutexLocker lock(&_mutex);
+  _statusSink = std::move(sink);
+}
+
+void VisionPc::refuseControl(int count, bool releaseAnyway) {
+  QMutexLocker lock(&_mutex);
+  _refuseControls = count;
+  _releaseWhenRefused = releaseAnyway;
+}
+
+int VisionPc::onControl(const QString &key, int status) {
+  std::function<void(QByteArray, qint64)> sink;
+  qint64 delay = 0;
+  int retCode = kOk;
+  {
+    QMutexLocker lock(&_mutex);
+    const bool refused = _refuseControls > 0;
+    if (refused) {
+      --_refuseControls;
+      retCode = 500;
+    }
+    const bool releasing = key == QLatin1String("printerPrintNext") ||
+                           key == QLatin1String("printerReprint") || key == QLatin1String("printerCancel");
+    if (_visualPaused && releasing && (!refused || _releaseWhenRefused)) {
+      _visualPaused = false;
+      sink = _statusSink;
+      delay = _releaseDelayMs;
+    }
+  }
+  if (sink)
+    sink("req;error;" + QByteArray::number(status) + ",0,0", delay);
+  return retCode;
 }
 
 void VisionPc::overrideStatus(quint32 code, int status, int count) {

@@ -8,7 +8,9 @@
 
 #include <QList>
 #include <QMutex>
+
 #include <QRect>
+#include <functional>
 
 #include <deque>
 #include <map>
@@ -33,6 +35,20 @@ class VisionPc {
   // empty; a passing label when there are none) and gives the status reports the
   // printer sends for it.
   QList<QByteArray> inspectLabel();
+
+  // The visual pause: after a failed label the printer waits (error 33072) until a
+  // control key "printerPrintNext", "printerReprint" or "printerCancel" arrives, then
+  // reports the error cleared ("req;error;<status>,0,0") releaseDelayMs later
+  // (persona "camera"."releaseDelayMs", 0 by default).
+  bool visualPaused() const;
+  void setReleaseDelayMs(qint64 ms);
+  // Where the release report goes, with its delay (the host sets it).
+  void setStatusSink(std::function<void(QByteArray report, qint64 delayMs)> sink);
+  // A control command arrived; its answer's retCode.
+  int onControl(const QString &key, int status);
+  // The next count control commands are answered retCode 500; the pause is released
+  // anyway after the delay when releaseAnyway, else it stays.
+  void refuseControl(int count, bool releaseAnyway);
 
   // Faults for the next count replies of one sub-command.
   void overrideStatus(quint32 code, int status, int count = 1);
@@ -107,6 +123,11 @@ class VisionPc {
   std::optional<QString> heldTemplateId(int feature) const;
 
   mutable QMutex _mutex;
+  bool _visualPaused = false;
+  qint64 _releaseDelayMs = 0;
+  int _refuseControls = 0;
+  bool _releaseWhenRefused = false;
+  std::function<void(QByteArray, qint64)> _statusSink;
   int _width = 320;
   int _height = 200;
   QList<SimLabel> _personaLabels;

@@ -169,3 +169,31 @@ TEST(SimLabelJson, RefusesUnknownCategoriesAndBadRects) {
   EXPECT_FALSE(label.pass);
   EXPECT_EQ(label.ocrTexts.at(3), QStringLiteral("LOT 7"));
 }
+
+TEST_F(VisionPcHandler, AFailedLabelPausesThePrinterUntilADecisionKeyArrives) {
+  QList<std::pair<QByteArray, qint64>> sent;
+  VisionPc &pc = state.visionPc();
+  pc.setStatusSink([&](QByteArray report, qint64 delayMs) { sent.append({report, delayMs}); });
+  pc.setReleaseDelayMs(2000);
+  EXPECT_EQ(pc.onControl(QStringLiteral("printerPrintNext"), 2), 200);  // no pause yet
+  EXPECT_TRUE(sent.isEmpty());
+
+  SimLabel failed;
+  failed.pass = false;
+  pc.queueLabel(failed);
+  pc.inspectLabel();
+  EXPECT_TRUE(pc.visualPaused());
+  pc.onControl(QStringLiteral("printerPause"), 2);  // no decision key
+  EXPECT_TRUE(pc.visualPaused());
+  pc.refuseControl(1, false);
+  EXPECT_EQ(pc.onControl(QStringLiteral("printerCancel"), 2), 500);
+  EXPECT_TRUE(pc.visualPaused());
+  EXPECT_TRUE(sent.isEmpty());
+  pc.refuseControl(1, true);
+  EXPECT_EQ(pc.onControl(QStringLiteral("printerReprint"), 2), 500);
+  EXPECT_FALSE(pc.visualPaused());
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0].first, "req;error;2,0,0");
+  EXPECT_EQ(sent[0].second, 2000);
+  pc.setStatusSink({});
+}
