@@ -1,5 +1,7 @@
 #include "visual_check_pages/visual_area.h"
 
+#include "transport/report_listener.h"
+
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "visual_check/view_transform.h"
@@ -169,6 +171,8 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   _resultView->hide();
   _toolbar = new TopToolbar(this);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
+  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>())
+    connect(listener, &ReportListener::updated, this, &PictureArea1::_updateFailedCard);
   _onControllerChanged();
 }
 
@@ -212,6 +216,7 @@ void PictureArea1::_onControllerChanged() {
       _ocrView = nullptr;
     }
   }
+  _updateFailedCard();
   update();
 }
 
@@ -320,6 +325,7 @@ void PictureArea1::resizeEvent(QResizeEvent *event) {
   _resultView->setGeometry(rect());
   if (_ocrView)
     _ocrView->setGeometry(rect());
+  _showFailedCard();
   if (_controller)
     _controller->viewPortSize = getSize();
 }

@@ -19,6 +19,7 @@ class OcrOverlayView;
 class PlaceholderResultView;
 class TopToolbar;
 class VisualCheckController;
+class VisualCheckFailedDialog;
 
 namespace visual_area {
 
@@ -128,6 +129,37 @@ class PictureArea1 : public QWidget {
   // Whether the picture shown is the no-image asset.
   bool showsNoImage() const { return _picture.isNull(); }
 
+  // --- The failed-inspection card: the printer's visual pause, or a decision the
+  // controller queued; each decision becomes a printer control command.
+  static constexpr int VisualPauseCode = 33072;
+  static constexpr int ControlTimeoutMs = 20000;
+  static constexpr int ControlLockWaitMs = 5000;
+  static constexpr qint64 LeavePausePrintNextMs = 3000;
+  static constexpr qint64 LeavePauseOtherMs = 6000;
+  static constexpr qint64 LeavePausePollMs = 150;
+  bool _failedDialogVisible = false;
+  // The operator acted on the card of the current pause: not raised again until it ends.
+  bool _failedDialogDismissed = false;
+  bool _manualDecisionMode = false;
+  std::optional<QString> _manualDecisionReasonKey;
+  QString _manualDecisionGoldenFeatures;
+  int _lastManualDecisionGeneration = 0;
+  int _failedDialogCode = 0;
+  std::optional<int> _failedDialogLogIndex;
+  VisualCheckFailedDialog *failedCard() const { return _failedCard; }
+  // The raise and lower rules, run at each notification of the printer status and the
+  // controller.
+  void _updateFailedCard();
+  // One card decision: "printerPrintNext" (Accept), "printerReprint" (NG & Reprint) or
+  // "printerCancel" (Discard).
+  QCoro::Task<> _decide(QString key);
+  QCoro::Task<bool> _sendControlCommand(QString key);
+  QCoro::Task<> _confirmControlLeftVisualBlock(QString key);
+  QCoro::Task<bool> _waitPrinterLeftVisualBlock(qint64 timeoutMs);
+  // The printer's "errorCode" as the status listener keeps it; none when unreadable.
+  std::optional<int> _currentPrinterErrorCode() const;
+  QString _printerStateSnapshot() const;
+
   static constexpr double MinScale = 0.1;
   static constexpr double MaxScale = 8.0;
   static constexpr qint64 LongPressMs = 500;
@@ -148,6 +180,12 @@ class PictureArea1 : public QWidget {
   void _showBarcodeDataDialog(const SelectableRect &region);
   void _cancelLongPress();
   void _confirm(const QString &message, std::function<void()> action);
+  // Shows, replaces or removes the card widget as the fields say.
+  void _showFailedCard();
+  void _lowerFailedCard(bool dismissed);
+  VisualCheckFailedDialog *_failedCard = nullptr;
+  // What the card on screen was made for, so it is made anew only when that changes.
+  std::optional<std::pair<bool, std::optional<int>>> _failedCardShownFor;
 
   VisualCheckController *_controller = nullptr;
   TopToolbar *_toolbar = nullptr;

@@ -20,12 +20,15 @@
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/tests/support/result_server.h"
 #include "visual_check_pages/visual_area.h"
+#include "visual_check_pages/visual_check_failed_dialog.h"
 #include "visual_check_pages/visual_check_pages_install.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 #include "visual_check_pages/visual_verification_page.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -253,6 +256,45 @@ TEST_F(VisualCheckOnStartup, AFailedLabelReachesTheControllerThroughTheStatusDis
   // The automatic fetch of the label's data follows.
   EXPECT_TRUE(runWithTime([&] { return sim->visionPc().requestCount(0x201) > fullResults; }))
       << log.text().toStdString();
+}
+
+// A failed label pauses the printer: the card rises over the image; Accept passes the
+// login gate (accounts off), the printer takes "printerPrintNext" and leaves the pause,
+// and the label's entry holds the operator's "OK".
+TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk) {
+  startWithCameraPrinter();
+  openPageSeven();
+  auto &controller = core::ServiceLocator::instance().find<VisualCheckController>();
+  ASSERT_TRUE(runWithTime([&] { return controller.pendingVisualCommands == 0; }));
+  sim->visionPc().setReleaseDelayMs(2000);
+  sim->queueLabel(printer_sim::SimLabel::fromJson(nlohmann::ordered_json::parse(R"({
+    "pass": false,
+    "printError": [[60, 90, 10, 6]],
+    "errorGroups": [[5, 60, 90, 10, 6]]
+  })")));
+  sim->inspectLabel();
+  PictureArea1 *canvas = page()->pictureArea();
+  ASSERT_TRUE(runWithTime([&] { return canvas->failedCard() != nullptr; })) << log.text().toStdString();
+  VisualCheckFailedDialog *card = canvas->failedCard();
+  EXPECT_EQ(card->heading()->text(), "Label Inspection Failed");
+  EXPECT_EQ(card->messageLine()->text(), "Error code: 33072");
+  ASSERT_EQ(controller.productionLog.size(), 1);
+  EXPECT_EQ(canvas->_failedDialogLogIndex, 0);
+  testing_support::processEventsFor(3);
+  EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
+                                               QStringLiteral("visual_check_failed_card_startup")));
+
+  QTest::mouseClick(card->acceptButton(), Qt::LeftButton);
+  EXPECT_EQ(canvas->failedCard(), nullptr);  // lowered at once
+  ASSERT_TRUE(runWithTime([&] { return !sim->state().controls().empty(); })) << log.text().toStdString();
+  EXPECT_EQ(sim->state().controls().back(), (nlohmann::ordered_json{{"key", "printerPrintNext"}}));
+  EXPECT_EQ(controller.productionLog[0].manualResult, "OK");
+  // The printer leaves the pause 2 s later; the card stays down.
+  ASSERT_TRUE(runWithTime([&] {
+    return canvas->_currentPrinterErrorCode() != PictureArea1::VisualPauseCode;
+  })) << log.text().toStdString();
+  EXPECT_EQ(canvas->failedCard(), nullptr);
+  EXPECT_FALSE(canvas->_failedDialogDismissed);
 }
 
 }  // namespace
