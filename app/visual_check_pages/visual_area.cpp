@@ -171,8 +171,12 @@ PictureArea1::PictureArea1(QWidget *parent) : QWidget(parent) {
   _resultView->hide();
   _toolbar = new TopToolbar(this);
   _toolbar->setGeometry(0, 0, width(), _toolbar->height());
-  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>())
+  // Both of the status listener's notifications: a status report tells its listeners
+  // (refreshed), other changes ask views to rebuild (updated).
+  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
     connect(listener, &ReportListener::updated, this, &PictureArea1::_updateFailedCard);
+    connect(listener, &ReportListener::refreshed, this, &PictureArea1::_updateFailedCard);
+  }
   _onControllerChanged();
 }
 
