@@ -272,6 +272,10 @@ class VisualCheckController : public QObject {
   void _maybeAutoFetchFrameForView(InspectionViewMode mode);
   // The OCR view, when a template is held; no frame fetch.
   void showOcrResultView();
+  // Loads the current frame and result for the failed-inspection card, once at a time;
+  // nothing while a product switch is applied. Never throws.
+  QCoro::Task<> ensureCurrentFrameLoaded();
+  bool _ensureFrameLoading = false;
   QSize ocrDisplayImageSize() const;
   QRectF ocrRectToDisplay(const QRectF &rect) const;
   // Zooms about the viewport centre, within 0.5..8; no notification.

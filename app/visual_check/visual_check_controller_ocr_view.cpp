@@ -2,6 +2,8 @@
 // need), and the OCR view's own turn, zoom, selection and category jumps.
 #include "visual_check/visual_check_controller.h"
 
+#include "core/sdk_log.h"
+
 #include "link/globals.h"
 #include "visual_check/view_transform.h"
 
@@ -71,6 +73,26 @@ void VisualCheckController::showOcrResultView() {
   ocrSelectedRegionId.reset();
   ocrTransform->setValue(QMatrix4x4());
   emit changed();
+}
+
+QCoro::Task<> VisualCheckController::ensureCurrentFrameLoaded() {
+  if (autoDetectionSuspendDepth > 0) {
+    _logPt(QStringLiteral("[切产品] 跳过失败弹窗的自动补取当前帧——自动检测挂起中"));
+    co_return;
+  }
+  if (_ensureFrameLoading)
+    co_return;
+  const QPointer<VisualCheckController> self(this);
+  _ensureFrameLoading = true;
+  try {
+    co_await getVisualData();
+    if (self)
+      co_await refreshPassthroughViews();
+  } catch (const std::exception &e) {
+    sdk_func::error(QStringLiteral("ensureCurrentFrameLoaded 失败"), QString::fromUtf8(e.what()));
+  }
+  if (self)
+    _ensureFrameLoading = false;
 }
 
 QSize VisualCheckController::ocrDisplayImageSize() const {

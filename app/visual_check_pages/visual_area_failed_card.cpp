@@ -78,6 +78,17 @@ void PictureArea1::_updateFailedCard() {
     _manualDecisionGoldenFeatures.clear();
     _failedDialogCode = VisualPauseCode;
     _failedDialogLogIndex = _controller ? std::optional<int>(_controller->currentLogIndex) : std::nullopt;
+    // The card shows over this label's frame: loaded right after this rebuild.
+    if (_controller) {
+      const QPointer<VisualCheckController> controller(_controller);
+      QMetaObject::invokeMethod(
+          this,
+          [controller] {
+            if (controller)
+              controller->ensureCurrentFrameLoaded();
+          },
+          Qt::QueuedConnection);
+    }
   }
   if (!paused)
     _failedDialogDismissed = false;

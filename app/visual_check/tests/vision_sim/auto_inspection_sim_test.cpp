@@ -156,6 +156,24 @@ TEST_P(AutoInspectionSimTest, TheStatusDispatchRecordsLabelsAndQueuesTheirReques
   EXPECT_TRUE(run(hooks.fetchLatestInspectionFrameForAuto(true, false), 5000));
 }
 
+TEST_P(AutoInspectionSimTest, TheFailedCardsFrameIsLoadedOnceAtATimeAndNotDuringAProductSwitch) {
+  controller.autoDetectionSuspendDepth = 1;
+  run(controller.ensureCurrentFrameLoaded());
+  EXPECT_TRUE(visionLog().contains(QStringLiteral("[切产品] 跳过失败弹窗的自动补取当前帧——自动检测挂起中")));
+  EXPECT_EQ(vision().requestCount(0x201), 0);
+  controller.autoDetectionSuspendDepth = 0;
+
+  sim->queueLabel(failedLabel());
+  sim->inspectLabel();
+  RunningTask<void> first(controller.ensureCurrentFrameLoaded());
+  RunningTask<void> second(controller.ensureCurrentFrameLoaded());  // one is running
+  EXPECT_TRUE(second.done());
+  pumpUntil([&] { return first.done(); }, 5000);
+  EXPECT_EQ(vision().requestCount(0x201), 1);
+  EXPECT_FALSE(controller._ensureFrameLoading);
+  EXPECT_FALSE(controller.errorRects.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Channel, AutoInspectionSimTest, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool> &) { return "Plain"; });
 
