@@ -1,6 +1,8 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -9,12 +11,22 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
+
+namespace failed_card_details {
+class ErrorDetailsDialog;
+}
+namespace ui_widgets {
+class ClockAnimation;
+}
 
 // The card over the image area that tells the operator a label failed and asks what
 // to do with it: Accept, NG & Reprint (when the printer reprints) or Discard. It
 // decides nothing itself: each button runs its action once, after the optional
 // secondary confirmation. Two forms: the printer's error code (no title or message of
-// its own) and a queued manual decision (title and message given, code 0).
+// its own) and a queued manual decision (title and message given, code 0). Badges
+// beside the message lead to the failed check's view or to the error details; the
+// card collapses into a pulsing pill and back.
 class VisualCheckFailedDialog : public QWidget {
   Q_OBJECT
 
@@ -32,6 +44,8 @@ class VisualCheckFailedDialog : public QWidget {
 
   static constexpr int CardWidth = 480;
   static constexpr int MinCardHeight = 160;
+  static constexpr int PillHeight = 44;
+  static constexpr int SlideInMs = 300;
   static constexpr QRgb AlertRgb = 0xFFFF6D3B;
 
   VisualCheckFailedDialog(Params params, QWidget *parent);
@@ -44,8 +58,29 @@ class VisualCheckFailedDialog : public QWidget {
   // None when the printer does not reprint.
   QPushButton *ngReprintButton() const { return _ngReprint; }
   QPushButton *discardButton() const { return _discard; }
-  // Centred across the area, at 0.75 of its height on a -1 to 1 scale.
+  // The badges shown now; none while their condition does not hold.
+  QPushButton *detailsBadge() const { return _detailsBadge; }
+  QPushButton *ocrBadge() const { return _ocrBadge; }
+  QPushButton *offsetBadge() const { return _offsetBadge; }
+  QPushButton *contentBadge() const { return _contentBadge; }
+  QWidget *minimizeButton() const { return _minimize; }
+  QWidget *pill() const { return _pill; }
+  QLabel *pillHeading() const { return _pillHeading; }
+  QLabel *pillSuffix() const { return _pillSuffix; }
+  bool minimized() const { return _minimized; }
+  // How far below its resting place the card still is, in card heights (1 at creation,
+  // 0 once it slid in).
+  qreal slideOffset() const;
+  void setMinimized(bool minimized);
+  // The open error details, if any.
+  failed_card_details::ErrorDetailsDialog *errorDetailsDialog() const;
+  // Centred across the area: the card at 0.75 of its height on a -1 to 1 scale, the
+  // pill at 0.89.
   void placeIn(const QSize &area);
+  // Rebuilds the badges from the controller's last results.
+  void _rebuildBadges();
+  // Shows the details of the codes; completes when they are closed.
+  QCoro::Task<> _showErrorDetailsDialog(QList<int> codes);
 
   // Runs the action unless one runs; asks first when the controller wants a second
   // confirmation (actionName: the translated name).
@@ -55,13 +90,31 @@ class VisualCheckFailedDialog : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  QPushButton *badge(const QString &text, bool fail);
   QPushButton *actionButton(const QString &labelKey, bool alert);
   void setBusy(bool busy);
 
   Params _params;
   bool _busy = false;
+  bool _minimized = false;
+  QSize _area;
+  ui_widgets::ClockAnimation *_slide = nullptr;
+  QWidget *_full = nullptr;
+  QWidget *_rowArea = nullptr;
+  QVBoxLayout *_rows = nullptr;
+  QList<QPushButton *> _badges;
+  QPushButton *_detailsBadge = nullptr;
+  QPushButton *_ocrBadge = nullptr;
+  QPushButton *_offsetBadge = nullptr;
+  QPushButton *_contentBadge = nullptr;
+  QWidget *_minimize = nullptr;
+  QWidget *_pill = nullptr;
+  QLabel *_pillHeading = nullptr;
+  QLabel *_pillSuffix = nullptr;
+  QPointer<QWidget> _detailsDialog;
   QLabel *_heading = nullptr;
   QLabel *_message = nullptr;
   QPushButton *_accept = nullptr;

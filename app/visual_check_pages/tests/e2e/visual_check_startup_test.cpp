@@ -280,6 +280,7 @@ TEST_F(VisualCheckOnStartup, AcceptOnTheFailedCardReleasesThePrinterAndRecordsOk
   EXPECT_EQ(card->messageLine()->text(), "Error code: 33072");
   ASSERT_EQ(controller.productionLog.size(), 1);
   EXPECT_EQ(canvas->_failedDialogLogIndex, 0);
+  clock().advance(VisualCheckFailedDialog::SlideInMs);
   testing_support::processEventsFor(3);
   EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(),
                                                QStringLiteral("visual_check_failed_card_startup")));

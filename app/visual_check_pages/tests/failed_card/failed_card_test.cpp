@@ -1,21 +1,25 @@
 // The failed-inspection card over the image area beside a simulated camera printer:
 // when it rises and falls (the printer's error code as the status listener keeps it,
 // the controller's queued decisions), its two forms and buttons, the run-once guard and
-// the second confirmation, and each decision's manual result, re-judgement and control
-// command with the release confirmed by watching the error code.
+// the second confirmation, the badges, the error details and the pill, and each decision's manual result,
+// re-judgement and control command with the release confirmed by watching the error code.
 #include "page/page_beside_camera_fixture.h"
 
 #include "link/globals.h"
+#include "printer_sim/sig_db.h"
 #include "shell/dialog_tips.h"
 #include "shell/menu_page_controller.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
+#include "transport/printer_error_db.h"
 #include "transport/report_listener.h"
+#include "visual_check_pages/failed_card_details.h"
 #include "visual_check_pages/visual_area.h"
 #include "visual_check_pages/visual_check_failed_dialog.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -103,6 +107,7 @@ TEST_P(FailedCardTest, ThePauseRaisesTheCardInTheStandardViewOnlyAndNotOverALive
   EXPECT_EQ(card()->width(), VisualCheckFailedDialog::CardWidth);
   EXPECT_GE(card()->height(), VisualCheckFailedDialog::MinCardHeight);
   EXPECT_NEAR(card()->geometry().center().x(), area().width() / 2, 1);
+  clock.advance(VisualCheckFailedDialog::SlideInMs);
   screen(QStringLiteral("visual_check_failed_card_error_code"));
 
   setErrorCode(0);  // the pause ended elsewhere
@@ -124,6 +129,7 @@ TEST_P(FailedCardTest, AQueuedDecisionShowsInEveryViewAndOutlivesTheErrorCode) {
   setErrorCode(0);
   EXPECT_NE(card(), nullptr);
   controller->viewMode = InspectionViewMode::normal;
+  clock.advance(VisualCheckFailedDialog::SlideInMs);
   screen(QStringLiteral("visual_check_failed_card_manual"));
 }
 
@@ -312,6 +318,204 @@ TEST_P(FailedCardTest, AnUnreadableErrorCodeCountsAsReleased) {
   setErrorCode(" 33072 ");
   EXPECT_EQ(area()._currentPrinterErrorCode(), PictureArea1::VisualPauseCode);
   EXPECT_EQ(area()._printerStateSnapshot(), "errorCode=33072(33072=视觉暂停), connected=true");
+}
+
+// Puts the results of a label that failed every check in the controller.
+void failEveryCheck(VisualCheckController &c, QList<int> codes) {
+  c.postInfoErrorCodes = std::move(codes);
+  c.hasOffsetError = true;
+  c.hasContentError = true;
+  OcrInspectionResult ocr;
+  ocr.ok = false;
+  c.latestOcrResult = ocr;
+  emit c.changed();
+  QApplication::processEvents();
+}
+
+TEST_P(FailedCardTest, TheBadgesFollowTheLastResultsAndLeadToTheirViews) {
+  globals::isNonChineseLanguage = true;
+  controller->postInfoErrorCodes.clear();
+  controller->hasOffsetError = controller->hasContentError = false;
+  controller->latestOcrResult.reset();
+  pauseOnFailedLabel();
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->detailsBadge(), nullptr);
+  EXPECT_EQ(card()->ocrBadge(), nullptr);
+  EXPECT_EQ(card()->offsetBadge(), nullptr);
+  EXPECT_EQ(card()->contentBadge(), nullptr);
+
+  failEveryCheck(*controller, {5, 7});
+  ASSERT_NE(card()->detailsBadge(), nullptr);
+  EXPECT_TRUE(card()->detailsBadge()->text().endsWith("Details (2)"));
+  ASSERT_NE(card()->ocrBadge(), nullptr);
+  EXPECT_TRUE(card()->ocrBadge()->text().endsWith("OCR Fail"));
+  ASSERT_NE(card()->offsetBadge(), nullptr);
+  EXPECT_TRUE(card()->offsetBadge()->text().endsWith("Offset fail"));
+  ASSERT_NE(card()->contentBadge(), nullptr);
+  EXPECT_TRUE(card()->contentBadge()->text().endsWith("Content fail"));
+  for (QWidget *badge :
+       {static_cast<QWidget *>(card()->detailsBadge()), static_cast<QWidget *>(card()->contentBadge())})
+    EXPECT_TRUE(card()->rect().contains(badge->mapTo(card(), badge->rect().bottomRight())));
+  clock.advance(VisualCheckFailedDialog::SlideInMs);
+  screen(QStringLiteral("visual_check_failed_card_badges"));
+
+  globals::isNonChineseLanguage = false;
+  emit controller->changed();
+  QApplication::processEvents();
+  EXPECT_TRUE(card()->offsetBadge()->text().endsWith("打印内容偏移"));
+  EXPECT_TRUE(card()->contentBadge()->text().endsWith("印刷内容"));
+  globals::isNonChineseLanguage = true;
+
+  // Each badge leads to its view; the card of the error code waits for the standard one.
+  struct BadgeCase {
+    const char *name;
+    QPushButton *(VisualCheckFailedDialog::*badge)() const;
+    InspectionViewMode view;
+  };
+  controller->currentOcrTemplate = OcrTemplateConfig{};
+  const BadgeCase cases[] = {
+      {"content", &VisualCheckFailedDialog::contentBadge, InspectionViewMode::printCheck},
+      {"offset", &VisualCheckFailedDialog::offsetBadge, InspectionViewMode::offset},
+      {"ocr", &VisualCheckFailedDialog::ocrBadge, InspectionViewMode::ocr},
+  };
+  for (const BadgeCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(card(), nullptr);
+    VisualCheckFailedDialog *before = card();
+    (before->*c.badge)()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(controller->viewMode, c.view);
+    EXPECT_EQ(card(), nullptr);
+    controller->setViewMode(InspectionViewMode::normal);
+    QApplication::processEvents();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_FALSE(card()->minimized());
+  }
+  controller->currentOcrTemplate.reset();
+  failEveryCheck(*controller, {});
+  EXPECT_EQ(card()->detailsBadge(), nullptr);
+  globals::isNonChineseLanguage = false;
+}
+
+TEST_P(FailedCardTest, TheDetailsListTheCodesOrTheResultsFailureLines) {
+  QTemporaryDir dir;
+  auto &errors = core::ServiceLocator::instance().put<DatabaseController>(
+      std::make_unique<DatabaseController>(dir.path() + "/.sig.db", nullptr));
+  errors.updateSigDBData(printer_sim::buildSigDb(nlohmann::ordered_json::parse(R"({
+    "option": [],
+    "err_info": [{"id": 5, "home_en": "Head error", "help_en": "Clean the print head"},
+                 {"id": 6, "home_en": "Ribbon out", "help_en": ""}]
+  })")));
+  errors.decodeDatabase();
+  controller->categoryDescriptions.clear();
+  controller->latestOffsetResult.reset();
+  pauseOnFailedLabel();
+  failEveryCheck(*controller, {5, 6, 7});
+  ASSERT_NE(card(), nullptr);
+  card()->detailsBadge()->click();
+  QApplication::processEvents();
+  failed_card_details::ErrorDetailsDialog *details = card()->errorDetailsDialog();
+  ASSERT_NE(details, nullptr);
+  QStringList shown;
+  for (QLabel *line : details->findChildren<QLabel *>(QStringLiteral("errorDetailLine")))
+    shown << line->text();
+  EXPECT_EQ(shown,
+            (QStringList{"1. Clean the print head", "2. Ribbon out", "3. Error 7 (no description found)"}));
+  EXPECT_LE(details->card()->width(), failed_card_details::ErrorDetailsDialog::MaxWidth);
+  EXPECT_LE(details->card()->height(), failed_card_details::ErrorDetailsDialog::MaxHeight);
+  clock.advance(VisualCheckFailedDialog::SlideInMs);
+  screen(QStringLiteral("visual_check_failed_card_details"));
+  QTest::mouseClick(details->findChild<QPushButton *>(QStringLiteral("errorDetailsClose")), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(card()->errorDetailsDialog(), nullptr);
+
+  // A failed offset check adds its diagnostics after the codes' lines.
+  OffsetResult offset;
+  offset.valid = true;
+  offset.anchorNcc = 0.5;
+  offset.contentNcc = 0.25;
+  controller->latestOffsetResult = offset;
+  const QStringList diagnostics = controller->offsetErrorDiagnosticLines();
+  ASSERT_FALSE(diagnostics.isEmpty());
+  EXPECT_EQ(failed_card_details::errorDetailLines(controller, &errors, {5, 7}),
+            QStringList({"Clean the print head", "Error 7 (no description found)"}) + diagnostics);
+  // The last result's failure lines replace the codes' lines.
+  controller->categoryDescriptions = {"Region 2: text differs"};
+  EXPECT_EQ(failed_card_details::errorDetailLines(controller, &errors, {5, 7}),
+            QStringList{"Region 2: text differs"} + diagnostics);
+  // Neither source: the codes' fall-back text only.
+  EXPECT_EQ(failed_card_details::errorDetailLines(nullptr, nullptr, {5}),
+            QStringList{"Error 5 (no description found)"});
+  controller->categoryDescriptions.clear();
+  controller->latestOffsetResult.reset();
+  controller->hasOffsetError = controller->hasContentError = false;
+  controller->latestOcrResult.reset();
+  controller->postInfoErrorCodes.clear();
+  core::ServiceLocator::instance().remove<DatabaseController>();
+}
+
+TEST_P(FailedCardTest, TheCardSlidesInThenFoldsIntoAPulsingPillAndBack) {
+  pauseOnFailedLabel();
+  ASSERT_NE(card(), nullptr);
+  const int h = card()->height();
+  const int rest = int((area().height() - h) * 1.75 / 2);
+  EXPECT_GT(card()->slideOffset(), 0.5);
+  EXPECT_GT(card()->y(), rest + h / 2);
+  clock.advance(VisualCheckFailedDialog::SlideInMs + 50);
+  EXPECT_EQ(card()->slideOffset(), 0);
+  EXPECT_EQ(card()->y(), rest);
+  EXPECT_EQ(card()->minimizeButton()->toolTip(), "Minimize");
+  EXPECT_EQ(card()->minimizeButton()->size(), QSize(30, 30));
+  QTest::mouseClick(card()->minimizeButton(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(card()->minimized());
+  EXPECT_TRUE(card()->pill()->isVisible());
+  EXPECT_EQ(card()->pillHeading()->text(), "Inspection Failed");
+  EXPECT_EQ(card()->pillSuffix()->text(), "· 33072");
+  EXPECT_EQ(card()->pill()->toolTip(), "Expand inspection alert");
+  EXPECT_EQ(card()->height(), VisualCheckFailedDialog::PillHeight);
+  EXPECT_NEAR(card()->y(), (area().height() - VisualCheckFailedDialog::PillHeight) * 1.89 / 2, 1);
+  clock.advance(600);
+  screen(QStringLiteral("visual_check_failed_card_pill"));
+  QTest::mouseClick(card()->pill(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(card()->minimized());
+  EXPECT_EQ(card()->width(), VisualCheckFailedDialog::CardWidth);
+  setErrorCode(0);
+
+  // The manual form: the given title, "· OCR", never the details badge.
+  controller->postInfoErrorCodes = {5};
+  controller->recordVerifyResult(QString(), true);
+  controller->notifyOcrCompareFailureForManualDecision(0);
+  QApplication::processEvents();
+  ASSERT_NE(card(), nullptr);
+  EXPECT_EQ(card()->detailsBadge(), nullptr);
+  card()->setMinimized(true);
+  EXPECT_EQ(card()->pillHeading()->text(), "OCR Fail");
+  EXPECT_EQ(card()->pillSuffix()->text(), "· OCR");
+  controller->postInfoErrorCodes.clear();
+
+  // Folding and unfolding keeps a running action running.
+  SharedOutcome<Completed> release;
+  int accepted = 0;
+  VisualCheckFailedDialog::Params params;
+  params.code = PictureArea1::VisualPauseCode;
+  params.showDetails = true;
+  params.onAccept = [&]() -> QCoro::Task<> {
+    ++accepted;
+    co_await release;
+  };
+  VisualCheckFailedDialog dialog(params, &area());
+  dialog.show();
+  dialog.acceptButton()->click();
+  EXPECT_TRUE(dialog.busy());
+  dialog.setMinimized(true);
+  dialog.setMinimized(false);
+  EXPECT_TRUE(dialog.busy());
+  dialog.acceptButton()->click();
+  EXPECT_EQ(accepted, 1);
+  release.set({});
+  EXPECT_FALSE(dialog.busy());
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, FailedCardTest, ::testing::Values(false),
