@@ -14,9 +14,11 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +37,36 @@ bool printerReprints() {
 }
 
 constexpr int kFailedRowWidth = VisualCheckFailedDialog::CardWidth - 44;
+
+}  // namespace
+
+// The decision buttons' white line icons, drawn at 16 pixels.
+static QIcon decisionIcon(int kind) {
+  QPixmap pixmap(32, 32);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  switch (kind) {
+    case 0:  // a tick
+      p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4.5)}));
+      break;
+    case 1: {  // a turning arrow
+      p.drawArc(QRectF(2.5, 2.5, 11, 11), 60 * 16, 280 * 16);
+      p.drawPolyline(QPolygonF({QPointF(13.5, 1.5), QPointF(13.2, 5.2), QPointF(9.5, 4.8)}));
+      break;
+    }
+    default:  // a cross
+      p.drawLine(QPointF(4, 4), QPointF(12, 12));
+      p.drawLine(QPointF(12, 4), QPointF(4, 12));
+      break;
+  }
+  p.end();
+  return QIcon(pixmap);
+}
+
+namespace {
 
 VisualCheckController *failedCardController() {
   return core::ServiceLocator::instance().tryFind<VisualCheckController>();
@@ -152,22 +184,23 @@ VisualCheckFailedDialog::VisualCheckFailedDialog(Params params, QWidget *parent)
   auto *buttons = new QHBoxLayout;
   buttons->setSpacing(12);
   buttons->addStretch(1);
-  _accept = actionButton(QStringLiteral("visualCheckAccept"), false);
+  _accept = actionButton(QStringLiteral("visualCheckAccept"), DecisionIcon::accept, false);
   connect(_accept, &QPushButton::clicked, this,
           [this] { _runOnce(_params.onAccept, i18n::tr(QStringLiteral("visualCheckAccept"))); });
   buttons->addWidget(_accept);
   if (printerReprints()) {
-    _ngReprint = actionButton(QStringLiteral("visualCheckNgReprint"), false);
+    _ngReprint = actionButton(QStringLiteral("visualCheckNgReprint"), DecisionIcon::reprint, false);
     connect(_ngReprint, &QPushButton::clicked, this,
             [this] { _runOnce(_params.onNgReprint, i18n::tr(QStringLiteral("visualCheckMarkNgReprint"))); });
     buttons->addWidget(_ngReprint);
   }
-  _discard = actionButton(QStringLiteral("visualCheckDiscard"), true);
+  _discard = actionButton(QStringLiteral("visualCheckDiscard"), DecisionIcon::discard, true);
   connect(_discard, &QPushButton::clicked, this,
           [this] { _runOnce(_params.onDiscard, i18n::tr(QStringLiteral("visualCheckDiscard"))); });
   buttons->addWidget(_discard);
   buttons->addStretch(1);
   layout->addLayout(buttons);
+  fitDecisionLabels();
 
   const QPointer<VisualCheckFailedDialog> self(this);
   _minimize = new FailedCardMinimizeButton(
@@ -350,11 +383,13 @@ bool VisualCheckFailedDialog::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QPushButton *VisualCheckFailedDialog::actionButton(const QString &labelKey, bool alert) {
-  // "&" is a label's own text here, not a shortcut mark.
-  auto *button = new QPushButton(i18n::tr(labelKey).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+QPushButton *VisualCheckFailedDialog::actionButton(const QString &labelKey, DecisionIcon icon, bool alert) {
+  auto *button = new QPushButton(_full);
+  button->setProperty("fullLabel", i18n::tr(labelKey));
   button->setCursor(Qt::PointingHandCursor);
   button->setMinimumSize(kFailedButtonMinWidth, kFailedButtonHeight);
+  button->setIcon(decisionIcon(int(icon)));
+  button->setIconSize(QSize(16, 16));
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: "
                      "6px; padding: 0 14px; font-size: 13px; }")
@@ -363,6 +398,26 @@ QPushButton *VisualCheckFailedDialog::actionButton(const QString &labelKey, bool
   opacity->setOpacity(1.0);
   button->setGraphicsEffect(opacity);
   return button;
+}
+
+void VisualCheckFailedDialog::fitDecisionLabels() {
+  // One line each, cut off with an ellipsis when the row has no room for the whole label.
+  QList<QPushButton *> shown;
+  for (QPushButton *button : {_accept, _ngReprint, _discard})
+    if (button)
+      shown << button;
+  const int room = (kFailedRowWidth - 12 * int(shown.size() - 1)) / int(shown.size());
+  for (QPushButton *button : shown) {
+    button->ensurePolished();
+    const QString full = button->property("fullLabel").toString();
+    const int textRoom = room - 2 * 14 - button->iconSize().width() - 8;
+    const QString text = button->fontMetrics().elidedText(full, Qt::ElideRight, textRoom);
+    // "&" is a label's own text here, not a shortcut mark.
+    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setMaximumWidth(room);
+    if (text != full)
+      button->setToolTip(full);
+  }
 }
 
 void VisualCheckFailedDialog::setBusy(bool busy) {

@@ -94,7 +94,9 @@ class VisualCheckFailedDialog : public QWidget {
 
  private:
   QPushButton *badge(const QString &text, bool fail);
-  QPushButton *actionButton(const QString &labelKey, bool alert);
+  enum class DecisionIcon { accept, reprint, discard };
+  QPushButton *actionButton(const QString &labelKey, DecisionIcon icon, bool alert);
+  void fitDecisionLabels();
   void setBusy(bool busy);
 
   Params _params;

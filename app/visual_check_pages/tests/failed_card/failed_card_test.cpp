@@ -152,6 +152,12 @@ TEST_P(FailedCardTest, NgAndReprintIsOfferedOnlyWhenThePrinterSaysTrue) {
     VisualCheckFailedDialog dialog({.code = PictureArea1::VisualPauseCode}, &area());
     EXPECT_EQ(dialog.ngReprintButton() != nullptr, c.offered);
     EXPECT_EQ(dialog.discardButton()->text(), "Discard");
+    EXPECT_FALSE(dialog.discardButton()->icon().isNull());
+    if (dialog.ngReprintButton()) {
+      // The label's own "&", on one line.
+      EXPECT_EQ(dialog.ngReprintButton()->text(), "NG && Reprint");
+      EXPECT_LE(dialog.ngReprintButton()->sizeHint().height(), 40);
+    }
   }
 }
 
