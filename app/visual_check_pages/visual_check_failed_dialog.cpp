@@ -11,13 +11,16 @@
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/failed_card_details.h"
 
+#include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -150,6 +153,62 @@ class FailedCardPulsingDot : public QWidget {
  private:
   QColor _color;
   ui_widgets::ClockAnimation _ctrl{0};
+};
+
+// The switch between card and pill: what lay under both, the outgoing form fading out
+// (ease-in) while it shrinks to 0.92, the incoming one fading in (ease-out) as it grows
+// from 0.92. Removes itself at the end.
+class FailedCardCrossFade : public QWidget {
+ public:
+  FailedCardCrossFade(QWidget *area, QRect outRect, QPixmap out, QRect inRect, QPixmap in, QPixmap under)
+      : QWidget(area),
+        _outRect(outRect),
+        _inRect(inRect),
+        _out(std::move(out)),
+        _in(std::move(in)),
+        _under(std::move(under)) {
+    setObjectName(QStringLiteral("failedCardCrossFade"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(outRect.united(inRect));
+    QObject::connect(&_t, &ui_widgets::ClockAnimation::valueChanged, this, [this] { update(); });
+    QObject::connect(&_t, &ui_widgets::ClockAnimation::finished, this, [this] { deleteLater(); });
+    _t.animateTo(1, VisualCheckFailedDialog::CrossFadeMs);
+    show();
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    // The frame is put together off screen and drawn whole, opaque.
+    const qreal dpr = devicePixelRatioF();
+    QImage frame(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::transparent);
+    QPainter f(&frame);
+    f.setRenderHint(QPainter::SmoothPixmapTransform);
+    f.drawPixmap(0, 0, _under);
+    const qreal t = _t.value();
+    draw(f, _outRect, _out, 1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(t), 1 - 0.08 * t);
+    draw(f, _inRect, _in, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t), 0.92 + 0.08 * t);
+    f.end();
+    QPainter p(this);
+    p.drawImage(0, 0, frame);
+  }
+
+ private:
+  void draw(QPainter &p, const QRect &where, const QPixmap &form, qreal opacity, qreal scale) {
+    p.save();
+    p.setOpacity(opacity);
+    p.translate(QPointF(where.center() - geometry().topLeft()) + QPointF(0.5, 0.5));
+    p.scale(scale, scale);
+    p.drawPixmap(QRectF(-where.width() / 2.0, -where.height() / 2.0, where.width(), where.height()), form,
+                 QRectF(form.rect()));
+    p.restore();
+  }
+
+  QRect _outRect, _inRect;
+  QPixmap _out, _in, _under;
+  ui_widgets::ClockAnimation _t{0};
 };
 
 }  // namespace
@@ -363,15 +422,47 @@ failed_card_details::ErrorDetailsDialog *VisualCheckFailedDialog::errorDetailsDi
   return static_cast<failed_card_details::ErrorDetailsDialog *>(_detailsDialog.data());
 }
 
+QPixmap VisualCheckFailedDialog::formImage() {
+  // The form as drawn, its rounded corners cut back out.
+  QImage image = grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  QPainterPath shape;
+  const qreal radius = _minimized ? PillHeight / 2.0 : 12;
+  shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  QPainterPath outside;
+  outside.addRect(QRectF(rect()));
+  p.fillPath(outside.subtracted(shape), Qt::transparent);
+  p.end();
+  return QPixmap::fromImage(std::move(image));
+}
+
 void VisualCheckFailedDialog::setMinimized(bool minimized) {
   if (_minimized == minimized)
     return;
+  QWidget *area = parentWidget();
+  const bool fade = area && isVisible() && _area.isValid();
+  const QRect outRect = geometry();
+  const QPixmap out = fade ? formImage() : QPixmap();
   _minimized = minimized;
   _full->setVisible(!minimized);
   _pill->setVisible(minimized);
   if (_area.isValid())
     placeIn(_area);
   update();
+  if (!fade)
+    return;
+  if (_fade)
+    _fade->deleteLater();
+  const QRect inRect = geometry();
+  const QPixmap in = formImage();
+  // What lies under both forms, drawn without the card.
+  hide();
+  const QRect both = outRect.united(inRect);
+  const QPixmap under = window()->grab(QRect(area->mapTo(window(), both.topLeft()), both.size()));
+  show();
+  _fade = new FailedCardCrossFade(area, outRect, out, inRect, in, under);
 }
 
 bool VisualCheckFailedDialog::eventFilter(QObject *watched, QEvent *event) {

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -46,6 +47,7 @@ class VisualCheckFailedDialog : public QWidget {
   static constexpr int MinCardHeight = 160;
   static constexpr int PillHeight = 44;
   static constexpr int SlideInMs = 300;
+  static constexpr int CrossFadeMs = 220;
   static constexpr QRgb AlertRgb = 0xFFFF6D3B;
 
   VisualCheckFailedDialog(Params params, QWidget *parent);
@@ -71,7 +73,9 @@ class VisualCheckFailedDialog : public QWidget {
   // How far below its resting place the card still is, in card heights (1 at creation,
   // 0 once it slid in).
   qreal slideOffset() const;
+  // Switches between card and pill, cross-fading while both are drawn over the area.
   void setMinimized(bool minimized);
+  bool crossFading() const { return !_fade.isNull(); }
   // The open error details, if any.
   failed_card_details::ErrorDetailsDialog *errorDetailsDialog() const;
   // Centred across the area: the card at 0.75 of its height on a -1 to 1 scale, the
@@ -97,6 +101,7 @@ class VisualCheckFailedDialog : public QWidget {
   enum class DecisionIcon { accept, reprint, discard };
   QPushButton *actionButton(const QString &labelKey, DecisionIcon icon, bool alert);
   void fitDecisionLabels();
+  QPixmap formImage();
   void setBusy(bool busy);
 
   Params _params;
@@ -117,6 +122,7 @@ class VisualCheckFailedDialog : public QWidget {
   QLabel *_pillHeading = nullptr;
   QLabel *_pillSuffix = nullptr;
   QPointer<QWidget> _detailsDialog;
+  QPointer<QWidget> _fade;
   QLabel *_heading = nullptr;
   QLabel *_message = nullptr;
   QPushButton *_accept = nullptr;

@@ -195,8 +195,10 @@ TEST_P(FailedCardTest, OneClickRunsOnceAndTheSecondConfirmationAsksFirst) {
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->showMessage(), "Confirm \"Mark NG & Reprint\"?");
     EXPECT_EQ(reprinted, 0);
-    if (!confirm)
+    if (!confirm) {
+      clock.advance(VisualCheckFailedDialog::SlideInMs);
       screen(QStringLiteral("visual_check_failed_card_confirmation"));
+    }
     QTest::mouseClick(confirm ? question->confirmButton() : question->cancelButton(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(reprinted, confirm ? 1 : 0);
@@ -476,6 +478,12 @@ TEST_P(FailedCardTest, TheCardSlidesInThenFoldsIntoAPulsingPillAndBack) {
   QApplication::processEvents();
   EXPECT_TRUE(card()->minimized());
   EXPECT_TRUE(card()->pill()->isVisible());
+  EXPECT_TRUE(card()->crossFading());
+  clock.advance(VisualCheckFailedDialog::CrossFadeMs / 2);
+  screen(QStringLiteral("visual_check_failed_card_cross_fade"));
+  clock.advance(VisualCheckFailedDialog::CrossFadeMs);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(card()->crossFading());
   EXPECT_EQ(card()->pillHeading()->text(), "Inspection Failed");
   EXPECT_EQ(card()->pillSuffix()->text(), "· 33072");
   EXPECT_EQ(card()->pill()->toolTip(), "Expand inspection alert");
