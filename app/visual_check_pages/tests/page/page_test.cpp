@@ -36,6 +36,8 @@ TEST_F(PageTest, ClosingThePageDuringAWaitEndsTheLoop) {
   page = nullptr;
   globals::isConnected = true;
   clock.advance(500);  // the next look finds the page gone
+  // The controller's production-speed sampler lives with the controller, not the page.
+  controller->disposeProductionStats();
   EXPECT_EQ(clock.pendingCount(), 0);
   globals::isConnected = false;
 }
