@@ -45,7 +45,7 @@ class FailedCardTest : public PageBesideCameraFixture {
     gate = gateOwned.get();
     locator.put<AdminLoginGate>(std::move(gateOwned));
     globals::allProperty = nlohmann::ordered_json{{"isReprint", true}};
-    openPage({1000, 700});
+    openPage({1920, 1080});
     pumpUntil([this] { return !controller->_refreshViewsInFlight && controller->pendingVisualCommands == 0; },
               20000);
     // In place of the page's report (its own tests show it).

@@ -39,7 +39,7 @@ class SendSettingsDialogTest : public visual_check_page_test::PageTest {
     peer.stop();
   }
   TopbarState &state() { return page->topbar()->state(); }
-  void open(QSize windowSize = {1000, 700}) {
+  void open(QSize windowSize = {1920, 1080}) {
     openPage(windowSize);
     plc_test::pumpUntil(
         clock, [this] { return plc->plcIp == peer.address(); }, 0);
