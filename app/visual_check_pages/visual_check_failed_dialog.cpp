@@ -93,10 +93,12 @@ class FailedCardMinimizeButton : public QWidget {
  protected:
   void enterEvent(QEnterEvent *) override {
     _hovered = true;
+    setProperty("hovered", true);
     _minus.animateTo(1, 150);
   }
   void leaveEvent(QEvent *) override {
     _hovered = false;
+    setProperty("hovered", false);
     _minus.animateTo(0, 150);
   }
   void mouseReleaseEvent(QMouseEvent *event) override {

@@ -474,6 +474,15 @@ TEST_P(FailedCardTest, TheCardSlidesInThenFoldsIntoAPulsingPillAndBack) {
   EXPECT_EQ(card()->y(), rest);
   EXPECT_EQ(card()->minimizeButton()->toolTip(), "Minimize");
   EXPECT_EQ(card()->minimizeButton()->size(), QSize(30, 30));
+  {
+    QWidget *minimize = card()->minimizeButton();
+    QEnterEvent enter(QPointF(15, 15), QPointF(15, 15), QPointF(15, 15));
+    QApplication::sendEvent(minimize, &enter);
+    EXPECT_TRUE(minimize->property("hovered").toBool());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(minimize, &leave);
+    EXPECT_FALSE(minimize->property("hovered").toBool());
+  }
   QTest::mouseClick(card()->minimizeButton(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_TRUE(card()->minimized());
