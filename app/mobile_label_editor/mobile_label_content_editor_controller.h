@@ -27,6 +27,7 @@
 #include <vector>
 
 enum class AppLifecycleState;
+struct MobileTableStructureUpdateResult;
 class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
@@ -705,6 +706,15 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addLineShape();
   void addTextWidget();
   double _fitNewShapeGeometryToLabel(MobileShape &shape, bool scaleTextFont = false);
+  // Tables: insert, row and column counts, track sizes, merges and border of the selected one.
+  void addTableShape();
+  std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
+  std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableRows(int count);
+  bool applyTableTrackFractions(const std::vector<double> &columnFractions, const std::vector<double> &rowFractions,
+                                const MobileShapePtr &table);
+  void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
+  void updateSelectedTableBorder(double widthMm);
+  MobileShape *_selectedTable() const;
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
   void deleteSelectedShape();
   void rotateSelectedShape90();

@@ -1,0 +1,180 @@
+#include "../arrange/mobile_arrange_fixture.h"
+
+#include "mobile_label_editor/mobile_table_track_size_policy.h"
+
+#include <QSignalSpy>
+
+namespace {
+// A 3 x 3 table of 30 x 30 mm at (50, 40), selected, with a persistent id.
+class MobileTableStructure : public MobileArrangeFixture {
+ protected:
+  MobileTableStructure() {
+    MobileShapeFields fields;
+    fields.sourceZnteUuid = QStringLiteral("  tbl-1 ");
+    fields.tableRows = 3;
+    fields.tableCols = 3;
+    table = std::make_shared<MobileShape>(MobileShapeType::sheet, 50, 40, 30, 30, std::move(fields));
+    controller.setShapes({table});
+    controller.setSelectedShapeIndex(0);
+  }
+  MobileShapePtr boundText(int row, int col, const QString &tableId = QStringLiteral("tbl-1")) {
+    MobileShapeFields fields;
+    fields.textContent = QStringLiteral("r%1c%2").arg(row).arg(col);
+    fields.boundTableId = tableId;
+    fields.boundCellRow = row;
+    fields.boundCellCol = col;
+    auto text = std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 8, 4, std::move(fields));
+    MobileShapeList list = controller.shapes();
+    list.push_back(text);
+    controller.setShapes(list);
+    return text;
+  }
+  std::size_t undoSteps() const { return controller.undoStack.size(); }
+
+  MobileShapePtr table;
+};
+}  // namespace
+
+TEST_F(MobileTableStructure, InsertOnAnEmptyLabelGivesACentredThreeByThreeAtTheBottom) {
+  controller.setShapes({});
+  controller.setSelectedShapeIndex(-1);
+  controller.setTextLayerIndex(0);
+  controller.addTableShape();
+  ASSERT_EQ(controller.shapes().size(), 1u);
+  const MobileShape &t = *controller.shapes()[0];
+  EXPECT_EQ(t.type, MobileShapeType::sheet);
+  EXPECT_EQ(QRectF(t.x - t.width / 2, t.y - t.height / 2, t.width, t.height), QRectF(32, 22.5, 40, 30));
+  EXPECT_DOUBLE_EQ(t.thickness, 1);
+  EXPECT_EQ(t.tableRows, 3);
+  EXPECT_EQ(t.tableCols, 3);
+  EXPECT_EQ(t.tableRowFractions, uniformMobileTableFractions(3));
+  EXPECT_EQ(t.tableColumnFractions, uniformMobileTableFractions(3));
+  EXPECT_TRUE(t.tableMerges.empty());
+  EXPECT_EQ(controller.textLayerIndex(), 1);
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(MobileTableStructure, InsertGoesBelowEveryShapeAndOnASmallLabelThinsTheBorder) {
+  label(20, 10);
+  controller.setTextLayerIndex(1);
+  controller.addTableShape();
+  ASSERT_EQ(controller.shapes().size(), 2u);
+  EXPECT_EQ(controller.shapes()[1], table);
+  const MobileShape &t = *controller.shapes()[0];
+  EXPECT_NEAR(t.height, 8, 1e-9);
+  EXPECT_NEAR(t.width, 40 * 8.0 / 30, 1e-9);
+  EXPECT_NEAR(t.thickness, 1, 1e-9);
+  EXPECT_EQ(controller.textLayerIndex(), 2);
+  label(4, 3);
+  controller.addTableShape();
+  EXPECT_NEAR(controller.shapes()[0]->thickness, controller.shapes()[0]->height / 4, 1e-9);
+  EXPECT_EQ(controller.textLayerIndex(), 3);
+}
+
+TEST_F(MobileTableStructure, CountsAreClampedAndTheCurrentCountIsNoStep) {
+  struct Case {
+    int asked;
+    int expected;
+  };
+  for (const Case c : {Case{0, 1}, Case{80, 50}, Case{4, 4}}) {
+    const auto result = controller.updateSelectedTableCols(c.asked);
+    EXPECT_NE(result, MobileTableStructureUpdateResult::unchanged()) << c.asked;
+    EXPECT_EQ(table->tableCols, c.expected) << c.asked;
+    EXPECT_EQ(table->tableColumnFractions.size(), std::size_t(c.expected)) << c.asked;
+  }
+  const std::size_t steps = undoSteps();
+  QSignalSpy shapes(&controller, &MobileLabelContentEditorController::shapesChanged);
+  EXPECT_EQ(controller.updateSelectedTableCols(4), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(controller.updateSelectedTableRows(3), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(undoSteps(), steps);
+  EXPECT_EQ(shapes.count(), 0);
+
+  controller.setSelectedShapeIndex(-1);
+  EXPECT_EQ(controller.updateSelectedTableRows(5), MobileTableStructureUpdateResult::unchanged());
+  EXPECT_EQ(table->tableRows, 3);
+}
+
+TEST_F(MobileTableStructure, FewerColumnsDropMergesAndUnbindVanishedCells) {
+  table->tableColumnFractions = {0.5, 0.25, 0.25};
+  table->tableMerges = {{0, 0, 2, 2}, {2, 0, 1, 3}};
+  const MobileShapePtr merged = boundText(1, 1);
+  const MobileShapePtr gone = boundText(0, 2);
+  const MobileShapePtr plain = boundText(2, 1);
+
+  controller.updateSelectedTableCols(2);
+  EXPECT_EQ(table->tableCols, 2);
+  EXPECT_NEAR(table->tableColumnFractions[0], 2.0 / 3, 1e-9);
+  EXPECT_NEAR(table->tableColumnFractions[1], 1.0 / 3, 1e-9);
+  EXPECT_EQ(table->tableMerges, (std::vector<std::vector<int>>{{0, 0, 2, 2}}));
+  EXPECT_FALSE(gone->boundTableId.has_value());
+  // The merge [0, 0, 2, 2] spans the whole width and two rows: its centre is (50, 35).
+  EXPECT_NEAR(merged->x, 50, 1e-9);
+  EXPECT_NEAR(merged->y, 35, 1e-9);
+  // Cell (2, 1): x from 35 + 20 to 65, the last row from 45 to 55.
+  EXPECT_NEAR(plain->x, 60, 1e-9);
+  EXPECT_NEAR(plain->y, 50, 1e-9);
+  EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(MobileTableStructure, MoreRowsKeepTheOldRowsProportions) {
+  table->tableRowFractions = {0.25, 0.75};
+  table->tableRows = 2;
+  controller.updateSelectedTableRows(3);
+  ASSERT_EQ(table->tableRowFractions.size(), 3u);
+  EXPECT_NEAR(table->tableRowFractions[0], 1.0 / 6, 1e-9);
+  EXPECT_NEAR(table->tableRowFractions[1], 0.5, 1e-9);
+  EXPECT_NEAR(table->tableRowFractions[2], 1.0 / 3, 1e-9);
+}
+
+TEST_F(MobileTableStructure, TrackFractionsAreCheckedNormalisedAndComparedBeforeAStep) {
+  const MobileShapePtr text = boundText(0, 0);
+  EXPECT_TRUE(controller.applyTableTrackFractions({2, 1, 1}, {1, 1, 2}, table));
+  EXPECT_EQ(undoSteps(), 1u);
+  EXPECT_NEAR(table->tableColumnFractions[0], 0.5, 1e-12);
+  EXPECT_NEAR(table->tableRowFractions[2], 0.5, 1e-12);
+  EXPECT_NEAR(text->x, 35 + 7.5, 1e-9);
+  EXPECT_NEAR(text->y, 25 + 3.75, 1e-9);
+
+  struct Case {
+    const char *name;
+    std::vector<double> cols, rows;
+  };
+  const Case refused[] = {
+      {"equal after normalising", {4, 2, 2}, {0.25, 0.25, 0.5}},
+      {"a column short", {1, 1}, {1, 1, 1}},
+      {"a row too many", {1, 1, 1}, {1, 1, 1, 1}},
+      {"a zero", {1, 0, 1}, {1, 1, 1}},
+      {"NaN", {1, 1, 1}, {1, kNaN, 1}},
+  };
+  for (const Case &c : refused) {
+    EXPECT_FALSE(controller.applyTableTrackFractions(c.cols, c.rows, table)) << c.name;
+  }
+  EXPECT_EQ(undoSteps(), 1u);
+
+  const auto copy = std::make_shared<MobileShape>(*table);
+  EXPECT_FALSE(controller.applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, copy)) << "not in the label";
+  table->locked = true;
+  EXPECT_FALSE(controller.applyTableTrackFractions({1, 1, 1}, {1, 1, 1}, table)) << "locked";
+  EXPECT_EQ(undoSteps(), 1u);
+}
+
+TEST_F(MobileTableStructure, MergesAndBorderAreStepsEvenWhenLocked) {
+  table->locked = true;
+  const MobileShapePtr text = boundText(1, 1);
+  controller.applySelectedTableMerges({{0, 0, 2, 2}});
+  EXPECT_EQ(table->tableMerges, (std::vector<std::vector<int>>{{0, 0, 2, 2}}));
+  EXPECT_NEAR(text->x, 45, 1e-9);
+  EXPECT_NEAR(text->y, 35, 1e-9);
+  for (const double width : {0.4, -2.0, kNaN}) {
+    controller.updateSelectedTableBorder(width);
+  }
+  EXPECT_DOUBLE_EQ(table->thickness, 0);
+  EXPECT_EQ(undoSteps(), 4u);
+
+  controller.setSelectedShapeIndex(1);  // the text, not a table
+  controller.updateSelectedTableBorder(2);
+  controller.applySelectedTableMerges({});
+  EXPECT_EQ(undoSteps(), 4u);
+  EXPECT_DOUBLE_EQ(table->thickness, 0);
+}
