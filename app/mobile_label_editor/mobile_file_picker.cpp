@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 
+#include <QImageReader>
+
 namespace {
 std::shared_ptr<MobileFilePicker> &installedPicker() {
   static std::shared_ptr<MobileFilePicker> picker;
@@ -13,4 +15,17 @@ std::shared_ptr<MobileFilePicker> MobileFilePicker::current() {
 
 void MobileFilePicker::setCurrent(std::shared_ptr<MobileFilePicker> picker) {
   installedPicker() = std::move(picker);
+}
+
+QStringList MobileFilePicker::imageExtensions() {
+  QStringList extensions;
+  for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+    extensions.append(QString::fromLatin1(format).toLower());
+  }
+  extensions.removeDuplicates();
+  return extensions;
+}
+
+QCoro::Task<std::optional<QString>> MobileFilePicker::pickImage() {
+  return pickFile(imageExtensions());
 }

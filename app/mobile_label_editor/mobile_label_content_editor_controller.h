@@ -710,11 +710,29 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void addTableShape();
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableCols(int count);
   std::shared_ptr<const MobileTableStructureUpdateResult> updateSelectedTableRows(int count);
-  bool applyTableTrackFractions(const std::vector<double> &columnFractions, const std::vector<double> &rowFractions,
-                                const MobileShapePtr &table);
+  bool applyTableTrackFractions(const std::vector<double> &columnFractions,
+                                const std::vector<double> &rowFractions, const MobileShapePtr &table);
   void applySelectedTableMerges(const std::vector<std::vector<int>> &merges);
   void updateSelectedTableBorder(double widthMm);
   MobileShape *_selectedTable() const;
+  // Pictures and PDF pages: picked files kept once by content, pages rendered at the
+  // printer's resolution, the pages chosen again, the page shown and the crop.
+  QCoro::Task<> handlePickedImagePath(QString path);
+  QCoro::Task<> handlePickedPdfPath(QString path);
+  QCoro::Task<> setImagePathForShape(int index, QString path);
+  QCoro::Task<> addImageShape(std::optional<QString> imagePath = std::nullopt, QString pdfFilePath = {},
+                              std::vector<QByteArray> pdfPages = {},
+                              std::vector<int> selectedPdfPageIndices = {});
+  QCoro::Task<> addImageShapeFromPickState();
+  QCoro::Task<> reselectShapePdfPages(int index);
+  void selectShapePdfPage(int index, int page);
+  void updateSelectedImageCropRect(std::optional<QRectF> rect);
+  static QCoro::Task<std::optional<QString>> finalizePickedImagePath(QString path);
+  static QCoro::Task<std::optional<QString>> finalizePickedPdfPath(QString path);
+  QCoro::Task<> cleanupFilePickerCache(std::optional<QString> keepPath = std::nullopt);
+  QCoro::Task<std::vector<QByteArray>> _renderPdfPages(QString path, std::vector<int> pages);
+  static QCoro::Task<double> _decodeImageAspectRatio(QByteArray bytes);
+  static void _snapImageShapeToAspectRatio(MobileShape &shape);
   // The selected shape; duplicate fills the clipboard every editor of the process shares.
   void deleteSelectedShape();
   void rotateSelectedShape90();

@@ -1,3 +1,4 @@
+#include "mobile_label_editor/mobile_picture_decode_budget.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <QBuffer>
@@ -15,7 +16,9 @@ namespace {
 constexpr qint64 kMaxDecodedPictureBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxPicturePixels = kMaxDecodedPictureBytes / 4;
 
-bool fitsTheBudget(const QImageReader &reader) {
+}  // namespace
+
+bool mobilePictureFitsDecodeBudget(const QImageReader &reader) {
   const QSize declared = reader.size();
   if (!declared.isValid()) {
     return false;
@@ -26,6 +29,8 @@ bool fitsTheBudget(const QImageReader &reader) {
       std::max<qint64>(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
   return pixels <= kMaxPicturePixels && pixels * bytesPerPixel <= kMaxDecodedPictureBytes;
 }
+
+namespace {
 
 bool isNothingToCrop(const std::optional<QRectF> &crop) {
   if (!crop) {
@@ -74,7 +79,7 @@ QByteArray MobileShape::cropImageBytes(const QByteArray &bytes, const std::optio
   if (!reader.canRead()) {
     return bytes;
   }
-  if (!fitsTheBudget(reader)) {
+  if (!mobilePictureFitsDecodeBudget(reader)) {
     return bytes;
   }
   QImage image;
