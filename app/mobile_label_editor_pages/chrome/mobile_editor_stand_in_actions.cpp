@@ -1,7 +1,10 @@
 #include "mobile_label_editor_pages/chrome/mobile_editor_stand_in_actions.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor_pages/chrome/mobile_media_pdf_import_dialog.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "shell/widgets/design_units.h"
 
@@ -12,8 +15,14 @@
 #include <QVBoxLayout>
 
 namespace {
+QStringList pdfExtensions() {
+  return {QStringLiteral("pdf")};
+}
+
 constexpr int kTextTool = 0;
 constexpr int kShapeTool = 1;
+constexpr int kImageTool = 4;
+constexpr int kTableTool = 6;
 constexpr int kActionColumns = 5;
 
 // A small picture of an alignment or a distribution: bars against a guide line.
@@ -92,6 +101,18 @@ MobileEditorStandInActions::MobileEditorStandInActions(MobileLabelContentEditorC
   _insertLine =
       addButton(insertGrid, 2, 3, QStringLiteral("insertLine"), i18n::tr("line"),
                 run("insert line", [](MobileLabelContentEditorController &c) { c.addLineShape(); }));
+  _insertTable =
+      addButton(insertGrid, 3, 3, QStringLiteral("insertTable"), i18n::tr("mobileLabelEditorAddTable"),
+                run("insert table", [](MobileLabelContentEditorController &c) { c.addTableShape(); }));
+  _imageButtons = {
+      addButton(insertGrid, 4, 3, QStringLiteral("pickImage"), i18n::tr("mobileLabelEditorSelectImage"),
+                [this] { pickImageFile(false); }),
+      addButton(insertGrid, 5, 3, QStringLiteral("pickPdf"), i18n::tr("mobileLabelEditorImportPdf"),
+                [this] { pickImageFile(true); }),
+      addButton(
+          insertGrid, 6, 3, QStringLiteral("addImage"), i18n::tr("mobileLabelEditorToolImage"),
+          run("add image", [](MobileLabelContentEditorController &c) { c.addImageShapeFromPickState(); })),
+  };
   column->addWidget(_insertRow);
 
   _multiRow = new QWidget;
@@ -208,10 +229,15 @@ void MobileEditorStandInActions::refresh() {
   const bool multi = c.isMultiSelectMode();
   _multiRow->setVisible(multi);
   const int tool = c.activeToolIndex();
-  _insertRow->setVisible(!multi && (tool == kTextTool || tool == kShapeTool));
+  _insertRow->setVisible(
+      !multi && (tool == kTextTool || tool == kShapeTool || tool == kImageTool || tool == kTableTool));
   _insertText->setVisible(tool == kTextTool);
   _insertRect->setVisible(tool == kShapeTool);
   _insertLine->setVisible(tool == kShapeTool);
+  _insertTable->setVisible(tool == kTableTool);
+  for (QToolButton *b : _imageButtons) {
+    b->setVisible(tool == kImageTool);
+  }
   if (!multi) {
     return;
   }
@@ -225,4 +251,37 @@ void MobileEditorStandInActions::refresh() {
   _selectAll->setEnabled(!c.shapes().empty() && !c.areAllShapesSelected());
   _group->setEnabled(c.canGroupSelectedShapes());
   _ungroup->setEnabled(c.canUngroupSelectedShapes());
+}
+
+// A picture or a PDF from the file picker into the pick state (and the selected image).
+QCoro::Task<> MobileEditorStandInActions::pickImageFile(bool pdf) {
+  DesktopMobileFilePicker::installIfNone();
+  DialogMobilePdfPagePicker::installIfNone(window());
+  const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+  if (!picker || !_controller) {
+    co_return;
+  }
+  QPointer<MobileEditorStandInActions> self(this);
+  std::optional<QString> path;
+  try {
+    if (pdf) {
+      path = co_await picker->pickFile(pdfExtensions());
+    } else {
+      path = co_await picker->pickImage();
+    }
+  } catch (...) {
+    co_return;
+  }
+  if (!self || !_controller || !path || path->isEmpty()) {
+    co_return;
+  }
+  try {
+    if (pdf) {
+      co_await _controller->handlePickedPdfPath(*path);
+    } else {
+      co_await _controller->handlePickedImagePath(*path);
+    }
+  } catch (...) {
+    // Nothing of the pick is shown when it fails; the label is unchanged.
+  }
 }
