@@ -100,11 +100,11 @@ class EditorTableImage : public EditorPageFixture {
   MobileShapePtr boundText(const QString &text, int row, int col) {
     MobileShapeFields fields;
     fields.textContent = text;
-    fields.textFontSize = 4;
+    fields.textFontSize = 2.2486486486486488;
     fields.boundTableId = QStringLiteral("table-1");
     fields.boundCellRow = row;
     fields.boundCellCol = col;
-    return std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 18, 6, std::move(fields));
+    return std::make_shared<MobileShape>(MobileShapeType::text, 0, 0, 9, 4, std::move(fields));
   }
   // A PDF of three A6 pages, each with its number in large type and a frame.
   QString writePdf() {
