@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 
+#include <QFileInfo>
+
 namespace {
 std::shared_ptr<MobileFilePicker> &installedPicker() {
   static std::shared_ptr<MobileFilePicker> picker;
@@ -13,4 +15,12 @@ std::shared_ptr<MobileFilePicker> MobileFilePicker::current() {
 
 void MobileFilePicker::setCurrent(std::shared_ptr<MobileFilePicker> picker) {
   installedPicker() = std::move(picker);
+}
+
+QCoro::Task<std::optional<MobilePickedFile>> MobileFilePicker::pickDataFile(QStringList extensions) {
+  const std::optional<QString> path = co_await pickFile(std::move(extensions));
+  if (!path || path->isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return MobilePickedFile{QFileInfo(*path).fileName(), *path, {}};
 }

@@ -3,6 +3,7 @@
 #include "label_editor/repositories/excel_repository.h"
 #include "mobile_label_editor/data/mobile_excel_cache.h"
 
+#include <qcoro/qcorotask.h>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -45,4 +46,9 @@ inline QStringList numberedColumn(const QString &header, int cells) {
     column.append(QStringLiteral("r") + QString::number(i));
   }
   return column;
+}
+
+// Runs a task on in the background, as a tap does.
+inline void runInBackground(QCoro::Task<> task) {
+  [](QCoro::Task<> running) -> QCoro::Task<> { co_await std::move(running); }(std::move(task));
 }
