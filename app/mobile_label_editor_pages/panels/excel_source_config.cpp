@@ -496,6 +496,13 @@ void ExcelSourceConfigView::rebuild() {
     buildOrdinary(column);
   }
   layout()->addWidget(_content);
+  // The drop-downs sized themselves before they were in this window: again, with its
+  // units, before the window lays them out.
+  for (LabelEditorDropdown *dropdown : {_sheets, _columns}) {
+    if (dropdown) {
+      dropdown->setParams(dropdown->params());
+    }
+  }
 }
 
 QWidget *ExcelSourceConfigView::buildFileRow() {

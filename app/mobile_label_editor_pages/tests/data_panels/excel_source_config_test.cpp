@@ -421,15 +421,18 @@ TEST_F(ExcelSource, Screens) {
        }},
       {"excel_source_config_loaded",
        [&] {
-         cacheWorkbook(QStringLiteral("/data/other.xlsx"), {{QStringLiteral("S"), {numberedColumn("X", 1)}}});
          const QString path = documents.filePath(QStringLiteral("inventory.xlsx"));
          writeWorkbook(path);
+         for (const char *other : {"price_list.xlsx", "suppliers.xlsx"}) {
+           const QString otherPath = documents.filePath(QString::fromLatin1(other));
+           writeWorkbook(otherPath);
+           cacheWorkbook(otherPath, {{QStringLiteral("S"), {numberedColumn(QStringLiteral("X"), 1)}}});
+         }
          cacheWorkbook(
              path,
              {{QStringLiteral("Stock"),
                {numberedColumn(QStringLiteral("Item"), 20), numberedColumn(QStringLiteral("Code"), 20)}},
               {QStringLiteral("Notes"), {numberedColumn(QStringLiteral("Note"), 2)}}});
-         QFile(documents.filePath(QStringLiteral("other.xlsx"))).open(QIODevice::WriteOnly);
          show(linkerOf(path, QStringLiteral("Stock"), 1));
          typeFilter(QStringLiteral("1-10, 15"));
        }},
@@ -453,6 +456,7 @@ TEST_F(ExcelSource, Screens) {
     changes.clear();
     screen.setUp();
     flush();
+    EXPECT_EQ(window->width(), 390) << screen.name;
     saveScreen(QString::fromLatin1(screen.name));
   }
 }
