@@ -80,6 +80,8 @@ MobileBottomSheet::MobileBottomSheet(QWidget *content, QWidget *parent)
   if (_content) {
     column->addWidget(_content, 1);
   }
+  // The panel follows its content's height (a list that grows or shrinks).
+  _panel->installEventFilter(this);
 }
 
 MobileBottomSheet::~MobileBottomSheet() = default;
@@ -119,6 +121,9 @@ void MobileBottomSheet::closeWith(std::any value) {
 }
 
 bool MobileBottomSheet::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == _panel && event->type() == QEvent::LayoutRequest) {
+    layoutPanel();
+  }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
       isVisible()) {
     dismiss();

@@ -573,6 +573,12 @@ void SharedVariablePickerSheet::rebuildList() {
     _rows.append(row);
   }
   _listColumn->addStretch(1);
+  // Shown now, not on the next turn of the loop, so that they count in the height.
+  for (int i = 0; i < _listColumn->count(); ++i) {
+    if (QWidget *widget = _listColumn->itemAt(i)->widget()) {
+      widget->show();
+    }
+  }
   // As tall as the rows, scrolling beyond the cap.
   const int wanted = _listColumn->sizeHint().height();
   _list->setFixedHeight(std::min(wanted, qRound(units.h(shared_variable_picker::kPickerListMaxHeight))));

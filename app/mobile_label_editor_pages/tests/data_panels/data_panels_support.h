@@ -52,3 +52,18 @@ inline QStringList numberedColumn(const QString &header, int cells) {
 inline void runInBackground(QCoro::Task<> task) {
   [](QCoro::Task<> running) -> QCoro::Task<> { co_await std::move(running); }(std::move(task));
 }
+
+// A task without a value run in the background; done() once it has ended.
+struct AwaitedVoid {
+  std::shared_ptr<bool> ended = std::make_shared<bool>(false);
+  bool done() const { return *ended; }
+};
+
+inline AwaitedVoid startVoid(QCoro::Task<> task) {
+  AwaitedVoid result;
+  [](QCoro::Task<> running, std::shared_ptr<bool> ended) -> QCoro::Task<> {
+    co_await std::move(running);
+    *ended = true;
+  }(std::move(task), result.ended);
+  return result;
+}
