@@ -12,6 +12,7 @@
 #include <xlsxwriter.h>
 #include <nlohmann/json.hpp>
 
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -396,6 +397,62 @@ TEST_F(ExcelSource, PickedBytesWithoutAPathAreImportedFromAPrivateCopy) {
   EXPECT_EQ(QFileInfo(changes.back()->filePath).fileName(), QStringLiteral("bytes.xlsx"));
   EXPECT_EQ(QFileInfo(changes.back()->filePath).dir().dirName(), QStringLiteral("excel_imports"));
   EXPECT_FALSE(QDir(documents.filePath(QStringLiteral("../evil"))).exists());
+}
+
+TEST_F(ExcelSource, AFailedImportShowsItsReasonAloneAndChangesNothing) {
+  const QString notAWorkbook = documents.filePath(QStringLiteral("broken.xlsx"));
+  QFile broken(notAWorkbook);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a zip");
+  broken.close();
+  const QString csv = documents.filePath(QStringLiteral("table.csv"));
+  QFile(csv).open(QIODevice::WriteOnly);
+  const struct {
+    const char *name;
+    QString path;
+    QString toast;
+  } cases[] = {
+      {"gone", documents.filePath(QStringLiteral("gone.xlsx")), QStringLiteral("The file no longer exists.")},
+      {"not a data file", csv, QStringLiteral("Only .xlsx or .xml data files are supported")},
+      {"does not parse", notAWorkbook,
+       QStringLiteral("Failed to parse the data file. Make sure it is a valid .xlsx or .xml file.")},
+  };
+  auto original = linkerOf(QString(), QStringLiteral("Sheet1"));
+  show(original);
+  for (const auto &c : cases) {
+    ToastManager::instance().dismiss();
+    const QString path = c.path;
+    runInBackground(view->applyFile([path]() { return MobileExcelCache::importFile(path); }));
+    ASSERT_TRUE(runUntil([&] { return !view->isBusy(); })) << c.name;
+    EXPECT_EQ(toastText(), c.toast) << c.name;
+    EXPECT_TRUE(changes.empty()) << c.name;
+    EXPECT_EQ(view->linker(), original) << c.name;
+  }
+}
+
+TEST_F(ExcelSource, TheCacheKnowsWhetherItsDataStillMatchesTheFile) {
+  const QString path = documents.filePath(QStringLiteral("live.xlsx"));
+  ASSERT_TRUE(writeWorkbook(path));
+  EXPECT_FALSE(MobileExcelCache::isValid(path));
+  auto loaded = start(MobileExcelCache::load(path));
+  ASSERT_TRUE(runUntil([&] { return loaded.done(); }));
+  ASSERT_NE(loaded.get(), nullptr);
+  EXPECT_EQ(loaded.get()->sheetNames, (QStringList{"Stock", "Notes"}));
+  EXPECT_TRUE(MobileExcelCache::isValid(path));
+  ASSERT_EQ(MobileExcelCache::cachedFiles().size(), 1u);
+  // Touched on disk: no longer valid; gone: no longer listed once the cache changes.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  file.close();
+  EXPECT_FALSE(MobileExcelCache::isValid(path));
+  QFile::remove(path);
+  cacheWorkbook(QStringLiteral("/data/elsewhere.xlsx"),
+                {{QStringLiteral("S"), {numberedColumn(QStringLiteral("A"), 1)}}});
+  EXPECT_TRUE(MobileExcelCache::cachedFiles().empty());
+  auto none = start(MobileExcelCache::load(QString()));
+  ASSERT_TRUE(none.done());
+  EXPECT_EQ(none.get(), nullptr);
 }
 
 TEST_F(ExcelSource, Screens) {

@@ -142,6 +142,8 @@ TEST_F(SharedVariables, KindsSeedTheirNewSources) {
 }
 
 TEST_F(SharedVariables, WithoutVariablesThePromptComesAndDecliningGivesNothing) {
+  const auto constant = std::make_shared<MobileConstLinker>(QStringLiteral("kept"));
+  const auto code = barcodeWith(constant);
   auto picked = start(showSharedVariablePicker(window.get()));
   flush();
   ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
@@ -152,6 +154,7 @@ TEST_F(SharedVariables, WithoutVariablesThePromptComesAndDecliningGivesNothing) 
   ASSERT_TRUE(picked.done());
   EXPECT_EQ(picked.get(), nullptr);
   EXPECT_TRUE(controller.sharedLinkers().empty());
+  EXPECT_EQ(code->dataLinkers.front(), constant);
 
   // Confirmed: the create dialog, whose variable is the answer.
   auto created = start(showSharedVariablePicker(window.get()));
