@@ -15,9 +15,6 @@ shell::OverlayControllers &sheetSlot() {
   return slot;
 }
 
-// The share of the window the panel may take at most.
-constexpr double kSheetMaxHeightShare = 0.9;
-
 class SheetPanel : public QWidget {
  public:
   using QWidget::QWidget;
@@ -159,6 +156,6 @@ void MobileBottomSheet::resizeEvent(QResizeEvent *) {
 
 void MobileBottomSheet::layoutPanel() {
   const int wanted = _panel->sizeHint().height();
-  const int height = std::min(wanted, int(this->height() * kSheetMaxHeightShare));
+  const int height = std::min(wanted, int(this->height() * _maxShare));
   _panel->setGeometry(0, this->height() - height, width(), height);
 }

@@ -25,6 +25,9 @@ class MobileBottomSheet : public QWidget {
   void closeWith(std::any value);
   void dismiss() { closeWith(std::any()); }
 
+  // The share of the window the panel may take (0.9 unless told).
+  void setMaximumHeightShare(double share) { _maxShare = share; }
+
   QWidget *panel() const { return _panel; }
   QWidget *handle() const { return _handle; }
   QWidget *content() const { return _content; }
@@ -43,4 +46,5 @@ class MobileBottomSheet : public QWidget {
   QWidget *_handle = nullptr;
   QWidget *_content = nullptr;
   std::shared_ptr<std::any> _result;
+  double _maxShare = 0.9;
 };
