@@ -155,7 +155,10 @@ void MobileBottomSheet::resizeEvent(QResizeEvent *) {
 }
 
 void MobileBottomSheet::layoutPanel() {
-  const int wanted = _panel->sizeHint().height();
+  // Wrapped text is taller at the phone's width than at the panel's own preferred width.
+  const int wanted = _panel->hasHeightForWidth()
+                         ? std::max(_panel->heightForWidth(width()), _panel->minimumSizeHint().height())
+                         : _panel->sizeHint().height();
   const int height = std::min(wanted, int(this->height() * _maxShare));
   _panel->setGeometry(0, this->height() - height, width(), height);
 }

@@ -6,6 +6,7 @@
 #include "link/globals_error_log.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/panels/content_height_scroll_area.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
@@ -69,16 +70,6 @@ class TwoLineLabel : public QLabel {
 
  private:
   QString _full;
-};
-
-// Asks for the whole height of its content, so the sheet grows with it up to the
-// screen and scrolls beyond.
-class AdvancedScrollArea : public QScrollArea {
- public:
-  QSize sizeHint() const override {
-    const QSize inner = widget() ? widget()->sizeHint() : QSize();
-    return QSize(QScrollArea::sizeHint().width(), inner.height() + 2 * frameWidth());
-  }
 };
 
 }  // namespace
@@ -361,7 +352,7 @@ void AdvancedDataOptionsSheet::rebuild() {
   _counts.clear();
 
   const ui_widgets::DesignUnits units = advancedUnits();
-  auto *scroll = new AdvancedScrollArea;
+  auto *scroll = new ContentHeightScrollArea;
   scroll->setObjectName(QStringLiteral("advancedDataOptionsScroll"));
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);

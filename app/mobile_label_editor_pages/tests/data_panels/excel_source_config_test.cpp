@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,10 +94,13 @@ class ExcelSource : public PanelGallery {
     flush();
   }
   // Turns the event loop until the condition holds: a parse in a worker ends with an
-  // event; no wall-clock timeout is involved.
+  // event. A loaded machine can keep the worker waiting, so the bound is generous time,
+  // not a count of turns (turns can end at once when events keep coming).
   template <class Condition>
   bool runUntil(Condition condition) {
-    for (int i = 0; i < 2000 && !condition(); ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 30000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
