@@ -102,23 +102,31 @@ Capture PictureFolderScanner::decode(const QImage &picture) {
     return capture;
   }
   const QImage image = picture.convertToFormat(QImage::Format_Grayscale8);
-  ZXing::DecodeHints hints;
-  hints.setTryHarder(true);
-  hints.setTryRotate(true);
-  hints.setFormats(ZXing::BarcodeFormat::Any);
   const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
                               int(image.bytesPerLine()));
-  for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
-    if (!result.isValid()) {
-      continue;
+  // ZXing 1.4 asserts (and so aborts) when it compares two multi-row reads of a linear
+  // code while collecting several symbols: linear codes are read one symbol per frame,
+  // matrix codes all at once.
+  const auto readAll = [&](ZXing::BarcodeFormats formats, int maxSymbols) {
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    hints.setFormats(formats);
+    hints.setMaxNumberOfSymbols(uint8_t(maxSymbols));
+    for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
+      if (!result.isValid()) {
+        continue;
+      }
+      DetectedCode code;
+      code.format = formatOfZxing(int(result.format()));
+      if (result.contentType() != ZXing::ContentType::Binary) {
+        code.text = QString::fromStdString(result.text());
+      }
+      capture.codes.append(code);
     }
-    DetectedCode code;
-    code.format = formatOfZxing(int(result.format()));
-    if (result.contentType() != ZXing::ContentType::Binary) {
-      code.text = QString::fromStdString(result.text());
-    }
-    capture.codes.append(code);
-  }
+  };
+  readAll(ZXing::BarcodeFormat::MatrixCodes, 0xff);
+  readAll(ZXing::BarcodeFormat::LinearCodes, 1);
   return capture;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -125,6 +126,23 @@ TEST_F(PictureScanner, NoFolderAnEmptyFolderOrAnUnreadablePictureFail) {
   advance(PictureFolderScanner::kCaptureIntervalMs);
   EXPECT_TRUE(captures.isEmpty());
   EXPECT_TRUE(frames.isEmpty());
+}
+
+TEST_F(PictureScanner, ALinearCodeInACameraLikeFrameIsReadWithoutTrouble) {
+  const QImage symbolImage = symbol(kCode128, QStringLiteral("ABC-123"));
+  QImage picture(720, 960, QImage::Format_RGB32);
+  picture.fill(QColor(0x8A, 0x84, 0x7A));
+  QPainter painter(&picture);
+  const QRect card((picture.width() - symbolImage.width()) / 2 - 24,
+                   (picture.height() - symbolImage.height()) / 2 - 24, symbolImage.width() + 48,
+                   symbolImage.height() + 48);
+  painter.fillRect(card, Qt::white);
+  painter.drawImage(card.topLeft() + QPoint(24, 24), symbolImage);
+  painter.end();
+  const Capture capture = PictureFolderScanner::decode(picture);
+  ASSERT_EQ(capture.codes.size(), 1);
+  EXPECT_EQ(capture.codes.first().text, QStringLiteral("ABC-123"));
+  EXPECT_EQ(capture.codes.first().format, MobileScanFormat::code128);
 }
 
 TEST(ScanFormats, EveryZxingFormatMapsOneToOne) {
