@@ -1,6 +1,7 @@
 #include "platform/camera_scanner/picture_folder_scanner.h"
 
 #include "barcode_readback/barcode_readback.h"
+#include "core/app_config.h"
 #include "core/manual_clock.h"
 #include "core/service_locator.h"
 #include "platform/camera_scanner/scripted_camera_scanner.h"
@@ -118,11 +119,26 @@ TEST_F(PictureScanner, NoFolderAnEmptyFolderOrAnUnreadablePictureFail) {
   broken.write("not a picture");
   broken.close();
   PictureFolderScanner unreadable(folder.path());
+  // A picture claiming 60000 x 60000 pixels (14 GB as ARGB) is refused by Qt's
+  // allocation limit before anything is allocated.
+  QFile huge(folder.filePath(QStringLiteral("a_huge.png")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  huge.write(
+      QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea60080600000080d27542000000"
+                          "0c49444154789c6360a00c000000400001b7347cef0000000049454e44ae426082"));
+  huge.close();
   watch(unreadable);
   unreadable.start();
   ASSERT_EQ(errors.size(), 3);
   EXPECT_EQ(errors.last().kind, ScannerError::Kind::other);
+  EXPECT_TRUE(errors.last().detail.contains(QStringLiteral("a_huge.png")))
+      << errors.last().detail.toStdString();
   EXPECT_FALSE(unreadable.isRunning());
+  unreadable.switchCamera();  // not running: nothing
+  ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("a_huge.png"))));
+  unreadable.start();  // now the broken one is first
+  ASSERT_EQ(errors.size(), 4);
+  EXPECT_TRUE(errors.last().detail.contains(QStringLiteral("broken.png")));
   advance(PictureFolderScanner::kCaptureIntervalMs);
   EXPECT_TRUE(captures.isEmpty());
   EXPECT_TRUE(frames.isEmpty());
@@ -143,6 +159,23 @@ TEST_F(PictureScanner, ALinearCodeInACameraLikeFrameIsReadWithoutTrouble) {
   ASSERT_EQ(capture.codes.size(), 1);
   EXPECT_EQ(capture.codes.first().text, QStringLiteral("ABC-123"));
   EXPECT_EQ(capture.codes.first().format, MobileScanFormat::code128);
+}
+
+TEST_F(PictureScanner, TheFolderComesFromTheConfiguration) {
+  writePictures();
+  EXPECT_EQ(core::AppConfig::environmentName(QStringLiteral("scannerPictureDir")),
+            QStringLiteral("ZANTOR_SCANNER_PICTURE_DIR"));
+  qputenv("ZANTOR_SCANNER_PICTURE_DIR", folder.path().toUtf8());
+  core::AppConfig::setCurrent(std::make_shared<core::AppConfig>(core::AppConfig::Sources{}));
+  PictureFolderScanner scanner;
+  EXPECT_EQ(scanner.folder(), folder.path());
+  watch(scanner);
+  scanner.start();
+  EXPECT_EQ(scanner.pictures().size(), 2);
+  EXPECT_TRUE(errors.isEmpty());
+  scanner.stop();
+  qunsetenv("ZANTOR_SCANNER_PICTURE_DIR");
+  core::AppConfig::setCurrent(nullptr);
 }
 
 TEST(ScanFormats, EveryZxingFormatMapsOneToOne) {
