@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -28,4 +29,12 @@ QStringList MobileFilePicker::imageExtensions() {
 
 QCoro::Task<std::optional<QString>> MobileFilePicker::pickImage() {
   return pickFile(imageExtensions());
+}
+
+QCoro::Task<std::optional<MobilePickedFile>> MobileFilePicker::pickDataFile(QStringList extensions) {
+  const std::optional<QString> path = co_await pickFile(std::move(extensions));
+  if (!path || path->isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return MobilePickedFile{QFileInfo(*path).fileName(), *path, {}};
 }

@@ -3,6 +3,7 @@
 // The platform's file picker as the phone editor sees it; the pages module provides
 // the real one and tests script their own.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,14 @@
 
 #include <memory>
 #include <optional>
+
+// One picked file: its name, its path when it has one on disk, and its bytes when
+// the platform hands them over.
+struct MobilePickedFile {
+  QString name;
+  QString path;
+  QByteArray bytes;
+};
 
 class MobileFilePicker {
  public:
@@ -21,6 +30,9 @@ class MobileFilePicker {
   // One picked picture: by default a file of the formats the image decoder reads.
   virtual QCoro::Task<std::optional<QString>> pickImage();
   static QStringList imageExtensions();
+  // A data file with its name, path and bytes; an empty list offers every file. The
+  // picker may throw when it cannot filter. By default pickFile's path and its name.
+  virtual QCoro::Task<std::optional<MobilePickedFile>> pickDataFile(QStringList extensions);
 
   // The picker in use; nullptr while none is installed.
   static std::shared_ptr<MobileFilePicker> current();

@@ -496,6 +496,13 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Data links: the first registered shared variable of a name; the spreadsheet paths
   // the shapes and then the RFID content use, each once, in that order.
   MobileSharedVariableLinkerPtr findSharedLinker(const QString &name) const;
+  // The label's shared variables (..._shared_variables.cpp): add one (the one already
+  // of that name when there is one; no undo state), change its name or source for
+  // every user, or remove it, leaving each user a copy of its source.
+  MobileSharedVariableLinkerPtr addSharedLinker(const MobileSharedVariableLinkerPtr &variable);
+  void updateSharedLinkerDefinition(const MobileSharedVariableLinkerPtr &variable,
+                                    const MobileDataLinkerPtr &internalLinker, const QString &name);
+  void removeSharedLinker(const MobileSharedVariableLinkerPtr &variable);
   QStringList _linkedSpreadsheetPaths() const;
   // Starts loading the linked spreadsheets not cached yet; returns their paths.
   QStringList warmExcelCaches();

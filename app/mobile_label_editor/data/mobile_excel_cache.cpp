@@ -17,6 +17,17 @@ CacheEntries &entries() {
   return kEntries;
 }
 
+}  // namespace
+
+namespace mobile_excel_cache_detail {
+// Bumped by every change of the cache, so the list of cached files is made afresh.
+int &generation() {
+  static int kGeneration = 0;
+  return kGeneration;
+}
+}  // namespace mobile_excel_cache_detail
+
+namespace {
 CacheEntries::iterator findKey(const QString &key) {
   auto &all = entries();
   return std::find_if(all.begin(), all.end(), [&](const auto &entry) { return entry.first == key; });
@@ -40,6 +51,7 @@ bool MobileExcelCache::contains(const QString &path) {
 }
 
 void MobileExcelCache::put(const QString &key, std::shared_ptr<const ExcelCacheData> data) {
+  ++mobile_excel_cache_detail::generation();
   auto &all = entries();
   const auto it = findKey(key);
   if (it != all.end()) {
@@ -61,6 +73,7 @@ QStringList MobileExcelCache::keys() {
 }
 
 void MobileExcelCache::clear() {
+  ++mobile_excel_cache_detail::generation();
   entries().clear();
 }
 

@@ -2,10 +2,12 @@
 
 #include "core/json_fwd.h"
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 struct ExcelCacheData;
 
@@ -31,4 +33,21 @@ class MobileExcelCache {
   static void injectFromDesktopJson(const nlohmann::ordered_json &value);
   // For each cached path (empty ones skipped), the cache's data under its base name.
   static nlohmann::ordered_json exportJsonForPaths(const QStringList &paths);
+
+  // Files on disk (mobile_excel_cache_files.cpp).
+  // Cached, the file exists and its modification time is the cached one.
+  static bool isValid(const QString &path);
+  // The cached data while it is valid for the file, else the file parsed in a worker
+  // and cached; one parse per base name at a time (a second call waits for the first).
+  // None for an empty path or a file that does not parse.
+  static QCoro::Task<std::shared_ptr<const ExcelCacheData>> load(QString path);
+  // The cached data of every cached file that still exists; the disk is asked at most
+  // every kCachedFilesRefreshMs unless the cache changed.
+  static constexpr qint64 kCachedFilesRefreshMs = 3000;
+  static std::vector<std::shared_ptr<const ExcelCacheData>> cachedFiles();
+  // Copies a .xlsx or .xml file into the documents folder's "excel_imports" under a
+  // name of its own, loads it and answers the new path. Throws std::runtime_error with
+  // the translated reason: the file is gone, not of a data kind, or has no sheets.
+  static QString importsFolder();
+  static QCoro::Task<QString> importFile(QString path);
 };

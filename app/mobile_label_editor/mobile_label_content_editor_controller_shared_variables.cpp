@@ -1,0 +1,100 @@
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Every segment list of the label: each shape's, then the RFID content's.
+template <class Visit>
+void forEachSegmentList(MobileShapeList &shapes, MobileDataLinkerList &rfid, Visit visit) {
+  for (const auto &shape : shapes) {
+    if (shape) {
+      visit(shape.get(), shape->dataLinkers);
+    }
+  }
+  visit(nullptr, rfid);
+}
+
+}  // namespace
+
+MobileSharedVariableLinkerPtr MobileLabelContentEditorController::addSharedLinker(
+    const MobileSharedVariableLinkerPtr &variable) {
+  if (!variable) {
+    return nullptr;
+  }
+  if (auto existing = findSharedLinker(variable->name)) {
+    return existing;
+  }
+  _sharedLinkers.push_back(variable);
+  emit sharedLinkersChanged();
+  return variable;
+}
+
+void MobileLabelContentEditorController::updateSharedLinkerDefinition(
+    const MobileSharedVariableLinkerPtr &variable, const MobileDataLinkerPtr &internalLinker,
+    const QString &name) {
+  if (!variable || !internalLinker || std::dynamic_pointer_cast<MobileSharedVariableLinker>(internalLinker)) {
+    return;
+  }
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (place == _sharedLinkers.end()) {
+    return;
+  }
+  const auto holder = findSharedLinker(name);
+  if (holder && holder != variable) {
+    return;
+  }
+  if (name == variable->name && internalLinker->toJson() == variable->internalLinker->toJson()) {
+    return;
+  }
+  pushUndoState();
+  const QString oldName = variable->name;
+  auto replacement = std::make_shared<MobileSharedVariableLinker>(name, internalLinker);
+  *place = replacement;
+  bool rfidTouched = false;
+  forEachSegmentList(_shapes, rfidDataLinkers(), [&](MobileShape *shape, MobileDataLinkerList &segments) {
+    bool touched = false;
+    for (auto &segment : segments) {
+      const auto shared = std::dynamic_pointer_cast<MobileSharedVariableLinker>(segment);
+      if (shared && (shared == variable || shared->name == oldName)) {
+        segment = replacement;
+        touched = true;
+      }
+    }
+    if (!touched) {
+      return;
+    }
+    if (shape) {
+      _resyncShapeDataFromLinkers(*shape);
+    } else {
+      rfidTouched = true;
+    }
+  });
+  if (rfidTouched) {
+    _resyncRfidMirror(true);
+    bumpRfidRevision();
+  }
+  emit sharedLinkersChanged();
+  refreshShapes();
+  syncPositionToPanel();
+}
+
+void MobileLabelContentEditorController::removeSharedLinker(const MobileSharedVariableLinkerPtr &variable) {
+  const auto place = std::find(_sharedLinkers.begin(), _sharedLinkers.end(), variable);
+  if (!variable || place == _sharedLinkers.end()) {
+    return;
+  }
+  pushUndoState();
+  _sharedLinkers.erase(place);
+  forEachSegmentList(_shapes, rfidDataLinkers(), [&](MobileShape *, MobileDataLinkerList &segments) {
+    for (auto &segment : segments) {
+      if (segment == variable) {
+        // Each user its own copy: the printed values stay, later edits stay apart.
+        segment = variable->internalLinker->copyWith();
+      }
+    }
+  });
+  emit sharedLinkersChanged();
+  bumpRfidRevision();
+  refreshShapes();
+}

@@ -1,0 +1,267 @@
+#include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
+
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/switch_widget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <regex>
+
+namespace {
+
+constexpr double kValidationFieldMinHeight = 44;
+const char *const kRequiredSwitchName = "mobileInputRequiredSwitch";
+
+// The Required switch is announced as a toggle with its label and state.
+class RequiredSwitchAccessibility : public QAccessibleWidget {
+ public:
+  explicit RequiredSwitchAccessibility(QWidget *widget) : QAccessibleWidget(widget, QAccessible::CheckBox) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = static_cast<ui_widgets::SwitchWidget *>(widget())->value();
+    return state;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface *requiredSwitchAccessibility(const QString &, QObject *object) {
+  auto *widget = qobject_cast<ui_widgets::SwitchWidget *>(object);
+  if (widget && widget->objectName() == QLatin1String(kRequiredSwitchName)) {
+    return new RequiredSwitchAccessibility(widget);
+  }
+  return nullptr;
+}
+
+void installRequiredSwitchAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&requiredSwitchAccessibility);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+QString limitText(const std::optional<int> &value) {
+  return value ? QString::number(*value) : QString();
+}
+
+QLabel *validationCaption(const QString &text, const ui_widgets::DesignUnits &units) {
+  auto *label = new QLabel(text);
+  label->setWordWrap(true);
+  label->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(13))));
+  return label;
+}
+
+}  // namespace
+
+MobileInputValidationEditor::MobileInputValidationEditor(
+    QPointer<MobileLabelContentEditorController> controller, std::shared_ptr<MobileInputLinker> source,
+    std::function<void(const std::shared_ptr<MobileInputLinker> &)> onChanged, QWidget *parent)
+    : QWidget(parent),
+      _controller(std::move(controller)),
+      _source(source ? std::move(source) : std::make_shared<MobileInputLinker>(QString(), QString())),
+      _onChanged(std::move(onChanged)) {
+  setObjectName(QStringLiteral("mobileInputValidationEditor"));
+  installRequiredSwitchAccessibility();
+}
+
+bool MobileInputValidationEditor::patternIsValid(const QString &pattern) {
+  if (pattern.isEmpty()) {
+    return true;
+  }
+  if (pattern.size() > kMaxPatternLength) {
+    return false;
+  }
+  try {
+    // Wide characters hold whole code points here, so a letter outside ASCII is one
+    // character of the rule as it is in the scripts that check it.
+    const std::wregex compiled(pattern.toStdWString(), std::regex::ECMAScript);
+    Q_UNUSED(compiled);
+    return true;
+  } catch (const std::regex_error &) {
+    return false;
+  }
+}
+
+void MobileInputValidationEditor::applyLimitText(MobileInputLinker &source, bool minimum,
+                                                 const QString &text) {
+  bool ok = false;
+  const int parsed = text.toInt(&ok, 10);
+  const std::optional<int> value = ok && parsed >= 0 ? std::optional<int>(parsed) : std::nullopt;
+  if (minimum) {
+    source.minLength = value;
+    if (value && source.maxLength && *source.maxLength < *value) {
+      source.maxLength = value;
+    }
+  } else {
+    source.maxLength = value;
+    if (value && source.minLength && *value < *source.minLength) {
+      source.minLength = value;
+    }
+  }
+}
+
+void MobileInputValidationEditor::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!_required) {
+    build();  // sized for the screen it is shown on
+  }
+}
+
+QWidget *MobileInputValidationEditor::field(const QString &label, LauncherField *&slot,
+                                            std::function<void()> onTap) {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *box = new QWidget;
+  auto *column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(units.h(6)));
+  column->addWidget(validationCaption(label, units));
+  LauncherFieldParams params;
+  params.hint = i18n::tr(QStringLiteral("mobileInputOptionalHint"));
+  params.minHeight = kValidationFieldMinHeight;
+  params.onTap = std::move(onTap);
+  slot = new LauncherField(params);
+  column->addWidget(slot);
+  return box;
+}
+
+void MobileInputValidationEditor::build() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(qRound(units.h(10)));
+  const QPointer<MobileInputValidationEditor> self(this);
+
+  // 1. Required.
+  auto *requiredRow = new QHBoxLayout;
+  const QString requiredText = i18n::tr(QStringLiteral("mobileInputRequiredLabel"));
+  requiredRow->addWidget(validationCaption(requiredText, units), 1);
+  _required =
+      new ui_widgets::SwitchWidget(ui_widgets::SwitchWidget::phoneGeometry(units), _source->requiredInput);
+  _required->setObjectName(QLatin1String(kRequiredSwitchName));
+  _required->setAccessibleName(requiredText);
+  _required->onTap = [self] {
+    if (self) {
+      self->toggleRequired();
+    }
+  };
+  requiredRow->addWidget(_required);
+  column->addLayout(requiredRow);
+
+  // 2, 3. The limits.
+  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMinLengthLabel")), _minimum, [self] {
+    if (self) {
+      self->editInteger(true);
+    }
+  }));
+  column->addWidget(field(i18n::tr(QStringLiteral("mobileInputMaxLengthLabel")), _maximum, [self] {
+    if (self) {
+      self->editInteger(false);
+    }
+  }));
+
+  // 4. The format rule, and 5. its warning.
+  const QString patternLabel = i18n::tr(QStringLiteral("mobileInputPatternLabel"));
+  column->addWidget(field(patternLabel, _pattern, [self] {
+    if (self) {
+      self->editPattern();
+    }
+  }));
+  _warning = new QLabel(i18n::tr(QStringLiteral("mobileInputPatternInvalid")));
+  _warning->setObjectName(QStringLiteral("mobileInputPatternWarning"));
+  _warning->setWordWrap(true);
+  _warning->setStyleSheet(QStringLiteral("color: #FF9800; font-size: %1px;").arg(qRound(units.sp(12))));
+  column->addWidget(_warning);
+  rebuild();
+}
+
+void MobileInputValidationEditor::rebuild() {
+  if (!_required) {
+    return;
+  }
+  _required->setValue(_source->requiredInput);
+  auto show = [](LauncherField *field, const QString &text) {
+    LauncherFieldParams params = field->params();
+    params.text = text;
+    field->setParams(params);
+  };
+  show(_minimum, limitText(_source->minLength));
+  show(_maximum, limitText(_source->maxLength));
+  show(_pattern, _source->validationPattern);
+  _warning->setVisible(!patternIsValid(_source->validationPattern));
+}
+
+void MobileInputValidationEditor::apply(const std::function<void(MobileInputLinker &)> &change) {
+  change(*_source);
+  const auto source = _source;
+  const QPointer<MobileInputValidationEditor> self(this);
+  panel_callback_guard::run("MobileInputValidationEditor.apply", [&] {
+    if (_onChanged) {
+      _onChanged(source);
+    }
+  });
+  if (self) {
+    self->rebuild();
+  }
+}
+
+void MobileInputValidationEditor::toggleRequired() {
+  if (_controller) {
+    _controller->pushUndoState();
+  }
+  apply([](MobileInputLinker &source) { source.requiredInput = !source.requiredInput; });
+}
+
+void MobileInputValidationEditor::editInteger(bool minimum) {
+  if (!_controller) {
+    return;
+  }
+  MobileTextSheetOptions options;
+  options.hint = i18n::tr(minimum ? QStringLiteral("mobileInputMinLengthLabel")
+                                  : QStringLiteral("mobileInputMaxLengthLabel"));
+  options.initialText = limitText(minimum ? _source->minLength : _source->maxLength);
+  // Digits only: anything else leaves the text as it was.
+  options.inputFormatters.push_back([](const QString &oldText, const QString &nextText) {
+    for (const QChar c : nextText) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+        return oldText;
+      }
+    }
+    return nextText;
+  });
+  options.maxLength = kMaxLimitDigits;
+  const QPointer<MobileInputValidationEditor> self(this);
+  options.onChanged = [self, minimum](const QString &text) {
+    if (self) {
+      self->apply([&](MobileInputLinker &source) { applyLimitText(source, minimum, text); });
+    }
+  };
+  _controller->openTextSheet(MobileKeyboardType::number, options);
+}
+
+void MobileInputValidationEditor::editPattern() {
+  if (!_controller) {
+    return;
+  }
+  MobileTextSheetOptions options;
+  options.hint = i18n::tr(QStringLiteral("mobileInputPatternLabel"));
+  options.initialText = _source->validationPattern;
+  const QPointer<MobileInputValidationEditor> self(this);
+  options.onChanged = [self](const QString &text) {
+    if (self) {
+      self->apply([&](MobileInputLinker &source) { source.validationPattern = text; });
+    }
+  };
+  _controller->openTextSheet(MobileKeyboardType::text, options);
+}

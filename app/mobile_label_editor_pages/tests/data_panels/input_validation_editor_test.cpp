@@ -1,0 +1,161 @@
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
+#include "mobile_label_editor_pages/panels/launcher_field.h"
+#include "mobile_label_editor_pages/panels/mobile_input_validation_editor.h"
+#include "panels/panel_gallery.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/switch_widget.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// The editor on an input source, with the editing screen's keyboard sheet; every
+// change the editor reports is counted.
+class ValidationEditor : public PanelGallery {
+ protected:
+  ValidationEditor() : controller(editor()) {
+    source = std::make_shared<MobileInputLinker>(QString(), QStringLiteral("12345678"));
+    widget =
+        addRow(QString(), new MobileInputValidationEditor(
+                              &controller, source, [this](const std::shared_ptr<MobileInputLinker> &changed) {
+                                EXPECT_EQ(changed, source);
+                                ++changes;
+                              }));
+    sheet = new MobileKeyboardEditingSheet(window.get());
+    sheet->setGeometry(0, 400, 390, 300);
+    endColumn();
+  }
+
+  // Opens a field's sheet and types the text into it, replacing what it holds.
+  void type(LauncherField *field, const QString &text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    flush();
+    ASSERT_TRUE(controller.isTextSheetOpen());
+    sheet->field()->selectAll();
+    QTest::keyClick(sheet->field(), Qt::Key_Backspace);
+    QTest::keyClicks(sheet->field(), text);
+    controller.commitTextSheet();
+    flush();
+  }
+  void setLimit(bool minimum, const QString &text) {
+    widget->editInteger(minimum);
+    controller.onTextSheetChanged(text);
+    controller.commitTextSheet();
+  }
+
+  MobileLabelContentEditorController &controller;
+  std::shared_ptr<MobileInputLinker> source;
+  MobileInputValidationEditor *widget = nullptr;
+  MobileKeyboardEditingSheet *sheet = nullptr;
+  int changes = 0;
+};
+
+}  // namespace
+
+TEST_F(ValidationEditor, LimitsKeepTheLeastAtMostTheMost) {
+  setLimit(false, QStringLiteral("5"));
+  setLimit(true, QStringLiteral("10"));
+  EXPECT_EQ(source->minLength, 10);
+  EXPECT_EQ(source->maxLength, 10);
+  setLimit(false, QStringLiteral("3"));
+  EXPECT_EQ(source->minLength, 3);
+  EXPECT_EQ(source->maxLength, 3);
+
+  // A cleared minimum is none; the maximum stays.
+  setLimit(true, QString());
+  EXPECT_EQ(source->minLength, std::nullopt);
+  EXPECT_EQ(source->maxLength, 3);
+  // Zero is a limit, not its absence.
+  setLimit(true, QStringLiteral("0"));
+  EXPECT_EQ(source->minLength, 0);
+  EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("0"));
+  EXPECT_EQ(widget->maximumField()->shownText(), QStringLiteral("3"));
+  EXPECT_EQ(changes, 5);
+}
+
+TEST_F(ValidationEditor, TheLimitSheetTakesSixDigitsAndNothingElse) {
+  type(widget->minimumField(), QStringLiteral("12a34-5678"));
+  EXPECT_EQ(controller.keyboardType, MobileKeyboardType::number);
+  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Minimum characters"));
+  EXPECT_EQ(source->minLength, 123456);
+  EXPECT_EQ(widget->minimumField()->shownText(), QStringLiteral("123456"));
+
+  // The sheet opens on the value, the field's label as its hint.
+  QTest::mouseClick(widget->maximumField(), Qt::LeftButton);
+  EXPECT_EQ(controller.textSheetHint(), QStringLiteral("Maximum characters"));
+  EXPECT_EQ(controller.initialText, QString());
+  controller.commitTextSheet();
+  QTest::mouseClick(widget->minimumField(), Qt::LeftButton);
+  EXPECT_EQ(controller.initialText, QStringLiteral("123456"));
+  controller.commitTextSheet();
+}
+
+TEST_F(ValidationEditor, AnInvalidRuleShowsTheWarningAndIsStoredAsTyped) {
+  const QString nested = QString(5000, QLatin1Char('('));
+  const struct {
+    const char *name;
+    QString pattern;
+    bool warning;
+  } cases[] = {
+      {"unclosed bracket", QStringLiteral("[A-Z"), true},
+      {"empty", QString(), false},
+      {"two capitals then digits", QStringLiteral("^[A-Z]{2}\\d+$"), false},
+      {"unbalanced group", QStringLiteral("(ab"), true},
+      {"nothing to repeat", QStringLiteral("*a"), true},
+      {"5000 nested groups", nested, true},
+      {"1000 nested groups, at the limit", QString(1000, QLatin1Char('(')), true},
+      {"a huge repeat", QStringLiteral("a{100000000}"), true},
+      {"letters outside ASCII", QStringLiteral("^[äöü]+$"), false},
+  };
+  for (const auto &c : cases) {
+    widget->editPattern();
+    EXPECT_EQ(controller.keyboardType, MobileKeyboardType::text) << c.name;
+    controller.onTextSheetChanged(c.pattern);
+    controller.commitTextSheet();
+    EXPECT_EQ(source->validationPattern, c.pattern) << c.name;
+    EXPECT_EQ(widget->patternWarning()->isVisible(), c.warning) << c.name;
+    EXPECT_EQ(MobileInputValidationEditor::patternIsValid(c.pattern), !c.warning) << c.name;
+  }
+}
+
+TEST_F(ValidationEditor, TheRequiredSwitchRecordsOneUndoStepAndIsAnnouncedAsAToggle) {
+  ASSERT_TRUE(source->requiredInput);
+  const std::size_t before = controller.undoStack.size();
+  QTest::mouseClick(widget->requiredSwitch(), Qt::LeftButton);
+  flush();
+  EXPECT_FALSE(source->requiredInput);
+  EXPECT_FALSE(widget->requiredSwitch()->value());
+  EXPECT_EQ(controller.undoStack.size(), before + 1);
+  EXPECT_EQ(changes, 1);
+
+  QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(widget->requiredSwitch());
+  ASSERT_NE(announced, nullptr);
+  EXPECT_EQ(announced->role(), QAccessible::CheckBox);
+  EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Required"));
+  EXPECT_TRUE(announced->state().checkable);
+  EXPECT_FALSE(announced->state().checked);
+}
+
+TEST_F(ValidationEditor, FieldsAreAtLeast44HighWithTheOptionalHint) {
+  const qreal least = ui_widgets::DesignUnits::of(widget).h(44);
+  for (LauncherField *field : {widget->minimumField(), widget->maximumField(), widget->patternField()}) {
+    EXPECT_GE(field->height(), qRound(least));
+    EXPECT_TRUE(field->showsHint());
+    EXPECT_EQ(field->params().hint, QStringLiteral("Optional; leave empty for no limit"));
+  }
+}
+
+TEST_F(ValidationEditor, Screen) {
+  setLimit(true, QStringLiteral("2"));
+  setLimit(false, QStringLiteral("12"));
+  widget->editPattern();
+  controller.onTextSheetChanged(QStringLiteral("[A-Z"));
+  controller.commitTextSheet();
+  flush();
+  EXPECT_TRUE(widget->patternWarning()->isVisible());
+  saveScreen(QStringLiteral("mobile_input_validation_editor"));
+}
