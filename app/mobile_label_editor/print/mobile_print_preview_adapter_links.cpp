@@ -293,8 +293,10 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
     const std::shared_ptr<WidgetSpecificController> element = editor.labelItems().value(id);
     if (!element)
       continue;
+    bool changed = false;
     for (const std::shared_ptr<LinkInformation> &link : element->dataLinkers()) {
       if (auto *printLink = dynamic_cast<MobilePrintExcelLink *>(link.get())) {
+        changed = changed || printLink->startRecord != startRecord;
         printLink->startRecord = startRecord;
         continue;
       }
@@ -308,9 +310,14 @@ void MobilePrintPreviewAdapter::applyExcelStartRecord(LabelEditorController &edi
       const int rowCount = phone->isLoaded() ? phone->rowCount() : 0;
       const std::vector<int> rows =
           mobile_excel_start_record::truncateRecordRows(phone->selectedRows, startRecord, rowCount);
-      if (!rows.empty())
+      if (!rows.empty()) {
         excel->setSelectedRowsForSheet(phone->sheetName, sheetRows(rows, phone->useFirstRowAsHeader));
+        changed = true;
+      }
     }
+    // The element's text and symbol of the record it shows were made from the old rows.
+    if (changed)
+      element->updateData(false);
   }
 }
 

@@ -284,3 +284,83 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneLabelPrint,
                          [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) {
                            return info.param.name;
                          });
+
+namespace {
+// A spreadsheet "lots" with a header and five rows: R1..R5 in column 1.
+void cacheLots() {
+  ExcelSheetColumns columns;
+  columns.insert(QStringLiteral("Column_0"), {QStringLiteral("Id"), QStringLiteral("1"), QStringLiteral("2"),
+                                              QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+  columns.insert(QStringLiteral("Column_1"), {QStringLiteral("Lot"), QStringLiteral("R1"), QStringLiteral("R2"),
+                                              QStringLiteral("R3"), QStringLiteral("R4"), QStringLiteral("R5")});
+  auto data = std::make_shared<ExcelCacheData>();
+  data->sheetCount = 1;
+  data->sheetNames = {QStringLiteral("S1")};
+  data->allSheetsData.insert(QStringLiteral("S1"), columns);
+  MobileExcelCache::put(QStringLiteral("lots"), data);
+}
+}  // namespace
+
+class PhoneRecordsPrint : public PhoneLabelPrint {
+ protected:
+  // A serial Code 128 from 1001 by 2 (native), a QR of the lots' column 1 on rows 2, 4
+  // and 5, and a date text.
+  void addRecordLabel() {
+    cacheLots();
+    auto code = add(MobileShapeType::barcode, 22, 12, 40, 12);
+    code->code128Size = 2;
+    auto serial = std::make_shared<MobileSerialLinker>();
+    serial->serialData = QStringLiteral("1001");
+    serial->step = 2;
+    code->dataLinkers = {serial};
+    auto qr = add(MobileShapeType::qrCode, 55, 14, 16, 16);
+    auto lots = std::make_shared<MobileExcelLinker>();
+    lots->filePath = QStringLiteral("/data/lots.xlsx");
+    lots->sheetName = QStringLiteral("S1");
+    lots->columnIndex = 1;
+    lots->useFirstRowAsHeader = true;
+    lots->selectedRows = {2, 4, 5};
+    qr->dataLinkers = {lots};
+    auto date = add(MobileShapeType::text, 30, 45, 40, 8);
+    date->dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)};
+  }
+  QString qrOf(const printer_sim::PrintedLabel &label) const {
+    return barcode_readback::read(regionOf(label.page, QRectF(47, 6, 16, 16), GetParam().dpi)).text;
+  }
+};
+
+TEST_P(PhoneRecordsPrint, SerialsAndSpreadsheetRowsPerLabelFromTheStartRecord) {
+  addRecordLabel();
+  document.setPrintAmount(3);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  const printer_sim::InterpretedJob printed = print(3);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  ASSERT_EQ(printed.labels.size(), 3u);
+  const char *serials[] = {"1001", "1003", "1005"};
+  const char *rows[] = {"R2", "R4", "R5"};
+  for (size_t i = 0; i < 3; ++i) {
+    const printer_sim::PrintedLabel &label = printed.labels[i];
+    if (!GetParam().compatibility) {
+      ASSERT_EQ(label.codes1d.size(), 1u);
+      EXPECT_EQ(label.codes1d.front().data.toStdString(), serials[i]);
+    }
+    EXPECT_EQ(qrOf(label).toStdString(), rows[i]) << "label " << i;
+  }
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+
+  // From record 2 on: the rows 4 and 5, and the exported first label shows row 4.
+  MobileExcelCache::clear();
+  cacheLots();
+  document.setPrintAmount(2);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  MobilePrintPreviewAdapter::applyExcelStartRecord(editor, 2);
+  const printer_sim::InterpretedJob fromTwo = print(5);
+  ASSERT_EQ(fromTwo.labels.size(), 5u);
+  EXPECT_EQ(qrOf(fromTwo.labels[3]).toStdString(), "R4");
+  EXPECT_EQ(qrOf(fromTwo.labels[4]).toStdString(), "R5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneRecordsPrint,
+                         ::testing::Values(PhoneRoundTripCase{"png203", 0, 203, false},
+                                           PhoneRoundTripCase{"pcx300", 1, 300, true}),
+                         [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) { return info.param.name; });
