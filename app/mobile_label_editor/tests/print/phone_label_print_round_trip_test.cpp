@@ -291,8 +291,9 @@ void cacheLots() {
   ExcelSheetColumns columns;
   columns.insert(QStringLiteral("Column_0"), {QStringLiteral("Id"), QStringLiteral("1"), QStringLiteral("2"),
                                               QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-  columns.insert(QStringLiteral("Column_1"), {QStringLiteral("Lot"), QStringLiteral("R1"), QStringLiteral("R2"),
-                                              QStringLiteral("R3"), QStringLiteral("R4"), QStringLiteral("R5")});
+  columns.insert(QStringLiteral("Column_1"),
+                 {QStringLiteral("Lot"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                  QStringLiteral("R4"), QStringLiteral("R5")});
   auto data = std::make_shared<ExcelCacheData>();
   data->sheetCount = 1;
   data->sheetNames = {QStringLiteral("S1")};
@@ -363,4 +364,6 @@ TEST_P(PhoneRecordsPrint, SerialsAndSpreadsheetRowsPerLabelFromTheStartRecord) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneRecordsPrint,
                          ::testing::Values(PhoneRoundTripCase{"png203", 0, 203, false},
                                            PhoneRoundTripCase{"pcx300", 1, 300, true}),
-                         [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) {
+                           return info.param.name;
+                         });

@@ -535,3 +535,33 @@ TEST_F(PrintPreviewAdapter, BarcodeNamesAndOptions) {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
   }
 }
+
+// Warming the image pictures: each in layer order, the page index put back also when one
+// fails, whose error is passed on.
+TEST_F(PrintPreviewAdapter, ImagePicturesAreWarmedAndTheirPagesPutBack) {
+  add(MobileShapeType::image, 10, 10, 8, 8)->imageBytes = QByteArray("first");
+  add(MobileShapeType::image, 30, 10, 8, 8)->imageBytes = QByteArray("second");
+  build();
+  ASSERT_EQ(editor.labelItemsDisplay().size(), 2);
+  std::vector<QString> calls;
+  for (const auto &element : editor.labelItemsDisplay()) {
+    element->updatePageIndex(2);
+    const QString name = element.get() == editor.labelItemsDisplay().front().get() ? QStringLiteral("first")
+                                                                                   : QStringLiteral("second");
+    element->printImageOverride = [&calls, name](double) -> QCoro::Task<QByteArray> {
+      calls.push_back(name);
+      if (name == QLatin1String("second"))
+        throw std::runtime_error("the second picture is broken");
+      co_return QByteArray("picture");
+    };
+  }
+  try {
+    runOnClock(clock, MobilePrintPreviewAdapter::prewarmStaticImagePrintData(editor));
+    FAIL() << "the failure was swallowed";
+  } catch (const std::runtime_error &error) {
+    EXPECT_STREQ(error.what(), "the second picture is broken");
+  }
+  EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+  for (const auto &element : editor.labelItemsDisplay())
+    EXPECT_EQ(element->pageIndex(), 2);
+}
