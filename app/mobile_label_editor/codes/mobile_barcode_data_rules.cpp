@@ -6,17 +6,21 @@
 #include <QRegularExpression>
 
 namespace {
-bool digitsOf(const QString &data, std::initializer_list<int> lengths) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-  if (!digits.match(data).hasMatch())
+const QRegularExpression kBarcodeRuleDigits(QStringLiteral("^[0-9]+$"));
+const QRegularExpression kBarcodeRuleIsbn(QStringLiteral("^(?:[0-9]{9}[0-9Xx]|[0-9]{12,13})$"));
+const QRegularExpression kBarcodeRuleCode39(QStringLiteral("^[0-9A-Z .\\-$/+%]+$"));
+const QRegularExpression kBarcodeRuleCodabar(QStringLiteral("^[0-9\\-$:/.+]+$"));
+
+bool matchesBarcodeRule(const QString &data, const QRegularExpression &pattern) {
+  return pattern.match(data).hasMatch();
+}
+bool digitsOfLength(const QString &data, std::initializer_list<int> lengths) {
+  if (!matchesBarcodeRule(data, kBarcodeRuleDigits))
     return false;
   for (const int length : lengths)
     if (data.size() == length)
       return true;
   return false;
-}
-bool matches(const QString &data, const char *pattern) {
-  return QRegularExpression(QString::fromLatin1(pattern)).match(data).hasMatch();
 }
 }  // namespace
 
@@ -41,23 +45,23 @@ bool mobile_label_content_editor_controller::isMobileBarcodeDataValid(const Mobi
     return true;
   const QString type = mobile_barcode_type_name::normalizeMobileBarcodeType(shape.barcodeType);
   if (type == QLatin1String("EAN8"))
-    return digitsOf(data, {7, 8});
+    return digitsOfLength(data, {7, 8});
   if (type == QLatin1String("EAN13"))
-    return digitsOf(data, {12, 13});
+    return digitsOfLength(data, {12, 13});
   if (type == QLatin1String("ISBN"))
-    return matches(data, "^(?:[0-9]{9}[0-9Xx]|[0-9]{12,13})$");
+    return matchesBarcodeRule(data, kBarcodeRuleIsbn);
   if (type == QLatin1String("UPCA"))
-    return digitsOf(data, {11, 12});
+    return digitsOfLength(data, {11, 12});
   if (type == QLatin1String("UPCE"))
-    return digitsOf(data, {6, 7, 8});
+    return digitsOfLength(data, {6, 7, 8});
   if (type == QLatin1String("ITF14"))
-    return digitsOf(data, {13, 14});
+    return digitsOfLength(data, {13, 14});
   if (type == QLatin1String("ITF") || type == QLatin1String("INTERLEAVED2OF5") ||
       type == QLatin1String("MATRIX25"))
-    return matches(data, "^[0-9]+$") && data.size() % 2 == 0;
+    return matchesBarcodeRule(data, kBarcodeRuleDigits) && data.size() % 2 == 0;
   if (type == QLatin1String("CODE39"))
-    return matches(data, "^[0-9A-Z .\\-$/+%]+$");
+    return matchesBarcodeRule(data, kBarcodeRuleCode39);
   if (type == QLatin1String("CODABAR"))
-    return matches(data, "^[0-9\\-$:/.+]+$");
+    return matchesBarcodeRule(data, kBarcodeRuleCodabar);
   return true;
 }

@@ -2,6 +2,7 @@
 // rule against libqrencode, and the prepared-print fingerprint.
 #include "mobile_label_editor/print/print_quality_preflight.h"
 
+#include "mobile_label_editor/codes/mobile_barcode_data_rules.h"
 #include "mobile_label_editor/mobile_shape.h"
 
 #include <nlohmann/json.hpp>
@@ -202,4 +203,34 @@ TEST(PrintQualityPreflight, FingerprintOfAPreparedState) {
   // The SHA-256 of
   // {"content":{"a":"é","b":{"x":[{"p":2,"q":1}],"y":1}},"dpi":203,"settings":{"amount":1,"compatMode":false,"speed":4}}
   EXPECT_EQ(print.toStdString(), "6339f0f703ffea6dac01a2ea29ccbdd2781905e22adee0a86fb84dffed7e35c0");
+}
+
+TEST(PrintQualityPreflight, CodeDataRules) {
+  using mobile_label_content_editor_controller::isMobileBarcodeDataValid;
+  struct Case {
+    MobileShapeType kind;
+    const char *type;
+    const char *data;
+    bool valid;
+  };
+  for (const Case c :
+       {Case{MobileShapeType::qrCode, "", "", false}, Case{MobileShapeType::qrCode, "", "any", true},
+        Case{MobileShapeType::barcode, "CODE128", "", false},
+        Case{MobileShapeType::barcode, "CODE128", "a\"b", true},
+        Case{MobileShapeType::barcode, "MATRIX25", "12345", false},
+        Case{MobileShapeType::barcode, "MATRIX25", "1234", true},
+        Case{MobileShapeType::barcode, "CODE39", "ABC-1", true},
+        Case{MobileShapeType::barcode, "Code-39", "abc", false},
+        Case{MobileShapeType::barcode, "EAN13", "590123412345", true},
+        Case{MobileShapeType::barcode, "EAN13", "59012341234", false},
+        Case{MobileShapeType::barcode, "ISBN", "030640615X", true},
+        Case{MobileShapeType::barcode, "UPCE", "123456", true},
+        Case{MobileShapeType::barcode, "ITF14", "1234567890123", true},
+        Case{MobileShapeType::barcode, "CODEBAR", "A123B", false},
+        Case{MobileShapeType::barcode, "CODABAR", "12-3$", true}}) {
+    MobileShape shape(c.kind, 10, 10, 10, 10);
+    shape.barcodeType = QString::fromLatin1(c.type);
+    EXPECT_EQ(isMobileBarcodeDataValid(shape, QString::fromLatin1(c.data)), c.valid)
+        << c.type << " " << c.data;
+  }
 }
