@@ -1,0 +1,4 @@
+#pragma once
+
+// Where the print preview's preparation of the print data stands.
+enum class PrintPreparationStatus { idle, preparing, ready, failed, disposed };
