@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,8 +74,12 @@ MobilePrintQualityBanner::MobilePrintQualityBanner(MobilePrintQualityBannerParam
   _list = new QScrollArea(this);
   _list->setFrameShape(QFrame::NoFrame);
   _list->setWidgetResizable(true);
+  _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _list->setStyleSheet(
-      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                     "QScrollBar:vertical { width: 3px; background: transparent; }"
+                     "QScrollBar::handle:vertical { background: rgba(255,255,255,0.4); border-radius: 1px; }"
+                     "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
   auto *inner = new QWidget;
   _sentences = new QVBoxLayout(inner);
   _sentences->setContentsMargins(0, 0, 0, 0);
