@@ -27,9 +27,3 @@ bool MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(double centerX, double cen
   return bounds.left() < -kTolerance || bounds.top() < -kTolerance ||
          bounds.right() > labelWidth + kTolerance || bounds.bottom() > labelHeight + kTolerance;
 }
-
-bool MobileSmallLabelLayoutPolicy::isTextBelowPrintResolution(int dpi, double heightMm) {
-  if (!std::isfinite(heightMm) || !(heightMm > 0))
-    return true;
-  return heightMm * (dpi < 1 ? 203 : dpi) / 25.4 < 4;
-}

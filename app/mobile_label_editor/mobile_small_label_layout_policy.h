@@ -24,7 +24,4 @@ class MobileSmallLabelLayoutPolicy {
   // a centre or label size that is no number, or a label edge not above 0.
   static bool isOutOfLabelBounds(double centerX, double centerY, double width, double height,
                                  double rotationDeg, double labelWidth, double labelHeight);
-  // Whether a text of this height (mm) is lower than 4 printer dots at dpi (below 1
-  // means 203); true for a height that is no number or not above 0.
-  static bool isTextBelowPrintResolution(int dpi, double heightMm);
 };
