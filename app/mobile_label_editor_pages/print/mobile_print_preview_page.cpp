@@ -1,0 +1,353 @@
+#include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+
+#include "command/cmd_info.h"
+#include "core/logger.h"
+#include "core/sdk_log.h"
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/models/editor_print_settings.h"
+#include "label_editor/services/globals_printer_profile.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "mobile/mobile_command_activity.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "mobile_label_editor_pages/print/print_darkness_field.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDpiTable[] = {203, 300, 600};
+
+int dpiOfIndex(int index) {
+  return kDpiTable[std::clamp(index, 0, 2)];
+}
+
+bool compatNow() {
+  return globals::isOldPrinter || globals::compatibilityMode;
+}
+
+QString currentPrinterText(const char *key) {
+  const auto found = globals::currentMobilePrinter.find(key);
+  if (found == globals::currentMobilePrinter.end() || found->is_null())
+    return {};
+  return found->is_string() ? QString::fromStdString(found->get<std::string>())
+                            : QString::fromStdString(found->dump());
+}
+
+// The processed data a code prints for a record.
+QString codeDataForRecord(const MobileShape &shape, int record) {
+  const QString &data = shape.type == MobileShapeType::barcode      ? shape.barcodeData
+                        : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
+                                                                    : shape.qrData;
+  return shape.processedDataAt(data, record);
+}
+
+}  // namespace
+
+MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent)
+    : QWidget(parent), _document(document) {
+  _screens = new QStackedLayout(this);
+  _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
+  _loading->setAlignment(Qt::AlignCenter);
+  _loading->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  _screens->addWidget(_loading);
+
+  _failure = new QWidget(this);
+  auto *failureColumn = new QVBoxLayout(_failure);
+  _failureText = new QLabel(_failure);
+  _failureText->setWordWrap(true);
+  _failureText->setAlignment(Qt::AlignCenter);
+  _failureText->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+  auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
+  retry->setObjectName(QStringLiteral("printPreviewRetry"));
+  connect(retry, &QPushButton::clicked, this, [this] {
+    QPointer<MobilePrintPreviewPage> page(this);
+    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+      try {
+        if (shown)
+          co_await shown->retryInitialization();
+      } catch (const std::exception &error) {
+        Logger::error(QStringLiteral("[PRINT] retry failed"), QString::fromUtf8(error.what()));
+      }
+    }(page);
+  });
+  failureColumn->addStretch(1);
+  failureColumn->addWidget(_failureText);
+  failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
+  failureColumn->addStretch(1);
+  _screens->addWidget(_failure);
+
+  _main = new QWidget(this);
+  auto *column = new QVBoxLayout(_main);
+  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), _main);
+  title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
+  column->addWidget(title);
+  _banner = new MobilePrintQualityBanner({}, _main);
+  column->addWidget(_banner);
+  _printerItems = _buildPrinterItems();
+  _printers = new LabelEditorDropdown({200, 42, _printerItems, 0, {}, std::nullopt, std::nullopt}, _main);
+  _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
+  column->addWidget(_printers);
+  auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
+  darknessLabel->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  column->addWidget(darknessLabel);
+  _darkness = new PrintDarknessField({}, _main);
+  column->addWidget(_darkness);
+  column->addStretch(1);
+  _screens->addWidget(_main);
+
+  rebuild();
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    if (shown)
+      co_await shown->_initAsync();
+  }(page);
+}
+
+MobilePrintPreviewPage::~MobilePrintPreviewPage() {
+  _dispose();
+}
+
+void MobilePrintPreviewPage::_dispose() {
+  if (_closed)
+    return;
+  _closed = true;
+  _preparation.dispose();
+  _verificationGate.invalidate();
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+}
+
+void MobilePrintPreviewPage::_applyCompatModeForSelected() {
+  const auto oldEntry = globals::currentMobilePrinter.find("isOldPrinter");
+  const bool old =
+      oldEntry != globals::currentMobilePrinter.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  const auto typeEntry = globals::currentMobilePrinter.find("connectType");
+  const int type = typeEntry != globals::currentMobilePrinter.end() && typeEntry->is_number_integer()
+                       ? typeEntry->get<int>()
+                       : globals::connectType;
+  const bool ble = type == 2;
+  const bool net = !ble && (old || (!globals::currentIp.isEmpty() &&
+                                    globals::mobileCompatPrinterIps.contains(globals::currentIp)));
+  const bool bleCompat =
+      ble &&
+      (old || (!globals::currentBleId.isEmpty() && globals::isMobileCompatBlePrinter(globals::currentBleId)));
+  globals::compatibilityMode = net || bleCompat;
+  if (globals::compatibilityMode) {
+    globals::allProperty["networkPort"] = 9100;
+    globals::compatPrinterPort = 9100;
+  }
+  const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+  Logger::debug(QStringLiteral("[PRINT] compatMode=") + flag(globals::compatibilityMode) +
+                QStringLiteral(" (net=") + flag(net) + QStringLiteral(" ble=") + flag(bleCompat) +
+                QStringLiteral(") useOldPrinterUI=") + flag(compatNow()) + QStringLiteral(" connectType=") +
+                QString::number(globals::connectType) + QStringLiteral(" newIp=") + globals::currentIp +
+                QStringLiteral(" bleId=") + globals::currentBleId);
+}
+
+QStringList MobilePrintPreviewPage::_buildPrinterItems() {
+  const QString ip = currentPrinterText("IP");
+  const QString name = currentPrinterText("name");
+  if (!ip.isEmpty() || !name.isEmpty())
+    return {(name.isEmpty() ? QStringLiteral("Printer") : name) + QStringLiteral(" (") + ip +
+            QStringLiteral(")")};
+  if (!globals::currentIp.isEmpty())
+    return {QStringLiteral("Printer (") + globals::currentIp + QStringLiteral(")")};
+  return {i18n::tr(QStringLiteral("mobilePrintNoPrinterFound"))};
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_refreshNewPrinterDpi() {
+  auto reply = std::make_shared<SdkReplyValue>();
+  auto querying = MobilePrinterQueryCoordinator::instance().runSerialized([reply]() -> QCoro::Task<bool> {
+    auto asking = sdk_func::getPrinterSeries();
+    *reply = co_await asking;
+    co_return true;
+  });
+  co_await querying;
+  const nlohmann::ordered_json *answer = reply->get<nlohmann::ordered_json>();
+  const nlohmann::ordered_json value = answer ? *answer : nlohmann::ordered_json();
+  const std::optional<int> index = value.is_object() && value.contains("tphDpi")
+                                       ? GlobalsPrinterProfile::normalizeDpiIndex(value["tphDpi"])
+                                       : std::nullopt;
+  // No default resolution: commands built at a guessed one would print at the wrong size.
+  if (!index) {
+    Logger::error(
+        QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率查询失败，已阻止按默认300 DPI生成指令: ") +
+        QString::fromStdString(value.dump()));
+    throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
+  }
+  if (!globals::printerSeries.is_object())
+    globals::printerSeries = nlohmann::ordered_json::object();
+  globals::printerSeries["tphDpi"] = *index;
+  sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率已确认: index=") +
+                 QString::number(*index) + QStringLiteral(" dpi=") + QString::number(dpiOfIndex(*index)));
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
+  QPointer<MobilePrintPreviewPage> shown(this);
+  try {
+    _applyCompatModeForSelected();
+    if (!compatNow()) {
+      auto refreshing = _refreshNewPrinterDpi();
+      co_await refreshing;
+      if (!shown || _closed)
+        co_return;
+    }
+    auto warming = MobilePrintPreviewAdapter::warmExcelCaches(_document);
+    co_await warming;
+    if (!shown || _closed)
+      co_return;
+    LabelEditorController &editor = LabelEditorController::instance();
+    const int dpi = editor.tphDpi();
+    _document.synchronizeBarcodesForDpi(dpi);
+    MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
+    _printController = std::make_unique<PrintAndPreviewController>(&editor);
+    // Given a callback, the desktop shows no out-of-label dialog of its own.
+    _printController->onPreviewBoundsDetected = [] {};
+    _pipelineDpi = editor.tphDpi();
+    _pipelineCompat = compatNow();
+    sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 打印管线已创建: dpi=") +
+                   QString::number(_pipelineDpi) + QStringLiteral(" compat=") +
+                   (_pipelineCompat ? QStringLiteral("true") : QStringLiteral("false")));
+    _initializing = false;
+    rebuild();
+    _startPreparation();
+  } catch (const std::exception &error) {
+    Logger::debug(QStringLiteral("[PRINT] preview initialization failed: ") +
+                  QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    if (shown && !_closed) {
+      _initializing = false;
+      _initError = QString::fromUtf8(error.what());
+      rebuild();
+    }
+  }
+}
+
+QCoro::Task<> MobilePrintPreviewPage::retryInitialization() {
+  if (_initializing || _closed)
+    co_return;
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+  _initializing = true;
+  _initError.reset();
+  rebuild();
+  auto again = _initAsync();
+  co_await again;
+}
+
+nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
+  const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
+  return {{"printMode", _document.printMode()},
+          {"separateType", _document.labelSeparateType()},
+          {"direction", _document.printDirection()},
+          {"amount", m.printAmount},
+          {"startRecord", _startRecord},
+          {"copies", m.printCopies},
+          {"speed", m.printSpeed},
+          {"density", m.printDensity},
+          {"offsetTop", m.offsetTop},
+          {"offsetLeft", m.offsetLeft},
+          {"mediaType", _document.isContinuousPaper() ? 1 : 0},
+          {"compatMode", compatNow()}};
+}
+
+void MobilePrintPreviewPage::_startPreparation() {
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    if (shown)
+      co_await shown->_prepareStaticPrintData();
+  }(page);
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
+  if (!_printController || _closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  const int g = _preparation.begin();
+  _verificationGate.begin();
+  rebuild();
+  try {
+    LabelEditorController &editor = LabelEditorController::instance();
+    const int dpi = editor.tphDpi();
+    _reviewCache.resetForFingerprint(
+        PreparedPrintFingerprint::create(_document.createContentSnapshot(), dpi, _fingerprintSettings()));
+    const bool layer = _document.hasTextWidget() || !_document.textContent().isEmpty();
+    const PrintQualityReport report = PrintQualityPreflight::evaluate(
+        _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
+        layer ? std::optional<double>(_document.textFontSize()) : std::nullopt,
+        _document.dynamicRecordCount(), codeDataForRecord);
+    if (!shown || _closed)
+      co_return;
+    _preparation.succeed(g);
+    if (_preparation.status() == PrintPreparationStatus::ready) {
+      _fullReport = report;
+      _shownReport = _reviewCache.read(1).value_or(report);
+    }
+    rebuild();
+    if (_preparation.status() == PrintPreparationStatus::ready) {
+      try {
+        auto warming = MobilePrintPreviewAdapter::prewarmStaticImagePrintData(editor);
+        co_await warming;
+      } catch (const std::exception &error) {
+        sdk_func::info(
+            QStringLiteral("[MobilePrintPreview/Prepare] 静态图片缓存预热未完成，正式打印时将按需生成: ") +
+            QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+      }
+    }
+  } catch (const std::exception &error) {
+    _preparation.fail(g);
+    Logger::error(QStringLiteral("[MobilePrintPreview/Prepare] 打印数据预处理失败: ") +
+                  QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+    if (shown && !_closed)
+      rebuild();
+  }
+}
+
+PrintRequestDecision MobilePrintPreviewPage::requestPrint() {
+  const PrintRequestDecision decision = _preparation.decision();
+  switch (decision) {
+    case PrintRequestDecision::processing:
+      _lastRequestMessage = i18n::tr(QStringLiteral("printDataPreparing"));
+      break;
+    case PrintRequestDecision::failed:
+      _lastRequestMessage = i18n::tr(QStringLiteral("printDataPreparationFailed"));
+      break;
+    default:
+      _lastRequestMessage.clear();
+      break;
+  }
+  return decision;
+}
+
+void MobilePrintPreviewPage::rebuild() {
+  if (_initializing) {
+    _screens->setCurrentWidget(_loading);
+    return;
+  }
+  if (_initError) {
+    _failureText->setText(*_initError);
+    _screens->setCurrentWidget(_failure);
+    return;
+  }
+  _screens->setCurrentWidget(_main);
+  _banner->setParams({_shownReport, _preparation.status(), false});
+  const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
+  _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
+}

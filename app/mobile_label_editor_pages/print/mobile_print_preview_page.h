@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/json_fwd.h"
+#include "mobile_label_editor/print/preview_barcode_verification.h"
+#include "mobile_label_editor/print/print_preparation_policy.h"
+#include "mobile_label_editor/print/print_quality_preflight.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class LabelEditorDropdown;
+class MobileLabelContentEditorController;
+class MobilePrintQualityBanner;
+class PrintAndPreviewController;
+class PrintDarknessField;
+class QLabel;
+class QStackedLayout;
+
+// The phone's print screen: it asks a newer printer for its resolution, fills the
+// desktop editor with the phone label at that resolution, prepares the print data
+// (fingerprint and print-quality check) and only then takes a print request. Closing
+// it puts the desktop editor back as it was.
+class MobilePrintPreviewPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent = nullptr);
+  ~MobilePrintPreviewPage() override;
+
+  bool initializing() const { return _initializing; }
+  const std::optional<QString> &initError() const { return _initError; }
+  int pipelineDpi() const { return _pipelineDpi; }
+  bool pipelineCompat() const { return _pipelineCompat; }
+  PrintAndPreviewController *printController() const { return _printController.get(); }
+  const PrintPreparationCoordinator &preparation() const { return _preparation; }
+  const PrintQualityReport &shownReport() const { return _shownReport; }
+  MobilePrintQualityBanner *banner() const { return _banner; }
+  const QStringList &printerItems() const { return _printerItems; }
+
+  // The failure screen's Retry; ignored while initializing.
+  QCoro::Task<> retryInitialization();
+  // A print request: taken only when the print data is prepared; otherwise the message
+  // shown (lastRequestMessage).
+  PrintRequestDecision requestPrint();
+  const QString &lastRequestMessage() const { return _lastRequestMessage; }
+
+  // Compatibility printing for the current printer: older printers, and network or
+  // Bluetooth printers on the compatibility lists.
+  static void _applyCompatModeForSelected();
+  // The printer drop-down's texts without the dashboard's list.
+  static QStringList _buildPrinterItems();
+  // The settings of the prepared-print fingerprint.
+  nlohmann::ordered_json _fingerprintSettings() const;
+
+ private:
+  QCoro::Task<> _initAsync();
+  QCoro::Task<> _refreshNewPrinterDpi();
+  QCoro::Task<> _prepareStaticPrintData();
+  void _startPreparation();
+  void _dispose();
+  void rebuild();
+
+  MobileLabelContentEditorController &_document;
+  bool _initializing = true;
+  bool _closed = false;
+  std::optional<QString> _initError;
+  int _pipelineDpi = 0;
+  bool _pipelineCompat = false;
+  int _startRecord = 1;
+  std::unique_ptr<PrintAndPreviewController> _printController;
+  PrintPreparationCoordinator _preparation;
+  PreviewBarcodeVerificationGate _verificationGate;
+  PreviewBarcodeReviewCache<PrintQualityReport> _reviewCache;
+  PrintQualityReport _fullReport;
+  PrintQualityReport _shownReport;
+  QStringList _printerItems;
+  QString _lastRequestMessage;
+
+  QStackedLayout *_screens = nullptr;
+  QLabel *_loading = nullptr;
+  QWidget *_failure = nullptr;
+  QLabel *_failureText = nullptr;
+  QWidget *_main = nullptr;
+  MobilePrintQualityBanner *_banner = nullptr;
+  LabelEditorDropdown *_printers = nullptr;
+  PrintDarknessField *_darkness = nullptr;
+};

@@ -1,0 +1,120 @@
+// The phone's print screen in its least form: compatibility printing skips the
+// resolution query and goes straight to the main screen with the print-quality finding
+// of a too-fine code; a print request is taken only when the print data is prepared;
+// closing the screen puts the desktop editor back. A newer printer that does not answer
+// the resolution query leaves the failure screen with its Retry, never a default
+// resolution.
+#include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "testing/printer_globals_reset.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintPreviewPage : public ::testing::Test {
+ protected:
+  PrintPreviewPage() {
+    testing_support::resetPrinterGlobals();
+    document.setLabelWidth(50);
+    document.setLabelHeight(30);
+    document.setPaperWidth(50);
+    document.setPaperLeftMargin(0);
+    document.setColsGaps(0);
+    document.setRowsGaps(2);
+  }
+  ~PrintPreviewPage() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    globals::mobileCompatPrinterIps.clear();
+    globals::compatPrinterPort = 9100;
+    testing_support::resetPrinterGlobals();
+  }
+
+  // A Code 128 of one dot a bar.
+  void addFineCode() {
+    auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
+    code->barcodeData = QStringLiteral("PD-0042");
+    code->multiplier = 1;
+    document.setShapes({code});
+  }
+
+  MobileLabelContentEditorController document;
+};
+
+}  // namespace
+
+TEST_F(PrintPreviewPage, CompatibilityPrintingGoesStraightToTheMainScreenWithTheFinding) {
+  globals::isOldPrinter = true;
+  addFineCode();
+  {
+    MobilePrintPreviewPage page(document);
+    // Without the resolution query nothing waits: the main screen is there at once.
+    EXPECT_FALSE(page.initializing());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.initializing(), 20000);
+    ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
+    EXPECT_TRUE(page.pipelineCompat());
+    EXPECT_EQ(page.pipelineDpi(), LabelEditorController::instance().tphDpi());
+    EXPECT_TRUE(MobilePrintPreviewAdapter::isBuilt());
+    ASSERT_NE(page.printController(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(page.preparation().status() == PrintPreparationStatus::ready, 20000);
+    EXPECT_EQ(page.shownReport().barcodeCount, 1);
+    ASSERT_FALSE(page.shownReport().issues.empty());
+    EXPECT_EQ(page.shownReport().issues.front().code, PrintQualityIssueCode::moduleTooSmall);
+    EXPECT_EQ(page.shownReport().issues.front().detail, QStringLiteral("1 dot"));
+    EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
+    EXPECT_EQ(page.requestPrint(), PrintRequestDecision::ready);
+    EXPECT_TRUE(page.lastRequestMessage().isEmpty());
+    const nlohmann::ordered_json settings = page._fingerprintSettings();
+    EXPECT_EQ(settings["compatMode"], true);
+    EXPECT_EQ(settings["startRecord"], 1);
+  }
+  EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
+}
+
+TEST_F(PrintPreviewPage, ANewerPrinterWithoutAnAnswerShowsTheFailureAndNoDefaultResolution) {
+  addFineCode();
+  MobilePrintPreviewPage page(document);
+  QTRY_VERIFY_WITH_TIMEOUT(!page.initializing(), 60000);
+  ASSERT_TRUE(page.initError().has_value());
+  EXPECT_EQ(*page.initError(), i18n::tr(QStringLiteral("getPrinterInfoFail")));
+  EXPECT_EQ(page.printController(), nullptr);
+  EXPECT_EQ(page.pipelineDpi(), 0);
+  EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
+  EXPECT_EQ(page.requestPrint(), PrintRequestDecision::processing);
+  EXPECT_FALSE(page.lastRequestMessage().isEmpty());
+  auto *retry = page.findChild<QPushButton *>(QStringLiteral("printPreviewRetry"));
+  ASSERT_NE(retry, nullptr);
+}
+
+TEST_F(PrintPreviewPage, PrinterItemsWithoutTheDashboard) {
+  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems().size(), 1);
+  globals::currentIp = QStringLiteral("127.0.0.9");
+  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems(), QStringList{QStringLiteral("Printer (127.0.0.9)")});
+  globals::currentMobilePrinter = {{"name", "ZT-1"}, {"IP", "127.0.0.8"}};
+  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems(), QStringList{QStringLiteral("ZT-1 (127.0.0.8)")});
+}
+
+TEST_F(PrintPreviewPage, CompatibilityForListedNetworkPrinters) {
+  globals::connectType = 1;
+  globals::currentIp = QStringLiteral("127.0.0.7");
+  MobilePrintPreviewPage::_applyCompatModeForSelected();
+  EXPECT_FALSE(globals::compatibilityMode);
+  globals::compatPrinterPort = 1;
+  globals::mobileCompatPrinterIps.append(QStringLiteral("127.0.0.7"));
+  MobilePrintPreviewPage::_applyCompatModeForSelected();
+  EXPECT_TRUE(globals::compatibilityMode);
+  EXPECT_EQ(globals::compatPrinterPort, 9100);
+}
