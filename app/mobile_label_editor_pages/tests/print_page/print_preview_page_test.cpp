@@ -14,6 +14,7 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "panels/panel_gallery.h"
 #include "testing/printer_globals_reset.h"
 
 #include <nlohmann/json.hpp>
@@ -117,4 +118,44 @@ TEST_F(PrintPreviewPage, CompatibilityForListedNetworkPrinters) {
   MobilePrintPreviewPage::_applyCompatModeForSelected();
   EXPECT_TRUE(globals::compatibilityMode);
   EXPECT_EQ(globals::compatPrinterPort, 9100);
+}
+
+namespace {
+
+class PrintPreviewPageScreen : public PanelGallery {
+ protected:
+  PrintPreviewPageScreen() { testing_support::resetPrinterGlobals(); }
+  ~PrintPreviewPageScreen() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    testing_support::resetPrinterGlobals();
+  }
+};
+
+}  // namespace
+
+TEST_F(PrintPreviewPageScreen, MainAndFailureScreens) {
+  MobileLabelContentEditorController &document = editor();
+  document.setLabelWidth(50);
+  document.setLabelHeight(30);
+  document.setPaperWidth(50);
+  auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
+  code->barcodeData = QStringLiteral("PD-0042");
+  code->multiplier = 1;
+  document.setShapes({code});
+
+  // The failure first: a page that fails puts back no build of another one.
+  auto *failure = addRow(QStringLiteral("Newer printer, no answer"), new MobilePrintPreviewPage(document));
+  failure->setFixedHeight(160);
+  QTRY_VERIFY_WITH_TIMEOUT(!failure->initializing(), 20000);
+  ASSERT_TRUE(failure->initError().has_value());
+
+  globals::isOldPrinter = true;
+  globals::currentIp = QStringLiteral("127.0.0.9");
+  auto *main = addRow(QStringLiteral("Compatibility printer"), new MobilePrintPreviewPage(document));
+  main->setFixedHeight(300);
+  QTRY_VERIFY_WITH_TIMEOUT(main->preparation().status() == PrintPreparationStatus::ready, 20000);
+  flush();
+  EXPECT_EQ(main->banner()->state(), MobilePrintQualityBanner::State::warnings);
+  endColumn();
+  saveScreen(QStringLiteral("print_preview_page_screens"));
 }
