@@ -17,6 +17,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
+#include "mobile_pages/toast_manager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -320,20 +321,47 @@ QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
   }
 }
 
-PrintRequestDecision MobilePrintPreviewPage::requestPrint() {
-  const PrintRequestDecision decision = _preparation.decision();
-  switch (decision) {
+void MobilePrintPreviewPage::setPrintActivity(bool starting, bool printing) {
+  _printStarting = starting;
+  _printing = printing;
+}
+
+MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
+  const auto refuse = [this](RequestOutcome outcome, const QString &message, bool error) {
+    _lastRequestMessage = message;
+    if (error)
+      ToastManager::instance().showError(message);
+    else
+      ToastManager::instance().showInfo(message);
+    return outcome;
+  };
+  _lastRequestMessage.clear();
+  const QString blocked = _document.unsupportedZnteWidgetDetails();
+  if (!blocked.isEmpty())
+    return refuse(RequestOutcome::blocked,
+                  i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
+                      .replace(QStringLiteral("@components"), blocked),
+                  true);
+  if (_switchingPrinter)
+    return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
+  if (_printStarting || _printing) {
+    if (!isVisible())
+      return RequestOutcome::busy;
+    return refuse(RequestOutcome::busy, i18n::tr(QStringLiteral("mobilePrintBusyCancelFirst")), false);
+  }
+  switch (_preparation.decision()) {
     case PrintRequestDecision::processing:
-      _lastRequestMessage = i18n::tr(QStringLiteral("printDataPreparing"));
-      break;
+      return refuse(RequestOutcome::processing, i18n::tr(QStringLiteral("printDataPreparing")), false);
     case PrintRequestDecision::failed:
-      _lastRequestMessage = i18n::tr(QStringLiteral("printDataPreparationFailed"));
-      break;
-    default:
-      _lastRequestMessage.clear();
+      return refuse(RequestOutcome::failed, i18n::tr(QStringLiteral("printDataPreparationFailed")), true);
+    case PrintRequestDecision::disposed:
+      return RequestOutcome::disposed;
+    case PrintRequestDecision::ready:
       break;
   }
-  return decision;
+  if (onPrintHandOff)
+    onPrintHandOff();
+  return RequestOutcome::handedOff;
 }
 
 void MobilePrintPreviewPage::rebuild() {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,10 +47,17 @@ class MobilePrintPreviewPage : public QWidget {
 
   // The failure screen's Retry; ignored while initializing.
   QCoro::Task<> retryInitialization();
-  // A print request: taken only when the print data is prepared; otherwise the message
-  // shown (lastRequestMessage).
-  PrintRequestDecision requestPrint();
+  // A print request, checked in order: components the phone cannot draw block it; a
+  // printer switch, a starting or running print refuse it; then the preparation decides.
+  // Each refusal shows its toast (lastRequestMessage); a ready one goes to onPrintHandOff.
+  enum class RequestOutcome { blocked, switching, busy, processing, failed, disposed, handedOff };
+  RequestOutcome requestPrint();
   const QString &lastRequestMessage() const { return _lastRequestMessage; }
+  // The print run that takes a ready request.
+  std::function<void()> onPrintHandOff;
+  // Set by the print run and the printer switch.
+  void setPrintActivity(bool starting, bool printing);
+  void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
 
   // Compatibility printing for the current printer: older printers, and network or
   // Bluetooth printers on the compatibility lists.
@@ -82,6 +90,9 @@ class MobilePrintPreviewPage : public QWidget {
   PrintQualityReport _shownReport;
   QStringList _printerItems;
   QString _lastRequestMessage;
+  bool _switchingPrinter = false;
+  bool _printStarting = false;
+  bool _printing = false;
 
   QStackedLayout *_screens = nullptr;
   QLabel *_loading = nullptr;

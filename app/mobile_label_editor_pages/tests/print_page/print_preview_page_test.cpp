@@ -76,8 +76,11 @@ TEST_F(PrintPreviewPage, CompatibilityPrintingGoesStraightToTheMainScreenWithThe
     EXPECT_EQ(page.shownReport().issues.front().code, PrintQualityIssueCode::moduleTooSmall);
     EXPECT_EQ(page.shownReport().issues.front().detail, QStringLiteral("1 dot"));
     EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
-    EXPECT_EQ(page.requestPrint(), PrintRequestDecision::ready);
+    int handedOff = 0;
+    page.onPrintHandOff = [&] { ++handedOff; };
+    EXPECT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
     EXPECT_TRUE(page.lastRequestMessage().isEmpty());
+    EXPECT_EQ(handedOff, 1);
     const nlohmann::ordered_json settings = page._fingerprintSettings();
     EXPECT_EQ(settings["compatMode"], true);
     EXPECT_EQ(settings["startRecord"], 1);
@@ -94,10 +97,43 @@ TEST_F(PrintPreviewPage, ANewerPrinterWithoutAnAnswerShowsTheFailureAndNoDefault
   EXPECT_EQ(page.printController(), nullptr);
   EXPECT_EQ(page.pipelineDpi(), 0);
   EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
-  EXPECT_EQ(page.requestPrint(), PrintRequestDecision::processing);
-  EXPECT_FALSE(page.lastRequestMessage().isEmpty());
+  // Nothing is being prepared: the request waits for it.
+  EXPECT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::processing);
+  EXPECT_EQ(page.lastRequestMessage(), QStringLiteral("Print data is being prepared. Please wait."));
   auto *retry = page.findChild<QPushButton *>(QStringLiteral("printPreviewRetry"));
   ASSERT_NE(retry, nullptr);
+}
+
+TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
+  using R = MobilePrintPreviewPage::RequestOutcome;
+  globals::isOldPrinter = true;
+  addFineCode();
+  MobilePrintPreviewPage page(document);
+  page.show();
+  QTRY_VERIFY_WITH_TIMEOUT(page.preparation().status() == PrintPreparationStatus::ready, 20000);
+  int handedOff = 0;
+  page.onPrintHandOff = [&] { ++handedOff; };
+
+  document.unsupportedDocumentWidgets = {{{"values", {{"widgetType", "Chart"}, {"name", "Sales"}}}}};
+  page.setSwitchingPrinter(true);
+  page.setPrintActivity(true, true);
+  EXPECT_EQ(page.requestPrint(), R::blocked);
+  EXPECT_EQ(
+      page.lastRequestMessage(),
+      QStringLiteral("Printing was blocked because Chart (Sales) cannot be rendered on mobile. Save As keeps "
+                     "them in the file, then return to desktop to process them."));
+  document.unsupportedDocumentWidgets.clear();
+  EXPECT_EQ(page.requestPrint(), R::switching);
+  EXPECT_EQ(page.lastRequestMessage(), i18n::tr(QStringLiteral("connectingPrinter")));
+  page.setSwitchingPrinter(false);
+  EXPECT_EQ(page.requestPrint(), R::busy);
+  EXPECT_EQ(page.lastRequestMessage(), i18n::tr(QStringLiteral("mobilePrintBusyCancelFirst")));
+  page.setPrintActivity(false, true);
+  EXPECT_EQ(page.requestPrint(), R::busy);
+  page.setPrintActivity(false, false);
+  EXPECT_EQ(handedOff, 0);
+  EXPECT_EQ(page.requestPrint(), R::handedOff);
+  EXPECT_EQ(handedOff, 1);
 }
 
 TEST_F(PrintPreviewPage, PrinterItemsWithoutTheDashboard) {
