@@ -3,6 +3,7 @@
 #include "command/cmd_info.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
@@ -11,6 +12,7 @@
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -37,14 +39,6 @@ int dpiOfIndex(int index) {
 
 bool compatNow() {
   return globals::isOldPrinter || globals::compatibilityMode;
-}
-
-QString currentPrinterText(const char *key) {
-  const auto found = globals::currentMobilePrinter.find(key);
-  if (found == globals::currentMobilePrinter.end() || found->is_null())
-    return {};
-  return found->is_string() ? QString::fromStdString(found->get<std::string>())
-                            : QString::fromStdString(found->dump());
 }
 
 // The processed data a code prints for a record.
@@ -97,8 +91,17 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   column->addWidget(title);
   _banner = new MobilePrintQualityBanner({}, _main);
   column->addWidget(_banner);
-  _printerItems = _buildPrinterItems();
-  _printers = new LabelEditorDropdown({200, 42, _printerItems, 0, {}, std::nullopt, std::nullopt}, _main);
+  _targets =
+      MobilePrintPrinterTargets::load(core::ServiceLocator::instance().tryFind<MobileDashboardController>());
+  _printerItems = _targets.items();
+  _printers = new LabelEditorDropdown({200,
+                                       42,
+                                       _printerItems,
+                                       std::clamp(_targets.selectedIndex, 0, int(_printerItems.size()) - 1),
+                                       {},
+                                       std::nullopt,
+                                       std::nullopt},
+                                      _main);
   _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
   column->addWidget(_printers);
   auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
@@ -158,17 +161,6 @@ void MobilePrintPreviewPage::_applyCompatModeForSelected() {
                 QStringLiteral(") useOldPrinterUI=") + flag(compatNow()) + QStringLiteral(" connectType=") +
                 QString::number(globals::connectType) + QStringLiteral(" newIp=") + globals::currentIp +
                 QStringLiteral(" bleId=") + globals::currentBleId);
-}
-
-QStringList MobilePrintPreviewPage::_buildPrinterItems() {
-  const QString ip = currentPrinterText("IP");
-  const QString name = currentPrinterText("name");
-  if (!ip.isEmpty() || !name.isEmpty())
-    return {(name.isEmpty() ? QStringLiteral("Printer") : name) + QStringLiteral(" (") + ip +
-            QStringLiteral(")")};
-  if (!globals::currentIp.isEmpty())
-    return {QStringLiteral("Printer (") + globals::currentIp + QStringLiteral(")")};
-  return {i18n::tr(QStringLiteral("mobilePrintNoPrinterFound"))};
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_refreshNewPrinterDpi() {

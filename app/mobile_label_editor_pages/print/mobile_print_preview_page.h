@@ -4,6 +4,7 @@
 #include "mobile_label_editor/print/preview_barcode_verification.h"
 #include "mobile_label_editor/print/print_preparation_policy.h"
 #include "mobile_label_editor/print/print_quality_preflight.h"
+#include "mobile_label_editor_pages/print/mobile_print_printer_targets.h"
 
 #include <QPointer>
 #include <QString>
@@ -62,8 +63,7 @@ class MobilePrintPreviewPage : public QWidget {
   // Compatibility printing for the current printer: older printers, and network or
   // Bluetooth printers on the compatibility lists.
   static void _applyCompatModeForSelected();
-  // The printer drop-down's texts without the dashboard's list.
-  static QStringList _buildPrinterItems();
+  const MobilePrintPrinterTargets &printerTargets() const { return _targets; }
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
@@ -88,6 +88,7 @@ class MobilePrintPreviewPage : public QWidget {
   PreviewBarcodeReviewCache<PrintQualityReport> _reviewCache;
   PrintQualityReport _fullReport;
   PrintQualityReport _shownReport;
+  MobilePrintPrinterTargets _targets;
   QStringList _printerItems;
   QString _lastRequestMessage;
   bool _switchingPrinter = false;

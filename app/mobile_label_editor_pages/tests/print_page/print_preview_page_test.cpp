@@ -137,11 +137,65 @@ TEST_F(PrintPreviewPage, RequestsAreCheckedInOrder) {
 }
 
 TEST_F(PrintPreviewPage, PrinterItemsWithoutTheDashboard) {
-  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems().size(), 1);
+  const auto items = [] { return MobilePrintPrinterTargets::load(nullptr).items(); };
+  EXPECT_EQ(items(), QStringList{QStringLiteral("No printer found")});
   globals::currentIp = QStringLiteral("127.0.0.9");
-  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems(), QStringList{QStringLiteral("Printer (127.0.0.9)")});
+  EXPECT_EQ(items(), QStringList{QStringLiteral("Printer (127.0.0.9)")});
   globals::currentMobilePrinter = {{"name", "ZT-1"}, {"IP", "127.0.0.8"}};
-  EXPECT_EQ(MobilePrintPreviewPage::_buildPrinterItems(), QStringList{QStringLiteral("ZT-1 (127.0.0.8)")});
+  EXPECT_EQ(items(), QStringList{QStringLiteral("ZT-1 (127.0.0.8)")});
+  globals::currentMobilePrinter = {{"IP", "127.0.0.8"}};
+  EXPECT_EQ(items(), QStringList{QStringLiteral("Printer (127.0.0.8)")});
+  // No dashboard: nothing to switch to.
+  EXPECT_TRUE(MobilePrintPrinterTargets::load(nullptr).entries.isEmpty());
+}
+
+TEST_F(PrintPreviewPage, PrinterListFromTheDashboardsLists) {
+  using Json = nlohmann::ordered_json;
+  using List = MobilePrintPrinterTargets::EntryList;
+  const Json a = {{"name", "A"}, {"IP", "127.0.0.2"}, {"connectType", 1}};
+  const Json b = {{"name", "B"}, {"IP", "127.0.0.3"}, {"isPrimary", "true"}};
+  const Json ble = {{"name", "C"}, {"IP", "127.0.0.4"}, {"connectType", 2}};
+  const Json nameless = {{"IP", "127.0.0.5"}};
+  const Json compatHere = {{"name", "Old"}, {"IP", "127.0.0.6"}, {"connectType", 1}, {"isOldPrinter", true}};
+  const Json compatElsewhere = {{"name", "Far"}, {"IP", "127.0.0.7"}};
+  struct Case {
+    const char *name;
+    Json current;
+    List connected;
+    List compat;
+    int selected;
+    QStringList items;
+  };
+  const std::vector<Case> cases{
+      {"current by IP", {{"IP", "127.0.0.3"}}, {a, b}, {}, 1, {"A (127.0.0.2)", "B (127.0.0.3)"}},
+      {"else the primary", {{"IP", "127.0.0.99"}}, {a, b}, {}, 1, {"A (127.0.0.2)", "B (127.0.0.3)"}},
+      {"else the first", Json::object(), {a, nameless}, {}, 0, {"A (127.0.0.2)", "Printer (127.0.0.5)"}},
+      {"bluetooth", Json::object(), {ble}, {}, 0, {"C (Bluetooth)"}},
+      {"only the current compat printer joins",
+       {{"IP", "127.0.0.6"}},
+       {a},
+       {compatHere, compatElsewhere},
+       1,
+       {"A (127.0.0.2)", "Old (127.0.0.6)"}},
+      {"not twice for the same IP and type",
+       {{"IP", "127.0.0.6"}},
+       {a, compatHere},
+       {compatHere},
+       1,
+       {"A (127.0.0.2)", "Old (127.0.0.6)"}},
+  };
+  for (const Case &c : cases) {
+    globals::currentMobilePrinter = c.current;
+    const MobilePrintPrinterTargets targets =
+        MobilePrintPrinterTargets::fromLists(c.connected, c.compat, false);
+    EXPECT_EQ(targets.selectedIndex, c.selected) << c.name;
+    EXPECT_EQ(targets.items(), c.items) << c.name;
+    EXPECT_EQ(targets.selectedKey, MobilePrintPrinterTargets::targetKey(targets.entries[c.selected]))
+        << c.name;
+  }
+  globals::currentMobilePrinter = {{"IP", "127.0.0.5"}};
+  const MobilePrintPrinterTargets targets = MobilePrintPrinterTargets::fromLists({nameless}, {}, false);
+  EXPECT_EQ(targets.selectedName, QStringLiteral("Printer"));
 }
 
 TEST_F(PrintPreviewPage, CompatibilityForListedNetworkPrinters) {
