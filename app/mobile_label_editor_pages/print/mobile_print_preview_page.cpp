@@ -13,6 +13,7 @@
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_printer_action.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -23,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -51,8 +53,12 @@ QString codeDataForRecord(const MobileShape &shape, int record) {
 
 }  // namespace
 
-MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent)
-    : QWidget(parent), _document(document) {
+MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent,
+                                               MobileDashboardController *dashboard)
+    : QWidget(parent),
+      _document(document),
+      _dashboard(dashboard ? dashboard
+                           : core::ServiceLocator::instance().tryFind<MobileDashboardController>()) {
   _screens = new QStackedLayout(this);
   _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
   _loading->setAlignment(Qt::AlignCenter);
@@ -103,6 +109,7 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
                                        std::nullopt},
                                       _main);
   _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
+
   column->addWidget(_printers);
   auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
   darknessLabel->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
@@ -164,13 +171,24 @@ void MobilePrintPreviewPage::_applyCompatModeForSelected() {
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_refreshNewPrinterDpi() {
+  const QString name = QStringLiteral("print-preview-printer-series");
+  if (_dashboard) {
+    auto preparing = _dashboard->prepareForPrinterCommand(name);
+    if (!co_await preparing)
+      throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
+  }
   auto reply = std::make_shared<SdkReplyValue>();
   auto querying = MobilePrinterQueryCoordinator::instance().runSerialized([reply]() -> QCoro::Task<bool> {
     auto asking = sdk_func::getPrinterSeries();
     *reply = co_await asking;
     co_return true;
   });
-  co_await querying;
+  if (_dashboard) {
+    auto tracked = _dashboard->trackPrinterCommand(std::move(querying), name);
+    co_await tracked;
+  } else {
+    co_await querying;
+  }
   const nlohmann::ordered_json *answer = reply->get<nlohmann::ordered_json>();
   const nlohmann::ordered_json value = answer ? *answer : nlohmann::ordered_json();
   const std::optional<int> index = value.is_object() && value.contains("tphDpi")
@@ -204,15 +222,7 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
     co_await warming;
     if (!shown || _closed)
       co_return;
-    LabelEditorController &editor = LabelEditorController::instance();
-    const int dpi = editor.tphDpi();
-    _document.synchronizeBarcodesForDpi(dpi);
-    MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
-    _printController = std::make_unique<PrintAndPreviewController>(&editor);
-    // Given a callback, the desktop shows no out-of-label dialog of its own.
-    _printController->onPreviewBoundsDetected = [] {};
-    _pipelineDpi = editor.tphDpi();
-    _pipelineCompat = compatNow();
+    _buildPipeline();
     sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 打印管线已创建: dpi=") +
                    QString::number(_pipelineDpi) + QStringLiteral(" compat=") +
                    (_pipelineCompat ? QStringLiteral("true") : QStringLiteral("false")));
@@ -229,6 +239,94 @@ QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
       rebuild();
     }
   }
+}
+
+void MobilePrintPreviewPage::_buildPipeline() {
+  LabelEditorController &editor = LabelEditorController::instance();
+  const int dpi = editor.tphDpi();
+  _document.synchronizeBarcodesForDpi(dpi);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
+  _printController = std::make_unique<PrintAndPreviewController>(&editor);
+  // Given a callback, the desktop shows no out-of-label dialog of its own.
+  _printController->onPreviewBoundsDetected = [] {};
+  _pipelineDpi = editor.tphDpi();
+  _pipelineCompat = compatNow();
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
+  if (_switchingPrinter || index < 0 || index >= _targets.entries.size() || !_dashboard || _closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  const nlohmann::ordered_json entry = _targets.entries[index];
+  const auto oldEntry = entry.find("isOldPrinter");
+  const bool old = oldEntry != entry.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  _switchingPrinter = true;
+  rebuild();
+  try {
+    auto activating = _dashboard->activatePrinterForAction(entry, MobilePrinterAction::print);
+    const bool active = co_await activating;
+    if (!shown)
+      co_return;
+    if (!active || _closed) {
+      _switchingPrinter = false;
+      rebuild();
+      co_return;
+    }
+    globals::compatibilityMode = old;
+    if (old) {
+      globals::compatPrinterIp = globals::currentIp;
+      globals::compatPrinterPort = 9100;
+      globals::allProperty["networkPort"] = 9100;
+    }
+    const QString current = MobilePrintPrinterTargets::currentTargetKey();
+    int found = -1;
+    for (qsizetype i = 0; i < _targets.entries.size() && found < 0; ++i)
+      if (MobilePrintPrinterTargets::targetKey(_targets.entries[i]) == current)
+        found = int(i);
+    if (found < 0 && !old) {
+      _switchingPrinter = false;
+      rebuild();
+      co_return;
+    }
+    _targets.selectedIndex = found >= 0 ? found : index;
+    _targets.selectedKey = MobilePrintPrinterTargets::targetKey(_targets.entries[_targets.selectedIndex]);
+    auto rebuilding = _rebuildPrintPipelineForCurrentDpi();
+    co_await rebuilding;
+  } catch (const std::exception &error) {
+    Logger::error(QStringLiteral("[MobilePrintPreview] 切换打印机失败: ") + QString::fromUtf8(error.what()) +
+                  QStringLiteral("\n"));
+    if (shown && !_closed)
+      _initError = i18n::tr(QStringLiteral("getPrinterInfoFail"));
+  }
+  if (shown) {
+    _switchingPrinter = false;
+    rebuild();
+  }
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_rebuildPrintPipelineForCurrentDpi() {
+  if (_closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  if (!compatNow()) {
+    auto refreshing = _refreshNewPrinterDpi();
+    co_await refreshing;
+    if (!shown || _closed)
+      co_return;
+  }
+  _verificationGate.invalidate();
+  _reviewCache.clear();
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+  _buildPipeline();
+  sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 打印目标变化后已重建管线: dpi=") +
+                 QString::number(_pipelineDpi) + QStringLiteral(" compat=") +
+                 (_pipelineCompat ? QStringLiteral("true") : QStringLiteral("false")));
+  rebuild();
+  auto preparing = _prepareStaticPrintData();
+  co_await preparing;
 }
 
 QCoro::Task<> MobilePrintPreviewPage::retryInitialization() {
@@ -367,6 +465,22 @@ void MobilePrintPreviewPage::rebuild() {
     return;
   }
   _screens->setCurrentWidget(_main);
+  if (!_printersDim) {
+    _printersDim = new QGraphicsOpacityEffect(_printers);
+    _printers->setGraphicsEffect(_printersDim);
+  }
+  _printersDim->setOpacity(_switchingPrinter ? 0.6 : 1.0);
+  _printers->setAttribute(Qt::WA_TransparentForMouseEvents, _switchingPrinter);
+  QPointer<MobilePrintPreviewPage> page(this);
+  _printers->setParams({200, 42, _printerItems,
+                        std::clamp(_targets.selectedIndex, 0, int(_printerItems.size()) - 1),
+                        [page](int index) {
+                          [](QPointer<MobilePrintPreviewPage> shown, int chosen) -> QCoro::Task<> {
+                            if (shown)
+                              co_await shown->_switchTarget(chosen);
+                          }(page, index);
+                        },
+                        std::nullopt, std::nullopt});
   _banner->setParams({_shownReport, _preparation.status(), false});
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
   _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});

@@ -18,10 +18,12 @@
 #include <qcoro/qcorotask.h>
 
 class LabelEditorDropdown;
+class MobileDashboardController;
 class MobileLabelContentEditorController;
 class MobilePrintQualityBanner;
 class PrintAndPreviewController;
 class PrintDarknessField;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QStackedLayout;
 
@@ -33,7 +35,9 @@ class MobilePrintPreviewPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent = nullptr);
+  // The dashboard, when none is given, is the registered one (may be none).
+  explicit MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent = nullptr,
+                                  MobileDashboardController *dashboard = nullptr);
   ~MobilePrintPreviewPage() override;
 
   bool initializing() const { return _initializing; }
@@ -64,6 +68,13 @@ class MobilePrintPreviewPage : public QWidget {
   // Bluetooth printers on the compatibility lists.
   static void _applyCompatModeForSelected();
   const MobilePrintPrinterTargets &printerTargets() const { return _targets; }
+  bool switchingPrinter() const { return _switchingPrinter; }
+  int selectedPrinterIndex() const { return _targets.selectedIndex; }
+
+  // The drop-down's choice: the dashboard makes the entry the print target, then the
+  // pipeline is rebuilt at the new printer's resolution. Ignored while switching, for an
+  // index outside the list and without a dashboard.
+  QCoro::Task<> _switchTarget(int index);
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
@@ -71,11 +82,16 @@ class MobilePrintPreviewPage : public QWidget {
   QCoro::Task<> _initAsync();
   QCoro::Task<> _refreshNewPrinterDpi();
   QCoro::Task<> _prepareStaticPrintData();
+  QCoro::Task<> _rebuildPrintPipelineForCurrentDpi();
+  // Steps shared by the first build and a rebuild: resolution, desktop controller, print
+  // controller.
+  void _buildPipeline();
   void _startPreparation();
   void _dispose();
   void rebuild();
 
   MobileLabelContentEditorController &_document;
+  QPointer<MobileDashboardController> _dashboard;
   bool _initializing = true;
   bool _closed = false;
   std::optional<QString> _initError;
@@ -102,5 +118,6 @@ class MobilePrintPreviewPage : public QWidget {
   QWidget *_main = nullptr;
   MobilePrintQualityBanner *_banner = nullptr;
   LabelEditorDropdown *_printers = nullptr;
+  QGraphicsOpacityEffect *_printersDim = nullptr;
   PrintDarknessField *_darkness = nullptr;
 };
