@@ -97,8 +97,7 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   column->addWidget(title);
   _banner = new MobilePrintQualityBanner({}, _main);
   column->addWidget(_banner);
-  _targets =
-      MobilePrintPrinterTargets::load(core::ServiceLocator::instance().tryFind<MobileDashboardController>());
+  _targets = MobilePrintPrinterTargets::load(_dashboard.data());
   _printerItems = _targets.items();
   _printers = new LabelEditorDropdown({200,
                                        42,
@@ -295,8 +294,17 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
   } catch (const std::exception &error) {
     Logger::error(QStringLiteral("[MobilePrintPreview] 切换打印机失败: ") + QString::fromUtf8(error.what()) +
                   QStringLiteral("\n"));
-    if (shown && !_closed)
+    if (shown && !_closed) {
+      // The old printer's pipeline does not print on the new target: nothing stays built.
+      _preparation.fail(_preparation.generation());
+      _verificationGate.invalidate();
+      _reviewCache.clear();
+      if (_printController)
+        _printController->clearPreviewControllers();
+      _printController.reset();
+      MobilePrintPreviewAdapter::restoreDesktopSettings();
       _initError = i18n::tr(QStringLiteral("getPrinterInfoFail"));
+    }
   }
   if (shown) {
     _switchingPrinter = false;
