@@ -1,6 +1,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
 
 #include "command/cmd_info.h"
+#include "core/clock.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -119,6 +120,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   _screens->addWidget(_main);
 
   rebuild();
+  if (_dashboard)
+    connect(_dashboard.data(), &MobileDashboardController::changed, this, [this] { _syncFromDash(); });
   QPointer<MobilePrintPreviewPage> page(this);
   [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
     if (shown)
@@ -310,6 +313,63 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
     _switchingPrinter = false;
     rebuild();
   }
+}
+
+void MobilePrintPreviewPage::notePrintEnded() {
+  _lastPrintEndedAtMs = core::clock().nowMs();
+}
+
+void MobilePrintPreviewPage::_syncFromDash() {
+  if (!_dashboard || _closed)
+    return;
+  const QString selectedKey = _targets.selectedKey;
+  const QString selectedName = _targets.selectedName;
+  MobilePrintPrinterTargets reloaded = MobilePrintPrinterTargets::load(_dashboard.data());
+  const auto hasKey = [&](const QString &key) {
+    return std::any_of(reloaded.entries.begin(), reloaded.entries.end(),
+                       [&](const auto &entry) { return MobilePrintPrinterTargets::targetKey(entry) == key; });
+  };
+  const QString current = MobilePrintPrinterTargets::currentTargetKey();
+  const bool switchedAway =
+      !current.isEmpty() && hasKey(current) && !selectedKey.isEmpty() && selectedKey != current;
+  const bool present = hasKey(selectedKey);
+  if (!selectedKey.isEmpty() && !present && !switchedAway) {
+    const bool recentPrint =
+        _lastPrintEndedAtMs && (core::clock().nowMs() - *_lastPrintEndedAtMs) / 1000 <= 2;
+    const bool explained = globals::isConnected || _printing || _printStarting || recentPrint ||
+                           globals::isConnecting || _dashboard->isIntentionalDisconnectWindow() ||
+                           globals::userDisconnectCleanupRunning;
+    if (!explained) {
+      const QString notice = i18n::tr(QStringLiteral("mobilePrintPrinterDisconnected"))
+                                 .replace(QStringLiteral("@name"), selectedName);
+      QPointer<MobilePrintPreviewPage> page(this);
+      QTimer::singleShot(0, this, [page, notice] {
+        if (!page || page->_closed || !page->isVisible())
+          return;
+        page->_lastDisconnectNotice = notice;
+        ToastManager::instance().showError(notice);
+      });
+    }
+  }
+  int index = -1;
+  for (qsizetype i = 0; i < reloaded.entries.size() && index < 0; ++i)
+    if (!current.isEmpty() && MobilePrintPrinterTargets::targetKey(reloaded.entries[i]) == current)
+      index = int(i);
+  const bool inside = index >= 0;
+  reloaded.selectedIndex = std::max(index, 0);
+  if (inside) {
+    reloaded.selectedKey = MobilePrintPrinterTargets::targetKey(reloaded.entries[index]);
+    reloaded.selectedName = MobilePrintPrinterTargets::nameOf(reloaded.entries[index]);
+  } else if (globals::isConnected || _printing || _printStarting) {
+    reloaded.selectedKey = selectedKey;
+    reloaded.selectedName = selectedName;
+  } else {
+    reloaded.selectedKey.clear();
+    reloaded.selectedName.clear();
+  }
+  _targets = std::move(reloaded);
+  _printerItems = _targets.items();
+  rebuild();
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_rebuildPrintPipelineForCurrentDpi() {

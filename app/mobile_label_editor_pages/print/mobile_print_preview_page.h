@@ -75,6 +75,14 @@ class MobilePrintPreviewPage : public QWidget {
   // pipeline is rebuilt at the new printer's resolution. Ignored while switching, for an
   // index outside the list and without a dashboard.
   QCoro::Task<> _switchTarget(int index);
+  // After the dashboard announces a change: the list reloaded, a notice when the chosen
+  // printer has gone (only when nothing explains it), the selection following the
+  // current target.
+  void _syncFromDash();
+  // The end of a print run: a disconnect within 2 s of it goes without notice.
+  void notePrintEnded();
+  // The text of the last disconnect notice (shown after the frame), for the record.
+  const QString &lastDisconnectNotice() const { return _lastDisconnectNotice; }
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
@@ -108,6 +116,8 @@ class MobilePrintPreviewPage : public QWidget {
   QStringList _printerItems;
   QString _lastRequestMessage;
   bool _switchingPrinter = false;
+  std::optional<qint64> _lastPrintEndedAtMs;
+  QString _lastDisconnectNotice;
   bool _printStarting = false;
   bool _printing = false;
 

@@ -44,6 +44,10 @@ QString MobilePrintPrinterTargets::targetKey(const Entry &entry) {
   return QString::number(connectTypeOf(entry, 1)) + QLatin1Char(':') + globals::mobilePrinterTargetId(entry);
 }
 
+QString MobilePrintPrinterTargets::nameOf(const Entry &entry) {
+  return nameOrPrinter(entry);
+}
+
 QString MobilePrintPrinterTargets::currentTargetKey() {
   const Entry &current = globals::currentMobilePrinter;
   const int type = connectTypeOf(current, globals::connectType);

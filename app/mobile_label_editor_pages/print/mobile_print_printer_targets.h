@@ -23,6 +23,8 @@ struct MobilePrintPrinterTargets {
 
   // The connect type (1 when absent), ":" and the printer's target id.
   static QString targetKey(const Entry &entry);
+  // Its "name", or "Printer" when absent or empty.
+  static QString nameOf(const Entry &entry);
   // The same for the current printer; empty when it has no id.
   static QString currentTargetKey();
   // The compatibility printers whose "IP" is the current printer's, unless an entry with
