@@ -60,6 +60,12 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
       _document(document),
       _dashboard(dashboard ? dashboard
                            : core::ServiceLocator::instance().tryFind<MobileDashboardController>()) {
+  setObjectName(QStringLiteral("mobilePrintPreviewPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(
+      QStringLiteral("#mobilePrintPreviewPage { background: #1E1E1E; }"
+                     "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
+                     " border-radius: 8px; padding: 8px 24px; }"));
   _screens = new QStackedLayout(this);
   _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
   _loading->setAlignment(Qt::AlignCenter);

@@ -6,10 +6,13 @@
 
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/label_settings_manager.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+#include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "testing/saved_screens.h"
 
 namespace {
 
@@ -26,7 +29,10 @@ class PrintPreviewPageSwitch : public PhoneConnectFixture {
     auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 25, 15, 30, 10);
     code->barcodeData = QStringLiteral("PD-0042");
     code->multiplier = 1;
-    document.setShapes({code});
+    auto text = std::make_shared<MobileShape>(MobileShapeType::text, 25, 25, 20, 3);
+    text->textContent = QStringLiteral("fine print");
+    text->textFontSize = 0.45;
+    document.setShapes({code, text});
   }
   void TearDown() override {
     MobilePrintPreviewAdapter::restoreDesktopSettings();
@@ -83,34 +89,48 @@ TEST_F(PrintPreviewPageSwitch, AnotherPrinterRebuildsThePipelineAtItsResolution)
   settleListRefresh();
   ASSERT_EQ(dashboard->connectedList.size(), 2);
 
-  MobilePrintPreviewPage page(document, nullptr, dashboard.get());
-  ASSERT_TRUE(runUntil([&] { return !page.initializing(); }));
-  ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
-  EXPECT_EQ(page.pipelineDpi(), 300);
-  EXPECT_FALSE(page.pipelineCompat());
-  EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-300"));
-  EXPECT_EQ(log.count(QStringLiteral("INFO"),
-                      QStringLiteral("[MobilePrintPreview/Dpi] 打印管线已创建: dpi=300 compat=false")),
-            1);
-  ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
-  const int asked = seriesQueries(0);
+  LabelEditorController &desktop = LabelEditorController::instance();
+  const double desktopWidth = desktop.settingsManager()->labelWidth;
+  {
+    MobilePrintPreviewPage page(document, nullptr, dashboard.get());
+    page.resize(390, 844);
+    page.show();
+    if (page.initializing())
+      testing_support::saveScreenImage(page.grab().toImage(), QStringLiteral("print_preview_page_loading"));
+    ASSERT_TRUE(runUntil([&] { return !page.initializing(); }));
+    ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
+    EXPECT_EQ(page.pipelineDpi(), 300);
+    EXPECT_FALSE(page.pipelineCompat());
+    EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-300"));
+    EXPECT_EQ(log.count(QStringLiteral("INFO"),
+                        QStringLiteral("[MobilePrintPreview/Dpi] 打印管线已创建: dpi=300 compat=false")),
+              1);
+    ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
+    EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
+    const int asked = seriesQueries(0);
 
-  RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-600")));
-  EXPECT_TRUE(page.switchingPrinter());
-  driveTask(choosing);
-  EXPECT_FALSE(page.switchingPrinter());
-  ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
-  EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-600");
-  EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-600"));
-  EXPECT_EQ(page.pipelineDpi(), 600);
-  EXPECT_EQ(LabelEditorController::instance().tphDpi(), 600);
-  EXPECT_EQ(seriesQueries(0), asked + 1);
-  EXPECT_EQ(
-      log.count(QStringLiteral("INFO"),
-                QStringLiteral("[MobilePrintPreview/Dpi] 打印目标变化后已重建管线: dpi=600 compat=false")),
-      1);
-  ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
-  EXPECT_EQ(page.shownReport().barcodeCount, 1);
+    RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-600")));
+    EXPECT_TRUE(page.switchingPrinter());
+    testing_support::saveScreenImage(page.grab().toImage(), QStringLiteral("print_preview_page_switching"));
+    driveTask(choosing);
+    EXPECT_FALSE(page.switchingPrinter());
+    ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
+    EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-600");
+    EXPECT_EQ(page.selectedPrinterIndex(), indexOf(page, "SN-600"));
+    EXPECT_EQ(page.pipelineDpi(), 600);
+    EXPECT_EQ(LabelEditorController::instance().tphDpi(), 600);
+    EXPECT_EQ(seriesQueries(0), asked + 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("INFO"),
+                  QStringLiteral("[MobilePrintPreview/Dpi] 打印目标变化后已重建管线: dpi=600 compat=false")),
+        1);
+    ASSERT_TRUE(runUntil([&] { return page.preparation().status() == PrintPreparationStatus::ready; }));
+    EXPECT_EQ(page.shownReport().barcodeCount, 1);
+    EXPECT_EQ(page.banner()->state(), MobilePrintQualityBanner::State::warnings);
+  }
+  // Closed: the desktop editor as it was.
+  EXPECT_FALSE(MobilePrintPreviewAdapter::isBuilt());
+  EXPECT_EQ(desktop.settingsManager()->labelWidth, desktopWidth);
 }
 
 TEST_F(PrintPreviewPageSwitch, AnUnusableAnswerOfTheNewPrinterShowsTheFailure) {
