@@ -167,3 +167,31 @@ TEST_F(PrintPreviewPageSwitch, NoSwitchOutsideTheListOrWhileSwitching) {
   EXPECT_FALSE(page.switchingPrinter());
   EXPECT_EQ(page.pipelineDpi(), 300);
 }
+
+TEST_F(PrintPreviewPageSwitch, ARefusedActivationKeepsTheSelection) {
+  const Entry gone = printerAt(QStringLiteral("SN-GONE"), 2);
+  const Entry plain = printerAt(QStringLiteral("SN-300"), 1);
+  connect(gone);
+  connect(plain);
+  settleListRefresh();
+  MobilePrintPreviewPage page(document, nullptr, dashboard.get());
+  ASSERT_TRUE(runUntil([&] { return !page.initializing(); }));
+  ASSERT_EQ(page.pipelineDpi(), 300);
+  const int selected = page.selectedPrinterIndex();
+  PrintAndPreviewController *pipeline = page.printController();
+  sims[0]->stop();
+
+  RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-GONE")));
+  for (int i = 0; i < 2000 && !choosing.done(); ++i) {
+    clock().advance(100);
+    testing_support::processEventsFor(2);
+    sims[1]->sync();
+  }
+  ASSERT_TRUE(choosing.done());
+  choosing.take();
+  EXPECT_FALSE(page.switchingPrinter());
+  EXPECT_FALSE(page.initError().has_value());
+  EXPECT_EQ(page.selectedPrinterIndex(), selected);
+  EXPECT_EQ(page.printController(), pipeline);
+  EXPECT_EQ(page.pipelineDpi(), 300);
+}
