@@ -195,3 +195,32 @@ TEST_F(PrintPreviewPageSwitch, ARefusedActivationKeepsTheSelection) {
   EXPECT_EQ(page.printController(), pipeline);
   EXPECT_EQ(page.pipelineDpi(), 300);
 }
+
+TEST_F(PrintPreviewPageSwitch, AnOldPrinterSwitchesToCompatibilityPrinting) {
+  const Entry old = printerAt(QStringLiteral("SN-OLD"), 2);
+  const Entry plain = printerAt(QStringLiteral("SN-300"), 1);
+  connect(old);
+  connect(plain);
+  settleListRefresh();
+  for (Entry &entry : dashboard->connectedList)
+    if (entry.value("uid", std::string()) == "SN-OLD")
+      entry["isOldPrinter"] = true;
+  MobilePrintPreviewPage page(document, nullptr, dashboard.get());
+  ASSERT_TRUE(runUntil([&] { return !page.initializing(); }));
+  ASSERT_EQ(page.pipelineDpi(), 300);
+  ASSERT_FALSE(page.pipelineCompat());
+  const int asked = seriesQueries(0);
+  globals::compatPrinterPort = 1;
+
+  RunningTask<void> choosing(page._switchTarget(indexOf(page, "SN-OLD")));
+  driveTask(choosing);
+  ASSERT_FALSE(page.initError().has_value()) << page.initError()->toStdString();
+  EXPECT_TRUE(globals::compatibilityMode);
+  EXPECT_EQ(globals::compatPrinterIp, QString::fromStdString(old["IP"].get<std::string>()));
+  EXPECT_EQ(globals::compatPrinterPort, 9100);
+  EXPECT_EQ(globals::allProperty["networkPort"], 9100);
+  EXPECT_TRUE(page.pipelineCompat());
+  // Compatibility printing takes its resolution from the profile, without asking.
+  EXPECT_EQ(seriesQueries(0), asked);
+  EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-OLD");
+}
