@@ -296,8 +296,22 @@ QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
       rebuild();
       co_return;
     }
-    _targets.selectedIndex = found >= 0 ? found : index;
-    _targets.selectedKey = MobilePrintPrinterTargets::targetKey(_targets.entries[_targets.selectedIndex]);
+    // The list may have been reloaded while the dashboard worked: the chosen printer is
+    // looked up again, and the chosen index is never used past the list's end.
+    if (found < 0) {
+      const QString chosenKey = MobilePrintPrinterTargets::targetKey(entry);
+      for (qsizetype i = 0; i < _targets.entries.size() && found < 0; ++i)
+        if (MobilePrintPrinterTargets::targetKey(_targets.entries[i]) == chosenKey)
+          found = int(i);
+    }
+    _targets.selectedIndex =
+        found >= 0 ? found : std::clamp(index, 0, std::max(int(_targets.entries.size()) - 1, 0));
+    _targets.selectedKey = MobilePrintPrinterTargets::targetKey(entry);
+    _targets.selectedName = MobilePrintPrinterTargets::nameOf(entry);
+    if (found >= 0) {
+      _targets.selectedKey = MobilePrintPrinterTargets::targetKey(_targets.entries[found]);
+      _targets.selectedName = MobilePrintPrinterTargets::nameOf(_targets.entries[found]);
+    }
     auto rebuilding = _rebuildPrintPipelineForCurrentDpi();
     co_await rebuilding;
   } catch (const std::exception &error) {

@@ -223,4 +223,8 @@ TEST_F(PrintPreviewPageSwitch, AnOldPrinterSwitchesToCompatibilityPrinting) {
   // Compatibility printing takes its resolution from the profile, without asking.
   EXPECT_EQ(seriesQueries(0), asked);
   EXPECT_EQ(globals::currentMobilePrinter.value("uid", std::string()), "SN-OLD");
+  // The dashboard keeps the old printer out of its connected list; the list the page
+  // reloaded meanwhile is shorter, and the selection stays inside it.
+  EXPECT_GE(page.selectedPrinterIndex(), 0);
+  EXPECT_LT(page.selectedPrinterIndex(), std::max<qsizetype>(page.printerTargets().entries.size(), 1));
 }
