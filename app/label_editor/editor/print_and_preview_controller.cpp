@@ -346,7 +346,11 @@ void PrintAndPreviewController::setPrintAmount(int n) {
   if (n > 0)
     _editor->settingsManager()->updatePrintAmount(n);
   printAmountController->setText(QString::number(n));
-  [[maybe_unused]] auto rebuilt = createPreviewControllers();
+  // Copies for the preview only while it is shown: it builds its own when it opens,
+  // and the phone, which never opens it, would build copies of records it never shows.
+  if (_isOpen) {
+    [[maybe_unused]] auto rebuilt = createPreviewControllers();
+  }
   notify();
 }
 
@@ -356,7 +360,9 @@ void PrintAndPreviewController::setCopies(int n) {
   if (n > 0)
     _editor->settingsManager()->updatePrintCopies(n);
   printCopiesController->setText(QString::number(n));
-  [[maybe_unused]] auto rebuilt = createPreviewControllers();
+  if (_isOpen) {
+    [[maybe_unused]] auto rebuilt = createPreviewControllers();
+  }
   notify();
 }
 

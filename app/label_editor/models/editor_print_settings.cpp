@@ -39,6 +39,11 @@ double EditorPrintSettings::normalizeDarkness(std::optional<double> value, doubl
   return v;
 }
 
+double EditorPrintSettings::stepDarkness(int steps, double darkness, double max) {
+  const double tenths = std::isfinite(darkness) ? std::round(darkness * 10) : 0;
+  return normalizeDarkness((tenths + steps) / 10, defaultDarkness, max);
+}
+
 QString EditorPrintSettings::formatSpeed(double speed) {
   const double v = normalizeSpeed(speed);
   return v == 0.5 ? QStringLiteral("0.5") : QString::number(static_cast<int>(v));

@@ -21,6 +21,8 @@ class EditorPrintSettings {
   static double normalizeSpeed(std::optional<double> value, double fallback = defaultSpeed);
   static double normalizeDarkness(std::optional<double> value, double fallback = defaultDarkness,
                                   double max = maxDarkness);
+  // darkness x 10 rounded half away from zero, plus steps tenths, normalised with max.
+  static double stepDarkness(int steps, double darkness, double max = maxDarkness);
   static QString formatSpeed(double speed);
   static QString formatDarkness(double darkness);
   // Position of the normalised speed among the options, or -1.

@@ -190,6 +190,7 @@ TEST_F(PrintPreviewState, TheRasterCacheDropsTheFarthestRecordFirst) {
 TEST_F(PrintPreviewState, CopiesZeroIsShownButNotStoredAndRebuildsThePreview) {
   addBox("a", 2, 3);
   setJob(3, 2);
+  preview().showPrintAndPreview();
   build();
   const auto before = preview().getPreviewWidgets(1);
   preview().updateLabelCopy("0");
@@ -204,6 +205,25 @@ TEST_F(PrintPreviewState, CopiesZeroIsShownButNotStoredAndRebuildsThePreview) {
   preview().updateLabelNum("4");
   EXPECT_EQ(editor.settingsManager()->printAmount, 4);
   EXPECT_EQ(preview().totalPages, 8);
+}
+
+// Parameters pushed while no preview is shown (the phone's print screen) build no
+// copies; the preview opened afterwards shows the new amount's pages.
+TEST_F(PrintPreviewState, ParametersChangedWhileClosedBuildNoCopies) {
+  addBox("a", 2, 3);
+  setJob(1, 1);
+  preview().setPrintAmount(3);
+  preview().setCopies(2);
+  for (int round = 0; round < 50; ++round) {
+    QCoreApplication::processEvents();
+    clock.advance(1);
+  }
+  EXPECT_TRUE(preview().liveRecords().isEmpty());
+  EXPECT_EQ(editor.settingsManager()->printAmount, 3);
+  preview().showPrintAndPreview();
+  build();
+  EXPECT_EQ(preview().totalPages, 6);
+  EXPECT_FALSE(preview().liveRecords().isEmpty());
 }
 
 TEST_F(PrintPreviewState, AnOffsetMovesEveryLiveCopyFromItsSavedPosition) {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/json_fwd.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MobileShape;
+
+enum class PrintQualitySeverity { warning };
+
+// The findings of the print-quality check, each shown with its own sentence.
+enum class PrintQualityIssueCode {
+  moduleTooSmall,         // narrowest bar or module below 2 dots
+  moduleCritical,         // 2 dots or more but below 3
+  clipped,                // partly outside the label
+  quietZoneInsufficient,  // a 2D code closer to an edge than its quiet zone
+  textTooSmall,           // a text lower than 4 printer dots
+  invalidData,            // a record's data breaks the symbology's rules
+};
+
+struct PrintQualityIssue {
+  PrintQualityIssueCode code;
+  PrintQualitySeverity severity = PrintQualitySeverity::warning;
+  // Position in the element list; the number of elements for the legacy text layer.
+  int shapeIndex = 0;
+  QString component;
+  QString detail;
+  // invalidData only: the record, from 0.
+  std::optional<int> recordIndex;
+};
+
+struct PrintQualityReport {
+  std::vector<PrintQualityIssue> issues;
+  int barcodeCount = 0;
+  // invalidData findings beyond the first 100: counted, not listed.
+  int suppressedCount = 0;
+
+  int warningCount() const { return suppressedCount + int(issues.size()); }
+  bool hasWarnings() const { return suppressedCount > 0 || !issues.empty(); }
+};
+
+// Risks of printing a phone label at a printer's resolution: text the printer cannot
+// resolve, bars or modules of one or two dots, codes off the label or inside their
+// quiet zone, and record data a symbology cannot hold. A pure function of its inputs.
+class PrintQualityPreflight {
+ public:
+  using DataForRecord = std::function<QString(const MobileShape &, int record)>;
+
+  static PrintQualityReport evaluate(const std::vector<std::shared_ptr<MobileShape>> &shapes,
+                                     double labelWidthMm, double labelHeightMm, int dpi,
+                                     std::optional<double> textLayerFontSizeMm, int recordCount,
+                                     const DataForRecord &dataForRecord);
+
+  // "1 dot", "N dots", or two decimals and " dots".
+  static QString _formatModuleDots(double dots);
+  static QString _componentName(const MobileShape &shape);
+  static double _moduleDots(const MobileShape &shape, double mmPerDot);
+  // 17 + 4 x the version: the stored one, else the least whose byte-mode capacity
+  // holds the processed data at the error-correction level; 21 on any failure.
+  static int _qrModuleCount(const MobileShape &shape);
+  // Left, top, right, bottom of the turned box, mm.
+  static std::array<double, 4> _rotatedBounds(const MobileShape &shape);
+  static int _quietZoneModules(const MobileShape &shape);
+  // Data codewords of a QR version (1..40) at a level (0 L .. 3 H); 0 outside.
+  static int qrDataCodewords(int version, int level);
+};
+
+// A digest of one prepared print state: content, resolution and print settings, in
+// canonical form (keys in code-unit order at every level), SHA-256 in lowercase hex.
+class PreparedPrintFingerprint {
+ public:
+  static QString create(const nlohmann::ordered_json &content, int dpi,
+                        const nlohmann::ordered_json &settings);
+};

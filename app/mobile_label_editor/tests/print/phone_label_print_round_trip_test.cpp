@@ -1,0 +1,369 @@
+// A whole phone label printed through the desktop command builder to the simulated
+// printer: every element lands in its own box on the printed page, the codes read
+// back, the RFID lines reach the encoder, and spreadsheet and serial records print per
+// label from the chosen start record.
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+
+#include "barcode_readback/barcode_readback.h"
+#include "core/manual_clock.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/models/printer_profile.h"
+#include "label_editor/repositories/excel_repository.h"
+#include "label_editor/services/print_transport_service.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_excel_cache.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "printer_sim/label_interpreter.h"
+#include "printer_sim/printer_simulator.h"
+#include "testing/event_pump.h"
+#include "testing/printer_globals_reset.h"
+#include "testing/saved_screens.h"
+#include "testing/task_wait.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PhoneRoundTripProfile : public PrinterProfile {
+ public:
+  int dpiIndex() const override { return index; }
+  int index = 0;
+};
+
+struct PhoneRoundTripCase {
+  const char *name;
+  int dpiIndex;
+  int dpi;
+  bool compatibility;
+};
+
+// A box in mm on the label.
+struct MmBox {
+  const char *name;
+  QRectF mm;
+};
+
+QRectF turnedBox(double cx, double cy, double w, double h, double degrees) {
+  const double r = degrees * M_PI / 180;
+  const double bw = w * std::abs(std::cos(r)) + h * std::abs(std::sin(r));
+  const double bh = w * std::abs(std::sin(r)) + h * std::abs(std::cos(r));
+  return QRectF(cx - bw / 2, cy - bh / 2, bw, bh);
+}
+
+QByteArray framePng() {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter(&picture).fillRect(10, 8, 20, 14, Qt::white);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+// What is printed in a box (dots), cut to its dark dots, with a margin of white for the
+// reader (which misses a small symbol in a corner of a large picture).
+QImage regionOf(const QImage &page, const QRectF &mm, int dpi) {
+  const double d = dpi / 25.4;
+  const QRect box =
+      QRectF(mm.left() * d, mm.top() * d, mm.width() * d, mm.height() * d).toAlignedRect() & page.rect();
+  QRect dots;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (page.pixelIndex(x, y) == 1)
+        dots |= QRect(x, y, 1, 1);
+  QImage region(dots.width() + 40, dots.height() + 40, QImage::Format_RGB32);
+  region.fill(Qt::white);
+  QPainter painter(&region);
+  painter.drawImage(QPoint(20, 20), page.convertToFormat(QImage::Format_RGB32), dots);
+  return region;
+}
+
+class PhoneLabelPrint : public ::testing::TestWithParam<PhoneRoundTripCase> {
+ protected:
+  void SetUp() override {
+    testing_support::resetPrinterGlobals();
+    MobileExcelCache::clear();
+    globals::compatibilityMode = GetParam().compatibility;
+    globals::compatPrinterDpiIndex = GetParam().dpiIndex;
+    profile.index = GetParam().dpiIndex;
+    editor.setPrinterProfile(&profile);
+    document.setLabelWidth(80);
+    document.setLabelHeight(60);
+    document.setPaperWidth(80);
+    document.setPaperLeftMargin(0);
+    document.setColsGaps(0);
+    document.setNumCols(1);
+    document.setPrintAmount(1);
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::rfidModel(false);
+    options.persona.allProperty["networkPort"] = 9101;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    sim->state().setRawEcho(false);
+    globals::connectType = 1;
+    globals::currentIp = options.address.toString();
+    globals::allProperty = {{"networkPort", 9101}};
+  }
+  void TearDown() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    if (sim)
+      sim->stop();
+    MobileExcelCache::clear();
+    editor.setPrinterProfile(nullptr);
+    testing_support::resetPrinterGlobals();
+    globals::allProperty = nlohmann::ordered_json::object();
+  }
+
+  MobileShapePtr add(MobileShapeType type, double x, double y, double w, double h, double rotation = 0) {
+    auto shape = std::make_shared<MobileShape>(type, x, y, w, h);
+    shape->rotation = rotation;
+    MobileShapeList shapes = document.shapes();
+    shapes.push_back(shape);
+    document.setShapes(shapes);
+    return shape;
+  }
+
+  // Runs the editor's print job to the simulator; the labels it printed.
+  printer_sim::InterpretedJob print(size_t labels) {
+    PrintJobViewModel job(&editor, &transport);
+    RunningTask<bool> running(job.run());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 60000,
+                                                    QEventLoop::AllEvents,
+                                                    [&] {
+                                                      sim->sync();
+                                                      clock.advance(1);
+                                                    }));
+    EXPECT_TRUE(running.takeIfDone().value_or(false)) << job.lastError().toStdString();
+    EXPECT_TRUE(testing_support::processEventsUntil(
+        [&] { return sim->state().printedLabels().labels.size() >= labels; }, 20000, QEventLoop::AllEvents,
+        [&] { sim->sync(); }));
+    return sim->state().printedLabels();
+  }
+
+  QByteArray sentBytes() const {
+    QByteArray sent;
+    for (const QByteArray &bytes : sim->state().rawJobs())
+      sent += bytes;
+    return sent;
+  }
+
+  core::ManualClock clock;
+  core::ScopedClock scopedClock{clock};
+  PhoneRoundTripProfile profile;
+  LabelEditorController editor;
+  PrintTransportService transport;
+  MobileLabelContentEditorController document;
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
+};
+
+}  // namespace
+
+TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
+  const int dpi = GetParam().dpi;
+  auto rect = add(MobileShapeType::rect, 10, 8, 14, 10);
+  rect->thickness = 0.5;
+  auto turned = add(MobileShapeType::rect, 30, 9, 14, 8, 30);
+  turned->thickness = 0.5;
+  auto line = add(MobileShapeType::line, 52, 8, 16, 0.5, 30);
+  line->thickness = 0.5;
+  auto text = add(MobileShapeType::text, 70, 8, 16, 6);
+  text->textContent = QStringLiteral("Zan");
+  auto code128 = add(MobileShapeType::barcode, 22, 28, 40, 12);
+  code128->barcodeData = QStringLiteral("ZAN128");
+  code128->code128Size = 2;
+  auto qr = add(MobileShapeType::qrCode, 52, 28, 14, 14, 90);
+  qr->qrData = QStringLiteral("QR-PHONE");
+  auto dm = add(MobileShapeType::dataMatrix, 70, 28, 12, 12);
+  dm->dataMatrixData = QStringLiteral("DM-PHONE");
+  dm->dataMatrixXDimension = 4;
+  auto image = add(MobileShapeType::image, 12, 48, 16, 12);
+  image->imageBytes = framePng();
+  auto table = add(MobileShapeType::sheet, 40, 48, 24, 14);
+  table->tableRows = 3;
+  table->tableCols = 3;
+  table->thickness = 0.3;
+  document.rfidShape->textContent = QStringLiteral("E2801160");
+
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  const printer_sim::InterpretedJob printed = print(1);
+  ASSERT_EQ(printed.labels.size(), 1u);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  const printer_sim::PrintedLabel &label = printed.labels.front();
+  const QImage &page = label.page;
+  testing_support::saveScreenImage(page, QStringLiteral("phone_label_print_%1").arg(GetParam().name));
+
+  const QByteArray sent = sentBytes();
+  EXPECT_EQ(sent.contains("\x89PNG"), !GetParam().compatibility);
+  // The Code 128 and the Data Matrix went as the printer's own commands.
+  ASSERT_EQ(label.codes1d.size(), GetParam().compatibility ? 0u : 1u);
+  if (!label.codes1d.empty())
+    EXPECT_EQ(label.codes1d.front().data, QStringLiteral("ZAN128"));
+  ASSERT_EQ(label.codes2d.size(), GetParam().compatibility ? 0u : 1u);
+
+  const double thick = 0.25;
+  const double textRight = 78 + 4;  // the text picture may outgrow its box to the right
+  const std::vector<MmBox> boxes{
+      {"rect", QRectF(3, 3, 14, 10)},
+      {"turned rect", turnedBox(30, 9, 14, 8, 30)},
+      {"line", turnedBox(52, 8, 16 + 2 * thick, 2 * thick, 30)},
+      {"text", QRectF(60, 3, textRight - 60, 10)},
+      {"code128", QRectF(2, 22, 40, 12)},
+      {"qr", QRectF(45, 21, 14, 14)},
+      {"datamatrix", QRectF(64, 22, 12, 12)},
+      {"image", QRectF(4, 42, 16, 12)},
+      // The desktop table centres its frame on the box's edge.
+      {"table", QRectF(28, 41, 24, 14).adjusted(-0.15, -0.15, 0.15, 0.15)},
+  };
+  const double d = dpi / 25.4;
+  std::vector<int> darkIn(boxes.size(), 0);
+  int stray = 0;
+  QPoint firstStray;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (page.pixelIndex(x, y) != 1)
+        continue;
+      bool inside = false;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF &b = boxes[i].mm;
+        if (x >= b.left() * d - 1 && x <= b.right() * d + 1 && y >= b.top() * d - 1 &&
+            y <= b.bottom() * d + 1) {
+          ++darkIn[i];
+          inside = true;
+        }
+      }
+      if (!inside && stray++ == 0)
+        firstStray = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(stray, 0) << "first stray dot at " << firstStray.x() << "," << firstStray.y();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_GT(darkIn[i], 20) << boxes[i].name;
+
+  struct Read {
+    const char *box;
+    const char *format;
+    const char *text;
+  };
+  for (const Read r : {Read{"code128", "Code128", "ZAN128"}, Read{"qr", "QRCode", "QR-PHONE"},
+                       Read{"datamatrix", "DataMatrix", "DM-PHONE"}}) {
+    const auto box = std::find_if(boxes.begin(), boxes.end(),
+                                  [&](const MmBox &b) { return b.name == std::string(r.box); });
+    const QImage region = regionOf(page, box->mm, dpi);
+    const barcode_readback::Decoded read = barcode_readback::read(region);
+    EXPECT_EQ(read.format.toStdString(), r.format) << r.box;
+    EXPECT_EQ(read.text.toStdString(), r.text) << r.box;
+  }
+
+  ASSERT_FALSE(label.tagOperations.empty());
+  const auto write = std::find_if(label.tagOperations.begin(), label.tagOperations.end(),
+                                  [](const printer_sim::RfidTagOperation &op) { return op.command == "RF"; });
+  ASSERT_NE(write, label.tagOperations.end());
+  EXPECT_EQ(write->data, QStringLiteral("E2801160"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneLabelPrint,
+                         ::testing::Values(PhoneRoundTripCase{"png203", 0, 203, false},
+                                           PhoneRoundTripCase{"png300", 1, 300, false},
+                                           PhoneRoundTripCase{"pcx203", 0, 203, true}),
+                         [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) {
+                           return info.param.name;
+                         });
+
+namespace {
+// A spreadsheet "lots" with a header and five rows: R1..R5 in column 1.
+void cacheLots() {
+  ExcelSheetColumns columns;
+  columns.insert(QStringLiteral("Column_0"), {QStringLiteral("Id"), QStringLiteral("1"), QStringLiteral("2"),
+                                              QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+  columns.insert(QStringLiteral("Column_1"),
+                 {QStringLiteral("Lot"), QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                  QStringLiteral("R4"), QStringLiteral("R5")});
+  auto data = std::make_shared<ExcelCacheData>();
+  data->sheetCount = 1;
+  data->sheetNames = {QStringLiteral("S1")};
+  data->allSheetsData.insert(QStringLiteral("S1"), columns);
+  MobileExcelCache::put(QStringLiteral("lots"), data);
+}
+}  // namespace
+
+class PhoneRecordsPrint : public PhoneLabelPrint {
+ protected:
+  // A serial Code 128 from 1001 by 2 (native), a QR of the lots' column 1 on rows 2, 4
+  // and 5, and a date text.
+  void addRecordLabel() {
+    cacheLots();
+    auto code = add(MobileShapeType::barcode, 22, 12, 40, 12);
+    code->code128Size = 2;
+    auto serial = std::make_shared<MobileSerialLinker>();
+    serial->serialData = QStringLiteral("1001");
+    serial->step = 2;
+    code->dataLinkers = {serial};
+    auto qr = add(MobileShapeType::qrCode, 55, 14, 16, 16);
+    auto lots = std::make_shared<MobileExcelLinker>();
+    lots->filePath = QStringLiteral("/data/lots.xlsx");
+    lots->sheetName = QStringLiteral("S1");
+    lots->columnIndex = 1;
+    lots->useFirstRowAsHeader = true;
+    lots->selectedRows = {2, 4, 5};
+    qr->dataLinkers = {lots};
+    auto date = add(MobileShapeType::text, 30, 45, 40, 8);
+    date->dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)};
+  }
+  QString qrOf(const printer_sim::PrintedLabel &label) const {
+    return barcode_readback::read(regionOf(label.page, QRectF(47, 6, 16, 16), GetParam().dpi)).text;
+  }
+};
+
+TEST_P(PhoneRecordsPrint, SerialsAndSpreadsheetRowsPerLabelFromTheStartRecord) {
+  addRecordLabel();
+  document.setPrintAmount(3);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  const printer_sim::InterpretedJob printed = print(3);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  ASSERT_EQ(printed.labels.size(), 3u);
+  const char *serials[] = {"1001", "1003", "1005"};
+  const char *rows[] = {"R2", "R4", "R5"};
+  for (size_t i = 0; i < 3; ++i) {
+    const printer_sim::PrintedLabel &label = printed.labels[i];
+    if (!GetParam().compatibility) {
+      ASSERT_EQ(label.codes1d.size(), 1u);
+      EXPECT_EQ(label.codes1d.front().data.toStdString(), serials[i]);
+    }
+    EXPECT_EQ(qrOf(label).toStdString(), rows[i]) << "label " << i;
+  }
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+
+  // From record 2 on: the rows 4 and 5, and the exported first label shows row 4.
+  MobileExcelCache::clear();
+  cacheLots();
+  document.setPrintAmount(2);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(document, false, &editor);
+  MobilePrintPreviewAdapter::applyExcelStartRecord(editor, 2);
+  const printer_sim::InterpretedJob fromTwo = print(5);
+  ASSERT_EQ(fromTwo.labels.size(), 5u);
+  EXPECT_EQ(qrOf(fromTwo.labels[3]).toStdString(), "R4");
+  EXPECT_EQ(qrOf(fromTwo.labels[4]).toStdString(), "R5");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PhoneRecordsPrint,
+                         ::testing::Values(PhoneRoundTripCase{"png203", 0, 203, false},
+                                           PhoneRoundTripCase{"pcx300", 1, 300, true}),
+                         [](const ::testing::TestParamInfo<PhoneRoundTripCase> &info) {
+                           return info.param.name;
+                         });

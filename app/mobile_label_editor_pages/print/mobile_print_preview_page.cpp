@@ -1,0 +1,575 @@
+#include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+
+#include "command/cmd_info.h"
+#include "core/clock.h"
+#include "core/logger.h"
+#include "core/sdk_log.h"
+#include "core/service_locator.h"
+#include "i18n/app_localization.h"
+#include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/models/editor_print_settings.h"
+#include "label_editor/services/globals_printer_profile.h"
+#include "link/globals.h"
+#include "link/globals_compat.h"
+#include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_printer_action.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "mobile_label_editor_pages/print/print_darkness_field.h"
+#include "mobile_pages/toast_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDpiTable[] = {203, 300, 600};
+
+int dpiOfIndex(int index) {
+  return kDpiTable[std::clamp(index, 0, 2)];
+}
+
+bool compatNow() {
+  return globals::isOldPrinter || globals::compatibilityMode;
+}
+
+// The processed data a code prints for a record.
+QString codeDataForRecord(const MobileShape &shape, int record) {
+  const QString &data = shape.type == MobileShapeType::barcode      ? shape.barcodeData
+                        : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
+                                                                    : shape.qrData;
+  return shape.processedDataAt(data, record);
+}
+
+}  // namespace
+
+MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent,
+                                               MobileDashboardController *dashboard)
+    : QWidget(parent),
+      _document(document),
+      _dashboard(dashboard ? dashboard
+                           : core::ServiceLocator::instance().tryFind<MobileDashboardController>()) {
+  setObjectName(QStringLiteral("mobilePrintPreviewPage"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(
+      QStringLiteral("#mobilePrintPreviewPage { background: #1E1E1E; }"
+                     "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
+                     " border-radius: 8px; padding: 8px 24px; }"));
+  _screens = new QStackedLayout(this);
+  _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
+  _loading->setAlignment(Qt::AlignCenter);
+  _loading->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  _screens->addWidget(_loading);
+
+  _failure = new QWidget(this);
+  auto *failureColumn = new QVBoxLayout(_failure);
+  _failureText = new QLabel(_failure);
+  _failureText->setWordWrap(true);
+  _failureText->setAlignment(Qt::AlignCenter);
+  _failureText->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+  auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
+  retry->setObjectName(QStringLiteral("printPreviewRetry"));
+  connect(retry, &QPushButton::clicked, this, [this] {
+    QPointer<MobilePrintPreviewPage> page(this);
+    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+      try {
+        if (shown)
+          co_await shown->retryInitialization();
+      } catch (const std::exception &error) {
+        Logger::error(QStringLiteral("[PRINT] retry failed"), QString::fromUtf8(error.what()));
+      }
+    }(page);
+  });
+  failureColumn->addStretch(1);
+  failureColumn->addWidget(_failureText);
+  failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
+  failureColumn->addStretch(1);
+  _screens->addWidget(_failure);
+
+  _main = new QWidget(this);
+  auto *column = new QVBoxLayout(_main);
+  auto *title = new QLabel(i18n::tr(QStringLiteral("printAndPreview")), _main);
+  title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
+  column->addWidget(title);
+  _banner = new MobilePrintQualityBanner({}, _main);
+  column->addWidget(_banner);
+  _targets = MobilePrintPrinterTargets::load(_dashboard.data());
+  _printerItems = _targets.items();
+  _printers = new LabelEditorDropdown({200,
+                                       42,
+                                       _printerItems,
+                                       std::clamp(_targets.selectedIndex, 0, int(_printerItems.size()) - 1),
+                                       {},
+                                       std::nullopt,
+                                       std::nullopt},
+                                      _main);
+  _printers->setObjectName(QStringLiteral("printPreviewPrinters"));
+
+  column->addWidget(_printers);
+  auto *darknessLabel = new QLabel(i18n::tr(QStringLiteral("mobilePrintDensity")), _main);
+  darknessLabel->setStyleSheet(QStringLiteral("color: #BDBDBD;"));
+  column->addWidget(darknessLabel);
+  _darkness = new PrintDarknessField({}, _main);
+  column->addWidget(_darkness);
+  column->addStretch(1);
+  _screens->addWidget(_main);
+
+  rebuild();
+  if (_dashboard)
+    connect(_dashboard.data(), &MobileDashboardController::changed, this, [this] { _syncFromDash(); });
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    if (shown)
+      co_await shown->_initAsync();
+  }(page);
+}
+
+MobilePrintPreviewPage::~MobilePrintPreviewPage() {
+  _dispose();
+}
+
+void MobilePrintPreviewPage::_dispose() {
+  if (_closed)
+    return;
+  _closed = true;
+  _preparation.dispose();
+  _verificationGate.invalidate();
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+}
+
+void MobilePrintPreviewPage::_applyCompatModeForSelected() {
+  const auto oldEntry = globals::currentMobilePrinter.find("isOldPrinter");
+  const bool old =
+      oldEntry != globals::currentMobilePrinter.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  const auto typeEntry = globals::currentMobilePrinter.find("connectType");
+  const int type = typeEntry != globals::currentMobilePrinter.end() && typeEntry->is_number_integer()
+                       ? typeEntry->get<int>()
+                       : globals::connectType;
+  const bool ble = type == 2;
+  const bool net = !ble && (old || (!globals::currentIp.isEmpty() &&
+                                    globals::mobileCompatPrinterIps.contains(globals::currentIp)));
+  const bool bleCompat =
+      ble &&
+      (old || (!globals::currentBleId.isEmpty() && globals::isMobileCompatBlePrinter(globals::currentBleId)));
+  globals::compatibilityMode = net || bleCompat;
+  if (globals::compatibilityMode) {
+    globals::allProperty["networkPort"] = 9100;
+    globals::compatPrinterPort = 9100;
+  }
+  const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+  Logger::debug(QStringLiteral("[PRINT] compatMode=") + flag(globals::compatibilityMode) +
+                QStringLiteral(" (net=") + flag(net) + QStringLiteral(" ble=") + flag(bleCompat) +
+                QStringLiteral(") useOldPrinterUI=") + flag(compatNow()) + QStringLiteral(" connectType=") +
+                QString::number(globals::connectType) + QStringLiteral(" newIp=") + globals::currentIp +
+                QStringLiteral(" bleId=") + globals::currentBleId);
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_refreshNewPrinterDpi() {
+  const QString name = QStringLiteral("print-preview-printer-series");
+  if (_dashboard) {
+    auto preparing = _dashboard->prepareForPrinterCommand(name);
+    if (!co_await preparing)
+      throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
+  }
+  auto reply = std::make_shared<SdkReplyValue>();
+  auto querying = MobilePrinterQueryCoordinator::instance().runSerialized([reply]() -> QCoro::Task<bool> {
+    auto asking = sdk_func::getPrinterSeries();
+    *reply = co_await asking;
+    co_return true;
+  });
+  if (_dashboard) {
+    auto tracked = _dashboard->trackPrinterCommand(std::move(querying), name);
+    co_await tracked;
+  } else {
+    co_await querying;
+  }
+  const nlohmann::ordered_json *answer = reply->get<nlohmann::ordered_json>();
+  const nlohmann::ordered_json value = answer ? *answer : nlohmann::ordered_json();
+  const std::optional<int> index = value.is_object() && value.contains("tphDpi")
+                                       ? GlobalsPrinterProfile::normalizeDpiIndex(value["tphDpi"])
+                                       : std::nullopt;
+  // No default resolution: commands built at a guessed one would print at the wrong size.
+  if (!index) {
+    Logger::error(
+        QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率查询失败，已阻止按默认300 DPI生成指令: ") +
+        QString::fromStdString(value.dump()));
+    throw MobilePrintPreviewStateError(i18n::tr(QStringLiteral("getPrinterInfoFail")).toStdString());
+  }
+  if (!globals::printerSeries.is_object())
+    globals::printerSeries = nlohmann::ordered_json::object();
+  globals::printerSeries["tphDpi"] = *index;
+  sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 新款打印机分辨率已确认: index=") +
+                 QString::number(*index) + QStringLiteral(" dpi=") + QString::number(dpiOfIndex(*index)));
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_initAsync() {
+  QPointer<MobilePrintPreviewPage> shown(this);
+  try {
+    _applyCompatModeForSelected();
+    if (!compatNow()) {
+      auto refreshing = _refreshNewPrinterDpi();
+      co_await refreshing;
+      if (!shown || _closed)
+        co_return;
+    }
+    auto warming = MobilePrintPreviewAdapter::warmExcelCaches(_document);
+    co_await warming;
+    if (!shown || _closed)
+      co_return;
+    _buildPipeline();
+    sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 打印管线已创建: dpi=") +
+                   QString::number(_pipelineDpi) + QStringLiteral(" compat=") +
+                   (_pipelineCompat ? QStringLiteral("true") : QStringLiteral("false")));
+    _initializing = false;
+    rebuild();
+    _startPreparation();
+  } catch (const std::exception &error) {
+    Logger::debug(QStringLiteral("[PRINT] preview initialization failed: ") +
+                  QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    if (shown && !_closed) {
+      _initializing = false;
+      _initError = QString::fromUtf8(error.what());
+      rebuild();
+    }
+  }
+}
+
+void MobilePrintPreviewPage::_buildPipeline() {
+  LabelEditorController &editor = LabelEditorController::instance();
+  const int dpi = editor.tphDpi();
+  _document.synchronizeBarcodesForDpi(dpi);
+  MobilePrintPreviewAdapter::buildDesktopControllerFromMobile(_document);
+  _printController = std::make_unique<PrintAndPreviewController>(&editor);
+  // Given a callback, the desktop shows no out-of-label dialog of its own.
+  _printController->onPreviewBoundsDetected = [] {};
+  _pipelineDpi = editor.tphDpi();
+  _pipelineCompat = compatNow();
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_switchTarget(int index) {
+  if (_switchingPrinter || index < 0 || index >= _targets.entries.size() || !_dashboard || _closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  const nlohmann::ordered_json entry = _targets.entries[index];
+  const auto oldEntry = entry.find("isOldPrinter");
+  const bool old = oldEntry != entry.end() && oldEntry->is_boolean() && oldEntry->get<bool>();
+  _switchingPrinter = true;
+  rebuild();
+  try {
+    auto activating = _dashboard->activatePrinterForAction(entry, MobilePrinterAction::print);
+    const bool active = co_await activating;
+    if (!shown)
+      co_return;
+    if (!active || _closed) {
+      _switchingPrinter = false;
+      rebuild();
+      co_return;
+    }
+    globals::compatibilityMode = old;
+    if (old) {
+      globals::compatPrinterIp = globals::currentIp;
+      globals::compatPrinterPort = 9100;
+      globals::allProperty["networkPort"] = 9100;
+    }
+    const QString current = MobilePrintPrinterTargets::currentTargetKey();
+    int found = -1;
+    for (qsizetype i = 0; i < _targets.entries.size() && found < 0; ++i)
+      if (MobilePrintPrinterTargets::targetKey(_targets.entries[i]) == current)
+        found = int(i);
+    if (found < 0 && !old) {
+      _switchingPrinter = false;
+      rebuild();
+      co_return;
+    }
+    // The list may have been reloaded while the dashboard worked: the chosen printer is
+    // looked up again, and the chosen index is never used past the list's end.
+    if (found < 0) {
+      const QString chosenKey = MobilePrintPrinterTargets::targetKey(entry);
+      for (qsizetype i = 0; i < _targets.entries.size() && found < 0; ++i)
+        if (MobilePrintPrinterTargets::targetKey(_targets.entries[i]) == chosenKey)
+          found = int(i);
+    }
+    _targets.selectedIndex =
+        found >= 0 ? found : std::clamp(index, 0, std::max(int(_targets.entries.size()) - 1, 0));
+    _targets.selectedKey = MobilePrintPrinterTargets::targetKey(entry);
+    _targets.selectedName = MobilePrintPrinterTargets::nameOf(entry);
+    if (found >= 0) {
+      _targets.selectedKey = MobilePrintPrinterTargets::targetKey(_targets.entries[found]);
+      _targets.selectedName = MobilePrintPrinterTargets::nameOf(_targets.entries[found]);
+    }
+    auto rebuilding = _rebuildPrintPipelineForCurrentDpi();
+    co_await rebuilding;
+  } catch (const std::exception &error) {
+    Logger::error(QStringLiteral("[MobilePrintPreview] 切换打印机失败: ") + QString::fromUtf8(error.what()) +
+                  QStringLiteral("\n"));
+    if (shown && !_closed) {
+      // The old printer's pipeline does not print on the new target: nothing stays built.
+      _preparation.fail(_preparation.generation());
+      _verificationGate.invalidate();
+      _reviewCache.clear();
+      if (_printController)
+        _printController->clearPreviewControllers();
+      _printController.reset();
+      MobilePrintPreviewAdapter::restoreDesktopSettings();
+      _initError = i18n::tr(QStringLiteral("getPrinterInfoFail"));
+    }
+  }
+  if (shown) {
+    _switchingPrinter = false;
+    rebuild();
+  }
+}
+
+void MobilePrintPreviewPage::notePrintEnded() {
+  _lastPrintEndedAtMs = core::clock().nowMs();
+}
+
+void MobilePrintPreviewPage::_syncFromDash() {
+  if (!_dashboard || _closed)
+    return;
+  const QString selectedKey = _targets.selectedKey;
+  const QString selectedName = _targets.selectedName;
+  MobilePrintPrinterTargets reloaded = MobilePrintPrinterTargets::load(_dashboard.data());
+  const auto hasKey = [&](const QString &key) {
+    return std::any_of(reloaded.entries.begin(), reloaded.entries.end(),
+                       [&](const auto &entry) { return MobilePrintPrinterTargets::targetKey(entry) == key; });
+  };
+  const QString current = MobilePrintPrinterTargets::currentTargetKey();
+  const bool switchedAway =
+      !current.isEmpty() && hasKey(current) && !selectedKey.isEmpty() && selectedKey != current;
+  const bool present = hasKey(selectedKey);
+  if (!selectedKey.isEmpty() && !present && !switchedAway) {
+    const bool recentPrint =
+        _lastPrintEndedAtMs && (core::clock().nowMs() - *_lastPrintEndedAtMs) / 1000 <= 2;
+    const bool explained = globals::isConnected || _printing || _printStarting || recentPrint ||
+                           globals::isConnecting || _dashboard->isIntentionalDisconnectWindow() ||
+                           globals::userDisconnectCleanupRunning;
+    if (!explained) {
+      const QString notice = i18n::tr(QStringLiteral("mobilePrintPrinterDisconnected"))
+                                 .replace(QStringLiteral("@name"), selectedName);
+      QPointer<MobilePrintPreviewPage> page(this);
+      QTimer::singleShot(0, this, [page, notice] {
+        if (!page || page->_closed || !page->isVisible())
+          return;
+        page->_lastDisconnectNotice = notice;
+        ToastManager::instance().showError(notice);
+      });
+    }
+  }
+  int index = -1;
+  for (qsizetype i = 0; i < reloaded.entries.size() && index < 0; ++i)
+    if (!current.isEmpty() && MobilePrintPrinterTargets::targetKey(reloaded.entries[i]) == current)
+      index = int(i);
+  const bool inside = index >= 0;
+  reloaded.selectedIndex = std::max(index, 0);
+  if (inside) {
+    reloaded.selectedKey = MobilePrintPrinterTargets::targetKey(reloaded.entries[index]);
+    reloaded.selectedName = MobilePrintPrinterTargets::nameOf(reloaded.entries[index]);
+  } else if (globals::isConnected || _printing || _printStarting) {
+    reloaded.selectedKey = selectedKey;
+    reloaded.selectedName = selectedName;
+  } else {
+    reloaded.selectedKey.clear();
+    reloaded.selectedName.clear();
+  }
+  _targets = std::move(reloaded);
+  _printerItems = _targets.items();
+  rebuild();
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_rebuildPrintPipelineForCurrentDpi() {
+  if (_closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  if (!compatNow()) {
+    auto refreshing = _refreshNewPrinterDpi();
+    co_await refreshing;
+    if (!shown || _closed)
+      co_return;
+  }
+  _verificationGate.invalidate();
+  _reviewCache.clear();
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+  _buildPipeline();
+  sdk_func::info(QStringLiteral("[MobilePrintPreview/Dpi] 打印目标变化后已重建管线: dpi=") +
+                 QString::number(_pipelineDpi) + QStringLiteral(" compat=") +
+                 (_pipelineCompat ? QStringLiteral("true") : QStringLiteral("false")));
+  rebuild();
+  auto preparing = _prepareStaticPrintData();
+  co_await preparing;
+}
+
+QCoro::Task<> MobilePrintPreviewPage::retryInitialization() {
+  if (_initializing || _closed)
+    co_return;
+  if (_printController)
+    _printController->clearPreviewControllers();
+  _printController.reset();
+  MobilePrintPreviewAdapter::restoreDesktopSettings();
+  _initializing = true;
+  _initError.reset();
+  rebuild();
+  auto again = _initAsync();
+  co_await again;
+}
+
+nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
+  const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
+  return {{"printMode", _document.printMode()},
+          {"separateType", _document.labelSeparateType()},
+          {"direction", _document.printDirection()},
+          {"amount", m.printAmount},
+          {"startRecord", _startRecord},
+          {"copies", m.printCopies},
+          {"speed", m.printSpeed},
+          {"density", m.printDensity},
+          {"offsetTop", m.offsetTop},
+          {"offsetLeft", m.offsetLeft},
+          {"mediaType", _document.isContinuousPaper() ? 1 : 0},
+          {"compatMode", compatNow()}};
+}
+
+void MobilePrintPreviewPage::_startPreparation() {
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    if (shown)
+      co_await shown->_prepareStaticPrintData();
+  }(page);
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
+  if (!_printController || _closed)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  const int g = _preparation.begin();
+  _verificationGate.begin();
+  rebuild();
+  try {
+    LabelEditorController &editor = LabelEditorController::instance();
+    const int dpi = editor.tphDpi();
+    _reviewCache.resetForFingerprint(
+        PreparedPrintFingerprint::create(_document.createContentSnapshot(), dpi, _fingerprintSettings()));
+    const bool layer = _document.hasTextWidget() || !_document.textContent().isEmpty();
+    const PrintQualityReport report = PrintQualityPreflight::evaluate(
+        _document.shapes(), _document.labelWidth(), _document.labelHeight(), dpi,
+        layer ? std::optional<double>(_document.textFontSize()) : std::nullopt,
+        _document.dynamicRecordCount(), codeDataForRecord);
+    if (!shown || _closed)
+      co_return;
+    _preparation.succeed(g);
+    if (_preparation.status() == PrintPreparationStatus::ready) {
+      _fullReport = report;
+      _shownReport = _reviewCache.read(1).value_or(report);
+    }
+    rebuild();
+    if (_preparation.status() == PrintPreparationStatus::ready) {
+      try {
+        auto warming = MobilePrintPreviewAdapter::prewarmStaticImagePrintData(editor);
+        co_await warming;
+      } catch (const std::exception &error) {
+        sdk_func::info(
+            QStringLiteral("[MobilePrintPreview/Prepare] 静态图片缓存预热未完成，正式打印时将按需生成: ") +
+            QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+      }
+    }
+  } catch (const std::exception &error) {
+    _preparation.fail(g);
+    Logger::error(QStringLiteral("[MobilePrintPreview/Prepare] 打印数据预处理失败: ") +
+                  QString::fromUtf8(error.what()) + QStringLiteral("\n"));
+    if (shown && !_closed)
+      rebuild();
+  }
+}
+
+void MobilePrintPreviewPage::setPrintActivity(bool starting, bool printing) {
+  _printStarting = starting;
+  _printing = printing;
+}
+
+MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
+  const auto refuse = [this](RequestOutcome outcome, const QString &message, bool error) {
+    _lastRequestMessage = message;
+    if (error)
+      ToastManager::instance().showError(message);
+    else
+      ToastManager::instance().showInfo(message);
+    return outcome;
+  };
+  _lastRequestMessage.clear();
+  const QString blocked = _document.unsupportedZnteWidgetDetails();
+  if (!blocked.isEmpty())
+    return refuse(RequestOutcome::blocked,
+                  i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"))
+                      .replace(QStringLiteral("@components"), blocked),
+                  true);
+  if (_switchingPrinter)
+    return refuse(RequestOutcome::switching, i18n::tr(QStringLiteral("connectingPrinter")), false);
+  if (_printStarting || _printing) {
+    if (!isVisible())
+      return RequestOutcome::busy;
+    return refuse(RequestOutcome::busy, i18n::tr(QStringLiteral("mobilePrintBusyCancelFirst")), false);
+  }
+  switch (_preparation.decision()) {
+    case PrintRequestDecision::processing:
+      return refuse(RequestOutcome::processing, i18n::tr(QStringLiteral("printDataPreparing")), false);
+    case PrintRequestDecision::failed:
+      return refuse(RequestOutcome::failed, i18n::tr(QStringLiteral("printDataPreparationFailed")), true);
+    case PrintRequestDecision::disposed:
+      return RequestOutcome::disposed;
+    case PrintRequestDecision::ready:
+      break;
+  }
+  if (onPrintHandOff)
+    onPrintHandOff();
+  return RequestOutcome::handedOff;
+}
+
+void MobilePrintPreviewPage::rebuild() {
+  if (_initializing) {
+    _screens->setCurrentWidget(_loading);
+    return;
+  }
+  if (_initError) {
+    _failureText->setText(*_initError);
+    _screens->setCurrentWidget(_failure);
+    return;
+  }
+  _screens->setCurrentWidget(_main);
+  if (!_printersDim) {
+    _printersDim = new QGraphicsOpacityEffect(_printers);
+    _printers->setGraphicsEffect(_printersDim);
+  }
+  _printersDim->setOpacity(_switchingPrinter ? 0.6 : 1.0);
+  _printers->setAttribute(Qt::WA_TransparentForMouseEvents, _switchingPrinter);
+  QPointer<MobilePrintPreviewPage> page(this);
+  _printers->setParams({200, 42, _printerItems,
+                        std::clamp(_targets.selectedIndex, 0, int(_printerItems.size()) - 1),
+                        [page](int index) {
+                          [](QPointer<MobilePrintPreviewPage> shown, int chosen) -> QCoro::Task<> {
+                            if (shown)
+                              co_await shown->_switchTarget(chosen);
+                          }(page, index);
+                        },
+                        std::nullopt, std::nullopt});
+  _banner->setParams({_shownReport, _preparation.status(), false});
+  const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
+  _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
+}

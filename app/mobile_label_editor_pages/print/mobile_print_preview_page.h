@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/json_fwd.h"
+#include "mobile_label_editor/print/preview_barcode_verification.h"
+#include "mobile_label_editor/print/print_preparation_policy.h"
+#include "mobile_label_editor/print/print_quality_preflight.h"
+#include "mobile_label_editor_pages/print/mobile_print_printer_targets.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class LabelEditorDropdown;
+class MobileDashboardController;
+class MobileLabelContentEditorController;
+class MobilePrintQualityBanner;
+class PrintAndPreviewController;
+class PrintDarknessField;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QStackedLayout;
+
+// The phone's print screen: it asks a newer printer for its resolution, fills the
+// desktop editor with the phone label at that resolution, prepares the print data
+// (fingerprint and print-quality check) and only then takes a print request. Closing
+// it puts the desktop editor back as it was.
+class MobilePrintPreviewPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The dashboard, when none is given, is the registered one (may be none).
+  explicit MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent = nullptr,
+                                  MobileDashboardController *dashboard = nullptr);
+  ~MobilePrintPreviewPage() override;
+
+  bool initializing() const { return _initializing; }
+  const std::optional<QString> &initError() const { return _initError; }
+  int pipelineDpi() const { return _pipelineDpi; }
+  bool pipelineCompat() const { return _pipelineCompat; }
+  PrintAndPreviewController *printController() const { return _printController.get(); }
+  const PrintPreparationCoordinator &preparation() const { return _preparation; }
+  const PrintQualityReport &shownReport() const { return _shownReport; }
+  MobilePrintQualityBanner *banner() const { return _banner; }
+  const QStringList &printerItems() const { return _printerItems; }
+
+  // The failure screen's Retry; ignored while initializing.
+  QCoro::Task<> retryInitialization();
+  // A print request, checked in order: components the phone cannot draw block it; a
+  // printer switch, a starting or running print refuse it; then the preparation decides.
+  // Each refusal shows its toast (lastRequestMessage); a ready one goes to onPrintHandOff.
+  enum class RequestOutcome { blocked, switching, busy, processing, failed, disposed, handedOff };
+  RequestOutcome requestPrint();
+  const QString &lastRequestMessage() const { return _lastRequestMessage; }
+  // The print run that takes a ready request.
+  std::function<void()> onPrintHandOff;
+  // Set by the print run and the printer switch.
+  void setPrintActivity(bool starting, bool printing);
+  void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
+
+  // Compatibility printing for the current printer: older printers, and network or
+  // Bluetooth printers on the compatibility lists.
+  static void _applyCompatModeForSelected();
+  const MobilePrintPrinterTargets &printerTargets() const { return _targets; }
+  bool switchingPrinter() const { return _switchingPrinter; }
+  int selectedPrinterIndex() const { return _targets.selectedIndex; }
+
+  // The drop-down's choice: the dashboard makes the entry the print target, then the
+  // pipeline is rebuilt at the new printer's resolution. Ignored while switching, for an
+  // index outside the list and without a dashboard.
+  QCoro::Task<> _switchTarget(int index);
+  // After the dashboard announces a change: the list reloaded, a notice when the chosen
+  // printer has gone (only when nothing explains it), the selection following the
+  // current target.
+  void _syncFromDash();
+  // The end of a print run: a disconnect within 2 s of it goes without notice.
+  void notePrintEnded();
+  // The text of the last disconnect notice (shown after the frame), for the record.
+  const QString &lastDisconnectNotice() const { return _lastDisconnectNotice; }
+  // The settings of the prepared-print fingerprint.
+  nlohmann::ordered_json _fingerprintSettings() const;
+
+ private:
+  QCoro::Task<> _initAsync();
+  QCoro::Task<> _refreshNewPrinterDpi();
+  QCoro::Task<> _prepareStaticPrintData();
+  QCoro::Task<> _rebuildPrintPipelineForCurrentDpi();
+  // Steps shared by the first build and a rebuild: resolution, desktop controller, print
+  // controller.
+  void _buildPipeline();
+  void _startPreparation();
+  void _dispose();
+  void rebuild();
+
+  MobileLabelContentEditorController &_document;
+  QPointer<MobileDashboardController> _dashboard;
+  bool _initializing = true;
+  bool _closed = false;
+  std::optional<QString> _initError;
+  int _pipelineDpi = 0;
+  bool _pipelineCompat = false;
+  int _startRecord = 1;
+  std::unique_ptr<PrintAndPreviewController> _printController;
+  PrintPreparationCoordinator _preparation;
+  PreviewBarcodeVerificationGate _verificationGate;
+  PreviewBarcodeReviewCache<PrintQualityReport> _reviewCache;
+  PrintQualityReport _fullReport;
+  PrintQualityReport _shownReport;
+  MobilePrintPrinterTargets _targets;
+  QStringList _printerItems;
+  QString _lastRequestMessage;
+  bool _switchingPrinter = false;
+  std::optional<qint64> _lastPrintEndedAtMs;
+  QString _lastDisconnectNotice;
+  bool _printStarting = false;
+  bool _printing = false;
+
+  QStackedLayout *_screens = nullptr;
+  QLabel *_loading = nullptr;
+  QWidget *_failure = nullptr;
+  QLabel *_failureText = nullptr;
+  QWidget *_main = nullptr;
+  MobilePrintQualityBanner *_banner = nullptr;
+  LabelEditorDropdown *_printers = nullptr;
+  QGraphicsOpacityEffect *_printersDim = nullptr;
+  PrintDarknessField *_darkness = nullptr;
+};
