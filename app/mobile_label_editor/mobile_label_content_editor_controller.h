@@ -650,6 +650,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
+  // A tap on a table at a point of its own box in px: selects the text bound to the cell there.
+  void handleTableCellTap(int index, QPointF positionPx, double scale);
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
   static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
