@@ -84,7 +84,9 @@ bool CanvasNode::hitTest(const std::shared_ptr<CanvasNode> &node, QPointF local,
   if (!node || node->ignoresPointer || !node->hasUsableBox() || !finitePoint(local)) {
     return false;
   }
-  if (!(local.x() >= 0 && local.x() < node->size.width() && local.y() >= 0 && local.y() < node->size.height())) {
+  const bool inside =
+      local.x() >= 0 && local.x() < node->size.width() && local.y() >= 0 && local.y() < node->size.height();
+  if (!inside && !node->childrenHitOutsideBox) {
     return false;
   }
   if (node->hitTestSelf && !node->hitTestSelf(local)) {
@@ -106,10 +108,10 @@ bool CanvasNode::hitTest(const std::shared_ptr<CanvasNode> &node, QPointF local,
       break;
     }
   }
-  if (!taken && node->behavior == HitBehavior::opaque) {
+  if (!taken && inside && node->behavior == HitBehavior::opaque) {
     taken = true;
   }
-  if (taken || node->behavior == HitBehavior::translucent) {
+  if (taken || (inside && node->behavior == HitBehavior::translucent)) {
     path.push_back({node, rootToLocal});
   }
   return taken;

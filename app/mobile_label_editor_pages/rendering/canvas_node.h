@@ -52,6 +52,9 @@ class CanvasNode {
   bool ignoresPointer = false;
   // Children are painted (and taken) only inside the box.
   bool clipsChildren = false;
+  // Children are tried even where a point lies outside this box (a turned child
+  // reaching beyond it); the node itself is taken only inside.
+  bool childrenHitOutsideBox = false;
   // The node's own painting, in its axes, below its children.
   std::function<void(QPainter &, QSizeF)> paintSelf;
   // A shape test that a point must pass before the node or anything below it is hit.

@@ -624,12 +624,16 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       auto body = bodyNode(w * scale, h * scale, shape.rotation);
       const QString preview = _controller ? _controller->previewDataForShape(shape) : QString();
       body->paintSelf = mobile_canvas_stand_ins::painterFor(*shared, preview, scale);
-      body->onTap = [actions](QPointF) { actions.tap(); };
+      const bool hasPicture = (shape.imagePath && !shape.imagePath->isEmpty()) ||
+                              (shape.imageBytes && !shape.imageBytes->isEmpty());
+      // A tap on an image without a picture asks for one; the picker is not bound yet,
+      // so such a tap does nothing here.
+      if (!isImage || hasPicture) {
+        body->onTap = [actions](QPointF) { actions.tap(); };
+      }
       MobileResizableWidget frame = boxFrame(w, h);
       frame.child = body;
       frame.bodyHitTestBehavior = CanvasNode::HitBehavior::opaque;
-      const bool hasPicture = (shape.imagePath && !shape.imagePath->isEmpty()) ||
-                              (shape.imageBytes && !shape.imageBytes->isEmpty());
       if (isImage) {
         frame.isSelected = isSelected && hasPicture;
         frame.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;

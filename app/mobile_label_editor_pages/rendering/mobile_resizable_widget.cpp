@@ -195,6 +195,8 @@ std::shared_ptr<CanvasNode> MobileResizableWidget::build(CanvasGestureStateTable
   area->size = QSizeF(hitW, hitH);
   area->offset = QPointF(m.bodyLeftPx + (m.bodyWidthPx - hitW) / 2, m.bodyTopPx + (m.bodyHeightPx - hitH) / 2);
   area->behavior = bodyHitTestBehavior;
+  // A turned body reaches beyond the unturned touch area: its own test decides there.
+  area->childrenHitOutsideBox = true;
   if (child) {
     child->offset += QPointF((hitW - m.bodyWidthPx) / 2, (hitH - m.bodyHeightPx) / 2);
     child->isolatesPainting = true;
