@@ -16,15 +16,15 @@ void Controller::handleTableCellTap(int index, QPointF positionPx, double scale)
     return;
   }
   const QSizeF size(table->width * scale, table->height * scale);
-  const auto cell =
-      mobile_sheet_widget::sheetCellAtPosition(table->tableCols, table->tableColumnFractions, table->tableMerges,
-                                               positionPx, table->tableRowFractions, table->tableRows, size);
+  const auto cell = mobile_sheet_widget::sheetCellAtPosition(
+      table->tableCols, table->tableColumnFractions, table->tableMerges, positionPx, table->tableRowFractions,
+      table->tableRows, size);
   if (!cell) {
     return;
   }
   for (const MobileShapePtr &text : boundCellTextsOf(*table)) {
-    const auto owner = mobile_sheet_widget::sheetOwnerCellOf(text->boundCellRow, text->boundCellCol,
-                                                             table->tableRows, table->tableCols, table->tableMerges);
+    const auto owner = mobile_sheet_widget::sheetOwnerCellOf(
+        text->boundCellRow, text->boundCellCol, table->tableRows, table->tableCols, table->tableMerges);
     if (owner && *owner == *cell) {
       const auto it = std::find(_shapes.begin(), _shapes.end(), text);
       if (it != _shapes.end()) {

@@ -101,7 +101,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
     PointerState state = PointerState::idle;
     QPointF at;
     QPointF last;
-    int dragIndex = -1;  // the shape a drag moves, -1 for none
+    int dragIndex = -1;         // the shape a drag moves, -1 for none
     bool byShapeViews = false;  // the shape views took this pointer
   } _press;
   // The shape views and what tells their taps from their pans.

@@ -225,7 +225,8 @@ std::optional<QRectF> sheetCellRect(int row, int col, int rows, int cols,
 
 std::optional<SheetCellRef> sheetCellAtPosition(int cols, const std::vector<double> &columnFractions,
                                                 const SheetMerges &merges, QPointF point,
-                                                const std::vector<double> &rowFractions, int rows, QSizeF size) {
+                                                const std::vector<double> &rowFractions, int rows,
+                                                QSizeF size) {
   if (rows < 1 || cols < 1 || !positiveSize(size) || !(point.x() >= 0 && point.x() <= size.width()) ||
       !(point.y() >= 0 && point.y() <= size.height())) {
     return std::nullopt;
@@ -278,12 +279,14 @@ bool sheetGridLineHitTest(int cols, const std::vector<double> &columnFractions, 
   const auto xs = sheetTrackEdges(cols, columnFractions, width);
   const auto ys = sheetTrackEdges(rows, rowFractions, height);
   for (const auto &[k, r0, r1] : segments.vertical) {
-    if (std::abs(x - xs[std::size_t(k)]) <= t && y >= ys[std::size_t(r0)] - t && y <= ys[std::size_t(r1)] + t) {
+    if (std::abs(x - xs[std::size_t(k)]) <= t && y >= ys[std::size_t(r0)] - t &&
+        y <= ys[std::size_t(r1)] + t) {
       return true;
     }
   }
   for (const auto &[k, c0, c1] : segments.horizontal) {
-    if (std::abs(y - ys[std::size_t(k)]) <= t && x >= xs[std::size_t(c0)] - t && x <= xs[std::size_t(c1)] + t) {
+    if (std::abs(y - ys[std::size_t(k)]) <= t && x >= xs[std::size_t(c0)] - t &&
+        x <= xs[std::size_t(c1)] + t) {
       return true;
     }
   }
@@ -329,8 +332,9 @@ SheetMerges sheetMergeRegion(const SheetMerges &merges, int top, int left, int b
       result.push_back(merge);
     }
   }
-  result.push_back({top, left, clampInt(static_cast<long long>(bottom) - top + 1, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max()),
+  result.push_back({top, left,
+                    clampInt(static_cast<long long>(bottom) - top + 1, std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max()),
                     clampInt(static_cast<long long>(right) - left + 1, std::numeric_limits<int>::min(),
                              std::numeric_limits<int>::max())});
   return result;
@@ -353,8 +357,8 @@ SheetMerges sheetUnmergeRegion(const SheetMerges &merges, int top, int left, int
 MobileSheetPainter::MobileSheetPainter(int rows, int cols,
                                        std::shared_ptr<const std::vector<double>> columnFractions,
                                        std::shared_ptr<const std::vector<double>> rowFractions,
-                                       std::shared_ptr<const SheetMerges> merges, double lineWidth, QColor color,
-                                       std::optional<QSizeF> hitTestSize)
+                                       std::shared_ptr<const SheetMerges> merges, double lineWidth,
+                                       QColor color, std::optional<QSizeF> hitTestSize)
     : _rows(rows),
       _cols(cols),
       _columnFractions(columnFractions ? std::move(columnFractions)
@@ -383,10 +387,12 @@ void MobileSheetPainter::paint(QPainter &painter, QSizeF size) const {
     const auto xs = sheetTrackEdges(_cols, *_columnFractions, size.width());
     const auto ys = sheetTrackEdges(_rows, *_rowFractions, size.height());
     for (const auto &[k, r0, r1] : segments.vertical) {
-      painter.drawLine(QLineF(xs[std::size_t(k)], ys[std::size_t(r0)], xs[std::size_t(k)], ys[std::size_t(r1)]));
+      painter.drawLine(
+          QLineF(xs[std::size_t(k)], ys[std::size_t(r0)], xs[std::size_t(k)], ys[std::size_t(r1)]));
     }
     for (const auto &[k, c0, c1] : segments.horizontal) {
-      painter.drawLine(QLineF(xs[std::size_t(c0)], ys[std::size_t(k)], xs[std::size_t(c1)], ys[std::size_t(k)]));
+      painter.drawLine(
+          QLineF(xs[std::size_t(c0)], ys[std::size_t(k)], xs[std::size_t(c1)], ys[std::size_t(k)]));
     }
   }
   painter.restore();

@@ -71,7 +71,8 @@ std::optional<QRectF> sheetCellRect(int row, int col, int rows, int cols,
 // The owner cell under a point (both far edges included); none outside.
 std::optional<SheetCellRef> sheetCellAtPosition(int cols, const std::vector<double> &columnFractions,
                                                 const SheetMerges &merges, QPointF point,
-                                                const std::vector<double> &rowFractions, int rows, QSizeF size);
+                                                const std::vector<double> &rowFractions, int rows,
+                                                QSizeF size);
 
 // Whether a point (relative to the table's top-left, far edges outside) lies within
 // max(line width / 2, 3) of the border or of an inner line the merges leave visible.

@@ -79,8 +79,8 @@ void CanvasNode::paint(QPainter &painter) const {
   painter.drawImage(QPointF(0, 0), _isolated);
 }
 
-bool CanvasNode::hitTest(const std::shared_ptr<CanvasNode> &node, QPointF local, const QTransform &rootToLocal,
-                         HitPath &path) {
+bool CanvasNode::hitTest(const std::shared_ptr<CanvasNode> &node, QPointF local,
+                         const QTransform &rootToLocal, HitPath &path) {
   if (!node || node->ignoresPointer || !node->hasUsableBox() || !finitePoint(local)) {
     return false;
   }
@@ -188,8 +188,9 @@ void CanvasGestureRecognizer::move(QPointF rootPoint, QPointF globalPoint) {
     if (QLineF(_downGlobal, globalPoint).length() <= slop) {
       return;
     }
-    const auto panner = std::find_if(_path.begin(), _path.end(),
-                                     [](const CanvasNode::HitEntry &entry) { return entry.node->hasPanHandlers(); });
+    const auto panner = std::find_if(_path.begin(), _path.end(), [](const CanvasNode::HitEntry &entry) {
+      return entry.node->hasPanHandlers();
+    });
     if (panner == _path.end()) {
       // A moved press is no tap, and nothing here pans.
       _state = State::rejected;
@@ -236,8 +237,8 @@ void CanvasGestureRecognizer::up(QPointF rootPoint, QPointF) {
   if (state != State::pressed) {
     return;
   }
-  const auto tapper =
-      std::find_if(path.begin(), path.end(), [](const CanvasNode::HitEntry &entry) { return bool(entry.node->onTap); });
+  const auto tapper = std::find_if(path.begin(), path.end(),
+                                   [](const CanvasNode::HitEntry &entry) { return bool(entry.node->onTap); });
   if (tapper != path.end()) {
     const auto tap = tapper->node->onTap;
     tap(tapper->rootToLocal.map(rootPoint));
@@ -257,7 +258,8 @@ void CanvasGestureRecognizer::cancel() {
   }
 }
 
-std::shared_ptr<void> CanvasGestureStateTable::find(const std::weak_ptr<const void> &owner, const QString &role) {
+std::shared_ptr<void> CanvasGestureStateTable::find(const std::weak_ptr<const void> &owner,
+                                                    const QString &role) {
   const auto wanted = owner.lock();
   if (!wanted) {
     return nullptr;

@@ -28,7 +28,8 @@ constexpr double kMoveThresholdMm = 0.01;
 struct FingerprintWriter {
   QStringList values;
   void add(double v) {
-    values << (std::isnan(v) ? QStringLiteral("NaN") : QString::number(v, 'g', QLocale::FloatingPointShortest));
+    values << (std::isnan(v) ? QStringLiteral("NaN")
+                             : QString::number(v, 'g', QLocale::FloatingPointShortest));
   }
   void add(int v) { values << QString::number(v); }
   void add(bool v) { values << (v ? QStringLiteral("true") : QStringLiteral("false")); }
@@ -44,7 +45,8 @@ struct FingerprintWriter {
   void addList(const std::vector<double> &list) {
     QStringList parts;
     for (const double v : list) {
-      parts << (std::isnan(v) ? QStringLiteral("NaN") : QString::number(v, 'g', QLocale::FloatingPointShortest));
+      parts << (std::isnan(v) ? QStringLiteral("NaN")
+                              : QString::number(v, 'g', QLocale::FloatingPointShortest));
     }
     values << parts.join(QLatin1Char(','));
   }
@@ -121,9 +123,8 @@ struct ShapeActions {
   }
   void dragDelta(double dx, double dy) const {
     const double s = scale;
-    run("[MobileCanvasContent] drag", [dx, dy, s](Controller &c, int index, MobileShape &) {
-      c.applyDragWithSnapping(index, dx, dy, s);
-    });
+    run("[MobileCanvasContent] drag",
+        [dx, dy, s](Controller &c, int index, MobileShape &) { c.applyDragWithSnapping(index, dx, dy, s); });
   }
   void move(double left, double top, bool threshold) const {
     run("[MobileCanvasContent] move", [left, top, threshold](Controller &c, int, MobileShape &shape) {
@@ -141,9 +142,8 @@ struct ShapeActions {
         [width, height](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(width, height); });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasContent] line transform", [=](Controller &c, int, MobileShape &) {
-      c.updateSelectedLineTransform(x, y, length, rotation);
-    });
+    run("[MobileCanvasContent] line transform",
+        [=](Controller &c, int, MobileShape &) { c.updateSelectedLineTransform(x, y, length, rotation); });
   }
   void tableCellTap(QPointF local) const {
     const double s = scale;
@@ -161,10 +161,12 @@ struct ShapeActions {
 };
 
 // The frame callbacks every box-shaped view shares.
-void bindBoxActions(MobileResizableWidget &frame, const ShapeActions &actions, ShapeActions::StartVariant variant,
-                    bool moveThreshold) {
+void bindBoxActions(MobileResizableWidget &frame, const ShapeActions &actions,
+                    ShapeActions::StartVariant variant, bool moveThreshold) {
   frame.onResize = [actions](double w, double h) { actions.resize(w, h); };
-  frame.onMove = [actions, moveThreshold](double left, double top) { actions.move(left, top, moveThreshold); };
+  frame.onMove = [actions, moveThreshold](double left, double top) {
+    actions.move(left, top, moveThreshold);
+  };
   frame.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
   frame.onInteractionStart = [actions, variant] { actions.interactionStart(variant); };
   frame.onInteractionEnd = [actions, variant] { actions.interactionEnd(variant); };
@@ -205,7 +207,8 @@ void paintBox(QPainter &p, QSizeF size, QColor fill, double stroke, int kind, do
     const double inner = std::max(0.0, r - stroke / 2);
     p.setPen(QPen(Qt::black, stroke, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(stroke / 2, stroke / 2, size.width() - stroke, size.height() - stroke), inner, inner);
+    p.drawRoundedRect(QRectF(stroke / 2, stroke / 2, size.width() - stroke, size.height() - stroke), inner,
+                      inner);
   }
 }
 }  // namespace
@@ -394,7 +397,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
     const bool isSelected = i == selected || multi.contains(i);
     const QString print = fingerprint(*shape, i, isSelected, totalScale);
     auto it = _cache.find(shape.get());
-    const bool hit = it != _cache.end() && it->second.shape.lock() == shape && it->second.fingerprint == print;
+    const bool hit =
+        it != _cache.end() && it->second.shape.lock() == shape && it->second.fingerprint == print;
     if (!hit) {
       _cache[shape.get()] = {shape, print, buildShape(shape, i, isSelected, totalScale)};
       it = _cache.find(shape.get());
@@ -411,7 +415,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
   // Gesture state stays for shapes that are shown; "still shown" is its entry.
   _states.retain([&visible](const void *owner) { return visible.count(owner) > 0; });
   if (legacy) {
-    views.insert(views.begin() + std::clamp(layerIndex, 0, int(views.size())), buildLegacyTextLayer(totalScale));
+    views.insert(views.begin() + std::clamp(layerIndex, 0, int(views.size())),
+                 buildLegacyTextLayer(totalScale));
   }
   for (int i = 0; i < int(shapes.size()); ++i) {
     const auto &shape = shapes[std::size_t(i)];
@@ -419,11 +424,12 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
       continue;
     }
     const double height = shape->type == MobileShapeType::line ? shape->thickness : shape->height;
-    if (MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape->x, shape->y, shape->width, height, shape->rotation,
-                                                         c.labelWidth(), c.labelHeight())) {
-      const QRectF bounds =
-          MobileSmallLabelLayoutPolicy::rotatedBounds(shape->x, shape->y, height, shape->rotation, shape->width);
-      views.push_back(buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_%1").arg(i), totalScale));
+    if (MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape->x, shape->y, shape->width, height,
+                                                         shape->rotation, c.labelWidth(), c.labelHeight())) {
+      const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(shape->x, shape->y, height,
+                                                                        shape->rotation, shape->width);
+      views.push_back(
+          buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_%1").arg(i), totalScale));
     }
   }
   if (legacy && c.isLegacyTextOutOfLabelBounds()) {
@@ -452,7 +458,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildOutOfBoundsOverlay(QRectF 
   marker->key = key;
   marker->ignoresPointer = true;
   marker->offset = rectMm.topLeft() * totalScale;
-  marker->size = QSizeF(std::max(1.0, rectMm.width() * totalScale), std::max(1.0, rectMm.height() * totalScale));
+  marker->size =
+      QSizeF(std::max(1.0, rectMm.width() * totalScale), std::max(1.0, rectMm.height() * totalScale));
   marker->paintSelf = [](QPainter &p, QSizeF size) {
     // A 1.5 px border inside the box.
     p.setRenderHint(QPainter::Antialiasing);
@@ -476,22 +483,23 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildLegacyTextLayer(double tot
   // Taps on it are the editing page's: it selects the layer.
   layer->ignoresPointer = true;
   const mobile_canvas_stand_ins::TextLook look{c.textContent(), c.textFontFamily(), c.textFontSize(),
-                                               c.isTextBold(),   c.isTextItalic(),   c.textAlign()};
+                                               c.isTextBold(),  c.isTextItalic(),   c.textAlign()};
   layer->paintSelf = [look, totalScale](QPainter &p, QSizeF size) {
     mobile_canvas_stand_ins::paintText(p, QRectF(QPointF(0, 0), size), look, totalScale);
   };
   return layer;
 }
 
-std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<MobileShape> &shared, int index,
-                                                            bool isSelected, double scale) {
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<MobileShape> &shared,
+                                                            int index, bool isSelected, double scale) {
   ++_shapeBuilds;
   Q_UNUSED(index);
   const MobileShape &shape = *shared;
   const ShapeActions actions{_controller, shared, scale};
   const std::weak_ptr<const void> owner = shared;
   const std::weak_ptr<FrameScheduler> frames =
-      _controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler) : std::weak_ptr<FrameScheduler>();
+      _controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
+                  : std::weak_ptr<FrameScheduler>();
 
   const auto boxFrame = [&](double widthMm, double heightMm) {
     MobileResizableWidget frame;
@@ -554,7 +562,9 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       frame.isSelected = isSelected;
       frame.isLocked = shape.locked;
       frame.scale = scale;
-      frame.onTransform = [actions](double x, double y, double l, double r) { actions.lineTransform(x, y, l, r); };
+      frame.onTransform = [actions](double x, double y, double l, double r) {
+        actions.lineTransform(x, y, l, r);
+      };
       frame.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
       frame.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::line); };
       frame.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::line); };
@@ -592,7 +602,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       }
       const QSizeF sizePx(w * scale, h * scale);
       const auto sheetPainter = std::make_shared<mobile_sheet_widget::MobileSheetPainter>(
-          shape.tableRows, shape.tableCols, std::make_shared<const std::vector<double>>(shape.tableColumnFractions),
+          shape.tableRows, shape.tableCols,
+          std::make_shared<const std::vector<double>>(shape.tableColumnFractions),
           std::make_shared<const std::vector<double>>(shape.tableRowFractions),
           std::make_shared<const mobile_sheet_widget::SheetMerges>(shape.tableMerges), lw, Qt::black, sizePx);
       auto body = bodyNode(sizePx.width(), sizePx.height(), shape.rotation);
@@ -646,9 +657,9 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       } else {
         frame.keepAspectRatio = true;
       }
-      const auto variant = isText                                    ? ShapeActions::StartVariant::text
+      const auto variant = isText                                   ? ShapeActions::StartVariant::text
                            : shape.type == MobileShapeType::barcode ? ShapeActions::StartVariant::barcode
-                                                                     : ShapeActions::StartVariant::box;
+                                                                    : ShapeActions::StartVariant::box;
       bindBoxActions(frame, actions, variant, !isText);
       return frame.build(_states, owner);
     }

@@ -50,9 +50,10 @@ class MobileCanvasContent {
     std::shared_ptr<CanvasNode> view;
   };
 
-  std::shared_ptr<CanvasNode> buildShape(const std::shared_ptr<MobileShape> &shape, int index, bool isSelected,
-                                         double totalScale);
-  std::shared_ptr<CanvasNode> buildOutOfBoundsOverlay(QRectF rectMm, const QString &key, double totalScale) const;
+  std::shared_ptr<CanvasNode> buildShape(const std::shared_ptr<MobileShape> &shape, int index,
+                                         bool isSelected, double totalScale);
+  std::shared_ptr<CanvasNode> buildOutOfBoundsOverlay(QRectF rectMm, const QString &key,
+                                                      double totalScale) const;
   std::shared_ptr<CanvasNode> buildLegacyTextLayer(double totalScale) const;
 
   QPointer<MobileLabelContentEditorController> _controller;

@@ -40,8 +40,8 @@ void paintBars(QPainter &painter, const QRectF &box, const QString &data) {
   font.setPixelSize(std::max(5, int(box.height() * 0.16)));
   painter.setFont(font);
   painter.setPen(kStandInInk);
-  painter.drawText(QRectF(box.left(), bars.bottom(), box.width(), box.bottom() - bars.bottom()), Qt::AlignCenter,
-                   data);
+  painter.drawText(QRectF(box.left(), bars.bottom(), box.width(), box.bottom() - bars.bottom()),
+                   Qt::AlignCenter, data);
 }
 
 void paintMatrix(QPainter &painter, const QRectF &box, const QString &data) {
@@ -80,11 +80,12 @@ void paintText(QPainter &painter, const QRectF &box, const TextLook &look, doubl
   painter.drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextWordWrap), look.text);
 }
 
-std::function<void(QPainter &, QSizeF)> painterFor(MobileShape &shape, const QString &previewText, double scale) {
+std::function<void(QPainter &, QSizeF)> painterFor(MobileShape &shape, const QString &previewText,
+                                                   double scale) {
   const MobileShapeType type = shape.type;
   switch (type) {
     case MobileShapeType::text: {
-      const TextLook look{previewText,       shape.textFontFamily, shape.textFontSize,
+      const TextLook look{previewText,      shape.textFontFamily, shape.textFontSize,
                           shape.isTextBold, shape.isTextItalic,   shape.textAlign};
       return [look, scale](QPainter &p, QSizeF size) {
         p.setRenderHint(QPainter::TextAntialiasing);

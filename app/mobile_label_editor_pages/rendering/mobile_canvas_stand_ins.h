@@ -28,6 +28,7 @@ struct TextLook {
 void paintText(QPainter &painter, const QRectF &box, const TextLook &look, double scale);
 
 // The body's painting of a text, code or picture shape as it is now.
-std::function<void(QPainter &, QSizeF)> painterFor(MobileShape &shape, const QString &previewText, double scale);
+std::function<void(QPainter &, QSizeF)> painterFor(MobileShape &shape, const QString &previewText,
+                                                   double scale);
 
 }  // namespace mobile_canvas_stand_ins

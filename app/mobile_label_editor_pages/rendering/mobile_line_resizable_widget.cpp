@@ -117,7 +117,8 @@ std::shared_ptr<CanvasNode> MobileLineResizableWidget::build(CanvasGestureStateT
   }
   for (const bool isEnd : {false, true}) {
     auto handle = std::make_shared<CanvasNode>();
-    handle->key = QStringLiteral("mobile_line_endpoint_") + (isEnd ? QStringLiteral("end") : QStringLiteral("start"));
+    handle->key =
+        QStringLiteral("mobile_line_endpoint_") + (isEnd ? QStringLiteral("end") : QStringLiteral("start"));
     handle->size = QSizeF(kEndpointBoxPx, kEndpointBoxPx);
     handle->offset = (isEnd ? endPx : startPx) - QPointF(kEndpointBoxPx / 2, kEndpointBoxPx / 2);
     handle->behavior = CanvasNode::HitBehavior::opaque;

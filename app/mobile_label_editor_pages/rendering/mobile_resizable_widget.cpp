@@ -58,7 +58,8 @@ bool finiteMetrics(const SelectionMetrics &m, const MobileResizableWidget &frame
 
 using FrameStateWeak = std::weak_ptr<MobileResizableWidgetState>;
 
-void attachHandlePan(CanvasNode &node, const FrameStateWeak &weak, MobileResizableWidgetState::Handle handle) {
+void attachHandlePan(CanvasNode &node, const FrameStateWeak &weak,
+                     MobileResizableWidgetState::Handle handle) {
   node.isAlive = [weak] { return !weak.expired(); };
   node.onPanStart = [weak, handle](const CanvasNode::PanEvent &e) {
     if (auto s = weak.lock()) {
@@ -193,7 +194,8 @@ std::shared_ptr<CanvasNode> MobileResizableWidget::build(CanvasGestureStateTable
   auto area = std::make_shared<CanvasNode>();
   area->key = QStringLiteral("mobile_resize_body");
   area->size = QSizeF(hitW, hitH);
-  area->offset = QPointF(m.bodyLeftPx + (m.bodyWidthPx - hitW) / 2, m.bodyTopPx + (m.bodyHeightPx - hitH) / 2);
+  area->offset =
+      QPointF(m.bodyLeftPx + (m.bodyWidthPx - hitW) / 2, m.bodyTopPx + (m.bodyHeightPx - hitH) / 2);
   area->behavior = bodyHitTestBehavior;
   // A turned body reaches beyond the unturned touch area: its own test decides there.
   area->childrenHitOutsideBox = true;
@@ -247,10 +249,12 @@ std::shared_ptr<CanvasNode> MobileResizableWidget::build(CanvasGestureStateTable
   };
   decoration->children.push_back(border);
   if (showSideHandles && !isLocked) {
-    decoration->children.push_back(sideHandle(SidePosition::top, QPointF(body.center().x(), body.top()), weak));
+    decoration->children.push_back(
+        sideHandle(SidePosition::top, QPointF(body.center().x(), body.top()), weak));
     decoration->children.push_back(
         sideHandle(SidePosition::bottom, QPointF(body.center().x(), body.bottom()), weak));
-    decoration->children.push_back(sideHandle(SidePosition::left, QPointF(body.left(), body.center().y()), weak));
+    decoration->children.push_back(
+        sideHandle(SidePosition::left, QPointF(body.left(), body.center().y()), weak));
     decoration->children.push_back(
         sideHandle(SidePosition::right, QPointF(body.right(), body.center().y()), weak));
   }
@@ -290,7 +294,8 @@ void MobileResizableWidgetState::initDragLock(QPointF globalPosition) {
   const double w = _startWidthMm, h = _startHeightMm;
   double ax = 0, ay = 0;
   if (_handle.isCorner) {
-    const bool left = _handle.corner == CornerPosition::topLeft || _handle.corner == CornerPosition::bottomLeft;
+    const bool left =
+        _handle.corner == CornerPosition::topLeft || _handle.corner == CornerPosition::bottomLeft;
     const bool top = _handle.corner == CornerPosition::topLeft || _handle.corner == CornerPosition::topRight;
     ax = left ? w / 2 : -w / 2;
     ay = top ? h / 2 : -h / 2;

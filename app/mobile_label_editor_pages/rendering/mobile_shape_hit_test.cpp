@@ -1,6 +1,5 @@
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
 
-
 #include <algorithm>
 #include <cmath>
 

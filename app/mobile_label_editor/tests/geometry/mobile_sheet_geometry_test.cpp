@@ -162,9 +162,11 @@ TEST(MobileSheetGeometry, PainterDrawsBorderInsideAndTakesTouchesOnLines) {
   const MobileSheetPainter anywhere(3, 3, none, none, merges, 2, Qt::black);
   EXPECT_TRUE(anywhere.hitTest(QPointF(30, 15)));
   // Repaint: by value for numbers, by identity for the lists.
-  EXPECT_FALSE(MobileSheetPainter(3, 3, none, none, merges, 2, Qt::black, QSizeF(90, 90)).shouldRepaint(painter));
+  EXPECT_FALSE(
+      MobileSheetPainter(3, 3, none, none, merges, 2, Qt::black, QSizeF(90, 90)).shouldRepaint(painter));
   EXPECT_TRUE(MobileSheetPainter(3, 3, none, none, std::make_shared<const SheetMerges>(kBlock), 2, Qt::black,
                                  QSizeF(90, 90))
                   .shouldRepaint(painter));
-  EXPECT_TRUE(MobileSheetPainter(3, 3, none, none, merges, 3, Qt::black, QSizeF(90, 90)).shouldRepaint(painter));
+  EXPECT_TRUE(
+      MobileSheetPainter(3, 3, none, none, merges, 3, Qt::black, QSizeF(90, 90)).shouldRepaint(painter));
 }

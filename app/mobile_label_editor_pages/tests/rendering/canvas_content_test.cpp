@@ -96,7 +96,8 @@ TEST_F(CanvasContent, EmptyLayerAndTheLegacyTextAlone) {
 TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
   auto hidden = shape(MobileShapeType::rect, 20, 20, 5, 5);
   hidden->isVisible = false;
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), hidden, shape(MobileShapeType::rect, 30, 20, 5, 5)});
+  controller.setShapes(
+      {shape(MobileShapeType::rect, 10, 10, 5, 5), hidden, shape(MobileShapeType::rect, 30, 20, 5, 5)});
   controller.setTextXMm(2);
   controller.setTextYMm(2);
   controller.setTextWidthMm(10);
@@ -115,7 +116,8 @@ TEST_F(CanvasContent, LegacyLayerPlaceCountsVisibleViewsOnly) {
 }
 
 TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
-  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), shape(MobileShapeType::rect, 20, 10, 5, 5),
+  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5),
+                        shape(MobileShapeType::rect, 20, 10, 5, 5),
                         shape(MobileShapeType::line, 30, 10, 8, 0.5)});
   build();
   EXPECT_EQ(content.shapeBuildCount(), 3);
@@ -227,29 +229,41 @@ TEST_F(CanvasContent, FingerprintFollowsListedFieldsOnly) {
       {"rect kind", MobileShapeType::rect, [](MobileShape &s) { s.rectShapeType = 1; }, true},
       {"corner radius", MobileShapeType::rect, [](MobileShape &s) { s.cornerRadius = 2; }, true},
       {"fill", MobileShapeType::rect, [](MobileShape &s) { s.fillColorValue = 0xFF112233u; }, true},
-      {"rect text content (not listed)", MobileShapeType::rect, [](MobileShape &s) { s.textContent = "x"; }, false},
+      {"rect text content (not listed)", MobileShapeType::rect, [](MobileShape &s) { s.textContent = "x"; },
+       false},
       {"text font size", MobileShapeType::text, [](MobileShape &s) { s.textFontSize = 5; }, true},
       {"text underline", MobileShapeType::text, [](MobileShape &s) { s.isTextUnderline = true; }, true},
       {"text arc radius", MobileShapeType::text, [](MobileShape &s) { s.textArcRadius = 9; }, true},
-      {"text arc angle (not listed)", MobileShapeType::text, [](MobileShape &s) { s.textArcAngle = 40; }, false},
+      {"text arc angle (not listed)", MobileShapeType::text, [](MobileShape &s) { s.textArcAngle = 40; },
+       false},
       {"text multi-line", MobileShapeType::text, [](MobileShape &s) { s.isMultiLine = true; }, true},
       {"barcode type", MobileShapeType::barcode, [](MobileShape &s) { s.barcodeType = "CODE39"; }, true},
       {"barcode data", MobileShapeType::barcode, [](MobileShape &s) { s.barcodeData = "999"; }, true},
       {"barcode codabar stop", MobileShapeType::barcode, [](MobileShape &s) { s.codabarStopChar = 2; }, true},
-      {"barcode itf ratio (not listed)", MobileShapeType::barcode, [](MobileShape &s) { s.itfRatio = 3; }, false},
+      {"barcode itf ratio (not listed)", MobileShapeType::barcode, [](MobileShape &s) { s.itfRatio = 3; },
+       false},
       {"qr mask", MobileShapeType::qrCode, [](MobileShape &s) { s.qrMaskMode = 3; }, true},
       {"qr version absent", MobileShapeType::qrCode, [](MobileShape &s) { s.qrVersionNumber.reset(); }, true},
-      {"data matrix dmre", MobileShapeType::dataMatrix, [](MobileShape &s) { s.dataMatrixDmre = true; }, true},
+      {"data matrix dmre", MobileShapeType::dataMatrix, [](MobileShape &s) { s.dataMatrixDmre = true; },
+       true},
       {"pdf417 rows", MobileShapeType::pdf417, [](MobileShape &s) { s.pdf417Rows = 9; }, true},
       {"han xin size", MobileShapeType::hanxinCode, [](MobileShape &s) { s.qrSize = 9; }, true},
       {"image invert", MobileShapeType::image, [](MobileShape &s) { s.imageInvertColors = true; }, true},
       {"image crop", MobileShapeType::image, [](MobileShape &s) { s.cropRect = QRectF(0, 0, 1, 1); }, true},
       {"image pdf page", MobileShapeType::image, [](MobileShape &s) { s.currentPdfPageIndex = 1; }, true},
-      {"table merges", MobileShapeType::sheet, [](MobileShape &s) { s.tableMerges = {{0, 0, 1, 2}}; }, true},
-      {"table fractions", MobileShapeType::sheet, [](MobileShape &s) { s.tableRowFractions = {1, 3}; }, true},
+      {"table merges", MobileShapeType::sheet,
+       [](MobileShape &s) {
+         s.tableMerges = {{0, 0, 1, 2}};
+       },
+       true},
+      {"table fractions", MobileShapeType::sheet,
+       [](MobileShape &s) {
+         s.tableRowFractions = {1, 3};
+       },
+       true},
       {"table rows", MobileShapeType::sheet, [](MobileShape &s) { s.tableRows = 4; }, true},
-      {"line fill (not listed)", MobileShapeType::line, [](MobileShape &s) { s.fillColorValue = 0xFF000000u; },
-       false},
+      {"line fill (not listed)", MobileShapeType::line,
+       [](MobileShape &s) { s.fillColorValue = 0xFF000000u; }, false},
   };
   for (const auto &k : cases) {
     MobileShape s(k.type, 20, 20, 10, 5);
@@ -262,7 +276,8 @@ TEST_F(CanvasContent, FingerprintFollowsListedFieldsOnly) {
   EXPECT_TRUE(content.fingerprint(empty, 0, false, kScale).contains(QStringLiteral("|Text|")));
   // Doubles in their shortest round-trip form, joined by "|".
   MobileShape line(MobileShapeType::line, 0.1, 20, 10, 5);
-  EXPECT_TRUE(content.fingerprint(line, 3, true, 2.5).startsWith(QStringLiteral("3|true|2.5|MobileShapeType.line|0.1|20|")));
+  EXPECT_TRUE(content.fingerprint(line, 3, true, 2.5)
+                  .startsWith(QStringLiteral("3|true|2.5|MobileShapeType.line|0.1|20|")));
 }
 
 TEST_F(CanvasContent, NewPictureBufferRebuildsTheSameBufferDoesNot) {
@@ -349,7 +364,8 @@ TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.selectedShapeIndex(), -1) << "the old view's tap found its shape gone";
   build();
-  EXPECT_EQ(content.shapeBuildCount(), built + 1) << (again.get() == address ? "same address" : "new address");
+  EXPECT_EQ(content.shapeBuildCount(), built + 1)
+      << (again.get() == address ? "same address" : "new address");
   tapAt(QPointF(15, 20));
   EXPECT_EQ(controller.selectedShapeIndex(), 0);
 }

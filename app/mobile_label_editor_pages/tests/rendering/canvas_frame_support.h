@@ -55,7 +55,9 @@ struct FrameHarness {
   }
   void bind(MobileLineResizableWidget &frame) {
     frame.frames = frames;
-    frame.onTransform = [this](double x, double y, double l, double r) { calls.transforms.push_back({x, y, l, r}); };
+    frame.onTransform = [this](double x, double y, double l, double r) {
+      calls.transforms.push_back({x, y, l, r});
+    };
     frame.onDragDelta = [this](double dx, double dy) { calls.deltas.emplace_back(dx, dy); };
     frame.onInteractionStart = [this] { ++calls.starts; };
     frame.onInteractionEnd = [this] { ++calls.ends; };

@@ -144,8 +144,8 @@ TEST(MobileShapeHitTest, BandsFillsAndEllipses) {
       {"unfilled ellipse: centre", G::ellipse, false, QPointF(50, 25), QSizeF(100, 50), 0, 1, false},
       {"oversized radius is half the side", G::roundedRectangle, true, QPointF(2, 2), QSizeF(100, 60), 500, 1,
        false},
-      {"oversized radius: the side middle", G::roundedRectangle, true, QPointF(50, 1), QSizeF(100, 60), 500, 1,
-       true},
+      {"oversized radius: the side middle", G::roundedRectangle, true, QPointF(50, 1), QSizeF(100, 60), 500,
+       1, true},
       {"zero box", G::rectangle, true, QPointF(0, 0), QSizeF(0, 0), 0, 1, false},
   };
   for (const auto &k : cases) {

@@ -12,7 +12,8 @@
 namespace {
 
 // A 20 x 10 mm body at (10, 10) mm, scale 10, selected, unlocked.
-MobileResizableWidget boxFrame(FrameHarness &h, double widthMm = 20, double heightMm = 10, double scale = 10) {
+MobileResizableWidget boxFrame(FrameHarness &h, double widthMm = 20, double heightMm = 10,
+                               double scale = 10) {
   MobileResizableWidget frame;
   frame.widthMm = widthMm;
   frame.heightMm = heightMm;
@@ -28,7 +29,8 @@ MobileResizableWidget boxFrame(FrameHarness &h, double widthMm = 20, double heig
 
 // The body corner of a frame at (10, 10) mm, in root points.
 QPointF bodyCorner(const MobileResizableWidget &f, bool right, bool bottom) {
-  return QPointF((f.leftMm + (right ? f.widthMm : 0)) * f.scale, (f.topMm + (bottom ? f.heightMm : 0)) * f.scale);
+  return QPointF((f.leftMm + (right ? f.widthMm : 0)) * f.scale,
+                 (f.topMm + (bottom ? f.heightMm : 0)) * f.scale);
 }
 
 const QString kBottomRight = QStringLiteral("mobile_resize_corner_bottomRight");
@@ -154,7 +156,8 @@ TEST(MobileResizableFrame, TurnedShapeKeepsItsOwnTopLeftCorner) {
   const QSizeF size = h.calls.resizes.back();
   EXPECT_NEAR(size.width(), 23, 1e-9);
   EXPECT_NEAR(size.height(), 12, 1e-9);
-  const QPointF after = ownTopLeft(h.calls.moves.back().x(), h.calls.moves.back().y(), size.width(), size.height());
+  const QPointF after =
+      ownTopLeft(h.calls.moves.back().x(), h.calls.moves.back().y(), size.width(), size.height());
   EXPECT_NEAR(after.x(), before.x(), 1e-9);
   EXPECT_NEAR(after.y(), before.y(), 1e-9);
 }
