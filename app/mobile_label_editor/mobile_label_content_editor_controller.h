@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QRectF>
 #include <QStringList>
+#include <utility>
 
 #include <QCoro/QCoroTask>
 
@@ -927,6 +928,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileBarcodeGeometryCache _barcodeGeometryCache;
   int barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;
+  // Why a barcode drag could not take the size asked for, as a translation key; taken once.
+  void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
+  std::optional<QString> consumeBarcodeResizeBlockedReason() {
+    return std::exchange(_barcodeResizeBlockedReason, {});
+  }
 
  signals:
   void labelNameChanged();

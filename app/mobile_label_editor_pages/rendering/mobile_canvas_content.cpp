@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
+#include "mobile_pages/mobile_toast.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -109,6 +110,8 @@ struct ShapeActions {
       }
       if (variant == StartVariant::text) {
         c.beginTextShapeResize(index);
+      } else if (variant == StartVariant::barcode) {
+        c.clearBarcodeResizeBlockedReason();
       }
       c.pushUndoState();
     });
@@ -118,6 +121,10 @@ struct ShapeActions {
       c.clearSnappingLines();
       if (variant == StartVariant::text) {
         c.endTextShapeResize();
+      } else if (variant == StartVariant::barcode) {
+        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+          OmiNotify::info(QString(), i18n::tr(*reason));
+        }
       }
     });
   }

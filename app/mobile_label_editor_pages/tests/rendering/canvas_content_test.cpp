@@ -4,6 +4,7 @@
 #include "link/globals.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
 
@@ -146,6 +147,18 @@ TEST_F(CanvasContent, OnlyChangedViewsAreBuiltAgain) {
   EXPECT_EQ(content.cacheSize(), 3);
 }
 
+TEST_F(CanvasContent, SteppingThePreviewRecordRebuildsEveryView) {
+  auto pages = shape(MobileShapeType::image, 30, 20, 10, 10);
+  pages->pdfPages = {QByteArray("1"), QByteArray("2"), QByteArray("3")};
+  controller.setShapes({shape(MobileShapeType::rect, 10, 10, 5, 5), pages});
+  build();
+  const int built = content.shapeBuildCount();
+  controller.setPreviewRecordIndex(1);
+  ASSERT_EQ(controller.previewRecordIndex(), 1);
+  build();
+  EXPECT_EQ(content.shapeBuildCount(), built + 2);
+}
+
 TEST_F(CanvasContent, OffLabelMarksForVisibleShapesByIndex) {
   auto hiddenOutside = shape(MobileShapeType::rect, -10, 10, 5, 5);
   hiddenOutside->isVisible = false;
@@ -216,61 +229,142 @@ TEST_F(CanvasContent, RectanglesTakeTouchesWhereTheyAreDrawn) {
 
 TEST_F(CanvasContent, FingerprintFollowsListedFieldsOnly) {
   using Change = std::function<void(MobileShape &)>;
-  const struct {
+  struct Case {
     const char *name;
-    MobileShapeType type;
     Change change;
     bool changes;
-  } cases[] = {
-      {"x", MobileShapeType::rect, [](MobileShape &s) { s.x += 1; }, true},
-      {"rotation", MobileShapeType::line, [](MobileShape &s) { s.rotation = 30; }, true},
-      {"locked", MobileShapeType::sheet, [](MobileShape &s) { s.locked = true; }, true},
-      {"thickness", MobileShapeType::line, [](MobileShape &s) { s.thickness = 2; }, true},
-      {"rect kind", MobileShapeType::rect, [](MobileShape &s) { s.rectShapeType = 1; }, true},
-      {"corner radius", MobileShapeType::rect, [](MobileShape &s) { s.cornerRadius = 2; }, true},
-      {"fill", MobileShapeType::rect, [](MobileShape &s) { s.fillColorValue = 0xFF112233u; }, true},
-      {"rect text content (not listed)", MobileShapeType::rect, [](MobileShape &s) { s.textContent = "x"; },
-       false},
-      {"text font size", MobileShapeType::text, [](MobileShape &s) { s.textFontSize = 5; }, true},
-      {"text underline", MobileShapeType::text, [](MobileShape &s) { s.isTextUnderline = true; }, true},
-      {"text arc radius", MobileShapeType::text, [](MobileShape &s) { s.textArcRadius = 9; }, true},
-      {"text arc angle (not listed)", MobileShapeType::text, [](MobileShape &s) { s.textArcAngle = 40; },
-       false},
-      {"text multi-line", MobileShapeType::text, [](MobileShape &s) { s.isMultiLine = true; }, true},
-      {"barcode type", MobileShapeType::barcode, [](MobileShape &s) { s.barcodeType = "CODE39"; }, true},
-      {"barcode data", MobileShapeType::barcode, [](MobileShape &s) { s.barcodeData = "999"; }, true},
-      {"barcode codabar stop", MobileShapeType::barcode, [](MobileShape &s) { s.codabarStopChar = 2; }, true},
-      {"barcode itf ratio (not listed)", MobileShapeType::barcode, [](MobileShape &s) { s.itfRatio = 3; },
-       false},
-      {"qr mask", MobileShapeType::qrCode, [](MobileShape &s) { s.qrMaskMode = 3; }, true},
-      {"qr version absent", MobileShapeType::qrCode, [](MobileShape &s) { s.qrVersionNumber.reset(); }, true},
-      {"data matrix dmre", MobileShapeType::dataMatrix, [](MobileShape &s) { s.dataMatrixDmre = true; },
-       true},
-      {"pdf417 rows", MobileShapeType::pdf417, [](MobileShape &s) { s.pdf417Rows = 9; }, true},
-      {"han xin size", MobileShapeType::hanxinCode, [](MobileShape &s) { s.qrSize = 9; }, true},
-      {"image invert", MobileShapeType::image, [](MobileShape &s) { s.imageInvertColors = true; }, true},
-      {"image crop", MobileShapeType::image, [](MobileShape &s) { s.cropRect = QRectF(0, 0, 1, 1); }, true},
-      {"image pdf page", MobileShapeType::image, [](MobileShape &s) { s.currentPdfPageIndex = 1; }, true},
-      {"table merges", MobileShapeType::sheet,
-       [](MobileShape &s) {
-         s.tableMerges = {{0, 0, 1, 2}};
-       },
-       true},
-      {"table fractions", MobileShapeType::sheet,
-       [](MobileShape &s) {
-         s.tableRowFractions = {1, 3};
-       },
-       true},
-      {"table rows", MobileShapeType::sheet, [](MobileShape &s) { s.tableRows = 4; }, true},
-      {"line fill (not listed)", MobileShapeType::line,
-       [](MobileShape &s) { s.fillColorValue = 0xFF000000u; }, false},
   };
-  for (const auto &k : cases) {
-    MobileShape s(k.type, 20, 20, 10, 5);
-    const QString before = content.fingerprint(s, 0, false, kScale);
-    k.change(s);
-    EXPECT_EQ(content.fingerprint(s, 0, false, kScale) != before, k.changes) << k.name;
+#define SET(field, value)                                  \
+  {                                                        \
+#field, [](MobileShape & s) { s.field = value; }, true \
   }
+#define FLIP(field)                                           \
+  {                                                           \
+#field, [](MobileShape & s) { s.field = !s.field; }, true \
+  }
+#define UNLISTED(field, value)                                              \
+  {                                                                         \
+#field " (not listed)", [](MobileShape & s) { s.field = value; }, false \
+  }
+  const struct {
+    MobileShapeType type;
+    Change prepare;
+    std::vector<Case> cases;
+  } kinds[] = {
+      {MobileShapeType::rect,
+       {},
+       {SET(x, 21), SET(y, 22), SET(width, 11), SET(height, 6), SET(rotation, 30), FLIP(locked),
+        SET(thickness, 2), SET(rectShapeType, 1), SET(cornerRadius, 2), SET(fillColorValue, 0xFF112233u),
+        UNLISTED(textContent, "x"), UNLISTED(isTextBold, true)}},
+      {MobileShapeType::line,
+       {},
+       {SET(width, 12), SET(thickness, 2), UNLISTED(fillColorValue, 0xFF000000u), UNLISTED(cornerRadius, 3)}},
+      {MobileShapeType::text,
+       {},
+       {SET(textContent, "Hello"),
+        SET(textFontFamily, "Inter"),
+        SET(textFontSize, 5),
+        SET(textAlign, MobileTextAlign::left),
+        FLIP(isTextBold),
+        FLIP(isTextItalic),
+        FLIP(isTextUnderline),
+        FLIP(isTextOverline),
+        FLIP(isTextStrikethrough),
+        SET(textColorSchemeIndex, 2),
+        FLIP(isTextMirrorHorizontal),
+        FLIP(isTextMirrorVertical),
+        FLIP(isTextSideways),
+        SET(textArcRadius, 9),
+        SET(textLetterSpacing, 1),
+        SET(textLineSpacing, 2),
+        SET(textAspectRatio, 0.5),
+        FLIP(isMultiLine),
+        UNLISTED(textArcAngle, 40),
+        UNLISTED(textArcSweep, 90),
+        UNLISTED(textArcClockwise, false)}},
+      {MobileShapeType::barcode,
+       [](MobileShape &s) { s.barcodeType = QStringLiteral("EAN13"); },
+       {SET(barcodeData, "590123412345"),
+        SET(barcodeType, "CODE39"),
+        SET(multiplier, 4),
+        FLIP(showHumanReadableText),
+        SET(barcodeFontFamily, "Inter"),
+        SET(barcodeFontSize, 3),
+        SET(barcodeTextDistance, 1),
+        SET(barcodeTextPosition, 1),
+        SET(barcodeTextAlign, 2),
+        FLIP(barcodeTextReverse),
+        FLIP(isBarcodeMirrorHorizontal),
+        FLIP(isBarcodeMirrorVertical),
+        SET(code128EncodingMode, 1),
+        SET(code128CodeSet, 2),
+        FLIP(code128Gs1Parens),
+        FLIP(code39Mod43Check),
+        FLIP(code39ShowStartStopChar),
+        FLIP(code93ShowCheck),
+        FLIP(itfMod10Check),
+        SET(itf14BorderType, 1),
+        SET(itf14BorderWidth, 7),
+        FLIP(matrix25Mod10Check),
+        SET(ean13AddDigitSupplement, 2),
+        SET(ean13GuardBarHeight, 7),
+        FLIP(codabarMod16Check),
+        FLIP(codabarShowStartStopChar),
+        SET(codabarStartChar, 1),
+        SET(codabarStopChar, 2),
+        UNLISTED(itfRatio, 3),
+        UNLISTED(ean8AddDigitSupplement, 2),
+        UNLISTED(qrSize, 9)}},
+      {MobileShapeType::qrCode,
+       {},
+       {SET(qrData, "other"), SET(qrVersionNumber, std::nullopt), SET(qrErrorCorrectLevel, 2),
+        SET(qrEncodingMode, 1), SET(qrMaskMode, 3), SET(qrSize, 9), UNLISTED(qrMultiplier, 9),
+        UNLISTED(barcodeData, "x")}},
+      {MobileShapeType::dataMatrix,
+       {},
+       {SET(dataMatrixData, "other"), SET(dataMatrixXDimension, 9), SET(dataMatrixEncodingMode, 1),
+        SET(dataMatrixSize, 4), FLIP(dataMatrixSquareOnly), FLIP(dataMatrixDmre), UNLISTED(qrSize, 9)}},
+      {MobileShapeType::pdf417,
+       {},
+       {SET(barcodeData, "other"), SET(qrEncodingMode, 1), SET(qrErrorCorrectLevel, 2), SET(pdf417Columns, 4),
+        SET(pdf417Rows, 9), SET(qrSize, 9), SET(pdf417RowHeightRatio, 5), UNLISTED(qrMaskMode, 2)}},
+      {MobileShapeType::hanxinCode,
+       {},
+       {SET(barcodeData, "other"), SET(qrVersionNumber, 3), SET(qrErrorCorrectLevel, 2), SET(qrSize, 9),
+        SET(qrMaskMode, 2), UNLISTED(qrEncodingMode, 1)}},
+      {MobileShapeType::image,
+       [](MobileShape &s) { s.imageBytes = QByteArray("bytes"); },
+       {SET(imagePath, "/tmp/a.png"), SET(imageBytes, QByteArray("bytes")), SET(cropRect, QRectF(0, 0, 1, 1)),
+        FLIP(keepImageAspectRatio), SET(imageAspectRatio, 2), FLIP(imageInvertColors),
+        SET(imageProcessingMode, 1), FLIP(isImageMirrorHorizontal), FLIP(isImageMirrorVertical),
+        SET(currentPdfPageIndex, 1), UNLISTED(pdfFilePath, "/tmp/a.pdf")}},
+      {MobileShapeType::sheet,
+       {},
+       {SET(tableRows, 4), SET(tableCols, 3), SET(tableColumnFractions, (std::vector<double>{1, 3})),
+        SET(tableRowFractions, (std::vector<double>{1, 3})),
+        SET(tableMerges, (mobile_sheet_widget::SheetMerges{{0, 0, 1, 2}})), UNLISTED(boundCellRow, 1)}},
+  };
+#undef SET
+#undef FLIP
+#undef UNLISTED
+  for (const auto &kind : kinds) {
+    for (const auto &k : kind.cases) {
+      MobileShape s(kind.type, 20, 20, 10, 5);
+      if (kind.prepare) {
+        kind.prepare(s);
+      }
+      const QString before = content.fingerprint(s, 0, false, kScale);
+      k.change(s);
+      EXPECT_EQ(content.fingerprint(s, 0, false, kScale) != before, k.changes)
+          << mobile_shape_type::toText(kind.type).toStdString() << " " << k.name;
+    }
+  }
+  // Index, selection and scale come from the build.
+  MobileShape box(MobileShapeType::rect, 20, 20, 10, 5);
+  const QString base = content.fingerprint(box, 0, false, kScale);
+  EXPECT_NE(content.fingerprint(box, 1, false, kScale), base);
+  EXPECT_NE(content.fingerprint(box, 0, true, kScale), base);
+  EXPECT_NE(content.fingerprint(box, 0, false, 11), base);
   // The text's empty preview adds the translated placeholder.
   MobileShape empty(MobileShapeType::text, 20, 20, 10, 5);
   EXPECT_TRUE(content.fingerprint(empty, 0, false, kScale).contains(QStringLiteral("|Text|")));

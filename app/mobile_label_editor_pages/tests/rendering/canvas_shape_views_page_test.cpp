@@ -3,6 +3,7 @@
 
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_node.h"
+#include "shell/lower_dialog_tips.h"
 #include "support/editor_page_fixture.h"
 
 #include <QGuiApplication>
@@ -35,6 +36,14 @@ class CanvasShapeViews : public EditorPageFixture {
     auto box = shape(MobileShapeType::rect, x, y, w, h);
     box->fillColorValue = 0xFF000000u;
     return box;
+  }
+  // The bottom notice panels on screen.
+  static int panels() {
+    int count = 0;
+    for (QWidget *w : QApplication::allWidgets()) {
+      count += qobject_cast<shell::LowerDialogTipsHelper *>(w) != nullptr;
+    }
+    return count;
   }
   static int dragDistance() { return QGuiApplication::styleHints()->startDragDistance(); }
 };
@@ -105,6 +114,32 @@ TEST_F(CanvasShapeViews, ViewsRebuiltOnEveryUpdateKeepTheDragGoing) {
   QTest::touchEvent(area(), fingers()).release(0, now);
   flush();
   EXPECT_NEAR(box->x, 20 + (now - at).x() / px, 0.6);
+}
+
+TEST_F(CanvasShapeViews, ABarcodeDragThatWasHeldBackEndsWithItsReason) {
+  openLabel();
+  auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
+  controller->setShapes({code});
+  flush();
+  // A drag without a reason shows nothing.
+  const QPoint from = shown(QPointF(30, 20));
+  QTest::touchEvent(area(), fingers()).press(0, from);
+  QTest::touchEvent(area(), fingers()).move(0, from + QPoint(dragDistance() + 4, 0));
+  QTest::touchEvent(area(), fingers()).release(0, from + QPoint(dragDistance() + 4, 0));
+  advance(150);
+  EXPECT_EQ(panels(), 0);
+  controller->_barcodeResizeBlockedReason = QStringLiteral("stale");
+  const QPoint at = shown(QPointF(30, 20));
+  QTest::touchEvent(area(), fingers()).press(0, at);
+  QTest::touchEvent(area(), fingers()).move(0, at + QPoint(dragDistance() + 4, 0));
+  flush();
+  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "the start clears an old reason";
+  controller->_barcodeResizeBlockedReason = QStringLiteral("mobileEditorTextPlaceholder");
+  QTest::touchEvent(area(), fingers()).release(0, at + QPoint(dragDistance() + 4, 0));
+  flush();
+  EXPECT_FALSE(controller->_barcodeResizeBlockedReason) << "taken once";
+  advance(150);
+  EXPECT_EQ(panels(), 1) << "the reason shown as a notice";
 }
 
 TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {

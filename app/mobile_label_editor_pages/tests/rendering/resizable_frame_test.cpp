@@ -261,6 +261,12 @@ TEST(MobileResizableFrame, WidthSnapperOnlyForWidthChangingDrags) {
     h.drag(bottomMiddle, {QPointF(0, 15), QPointF(0, 15)});
     EXPECT_EQ(h.calls.snaps, 0) << k.name;
     EXPECT_DOUBLE_EQ(h.calls.resizes.back().height(), 13) << k.name;
+    frame.keepAspectRatio = true;
+    h.build(frame);
+    h.calls = {};
+    h.drag(bottomMiddle, {QPointF(0, 15), QPointF(0, 15)});
+    EXPECT_EQ(h.calls.snaps, 0) << k.name << ", keeping proportions";
+    EXPECT_DOUBLE_EQ(h.calls.resizes.back().width(), 26) << k.name << ": the width follows, unsnapped";
   }
   // The snapper works on the bars' width at the start.
   FrameHarness h;
