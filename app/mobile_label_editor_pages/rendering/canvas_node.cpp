@@ -76,7 +76,10 @@ void CanvasNode::paint(QPainter &painter) const {
     inner.setRenderHints(painter.renderHints());
     paintContent(inner);
   }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QPointF(0, 0), _isolated);
+  painter.restore();
 }
 
 bool CanvasNode::hitTest(const std::shared_ptr<CanvasNode> &node, QPointF local,

@@ -555,10 +555,8 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
         };
         band->onPanEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::line); };
         band->onPanCancel = band->onPanEnd;
-      } else {
-        // A locked line's band takes touches and does nothing but select.
-        band->onTap = [actions](QPointF) { actions.tap(); };
       }
+      // A locked line's band takes touches without acting on them.
       view->children.push_back(band);
       MobileLineResizableWidget frame;
       frame.xMm = shape.x;

@@ -440,6 +440,49 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   EXPECT_EQ(controller.undoStack.size(), undoBefore + 2);
 }
 
+TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
+  auto a = shape(MobileShapeType::rect, 15, 20, 10, 10);
+  a->fillColorValue = 0xFF000000u;
+  auto table = shape(MobileShapeType::sheet, 45, 20, 20, 20);
+  controller.setShapes({a, table});
+  controller.toggleMultiSelectMode();
+  const MobileIndexSet before = controller.multiSelectedIndices();
+  build();
+  const std::size_t undo = controller.undoStack.size();
+  // A drag records its undo state and moves, selecting nothing new.
+  panAt(QPointF(15, 20), {QPointF(10, 0)});
+  EXPECT_EQ(controller.multiSelectedIndices(), before);
+  EXPECT_EQ(controller.undoStack.size(), undo + 1);
+  // A table tapped on one of its lines toggles it like any shape.
+  build();
+  tapAt(QPointF(45.1, 14));
+  EXPECT_TRUE(controller.multiSelectedIndices().count(1));
+  build();
+  tapAt(QPointF(45.1, 14));
+  EXPECT_FALSE(controller.multiSelectedIndices().count(1));
+}
+
+TEST_F(CanvasContent, LockedShapesOfferNoGestureButATapStillSelects) {
+  auto box = shape(MobileShapeType::rect, 15, 20, 10, 10);
+  box->fillColorValue = 0xFF000000u;
+  box->locked = true;
+  auto line = shape(MobileShapeType::line, 40, 20, 20, 0.5);
+  line->locked = true;
+  controller.setShapes({box, line});
+  build();
+  const std::size_t undo = controller.undoStack.size();
+  panAt(QPointF(15, 20), {QPointF(20, 0)});
+  EXPECT_EQ(box->x, 15);
+  EXPECT_EQ(controller.undoStack.size(), undo);
+  tapAt(QPointF(15, 20));
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  // The locked line's band takes the touch and does nothing with it.
+  build();
+  panAt(QPointF(40, 20), {QPointF(0, 30)});
+  EXPECT_EQ(line->y, 20);
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+}
+
 TEST_F(CanvasContent, ActionsOfADeletedShapeDoNothing) {
   auto box = shape(MobileShapeType::rect, 15, 20, 10, 10);
   box->fillColorValue = 0xFF000000u;
