@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
+#include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
 #include "mobile_pages/mobile_toast.h"
 
 #include <QLocale>
@@ -623,7 +624,22 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       bindBoxActions(frame, actions, ShapeActions::StartVariant::box, true);
       return frame.build(_states, owner);
     }
-    case MobileShapeType::text:
+    case MobileShapeType::text: {
+      MobileTextShapeWidget view;
+      view.shape = shared;
+      view.isSelected = isSelected;
+      view.scale = scale;
+      view.displayText = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.onTap = [actions] { actions.tap(); };
+      view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::text); };
+      view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+      view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::text); };
+      view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+      view.onMove = [actions](double left, double top) { actions.move(left, top, false); };
+      view.scopeContext = _scopeContext;
+      view.frames = frames;
+      return view.build(_states, owner);
+    }
     case MobileShapeType::barcode:
     case MobileShapeType::qrCode:
     case MobileShapeType::dataMatrix:
@@ -633,10 +649,9 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       // Drawn by stand-ins until their own views exist, in a frame with the canvas's
       // actions.
       const bool isImage = shape.type == MobileShapeType::image;
-      const bool isText = shape.type == MobileShapeType::text;
       const double fallback = isImage ? 30.0 : 1.0;
-      const double w = isText ? shape.width : orDefault(shape.width, fallback);
-      const double h = isText ? shape.height : orDefault(shape.height, fallback);
+      const double w = orDefault(shape.width, fallback);
+      const double h = orDefault(shape.height, fallback);
       auto body = bodyNode(w * scale, h * scale, shape.rotation);
       const QString preview = _controller ? _controller->previewDataForShape(shape) : QString();
       body->paintSelf = mobile_canvas_stand_ins::painterFor(*shared, preview, scale);
@@ -654,18 +669,14 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
         frame.isSelected = isSelected && hasPicture;
         frame.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
         frame.showSideHandles = !frame.keepAspectRatio;
-      } else if (isText) {
-        frame.showSideHandles = shape.isMultiLine;
-        frame.keepAspectRatio = !shape.isMultiLine;
       } else if (shape.type == MobileShapeType::barcode) {
         frame.showSideHandles = true;
       } else {
         frame.keepAspectRatio = true;
       }
-      const auto variant = isText                                   ? ShapeActions::StartVariant::text
-                           : shape.type == MobileShapeType::barcode ? ShapeActions::StartVariant::barcode
-                                                                    : ShapeActions::StartVariant::box;
-      bindBoxActions(frame, actions, variant, !isText);
+      const auto variant = shape.type == MobileShapeType::barcode ? ShapeActions::StartVariant::barcode
+                                                                  : ShapeActions::StartVariant::box;
+      bindBoxActions(frame, actions, variant, true);
       return frame.build(_states, owner);
     }
   }
