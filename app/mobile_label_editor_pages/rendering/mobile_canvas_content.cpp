@@ -5,6 +5,7 @@
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_stand_ins.h"
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
@@ -640,7 +641,42 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.frames = frames;
       return view.build(_states, owner);
     }
-    case MobileShapeType::barcode:
+    case MobileShapeType::barcode: {
+      MobileBarcodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.barcodeType = shape.barcodeType;
+      view.widthMm = orDefault(shape.width, 1);
+      view.heightMm = orDefault(shape.height, 1);
+      view.leftMm = shape.x - view.widthMm / 2;
+      view.topMm = shape.y - view.heightMm / 2;
+      view.isSelected = isSelected;
+      view.isLocked = shape.locked;
+      view.scale = scale;
+      view.rotation = shape.rotation;
+      view.showHumanReadableText = shape.showHumanReadableText;
+      view.barcodeFontFamily = shape.barcodeFontFamily;
+      view.barcodeFontSize = shape.barcodeFontSize;
+      view.barcodeTextDistance = shape.barcodeTextDistance;
+      view.barcodeTextPosition = shape.barcodeTextPosition;
+      view.barcodeTextAlign = shape.barcodeTextAlign;
+      view.barcodeTextReverse = shape.barcodeTextReverse;
+      view.code39ShowStartStopChar = shape.code39ShowStartStopChar;
+      view.codabarShowStartStopChar = shape.codabarShowStartStopChar;
+      view.options = MobileBarcodeZintOptions::ofShape(shape);
+      view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
+      view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
+      view.onTap = [actions] { actions.tap(); };
+      if (!shape.locked) {
+        view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+        view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
+        view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+        view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::barcode); };
+        view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::barcode); };
+      }
+      view.scopeContext = _scopeContext;
+      view.frames = frames;
+      return view.build(_states, owner);
+    }
     case MobileShapeType::qrCode:
     case MobileShapeType::dataMatrix:
     case MobileShapeType::pdf417:
@@ -669,8 +705,6 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
         frame.isSelected = isSelected && hasPicture;
         frame.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
         frame.showSideHandles = !frame.keepAspectRatio;
-      } else if (shape.type == MobileShapeType::barcode) {
-        frame.showSideHandles = true;
       } else {
         frame.keepAspectRatio = true;
       }
