@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_arc_text_layout.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 
 #include <QFontMetricsF>
@@ -307,12 +308,6 @@ void paint(QPainter &painter, QSizeF size, const MobileTextPainterInputs &inputs
   painter.restore();
 }
 
-double decorationStrokePx(double ceilingPx, double fontSizePx) {
-  const double font = std::isfinite(fontSizePx) && fontSizePx > 0 ? fontSizePx : 0.0;
-  const double ceiling = std::clamp(std::isfinite(ceilingPx) && ceilingPx > 0 ? ceilingPx : 0.1, 0.1, 4.0);
-  return std::min(std::max(font * 0.08, 0.1), ceiling);
-}
-
 }  // namespace mobile_text_painting
 
 QSizeF MobileTextShapeWidget::boxMm() const {
@@ -347,7 +342,7 @@ MobileTextPainterInputs MobileTextShapeWidget::painterInputs() const {
   in.underline = s.isTextUnderline;
   in.strikethrough = s.isTextStrikethrough;
   in.overline = s.isTextOverline;
-  in.decorationStrokePx = mobile_text_painting::decorationStrokePx(scale / 2.42, fontPx);
+  in.decorationStrokePx = MobileSmallLabelLayoutPolicy::previewDecorationStrokePx(scale / 2.42, fontPx);
   in.aspectRatio = s.textAspectRatio > 0 ? s.textAspectRatio : 1.0;
   in.isMultiLine = s.isMultiLine || in.text.contains(QLatin1Char('\n'));
   in.mirrorHorizontal = s.isTextMirrorHorizontal;

@@ -47,9 +47,6 @@ struct MobileTextPainterInputs {
 namespace mobile_text_painting {
 // Paints the text into a box of size at the painter's origin.
 void paint(QPainter &painter, QSizeF size, const MobileTextPainterInputs &inputs);
-// The stroke of the preview's decoration lines: 0.08 of the font, at least 0.1 px, at
-// most the ceiling kept within 0.1 .. 4 px.
-double decorationStrokePx(double ceilingPx, double fontSizePx);
 }  // namespace mobile_text_painting
 
 // A text shape on the canvas: the painted text turned by the shape's rotation inside

@@ -3,6 +3,7 @@
 
 #include "canvas_frame_support.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
 #include "testing/saved_screens.h"
 
@@ -78,7 +79,7 @@ TEST(MobileTextShape, FontSizeAndDecorationStrokeAtScale) {
   const auto in = widgetOf(shape, 10).painterInputs();
   EXPECT_NEAR(in.style.fontPixelSize, 48.4004, 1e-9);
   EXPECT_NEAR(in.decorationStrokePx, 3.872, 1e-3);
-  EXPECT_NEAR(mobile_text_painting::decorationStrokePx(10 / 2.42, 48.4004),
+  EXPECT_NEAR(MobileSmallLabelLayoutPolicy::previewDecorationStrokePx(10 / 2.42, 48.4004),
               std::min(std::max(0.08 * 48.4004, 0.1), std::clamp(10 / 2.42, 0.1, 4.0)), 1e-12);
   // Fallbacks: no size, no box.
   shape->textFontSize = 0;
