@@ -7,6 +7,7 @@
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_stand_ins.h"
+#include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
@@ -422,6 +423,7 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
     }
   }
   // Gesture state stays for shapes that are shown; "still shown" is its entry.
+  visible.insert(_legacyTextOwner.get());
   _states.retain([&visible](const void *owner) { return visible.count(owner) > 0; });
   if (legacy) {
     views.insert(views.begin() + std::clamp(layerIndex, 0, int(views.size())),
@@ -479,24 +481,13 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildOutOfBoundsOverlay(QRectF 
   return marker;
 }
 
-std::shared_ptr<CanvasNode> MobileCanvasContent::buildLegacyTextLayer(double totalScale) const {
-  auto layer = std::make_shared<CanvasNode>();
-  layer->key = QStringLiteral("mobile_canvas_text_layer");
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildLegacyTextLayer(double totalScale) {
   if (!_controller) {
-    return layer;
+    auto none = std::make_shared<CanvasNode>();
+    none->key = QStringLiteral("mobile_canvas_text_layer");
+    return none;
   }
-  const Controller &c = *_controller;
-  layer->size = QSizeF(c.textWidthMm() * totalScale, c.textHeightMm() * totalScale);
-  layer->offset = QPointF(c.textXMm(), c.textYMm()) * totalScale;
-  layer->rotationDeg = std::isfinite(c.textRotationDeg()) ? c.textRotationDeg() : 0.0;
-  // Taps on it are the editing page's: it selects the layer.
-  layer->ignoresPointer = true;
-  const mobile_canvas_stand_ins::TextLook look{c.textContent(), c.textFontFamily(), c.textFontSize(),
-                                               c.isTextBold(),  c.isTextItalic(),   c.textAlign()};
-  layer->paintSelf = [look, totalScale](QPainter &p, QSizeF size) {
-    mobile_canvas_stand_ins::paintText(p, QRectF(QPointF(0, 0), size), look, totalScale);
-  };
-  return layer;
+  return MobileCanvasTextLayer(*_controller, totalScale, _scopeContext).build(_states, _legacyTextOwner);
 }
 
 std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<MobileShape> &shared,

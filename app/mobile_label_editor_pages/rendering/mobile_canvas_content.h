@@ -54,11 +54,13 @@ class MobileCanvasContent {
                                          bool isSelected, double totalScale);
   std::shared_ptr<CanvasNode> buildOutOfBoundsOverlay(QRectF rectMm, const QString &key,
                                                       double totalScale) const;
-  std::shared_ptr<CanvasNode> buildLegacyTextLayer(double totalScale) const;
+  std::shared_ptr<CanvasNode> buildLegacyTextLayer(double totalScale);
 
   QPointer<MobileLabelContentEditorController> _controller;
   const QWidget *_scopeContext;
   std::unordered_map<const MobileShape *, ShapeWidgetCache> _cache;
   CanvasGestureStateTable _states;
+  // The legacy text layer's gesture state is kept under this owner.
+  std::shared_ptr<int> _legacyTextOwner = std::make_shared<int>(0);
   int _shapeBuilds = 0;
 };
