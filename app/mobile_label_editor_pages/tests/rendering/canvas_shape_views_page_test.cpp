@@ -193,4 +193,35 @@ TEST_F(CanvasShapeViews, LabelWithEveryDrawnKind) {
   saveScreen("mobile_canvas_content_quarter_turn");
 }
 
+TEST_F(CanvasShapeViews, TextsCodesAndTheLegacyLayerOnTheLabel) {
+  openLabel();
+  auto text = shape(MobileShapeType::text, 16, 9, 26, 7);
+  text->textContent = QStringLiteral("Phone label");
+  text->textFontSize = 1.6;
+  text->isTextUnderline = true;
+  auto code = shape(MobileShapeType::barcode, 44, 10, 26, 12);
+  code->barcodeType = QStringLiteral("CODE128");
+  code->barcodeData = QStringLiteral("12345678");
+  code->barcodeFontSize = 2;
+  controller->setShapes({text, code});
+  controller->setTextContent(QStringLiteral("Legacy layer"));
+  controller->setTextFontSize(2);
+  controller->setTextXMm(6);
+  controller->setTextYMm(24);
+  controller->setTextWidthMm(30);
+  controller->setTextHeightMm(9);
+  flush();
+  frame();
+  // A finger on the legacy layer selects it through its own tap area.
+  const QPoint at = shown(QPointF(20, 28));
+  QTest::touchEvent(area(), fingers()).press(0, at);
+  QTest::touchEvent(area(), fingers()).release(0, at);
+  flush();
+  frame();
+  EXPECT_TRUE(controller->isTextSelected());
+  const auto root = area()->contentNode();
+  EXPECT_TRUE(root->find(QStringLiteral("mobile_canvas_text_layer_body")));
+  saveScreen("mobile_canvas_content_texts_and_codes");
+}
+
 }  // namespace
