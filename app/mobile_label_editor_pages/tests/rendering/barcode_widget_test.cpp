@@ -145,6 +145,59 @@ TEST(MobileBarcodeWidget, EveryLinearSymbologyReadsBackFromThePainting) {
   }
 }
 
+TEST(MobileBarcodeWidget, TurnedAQuarterAndInGs1ModeStillReadBack) {
+  // A quarter turn by the widget's own rotation, turned back before reading.
+  for (const char *type : {"CODE128", "EAN13", "ITF14"}) {
+    const QString data = QLatin1String(type) == QLatin1String("CODE128") ? QStringLiteral("12345678")
+                                                                         : QStringLiteral("1234567890128");
+    MobileBarcodeWidget w = code(QString::fromUtf8(type), data, 60, 16);
+    w.rotation = 90;
+    w.leftMm = 20;
+    w.topMm = 30;
+    CanvasGestureStateTable table;
+    const auto node = w.build(table, std::make_shared<int>(0));
+    QImage turned(800, 800, QImage::Format_ARGB32);
+    turned.fill(Qt::white);
+    {
+      QPainter p(&turned);
+      p.setTransform(node->toParent(), true);
+      node->paint(p);
+    }
+    const QImage back = turned.transformed(QTransform().rotate(-90));
+    const auto decoded = barcode_readback::read(back);
+    EXPECT_TRUE(decoded.valid && decoded.text.contains(data)) << type << " turned 90";
+  }
+  // Code 128 in GS1 mode with parentheses: read as GS1.
+  MobileBarcodeWidget gs1 = code(QStringLiteral("CODE128"), QStringLiteral("(01)09501101530003"), 70, 16);
+  gs1.options.code128EncodingMode = 1;
+  gs1.options.code128Gs1Parens = true;
+  const auto decoded = barcode_readback::read(rendered(gs1));
+  ASSERT_TRUE(decoded.valid);
+  EXPECT_EQ(decoded.symbologyIdentifier, QStringLiteral("]C1"));
+  EXPECT_TRUE(decoded.text.contains(QStringLiteral("09501101530003"))) << decoded.text.toStdString();
+}
+
+TEST(MobileBarcodeWidget, AMissingZintLibraryShowsTheErrorBoxWithoutACrash) {
+  const QByteArray previous = qgetenv("ZANTOR_ZINT_LIBRARY");
+  const bool had = qEnvironmentVariableIsSet("ZANTOR_ZINT_LIBRARY");
+  qputenv("ZANTOR_ZINT_LIBRARY", "/nonexistent/libzint-missing.so");
+  const auto outcome =
+      mobile_barcode_rendering::encodeZintVector({}, QStringLiteral("12345678"), QStringLiteral("CODE128"));
+  const QImage box = rendered(code(QStringLiteral("CODE128"), QStringLiteral("12345678")));
+  if (had) {
+    qputenv("ZANTOR_ZINT_LIBRARY", previous);
+  } else {
+    qunsetenv("ZANTOR_ZINT_LIBRARY");
+  }
+  EXPECT_FALSE(outcome.vector);
+  EXPECT_FALSE(outcome.error) << "no message: the box says \"Invalid barcode data\"";
+  EXPECT_EQ(QColor(box.pixel(82, 82)), QColor(QRgb(0xFFFFF3F3)));
+  // And the library named again works.
+  EXPECT_TRUE(
+      mobile_barcode_rendering::encodeZintVector({}, QStringLiteral("12345678"), QStringLiteral("CODE128"))
+          .vector);
+}
+
 TEST(MobileBarcodeWidget, RefusedDataShowsAnErrorBoxAndTheFrameStillWorks) {
   const auto outcome =
       mobile_barcode_rendering::encodeZintVector({}, QStringLiteral("12A"), QStringLiteral("EAN13"));
