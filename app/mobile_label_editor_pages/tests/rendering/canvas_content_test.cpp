@@ -440,6 +440,23 @@ TEST_F(CanvasContent, DragsReachTheControllerWithOneUndoStateEach) {
   EXPECT_EQ(controller.undoStack.size(), undoBefore + 2);
 }
 
+TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
+  auto text = shape(MobileShapeType::text, 20, 20, 16, 6);
+  text->textContent = QStringLiteral("Scale");
+  text->textFontSize = 2;
+  controller.setShapes({text});
+  controller.setSelectedShapeIndex(0);
+  build();
+  const std::size_t undoBefore = controller.undoStack.size();
+  // The bottom-right corner, out by half the box twice: the box and font double.
+  const QPointF corner(28, 23);
+  panAt(corner, {QPointF(80, 30), QPointF(80, 30)}, [this] { build(); });
+  EXPECT_NEAR(text->width, 32, 0.3);
+  EXPECT_NEAR(text->textFontSize, 4, 0.1) << "from the start font, not step by step";
+  EXPECT_EQ(controller.undoStack.size(), undoBefore + 1) << "one undo state";
+  EXPECT_FALSE(controller.isTextShapeResizing) << "the end ends the resize state";
+}
+
 TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   auto a = shape(MobileShapeType::rect, 15, 20, 10, 10);
   a->fillColorValue = 0xFF000000u;

@@ -129,6 +129,32 @@ TEST(MobileTextShape, StretchedCentredLineAndItsUnderline) {
   EXPECT_GE(longest, two.width() - 2) << "one unbroken underline under the stretched text";
 }
 
+TEST(MobileTextShape, StrikeThroughSitsAThirdOfTheFontAboveTheUnderline) {
+  // Spaces only, stretched: the decoration lines alone are ink.
+  auto shape = textShape(QStringLiteral("        "), 60, 12);
+  shape->isTextUnderline = true;
+  shape->isTextStrikethrough = true;
+  shape->textAspectRatio = 2;
+  const auto widget = widgetOf(shape, 8);
+  const QImage image = painted(widget);
+  std::vector<int> lineRows;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      run = ink(image, x, y) ? run + 1 : 0;
+      if (run > 40) {
+        lineRows.push_back(y);
+        break;
+      }
+    }
+  }
+  ASSERT_FALSE(lineRows.empty());
+  // Two bands of rows: the strike-through above, the underline at the baseline.
+  const int top = lineRows.front(), bottom = lineRows.back();
+  const double fontPx = widget.painterInputs().style.fontPixelSize;
+  EXPECT_NEAR(bottom - top, 0.35 * fontPx, widget.painterInputs().decorationStrokePx + 1.5);
+}
+
 TEST(MobileTextShape, RightAlignedSidewaysColumnEndsAtTheRightEdge) {
   auto shape = textShape(QStringLiteral("W."), 40, 12);
   shape->isTextSideways = true;
