@@ -19,7 +19,6 @@
 #include <QObject>
 #include <QRectF>
 #include <QStringList>
-#include <utility>
 
 #include <QCoro/QCoroTask>
 
@@ -651,8 +650,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
-  // A tap on a table at a point of its own box in px: selects the text bound to the cell there.
-  void handleTableCellTap(int index, QPointF positionPx, double scale);
+  void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
   static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
@@ -928,11 +926,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileBarcodeGeometryCache _barcodeGeometryCache;
   int barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;
-  // Why a barcode drag could not take the size asked for, as a translation key; taken once.
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
-  std::optional<QString> consumeBarcodeResizeBlockedReason() {
-    return std::exchange(_barcodeResizeBlockedReason, {});
-  }
+  std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
 
  signals:
   void labelNameChanged();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Controller = MobileLabelContentEditorController;
 
@@ -120,4 +121,8 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
   }
   moduleSizeField(shape) = modules;
   shape.width = unit * modules;
+}
+
+std::optional<QString> Controller::consumeBarcodeResizeBlockedReason() {
+  return std::exchange(_barcodeResizeBlockedReason, {});
 }
