@@ -656,6 +656,9 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.options = MobileBarcodeZintOptions::ofShape(shape);
       view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
       view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
+      if (_controller) {
+        view.minimumHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+      }
       view.onTap = [actions] { actions.tap(); };
       if (!shape.locked) {
         view.onResize = [actions](double w, double h) { actions.resize(w, h); };

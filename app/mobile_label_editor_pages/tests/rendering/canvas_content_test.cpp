@@ -457,6 +457,28 @@ TEST_F(CanvasContent, ACornerDragOnATextScalesItsFontThroughTheResizeState) {
   EXPECT_FALSE(controller.isTextShapeResizing) << "the end ends the resize state";
 }
 
+TEST_F(CanvasContent, ABarcodeHandleStopsAtTheLeastHeightForItsText) {
+  auto code = shape(MobileShapeType::barcode, 30, 20, 30, 10);
+  code->barcodeType = QStringLiteral("CODE128");
+  code->barcodeData = QStringLiteral("12345678");
+  code->showHumanReadableText = true;
+  code->barcodeFontSize = 2;
+  code->barcodeTextDistance = 1;
+  controller.setShapes({code});
+  controller.setSelectedShapeIndex(0);
+  build();
+  // The bottom side handle pushed far up: max(13/37, 2 x 1.4 + 1 + 52/37) = 5.2054 mm.
+  panAt(QPointF(30, 25), {QPointF(0, -40), QPointF(0, -40)}, [this] { build(); });
+  EXPECT_NEAR(code->height, 2 * 1.4 + 1 + 52.0 / 37.0, 1e-3);
+  code->showHumanReadableText = false;
+  code->height = 10;
+  code->y = 20;
+  controller.refreshShapes();
+  build();
+  panAt(QPointF(30, 25), {QPointF(0, -50), QPointF(0, -50)}, [this] { build(); });
+  EXPECT_NEAR(code->height, 13.0 / 37.0, 1e-3) << "text hidden";
+}
+
 TEST_F(CanvasContent, InMultiSelectModeGesturesDoNotChangeTheSelection) {
   auto a = shape(MobileShapeType::rect, 15, 20, 10, 10);
   a->fillColorValue = 0xFF000000u;
