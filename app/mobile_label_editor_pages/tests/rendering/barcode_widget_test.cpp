@@ -198,6 +198,50 @@ TEST(MobileBarcodeWidget, AMissingZintLibraryShowsTheErrorBoxWithoutACrash) {
           .vector);
 }
 
+TEST(MobileBarcodeWidget, GuardBarFamilyIgnoresTextPlacementAndBothMirrorsTurnHalfRound) {
+  // EAN-13: the painter's own digits; position, alignment, bars width and offset change nothing.
+  MobileBarcodeWidget ean = code(QStringLiteral("EAN13"), QStringLiteral("1234567890128"), 40, 16);
+  const QImage plain = rendered(ean);
+  ean.barcodeTextPosition = 1;
+  ean.barcodeTextAlign = 2;
+  ean.barsWidthMm = 20;
+  ean.barsOffsetXMm = 5;
+  EXPECT_EQ(rendered(ean), plain);
+  // Justify with one character: not spread, the same as centred.
+  MobileBarcodeWidget one = code(QStringLiteral("CODE128"), QStringLiteral("A"), 30, 12);
+  const QImage centred = rendered(one);
+  one.barcodeTextAlign = 3;
+  EXPECT_EQ(rendered(one), centred);
+  // Both mirrors: the body painted turned 180 degrees.
+  const auto bodyPainting = [](const MobileBarcodeWidget &w) {
+    CanvasGestureStateTable table;
+    const auto node = w.build(table, std::make_shared<int>(0));
+    const CanvasNode *body = node->find(QStringLiteral("mobile_shape_body"));
+    QImage image((QSizeF(w.widthMm, w.heightMm) * w.scale).toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    if (body) {
+      QPainter p(&image);
+      body->paint(p);
+    }
+    return image;
+  };
+  MobileBarcodeWidget w = code(QStringLiteral("CODE128"), QStringLiteral("HALF"), 30, 12);
+  const QImage upright = bodyPainting(w);
+  w.isBarcodeMirrorHorizontal = true;
+  w.isBarcodeMirrorVertical = true;
+  const QImage both = bodyPainting(w);
+  const QImage turned = upright.transformed(QTransform().rotate(180)).convertToFormat(both.format());
+  ASSERT_EQ(turned.size(), both.size());
+  int differing = 0;
+  for (int y = 0; y < both.height(); ++y) {
+    for (int x = 0; x < both.width(); ++x) {
+      differing += std::abs(qGray(both.pixel(x, y)) - qGray(turned.pixel(x, y))) > 64;
+    }
+  }
+  EXPECT_LT(differing, both.width() * both.height() / 100) << "antialiased edges aside";
+  EXPECT_NE(both, upright);
+}
+
 TEST(MobileBarcodeWidget, RefusedDataShowsAnErrorBoxAndTheFrameStillWorks) {
   const auto outcome =
       mobile_barcode_rendering::encodeZintVector({}, QStringLiteral("12A"), QStringLiteral("EAN13"));
