@@ -208,7 +208,11 @@ std::shared_ptr<CanvasNode> MobileCanvasTextLayer::build(CanvasGestureStateTable
     return none;
   }
   const QSizeF box = layer::boxMm(in, _scale);
-  if (box.width() != in.textWidthMm || box.height() != in.textHeightMm) {
+  // Within the controller's own tolerance the sizes count as equal: asking then would
+  // request a frame on every build and never store anything.
+  constexpr double kSameBoxMm = 0.001;
+  if (!(std::abs(box.width() - in.textWidthMm) <= kSameBoxMm) ||
+      !(std::abs(box.height() - in.textHeightMm) <= kSameBoxMm)) {
     // After the current frame; the next build finds the sizes equal.
     _controller.scheduleTextLayerSizeUpdate(box.width(), box.height());
   }

@@ -208,6 +208,13 @@ TEST_F(LegacyTextLayer, TheSizeCorrectionIsScheduledOnceAndTheNextBuildFindsItEq
   EXPECT_GT(controller.textWidthMm(), 1);
   build();
   EXPECT_EQ(frames->pendingCount(), 0) << "equal sizes: no further update, no rebuild loop";
+  // Within the controller's tolerance (0.001 mm) a smaller stored size asks for nothing.
+  const MobileCanvasTextLayerInputs in = MobileCanvasTextLayerInputs::of(controller);
+  const QSizeF needed = layer::neededSizeMm(layer::measure(in, kScale), kScale);
+  controller.setTextWidthMm(needed.width() - 0.0005);
+  controller.setTextHeightMm(needed.height() - 0.0005);
+  build();
+  EXPECT_EQ(frames->pendingCount(), 0) << "no frame asked for on every build";
 }
 
 TEST_F(LegacyTextLayer, TapSelectsBodyDragMovesTheTopLeftWithoutUndo) {
