@@ -264,6 +264,27 @@ TEST_F(LegacyTextLayer, ACornerDragScalesTheFontWithTheBox) {
   EXPECT_EQ(controller.undoStack.size(), undoBefore);
 }
 
+TEST_F(LegacyTextLayer, UnusableStoredValuesAreDrawnWithinLimitsAndMended) {
+  controller.setTextContent(QStringLiteral("Odd"));
+  controller.setTextFontSize(1e9);
+  controller.setTextWidthMm(NAN);
+  controller.setTextHeightMm(INFINITY);
+  controller.setTextXMm(NAN);
+  controller.setTextRotationDeg(NAN);
+  build();
+  const CanvasNode *node = layerNode();
+  ASSERT_TRUE(node);
+  EXPECT_TRUE(std::isfinite(node->offset.x()));
+  const QSizeF box = layer::boxMm(MobileCanvasTextLayerInputs::of(controller), kScale);
+  EXPECT_TRUE(std::isfinite(box.width()));
+  EXPECT_LE(box.width(), 10000);
+  // Painting a huge font into a small image finishes (the font engine's limit holds).
+  QImage image(200, 100, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  layer::paintContent(p, QSizeF(200, 100), MobileCanvasTextLayerInputs::of(controller), kScale);
+}
+
 TEST_F(LegacyTextLayer, Screens) {
   QImage scene(390, 420, QImage::Format_ARGB32);
   scene.fill(QColor(0xFFF2F2F2));
