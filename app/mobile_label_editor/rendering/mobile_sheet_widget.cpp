@@ -1,4 +1,5 @@
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor/mobile_table_track_size_policy.h"
 
 #include <QHashFunctions>
 #include <QLineF>
@@ -86,13 +87,6 @@ std::size_t qHash(const SheetCellRef &cell, std::size_t seed) noexcept {
   return qHashMulti(seed, cell.row, cell.col);
 }
 
-std::vector<double> uniformMobileTableFractions(int count) {
-  if (count < 1) {
-    return {};
-  }
-  return std::vector<double>(std::size_t(count), 1.0 / count);
-}
-
 std::vector<double> sheetNormalizeFractions(const std::vector<double> &fractions, int count) {
   if (count < 1) {
     return {};
@@ -113,7 +107,7 @@ std::vector<double> sheetNormalizeFractions(const std::vector<double> &fractions
       return normalised;
     }
   }
-  return uniformMobileTableFractions(count);
+  return ::uniformMobileTableFractions(count);
 }
 
 std::vector<double> sheetTrackEdges(int count, const std::vector<double> &fractions, double extent) {

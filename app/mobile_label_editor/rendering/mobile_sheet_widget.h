@@ -44,8 +44,6 @@ struct SheetGridSegments {
   std::vector<std::array<int, 3>> horizontal;
 };
 
-// count equal fractions of 1 / count.
-std::vector<double> uniformMobileTableFractions(int count);
 // count fractions summing to 1: the finite positive entries divided by their sum,
 // every other entry 0; equal tracks for a list of another length or nothing positive.
 std::vector<double> sheetNormalizeFractions(const std::vector<double> &fractions, int count);
