@@ -657,6 +657,7 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // Texts bound to a table's cells, and putting them back onto their cells.
   MobileShapeList boundCellTextsOf(const MobileShape &shape) const;
   void syncBoundCellTexts(const MobileShape &table);
+  void handleTableCellTap(int index, QPointF positionPx, double scale);  // selects the cell's bound text
   // Size, turn and properties of the selected shape; the position panel always holds
   // the box as seen (a shape turned sideways shows its height as its width).
   static constexpr double kMinimumPanelSizeMm = 13.0 / 37.0;
@@ -932,6 +933,8 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   MobileBarcodeGeometryCache _barcodeGeometryCache;
   int barcodeGeometryDpi = 300;
   std::optional<QString> _barcodeResizeBlockedReason;
+  void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
+  std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
 
  signals:
   void labelNameChanged();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using Controller = MobileLabelContentEditorController;
 
@@ -89,7 +90,12 @@ void Controller::_restoreLeftEdgeAfterResize(MobileShape &shape, bool anchored, 
 }
 
 QString Controller::previewDataForShape(const MobileShape &shape) const {
-  return shape.processedDataAt(shape.barcodeData, _previewRecordIndex);
+  // Each kind keeps its own stored data.
+  const QString &stored = shape.type == MobileShapeType::text         ? shape.textContent
+                          : shape.type == MobileShapeType::qrCode     ? shape.qrData
+                          : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
+                                                                      : shape.barcodeData;
+  return shape.processedDataAt(stored, _previewRecordIndex);
 }
 
 void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWidth,
@@ -115,4 +121,8 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
   }
   moduleSizeField(shape) = modules;
   shape.width = unit * modules;
+}
+
+std::optional<QString> Controller::consumeBarcodeResizeBlockedReason() {
+  return std::exchange(_barcodeResizeBlockedReason, {});
 }

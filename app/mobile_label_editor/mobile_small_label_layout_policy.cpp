@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,4 +27,9 @@ bool MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(double centerX, double cen
   const QRectF bounds = rotatedBounds(centerX, centerY, height, rotationDeg, width);
   return bounds.left() < -kTolerance || bounds.top() < -kTolerance ||
          bounds.right() > labelWidth + kTolerance || bounds.bottom() > labelHeight + kTolerance;
+}
+
+double MobileSmallLabelLayoutPolicy::bodyHitExtentPx(bool isSelected, double extentPx) {
+  const double least = isSelected ? 48.0 : 16.0;
+  return std::isfinite(extentPx) ? std::max(extentPx, least) : least;
 }

@@ -24,4 +24,6 @@ class MobileSmallLabelLayoutPolicy {
   // a centre or label size that is no number, or a label edge not above 0.
   static bool isOutOfLabelBounds(double centerX, double centerY, double width, double height,
                                  double rotationDeg, double labelWidth, double labelHeight);
+  // The touch extent of a body extent in pixels: at least 48 px selected, 16 px not.
+  static double bodyHitExtentPx(bool isSelected, double extentPx);
 };

@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/mobile_canvas_hit_testing.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
 #include "mobile_label_editor_pages/mobile_record_bar.h"
+#include "mobile_label_editor_pages/rendering/canvas_node.h"
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_selection_overlay.h"
@@ -53,6 +54,8 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   setObjectName(QStringLiteral("canvas_area"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_AcceptTouchEvents);
+  _content = std::make_unique<MobileCanvasContent>(controller, this);
+  _recognizer = std::make_unique<CanvasGestureRecognizer>();
   _functionButtons = new CanvasWithFunctionButtons(controller, this);
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
@@ -77,6 +80,12 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   }
   connect(&EditorUnitPreference::instance(), &EditorUnitPreference::unitChanged, this,
           &MobileCanvasArea::relayout);
+}
+
+MobileCanvasArea::~MobileCanvasArea() = default;
+
+std::shared_ptr<CanvasNode> MobileCanvasArea::contentNode() const {
+  return _content->build(_geometry.scale);
 }
 
 void MobileCanvasArea::setAvailableHeight(double height) {
@@ -171,7 +180,10 @@ void MobileCanvasArea::paintCardContent(QPainter &painter) const {
   if (c.gridVisible()) {
     MobilePrecisionGridPainter{_geometry.scale, c.gridSpacingMm()}.paint(painter, _geometry.cardSize);
   }
-  mobile_canvas_content::paint(painter, *_controller, _geometry.scale);
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  contentNode()->paint(painter);
+  painter.restore();
   if (!c.snappingLines().isEmpty()) {
     painter.setPen(QPen(QColor(0xe5, 0x39, 0x35), 1));
     for (const QLineF &line : c.snappingLines()) {
@@ -363,6 +375,12 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   _press = {id, PointerState::pressed, position, position, -1};
   const QPointF mm = labelPointAt(position);
   const bool onCard = shownCardRect().contains(position) && std::isfinite(mm.x()) && std::isfinite(mm.y());
+  // The shape views first: a touch on a drawn shape is theirs.
+  if (onCard && _recognizer->down(contentNode(), mm * _geometry.scale, position)) {
+    _press.byShapeViews = true;
+    c.isCanvasPanArmed = false;
+    return;
+  }
   c.isCanvasPanArmed =
       onCard && !c.isCanvasLocked() && mobile_canvas_hits::shouldStartCanvasPan(c, mm, _geometry.scale);
   if (onCard && !c.isCanvasPanArmed) {
@@ -391,6 +409,13 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     c.setCanvasViewOffsetY(c.canvasViewOffsetY() + delta.y());
   }
   if (id != _press.id || _press.state == PointerState::idle || c.isMultiTouchActive()) {
+    return;
+  }
+  if (_press.byShapeViews) {
+    if (QLineF(_press.at, position).length() > kTapSlopPx) {
+      _press.state = PointerState::moved;
+    }
+    _recognizer->move(labelPointAt(position) * _geometry.scale, position);
     return;
   }
   if (_press.state == PointerState::pressed) {
@@ -438,6 +463,16 @@ void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
   if (id != _press.id || _press.state == PointerState::idle) {
     return;
   }
+  if (_press.byShapeViews) {
+    _press = {};
+    c.isCanvasPanArmed = false;
+    if (cancelled) {
+      _recognizer->cancel();
+    } else {
+      _recognizer->up(labelPointAt(position) * _geometry.scale, position);
+    }
+    return;
+  }
   const bool tap = _press.state == PointerState::pressed && !cancelled;
   endPress(cancelled);
   if (tap) {
@@ -446,6 +481,8 @@ void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
 }
 
 void MobileCanvasArea::endPress(bool) {
+  // A pan of a shape view ends as cancelled: its end comes one frame later.
+  _recognizer->cancel();
   if (_controller) {
     if (_press.state == PointerState::moved && _press.dragIndex >= 0) {
       _controller->clearSnappingLines();

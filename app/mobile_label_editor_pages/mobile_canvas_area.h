@@ -9,10 +9,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class CanvasGestureRecognizer;
+class CanvasNode;
 class CanvasWithFunctionButtons;
+class MobileCanvasContent;
 class MobileCanvasOverlayToolbar;
 class MobileLabelContentEditorController;
 class MobileRecordBar;
@@ -30,6 +34,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
  public:
   MobileCanvasArea(MobileLabelContentEditorController &controller, std::function<void()> showCanvasView,
                    QWidget *parent = nullptr);
+  ~MobileCanvasArea() override;
 
   // The body's height the area is computed from.
   void setAvailableHeight(double height);
@@ -44,6 +49,9 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   QImage captureLabel(qreal pixelRatio) const override { return renderLabelCard(pixelRatio); }
 
   MobileCanvasOverlayToolbar *overlayToolbar() const { return _toolbar; }
+  // The shape views of the label, in label pixels, as they are now.
+  std::shared_ptr<CanvasNode> contentNode() const;
+  MobileCanvasContent &content() const { return *_content; }
   MobileRecordBar *recordBar() const { return _recordBar; }
   CanvasWithFunctionButtons *functionButtons() const { return _functionButtons; }
   QRectF horizontalRulerRect() const;
@@ -93,7 +101,11 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
     PointerState state = PointerState::idle;
     QPointF at;
     QPointF last;
-    int dragIndex = -1;  // the shape a drag moves, -1 for none
+    int dragIndex = -1;         // the shape a drag moves, -1 for none
+    bool byShapeViews = false;  // the shape views took this pointer
   } _press;
+  // The shape views and what tells their taps from their pans.
+  std::unique_ptr<MobileCanvasContent> _content;
+  std::unique_ptr<CanvasGestureRecognizer> _recognizer;
   bool _relayoutQueued = false;
 };

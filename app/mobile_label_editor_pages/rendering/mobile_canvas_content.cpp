@@ -1,249 +1,712 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
 
+#include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_canvas_stand_ins.h"
+#include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
+#include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
+#include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
+#include "mobile_pages/mobile_toast.h"
 
-#include <QFont>
-#include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <list>
+#include <unordered_set>
+
+using Controller = MobileLabelContentEditorController;
 
 namespace {
-const QColor kInk(0x11, 0x11, 0x11);
-const QColor kMarkColor(0x3d, 0x7d, 0xf0);
-const QColor kOffLabelColor(0xe5, 0x39, 0x35);
+const QColor kOutOfBoundsColor(QRgb(0xFFFF6B5F));
+constexpr double kMoveThresholdMm = 0.01;
 
-// Decoded pictures by their buffer; buffers are never changed once stored, so the same
-// data pointer is the same picture. The few most recent are kept.
-const QImage &decoded(const QByteArray &bytes) {
-  struct Entry {
-    QByteArray bytes;
-    QImage image;
+// Values in one fixed text form: equal values give equal text.
+struct FingerprintWriter {
+  QStringList values;
+  void add(double v) {
+    values << (std::isnan(v) ? QStringLiteral("NaN")
+                             : QString::number(v, 'g', QLocale::FloatingPointShortest));
+  }
+  void add(int v) { values << QString::number(v); }
+  void add(bool v) { values << (v ? QStringLiteral("true") : QStringLiteral("false")); }
+  void add(const QString &v) { values << v; }
+  void add(const std::optional<int> &v) {
+    if (v) {
+      add(*v);
+    } else {
+      values << QStringLiteral("null");
+    }
+  }
+  void add(const std::optional<QString> &v) { values << (v ? *v : QStringLiteral("null")); }
+  void addList(const std::vector<double> &list) {
+    QStringList parts;
+    for (const double v : list) {
+      parts << (std::isnan(v) ? QStringLiteral("NaN")
+                              : QString::number(v, 'g', QLocale::FloatingPointShortest));
+    }
+    values << parts.join(QLatin1Char(','));
+  }
+};
+
+double orDefault(double v, double fallback) {
+  return v <= 0 ? fallback : v;  // NaN passes through
+}
+
+// What the views' actions need: the controller and the shape, both held weakly. A
+// shape is re-found by identity before anything is written; gone, nothing happens.
+struct ShapeActions {
+  QPointer<Controller> controller;
+  std::weak_ptr<MobileShape> shape;
+  double scale = 1;
+
+  Controller *live(int &index, std::shared_ptr<MobileShape> &found) const {
+    found = shape.lock();
+    if (!controller || controller->isDisposed || !found) {
+      return nullptr;
+    }
+    const auto &shapes = controller->shapes();
+    const auto it = std::find(shapes.begin(), shapes.end(), found);
+    if (it == shapes.end()) {
+      return nullptr;
+    }
+    index = int(it - shapes.begin());
+    return controller.data();
+  }
+
+  template <class Fn>
+  void run(const char *what, Fn fn) const {
+    panel_callback_guard::run(what, [this, &fn] {
+      int index = -1;
+      std::shared_ptr<MobileShape> found;
+      if (Controller *c = live(index, found)) {
+        fn(*c, index, *found);
+      }
+    });
+  }
+
+  void tap() const {
+    run("[MobileCanvasContent] tap", [](Controller &c, int index, MobileShape &) {
+      if (c.isMultiSelectMode()) {
+        c.toggleShapeInMultiSelect(index);
+      } else {
+        c.selectShapeAndNavigate(index);
+        c.syncPositionToPanel();
+      }
+    });
+  }
+  enum class StartVariant { box, line, text, barcode };
+  void interactionStart(StartVariant variant) const {
+    run("[MobileCanvasContent] interaction start", [variant](Controller &c, int index, MobileShape &) {
+      if (!c.isMultiSelectMode()) {
+        c.selectShapeAndNavigate(index);
+        if (variant == StartVariant::line) {
+          c.syncPositionToPanel();
+        }
+      }
+      if (variant == StartVariant::text) {
+        c.beginTextShapeResize(index);
+      } else if (variant == StartVariant::barcode) {
+        c.clearBarcodeResizeBlockedReason();
+      }
+      c.pushUndoState();
+    });
+  }
+  void interactionEnd(StartVariant variant) const {
+    run("[MobileCanvasContent] interaction end", [variant](Controller &c, int, MobileShape &) {
+      c.clearSnappingLines();
+      if (variant == StartVariant::text) {
+        c.endTextShapeResize();
+      } else if (variant == StartVariant::barcode) {
+        if (const auto reason = c.consumeBarcodeResizeBlockedReason(); reason && !reason->isEmpty()) {
+          OmiNotify::info(QString(), i18n::tr(*reason));
+        }
+      }
+    });
+  }
+  void dragDelta(double dx, double dy) const {
+    const double s = scale;
+    run("[MobileCanvasContent] drag",
+        [dx, dy, s](Controller &c, int index, MobileShape &) { c.applyDragWithSnapping(index, dx, dy, s); });
+  }
+  void move(double left, double top, bool threshold) const {
+    run("[MobileCanvasContent] move", [left, top, threshold](Controller &c, int, MobileShape &shape) {
+      const double currentLeft = shape.x - shape.width / 2;
+      const double currentTop = shape.y - shape.height / 2;
+      if (threshold && std::abs(left - currentLeft) < kMoveThresholdMm &&
+          std::abs(top - currentTop) < kMoveThresholdMm) {
+        return;
+      }
+      c.updateSelectedShapePosition(left + shape.width / 2, top + shape.height / 2);
+    });
+  }
+  void resize(double width, double height) const {
+    run("[MobileCanvasContent] resize",
+        [width, height](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(width, height); });
+  }
+  void lineTransform(double x, double y, double length, double rotation) const {
+    run("[MobileCanvasContent] line transform",
+        [=](Controller &c, int, MobileShape &) { c.updateSelectedLineTransform(x, y, length, rotation); });
+  }
+  void tableCellTap(QPointF local) const {
+    const double s = scale;
+    run("[MobileCanvasContent] table cell tap", [local, s](Controller &c, int index, MobileShape &) {
+      if (c.isMultiSelectMode()) {
+        c.toggleShapeInMultiSelect(index);
+      } else if (c.selectedShapeIndex() == index) {
+        c.handleTableCellTap(index, local, s);
+      } else {
+        c.selectShapeAndNavigate(index);
+        c.syncPositionToPanel();
+      }
+    });
+  }
+};
+
+// The frame callbacks every box-shaped view shares.
+void bindBoxActions(MobileResizableWidget &frame, const ShapeActions &actions,
+                    ShapeActions::StartVariant variant, bool moveThreshold) {
+  frame.onResize = [actions](double w, double h) { actions.resize(w, h); };
+  frame.onMove = [actions, moveThreshold](double left, double top) {
+    actions.move(left, top, moveThreshold);
   };
-  static std::list<Entry> cache;
-  for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size()) {
-      cache.splice(cache.begin(), cache, it);
-      return cache.front().image;
+  frame.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+  frame.onInteractionStart = [actions, variant] { actions.interactionStart(variant); };
+  frame.onInteractionEnd = [actions, variant] { actions.interactionEnd(variant); };
+}
+
+std::shared_ptr<CanvasNode> bodyNode(double widthPx, double heightPx, double rotation) {
+  auto body = std::make_shared<CanvasNode>();
+  body->key = QStringLiteral("mobile_shape_body");
+  body->size = QSizeF(widthPx, heightPx);
+  body->rotationDeg = std::isfinite(rotation) ? rotation : 0.0;
+  body->behavior = CanvasNode::HitBehavior::opaque;
+  return body;
+}
+
+void paintBox(QPainter &p, QSizeF size, QColor fill, double stroke, int kind, double radiusPx) {
+  p.setRenderHint(QPainter::Antialiasing);
+  if (kind == 2 || kind == 3) {
+    // The oval inset by half the stroke; filled unless fully transparent.
+    const QRectF oval(stroke / 2, stroke / 2, size.width() - stroke, size.height() - stroke);
+    if (fill.rgba() != 0x00000000u) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawEllipse(oval);
     }
-  }
-  cache.push_front({bytes, QImage::fromData(bytes)});
-  if (cache.size() > 24) {
-    cache.pop_back();
-  }
-  return cache.front().image;
-}
-
-// The shape's box in its own turned frame: centred on 0, 0.
-QRectF localBox(double widthPx, double heightPx) {
-  return QRectF(-widthPx / 2, -heightPx / 2, widthPx, heightPx);
-}
-
-void paintKindMark(QPainter &painter, const QRectF &box, const QString &mark) {
-  QFont font = painter.font();
-  font.setPixelSize(std::clamp(int(std::min(box.height(), box.width()) * 0.22), 6, 14));
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(kMarkColor);
-  painter.drawText(box.adjusted(2, 1, -2, -1), Qt::AlignRight | Qt::AlignBottom, mark);
-}
-
-void paintBars(QPainter &painter, const QRectF &box, const QString &data) {
-  // A stand-in of a linear code: bars from the data's characters.
-  const QByteArray bits = data.toUtf8();
-  const int count = std::clamp(int(box.width() / 2.5), 4, 400);
-  const double barWidth = box.width() / count;
-  const QRectF bars = box.adjusted(0, 0, 0, -box.height() * 0.22);
-  for (int i = 0; i < count; ++i) {
-    const int value = bits.isEmpty() ? i : (bits[i % bits.size()] + i * 7);
-    if (value % 3 != 0) {
-      painter.fillRect(
-          QRectF(bars.left() + i * barWidth, bars.top(), barWidth * ((value % 2) ? 0.5 : 0.9), bars.height()),
-          kInk);
+    if (stroke > 0) {
+      p.setPen(QPen(Qt::black, stroke));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(oval);
     }
-  }
-  QFont font = painter.font();
-  font.setPixelSize(std::max(5, int(box.height() * 0.16)));
-  painter.setFont(font);
-  painter.setPen(kInk);
-  painter.drawText(QRectF(box.left(), bars.bottom(), box.width(), box.bottom() - bars.bottom()),
-                   Qt::AlignCenter, data);
-}
-
-void paintMatrix(QPainter &painter, const QRectF &box, const QString &data) {
-  const QByteArray bits = data.toUtf8();
-  const int cells = 11;
-  const double side = std::min(box.width(), box.height()) / cells;
-  const QPointF start(box.center().x() - side * cells / 2, box.center().y() - side * cells / 2);
-  for (int r = 0; r < cells; ++r) {
-    for (int c = 0; c < cells; ++c) {
-      const bool finder = (r < 3 && c < 3) || (r < 3 && c >= cells - 3) || (r >= cells - 3 && c < 3);
-      // A scattered pattern that follows the data.
-      std::uint32_t value = std::uint32_t(r * 131 + c * 17 + 7);
-      for (const char ch : bits) {
-        value = value * 31u + std::uint8_t(ch);
-      }
-      value = (value ^ (value >> 13)) * 2654435761u;
-      if (finder || ((value >> 16) & 1u) != 0) {
-        painter.fillRect(QRectF(start.x() + c * side, start.y() + r * side, side, side), kInk);
-      }
-    }
-  }
-}
-
-void paintText(QPainter &painter, const QRectF &box, const QString &text, const QString &family,
-               double sizeMm, double scale, bool bold, bool italic, MobileTextAlign align) {
-  QFont font(family);
-  font.setPixelSize(std::clamp(int(std::lround(sizeMm * scale)), 1, 2000));
-  font.setBold(bold);
-  font.setItalic(italic);
-  painter.setFont(font);
-  painter.setPen(kInk);
-  const Qt::Alignment horizontal = align == MobileTextAlign::left    ? Qt::AlignLeft
-                                   : align == MobileTextAlign::right ? Qt::AlignRight
-                                                                     : Qt::AlignHCenter;
-  painter.drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextWordWrap), text);
-}
-
-void paintShape(QPainter &painter, MobileShape &shape, double scale, int recordIndex) {
-  const double w = shape.width * scale;
-  const double h = shape.height * scale;
-  if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(shape.x) || !std::isfinite(shape.y)) {
     return;
   }
-  painter.save();
-  painter.translate(shape.x * scale, shape.y * scale);
-  if (std::isfinite(shape.rotation)) {
-    painter.rotate(shape.rotation);
+  // A box with its border inside it.
+  const double r = kind == 1 ? std::max(0.0, radiusPx) : 0.0;
+  QPainterPath outer;
+  outer.addRoundedRect(QRectF(QPointF(0, 0), size), r, r);
+  p.fillPath(outer, fill);
+  if (stroke > 0) {
+    const double inner = std::max(0.0, r - stroke / 2);
+    p.setPen(QPen(Qt::black, stroke, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(stroke / 2, stroke / 2, size.width() - stroke, size.height() - stroke), inner,
+                      inner);
   }
-  const QRectF box = localBox(w, h);
-  switch (shape.type) {
-    case MobileShapeType::text:
-      paintText(painter, box, shape.processedDataAt(shape.textContent, recordIndex), shape.textFontFamily,
-                shape.textFontSize, scale, shape.isTextBold, shape.isTextItalic, shape.textAlign);
-      break;
-    case MobileShapeType::line: {
-      const double thickness = std::max(1.0, shape.thickness * scale);
-      painter.fillRect(QRectF(-w / 2, -thickness / 2, w, thickness), kInk);
-      break;
-    }
-    case MobileShapeType::rect: {
-      painter.setPen(QPen(kInk, std::max(1.0, shape.thickness * scale)));
-      painter.setBrush(shape.isFilled() ? QBrush(kInk) : QBrush(Qt::NoBrush));
-      if (shape.rectShapeType == 2 || shape.rectShapeType == 3) {
-        painter.drawEllipse(box);
-      } else if (shape.rectShapeType == 1) {
-        const double radius = std::max(0.0, shape.cornerRadius * scale);
-        painter.drawRoundedRect(box, radius, radius);
-      } else {
-        painter.drawRect(box);
-      }
-      break;
-    }
-    case MobileShapeType::barcode:
-      paintBars(painter, box, shape.processedDataAt(shape.barcodeData, recordIndex));
-      paintKindMark(painter, box, QStringLiteral("1D"));
-      break;
-    case MobileShapeType::qrCode:
-    case MobileShapeType::dataMatrix:
-    case MobileShapeType::pdf417:
-    case MobileShapeType::hanxinCode: {
-      const QString data = shape.type == MobileShapeType::qrCode       ? shape.qrData
-                           : shape.type == MobileShapeType::dataMatrix ? shape.dataMatrixData
-                                                                       : shape.barcodeData;
-      paintMatrix(painter, box, data);
-      static const char *const marks[] = {"QR", "DM", "PDF", "HX"};
-      paintKindMark(painter, box, QLatin1String(marks[int(shape.type) - int(MobileShapeType::qrCode)]));
-      break;
-    }
-    case MobileShapeType::image: {
-      const auto bytes = shape.getDisplayBytes();
-      const QImage &image = bytes ? decoded(*bytes) : QImage();
-      if (!image.isNull()) {
-        painter.drawImage(box, image);
-      } else {
-        painter.setPen(QPen(kMarkColor, 1, Qt::DashLine));
-        painter.drawRect(box);
-        painter.drawLine(box.topLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomLeft());
-      }
-      break;
-    }
-    case MobileShapeType::sheet: {
-      painter.setPen(QPen(kInk, std::max(1.0, shape.thickness * scale * 0.5)));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(box);
-      const int rows = std::clamp(shape.tableRows, 1, 50);
-      const int cols = std::clamp(shape.tableCols, 1, 50);
-      for (int r = 1; r < rows; ++r) {
-        painter.drawLine(QLineF(box.left(), box.top() + box.height() * r / rows, box.right(),
-                                box.top() + box.height() * r / rows));
-      }
-      for (int c = 1; c < cols; ++c) {
-        painter.drawLine(QLineF(box.left() + box.width() * c / cols, box.top(),
-                                box.left() + box.width() * c / cols, box.bottom()));
-      }
-      break;
-    }
-  }
-  painter.restore();
-}
-
-bool offLabel(const QRectF &boundsMm, double labelWidth, double labelHeight) {
-  return boundsMm.left() < -1e-6 || boundsMm.top() < -1e-6 || boundsMm.right() > labelWidth + 1e-6 ||
-         boundsMm.bottom() > labelHeight + 1e-6;
-}
-
-void paintLegacyLayer(QPainter &painter, const MobileLabelContentEditorController &c, double scale) {
-  const QRectF box(c.textXMm() * scale, c.textYMm() * scale, c.textWidthMm() * scale,
-                   c.textHeightMm() * scale);
-  painter.save();
-  painter.translate(box.center());
-  painter.rotate(std::isfinite(c.textRotationDeg()) ? c.textRotationDeg() : 0.0);
-  paintText(painter, localBox(box.width(), box.height()), c.textContent(), c.textFontFamily(),
-            c.textFontSize(), scale, c.isTextBold(), c.isTextItalic(), c.textAlign());
-  painter.restore();
 }
 }  // namespace
 
-namespace mobile_canvas_content {
+MobileCanvasContent::MobileCanvasContent(Controller &controller, const QWidget *scopeContext)
+    : _controller(&controller), _scopeContext(scopeContext) {}
 
-void paint(QPainter &painter, MobileLabelContentEditorController &controller, double scale) {
-  if (!(std::isfinite(scale) && scale > 0)) {
-    return;
-  }
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  const auto &shapes = controller.shapes();
-  const int layer = std::clamp(controller.textLayerIndex(), 0, int(shapes.size()));
-  for (int i = 0; i <= int(shapes.size()); ++i) {
-    if (i == layer && controller.hasTextWidget()) {
-      paintLegacyLayer(painter, controller, scale);
-    }
-    if (i == int(shapes.size())) {
+MobileCanvasContent::~MobileCanvasContent() = default;
+
+QString MobileCanvasContent::fingerprint(const MobileShape &shape, int index, bool isSelected,
+                                         double totalScale) const {
+  FingerprintWriter f;
+  f.add(index);
+  f.add(isSelected);
+  f.add(totalScale);
+  f.add(mobile_shape_type::toText(shape.type));
+  f.add(shape.x);
+  f.add(shape.y);
+  f.add(shape.width);
+  f.add(shape.height);
+  f.add(shape.rotation);
+  f.add(shape.locked);
+  f.add(shape.thickness);
+  f.add(_controller ? _controller->previewRecordIndex() : 0);
+  const auto preview = [&] { return _controller ? _controller->previewDataForShape(shape) : QString(); };
+  switch (shape.type) {
+    case MobileShapeType::text: {
+      const QString text = preview();
+      f.add(text);
+      if (text.isEmpty()) {
+        f.add(i18n::tr(QStringLiteral("mobileEditorTextPlaceholder")));
+      }
+      f.add(shape.textFontFamily);
+      f.add(shape.textFontSize);
+      f.add(int(shape.textAlign));
+      f.add(shape.isTextBold);
+      f.add(shape.isTextItalic);
+      f.add(shape.isTextUnderline);
+      f.add(shape.isTextOverline);
+      f.add(shape.isTextStrikethrough);
+      f.add(shape.textColorSchemeIndex);
+      f.add(shape.isTextMirrorHorizontal);
+      f.add(shape.isTextMirrorVertical);
+      f.add(shape.isTextSideways);
+      f.add(shape.textArcRadius);
+      f.add(shape.textLetterSpacing);
+      f.add(shape.textLineSpacing);
+      f.add(shape.textAspectRatio);
+      f.add(shape.isMultiLine);
       break;
     }
-    MobileShape *shape = shapes[std::size_t(i)].get();
+    case MobileShapeType::line:
+      break;
+    case MobileShapeType::rect:
+      f.add(shape.rectShapeType);
+      f.add(shape.cornerRadius);
+      f.add(QString::number(shape.fillColorValue));
+      break;
+    case MobileShapeType::barcode:
+      f.add(preview());
+      f.add(shape.barcodeType);
+      f.add(shape.multiplier);
+      f.add(shape.showHumanReadableText);
+      f.add(shape.barcodeFontFamily);
+      f.add(shape.barcodeFontSize);
+      f.add(shape.barcodeTextDistance);
+      f.add(shape.barcodeTextPosition);
+      f.add(shape.barcodeTextAlign);
+      f.add(shape.barcodeTextReverse);
+      f.add(shape.isBarcodeMirrorHorizontal);
+      f.add(shape.isBarcodeMirrorVertical);
+      f.add(shape.code128EncodingMode);
+      f.add(shape.code128CodeSet);
+      f.add(shape.code128Gs1Parens);
+      f.add(shape.code39Mod43Check);
+      f.add(shape.code39ShowStartStopChar);
+      f.add(shape.code93ShowCheck);
+      f.add(shape.itfMod10Check);
+      f.add(shape.itf14BorderType);
+      f.add(shape.itf14BorderWidth);
+      f.add(shape.matrix25Mod10Check);
+      f.add(shape.effectiveEanUpcAddDigitSupplement());
+      f.add(shape.effectiveEanUpcGuardBarHeight());
+      f.add(shape.codabarMod16Check);
+      f.add(shape.codabarShowStartStopChar);
+      f.add(shape.codabarStartChar);
+      f.add(shape.codabarStopChar);
+      break;
+    case MobileShapeType::qrCode:
+      f.add(preview());
+      f.add(shape.qrVersionNumber);
+      f.add(shape.qrErrorCorrectLevel);
+      f.add(shape.qrEncodingMode);
+      f.add(shape.qrMaskMode);
+      f.add(shape.qrSize);
+      break;
+    case MobileShapeType::dataMatrix:
+      f.add(preview());
+      f.add(shape.dataMatrixXDimension);
+      f.add(shape.dataMatrixEncodingMode);
+      f.add(shape.dataMatrixSize);
+      f.add(shape.dataMatrixSquareOnly);
+      f.add(shape.dataMatrixDmre);
+      break;
+    case MobileShapeType::pdf417:
+      f.add(preview());
+      f.add(shape.qrEncodingMode);
+      f.add(shape.qrErrorCorrectLevel);
+      f.add(shape.pdf417Columns);
+      f.add(shape.pdf417Rows);
+      f.add(shape.qrSize);
+      f.add(shape.pdf417RowHeightRatio);
+      break;
+    case MobileShapeType::hanxinCode:
+      f.add(preview());
+      f.add(shape.qrVersionNumber);
+      f.add(shape.qrErrorCorrectLevel);
+      f.add(shape.qrSize);
+      f.add(shape.qrMaskMode);
+      break;
+    case MobileShapeType::image: {
+      f.add(shape.imagePath);
+      // The buffer's identity, not its content.
+      f.add(shape.imageBytes ? QString::number(quintptr(shape.imageBytes->constData()), 16)
+                             : QStringLiteral("null"));
+      if (shape.cropRect) {
+        FingerprintWriter crop;
+        crop.add(shape.cropRect->x());
+        crop.add(shape.cropRect->y());
+        crop.add(shape.cropRect->width());
+        crop.add(shape.cropRect->height());
+        f.add(crop.values.join(QLatin1Char(',')));
+      } else {
+        f.add(std::optional<QString>());
+      }
+      f.add(shape.keepImageAspectRatio);
+      f.add(shape.imageAspectRatio);
+      f.add(shape.imageInvertColors);
+      f.add(shape.imageProcessingMode);
+      f.add(shape.isImageMirrorHorizontal);
+      f.add(shape.isImageMirrorVertical);
+      f.add(shape.currentPdfPageIndex);
+      break;
+    }
+    case MobileShapeType::sheet: {
+      f.add(shape.tableRows);
+      f.add(shape.tableCols);
+      f.addList(shape.tableColumnFractions);
+      f.addList(shape.tableRowFractions);
+      QStringList merges;
+      for (const auto &merge : shape.tableMerges) {
+        QStringList numbers;
+        for (const int v : merge) {
+          numbers << QString::number(v);
+        }
+        merges << numbers.join(QLatin1Char('.'));
+      }
+      f.add(merges.join(QLatin1Char(';')));
+      break;
+    }
+  }
+  return f.values.join(QLatin1Char('|'));
+}
+
+std::shared_ptr<CanvasNode> MobileCanvasContent::build(double totalScale) {
+  auto root = std::make_shared<CanvasNode>();
+  root->key = QStringLiteral("mobile_canvas_content");
+  if (!_controller || _controller->isDisposed || !(std::isfinite(totalScale) && totalScale > 0)) {
+    return root;
+  }
+  Controller &c = *_controller;
+  const auto &shapes = c.shapes();
+  const int selected = c.selectedShapeIndex();
+  const auto &multi = c.multiSelectedIndices();
+  const bool legacy = c.hasTextWidget() || !c.textContent().isEmpty();
+  const int layerIndex = std::clamp(c.textLayerIndex(), 0, int(shapes.size()));
+
+  std::vector<std::shared_ptr<CanvasNode>> views;
+  std::unordered_set<const void *> visible;
+  for (int i = 0; i < int(shapes.size()); ++i) {
+    const auto &shape = shapes[std::size_t(i)];
     if (!shape || !shape->isVisible) {
       continue;
     }
-    paintShape(painter, *shape, scale, controller.previewRecordIndex());
-    const double height = shape->type == MobileShapeType::line ? shape->thickness : shape->height;
-    const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(shape->x, shape->y, height,
-                                                                      shape->rotation, shape->width);
-    if (offLabel(bounds, controller.labelWidth(), controller.labelHeight())) {
-      painter.setPen(QPen(kOffLabelColor, 1.5, Qt::DashLine));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRect(QRectF(bounds.topLeft() * scale, bounds.size() * scale));
+    visible.insert(shape.get());
+    const bool isSelected = i == selected || multi.contains(i);
+    const QString print = fingerprint(*shape, i, isSelected, totalScale);
+    auto it = _cache.find(shape.get());
+    const bool hit =
+        it != _cache.end() && it->second.shape.lock() == shape && it->second.fingerprint == print;
+    if (!hit) {
+      _cache[shape.get()] = {shape, print, buildShape(shape, i, isSelected, totalScale)};
+      it = _cache.find(shape.get());
+    }
+    views.push_back(it->second.view);
+  }
+  if (_cache.size() != shapes.size()) {
+    for (auto it = _cache.begin(); it != _cache.end();) {
+      const auto owner = it->second.shape.lock();
+      const bool present = owner && std::find(shapes.begin(), shapes.end(), owner) != shapes.end();
+      it = present ? std::next(it) : _cache.erase(it);
     }
   }
-  painter.restore();
+  // Gesture state stays for shapes that are shown; "still shown" is its entry.
+  visible.insert(_legacyTextOwner.get());
+  _states.retain([&visible](const void *owner) { return visible.count(owner) > 0; });
+  if (legacy) {
+    views.insert(views.begin() + std::clamp(layerIndex, 0, int(views.size())),
+                 buildLegacyTextLayer(totalScale));
+  }
+  for (int i = 0; i < int(shapes.size()); ++i) {
+    const auto &shape = shapes[std::size_t(i)];
+    if (!shape || !shape->isVisible) {
+      continue;
+    }
+    const double height = shape->type == MobileShapeType::line ? shape->thickness : shape->height;
+    if (MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape->x, shape->y, shape->width, height,
+                                                         shape->rotation, c.labelWidth(), c.labelHeight())) {
+      const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(shape->x, shape->y, height,
+                                                                        shape->rotation, shape->width);
+      views.push_back(
+          buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_%1").arg(i), totalScale));
+    }
+  }
+  if (legacy && c.isLegacyTextOutOfLabelBounds()) {
+    const QRectF bounds = MobileSmallLabelLayoutPolicy::rotatedBounds(
+        c.textXMm() + c.textWidthMm() / 2, c.textYMm() + c.textHeightMm() / 2, c.textHeightMm(),
+        c.textRotationDeg(), c.textWidthMm());
+    views.push_back(
+        buildOutOfBoundsOverlay(bounds, QStringLiteral("editor_out_of_bounds_legacy_text"), totalScale));
+  }
+  if (views.empty()) {
+    return root;  // an empty box
+  }
+  root->size = QSizeF(c.labelWidth() * totalScale, c.labelHeight() * totalScale);
+  if (!root->hasUsableBox()) {
+    root->size = QSizeF(0, 0);
+    return root;
+  }
+  root->clipsChildren = true;
+  root->children = std::move(views);
+  return root;
 }
 
-}  // namespace mobile_canvas_content
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildOutOfBoundsOverlay(QRectF rectMm, const QString &key,
+                                                                         double totalScale) const {
+  auto marker = std::make_shared<CanvasNode>();
+  marker->key = key;
+  marker->ignoresPointer = true;
+  marker->offset = rectMm.topLeft() * totalScale;
+  marker->size =
+      QSizeF(std::max(1.0, rectMm.width() * totalScale), std::max(1.0, rectMm.height() * totalScale));
+  marker->paintSelf = [](QPainter &p, QSizeF size) {
+    // A 1.5 px border inside the box.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kOutOfBoundsColor, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.75, 0.75, size.width() - 1.5, size.height() - 1.5));
+  };
+  return marker;
+}
+
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildLegacyTextLayer(double totalScale) {
+  if (!_controller) {
+    auto none = std::make_shared<CanvasNode>();
+    none->key = QStringLiteral("mobile_canvas_text_layer");
+    return none;
+  }
+  return MobileCanvasTextLayer(*_controller, totalScale, _scopeContext).build(_states, _legacyTextOwner);
+}
+
+std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_ptr<MobileShape> &shared,
+                                                            int index, bool isSelected, double scale) {
+  ++_shapeBuilds;
+  Q_UNUSED(index);
+  const MobileShape &shape = *shared;
+  const ShapeActions actions{_controller, shared, scale};
+  const std::weak_ptr<const void> owner = shared;
+  const std::weak_ptr<FrameScheduler> frames =
+      _controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
+                  : std::weak_ptr<FrameScheduler>();
+
+  const auto boxFrame = [&](double widthMm, double heightMm) {
+    MobileResizableWidget frame;
+    frame.widthMm = widthMm;
+    frame.heightMm = heightMm;
+    frame.leftMm = shape.x - widthMm / 2;
+    frame.topMm = shape.y - heightMm / 2;
+    frame.isSelected = isSelected;
+    frame.scale = scale;
+    frame.isLocked = shape.locked;
+    frame.rotation = shape.rotation;
+    frame.enableBodyDrag = true;
+    frame.scopeContext = _scopeContext;
+    frame.frames = frames;
+    return frame;
+  };
+
+  switch (shape.type) {
+    case MobileShapeType::line: {
+      const double length = orDefault(shape.width, 1);
+      const double t = orDefault(shape.thickness, 0.5);
+      auto view = std::make_shared<CanvasNode>();
+      view->key = QStringLiteral("mobile_line_view");
+      if (_controller) {
+        view->size = QSizeF(_controller->labelWidth() * scale, _controller->labelHeight() * scale);
+      }
+      // The touch band: the stroke, but at least 16 px (48 px selected) across.
+      const double e = MobileSmallLabelLayoutPolicy::bodyHitExtentPx(isSelected, t * scale);
+      auto band = std::make_shared<CanvasNode>();
+      band->key = QStringLiteral("mobile_line_band");
+      band->size = QSizeF(length * scale, e);
+      band->offset = QPointF((shape.x - length / 2) * scale, shape.y * scale - e / 2);
+      band->rotationDeg = std::isfinite(shape.rotation) ? shape.rotation : 0.0;
+      band->behavior = CanvasNode::HitBehavior::opaque;
+      const double strokePx = t * scale;
+      band->paintSelf = [strokePx](QPainter &p, QSizeF size) {
+        p.fillRect(QRectF(0, (size.height() - strokePx) / 2, size.width(), strokePx), Qt::black);
+      };
+      if (!shape.locked) {
+        band->onTap = [actions](QPointF) { actions.tap(); };
+        band->onPanStart = [actions](const CanvasNode::PanEvent &) {
+          actions.interactionStart(ShapeActions::StartVariant::line);
+        };
+        band->onPanUpdate = [actions, scale](const CanvasNode::PanEvent &e) {
+          actions.dragDelta(e.contentDelta.x() / scale, e.contentDelta.y() / scale);
+        };
+        band->onPanEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::line); };
+        band->onPanCancel = band->onPanEnd;
+      }
+      // A locked line's band takes touches without acting on them.
+      view->children.push_back(band);
+      MobileLineResizableWidget frame;
+      frame.xMm = shape.x;
+      frame.yMm = shape.y;
+      frame.lengthMm = length;
+      frame.rotation = shape.rotation;
+      frame.thicknessMm = t;
+      frame.isSelected = isSelected;
+      frame.isLocked = shape.locked;
+      frame.scale = scale;
+      frame.onTransform = [actions](double x, double y, double l, double r) {
+        actions.lineTransform(x, y, l, r);
+      };
+      frame.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+      frame.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::line); };
+      frame.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::line); };
+      frame.paintLine = true;
+      frame.scopeContext = _scopeContext;
+      frame.frames = frames;
+      view->children.push_back(frame.build(_states, owner));
+      return view;
+    }
+    case MobileShapeType::rect: {
+      const double w = orDefault(shape.width, 1), h = orDefault(shape.height, 1);
+      const double s = orDefault(shape.thickness, 0.5) * scale;
+      const int kind = shape.rectShapeType;
+      const double radiusPx = (shape.cornerRadius > 0 ? shape.cornerRadius : 0.0) * scale;
+      const QColor fill = QColor::fromRgba(shape.fillColorValue);
+      auto body = bodyNode(w * scale, h * scale, shape.rotation);
+      body->paintSelf = [fill, s, kind, radiusPx](QPainter &p, QSizeF size) {
+        paintBox(p, size, fill, s, kind, radiusPx);
+      };
+      body->onTap = [actions](QPointF) { actions.tap(); };
+      const MobileShapeHitTestWidget hits{mobileShapeHitGeometryOf(kind), shape.isFilled(), s, radiusPx};
+      MobileResizableWidget frame = boxFrame(w, h);
+      frame.child = hits.wrap(body);
+      frame.showSideHandles = true;
+      frame.keepAspectRatio = kind == 3;
+      frame.bodyHitTestBehavior = CanvasNode::HitBehavior::deferToChild;
+      bindBoxActions(frame, actions, ShapeActions::StartVariant::box, true);
+      return frame.build(_states, owner);
+    }
+    case MobileShapeType::sheet: {
+      const double w = orDefault(shape.width, 1), h = orDefault(shape.height, 1);
+      double lw = orDefault(shape.thickness, 0.3) * scale;
+      if (!(lw > 0)) {
+        lw = 1;
+      }
+      const QSizeF sizePx(w * scale, h * scale);
+      const auto sheetPainter = std::make_shared<mobile_sheet_widget::MobileSheetPainter>(
+          shape.tableRows, shape.tableCols,
+          std::make_shared<const std::vector<double>>(shape.tableColumnFractions),
+          std::make_shared<const std::vector<double>>(shape.tableRowFractions),
+          std::make_shared<const mobile_sheet_widget::SheetMerges>(shape.tableMerges), lw, Qt::black, sizePx);
+      auto body = bodyNode(sizePx.width(), sizePx.height(), shape.rotation);
+      body->paintSelf = [sheetPainter](QPainter &p, QSizeF size) { sheetPainter->paint(p, size); };
+      body->hitTestSelf = [sheetPainter](QPointF local) { return sheetPainter->hitTest(local); };
+      body->onTap = [actions](QPointF local) { actions.tableCellTap(local); };
+      MobileResizableWidget frame = boxFrame(w, h);
+      frame.child = body;
+      frame.showSideHandles = true;
+      frame.bodyHitTestBehavior =
+          isSelected ? CanvasNode::HitBehavior::translucent : CanvasNode::HitBehavior::deferToChild;
+      bindBoxActions(frame, actions, ShapeActions::StartVariant::box, true);
+      return frame.build(_states, owner);
+    }
+    case MobileShapeType::text: {
+      MobileTextShapeWidget view;
+      view.shape = shared;
+      view.isSelected = isSelected;
+      view.scale = scale;
+      view.displayText = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.onTap = [actions] { actions.tap(); };
+      view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::text); };
+      view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+      view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::text); };
+      view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+      view.onMove = [actions](double left, double top) { actions.move(left, top, false); };
+      view.scopeContext = _scopeContext;
+      view.frames = frames;
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::barcode: {
+      MobileBarcodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.barcodeType = shape.barcodeType;
+      view.widthMm = orDefault(shape.width, 1);
+      view.heightMm = orDefault(shape.height, 1);
+      view.leftMm = shape.x - view.widthMm / 2;
+      view.topMm = shape.y - view.heightMm / 2;
+      view.isSelected = isSelected;
+      view.isLocked = shape.locked;
+      view.scale = scale;
+      view.rotation = shape.rotation;
+      view.showHumanReadableText = shape.showHumanReadableText;
+      view.barcodeFontFamily = shape.barcodeFontFamily;
+      view.barcodeFontSize = shape.barcodeFontSize;
+      view.barcodeTextDistance = shape.barcodeTextDistance;
+      view.barcodeTextPosition = shape.barcodeTextPosition;
+      view.barcodeTextAlign = shape.barcodeTextAlign;
+      view.barcodeTextReverse = shape.barcodeTextReverse;
+      view.code39ShowStartStopChar = shape.code39ShowStartStopChar;
+      view.codabarShowStartStopChar = shape.codabarShowStartStopChar;
+      view.options = MobileBarcodeZintOptions::ofShape(shape);
+      view.isBarcodeMirrorHorizontal = shape.isBarcodeMirrorHorizontal;
+      view.isBarcodeMirrorVertical = shape.isBarcodeMirrorVertical;
+      if (_controller) {
+        view.minimumHeightMm = _controller->_minimumBarcodeHeightMm(shape);
+      }
+      view.onTap = [actions] { actions.tap(); };
+      if (!shape.locked) {
+        view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+        view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
+        view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+        view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::barcode); };
+        view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::barcode); };
+      }
+      view.scopeContext = _scopeContext;
+      view.frames = frames;
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::qrCode:
+    case MobileShapeType::dataMatrix:
+    case MobileShapeType::pdf417:
+    case MobileShapeType::hanxinCode:
+    case MobileShapeType::image: {
+      // Drawn by stand-ins until their own views exist, in a frame with the canvas's
+      // actions.
+      const bool isImage = shape.type == MobileShapeType::image;
+      const double fallback = isImage ? 30.0 : 1.0;
+      const double w = orDefault(shape.width, fallback);
+      const double h = orDefault(shape.height, fallback);
+      auto body = bodyNode(w * scale, h * scale, shape.rotation);
+      const QString preview = _controller ? _controller->previewDataForShape(shape) : QString();
+      body->paintSelf = mobile_canvas_stand_ins::painterFor(*shared, preview, scale);
+      const bool hasPicture = (shape.imagePath && !shape.imagePath->isEmpty()) ||
+                              (shape.imageBytes && !shape.imageBytes->isEmpty());
+      // A tap on an image without a picture asks for one; the picker is not bound yet,
+      // so such a tap does nothing here.
+      if (!isImage || hasPicture) {
+        body->onTap = [actions](QPointF) { actions.tap(); };
+      }
+      MobileResizableWidget frame = boxFrame(w, h);
+      frame.child = body;
+      frame.bodyHitTestBehavior = CanvasNode::HitBehavior::opaque;
+      if (isImage) {
+        frame.isSelected = isSelected && hasPicture;
+        frame.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
+        frame.showSideHandles = !frame.keepAspectRatio;
+      } else {
+        frame.keepAspectRatio = true;
+      }
+      const auto variant = shape.type == MobileShapeType::barcode ? ShapeActions::StartVariant::barcode
+                                                                  : ShapeActions::StartVariant::box;
+      bindBoxActions(frame, actions, variant, true);
+      return frame.build(_states, owner);
+    }
+  }
+  return std::make_shared<CanvasNode>();
+}

@@ -1,16 +1,66 @@
 #pragma once
 
-#include <QPointF>
+#include "mobile_label_editor_pages/rendering/canvas_node.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
 
 class MobileLabelContentEditorController;
-class QPainter;
+class MobileShape;
+class QWidget;
 
-// The label's content on the phone canvas, in label pixels (scale pixels per mm, the
-// label's top-left at 0, 0, unturned): every visible shape in layer order as its turned
-// box with a mark of its kind, texts as plain text, pictures from their display bytes,
-// the legacy text layer at its layer index, and a red mark on what lies off the label.
-namespace mobile_canvas_content {
+// The label's content on the phone canvas, in label pixels (totalScale pixels per mm,
+// the label's top-left at 0, 0, unturned): every visible shape in layer order in its
+// frame, the legacy text layer at its layer index, and a red outline on what reaches
+// off the label, all clipped to the label. The frames carry the body gestures (tap,
+// move), which go to the controller's operations.
+//
+// Each shape's view is kept with a text fingerprint of everything it is drawn from and
+// rebuilt only when that changes; an unchanged shape hands back the very same node. The
+// cache is keyed by the shape's identity and also holds the shape weakly, so a new shape
+// allocated where a deleted one lived is a miss, never the old one's view. Rectangles
+// are drawn turned by their rotation, like the selection overlay, the off-label marks
+// and the printed label.
+class MobileCanvasContent {
+ public:
+  // scopeContext: where the frames read the canvas scope (view turns, whether they draw
+  // their selection decorations).
+  MobileCanvasContent(MobileLabelContentEditorController &controller, const QWidget *scopeContext = nullptr);
+  ~MobileCanvasContent();
 
-void paint(QPainter &painter, MobileLabelContentEditorController &controller, double scale);
+  // The layer at this scale; unchanged shapes keep their nodes.
+  std::shared_ptr<CanvasNode> build(double totalScale);
 
-}  // namespace mobile_canvas_content
+  // The text every view is rebuilt on.
+  QString fingerprint(const MobileShape &shape, int index, bool isSelected, double totalScale) const;
+
+  // How many shape views were built so far (not taken from the cache).
+  int shapeBuildCount() const { return _shapeBuilds; }
+  int cacheSize() const { return int(_cache.size()); }
+  const CanvasGestureStateTable &gestureStates() const { return _states; }
+
+ private:
+  struct ShapeWidgetCache {
+    std::weak_ptr<MobileShape> shape;
+    QString fingerprint;
+    std::shared_ptr<CanvasNode> view;
+  };
+
+  std::shared_ptr<CanvasNode> buildShape(const std::shared_ptr<MobileShape> &shape, int index,
+                                         bool isSelected, double totalScale);
+  std::shared_ptr<CanvasNode> buildOutOfBoundsOverlay(QRectF rectMm, const QString &key,
+                                                      double totalScale) const;
+  std::shared_ptr<CanvasNode> buildLegacyTextLayer(double totalScale);
+
+  QPointer<MobileLabelContentEditorController> _controller;
+  const QWidget *_scopeContext;
+  std::unordered_map<const MobileShape *, ShapeWidgetCache> _cache;
+  CanvasGestureStateTable _states;
+  // The legacy text layer's gesture state is kept under this owner.
+  std::shared_ptr<int> _legacyTextOwner = std::make_shared<int>(0);
+  int _shapeBuilds = 0;
+};

@@ -119,7 +119,9 @@ TEST(MobileGestureGeometry, TableGridIsHitOnVisibleLinesOnly) {
   }
   EXPECT_FALSE(sheetGridLineHitTest(0, {}, {}, QPointF(0, 0), {}, 2, 1, QSizeF(100, 100)));
   EXPECT_FALSE(sheetGridLineHitTest(2, {}, {}, QPointF(0, 0), {}, 2, 1, QSizeF(0, 100)));
-  // Uneven tracks move the lines; a bad fraction list stands for equal tracks.
+  // Uneven tracks move the lines; a list of the wrong length stands for equal tracks,
+  // and a track of a non-positive fraction has no width (its line moves to the edge).
   EXPECT_TRUE(sheetGridLineHitTest(2, {0.2, 0.8}, {}, QPointF(20, 75), {}, 2, 1, QSizeF(100, 100)));
-  EXPECT_TRUE(sheetGridLineHitTest(2, {0.2, -1}, {}, QPointF(50, 75), {}, 2, 1, QSizeF(100, 100)));
+  EXPECT_TRUE(sheetGridLineHitTest(2, {0.2}, {}, QPointF(50, 75), {}, 2, 1, QSizeF(100, 100)));
+  EXPECT_FALSE(sheetGridLineHitTest(2, {0.2, -1}, {}, QPointF(50, 75), {}, 2, 1, QSizeF(100, 100)));
 }
