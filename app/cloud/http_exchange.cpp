@@ -57,8 +57,11 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   // One client per exchange, closed with it.
   std::unique_ptr<QNetworkAccessManager> manager =
       clientFactory() ? clientFactory()() : std::make_unique<QNetworkAccessManager>();
-  QNetworkReply *reply = multipart ? manager->sendCustomRequest(request, method, multipart)
-                                   : manager->sendCustomRequest(request, method, body);
+  // HEAD goes through its own call: as a custom verb the client would wait for the body
+  // that the announced length promises.
+  QNetworkReply *reply = multipart                ? manager->sendCustomRequest(request, method, multipart)
+                         : method == "HEAD"       ? manager->head(request)
+                                                  : manager->sendCustomRequest(request, method, body);
   if (multipart) {
     multipart->setParent(reply);
   }
@@ -88,6 +91,7 @@ QCoro::Task<HttpOutcome> exchange(QByteArray method, QNetworkRequest request, QB
   HttpOutcome outcome;
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   outcome.status = status.isValid() ? status.toInt() : 0;
+  outcome.networkError = int(reply->error());
   if (watch->timedOut) {
     outcome.failure = HttpOutcome::Failure::TimedOut;
   } else if (watch->tooLarge || watch->body.size() > maxReplyBytes) {

@@ -18,8 +18,9 @@ namespace cloud {
 struct HttpOutcome {
   enum class Failure { None, TimedOut, Socket, Transport, ReplyTooLarge };
   Failure failure = Failure::None;
-  QString errorText;  // the transport's message when failure is Socket or Transport
-  int status = 0;     // 0 when no HTTP reply arrived
+  QString errorText;     // the transport's message when failure is Socket or Transport
+  int status = 0;        // 0 when no HTTP reply arrived
+  int networkError = 0;  // the transport's QNetworkReply::NetworkError, 0 without one
   QByteArray body;
 };
 

@@ -37,6 +37,10 @@ OmiFileReply OmiFiles::answer(const QString &method, const QString &path, const 
       case OmiFileFault::Kind::NeverAnswer:
         reply.fault = *fault;
         return reply;
+      case OmiFileFault::Kind::Status:
+        reply.status = fault->status;
+        reply.contentLength = 0;
+        return reply;
       case OmiFileFault::Kind::HeadNotAllowed:
         if (method == QLatin1String("HEAD")) {
           reply.status = 405;

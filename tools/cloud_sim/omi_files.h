@@ -20,8 +20,10 @@ struct OmiFileFault {
     StallAfterBytes,  // Content-Length of the whole file, then only stallAfterBytes and silence
     SlowBody,         // the body in pieces of slowChunkBytes, slowDelayMs apart
     NeverAnswer,
+    Status,  // the status below, no body
   };
   Kind kind = Kind::NotFound;
+  int status = 404;
   int stallAfterBytes = 0;
   int slowChunkBytes = 1024;
   qint64 slowDelayMs = 100;

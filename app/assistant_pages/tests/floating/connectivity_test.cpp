@@ -3,7 +3,7 @@
 #include "assistant/omi_icon_controller.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "support/answering_resolver.h"
+#include "cloud/tests/support/answering_resolver.h"
 #include "support/pieces_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "mobile_pages/toast_manager.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/overlay_controllers.h"
-#include "support/answering_resolver.h"
+#include "cloud/tests/support/answering_resolver.h"
 #include "support/pieces_fixture.h"
 #include "testing/saved_screens.h"
 

@@ -22,7 +22,7 @@
 #include "printers/startup_connection.h"
 #include "shell/overlay_controllers.h"
 #include "shell/tests/support/in_process_startup.h"
-#include "support/answering_resolver.h"
+#include "cloud/tests/support/answering_resolver.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
 
