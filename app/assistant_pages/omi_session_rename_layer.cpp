@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_pages/mobile_functional_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>

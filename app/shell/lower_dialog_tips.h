@@ -72,6 +72,7 @@ class LowerDialogTipsHelper : public QWidget {
   qreal bottomGap() const { return _gap.value(); }
   // The panel's rectangle in this widget.
   QRectF panelRect() const;
+  LowerDialogTips *model() const { return _model; }
 
   static constexpr qint64 AppearDelayMs = 100;
   static constexpr qint64 FadeMs = 450;

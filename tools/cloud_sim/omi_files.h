@@ -27,6 +27,7 @@ struct OmiFileFault {
   int stallAfterBytes = 0;
   int slowChunkBytes = 1024;
   qint64 slowDelayMs = 100;
+  bool slowWithoutLength = false;  // the slow body goes out chunked
 };
 
 // One answer of the file route, before it is written.

@@ -18,20 +18,24 @@ namespace {
 const QString kOmiFilesPrefix = QStringLiteral("/omi-files/");
 
 // Sends the body in pieces on the clock seam, then closes.
+// The body in pieces, delayMs apart; chunked: each piece as a chunk, then the last chunk.
 void writeSlowly(QPointer<QTcpSocket> socket, QObject *context, QByteArray rest, int pieceBytes,
-                 qint64 delayMs) {
+                 qint64 delayMs, bool chunked) {
   if (!socket) {
     return;
   }
   if (rest.isEmpty()) {
+    if (chunked) {
+      socket->write("0\r\n\r\n");
+    }
     socket->disconnectFromHost();
     return;
   }
-  socket->write(rest.left(pieceBytes));
+  socket->write(chunked ? omiChunk(rest.left(pieceBytes)) : rest.left(pieceBytes));
   socket->flush();
   rest.remove(0, pieceBytes);
-  core::clock().callAfter(delayMs, context, [socket, context, rest, pieceBytes, delayMs] {
-    writeSlowly(socket, context, rest, pieceBytes, delayMs);
+  core::clock().callAfter(delayMs, context, [socket, context, rest, pieceBytes, delayMs, chunked] {
+    writeSlowly(socket, context, rest, pieceBytes, delayMs, chunked);
   });
 }
 
@@ -99,9 +103,10 @@ bool CloudHost::handleOmi(const RecordedRequest &request, QHttpServerResponder &
         socket->flush();
         return true;
       case OmiFileFault::Kind::SlowBody:
-        socket->write(omiReplyHead(reply.status, reply.contentType, reply.headers, reply.body.size()));
+        socket->write(omiReplyHead(reply.status, reply.contentType, reply.headers,
+                                   reply.fault->slowWithoutLength ? -1 : reply.body.size()));
         writeSlowly(socket, this, reply.body, std::max(1, reply.fault->slowChunkBytes),
-                    reply.fault->slowDelayMs);
+                    reply.fault->slowDelayMs, reply.fault->slowWithoutLength);
         return true;
       default:
         writeOmiReply(socket, reply.status, reply.contentType, reply.headers, reply.body, -1);

@@ -12,7 +12,8 @@
 namespace ui_widgets_test {
 
 // The desktop's open dialog answered with the files the test chose (none: the user
-// cancelled), counting how often it was shown; the save dialog is always cancelled.
+// cancelled), counting how often it was shown; the save dialog answers saveAs (none:
+// cancelled) and records the names it suggested.
 class ChosenFilesDialog final : public ui_widgets::NativeFileDialog {
  public:
   QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
@@ -21,11 +22,16 @@ class ChosenFilesDialog final : public ui_widgets::NativeFileDialog {
     std::optional<QStringList> answer = files;
     co_return answer;
   }
-  QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
-    co_return std::nullopt;
+  QCoro::Task<std::optional<QString>> pickSaveLocation(QString suggestedName,
+                                                       QList<ui_widgets::FileTypeGroup>) override {
+    suggestedNames << suggestedName;
+    std::optional<QString> answer = saveAs;
+    co_return answer;
   }
 
   std::optional<QStringList> files;
+  std::optional<QString> saveAs;
+  QStringList suggestedNames;
   int asks = 0;
 };
 

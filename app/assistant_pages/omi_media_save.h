@@ -1,0 +1,25 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+class QUrl;
+
+enum class OmiSavedMedia { image, video };
+
+// Saving a picture or a video of the assistant's answers to a file the user picks,
+// with the assistant's notices; videos report their progress.
+namespace omi_media_displays {
+
+// Without a byte for this long, a download is given up.
+inline constexpr qint64 kSaveStallMs = 60000;
+
+// The last segment of the address's path ("/" and "\" in it made "_"), else
+// "image_<ms>.jpg" or "video_<ms>.mp4".
+QString suggestedFileName(const QUrl &url, OmiSavedMedia kind, qint64 nowMs);
+
+// Asks where to save, downloads url there and tells the user how it went. Never throws.
+QCoro::Task<void> saveMediaToFile(QString url, OmiSavedMedia kind);
+
+}  // namespace omi_media_displays

@@ -1,0 +1,156 @@
+// Saving a picture or video of an answer: the dialog's suggestion, the notices, the
+// bytes on disk, and what a failure leaves behind.
+#include "assistant_pages/omi_media_save.h"
+#include "i18n/app_localization.h"
+#include "shell/lower_dialog_tips.h"
+#include "support/media_fixture.h"
+#include "testing/saved_screens.h"
+#include "testing/task_wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace {
+
+using Fault = cloud_sim::OmiFileFault;
+
+TEST(MediaSaveName, TheSuggestionIsTheLastPathSegment) {
+  const struct {
+    const char *url;
+    OmiSavedMedia kind;
+    const char *name;
+  } cases[] = {
+      {"http://media.test/a/clip.mp4?x=1", OmiSavedMedia::video, "clip.mp4"},
+      {"http://media.test", OmiSavedMedia::video, "video_1700000000123.mp4"},
+      {"http://media.test/", OmiSavedMedia::image, "image_1700000000123.jpg"},
+      {"http://media.test/a/b%2Fc%5Cd.png", OmiSavedMedia::image, "b_c_d.png"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(omi_media_displays::suggestedFileName(QUrl(QString::fromLatin1(c.url)), c.kind, 1700000000123),
+              QString::fromUtf8(c.name))
+        << c.url;
+  }
+}
+
+class MediaSave : public MediaFixture {
+ protected:
+  // Runs a save of the file to saveAs, recording what its notice showed on the way.
+  void save(const QString &name, OmiSavedMedia kind, qint64 stepMs = 0) {
+    RunningTask<void> saving(omi_media_displays::saveMediaToFile(fileUrl(name), kind));
+    ASSERT_TRUE(runUntil(
+        [&] {
+          for (shell::LowerDialogTips *notice : notices()) {
+            const QString seen =
+                notice->message + QLatin1Char('|') +
+                (notice->progress ? QString::number(*notice->progress, 'f', 2) : QStringLiteral("-"));
+            if (shown.isEmpty() || shown.last() != seen) {
+              shown << seen;
+            }
+          }
+          return saving.done();
+        },
+        stepMs, 20000));
+  }
+  QString target() const { return saveFolder.filePath(QStringLiteral("saved.bin")); }
+
+  QStringList shown;
+};
+
+TEST_F(MediaSave, ACancelledDialogTellsSoAndDownloadsNothing) {
+  save(QStringLiteral("clip.mp4"), OmiSavedMedia::video);
+  EXPECT_EQ(dialog->suggestedNames, QStringList{QStringLiteral("clip.mp4")});
+  EXPECT_EQ(fileRequests(QStringLiteral("clip.mp4")), 0);
+  EXPECT_TRUE(noticeTexts().contains(QStringLiteral("已取消：未选择保存路径")));
+}
+
+TEST_F(MediaSave, AVideoIsWrittenAsServedWithItsProgress) {
+  dialog->saveAs = target();
+  sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::SlowBody, 404, 0, 256 * 1024, 250});
+  save(QStringLiteral("clip.mp4"), OmiSavedMedia::video, 50);
+  EXPECT_EQ(readFile(target()), servedBytes(QStringLiteral("clip.mp4")));
+  const QString downloading = i18n::tr(QStringLiteral("downloadingVideo"));
+  EXPECT_TRUE(shown.contains(downloading + QStringLiteral(" 0.5 MB / 1.0 MB|0.50")))
+      << shown.join('\n').toStdString();
+  // The final snapshot fills the bar as the notice turns into the success.
+  EXPECT_EQ(shown.last(), i18n::tr(QStringLiteral("downloadSuccess")) + QStringLiteral("|1.00"));
+}
+
+TEST_F(MediaSave, AVideoWithoutALengthShowsAMovingBarAndAGrowingSize) {
+  dialog->saveAs = target();
+  Fault fault{Fault::Kind::SlowBody, 404, 0, 256 * 1024, 250};
+  fault.slowWithoutLength = true;
+  sim.setOmiFileFault(QStringLiteral("clip.mp4"), fault);
+  RunningTask<void> saving(
+      omi_media_displays::saveMediaToFile(fileUrl(QStringLiteral("clip.mp4")), OmiSavedMedia::video));
+  const QString downloading = i18n::tr(QStringLiteral("downloadingVideo"));
+  ASSERT_TRUE(runUntil([&] { return noticeTexts().contains(downloading + QStringLiteral(" 0.5 MB")); }, 50));
+  EXPECT_EQ(notices().last()->progress, std::nullopt);  // a moving bar
+  testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("save_task_notice"));
+  ASSERT_TRUE(runUntil([&] { return noticeTexts().contains(downloading + QStringLiteral(" 0.8 MB")); }, 50));
+  ASSERT_TRUE(runUntil([&] { return saving.done(); }, 50));
+  EXPECT_EQ(readFile(target()), servedBytes(QStringLiteral("clip.mp4")));
+  EXPECT_EQ(notices().last()->message, i18n::tr(QStringLiteral("downloadSuccess")));
+  EXPECT_EQ(notices().last()->progress, 1.0);  // full at the end
+}
+
+TEST_F(MediaSave, AnyStatusButTwoHundredFailsWithItsCode) {
+  dialog->saveAs = target();
+  const struct {
+    Fault fault;
+    int status;
+  } cases[] = {{Fault{Fault::Kind::Status, 206}, 206},
+               {Fault{Fault::Kind::NotFound}, 404},
+               {Fault{Fault::Kind::Unavailable}, 503}};
+  for (const auto &c : cases) {
+    shown.clear();
+    sim.setOmiFileFault(QStringLiteral("clip.mp4"), c.fault);
+    save(QStringLiteral("clip.mp4"), OmiSavedMedia::video);
+    EXPECT_EQ(shown.last().section('|', 0, 0),
+              i18n::tr(QStringLiteral("downloadFail")) + QStringLiteral(" (%1)").arg(c.status));
+    EXPECT_FALSE(QFile::exists(target()));
+  }
+}
+
+TEST_F(MediaSave, AFileThatCannotBeWrittenFailsTheDownload) {
+  // Not a folder: nothing can be created below it, whoever runs the test.
+  QFile blocker(saveFolder.filePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  dialog->saveAs = blocker.fileName() + QStringLiteral("/clip.mp4");
+  save(QStringLiteral("clip.mp4"), OmiSavedMedia::video);
+  EXPECT_EQ(shown.last().section('|', 0, 0), i18n::tr(QStringLiteral("downloadFail")));
+  EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("blocker")});
+}
+
+TEST_F(MediaSave, ABrokenDownloadKeepsTheOldFileAndLeavesNoPart) {
+  QFile old(target());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("the old clip");
+  old.close();
+  dialog->saveAs = target();
+  sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::StallAfterBytes, 404, 300000});
+  save(QStringLiteral("clip.mp4"), OmiSavedMedia::video, 5000);
+  EXPECT_EQ(shown.last().section('|', 0, 0), i18n::tr(QStringLiteral("downloadFail")));
+  EXPECT_EQ(readFile(target()), QByteArray("the old clip"));
+  EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("saved.bin")});
+}
+
+TEST_F(MediaSave, AStalledBodyFailsAfterSixtySecondsWithoutAByte) {
+  dialog->saveAs = target();
+  sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::StallAfterBytes, 404, 4096});
+  RunningTask<void> saving(
+      omi_media_displays::saveMediaToFile(fileUrl(QStringLiteral("clip.mp4")), OmiSavedMedia::image));
+  ASSERT_TRUE(runUntil([&] { return fileRequests(QStringLiteral("clip.mp4")) == 1; }));
+  advance(omi_media_displays::kSaveStallMs - 100);
+  EXPECT_FALSE(saving.done());
+  advance(200);
+  ASSERT_TRUE(runUntil([&] { return saving.done(); }));
+  EXPECT_TRUE(noticeTexts().contains(i18n::tr(QStringLiteral("downloadFail"))));
+  EXPECT_FALSE(QFile::exists(target()));
+  EXPECT_EQ(QDir(saveFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+}  // namespace
