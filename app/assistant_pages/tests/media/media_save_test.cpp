@@ -2,7 +2,9 @@
 // bytes on disk, and what a failure leaves behind.
 #include "assistant_pages/omi_media_save.h"
 #include "i18n/app_localization.h"
+#include "shell/dialog_tips.h"
 #include "shell/lower_dialog_tips.h"
+#include "shell/show_dialog_tips.h"
 #include "support/media_fixture.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
@@ -62,6 +64,19 @@ TEST_F(MediaSave, ACancelledDialogTellsSoAndDownloadsNothing) {
   EXPECT_EQ(dialog->suggestedNames, QStringList{QStringLiteral("clip.mp4")});
   EXPECT_EQ(fileRequests(QStringLiteral("clip.mp4")), 0);
   EXPECT_TRUE(noticeTexts().contains(QStringLiteral("已取消：未选择保存路径")));
+}
+
+TEST_F(MediaSave, AnAddressThatCannotBeParsedOpensTheErrorDialog) {
+  RunningTask<void> saving(
+      omi_media_displays::saveMediaToFile(QStringLiteral("http://[::1"), OmiSavedMedia::image));
+  ASSERT_TRUE(runUntil([&] { return saving.done(); }));
+  drain();
+  auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->showMessage().startsWith(i18n::tr(QStringLiteral("downloadFail")) + QLatin1Char('\n')))
+      << tip->showMessage().toStdString();
+  EXPECT_TRUE(dialog->suggestedNames.isEmpty());
+  shell::ShowDialogTips::overlayControllers().hideOverlay();
 }
 
 TEST_F(MediaSave, AVideoIsWrittenAsServedWithItsProgress) {
