@@ -90,10 +90,9 @@ class ChatHistory : public OmiFixture {
 
 TEST_F(ChatHistory, AChatLeavesItsSessionFile) {
   RunningTask<void> asking(controller->sendChatText(QStringLiteral("Paper Out"), true));
-  drain();
   const QString path = userFolder() + QStringLiteral("/session-1");
   // The first item makes the user's folder, the file and one entry at the end of the list.
-  ASSERT_TRUE(QFileInfo::exists(path));
+  ASSERT_TRUE(runUntil([&] { return QFileInfo::exists(path) && controller->omiChatHistory().size() == 1; }));
   EXPECT_EQ(storedSession().at("chat_content").size(), 1u);
   ASSERT_EQ(controller->omiChatHistory().size(), 1);
   EXPECT_EQ(controller->omiChatHistory()[0].id, QStringLiteral("session-1"));
