@@ -36,6 +36,9 @@ struct MobileConnectOptions {
   // Set by the switch, takeover and resume logic that call on the user's behalf.
   bool allowOrchestratedConnection = false;
   bool skipInitialCleanup = false;  // the caller has just cleaned up
+  // The permit of the takeover reconnect that runs this connect (0: none); handed down
+  // to the handshake so that only this connect's own sends pass the takeover gate.
+  std::uint64_t takeoverPermit = 0;
 };
 
 // The phone dashboard's controller: the connected and available printer lists, the
@@ -104,12 +107,13 @@ class MobileDashboardController : public QObject {
   // True when the printer's link is up at the end. At most one attempt runs; a second
   // caller for the same printer joins it, one for another printer is refused.
   QCoro::Task<bool> connectPrinter(Entry entry, MobileConnectOptions options = {});
-  QCoro::Task<bool> _connectPrinterAttempt(Entry target, bool isSave, bool showToast,
-                                           bool skipInitialCleanup);
+  QCoro::Task<bool> _connectPrinterAttempt(Entry target, bool isSave, bool showToast, bool skipInitialCleanup,
+                                           std::uint64_t takeoverPermit = 0);
   QCoro::Task<> _refreshListAfterPostConnectionInitialization();
   // Opens the link of connectType to the target and commits it; throws on failure.
   QCoro::Task<bool> _openTransportAndCommit(Entry target, const MobileConnectionDeadline &deadline,
-                                            bool isSave, bool showToast, std::function<bool()> invalidated);
+                                            bool isSave, bool showToast, std::function<bool()> invalidated,
+                                            std::uint64_t takeoverPermit = 0);
   // True when a live link was closed.
   QCoro::Task<bool> _cleanupAllConnections();
   QCoro::Task<bool> _cleanupConnectionsWithTimeout(QString stage);

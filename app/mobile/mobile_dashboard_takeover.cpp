@@ -110,8 +110,9 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
   try {
     MobileConnectOptions options;
     options.allowOrchestratedConnection = true;
-    // The permit stays current while the connect runs.
-    MobileTakeoverPermitScope scope(permit);
+    // Handed down the connect road: only this connect's own work may talk to the
+    // target while the event exists, whatever else runs while it waits.
+    options.takeoverPermit = MobilePrinterTakeover::permitOf(permit);
     QCoro::Task<bool> connecting = connectPrinter(entry, options);
     connected = co_await connecting;
   } catch (...) {
