@@ -169,6 +169,14 @@ class MobileDashboardController : public QObject {
   bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event);
   bool releaseMobileRecoveryPrinter(const Entry &entry);
   bool _mobileTakeoverBlocksCurrentRecovery() const;
+  // The resume hold of the target becomes a decision the user is asked for.
+  void _requireResumeDecisionAndPrompt(const QString &target);
+  // A decision without a takeover report: the card is marked, the session torn down and
+  // the status listener shows its next pending dialog.
+  void _landRecoveryDecision(const MobileTakeoverEventPtr &event);
+  // The user released the current printer while a reconnect ran and the reconnect's end
+  // wrote it back: the release is applied once more.
+  QCoro::Task<> _settleUserDisconnectDuringReconnect();
   // Stops the resume checks of the current printer (its link is gone).
   void _stopResumeWork();
   // A disconnect now is the one a switch of the user's causes.

@@ -44,12 +44,14 @@ class PhoneTakeoverOnSim : public PhoneConnectFixture {
     // The status listener reaches the controller the phone start-up registers.
     locator.put<MobileDashboardController>(std::move(dashboard));
     dash = &mobile_registration::registerDashboard();
-    listener =
-        std::make_unique<ReportListener>(defaultReportListenerTransport(), ReportListener::Platform::mobile);
+    // Registered as the phone start-up does: the dashboard reaches it there.
+    listener = &locator.put<ReportListener>(
+        std::make_unique<ReportListener>(defaultReportListenerTransport(), ReportListener::Platform::mobile));
     listener->onInit();
   }
   void TearDown() override {
-    listener.reset();
+    core::ServiceLocator::instance().remove<ReportListener>(QString(), true);
+    listener = nullptr;
     transport_func::resetStatusPortForTest();
     PhoneConnectFixture::TearDown();
   }
@@ -116,7 +118,7 @@ class PhoneTakeoverOnSim : public PhoneConnectFixture {
 
   RecordingLinkNotices *linkNotes = nullptr;
   MobileDashboardController *dash = nullptr;
-  std::unique_ptr<ReportListener> listener;
+  ReportListener *listener = nullptr;
   QString ip;
 };
 
@@ -238,6 +240,25 @@ TEST_F(PhoneTakeoverOnSim, CancelReleasesThePrinterAndDetachesItsStatusPort) {
   EXPECT_FALSE(mobilePrinterTakeover().eventFor(ip));
   EXPECT_FALSE(globals::isConnected);
   EXPECT_TRUE(globals::currentIp.isEmpty());
+}
+
+// A resume hold that could not be re-verified becomes a decision without a report:
+// the same dialog, asking the user to reconnect.
+TEST_F(PhoneTakeoverOnSim, AHeldTargetThatFailedItsCheckAsksTheUserToReconnect) {
+  connectTo(QStringLiteral("SN-TK6"));
+  mobilePrinterTakeover().holdForResume(QStringLiteral("SN-TK6"), ip);
+  dash->_requireResumeDecisionAndPrompt(ip);
+  ASSERT_TRUE(pumpUntil([&] { return !linkNotes->dialogs.empty(); }, 50));
+  EXPECT_EQ(linkNotes->dialogs[0].message, QStringLiteral("Connection Lost, Please Reconnect "));
+  EXPECT_EQ(linkNotes->dialogs[0].confirmText, QStringLiteral("Reconnect"));
+  EXPECT_EQ(card()["connectionState"], "needs_reconnect");
+  EXPECT_FALSE(globals::isConnected);
+  ASSERT_TRUE(pumpUntil([&] { return !transport_func::hasActiveEthSession(ip); }, 50));
+
+  linkNotes->dialogs[0].onConfirm();
+  ASSERT_TRUE(pumpUntil([&] { return log.contains(endLine("true", "connected")); }));
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_FALSE(mobilePrinterTakeover().hasDecision(ip));
 }
 
 }  // namespace
