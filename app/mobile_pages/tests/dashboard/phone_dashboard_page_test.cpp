@@ -3,8 +3,12 @@
 #include "mobile_pages/phone_dashboard_page.h"
 
 #include "command/discovery.h"
+#include "i18n/app_localization.h"
+#include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
+#include "mobile/printer_connection_state.h"
+#include "mobile_pages/phone_link_notices.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
@@ -141,6 +145,44 @@ TEST_F(PhoneDashboardPageTest, TappingACardTriesToConnectIt) {
   EXPECT_TRUE(notices.front().startsWith(QStringLiteral("progress:")));
   EXPECT_TRUE(notices.back().startsWith(QStringLiteral("error:")));
   EXPECT_EQ(notices.filter(QStringLiteral("error:")).size(), 1);
+}
+
+// Another computer took the front-desk printer over: its card reads "Connection Lost"
+// and the phone dialog names the other computer, with "Reconnect".
+TEST_F(PhoneDashboardPageTest, TheTakeoverDialogShowsOverTheMarkedCard) {
+  dashboard->connectedList[0]["IP"] = "192.168.1.20";
+  const QString target = PrinterConnectionState::getPrinterIP(dashboard->connectedList[0]);
+  mobilePrinterTakeover().clear();
+  QObject statusSession;
+  mobilePrinterTakeover().sessionStarted(target, &statusSession);
+  auto event = mobilePrinterTakeover().accept(QStringLiteral("A"), target, &statusSession,
+                                              QStringLiteral("OFFICE-PC"));
+  ASSERT_TRUE(event);
+  dashboard->markMobilePrinterTakenOver(event);
+  flush();
+
+  PhoneLinkNotices notices;
+  bool confirmed = false;
+  notices.showMobileWarningDialog(i18n::tr(QStringLiteral("reconnect")),
+                                  event->hostname + i18n::tr(QStringLiteral("anotherUserConnected")),
+                                  [&confirmed] { confirmed = true; }, {}, {});
+  flush();
+  QWidget *dialog = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  QStringList texts;
+  for (QLabel *label : window->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  EXPECT_TRUE(texts.contains(QStringLiteral("Connection Lost")));
+  QStringList buttons;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+    buttons << button->text();
+  }
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Reconnect"))) << buttons.join('|').toStdString();
+  saveScreen(QStringLiteral("phone_takeover_dialog"));
+  ShowMobileDialogTips::dismissCurrentDialog();
+  flush();
+  mobilePrinterTakeover().clear();
 }
 
 }  // namespace
