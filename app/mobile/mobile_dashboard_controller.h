@@ -8,6 +8,7 @@
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_connection_deadline.h"
 #include "mobile/mobile_printer_action.h"
+#include "mobile/resume_hold_verdict.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
@@ -27,6 +28,7 @@ class UtilityFunctionController;
 class PhoneSettingsPort;
 class DiscoveryListener;
 class QTcpSocket;
+enum class AppLifecycleState;
 
 // The options of MobileDashboardController::connectPrinter.
 struct MobileConnectOptions {
@@ -262,7 +264,54 @@ class MobileDashboardController : public QObject {
   // Compatibility mode on for the raw port of the address (empty for Bluetooth LE).
   void _applyCompatPrintState(const QString &address);
 
+  // --- app resume ---
+  // The app left or came back to the foreground.
+  void didChangeAppLifecycleState(AppLifecycleState state);
+  // Freezes automatic dialing of the current network printer until the link is re-proven.
+  void holdMobileNetworkForResume();
+  QCoro::Task<> _handleMobileAppResume();
+  QCoro::Task<> _runResumePass(int generation);
+  // Without a generation, or with the current one: the pending revalidation ends.
+  void _completeResumeRevalidation(std::optional<int> generation = std::nullopt);
+  void _scheduleResumeRecheck();
+  QCoro::Task<> _runResumeRecheck(int n);
+  QString _pendingReconnectIpCandidate() const;
+  bool isConnectionBusy() const;
+  bool isResumeReconnectPending() const;
+  QCoro::Task<bool> restoreDefaultPrinterSilently();
+  bool _resumeReconnectDialogSuppressed() const;
+  QCoro::Task<> _showResumeReconnectDialog();
+  // A reconnect the status listener asks for after a long stay in the background.
+  void requestResumeReconnect(const QString &address);
+  bool isInBackground() const { return backgroundSinceMs.has_value(); }
+
+  // --- resume connection check ---
+  QCoro::Task<> _runResumeConnectionCheck();
+  QCoro::Task<> _checkAndReconnectHonoringUserDisconnect();
+  ResumeHoldFailureVerdict _resumeHoldFailureVerdict(const QString &target, std::optional<bool> roundTrip) const;
+  QCoro::Task<> _checkAndReconnectMobileConnections();
+  QCoro::Task<bool> _reconnectOrdinaryBleTarget(QString id);
+  QCoro::Task<bool> _forceReconnectActiveEthTarget();
+  std::optional<Entry> _currentOrDefaultPrintTarget() const;
+  void _restorePendingReconnectTarget();
+  void _handleResumeRetrieveFailure();
+
+  // --- resume silent reconnect ---
+  core::Completion _startResumeSilentReconnect(const QString &target);
+  QCoro::Task<> _runResumeSilentReconnect(QString target, QString uid);
+  bool _interruptedByNewResumeHold(const QString &target, bool reconnected);
+  void _fallBackAfterFailedSilentReconnect(const QString &target, const QString &uid);
+  void _concludeResumeRoundAfterSilentReconnect();
+  QCoro::Task<> _joinResumeSilentReconnect(core::Completion inFlight);
+
   // --- liveness of the active link ---
+  // Returns the previous generation; every probe started before gives no verdict.
+  int _invalidateEthProbeGeneration();
+  // One real round trip per generation and target: true alive, false dead, none no verdict.
+  QCoro::Task<std::optional<bool>> _probeEthRoundTrip(QString target);
+  QCoro::Task<std::optional<bool>> _runEthRoundTripProbe(QString target);
+  // True when no verification is needed after a resume or it succeeded.
+  QCoro::Task<bool> ensureResumeRoundTripVerified();
   QCoro::Task<bool> _isEthLinkStillAlive(QString target);
   bool _verifiedSinceResume() const;
   bool _needsResumeRoundTrip() const;
@@ -340,6 +389,7 @@ class MobileDashboardController : public QObject {
   int connectAttemptGeneration = 0;
   QString releasedRecoveryKey;
   std::optional<core::Completion> ethProbe;
+  std::shared_ptr<std::optional<bool>> ethProbeResult;  // the result of ethProbe
   QString ethProbeTarget;
   int ethProbeGeneration = 0;
   int ethProbeStartGeneration = -1;
