@@ -90,7 +90,9 @@ class DashboardLink final : public PhoneDashboard {
   bool isIntentionalDisconnectWindow() const override {
     return _dashboard && _dashboard->isIntentionalDisconnectWindow();
   }
-  bool isResumeReconnectPending() const override { return _dashboard && _dashboard->isResumeReconnectPending(); }
+  bool isResumeReconnectPending() const override {
+    return _dashboard && _dashboard->isResumeReconnectPending();
+  }
   void requestResumeReconnect(const QString &address) override {
     if (_dashboard) {
       _dashboard->requestResumeReconnect(address);

@@ -288,7 +288,8 @@ class MobileDashboardController : public QObject {
   // --- resume connection check ---
   QCoro::Task<> _runResumeConnectionCheck();
   QCoro::Task<> _checkAndReconnectHonoringUserDisconnect();
-  ResumeHoldFailureVerdict _resumeHoldFailureVerdict(const QString &target, std::optional<bool> roundTrip) const;
+  ResumeHoldFailureVerdict _resumeHoldFailureVerdict(const QString &target,
+                                                     std::optional<bool> roundTrip) const;
   QCoro::Task<> _checkAndReconnectMobileConnections();
   QCoro::Task<bool> _reconnectOrdinaryBleTarget(QString id);
   QCoro::Task<bool> _forceReconnectActiveEthTarget();

@@ -109,8 +109,8 @@ QCoro::Task<std::optional<bool>> MobileDashboardController::_probeEthRoundTrip(Q
       co_await joined;
       co_return *result;
     }
-    sdk_func::info(QStringLiteral("[Dashboard.liveness] 在途探活目标为 ") + ethProbeTarget + QStringLiteral("，") +
-                   target + QStringLiteral(" 本轮不判"));
+    sdk_func::info(QStringLiteral("[Dashboard.liveness] 在途探活目标为 ") + ethProbeTarget +
+                   QStringLiteral("，") + target + QStringLiteral(" 本轮不判"));
     co_return std::nullopt;
   }
   const std::optional<core::Completion> older = ethProbe;
@@ -171,7 +171,8 @@ QCoro::Task<std::optional<bool>> MobileDashboardController::_runEthRoundTripProb
   core::Completion done;
   auto reply = std::make_shared<std::optional<SdkReplyValue>>();
   auto failure = std::make_shared<std::exception_ptr>();
-  const core::TimerId cap = core::clock().callAfter(kRoundTripCapMs, nullptr, [done]() mutable { done.complete(); });
+  const core::TimerId cap =
+      core::clock().callAfter(kRoundTripCapMs, nullptr, [done]() mutable { done.complete(); });
   [](core::Completion d, std::shared_ptr<std::optional<SdkReplyValue>> out,
      std::shared_ptr<std::exception_ptr> err) -> QCoro::Task<> {
     try {
@@ -214,7 +215,7 @@ QCoro::Task<bool> MobileDashboardController::ensureResumeRoundTripVerified() {
     QPointer<MobileDashboardController> self(this);
     const bool alive = co_await _isEthLinkStillAlive(ip);
     // A true that only meant "no verdict" proves nothing.
-    co_return alive && self && self->_verifiedSinceResume();
+    co_return alive &&self && self->_verifiedSinceResume();
   }
   co_return false;
 }

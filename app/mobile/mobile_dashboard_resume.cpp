@@ -147,7 +147,8 @@ QCoro::Task<> MobileDashboardController::_runResumePass(int generation) {
                                       (resumeCheckForced && !globals::currentIp.isEmpty()));
       if (!check) {
         if (globals::mobileAutoConnectDefaultPrinter) {
-          sdk_func::info(QStringLiteral("Mobile resumed without active connection, restoring default target"));
+          sdk_func::info(
+              QStringLiteral("Mobile resumed without active connection, restoring default target"));
           co_await restoreDefaultPrinterSilently();
         }
       } else {
@@ -209,9 +210,11 @@ void MobileDashboardController::_scheduleResumeRecheck() {
       indexOfConnectedPrinter(current) < 0 || backgroundSinceMs) {
     return;
   }
-  const bool slow = resumeRecheckDeferrals >= kRechecksBeforeSlowing || resumeRecheckCount >= kRechecksBeforeSlowing;
+  const bool slow =
+      resumeRecheckDeferrals >= kRechecksBeforeSlowing || resumeRecheckCount >= kRechecksBeforeSlowing;
   if (resumeRecheckDeferrals >= kRechecksBeforeSlowing) {
-    sdk_func::info(QStringLiteral("[Dashboard.resume] 已连续顺延 ") + QString::number(resumeRecheckDeferrals) +
+    sdk_func::info(QStringLiteral("[Dashboard.resume] 已连续顺延 ") +
+                   QString::number(resumeRecheckDeferrals) +
                    QStringLiteral(" 次（命令通道/连接操作一直占着），降频到 ") +
                    QString::number(kSlowRecheckMs / 1000) + QStringLiteral("s 继续等"));
   } else if (slow) {

@@ -117,8 +117,9 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
       co_return;
     }
     const ResumeHoldFailureVerdict verdict = _resumeHoldFailureVerdict(target, roundTrip);
-    sdk_func::info(QStringLiteral("[Dashboard.resume] hold 复验未通过: ") + target + QStringLiteral(" result=") +
-                   roundTripText(roundTrip) + QStringLiteral(" → ") + verdict.text());
+    sdk_func::info(QStringLiteral("[Dashboard.resume] hold 复验未通过: ") + target +
+                   QStringLiteral(" result=") + roundTripText(roundTrip) + QStringLiteral(" → ") +
+                   verdict.text());
     switch (verdict.action) {
       case ResumeHoldFailureAction::silentReconnect:
         co_await _startResumeSilentReconnect(target);
@@ -272,7 +273,8 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
     try {
       ok = mobileUtilityController && co_await mobileUtilityController->retrieveFromPrinter();
     } catch (...) {
-      sdk_func::error(QStringLiteral("[Dashboard.resume] 重连后取数异常: ") + checkWhatOf(std::current_exception()));
+      sdk_func::error(QStringLiteral("[Dashboard.resume] 重连后取数异常: ") +
+                      checkWhatOf(std::current_exception()));
       ok = false;
     }
     if (!self || _closed) {
@@ -283,22 +285,24 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
       const bool drifted = globals::currentIp != address;
       if (globals::connectType == 1 && !drifted && !joined && !address.isEmpty() &&
           (replaced || !transport_func::hasActiveEthSession(address))) {
-        sdk_func::info(QStringLiteral("[Dashboard.resume] 取数未通到打印机 (sessionReplaced=") + boolText(replaced) +
-                       QStringLiteral(" ip=") + address + QLatin1Char(')'));
+        sdk_func::info(QStringLiteral("[Dashboard.resume] 取数未通到打印机 (sessionReplaced=") +
+                       boolText(replaced) + QStringLiteral(" ip=") + address + QLatin1Char(')'));
         _handleResumeRetrieveFailure();
         update();
         co_return;
       }
       sdk_func::info(QStringLiteral("[Dashboard.resume] 重连后取数失败但不足以判死（sessionReplaced=") +
                      boolText(replaced) + QStringLiteral(" ipDrifted=") + boolText(drifted) +
-                     QStringLiteral(" coalesced=") + boolText(joined) + QStringLiteral("），保留已验证的连接"));
+                     QStringLiteral(" coalesced=") + boolText(joined) +
+                     QStringLiteral("），保留已验证的连接"));
     }
     update();
   } catch (...) {
     if (stale()) {
       co_return;
     }
-    sdk_func::error(QStringLiteral("Mobile reconnection check failed: ") + checkWhatOf(std::current_exception()));
+    sdk_func::error(QStringLiteral("Mobile reconnection check failed: ") +
+                    checkWhatOf(std::current_exception()));
     globals::isConnected = false;
     markLost();
     update();
@@ -328,15 +332,16 @@ QCoro::Task<bool> MobileDashboardController::_reconnectOrdinaryBleTarget(QString
 
 QCoro::Task<bool> MobileDashboardController::_forceReconnectActiveEthTarget() {
   const Entry &current = globals::currentMobilePrinter;
-  const std::optional<Entry> entry =
-      current.is_object() && !current.empty() ? std::optional<Entry>(current) : _currentOrDefaultPrintTarget();
+  const std::optional<Entry> entry = current.is_object() && !current.empty() ? std::optional<Entry>(current)
+                                                                             : _currentOrDefaultPrintTarget();
   if (!entry || !_hasTargetId(*entry)) {
     co_return false;
   }
   co_return co_await _activatePrinterForActionInternal(*entry, MobilePrinterAction::view, false, false, true);
 }
 
-std::optional<MobileDashboardController::Entry> MobileDashboardController::_currentOrDefaultPrintTarget() const {
+std::optional<MobileDashboardController::Entry> MobileDashboardController::_currentOrDefaultPrintTarget()
+    const {
   if (_hasTargetId(globals::currentMobilePrinter)) {
     return globals::currentMobilePrinter;
   }

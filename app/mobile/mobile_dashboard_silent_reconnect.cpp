@@ -85,16 +85,16 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
         break;
       }
     }
-    sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连开始: ") + target + QStringLiteral(" uid=") + uid +
-                   QStringLiteral("（唤醒复验确认本机 socket 已失效，hold 期间无接管证据）"));
+    sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连开始: ") + target + QStringLiteral(" uid=") +
+                   uid + QStringLiteral("（唤醒复验确认本机 socket 已失效，hold 期间无接管证据）"));
     globals::isConnected = false;
     reconnectingIp = target;
     if (!_closed) {
       update();
     }
     std::function<QCoro::Task<bool>()> action = [self, entry]() -> QCoro::Task<bool> {
-      co_return self ? co_await self->_activatePrinterForActionInternal(entry, MobilePrinterAction::view, false,
-                                                                        false, true)
+      co_return self ? co_await self->_activatePrinterForActionInternal(entry, MobilePrinterAction::view,
+                                                                        false, false, true)
                      : false;
     };
     bool reconnected = false;
@@ -117,8 +117,9 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
       co_return;
     }
     if (connectAttemptGeneration != attempt) {
-      sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连期间用户断开了这台，按用户意图收尾、不弹框: ") +
-                     target + QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
+      sdk_func::info(
+          QStringLiteral("[Dashboard.resume] 静默重连期间用户断开了这台，按用户意图收尾、不弹框: ") + target +
+          QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
       co_await _settleUserDisconnectDuringReconnect();
       co_return;
     }
@@ -141,9 +142,10 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
       co_return;
     }
     sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连失败，转交用户决定: ") + target +
-                   QStringLiteral(" (reconnected=") + silentBool(reconnected) + QStringLiteral(" isConnected=") +
-                   silentBool(globals::isConnected) + QStringLiteral(" takeover=") +
-                   silentBool(takeover.hasDecision(target)) + QLatin1Char(')'));
+                   QStringLiteral(" (reconnected=") + silentBool(reconnected) +
+                   QStringLiteral(" isConnected=") + silentBool(globals::isConnected) +
+                   QStringLiteral(" takeover=") + silentBool(takeover.hasDecision(target)) +
+                   QLatin1Char(')'));
     _fallBackAfterFailedSilentReconnect(target, uid);
   } catch (...) {
     sdk_func::error(QStringLiteral("[Dashboard.resume] 静默重连异常: ") + target + QStringLiteral(": ") +
@@ -166,16 +168,19 @@ bool MobileDashboardController::_interruptedByNewResumeHold(const QString &targe
     return false;
   }
   interruptedResumeHoldIp = target;
-  sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连途中开始了新一轮 hold（inactive 打断），本轮不下结论，"
-                                "交给这一轮 hold 复验: ") +
-                 target + QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
+  sdk_func::info(
+      QStringLiteral("[Dashboard.resume] 静默重连途中开始了新一轮 hold（inactive 打断），本轮不下结论，"
+                     "交给这一轮 hold 复验: ") +
+      target + QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
   return true;
 }
 
-void MobileDashboardController::_fallBackAfterFailedSilentReconnect(const QString &target, const QString &uid) {
+void MobileDashboardController::_fallBackAfterFailedSilentReconnect(const QString &target,
+                                                                    const QString &uid) {
   auto &takeover = mobilePrinterTakeover();
   if (takeover.hasDecision(target)) {
-    sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") + target);
+    sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") +
+                   target);
     return;
   }
   for (const Entry &e : connectedList) {
@@ -186,7 +191,8 @@ void MobileDashboardController::_fallBackAfterFailedSilentReconnect(const QStrin
       return;
     }
   }
-  sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连失败时卡片已不在已连接列表，不再询问: ") + target);
+  sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连失败时卡片已不在已连接列表，不再询问: ") +
+                 target);
 }
 
 void MobileDashboardController::_concludeResumeRoundAfterSilentReconnect() {
@@ -213,7 +219,8 @@ QCoro::Task<> MobileDashboardController::_joinResumeSilentReconnect(core::Comple
   }
   const QString target = _ethTargetIdOf(globals::currentMobilePrinter);
   if (!target.isEmpty() && mobilePrinterTakeover().hasResumeHold(target)) {
-    sdk_func::info(QStringLiteral("[Dashboard.resume] 并入的静默重连被新一轮 hold 打断，接着做这一轮复验: ") + target);
+    sdk_func::info(QStringLiteral("[Dashboard.resume] 并入的静默重连被新一轮 hold 打断，接着做这一轮复验: ") +
+                   target);
     co_await _checkAndReconnectHonoringUserDisconnect();
   }
 }

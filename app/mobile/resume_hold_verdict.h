@@ -24,9 +24,9 @@ struct ResumeHoldFailureFacts {
   std::optional<bool> roundTrip;  // true alive, false dead, none no verdict
   bool inBackground = false;
   bool userDisconnecting = false;
-  bool takeoverEvent = false;       // an event exists for the target
-  bool realBackground = false;      // the pause was long enough to be a real stay away
-  bool isCurrentTarget = false;     // Ethernet, the current printer's target, not compat, listed
+  bool takeoverEvent = false;        // an event exists for the target
+  bool realBackground = false;       // the pause was long enough to be a real stay away
+  bool isCurrentTarget = false;      // Ethernet, the current printer's target, not compat, listed
   bool transactionInFlight = false;  // a connect transaction runs
 };
 
