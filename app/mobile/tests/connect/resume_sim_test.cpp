@@ -1,0 +1,121 @@
+// The app comes back after a stay in the background with a network printer connected:
+// the held link is proven by a real round trip on the simulator, or, when the printer
+// went silent, reconnected without asking or offered to the user.
+#include "connect/listener_sim_fixture.h"
+
+namespace {
+
+class PhoneResumeOnSim : public PhoneListenerOnSim {
+ protected:
+  // What the phone shell forwards: the dashboard first, then the status listener.
+  void lifecycle(AppLifecycleState state) {
+    dash->didChangeAppLifecycleState(state);
+    listener->didChangeAppLifecycleState(state);
+  }
+  // pumped: the printer's links keep being served while the app is away (the heartbeat
+  // is answered); otherwise the time passes at once and the heartbeat gives the link up.
+  void awayFor(qint64 ms, bool pumped, const std::function<void()> &beforeResume = {}) {
+    lifecycle(AppLifecycleState::paused);
+    EXPECT_TRUE(mobilePrinterTakeover().hasResumeHold(ip)) << "no resume hold";
+    if (pumped) {
+      for (qint64 t = 0; t < ms; t += 100) {
+        clock().advance(100);
+        testing_support::processEventsFor(1);
+        sims.back()->sync();
+      }
+    } else {
+      clock().advance(ms);
+    }
+    if (beforeResume) {
+      beforeResume();
+    }
+    lifecycle(AppLifecycleState::resumed);
+  }
+  QString verdictLine(const char *verdict) const {
+    return QStringLiteral("[Dashboard.resume] hold 复验未通过: ") + ip + QStringLiteral(" result=false → ") +
+           QLatin1String(verdict);
+  }
+  int seriesQueries() const {
+    return int(sims.back()->state().commands().count(QStringLiteral("getPrinterSeries")));
+  }
+};
+
+TEST_F(PhoneResumeOnSim, ARoundTripAfterALongPauseVerifiesTheHeldLink) {
+  connectTo(QStringLiteral("SN-RS1"));
+  settleAfterConnect();
+  const int before = seriesQueries();
+  awayFor(25000, true);
+  ASSERT_TRUE(pumpUntil([&] { return !mobilePrinterTakeover().hasResumeHold(ip); }, 1000))
+      << log.text().toStdString();
+  pumpUntil([&] { return !dash->resumeRevalidation && dash->resumeCheckTimer == 0; }, 500);
+  EXPECT_GT(seriesQueries(), before) << log.text().toStdString();
+  EXPECT_TRUE(dash->_verifiedSinceResume());
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+  EXPECT_FALSE(log.contains(QStringLiteral("hold 复验未通过")));
+  EXPECT_EQ(dash->resumeRecheckTimer, 0);  // verified: no recheck
+}
+
+// The phone's own socket died while the app was away (its heartbeat gave up): the
+// printer is reconnected without a question.
+TEST_F(PhoneResumeOnSim, ASocketThatDiedInTheBackgroundIsReconnectedSilently) {
+  connectTo(QStringLiteral("SN-RS5"));
+  settleAfterConnect();
+  const int generation = dash->resumeGeneration;
+  awayFor(25000, false);
+  ASSERT_TRUE(
+      pumpUntil([&] { return log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip); }, 2000))
+      << log.text().toStdString();
+  EXPECT_TRUE(log.contains(verdictLine("silentReconnect(local-socket-lost)")));
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_TRUE(dash->_verifiedSinceResume());
+  EXPECT_GE(dash->resumeGeneration, generation + 2);  // the resume, then the concluded round
+  EXPECT_EQ(dash->resumeRecheckTimer, 0);
+  EXPECT_TRUE(dash->deferredPostConnectionKey.isEmpty());
+  EXPECT_EQ(notices->count(QStringLiteral("success"), i18n::tr(QStringLiteral("reconnectSuccess"))), 1);
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+  EXPECT_FALSE(dash->resumeSilentReconnect.has_value());
+}
+
+TEST_F(PhoneResumeOnSim, ASilentPrinterAfterALongPauseIsReconnectedWithoutAsking) {
+  connectTo(QStringLiteral("SN-RS2"));
+  settleAfterConnect();
+  sims.back()->freezeLinks();
+  awayFor(25000, true);
+  ASSERT_TRUE(
+      pumpUntil([&] { return log.contains(verdictLine("silentReconnect(local-socket-lost)")); }, 2000))
+      << log.text().toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连开始: ") + ip));
+  EXPECT_FALSE(mobilePrinterTakeover().hasResumeHold(ip));  // released for the reconnect
+}
+
+TEST_F(PhoneResumeOnSim, AShortPauseWithASilentPrinterAsksTheUser) {
+  connectTo(QStringLiteral("SN-RS3"));
+  settleAfterConnect();
+  sims.back()->freezeLinks();
+  awayFor(10000, false);
+  ASSERT_TRUE(pumpUntil([&] { return log.contains(verdictLine("askUser(not-real-background)")); }, 2000))
+      << log.text().toStdString();
+  ASSERT_TRUE(pumpUntil([&] { return !linkNotes->dialogs.empty(); }, 100));
+  EXPECT_EQ(linkNotes->dialogs[0].message, QStringLiteral("Connection Lost, Please Reconnect "));
+  auto event = mobilePrinterTakeover().eventFor(ip);
+  ASSERT_TRUE(event);
+  EXPECT_FALSE(event->known);
+  EXPECT_EQ(card()["connectionState"], "needs_reconnect");
+}
+
+TEST_F(PhoneResumeOnSim, ATakeoverWhileTheRoundTripRunsLeavesNoVerdict) {
+  connectTo(QStringLiteral("SN-RS4"));
+  settleAfterConnect();
+  // The printer goes silent just before the app comes back: the round trip waits.
+  awayFor(25000, true, [this] { sims.back()->freezeLinks(); });
+  ASSERT_TRUE(pumpUntil([&] { return dash->ethProbe.has_value(); }, 50));
+  sims.back()->announceTakeover(QStringLiteral("OFFICE-PC"));
+  ASSERT_TRUE(pumpUntil([&] { return mobilePrinterTakeover().hasDecision(ip); }, 200));
+  pumpUntil([] { return false; }, 800);  // past the round trip's cap
+  EXPECT_FALSE(log.contains(QStringLiteral("hold 复验未通过")));
+  EXPECT_FALSE(log.contains(QStringLiteral("静默重连开始")));
+  EXPECT_TRUE(mobilePrinterTakeover().eventFor(ip)->known);
+}
+
+}  // namespace
