@@ -8,6 +8,7 @@
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_connection_deadline.h"
 #include "mobile/mobile_printer_action.h"
+#include "mobile/printer_link_health.h"
 #include "mobile/resume_hold_verdict.h"
 
 #include <qcoro/qcorotask.h>
@@ -304,6 +305,17 @@ class MobileDashboardController : public QObject {
   void _fallBackAfterFailedSilentReconnect(const QString &target, const QString &uid);
   void _concludeResumeRoundAfterSilentReconnect();
   QCoro::Task<> _joinResumeSilentReconnect(core::Completion inFlight);
+
+  // --- link health of the current network printer ---
+  PrinterLinkHealth linkHealthOf(const QString &address) const { return linkAssessmentOf(address).health; }
+  PrinterLinkAssessment linkAssessmentOf(const QString &address) const;
+  // The address whose link is assessed, "" when none is.
+  QString _linkHealthTargetIp() const;
+  PrinterLinkHealthInput _linkHealthInputFor(const QString &address) const;
+  static qint64 _linkHealthNowMs();
+  bool _isLinkReconnectInFlight(const QString &address) const;
+  bool _isAwaitingReconnect(const QString &address) const;
+  bool _isLinkCommandChannelBusy() const;
 
   // --- liveness of the active link ---
   // Returns the previous generation; every probe started before gives no verdict.
