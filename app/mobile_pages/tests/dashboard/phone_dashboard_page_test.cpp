@@ -4,11 +4,13 @@
 
 #include "command/discovery.h"
 #include "i18n/app_localization.h"
+#include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
 #include "mobile_pages/phone_link_notices.h"
+#include "mobile_pages/phone_notices_view.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
@@ -183,6 +185,51 @@ TEST_F(PhoneDashboardPageTest, TheTakeoverDialogShowsOverTheMarkedCard) {
   ShowMobileDialogTips::dismissCurrentDialog();
   flush();
   mobilePrinterTakeover().clear();
+}
+
+// Back from the background with the printer gone: its card says the link is lost and
+// the phone asks whether to reconnect.
+TEST_F(PhoneDashboardPageTest, TheResumeReconnectDialogShowsOverTheLostCard) {
+  dashboard->connectedList[0]["IP"] = "192.168.1.20";
+  dashboard->connectedList[0]["connectType"] = 1;
+  globals::connectType = 1;
+  globals::currentIp = QStringLiteral("192.168.1.20");
+  globals::isConnected = true;
+  globals::currentMobilePrinter = dashboard->connectedList[0];
+  dashboard->update();
+  flush();
+  QStringList texts;
+  for (QLabel *label : page->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  // No data session on this machine: the link is down.
+  EXPECT_TRUE(texts.contains(QStringLiteral("Connection Lost"))) << texts.join('|').toStdString();
+
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<PhoneNotices>(QString(), true);
+  locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
+  globals::isConnected = false;
+  auto asking = start([](MobileDashboardController *d) -> QCoro::Task<bool> {
+    co_await d->_showResumeReconnectDialog();
+    co_return true;
+  }(dashboard.get()));
+  flush();
+  QWidget *dialog = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  QStringList buttons;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+    buttons << button->text();
+  }
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Reconnect"))) << buttons.join('|').toStdString();
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel")));
+  EXPECT_TRUE(dashboard->isResumeDialogShowing);
+  saveScreen(QStringLiteral("phone_resume_reconnect_dialog"));
+  ShowMobileDialogTips::dismissCurrentDialog();
+  flush();
+  EXPECT_TRUE(asking.done());
+  EXPECT_FALSE(dashboard->isResumeDialogShowing);
+  globals::currentIp.clear();
+  globals::currentMobilePrinter = json::object();
 }
 
 }  // namespace
