@@ -119,3 +119,73 @@ TEST_F(PhoneResumeOnSim, ATakeoverWhileTheRoundTripRunsLeavesNoVerdict) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real round trip after a resume: one per generation and target, no verdict for
+// another target meanwhile or when the app leaves again, and no proof from a busy channel.
+class PhoneRoundTripOnSim : public PhoneResumeOnSim {
+ protected:
+  void afterResume() {
+    dash->lastResumeAtMs = clock().nowMs();
+    dash->verifiedKey.reset();
+    dash->verifiedAtMs.reset();
+  }
+};
+
+TEST_F(PhoneRoundTripOnSim, TwoCallersOfOneTargetShareOneQuery) {
+  connectTo(QStringLiteral("SN-PR1"));
+  settleAfterConnect();
+  const int before = seriesQueries();
+  RunningTask<std::optional<bool>> first(dash->_probeEthRoundTrip(ip));
+  RunningTask<std::optional<bool>> second(dash->_probeEthRoundTrip(ip));
+  EXPECT_EQ(drive(first), std::optional<bool>(true));
+  EXPECT_EQ(drive(second), std::optional<bool>(true));
+  EXPECT_EQ(seriesQueries(), before + 1);
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.liveness] ") + ip +
+                           QStringLiteral(" 探活已在途，合流到同一次往返")));
+}
+
+TEST_F(PhoneRoundTripOnSim, AnotherTargetMeanwhileGetsNoVerdict) {
+  connectTo(QStringLiteral("SN-PR2"));
+  settleAfterConnect();
+  RunningTask<std::optional<bool>> running(dash->_probeEthRoundTrip(ip));
+  RunningTask<std::optional<bool>> other(dash->_probeEthRoundTrip(QStringLiteral("127.0.0.9")));
+  ASSERT_TRUE(other.done());
+  EXPECT_EQ(other.take(), std::nullopt);
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.liveness] 在途探活目标为 ") + ip +
+                           QStringLiteral("，127.0.0.9 本轮不判")));
+  EXPECT_EQ(drive(running), std::optional<bool>(true));
+}
+
+TEST_F(PhoneRoundTripOnSim, LeavingForTheBackgroundDuringTheProbeGivesNoVerdict) {
+  connectTo(QStringLiteral("SN-PR3"));
+  settleAfterConnect();
+  afterResume();
+  sims.back()->freezeLinks();
+  RunningTask<bool> alive(dash->_isEthLinkStillAlive(ip));
+  ASSERT_TRUE(pumpUntil([&] { return dash->ethProbe.has_value(); }, 50));
+  lifecycle(AppLifecycleState::paused);
+  EXPECT_TRUE(drive(alive));  // no verdict: the link counts as alive for now
+  EXPECT_FALSE(log.contains(QStringLiteral("resume 后真实往返")));
+}
+
+TEST_F(PhoneRoundTripOnSim, ABusyChannelProvesNothingAfterAResume) {
+  connectTo(QStringLiteral("SN-PR4"));
+  settleAfterConnect();
+  afterResume();
+  MobilePrinterQueryCoordinator::instance().inFlight = 1;
+  const int before = seriesQueries();
+  RunningTask<bool> verified(dash->ensureResumeRoundTripVerified());
+  EXPECT_FALSE(drive(verified));
+  MobilePrinterQueryCoordinator::instance().inFlight = 0;
+  EXPECT_EQ(seriesQueries(), before);  // no query was sent
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.liveness] ") + ip +
+                           QStringLiteral(" 探活无结论（命令通道忙），本轮维持现状")));
+
+  RunningTask<bool> again(dash->ensureResumeRoundTripVerified());
+  EXPECT_TRUE(drive(again));  // free channel: the round trip proves it
+  EXPECT_TRUE(dash->_verifiedSinceResume());
+}
+
+}  // namespace
