@@ -189,3 +189,53 @@ TEST_F(PhoneRoundTripOnSim, ABusyChannelProvesNothingAfterAResume) {
 }
 
 }  // namespace
+
+namespace {
+
+// The silent reconnect meets what the user or another host does meanwhile.
+class PhoneSilentReconnectOnSim : public PhoneResumeOnSim {
+ protected:
+  // Connected, away long enough for the socket to die, back: the silent reconnect runs
+  // and waits for the printer's held handshake reply.
+  void reconnectingAfterAStayAway(const char *uid) {
+    connectTo(QString::fromLatin1(uid));
+    settleAfterConnect();
+    awayFor(25000, false, [this] {
+      sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 3000; });
+    });
+    ASSERT_TRUE(
+        pumpUntil([&] { return dash->resumeSilentReconnect.has_value() && globals::isConnecting; }, 500))
+        << log.text().toStdString();
+    EXPECT_EQ(dash->reconnectingIp, ip);
+  }
+  bool silentReconnectEnded() {
+    return pumpUntil([&] { return !dash->resumeSilentReconnect.has_value(); }, 2000);
+  }
+};
+
+TEST_F(PhoneSilentReconnectOnSim, AReleaseDuringTheReconnectIsAppliedAgainWithoutADialog) {
+  reconnectingAfterAStayAway("SN-SR1");
+  const Entry released = card();
+  ASSERT_TRUE(dash->releaseMobileRecoveryPrinter(released));
+  ASSERT_TRUE(silentReconnectEnded());
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连期间用户断开了这台，按用户意图收尾、不弹框: ") + ip));
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+  EXPECT_TRUE(dash->connectedList.empty());
+  ASSERT_FALSE(dash->availableList.empty());
+  EXPECT_EQ(dash->availableList.front()["uid"], "SN-SR1");
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_TRUE(dash->reconnectingIp.isEmpty());
+}
+
+TEST_F(PhoneSilentReconnectOnSim, ADecisionDuringTheReconnectGivesNoSuccessAndNoSecondDialog) {
+  reconnectingAfterAStayAway("SN-SR2");
+  ASSERT_TRUE(mobilePrinterTakeover().requireReconnectDecision(QStringLiteral("SN-SR2"), ip));
+  ASSERT_TRUE(silentReconnectEnded());
+  EXPECT_FALSE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") + ip));
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+}
+
+}  // namespace
