@@ -4,6 +4,7 @@
 #include "mobile/mobile_dashboard_controller.h"
 
 #include "core/service_locator.h"
+#include "link/ble_link.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "link/mobile_printer_takeover.h"
@@ -243,6 +244,53 @@ TEST_F(ResumeSupervision, ABackgroundReconnectRequestForAnotherAddressIsIgnored)
   EXPECT_TRUE(dashboard->resumeReconnectRequested);
   EXPECT_TRUE(dashboard->isResumeReconnectPending());
   EXPECT_TRUE(logged(QStringLiteral("[Dashboard.resume] 收到后台重连请求: 10.2.0.1")));
+}
+
+// A Bluetooth LE link whose state query fails, and whose reconnect is refused.
+class FailingBleLink final : public BleLink {
+ public:
+  QCoro::Task<bool> isConnected() override {
+    throw std::runtime_error("gatt state unavailable");
+    co_return false;
+  }
+  QString connectedId() const override { return {}; }
+  QCoro::Task<bool> connectDevice(QString) override {
+    ++connects;
+    co_return false;
+  }
+  QCoro::Task<bool> writeToDevice(QByteArray) override { co_return false; }
+  QCoro::Task<QByteArray> readFromDevice(int) override { co_return QByteArrayLiteral("nothing"); }
+  void resetReceiveState() override {}
+  QCoro::Task<> disConnectDevice() override {
+    ++disconnects;
+    co_return;
+  }
+  int connects = 0;
+  int disconnects = 0;
+};
+
+TEST_F(ResumeSupervision, ABluetoothStateQueryThatFailsCountsAsALostLink) {
+  FailingBleLink ble;
+  globals::bleHandle = &ble;
+  globals::connectType = 2;
+  globals::currentIp.clear();
+  globals::currentBleId = QStringLiteral("AA:BB:CC:DD:EE:01");
+  Entry blePrinter{{"name", "Pocket"}, {"bleTransportId", "AA:BB:CC:DD:EE:01"}, {"uid", "SN-B7"},
+                   {"connectType", 2},  {"connectionState", "connected"}};
+  dashboard->connectedList = {blePrinter};
+  globals::currentMobilePrinter = blePrinter;
+  QCoro::waitFor(dashboard->_checkAndReconnectMobileConnections());
+  EXPECT_TRUE(logged(QStringLiteral("Mobile ble isConnected check failed: gatt state unavailable")));
+  EXPECT_TRUE(logged(QStringLiteral("Mobile connection lost, attempting reconnect")));
+  EXPECT_TRUE(logged(QStringLiteral("Mobile reconnection failed")));
+  EXPECT_EQ(ble.connects, 1);
+  EXPECT_EQ(ble.disconnects, 1);  // a half-way reconnect always disconnects again
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(globals::currentMobilePrinter["connectionState"], "needs_reconnect");
+  EXPECT_EQ(dashboard->connectedList[0]["connectionState"], "needs_reconnect");
+  globals::bleHandle = nullptr;
+  globals::currentBleId.clear();
+  globals::connectType = 1;
 }
 
 TEST(ResumeHoldVerdict, TheFirstMatchingRowWins) {
