@@ -298,6 +298,12 @@ class MobileDashboardController : public QObject {
   void _restorePendingReconnectTarget();
   void _handleResumeRetrieveFailure();
 
+  // The held printer's post-connection work steps aside for the round trip; returns the
+  // command-activity generation after yielding.
+  QCoro::Task<qint64> _yieldOwnPostConnectionWorkForResumeVerify(QString target);
+  // After a passed verification: the work that was given up is scheduled again.
+  void _rescheduleResumeDeferredPostConnection(qint64 generation);
+
   // --- resume silent reconnect ---
   core::Completion _startResumeSilentReconnect(const QString &target);
   QCoro::Task<> _runResumeSilentReconnect(QString target, QString uid);

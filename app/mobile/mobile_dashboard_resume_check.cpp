@@ -88,6 +88,17 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
     const int generation = ethProbeGeneration;
     const int epoch = takeover.epoch(target);
     const QString uid = checkUpperUid(globals::currentMobilePrinter);
+    qint64 activity = commandActivity.generation;
+    if (transport_func::hasActiveEthSession(target) && (postConnectionInit || postConnectionAncillary)) {
+      activity = co_await _yieldOwnPostConnectionWorkForResumeVerify(target);
+      if (self && resumeSilentReconnect) {
+        co_await _joinResumeSilentReconnect(*resumeSilentReconnect);
+      }
+      if (!self || _closed || ethProbeGeneration != generation || backgroundSinceMs ||
+          !takeover.hasResumeHold(target)) {
+        co_return;
+      }
+    }
     std::optional<bool> roundTrip = false;
     if (transport_func::hasActiveEthSession(target)) {
       roundTrip = co_await _probeEthRoundTrip(target);
@@ -114,6 +125,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
       takeover.verifiedResume(target);
       resumeReconnectRequested = false;
       _markActiveConnection(globals::currentMobilePrinter, true);
+      _rescheduleResumeDeferredPostConnection(activity);
       co_return;
     }
     const ResumeHoldFailureVerdict verdict = _resumeHoldFailureVerdict(target, roundTrip);

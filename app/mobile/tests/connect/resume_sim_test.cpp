@@ -3,6 +3,8 @@
 // went silent, reconnected without asking or offered to the user.
 #include "connect/listener_sim_fixture.h"
 
+#include "command/cmd_info.h"
+
 namespace {
 
 class PhoneResumeOnSim : public PhoneListenerOnSim {
@@ -236,6 +238,56 @@ TEST_F(PhoneSilentReconnectOnSim, ADecisionDuringTheReconnectGivesNoSuccessAndNo
   EXPECT_TRUE(log.contains(
       QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") + ip));
   EXPECT_TRUE(linkNotes->dialogs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class PhoneResumeYieldOnSim : public PhoneResumeOnSim {};
+
+// Back 3 s after a connect: the read that was still waiting steps aside before the round
+// trip (it is dropped, its printer remembered).
+TEST_F(PhoneResumeYieldOnSim, TheScheduledReadStepsAsideForTheResumeRoundTrip) {
+  connectTo(QStringLiteral("SN-YD1"));
+  ASSERT_TRUE(dash->postConnectionInit.has_value());
+  ASSERT_FALSE(dash->postConnectionInitRunning);
+  awayFor(3000, true);
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return log.contains(QStringLiteral("[Dashboard.resume] hold 复验前让出连接后任务: ") + ip +
+                            QStringLiteral(", init=true, refresh=false"));
+      },
+      200))
+      << log.text().toStdString();
+  // The pass runs to its end, whatever its verdict, before the next test.
+  pumpUntil([&] { return !dash->resumeRevalidation && !mobilePrinterTakeover().hasResumeHold(ip); }, 1500);
+}
+
+// The two halves on their own: what stepped aside is scheduled again once the link
+// passed, and given up when a foreground action took the channel meanwhile.
+TEST_F(PhoneResumeYieldOnSim, WhatSteppedAsideIsScheduledAgainOrGivenUp) {
+  connectTo(QStringLiteral("SN-YD2"));
+  ASSERT_TRUE(dash->postConnectionInit.has_value());
+  const QString key = MobileDashboardController::_printerConnectionKey(globals::currentMobilePrinter);
+  RunningTask<qint64> yielded(dash->_yieldOwnPostConnectionWorkForResumeVerify(ip));
+  const qint64 generation = drive(yielded);
+  EXPECT_EQ(dash->deferredPostConnectionKey, key);
+  EXPECT_FALSE(dash->postConnectionInit.has_value());  // the waiting read was dropped
+  dash->_rescheduleResumeDeferredPostConnection(generation);
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] hold 复验通过，补排被让掉的连接后初始化: ") + key));
+  EXPECT_TRUE(dash->deferredPostConnectionKey.isEmpty());
+
+  dash->deferredPostConnectionKey = key;  // stepped aside once more
+  const qint64 before = dash->commandActivity.generation;
+  dash->commandActivity.prioritizeForeground();  // a foreground action took the channel
+  dash->_rescheduleResumeDeferredPostConnection(before);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral(
+          "[Dashboard.resume] hold 复验期间前台动作 / 连接事务抢占了通道，放弃补排连接后初始化: ") +
+      key));
+  EXPECT_TRUE(dash->deferredPostConnectionKey.isEmpty());
 }
 
 }  // namespace
