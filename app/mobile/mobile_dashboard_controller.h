@@ -329,8 +329,6 @@ class MobileDashboardController : public QObject {
   // One real round trip per generation and target: true alive, false dead, none no verdict.
   QCoro::Task<std::optional<bool>> _probeEthRoundTrip(QString target);
   QCoro::Task<std::optional<bool>> _runEthRoundTripProbe(QString target);
-  // True when no verification is needed after a resume or it succeeded.
-  QCoro::Task<bool> ensureResumeRoundTripVerified();
   QCoro::Task<bool> _isEthLinkStillAlive(QString target);
   bool _verifiedSinceResume() const;
   bool _needsResumeRoundTrip() const;

@@ -231,18 +231,6 @@ bool MobileDashboardController::_needsResumeRoundTrip() const {
   return globals::connectType == 1 && lastResumeAtMs.has_value() && !_verifiedSinceResume();
 }
 
-QCoro::Task<bool> MobileDashboardController::ensureResumeRoundTripVerified() {
-  if (!_needsResumeRoundTrip()) {
-    co_return true;
-  }
-  const QString address = globals::currentIp;
-  if (address.isEmpty()) {
-    co_return false;
-  }
-  auto probing = _isEthLinkStillAlive(address);
-  co_return co_await std::move(probing);
-}
-
 QCoro::Task<bool> MobileDashboardController::_isPrintTargetReady(Entry entry) {
   const QString id = globals::mobilePrinterTargetId(entry);
   if (id.isEmpty()) {
