@@ -33,8 +33,10 @@ void registerServices() {
   if (!locator.isRegistered<LinkReconnect>()) {
     locator.put<LinkReconnect>(
         std::make_unique<LinkReconnect>(LinkReconnect{
-            &sdk_func::connectPrinterSdkPack, &sdk_func::getAllInfo, &sdk_func::isSdkCommandOrConnectionBusy,
-            &sdk_func::waitForSdkCommandOrConnectionIdle, &firmware_version::compareVersions}),
+            // An automatic reconnect carries no takeover permit.
+            [] { return sdk_func::connectPrinterSdkPack(); }, &sdk_func::getAllInfo,
+            &sdk_func::isSdkCommandOrConnectionBusy, &sdk_func::waitForSdkCommandOrConnectionIdle,
+            &firmware_version::compareVersions}),
         {}, true);
   }
 }

@@ -66,22 +66,22 @@ bool isNothing(const QByteArray &reply) {
   return reply.isEmpty() || reply == QByteArrayLiteral("nothing");
 }
 
-QCoro::Task<bool> connectStatusPort(QString ip) {
+QCoro::Task<bool> connectStatusPort(QString ip, std::uint64_t permit) {
   if (!transport_func::connectStatusPortHook) {
     error(QStringLiteral("[连接] 状态上报端口不可用: 未登记"));
     co_return false;
   }
-  auto connecting = transport_func::connectStatusPortHook(ip);
+  auto connecting = transport_func::connectStatusPortHook(ip, permit);
   co_return co_await connecting;
 }
 
 // The one retry of the status port, 3 s after its first failure.
-QCoro::Task<> retryStatusPortLater(QString ip) {
+QCoro::Task<> retryStatusPortLater(QString ip, std::uint64_t permit) {
   co_await core::clock().delay(kStatusRetryMs);
   if (globals::currentIp != ip || transport_func::hasStatusPort(ip)) {
     co_return;
   }
-  auto connecting = connectStatusPort(ip);
+  auto connecting = connectStatusPort(ip, permit);
   if (!co_await connecting) {
     error(QStringLiteral("状态上报端口(9000)重试仍失败，需手动重连"));
   }
@@ -179,9 +179,9 @@ QCoro::Task<bool> waitForSdkCommandOrConnectionIdle(QString label, qint64 timeou
   co_return true;
 }
 
-QCoro::Task<bool> connectPrinterSdkPack() {
+QCoro::Task<bool> connectPrinterSdkPack(std::uint64_t permit) {
   auto &takeover = mobilePrinterTakeover();
-  if (globals::connectType == 1 && takeover.blocksDial(globals::currentIp)) {
+  if (globals::connectType == 1 && takeover.blocksDial(globals::currentIp, permit)) {
     co_return false;
   }
   while (_connectInFlight) {
@@ -205,7 +205,7 @@ QCoro::Task<bool> connectPrinterSdkPack() {
   bool result = false;
   std::exception_ptr failure;
   try {
-    auto running = _connectPrinterSdkPackImpl();
+    auto running = _connectPrinterSdkPackImpl(permit);
     result = co_await running;
   } catch (...) {
     failure = std::current_exception();
@@ -221,7 +221,7 @@ QCoro::Task<bool> connectPrinterSdkPack() {
   co_return result;
 }
 
-QCoro::Task<bool> _connectPrinterSdkPackImpl() {
+QCoro::Task<bool> _connectPrinterSdkPackImpl(std::uint64_t permit) {
   auto &takeover = mobilePrinterTakeover();
   auto slot = _beginSdkConnectionHandshake(QStringLiteral("connectPrinterSdkPack"), 15000);
   if (!co_await slot) {
@@ -233,7 +233,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
   const bool ethernet = globals::connectType == 1;
   EthHandshakeReplyZonePtr zone;
   try {
-    if (ethernet && takeover.blocksDial(globals::currentIp)) {
+    if (ethernet && takeover.blocksDial(globals::currentIp, permit)) {
       isSdkConnecting = false;
       co_return false;
     }
@@ -242,7 +242,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
       desktopConnectionAttemptStarted(globals::currentIp);
     }
     if (ethernet) {
-      zone = transport_func::beginEthHandshakeReplyZone(globals::currentIp);
+      zone = transport_func::beginEthHandshakeReplyZone(globals::currentIp, permit);
     }
     vital(QStringLiteral("connect Printer:--->>connect Type:") + QString::number(globals::connectType) +
           QStringLiteral(" --->newIP:") + globals::currentIp + QStringLiteral(" --->currentUsbport:") +
@@ -250,7 +250,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
     globals::isConnecting = true;
     transport_func::sdkSendFailureReason.reset();
 
-    auto checking = QvscriptCheck(true);
+    auto checking = QvscriptCheck(true, permit);
     if (!co_await checking) {
       if (transport_func::sdkSendFailureReason) {
         error(QStringLiteral("[连接失败] ") + *transport_func::sdkSendFailureReason);
@@ -263,7 +263,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
       isSdkConnecting = false;
       co_return false;
     }
-    auto handshake = _desktopConnect();
+    auto handshake = _desktopConnect(permit);
     const bool connected = co_await handshake;
     if (!connected) {
       error(QStringLiteral("[连接失败] 建立连接: 发送请求或接收响应失败"));
@@ -278,7 +278,7 @@ QCoro::Task<bool> _connectPrinterSdkPackImpl() {
   }
 }
 
-QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake) {
+QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake, std::uint64_t permit) {
   vital(QStringLiteral("qvcheck!"));
   const QByteArray command = qvscriptCheckCommand();
   qvscriptCommandKind = 0;
@@ -288,7 +288,7 @@ QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake) {
     co_return false;
   }
   currentSdkCommand = QStringLiteral("qvcheck");
-  auto sending = sendData(command);
+  auto sending = sendData(command, permit);
   if (!co_await sending) {
     error(QStringLiteral("[QvscriptCheck失败] 发送命令: Socket未建立或网络中断"));
     releaseCheck();
@@ -333,14 +333,14 @@ QCoro::Task<bool> QvscriptCheck(bool allowConnectionHandshake) {
   co_return true;
 }
 
-QCoro::Task<bool> _desktopConnect() {
+QCoro::Task<bool> _desktopConnect(std::uint64_t permit) {
   try {
     expectedReplyKind = 0;
     globals::SDKmsg = SdkDataPack();
     globals::SDKmsg.control = REQUEST;
     // In the form of the channel in use, as every other frame of the link.
     const QByteArray request = globals::SDKmsg.getMsg(isAesChannel);
-    auto sending = sendData(request);
+    auto sending = sendData(request, permit);
     if (!co_await sending) {
       error(QStringLiteral("[连接失败] 发送请求: Socket未建立或网络不通"));
       globals::isConnecting = false;
@@ -363,17 +363,17 @@ QCoro::Task<bool> _desktopConnect() {
       const bool accepted = ethRet.isTrue();
       if (accepted && isAesChannel) {
         const QString ip = globals::currentIp;
-        auto connecting = connectStatusPort(ip);
+        auto connecting = connectStatusPort(ip, permit);
         if (!co_await connecting) {
           error(QStringLiteral("状态上报端口(9000)连接失败：状态/心跳不可用，3秒后重试一次"));
-          auto retry = retryStatusPortLater(ip);
+          auto retry = retryStatusPortLater(ip, permit);
           Q_UNUSED(retry);
         }
       }
       co_return accepted;
     }
     debug(QStringLiteral("USB收到:") + byteListText(answer));
-    auto checking = CheckMessage(answer);
+    auto checking = CheckMessage(answer, QString(), 0, QString(), permit);
     const SdkReplyValue verdict = co_await checking;
     globals::isConnecting = false;
     if (verdict.isFalse()) {

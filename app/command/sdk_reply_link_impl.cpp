@@ -5,8 +5,8 @@
 #include "transport/connected_printer_list.h"
 #include "transport/eth_sessions.h"
 
-QCoro::Task<bool> SdkReplyLinkImpl::sendData(QByteArray bytes) {
-  auto sending = sdk_func::sendData(bytes);
+QCoro::Task<bool> SdkReplyLinkImpl::sendData(QByteArray bytes, std::uint64_t permit) {
+  auto sending = sdk_func::sendData(bytes, permit);
   co_return co_await sending;
 }
 

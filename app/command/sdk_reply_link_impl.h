@@ -7,7 +7,7 @@
 // the Ethernet data link after a close.
 class SdkReplyLinkImpl final : public SdkReplyLink {
  public:
-  QCoro::Task<bool> sendData(QByteArray bytes) override;
+  QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t permit) override;
   QCoro::Task<bool> closeSdkPack() override;
   void dropEthernetDataLink() override;
 };

@@ -107,7 +107,7 @@ void _releaseSdkCommandLock(bool resumeHeartbeat) {
   _signalCmdLockReleased();
 }
 
-QCoro::Task<bool> sendData(QByteArray bytes) {
+QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t permit) {
   switch (globals::connectType) {
     case 0: {
       if (!usbSendData) {
@@ -119,7 +119,7 @@ QCoro::Task<bool> sendData(QByteArray bytes) {
     }
     case 1: {
       const QString ip = globals::currentIp;
-      auto sending = transport_func::sendDataToEth(bytes, ip);
+      auto sending = transport_func::sendDataToEth(bytes, ip, permit);
       co_return co_await sending;
     }
     case 2: {
@@ -222,7 +222,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
     if (globals::connectType == 1) {
       transport_func::heartBeatPausedIp = globals::currentIp;
     }
-    auto sending = sendData(frame);
+    auto sending = sendData(frame, options.permit);
     if (!co_await sending) {
       error(QStringLiteral("[发送失败] ") + cmdName + QStringLiteral(": Socket未建立或网络中断"));
       release();
@@ -244,22 +244,22 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
 
     // The link switched to another socket (not merely torn down by the wait).
     const bool switched = transport_func::activeDataSocket && transport_func::activeDataSocket != socket;
-    if (takeover.blocksTransport(target) || takeover.epoch(target) != epoch || globals::currentIp != target ||
-        switched) {
+    if (takeover.blocksTransport(target, options.permit) || takeover.epoch(target) != epoch ||
+        globals::currentIp != target || switched) {
       release();
       co_return false;
     }
     if (isNothing(reply)) {
       error(QStringLiteral("[未收到回复] ") + cmdName + QStringLiteral(": 打印机未响应或超时"));
       release();
-      auto reconnecting = connectPrinterSdkPack();
+      auto reconnecting = connectPrinterSdkPack(options.permit);
       const bool reconnected = co_await reconnecting;
       if (reconnected) {
         error(QStringLiteral("[命令未确认] ") + cmdName +
               QStringLiteral(": 已发送但未收到应答，SDK已重连——打印机可能已执行该命令"));
         co_return false;
       }
-      if (!takeover.blocksTransport(target) && takeover.epoch(target) == epoch &&
+      if (!takeover.blocksTransport(target, options.permit) && takeover.epoch(target) == epoch &&
           globals::currentIp == target && transport_func::activeDataSocket == socket) {
         transport_func::destroySocket(socket);
         transport_func::cleanSkt(transport_func::statusSocket);
@@ -276,7 +276,7 @@ QCoro::Task<SdkReplyValue> sendSdkDataPack(QByteArray bytes, SendOptions options
       debug(globals::connectType == 2 ? QStringLiteral("蓝牙命令完成") : QStringLiteral("usb命令完成"));
       try {
         const QString name = options.name;
-        auto checking = CheckMessage(reply, expected, 0, name);
+        auto checking = CheckMessage(reply, expected, 0, name, options.permit);
         result = co_await checking;
         if (globals::connectType == 2) {
           globals::bleRet = result;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ struct SendOptions {
   // The folder a file this command downloads is stored under, for this command only
   // (unset: sdk_func::downloadFolder).
   std::optional<QString> downloadFolder;
+  // The takeover permit of the connect road this command belongs to (0: none); handed
+  // down explicitly so that only that road's own work passes the takeover gate.
+  std::uint64_t permit = 0;
 };
 
 // The named arguments of _sendSdkDataForApp.
@@ -61,7 +65,8 @@ void _releaseSdkCommandLock(bool resumeHeartbeat = false);
 int _cmdLockWaiterCount();
 
 // The bytes on the transport of connectType; true unless the transport refused them.
-QCoro::Task<bool> sendData(QByteArray bytes);
+// permit: the takeover permit of the caller's connect road (0: none).
+QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t permit = 0);
 // The reply on the transport of connectType: the reply bytes, "nothing" (or empty)
 // when none came, "done" when the receive path checked it already (ethRet/bleRet).
 QCoro::Task<QByteArray> receiveData(qint64 maxLength, qint64 timeoutMs = 3000, bool noSilenceCheck = false);

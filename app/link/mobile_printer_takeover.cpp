@@ -1,35 +1,60 @@
 #include "link/mobile_printer_takeover.h"
 
+#include <QVariant>
+
 #include <algorithm>
 
 namespace {
 
-thread_local MobilePrinterTakeover::PermitId t_currentPermit = 0;
+const char *const kSessionIdProperty = "mobileTakeoverSessionId";
+std::uint64_t g_lastSessionId = 0;
 
 }  // namespace
 
+std::uint64_t MobilePrinterTakeover::sessionIdOf(const QObject *session) {
+  if (!session) {
+    return 0;
+  }
+  const QVariant known = session->property(kSessionIdProperty);
+  if (known.isValid()) {
+    return known.toULongLong();
+  }
+  const std::uint64_t id = ++g_lastSessionId;
+  // The id is bookkeeping of this class only; the object itself is not changed.
+  const_cast<QObject *>(session)->setProperty(kSessionIdProperty, QVariant::fromValue<qulonglong>(id));
+  return id;
+}
+
 QObject *MobilePrinterTakeover::sessionStarted(const QString &ip, QObject *socket) {
-  _sessionOwners[ip] = socket;
+  _sessionOwners[ip] = Session{sessionIdOf(socket), socket};
   return socket;
 }
 
 bool MobilePrinterTakeover::ownsSession(const QString &ip, const QObject *socket) const {
   auto it = _sessionOwners.find(ip);
-  return socket && it != _sessionOwners.end() && it->second.data() == socket;
+  return socket && it != _sessionOwners.end() && it->second.id == sessionIdOf(socket);
+}
+
+bool MobilePrinterTakeover::ownsSessionOf(const MobileTakeoverEventPtr &event) const {
+  if (!event || event->sourceSessionId == 0) {
+    return false;
+  }
+  auto it = _sessionOwners.find(event->target);
+  return it != _sessionOwners.end() && it->second.id == event->sourceSessionId;
 }
 
 QObject *MobilePrinterTakeover::sessionOwner(const QString &ip) const {
   auto it = _sessionOwners.find(ip);
-  return it == _sessionOwners.end() ? nullptr : it->second.data();
+  return it == _sessionOwners.end() ? nullptr : it->second.object.data();
 }
 
 void MobilePrinterTakeover::advance(const QString &target) {
   _epochs[target] = epoch(target) + 1;
 }
 
-bool MobilePrinterTakeover::wasReported(const QObject *session) const {
-  return session && std::any_of(_reportedSessions.begin(), _reportedSessions.end(),
-                                [session](const QPointer<QObject> &p) { return p.data() == session; });
+bool MobilePrinterTakeover::wasReported(std::uint64_t sessionId) const {
+  return sessionId != 0 &&
+         std::find(_reportedSessions.begin(), _reportedSessions.end(), sessionId) != _reportedSessions.end();
 }
 
 void MobilePrinterTakeover::store(const MobileTakeoverEventPtr &event) {
@@ -41,18 +66,19 @@ void MobilePrinterTakeover::store(const MobileTakeoverEventPtr &event) {
 
 MobileTakeoverEventPtr MobilePrinterTakeover::accept(const QString &uid, const QString &ip, QObject *socket,
                                                      const QString &hostname) {
-  if (uid.isEmpty() || !socket || !ownsSession(ip, socket) || wasReported(socket)) {
+  if (uid.isEmpty() || !socket || !ownsSession(ip, socket) || wasReported(sessionIdOf(socket))) {
     return nullptr;
   }
   auto event = std::make_shared<MobileTakeoverEvent>();
   event->uid = uid.toUpper();
   event->target = ip;
   event->sourceSession = socket;
+  event->sourceSessionId = sessionIdOf(socket);
   event->hostname = hostname;
   event->known = true;
   event->awaitingDecision = true;
   event->serial = ++_nextSerial;
-  _reportedSessions.emplace_back(socket);
+  _reportedSessions.push_back(event->sourceSessionId);
   while (_reportedSessions.size() > MaxReportedSessions) {
     _reportedSessions.pop_front();
   }
@@ -67,12 +93,12 @@ bool MobilePrinterTakeover::suppress(const QString &ip, const QObject *socket) c
   if (!socket) {
     return false;
   }
-  if (wasReported(socket)) {
+  const std::uint64_t id = sessionIdOf(socket);
+  if (wasReported(id)) {
     return true;
   }
   auto it = _sessionOwners.find(ip);
-  return it != _sessionOwners.end() && it->second &&
-         it->second.data() != socket;  // a dead owner owns nothing
+  return it != _sessionOwners.end() && it->second.object && it->second.id != id;  // a dead owner owns nothing
 }
 
 MobileTakeoverEventPtr MobilePrinterTakeover::eventFor(const QString &ip) const {
@@ -104,10 +130,10 @@ bool MobilePrinterTakeover::canCancel(const MobileTakeoverEventPtr &event) const
     return false;
   }
   auto owner = _sessionOwners.find(event->target);
-  if (owner == _sessionOwners.end() || !owner->second) {
+  if (owner == _sessionOwners.end()) {
     return true;
   }
-  return owner->second.data() == event->sourceSession.data();
+  return owner->second.id == event->sourceSessionId;
 }
 
 void MobilePrinterTakeover::forget(const QString &uid, const QString &ip, bool invalidateOutstanding) {
@@ -130,11 +156,13 @@ void MobilePrinterTakeover::forget(const QString &uid, const QString &ip, bool i
 
 MobileTakeoverEventPtr MobilePrinterTakeover::_unknownDecision(const QString &uid, const QString &target) {
   auto event = std::make_shared<MobileTakeoverEvent>();
-  if (QObject *owner = sessionOwner(target)) {
-    event->sourceSession = owner;
+  if (auto owner = _sessionOwners.find(target); owner != _sessionOwners.end()) {
+    event->sourceSession = owner->second.object;
+    event->sourceSessionId = owner->second.id;
   } else {
     event->sessionToken = std::make_shared<QObject>();
     event->sourceSession = event->sessionToken.get();
+    event->sourceSessionId = sessionIdOf(event->sessionToken.get());
   }
   event->uid = uid;
   event->target = target;
@@ -142,7 +170,7 @@ MobileTakeoverEventPtr MobilePrinterTakeover::_unknownDecision(const QString &ui
   event->awaitingDecision = true;
   event->serial = ++_nextSerial;
   advance(target);
-  _reportedSessions.emplace_back(event->sourceSession.data());
+  _reportedSessions.push_back(event->sourceSessionId);
   store(event);
   return event;
 }
@@ -237,19 +265,19 @@ int MobilePrinterTakeover::epoch(const QString &target) const {
   return it == _epochs.end() ? 0 : it->second;
 }
 
-bool MobilePrinterTakeover::blocksTransport(const QString &target) const {
+bool MobilePrinterTakeover::blocksTransport(const QString &target, PermitId permit) const {
   auto event = eventFor(target);
   if (!event) {
     return false;
   }
   auto manual = _manualReconnects.find(target);
   const bool ownPermitCarried = manual != _manualReconnects.end() && manual->second == event &&
-                                MobileTakeoverPermitScope::current() == event->serial;
+                                permit != NoPermit && permit == event->serial;
   return !ownPermitCarried;
 }
 
-bool MobilePrinterTakeover::blocksDial(const QString &target) const {
-  return blocksTransport(target) || hasResumeHold(target);
+bool MobilePrinterTakeover::blocksDial(const QString &target, PermitId permit) const {
+  return blocksTransport(target, permit) || hasResumeHold(target);
 }
 
 bool MobilePrinterTakeover::blocksRecovery(const QString &ip) const {
@@ -269,20 +297,4 @@ void MobilePrinterTakeover::clear() {
 MobilePrinterTakeover &mobilePrinterTakeover() {
   static MobilePrinterTakeover instance;
   return instance;
-}
-
-MobileTakeoverPermitScope::MobileTakeoverPermitScope(MobilePrinterTakeover::PermitId permit)
-    : _previous(t_currentPermit) {
-  t_currentPermit = permit;
-}
-
-MobileTakeoverPermitScope::MobileTakeoverPermitScope(const MobileTakeoverEventPtr &permit)
-    : MobileTakeoverPermitScope(permit ? permit->serial : 0) {}
-
-MobileTakeoverPermitScope::~MobileTakeoverPermitScope() {
-  t_currentPermit = _previous;
-}
-
-MobilePrinterTakeover::PermitId MobileTakeoverPermitScope::current() {
-  return t_currentPermit;
 }

@@ -17,8 +17,11 @@ struct MobileTakeoverEvent {
   QString uid;                      // upper case
   QString target;                   // printer address
   QPointer<QObject> sourceSession;  // the status socket that reported it, or a token
-  QString hostname;                 // the other client; "" without a report
-  bool known = true;                // false: the phone only knows it lost the link
+  // The session's identity: never reused, and still comparable after the socket is gone
+  // (a takeover report is followed at once by the close of its status socket).
+  std::uint64_t sourceSessionId = 0;
+  QString hostname;   // the other client; "" without a report
+  bool known = true;  // false: the phone only knows it lost the link
   bool awaitingDecision = true;
   // Keeps the token of a decision without a socket alive as long as the event.
   std::shared_ptr<QObject> sessionToken;
@@ -36,10 +39,19 @@ class MobilePrinterTakeover {
  public:
   // The serial of the event whose manual reconnect the running work belongs to.
   using PermitId = std::uint64_t;
+  static constexpr PermitId NoPermit = 0;
+  // The permit a manual reconnect hands down its connect road.
+  static PermitId permitOf(const MobileTakeoverEventPtr &event) { return event ? event->serial : NoPermit; }
 
   // Records socket as the owner of the target's session; returns it.
   QObject *sessionStarted(const QString &ip, QObject *socket);
   bool ownsSession(const QString &ip, const QObject *socket) const;
+  // Whether the event's source session is still the recorded owner of its target,
+  // also after that socket was deleted.
+  bool ownsSessionOf(const MobileTakeoverEventPtr &event) const;
+  // The identity the bookkeeping gives a session object: assigned on first sight and
+  // never reused, so an object allocated where a deleted one was is a new session.
+  static std::uint64_t sessionIdOf(const QObject *session);
   // The recorded owner of ip's session, or null.
   QObject *sessionOwner(const QString &ip) const;
 
@@ -78,9 +90,11 @@ class MobilePrinterTakeover {
   // invalidated, so a caller that kept it across an await can tell its work is stale.
   int epoch(const QString &target) const;
 
-  // While true, a command for that target ends with false.
-  bool blocksTransport(const QString &target) const;
-  bool blocksDial(const QString &target) const;
+  // While true, a command for that target ends with false. The permit is the one the
+  // caller's own connect road carries (handed down explicitly, never ambient): only the
+  // registered manual reconnect's permit lets its event's target through.
+  bool blocksTransport(const QString &target, PermitId permit = NoPermit) const;
+  bool blocksDial(const QString &target, PermitId permit = NoPermit) const;
   bool blocksRecovery(const QString &ip) const;
 
   // Everything back to empty (tests, a new session of the program).
@@ -90,38 +104,25 @@ class MobilePrinterTakeover {
 
  private:
   void advance(const QString &target);
-  bool wasReported(const QObject *session) const;
+  bool wasReported(std::uint64_t sessionId) const;
   void store(const MobileTakeoverEventPtr &event);
   MobileTakeoverEventPtr _unknownDecision(const QString &uid, const QString &target);
 
-  std::map<QString, QPointer<QObject>> _sessionOwners;
+  struct Session {
+    std::uint64_t id = 0;
+    QPointer<QObject> object;  // null once the socket is gone; the id stays
+  };
+  std::map<QString, Session> _sessionOwners;
   std::map<QString, QString> _resumeHolds;  // target -> upper-case uid
   std::map<QString, int> _epochs;
   std::map<QString, MobileTakeoverEventPtr> _events;
   std::vector<QString> _eventOrder;  // targets in the order they first got an event
   std::map<QString, MobileTakeoverEventPtr> _manualReconnects;
-  // Guarded pointers: a deleted socket reads as null and can never match a new
-  // socket that happens to be allocated at the same address.
-  std::deque<QPointer<QObject>> _reportedSessions;
+  // Session ids, not addresses: a new socket allocated where a deleted one was is
+  // never taken for the reported one.
+  std::deque<std::uint64_t> _reportedSessions;
   std::uint64_t _nextSerial = 0;
 };
 
 // The shared instance.
 MobilePrinterTakeover &mobilePrinterTakeover();
-
-// Carries a permit for the work that runs while it lives (the manual reconnect);
-// blocksTransport lets that permit's own event through.
-class MobileTakeoverPermitScope {
- public:
-  explicit MobileTakeoverPermitScope(MobilePrinterTakeover::PermitId permit);
-  explicit MobileTakeoverPermitScope(const MobileTakeoverEventPtr &permit);
-  ~MobileTakeoverPermitScope();
-  MobileTakeoverPermitScope(const MobileTakeoverPermitScope &) = delete;
-  MobileTakeoverPermitScope &operator=(const MobileTakeoverPermitScope &) = delete;
-
-  // The permit of the running work, 0 when none.
-  static MobilePrinterTakeover::PermitId current();
-
- private:
-  MobilePrinterTakeover::PermitId _previous;
-};

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 #include <qcoro/qcorotask.h>
 
 // What applying a reply asks of the link beneath it: sending the handshake's
@@ -14,7 +16,8 @@ class SdkReplyLink {
   virtual ~SdkReplyLink() = default;
 
   // The bytes on the transport of connectType; false when the transport refused them.
-  virtual QCoro::Task<bool> sendData(QByteArray bytes) = 0;
+  // permit: the takeover permit of the connect road the reply belongs to (0: none).
+  virtual QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t permit) = 0;
   // The close exchange with the printer (FIN|ACK); always drops the data socket.
   virtual QCoro::Task<bool> closeSdkPack() = 0;
   // After an accepted close on Ethernet: destroy the active data socket, clean the

@@ -21,13 +21,13 @@ SdkReplyLink *replyLink() {
   return core::ServiceLocator::instance().tryFind<SdkReplyLink>();
 }
 
-QCoro::Task<bool> sendOnLink(QByteArray bytes) {
+QCoro::Task<bool> sendOnLink(QByteArray bytes, std::uint64_t permit) {
   SdkReplyLink *link = replyLink();
   if (!link) {
     error(QStringLiteral("No printer link to send on"));
     co_return false;
   }
-  co_return co_await link->sendData(std::move(bytes));
+  co_return co_await link->sendData(std::move(bytes), permit);
 }
 
 QCoro::Task<bool> closeSession() {
@@ -35,7 +35,7 @@ QCoro::Task<bool> closeSession() {
   co_return link ? co_await link->closeSdkPack() : false;
 }
 
-QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
+QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse, std::uint64_t permit) {
   SdkDataPack &msg = globals::SDKmsg;
   if (!handshakeReplyAccepted(parse)) {
     error(QStringLiteral("SDK connect fail!"));
@@ -45,7 +45,7 @@ QCoro::Task<SdkReplyValue> applyHandshake(SdkReplyParse parse) {
   msg.ackNum = intToList(parse.seq + 1);
   msg.seqNum = parse.ackBytes;
   msg.control = ACK;
-  if (!co_await sendOnLink(msg.getMsg(isAesChannel))) {
+  if (!co_await sendOnLink(msg.getMsg(isAesChannel), permit)) {
     co_return false;
   }
   globals::SDKmsg.isConnect = true;
@@ -143,7 +143,7 @@ bool dataReplyMatchesSession(const SdkReplyParse &parse) {
          parse.seq == byteListToInt(msg.ackNum) || parse.sid == byteListToInt(msg.sid);
 }
 
-QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name) {
+QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name, std::uint64_t permit) {
   if (parse.kind == SdkReplyKind::qvscript) {
     error(QStringLiteral("applySdkReplyState: unexpected qvscript parse result"));
     co_return false;
@@ -153,7 +153,7 @@ QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name)
   }
   switch (parse.kind) {
     case SdkReplyKind::handshake:
-      co_return co_await applyHandshake(parse);
+      co_return co_await applyHandshake(parse, permit);
     case SdkReplyKind::data:
       co_return co_await applyData(std::move(parse), std::move(name));
     case SdkReplyKind::close:
@@ -165,12 +165,13 @@ QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name)
   co_return false;
 }
 
-QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd, int isQvscript, QString name) {
+QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd, int isQvscript, QString name,
+                                        std::uint64_t permit) {
   if (isQvscript == 1) {
     co_return checkQvscriptReply(reply);
   }
   SdkReplyParse parse = parseSdkReplyPure(reply, expectedCmd, isQvscript, expectedReplyKind);
-  co_return co_await applySdkReplyState(std::move(parse), std::move(name));
+  co_return co_await applySdkReplyState(std::move(parse), std::move(name), permit);
 }
 
 }  // namespace sdk_func

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 #include <qcoro/qcorotask.h>
 
 namespace sdk_func {
@@ -15,13 +17,16 @@ namespace sdk_func {
 // connect handshake, advances the sequence and acknowledgement numbers, asks for a
 // resend (the result -1), records the printer's status byte, or ends the session on
 // a close. The result is true, false, -1 or the decoded data; name goes on to the
-// main-thread finishing of the body (a download's file name). Main thread only.
-QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name = {});
+// main-thread finishing of the body (a download's file name); permit is the takeover
+// permit of the connect road the reply answers, handed to the acknowledgement's send.
+// Main thread only.
+QCoro::Task<SdkReplyValue> applySdkReplyState(SdkReplyParse parse, QString name = {},
+                                              std::uint64_t permit = 0);
 
 // Checks a raw reply and applies it: a script text reply when isQvscript is 1,
 // otherwise a frame parsed for expectedCmd and the current expectedReplyKind.
 QCoro::Task<SdkReplyValue> CheckMessage(QByteArray reply, QString expectedCmd = {}, int isQvscript = 0,
-                                        QString name = {});
+                                        QString name = {}, std::uint64_t permit = 0);
 
 // Whether a reply answers the session's close: a data reply whose sequence number is
 // the session's acknowledgement number and whose acknowledgement is one past its

@@ -79,16 +79,31 @@ class DashboardLink final : public PhoneDashboard {
       _dashboard->handleDisconnectedPrinter(entry);
     }
   }
-  void holdMobileNetworkForResume() override {}
+  void holdMobileNetworkForResume() override {
+    if (_dashboard) {
+      _dashboard->holdMobileNetworkForResume();
+    }
+  }
   bool isIntentionalDisconnectForIp(const QString &address) const override {
     return _dashboard && _dashboard->isIntentionalDisconnectForIp(address);
   }
   bool isIntentionalDisconnectWindow() const override {
     return _dashboard && _dashboard->isIntentionalDisconnectWindow();
   }
-  bool isResumeReconnectPending() const override { return false; }
-  void requestResumeReconnect(const QString &) override {}
-  void checkAndReconnectHonoringUserDisconnect() override {}
+  bool isResumeReconnectPending() const override {
+    return _dashboard && _dashboard->isResumeReconnectPending();
+  }
+  void requestResumeReconnect(const QString &address) override {
+    if (_dashboard) {
+      _dashboard->requestResumeReconnect(address);
+    }
+  }
+  void checkAndReconnectHonoringUserDisconnect() override {
+    if (_dashboard) {
+      auto check = _dashboard->_runResumeConnectionCheck();  // runs on its own
+      Q_UNUSED(check);
+    }
+  }
 
  private:
   QPointer<MobileDashboardController> _dashboard;

@@ -98,7 +98,7 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
 
   auto &takeover = mobilePrinterTakeover();
   const MobileTakeoverEventPtr event = address.isEmpty() ? nullptr : takeover.eventFor(address);
-  if (event && takeover.blocksTransport(address)) {
+  if (event && takeover.blocksTransport(address, options.takeoverPermit)) {
     // Taken over by another host: only the takeover reconnect may dial it, and that
     // reconnect is not offered from a tap yet.
     co_return false;
@@ -122,6 +122,7 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
       QPointer<MobileDashboardController> self(this);
       const bool isSave = options.isSave;
       const bool skip = options.skipInitialCleanup;
+      const std::uint64_t permit = options.takeoverPermit;
       auto onError = [self, showToast](const QString &error, const QString &stack) {
         sdk_func::error(QStringLiteral("连接事务异常: ") + error + QLatin1Char('\n') + stack);
         globals::isConnecting = false;
@@ -150,11 +151,11 @@ QCoro::Task<bool> MobileDashboardController::connectPrinter(Entry entry, MobileC
           }
         };
       }
-      auto operation = [self, target, isSave, showToast, skip]() -> QCoro::Task<bool> {
+      auto operation = [self, target, isSave, showToast, skip, permit]() -> QCoro::Task<bool> {
         if (!self) {
           co_return false;
         }
-        co_return co_await self->_connectPrinterAttempt(target, isSave, showToast, skip);
+        co_return co_await self->_connectPrinterAttempt(target, isSave, showToast, skip, permit);
       };
       co_return co_await connectionCoordinator.run(std::move(operation), key, std::move(onError),
                                                    std::move(onRefreshError), std::move(onBusy),
@@ -214,7 +215,8 @@ QCoro::Task<> MobileDashboardController::_refreshListAfterPostConnectionInitiali
 // --- the attempt --------------------------------------------------------------
 
 QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target, bool isSave, bool showToast,
-                                                                    bool skipInitialCleanup) {
+                                                                    bool skipInitialCleanup,
+                                                                    std::uint64_t takeoverPermit) {
   // Leaves compatibility mode: the new target speaks the printer protocol.
   _clearCompatibilityStateForModernTarget();
 
@@ -295,7 +297,8 @@ QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target
     sdk_func::info(QStringLiteral("[Dashboard.connect] target=") + globals::mobilePrinterTargetId(target) +
                    QStringLiteral(", type=") + QString::number(type));
 
-    co_return co_await _openTransportAndCommit(target, deadline, isSave, showToast, invalidated);
+    co_return co_await _openTransportAndCommit(target, deadline, isSave, showToast, invalidated,
+                                               takeoverPermit);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -398,7 +401,8 @@ QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target
 QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry target,
                                                                      const MobileConnectionDeadline &deadline,
                                                                      bool isSave, bool showToast,
-                                                                     std::function<bool()> invalidated) {
+                                                                     std::function<bool()> invalidated,
+                                                                     std::uint64_t takeoverPermit) {
   const int type = globals::connectType;
   if (type == 2) {
     if (!globals::bleHandle) {
@@ -415,8 +419,8 @@ QCoro::Task<bool> MobileDashboardController::_openTransportAndCommit(Entry targe
     // Only this attempt's link failure may explain its handshake.
     transport_func::lastDataLinkFailure.remove(ip);
   }
-  const bool handshake =
-      co_await deadline.waitFor(sdk_func::connectPrinterSdkPack(), QStringLiteral("sdk-handshake"));
+  const bool handshake = co_await deadline.waitFor(sdk_func::connectPrinterSdkPack(takeoverPermit),
+                                                   QStringLiteral("sdk-handshake"));
   if (!handshake) {
     if (type == 1) {
       const auto failed = transport_func::lastDataLinkFailure.constFind(ip);

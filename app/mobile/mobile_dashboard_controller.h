@@ -8,6 +8,8 @@
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_connection_deadline.h"
 #include "mobile/mobile_printer_action.h"
+#include "mobile/printer_link_health.h"
+#include "mobile/resume_hold_verdict.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
@@ -27,6 +29,7 @@ class UtilityFunctionController;
 class PhoneSettingsPort;
 class DiscoveryListener;
 class QTcpSocket;
+enum class AppLifecycleState;
 
 // The options of MobileDashboardController::connectPrinter.
 struct MobileConnectOptions {
@@ -36,6 +39,9 @@ struct MobileConnectOptions {
   // Set by the switch, takeover and resume logic that call on the user's behalf.
   bool allowOrchestratedConnection = false;
   bool skipInitialCleanup = false;  // the caller has just cleaned up
+  // The permit of the takeover reconnect that runs this connect (0: none); handed down
+  // to the handshake so that only this connect's own sends pass the takeover gate.
+  std::uint64_t takeoverPermit = 0;
 };
 
 // The phone dashboard's controller: the connected and available printer lists, the
@@ -104,12 +110,13 @@ class MobileDashboardController : public QObject {
   // True when the printer's link is up at the end. At most one attempt runs; a second
   // caller for the same printer joins it, one for another printer is refused.
   QCoro::Task<bool> connectPrinter(Entry entry, MobileConnectOptions options = {});
-  QCoro::Task<bool> _connectPrinterAttempt(Entry target, bool isSave, bool showToast,
-                                           bool skipInitialCleanup);
+  QCoro::Task<bool> _connectPrinterAttempt(Entry target, bool isSave, bool showToast, bool skipInitialCleanup,
+                                           std::uint64_t takeoverPermit = 0);
   QCoro::Task<> _refreshListAfterPostConnectionInitialization();
   // Opens the link of connectType to the target and commits it; throws on failure.
   QCoro::Task<bool> _openTransportAndCommit(Entry target, const MobileConnectionDeadline &deadline,
-                                            bool isSave, bool showToast, std::function<bool()> invalidated);
+                                            bool isSave, bool showToast, std::function<bool()> invalidated,
+                                            std::uint64_t takeoverPermit = 0);
   // True when a live link was closed.
   QCoro::Task<bool> _cleanupAllConnections();
   QCoro::Task<bool> _cleanupConnectionsWithTimeout(QString stage);
@@ -165,6 +172,14 @@ class MobileDashboardController : public QObject {
   bool cancelMobileRecoveryDecision(const MobileTakeoverEventPtr &event);
   bool releaseMobileRecoveryPrinter(const Entry &entry);
   bool _mobileTakeoverBlocksCurrentRecovery() const;
+  // The resume hold of the target becomes a decision the user is asked for.
+  void _requireResumeDecisionAndPrompt(const QString &target);
+  // A decision without a takeover report: the card is marked, the session torn down and
+  // the status listener shows its next pending dialog.
+  void _landRecoveryDecision(const MobileTakeoverEventPtr &event);
+  // The user released the current printer while a reconnect ran and the reconnect's end
+  // wrote it back: the release is applied once more.
+  QCoro::Task<> _settleUserDisconnectDuringReconnect();
   // Stops the resume checks of the current printer (its link is gone).
   void _stopResumeWork();
   // A disconnect now is the one a switch of the user's causes.
@@ -250,7 +265,70 @@ class MobileDashboardController : public QObject {
   // Compatibility mode on for the raw port of the address (empty for Bluetooth LE).
   void _applyCompatPrintState(const QString &address);
 
+  // --- app resume ---
+  // The app left or came back to the foreground.
+  void didChangeAppLifecycleState(AppLifecycleState state);
+  // Freezes automatic dialing of the current network printer until the link is re-proven.
+  void holdMobileNetworkForResume();
+  QCoro::Task<> _handleMobileAppResume();
+  QCoro::Task<> _runResumePass(int generation);
+  // Without a generation, or with the current one: the pending revalidation ends.
+  void _completeResumeRevalidation(std::optional<int> generation = std::nullopt);
+  void _scheduleResumeRecheck();
+  QCoro::Task<> _runResumeRecheck(int n);
+  QString _pendingReconnectIpCandidate() const;
+  bool isConnectionBusy() const;
+  bool isResumeReconnectPending() const;
+  QCoro::Task<bool> restoreDefaultPrinterSilently();
+  bool _resumeReconnectDialogSuppressed() const;
+  QCoro::Task<> _showResumeReconnectDialog();
+  // A reconnect the status listener asks for after a long stay in the background.
+  void requestResumeReconnect(const QString &address);
+  bool isInBackground() const { return backgroundSinceMs.has_value(); }
+
+  // --- resume connection check ---
+  QCoro::Task<> _runResumeConnectionCheck();
+  QCoro::Task<> _checkAndReconnectHonoringUserDisconnect();
+  ResumeHoldFailureVerdict _resumeHoldFailureVerdict(const QString &target,
+                                                     std::optional<bool> roundTrip) const;
+  QCoro::Task<> _checkAndReconnectMobileConnections();
+  QCoro::Task<bool> _reconnectOrdinaryBleTarget(QString id);
+  QCoro::Task<bool> _forceReconnectActiveEthTarget();
+  std::optional<Entry> _currentOrDefaultPrintTarget() const;
+  void _restorePendingReconnectTarget();
+  void _handleResumeRetrieveFailure();
+
+  // The held printer's post-connection work steps aside for the round trip; returns the
+  // command-activity generation after yielding.
+  QCoro::Task<qint64> _yieldOwnPostConnectionWorkForResumeVerify(QString target);
+  // After a passed verification: the work that was given up is scheduled again.
+  void _rescheduleResumeDeferredPostConnection(qint64 generation);
+
+  // --- resume silent reconnect ---
+  core::Completion _startResumeSilentReconnect(const QString &target);
+  QCoro::Task<> _runResumeSilentReconnect(QString target, QString uid);
+  bool _interruptedByNewResumeHold(const QString &target, bool reconnected);
+  void _fallBackAfterFailedSilentReconnect(const QString &target, const QString &uid);
+  void _concludeResumeRoundAfterSilentReconnect();
+  QCoro::Task<> _joinResumeSilentReconnect(core::Completion inFlight);
+
+  // --- link health of the current network printer ---
+  PrinterLinkHealth linkHealthOf(const QString &address) const { return linkAssessmentOf(address).health; }
+  PrinterLinkAssessment linkAssessmentOf(const QString &address) const;
+  // The address whose link is assessed, "" when none is.
+  QString _linkHealthTargetIp() const;
+  PrinterLinkHealthInput _linkHealthInputFor(const QString &address) const;
+  static qint64 _linkHealthNowMs();
+  bool _isLinkReconnectInFlight(const QString &address) const;
+  bool _isAwaitingReconnect(const QString &address) const;
+  bool _isLinkCommandChannelBusy() const;
+
   // --- liveness of the active link ---
+  // Returns the previous generation; every probe started before gives no verdict.
+  int _invalidateEthProbeGeneration();
+  // One real round trip per generation and target: true alive, false dead, none no verdict.
+  QCoro::Task<std::optional<bool>> _probeEthRoundTrip(QString target);
+  QCoro::Task<std::optional<bool>> _runEthRoundTripProbe(QString target);
   QCoro::Task<bool> _isEthLinkStillAlive(QString target);
   bool _verifiedSinceResume() const;
   bool _needsResumeRoundTrip() const;
@@ -328,6 +406,7 @@ class MobileDashboardController : public QObject {
   int connectAttemptGeneration = 0;
   QString releasedRecoveryKey;
   std::optional<core::Completion> ethProbe;
+  std::shared_ptr<std::optional<bool>> ethProbeResult;  // the result of ethProbe
   QString ethProbeTarget;
   int ethProbeGeneration = 0;
   int ethProbeStartGeneration = -1;

@@ -5,11 +5,15 @@
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
 #include "mobile/printer_connection_state.h"
+#include "transport/eth_sessions.h"
 #include "transport/report_listener.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
@@ -110,8 +114,9 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
   try {
     MobileConnectOptions options;
     options.allowOrchestratedConnection = true;
-    // The permit stays current while the connect runs.
-    MobileTakeoverPermitScope scope(permit);
+    // Handed down the connect road: only this connect's own work may talk to the
+    // target while the event exists, whatever else runs while it waits.
+    options.takeoverPermit = MobilePrinterTakeover::permitOf(permit);
     QCoro::Task<bool> connecting = connectPrinter(entry, options);
     connected = co_await connecting;
   } catch (...) {
@@ -196,4 +201,82 @@ bool MobileDashboardController::_mobileTakeoverBlocksCurrentRecovery() const {
   auto &takeover = mobilePrinterTakeover();
   return takeover.blocksRecovery(globals::currentIp.trimmed()) ||
          takeover.blocksRecovery(_ethTargetIdOf(globals::currentMobilePrinter));
+}
+
+void MobileDashboardController::_requireResumeDecisionAndPrompt(const QString &target) {
+  if (auto event = mobilePrinterTakeover().requireResumeDecision(target)) {
+    _landRecoveryDecision(event);
+  }
+}
+
+void MobileDashboardController::_landRecoveryDecision(const MobileTakeoverEventPtr &event) {
+  if (!event) {
+    return;
+  }
+  markMobilePrinterTakenOver(event);
+  auto teardown = transport_func::teardownEthSession(event->target);
+  Q_UNUSED(teardown);  // runs on its own; the event already blocks the target
+  if (auto *listener = core::ServiceLocator::instance().tryFind<ReportListener>()) {
+    listener->showPendingMobileTakeover();
+  }
+}
+
+QCoro::Task<> MobileDashboardController::_settleUserDisconnectDuringReconnect() {
+  const QString key = releasedRecoveryKey;
+  if (key.isEmpty()) {
+    co_return;
+  }
+  const auto &current = globals::currentMobilePrinter;
+  const bool revived = PrinterConnectionState::_connectionKey(current) == key &&
+                       (globals::isConnected || !globals::currentIp.trimmed().isEmpty() ||
+                        !globals::currentBleId.trimmed().isEmpty() ||
+                        current.value("connectionState", std::string()) != "last_used");
+  auto listed = [this, &key] {
+    return std::find_if(connectedList.begin(), connectedList.end(),
+                        [&key](const Entry &e) { return PrinterConnectionState::_connectionKey(e) == key; });
+  };
+  if (!revived && listed() == connectedList.end()) {
+    co_return;
+  }
+  sdk_func::info(QStringLiteral("[Dashboard] 用户断开落在在途重连里、被重连收尾写回，按用户意图再收一次: ") +
+                 key);
+  QPointer<MobileDashboardController> self(this);
+  if (revived) {
+    if (globals::isConnected) {
+      const bool wasRunning = globals::userDisconnectCleanupRunning;
+      globals::userDisconnectCleanupRunning = true;
+      try {
+        co_await _cleanupConnectionsWithTimeout(QStringLiteral("user-disconnect-during-reconnect"));
+      } catch (...) {
+        if (!wasRunning) {
+          globals::userDisconnectCleanupRunning = false;
+        }
+        throw;
+      }
+      if (!wasRunning) {
+        globals::userDisconnectCleanupRunning = false;
+      }
+      if (!self) {
+        co_return;
+      }
+    }
+    globals::isConnected = false;
+    globals::currentIp.clear();
+    globals::currentBleId.clear();
+    primaryPrinter = Entry::object();
+    _clearActiveConnection();
+    Entry released = globals::currentMobilePrinter;
+    released["isPrimary"] = "false";
+    released["connectionState"] = "last_used";
+    globals::currentMobilePrinter = released;
+  }
+  if (auto card = listed(); card != connectedList.end()) {
+    const Entry copy = *card;
+    if (PrinterConnectionState::releaseToAvailable(availableList, connectedList, copy)) {
+      _detachStatusPort(copy);
+    }
+  }
+  _publishConnectedDirectory();
+  _clampCurrentPageIndex();
+  update();
 }

@@ -3,6 +3,7 @@
 #include "i18n/app_localization.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
+#include "mobile/printer_connection_state.h"
 #include "transport/report_listener_links.h"
 
 #include <qcoro/qcorotask.h>
@@ -40,6 +41,22 @@ QString statusLine(const nlohmann::ordered_json &entry) {
   return {};
 }
 
+// What the card says of a link that is not plainly ready; nothing for the others.
+QString healthLine(PrinterLinkHealth health) {
+  switch (health) {
+    case PrinterLinkHealth::reconnecting:
+      return i18n::tr(QStringLiteral("reconnectInProgress"));
+    case PrinterLinkHealth::down:
+      return i18n::tr(QStringLiteral("connectionLost"));
+    case PrinterLinkHealth::unverified:
+      return i18n::tr(QStringLiteral("linkUnverified"));
+    case PrinterLinkHealth::untracked:
+    case PrinterLinkHealth::ready:
+      break;
+  }
+  return {};
+}
+
 void clearSection(QVBoxLayout *section) {
   while (QLayoutItem *item = section->takeAt(0)) {
     if (QWidget *w = item->widget()) {
@@ -61,6 +78,7 @@ PhoneDashboardPage::PhoneDashboardPage(MobileDashboardController *dashboard, QWi
                      "QLabel[role=\"name\"] { font-size: 16px; font-weight: 600; }"
                      "QLabel[role=\"detail\"] { color: #B0B0B0; font-size: 12px; }"
                      "QLabel[role=\"status\"] { color: #7CC4FF; font-size: 12px; }"
+                     "QLabel[role=\"health\"] { color: #F2B84B; font-size: 12px; }"
                      "QFrame[role=\"card\"] { background: #2B2B2B; border-radius: 12px; }"
                      "QFrame[role=\"card\"][connected=\"true\"] { border: 1px solid #3D7EFF; }"
                      "QPushButton { background: #3D7EFF; color: white; border: none; border-radius: 8px; "
@@ -173,6 +191,12 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
   const QString status = statusLine(entry);
   if (!status.isEmpty()) {
     addLine(status, "status");
+  }
+  if (connected && _dashboard) {
+    const QString health = healthLine(_dashboard->linkHealthOf(PrinterConnectionState::getPrinterIP(entry)));
+    if (!health.isEmpty()) {
+      addLine(health, "health");
+    }
   }
   card->onTap = [this, entry] { tapped(entry); };
   return card;

@@ -1,5 +1,6 @@
 #include "mobile_settings/phone_settings_link.h"
 
+#include "mobile_settings/mobile_admin_gate.h"
 #include "mobile_settings/utility_controller.h"
 
 #include "core/service_locator.h"
@@ -46,7 +47,8 @@ class PhoneSettingsLink final : public PhoneSettingsPort {
     co_return co_await std::move(ensuring);
   }
 
-  void clearAdminCredentials() override {}
+  // The connection clean-up: the password the settings verified is forgotten.
+  void clearAdminCredentials() override { MobileAdminGate::instance().clearCredentials(); }
   bool isFirmwareWriteActive() const override { return false; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_permission_manager.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -28,6 +29,11 @@ QCoro::Task<> flushDraftsThen(QPointer<InMemoryLabelDraftStore> store, std::func
 
 void forwardPhoneLifecycleState(AppLifecycleState state) {
   auto &locator = core::ServiceLocator::instance();
+  // The dashboard first: at resume the listener may start a check that must see the
+  // dashboard's new probe generation.
+  if (auto *dashboard = locator.tryFind<MobileDashboardController>()) {
+    dashboard->didChangeAppLifecycleState(state);
+  }
   if (auto *listener = locator.tryFind<ReportListener>()) {
     listener->didChangeAppLifecycleState(state);
   }

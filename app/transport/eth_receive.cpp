@@ -45,16 +45,16 @@ SdkReplyValue byteValues(const QByteArray &bytes) {
   return SdkReplyValue(std::move(list));
 }
 
-// Applies a handshake reply with the permit of the context that started the
-// handshake, so the takeover guard lets its acknowledgement through.
+// Applies a handshake reply with the permit of the handshake that registered the
+// zone, handed to its acknowledgement's send, so the takeover guard lets exactly that
+// send through (and nothing else that runs meanwhile).
 QCoro::Task<SdkReplyValue> applyHandshakeReplyInZone(EthHandshakeReplyZonePtr zone, EthRxResult result) {
-  MobileTakeoverPermitScope scope(zone->permit);
   if (!result.parse) {
     auto check = sdk_func::CheckMessage(result.bytes, QString(), sdk_func::isQvscriptCommand,
-                                        sdk_func::downloadFileName);
+                                        sdk_func::downloadFileName, zone->permit);
     co_return co_await check;
   }
-  auto apply = sdk_func::applySdkReplyState(*result.parse, sdk_func::downloadFileName);
+  auto apply = sdk_func::applySdkReplyState(*result.parse, sdk_func::downloadFileName, zone->permit);
   co_return co_await apply;
 }
 

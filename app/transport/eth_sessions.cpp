@@ -88,7 +88,7 @@ QCoro::Task<bool> waitConnected(QPointer<QTcpSocket> socket, qint64 timeoutMs) {
 }
 
 // Opens the data connection of ip. True when it is the entry of ip now.
-QCoro::Task<bool> connectDataSocket(QString ip, int epoch) {
+QCoro::Task<bool> connectDataSocket(QString ip, int epoch, MobilePrinterTakeover::PermitId permit) {
   auto &takeover = mobilePrinterTakeover();
   auto old = globals::connectedTCPSockets.find(ip);
   if (old != globals::connectedTCPSockets.end()) {
@@ -115,7 +115,7 @@ QCoro::Task<bool> connectDataSocket(QString ip, int epoch) {
       failure = socket->errorString();
       lastDataLinkFailure.insert(ip, EthLinkFailure{socket->error(), failure});
     }
-  } else if (takeover.blocksDial(ip) || takeover.epoch(ip) != epoch) {
+  } else if (takeover.blocksDial(ip, permit) || takeover.epoch(ip) != epoch) {
     destroySocket(socket);
     co_return false;
   }
@@ -192,9 +192,9 @@ qint64 flushTimeoutSeconds(qint64 byteCount) {
   return byteCount / 65536 + 10;
 }
 
-QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
+QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip, MobilePrinterTakeover::PermitId permit) {
   auto &takeover = mobilePrinterTakeover();
-  if (takeover.blocksTransport(ip)) {
+  if (takeover.blocksTransport(ip, permit)) {
     co_return false;
   }
   const int epoch = takeover.epoch(ip);
@@ -212,7 +212,7 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
     }
   }
   if (!reused) {
-    if (takeover.blocksDial(ip)) {
+    if (takeover.blocksDial(ip, permit)) {
       co_return false;
     }
     auto inFlight = _ethConnectInFlight.find(ip);
@@ -224,7 +224,8 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
         auto awaiter = waiter->waitFor(kDataConnectTimeoutMs * 2);
         co_await awaiter;
       }
-      if (!shared->done || !shared->result || takeover.blocksTransport(ip) || takeover.epoch(ip) != epoch) {
+      if (!shared->done || !shared->result || takeover.blocksTransport(ip, permit) ||
+          takeover.epoch(ip) != epoch) {
         co_return false;
       }
       auto now = globals::connectedTCPSockets.find(ip);
@@ -238,7 +239,7 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
       _ethConnectInFlight[ip] = future;
       bool ok = false;
       try {
-        auto connecting = connectDataSocket(ip, epoch);
+        auto connecting = connectDataSocket(ip, epoch, permit);
         ok = co_await connecting;
       } catch (const std::exception &e) {
         sdk_func::error(QStringLiteral("[EthSession] 数据端口连接异常: ") + ip, QString::fromUtf8(e.what()));
@@ -320,7 +321,7 @@ QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip) {
     lastDataActivityAt = core::clock().nowMs();
 
     auto current = globals::connectedTCPSockets.find(ip);
-    if (!socket || takeover.blocksTransport(ip) || takeover.epoch(ip) != epoch ||
+    if (!socket || takeover.blocksTransport(ip, permit) || takeover.epoch(ip) != epoch ||
         current == globals::connectedTCPSockets.end() || current->socket != socket) {
       co_return false;
     }
@@ -597,13 +598,13 @@ void destroySocket(QTcpSocket *socket) {
   socket->deleteLater();
 }
 
-EthHandshakeReplyZonePtr beginEthHandshakeReplyZone(const QString &ip) {
+EthHandshakeReplyZonePtr beginEthHandshakeReplyZone(const QString &ip,
+                                                    MobilePrinterTakeover::PermitId permit) {
   auto &takeover = mobilePrinterTakeover();
-  if (ip.isEmpty() || !takeover.hasDecision(ip) || takeover.blocksTransport(ip)) {
+  if (ip.isEmpty() || !takeover.hasDecision(ip) || takeover.blocksTransport(ip, permit)) {
     return nullptr;
   }
-  auto zone = std::make_shared<_EthHandshakeReplyZone>(
-      _EthHandshakeReplyZone{ip, MobileTakeoverPermitScope::current()});
+  auto zone = std::make_shared<_EthHandshakeReplyZone>(_EthHandshakeReplyZone{ip, permit});
   _ethHandshakeReplyZones[ip] = zone;
   sdk_func::info(QStringLiteral("[connect] 授权调用链内发起握手，已登记回包 Zone: ") + ip);
   return zone;

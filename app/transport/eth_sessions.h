@@ -76,7 +76,7 @@ inline std::function<void(const QString &ip, const QString &reason)> onActiveLin
 
 // Sends one whole frame to ip (connecting or reusing its data socket); true when
 // the bytes were flushed to the system within (bytes / 65536 + 10) s.
-QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip);
+QCoro::Task<bool> sendDataToEth(QByteArray bytes, QString ip, MobilePrinterTakeover::PermitId permit = 0);
 // The flush time-out of a frame of that many bytes, in seconds.
 qint64 flushTimeoutSeconds(qint64 byteCount);
 
@@ -107,13 +107,15 @@ inline std::function<QCoro::Task<bool>()> dataKeepAliveCommand;
 void cleanSkt(QTcpSocket *socket);
 // Opens the status port of ip (port 9000); the status port registers it. Unset:
 // the connect logs that no status port is available and reports failure.
-inline std::function<QCoro::Task<bool>(QString ip)> connectStatusPortHook;
+inline std::function<QCoro::Task<bool>(QString ip, MobilePrinterTakeover::PermitId permit)>
+    connectStatusPortHook;
 QCoro::Task<> safeCloseSocket(QPointer<QTcpSocket> socket);
 // Aborts and deletes a socket later; null does nothing.
 void destroySocket(QTcpSocket *socket);
 
 // Handshake reply zones.
-EthHandshakeReplyZonePtr beginEthHandshakeReplyZone(const QString &ip);
+EthHandshakeReplyZonePtr beginEthHandshakeReplyZone(const QString &ip,
+                                                    MobilePrinterTakeover::PermitId permit);
 void endEthHandshakeReplyZone(const EthHandshakeReplyZonePtr &zone);
 
 // Byte helper of the frame readers.

@@ -96,7 +96,7 @@ void ReportListener::showPendingMobileTakeover() {
       continue;
     }
     generation = ++_mobilePromptGeneration;
-    if (!event->known || takeover.ownsSession(event->target, event->sourceSession.data())) {
+    if (!event->known || takeover.ownsSessionOf(event)) {
       shown = event;
       entry = *match;
       break;
@@ -117,15 +117,14 @@ void ReportListener::showPendingMobileTakeover() {
     return;
   }
   const QString message = shown->hostname + tr_(shown->known ? QStringLiteral("anotherUserConnected")
-                                                                : QStringLiteral("reconnectTips"));
+                                                             : QStringLiteral("reconnectTips"));
   linkNotices().showMobileWarningDialog(
       tr_(QStringLiteral("reconnect")), message,
       [this, applies, shown] {
         if (!applies()) {
           return;
         }
-        if (shown->known &&
-            !mobilePrinterTakeover().ownsSession(shown->target, shown->sourceSession.data())) {
+        if (shown->known && !mobilePrinterTakeover().ownsSessionOf(shown)) {
           return;
         }
         shown->awaitingDecision = false;

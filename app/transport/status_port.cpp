@@ -134,10 +134,13 @@ struct OpenResult {
   bool dropped = false;  // a takeover decision or a new epoch overtook the attempt
 };
 
-QCoro::Task<OpenResult> openStatusConnection(const QString &ipRef, int epoch) {
+QCoro::Task<OpenResult> openStatusConnection(const QString &ipRef, int epoch,
+                                             MobilePrinterTakeover::PermitId permit) {
   const QString ip = ipRef;
   auto &takeover = mobilePrinterTakeover();
-  auto overtaken = [&takeover, ip, epoch] { return takeover.blocksDial(ip) || takeover.epoch(ip) != epoch; };
+  auto overtaken = [&takeover, ip, epoch, permit] {
+    return takeover.blocksDial(ip, permit) || takeover.epoch(ip) != epoch;
+  };
 
   QPointer<QTcpSocket> socket = new QTcpSocket(&socketOwner());
   socket->connectToHost(ip, kStatusPort);
@@ -191,19 +194,21 @@ QCoro::Task<OpenResult> openStatusConnection(const QString &ipRef, int epoch) {
 
 void installStatusPortHooks() {
   if (!connectStatusPortHook) {
-    connectStatusPortHook = [](QString ip) { return connectStatusPortOf(ip); };
+    connectStatusPortHook = [](QString ip, MobilePrinterTakeover::PermitId permit) {
+      return connectStatusPortOf(ip, permit);
+    };
   }
   onActiveLinkLost = [](const QString &ip, const QString &reason) { _notifyActiveLinkLost(ip, reason); };
 }
 
-QCoro::Task<bool> connectStatusPortOf(const QString &ipRef) {
+QCoro::Task<bool> connectStatusPortOf(const QString &ipRef, MobilePrinterTakeover::PermitId permit) {
   const QString ip = ipRef;
   if (ip != globals::currentIp) {
     // The status port always follows the current printer.
     sdk_func::info(QStringLiteral("[status端口] 非当前打印机，不连接状态口: ") + ip);
     co_return false;
   }
-  const bool connected = co_await connectStatusPort();
+  const bool connected = co_await connectStatusPort(permit);
   co_return connected;
 }
 
@@ -268,15 +273,17 @@ bool isReapedQuietly(const QTcpSocket *socket) {
   return reapedQuietly().count(socket) > 0;
 }
 
-QCoro::Task<bool> connectStatusPort() {
+QCoro::Task<bool> connectStatusPort(MobilePrinterTakeover::PermitId permit) {
   installStatusPortHooks();
   const QString ip = globals::currentIp;
   auto &takeover = mobilePrinterTakeover();
-  if (takeover.blocksDial(ip)) {
+  if (takeover.blocksDial(ip, permit)) {
     co_return false;
   }
   const int epoch = takeover.epoch(ip);
-  auto overtaken = [&takeover, ip, epoch] { return takeover.blocksDial(ip) || takeover.epoch(ip) != epoch; };
+  auto overtaken = [&takeover, ip, epoch, permit] {
+    return takeover.blocksDial(ip, permit) || takeover.epoch(ip) != epoch;
+  };
   if (StatusListener *listener = changeUi(); listener && listener->desktopTakeoverBlocksRecovery(ip)) {
     sdk_func::debug(QStringLiteral("[Desktop.takeover] 等待用户决定，跳过状态口恢复: ") + ip);
     co_return false;
@@ -320,7 +327,7 @@ QCoro::Task<bool> connectStatusPort() {
   }
   const std::shared_ptr<StatusCompleter> attempt = StatusCompleter::create();
   connectsInFlight()[ip] = attempt;
-  const OpenResult opened = co_await openStatusConnection(ip, epoch);
+  const OpenResult opened = co_await openStatusConnection(ip, epoch, permit);
   if (const auto entry = connectsInFlight().find(ip);
       entry != connectsInFlight().end() && entry->second == attempt) {
     connectsInFlight().erase(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/mobile_printer_takeover.h"
 #include "transport/connected_printer_list.h"
 #include "transport/heartbeat.h"
 #include "transport/heartbeat_pause.h"
@@ -27,9 +28,10 @@ inline std::function<bool()> statusPortReuseProbeEnabled;
 inline std::function<void(const QString &ip, const QString &reason)> activeLinkLostHook;
 
 // Opens or reuses the status connection of globals::currentIp.
-QCoro::Task<bool> connectStatusPort();
+// permit: the takeover permit of the connect road that opens it (0: none).
+QCoro::Task<bool> connectStatusPort(MobilePrinterTakeover::PermitId permit = 0);
 // The same for ip, which must be the current printer (the connect handshake's hook).
-QCoro::Task<bool> connectStatusPortOf(const QString &ip);
+QCoro::Task<bool> connectStatusPortOf(const QString &ip, MobilePrinterTakeover::PermitId permit = 0);
 // True when ip has a status connection; its first socket becomes statusSocket.
 QCoro::Task<bool> isScktInList(const QString &ip);
 // Closes every status connection of ip without reporting its end.

@@ -145,6 +145,13 @@ void PrinterSimulator::announceTakeover(const QString &hostName) {
   }
 }
 
+void PrinterSimulator::freezeLinks(bool frozen) {
+  _faults.update([frozen](Faults &f) {
+    f.noReply = frozen ? -1 : 0;
+    f.deafHeartbeat = frozen;
+  });
+}
+
 void PrinterSimulator::sendPostInfo(const QByteArray &json) {
   sendStatusReport(StatusServer::postInfoReport(json));
 }

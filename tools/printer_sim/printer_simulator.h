@@ -65,6 +65,9 @@ class PrinterSimulator {
   void announceTakeover(const QString &hostName);
   // Sends "req;postInfo;N;" + json.
   void sendPostInfo(const QByteArray &json);
+  // Every open link stays open but goes silent: no request is answered, no heartbeat
+  // either (sockets look alive while the printer is gone). false answers again.
+  void freezeLinks(bool frozen = true);
 
   // The camera's vision PC: its requests, its current inspection, its faults.
   VisionPc &visionPc() { return _state->visionPc(); }

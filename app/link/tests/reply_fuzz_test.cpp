@@ -9,8 +9,8 @@
 #include "link/sdk_func.h"
 #include "link/sdk_reply_files.h"
 #include "link/sdk_reply_link.h"
-#include "testing/log_capture.h"
 #include "reply_frames.h"
+#include "testing/log_capture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@ namespace {
 // Link and file store that accept everything and read every byte they get.
 class TouchingLink : public SdkReplyLink {
  public:
-  QCoro::Task<bool> sendData(QByteArray bytes) override {
+  QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t) override {
     reply_fuzz::touch(bytes);
     co_return true;
   }

@@ -32,7 +32,7 @@ class RecordingLink : public SdkReplyLink {
   int closes = 0;
   int drops = 0;
 
-  QCoro::Task<bool> sendData(QByteArray bytes) override {
+  QCoro::Task<bool> sendData(QByteArray bytes, std::uint64_t) override {
     sent << bytes;
     co_return sendSucceeds;
   }

@@ -106,7 +106,7 @@ TEST_F(ConnectHandshake, BusyLockEndsTheWaitForTheSlot) {
 TEST_F(ConnectHandshake, StatusPortOnlyOnTheAesChannelWithOneRetry) {
   static int calls = 0;
   calls = 0;
-  transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> {
+  transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
     ++calls;
     co_return false;
   };

@@ -48,7 +48,9 @@ class SendFixture : public ::testing::Test {
     app_secrets::reload();
     command::registerServices();
     resetLinkState();
-    transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
+    transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
+      co_return true;
+    };
   }
 
   void TearDown() override {

@@ -79,7 +79,9 @@ class SidebarSimFixture : public EditorFixture {
     holder = static_cast<ConnectionStatusHolder *>(
         &locator.put<UpdateConnectInfo>(std::make_unique<ConnectionStatusHolder>()));
     // The status port is not what these tests look at.
-    transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
+    transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
+      co_return true;
+    };
 
     window.resize(1200, 760);
     window.show();

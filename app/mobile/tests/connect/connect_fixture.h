@@ -93,7 +93,9 @@ class PhoneConnectFixture : public ::testing::Test {
     core::ServiceLocator::instance().clear();
     command::registerServices();
     resetLinkState();
-    transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
+    transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
+      co_return true;
+    };
     auto &locator = core::ServiceLocator::instance();
     printers =
         &locator.put<PrintersController>(std::make_unique<PrintersController>(), QStringLiteral("mobile"));

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/mobile_printer_takeover.h"
+#include "mobile/printer_connection_state.h"
 #include "testing/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,78 @@ TEST_F(TakeoverHandling, AClosedDashboardReleasesNothing) {
   dashboard->onClose();
   EXPECT_FALSE(dashboard->releaseMobileRecoveryPrinter(other));
   EXPECT_EQ(dashboard->connectedList.size(), 2);
+}
+
+TEST_F(TakeoverHandling, AResumeHoldBecomesADecisionOnlyWhileItHolds) {
+  const QString ip = QStringLiteral("10.1.0.1");
+  dashboard->_requireResumeDecisionAndPrompt(ip);  // no hold: nothing
+  EXPECT_FALSE(takeover().hasDecision(ip));
+  EXPECT_TRUE(globals::isConnected);
+
+  takeover().holdForResume(QStringLiteral("sn-cur"), ip);
+  dashboard->_requireResumeDecisionAndPrompt(ip);
+  auto event = takeover().eventFor(ip);
+  ASSERT_TRUE(event);
+  EXPECT_FALSE(event->known);
+  EXPECT_EQ(event->uid, QStringLiteral("SN-CUR"));
+  EXPECT_FALSE(takeover().hasResumeHold(ip));
+  EXPECT_EQ(field(dashboard->connectedList[0], "connectionState"), "needs_reconnect");
+  EXPECT_FALSE(globals::isConnected);
+  EXPECT_EQ(globals::currentIp, ip);
+}
+
+// The user released the current printer while a reconnect ran; the reconnect's end
+// may have written it back.
+TEST_F(TakeoverHandling, AReleaseDuringAReconnectIsAppliedAgain) {
+  const QString line =
+      QStringLiteral("[Dashboard] 用户断开落在在途重连里、被重连收尾写回，按用户意图再收一次: ") +
+      PrinterConnectionState::_connectionKey(current);
+  struct Case {
+    const char *name;
+    bool released;     // the user released it
+    bool writtenBack;  // the reconnect's end connected it again
+    bool listed;       // its card is in the connected list again
+    bool settles;
+  };
+  const Case cases[] = {
+      {"nothing released", false, true, true, false},
+      {"released and stayed released", true, false, false, false},
+      {"written back and listed", true, true, true, true},
+      {"only listed again", true, false, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.released) {
+      auto event = takeOver("10.1.0.1", socketCur, "sn-cur");
+      ASSERT_TRUE(dashboard->cancelMobileRecoveryDecision(event));
+      ASSERT_FALSE(dashboard->releasedRecoveryKey.isEmpty());
+    }
+    if (c.writtenBack) {
+      globals::isConnected = true;
+      globals::currentIp = QStringLiteral("10.1.0.1");
+      globals::currentMobilePrinter = current;
+    }
+    if (c.listed && c.released) {
+      dashboard->connectedList.insert(dashboard->connectedList.begin(), current);
+    }
+    const bool flagBefore = globals::userDisconnectCleanupRunning;
+    QCoro::waitFor(dashboard->_settleUserDisconnectDuringReconnect());
+    EXPECT_EQ(log.contains(line), c.settles);
+    EXPECT_EQ(globals::userDisconnectCleanupRunning, flagBefore);
+    if (c.settles) {
+      EXPECT_FALSE(globals::isConnected);
+      EXPECT_TRUE(globals::currentIp.isEmpty());
+      EXPECT_EQ(field(globals::currentMobilePrinter, "connectionState"), "last_used");
+      ASSERT_EQ(dashboard->connectedList.size(), 1);  // only the bystander
+      EXPECT_EQ(field(dashboard->availableList.first(), "uid"), "sn-cur");
+      EXPECT_EQ(field(dashboard->availableList.first(), "connectionState"), "last_used");
+    } else if (!c.released) {
+      EXPECT_TRUE(globals::isConnected);
+      EXPECT_EQ(dashboard->connectedList.size(), 2);
+    }
+  }
 }
 
 }  // namespace

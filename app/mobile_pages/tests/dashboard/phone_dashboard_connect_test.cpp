@@ -33,7 +33,9 @@ class PhoneDashboardConnect : public PhoneWindowFixture {
     core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{}));
     app_secrets::reload();
     command::registerServices();
-    transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
+    transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
+      co_return true;
+    };
     DiscoveryNetwork net;
     net.bindAddress = printer_sim::pickLoopbackAddress();
     net.multicastGroup = printer_sim::pickLoopbackAddress();

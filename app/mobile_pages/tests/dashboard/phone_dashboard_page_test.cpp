@@ -3,8 +3,14 @@
 #include "mobile_pages/phone_dashboard_page.h"
 
 #include "command/discovery.h"
+#include "i18n/app_localization.h"
+#include "link/globals.h"
+#include "link/mobile_printer_takeover.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
+#include "mobile/printer_connection_state.h"
+#include "mobile_pages/phone_link_notices.h"
+#include "mobile_pages/phone_notices_view.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
 #include "support/phone_window_fixture.h"
@@ -141,6 +147,89 @@ TEST_F(PhoneDashboardPageTest, TappingACardTriesToConnectIt) {
   EXPECT_TRUE(notices.front().startsWith(QStringLiteral("progress:")));
   EXPECT_TRUE(notices.back().startsWith(QStringLiteral("error:")));
   EXPECT_EQ(notices.filter(QStringLiteral("error:")).size(), 1);
+}
+
+// Another computer took the front-desk printer over: its card reads "Connection Lost"
+// and the phone dialog names the other computer, with "Reconnect".
+TEST_F(PhoneDashboardPageTest, TheTakeoverDialogShowsOverTheMarkedCard) {
+  dashboard->connectedList[0]["IP"] = "192.168.1.20";
+  const QString target = PrinterConnectionState::getPrinterIP(dashboard->connectedList[0]);
+  mobilePrinterTakeover().clear();
+  QObject statusSession;
+  mobilePrinterTakeover().sessionStarted(target, &statusSession);
+  auto event = mobilePrinterTakeover().accept(QStringLiteral("A"), target, &statusSession,
+                                              QStringLiteral("OFFICE-PC"));
+  ASSERT_TRUE(event);
+  dashboard->markMobilePrinterTakenOver(event);
+  flush();
+
+  PhoneLinkNotices notices;
+  bool confirmed = false;
+  notices.showMobileWarningDialog(i18n::tr(QStringLiteral("reconnect")),
+                                  event->hostname + i18n::tr(QStringLiteral("anotherUserConnected")),
+                                  [&confirmed] { confirmed = true; }, {}, {});
+  flush();
+  QWidget *dialog = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  QStringList texts;
+  for (QLabel *label : window->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  EXPECT_TRUE(texts.contains(QStringLiteral("Connection Lost")));
+  QStringList buttons;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+    buttons << button->text();
+  }
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Reconnect"))) << buttons.join('|').toStdString();
+  saveScreen(QStringLiteral("phone_takeover_dialog"));
+  ShowMobileDialogTips::dismissCurrentDialog();
+  flush();
+  mobilePrinterTakeover().clear();
+}
+
+// Back from the background with the printer gone: its card says the link is lost and
+// the phone asks whether to reconnect.
+TEST_F(PhoneDashboardPageTest, TheResumeReconnectDialogShowsOverTheLostCard) {
+  dashboard->connectedList[0]["IP"] = "192.168.1.20";
+  dashboard->connectedList[0]["connectType"] = 1;
+  globals::connectType = 1;
+  globals::currentIp = QStringLiteral("192.168.1.20");
+  globals::isConnected = true;
+  globals::currentMobilePrinter = dashboard->connectedList[0];
+  dashboard->update();
+  flush();
+  QStringList texts;
+  for (QLabel *label : page->findChildren<QLabel *>()) {
+    texts << label->text();
+  }
+  // No data session on this machine: the link is down.
+  EXPECT_TRUE(texts.contains(QStringLiteral("Connection Lost"))) << texts.join('|').toStdString();
+
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<PhoneNotices>(QString(), true);
+  locator.put<PhoneNotices>(std::make_unique<PhoneNoticesView>());
+  globals::isConnected = false;
+  auto asking = start([](MobileDashboardController *d) -> QCoro::Task<bool> {
+    co_await d->_showResumeReconnectDialog();
+    co_return true;
+  }(dashboard.get()));
+  flush();
+  QWidget *dialog = ShowMobileDialogTips::shownDialog();
+  ASSERT_NE(dialog, nullptr);
+  QStringList buttons;
+  for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+    buttons << button->text();
+  }
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Reconnect"))) << buttons.join('|').toStdString();
+  EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel")));
+  EXPECT_TRUE(dashboard->isResumeDialogShowing);
+  saveScreen(QStringLiteral("phone_resume_reconnect_dialog"));
+  ShowMobileDialogTips::dismissCurrentDialog();
+  flush();
+  EXPECT_TRUE(asking.done());
+  EXPECT_FALSE(dashboard->isResumeDialogShowing);
+  globals::currentIp.clear();
+  globals::currentMobilePrinter = json::object();
 }
 
 }  // namespace

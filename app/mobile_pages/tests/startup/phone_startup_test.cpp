@@ -101,6 +101,21 @@ TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheStatusListener
   EXPECT_TRUE(MobilePermissionManager::_resumeWaiters.isEmpty());
 }
 
+// The dashboard supervises the link across the stay away: it hears the window go to the
+// background and come back, and arms its resume pass.
+TEST_F(LayoutStartup, PhoneLayoutsWindowMinimiseAndRestoreReachTheDashboard) {
+  startPhone();
+  auto *dashboard = core::ServiceLocator::instance().tryFind<MobileDashboardController>();
+  ASSERT_NE(dashboard, nullptr);
+  const int generation = dashboard->resumeGeneration;
+  setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(dashboard->isInBackground());
+  setWindowState(Qt::WindowNoState);
+  EXPECT_FALSE(dashboard->isInBackground());
+  EXPECT_EQ(dashboard->resumeGeneration, generation + 1);
+  EXPECT_NE(dashboard->resumeCheckTimer, 0);  // the resume pass 2 s later
+}
+
 // The start-up gives the phone controllers the machine's keep-alive and the cloud
 // registration of connected printers.
 TEST_F(LayoutStartup, PhoneLayoutGivesTheDashboardItsPostConnectServices) {

@@ -37,7 +37,9 @@ class StartupWithPrinter : public PrintersFixture {
     app_secrets::reload();
     command::registerServices();
     // The status port is not part of what is shown here.
-    transport_func::connectStatusPortHook = [](QString) -> QCoro::Task<bool> { co_return true; };
+    transport_func::connectStatusPortHook = [](QString, std::uint64_t) -> QCoro::Task<bool> {
+      co_return true;
+    };
     auto &locator = core::ServiceLocator::instance();
     locator.remove<PrinterLink>();
     handshake = &static_cast<HandshakeLink &>(locator.put<PrinterLink>(std::make_unique<HandshakeLink>()));

@@ -143,8 +143,8 @@ TEST_F(EthSessionRegistry, EndingAStaleZoneKeepsTheNewerOne) {
 
 // Without a takeover decision for the IP no zone is registered.
 TEST_F(EthSessionRegistry, NoZoneWithoutATakeoverDecision) {
-  EXPECT_EQ(transport_func::beginEthHandshakeReplyZone(QStringLiteral("10.0.0.8")), nullptr);
-  EXPECT_EQ(transport_func::beginEthHandshakeReplyZone(QString()), nullptr);
+  EXPECT_EQ(transport_func::beginEthHandshakeReplyZone(QStringLiteral("10.0.0.8"), 0), nullptr);
+  EXPECT_EQ(transport_func::beginEthHandshakeReplyZone(QString(), 0), nullptr);
   EXPECT_TRUE(transport_func::_ethHandshakeReplyZones.empty());
 }
 

@@ -295,9 +295,10 @@ TEST_F(StatusPort, HandshakeHookOpensOnlyTheCurrentPrintersStatusPort) {
   connectStatusPortHook = {};
   installStatusPortHooks();
   ASSERT_TRUE(static_cast<bool>(connectStatusPortHook));
-  EXPECT_FALSE(runTask(clock, sim.get(), connectStatusPortHook(QStringLiteral("10.0.0.1"))).value_or(true));
+  EXPECT_FALSE(
+      runTask(clock, sim.get(), connectStatusPortHook(QStringLiteral("10.0.0.1"), 0)).value_or(true));
   EXPECT_TRUE(ConnectedPrinterList.isEmpty());
-  EXPECT_TRUE(runTask(clock, sim.get(), connectStatusPortHook(ip)).value_or(false));
+  EXPECT_TRUE(runTask(clock, sim.get(), connectStatusPortHook(ip, 0)).value_or(false));
   EXPECT_EQ(ConnectedPrinterList.size(), 1);
   connectStatusPortHook = {};
 }

@@ -73,6 +73,25 @@ TEST(PhoneTakeoverSessions, ANewSocketAtADeletedSocketsAddressIsANewSession) {
   EXPECT_TRUE(takeover.accept("abc", kIp, reused, "H2"));
 }
 
+// A takeover report is followed at once by the close of its status socket: the event
+// still belongs to the session that owned the target, until a new session starts.
+TEST(PhoneTakeoverSessions, TheEventKeepsItsSessionAfterTheSocketIsGone) {
+  MobilePrinterTakeover takeover;
+  auto *socket = new QObject;
+  takeover.sessionStarted(kIp, socket);
+  auto event = takeover.accept("abc", kIp, socket, "H");
+  ASSERT_TRUE(event);
+  delete socket;
+  EXPECT_FALSE(event->sourceSession);
+  EXPECT_TRUE(takeover.ownsSessionOf(event));
+  EXPECT_TRUE(takeover.canCancel(event));
+
+  QObject next;
+  takeover.sessionStarted(kIp, &next);
+  EXPECT_FALSE(takeover.ownsSessionOf(event));
+  EXPECT_FALSE(takeover.canCancel(event));
+}
+
 TEST_F(PhoneTakeover, TheOldestOf65AcceptedSessionsIsNoLongerSuppressed) {
   std::vector<std::unique_ptr<QObject>> sockets;
   for (int i = 0; i < 65; ++i) {
@@ -103,19 +122,17 @@ TEST_F(PhoneTakeover, TheManualPermitLetsOnlyItsOwnWorkThroughAndALaterReportEnd
   EXPECT_FALSE(takeover.beginManual("abc", kIp));  // one at a time
   EXPECT_FALSE(takeover.canCancel(event));         // the user's reconnect runs
   EXPECT_TRUE(takeover.blocksTransport(kIp));      // not carried by this work
-  {
-    MobileTakeoverPermitScope scope(permit);
-    EXPECT_FALSE(takeover.blocksTransport(kIp));
-    EXPECT_FALSE(takeover.blocksDial(kIp));
-    EXPECT_TRUE(takeover.blocksRecovery(kIp));
-  }
+  const auto own = MobilePrinterTakeover::permitOf(permit);
+  EXPECT_FALSE(takeover.blocksTransport(kIp, own));
+  EXPECT_FALSE(takeover.blocksDial(kIp, own));
+  EXPECT_TRUE(takeover.blocksRecovery(kIp));
+  EXPECT_TRUE(takeover.blocksTransport(kIp, own + 1));  // another event's permit
   EXPECT_TRUE(takeover.blocksTransport(kIp));
 
   QObject next;
   takeover.sessionStarted(kIp, &next);
   ASSERT_TRUE(takeover.accept("abc", kIp, &next, "H2"));
-  MobileTakeoverPermitScope stale(permit);
-  EXPECT_TRUE(takeover.blocksTransport(kIp));
+  EXPECT_TRUE(takeover.blocksTransport(kIp, own));
   EXPECT_FALSE(takeover.isCurrent(event));
 }
 

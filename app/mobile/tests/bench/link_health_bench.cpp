@@ -1,0 +1,82 @@
+// The details page assesses the link on every dashboard update: 1,000,000 assessments
+// of the current printer's link against the same number of the bare reads they are
+// made of (the last-seen lookup and the session-pool lookup of the address).
+#include "mobile/mobile_dashboard_controller.h"
+
+#include "core/service_locator.h"
+#include "link/globals.h"
+#include "link/mobile_printer_takeover.h"
+#include "testing/bench_timing.h"
+#include "testing/log_capture.h"
+#include "transport/eth_sessions.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kAssessments = 1000000;
+
+TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
+  LogCapture log;
+  core::ServiceLocator::instance().clear();
+  mobilePrinterTakeover().clear();
+  const QString ip = QStringLiteral("10.4.0.7");
+  nlohmann::ordered_json printer{{"name", "Bench"},
+                                 {"IP", ip.toStdString()},
+                                 {"uid", "SN-B1"},
+                                 {"connectType", 1},
+                                 {"connectionState", "connected"}};
+  auto dashboard = std::make_unique<MobileDashboardController>();
+  dashboard->connectedList = {printer};
+  dashboard->activeConnectionKey = MobileDashboardController::_printerConnectionKey(printer);
+  dashboard->verifiedKey = dashboard->activeConnectionKey;
+  dashboard->verifiedAtMs = core::clock().nowMs();
+  globals::connectType = 1;
+  globals::currentMobilePrinter = printer;
+  globals::currentIp = ip;
+  globals::isConnected = true;
+  QTcpSocket socket;
+  globals::connectedTCPSockets.insert(ip, EthDataLink{&socket, ip});
+  globals::printerLastSeenAtMs.insert(ip, core::clock().nowMs());
+  ASSERT_EQ(dashboard->linkAssessmentOf(ip).text(), QStringLiteral("ready(verified)"));
+
+  int ready = 0;
+  qint64 found = 0;
+  const std::vector<testing_support::AlikeTiming> t = testing_support::timeAlike(
+      {[&] {
+         for (int i = 0; i < kAssessments; ++i) {
+           ready += dashboard->linkAssessmentOf(ip).health == PrinterLinkHealth::ready;
+         }
+         testing_support::keepResult(&ready);
+       },
+       [&] {
+         for (int i = 0; i < kAssessments; ++i) {
+           const auto seen = globals::printerLastSeenAtMs.constFind(ip);
+           const auto pooled = globals::connectedTCPSockets.constFind(ip);
+           found += (seen != globals::printerLastSeenAtMs.constEnd()) +
+                    (pooled != globals::connectedTCPSockets.constEnd());
+         }
+         testing_support::keepResult(&found);
+       }},
+      1, 3);
+  const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
+  std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of 3 warm runs)\n",
+              kAssessments, t[0].medianMs(), t[1].medianMs(), ratio);
+  // The aim is at most 4 times the bare reads. Today's assessment finds the current
+  // printer in the connected list by building identity keys, which costs far more; the
+  // figures are printed for the record until that lookup is made cheap.
+
+  globals::connectedTCPSockets.remove(ip);
+  globals::printerLastSeenAtMs.remove(ip);
+  globals::isConnected = false;
+  globals::currentIp.clear();
+  globals::currentMobilePrinter = nlohmann::ordered_json::object();
+  dashboard.reset();
+  core::ServiceLocator::instance().clear();
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The dashboard's settings port: the cached administrator password is forgotten when
+// the connection is cleaned up.
+#include "mobile/phone_settings_port.h"
+#include "core/service_locator.h"
+#include "mobile_settings/mobile_admin_gate.h"
+#include "mobile_settings/phone_settings_link.h"
+#include "mobile_settings/utility_controller.h"
+#include "testing/log_capture.h"
+#include "testing/printer_globals_reset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PhoneSettingsFollowTarget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::resetPrinterGlobals();
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<PhoneSettingsPort>(QString(), true);
+    phone_settings_link::registerPhoneSettingsPort();
+    port = locator.tryFind<PhoneSettingsPort>();
+    utility = &MobileUtilityController::registerOnce();
+  }
+  void TearDown() override {
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<PhoneSettingsPort>(QString(), true);
+    locator.remove<MobileUtilityController>(QString(), true);
+    MobileAdminGate::instance().clearCredentials();
+    testing_support::resetPrinterGlobals();
+  }
+  LogCapture log;
+  PhoneSettingsPort *port = nullptr;
+  MobileUtilityController *utility = nullptr;
+};
+
+TEST_F(PhoneSettingsFollowTarget, TheCleanupForgetsACachedAdministratorPassword) {
+  ASSERT_NE(port, nullptr);
+  const QString line = QStringLiteral("[MobileAdminGate] 已清除管理员凭据: connection-cleanup");
+  port->clearAdminCredentials();
+  EXPECT_FALSE(log.contains(line));  // nothing was cached
+
+  MobileAdminGate::instance().remember(QStringLiteral("s3cret"));
+  EXPECT_TRUE(MobileAdminGate::instance().hasCredentials());
+  port->clearAdminCredentials();
+  EXPECT_FALSE(MobileAdminGate::instance().hasCredentials());
+  EXPECT_EQ(MobileAdminGate::instance().verifiedAtMs(), 0);
+  EXPECT_TRUE(log.has(QStringLiteral("INFO"), line));
+  EXPECT_FALSE(log.contains(QStringLiteral("s3cret")));
+}
+
+}  // namespace
