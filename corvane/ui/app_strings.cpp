@@ -47,12 +47,17 @@ const engine_strings::Entry kEnglish[] = {
     {169, "Tavrine Corvane Failed"},
     {170, "The following operations were completed successfully:"},
     {171, "An error occurred during the process:"},
+    {172, "Select a folder that contains printer driver installation files."},
     {174, "&Install Printer"},
     {175, "&Install Another Printer"},
+    {317, "Specify Printer Model"},
+    {318, "The manufacturer and model determine which printer driver to use."},
+    {321, "Manufacturer"},
     {322, "Printer Model"},
     {325, "Port"},
     {330, "Plug and Play Printer Detection"},
     {331, "New Plug and Play printers are automatically detected for installation."},
+    {403, "'%1' is being installed.\r\nPlease wait while your system is updated."},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };
 const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));

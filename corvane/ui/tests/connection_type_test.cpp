@@ -79,11 +79,17 @@ TEST_F(ConnectionTypeTest, UsbWaitEndsOnlyForANewSupportedPrinter) {
 TEST_F(ConnectionTypeTest, ChoosingNetworkStopsTheWaitAndRestoresTheButtons) {
   StartOn(WithBluetooth(true));
   ASSERT_TRUE(WaitFor([&] { return ConnectionPage().IsPolling(); }));
+  // The animation's timer paints one frame after the other while the page waits.
+  EXPECT_EQ(400, ConnectionPage().GetAnimation().GetLongestFrameDelay());
+  ASSERT_TRUE(WaitFor([&] { return ConnectionPage().GetAnimation().GetNextFrame() >= 3; }));
+  Screenshot("connection_usb_waiting");
   ASSERT_TRUE(ui_->Check(Page::kNetwork));
   ASSERT_TRUE(WaitFor([&] { return !ConnectionPage().IsPolling(); }));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12325) == u"Finish"; })) << win::Utf16ToUtf8(TextOf(12325));
   ASSERT_TRUE(WaitFor([&] { return Shows(12324) && win::user().IsWindowEnabled(ui_->Find(12324)); }));
   EXPECT_NE(std::u16string::npos, TextOf(Page::kInstructions).find(u"Connect your printer to the network"));
+  EXPECT_FALSE(Shows(Page::kAnimation));
+  Screenshot("connection_network");
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));
   EXPECT_EQ(1, Wizard().connectionType);

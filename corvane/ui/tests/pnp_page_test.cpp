@@ -38,9 +38,7 @@ TEST_F(PnpPageTest, UsbPrintersAreListedByModelWithTheirPorts) {
   StartWizard(Quoted());
   // The USB wait finds them and moves on by itself to this page.
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_PNP::kList); }));
-  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-    std::ofstream(std::string(dir) + "/pnp_two_rows.json") << ui_->Dump();
-  }
+  Screenshot("pnp_two_rows");
   const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
   ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 2; }));
   CListCtrl rows;

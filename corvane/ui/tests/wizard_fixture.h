@@ -7,13 +7,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "app_fixture.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_ui.h"
+#ifdef CORVANE_UI_TESTS_RENDER
+#include "tools/sim_render/sim_render.h"
+#endif
 #include "ui/framework/property_page.h"
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/wizard_runner.h"
@@ -84,6 +89,22 @@ class WizardFixture : public AppFixture {
     }
   }
   CManageWizard &Wizard() { return *runner_->GetWizard(); }
+
+  // With CORVANE_SCREENSHOT_DIR set: the windows as a dump (NAME.json) and the sheet
+  // painted by the renderer (NAME.png), to be looked at.
+  void Screenshot(const std::string &name) {
+    const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+    if (!dir) {
+      return;
+    }
+    const std::string dump = ui_->Dump();
+    std::ofstream(std::string(dir) + "/" + name + ".json") << dump;
+#ifdef CORVANE_UI_TESTS_RENDER
+    std::string error;
+    EXPECT_TRUE(corvane_render::RenderWindowToPng(dump, 0, std::string(dir) + "/" + name + ".png", &error))
+        << error;
+#endif
+  }
 
   // The sheet moves on by posted messages: waits for what the test expects (a bounded
   // wait for the other thread, not for time to pass).

@@ -44,10 +44,7 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
     // Close stands in Cancel's place; Cancel is hidden.
     EXPECT_EQ(u"&Close", TextOf(12325));
     EXPECT_FALSE(Shows(2));
-    if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-      std::ofstream(std::string(dir) + "/result_" + (c.ticket[0] ? "success" : "failed") + ".json")
-          << ui_->Dump();
-    }
+    Screenshot(std::string("result_") + (c.ticket[0] ? "success" : "failed"));
   }
 }
 
@@ -118,9 +115,7 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   EXPECT_EQ(176, Wizard().GetActivePage()->GetTemplateId());
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12323)); }));
   EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(12324)) && Shows(12324));
-  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-    std::ofstream(std::string(dir) + "/incomplete_printer.json") << ui_->Dump();
-  }
+  Screenshot("incomplete_printer");
 }
 
 }  // namespace
