@@ -2,6 +2,7 @@
 
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "ui/wizard/run_pages.h"
 
@@ -42,6 +43,9 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CInstallPage_Model::kDialog) {
+    return std::make_unique<CInstallPage_Model>();
   }
   if (dialogId == CInstallPage_ConnectionType::kDialog) {
     return std::make_unique<CInstallPage_ConnectionType>();
