@@ -4,6 +4,7 @@
 
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "wizard_fixture.h"
 
@@ -69,7 +70,9 @@ TEST_F(PnpPageTest, ParallelPortGetsItsColonAndNetworkNeverShowsThePage) {
   // A printer present does not bring the page for a network printer.
   Plug("USBPRINT\\ZantorZT410A1", "USB001");
   ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
-  ASSERT_TRUE(WaitFor([&] { return Shows(1036); }));
+  // Past the passed-over Plug and Play page the model page asks for the model.
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+  EXPECT_EQ(CInstallPage_Model::kDialog, Wizard().GetActivePage()->GetTemplateId());
   EXPECT_FALSE(Wizard().pnpMode);
 }
 

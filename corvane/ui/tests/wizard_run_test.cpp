@@ -3,13 +3,15 @@
 // again at the connection type page.
 #include <fstream>
 
+#include "package_fixture.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/run_pages.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
 namespace {
 
-class WizardRunTest : public WizardFixture {
+class WizardRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   void AddOfficePrinter() {
     ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
@@ -200,12 +202,19 @@ TEST_F(WizardRunTest, ShiftHeldSlowsTheRunToOneLineInFiveSeconds) {
 }
 
 TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
-  // No printers: the empty install ticket ends on the result page in its success form.
+  // No printers: past the model page the pages still to come pass themselves over, and
+  // the empty install ticket ends on the result page in its success form.
+  InstallPackage();
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
   ASSERT_TRUE(ui_->Check(1049));
   ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+  ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));  // Zantor: the ZT410
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+  EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"", TextOf(CResultPage::kList));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Another Printer"; }));
   ASSERT_TRUE(ui_->Press("back"));
   ASSERT_TRUE(WaitFor([&] { return codes_.size() == 1; }));
