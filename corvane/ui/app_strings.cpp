@@ -4,6 +4,9 @@ namespace app_strings {
 
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
+    {188,
+     "The current TCP/IP port number for the model '%1' is '%2'.\r\nDo you want to use the default port number "
+     "'%3'?"},
     {111, "Restart"},
     {113,
      "Some driver components are currently in use.  You must restart the system to complete the process."},
@@ -50,13 +53,21 @@ const engine_strings::Entry kEnglish[] = {
     {172, "Select a folder that contains printer driver installation files."},
     {174, "&Install Printer"},
     {175, "&Install Another Printer"},
+    {313, "Specify Port"},
+    {314, "A port is used to connect a printer to the computer."},
     {317, "Specify Printer Model"},
     {318, "The manufacturer and model determine which printer driver to use."},
     {321, "Manufacturer"},
     {322, "Printer Model"},
+    {323, "Serial Port"},
+    {324, "Parallel Port"},
     {325, "Port"},
+    {326, "Type"},
+    {327, "Available Port Types:"},
     {330, "Plug and Play Printer Detection"},
     {331, "New Plug and Play printers are automatically detected for installation."},
+    {401, "Configure Port"},
+    {402, "This port does not support configuration."},
     {403, "'%1' is being installed.\r\nPlease wait while your system is updated."},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "foundation/ostring.h"
 #include "platform/win_bluetooth.h"
 #include "ui/wizard/gif_animate_ctrl.h"
 #include "ui/wizard/wizard_page.h"

@@ -4,6 +4,7 @@
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
+#include "ui/wizard/port_page.h"
 #include "ui/wizard/run_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
@@ -43,6 +44,9 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CInstallPage_Connection::kDialog) {
+    return std::make_unique<CInstallPage_Connection>();
   }
   if (dialogId == CInstallPage_Model::kDialog) {
     return std::make_unique<CInstallPage_Model>();
