@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app_fixture.h"
@@ -92,7 +93,8 @@ class WizardFixture : public AppFixture {
 
   // With CORVANE_SCREENSHOT_DIR set: the windows as a dump (NAME.json) and the sheet
   // painted by the renderer (NAME.png), to be looked at.
-  void Screenshot(const std::string &name) {
+  // containingId: the top window that holds that control (a dialog over the sheet).
+  void Screenshot(const std::string &name, int containingId = 0) {
     const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR");
     if (!dir) {
       return;
@@ -100,8 +102,29 @@ class WizardFixture : public AppFixture {
     const std::string dump = ui_->Dump();
     std::ofstream(std::string(dir) + "/" + name + ".json") << dump;
 #ifdef CORVANE_UI_TESTS_RENDER
+    std::size_t index = 0;
+    if (containingId) {
+      const auto windows = nlohmann::json::parse(dump)["windows"];
+      std::function<bool(const nlohmann::json &)> holds = [&](const nlohmann::json &w) {
+        if (w.value("id", 0) == containingId) {
+          return true;
+        }
+        for (const auto &child : w.value("children", nlohmann::json::array())) {
+          if (holds(child)) {
+            return true;
+          }
+        }
+        return false;
+      };
+      for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (holds(windows[i]) && windows[i].value("visible", false)) {
+          index = i;
+        }
+      }
+    }
     std::string error;
-    EXPECT_TRUE(corvane_render::RenderWindowToPng(dump, 0, std::string(dir) + "/" + name + ".png", &error))
+    EXPECT_TRUE(
+        corvane_render::RenderWindowToPng(dump, index, std::string(dir) + "/" + name + ".png", &error))
         << error;
 #endif
   }

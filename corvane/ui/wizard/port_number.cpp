@@ -16,7 +16,7 @@ constexpr std::size_t kFirmPortNumberOffset = 2088;
 OString LocaleText(win::DWORD type) {
   win::WCHAR buffer[86] = {};
   return win::systemInfo().GetLocaleInfoW(win::LOCALE_USER_DEFAULT, type, buffer, 86) > 0 ? OString(buffer)
-                                                                                         : OString();
+                                                                                          : OString();
 }
 
 }  // namespace
@@ -30,7 +30,8 @@ bool BuildPrnportCommand(const OString &port, unsigned number, OString &commandL
     return false;
   }
   // The printing scripts are in a folder of the user's language, such as "en-US".
-  const OString locale = LocaleText(win::LOCALE_SISO639LANGNAME) + "-" + LocaleText(win::LOCALE_SISO3166CTRYNAME);
+  const OString locale =
+      LocaleText(win::LOCALE_SISO639LANGNAME) + "-" + LocaleText(win::LOCALE_SISO3166CTRYNAME);
   const OString folder(system);
   commandLine = "\"" + folder + "\\cscript.exe\" \"" + folder + "\\Printing_Admin_Scripts\\" + locale +
                 "\\Prnport.vbs\" -t -r \"" + port + "\" -n " + OString(number);
@@ -71,8 +72,9 @@ bool SetPortNumber(int kind, const OString &port, unsigned number) {
     // Only the number changes; the rest of the block is the monitor's own.
     const std::uint32_t value = number;
     std::memcpy(block.data() + kFirmPortNumberOffset, &value, sizeof value);
-    changed = spooler.XcvDataW(xcv, u"SetConfig", block.data(), kFirmConfigSize, nullptr, 0, &needed, &status) &&
-              status == 0;
+    changed =
+        spooler.XcvDataW(xcv, u"SetConfig", block.data(), kFirmConfigSize, nullptr, 0, &needed, &status) &&
+        status == 0;
   }
   if (!changed) {
     win::kernel().SetLastError(status);

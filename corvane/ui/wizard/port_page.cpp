@@ -79,9 +79,9 @@ OString OnlyMonitorFor(const OString &model) {
     const char *model;
     const char *monitor;
   } kRules[] = {
-      {"Canon LX-D400", "CNUS Network Port"},   {"Canon LX-D5500", "CNUS Network Port"},
-      {"Canon LX-P5500", "CNUS Network Port"},  {"Canon LX-P5510", "CNUS Network Port"},
-      {"Canon CX-G2400", "CNUS Network Port"},  {"Canon CX-G6400", "CNUS Network Port"},
+      {"Canon LX-D400", "CNUS Network Port"},       {"Canon LX-D5500", "CNUS Network Port"},
+      {"Canon LX-P5500", "CNUS Network Port"},      {"Canon LX-P5510", "CNUS Network Port"},
+      {"Canon CX-G2400", "CNUS Network Port"},      {"Canon CX-G6400", "CNUS Network Port"},
       {"Canon IX-R7000", "CIDC TCPIP PortMonitor"}, {"TOSHIBA BC400P", "TTN Network Port"},
   };
   for (const auto &rule : kRules) {
@@ -174,7 +174,8 @@ win::BOOL CInstallPage_Connection::OnSetActive() {
     newPort_.AllowAllMonitors();
   }
   defaultPortNumber_ =
-      wizard.installer ? wizard.installer->GetManufacturers().GetModelDefaultPorts().GetPort(wizard.modelName) : 9100;
+      wizard.installer ? wizard.installer->GetManufacturers().GetModelDefaultPorts().GetPort(wizard.modelName)
+                       : 9100;
   SetMonitorDefaultPortNumber(defaultPortNumber_);
   FillPortList();
   return CWizardPage::OnSetActive();
@@ -273,7 +274,8 @@ void CInstallPage_Connection::FillPortList() {
     chosen = 0;
   }
   if (chosen >= 0) {
-    list_.SetItemState(chosen, win::LVIS_SELECTED | win::LVIS_FOCUSED, win::LVIS_SELECTED | win::LVIS_FOCUSED);
+    list_.SetItemState(chosen, win::LVIS_SELECTED | win::LVIS_FOCUSED,
+                       win::LVIS_SELECTED | win::LVIS_FOCUSED);
     list_.EnsureVisible(chosen);
   }
 }
@@ -314,7 +316,8 @@ bool CInstallPage_Connection::FindBluetoothComPort(const win::BLUETOOTH_ADDRESS 
         win::BYTE value[600] = {};
         win::DWORD bytes = sizeof value - sizeof(win::WCHAR);
         win::DWORD valueType = 0;
-        return win::registry().RegQueryValueExW(key, name, nullptr, &valueType, value, &bytes) == win::ERROR_SUCCESS
+        return win::registry().RegQueryValueExW(key, name, nullptr, &valueType, value, &bytes) ==
+                       win::ERROR_SUCCESS
                    ? OString(reinterpret_cast<const win::WCHAR *>(value))
                    : OString();
       };
@@ -390,7 +393,8 @@ void CInstallPage_Connection::ConfigurePort() {
   std::u16string port(selectedPort_.GetWide());
   const win::BOOL done = win::spooler().ConfigurePortW(nullptr, GetSafeHwnd(), port.data());
   const win::DWORD error = done ? 0 : win::kernel().GetLastError();
-  win::user().PostMessageW(GetSafeHwnd(), WM_CONFIGUREPORT_DONE, done ? 1 : 0, static_cast<win::LPARAM>(error));
+  win::user().PostMessageW(GetSafeHwnd(), WM_CONFIGUREPORT_DONE, done ? 1 : 0,
+                           static_cast<win::LPARAM>(error));
 }
 
 bool CInstallPage_Connection::OnMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
@@ -430,7 +434,8 @@ void CInstallPage_Connection::CheckDefaultPortNumber(const OString &port, const 
   question.Replace(OString("%1"), model);
   question.Replace(OString("%2"), OString(static_cast<unsigned>(current)));
   question.Replace(OString("%3"), OString(static_cast<unsigned>(defaultPortNumber_)));
-  if (win::systemInfo().MessageBoxW(GetSafeHwnd(), question.GetWide(), TheCorvaneApp()->GetWizardTitle().GetWide(),
+  if (win::systemInfo().MessageBoxW(GetSafeHwnd(), question.GetWide(),
+                                    TheCorvaneApp()->GetWizardTitle().GetWide(),
                                     win::MB_YESNO | win::MB_ICONWARNING) == win::IDYES) {
     SetPortNumber(kind, port, static_cast<unsigned>(defaultPortNumber_));
   }
