@@ -4,9 +4,19 @@ namespace app_strings {
 
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
+    {187,
+     "The USB port '%1' is used by another printer '%2'.\r\nThe printer needs to be uninstalled or "
+     "disconnected "
+     "from the USB port before you can continue.\r\nDo you want Corvane to uninstall the printer?"},
     {188,
-     "The current TCP/IP port number for the model '%1' is '%2'.\r\nDo you want to use the default port number "
+     "The current TCP/IP port number for the model '%1' is '%2'.\r\nDo you want to use the default port "
+     "number "
      "'%3'?"},
+    {103, "Yes"},
+    {104, "No"},
+    {105, "None"},
+    {106, "Not Shared"},
+    {110, "The printer share name is already in use.  Specify another name for the printer share."},
     {111, "Restart"},
     {113,
      "Some driver components are currently in use.  You must restart the system to complete the process."},
@@ -16,6 +26,11 @@ const engine_strings::Entry kEnglish[] = {
     {117, "Removing Drivers"},
     {118, "Please wait while your system is updated."},
     {119, "The wizard cannot continue due to a problem."},
+    {120, "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+    {121,
+     "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double "
+     "quote "
+     "'\"' or question mark '?'."},
     {kSpoolerFailed, "Print Spooler failed to start."},
     {124, "Connect Printer"},
     {126, "The printer should be connected before continuing installation."},
@@ -42,6 +57,7 @@ const engine_strings::Entry kEnglish[] = {
      "Wizard\".\r\n2. "
      "Press Next to continue."},
     {140, "Instructions:\r\nNo Bluetooth adapter detected!"},
+    {147, "The printer name is already in use.  Specify another name for the printer."},
     {152, "&Parallel"},
     {165, "Restart System"},
     {166, "The system must be restarted for the process to continue."},
@@ -55,6 +71,8 @@ const engine_strings::Entry kEnglish[] = {
     {175, "&Install Another Printer"},
     {313, "Specify Port"},
     {314, "A port is used to connect a printer to the computer."},
+    {315, "Specify Printer Name"},
+    {316, "Names are used to identify the printer on this computer and on the network."},
     {317, "Specify Printer Model"},
     {318, "The manufacturer and model determine which printer driver to use."},
     {321, "Manufacturer"},
