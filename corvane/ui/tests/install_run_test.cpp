@@ -13,6 +13,7 @@ namespace app_test {
 namespace {
 
 using Ident = CInstallPage_Identification;
+using win::DWORD;
 using Summary = CInstallPage_Summary;
 
 class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
@@ -28,6 +29,11 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
       prepare();
     }
     StartWizard(Quoted());
+    // With printers there the choice page comes first: Install is chosen.
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb) || Shows(1007); }));
+    if (Shows(1007)) {
+      ASSERT_TRUE(ui_->Press("next"));
+    }
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
     ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
@@ -75,6 +81,100 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
   EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;
   EXPECT_NE(std::string::npos, printers.find("ZT410")) << printers;
+}
+
+TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
+  struct Case {
+    const char *model;
+    const char16_t *name;
+    const char16_t *share;
+  };
+  const Case cases[] = {
+      // "ZT410" and "zt410 #2" are taken (letter case aside), and so is the share "ZT410".
+      {"ZT410", u"ZT410 #3", u"ZT410_#3"},
+      {"Universal Driver", u"One Driver", u"One_Driver"},
+      {"ZT410 / Dock", u"ZT410 / Dock", u"ZT410___Dock"},
+  };
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer ZT410 COM1: 'Zantor ZT410' --share ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer 'zt410 #2' COM1: 'Zantor ZT410'")) << winsimOutput_;
+  });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model);
+    // Coming forward again proposes anew for the model chosen before.
+    ASSERT_TRUE(ui_->Press("back"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Connection::kPorts); }));
+    Wizard().modelName = OString(c.model);
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName) && TextOf(Ident::kPrinterName) == c.name; }))
+        << win::Utf16ToUtf8(TextOf(Ident::kPrinterName));
+    EXPECT_EQ(c.share, TextOf(Ident::kShareName));
+  }
+  // Going back keeps what the user typed; printers exist, so the default box is free.
+  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(Ident::kDefault)));
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Typed"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
+  EXPECT_EQ(u"Typed", TextOf(Ident::kPrinterName));
+  // Sharing without a share name: no Next.
+  ASSERT_TRUE(ui_->Check(Ident::kShared));
+  ASSERT_TRUE(ui_->Type(Ident::kShareName, u""));
+  ASSERT_TRUE(WaitFor([&] { return !win::user().IsWindowEnabled(ui_->Find(12324)); }));
+  ASSERT_TRUE(ui_->Type(Ident::kShareName, u"Shared"));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)); }));
+}
+
+TEST_F(InstallRunTest, NamesAreCheckedBeforeTheWizardGoesOn) {
+  struct Case {
+    const char *name;
+    DWORD major, minor;
+    const char *printerName;
+    const char *shareName;  // null: not shared
+    const char *refusal;    // null: accepted
+  };
+  const Case cases[] = {
+      {"! on Windows 7", 6, 1, "Lab!1", nullptr, nullptr},
+      {"! on Vista", 6, 0, "Lab!1", nullptr,
+       "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+      {"a comma", 10, 0, "Lab,1", nullptr,
+       "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+      {"a printer's name in another case", 10, 0, "OFFICE", nullptr,
+       "The printer name is already in use.  Specify another name for the printer."},
+      {"a slash in the share", 10, 0, "Lab", "a/b",
+       "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double quote "
+       "'\"' or question mark '?'."},
+      {"a share in use", 10, 0, "Lab", "office",
+       "The printer share name is already in use.  Specify another name for the printer share."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    win::sim::MachineDescription machine = AppMachine();
+    machine.majorVersion = c.major;
+    machine.minorVersion = c.minor;
+    MakeAppSystem(machine);
+    OpenIdentification([&] {
+      ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: 'Zantor ZT410' --share Office")) << winsimOutput_;
+    });
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, win::W(c.printerName)));
+    if (c.shareName) {
+      ASSERT_TRUE(ui_->Check(Ident::kShared));
+      ASSERT_TRUE(ui_->Type(Ident::kShareName, win::W(c.shareName)));
+    }
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    if (c.refusal) {
+      ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+      EXPECT_EQ(c.refusal, Boxes()[0].text);
+      EXPECT_EQ(Ident::kDialog, Wizard().GetActivePage()->GetTemplateId());
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+      EXPECT_TRUE(Boxes().empty());
+    }
+  }
 }
 
 }  // namespace
