@@ -1,5 +1,6 @@
 // An interactive install from the first page to the printer: connection type, model,
 // port, name and summary, then the run of the ticket the wizard builds.
+#include "engine/script.h"
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
@@ -81,6 +82,38 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
   EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;
   EXPECT_NE(std::string::npos, printers.find("ZT410")) << printers;
+
+  // The tickets of further printers of that model, now that its driver is installed.
+  Wizard().analyzed = false;
+  struct Case {
+    const char *name;
+    std::vector<InstallPrinter> printers;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the name exists with the identical driver", {{OString("ZT410"), OString("Zantor"), OString(),
+                                                      OString("Shipping"), OString("LPT1:"), 1}},
+       {}},
+      {"two printers: neither is the default",
+       {{OString("ZT410"), OString("Zantor"), OString(), OString("Front"), OString("LPT1:"), 1},
+        {OString("ZT410"), OString("Zantor"), OString("Back"), OString("Back"), OString("COM1:"), 1}},
+       {"install /name:\"Front\" /model:\"ZT410\" /port:\"LPT1:\"",
+        "install /name:\"Back\" /model:\"ZT410\" /share:\"Back\" /port:\"COM1:\""}},
+      {"a model the package does not have", {{OString("XX9"), OString("Zantor"), OString(), OString("X"),
+                                              OString("LPT1:"), 0}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Wizard().printersToInstall = c.printers;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    EXPECT_EQ(c.lines, lines);
+  }
 }
 
 TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {

@@ -55,11 +55,15 @@ int CManageWizard::CompareInstalledDriverFiles(const DriverElement &driver, Inst
   int matches = 0, identical = 0;
   for (int i = 0; i < installed.GetSize(); ++i) {
     for (int m = 0; m < sources.GetSize(); ++m) {
-      if (FileNameOf(installed[i]) != FileNameOf(sources[m])) {
+      if (FileNameOf(installed[i]).CompareNoCase(FileNameOf(sources[m])) != 0) {
         continue;
       }
       ++matches;
-      const OString target = targets[m] + "\\" + FileNameOf(sources[m]);
+      // The model's targets are full paths; a bare folder is completed with the file's name.
+      OString target = m < targets.GetSize() ? targets[m] : OString();
+      if (FileNameOf(target).CompareNoCase(FileNameOf(sources[m])) != 0) {
+        target = target + "\\" + FileNameOf(sources[m]);
+      }
       if (FilesAreIdentical(target, sources[m])) {
         ++identical;
       }
