@@ -1,5 +1,6 @@
 // An interactive install from the first page to the printer: connection type, model,
 // port, name and summary, then the run of the ticket the wizard builds.
+#include "engine/app_folders.h"
 #include "engine/script.h"
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
@@ -113,6 +114,91 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
       lines.push_back(Narrow(ticket[i]));
     }
     EXPECT_EQ(c.lines, lines);
+  }
+}
+
+// The printers of an older driver of the new model's name are upgraded along: in place
+// when the file names are the same, else removed and installed again.
+TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  struct Case {
+    const char *name;
+    const char *files;  // driver, data, configuration, help, dependent files
+    bool firmsConfiguration;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // Another maker's driver without a hardware id the package knows: left alone.
+      {"another maker's driver", "old.dll,old.gpd,oldui.dll", false,
+       {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      // The printers come in the order of the element map. The firm's driver settings stay.
+      {"other file names, the firm's driver", "old.dll,old.gpd,oldui.dll", true,
+       {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
+        "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
+        "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
+        "remove /component:\"Devmode: B\"",
+        "install /name:\"B\" /model:\"ZT410\" /port:\"FILE:\" /InstallDir:\"@\"",
+        "install /name:\"A\" /model:\"ZT410\" /share:\"ShareA\" /port:\"COM1:\" /InstallDir:\"@\"",
+        "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      {"the same file names", "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true,
+       {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification([&] {
+      std::string files;
+      std::string rest = c.files;
+      for (std::size_t start = 0;;) {
+        const std::size_t comma = rest.find(',', start);
+        const std::string file = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        files += (files.empty() && start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
+        if (comma == std::string::npos) {
+          break;
+        }
+        start = comma + 1;
+      }
+      if (c.firmsConfiguration) {
+        const std::string configuration = std::string(c.files).find("oldui") != std::string::npos ? "oldui.dll" : "tvuzt4.dll";
+        ASSERT_EQ(0, Winsim("mkversion '" + spool + configuration + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+            << winsimOutput_;
+      }
+      ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
+      if (c.firmsConfiguration) {
+        win::HKEY key = nullptr;
+        ASSERT_EQ(win::ERROR_SUCCESS,
+                  win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0,
+                                                  nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr,
+                                                  &key, nullptr));
+        win::registry().RegCloseKey(key);
+      }
+      ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    });
+    Wizard().printersToInstall = {{OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"),
+                                   OString("LPT1:"), 1}};
+    Wizard().analyzed = false;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    std::vector<std::string> expected = c.lines;
+    for (std::string &line : expected) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    EXPECT_EQ(expected, lines);
+    // The settings of a reinstalled printer of the firm's driver are saved for its new self.
+    const bool saved = win::files().GetFileAttributesW((GetWizardTempDirectory() + "\\A.dat").GetWide()) !=
+                       win::INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(lines.size() > 5, saved);
   }
 }
 

@@ -65,6 +65,10 @@ class CManageWizard : public CPropertySheet {
   bool IsPrinterOnChosenPort(const OString &name, bool refresh);
   // The install ticket from the pages' choices.
   void BuildInstallTicket(Script &ticket);
+  // The upgrade ticket of the printer keys (the install upgrade selection when empty):
+  // in place when the installed and the new driver have the same files, else removed and
+  // installed again; replaced is the printer on the chosen port and what it becomes.
+  void BuildUpgradeTicket(Script &ticket, const OStringArray &keys, const InstallPrinter *replaced);
   // 0 when the installed driver's files are the model's, byte for byte.
   int CompareInstalledDriverFiles(const DriverElement &driver, Installer_Model &model);
   void SaveSettings();
