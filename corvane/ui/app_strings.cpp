@@ -52,12 +52,29 @@ const engine_strings::Entry kEnglish[] = {
     {130, "To remove printer '%1', you need to unplug the USB cable or turn off the printer."},
     {131, "Next"},
     {132, "Please select a printer device."},
+    {135, "Install Components"},
+    {136, "Additional components are required to enable all features of the selected printer."},
+    {137, "Component"},
+    {138, "Required"},
     {139,
      "Instructions:\r\n1. Connect the Bluetooth device to your computer or click \"Add Device "
      "Wizard\".\r\n2. "
      "Press Next to continue."},
     {140, "Instructions:\r\nNo Bluetooth adapter detected!"},
     {147, "The printer name is already in use.  Specify another name for the printer."},
+    {148,
+     "Tavrine Scientific Port is a port monitor which provides advanced features such as, TLS functionality "
+     "for printer models that support it. It may also help with the configuration of printers with "
+     "non-standard port numbers."},
+    {149,
+     "CNUS Network Port is a port monitor developed by Canon and required to communicate with the selected "
+     "printer model."},
+    {150,
+     "CIDC TCPIP PortMonitor is a port monitor developed by Canon and required to communicate with the "
+     "selected printer model."},
+    {151,
+     "TTN Network Port is a port monitor developed by TOSHIBA TEC and required to communicate with the "
+     "selected printer model."},
     {152, "&Parallel"},
     {165, "Restart System"},
     {166, "The system must be restarted for the process to continue."},
@@ -75,6 +92,7 @@ const engine_strings::Entry kEnglish[] = {
     {316, "Names are used to identify the printer on this computer and on the network."},
     {317, "Specify Printer Model"},
     {318, "The manufacturer and model determine which printer driver to use."},
+    {154, "Installing Components"},
     {321, "Manufacturer"},
     {322, "Printer Model"},
     {323, "Serial Port"},
@@ -82,6 +100,8 @@ const engine_strings::Entry kEnglish[] = {
     {325, "Port"},
     {326, "Type"},
     {327, "Available Port Types:"},
+    {328, "Installed"},
+    {329, "Available"},
     {330, "Plug and Play Printer Detection"},
     {331, "New Plug and Play printers are automatically detected for installation."},
     {401, "Configure Port"},

@@ -42,7 +42,7 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
     ASSERT_TRUE(ui_->Press("next"));
-    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Connection::kPorts); }));
+    ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
     ASSERT_TRUE(ui_->Press("next"));
     ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
   }

@@ -52,7 +52,7 @@ class PortPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
     ASSERT_TRUE(ui_->Press("next"));
-    ASSERT_TRUE(WaitFor([&] { return Shows(PortPage::kPorts); }));
+    ASSERT_TRUE(WaitPastComponents(PortPage::kPorts));
   }
   std::vector<std::pair<std::u16string, std::u16string>> Rows() {
     CListCtrl list;

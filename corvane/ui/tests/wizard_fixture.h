@@ -140,6 +140,18 @@ class WizardFixture : public AppFixture {
     }
     return condition();
   }
+  // Waits for the page that shows the control, going on past the components page (the
+  // list of the model's components) when that comes first.
+  bool WaitPastComponents(int id) {
+    constexpr int kComponentList = 1061;
+    if (!WaitFor([&] { return Shows(id) || Shows(kComponentList); })) {
+      return false;
+    }
+    if (!Shows(id) && !WaitFor([&] { return ui_->Press("next"); })) {
+      return false;
+    }
+    return WaitFor([&] { return Shows(id); });
+  }
   bool Shows(int id) {
     win::HWND w = ui_->Find(id);
     return w && win::user().IsWindowVisible(w);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/installation_manager.h"
+#include "engine/port_monitors.h"
 #include "engine/script.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
@@ -131,6 +132,7 @@ class CManageWizard : public CPropertySheet {
   OString printerOnPort;
   OStringArray usbPrinters;
   OStringArray installUpgradeSelection;  // printer keys the install upgrade list ticked
+  std::vector<ThirdPartyTool> thirdPartyTools;  // the checked components, still to install
   win::BLUETOOTH_DEVICE_INFO bluetoothDevice;
   OString printerName;        // the identification page's name
   bool useAsDefault = false;  // the identification page's choice

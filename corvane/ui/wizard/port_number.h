@@ -5,6 +5,7 @@
 
 #include "foundation/ostring.h"
 #include "platform/win_types.h"
+#include "platform/win_user.h"
 
 // The kinds of port whose number can be set.
 constexpr int kStandardTcpIpPortKind = 0;

@@ -1,6 +1,7 @@
 #include "ui/wizard/wizard_page.h"
 
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/components_page.h"
 #include "ui/wizard/identification_page.h"
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/model_page.h"
@@ -46,6 +47,12 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CInstallPage_ThirdPartyTools::kDialog) {
+    return std::make_unique<CInstallPage_ThirdPartyTools>();
+  }
+  if (dialogId == CInstallPage_ProgressComponent::kDialog) {
+    return std::make_unique<CInstallPage_ProgressComponent>();
   }
   if (dialogId == CInstallPage_Identification::kDialog) {
     return std::make_unique<CInstallPage_Identification>();
