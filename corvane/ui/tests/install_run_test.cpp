@@ -202,6 +202,43 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
   }
 }
 
+// The printer on the chosen USB port came after the last analysis: the ticket analyses
+// again, finds it and replaces it by the new printer, under the new name.
+TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALaterAnalysis) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  OpenIdentification();
+  Wizard().analyzed = false;
+  Wizard().EnsureAnalyzed();
+  ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," + spool +
+                      "oldui.dll'"))
+      << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 ZT410")) << winsimOutput_;
+  Wizard().printersToInstall.clear();
+  Wizard().modelName = OString("ZT410");
+  Wizard().manufacturer = OString("Zantor");
+  Wizard().printerName = OString("Shipping");
+  Wizard().portName = OString("USB001");
+  Wizard().shareName = OString();
+  Wizard().useAsDefault = true;
+  Script ticket;
+  Wizard().BuildInstallTicket(ticket);
+  std::vector<std::string> lines;
+  for (int i = 0; i < ticket.GetSize(); ++i) {
+    lines.push_back(Narrow(ticket[i]));
+  }
+  const std::vector<std::string> expected = {
+      "remove /printer:\"Old\"",
+      "remove /driver:\"ZT410\"",
+      "remove /file:\"" + spool + "old.dll\"",
+      "remove /file:\"" + spool + "oldui.dll\"",
+      "remove /file:\"" + spool + "old.gpd\"",
+      "remove /component:\"Devmode: Old\"",
+      "install /name:\"Shipping\" /model:\"ZT410\" /port:\"USB001\" /default /InstallDir:\"" +
+          Narrow(Wizard().driverFolder) + "\""};
+  EXPECT_EQ(expected, lines);
+}
+
 TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
   struct Case {
     const char *model;
