@@ -239,6 +239,34 @@ TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALater
   EXPECT_EQ(expected, lines);
 }
 
+// The printer on the chosen USB port: its own name (in any case) is free for the new
+// printer, and the user is asked before it is replaced.
+TEST_F(InstallRunTest, ThePrinterOnTheChosenUsbPortIsAskedAboutAndItsNameIsFree) {
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 'Zantor ZT410'")) << winsimOutput_;
+  });
+  Wizard().portName = OString("USB001");
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"OLD"));
+  const std::string question =
+      "The USB port 'USB001' is used by another printer 'Old'.\r\nThe printer needs to be uninstalled or "
+      "disconnected from the USB port before you can continue.\r\nDo you want Corvane to uninstall the printer?";
+  // No: the wizard stays.
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDNO")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+  EXPECT_EQ(question, Boxes()[0].text);
+  EXPECT_EQ(Ident::kDialog, Wizard().GetActivePage()->GetTemplateId());
+  // Yes: the name of the printer on the port is not in use for the new one.
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(2u, Boxes().size());
+  EXPECT_EQ(u"OLD", TextOf(Summary::kName));
+}
+
 TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
   struct Case {
     const char *model;
