@@ -1,5 +1,8 @@
 // An interactive install from the first page to the printer: connection type, model,
 // port, name and summary, then the run of the ticket the wizard builds.
+#include <filesystem>
+
+#include "analysis/registry_key.h"
 #include "engine/app_folders.h"
 #include "engine/script.h"
 #include "package_fixture.h"
@@ -53,7 +56,12 @@ class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
 };
 
 TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
-  OpenIdentification();
+  // In diagnostic mode the run keeps its ticket in a file beside the program.
+  OpenIdentification([&] {
+    RegistryKey settings;
+    ASSERT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
+    settings.SetDword(OString("DiagnosticMode"), 1);
+  });
   EXPECT_EQ(u"ZT410", TextOf(Ident::kPrinterName));
   Screenshot("identification_page");
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
@@ -76,9 +84,17 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
   ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
   EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
   EXPECT_EQ(u"Installed printer 'Shipping'.", TextOf(CResultPage::kList));
-  EXPECT_EQ(1, Wizard().ticket.GetSize());
-  EXPECT_EQ("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default",
-            Narrow(Wizard().ticket[0]));
+  std::vector<std::string> ticketFiles;
+  for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
+    if (entry.path().filename().string().rfind("CorvaneTicket_", 0) == 0) {
+      ticketFiles.push_back(entry.path().filename().string());
+    }
+  }
+  ASSERT_EQ(1u, ticketFiles.size());
+  Script saved;
+  ASSERT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(ticketFiles[0].c_str())));
+  ASSERT_EQ(1, saved.GetSize());
+  EXPECT_EQ("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default", Narrow(saved[0]));
   const std::string printers = Printers();
   EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
   EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;
