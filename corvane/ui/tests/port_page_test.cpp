@@ -6,6 +6,7 @@
 #include "package_fixture.h"
 #include "ui/framework/list_ctrl.h"
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/model_info_exchange.h"
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/port_number.h"
 #include "ui/wizard/port_page.h"
@@ -311,6 +312,53 @@ TEST_F(PortPageTest, UnderWow64ThePortHelperConfiguresThePort) {
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(Page().GetSafeHwnd())),
                 win::Utf16ToUtf8(Page().GetSelectedPort().GetWide()).c_str());
   EXPECT_NE(std::string::npos, log.find(expected)) << log;
+}
+
+// A port's configuration done with the page's window asks for the chosen model: the page
+// publishes its name and TLS byte in "ShareMemory" until the sender has read them.
+TEST_F(PortPageTest, TheModelInformationIsPublishedForThePortsConfiguration) {
+  OpenPortPage();
+  const win::HWND page = Wizard().GetActivePage()->GetSafeHwnd();
+  struct Case {
+    const char *name;
+    std::u16string model;
+    std::u16string published;  // the name read back
+    int tls;
+  };
+  const Case cases[] = {
+      {"a model that supports TLS", u"ZT420", u"ZT420", 1},
+      {"one that does not", u"ZT410", u"ZT410", 0},
+      {"a name over 260 characters is cut", std::u16string(300, u'M'), std::u16string(260, u'M'), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Wizard().modelName = OString(c.model.c_str());
+    ASSERT_EQ(1, win::user().SendMessageW(page, ModelInfoExchange::WM_MODELINFO_REQUEST, 0, 0));
+    win::HANDLE mapping = win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
+    ASSERT_NE(nullptr, mapping);
+    const auto *view = static_cast<const win::BYTE *>(
+        win::kernel().MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, ModelInfoExchange::kBlockBytes));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(c.published, std::u16string(reinterpret_cast<const char16_t *>(view)));
+    EXPECT_EQ(c.tls, view[ModelInfoExchange::kTlsOffset]);
+    win::kernel().UnmapViewOfFile(view);
+    win::kernel().CloseHandle(mapping);
+    EXPECT_EQ(1, win::user().SendMessageW(page, ModelInfoExchange::WM_MODELINFO_RELEASE, 0, 0));
+  }
+  // Released, the memory is gone.
+  ASSERT_TRUE(WaitFor([&] {
+    win::HANDLE gone = win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
+    if (gone) {
+      win::kernel().CloseHandle(gone);
+    }
+    return gone == nullptr;
+  }));
+  // Memory of that name too small for the block: the answer is 0 at once.
+  win::HANDLE small = win::kernel().CreateFileMappingW(win::INVALID_HANDLE_VALUE, nullptr, win::PAGE_READWRITE, 0,
+                                                       16, u"ShareMemory");
+  ASSERT_NE(nullptr, small);
+  EXPECT_EQ(0, win::user().SendMessageW(page, ModelInfoExchange::WM_MODELINFO_REQUEST, 0, 0));
+  win::kernel().CloseHandle(small);
 }
 
 }  // namespace

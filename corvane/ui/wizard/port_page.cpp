@@ -409,6 +409,18 @@ bool CInstallPage_Connection::OnMessage(win::UINT message, win::WPARAM wParam, w
     result = 0;
     return true;
   }
+  if (message == ModelInfoExchange::WM_MODELINFO_REQUEST) {
+    CManageWizard &wizard = Wizard();
+    const bool tls =
+        wizard.installer && wizard.installer->GetManufacturers().GetModelsSupportTLS().Contains(wizard.modelName);
+    result = modelInfo_.Request(wizard.modelName, tls);
+    return true;
+  }
+  if (message == ModelInfoExchange::WM_MODELINFO_RELEASE) {
+    modelInfo_.Release();
+    result = 1;
+    return true;
+  }
   return CWizardPage::OnMessage(message, wParam, lParam, result);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/ostring_array.h"
 #include "platform/win_bluetooth.h"
 #include "ui/framework/list_ctrl.h"
+#include "ui/wizard/model_info_exchange.h"
 #include "ui/wizard/new_port_dialog.h"
 #include "ui/wizard/wizard_page.h"
 
@@ -51,4 +52,5 @@ class CInstallPage_Connection : public CWizardPage {
   int defaultPortNumber_ = 9100;
   CNewPort newPort_;
   CListCtrl list_;
+  ModelInfoExchange modelInfo_;
 };
