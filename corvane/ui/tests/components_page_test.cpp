@@ -140,11 +140,17 @@ TEST_F(ComponentsPageTest, OnlyANetworkOrSerialPrinterChosenByHandSeesThePages) 
     Wizard().connectionType = c.connectionType;
     Wizard().pnpMode = c.pnp;
     BackFromPortsWith("Zantor", c.model);
-    ASSERT_TRUE(WaitFor([&] {
-      return Shows(Components::kList) || Shows(CInstallPage_Model::kModels) ||
-             Shows(CInstallPage_ConnectionType::kUsb);
-    }));
-    EXPECT_EQ(c.shown, Shows(Components::kList));
+    // A page that is not for this printer passes itself over on its way: the wizard
+    // ends before it (on the model page, or further back in Plug and Play mode).
+    if (c.shown) {
+      ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
+      EXPECT_EQ(Components::kDialog, Wizard().GetActivePage()->GetTemplateId());
+    } else {
+      ASSERT_TRUE(WaitFor([&] {
+        return Shows(CInstallPage_Model::kModels) || Shows(CInstallPage_ConnectionType::kUsb);
+      }));
+      EXPECT_FALSE(Shows(Components::kList));
+    }
     if (c.pnp) {
       break;
     }
