@@ -222,37 +222,68 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
 // again, finds it and replaces it by the new printer, under the new name.
 TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALaterAnalysis) {
   const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-  OpenIdentification();
-  Wizard().analyzed = false;
-  Wizard().EnsureAnalyzed();
-  ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'")) << winsimOutput_;
-  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "old.dll," + spool + "old.gpd," + spool +
-                      "oldui.dll'"))
-      << winsimOutput_;
-  ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 ZT410")) << winsimOutput_;
-  Wizard().printersToInstall.clear();
-  Wizard().modelName = OString("ZT410");
-  Wizard().manufacturer = OString("Zantor");
-  Wizard().printerName = OString("Shipping");
-  Wizard().portName = OString("USB001");
-  Wizard().shareName = OString();
-  Wizard().useAsDefault = true;
-  Script ticket;
-  Wizard().BuildInstallTicket(ticket);
-  std::vector<std::string> lines;
-  for (int i = 0; i < ticket.GetSize(); ++i) {
-    lines.push_back(Narrow(ticket[i]));
+  struct Case {
+    const char *name;
+    const char *files;
+    std::vector<std::string> lines;  // "@": the driver folder
+  };
+  const Case cases[] = {
+      {"other file names: removed and made again as the new printer",
+       "old.dll,old.gpd,oldui.dll",
+       {"remove /printer:\"Old\"", "remove /driver:\"ZT410\"", "remove /file:\"" + spool + "old.dll\"",
+        "remove /file:\"" + spool + "oldui.dll\"", "remove /file:\"" + spool + "old.gpd\"",
+        "remove /component:\"Devmode: Old\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"USB001\" /default /InstallDir:\"@\""}},
+      // Its settings stay with it: no upgradedevmode line for the printer on the port.
+      {"the same file names: upgraded in place and renamed",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       {"upgrade /name:\"Old\" /newname:\"Shipping\" /default"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification();
+    Wizard().analyzed = false;
+    Wizard().EnsureAnalyzed();
+    // After the analysis: the printer on the port and its driver.
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    std::string files;
+    std::string rest = c.files;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = rest.find(',', start);
+      const std::string file = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      files += (start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
+      if (comma == std::string::npos) {
+        break;
+      }
+      start = comma + 1;
+    }
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 ZT410")) << winsimOutput_;
+    Wizard().printersToInstall.clear();
+    Wizard().modelName = OString("ZT410");
+    Wizard().manufacturer = OString("Zantor");
+    Wizard().printerName = OString("Shipping");
+    Wizard().portName = OString("USB001");
+    Wizard().shareName = OString();
+    Wizard().useAsDefault = true;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    std::vector<std::string> expected = c.lines;
+    for (std::string &line : expected) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    EXPECT_EQ(expected, lines);
   }
-  const std::vector<std::string> expected = {
-      "remove /printer:\"Old\"",
-      "remove /driver:\"ZT410\"",
-      "remove /file:\"" + spool + "old.dll\"",
-      "remove /file:\"" + spool + "oldui.dll\"",
-      "remove /file:\"" + spool + "old.gpd\"",
-      "remove /component:\"Devmode: Old\"",
-      "install /name:\"Shipping\" /model:\"ZT410\" /port:\"USB001\" /default /InstallDir:\"" +
-          Narrow(Wizard().driverFolder) + "\""};
-  EXPECT_EQ(expected, lines);
 }
 
 // The printer on the chosen USB port: its own name (in any case) is free for the new
