@@ -69,9 +69,9 @@ win::BOOL CInstallPage_ThirdPartyTools::OnInitDialog() {
   BindControl(kList, list_);
   list_.SetExtendedStyle(win::LVS_EX_CHECKBOXES | win::LVS_EX_FULLROWSELECT);
   list_.InsertColumn(kComponentColumn, LoadResString(kComponentColumnText).GetWide(), 225);
-  list_.InsertColumn(kRequiredColumn, LoadResString(kRequiredColumnText).GetWide(), 75);
-  list_.InsertColumn(kInstalledColumn, LoadResString(kInstalledColumnText).GetWide(), 75);
-  list_.InsertColumn(kAvailableColumn, LoadResString(kAvailableColumnText).GetWide(), 75);
+  list_.InsertColumn(kRequiredColumn, LoadResString(kRequiredColumnText).GetWide(), 75, win::LVCFMT_CENTER);
+  list_.InsertColumn(kInstalledColumn, LoadResString(kInstalledColumnText).GetWide(), 75, win::LVCFMT_CENTER);
+  list_.InsertColumn(kAvailableColumn, LoadResString(kAvailableColumnText).GetWide(), 75, win::LVCFMT_CENTER);
   Log(context, "Third Party Tool Page Initialized");
   return win::TRUE;
 }
