@@ -141,14 +141,15 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
     const char *name;
     const char *files;  // driver, data, configuration, help, dependent files
     bool firmsConfiguration;
+    bool otherEnvironment;  // the driver is installed for the other processor too
     std::vector<std::string> lines;
   };
   const Case cases[] = {
       // Another maker's driver without a hardware id the package knows: left alone.
-      {"another maker's driver", "old.dll,old.gpd,oldui.dll", false,
+      {"another maker's driver", "old.dll,old.gpd,oldui.dll", false, false,
        {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
       // The printers come in the order of the element map. The firm's driver settings stay.
-      {"other file names, the firm's driver", "old.dll,old.gpd,oldui.dll", true,
+      {"other file names, the firm's driver", "old.dll,old.gpd,oldui.dll", true, false,
        {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
         "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
         "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
@@ -157,8 +158,13 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
         "install /name:\"A\" /model:\"ZT410\" /share:\"ShareA\" /port:\"COM1:\" /InstallDir:\"@\"",
         "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
-      {"the same file names", "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true,
+      {"the same file names", "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true, false,
        {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      // Its package is known to the spooler: the upgrade takes the package's INF along.
+      {"the same file names, installed for both processors",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true, true,
+       {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
   };
   for (const Case &c : cases) {
@@ -183,6 +189,15 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
             << winsimOutput_;
       }
       ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
+      if (c.otherEnvironment) {
+        win::HKEY other = nullptr;
+        ASSERT_EQ(win::ERROR_SUCCESS,
+                  win::registry().RegCreateKeyExW(
+                      win::HKEY_LOCAL_MACHINE,
+                      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\ZT410",
+                      0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &other, nullptr));
+        win::registry().RegCloseKey(other);
+      }
       if (c.firmsConfiguration) {
         win::HKEY key = nullptr;
         ASSERT_EQ(win::ERROR_SUCCESS,
