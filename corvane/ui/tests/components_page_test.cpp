@@ -3,10 +3,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/win_spooler.h"
 #include "engine/port_monitors.h"
 #include "foundation/system_utils.h"
 #include "package_fixture.h"
+#include "platform/win_spooler.h"
 #include "ui/framework/list_ctrl.h"
 #include "ui/wizard/components_page.h"
 #include "ui/wizard/connection_type_page.h"
@@ -37,7 +37,8 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     StartWizard(Quoted());
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
     ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
-    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(kNextButton)) && ui_->Press("next"); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(kNextButton)) && ui_->Press("next"); }));
     ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
     ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
     ASSERT_TRUE(ui_->Press("next"));
@@ -63,7 +64,8 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
     list.Attach(ui_->Find(Components::kList));
     std::vector<std::vector<std::u16string>> rows;
     for (int i = 0; i < list.GetItemCount(); ++i) {
-      rows.push_back({list.GetItemText(i, 0), list.GetItemText(i, 1), list.GetItemText(i, 2), list.GetItemText(i, 3)});
+      rows.push_back(
+          {list.GetItemText(i, 0), list.GetItemText(i, 1), list.GetItemText(i, 2), list.GetItemText(i, 3)});
     }
     return rows;
   }
@@ -80,7 +82,8 @@ class ComponentsPageTest : public engine_test::PackageFixtureOf<WizardFixture> {
 TEST_F(ComponentsPageTest, TheFirmsMonitorIsOfferedNotRequiredWithBothVersions) {
   OpenAfterModel([&] { OlderFirmMonitor(); });
   ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
-  const std::vector<std::vector<std::u16string>> expected = {{u"Tavrine Scientific Port", u"No", u"1.2.0", u"1.3.0"}};
+  const std::vector<std::vector<std::u16string>> expected = {
+      {u"Tavrine Scientific Port", u"No", u"1.2.0", u"1.3.0"}};
   EXPECT_EQ(expected, Rows());
   ASSERT_TRUE(WaitFor([&] { return Enabled(kNextButton); }));
   ASSERT_TRUE(ui_->SelectRow(Components::kList, 0));
@@ -146,9 +149,8 @@ TEST_F(ComponentsPageTest, OnlyANetworkOrSerialPrinterChosenByHandSeesThePages) 
       ASSERT_TRUE(WaitFor([&] { return Shows(Components::kList); }));
       EXPECT_EQ(Components::kDialog, Wizard().GetActivePage()->GetTemplateId());
     } else {
-      ASSERT_TRUE(WaitFor([&] {
-        return Shows(CInstallPage_Model::kModels) || Shows(CInstallPage_ConnectionType::kUsb);
-      }));
+      ASSERT_TRUE(WaitFor(
+          [&] { return Shows(CInstallPage_Model::kModels) || Shows(CInstallPage_ConnectionType::kUsb); }));
       EXPECT_FALSE(Shows(Components::kList));
     }
     if (c.pnp) {

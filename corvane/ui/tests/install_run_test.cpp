@@ -108,16 +108,16 @@ TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"the name exists with the identical driver", {{OString("ZT410"), OString("Zantor"), OString(),
-                                                      OString("Shipping"), OString("LPT1:"), 1}},
+      {"the name exists with the identical driver",
+       {{OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}},
        {}},
       {"two printers: neither is the default",
        {{OString("ZT410"), OString("Zantor"), OString(), OString("Front"), OString("LPT1:"), 1},
         {OString("ZT410"), OString("Zantor"), OString("Back"), OString("Back"), OString("COM1:"), 1}},
        {"install /name:\"Front\" /model:\"ZT410\" /port:\"LPT1:\"",
         "install /name:\"Back\" /model:\"ZT410\" /share:\"Back\" /port:\"COM1:\""}},
-      {"a model the package does not have", {{OString("XX9"), OString("Zantor"), OString(), OString("X"),
-                                              OString("LPT1:"), 0}},
+      {"a model the package does not have",
+       {{OString("XX9"), OString("Zantor"), OString(), OString("X"), OString("LPT1:"), 0}},
        {}},
   };
   for (const Case &c : cases) {
@@ -146,10 +146,16 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
   };
   const Case cases[] = {
       // Another maker's driver without a hardware id the package knows: left alone.
-      {"another maker's driver", "old.dll,old.gpd,oldui.dll", false, false,
+      {"another maker's driver",
+       "old.dll,old.gpd,oldui.dll",
+       false,
+       false,
        {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
       // The printers come in the order of the element map. The firm's driver settings stay.
-      {"other file names, the firm's driver", "old.dll,old.gpd,oldui.dll", true, false,
+      {"other file names, the firm's driver",
+       "old.dll,old.gpd,oldui.dll",
+       true,
+       false,
        {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
         "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
         "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
@@ -158,13 +164,20 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
         "install /name:\"A\" /model:\"ZT410\" /share:\"ShareA\" /port:\"COM1:\" /InstallDir:\"@\"",
         "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
-      {"the same file names", "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true, false,
-       {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+      {"the same file names",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       true,
+       false,
+       {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"",
+        "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
       // Its package is known to the spooler: the upgrade takes the package's INF along.
       {"the same file names, installed for both processors",
-       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll", true, true,
-       {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       true,
+       true,
+       {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"",
+        "upgradedevmode /name:\"A\"",
         "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
   };
   for (const Case &c : cases) {
@@ -176,7 +189,8 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
       std::string rest = c.files;
       for (std::size_t start = 0;;) {
         const std::size_t comma = rest.find(',', start);
-        const std::string file = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string file =
+            rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         files += (files.empty() && start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
         if (comma == std::string::npos) {
           break;
@@ -184,33 +198,36 @@ TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
         start = comma + 1;
       }
       if (c.firmsConfiguration) {
-        const std::string configuration = std::string(c.files).find("oldui") != std::string::npos ? "oldui.dll" : "tvuzt4.dll";
-        ASSERT_EQ(0, Winsim("mkversion '" + spool + configuration + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+        const std::string configuration =
+            std::string(c.files).find("oldui") != std::string::npos ? "oldui.dll" : "tvuzt4.dll";
+        ASSERT_EQ(
+            0, Winsim("mkversion '" + spool + configuration + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
             << winsimOutput_;
       }
       ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
       if (c.otherEnvironment) {
         win::HKEY other = nullptr;
         ASSERT_EQ(win::ERROR_SUCCESS,
-                  win::registry().RegCreateKeyExW(
-                      win::HKEY_LOCAL_MACHINE,
-                      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\ZT410",
-                      0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &other, nullptr));
+                  win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE,
+                                                  u"System\\CurrentControlSet\\Control\\Print\\Environments\\"
+                                                  u"Windows NT x86\\Drivers\\Version-3\\ZT410",
+                                                  0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
+                                                  nullptr, &other, nullptr));
         win::registry().RegCloseKey(other);
       }
       if (c.firmsConfiguration) {
         win::HKEY key = nullptr;
         ASSERT_EQ(win::ERROR_SUCCESS,
-                  win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0,
-                                                  nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr,
-                                                  &key, nullptr));
+                  win::registry().RegCreateKeyExW(
+                      win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
         win::registry().RegCloseKey(key);
       }
       ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
       ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
     });
-    Wizard().printersToInstall = {{OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"),
-                                   OString("LPT1:"), 1}};
+    Wizard().printersToInstall = {
+        {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
     Wizard().analyzed = false;
     Script ticket;
     Wizard().BuildInstallTicket(ticket);
@@ -268,7 +285,8 @@ TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALater
     std::string rest = c.files;
     for (std::size_t start = 0;;) {
       const std::size_t comma = rest.find(',', start);
-      const std::string file = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      const std::string file =
+          rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       files += (start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
       if (comma == std::string::npos) {
         break;
@@ -314,7 +332,8 @@ TEST_F(InstallRunTest, ThePrinterOnTheChosenUsbPortIsAskedAboutAndItsNameIsFree)
   ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"OLD"));
   const std::string question =
       "The USB port 'USB001' is used by another printer 'Old'.\r\nThe printer needs to be uninstalled or "
-      "disconnected from the USB port before you can continue.\r\nDo you want Corvane to uninstall the printer?";
+      "disconnected from the USB port before you can continue.\r\nDo you want Corvane to uninstall the "
+      "printer?";
   // No: the wizard stays.
   ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDNO")) << winsimOutput_;
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
@@ -390,7 +409,8 @@ TEST_F(InstallRunTest, NamesAreCheckedBeforeTheWizardGoesOn) {
       {"a printer's name in another case", 10, 0, "OFFICE", nullptr,
        "The printer name is already in use.  Specify another name for the printer."},
       {"a slash in the share", 10, 0, "Lab", "a/b",
-       "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double quote "
+       "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double "
+       "quote "
        "'\"' or question mark '?'."},
       {"a share in use", 10, 0, "Lab", "office",
        "The printer share name is already in use.  Specify another name for the printer share."},

@@ -334,7 +334,8 @@ TEST_F(PortPageTest, TheModelInformationIsPublishedForThePortsConfiguration) {
     SCOPED_TRACE(c.name);
     Wizard().modelName = OString(c.model.c_str());
     ASSERT_EQ(1, win::user().SendMessageW(page, ModelInfoExchange::WM_MODELINFO_REQUEST, 0, 0));
-    win::HANDLE mapping = win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
+    win::HANDLE mapping =
+        win::kernel().OpenFileMappingW(win::FILE_MAP_ALL_ACCESS, win::FALSE, u"ShareMemory");
     ASSERT_NE(nullptr, mapping);
     const auto *view = static_cast<const win::BYTE *>(
         win::kernel().MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, ModelInfoExchange::kBlockBytes));
@@ -354,8 +355,8 @@ TEST_F(PortPageTest, TheModelInformationIsPublishedForThePortsConfiguration) {
     return gone == nullptr;
   }));
   // Memory of that name too small for the block: the answer is 0 at once.
-  win::HANDLE small = win::kernel().CreateFileMappingW(win::INVALID_HANDLE_VALUE, nullptr, win::PAGE_READWRITE, 0,
-                                                       16, u"ShareMemory");
+  win::HANDLE small = win::kernel().CreateFileMappingW(win::INVALID_HANDLE_VALUE, nullptr,
+                                                       win::PAGE_READWRITE, 0, 16, u"ShareMemory");
   ASSERT_NE(nullptr, small);
   EXPECT_EQ(0, win::user().SendMessageW(page, ModelInfoExchange::WM_MODELINFO_REQUEST, 0, 0));
   win::kernel().CloseHandle(small);

@@ -91,9 +91,12 @@ void CInstallPage_ThirdPartyTools::FillList() {
     list_.SetItemText(row, kAvailableColumn, u"");
   }
   // The firm's monitor helps with other port numbers and TLS; it is never required.
-  ModelDefaultPorts *ports = wizard.installer ? &wizard.installer->GetManufacturers().GetModelDefaultPorts() : nullptr;
-  ModelsSupportTLS *tls = wizard.installer ? &wizard.installer->GetManufacturers().GetModelsSupportTLS() : nullptr;
-  const bool wanted = (ports && ports->GetPort(wizard.modelName) != 9100) || (tls && tls->Contains(wizard.modelName));
+  ModelDefaultPorts *ports =
+      wizard.installer ? &wizard.installer->GetManufacturers().GetModelDefaultPorts() : nullptr;
+  ModelsSupportTLS *tls =
+      wizard.installer ? &wizard.installer->GetManufacturers().GetModelsSupportTLS() : nullptr;
+  const bool wanted =
+      (ports && ports->GetPort(wizard.modelName) != 9100) || (tls && tls->Contains(wizard.modelName));
   if (wanted && !TcpPortMonitorIsCurrent(wizard.driverFolder)) {
     OString packaged, installed;
     GetTcpPortMonitorVersions(wizard.driverFolder, packaged, installed);
@@ -109,7 +112,8 @@ void CInstallPage_ThirdPartyTools::UpdateButtons() {
   const OString yes = LoadResString(kYes);
   bool missing = false;
   for (int row = 0; row < list_.GetItemCount() && !missing; ++row) {
-    const bool checked = (list_.GetItemState(row, win::LVIS_STATEIMAGEMASK) & win::LVIS_STATEIMAGEMASK) == kChecked;
+    const bool checked =
+        (list_.GetItemState(row, win::LVIS_STATEIMAGEMASK) & win::LVIS_STATEIMAGEMASK) == kChecked;
     missing = !checked && OString(list_.GetItemText(row, kRequiredColumn).c_str()) == yes;
   }
   SetWizardButtons(missing ? win::PSWIZB_BACK : win::PSWIZB_BACK | win::PSWIZB_NEXT);

@@ -1,16 +1,16 @@
 // The install ticket: the wizard's choices for a new printer as install lines, after the
 // printers and drivers the system already has.
 #include "analysis/driver_element.h"
-#include "analysis/settings_capture.h"
 #include "analysis/printer_element.h"
+#include "analysis/settings_capture.h"
 #include "analysis/windows_version_flags.h"
 #include "engine/app_folders.h"
-#include "foundation/system_utils.h"
 #include "engine/installer.h"
 #include "engine/installer_catalogue.h"
 #include "engine/printer_queue.h"
 #include "engine/script.h"
 #include "engine/ticket_line.h"
+#include "foundation/system_utils.h"
 #include "platform/win_spooler.h"
 #include "platform/win_system.h"
 #include "ui/wizard/manage_wizard.h"
@@ -249,7 +249,8 @@ void CManageWizard::BuildInstallTicket(Script &out) {
   }
 }
 
-void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys, const InstallPrinter *replaced) {
+void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys,
+                                       const InstallPrinter *replaced) {
   OStringArray printerKeys;
   for (int i = 0; i < (keys.GetSize() > 0 ? keys : installUpgradeSelection).GetSize(); ++i) {
     // A printer can come twice (ticked and found along with the new model's driver).
@@ -277,8 +278,9 @@ void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys, co
   std::vector<Entry> inPlace, reinstall;
   for (int i = 0; i < printerKeys.GetSize(); ++i) {
     auto *printer = dynamic_cast<PrinterElement *>(installationManager.GetElement(printerKeys[i]));
-    auto *driver = printer ? dynamic_cast<DriverElement *>(installationManager.GetElement(printer->GetDriverKey()))
-                           : nullptr;
+    auto *driver =
+        printer ? dynamic_cast<DriverElement *>(installationManager.GetElement(printer->GetDriverKey()))
+                : nullptr;
     if (!printer || !driver) {
       continue;
     }
@@ -384,8 +386,7 @@ void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys, co
       continue;
     }
     // The printers' driver settings stay for the printers made again.
-    if (key.Left(10).CompareNoCase(OString("component#")) == 0 &&
-        key.Find(u"Tavrine Driver Settings") >= 0) {
+    if (key.Left(10).CompareNoCase(OString("component#")) == 0 && key.Find(u"Tavrine Driver Settings") >= 0) {
       continue;
     }
     InstallationElement *element = installationManager.GetElement(key);

@@ -131,7 +131,7 @@ class CManageWizard : public CPropertySheet {
   OString pnpHardwareId;
   OString printerOnPort;
   OStringArray usbPrinters;
-  OStringArray installUpgradeSelection;  // printer keys the install upgrade list ticked
+  OStringArray installUpgradeSelection;         // printer keys the install upgrade list ticked
   std::vector<ThirdPartyTool> thirdPartyTools;  // the checked components, still to install
   win::BLUETOOTH_DEVICE_INFO bluetoothDevice;
   OString printerName;        // the identification page's name

@@ -26,7 +26,8 @@ void ModelInfoExchange::EndThread() {
 win::LRESULT ModelInfoExchange::Request(const OString &modelName, bool supportsTls) {
   EndThread();
   std::vector<win::BYTE> block(kBlockBytes, 0);
-  const std::size_t chars = std::min<std::size_t>(static_cast<std::size_t>(modelName.GetLength()), kMaxNameChars);
+  const std::size_t chars =
+      std::min<std::size_t>(static_cast<std::size_t>(modelName.GetLength()), kMaxNameChars);
   std::memcpy(block.data(), modelName.GetWide(), chars * sizeof(char16_t));
   block[kTlsOffset] = supportsTls ? 1 : 0;
   {

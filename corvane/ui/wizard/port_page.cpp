@@ -411,8 +411,8 @@ bool CInstallPage_Connection::OnMessage(win::UINT message, win::WPARAM wParam, w
   }
   if (message == ModelInfoExchange::WM_MODELINFO_REQUEST) {
     CManageWizard &wizard = Wizard();
-    const bool tls =
-        wizard.installer && wizard.installer->GetManufacturers().GetModelsSupportTLS().Contains(wizard.modelName);
+    const bool tls = wizard.installer &&
+                     wizard.installer->GetManufacturers().GetModelsSupportTLS().Contains(wizard.modelName);
     result = modelInfo_.Request(wizard.modelName, tls);
     return true;
   }

@@ -1,7 +1,7 @@
 #include "ui/wizard/wizard_page.h"
 
-#include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/components_page.h"
+#include "ui/wizard/connection_type_page.h"
 #include "ui/wizard/identification_page.h"
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/model_page.h"
