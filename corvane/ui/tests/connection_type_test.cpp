@@ -145,6 +145,10 @@ TEST_F(ConnectionTypeTest, ABluetoothDeviceThatIsNoPrinterIsRefusedOnlyAfterNext
     machine.bluetooth.select = "00:11:22:33:44:55";
     StartOn(machine);
     ASSERT_TRUE(ui_->Check(Page::kBluetooth));
+    if (c.movesOn) {
+      ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) != 0; }));
+      Screenshot("connection_bluetooth");
+    }
     if (c.throughAddDeviceButton) {
       ASSERT_TRUE(WaitFor([&] { return ui_->Click(Page::kAddDevice); }));
     } else {
