@@ -100,7 +100,7 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
       CheckMark(p, box);
     }
     p.setPen(text);
-    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, TextOf(w));
+    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, TextOf(w));
   } else if (type == 4 || type == 9) {  // radio buttons
     QRect circle(r.left(), r.center().y() - 6, 12, 12);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -114,14 +114,14 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(text);
-    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, TextOf(w));
+    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, TextOf(w));
   } else if (type == 7) {  // group box
     p.setPen(kShadow);
     p.drawRect(r.adjusted(0, 6, -1, -1));
     QRect label = p.fontMetrics().boundingRect(TextOf(w)).translated(r.left() + 8, r.top() + 10);
     p.fillRect(label.adjusted(-2, 0, 2, 0), kFace);
     p.setPen(text);
-    p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, TextOf(w));
+    p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, TextOf(w));
   } else {  // push buttons
     p.fillRect(r, kFace);
     if (type == 1) {
@@ -132,7 +132,7 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
       Edge(p, r, false);
     }
     p.setPen(text);
-    p.drawText(r, Qt::AlignCenter, TextOf(w));
+    p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, TextOf(w));
   }
 }
 
@@ -371,7 +371,9 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
         p.setFont(bold);
       }
       p.setPen(enabled ? Qt::black : kGrayText);
-      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, TextOf(w));
+      // "&" marks the mnemonic (underlined, "&&" for an ampersand) unless SS_NOPREFIX.
+      const int mnemonic = (style & 0x80) ? 0 : Qt::TextShowMnemonic;
+      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | mnemonic, TextOf(w));
       p.restore();
     }
   } else if (kind == "Button") {
