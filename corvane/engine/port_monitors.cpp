@@ -334,25 +334,50 @@ OString ShortVersionText(const OString &version) {
   return version;
 }
 
-bool IsPortMonitorInstalled(const OString &name) {
+void ListPortMonitors(OStringArray &names) {
+  names.RemoveAll();
   win::ISpooler &spooler = win::spooler();
   win::DWORD needed = 0, count = 0;
   spooler.EnumMonitorsW(nullptr, 1, nullptr, 0, &needed, &count);
   if (needed == 0) {
-    return false;
+    return;
   }
   std::vector<std::uint64_t> block((needed + 7) / 8, 0);
   if (!spooler.EnumMonitorsW(nullptr, 1, reinterpret_cast<win::BYTE *>(block.data()), needed, &needed,
                              &count)) {
-    return false;
+    return;
   }
   const auto *monitors = reinterpret_cast<const win::MONITOR_INFO_1W *>(block.data());
   for (win::DWORD i = 0; i < count; ++i) {
-    if (monitors[i].pName && name == OString(monitors[i].pName)) {
-      return true;
+    if (monitors[i].pName) {
+      names.Add(OString(monitors[i].pName));
     }
   }
-  return false;
+}
+
+void ListAllowedPortMonitors(OStringArray &names, const OStringArray &allowed) {
+  OStringArray installed;
+  ListPortMonitors(installed);
+  names.RemoveAll();
+  for (int i = 0; i < installed.GetSize(); ++i) {
+    bool wanted = allowed.GetSize() == 0;
+    for (int a = 0; a < allowed.GetSize() && !wanted; ++a) {
+      wanted = installed[i] == allowed[a];
+    }
+    if (wanted) {
+      names.Add(installed[i]);
+    }
+  }
+}
+
+bool IsPortMonitorInstalled(const OString &name) {
+  if (name.GetLength() == 0) {
+    return false;
+  }
+  OStringArray allowed, found;
+  allowed.Add(name);
+  ListAllowedPortMonitors(found, allowed);
+  return found.GetSize() > 0;
 }
 
 bool PackageMonitorInstallation::IsFirmMonitorCurrent() {

@@ -11,6 +11,7 @@
 
 #include "analysis/monitor_element.h"
 #include "foundation/ostring.h"
+#include "foundation/ostring_array.h"
 
 // One model's tool: its monitor, and how to tell it is installed and to install it (for
 // the driver folder given).
@@ -56,7 +57,12 @@ bool InstallTcpPortMonitor(const OString &driverFolder);
 OString GetFileVersionText(const OString &path);
 // "1.2.3.0" -> "1.2.3"; anything not ending in ".0" stays.
 OString ShortVersionText(const OString &version);
-// Whether the spooler lists a monitor of exactly this name.
+// The names of the installed port monitors, in the spooler's order.
+void ListPortMonitors(OStringArray &names);
+// The installed monitors whose names equal one of the allowed ones exactly; every
+// installed monitor when none is given.
+void ListAllowedPortMonitors(OStringArray &names, const OStringArray &allowed);
+// Whether the spooler lists a monitor of exactly this name (never for an empty name).
 bool IsPortMonitorInstalled(const OString &name);
 
 // The monitor installs of the driver folder, for monitor elements that install.

@@ -4,6 +4,19 @@ namespace app_strings {
 
 const engine_strings::Entry kEnglish[] = {
     {kWizardTitle, "Tavrine Corvane"},
+    {187,
+     "The USB port '%1' is used by another printer '%2'.\r\nThe printer needs to be uninstalled or "
+     "disconnected "
+     "from the USB port before you can continue.\r\nDo you want Corvane to uninstall the printer?"},
+    {188,
+     "The current TCP/IP port number for the model '%1' is '%2'.\r\nDo you want to use the default port "
+     "number "
+     "'%3'?"},
+    {103, "Yes"},
+    {104, "No"},
+    {105, "None"},
+    {106, "Not Shared"},
+    {110, "The printer share name is already in use.  Specify another name for the printer share."},
     {111, "Restart"},
     {113,
      "Some driver components are currently in use.  You must restart the system to complete the process."},
@@ -13,6 +26,11 @@ const engine_strings::Entry kEnglish[] = {
     {117, "Removing Drivers"},
     {118, "Please wait while your system is updated."},
     {119, "The wizard cannot continue due to a problem."},
+    {120, "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+    {121,
+     "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double "
+     "quote "
+     "'\"' or question mark '?'."},
     {kSpoolerFailed, "Print Spooler failed to start."},
     {124, "Connect Printer"},
     {126, "The printer should be connected before continuing installation."},
@@ -34,11 +52,29 @@ const engine_strings::Entry kEnglish[] = {
     {130, "To remove printer '%1', you need to unplug the USB cable or turn off the printer."},
     {131, "Next"},
     {132, "Please select a printer device."},
+    {135, "Install Components"},
+    {136, "Additional components are required to enable all features of the selected printer."},
+    {137, "Component"},
+    {138, "Required"},
     {139,
      "Instructions:\r\n1. Connect the Bluetooth device to your computer or click \"Add Device "
      "Wizard\".\r\n2. "
      "Press Next to continue."},
     {140, "Instructions:\r\nNo Bluetooth adapter detected!"},
+    {147, "The printer name is already in use.  Specify another name for the printer."},
+    {148,
+     "Tavrine Scientific Port is a port monitor which provides advanced features such as, TLS functionality "
+     "for printer models that support it. It may also help with the configuration of printers with "
+     "non-standard port numbers."},
+    {149,
+     "CNUS Network Port is a port monitor developed by Canon and required to communicate with the selected "
+     "printer model."},
+    {150,
+     "CIDC TCPIP PortMonitor is a port monitor developed by Canon and required to communicate with the "
+     "selected printer model."},
+    {151,
+     "TTN Network Port is a port monitor developed by TOSHIBA TEC and required to communicate with the "
+     "selected printer model."},
     {152, "&Parallel"},
     {165, "Restart System"},
     {166, "The system must be restarted for the process to continue."},
@@ -47,12 +83,30 @@ const engine_strings::Entry kEnglish[] = {
     {169, "Tavrine Corvane Failed"},
     {170, "The following operations were completed successfully:"},
     {171, "An error occurred during the process:"},
+    {172, "Select a folder that contains printer driver installation files."},
     {174, "&Install Printer"},
     {175, "&Install Another Printer"},
+    {313, "Specify Port"},
+    {314, "A port is used to connect a printer to the computer."},
+    {315, "Specify Printer Name"},
+    {316, "Names are used to identify the printer on this computer and on the network."},
+    {317, "Specify Printer Model"},
+    {318, "The manufacturer and model determine which printer driver to use."},
+    {154, "Installing Components"},
+    {321, "Manufacturer"},
     {322, "Printer Model"},
+    {323, "Serial Port"},
+    {324, "Parallel Port"},
     {325, "Port"},
+    {326, "Type"},
+    {327, "Available Port Types:"},
+    {328, "Installed"},
+    {329, "Available"},
     {330, "Plug and Play Printer Detection"},
     {331, "New Plug and Play printers are automatically detected for installation."},
+    {401, "Configure Port"},
+    {402, "This port does not support configuration."},
+    {403, "'%1' is being installed.\r\nPlease wait while your system is updated."},
     {kAdministratorNeeded, "Administrative privileges are required to use this utility."},
 };
 const int kEnglishCount = static_cast<int>(sizeof(kEnglish) / sizeof(kEnglish[0]));

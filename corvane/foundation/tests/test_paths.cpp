@@ -32,6 +32,13 @@ const char *ProgramResourceLibrary() {
   return "";
 #endif
 }
+const char *TestPictureLibrary() {
+#ifdef CORVANE_TEST_PICTURE_LIBRARY
+  return CORVANE_TEST_PICTURE_LIBRARY;
+#else
+  return "";
+#endif
+}
 const char *UiTestWizardLibrary() {
 #ifdef CORVANE_UI_TEST_WIZARD
   return CORVANE_UI_TEST_WIZARD;

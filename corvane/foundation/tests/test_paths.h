@@ -23,6 +23,9 @@ const char *UiTestWizardLibrary();
 // The program's own resource library (Corvane.rsrc.dll: pictures and dialogs); empty
 // when the build has no resource compiler for it.
 const char *ProgramResourceLibrary();
+// A program's resource library with the animated picture control's test pictures (empty
+// as above).
+const char *TestPictureLibrary();
 
 // Whether winsim is part of the build: the foundation's tests that start it skip
 // without it (WinsimProgram() is then empty).

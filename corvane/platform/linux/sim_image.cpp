@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/linux/sim_internal.h"
+#include "platform/linux/sim_user_internal.h"
 
 namespace win {
 struct ImageObject {
@@ -83,6 +84,7 @@ bool ParseGif(const std::vector<BYTE> &b, ImageObject &out) {
 
 class SimImage : public IImage {
  public:
+  explicit SimImage(SimContext &ctx) : ctx_(ctx) {}
   HIMAGE LoadImageFromMemory(const void *data, std::size_t size) override {
     if (!data || size == 0) {
       Fail(ERROR_INVALID_PARAMETER);
@@ -129,10 +131,23 @@ class SimImage : public IImage {
     std::lock_guard<std::mutex> lock(mutex_);
     return Known(image) ? image->active : 0;
   }
-  // Nothing is painted here; the renderer draws the frame a dump names.
+  // Nothing is painted here: the window the DC belongs to keeps the picture and its
+  // active frame, which the renderer draws from a dump.
   bool DrawImage(HDC dc, HIMAGE image, int, int) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return dc && Known(image);
+    std::vector<BYTE> bytes;
+    UINT frame = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!dc || !Known(image)) {
+        return false;
+      }
+      bytes = image->bytes;
+      frame = image->active;
+    }
+    if (auto *user = dynamic_cast<SimUser *>(&ctx_.system->user())) {
+      user->NoteDrawnPicture(dc, bytes, frame);
+    }
+    return true;
   }
   ~SimImage() override {
     for (HIMAGE image : images_) {
@@ -142,14 +157,15 @@ class SimImage : public IImage {
 
  private:
   bool Known(HIMAGE image) { return images_.count(image) != 0; }
+  SimContext &ctx_;
   std::mutex mutex_;
   std::set<HIMAGE> images_;
 };
 
 }  // namespace
 
-std::unique_ptr<IImage> MakeImage(SimContext &) {
-  return std::make_unique<SimImage>();
+std::unique_ptr<IImage> MakeImage(SimContext &ctx) {
+  return std::make_unique<SimImage>(ctx);
 }
 
 }  // namespace win::sim

@@ -232,6 +232,9 @@ std::string Ui::Dump() {
     if (kind == u"STATIC" && (s.style & SS_TYPEMASK) == SS_ICON && s.image) {
       j["icon"] = picture(reinterpret_cast<HGDIOBJ>(s.image));
     }
+    if (kind == u"STATIC" && (s.style & SS_TYPEMASK) == SS_OWNERDRAW && !s.drawnPicture.empty()) {
+      j["picture"] = {{"bytes", Base64(s.drawnPicture)}, {"frame", s.drawnFrame}};
+    }
     if (kind == u"BUTTON") {
       j["checked"] = s.check;
     } else if (kind == u"MSCTLS_PROGRESS32") {

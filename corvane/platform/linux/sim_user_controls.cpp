@@ -558,6 +558,16 @@ LRESULT SimUser::ControlMessage(HWND window, UINT message, WPARAM wParam, LPARAM
           return FALSE;
         }
         std::vector<NMLISTVIEW> changes;
+        // A list of single selection keeps one selected row: selecting one clears the
+        // others first, as the control does.
+        constexpr DWORD kSingleSelection = 0x0004;  // LVS_SINGLESEL
+        if (row >= 0 && (w.style & kSingleSelection) && (item->stateMask & item->state & LVIS_SELECTED)) {
+          for (int r = 0; r < rowCount; ++r) {
+            if (r != row) {
+              setState(r, 0, LVIS_SELECTED, changes);
+            }
+          }
+        }
         for (int r = row == -1 ? 0 : row; r < (row == -1 ? rowCount : row + 1); ++r) {
           setState(r, item->state, item->stateMask, changes);
         }

@@ -173,8 +173,8 @@ RECT DialogUnitsToPixels(const RECT &units) {
               MulDivRound(units.bottom, 13, 8)};
 }
 
-HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HWND parent, DLGPROC proc,
-                                         LPARAM param) {
+HWND SimUser::CreateDialogIndirectParamW(HMODULE module, const void *dialogTemplate, HWND parent,
+                                         DLGPROC proc, LPARAM param) {
   DialogTemplate parsed;
   // The template's size is not passed (as on Windows): a resource's is known, so a
   // template cut short in a library is refused instead of read past its end; another
@@ -206,7 +206,17 @@ HWND SimUser::CreateDialogIndirectParamW(HMODULE, const void *dialogTemplate, HW
   }
   for (const DialogItemTemplate &item : parsed.items) {
     RECT r = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
-    MakeWindow(dialog, item.className, item.text, item.style | WS_CHILD, item.exStyle, item.id, r);
+    HWND control =
+        MakeWindow(dialog, item.className, item.text, item.style | WS_CHILD, item.exStyle, item.id, r);
+    // An icon control names its icon by number: the dialog's module gives it, as the
+    // dialog manager does.
+    if (FoldCase(item.className) == u"STATIC" && (item.style & SS_TYPEMASK) == SS_ICON &&
+        item.text.size() > 1 && item.text[0] == u'#') {
+      const WORD number = static_cast<WORD>(std::stoi(Utf16ToUtf8(item.text.substr(1))));
+      if (HICON icon = LoadIconW(module, MAKEINTRESOURCEW(number))) {
+        SendMessageW(control, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+      }
+    }
   }
   {
     std::lock_guard<std::mutex> lock(Mutex());

@@ -78,6 +78,14 @@ int SimUser::SetBkMode(HDC dc, int) {
   return dc ? 2 : 0;  // OPAQUE before
 }
 
+void SimUser::NoteDrawnPicture(HDC dc, const std::vector<BYTE> &picture, UINT frame) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  if (dc && dc->isDc && Alive(dc->window)) {
+    dc->window->drawnPicture = picture;
+    dc->window->drawnFrame = frame;
+  }
+}
+
 void SimUser::RepaintOwnerDrawn(HWND listBox) {
   {
     // A static that draws itself (SS_OWNERDRAW) is asked once for its whole face.

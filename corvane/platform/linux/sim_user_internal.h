@@ -93,6 +93,10 @@ struct WindowObject {
   int horizontalExtent = 0;
   std::vector<DrawnEntry> drawn;  // an owner-drawn list box's entries as last drawn
   LPARAM image = 0;               // a static's icon or bitmap
+  // What a static that draws itself last drew with DrawImage: the picture's bytes and
+  // the frame that was active (for dumps and pictures).
+  std::vector<BYTE> drawnPicture;
+  UINT drawnFrame = 0;
 };
 
 // A property sheet page made by CreatePropertySheetPageW; the texts it points to are
@@ -302,6 +306,8 @@ class SimUser : public IUser {
   // An owner-drawn list box drawn by its owner, entry by entry (WM_DRAWITEM), as Windows
   // paints it after a change; the drawing is kept for dumps.
   void RepaintOwnerDrawn(HWND listBox);
+  // Keeps on the DC's window the picture drawn into it (DrawImage of the image area).
+  void NoteDrawnPicture(HDC dc, const std::vector<BYTE> &picture, UINT frame);
   // Sends a notification from a control to its parent (WM_COMMAND or WM_NOTIFY).
   void NotifyCommand(HWND control, WORD code);
   LRESULT NotifyParent(HWND control, NMHDR &header);

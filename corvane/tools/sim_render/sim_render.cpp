@@ -1,10 +1,12 @@
 // Paints a window dump with QPainter into a QImage.
 #include "tools/sim_render/sim_render.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdlib>
@@ -27,6 +29,7 @@ const QColor kProgress(0x06, 0xB0, 0x25);
 constexpr unsigned kVisible = 0x10000000;
 constexpr unsigned kDisabled = 0x08000000;
 constexpr unsigned kCaption = 0x00C00000;
+constexpr unsigned kSystemMenu = 0x00080000;
 constexpr unsigned kChild = 0x40000000;
 constexpr unsigned kReadOnly = 0x800;
 constexpr unsigned kCheckBoxes = 0x4;
@@ -97,7 +100,7 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
       CheckMark(p, box);
     }
     p.setPen(text);
-    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, TextOf(w));
+    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, TextOf(w));
   } else if (type == 4 || type == 9) {  // radio buttons
     QRect circle(r.left(), r.center().y() - 6, 12, 12);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -111,14 +114,14 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(text);
-    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, TextOf(w));
+    p.drawText(r.adjusted(17, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, TextOf(w));
   } else if (type == 7) {  // group box
     p.setPen(kShadow);
     p.drawRect(r.adjusted(0, 6, -1, -1));
     QRect label = p.fontMetrics().boundingRect(TextOf(w)).translated(r.left() + 8, r.top() + 10);
     p.fillRect(label.adjusted(-2, 0, 2, 0), kFace);
     p.setPen(text);
-    p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, TextOf(w));
+    p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, TextOf(w));
   } else {  // push buttons
     p.fillRect(r, kFace);
     if (type == 1) {
@@ -129,7 +132,7 @@ void PaintButton(QPainter &p, const RenderJson &w, const QRect &r, bool enabled)
       Edge(p, r, false);
     }
     p.setPen(text);
-    p.drawText(r, Qt::AlignCenter, TextOf(w));
+    p.drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, TextOf(w));
   }
 }
 
@@ -320,6 +323,11 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
       p.setFont(bold);
       p.drawText(caption.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, TextOf(w));
       p.restore();
+      if (style & kSystemMenu) {  // the close box
+        QRect box(caption.right() - 22, caption.top() + 3, 18, 17);
+        p.drawLine(box.topLeft() + QPoint(5, 4), box.bottomRight() - QPoint(5, 4));
+        p.drawLine(box.topRight() + QPoint(-5, 4), box.bottomLeft() + QPoint(5, -4));
+      }
     }
   } else if (kind == "Static") {
     const unsigned type = style & 0x1F;
@@ -335,6 +343,21 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
       if (!icon.isNull()) {
         p.drawImage(r.topLeft(), icon);
       }
+    } else if (type == 0xD) {  // draws itself: the picture frame it last drew
+      const RenderJson picture = w.value("picture", RenderJson());
+      if (picture.is_object()) {
+        QByteArray bytes =
+            QByteArray::fromBase64(QByteArray::fromStdString(picture.value("bytes", std::string())));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        QImage frame;
+        for (int i = 0, wanted = picture.value("frame", 0); i <= wanted && reader.canRead(); ++i) {
+          frame = reader.read();
+        }
+        if (!frame.isNull()) {
+          p.drawImage(r.topLeft(), frame);
+        }
+      }
     } else if (type == 0xE) {  // bitmap
       QImage picture = BitmapOf(w.value("bitmap", RenderJson()));
       if (!picture.isNull()) {
@@ -348,7 +371,9 @@ void PaintWindow(QPainter &p, const RenderJson &w, QPoint origin, bool top) {
         p.setFont(bold);
       }
       p.setPen(enabled ? Qt::black : kGrayText);
-      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, TextOf(w));
+      // "&" marks the mnemonic (underlined, "&&" for an ampersand) unless SS_NOPREFIX.
+      const int mnemonic = (style & 0x80) ? 0 : Qt::TextShowMnemonic;
+      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | mnemonic, TextOf(w));
       p.restore();
     }
   } else if (kind == "Button") {

@@ -8,9 +8,10 @@ void CListCtrl::SetExtendedStyle(win::DWORD style) const {
   SendMessage(win::LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<win::LPARAM>(style));
 }
 
-int CListCtrl::InsertColumn(int column, const std::u16string &heading, int width) const {
+int CListCtrl::InsertColumn(int column, const std::u16string &heading, int width, int format) const {
   win::LVCOLUMNW c;
-  c.mask = win::LVCF_TEXT | win::LVCF_WIDTH;
+  c.mask = win::LVCF_TEXT | win::LVCF_WIDTH | (format != win::LVCFMT_LEFT ? win::LVCF_FMT : 0);
+  c.fmt = format;
   c.cx = width;
   std::u16string text = heading;
   c.pszText = text.data();

@@ -8,7 +8,9 @@
 class CListCtrl : public CWnd {
  public:
   void SetExtendedStyle(win::DWORD style) const;
-  int InsertColumn(int column, const std::u16string &heading, int width = 100) const;
+  // format: LVCFMT_LEFT (the default) or another alignment.
+  int InsertColumn(int column, const std::u16string &heading, int width = 100,
+                   int format = win::LVCFMT_LEFT) const;
   // LVSCW_AUTOSIZE or LVSCW_AUTOSIZE_USEHEADER, or pixels.
   bool SetColumnWidth(int column, int width) const;
   int GetColumnWidth(int column) const;

@@ -79,11 +79,17 @@ TEST_F(ConnectionTypeTest, UsbWaitEndsOnlyForANewSupportedPrinter) {
 TEST_F(ConnectionTypeTest, ChoosingNetworkStopsTheWaitAndRestoresTheButtons) {
   StartOn(WithBluetooth(true));
   ASSERT_TRUE(WaitFor([&] { return ConnectionPage().IsPolling(); }));
+  // The animation's timer paints one frame after the other while the page waits.
+  EXPECT_EQ(400, ConnectionPage().GetAnimation().GetLongestFrameDelay());
+  ASSERT_TRUE(WaitFor([&] { return ConnectionPage().GetAnimation().GetNextFrame() >= 3; }));
+  Screenshot("connection_usb_waiting");
   ASSERT_TRUE(ui_->Check(Page::kNetwork));
   ASSERT_TRUE(WaitFor([&] { return !ConnectionPage().IsPolling(); }));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12325) == u"Finish"; })) << win::Utf16ToUtf8(TextOf(12325));
   ASSERT_TRUE(WaitFor([&] { return Shows(12324) && win::user().IsWindowEnabled(ui_->Find(12324)); }));
   EXPECT_NE(std::u16string::npos, TextOf(Page::kInstructions).find(u"Connect your printer to the network"));
+  EXPECT_FALSE(Shows(Page::kAnimation));
+  Screenshot("connection_network");
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));
   EXPECT_EQ(1, Wizard().connectionType);
@@ -115,6 +121,52 @@ TEST_F(ConnectionTypeTest, WithoutTheBluetoothLibraryOtherTakesItsPlace) {
   StartOn(WithBluetooth(false));
   EXPECT_FALSE(Shows(Page::kBluetooth));
   EXPECT_EQ(bluetoothPlace.top, RectOf(Page::kOther).top);
+}
+
+TEST_F(ConnectionTypeTest, ABluetoothDeviceThatIsNoPrinterIsRefusedOnlyAfterNext) {
+  struct Case {
+    const char *name;
+    win::DWORD classOfDevice;
+    bool throughAddDeviceButton;
+    bool refusedWithMessage;
+    bool movesOn;
+  };
+  const Case cases[] = {
+      {"a printer", 0x040680, false, false, true},
+      // An audio device: the major class 0x400 lacks the printer bits of 0x680.
+      {"a headset after Next", 0x240404, false, true, false},
+      {"a headset through the Add Device Wizard button", 0x240404, true, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    win::sim::MachineDescription machine = WithBluetooth(true);
+    machine.bluetooth.devices.push_back({"00:11:22:33:44:55", "Device", c.classOfDevice});
+    machine.bluetooth.select = "00:11:22:33:44:55";
+    StartOn(machine);
+    ASSERT_TRUE(ui_->Check(Page::kBluetooth));
+    if (c.movesOn) {
+      ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) != 0; }));
+      Screenshot("connection_bluetooth");
+    }
+    if (c.throughAddDeviceButton) {
+      ASSERT_TRUE(WaitFor([&] { return ui_->Click(Page::kAddDevice); }));
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+    }
+    if (c.movesOn) {
+      ASSERT_TRUE(WaitFor([&] { return Wizard().GetActiveIndex() > 0; }));
+      EXPECT_EQ(4, Wizard().connectionType);
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return !c.refusedWithMessage || !Boxes().empty(); }));
+      EXPECT_EQ(0, Wizard().GetActiveIndex());
+    }
+    const std::vector<MessageBoxRecord> boxes = Boxes();
+    ASSERT_EQ(c.refusedWithMessage ? 1u : 0u, boxes.size());
+    if (c.refusedWithMessage) {
+      EXPECT_EQ("Please select a printer device.", boxes[0].text);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "package_fixture.h"
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "wizard_fixture.h"
 
@@ -38,9 +39,7 @@ TEST_F(PnpPageTest, UsbPrintersAreListedByModelWithTheirPorts) {
   StartWizard(Quoted());
   // The USB wait finds them and moves on by itself to this page.
   ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_PNP::kList); }));
-  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-    std::ofstream(std::string(dir) + "/pnp_two_rows.json") << ui_->Dump();
-  }
+  Screenshot("pnp_two_rows");
   const win::HWND list = ui_->Find(CInstallPage_PNP::kList);
   ASSERT_TRUE(WaitFor([&] { return win::user().SendMessageW(list, win::LVM_GETITEMCOUNT, 0, 0) == 2; }));
   CListCtrl rows;
@@ -71,7 +70,9 @@ TEST_F(PnpPageTest, ParallelPortGetsItsColonAndNetworkNeverShowsThePage) {
   // A printer present does not bring the page for a network printer.
   Plug("USBPRINT\\ZantorZT410A1", "USB001");
   ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
-  ASSERT_TRUE(WaitFor([&] { return Shows(1036); }));
+  // Past the passed-over Plug and Play page the model page asks for the model.
+  ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+  EXPECT_EQ(CInstallPage_Model::kDialog, Wizard().GetActivePage()->GetTemplateId());
   EXPECT_FALSE(Wizard().pnpMode);
 }
 

@@ -7,13 +7,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app_fixture.h"
 #include "foundation/tests/test_paths.h"
 #include "platform/linux/sim_ui.h"
+#ifdef CORVANE_UI_TESTS_RENDER
+#include "tools/sim_render/sim_render.h"
+#endif
 #include "ui/framework/property_page.h"
 #include "ui/wizard/manage_wizard.h"
 #include "ui/wizard/wizard_runner.h"
@@ -85,6 +91,44 @@ class WizardFixture : public AppFixture {
   }
   CManageWizard &Wizard() { return *runner_->GetWizard(); }
 
+  // With CORVANE_SCREENSHOT_DIR set: the windows as a dump (NAME.json) and the sheet
+  // painted by the renderer (NAME.png), to be looked at.
+  // containingId: the top window that holds that control (a dialog over the sheet).
+  void Screenshot(const std::string &name, int containingId = 0) {
+    const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR");
+    if (!dir) {
+      return;
+    }
+    const std::string dump = ui_->Dump();
+    std::ofstream(std::string(dir) + "/" + name + ".json") << dump;
+#ifdef CORVANE_UI_TESTS_RENDER
+    std::size_t index = 0;
+    if (containingId) {
+      const auto windows = nlohmann::json::parse(dump)["windows"];
+      std::function<bool(const nlohmann::json &)> holds = [&](const nlohmann::json &w) {
+        if (w.value("id", 0) == containingId) {
+          return true;
+        }
+        for (const auto &child : w.value("children", nlohmann::json::array())) {
+          if (holds(child)) {
+            return true;
+          }
+        }
+        return false;
+      };
+      for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (holds(windows[i]) && windows[i].value("visible", false)) {
+          index = i;
+        }
+      }
+    }
+    std::string error;
+    EXPECT_TRUE(
+        corvane_render::RenderWindowToPng(dump, index, std::string(dir) + "/" + name + ".png", &error))
+        << error;
+#endif
+  }
+
   // The sheet moves on by posted messages: waits for what the test expects (a bounded
   // wait for the other thread, not for time to pass).
   bool WaitFor(const std::function<bool()> &condition) {
@@ -95,6 +139,18 @@ class WizardFixture : public AppFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
+  }
+  // Waits for the page that shows the control, going on past the components page (the
+  // list of the model's components) when that comes first.
+  bool WaitPastComponents(int id) {
+    constexpr int kComponentList = 1061;
+    if (!WaitFor([&] { return Shows(id) || Shows(kComponentList); })) {
+      return false;
+    }
+    if (!Shows(id) && !WaitFor([&] { return ui_->Press("next"); })) {
+      return false;
+    }
+    return WaitFor([&] { return Shows(id); });
   }
   bool Shows(int id) {
     win::HWND w = ui_->Find(id);

@@ -3,13 +3,15 @@
 // again at the connection type page.
 #include <fstream>
 
+#include "package_fixture.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/run_pages.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
 namespace {
 
-class WizardRunTest : public WizardFixture {
+class WizardRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
  protected:
   void AddOfficePrinter() {
     ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
@@ -44,11 +46,124 @@ TEST_F(WizardRunTest, ResumedTicketShowsEachDoneLineOrAnEmptyFailure) {
     // Close stands in Cancel's place; Cancel is hidden.
     EXPECT_EQ(u"&Close", TextOf(12325));
     EXPECT_FALSE(Shows(2));
-    if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-      std::ofstream(std::string(dir) + "/result_" + (c.ticket[0] ? "success" : "failed") + ".json")
-          << ui_->Dump();
-    }
+    Screenshot(std::string("result_") + (c.ticket[0] ? "success" : "failed"));
   }
+}
+
+TEST_F(WizardRunTest, ARestartNowLeavesTheRestForTheNextLogonAndShiftKeepsTheSystemRunning) {
+  // The driver is still used by Office, so its removal asks for a restart now.
+  struct Case {
+    bool shift;
+    bool restartAsked;
+  };
+  for (const Case &c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.shift);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    AddOfficePrinter();
+    WriteHost(u"C:\\t\\run.ticket", "remove /driver:\"Tavrine ZT410\"\r\nremove /printer:\"Office\"\r\n");
+    StartWizard(Quoted() + " @C:\\t\\run.ticket");
+    ASSERT_TRUE(WaitFor([&] { return Shows(CRestartPage::kText); }));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(12325) == u"Restart"; })) << win::Utf16ToUtf8(TextOf(12325));
+    EXPECT_EQ(
+        u"Some driver components are currently in use.  You must restart the system to complete the process.",
+        TextOf(CRestartPage::kText));
+    Screenshot("restart_page");
+    // The rest of the ticket waits in RunOnce, the failed line marked for its second try.
+    ASSERT_EQ(0, Winsim("export 'HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce'"));
+    const std::string runOnce = winsimOutput_;
+    const std::size_t at = runOnce.find(" @");
+    ASSERT_NE(std::string::npos, at) << runOnce;
+    EXPECT_NE(std::string::npos, runOnce.find("Corvane.exe\\\" @")) << runOnce;
+    std::string ticketFile = runOnce.substr(at + 2);
+    ticketFile = ticketFile.substr(0, ticketFile.find('"'));
+    std::string unescaped;
+    for (std::size_t i = 0; i < ticketFile.size(); ++i) {
+      unescaped += ticketFile[i];
+      if (ticketFile[i] == '\\' && i + 1 < ticketFile.size() && ticketFile[i + 1] == '\\') {
+        ++i;
+      }
+    }
+    const std::string saved = ReadHostFile(HostPath(win::W(unescaped)));
+    EXPECT_NE(std::string::npos, saved.find("!remove /driver:\"Tavrine ZT410\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("remove /printer:\"Office\"")) << saved;
+
+    ui_->SetKeyDown(win::VK_SHIFT, c.shift);
+    ASSERT_TRUE(ui_->Press("finish"));
+    WaitForEnd();
+    ui_->SetKeyDown(win::VK_SHIFT, false);
+    EXPECT_EQ(c.restartAsked, std::filesystem::exists(sim_->root() + "/ui/restart.log"));
+  }
+}
+
+TEST_F(WizardRunTest, ARemovalFailingAgainAfterTheRestartEndsOnTheFailedForm) {
+  AddOfficePrinter();
+  // Resumed after the restart: the line failed once before ("!") and fails again.
+  WriteHost(u"C:\\t\\run.ticket", "!remove /driver:\"Tavrine ZT410\"\r\nremove /printer:\"Office\"\r\n");
+  StartWizard(Quoted() + " @C:\\t\\run.ticket");
+  ASSERT_TRUE(WaitFor([&] {
+    return ResultShown() && TextOf(CResultPage::kTitle) == u"Tavrine Corvane Failed";
+  })) << win::Utf16ToUtf8(TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"Failed to remove driver 'Tavrine ZT410'.", TextOf(CResultPage::kList));
+  EXPECT_FALSE(std::filesystem::exists(sim_->root() + "/ui/restart.log"));
+}
+
+TEST_F(WizardRunTest, APlugAndPlayPrinterWindowsInstallsIsWaitedForOnTheClock) {
+  struct Case {
+    const char *name;
+    bool queueThere;
+    const char16_t *list;
+    win::ULONGLONG waitedAtLeast;  // the page's own waits (other threads move the clock too)
+  };
+  const Case cases[] = {
+      {"queue there at the first try", true, u"Installed printer 'ZT410'.", 10000},
+      {"never there: three tries", false,
+       u"'ZT410' is being installed.\r\nPlease wait while your system is updated.", 30000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    // No printer at the start: the install pages, the result page last.
+    StartWizard(Quoted());
+    ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
+    if (c.queueThere) {
+      ASSERT_EQ(0, Winsim("spooler add-driver 'Tavrine ZT410'")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer ZT410 LPT1: 'Tavrine ZT410'")) << winsimOutput_;
+    }
+    // What a run leaves behind when Windows installs the Plug and Play printer itself:
+    // success with nothing in the ticket.
+    Wizard().pnpMode = true;
+    Wizard().printerOnPort = OString("ZT410");
+    Wizard().showResults = true;
+    Wizard().ticketBuilt = true;  // the run's ticket came out empty
+    const win::ULONGLONG start = clock_->GetTickCount64();
+    ASSERT_TRUE(Wizard().SetActivePage(Wizard().GetPageCount() - 1));
+    ASSERT_TRUE(WaitFor([&] { return ResultShown() && !TextOf(CResultPage::kList).empty(); }));
+    EXPECT_EQ(c.list, TextOf(CResultPage::kList));
+    const win::ULONGLONG waited = clock_->GetTickCount64() - start;
+    EXPECT_GE(waited, c.waitedAtLeast);
+  }
+}
+
+TEST_F(WizardRunTest, ThePostInstallRunOffersOnlyNextWithoutACloseBox) {
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
+  const win::HWND sheet = Wizard().SheetWindow();
+  EXPECT_TRUE(win::user().GetWindowLongPtrW(sheet, win::GWL_STYLE) & win::WS_SYSMENU);
+  Wizard().postInstallPending = true;
+  Wizard().showResults = true;
+  ASSERT_TRUE(Wizard().SetActivePage(Wizard().GetPageCount() - 1));
+  ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+  ASSERT_TRUE(WaitFor([&] { return !Shows(2); }));
+  EXPECT_FALSE(win::user().GetWindowLongPtrW(sheet, win::GWL_STYLE) & win::WS_SYSMENU);
+  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12324)));
+  Screenshot("result_post_install");
+  // Next is the only way on: it ends the sheet with code 1.
+  ASSERT_TRUE(ui_->Press("next"));
+  WaitForEnd();
+  ASSERT_EQ(1u, codes_.size());
+  EXPECT_EQ(1, codes_[0]);
 }
 
 TEST_F(WizardRunTest, ProgressBarEndsFullWhenEveryLineSucceeded) {
@@ -88,12 +203,18 @@ TEST_F(WizardRunTest, ShiftHeldSlowsTheRunToOneLineInFiveSeconds) {
 }
 
 TEST_F(WizardRunTest, InstallAnotherPrinterSavesAndStartsAtTheConnectionType) {
-  // No printers: the empty install ticket ends on the result page in its success form.
+  // No printers: the install pages. An interactive run whose ticket came out empty
+  // (the printer was there already) ends on the result page in its success form.
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(1048); }));
-  ASSERT_TRUE(ui_->Check(1049));
-  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  Wizard().ticketBuilt = true;
+  const std::vector<int> ids = PageIds();
+  const auto progress = std::find(ids.begin(), ids.end(), CProgressPage::kDialog);
+  ASSERT_NE(ids.end(), progress);
+  ASSERT_TRUE(Wizard().SetActivePage(static_cast<int>(progress - ids.begin())));
   ASSERT_TRUE(WaitFor([&] { return ResultShown(); }));
+  EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"", TextOf(CResultPage::kList));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Another Printer"; }));
   ASSERT_TRUE(ui_->Press("back"));
   ASSERT_TRUE(WaitFor([&] { return codes_.size() == 1; }));
@@ -118,9 +239,7 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   EXPECT_EQ(176, Wizard().GetActivePage()->GetTemplateId());
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12323)); }));
   EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(12324)) && Shows(12324));
-  if (const char *dir = std::getenv("CORVANE_SCREENSHOT_DIR")) {
-    std::ofstream(std::string(dir) + "/incomplete_printer.json") << ui_->Dump();
-  }
+  Screenshot("incomplete_printer");
 }
 
 }  // namespace

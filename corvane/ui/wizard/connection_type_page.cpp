@@ -105,6 +105,9 @@ win::BOOL CInstallPage_ConnectionType::OnInitDialog() {
   if (next.GetLength() > 0) {
     nextCaption_ = next.GetWide();
   }
+  BindControl(kAnimation, animation_);
+  animation_.Load(kAnimationPicture);
+  frameDelay_ = animation_.GetLongestFrameDelay();
   win::user().ShowWindow(GetDlgItem(kAnimation), win::SW_HIDE);
   win::user().ShowWindow(GetDlgItem(kAddDevice), win::SW_HIDE);
   if (!IsBluetoothAvailable()) {
@@ -224,7 +227,7 @@ void CInstallPage_ConnectionType::StartUsbPolling() {
   // A disabled Finish stands where Next was, captioned "Next".
   SetWizardButtons(wizardButtons_ | win::PSWIZB_DISABLEDFINISH);
   SetFinishCaption(nextCaption_);
-  win::user().ShowWindow(GetDlgItem(kAnimation), win::SW_SHOW);
+  ShowAnimation(true);
   poll_ = std::make_shared<PollState>();
   poll_->page = GetSafeHwnd();
   poll_->analysis = analysis_;
@@ -258,13 +261,30 @@ void CInstallPage_ConnectionType::UsbPollThread(std::shared_ptr<PollState> state
   state->ended = true;
 }
 
+void CInstallPage_ConnectionType::ShowAnimation(bool show) {
+  win::user().ShowWindow(GetDlgItem(kAnimation), show ? win::SW_SHOW : win::SW_HIDE);
+  if (show) {
+    animation_.Invalidate();
+  }
+  if (frameDelay_ > 0) {
+    if (show) {
+      win::user().SetTimer(GetSafeHwnd(), kAnimationTimer, static_cast<win::UINT>(frameDelay_), nullptr);
+    } else {
+      win::user().KillTimer(GetSafeHwnd(), kAnimationTimer);
+    }
+  }
+}
+
 bool CInstallPage_ConnectionType::OnMessage(win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
                                             win::LRESULT &result) {
+  if (message == win::WM_TIMER && polling_ && wParam == kAnimationTimer) {
+    animation_.Invalidate();
+  }
   if (message == kPrinterFound) {
     if (polling_) {
       polling_ = false;
       poll_.reset();
-      win::user().ShowWindow(GetDlgItem(kAnimation), win::SW_HIDE);
+      ShowAnimation(false);
       SetWizardButtons(wizardButtons_);
       SetFinishCaption(finishCaption_);
       Wizard().movingBack = false;
@@ -281,7 +301,7 @@ void CInstallPage_ConnectionType::StopUsbPolling() {
     return;
   }
   SetWizardButtons(wizardButtons_);
-  win::user().ShowWindow(GetDlgItem(kAnimation), win::SW_HIDE);
+  ShowAnimation(false);
   polling_ = false;
   std::shared_ptr<PollState> state = std::move(poll_);
   state->keepGoing = false;

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <memory>
 
+#include "foundation/ostring.h"
 #include "platform/win_bluetooth.h"
+#include "ui/wizard/gif_animate_ctrl.h"
 #include "ui/wizard/wizard_page.h"
 
 class InstallationManager;
@@ -31,6 +33,8 @@ class CInstallPage_ConnectionType : public CWizardPage {
   static constexpr int kAddDevice = 1057;
   static constexpr int kInstructions = 1053;
   static constexpr int kAnimation = 1055;
+  static constexpr int kAnimationPicture = 205;
+  static constexpr win::UINT_PTR kAnimationTimer = 1;
   // Posted by the poll thread to the page: a new, supported printer is there.
   static constexpr win::UINT kPrinterFound = win::WM_APP + 0x151;
 
@@ -39,6 +43,7 @@ class CInstallPage_ConnectionType : public CWizardPage {
 
   void SetAnalysis(InstallationManager *analysis) { analysis_ = analysis; }
   bool IsPolling() const { return polling_; }
+  const CGifAnimateCtrl &GetAnimation() const { return animation_; }
   int GetChoice() const { return choice_; }
 
   // Whether an INF of the driver package lists a model for the hardware id.
@@ -61,6 +66,7 @@ class CInstallPage_ConnectionType : public CWizardPage {
   void StopUsbPolling();
   bool ChooseBluetoothPrinter(bool offerAddDeviceWizard);
   void SetFinishCaption(const std::u16string &caption);
+  void ShowAnimation(bool show);
   static void UsbPollThread(std::shared_ptr<PollState> state);
 
   int choice_ = kUsb;
@@ -70,4 +76,6 @@ class CInstallPage_ConnectionType : public CWizardPage {
   std::u16string nextCaption_ = u"Next";
   win::DWORD wizardButtons_ = win::PSWIZB_BACK | win::PSWIZB_NEXT;
   InstallationManager *analysis_ = nullptr;
+  CGifAnimateCtrl animation_;
+  int frameDelay_ = -1;
 };

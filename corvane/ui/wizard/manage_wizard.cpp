@@ -274,6 +274,7 @@ void CManageWizard::ResetForNextPrinter() {
     RemovePage(GetPageCount() - 1);
   }
   ticket.Clear();
+  ticketBuilt = false;
   ticketFile = "";
   printersToInstall.clear();
   pnpMode = false;
@@ -562,7 +563,12 @@ Script &CManageWizard::GetTicket() {
   if (ticket.GetSize() == 0 && ticketFile.GetLength() > 0) {
     ticket.LoadFromFile(ticketFile);
   }
-  // The tickets of the install, removal and upgrade choices come with their pages.
+  // The install choice's ticket is built once per run from its pages; the removal and
+  // upgrade tickets come with their pages.
+  if (ticket.GetSize() == 0 && ticketFile.GetLength() == 0 && action == kInstall && !ticketBuilt) {
+    ticketBuilt = true;
+    BuildInstallTicket(ticket);
+  }
   return ticket;
 }
 

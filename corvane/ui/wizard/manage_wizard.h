@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/installation_manager.h"
+#include "engine/port_monitors.h"
 #include "engine/script.h"
 #include "foundation/ostring.h"
 #include "foundation/ostring_array.h"
@@ -20,6 +21,8 @@ class CCorvaneApp;
 class CWizardPage;
 class CManagePage_Introduction;
 class PrinterElement;
+class DriverElement;
+class Installer_Model;
 
 // The page of a dialog number of the page table (a placeholder where the page's screen
 // is not built yet).
@@ -58,6 +61,17 @@ class CManageWizard : public CPropertySheet {
   // BuildUsbPrinterList).
   bool MatchesUsbPrinterList(const OString &printerKey);
   bool HaveSameDriver(const PrinterElement &a, const PrinterElement &b);
+  // Whether the printer of that name is the one on the chosen port (USB or Plug and
+  // Play only); refresh looks the printer on the port up again.
+  bool IsPrinterOnChosenPort(const OString &name, bool refresh);
+  // The install ticket from the pages' choices.
+  void BuildInstallTicket(Script &ticket);
+  // The upgrade ticket of the printer keys (the install upgrade selection when empty):
+  // in place when the installed and the new driver have the same files, else removed and
+  // installed again; replaced is the printer on the chosen port and what it becomes.
+  void BuildUpgradeTicket(Script &ticket, const OStringArray &keys, const InstallPrinter *replaced);
+  // 0 when the installed driver's files are the model's, byte for byte.
+  int CompareInstalledDriverFiles(const DriverElement &driver, Installer_Model &model);
   void SaveSettings();
   // The ticket of this run: as it stands, else read from the ticket file, else built for
   // the action (once per run).
@@ -107,6 +121,7 @@ class CManageWizard : public CPropertySheet {
   OString vendor;
   OString ticketFile;
   Script ticket;
+  bool ticketBuilt = false;  // the install ticket of this run was built
   bool showResults = false;
   OString failedLine;
   OString modelName;
@@ -116,7 +131,10 @@ class CManageWizard : public CPropertySheet {
   OString pnpHardwareId;
   OString printerOnPort;
   OStringArray usbPrinters;
+  OStringArray installUpgradeSelection;         // printer keys the install upgrade list ticked
+  std::vector<ThirdPartyTool> thirdPartyTools;  // the checked components, still to install
   win::BLUETOOTH_DEVICE_INFO bluetoothDevice;
+  OString printerName;        // the identification page's name
   bool useAsDefault = false;  // the identification page's choice
   OString shareName;          // the identification page's share name ("" when not shared)
 

@@ -28,6 +28,10 @@ constexpr std::uint32_t kCompletedHeading = 170;
 constexpr std::uint32_t kFailedHeading = 171;
 constexpr std::uint32_t kInstallPrinterCaption = 174;
 constexpr std::uint32_t kInstallAnotherCaption = 175;
+constexpr std::uint32_t kPnpInstalled = 501;
+constexpr std::uint32_t kPnpBeingInstalled = 403;
+constexpr int kPnpTries = 3;
+constexpr win::DWORD kPnpWaitMs = 10000;
 constexpr int kRunBackButton = 12323;
 constexpr int kRunFinishButton = 12325;
 constexpr int kRunCancelButton = 2;
@@ -84,6 +88,22 @@ std::u16string RunText(win::HWND sheet, int id) {
 
 int RunTextWidth(win::HWND sheet, int id, const OString &text) {
   return WindowTextMeasure(win::user().GetDlgItem(sheet, id)).TextWidth(text);
+}
+
+// Windows installs a Plug and Play printer by itself: whether its queue can be opened
+// for use within three tries ten seconds apart.
+bool WaitForPnpPrinter(const OString &printer) {
+  for (int attempt = 0; attempt < kPnpTries; ++attempt) {
+    win::kernel().Sleep(kPnpWaitMs);
+    win::HANDLE handle = nullptr;
+    win::PRINTER_DEFAULTSW defaults;
+    defaults.DesiredAccess = win::PRINTER_ACCESS_USE;
+    if (win::spooler().OpenPrinterW(printer.GetWide(), &handle, &defaults) && handle) {
+      win::spooler().ClosePrinter(handle);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -316,8 +336,12 @@ win::BOOL CResultPage::OnSetActive() {
   engine_log::Write("CResultPage::OnSetActive", OString("Results Page Active"), kRunDetails);
   const win::HWND sheet = GetSheetWindow();
   if (wizard.postInstallPending && wizard.showResults) {
+    // The post-install program follows: no way out of the sheet but Next.
     SetWizardButtons(win::PSWIZB_NEXT);
     win::user().ShowWindow(win::user().GetDlgItem(sheet, kRunCancelButton), win::SW_HIDE);
+    const win::LONG_PTR style = win::user().GetWindowLongPtrW(sheet, win::GWL_STYLE);
+    win::user().SetWindowLongPtrW(sheet, win::GWL_STYLE,
+                                  style & ~static_cast<win::LONG_PTR>(win::WS_SYSMENU));
   } else {
     SetWizardButtons(win::PSWIZB_BACK | win::PSWIZB_FINISH);
     if (!rearranged_) {
@@ -355,6 +379,12 @@ win::BOOL CResultPage::OnSetActive() {
         list += "\r\n";
       }
       list += description;
+    }
+    if (wizard.pnpMode && ticket.GetSize() == 0 && wizard.printerOnPort.GetLength() > 0) {
+      OString text =
+          LoadResString(WaitForPnpPrinter(wizard.printerOnPort) ? kPnpInstalled : kPnpBeingInstalled);
+      text.Replace(OString("%1"), wizard.printerOnPort);
+      list = text;
     }
   } else {
     win::user().SetWindowTextW(GetDlgItem(kTitle), LoadResString(kFailedTitle).GetWide());

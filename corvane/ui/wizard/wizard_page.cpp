@@ -1,9 +1,14 @@
 #include "ui/wizard/wizard_page.h"
 
+#include "ui/wizard/components_page.h"
 #include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/identification_page.h"
 #include "ui/wizard/manage_wizard.h"
+#include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
+#include "ui/wizard/port_page.h"
 #include "ui/wizard/run_pages.h"
+#include "ui/wizard/summary_page.h"
 
 CManageWizard &CWizardPage::Wizard() const {
   return *static_cast<CManageWizard *>(GetSheet());
@@ -42,6 +47,24 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CInstallPage_ThirdPartyTools::kDialog) {
+    return std::make_unique<CInstallPage_ThirdPartyTools>();
+  }
+  if (dialogId == CInstallPage_ProgressComponent::kDialog) {
+    return std::make_unique<CInstallPage_ProgressComponent>();
+  }
+  if (dialogId == CInstallPage_Identification::kDialog) {
+    return std::make_unique<CInstallPage_Identification>();
+  }
+  if (dialogId == CInstallPage_Summary::kDialog) {
+    return std::make_unique<CInstallPage_Summary>();
+  }
+  if (dialogId == CInstallPage_Connection::kDialog) {
+    return std::make_unique<CInstallPage_Connection>();
+  }
+  if (dialogId == CInstallPage_Model::kDialog) {
+    return std::make_unique<CInstallPage_Model>();
   }
   if (dialogId == CInstallPage_ConnectionType::kDialog) {
     return std::make_unique<CInstallPage_ConnectionType>();

@@ -1,0 +1,447 @@
+// An interactive install from the first page to the printer: connection type, model,
+// port, name and summary, then the run of the ticket the wizard builds.
+#include <filesystem>
+
+#include "analysis/registry_key.h"
+#include "engine/app_folders.h"
+#include "engine/script.h"
+#include "package_fixture.h"
+#include "ui/wizard/connection_type_page.h"
+#include "ui/wizard/identification_page.h"
+#include "ui/wizard/model_page.h"
+#include "ui/wizard/port_page.h"
+#include "ui/wizard/run_pages.h"
+#include "ui/wizard/summary_page.h"
+#include "wizard_fixture.h"
+
+namespace app_test {
+namespace {
+
+using Ident = CInstallPage_Identification;
+using win::DWORD;
+using Summary = CInstallPage_Summary;
+
+class InstallRunTest : public engine_test::PackageFixtureOf<WizardFixture> {
+ protected:
+  // Through the connection type (Network), the model page (ZT410) and the port page
+  // (LPT1:) to the identification page.
+  void OpenIdentification(const std::function<void()> &prepare = {}) {
+    InstallPackage();
+    ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("devices plug 'ACPI\\PNP0401' --class Ports --port LPT1 --desc 'Printer Port'"))
+        << winsimOutput_;
+    if (prepare) {
+      prepare();
+    }
+    StartWizard(Quoted());
+    // With printers there the choice page comes first: Install is chosen.
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb) || Shows(1007); }));
+    if (Shows(1007)) {
+      ASSERT_TRUE(ui_->Press("next"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_ConnectionType::kUsb); }));
+    ASSERT_TRUE(ui_->Check(CInstallPage_ConnectionType::kNetwork));
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Model::kModels); }));
+    ASSERT_TRUE(ui_->SelectRow(CInstallPage_Model::kManufacturers, 1));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitPastComponents(CInstallPage_Connection::kPorts));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
+  }
+  std::string Printers() {
+    Winsim("spooler list printers");
+    return winsimOutput_;
+  }
+};
+
+TEST_F(InstallRunTest, TheWholeInstallEndsInThePrinter) {
+  // In diagnostic mode the run keeps its ticket in a file beside the program.
+  OpenIdentification([&] {
+    RegistryKey settings;
+    ASSERT_TRUE(settings.Create(win::HKEY_CURRENT_USER, OString("Software\\Tavrine Scientific\\Corvane")));
+    settings.SetDword(OString("DiagnosticMode"), 1);
+  });
+  EXPECT_EQ(u"ZT410", TextOf(Ident::kPrinterName));
+  Screenshot("identification_page");
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Shipping"));
+  // No printer yet: the new one becomes the default, the box checked and greyed.
+  EXPECT_EQ(win::BST_CHECKED, win::user().IsDlgButtonChecked(
+                                  win::user().GetParent(ui_->Find(Ident::kDefault)), Ident::kDefault));
+  EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(Ident::kDefault)));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(u"Shipping", TextOf(Summary::kName));
+  EXPECT_EQ(u"<Not Shared>", TextOf(Summary::kShareName));
+  EXPECT_EQ(u"LPT1:", TextOf(Summary::kPort));
+  EXPECT_EQ(u"Yes", TextOf(Summary::kDefault));
+  EXPECT_EQ(u"Zantor", TextOf(Summary::kManufacturer));
+  EXPECT_EQ(u"ZT410", TextOf(Summary::kModel));
+  EXPECT_EQ(u"0", TextOf(Summary::kUpgradeCount));
+  Screenshot("install_summary_page");
+  // Finish starts the run instead of closing the wizard.
+  ASSERT_TRUE(ui_->Press("finish"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CResultPage::kTitle) && !TextOf(CResultPage::kList).empty(); }));
+  EXPECT_EQ(u"Tavrine Corvane Completed Successfully", TextOf(CResultPage::kTitle));
+  EXPECT_EQ(u"Installed printer 'Shipping'.", TextOf(CResultPage::kList));
+  std::vector<std::string> ticketFiles;
+  for (const auto &entry : std::filesystem::directory_iterator(HostPath(kProgramFolder))) {
+    if (entry.path().filename().string().rfind("CorvaneTicket_", 0) == 0) {
+      ticketFiles.push_back(entry.path().filename().string());
+    }
+  }
+  ASSERT_EQ(1u, ticketFiles.size());
+  Script saved;
+  ASSERT_TRUE(saved.LoadFromFile(OString(kProgramFolder) + "\\" + OString(ticketFiles[0].c_str())));
+  ASSERT_EQ(1, saved.GetSize());
+  EXPECT_EQ("install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default", Narrow(saved[0]));
+  const std::string printers = Printers();
+  EXPECT_NE(std::string::npos, printers.find("Shipping")) << printers;
+  EXPECT_NE(std::string::npos, printers.find("LPT1:")) << printers;
+  EXPECT_NE(std::string::npos, printers.find("ZT410")) << printers;
+
+  // The tickets of further printers of that model, now that its driver is installed.
+  Wizard().analyzed = false;
+  struct Case {
+    const char *name;
+    std::vector<InstallPrinter> printers;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the name exists with the identical driver",
+       {{OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}},
+       {}},
+      {"two printers: neither is the default",
+       {{OString("ZT410"), OString("Zantor"), OString(), OString("Front"), OString("LPT1:"), 1},
+        {OString("ZT410"), OString("Zantor"), OString("Back"), OString("Back"), OString("COM1:"), 1}},
+       {"install /name:\"Front\" /model:\"ZT410\" /port:\"LPT1:\"",
+        "install /name:\"Back\" /model:\"ZT410\" /share:\"Back\" /port:\"COM1:\""}},
+      {"a model the package does not have",
+       {{OString("XX9"), OString("Zantor"), OString(), OString("X"), OString("LPT1:"), 0}},
+       {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Wizard().printersToInstall = c.printers;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    EXPECT_EQ(c.lines, lines);
+  }
+}
+
+// The printers of an older driver of the new model's name are upgraded along: in place
+// when the file names are the same, else removed and installed again.
+TEST_F(InstallRunTest, PrintersOfAnOlderDriverAreUpgradedAlong) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  struct Case {
+    const char *name;
+    const char *files;  // driver, data, configuration, help, dependent files
+    bool firmsConfiguration;
+    bool otherEnvironment;  // the driver is installed for the other processor too
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // Another maker's driver without a hardware id the package knows: left alone.
+      {"another maker's driver",
+       "old.dll,old.gpd,oldui.dll",
+       false,
+       false,
+       {"install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      // The printers come in the order of the element map. The firm's driver settings stay.
+      {"other file names, the firm's driver",
+       "old.dll,old.gpd,oldui.dll",
+       true,
+       false,
+       {"remove /printer:\"B\"", "remove /printer:\"A\"", "remove /driver:\"ZT410\"",
+        "remove /file:\"" + spool + "old.dll\"", "remove /file:\"" + spool + "oldui.dll\"",
+        "remove /file:\"" + spool + "old.gpd\"", "remove /component:\"Devmode: A\"",
+        "remove /component:\"Devmode: B\"",
+        "install /name:\"B\" /model:\"ZT410\" /port:\"FILE:\" /InstallDir:\"@\"",
+        "install /name:\"A\" /model:\"ZT410\" /share:\"ShareA\" /port:\"COM1:\" /InstallDir:\"@\"",
+        "upgradedevmode /name:\"B\"", "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      {"the same file names",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       true,
+       false,
+       {"upgrade /name:\"B\"", "upgrade /name:\"A\"", "upgradedevmode /name:\"B\"",
+        "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+      // Its package is known to the spooler: the upgrade takes the package's INF along.
+      {"the same file names, installed for both processors",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       true,
+       true,
+       {"upgrade /name:\"B\" /ppd", "upgrade /name:\"A\" /ppd", "upgradedevmode /name:\"B\"",
+        "upgradedevmode /name:\"A\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"LPT1:\" /default"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification([&] {
+      std::string files;
+      std::string rest = c.files;
+      for (std::size_t start = 0;;) {
+        const std::size_t comma = rest.find(',', start);
+        const std::string file =
+            rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        files += (files.empty() && start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
+        if (comma == std::string::npos) {
+          break;
+        }
+        start = comma + 1;
+      }
+      if (c.firmsConfiguration) {
+        const std::string configuration =
+            std::string(c.files).find("oldui") != std::string::npos ? "oldui.dll" : "tvuzt4.dll";
+        ASSERT_EQ(
+            0, Winsim("mkversion '" + spool + configuration + "' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+            << winsimOutput_;
+      }
+      ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
+      if (c.otherEnvironment) {
+        win::HKEY other = nullptr;
+        ASSERT_EQ(win::ERROR_SUCCESS,
+                  win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE,
+                                                  u"System\\CurrentControlSet\\Control\\Print\\Environments\\"
+                                                  u"Windows NT x86\\Drivers\\Version-3\\ZT410",
+                                                  0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
+                                                  nullptr, &other, nullptr));
+        win::registry().RegCloseKey(other);
+      }
+      if (c.firmsConfiguration) {
+        win::HKEY key = nullptr;
+        ASSERT_EQ(win::ERROR_SUCCESS,
+                  win::registry().RegCreateKeyExW(
+                      win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+        win::registry().RegCloseKey(key);
+      }
+      ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410 --share ShareA")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+    });
+    Wizard().printersToInstall = {
+        {OString("ZT410"), OString("Zantor"), OString(), OString("Shipping"), OString("LPT1:"), 1}};
+    Wizard().analyzed = false;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    std::vector<std::string> expected = c.lines;
+    for (std::string &line : expected) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    EXPECT_EQ(expected, lines);
+    // The settings of a reinstalled printer of the firm's driver are saved for its new self.
+    const bool saved = win::files().GetFileAttributesW((GetWizardTempDirectory() + "\\A.dat").GetWide()) !=
+                       win::INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(lines.size() > 5, saved);
+  }
+}
+
+// The printer on the chosen USB port came after the last analysis: the ticket analyses
+// again, finds it and replaces it by the new printer, under the new name.
+TEST_F(InstallRunTest, ThePrinterOnTheUsbPortIsReplacedEvenWhenFoundOnlyByALaterAnalysis) {
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  struct Case {
+    const char *name;
+    const char *files;
+    std::vector<std::string> lines;  // "@": the driver folder
+  };
+  const Case cases[] = {
+      {"other file names: removed and made again as the new printer",
+       "old.dll,old.gpd,oldui.dll",
+       {"remove /printer:\"Old\"", "remove /driver:\"ZT410\"", "remove /file:\"" + spool + "old.dll\"",
+        "remove /file:\"" + spool + "oldui.dll\"", "remove /file:\"" + spool + "old.gpd\"",
+        "remove /component:\"Devmode: Old\"",
+        "install /name:\"Shipping\" /model:\"ZT410\" /port:\"USB001\" /default /InstallDir:\"@\""}},
+      // Its settings stay with it: no upgradedevmode line for the printer on the port.
+      {"the same file names: upgraded in place and renamed",
+       "tvdzt4.dll,ZT410.gpd,tvuzt4.dll,,ZT420.gpd,tvtlmon.dll",
+       {"upgrade /name:\"Old\" /newname:\"Shipping\" /default"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    MakeAppSystem(AppMachine());
+    OpenIdentification();
+    Wizard().analyzed = false;
+    Wizard().EnsureAnalyzed();
+    // After the analysis: the printer on the port and its driver.
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    std::string files;
+    std::string rest = c.files;
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = rest.find(',', start);
+      const std::string file =
+          rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      files += (start == 0 ? "" : ",") + (file.empty() ? "" : spool + file);
+      if (comma == std::string::npos) {
+        break;
+      }
+      start = comma + 1;
+    }
+    ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + files + "'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 ZT410")) << winsimOutput_;
+    Wizard().printersToInstall.clear();
+    Wizard().modelName = OString("ZT410");
+    Wizard().manufacturer = OString("Zantor");
+    Wizard().printerName = OString("Shipping");
+    Wizard().portName = OString("USB001");
+    Wizard().shareName = OString();
+    Wizard().useAsDefault = true;
+    Script ticket;
+    Wizard().BuildInstallTicket(ticket);
+    std::vector<std::string> lines;
+    for (int i = 0; i < ticket.GetSize(); ++i) {
+      lines.push_back(Narrow(ticket[i]));
+    }
+    std::vector<std::string> expected = c.lines;
+    for (std::string &line : expected) {
+      const std::size_t at = line.find('@');
+      if (at != std::string::npos) {
+        line.replace(at, 1, Narrow(Wizard().driverFolder));
+      }
+    }
+    EXPECT_EQ(expected, lines);
+  }
+}
+
+// The printer on the chosen USB port: its own name (in any case) is free for the new
+// printer, and the user is asked before it is replaced.
+TEST_F(InstallRunTest, ThePrinterOnTheChosenUsbPortIsAskedAboutAndItsNameIsFree) {
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("devices plug 'USBPRINT\\ZantorZT410A1' --port USB001 --desc 'Zantor ZT410'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Old USB001 'Zantor ZT410'")) << winsimOutput_;
+  });
+  Wizard().portName = OString("USB001");
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"OLD"));
+  const std::string question =
+      "The USB port 'USB001' is used by another printer 'Old'.\r\nThe printer needs to be uninstalled or "
+      "disconnected from the USB port before you can continue.\r\nDo you want Corvane to uninstall the "
+      "printer?";
+  // No: the wizard stays.
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDNO")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+  EXPECT_EQ(question, Boxes()[0].text);
+  EXPECT_EQ(Ident::kDialog, Wizard().GetActivePage()->GetTemplateId());
+  // Yes: the name of the printer on the port is not in use for the new one.
+  ASSERT_EQ(0, Winsim("answers add 'is used by another printer' IDYES")) << winsimOutput_;
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  EXPECT_EQ(2u, Boxes().size());
+  EXPECT_EQ(u"OLD", TextOf(Summary::kName));
+}
+
+TEST_F(InstallRunTest, ProposedNamesAreFreeAmongThePrintersAndShares) {
+  struct Case {
+    const char *model;
+    const char16_t *name;
+    const char16_t *share;
+  };
+  const Case cases[] = {
+      // "ZT410" and "zt410 #2" are taken (letter case aside), and so is the share "ZT410".
+      {"ZT410", u"ZT410 #3", u"ZT410_#3"},
+      {"Universal Driver", u"One Driver", u"One_Driver"},
+      {"ZT410 / Dock", u"ZT410 / Dock", u"ZT410___Dock"},
+  };
+  OpenIdentification([&] {
+    ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer ZT410 COM1: 'Zantor ZT410' --share ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer 'zt410 #2' COM1: 'Zantor ZT410'")) << winsimOutput_;
+  });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.model);
+    // Coming forward again proposes anew for the model chosen before.
+    ASSERT_TRUE(ui_->Press("back"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(CInstallPage_Connection::kPorts); }));
+    Wizard().modelName = OString(c.model);
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName) && TextOf(Ident::kPrinterName) == c.name; }))
+        << win::Utf16ToUtf8(TextOf(Ident::kPrinterName));
+    EXPECT_EQ(c.share, TextOf(Ident::kShareName));
+  }
+  // Going back keeps what the user typed; printers exist, so the default box is free.
+  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(Ident::kDefault)));
+  ASSERT_TRUE(ui_->Type(Ident::kPrinterName, u"Typed"));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+  ASSERT_TRUE(ui_->Press("back"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(Ident::kPrinterName); }));
+  EXPECT_EQ(u"Typed", TextOf(Ident::kPrinterName));
+  // Sharing without a share name: no Next.
+  ASSERT_TRUE(ui_->Check(Ident::kShared));
+  ASSERT_TRUE(ui_->Type(Ident::kShareName, u""));
+  ASSERT_TRUE(WaitFor([&] { return !win::user().IsWindowEnabled(ui_->Find(12324)); }));
+  ASSERT_TRUE(ui_->Type(Ident::kShareName, u"Shared"));
+  ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)); }));
+}
+
+TEST_F(InstallRunTest, NamesAreCheckedBeforeTheWizardGoesOn) {
+  struct Case {
+    const char *name;
+    DWORD major, minor;
+    const char *printerName;
+    const char *shareName;  // null: not shared
+    const char *refusal;    // null: accepted
+  };
+  const Case cases[] = {
+      {"! on Windows 7", 6, 1, "Lab!1", nullptr, nullptr},
+      {"! on Vista", 6, 0, "Lab!1", nullptr,
+       "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+      {"a comma", 10, 0, "Lab,1", nullptr,
+       "A printer name cannot contain the characters '!', '\\', ',', '\"', or '?'."},
+      {"a printer's name in another case", 10, 0, "OFFICE", nullptr,
+       "The printer name is already in use.  Specify another name for the printer."},
+      {"a slash in the share", 10, 0, "Lab", "a/b",
+       "Share name is invalid.  It should not have slashes '/' or backslashes '\\' or commas ',' or double "
+       "quote "
+       "'\"' or question mark '?'."},
+      {"a share in use", 10, 0, "Lab", "office",
+       "The printer share name is already in use.  Specify another name for the printer share."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EndWizard();
+    win::sim::MachineDescription machine = AppMachine();
+    machine.majorVersion = c.major;
+    machine.minorVersion = c.minor;
+    MakeAppSystem(machine);
+    OpenIdentification([&] {
+      ASSERT_EQ(0, Winsim("spooler add-driver 'Zantor ZT410'")) << winsimOutput_;
+      ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: 'Zantor ZT410' --share Office")) << winsimOutput_;
+    });
+    ASSERT_TRUE(ui_->Type(Ident::kPrinterName, win::W(c.printerName)));
+    if (c.shareName) {
+      ASSERT_TRUE(ui_->Check(Ident::kShared));
+      ASSERT_TRUE(ui_->Type(Ident::kShareName, win::W(c.shareName)));
+    }
+    ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12324)) && ui_->Press("next"); }));
+    if (c.refusal) {
+      ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+      EXPECT_EQ(c.refusal, Boxes()[0].text);
+      EXPECT_EQ(Ident::kDialog, Wizard().GetActivePage()->GetTemplateId());
+    } else {
+      ASSERT_TRUE(WaitFor([&] { return Shows(Summary::kName); }));
+      EXPECT_TRUE(Boxes().empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app_test
