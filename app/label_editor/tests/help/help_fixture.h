@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/manual_clock.h"
-#include "label_editor/views/help/mpv_player.h"
 #include "shell/overlay_controllers.h"
 #include "testing/clock_steps.h"
+#include "video_player/mpv_player.h"
 
 #include "core/sdk_log.h"
 

@@ -3,11 +3,11 @@
 #include "label_editor/views/design_area/design_area.h"
 #include "label_editor/views/help/label_editor_intro_video.h"
 #include "label_editor/views/help/label_editor_user_manual.h"
-#include "label_editor/views/help/mpv_player.h"
-#include "label_editor/views/help/video_view.h"
 #include "shell/overlay_controllers.h"
 #include "support/editor_fixture.h"
 #include "testing/clock_steps.h"
+#include "video_player/mpv_player.h"
+#include "video_player/video_view.h"
 
 #include <QApplication>
 #include <QTest>

@@ -10,13 +10,13 @@
 #include "label_editor/views/editor_overlays.h"
 #include "label_editor/views/help/label_editor_intro_video.h"
 #include "label_editor/views/help/label_editor_user_manual.h"
-#include "label_editor/views/help/mpv_library.h"
-#include "label_editor/views/help/video_view.h"
 #include "label_editor/views/topbar/label_editor_function_icons.h"
 #include "label_editor/views/topbar/label_editor_top_bar.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/label_editor_function_icon.h"
 #include "support/test_elements.h"
+#include "video_player/mpv_library.h"
+#include "video_player/video_view.h"
 
 #include <QFile>
 #include <QLabel>

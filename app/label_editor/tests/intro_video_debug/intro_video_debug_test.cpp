@@ -2,9 +2,9 @@
 #include "core/sdk_log.h"
 #include "help/help_fixture.h"
 #include "label_editor/views/help/label_editor_intro_video.h"
-#include "label_editor/views/help/mpv_library.h"
 #include "shell/video_debug.h"
 #include "support/test_elements.h"
+#include "video_player/mpv_library.h"
 
 #include <QFile>
 #include <QRegularExpression>

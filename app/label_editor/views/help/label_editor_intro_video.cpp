@@ -4,14 +4,14 @@
 #include "core/preferences.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
-#include "label_editor/views/help/mpv_player.h"
-#include "label_editor/views/help/video_view.h"
 #include "link/globals.h"
 #include "shell/overlay_controllers.h"
 #include "shell/video_debug.h"
 #include "shell/widgets/buttons_close.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
+#include "video_player/mpv_player.h"
+#include "video_player/video_view.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

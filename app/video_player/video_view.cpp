@@ -1,8 +1,8 @@
-#include "label_editor/views/help/video_view.h"
+#include "video_player/video_view.h"
 
-#include "label_editor/views/help/mpv_player.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/ui_style.h"
+#include "video_player/mpv_player.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "label_editor/views/help/mpv_library.h"
+#include "video_player/mpv_library.h"
 
 #include <QLibrary>
 

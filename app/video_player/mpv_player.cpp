@@ -1,7 +1,7 @@
-#include "label_editor/views/help/mpv_player.h"
+#include "video_player/mpv_player.h"
 
-#include "label_editor/views/help/mpv_library.h"
 #include "shell/widgets/icon_asset.h"
+#include "video_player/mpv_library.h"
 
 #include <QDir>
 #include <QFile>
