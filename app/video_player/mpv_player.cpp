@@ -110,6 +110,20 @@ MpvPlayer::~MpvPlayer() {
   dispose();
 }
 
+QString MpvPlayer::propertyText(const char *name) const {
+  const Api *mpv = api();
+  if (!mpv || !_handle) {
+    return {};
+  }
+  char *text = nullptr;
+  if (mpv->getProperty(_handle, name, FormatString, &text) < 0 || !text) {
+    return {};
+  }
+  const QString value = QString::fromUtf8(text);
+  mpv->free(text);
+  return value;
+}
+
 void MpvPlayer::start(const QByteArray &logLevel) {
   const Api *mpv = api();
   if (!mpv) {
@@ -124,6 +138,9 @@ void MpvPlayer::start(const QByteArray &logLevel) {
   // Video only through the render interface below; no window, no input, no config.
   const QList<QPair<QByteArray, QByteArray>> base = {
       {"config", "no"},
+      // Addresses come from outside: no user scripts and no site hooks that start programs.
+      {"load-scripts", "no"},
+      {"ytdl", "no"},
       {"terminal", "no"},
       {"vo", "libmpv"},
       {"hwdec", "no"},

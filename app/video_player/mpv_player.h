@@ -92,6 +92,8 @@ class MpvPlayer : public QObject {
   double position() const { return _position; }
   double duration() const { return _duration; }
   MpvVideoController *videoController() const { return _video; }
+  // A property of the running player as text ("options/ytdl"); empty when unavailable.
+  QString propertyText(const char *name) const;
 
  signals:
   void opened();
