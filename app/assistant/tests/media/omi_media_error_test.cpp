@@ -65,8 +65,10 @@ class OmiMediaErrors : public OmiFixture {
 
   QString clipUrl() const { return sim.baseUrl() + QStringLiteral("/omi-files/clip.mp4"); }
 
+  // stepMs: how far the clock moves whenever nothing else is left to do; 0 while a
+  // real answer is awaited (a moving clock would time it out under load).
   template <class T>
-  T run(QCoro::Task<T> task, qint64 stepMs = 100) {
+  T run(QCoro::Task<T> task, qint64 stepMs = 0) {
     RunningTask<T> running(std::move(task));
     EXPECT_TRUE(runUntil([&] { return running.done(); }, stepMs));
     return running.take();
@@ -90,6 +92,7 @@ TEST_F(OmiMediaErrors, TheProbeAsksTheServerWhatTheTextDoesNotSay) {
     std::optional<Fault> fault;
     std::optional<Type> type;
     QStringList requests;
+    qint64 stepMs = 0;
   } cases[] = {
       {"served", std::nullopt, Type::corrupt, {"HEAD "}},
       {"head refused", Fault{Fault::Kind::HeadNotAllowed}, Type::corrupt, {"HEAD ", "GET bytes=0-0"}},
@@ -98,13 +101,13 @@ TEST_F(OmiMediaErrors, TheProbeAsksTheServerWhatTheTextDoesNotSay) {
       {"404", Fault{Fault::Kind::NotFound}, Type::notFound, {"HEAD "}},
       {"503", Fault{Fault::Kind::Unavailable}, Type::server, {"HEAD "}},
       {"501 on both", Fault{Fault::Kind::Status, 501}, Type::server, {"HEAD ", "GET bytes=0-0"}},
-      {"stall", Fault{Fault::Kind::NeverAnswer}, Type::timeout, {"HEAD "}},
+      {"stall", Fault{Fault::Kind::NeverAnswer}, Type::timeout, {"HEAD "}, 500},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     sim.setOmiFileFault(QStringLiteral("clip.mp4"), c.fault);
     const qsizetype before = sim.requestsTo(QStringLiteral("/omi-files/clip.mp4")).size();
-    EXPECT_EQ(run(omi_media_error::probeMediaUrl(clipUrl(), Type::corrupt)), c.type);
+    EXPECT_EQ(run(omi_media_error::probeMediaUrl(clipUrl(), Type::corrupt), c.stepMs), c.type);
     EXPECT_EQ(probeMethods().mid(before), c.requests);
   }
 }
@@ -128,7 +131,8 @@ TEST_F(OmiMediaErrors, AnUnreachableServerIsANetworkFailure) {
 }
 
 TEST_F(OmiMediaErrors, AVideoFailureIsProbedOnlyWhenItsTextSaysNothing) {
-  resolver->answers = {{QStringLiteral("probe-a.test"), Answer::address}};
+  resolver->answers = {{QStringLiteral("probe-a.test"), Answer::address},
+                       {QStringLiteral("probe-b.test"), Answer::failure}};
   const struct {
     const char *name;
     const char *error;
@@ -144,7 +148,8 @@ TEST_F(OmiMediaErrors, AVideoFailureIsProbedOnlyWhenItsTextSaysNothing) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     const qsizetype before = sim.requestsTo(QStringLiteral("/omi-files/clip.mp4")).size();
-    EXPECT_EQ(run(omi_media_error::classifyVideoError(QString::fromUtf8(c.error), QStringLiteral("OmiVideo"), c.url)),
+    EXPECT_EQ(run(omi_media_error::classifyVideoError(QString::fromUtf8(c.error), QStringLiteral("OmiVideo"),
+                                                      c.url)),
               c.type);
     EXPECT_EQ(sim.requestsTo(QStringLiteral("/omi-files/clip.mp4")).size() > before, c.probed);
   }
@@ -156,8 +161,12 @@ TEST_F(OmiMediaErrors, TheNetworkCheckAsksTheFirstTwoNamesAtOnce) {
     QHash<QString, Answer> answers;
     Type type;
   } cases[] = {
-      {"first resolves", {{"probe-a.test", Answer::address}, {"probe-b.test", Answer::failure}}, Type::unknown},
-      {"second resolves", {{"probe-a.test", Answer::failure}, {"probe-b.test", Answer::address}}, Type::unknown},
+      {"first resolves",
+       {{"probe-a.test", Answer::address}, {"probe-b.test", Answer::failure}},
+       Type::unknown},
+      {"second resolves",
+       {{"probe-a.test", Answer::failure}, {"probe-b.test", Answer::address}},
+       Type::unknown},
       {"only the third resolves", {{"probe-c.test", Answer::address}}, Type::network},
   };
   for (const auto &c : cases) {
@@ -165,39 +174,49 @@ TEST_F(OmiMediaErrors, TheNetworkCheckAsksTheFirstTwoNamesAtOnce) {
     resolver->answers = c.answers;
     resolver->lookups.clear();
     const qint64 start = log.clock().nowMs();
-    EXPECT_EQ(run(omi_media_error::classifyVideoError(QStringLiteral("player error"), QStringLiteral("OmiVideo"),
-                                                      QStringLiteral("rtsp://camera.test/live"))),
-              c.type);
+    EXPECT_EQ(
+        run(omi_media_error::classifyVideoError(QStringLiteral("player error"), QStringLiteral("OmiVideo"),
+                                                QStringLiteral("rtsp://camera.test/live")),
+            100),
+        c.type);
     EXPECT_EQ(resolver->lookups, (QStringList{"probe-a.test", "probe-b.test"}));
     EXPECT_LE(log.clock().nowMs() - start, omi_media_error::kNetworkCheckTimeoutMs + 100);
   }
 }
 
 TEST_F(OmiMediaErrors, APictureFailureFromTheNetworkIsClassifiedOnce) {
-  const auto fetch = [&](const QString &url) {
-    return run(cloud::exchange("GET", QNetworkRequest(QUrl(url)), {}, nullptr, 5000, 1 << 20));
+  const auto fetch = [&](const QString &url, qint64 stepMs = 0) {
+    return run(cloud::exchange("GET", QNetworkRequest(QUrl(url)), {}, nullptr, 5000, 1 << 20), stepMs);
   };
   sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::NotFound});
-  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
-            Type::notFound);
+  EXPECT_EQ(
+      omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
+      Type::notFound);
   sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::Unavailable});
-  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
-            Type::server);
+  EXPECT_EQ(
+      omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
+      Type::server);
   sim.setOmiFileFault(QStringLiteral("clip.mp4"), Fault{Fault::Kind::NeverAnswer});
-  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
+  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl(), 500)),
+                                                "OmiDisplayPicture"),
             Type::timeout);
   ASSERT_TRUE(sim.setRefusing(true));
-  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
-            Type::network);
+  EXPECT_EQ(
+      omi_media_error::classifyImageError(OmiMediaFailure::fromHttp(fetch(clipUrl())), "OmiDisplayPicture"),
+      Type::network);
   ASSERT_TRUE(sim.setRefusing(false));
-  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::undecodable(), "OmiDisplayPicture"), Type::corrupt);
-  EXPECT_EQ(logged(QStringLiteral("[OmiMediaError] OmiDisplayPicture: invalid image data -> OmiMediaErrorType.corrupt")),
+  EXPECT_EQ(omi_media_error::classifyImageError(OmiMediaFailure::undecodable(), "OmiDisplayPicture"),
+            Type::corrupt);
+  EXPECT_EQ(logged(QStringLiteral(
+                "[OmiMediaError] OmiDisplayPicture: invalid image data -> OmiMediaErrorType.corrupt")),
             1);
 }
 
 TEST_F(OmiMediaErrors, TheSameMessageIsLoggedAgainOnlyAfterEightOthers) {
   const QString repeated = QStringLiteral("repeated message");
-  const auto lines = [&] { return log.count(QStringLiteral("ERROR"), QStringLiteral("[OmiMediaError] ") + repeated); };
+  const auto lines = [&] {
+    return log.count(QStringLiteral("ERROR"), QStringLiteral("[OmiMediaError] ") + repeated);
+  };
   for (int i = 0; i < 9; ++i) {
     omi_media_error::logOmiMediaError(repeated);
   }
