@@ -4,6 +4,7 @@
 #include "assistant/dify_config.h"
 #include "cloud/zantor_http_client.h"
 #include "core/service_locator.h"
+#include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
 
@@ -62,20 +63,7 @@ void OmiFixture::advance(qint64 ms) {
 }
 
 bool OmiFixture::runUntil(const std::function<bool()> &done, qint64 stepMs, int guardMs) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!done()) {
-    if (guard.elapsed() > guardMs) {
-      return false;
-    }
-    sim.sync();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    log.clock().runDue();
-    if (stepMs > 0 && !done()) {
-      log.clock().advance(stepMs);
-    }
-  }
-  return true;
+  return testing_support::runUntilOnClock(done, log.clock(), stepMs, guardMs, [this] { sim.sync(); });
 }
 
 QStringList OmiFixture::itemsText(bool withTags) const {

@@ -3,10 +3,10 @@
 #include "assistant_pages/omi_loading_indicator.h"
 #include "shell/lower_dialog_tips.h"
 #include "shell/overlay_controllers.h"
+#include "testing/clock_pump.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -129,18 +129,5 @@ QStringList MediaFixture::noticeTexts() const {
 }
 
 bool MediaFixture::runUntil(const std::function<bool()> &done, qint64 stepMs, int guardMs) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!done()) {
-    if (guard.elapsed() > guardMs) {
-      return false;
-    }
-    sim.sync();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    log.clock().runDue();
-    if (stepMs > 0 && !done()) {
-      log.clock().advance(stepMs);
-    }
-  }
-  return true;
+  return testing_support::runUntilOnClock(done, log.clock(), stepMs, guardMs, [this] { sim.sync(); });
 }
