@@ -178,3 +178,42 @@ TEST_F(MobileTableStructure, MergesAndBorderAreStepsEvenWhenLocked) {
   EXPECT_EQ(undoSteps(), 4u);
   EXPECT_DOUBLE_EQ(table->thickness, 0);
 }
+
+TEST_F(MobileTableStructure, ATapInACellSelectsTheTextBoundToItsOwnerCell) {
+  table->tableMerges = {{0, 0, 2, 2}};
+  const MobileShapePtr corner = boundText(0, 0);
+  const MobileShapePtr last = boundText(2, 2);
+  const auto indexOf = [&](const MobileShapePtr &shape) {
+    const MobileShapeList list = controller.shapes();
+    return int(std::find(list.begin(), list.end(), shape) - list.begin());
+  };
+  const struct {
+    const char *name;
+    QPointF atPx;  // in the table's box, at 2 px per mm
+    int selected;
+  } cases[] = {
+      {"the merge's top-left cell", {5, 5}, indexOf(corner)},
+      {"inside the merge, below and right", {30, 30}, indexOf(corner)},
+      {"a plain cell with its text", {55, 55}, indexOf(last)},
+      {"a plain cell without text", {55, 5}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    controller.setSelectedShapeIndex(0);
+    controller.handleTableCellTap(0, c.atPx, 2);
+    EXPECT_EQ(controller.selectedShapeIndex(), c.selected);
+  }
+}
+
+TEST_F(MobileTableStructure, ATableWithoutAnIdSelectsNothingOnATap) {
+  boundText(0, 0);
+  for (const QString &id : {QString(), QStringLiteral("   ")}) {
+    table->sourceZnteUuid = id;
+    controller.setSelectedShapeIndex(0);
+    controller.handleTableCellTap(0, {5, 5}, 2);
+    EXPECT_EQ(controller.selectedShapeIndex(), 0);
+  }
+  table->sourceZnteUuid.reset();
+  controller.handleTableCellTap(0, {5, 5}, 2);
+  EXPECT_EQ(controller.selectedShapeIndex(), 0);
+}
