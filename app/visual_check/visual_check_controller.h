@@ -499,6 +499,28 @@ class VisualCheckController : public QObject {
   // Results of the last minute; older times are dropped.
   int productionSpeed();
 
+  // --- The day's workbook of the log, written while logStorageEnabled. Writes run one
+  // at a time, in the order the log changed, each reading the entry when it runs.
+  void _enqueueExcelOp(std::function<void()> op);
+  // Runs the writes still queued; a failed one is logged and the next goes on.
+  QCoro::Task<> flushPendingLogWrites();
+  void _drainExcelQueue();
+  // logStoragePath, or "visual_check_logs" in the documents folder.
+  QString _productionLogFolder() const;
+  // The entry of that serial in the log, or none.
+  ProductionLogEntry *_logEntryBySerial(quint64 serial);
+  void _appendOneLogToExcel(quint64 serial);
+  void _updateExcelRow(quint64 serial);
+  void _updateExcelVisionResult(quint64 serial);
+  void _updateExcelOcrResult(quint64 serial);
+  // The row of an entry already gone from the log (held in _excelDeletedEntries until
+  // its delete has run, so earlier deletes move its row too).
+  void _deleteExcelLogEntry(quint64 serial);
+  QList<ProductionLogEntry> _excelDeletedEntries;
+  void _shiftExcelRowsAfterDelete(const QString &path, int deletedRow);
+  QList<std::function<void()>> _excelQueue;
+  bool _excelDrainPosted = false;
+
   // --- Labels waiting for the operator's decision, at most one per log index.
   QList<PendingManualDecision> pendingManualDecisions;
   // Raised with each notice, so the decision card takes the next one up.
