@@ -6,6 +6,7 @@
 #include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
+#include "visual_check/ocr_overlay_save.h"
 #include "visual_check/product_config_progress.h"
 #include "visual_check/production_log_entry.h"
 #include "visual_check/selectable_rect.h"
@@ -498,6 +499,16 @@ class VisualCheckController : public QObject {
   double passRate() const;
   // Results of the last minute; older times are dropped.
   int productionSpeed();
+
+  // --- The annotated pictures of an inspected label, PNG at the image's own size.
+  // The result image with the region rects; none without a result image. Throws when
+  // the image does not decode.
+  QCoro::Task<std::optional<QByteArray>> renderActualImageWithOverlay();
+  // The frame (the bytes, else the file) with the OCR template's regions in the colours
+  // of their roles and verdicts. Throws when the frame cannot be read or decoded.
+  QCoro::Task<OcrOverlayRenderResult> renderOcrImageWithOverlay(std::optional<QByteArray> frameBytes,
+                                                                QString framePath,
+                                                                std::optional<OcrInspectionResult> result);
 
   // --- The day's workbook of the log, written while logStorageEnabled. Writes run one
   // at a time, in the order the log changed, each reading the entry when it runs.
