@@ -486,6 +486,8 @@ class VisualCheckController : public QObject {
   // Each does nothing for an index outside the log or a value already held.
   void updateEntryFinalResult(int index, bool failed);
   void updateEntryOcrResultFromSnapshot(int index, const OcrInspectionResult &result);
+  // The barcode texts of the label's own fetch (joined by the caller).
+  void updateEntryBarcode(int index, const QString &barcode);
   // The operator's verdict, set once; index: the current entry when none.
   void updateLastManualResult(bool ok, std::optional<int> index = std::nullopt);
   // Drops the entry of a label whose data could not be fetched; false when the index
@@ -524,6 +526,7 @@ class VisualCheckController : public QObject {
   void _updateExcelRow(quint64 serial);
   void _updateExcelVisionResult(quint64 serial);
   void _updateExcelOcrResult(quint64 serial);
+  void _updateExcelBarcode(quint64 serial);
   // The row of an entry already gone from the log (held in _excelDeletedEntries until
   // its delete has run, so earlier deletes move its row too).
   void _deleteExcelLogEntry(quint64 serial);

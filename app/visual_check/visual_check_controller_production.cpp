@@ -108,6 +108,15 @@ void VisualCheckController::updateEntryOcrResultFromSnapshot(int index, const Oc
   emit changed();
 }
 
+void VisualCheckController::updateEntryBarcode(int index, const QString &barcode) {
+  if (!entryInLog(index, productionLog.size()) || productionLog[index].barcode == barcode)
+    return;
+  productionLog[index].barcode = barcode;
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = productionLog[index].serial] { _updateExcelBarcode(serial); });
+  emit changed();
+}
+
 void VisualCheckController::updateLastManualResult(bool ok, std::optional<int> index) {
   const int at = index.value_or(currentLogIndex);
   // The operator's verdict is set once.

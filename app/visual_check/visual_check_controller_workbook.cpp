@@ -15,6 +15,7 @@ namespace wb = production_log_workbook;
 
 namespace {
 
+constexpr int kBarcodeColumn = 3;
 constexpr int kVisionResultColumn = 4;
 constexpr int kManualResultColumn = 5;
 constexpr int kOcrResultColumn = 8;
@@ -145,6 +146,17 @@ void VisualCheckController::_updateExcelOcrResult(quint64 serial) {
     writeCell(*entry, kOcrResultColumn, entry->ocrResult, true);
   } catch (const std::exception &e) {
     sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel OCR结果失败: ") + workbookErrorText(e));
+  }
+}
+
+void VisualCheckController::_updateExcelBarcode(quint64 serial) {
+  const ProductionLogEntry *entry = _logEntryBySerial(serial);
+  if (!entry)
+    return;
+  try {
+    writeCell(*entry, kBarcodeColumn, entry->barcode, false);
+  } catch (const std::exception &e) {
+    sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel条码失败: ") + workbookErrorText(e));
   }
 }
 
