@@ -263,6 +263,10 @@ TEST_P(LabelCompletionTest, RequestsOfAClosedPageAreTakenAtTheBarsFirstBuild) {
   prefs.setString(TopbarState::PrinterIdKey, QStringLiteral("P-01"));
   prefs.setString(TopbarState::EqIdKey, QStringLiteral("EQ-7"));
   prefs.setString(TopbarState::SendAddressKey, server.url());
+  prefs.setBool(PlcService::SendEnabledKey, true);
+  prefs.setString(PlcService::PlcIpKey, peer.address());
+  prefs.setInt(PlcService::PlcPortKey, peer.port());
+  prefs.setBool(PlcService::HeartbeatEnabledKey, false);
   openPage();
   TopbarState &bar = page->topbar()->state();
   EXPECT_FALSE(controller->hasPendingImageStorageRequests);
