@@ -5,6 +5,7 @@
 #include "command/cmd_info.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "label_editor/repositories/xlsx_reader.h"
 #include "link/globals.h"
 #include "printer_sim/sim_label.h"
 #include "shell/dialog_tips.h"
@@ -214,15 +215,12 @@ TEST_P(LabelCompletionTest, ImagesAreStoredUnderProductDateAndVerdict) {
   state->_saveOcrImages = true;
   controller->saveOcrImages = true;
   const QString date = clock.now().toString(QStringLiteral("yyyyMMdd"));
-  const QString time = clock.now().toString(QStringLiteral("HHmmss"));
   report(label(false, "E1"));
   complete();
   const QStringList first = imageFiles();
-  const QString stem = QStringLiteral("error_Cap_") + time;
-  ASSERT_FALSE(first.isEmpty());
-  EXPECT_TRUE(first.contains(QStringLiteral("Cap/%1/error/actual/").arg(date) + stem + ".png") ||
-              first.first().startsWith(QStringLiteral("Cap/%1/error/").arg(date)))
-      << first.join(", ").toStdString();
+  ASSERT_EQ(first.size(), 2) << first.join(", ").toStdString();
+  for (const QString &file : first)
+    EXPECT_TRUE(file.startsWith(QStringLiteral("Cap/%1/error/").arg(date))) << file.toStdString();
   EXPECT_TRUE(logText().contains(
       QStringLiteral("跳过保存OCR图片：未配置OCR区域模板（工控机未下发或本机未读到模板），无框可画")));
   const qsizetype actualFiles = first.filter(QStringLiteral("/actual/error_")).size();
@@ -273,6 +271,45 @@ TEST_P(LabelCompletionTest, RequestsOfAClosedPageAreTakenAtTheBarsFirstBuild) {
   pumpUntil([&] { return server.requests.size() >= 2 && bar._imageStorageQueue.done(); }, 30000);
   EXPECT_EQ(server.requests.size(), 2);
   EXPECT_TRUE(logText().contains(QStringLiteral("图片存储请求积压 2 条")));
+}
+
+TEST_P(LabelCompletionTest, TheRowGetsTheBarcodesOfItsOwnFetchAlsoInTheWorkbook) {
+  plc->setSendEnabled(true);
+  controller->logStorageEnabled = true;
+  controller->logStoragePath = images.filePath(QStringLiteral("logs"));
+  report(label(true, "H1"));
+  complete();
+  report(label(true, "H2"));
+  // Recorded with the barcodes held at the report: those of the label before.
+  EXPECT_EQ(controller->productionLog[1].barcode, "H1");
+  complete();
+  run(controller->flushPendingLogWrites());
+  EXPECT_EQ(controller->productionLog[1].barcode, "H2");
+  QFile file(controller->productionLog[1].excelFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const xlsx_reader::Workbook book = xlsx_reader::read(file.readAll());
+  ASSERT_EQ(book.tables.size(), 1u);
+  EXPECT_EQ(book.tables[0].cell(1, 3), "H1");
+  EXPECT_EQ(book.tables[0].cell(2, 3), "H2");
+  EXPECT_EQ(book.tables[0].cell(2, 4), "OK");
+}
+
+TEST_P(LabelCompletionTest, ALogResetDuringTheFetchTakesNoOcrResultButStillReports) {
+  plc->setSendEnabled(true);
+  state->_imageStorageEnabled = true;
+  state->_saveOcrImages = true;
+  report(label(false, "K1"));
+  state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
+  pumpUntil([this] { return controller->autoFrameFetchInFlight.has_value(); }, 5000);
+  controller->resetProductionStats(QStringLiteral("Lid"), QString());
+  pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
+  EXPECT_TRUE(controller->productionLog.isEmpty());
+  EXPECT_TRUE(debugLines.contains(QStringLiteral("条码/OCR回填跳过：日志行已变化，避免写错行")));
+  EXPECT_TRUE(logText().contains(QStringLiteral(
+      "跳过保存OCR图片：本次取图后已有新标签落账，快照不再属于该行，放弃写OCR图片避免张冠李戴")));
+  ASSERT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(post(0)["result"], 1);
+  EXPECT_TRUE(controller->pendingManualDecisions.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Channel, LabelCompletionTest, ::testing::Values(false),
