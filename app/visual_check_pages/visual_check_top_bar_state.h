@@ -201,6 +201,25 @@ class TopbarState : public QObject {
   QCoro::Task<> _saveImageToPath(bool ng, std::optional<QByteArray> frameBytes, QString framePath,
                                  std::optional<OcrInspectionResult> ocrResult, bool rowUnchanged);
 
+  // --- The image and log storage settings dialog.
+  // Opens the dialog (a press outside closes it); completes when it has closed.
+  QCoro::Task<> _showImageStorageSettingsDialog();
+  // The dialog's image-storage switch: flipped and saved at once.
+  QCoro::Task<> _toggleImageStorageFromDialog();
+  // The dialog's other switches: 0 failed only, 1 OCR images, 2 log storage.
+  void _toggleStorageSwitch(int which);
+  // A change-path button: closes the dialog, runs the picker, opens the dialog again.
+  QCoro::Task<> _changePathFromDialog(bool logFolder);
+  QCoro::Task<> _selectImageStoragePath();
+  QCoro::Task<> _selectLogStoragePath();
+  // Confirm & Enable: the folder checked again, then storage switched on.
+  QCoro::Task<> _confirmImageStorage();
+  QCoro::Task<> _enableImageStorage();
+  // The menu entry "only_fetch_error".
+  QCoro::Task<> _toggleOnlyFetchErrorImages();
+  // The folder picker; tests put their own.
+  std::function<QCoro::Task<std::optional<QString>>()> directoryPicker;
+
   // --- The send settings dialog.
   // Opens the dialog, or closes it when it is open; completes when it has closed.
   QCoro::Task<> _showSendSettingsDialog();
