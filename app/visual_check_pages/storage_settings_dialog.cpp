@@ -19,7 +19,8 @@ StorageSettingsDialog::StorageSettingsDialog(QWidget *window, TopbarState &state
 }
 
 QPushButton *StorageSettingsDialog::button(const QString &key, bool primary) {
-  auto *b = new QPushButton(i18n::tr(key), _rows);
+  // A "&" is shown as it stands, not taken as a shortcut mark.
+  auto *b = new QPushButton(i18n::tr(key).replace(u'&', QStringLiteral("&&")), _rows);
   b->setCursor(Qt::PointingHandCursor);
   b->setMinimumHeight(30);
   b->setStyleSheet(primary
@@ -42,8 +43,12 @@ QWidget *StorageSettingsDialog::pathBox(const QString &path, const QString &empt
 }
 
 void StorageSettingsDialog::rebuildRows() {
-  if (_rows)
+  if (_rows) {
+    // Deleted later: the tap that asked for the rebuild may come from one of its switches.
+    _rows->hide();
+    body()->removeWidget(_rows);
     _rows->deleteLater();
+  }
   _rows = new QWidget(card());
   auto *rows = new QVBoxLayout(_rows);
   rows->setContentsMargins(0, 0, 0, 0);
