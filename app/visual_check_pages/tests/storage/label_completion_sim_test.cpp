@@ -312,6 +312,77 @@ TEST_P(LabelCompletionTest, ALogResetDuringTheFetchTakesNoOcrResultButStillRepor
   EXPECT_TRUE(controller->pendingManualDecisions.isEmpty());
 }
 
+// Five labels in a row with image and log storage on: pass; fail; pass with an OCR
+// mismatch; fail without golden; pass.
+TEST_P(LabelCompletionTest, FiveLabelsEndToEnd) {
+  plc->setSendEnabled(true);
+  state->_imageStorageEnabled = true;
+  controller->logStorageEnabled = true;
+  controller->logStoragePath = images.filePath(QStringLiteral("logs"));
+  OcrTemplateConfig templ{QStringLiteral("T5"), QSizeF(320, 200), {}};
+  templ.regions = {OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::baseline, {}, 0},
+                   OcrRegionConfig{2, QRectF(10, 40, 60, 20), OcrBoxType::text, OcrBoxRole::compare, 1, 0}};
+  ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
+  struct Step {
+    bool pass;
+    const char *compareText;
+    bool noGolden;
+  };
+  const Step steps[] = {{true, "LOT1", false},
+                        {false, "LOT1", false},
+                        {true, "L0T9", false},
+                        {false, "LOT1", true},
+                        {true, "LOT1", false}};
+  int n = 0;
+  for (const Step &step : steps) {
+    SCOPED_TRACE(n);
+    printer_sim::SimLabel l = label(step.pass, QStringLiteral("BC%1").arg(++n));
+    l.ocrTexts = {{1, QStringLiteral("LOT1")}, {2, QString::fromUtf8(step.compareText)}};
+    sim->visionPc().setFeatureHasNoGolden(1, step.noGolden);
+    report(l);
+    complete();
+  }
+  run(controller->flushPendingLogWrites());
+  QStringList results, ocr, barcodes;
+  for (const ProductionLogEntry &e : controller->productionLog) {
+    results << e.result;
+    ocr << e.ocrResult;
+    barcodes << e.barcode;
+  }
+  EXPECT_EQ(results, (QStringList{"OK", "NG", "NG", "NG", "OK"}));
+  EXPECT_EQ(ocr, (QStringList{"OK", "OK", "NG", "", "OK"}));
+  EXPECT_EQ(barcodes, (QStringList{"BC1", "BC2", "BC3", "BC4", "BC5"}));
+  QList<int> posted;
+  for (int i = 0; i < server.requests.size(); ++i)
+    posted << post(i)["result"].get<int>();
+  EXPECT_EQ(posted, (QList<int>{0, 1, 1, 1, 0}));
+  // Only the OCR mismatch of a label the printer passed waits for the operator.
+  ASSERT_EQ(controller->pendingManualDecisions.size(), 1);
+  EXPECT_EQ(controller->pendingManualDecisions[0].logIndex, 2);
+  EXPECT_EQ(plcStatuses().count(220), 3);
+  const QString date = clock.now().toString(QStringLiteral("yyyyMMdd"));
+  const QStringList files = imageFiles();
+  EXPECT_EQ(
+      files.filter(QRegularExpression(QStringLiteral("^Cap/%1/error/actual/error_Cap_").arg(date))).size(), 3)
+      << files.join(", ").toStdString();
+  EXPECT_EQ(files.filter(QRegularExpression(QStringLiteral("^Cap/%1/correct/actual/correct_Cap_").arg(date)))
+                .size(),
+            2);
+  EXPECT_EQ(files.filter(QStringLiteral("/Template/Template_")).size(), 5);
+  QFile file(controller->productionLog[0].excelFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const xlsx_reader::Table sheet = xlsx_reader::read(file.readAll()).tables.at(0);
+  ASSERT_EQ(sheet.rowCount, 6);
+  QStringList vision, ocrColumn;
+  for (int r = 1; r < 6; ++r) {
+    vision << sheet.cell(r, 4);
+    ocrColumn << sheet.cell(r, 8);
+  }
+  EXPECT_EQ(vision, results);
+  EXPECT_EQ(ocrColumn, (QStringList{"OK", "OK", "NG", QString(), "OK"}));
+  EXPECT_EQ(sheet.cell(3, 3), "BC3");
+}
+
 INSTANTIATE_TEST_SUITE_P(Channel, LabelCompletionTest, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool> &) { return "Plain"; });
 
