@@ -6,6 +6,7 @@
 #include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
 #include "visual_check/ocr_models.h"
+#include "visual_check/ocr_overlay_save.h"
 #include "visual_check/product_config_progress.h"
 #include "visual_check/production_log_entry.h"
 #include "visual_check/selectable_rect.h"
@@ -485,6 +486,8 @@ class VisualCheckController : public QObject {
   // Each does nothing for an index outside the log or a value already held.
   void updateEntryFinalResult(int index, bool failed);
   void updateEntryOcrResultFromSnapshot(int index, const OcrInspectionResult &result);
+  // The barcode texts of the label's own fetch (joined by the caller).
+  void updateEntryBarcode(int index, const QString &barcode);
   // The operator's verdict, set once; index: the current entry when none.
   void updateLastManualResult(bool ok, std::optional<int> index = std::nullopt);
   // Drops the entry of a label whose data could not be fetched; false when the index
@@ -498,6 +501,39 @@ class VisualCheckController : public QObject {
   double passRate() const;
   // Results of the last minute; older times are dropped.
   int productionSpeed();
+
+  // --- The annotated pictures of an inspected label, PNG at the image's own size.
+  // The result image with the region rects; none without a result image. Throws when
+  // the image does not decode.
+  QCoro::Task<std::optional<QByteArray>> renderActualImageWithOverlay();
+  // The frame (the bytes, else the file) with the OCR template's regions in the colours
+  // of their roles and verdicts. Throws when the frame cannot be read or decoded.
+  QCoro::Task<OcrOverlayRenderResult> renderOcrImageWithOverlay(std::optional<QByteArray> frameBytes,
+                                                                QString framePath,
+                                                                std::optional<OcrInspectionResult> result);
+
+  // --- The day's workbook of the log, written while logStorageEnabled. Writes run one
+  // at a time, in the order the log changed, each reading the entry when it runs.
+  void _enqueueExcelOp(std::function<void()> op);
+  // Runs the writes still queued; a failed one is logged and the next goes on.
+  QCoro::Task<> flushPendingLogWrites();
+  void _drainExcelQueue();
+  // logStoragePath, or "visual_check_logs" in the documents folder.
+  QString _productionLogFolder() const;
+  // The entry of that serial in the log, or none.
+  ProductionLogEntry *_logEntryBySerial(quint64 serial);
+  void _appendOneLogToExcel(quint64 serial);
+  void _updateExcelRow(quint64 serial);
+  void _updateExcelVisionResult(quint64 serial);
+  void _updateExcelOcrResult(quint64 serial);
+  void _updateExcelBarcode(quint64 serial);
+  // The row of an entry already gone from the log (held in _excelDeletedEntries until
+  // its delete has run, so earlier deletes move its row too).
+  void _deleteExcelLogEntry(quint64 serial);
+  QList<ProductionLogEntry> _excelDeletedEntries;
+  void _shiftExcelRowsAfterDelete(const QString &path, int deletedRow);
+  QList<std::function<void()>> _excelQueue;
+  bool _excelDrainPosted = false;
 
   // --- Labels waiting for the operator's decision, at most one per log index.
   QList<PendingManualDecision> pendingManualDecisions;

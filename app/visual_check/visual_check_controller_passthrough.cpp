@@ -5,8 +5,8 @@
 #include "command/cmd_files.h"
 #include "command/send_and_await.h"
 #include "core/sdk_log.h"
-#include "link/reply_records.h"
 #include "link/json_func.h"
+#include "link/reply_records.h"
 #include "link/sdk_reply_value.h"
 
 #include <QDir>

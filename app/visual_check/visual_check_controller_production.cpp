@@ -41,6 +41,8 @@ void VisualCheckController::recordVerifyResult(const QString &barcode, bool fail
   entry.recordedAt = now;
   entry.serial = _nextEntrySerial++;
   productionLog.append(entry);
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = entry.serial] { _appendOneLogToExcel(serial); });
   emit changed();
 }
 
@@ -88,6 +90,8 @@ void VisualCheckController::updateEntryFinalResult(int index, bool failed) {
   if (productionLog[index].result == value)
     return;
   productionLog[index].result = value;
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = productionLog[index].serial] { _updateExcelVisionResult(serial); });
   _rebuildProductionResultStats();
   emit changed();
 }
@@ -99,6 +103,17 @@ void VisualCheckController::updateEntryOcrResultFromSnapshot(int index, const Oc
   if (productionLog[index].ocrResult == value)
     return;
   productionLog[index].ocrResult = value;
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = productionLog[index].serial] { _updateExcelOcrResult(serial); });
+  emit changed();
+}
+
+void VisualCheckController::updateEntryBarcode(int index, const QString &barcode) {
+  if (!entryInLog(index, productionLog.size()) || productionLog[index].barcode == barcode)
+    return;
+  productionLog[index].barcode = barcode;
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = productionLog[index].serial] { _updateExcelBarcode(serial); });
   emit changed();
 }
 
@@ -108,6 +123,8 @@ void VisualCheckController::updateLastManualResult(bool ok, std::optional<int> i
   if (!entryInLog(at, productionLog.size()) || !productionLog[at].manualResult.isEmpty())
     return;
   productionLog[at].manualResult = ok ? QStringLiteral("OK") : QStringLiteral("NG");
+  if (logStorageEnabled)
+    _enqueueExcelOp([this, serial = productionLog[at].serial] { _updateExcelRow(serial); });
   emit changed();
 }
 
@@ -122,11 +139,15 @@ bool VisualCheckController::discardProductionLogEntry(int index, std::optional<q
     resultTimestamps.removeAt(at);
   else if (!recordedAt.isValid() && !resultTimestamps.isEmpty())
     resultTimestamps.removeLast();
-  productionLog.removeAt(index);
+  const ProductionLogEntry removed = productionLog.takeAt(index);
   for (qsizetype i = index; i < productionLog.size(); ++i)
     productionLog[i].index = int(i) + 1;
   currentLogIndex = int(productionLog.size()) - 1;
   _rebuildProductionResultStats();
+  if (logStorageEnabled) {
+    _excelDeletedEntries.append(removed);
+    _enqueueExcelOp([this, serial = removed.serial] { _deleteExcelLogEntry(serial); });
+  }
   emit changed();
   return true;
 }
@@ -142,6 +163,8 @@ void VisualCheckController::initProductionStats() {
 
 void VisualCheckController::disposeProductionStats() {
   _productionStatsTimer.stop();
+  // Not awaited: the writes still queued run now.
+  flushPendingLogWrites();
 }
 
 void VisualCheckController::_productionStatsTick() {

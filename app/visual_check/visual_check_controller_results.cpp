@@ -2,8 +2,8 @@
 #include "visual_check/visual_check_controller.h"
 
 #include "core/sdk_log.h"
-#include "link/reply_records.h"
 #include "link/globals.h"
+#include "link/reply_records.h"
 #include "visual_check/visual_passthrough_codec.h"
 
 #include <stdexcept>

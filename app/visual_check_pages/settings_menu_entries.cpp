@@ -20,8 +20,7 @@ QList<SettingsMenuEntry> entries(const TopbarState &state, bool connected) {
                i18n::tr(state._onlyFetchErrorImages ? QStringLiteral("visualCheckFailedImagesOnlyOn")
                                                     : QStringLiteral("visualCheckFailedImagesOnlyOff")),
                true});
-  list.append(
-      {ImageStorage, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckStorage")), true, true});
+  list.append({ImageStorage, MenuIcon::folder, i18n::tr(QStringLiteral("visualCheckStorage")), true, true});
   list.append({Preferences, MenuIcon::sliders, i18n::tr(QStringLiteral("visualCheckPreferences")), true});
   list.append(
       {AdvancedConfig, MenuIcon::gearSparkle, i18n::tr(QStringLiteral("visualCheckAdvancedConfig")), idle});
@@ -29,14 +28,12 @@ QList<SettingsMenuEntry> entries(const TopbarState &state, bool connected) {
 }
 
 QList<SettingsMenuEntry> offeredEntries(const TopbarState &state, bool connected) {
-  // The template setup, the product configuration, the failed-images switch and the
-  // storage settings come with their own dialogs.
+  // The template setup and the product configuration come with their own dialogs.
   QList<SettingsMenuEntry> list;
   bool divider = false;
   for (SettingsMenuEntry entry : entries(state, connected)) {
     divider = divider || entry.dividerBefore;
-    if (entry.value == Advanced || entry.value == ProductConfig || entry.value == OnlyFetchError ||
-        entry.value == ImageStorage)
+    if (entry.value == Advanced || entry.value == ProductConfig)
       continue;
     entry.dividerBefore = divider;
     divider = false;

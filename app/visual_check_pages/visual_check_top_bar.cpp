@@ -89,6 +89,17 @@ Topbar::~Topbar() {
 }
 
 void Topbar::rebuild() {
+  // Requests of labels reported meanwhile, also while the page was closed: handed to
+  // the pipeline after this frame, building never waits for them.
+  if (auto *controller = core::ServiceLocator::instance().tryFind<VisualCheckController>();
+      controller && controller->hasPendingImageStorageRequests) {
+    QMetaObject::invokeMethod(
+        &_state,
+        [state = &_state, requests = controller->takeImageStorageRequests()] {
+          state->_onImageStorageRequestsTaken(requests);
+        },
+        Qt::QueuedConnection);
+  }
   const QString label = i18n::tr(QStringLiteral("visualCheckFetchInspectionData"));
   ui_widgets::FunctionButtonBase::Params base;
   base.label = label;

@@ -35,6 +35,10 @@ QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
     co_await _showPreferencesDialog();
   else if (value == settings_menu::AdvancedConfig)
     co_await _showAdvancedConfigDialog();
+  else if (value == settings_menu::ImageStorage)
+    co_await _showImageStorageSettingsDialog();
+  else if (value == settings_menu::OnlyFetchError)
+    co_await _toggleOnlyFetchErrorImages();
 }
 
 QCoro::Task<> TopbarState::_showAdvancedConfigDialog() {

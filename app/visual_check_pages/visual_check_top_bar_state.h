@@ -1,7 +1,10 @@
 #pragma once
 
+#include "visual_check/auto_inspection.h"
 #include "visual_check/golden_baseline.h"
+#include "visual_check/ocr_models.h"
 #include "visual_check/plc_service.h"
+#include "visual_check/shared_outcome.h"
 
 #include <qcoro/qcorotask.h>
 #include <QDateTime>
@@ -165,6 +168,57 @@ class TopbarState : public QObject {
   void _resetNgCounters();
   // The features' display names joined with "、".
   static QString _goldenFeatureNames(const QList<GoldenFeature> &features);
+
+  // --- Completing each inspected label: its frame, OCR verdict and log row, its images,
+  // its report and PLC status, one label at a time.
+  // The tail of the chain of queued steps.
+  SharedOutcome<Completed> _imageStorageQueue = SharedOutcome<Completed>::completed({});
+  // The requests the bar took: the newest handled fully, the older ones only reported.
+  void _onImageStorageRequestsTaken(const QList<VisualCheckImageStorageRequest> &requests);
+  void _enqueueImageStorageRequest(VisualCheckImageStorageRequest request);
+  void _enqueueStaleResultReport(VisualCheckImageStorageRequest request);
+  QCoro::Task<> _runImageStorageStep(SharedOutcome<Completed> gate, SharedOutcome<Completed> done,
+                                     VisualCheckImageStorageRequest request, bool full);
+  QCoro::Task<> _handleImageStorageRequest(bool isError, int logIndex, int logCount);
+  // Whether this label needs an OCR verdict: unless the printer says it has no template.
+  QCoro::Task<bool> _resolveOcrVerdictRequirement(VisualCheckController &controller);
+  // Voids the label: its row is removed (when still the same one), PLC status 240, a tip.
+  QCoro::Task<> _handleOcrResultFetchFailure(VisualCheckController &controller,
+                                             std::optional<quint64> rowBefore,
+                                             AutoInspectionFrameFetchResult fetch, int logIndex);
+  // A product name as a folder name and file-name part.
+  static QString _sanitizePathSegment(const QString &text);
+  // The three files of one label under root, at the local time given.
+  struct LabelImagePaths {
+    QString folder;
+    QString actual;
+    QString ocr;
+    QString templ;
+  };
+  static LabelImagePaths _labelImagePaths(const QString &root, const QString &productName, bool ng,
+                                          const QDateTime &at);
+  // Writes the label's pictures; throws on a file error.
+  QCoro::Task<> _saveImageToPath(bool ng, std::optional<QByteArray> frameBytes, QString framePath,
+                                 std::optional<OcrInspectionResult> ocrResult, bool rowUnchanged);
+
+  // --- The image and log storage settings dialog.
+  // Opens the dialog (a press outside closes it); completes when it has closed.
+  QCoro::Task<> _showImageStorageSettingsDialog();
+  // The dialog's image-storage switch: flipped and saved at once.
+  QCoro::Task<> _toggleImageStorageFromDialog();
+  // The dialog's other switches: 0 failed only, 1 OCR images, 2 log storage.
+  void _toggleStorageSwitch(int which);
+  // A change-path button: closes the dialog, runs the picker, opens the dialog again.
+  QCoro::Task<> _changePathFromDialog(bool logFolder);
+  QCoro::Task<> _selectImageStoragePath();
+  QCoro::Task<> _selectLogStoragePath();
+  // Confirm & Enable: the folder checked again, then storage switched on.
+  QCoro::Task<> _confirmImageStorage();
+  QCoro::Task<> _enableImageStorage();
+  // The menu entry "only_fetch_error".
+  QCoro::Task<> _toggleOnlyFetchErrorImages();
+  // The folder picker; tests put their own.
+  std::function<QCoro::Task<std::optional<QString>>()> directoryPicker;
 
   // --- The send settings dialog.
   // Opens the dialog, or closes it when it is open; completes when it has closed.

@@ -1,0 +1,100 @@
+// One label appended to a day workbook of 30 000 rows, beside its floor in the same
+// run: the reader's read of that workbook plus libxlsxwriter's write of the same rows.
+// Prints both medians and their ratio; fails when the append takes more than 1.5 times
+// the floor or a second or more (one label a second must not pile up the queue). A
+// measuring program: it runs on the system clock on purpose.
+//
+//   production_workbook_bench [--runs N] [--rows N]   (5 runs, 30000 rows unless told)
+
+#include "core/sdk_log.h"
+#include "label_editor/repositories/xlsx_reader.h"
+#include "testing/bench_timing.h"
+#include "visual_check/production_log_workbook.h"
+#include "visual_check/visual_check_controller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+namespace wb = production_log_workbook;
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  int runs = 5;
+  int rowCount = 30000;
+  const QStringList args = app.arguments();
+  for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--runs"))
+      runs = std::max(1, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--rows"))
+      rowCount = std::max(1, args[i + 1].toInt());
+  }
+  QTemporaryDir dir;
+  sdk_func::setLogDirectory(dir.filePath(QStringLiteral("log")));
+  sdk_func::setConsoleSink(nullptr);
+
+  VisualCheckController controller;
+  controller.currentProductName = QStringLiteral("Cap 30 mm");
+  controller.currentProductOrder = QStringLiteral("WO-2024-0105");
+  controller.logStoragePath = dir.filePath(QStringLiteral("logs"));
+  controller.logStorageEnabled = true;
+  controller.recordVerifyResult(QStringLiteral("6901234567892 | LOT-77"), false);
+  controller.flushPendingLogWrites();
+  const QString path = controller.productionLog.first().excelFile;
+
+  // The day so far: as many rows as labels of a long shift.
+  wb::Book book = wb::readBook(path);
+  wb::Rows &rows = wb::logSheet(book);
+  const QStringList sample = rows.last();
+  while (rows.size() <= rowCount) {
+    QStringList row = sample;
+    row[0] = QString::number(rows.size());
+    row[6] = QStringLiteral("2024-01-05 09:%1:%2")
+                 .arg(rows.size() / 60 % 60, 2, 10, QLatin1Char('0'))
+                 .arg(rows.size() % 60, 2, 10, QLatin1Char('0'));
+    rows.append(row);
+  }
+  wb::atomicWriteBytes(path, wb::encodeBook(book));
+  const QString floorPath = dir.filePath(QStringLiteral("floor.xlsx"));
+
+  auto floorRun = [&] {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const xlsx_reader::Workbook read = xlsx_reader::read(file.readAll());
+    (void)read;
+    QFile out(floorPath);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(wb::encodeBook(book));
+  };
+  auto appendRun = [&] {
+    controller.recordVerifyResult(QStringLiteral("6901234567892 | LOT-77"), false);
+    controller.flushPendingLogWrites();
+  };
+  floorRun();  // warm
+  appendRun();
+  std::vector<qint64> floors, appends;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    floorRun();
+    floors.push_back(timer.nsecsElapsed());
+    timer.restart();
+    appendRun();
+    appends.push_back(timer.nsecsElapsed());
+  }
+  const double floorMs = testing_support::medianOf(floors) / 1e6;
+  const double appendMs = testing_support::medianOf(appends) / 1e6;
+  const bool written = controller.productionLog.last().excelRow.has_value();
+  std::printf("rows %d, runs %d: read+write %.1f ms, append %.1f ms, ratio %.2f\n", rowCount, runs, floorMs,
+              appendMs, appendMs / floorMs);
+  sdk_func::setLogDirectory({});
+  if (!written) {
+    std::printf("the append was not written\n");
+    return 1;
+  }
+  return appendMs <= 1.5 * floorMs && appendMs < 1000.0 ? 0 : 1;
+}
