@@ -111,6 +111,19 @@ class VersionController : public QObject {
   // Redirects followed, each to the same scheme, host and port only.
   static constexpr int kMaxDownloadRedirects = 5;
 
+  // --- Update flows ---
+  // The user's check from the settings page: version document, administrator gate,
+  // then the printer's own over-the-air update or download and transfer.
+  QCoro::Task<> checkFirmwareUpdates();
+  QCoro::Task<> _doCheckFirmwareUpdates();
+  // On Wi-Fi, when allowed: new packages fetched silently, nothing sent.
+  QCoro::Task<> _checkAndDownloadFirmwareInBackground();
+  QCoro::Task<> _doCheckAndDownloadFirmwareInBackground();
+  QCoro::Task<> _loadAutoDownloadSetting();
+  QCoro::Task<> setAutoDownloadSetting(bool value);
+  static inline const QString kAutoDownloadPreference = QStringLiteral("autoDownloadFirmwareOnWifi");
+  static constexpr qint64 kOtaStepLimitMs = 60000;
+
   // --- Firmware transfer to a network printer (its port 9001) ---
   using FileReader = std::function<QByteArray(const QString &path)>;
   // Completes once the connection has taken the bytes; throws when it cannot.
