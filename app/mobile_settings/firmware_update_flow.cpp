@@ -16,6 +16,7 @@
 #include "link/globals_printer_records.h"
 #include "mobile/phone_notices.h"
 #include "platform/connectivity/connectivity.h"
+#include "printers/printer_page_hooks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -209,6 +210,19 @@ QCoro::Task<> VersionController::_doCheckAndDownloadFirmwareInBackground() {
     co_return;
   }
   co_await downloadFirmwarePackages(true);
+}
+
+void VersionController::onInit() {
+  printer_hooks::runDetached(initVersion(), QStringLiteral("VersionController.initVersion"));
+  printer_hooks::runDetached(_loadAutoDownloadSetting(),
+                             QStringLiteral("VersionController._loadAutoDownloadSetting"));
+  QPointer<VersionController> self(this);
+  core::clock().callAfter(kBackgroundCheckDelayMs, this, [self] {
+    if (self) {
+      printer_hooks::runDetached(self->_checkAndDownloadFirmwareInBackground(),
+                                 QStringLiteral("VersionController._checkAndDownloadFirmwareInBackground"));
+    }
+  });
 }
 
 QCoro::Task<> VersionController::_loadAutoDownloadSetting() {

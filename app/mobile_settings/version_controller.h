@@ -121,6 +121,10 @@ class VersionController : public QObject {
   QCoro::Task<> _doCheckAndDownloadFirmwareInBackground();
   QCoro::Task<> _loadAutoDownloadSetting();
   QCoro::Task<> setAutoDownloadSetting(bool value);
+  // Start-up of a registration: the version and the stored setting read without
+  // waiting, one background check 2 s later.
+  void onInit();
+  static constexpr qint64 kBackgroundCheckDelayMs = 2000;
   static inline const QString kAutoDownloadPreference = QStringLiteral("autoDownloadFirmwareOnWifi");
   static constexpr qint64 kOtaStepLimitMs = 60000;
 

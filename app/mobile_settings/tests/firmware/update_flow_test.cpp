@@ -5,6 +5,7 @@
 #include "support/utility_fixture.h"
 
 #include "core/app_config.h"
+#include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "core/preferences.h"
 #include "platform/connectivity/connectivity.h"
@@ -14,7 +15,9 @@
 #include "testing/task_wait.h"
 #include "update_sim/update_server_simulator.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -227,6 +230,33 @@ TEST_F(UpdateFlow, BackgroundDownloadsOnlyOnWifiWhenAllowed) {
   finish(restarted._checkAndDownloadFirmwareInBackground());
   EXPECT_EQ(packageRequests(), 1);
   EXPECT_TRUE(notices->shown.isEmpty()) << allShown().toStdString();
+}
+
+// The registration schedules one background check 2 s later; registering again while
+// one is registered starts nothing more.
+TEST_F(UpdateFlow, RegistrationRunsOneBackgroundCheckTwoSecondsLater) {
+  core::ManualClock clock;
+  core::ScopedClock scoped(clock);
+  offerPackage();
+  core::ServiceLocator::instance().remove<VersionController>(QString(), true);
+  VersionController::registerOnce();
+  clock.advance(1000);
+  VersionController::registerOnce();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(documentRequests(), 0);
+  clock.advance(1000);
+  auto &registered = VersionController::registerOnce();
+  QElapsedTimer guard;  // the harness's own limit, never the code's time
+  guard.start();
+  while (!(packageRequests() == 1 && !registered._isCheckingFirmware) && guard.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  EXPECT_EQ(packageRequests(), 1);
+  EXPECT_EQ(documentRequests(), 1);
+  clock.advance(5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(documentRequests(), 1);
+  core::ServiceLocator::instance().remove<VersionController>(QString(), true);
 }
 
 }  // namespace
