@@ -5,6 +5,7 @@
 #include "mobile_settings_pages/admin_login_dialog.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "assistant/printer_manager_ota.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_settings/utility_save_location.h"
 
@@ -22,6 +23,7 @@ const bool kUtilityPagesInstalled = [] {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
   utility_save_location::setChooser(&askSaveLocation);
   admin_login_dialog::install();
+  printer_manager_ota::registerOtaControlPort();
   return true;
 }();
 
