@@ -5,6 +5,8 @@
 #include "mobile_settings/firmware_write_activity.h"
 #include "mobile_settings/version_controller.h"
 #include "printer_sim/firmware_package.h"
+#include "testing/bench_timing.h"
+#include "testing/loopback_copy.h"
 #include "testing/printer_globals_reset.h"
 
 #include <QTcpServer>
@@ -362,6 +364,37 @@ TEST_P(FirmwareTransferTest, APrinterThatStopsReadingIsGivenUp) {
   EXPECT_GE(elapsed, 60000);
   EXPECT_LE(elapsed, 65000);
   EXPECT_EQ(FirmwareWriteActivity::activeCount, 0);
+}
+
+// A 64 MiB package to the simulator through the whole transfer, set against a raw
+// loopback copy of the same bytes plus one MD5 pass over the file, in turns, best of three.
+TEST_P(FirmwareTransferTest, SixtyFourMebibytesAtLeastHalfAsFastAsARawCopyAndADigest) {
+  startSim(QStringLiteral("#OM>:result=1,errorCode=0"));
+  const QByteArray bytes = patternBytes(64 << 20);
+  const QString path = addPackage("Foo", "bench.bin", bytes);
+  bool allSent = true;
+  const auto [phone, floor] = testing_support::bestOfInTurns(
+      3, [&] { allSent = transfer() && allSent; },
+      [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray read = file.readAll();
+        testing_support::keepResult(sdk_func::GenerateMd5Ascii(read).constData());
+        testing_support::rawLoopbackCopySeconds(QHostAddress(ip), read);
+      });
+  EXPECT_TRUE(allSent);
+  const auto stored = sim->state().file(5, QStringLiteral("bench.bin"));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->content == bytes);
+  const double ratio = double(floor) / double(phone);
+  std::printf(
+      "[ benchmark ] phone firmware transfer 64 MiB: %.1f MiB/s; raw copy + MD5 %.1f MiB/s; ratio %.2f\n",
+      64 / (phone / 1e9), 64 / (floor / 1e9), ratio);
+  if (const double load = testing_support::calmMachineLoad(); load >= 0) {
+    EXPECT_GE(ratio, 0.5) << "load " << load;
+  } else {
+    std::printf("[ benchmark ] the machine is overloaded: the ratio is not checked\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, FirmwareTransferTest, ::testing::Values(false));
