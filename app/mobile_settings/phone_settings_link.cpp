@@ -1,5 +1,6 @@
 #include "mobile_settings/phone_settings_link.h"
 
+#include "mobile_settings/firmware_write_activity.h"
 #include "mobile_settings/mobile_admin_gate.h"
 #include "mobile_settings/utility_controller.h"
 
@@ -47,9 +48,9 @@ class PhoneSettingsLink final : public PhoneSettingsPort {
     co_return co_await std::move(ensuring);
   }
 
-  // The connection clean-up: the password the settings verified is forgotten.
-  void clearAdminCredentials() override { MobileAdminGate::instance().clearCredentials(); }
-  bool isFirmwareWriteActive() const override { return false; }
+  // The connection clean-up: the administrator verification and credentials are forgotten.
+  void clearAdminCredentials() override { MobileAdminGate::clearCredentials(); }
+  bool isFirmwareWriteActive() const override { return FirmwareWriteActivity::activeCount > 0; }
 };
 
 }  // namespace

@@ -79,7 +79,9 @@ VersionController &VersionController::registerOnce() {
   if (auto *found = locator.tryFind<VersionController>()) {
     return *found;
   }
-  return locator.put(std::make_unique<VersionController>());
+  auto &registered = locator.put(std::make_unique<VersionController>());
+  registered.onInit();
+  return registered;
 }
 
 QString VersionController::firmwareFolder() {

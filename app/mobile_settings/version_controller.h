@@ -111,6 +111,58 @@ class VersionController : public QObject {
   // Redirects followed, each to the same scheme, host and port only.
   static constexpr int kMaxDownloadRedirects = 5;
 
+  // --- Update flows ---
+  // The user's check from the settings page: version document, administrator gate,
+  // then the printer's own over-the-air update or download and transfer.
+  QCoro::Task<> checkFirmwareUpdates();
+  QCoro::Task<> _doCheckFirmwareUpdates();
+  // On Wi-Fi, when allowed: new packages fetched silently, nothing sent.
+  QCoro::Task<> _checkAndDownloadFirmwareInBackground();
+  QCoro::Task<> _doCheckAndDownloadFirmwareInBackground();
+  QCoro::Task<> _loadAutoDownloadSetting();
+  QCoro::Task<> setAutoDownloadSetting(bool value);
+  // Start-up of a registration: the version and the stored setting read without
+  // waiting, one background check 2 s later.
+  void onInit();
+  static constexpr qint64 kBackgroundCheckDelayMs = 2000;
+  static inline const QString kAutoDownloadPreference = QStringLiteral("autoDownloadFirmwareOnWifi");
+  static constexpr qint64 kOtaStepLimitMs = 60000;
+
+  // --- Firmware transfer to a network printer (its port 9001) ---
+  using FileReader = std::function<QByteArray(const QString &path)>;
+  // Completes once the connection has taken the bytes; throws when it cannot.
+  using ChunkWriter = std::function<QCoro::Task<>(QByteArray bytes)>;
+  using ProgressReceiver = std::function<void(double fraction)>;
+
+  // Sends every package of latestFirmwarePackages to the printer at ip and asks it to
+  // apply them, with the application's firmware-write count raised meanwhile.
+  QCoro::Task<bool> updatePrinterLocally(QString ip);
+  // True when everything was written and the wait for the answer ended without a
+  // connection error or an answer that reports a failure.
+  QCoro::Task<bool> _updatePrinterLocally(QString ip);
+  // Header, data in 1 MiB writes and a line feed per package, then the apply command;
+  // progress (data bytes only) after each data write when total is above 0.
+  static QCoro::Task<> emitFirmwareUpload(Json packages, FileReader read, ChunkWriter write,
+                                          ProgressReceiver progress, qint64 total);
+  static QByteArray firmwareUploadPacketHeader(qint64 size, const QString &md5,
+                                               const QString &printerFileName);
+  // The name the printer stores a package under, by component, else by a marker in
+  // the package's own file name, else that name.
+  static QString getPrinterExpectedFileName(const QString &component, const QString &packageFileName);
+  // "result=1" and "errorCode=0", each not followed by a digit, anywhere in the answer.
+  static bool firmwareReplyIsSuccess(const QByteArray &answer);
+  // "result=0" not followed by a digit, or a non-zero "errorCode".
+  static bool firmwareReplyIsFailure(const QByteArray &answer);
+  // Tests: the packages to send (normally built by the version check).
+  void setLatestFirmwarePackagesForTest(const Json &packages);
+
+  static constexpr quint16 kFirmwarePort = 9001;
+  static constexpr qint64 kFirmwareConnectLimitMs = 10000;
+  static constexpr qint64 kFirmwareWriteLimitMs = 60000;
+  static constexpr qint64 kFirmwareWatchdogTickMs = 5000;
+  static constexpr int kFirmwareWatchdogStalledTicks = 12;
+  static constexpr qint64 kFirmwareAnswerLimitMs = 90000;
+
   void notify() { emit changed(); }
 
  signals:
@@ -118,5 +170,6 @@ class VersionController : public QObject {
 
  private:
   QString _versionText = QStringLiteral("1.0.0");
-  std::unique_ptr<Json> _serverFirmwareInfo, _componentsToUpdate, _latestFirmwarePackages, _localFirmwareVersions;
+  std::unique_ptr<Json> _serverFirmwareInfo, _componentsToUpdate, _latestFirmwarePackages,
+      _localFirmwareVersions;
 };

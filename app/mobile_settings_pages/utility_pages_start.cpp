@@ -2,8 +2,10 @@
 // the file dialog that the settings' save asks for a location.
 #include "mobile_settings_pages/utility_pages_start.h"
 
+#include "mobile_settings_pages/admin_login_dialog.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "assistant/printer_manager_ota.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_settings/utility_save_location.h"
 
@@ -20,6 +22,8 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
 const bool kUtilityPagesInstalled = [] {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
   utility_save_location::setChooser(&askSaveLocation);
+  admin_login_dialog::install();
+  printer_manager_ota::registerOtaControlPort();
   return true;
 }();
 

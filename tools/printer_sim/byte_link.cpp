@@ -15,6 +15,8 @@ constexpr qint64 kTickMs = 100;
 // What the socket takes from the system per notice when reads are not throttled. A
 // bound keeps its buffers small enough to be reused instead of mapped afresh each time.
 constexpr qint64 kReadChunk = 1024 * 1024;
+// What a link that stopped reading still holds in its own buffer.
+constexpr qint64 kStoppedBufferBytes = 4096;
 }  // namespace
 
 ByteLink::ByteLink(QIODevice *device, std::function<qint64()> readLimit, QObject *parent)
@@ -109,6 +111,10 @@ void ByteLink::readAvailable() {
     return;
   }
   const qint64 limit = _readLimit ? _readLimit() : 0;
+  if (limit == kReadingStopped) {
+    _setReadBufferSize(kStoppedBufferBytes);
+    return;
+  }
   if (limit > 0) {
     // A slow printer: leave the bytes in the socket (which then stops taking more
     // from the kernel) and take a share of them every tick.

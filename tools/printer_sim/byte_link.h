@@ -19,10 +19,13 @@ class ByteLink : public QObject {
   Q_OBJECT
 
  public:
-  // readLimit gives the bytes that may be read per 100 ms (0: no limit); it is asked
+  // readLimit gives the bytes that may be read per 100 ms (0: no limit, kReadingStopped:
+  // nothing is read any more, so the kernel's buffers fill and the peer's writes wait); it is asked
   // again before every read, so a test may change it while the link runs.
   ByteLink(QIODevice *device, std::function<qint64()> readLimit, QObject *parent = nullptr);
   ~ByteLink() override;
+
+  static constexpr qint64 kReadingStopped = -1;
 
   static ByteLink *forTcp(QTcpSocket *socket, std::function<qint64()> readLimit, QObject *parent);
   static ByteLink *forLocal(QLocalSocket *socket, std::function<qint64()> readLimit, QObject *parent);
@@ -39,7 +42,7 @@ class ByteLink : public QObject {
   QString peerText() const { return _peer; }
   qint64 bytesReceived() const { return _received; }
   // True while reads are throttled: bytes then wait in the system on purpose.
-  bool isThrottled() const { return _readLimit && _readLimit() > 0; }
+  bool isThrottled() const { return _readLimit && _readLimit() != 0; }
 
  signals:
   void received(const QByteArray &bytes);

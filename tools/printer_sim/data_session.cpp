@@ -356,7 +356,7 @@ void DataSession::handleOm(const ReaderItem &item) {
         return;
       }
       if (!faults.upSilent) {
-        sendText(om::resultReply(true));
+        sendText(state.persona().omUpReply.toUtf8());
       }
       emit upgradeRequested(std::exchange(_context.ids->receivedPackages, {}));
       return;

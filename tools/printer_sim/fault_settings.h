@@ -44,6 +44,7 @@ struct Faults {
   bool discoverySilent = false;   // discovery requests on UDP 5354 go unanswered
   int statusGarbageBytes = 0;     // undecryptable bytes written before each status message
   qint64 slowReaderBytes = 0;     // the data link reads at most this many bytes per 100 ms (0: no limit)
+  bool stallReading = false;      // the data links stop reading: the sender's writes are no longer taken
   int badCheckReplies = 0;        // identity checks answered with an empty status field
   std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first

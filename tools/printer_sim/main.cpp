@@ -145,6 +145,9 @@ int main(int argc, char **argv) {
                                    QStringLiteral("LIST"));
   const QCommandLineOption deaf(QStringLiteral("deaf-heartbeat"),
                                 QStringLiteral("Leave the heartbeat pings of the status port unanswered."));
+  const QCommandLineOption stallReading(
+      QStringLiteral("stall-reading"),
+      QStringLiteral("Stop reading the data links, so the sender's writes wait."));
   const QCommandLineOption closedStatus(QStringLiteral("closed-status-port"),
                                         QStringLiteral("Refuse connections to the status port."));
   const QCommandLineOption closedData(QStringLiteral("closed-data-port"),
@@ -171,7 +174,8 @@ int main(int argc, char **argv) {
       QStringLiteral("MS"));
   const QCommandLineOption announceTakeover(
       QStringLiteral("announce-takeover"),
-      QStringLiteral("Tell the open status sessions that HOST took the printer over, after --announce-after s."),
+      QStringLiteral(
+          "Tell the open status sessions that HOST took the printer over, after --announce-after s."),
       QStringLiteral("HOST"));
   const QCommandLineOption announceAfter(QStringLiteral("announce-after"),
                                          QStringLiteral("Seconds before --announce-takeover (default 10)."),
@@ -179,7 +183,7 @@ int main(int argc, char **argv) {
   parser.addOptions({announceTakeover, announceAfter});
   parser.addOptions({address, persona, usbDir, bleDir, statusInterval, discoveryFields, splitAt, deaf,
                      closedStatus, closedData, discoverySilent, closedRaw, rawRecord, logDir, writeLabels,
-                     inspectEvery});
+                     inspectEvery, stallReading});
   std::vector<QCommandLineOption> faultFlags;
   for (const IntOption &o : faultOptions()) {
     faultFlags.emplace_back(QString::fromLatin1(o.name), QString::fromLatin1(o.help),
@@ -232,6 +236,7 @@ int main(int argc, char **argv) {
       }
     }
     faults.deafHeartbeat = parser.isSet(deaf);
+    faults.stallReading = parser.isSet(stallReading);
     faults.statusPortClosed = parser.isSet(closedStatus);
     faults.dataPortClosed = parser.isSet(closedData);
     faults.discoverySilent = parser.isSet(discoverySilent);

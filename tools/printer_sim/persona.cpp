@@ -377,6 +377,7 @@ Persona Persona::fromJson(const Json &json) {
   }
   readText(json, "dpi", p.dpi);
   readText(json, "qvScriptVersion", p.qvScriptVersion);
+  readText(json, "omUpReply", p.omUpReply);
   readBool(json, "aesChannel", p.aesChannel);
   if (find(json, "channelKey")) {
     QByteArray key;
@@ -517,7 +518,7 @@ Persona Persona::current(bool aesChannel) {
                    {"uid", p.uid.toStdString()},      {"serialNumber", p.uid.toStdString()},
                    {"deviceSN", p.uid.toStdString()}, {"dpi", 300},
                    {"firmwareVersion", "2.4.1"},      {"qvscriptVersion", p.qvScriptVersion.toStdString()},
-                   {"printedLength", 1523.5},          {"printerStatus", 0}};
+                   {"printedLength", 1523.5},         {"printerStatus", 0}};
   const Json typed = Json::parse(kCurrentSettings);
   p.allInfo.update(typed.at("allInfo"));
   p.allProperty = typed.at("allProperty");

@@ -89,6 +89,8 @@ struct Persona {
   // The password of each secured network in range (name to password): a join
   // ("setAvailableWifiSsid") succeeds with it, or with "" for an open network.
   Json wifiPasswords = Json::object();
+  // The answer to "#OM>UP" when the apply step is taken (firmware versions differ in it).
+  QString omUpReply = QStringLiteral("#OM>:result=1");
   Json identify = Json::object();  // printerIdentify.json, readable with "#OM>UF5" (any JSON value)
   std::vector<SimFile> files;
   std::vector<UserAccount> users;

@@ -226,7 +226,12 @@ void SimHost::acceptData() {
   while (QTcpSocket *socket = _dataServer.nextPendingConnection()) {
     FaultSettings *faults = &_faults;
     ByteLink *link = ByteLink::forTcp(
-        socket, [faults] { return faults->get().slowReaderBytes; }, nullptr);
+        socket,
+        [faults] {
+          const Faults now = faults->get();
+          return now.stallReading ? ByteLink::kReadingStopped : now.slowReaderBytes;
+        },
+        nullptr);
     sdk_func::debug(QStringLiteral("[printer-sim] data link from ") + link->peerText());
     const ChannelCipher cipher = _state.persona().aesChannel ? _cipher : ChannelCipher();
     auto *session =

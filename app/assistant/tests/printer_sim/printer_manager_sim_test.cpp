@@ -1,6 +1,9 @@
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 
 #include "assistant/printer_manager.h"
+#include "assistant/printer_manager_ota.h"
+#include "core/service_locator.h"
+#include "mobile_settings/ota_control_port.h"
 
 namespace {
 
@@ -38,6 +41,21 @@ TEST_P(PrinterManagerSim, AFailedCheckStopsTheUpdate) {
   EXPECT_TRUE(controls().empty());
   EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("[PrinterManager] checkOtaUpdates is failed")));
   EXPECT_FALSE(logText().contains(QStringLiteral("otaUpdatesNonQVScript")));
+}
+
+// The phone's over-the-air step reaches the printer through the registered port.
+TEST_P(PrinterManagerSim, ThePhonesOtaPortSendsTheControlKeys) {
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<OtaControlPort>(QString(), true);
+  printer_manager_ota::registerOtaControlPort();
+  auto *port = locator.tryFind<OtaControlPort>();
+  ASSERT_NE(port, nullptr);
+  EXPECT_TRUE(run(port->otaUpdatePrinter(), 10000));
+  ASSERT_EQ(controls().size(), 2u);
+  EXPECT_EQ(controls()[1], (ordered_json{{"key", "otaUpdates"}}));
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["control"] = {1, 500, 0}; });
+  EXPECT_FALSE(run(port->checkOtaUpdates(), 10000));
+  locator.remove<OtaControlPort>(QString(), true);
 }
 
 TEST_P(PrinterManagerSim, AFailedSecondCommandIsAFailure) {

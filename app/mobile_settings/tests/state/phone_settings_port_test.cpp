@@ -3,6 +3,7 @@
 #include "mobile/phone_settings_port.h"
 #include "core/service_locator.h"
 #include "mobile_settings/mobile_admin_gate.h"
+#include "printer_files/user_login_controller.h"
 #include "mobile_settings/phone_settings_link.h"
 #include "mobile_settings/utility_controller.h"
 #include "testing/log_capture.h"
@@ -26,7 +27,8 @@ class PhoneSettingsFollowTarget : public ::testing::Test {
     auto &locator = core::ServiceLocator::instance();
     locator.remove<PhoneSettingsPort>(QString(), true);
     locator.remove<MobileUtilityController>(QString(), true);
-    MobileAdminGate::instance().clearCredentials();
+    MobileAdminGate::clearCredentials();
+    locator.remove<UserLoginController>(QString(), true);
     testing_support::resetPrinterGlobals();
   }
   LogCapture log;
@@ -40,11 +42,15 @@ TEST_F(PhoneSettingsFollowTarget, TheCleanupForgetsACachedAdministratorPassword)
   port->clearAdminCredentials();
   EXPECT_FALSE(log.contains(line));  // nothing was cached
 
-  MobileAdminGate::instance().remember(QStringLiteral("s3cret"));
-  EXPECT_TRUE(MobileAdminGate::instance().hasCredentials());
+  auto &locator = core::ServiceLocator::instance();
+  locator.remove<UserLoginController>(QString(), true);
+  auto *login = &locator.put<UserLoginController>(std::make_unique<UserLoginController>());
+  MobileAdminGate::_markVerified(login, QStringLiteral("s3cret"));
+  EXPECT_EQ(login->password(), QStringLiteral("s3cret"));
   port->clearAdminCredentials();
-  EXPECT_FALSE(MobileAdminGate::instance().hasCredentials());
-  EXPECT_EQ(MobileAdminGate::instance().verifiedAtMs(), 0);
+  EXPECT_TRUE(login->password().isEmpty());
+  EXPECT_FALSE(login->loginStatus());
+  EXPECT_FALSE(MobileAdminGate::_verifiedAtMs.has_value());
   EXPECT_TRUE(log.has(QStringLiteral("INFO"), line));
   EXPECT_FALSE(log.contains(QStringLiteral("s3cret")));
 }
