@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -208,11 +210,15 @@ void MpvPlayer::open(const QString &address) {
     failOpen(QString::fromUtf8(e.what()));
     return;
   }
-  if (file.isEmpty() || !QFileInfo::exists(file)) {
+  const QString scheme = QUrl(file).scheme().toLower();
+  const bool streamed = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (file.isEmpty() || (!streamed && !QFileInfo::exists(file))) {
     failOpen(QStringLiteral("media not found: ") + address);
     return;
   }
-  const QByteArray path = file.toUtf8();
+  // An absolute path: a local name that looks like another protocol ("rtsp:…") stays a file.
+  const QByteArray path = streamed ? file.toUtf8() : QFileInfo(file).absoluteFilePath().toUtf8();
+  api()->setPropertyString(_handle, "pause", "yes");
   const char *args[] = {"loadfile", path.constData(), nullptr};
   _opening = true;
   if (const int rc = api()->commandAsync(_handle, 0, args); rc < 0) {
@@ -232,6 +238,35 @@ void MpvPlayer::failOpen(const QString &error) {
         }
       },
       Qt::QueuedConnection);
+}
+
+void MpvPlayer::play() {
+  if (_handle && !_disposed)
+    api()->setPropertyString(_handle, "pause", "no");
+}
+
+void MpvPlayer::seek(double seconds) {
+  if (!_handle || _disposed)
+    return;
+  const QByteArray position = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+  const char *args[] = {"seek", position.constData(), "absolute", nullptr};
+  api()->commandAsync(_handle, 0, args);
+}
+
+void MpvPlayer::setVolume(double volume) {
+  if (!_handle || _disposed)
+    return;
+  _volume = std::clamp(volume, 0.0, 100.0);
+  api()->setPropertyString(_handle, "volume", QByteArray::number(_volume, 'f', 1).constData());
+  emit stateChanged();
+}
+
+void MpvPlayer::setRate(double rate) {
+  if (!_handle || _disposed || !(rate > 0))
+    return;
+  _rate = rate;
+  api()->setPropertyString(_handle, "speed", QByteArray::number(_rate, 'f', 3).constData());
+  emit stateChanged();
 }
 
 void MpvPlayer::playOrPause() {

@@ -74,10 +74,17 @@ class MpvPlayer : public QObject {
   // std::runtime_error when a resource cannot be copied.
   static QString resolveAddress(const QString &address);
 
-  // Opens the address and starts playing once it is open; ends in opened() or
-  // openFailed(), never synchronously.
+  // Opens the address paused (the first frame is not drawn before a seek or a play);
+  // ends in opened() or openFailed(), never synchronously. http and https addresses
+  // stream; anything else must be a file that exists.
   void open(const QString &address);
+  void play();
   void playOrPause();
+  // Position in seconds from the start.
+  void seek(double seconds);
+  // 0 to 100.
+  void setVolume(double volume);
+  void setRate(double rate);
   void pause();
   void toggleMute();
   void dispose();
@@ -88,6 +95,9 @@ class MpvPlayer : public QObject {
   const QString &openError() const { return _openError; }
   bool available() const { return _handle != nullptr; }
   bool isPaused() const { return _paused; }
+  bool isPlaying() const { return _open && !_paused; }
+  double volume() const { return _volume; }
+  double rate() const { return _rate; }
   bool isMuted() const { return _muted; }
   double position() const { return _position; }
   double duration() const { return _duration; }
@@ -125,6 +135,8 @@ class MpvPlayer : public QObject {
   bool _paused = false;
   bool _muted = false;
   double _position = 0;
+  double _volume = 100;
+  double _rate = 1;
   double _duration = 0;
   QSize _renderSize;
 };

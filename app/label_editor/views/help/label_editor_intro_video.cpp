@@ -138,7 +138,11 @@ LabelEditorIntroVideo::LabelEditorIntroVideo(shell::OverlayControllers &overlayC
     videoDebugLog(QStringLiteral("intro: resolved uri=") + location + QStringLiteral(" existsSync=") +
                   flagText(exists));
   }
-  connect(_player, &MpvPlayer::opened, this, [] { videoDebugLog(QStringLiteral("intro: open OK")); });
+  connect(_player, &MpvPlayer::opened, this, [this] {
+    videoDebugLog(QStringLiteral("intro: open OK"));
+    // The player opens paused; the intro plays as soon as it is open.
+    _player->play();
+  });
   connect(_player, &MpvPlayer::openFailed, this, [](const QString &error) {
     // C++ errors carry no stack trace; the error text is all there is.
     sdk_func::error(QStringLiteral("[LabelEditorIntroVideo] 演示视频打开失败"), error);
