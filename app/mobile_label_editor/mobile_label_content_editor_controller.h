@@ -829,6 +829,25 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
   std::optional<QString> activeLabelCaptureKey() const;
+  // The label card as a PNG about targetWidth pixels wide, drawn without selection or
+  // guides once the frame has been redrawn; none when no card can be captured.
+  static constexpr double kMinCapturePixelRatio = 0.5;
+  static constexpr double kMaxCapturePixelRatio = 8.0;
+  // The pixel ratio that makes a canvas of the given width targetWidth pixels wide.
+  static double capturePixelRatio(double targetWidth, double canvasWidth);
+  QCoro::Task<std::optional<QByteArray>> captureLabelPng(double targetWidth);
+  // Stores a picture of the canvas as the current draft's thumbnail only when it shows
+  // exactly the draft's stored content; otherwise the draft's thumbnail goes.
+  static constexpr double kThumbnailWidthPx = 320;
+  QCoro::Task<bool> saveDraftThumbnail();
+  // The share picture's width: 8 px per mm of the label's width, within 600..4096.
+  double sharePictureWidthPx() const;
+  // A new deep copy of the content last marked committed; null when none was.
+  std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
+  // Printability: something to send, and no document element the phone cannot show.
+  bool hasUnsupportedZnteWidgets() const;
+  bool hasSendableContent() const;
+  bool canPrintCurrentLabel() const { return hasSendableContent() && !hasUnsupportedZnteWidgets(); }
 
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.

@@ -4,6 +4,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_open_document.h"
 #include "mobile_label_editor_pages/chrome/mobile_editor_paste_button.h"
+#include "mobile_pages/toast_manager.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 
@@ -68,6 +69,20 @@ MobileEditorAppBar::MobileEditorAppBar(MobileLabelContentEditorController &contr
   row->addWidget(_title, 1);
   row->addWidget(makeMobileEditorPasteButton(controller, this));
   row->addWidget(_open);
+  _print = new QToolButton;
+  _print->setObjectName(QStringLiteral("mobileEditorPrintButton"));
+  _print->setIconSize(QSize(icon, icon));
+  _print->setFixedSize(qRound(u.w(44)), qRound(u.w(44)));
+  _print->setAutoRaise(true);
+  _print->setStyleSheet(_back->styleSheet());
+  connect(_print, &QToolButton::clicked, this, [this] { runPrint(); });
+  row->addWidget(_print);
+  for (auto changed : {&MobileLabelContentEditorController::shapesChanged,
+                       &MobileLabelContentEditorController::textContentChanged,
+                       &MobileLabelContentEditorController::rfidRevisionChanged}) {
+    connect(&controller, changed, this, [this] { refreshPrint(); });
+  }
+  refreshPrint();
   const auto showName = [this] {
     if (_controller) {
       _title->setText(_controller->labelName());
@@ -91,6 +106,40 @@ QCoro::Task<> MobileEditorAppBar::runOpen() {
   if (self) {
     _opening = false;
   }
+}
+
+void MobileEditorAppBar::refreshPrint() {
+  const bool sendable = _controller && _controller->hasSendableContent();
+  if (_print->icon().isNull() || sendable != _printShownEnabled) {
+    _printShownEnabled = sendable;
+    const int icon = _print->iconSize().width();
+    QPixmap pixmap(icon * 2, icon * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui_widgets::paintIcon(painter, QStringLiteral("assets/mobile/labelEditor/builtin_print.svg"),
+                          QRectF(0, 0, icon, icon), sendable ? QColor(Qt::white) : QColor(0x6b, 0x6e, 0x75));
+    painter.end();
+    _print->setIcon(QIcon(pixmap));
+  }
+}
+
+void MobileEditorAppBar::runPrint() {
+  if (!_controller) {
+    return;
+  }
+  if (!_controller->hasSendableContent()) {
+    ToastManager::instance().showError(i18n::tr(QStringLiteral("mobileLabelEditorNoContent")));
+    return;
+  }
+  if (!_controller->canPrintCurrentLabel()) {
+    ToastManager::instance().showError(
+        i18n::tr(QStringLiteral("mobileEditorZntePrintBlocked"),
+                 {{QStringLiteral("components"), _controller->unsupportedZnteWidgetDetails()}}));
+    return;
+  }
+  // The print preview opens here once it exists; it checks the label again before sending.
 }
 
 QSize MobileEditorAppBar::sizeHint() const {

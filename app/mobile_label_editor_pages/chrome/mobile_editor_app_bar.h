@@ -21,17 +21,25 @@ class MobileEditorAppBar : public QWidget {
 
   QToolButton *backButton() const { return _back; }
   QToolButton *openButton() const { return _open; }
+  // Greyed while the label has nothing to send; a tap then, or on a label with elements
+  // the phone cannot show, refuses with a toast.
+  QToolButton *printButton() const { return _print; }
+  bool printShownEnabled() const { return _printShownEnabled; }
   QLabel *title() const { return _title; }
   QSize sizeHint() const override;
 
  protected:
   QCoro::Task<> runOpen();
   void paintEvent(QPaintEvent *event) override;
+  void refreshPrint();
+  void runPrint();
 
  private:
   QPointer<MobileLabelContentEditorController> _controller;
   QToolButton *_back = nullptr;
   QToolButton *_open = nullptr;
+  QToolButton *_print = nullptr;
+  bool _printShownEnabled = false;
   bool _opening = false;
   QLabel *_title = nullptr;
 };
