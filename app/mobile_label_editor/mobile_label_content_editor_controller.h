@@ -28,6 +28,7 @@
 
 enum class AppLifecycleState;
 struct MobileTableStructureUpdateResult;
+class LabelEditorController;
 class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
@@ -490,6 +491,21 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _resyncShapeDataFromLinkers(MobileShape &shape);
   void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  // Writes the label as a desktop label document merged into the one it came from,
+  // with the phone's own snapshot attached: to a location the user picks, or, for
+  // sharing, to a new owner-only file of the share folder. The path written; none when
+  // cancelled (lastSaveCancelled) or failed.
+  QCoro::Task<std::optional<QString>> saveToZnte(bool forSharing = false, bool redactRfidPasswords = false);
+  // The document's label settings, in the order the desktop editor writes them.
+  nlohmann::ordered_json buildLabelSettingsForZnte() const;
+  // The label's name as a file name: "label" when blank, characters no file system
+  // takes replaced by "_", ".znte" appended.
+  static QString znteFileName(const QString &labelName);
+  // The element entries of the export build, in its layer order, with the phone's own
+  // keys of image and text shapes added.
+  std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
+  // The dataLinking section; null when it would be empty.
+  nlohmann::ordered_json _znteDataLinking() const;
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
 
