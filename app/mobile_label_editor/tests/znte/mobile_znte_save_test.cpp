@@ -314,4 +314,27 @@ TEST_F(ZnteSave, ALoadedDocumentKeepsWhatThePhoneDoesNotKnow) {
   changed["widgetobjects"][0]["values"]["displayXPos"] = 20.0;
   EXPECT_TRUE(changed.contains("mobileSnapshot"));
   EXPECT_FALSE(SerializationManager::canUseMobileSnapshot(changed));
+  // The phone then reopens it by conversion, with the moved position.
+  const double xBefore = controller.shapes()[0]->x;
+  const QString changedPath = writeAndPick(changed, QStringLiteral("changed.znte"));
+  MobileLabelContentEditorController reopened;
+  ASSERT_TRUE(reopened.loadZnteFile(changedPath));
+  ASSERT_EQ(reopened.shapes().size(), 1u);
+  EXPECT_NEAR(reopened.shapes()[0]->x - xBefore, 10.0, 1e-6);
+}
+
+TEST_F(ZnteSave, TheLabelIsWrittenForThePrintersResolution) {
+  const struct {
+    int printerIndex;
+    int written;
+  } cases[] = {{1, 1}, {2, 2}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.printerIndex);
+    globals::printerSeries["tphDpi"] = c.printerIndex;
+    controller.barcodeGeometryDpi = 300;
+    picker->saveAnswer = folder.filePath(QStringLiteral("dpi.znte"));
+    const auto written = save();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readDocument(*written)["labelsetting"]["tphDpi"], c.written);
+  }
 }
