@@ -4,6 +4,7 @@
 // implements these interfaces and tests script them.
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,8 @@ class FocusWatcher {
 class LabelCaptureTarget {
  public:
   virtual ~LabelCaptureTarget() = default;
+  // The card's size in logical pixels; the capture is this size times the ratio.
+  virtual QSizeF captureSize() const = 0;
   virtual QImage captureLabel(qreal pixelRatio) const = 0;
 };
 

@@ -34,6 +34,14 @@ class MobileFilePicker {
   // picker may throw when it cannot filter. By default pickFile's path and its name.
   virtual QCoro::Task<std::optional<MobilePickedFile>> pickDataFile(QStringList extensions);
 
+  // Where to save: the path the user chose in the save dialog titled title, offered
+  // suggestedName and the given extensions; none when cancelled. By default none.
+  virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                       QStringList extensions);
+  // Whether an existing file may be replaced that the dialog's answer became only after
+  // the extension was added (its question was about another name). By default not.
+  virtual QCoro::Task<bool> confirmReplace(QString path);
+
   // The picker in use; nullptr while none is installed.
   static std::shared_ptr<MobileFilePicker> current();
   static void setCurrent(std::shared_ptr<MobileFilePicker> picker);

@@ -28,6 +28,7 @@
 
 enum class AppLifecycleState;
 struct MobileTableStructureUpdateResult;
+class LabelEditorController;
 class FocusWatcher;
 class FrameScheduler;
 class MobileShapeClipboardNotifier;
@@ -490,6 +491,21 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void _resyncShapeDataFromLinkers(MobileShape &shape);
   void _notifyIfCrossDpi(std::optional<int> sourceDpiIndex);
   void _notifyUnsupportedZnteWidgets(const std::vector<nlohmann::ordered_json> &entries);
+  // Writes the label as a desktop label document merged into the one it came from,
+  // with the phone's own snapshot attached: to a location the user picks, or, for
+  // sharing, to a new owner-only file of the share folder. The path written; none when
+  // cancelled (lastSaveCancelled) or failed.
+  QCoro::Task<std::optional<QString>> saveToZnte(bool forSharing = false, bool redactRfidPasswords = false);
+  // The document's label settings, in the order the desktop editor writes them.
+  nlohmann::ordered_json buildLabelSettingsForZnte() const;
+  // The label's name as a file name: "label" when blank, characters no file system
+  // takes replaced by "_", ".znte" appended.
+  static QString znteFileName(const QString &labelName);
+  // The element entries of the export build, in its layer order, with the phone's own
+  // keys of image and text shapes added.
+  std::vector<nlohmann::ordered_json> _znteEntriesOfExportBuild(const LabelEditorController &editor) const;
+  // The dataLinking section; null when it would be empty.
+  nlohmann::ordered_json _znteDataLinking() const;
   // "type (name)" of every unsupported element, joined for the notice.
   QString unsupportedZnteWidgetDetails() const;
 
@@ -829,6 +845,25 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   void attachLabelCaptureKey(const QString &key);
   void detachLabelCaptureKey(const QString &key);
   std::optional<QString> activeLabelCaptureKey() const;
+  // The label card as a PNG about targetWidth pixels wide, drawn without selection or
+  // guides once the frame has been redrawn; none when no card can be captured.
+  static constexpr double kMinCapturePixelRatio = 0.5;
+  static constexpr double kMaxCapturePixelRatio = 8.0;
+  // The pixel ratio that makes a canvas of the given width targetWidth pixels wide.
+  static double capturePixelRatio(double targetWidth, double canvasWidth);
+  QCoro::Task<std::optional<QByteArray>> captureLabelPng(double targetWidth);
+  // Stores a picture of the canvas as the current draft's thumbnail only when it shows
+  // exactly the draft's stored content; otherwise the draft's thumbnail goes.
+  static constexpr double kThumbnailWidthPx = 320;
+  QCoro::Task<bool> saveDraftThumbnail();
+  // The share picture's width: 8 px per mm of the label's width, within 600..4096.
+  double sharePictureWidthPx() const;
+  // A new deep copy of the content last marked committed; null when none was.
+  std::shared_ptr<nlohmann::ordered_json> committedContentSnapshot() const;
+  // Printability: something to send, and no document element the phone cannot show.
+  bool hasUnsupportedZnteWidgets() const;
+  bool hasSendableContent() const;
+  bool canPrintCurrentLabel() const { return hasSendableContent() && !hasUnsupportedZnteWidgets(); }
 
   // Layout snapshot: size, shape, layout and main print settings. The apply
   // records no undo and marks nothing changed; a value of the wrong kind is missing.

@@ -81,10 +81,6 @@ QCoro::Task<> flushRecoveryInBackground(InMemoryLabelDraftStore *store) {
 }
 }  // namespace
 
-void Controller::markContentSnapshotCommitted(std::shared_ptr<const Json> snapshot) {
-  lastCommittedSnapshot = std::move(snapshot);
-}
-
 void Controller::onInit() {
   _loadPrecisionPreferences();
   if (focusWatcher) {

@@ -46,6 +46,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
 
   // The label card as captured: content, grid and guides, no selection layer.
   QImage renderLabelCard(qreal pixelRatio = 1) const;
+  QSizeF captureSize() const override { return _geometry.cardSize; }
   QImage captureLabel(qreal pixelRatio) const override { return renderLabelCard(pixelRatio); }
 
   MobileCanvasOverlayToolbar *overlayToolbar() const { return _toolbar; }

@@ -28,6 +28,21 @@ class ScriptedZntePicker : public MobileFilePicker {
     asked.append(extensions);
     co_return answer;
   }
+  // The save dialog: answered with saveAnswer; what it offered is kept.
+  std::optional<QString> saveAnswer;
+  QStringList saveAsked;
+  QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                               QStringList extensions) override {
+    saveAsked = {title, suggestedName, extensions.join(QLatin1Char(','))};
+    std::optional<QString> path = saveAnswer;  // co_return moves from what it is given
+    co_return path;
+  }
+  bool replaceAnswer = false;
+  QStringList replaceAsked;
+  QCoro::Task<bool> confirmReplace(QString path) override {
+    replaceAsked.append(path);
+    co_return replaceAnswer;
+  }
 };
 
 // The toasts of a test, with their durations.

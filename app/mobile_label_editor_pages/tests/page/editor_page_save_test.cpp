@@ -1,0 +1,92 @@
+#include "mobile_label_editor_pages/tests/support/editor_page_fixture.h"
+
+#include "i18n/app_localization.h"
+#include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor/mobile_share_folder.h"
+#include "mobile_label_editor/print/mobile_print_preview_adapter.h"
+#include "mobile_label_editor_pages/chrome/mobile_editor_app_bar.h"
+#include "mobile_pages/toast_manager.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace {
+// The save dialog answered with a set path (none: dismissed).
+class AppBarSavePicker : public MobileFilePicker {
+ public:
+  std::optional<QString> answer;
+  int asks = 0;
+  QCoro::Task<std::optional<QString>> pickFile(QStringList) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QString>> saveFile(QString, QString, QStringList) override {
+    ++asks;
+    std::optional<QString> path = answer;
+    co_return path;
+  }
+};
+}  // namespace
+
+class EditorSave : public EditorPageFixture {
+ protected:
+  EditorSave() {
+    MobileFilePicker::setCurrent(picker);
+    mobile_share_folder::setPathForTesting(folder.filePath(QStringLiteral("share")));
+  }
+  ~EditorSave() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    mobile_share_folder::setPathForTesting({});
+    MobileFilePicker::setCurrent(nullptr);
+  }
+  MobileEditorAppBar *appBar() const { return page->findChild<MobileEditorAppBar *>(); }
+  template <class T>
+  T run(QCoro::Task<T> task) {
+    auto awaited = start(std::move(task));
+    for (int i = 0; i < 50 && !awaited.done(); ++i) {
+      frame();
+    }
+    EXPECT_TRUE(awaited.done());
+    return awaited.done() ? awaited.get() : T{};
+  }
+
+  std::shared_ptr<AppBarSavePicker> picker = std::make_shared<AppBarSavePicker>();
+  QTemporaryDir folder;
+};
+
+TEST_F(EditorSave, SaveTellsSuccessAndFailureButNotADismissedDialog) {
+  open(50, 30);
+  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  ASSERT_NE(appBar(), nullptr);
+  ASSERT_NE(appBar()->saveButton(), nullptr);
+
+  picker->answer = folder.filePath(QStringLiteral("Shelf"));
+  EXPECT_EQ(run(appBar()->runSave()), folder.filePath(QStringLiteral("Shelf.znte")));
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Shelf.znte"))));
+  EXPECT_EQ(ToastManager::instance().text(), i18n::tr(QStringLiteral("saveSuccess")));
+  advance(500);
+  saveScreen("editor_saved_document");
+
+  ToastManager::instance().dismiss();
+  picker->answer = std::nullopt;
+  EXPECT_EQ(run(appBar()->runSave()), std::nullopt);
+  EXPECT_FALSE(ToastManager::instance().isShown());
+
+  picker->answer = folder.filePath(QStringLiteral("missing/Shelf.znte"));
+  EXPECT_EQ(run(appBar()->runSave()), std::nullopt);
+  EXPECT_EQ(ToastManager::instance().text(),
+            i18n::tr(QStringLiteral("mobileLabelEditorSaveCancelledOrFailed")));
+  EXPECT_EQ(picker->asks, 3);
+}
+
+TEST_F(EditorSave, ShareHandsOnAFileOfTheShareFolder) {
+  open(50, 30);
+  controller->setShapes({shape(MobileShapeType::rect, 10, 10, 8, 6)});
+  QSignalSpy shared(appBar(), &MobileEditorAppBar::sharedFileReady);
+  const auto path = run(appBar()->runShare());
+  ASSERT_TRUE(path);
+  EXPECT_EQ(picker->asks, 0);
+  ASSERT_EQ(shared.size(), 1);
+  EXPECT_EQ(shared.at(0).at(0).toString(), *path);
+  EXPECT_EQ(QFileInfo(*path).absolutePath(), mobile_share_folder::path());
+  EXPECT_TRUE(QFileInfo(*path).fileName().startsWith(QStringLiteral("label_share_")));
+}
