@@ -441,6 +441,11 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
+  // Segments of the selected linear barcode or 2D code (nothing for other selections):
+  // the first add turns the code's own data into a first segment, then appends an empty
+  // constant and selects it; both re-derive the code's data from its segments.
+  void addLinkerToSelectedCode();
+  void removeLinkerFromSelectedCode(int index);
 
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.
