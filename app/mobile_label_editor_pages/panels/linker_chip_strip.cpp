@@ -29,8 +29,10 @@ LinkerChipStrip::LinkerChipStrip(std::weak_ptr<FrameScheduler> frameScheduler, Q
   setWidgetResizable(true);
   setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   viewport()->setAutoFillBackground(false);
+  viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
   _content = new QWidget;
-  _content->setAutoFillBackground(false);
+  _content->setObjectName(QStringLiteral("linkerChipStripContent"));
+  _content->setStyleSheet(QStringLiteral("#linkerChipStripContent { background: transparent; }"));
   _row = new QHBoxLayout(_content);
   _row->setContentsMargins(0, 0, 0, 0);
   _row->setSpacing(0);
@@ -77,7 +79,12 @@ void LinkerChipStrip::setItems(int itemCount, int selectedIndex, qreal spacing,
   _row->addStretch(1);
 
   if (first) {
-    scheduleReveal(false);
+    // The first reveal waits until the strip is on screen, when its chips have places.
+    _firstRevealPending = true;
+    if (isVisible()) {
+      _firstRevealPending = false;
+      scheduleReveal(false);
+    }
   } else if (changed) {
     scheduleReveal(true);
   }
@@ -88,6 +95,14 @@ QWidget *LinkerChipStrip::chip(int index) const {
     return nullptr;
   }
   return _keys[std::size_t(index)];
+}
+
+void LinkerChipStrip::showEvent(QShowEvent *event) {
+  QScrollArea::showEvent(event);
+  if (_firstRevealPending) {
+    _firstRevealPending = false;
+    scheduleReveal(false);
+  }
 }
 
 bool LinkerChipStrip::isAnimating() const {
@@ -121,8 +136,10 @@ void LinkerChipStrip::revealSelected(bool animate) {
   if (!target || !target->isVisible()) {
     return;
   }
-  // The layout of the new chips first, so their positions are current.
+  // The layout of the new chips first, so their positions and the scroll range are
+  // current (the scroll area updates its range when its content is resized).
   _content->layout()->activate();
+  _content->resize(std::max(viewport()->width(), _content->sizeHint().width()), viewport()->height());
   QScrollBar *bar = horizontalScrollBar();
   const int viewWidth = viewport()->width();
   const int p = bar->value();

@@ -46,6 +46,9 @@ class LinkerChipStrip : public QScrollArea {
 
   static constexpr qint64 kRevealMs = 200;
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  private:
   void scheduleReveal(bool animate);
 
@@ -57,4 +60,5 @@ class LinkerChipStrip : public QScrollArea {
   int _itemCount = 0;
   int _selectedIndex = -1;
   bool _built = false;
+  bool _firstRevealPending = false;
 };

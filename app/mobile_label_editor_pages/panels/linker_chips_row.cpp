@@ -131,6 +131,8 @@ QWidget *LinkerChipsRow::buildChip(int index, bool selected, bool closable, cons
     });
     inner->addWidget(close);
   }
+  // A push button sizes itself by its own text, not by the layout inside it.
+  chip->setFixedWidth(inner->sizeHint().width());
   connect(chip, &QPushButton::clicked, this, [this, chip, index, selected] {
     chip->setChecked(selected);  // the host's rebuild shows the new selection
     if (_params.onSelect) {

@@ -2,6 +2,7 @@
 #include "data_panels/data_panels_support.h"
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
+#include "mobile_label_editor_pages/panels/data_source_hosts.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
@@ -269,4 +270,164 @@ TEST_F(ChipStrip, AVisibleChipScrollsNothingAndKeysNeverShrink) {
   build(2, 0);
   EXPECT_EQ(strip->keyCount(), 5);
   EXPECT_EQ(strip->chip(2), nullptr);
+}
+
+namespace {
+
+// The two real hosts' wiring on a test host that rebuilds the panel as theirs do.
+class DataSourceHosts : public PanelGallery {
+ protected:
+  DataSourceHosts() : controller(editor()) {}
+
+  DataSourceConfig *host(DataSourceConfigParams params) {
+    config = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
+    endColumn();
+    return config;
+  }
+  std::function<void()> rebuildHost() {
+    return [this] {
+      ++hostRebuilds;
+      if (config) {
+        config->rebuild();
+      }
+    };
+  }
+  MobileShapePtr select(MobileShapeType type, MobileDataLinkerList segments = {}) {
+    auto shape = std::make_shared<MobileShape>(type, 10, 10, 20, 20);
+    shape->qrData = QStringLiteral("QR");
+    shape->dataMatrixData = QStringLiteral("DM");
+    shape->dataLinkers = std::move(segments);
+    controller.setShapes({shape});
+    controller.setSelectedShapeIndex(0);
+    return shape;
+  }
+  void choose(int index) {
+    runInBackground(config->chooseMenuEntry(index));
+    flush();
+  }
+  static QString constText(const MobileDataLinkerPtr &linker) {
+    auto c = std::dynamic_pointer_cast<MobileConstLinker>(linker);
+    return c ? c->constData : QStringLiteral("<not a constant>");
+  }
+
+  MobileLabelContentEditorController &controller;
+  QPointer<DataSourceConfig> config;
+  int hostRebuilds = 0;
+};
+
+}  // namespace
+
+TEST_F(DataSourceHosts, TheCodeHostSeedsFromTheCodesDataAndReplacesTheSelectedSegment) {
+  const struct {
+    const char *name;
+    MobileShapeType type;
+    QString field;
+  } cases[] = {{"data matrix", MobileShapeType::dataMatrix, QStringLiteral("DM")},
+               {"qr", MobileShapeType::qrCode, QStringLiteral("QR")},
+               {"pdf417", MobileShapeType::pdf417, QStringLiteral("QR")}};
+  for (const auto &c : cases) {
+    MobileShapePtr shape = select(c.type);
+    DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
+    EXPECT_TRUE(panel->menu()->params().dividerIndex.has_value()) << c.name;
+    EXPECT_EQ(panel->textController().text(), c.field) << c.name;
+    choose(1);  // serial, seeded with the code's data
+    ASSERT_EQ(shape->dataLinkers.size(), 1u) << c.name;
+    auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(shape->dataLinkers[0]);
+    ASSERT_NE(serial, nullptr) << c.name;
+    EXPECT_EQ(serial->serialData, c.field) << c.name;
+    EXPECT_EQ(panel->currentType(), 1) << c.name;
+    choose(1);  // the same kind again keeps the segment
+    EXPECT_EQ(shape->dataLinkers[0], serial) << c.name;
+    column->removeWidget(panel);
+    delete panel;
+  }
+}
+
+TEST_F(DataSourceHosts, TheCodeHostsConstantFieldWritesANewConstantThroughTheSheet) {
+  MobileShapePtr shape =
+      select(MobileShapeType::qrCode, {std::make_shared<MobileConstLinker>(QStringLiteral("A")),
+                                       std::make_shared<MobileConstLinker>(QStringLiteral("B"))});
+  controller.setSelectedLinkerIndex(1);
+  DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
+  auto *field = panel->findChild<LauncherField *>(QStringLiteral("dataSourceConstantField"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->shownText(), QStringLiteral("B"));
+  field->params().onTap();
+  ASSERT_TRUE(controller.isTextSheetOpen());
+  controller.onTextSheetChanged(QStringLiteral("B2"));
+  flush();
+  EXPECT_EQ(constText(shape->dataLinkers[1]), QStringLiteral("B2"));
+  EXPECT_EQ(shape->qrData, QStringLiteral("AB2"));
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("B2"));
+}
+
+TEST_F(DataSourceHosts, TheRfidHostWiresEveryParameterToTheRfidContent) {
+  controller.rfidShape->textContent = QStringLiteral("RAW");
+  DataSourceConfig *panel = host(data_source_hosts::rfidParams(&controller, rebuildHost()));
+  EXPECT_FALSE(panel->menu()->params().dividerIndex.has_value());
+  EXPECT_EQ(panel->menu()->items().size(), 6);
+  EXPECT_EQ(panel->textController().text(), QStringLiteral("RAW")) << "the raw data as fallback";
+
+  choose(3);  // input, seeded with the raw data
+  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
+  auto input = std::dynamic_pointer_cast<MobileInputLinker>(controller.rfidDataLinkers()[0]);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->defaultValue, QStringLiteral("RAW"));
+  EXPECT_GE(hostRebuilds, 1);
+
+  const int revision = controller.rfidRevision();
+  panel->chipsRow()->addButton()->click();
+  flush();
+  ASSERT_EQ(controller.rfidDataLinkers().size(), 2u);
+  EXPECT_EQ(controller.selectedLinkerIndex(), 1);
+  EXPECT_GT(controller.rfidRevision(), revision);
+  EXPECT_TRUE(controller.hasUnsavedChanges());
+
+  choose(0);  // the new empty constant is a constant already: kept
+  EXPECT_EQ(constText(controller.rfidDataLinkers()[1]), QString());
+  choose(1);  // a serial at the selected (second) segment, seeded "123ABC" with two segments
+  auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(controller.rfidDataLinkers()[1]);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(serial->serialData, QStringLiteral("123ABC"));
+  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("RAW") + serial->getDisplayData(0));
+
+  panel->chipsRow()->chip(0)->click();
+  flush();
+  EXPECT_EQ(controller.selectedLinkerIndex(), 0);
+
+  panel->chipsRow()->closeButton(1)->click();
+  flush();
+  ASSERT_EQ(controller.rfidDataLinkers().size(), 1u);
+  EXPECT_EQ(controller.rfidRawData(), QStringLiteral("RAW"));
+  EXPECT_EQ(controller.rfidDataList[0].data, QStringLiteral("RAW"));
+  EXPECT_EQ(panel->chipsRow()->closeButton(0), nullptr);
+}
+
+TEST_F(DataSourceHosts, ScreensWithSegmentsAndWithTheSpreadsheetEditor) {
+  cacheWorkbook(QStringLiteral("/imports/data.xlsx"),
+                {{QStringLiteral("Sheet1"), {numberedColumn(QStringLiteral("Name"), 3)}}});
+  auto sheet = std::make_shared<MobileExcelLinker>();
+  sheet->filePath = QStringLiteral("/imports/data.xlsx");
+  sheet->sheetName = QStringLiteral("Sheet1");
+  auto serial = std::make_shared<MobileSerialLinker>();
+  serial->serialData = QStringLiteral("000123");
+  select(MobileShapeType::qrCode,
+         {std::make_shared<MobileConstLinker>(QStringLiteral("LOT-")), serial,
+          std::make_shared<MobileConstLinker>(QStringLiteral("-A")),
+          std::make_shared<MobileInputLinker>(QStringLiteral("Who"), QStringLiteral("Ann")), sheet});
+  controller.setSelectedLinkerIndex(4);
+  DataSourceConfig *panel = host(data_source_hosts::codeParams(&controller));
+  flush();
+  ASSERT_NE(panel->chipsRow()->strip(), nullptr);
+  LinkerChipStrip *strip = panel->chipsRow()->strip();
+  QWidget *selected = strip->chip(4);
+  ASSERT_NE(selected, nullptr);
+  const int right = selected->x() + selected->width() - strip->scrollOffset();
+  EXPECT_LE(right, strip->viewport()->width()) << "the selected chip is scrolled into view";
+  EXPECT_NE(qobject_cast<ExcelSourceConfigView *>(panel->editor()), nullptr);
+  saveScreen(QStringLiteral("data_source_config_spreadsheet"));
+  panel->menu()->showDropdown();
+  flush();
+  saveScreen(QStringLiteral("data_source_config_menu"));
+  panel->menu()->closeDropdown();
 }
