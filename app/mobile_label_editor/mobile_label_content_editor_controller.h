@@ -446,6 +446,14 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   // constant and selects it; both re-derive the code's data from its segments.
   void addLinkerToSelectedCode();
   void removeLinkerFromSelectedCode(int index);
+  // Segments of any selected element, without undo states; each refreshes shapes. An
+  // index outside the list changes nothing.
+  void addLinkerToSelectedShape(const MobileDataLinkerPtr &source);
+  void replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source);
+  void removeLinkerFromSelectedShape(int index);
+  // The text's first add: its own text first becomes a segment (a serial with the legacy
+  // serial flag, else a constant), then an empty constant is appended and selected.
+  void addConstSegmentToSelectedText();
   // The selected 2D code's segment at the selected index (appended when it has none);
   // its data is re-derived from the segments.
   void update2dDataLinker(const MobileDataLinkerPtr &source);

@@ -256,3 +256,62 @@ void MobileLabelContentEditorController::removeRfidDataLinker(int index) {
   }
   _resyncRfidMirror(true);
 }
+
+void MobileLabelContentEditorController::addLinkerToSelectedShape(const MobileDataLinkerPtr &source) {
+  if (!source || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  shape.dataLinkers.push_back(source);
+  setSelectedLinkerIndex(int(shape.dataLinkers.size()) - 1);
+  refreshShapes();
+}
+
+void MobileLabelContentEditorController::replaceLinkerInSelectedShape(int index,
+                                                                      const MobileDataLinkerPtr &source) {
+  if (!source || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  if (index < 0 || index >= int(shape.dataLinkers.size())) {
+    return;
+  }
+  shape.dataLinkers[std::size_t(index)] = source;
+  refreshShapes();
+}
+
+void MobileLabelContentEditorController::removeLinkerFromSelectedShape(int index) {
+  if (_selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size())) {
+    return;
+  }
+  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  if (index < 0 || index >= int(shape.dataLinkers.size())) {
+    return;
+  }
+  shape.dataLinkers.erase(shape.dataLinkers.begin() + index);
+  const int count = int(shape.dataLinkers.size());
+  if (_selectedLinkerIndex >= count) {
+    setSelectedLinkerIndex(std::max(0, count - 1));
+  }
+  refreshShapes();
+}
+
+void MobileLabelContentEditorController::addConstSegmentToSelectedText() {
+  MobileShape *shape = selectedTextShape();
+  if (!shape) {
+    return;
+  }
+  pushUndoState();
+  if (shape->dataLinkers.empty() && !shape->textContent.isEmpty()) {
+    if (shape->isSerial) {
+      auto serial = std::make_shared<MobileSerialLinker>();
+      serial->serialData = shape->textContent;
+      serial->step = std::clamp(shape->serialStep, 1, 9999);
+      serial->stepMode = shape->serialIncrement ? 0 : 1;
+      shape->dataLinkers.push_back(serial);
+    } else {
+      shape->dataLinkers.push_back(std::make_shared<MobileConstLinker>(shape->textContent));
+    }
+  }
+  addLinkerToSelectedShape(std::make_shared<MobileConstLinker>());
+}

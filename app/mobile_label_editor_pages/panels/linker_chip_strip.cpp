@@ -4,6 +4,7 @@
 #include "shell/widgets/clock_animation.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -102,6 +103,14 @@ void LinkerChipStrip::showEvent(QShowEvent *event) {
   if (_firstRevealPending) {
     _firstRevealPending = false;
     scheduleReveal(false);
+  }
+}
+
+void LinkerChipStrip::resizeEvent(QResizeEvent *event) {
+  QScrollArea::resizeEvent(event);
+  // A strip laid out anew (the panel around it settling) keeps the selected chip in view.
+  if (_built && !_firstRevealPending && isVisible() && !isAnimating()) {
+    revealSelected(false);
   }
 }
 

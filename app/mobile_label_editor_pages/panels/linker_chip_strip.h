@@ -48,6 +48,7 @@ class LinkerChipStrip : public QScrollArea {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   void scheduleReveal(bool animate);
