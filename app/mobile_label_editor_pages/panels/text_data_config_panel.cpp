@@ -17,6 +17,7 @@
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
+#include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "shell/widgets/design_units.h"
 
 #include <QHBoxLayout>
@@ -554,7 +555,20 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
   };
   auto *launcher = new LauncherField(std::move(field));
   launcher->setObjectName(QStringLiteral("textDataSourceField"));
-  return launcher;
+  // The scan button sits right-aligned above the field; a scan becomes the field's text.
+  auto *block = new QWidget;
+  auto *blockColumn = new QVBoxLayout(block);
+  blockColumn->setContentsMargins(0, 0, 0, 0);
+  blockColumn->setSpacing(textSourcePx(source_editor_blocks::blockUnits().h(8)));
+  auto *scan = new ScanFillButton([self](const MobileScanResult &result) {
+    if (self) {
+      self->_text.setText(result.text);
+    }
+  });
+  scan->setObjectName(QStringLiteral("textDataSourceScan"));
+  blockColumn->addWidget(scan, 0, Qt::AlignRight);
+  blockColumn->addWidget(launcher);
+  return block;
 }
 
 void TextDataConfigPanel::rebuild() {

@@ -4,6 +4,7 @@
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
+#include "mobile_label_editor_pages/scan/scan_fill_button.h"
 #include "panels/panel_gallery.h"
 
 #include <QLabel>
@@ -61,6 +62,8 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Tap + to add")));
+  auto *scan = panel->findChild<ScanFillButton *>(QStringLiteral("textDataSourceScan"));
+  ASSERT_NE(scan, nullptr) << "the constant view's scan button";
   saveScreen(QStringLiteral("text_data_config_panel_one_text"));
 }
 
