@@ -442,6 +442,31 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   int selectedLinkerIndex() const { return _selectedLinkerIndex; }
   void setSelectedLinkerIndex(int value);
   void refreshSelectedLinkerIndex() { emit selectedLinkerIndexChanged(); }
+  // Segments of the selected linear barcode or 2D code (nothing for other selections):
+  // the first add turns the code's own data into a first segment, then appends an empty
+  // constant and selects it; both re-derive the code's data from its segments.
+  void addLinkerToSelectedCode();
+  void removeLinkerFromSelectedCode(int index);
+  // Segments of any selected element, without undo states; each refreshes shapes. An
+  // index outside the list changes nothing.
+  void addLinkerToSelectedShape(const MobileDataLinkerPtr &source);
+  void replaceLinkerInSelectedShape(int index, const MobileDataLinkerPtr &source);
+  void removeLinkerFromSelectedShape(int index);
+  // The text's first add: its own text first becomes a segment (a serial with the legacy
+  // serial flag, else a constant), then an empty constant is appended and selected.
+  void addConstSegmentToSelectedText();
+  // The selected 2D code's segment at the selected index (appended when it has none);
+  // its data is re-derived from the segments.
+  void update2dDataLinker(const MobileDataLinkerPtr &source);
+  // Kinds 0 constant, 1 serial, 2 date and time, 3 input, 5 spreadsheet: a default
+  // source of that kind, seeded with the current segment's text, replaces the current
+  // one unless it is already of that kind.
+  void set2dDataSourceType(int kind);
+  // The same for the RFID content.
+  void updateRfidDataLinker(const MobileDataLinkerPtr &source);
+  void setRfidDataSourceType(int kind);
+  void addRfidDataLinker();
+  void removeRfidDataLinker(int index);
 
   // Shapes: the persistent id of the shape at an index, made when it has none (""
   // for an index that names no shape); the indexes of its persistent group.

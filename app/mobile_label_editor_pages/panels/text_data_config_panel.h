@@ -1,0 +1,84 @@
+#pragma once
+
+#include "mobile_label_editor/data/mobile_data_linker.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_text_editing_controller.h"
+
+#include <qcoro/qcorotask.h>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class LabelEditorDropdown;
+class LinkerChipStrip;
+class MobileLabelContentEditorController;
+class QPushButton;
+class QVBoxLayout;
+
+// The text element's data tab: its segments as chips, the source-kind menu with the two
+// import commands, and the editor of the selected segment's kind. It owns the one text
+// field the constant and input editors show and keeps it, the segments and the
+// element's text in step both ways: typing goes into the model at once; the model
+// overwrites the field only when the selection, the segment or the objects change.
+class TextDataConfigPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TextDataConfigPanel(QWidget *parent = nullptr);
+  ~TextDataConfigPanel() override;
+
+  // The import commands of the menu and the shared variable picker (tests answer them).
+  std::function<QCoro::Task<>()> pasteLines;
+  std::function<QCoro::Task<>()> importCsv;
+  std::function<QCoro::Task<MobileSharedVariableLinkerPtr>()> pickSharedVariable;
+
+  MobileShapePtr selectedShape() const;
+  int linkerIndex() const;
+  MobileDataLinkerPtr currentLinker() const;
+  int currentTypeIndex() const;
+  int currentMenuIndex() const;
+  QString currentText() const;
+
+  MobileTextEditingController &textController() { return _text; }
+
+  // The user's actions, as the controls make them.
+  void addLinker();
+  void selectLinker(int index);
+  void removeLinker(int index);
+  QCoro::Task<> handleDataSourceMenuTap(int index);
+  QCoro::Task<> changeLinkerType(int type);
+  // An editor's changed segment (or the shared variable wrapping it) put in place.
+  void updateCurrentLinker(const MobileDataLinkerPtr &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
+
+  void rebuild();
+
+  LinkerChipStrip *strip() const { return _strip; }
+  QPushButton *addButton() const { return _add; }
+  LabelEditorDropdown *menu() const { return _menu; }
+  QWidget *editor() const { return _editor; }
+
+ private:
+  void onTextChanged();
+  void syncTextContentToShape();
+  void fillFieldFromModel(bool echoToModel = true);
+  void syncFromShape();
+  void resyncFieldIfModelSwapped();
+  QWidget *buildChipRow();
+  QWidget *buildConfigContent();
+
+  QPointer<MobileLabelContentEditorController> _controller;
+  MobileTextEditingController _text;
+  // The objects the field was last filled from, compared by identity.
+  std::weak_ptr<MobileShape> _filledShape;
+  std::weak_ptr<MobileDataLinker> _filledLinker;
+  bool _filledValid = false;
+  bool _suppressEcho = false;
+  QVBoxLayout *_column = nullptr;
+  LinkerChipStrip *_strip = nullptr;
+  QPushButton *_add = nullptr;
+  LabelEditorDropdown *_menu = nullptr;
+  QWidget *_editor = nullptr;
+};
