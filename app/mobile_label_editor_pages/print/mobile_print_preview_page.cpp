@@ -17,6 +17,7 @@
 #include "mobile/mobile_printer_action.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
@@ -66,6 +67,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
       QStringLiteral("#mobilePrintPreviewPage { background: #1E1E1E; }"
                      "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
                      " border-radius: 8px; padding: 8px 24px; }"));
+  _printJob = new MobilePrintJob(this);
+  connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
   _screens = new QStackedLayout(this);
   _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
   _loading->setAlignment(Qt::AlignCenter);
@@ -143,6 +146,8 @@ void MobilePrintPreviewPage::_dispose() {
   if (_closed)
     return;
   _closed = true;
+  // A job still running stops with the screen: nothing more is sent.
+  _printJob->cancel();
   _preparation.dispose();
   _verificationGate.invalidate();
   if (_printController)
@@ -539,7 +544,41 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
   }
   if (onPrintHandOff)
     onPrintHandOff();
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    try {
+      if (shown)
+        co_await shown->_runPrintJob();
+    } catch (const std::exception &error) {
+      Logger::error(QStringLiteral("[PRINT] print job failed"), QString::fromUtf8(error.what()));
+    }
+  }(page);
   return RequestOutcome::handedOff;
+}
+
+void MobilePrintPreviewPage::_syncPrintActivity() {
+  _printStarting = _printJob->printStarting();
+  _printing = _printJob->printing();
+  if (_printJob->lastPrintEndedAtMs())
+    _lastPrintEndedAtMs = _printJob->lastPrintEndedAtMs();
+}
+
+void MobilePrintPreviewPage::_cancelPrint() {
+  _printJob->cancel();
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
+  if (_closed || !_printController || _printJob->printing())
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  QPointer<MobilePrintJob> job(_printJob);
+  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord);
+  const bool ok = co_await running;
+  if (!shown || !job || _closed)
+    co_return;
+  if (!ok && !job->lastMessage().isEmpty())
+    ToastManager::instance().showError(job->lastMessage());
+  rebuild();
 }
 
 void MobilePrintPreviewPage::rebuild() {

@@ -20,6 +20,7 @@
 class LabelEditorDropdown;
 class MobileDashboardController;
 class MobileLabelContentEditorController;
+class MobilePrintJob;
 class MobilePrintQualityBanner;
 class PrintAndPreviewController;
 class PrintDarknessField;
@@ -58,8 +59,12 @@ class MobilePrintPreviewPage : public QWidget {
   enum class RequestOutcome { blocked, switching, busy, processing, failed, disposed, handedOff };
   RequestOutcome requestPrint();
   const QString &lastRequestMessage() const { return _lastRequestMessage; }
-  // The print run that takes a ready request.
+  // Told of each ready request, before its print job starts.
   std::function<void()> onPrintHandOff;
+  // The print job a ready request starts (one at a time; stopped with the screen).
+  MobilePrintJob &printJob() const { return *_printJob; }
+  // Stops the running job before its next label; ignored when none runs.
+  void _cancelPrint();
   // Set by the print run and the printer switch.
   void setPrintActivity(bool starting, bool printing);
   void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
@@ -97,6 +102,8 @@ class MobilePrintPreviewPage : public QWidget {
   void _startPreparation();
   void _dispose();
   void rebuild();
+  QCoro::Task<> _runPrintJob();
+  void _syncPrintActivity();
 
   MobileLabelContentEditorController &_document;
   QPointer<MobileDashboardController> _dashboard;
@@ -120,6 +127,7 @@ class MobilePrintPreviewPage : public QWidget {
   QString _lastDisconnectNotice;
   bool _printStarting = false;
   bool _printing = false;
+  MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;
   QLabel *_loading = nullptr;
