@@ -20,6 +20,7 @@
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
 #include "mobile_pages/toast_manager.h"
@@ -27,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -126,6 +128,20 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   _darkness = new PrintDarknessField({}, _main);
   column->addWidget(_darkness);
   column->addStretch(1);
+  _progress = new MobilePrintProgressArea({}, _main);
+  column->addWidget(_progress);
+  _buttons = new QWidget(_main);
+  auto *buttonRow = new QHBoxLayout(_buttons);
+  buttonRow->setContentsMargins(0, 8, 0, 8);
+  buttonRow->addStretch(1);
+  auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
+  print->setObjectName(QStringLiteral("printPreviewPrint"));
+  print->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none;"
+                     " border-radius: 8px; padding: 8px 24px; }"));
+  connect(print, &QPushButton::clicked, this, [this] { requestPrint(); });
+  buttonRow->addWidget(print);
+  column->addWidget(_buttons);
   _screens->addWidget(_main);
 
   rebuild();
@@ -561,9 +577,14 @@ void MobilePrintPreviewPage::_syncPrintActivity() {
   _printing = _printJob->printing();
   if (_printJob->lastPrintEndedAtMs())
     _lastPrintEndedAtMs = _printJob->lastPrintEndedAtMs();
+  if (!_closed)
+    rebuild();
 }
 
 void MobilePrintPreviewPage::_cancelPrint() {
+  if (!_printJob->printing() || _printJob->cancelRequested())
+    return;
+  ToastManager::instance().dismiss();
   _printJob->cancel();
 }
 
@@ -611,4 +632,13 @@ void MobilePrintPreviewPage::rebuild() {
   _banner->setParams({_shownReport, _preparation.status(), false});
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
   _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
+  const bool running = _printing || _printJob->printing();
+  _buttons->setVisible(!running);
+  _progress->setVisible(running);
+  QPointer<MobilePrintPreviewPage> self(this);
+  _progress->setParams(
+      {_printJob->sentLabels(), _printJob->totalLabels(), 0, 0, _printJob->cancelRequested(), [self] {
+         if (self)
+           self->_cancelPrint();
+       }});
 }

@@ -21,6 +21,7 @@ class LabelEditorDropdown;
 class MobileDashboardController;
 class MobileLabelContentEditorController;
 class MobilePrintJob;
+class MobilePrintProgressArea;
 class MobilePrintQualityBanner;
 class PrintAndPreviewController;
 class PrintDarknessField;
@@ -49,6 +50,9 @@ class MobilePrintPreviewPage : public QWidget {
   const PrintPreparationCoordinator &preparation() const { return _preparation; }
   const PrintQualityReport &shownReport() const { return _shownReport; }
   MobilePrintQualityBanner *banner() const { return _banner; }
+  // Shown instead of the button row while a job runs.
+  MobilePrintProgressArea *progressArea() const { return _progress; }
+  QWidget *buttonRow() const { return _buttons; }
   const QStringList &printerItems() const { return _printerItems; }
 
   // The failure screen's Retry; ignored while initializing.
@@ -138,4 +142,6 @@ class MobilePrintPreviewPage : public QWidget {
   LabelEditorDropdown *_printers = nullptr;
   QGraphicsOpacityEffect *_printersDim = nullptr;
   PrintDarknessField *_darkness = nullptr;
+  QWidget *_buttons = nullptr;
+  MobilePrintProgressArea *_progress = nullptr;
 };

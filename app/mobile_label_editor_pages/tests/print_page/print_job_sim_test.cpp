@@ -11,7 +11,10 @@
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_preview_page.h"
+#include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "printer_sim/label_interpreter.h"
+
+#include <QPushButton>
 
 #include "link/globals_compat.h"
 
@@ -111,5 +114,34 @@ TEST_F(PrintJobOnPrinter, AClosedPrintPortEndsTheJobAfterThreeAttempts) {
   EXPECT_EQ(job.sentLabels(), 0);
   EXPECT_EQ(job.lastMessage(), QStringLiteral("Sending failed, please check the connection (0 / 3)"));
   EXPECT_TRUE(sim->state().rawJobs().empty());
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
+
+TEST_F(PrintJobOnPrinter, CancelAfterTheFirstLabelStopsBeforeTheNext) {
+  sim->faults().update([](printer_sim::Faults &f) { f.rawSlowReaderBytes = 2048; });
+  MobilePrintPreviewPage page(document);
+  prepare(page, 3, 1);
+  const MobilePrintJob &job = page.printJob();
+  ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  EXPECT_FALSE(page.buttonRow()->isVisibleTo(&page));
+  EXPECT_TRUE(page.progressArea()->isVisibleTo(&page));
+  ASSERT_TRUE(pumpUntil([&] { return job.sentLabels() >= 1 || !job.printing(); }));
+  ASSERT_TRUE(job.printing()) << "the slow printer let the whole job through";
+  page._cancelPrint();
+  // The aborted link may end the job at once; while it has not, Cancel stays grey.
+  if (job.printing()) {
+    EXPECT_TRUE(job.cancelRequested());
+    EXPECT_FALSE(page.progressArea()->cancelButton()->isEnabled());
+  }
+  ASSERT_TRUE(pumpUntil([&] { return !job.printing(); }));
+  EXPECT_LT(job.sentLabels(), 3);
+  EXPECT_FALSE(job.cancelRequested());
+  EXPECT_FALSE(job.printStarting());
+  EXPECT_TRUE(job.lastPrintEndedAtMs().has_value());
+  EXPECT_TRUE(job.lastMessage().isEmpty()) << "a cancel is not a failure";
+  EXPECT_TRUE(page.buttonRow()->isVisibleTo(&page));
+  runFor(5);
+  EXPECT_LT(sim->state().rawJobs().front().count("W1,1\r\n"), 3);
+  EXPECT_LE(sim->state().rawJobs().size(), 1u);
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
 }
