@@ -38,3 +38,7 @@ QCoro::Task<std::optional<MobilePickedFile>> MobileFilePicker::pickDataFile(QStr
   }
   co_return MobilePickedFile{QFileInfo(*path).fileName(), *path, {}};
 }
+
+QCoro::Task<std::optional<QString>> MobileFilePicker::saveFile(QString, QString, QStringList) {
+  co_return std::nullopt;
+}

@@ -34,6 +34,10 @@ class MobileFilePicker {
   // picker may throw when it cannot filter. By default pickFile's path and its name.
   virtual QCoro::Task<std::optional<MobilePickedFile>> pickDataFile(QStringList extensions);
 
+  // Where to save a file: a path, none when the user cancelled. By default none.
+  virtual QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                                       QStringList extensions);
+
   // The picker in use; nullptr while none is installed.
   static std::shared_ptr<MobileFilePicker> current();
   static void setCurrent(std::shared_ptr<MobileFilePicker> picker);

@@ -19,6 +19,12 @@ QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::pickFile(QStringLis
   co_return files.first().path;
 }
 
+QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::saveFile(QString, QString suggestedName,
+                                                                      QStringList extensions) {
+  co_return co_await ui_widgets::DesktopFileDialog::getSaveLocation(std::move(suggestedName),
+                                                                    typeGroupOf(extensions));
+}
+
 void DesktopMobileFilePicker::installIfNone() {
   if (!MobileFilePicker::current()) {
     MobileFilePicker::setCurrent(std::make_shared<DesktopMobileFilePicker>());

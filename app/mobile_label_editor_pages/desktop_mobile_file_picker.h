@@ -7,6 +7,9 @@
 class DesktopMobileFilePicker final : public MobileFilePicker {
  public:
   QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
+  // The desktop's save dialog has no title of its own.
+  QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
+                                               QStringList extensions) override;
 
   // Installs this picker unless another one (a test's) is installed already.
   static void installIfNone();

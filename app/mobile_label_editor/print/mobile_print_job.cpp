@@ -6,6 +6,7 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"

@@ -8,15 +8,19 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/editor_print_settings.h"
+#include "label_editor/models/rfid_data_validation.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_printer_action.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
@@ -134,6 +138,23 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   auto *buttonRow = new QHBoxLayout(_buttons);
   buttonRow->setContentsMargins(0, 8, 0, 8);
   buttonRow->addStretch(1);
+  auto *exportButton = new QPushButton(i18n::tr(QStringLiteral("mobilePrintExportCommand")), _buttons);
+  exportButton->setObjectName(QStringLiteral("printPreviewExport"));
+  exportButton->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: #2C2C2C; border: 1px solid"
+                     " #555555; border-radius: 8px; padding: 8px 16px; }"));
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    QPointer<MobilePrintPreviewPage> page(this);
+    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+      try {
+        if (shown)
+          co_await shown->_exportCommands();
+      } catch (const std::exception &error) {
+        Logger::error(QStringLiteral("[PRINT] export failed"), QString::fromUtf8(error.what()));
+      }
+    }(page);
+  });
+  buttonRow->addWidget(exportButton);
   auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
   print->setObjectName(QStringLiteral("printPreviewPrint"));
   print->setStyleSheet(
@@ -586,6 +607,66 @@ void MobilePrintPreviewPage::_cancelPrint() {
     return;
   ToastManager::instance().dismiss();
   _printJob->cancel();
+}
+
+namespace {
+
+QString exportFailedText(const QString &error) {
+  return i18n::tr(QStringLiteral("mobilePrintExportFailed")).replace(QStringLiteral("@error"), error);
+}
+
+}  // namespace
+
+QCoro::Task<> MobilePrintPreviewPage::_exportCommands() {
+  if (_closed || !_printController)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  QPointer<LabelEditorController> editor(&LabelEditorController::instance());
+  _lastExportMessage.clear();
+  std::optional<QString> failure;
+  try {
+    MobilePrintPreviewAdapter::applyExcelStartRecord(*editor, _startRecord);
+    auto building = editor->generateGlobalCommand(1);
+    const QByteArray bytes = co_await building;
+    if (shown && !_closed) {
+      const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+      std::optional<QString> chosen;
+      if (picker) {
+        auto asking = picker->saveFile(i18n::tr(QStringLiteral("mobilePrintExportCommand")),
+                                       QStringLiteral("command"), {QStringLiteral("txt")});
+        chosen = co_await asking;
+      }
+      if (chosen && !chosen->isEmpty()) {
+        const QString path = mobile_print_command_export::commandFilePath(*chosen);
+        QString error;
+        if (!mobile_print_command_export::writeCommandFile(path, bytes, &error))
+          failure = error;
+        else if (shown && !_closed) {
+          _lastExportMessage = i18n::tr(QStringLiteral("mobilePrintExportSuccess"))
+                                   .replace(QStringLiteral("@bytes"), QString::number(bytes.size()));
+          ToastManager::instance().showSuccess(_lastExportMessage);
+        }
+      } else if (shown && !_closed) {
+        _lastExportMessage = i18n::tr(QStringLiteral("mobilePrintExportCancelled"));
+        ToastManager::instance().showInfo(_lastExportMessage);
+      }
+    }
+  } catch (const RfidDataFormatException &error) {
+    failure = error.toString();
+  } catch (const std::exception &error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  // The elements show the first record again, whatever happened.
+  if (editor)
+    for (const auto &element : editor->labelItemsDisplay())
+      element->updatePageIndex(0);
+  if (failure) {
+    Logger::error(QStringLiteral("[PRINT] export commands failed"), *failure);
+    if (shown && !_closed) {
+      _lastExportMessage = exportFailedText(*failure);
+      ToastManager::instance().showError(_lastExportMessage);
+    }
+  }
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {

@@ -69,6 +69,10 @@ class MobilePrintPreviewPage : public QWidget {
   MobilePrintJob &printJob() const { return *_printJob; }
   // Stops the running job before its next label; ignored when none runs.
   void _cancelPrint();
+  // The "Export Command" button: the first label's commands (from the start record) into
+  // a file the user picks; its toast text is kept in lastExportMessage.
+  QCoro::Task<> _exportCommands();
+  const QString &lastExportMessage() const { return _lastExportMessage; }
   // Set by the print run and the printer switch.
   void setPrintActivity(bool starting, bool printing);
   void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
@@ -126,6 +130,7 @@ class MobilePrintPreviewPage : public QWidget {
   MobilePrintPrinterTargets _targets;
   QStringList _printerItems;
   QString _lastRequestMessage;
+  QString _lastExportMessage;
   bool _switchingPrinter = false;
   std::optional<qint64> _lastPrintEndedAtMs;
   QString _lastDisconnectNotice;
