@@ -1,5 +1,6 @@
 #include "mobile_label_editor/print/mobile_print_job.h"
 
+#include "command/cmd_settings.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -10,6 +11,8 @@
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
+#include "mobile/mobile_command_activity.h"
+#include "mobile/mobile_dashboard_controller.h"
 #include "mobile_label_editor/print/mobile_eth_print_session.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
@@ -65,8 +68,23 @@ void MobilePrintJob::_end() {
   emit changed();
 }
 
+QCoro::Task<bool> MobilePrintJob::_sendPendingSettings(QPointer<MobileDashboardController> dashboard) {
+  if (!globals::setProperty.is_object() || globals::setProperty.empty())
+    co_return true;
+  if (dashboard) {
+    auto preparing = dashboard->prepareForPrinterCommand(QStringLiteral("print"));
+    if (!co_await preparing)
+      co_return false;
+  }
+  auto sending = MobilePrinterQueryCoordinator::instance().runSerialized([]() -> QCoro::Task<bool> {
+    auto settings = sdk_func::sendAllSettings();
+    co_return co_await settings;
+  });
+  co_return co_await sending;
+}
+
 QCoro::Task<bool> MobilePrintJob::run(LabelEditorController &editor, PrintAndPreviewController *preview,
-                                      int startRecord) {
+                                      int startRecord, MobileDashboardController *dashboard) {
   if (_printing || _printStarting) {
     sdk_func::warning(QStringLiteral("[PRINT] a phone print job is already running"));
     co_return false;
@@ -105,6 +123,33 @@ QCoro::Task<bool> MobilePrintJob::run(LabelEditorController &editor, PrintAndPre
                    QString::number(editor.settingsManager()->printAmount) + QStringLiteral(")");
     _end();
     co_return false;
+  }
+  const int plannedTotal =
+      editor.settingsManager()->numCols < 2
+          ? editor.settingsManager()->printAmount
+          : std::max(1, editor.settingsManager()->printCopies) * editor.settingsManager()->printAmount;
+  // The printer takes the changed settings before any label; a refusal prints nothing.
+  if (!(globals::isOldPrinter || globals::compatibilityMode)) {
+    bool settled = false;
+    try {
+      auto settling = _sendPendingSettings(QPointer<MobileDashboardController>(dashboard));
+      settled = co_await settling;
+    } catch (const std::exception &error) {
+      sdk_func::error(QStringLiteral("[PRINT] sending the print settings failed: ") +
+                      QString::fromUtf8(error.what()));
+    }
+    if (!self)
+      co_return false;
+    if (!settled || _cancelRequested) {
+      _totalLabels = plannedTotal;
+      if (_cancelRequested)
+        _lastMessage.clear();
+      else
+        _lastMessage = i18n::tr(QStringLiteral("sendFailTips")) + QStringLiteral(" (0 / ") +
+                       QString::number(plannedTotal) + QStringLiteral(")");
+      _end();
+      co_return false;
+    }
   }
   _ethSession = session;
   _transport = transport.get();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class LabelEditorController;
+class MobileDashboardController;
 class MobileEthPrintSession;
 class PrintAndPreviewController;
 class PrintJobViewModel;
@@ -32,9 +33,13 @@ class MobilePrintJob : public QObject {
   // document's network port when it is a port, else 9100.
   static PrintTarget phoneTarget();
 
-  // Runs the labels from the start record on. false when the job did not run, was
-  // cancelled or stopped early (lastMessage says why).
-  QCoro::Task<bool> run(LabelEditorController &editor, PrintAndPreviewController *preview, int startRecord);
+  // Runs the labels from the start record on, after the pending printer settings (a
+  // newer printer only; the dashboard, when given, readies the link first). false when
+  // the job did not run, was cancelled or stopped early (lastMessage says why).
+  QCoro::Task<bool> run(LabelEditorController &editor, PrintAndPreviewController *preview, int startRecord,
+                        MobileDashboardController *dashboard = nullptr);
+  // Sends globals::setProperty to the printer; true when nothing was pending.
+  static QCoro::Task<bool> _sendPendingSettings(QPointer<MobileDashboardController> dashboard);
   // Only while a job runs; a second request finds it already requested.
   void cancel();
 

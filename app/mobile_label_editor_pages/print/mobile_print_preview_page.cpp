@@ -674,7 +674,8 @@ QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
     co_return;
   QPointer<MobilePrintPreviewPage> shown(this);
   QPointer<MobilePrintJob> job(_printJob);
-  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord);
+  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord,
+                                _dashboard.data());
   const bool ok = co_await running;
   if (!shown || !job || _closed)
     co_return;

@@ -145,3 +145,33 @@ TEST_F(PrintJobOnPrinter, CancelAfterTheFirstLabelStopsBeforeTheNext) {
   EXPECT_LE(sim->state().rawJobs().size(), 1u);
   EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
 }
+
+TEST_F(PrintJobOnPrinter, PendingSettingsGoFirstExceptInCompatibilityPrinting) {
+  for (const bool compat : {false, true}) {
+    SCOPED_TRACE(compat ? "compatibility printing" : "newer printer");
+    globals::mobileCompatPrinterIps.clear();
+    if (compat)
+      globals::mobileCompatPrinterIps = {globals::currentIp};
+    sim->state().clearRawRecording();
+    const size_t before = sim->state().setPropertyLog().size();
+    MobilePrintPreviewPage page(document);
+    prepare(page, 1, 1);
+    globals::setProperty = {{"printSpeed", 4}};
+    ASSERT_EQ(page.requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+    ASSERT_TRUE(pumpUntil([&] { return !page.printJob().printing(); }));
+    EXPECT_TRUE(page.printJob().lastMessage().isEmpty()) << page.printJob().lastMessage().toStdString();
+    EXPECT_EQ(page.printJob().sentLabels(), 1);
+    const std::vector<printer_sim::Json> log = sim->state().setPropertyLog();
+    if (compat) {
+      EXPECT_EQ(log.size(), before);
+    } else {
+      ASSERT_GT(log.size(), before);
+      EXPECT_EQ(log.back().value("printSpeed", -1), 4);
+      EXPECT_EQ(sim->state().allProperty().value("printSpeed", -1), 4);
+    }
+    globals::setProperty = nlohmann::ordered_json::object();
+  }
+  globals::mobileCompatPrinterIps.clear();
+  globals::compatibilityMode = false;
+  EXPECT_TRUE(finishTask(sdk_func::closeSdkPack()));
+}
