@@ -20,6 +20,7 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/print/mobile_print_command_export.h"
 #include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
@@ -27,6 +28,7 @@
 #include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -669,11 +671,44 @@ QCoro::Task<> MobilePrintPreviewPage::_exportCommands() {
   }
 }
 
+bool MobilePrintPreviewPage::_isShapeOutOfBounds(const MobileShape &shape, double labelWidth,
+                                                 double labelHeight) {
+  const double w = std::abs(shape.width);
+  const double h = std::abs(shape.height);
+  if (w < 0.05 && h < 0.05)
+    return false;
+  return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape.x, shape.y, w, h, shape.rotation, labelWidth,
+                                                          labelHeight);
+}
+
 QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
   if (_closed || !_printController || _printJob->printing())
     co_return;
   QPointer<MobilePrintPreviewPage> shown(this);
   QPointer<MobilePrintJob> job(_printJob);
+  // Asked once per attempt: shapes outside the label print clipped or not at all.
+  _boundsConfirmed = false;
+  const double labelWidth = _document.labelWidth();
+  const double labelHeight = _document.labelHeight();
+  const auto shapes = _document.shapes();
+  const bool outside = std::any_of(shapes.begin(), shapes.end(), [&](const auto &shape) {
+    return shape && shape->isVisible && _isShapeOutOfBounds(*shape, labelWidth, labelHeight);
+  });
+  if (outside && !_boundsConfirmed) {
+    _printStarting = true;
+    MobileConfirmOptions options;
+    options.context = this;
+    auto asking = ShowMobileDialogTips::confirm(i18n::tr(QStringLiteral("printWidgetOutOfBounds")), options);
+    const bool confirmed = co_await asking;
+    if (!shown || _closed)
+      co_return;
+    _printStarting = false;
+    if (!confirmed) {
+      rebuild();
+      co_return;
+    }
+    _boundsConfirmed = true;
+  }
   auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord,
                                 _dashboard.data());
   const bool ok = co_await running;

@@ -20,6 +20,7 @@
 class LabelEditorDropdown;
 class MobileDashboardController;
 class MobileLabelContentEditorController;
+struct MobileShape;
 class MobilePrintJob;
 class MobilePrintProgressArea;
 class MobilePrintQualityBanner;
@@ -96,6 +97,9 @@ class MobilePrintPreviewPage : public QWidget {
   void notePrintEnded();
   // The text of the last disconnect notice (shown after the frame), for the record.
   const QString &lastDisconnectNotice() const { return _lastDisconnectNotice; }
+  // Whether the shape (its centre, size and turn, in mm) reaches outside a label of W × H
+  // mm by more than 0.01 mm; a shape below 0.05 mm both ways never does.
+  static bool _isShapeOutOfBounds(const MobileShape &shape, double labelWidth, double labelHeight);
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
@@ -136,6 +140,9 @@ class MobilePrintPreviewPage : public QWidget {
   QString _lastDisconnectNotice;
   bool _printStarting = false;
   bool _printing = false;
+  // Set once the user chose to print although shapes lie outside the label; cleared at
+  // each print attempt.
+  bool _boundsConfirmed = false;
   MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;

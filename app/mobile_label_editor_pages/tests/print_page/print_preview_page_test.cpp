@@ -249,3 +249,27 @@ TEST_F(PrintPreviewPageScreen, MainAndFailureScreens) {
   endColumn();
   saveScreen(QStringLiteral("print_preview_page_screens"));
 }
+
+TEST(PrintPreviewBounds, ShapesOutsideTheLabel) {
+  struct Case {
+    const char *name;
+    double x, y, width, height, rotation;
+    bool out;
+  };
+  // A label of 10 × 25 mm.
+  const std::vector<Case> cases{
+      {"inside", 5, 12.5, 10, 25, 0, false},
+      {"0.005 mm over the left edge", 4.995, 12.5, 10, 2, 0, false},
+      {"0.02 mm over the left edge", 4.98, 12.5, 10, 2, 0, true},
+      {"over the bottom edge", 5, 24.5, 2, 2, 0, true},
+      {"20 x 2 upright is too wide", 5, 12.5, 20, 2, 0, true},
+      {"20 x 2 turned 90 degrees is 2 x 20", 5, 12.5, 20, 2, 90, false},
+      {"negative size measured by its magnitude", 5, 12.5, -2, -2, 0, false},
+      {"a point is never out", -3, -3, 0.04, 0.04, 0, false},
+  };
+  for (const Case &c : cases) {
+    MobileShape shape(MobileShapeType::rect, c.x, c.y, c.width, c.height);
+    shape.rotation = c.rotation;
+    EXPECT_EQ(MobilePrintPreviewPage::_isShapeOutOfBounds(shape, 10, 25), c.out) << c.name;
+  }
+}
