@@ -140,7 +140,7 @@ QCoro::Task<bool> PrintJobViewModel::_printToPrinter(int copies, int columns) {
   if (!_editor || !_transport)
     co_return false;
   _printedCount = 0;
-  const PrintTarget target = GlobalsPrinterProfile().resolveTarget();
+  const PrintTarget target = _target ? *_target : GlobalsPrinterProfile().resolveTarget();
   const int total = _total;
   bool sendFailed = false;
   bool stopped = false;

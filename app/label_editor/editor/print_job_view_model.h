@@ -1,5 +1,7 @@
 #pragma once
 
+#include "label_editor/models/print_target.h"
+
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
@@ -42,6 +44,8 @@ class PrintJobViewModel : public QObject {
   // Only while running: marks the job cancelled and aborts the transport.
   void cancel();
   void dispose();
+  // A job's own target; without one the printer profile's is used.
+  void setTarget(std::optional<PrintTarget> target) { _target = std::move(target); }
 
   LabelEditorController *editor() const { return _editor; }
   bool isRunning() const { return _isRunning; }
@@ -77,4 +81,5 @@ class PrintJobViewModel : public QObject {
   int _sent = 0;
   std::optional<int> _printedCount;
   QString _lastError;
+  std::optional<PrintTarget> _target;
 };

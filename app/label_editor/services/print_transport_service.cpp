@@ -84,6 +84,16 @@ PrintTransportService::~PrintTransportService() {
 }
 
 QCoro::Task<bool> PrintTransportService::send(QByteArray bytes, PrintTarget target) {
+  if (_jobSender.send) {
+    if (_aborted)
+      co_return false;
+    // The sender may be replaced while this send runs: the running one is kept alive.
+    const auto sending = _jobSender.send;
+    const bool sent = co_await sending(std::move(bytes));
+    if (!sent)
+      sdk_func::warning(QStringLiteral("send print label data to the job's link failed"));
+    co_return sent;
+  }
   if (target.connectType == 1) {
     const bool sent = co_await _sendDataByEth(std::move(bytes), target.ip, target.printPort);
     if (!sent)
@@ -105,6 +115,8 @@ void PrintTransportService::abort() {
   // The send that owns the socket sees its waits fail and deletes it.
   if (_socket)
     _socket->abort();
+  if (_jobSender.abort)
+    _jobSender.abort();
 }
 
 QCoro::Task<PrintTransportService::Connection> PrintTransportService::_connectOnce(QString ip, int port) {

@@ -25,6 +25,12 @@ class PrintTransportService : public QObject {
   static constexpr qint64 kRetryDelaysMs[3] = {0, 300, 800};
 
   using UsbSend = std::function<QCoro::Task<bool>(QByteArray bytes, int port)>;
+  // A job's own link (one connection kept for the whole job, a Bluetooth writer): while
+  // set, every send goes through it whatever the target, and abort() reaches it too.
+  struct JobSender {
+    std::function<QCoro::Task<bool>(QByteArray bytes)> send;
+    std::function<void()> abort;
+  };
 
   // The USB path defaults to the process's USB worker.
   explicit PrintTransportService(QObject *parent = nullptr);
@@ -37,6 +43,7 @@ class PrintTransportService : public QObject {
   bool isAborted() const { return _aborted; }
 
   void setUsbSend(UsbSend usbSend) { _usbSend = std::move(usbSend); }
+  void setJobSender(JobSender sender) { _jobSender = std::move(sender); }
 
   QCoro::Task<bool> _sendDataByEth(QByteArray bytes, QString ip, int port);
 
@@ -53,4 +60,5 @@ class PrintTransportService : public QObject {
   QPointer<QTcpSocket> _socket;
   bool _aborted = false;
   UsbSend _usbSend;
+  JobSender _jobSender;
 };

@@ -8,24 +8,33 @@
 #include "i18n/app_localization.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_and_preview_controller.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/editor_print_settings.h"
+#include "label_editor/models/rfid_data_validation.h"
 #include "label_editor/services/globals_printer_profile.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile/mobile_command_activity.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/mobile_printer_action.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/mobile_small_label_layout_policy.h"
+#include "mobile_label_editor/print/mobile_print_command_export.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/print/mobile_print_progress_area.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
 #include "mobile_label_editor_pages/print/print_darkness_field.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -66,6 +75,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
       QStringLiteral("#mobilePrintPreviewPage { background: #1E1E1E; }"
                      "#printPreviewRetry { color: white; background: #2C2C2C; border: 1px solid #555555;"
                      " border-radius: 8px; padding: 8px 24px; }"));
+  _printJob = new MobilePrintJob(this);
+  connect(_printJob, &MobilePrintJob::changed, this, [this] { _syncPrintActivity(); });
   _screens = new QStackedLayout(this);
   _loading = new QLabel(i18n::tr(QStringLiteral("mobileEditorPreviewInitializing")), this);
   _loading->setAlignment(Qt::AlignCenter);
@@ -123,6 +134,37 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   _darkness = new PrintDarknessField({}, _main);
   column->addWidget(_darkness);
   column->addStretch(1);
+  _progress = new MobilePrintProgressArea({}, _main);
+  column->addWidget(_progress);
+  _buttons = new QWidget(_main);
+  auto *buttonRow = new QHBoxLayout(_buttons);
+  buttonRow->setContentsMargins(0, 8, 0, 8);
+  buttonRow->addStretch(1);
+  auto *exportButton = new QPushButton(i18n::tr(QStringLiteral("mobilePrintExportCommand")), _buttons);
+  exportButton->setObjectName(QStringLiteral("printPreviewExport"));
+  exportButton->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: #2C2C2C; border: 1px solid"
+                     " #555555; border-radius: 8px; padding: 8px 16px; }"));
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    QPointer<MobilePrintPreviewPage> page(this);
+    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+      try {
+        if (shown)
+          co_await shown->_exportCommands();
+      } catch (const std::exception &error) {
+        Logger::error(QStringLiteral("[PRINT] export failed"), QString::fromUtf8(error.what()));
+      }
+    }(page);
+  });
+  buttonRow->addWidget(exportButton);
+  auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
+  print->setObjectName(QStringLiteral("printPreviewPrint"));
+  print->setStyleSheet(
+      QStringLiteral("QPushButton { color: white; background: #2F80ED; border: none;"
+                     " border-radius: 8px; padding: 8px 24px; }"));
+  connect(print, &QPushButton::clicked, this, [this] { requestPrint(); });
+  buttonRow->addWidget(print);
+  column->addWidget(_buttons);
   _screens->addWidget(_main);
 
   rebuild();
@@ -143,6 +185,8 @@ void MobilePrintPreviewPage::_dispose() {
   if (_closed)
     return;
   _closed = true;
+  // A job still running stops with the screen: nothing more is sent.
+  _printJob->cancel();
   _preparation.dispose();
   _verificationGate.invalidate();
   if (_printController)
@@ -539,7 +583,140 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
   }
   if (onPrintHandOff)
     onPrintHandOff();
+  QPointer<MobilePrintPreviewPage> page(this);
+  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
+    try {
+      if (shown)
+        co_await shown->_runPrintJob();
+    } catch (const std::exception &error) {
+      Logger::error(QStringLiteral("[PRINT] print job failed"), QString::fromUtf8(error.what()));
+    }
+  }(page);
   return RequestOutcome::handedOff;
+}
+
+void MobilePrintPreviewPage::_syncPrintActivity() {
+  _printStarting = _printJob->printStarting();
+  _printing = _printJob->printing();
+  if (_printJob->lastPrintEndedAtMs())
+    _lastPrintEndedAtMs = _printJob->lastPrintEndedAtMs();
+  if (!_closed)
+    rebuild();
+}
+
+void MobilePrintPreviewPage::_cancelPrint() {
+  if (!_printJob->printing() || _printJob->cancelRequested())
+    return;
+  ToastManager::instance().dismiss();
+  _printJob->cancel();
+}
+
+namespace {
+
+QString exportFailedText(const QString &error) {
+  return i18n::tr(QStringLiteral("mobilePrintExportFailed")).replace(QStringLiteral("@error"), error);
+}
+
+}  // namespace
+
+QCoro::Task<> MobilePrintPreviewPage::_exportCommands() {
+  if (_closed || !_printController)
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  QPointer<LabelEditorController> editor(&LabelEditorController::instance());
+  _lastExportMessage.clear();
+  std::optional<QString> failure;
+  try {
+    MobilePrintPreviewAdapter::applyExcelStartRecord(*editor, _startRecord);
+    auto building = editor->generateGlobalCommand(1);
+    const QByteArray bytes = co_await building;
+    if (shown && !_closed) {
+      const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+      std::optional<QString> chosen;
+      if (picker) {
+        auto asking = picker->saveFile(i18n::tr(QStringLiteral("mobilePrintExportCommand")),
+                                       QStringLiteral("command"), {QStringLiteral("txt")});
+        chosen = co_await asking;
+      }
+      if (chosen && !chosen->isEmpty()) {
+        const QString path = mobile_print_command_export::commandFilePath(*chosen);
+        QString error;
+        if (!mobile_print_command_export::writeCommandFile(path, bytes, &error))
+          failure = error;
+        else if (shown && !_closed) {
+          _lastExportMessage = i18n::tr(QStringLiteral("mobilePrintExportSuccess"))
+                                   .replace(QStringLiteral("@bytes"), QString::number(bytes.size()));
+          ToastManager::instance().showSuccess(_lastExportMessage);
+        }
+      } else if (shown && !_closed) {
+        _lastExportMessage = i18n::tr(QStringLiteral("mobilePrintExportCancelled"));
+        ToastManager::instance().showInfo(_lastExportMessage);
+      }
+    }
+  } catch (const RfidDataFormatException &error) {
+    failure = error.toString();
+  } catch (const std::exception &error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  // The elements show the first record again, whatever happened.
+  if (editor)
+    for (const auto &element : editor->labelItemsDisplay())
+      element->updatePageIndex(0);
+  if (failure) {
+    Logger::error(QStringLiteral("[PRINT] export commands failed"), *failure);
+    if (shown && !_closed) {
+      _lastExportMessage = exportFailedText(*failure);
+      ToastManager::instance().showError(_lastExportMessage);
+    }
+  }
+}
+
+bool MobilePrintPreviewPage::_isShapeOutOfBounds(const MobileShape &shape, double labelWidth,
+                                                 double labelHeight) {
+  const double w = std::abs(shape.width);
+  const double h = std::abs(shape.height);
+  if (w < 0.05 && h < 0.05)
+    return false;
+  return MobileSmallLabelLayoutPolicy::isOutOfLabelBounds(shape.x, shape.y, w, h, shape.rotation, labelWidth,
+                                                          labelHeight);
+}
+
+QCoro::Task<> MobilePrintPreviewPage::_runPrintJob() {
+  if (_closed || !_printController || _printJob->printing())
+    co_return;
+  QPointer<MobilePrintPreviewPage> shown(this);
+  QPointer<MobilePrintJob> job(_printJob);
+  // Asked once per attempt: shapes outside the label print clipped or not at all.
+  _boundsConfirmed = false;
+  const double labelWidth = _document.labelWidth();
+  const double labelHeight = _document.labelHeight();
+  const auto shapes = _document.shapes();
+  const bool outside = std::any_of(shapes.begin(), shapes.end(), [&](const auto &shape) {
+    return shape && shape->isVisible && _isShapeOutOfBounds(*shape, labelWidth, labelHeight);
+  });
+  if (outside && !_boundsConfirmed) {
+    _printStarting = true;
+    MobileConfirmOptions options;
+    options.context = this;
+    auto asking = ShowMobileDialogTips::confirm(i18n::tr(QStringLiteral("printWidgetOutOfBounds")), options);
+    const bool confirmed = co_await asking;
+    if (!shown || _closed)
+      co_return;
+    _printStarting = false;
+    if (!confirmed) {
+      rebuild();
+      co_return;
+    }
+    _boundsConfirmed = true;
+  }
+  auto running = _printJob->run(LabelEditorController::instance(), _printController.get(), _startRecord,
+                                _dashboard.data());
+  const bool ok = co_await running;
+  if (!shown || !job || _closed)
+    co_return;
+  if (!ok && !job->lastMessage().isEmpty())
+    ToastManager::instance().showError(job->lastMessage());
+  rebuild();
 }
 
 void MobilePrintPreviewPage::rebuild() {
@@ -572,4 +749,13 @@ void MobilePrintPreviewPage::rebuild() {
   _banner->setParams({_shownReport, _preparation.status(), false});
   const LabelSettingsManager &m = *LabelEditorController::instance().settingsManager();
   _darkness->setParams({m.printDensity, EditorPrintSettings::maxDarkness, {}});
+  const bool running = _printing || _printJob->printing();
+  _buttons->setVisible(!running);
+  _progress->setVisible(running);
+  QPointer<MobilePrintPreviewPage> self(this);
+  _progress->setParams(
+      {_printJob->sentLabels(), _printJob->totalLabels(), 0, 0, _printJob->cancelRequested(), [self] {
+         if (self)
+           self->_cancelPrint();
+       }});
 }

@@ -20,6 +20,9 @@
 class LabelEditorDropdown;
 class MobileDashboardController;
 class MobileLabelContentEditorController;
+struct MobileShape;
+class MobilePrintJob;
+class MobilePrintProgressArea;
 class MobilePrintQualityBanner;
 class PrintAndPreviewController;
 class PrintDarknessField;
@@ -48,6 +51,9 @@ class MobilePrintPreviewPage : public QWidget {
   const PrintPreparationCoordinator &preparation() const { return _preparation; }
   const PrintQualityReport &shownReport() const { return _shownReport; }
   MobilePrintQualityBanner *banner() const { return _banner; }
+  // Shown instead of the button row while a job runs.
+  MobilePrintProgressArea *progressArea() const { return _progress; }
+  QWidget *buttonRow() const { return _buttons; }
   const QStringList &printerItems() const { return _printerItems; }
 
   // The failure screen's Retry; ignored while initializing.
@@ -58,8 +64,16 @@ class MobilePrintPreviewPage : public QWidget {
   enum class RequestOutcome { blocked, switching, busy, processing, failed, disposed, handedOff };
   RequestOutcome requestPrint();
   const QString &lastRequestMessage() const { return _lastRequestMessage; }
-  // The print run that takes a ready request.
+  // Told of each ready request, before its print job starts.
   std::function<void()> onPrintHandOff;
+  // The print job a ready request starts (one at a time; stopped with the screen).
+  MobilePrintJob &printJob() const { return *_printJob; }
+  // Stops the running job before its next label; ignored when none runs.
+  void _cancelPrint();
+  // The "Export Command" button: the first label's commands (from the start record) into
+  // a file the user picks; its toast text is kept in lastExportMessage.
+  QCoro::Task<> _exportCommands();
+  const QString &lastExportMessage() const { return _lastExportMessage; }
   // Set by the print run and the printer switch.
   void setPrintActivity(bool starting, bool printing);
   void setSwitchingPrinter(bool switching) { _switchingPrinter = switching; }
@@ -83,6 +97,9 @@ class MobilePrintPreviewPage : public QWidget {
   void notePrintEnded();
   // The text of the last disconnect notice (shown after the frame), for the record.
   const QString &lastDisconnectNotice() const { return _lastDisconnectNotice; }
+  // Whether the shape (its centre, size and turn, in mm) reaches outside a label of W × H
+  // mm by more than 0.01 mm; a shape below 0.05 mm both ways never does.
+  static bool _isShapeOutOfBounds(const MobileShape &shape, double labelWidth, double labelHeight);
   // The settings of the prepared-print fingerprint.
   nlohmann::ordered_json _fingerprintSettings() const;
 
@@ -97,6 +114,8 @@ class MobilePrintPreviewPage : public QWidget {
   void _startPreparation();
   void _dispose();
   void rebuild();
+  QCoro::Task<> _runPrintJob();
+  void _syncPrintActivity();
 
   MobileLabelContentEditorController &_document;
   QPointer<MobileDashboardController> _dashboard;
@@ -115,11 +134,16 @@ class MobilePrintPreviewPage : public QWidget {
   MobilePrintPrinterTargets _targets;
   QStringList _printerItems;
   QString _lastRequestMessage;
+  QString _lastExportMessage;
   bool _switchingPrinter = false;
   std::optional<qint64> _lastPrintEndedAtMs;
   QString _lastDisconnectNotice;
   bool _printStarting = false;
   bool _printing = false;
+  // Set once the user chose to print although shapes lie outside the label; cleared at
+  // each print attempt.
+  bool _boundsConfirmed = false;
+  MobilePrintJob *_printJob = nullptr;
 
   QStackedLayout *_screens = nullptr;
   QLabel *_loading = nullptr;
@@ -130,4 +154,6 @@ class MobilePrintPreviewPage : public QWidget {
   LabelEditorDropdown *_printers = nullptr;
   QGraphicsOpacityEffect *_printersDim = nullptr;
   PrintDarknessField *_darkness = nullptr;
+  QWidget *_buttons = nullptr;
+  MobilePrintProgressArea *_progress = nullptr;
 };

@@ -12,8 +12,10 @@
 #include "link/globals_compat.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/print/mobile_print_job.h"
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 #include "mobile_label_editor_pages/print/mobile_print_quality_banner.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "panels/panel_gallery.h"
 #include "testing/printer_globals_reset.h"
 
@@ -248,4 +250,66 @@ TEST_F(PrintPreviewPageScreen, MainAndFailureScreens) {
   EXPECT_EQ(main->banner()->state(), MobilePrintQualityBanner::State::warnings);
   endColumn();
   saveScreen(QStringLiteral("print_preview_page_screens"));
+}
+
+TEST(PrintPreviewBounds, ShapesOutsideTheLabel) {
+  struct Case {
+    const char *name;
+    double x, y, width, height, rotation;
+    bool out;
+  };
+  // A label of 10 × 25 mm.
+  const std::vector<Case> cases{
+      {"inside", 5, 12.5, 10, 25, 0, false},
+      {"0.005 mm over the left edge", 4.995, 12.5, 10, 2, 0, false},
+      {"0.02 mm over the left edge", 4.98, 12.5, 10, 2, 0, true},
+      {"over the bottom edge", 5, 24.5, 2, 2, 0, true},
+      {"20 x 2 upright is too wide", 5, 12.5, 20, 2, 0, true},
+      {"20 x 2 turned 90 degrees is 2 x 20", 5, 12.5, 20, 2, 90, false},
+      {"negative size measured by its magnitude", 5, 12.5, -2, -2, 0, false},
+      {"a point is never out", -3, -3, 0.04, 0.04, 0, false},
+  };
+  for (const Case &c : cases) {
+    MobileShape shape(MobileShapeType::rect, c.x, c.y, c.width, c.height);
+    shape.rotation = c.rotation;
+    EXPECT_EQ(MobilePrintPreviewPage::_isShapeOutOfBounds(shape, 10, 25), c.out) << c.name;
+  }
+}
+
+namespace {
+class PrintPreviewBoundsGate : public PanelGallery {
+ protected:
+  PrintPreviewBoundsGate() { testing_support::resetPrinterGlobals(); }
+  ~PrintPreviewBoundsGate() override {
+    MobilePrintPreviewAdapter::restoreDesktopSettings();
+    testing_support::resetPrinterGlobals();
+  }
+};
+}  // namespace
+
+TEST_F(PrintPreviewBoundsGate, AShapeOutsideTheLabelIsAskedAboutAndCancelSendsNothing) {
+  globals::isOldPrinter = true;
+  MobileLabelContentEditorController &document = editor();
+  document.setLabelWidth(50);
+  document.setLabelHeight(30);
+  document.setPaperWidth(50);
+  document.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 48, 15, 10, 10)});
+  auto *page = addRow(QString(), new MobilePrintPreviewPage(document));
+  QTRY_VERIFY_WITH_TIMEOUT(page->preparation().status() == PrintPreparationStatus::ready, 20000);
+  ASSERT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff);
+  advance(400);  // a dialog shows 300 ms after its request
+  ASSERT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  // While it asks, a second request is refused.
+  EXPECT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::busy);
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  advance(400);
+  EXPECT_EQ(ShowMobileDialogTips::shownDialog(), nullptr);
+  EXPECT_FALSE(page->printJob().printing());
+  EXPECT_FALSE(page->printJob().lastPrintEndedAtMs().has_value()) << "no job ran";
+  EXPECT_EQ(page->requestPrint(), MobilePrintPreviewPage::RequestOutcome::handedOff)
+      << "the next attempt asks again";
+  advance(400);
+  EXPECT_NE(ShowMobileDialogTips::shownDialog(), nullptr);
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::cancel);
+  advance(400);
 }
