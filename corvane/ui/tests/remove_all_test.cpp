@@ -1,0 +1,133 @@
+// The removal of everything the firm's drivers brought in, and the removal ticket built
+// from the removal selections.
+#include "analysis/port_element.h"
+#include "analysis/printer_element.h"
+#include "engine/script.h"
+#include "package_fixture.h"
+#include "wizard_fixture.h"
+
+namespace app_test {
+namespace {
+
+class RemoveAllTest : public engine_test::PackageFixtureOf<WizardFixture> {
+ protected:
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+  // A driver in the spooler with its manufacturer; the firm's when its configuration
+  // file carries the firm's name.
+  void AddDriver(const std::string &name, const std::string &prefix, const std::string &manufacturer,
+                 bool firms, const std::string &shared = "") {
+    const std::string files = spool + prefix + ".dll," + spool + prefix + ".gpd," + spool + prefix +
+                              "ui.dll" + (shared.empty() ? "" : "," + spool + shared);
+    if (firms) {
+      ASSERT_EQ(0,
+                Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
+          << winsimOutput_;
+    }
+    ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
+    win::HKEY key = nullptr;
+    const std::u16string path =
+        u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
+        win::W(name);
+    ASSERT_EQ(win::ERROR_SUCCESS, win::registry().RegCreateKeyExW(
+                                      win::HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    const std::u16string value = win::W(manufacturer);
+    win::registry().RegSetValueExW(key, u"Manufacturer", 0, win::REG_SZ,
+                                   reinterpret_cast<const win::BYTE *>(value.c_str()),
+                                   static_cast<win::DWORD>((value.size() + 1) * 2));
+    win::registry().RegCloseKey(key);
+  }
+  // Two printers of the firm's ZT410 driver, one of Acme's driver and one of a Zantor
+  // driver of another maker's make.
+  void MakeSystem() {
+    MakeAppSystem(AppMachine());
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::ERROR_SUCCESS,
+              win::registry().RegCreateKeyExW(
+                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    win::registry().RegCloseKey(key);
+    AddDriver("ZT410", "tvzt4", "Zantor", true);
+    AddDriver("Acme 100", "acme", "ACME", false);
+    ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Shelf FILE: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  }
+  static std::vector<std::string> Names(CManageWizard &wizard, const OStringArray &keys) {
+    std::vector<std::string> names;
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      InstallationElement *element = wizard.installationManager.GetElement(keys[i]);
+      names.push_back(element ? Narrow(element->GetName()) : "?" + Narrow(keys[i]));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(RemoveAllTest, TheFilterChoosesTheDriversAndTheirPrinters) {
+  struct Case {
+    const char *arguments;
+    std::vector<std::string> drivers;
+    std::vector<std::string> printers;
+  };
+  const Case cases[] = {
+      // Without a filter only the firm's drivers, never another maker's.
+      {"remove /all", {"ZT410"}, {"Office", "Shelf"}},
+      {"remove /all /driver:TAVRINE", {"ZT410"}, {"Office", "Shelf"}},
+      {"remove /all /driver:acme", {"Acme 100"}, {"Other"}},
+      {"remove /all /driver:Acme,zantor", {"Acme 100", "ZT410"}, {"Office", "Other", "Shelf"}},
+      {"remove /all /driver:,Nobody,", {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    MakeSystem();
+    system().SetCommandLine(win::W(Quoted() + " " + c.arguments));
+    CCorvaneApp app;
+    CManageWizard wizard(&app.installer, nullptr, 0, false);
+    EXPECT_TRUE(wizard.ProcessRemoveAllDrivers());
+    EXPECT_EQ(c.drivers, Names(wizard, wizard.removeDrivers));
+    EXPECT_EQ(c.printers, Names(wizard, wizard.removePrinters));
+    // Another maker's driver files stay unless its driver is chosen.
+    bool acmeFile = false;
+    for (const std::string &file : Names(wizard, wizard.removeFiles)) {
+      acmeFile = acmeFile || file.find("acme") != std::string::npos;
+    }
+    EXPECT_EQ(c.drivers.size() == 2 || c.drivers == std::vector<std::string>{"Acme 100"}, acmeFile);
+  }
+}
+
+TEST_F(RemoveAllTest, TheTicketHasALineForEveryKeyInSelectionOrder) {
+  MakeAppSystem(AppMachine());
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.analyzed = true;
+  InstallationManager &map = wizard.installationManager;
+  map.AddPrinterElement(OString("Office"));
+  map.AddDriverElement(OString("ZT410"));
+  map.AddPortElement(OString("TVS_10.0.0.7"), OString("Tavrine Scientific Port"));
+  map.AddPortElement(OString("USB001"), OString("USB Monitor"));
+  ASSERT_NE(nullptr, map.AddFileElement(OString("C:\\Windows\\System32\\tvdal.dll")));
+  // Filled against the selection order, to show the ticket's own order.
+  wizard.removeFiles.Add(OString("file#c:\\windows\\system32\\tvdal.dll"));
+  wizard.removePorts.Add(OString("port#TVS_10.0.0.7"));
+  wizard.removePorts.Add(OString("port#USB001"));
+  wizard.removeDrivers.Add(OString("driver#ZT410"));
+  wizard.removePrinters.Add(OString("printer#Office"));
+  wizard.removePrinters.Add(OString("printer#Gone"));
+  Script ticket;
+  wizard.BuildRemoveTicket(ticket);
+  std::vector<std::string> lines;
+  for (int i = 0; i < ticket.GetSize(); ++i) {
+    lines.push_back(Narrow(ticket[i]));
+  }
+  const std::vector<std::string> expected = {
+      "remove /printer:\"Office\"", "remove /printer:\"Gone\"",
+      "remove /driver:\"ZT410\"",   "remove /port:\"TVS_10.0.0.7\" /mname:\"Tavrine Scientific Port\"",
+      "remove /port:\"USB001\"",    "remove /file:\"C:\\Windows\\System32\\tvdal.dll\""};
+  EXPECT_EQ(expected, lines);
+}
+
+}  // namespace
+}  // namespace app_test
