@@ -131,3 +131,43 @@ TEST_F(RemoveAllTest, TheTicketHasALineForEveryKeyInSelectionOrder) {
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// What the chosen drivers brought in is chosen only when nothing left outside uses it.
+TEST_F(RemoveAllTest, SharedFilesStayOrphanedFilesGoAndAPrinterOfTwoDriversComesTwice) {
+  MakeSystem();
+  AddDriver("ZD620", "tvzd6", "Zantor Labs", true, "tvshared.dll");
+  AddDriver("ZQ310", "tvzq3", "Zantor", true, "tvshared.dll");
+  ASSERT_EQ(0, Winsim("spooler add-printer Label FILE: ZD620")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Belt FILE: ZQ310")) << winsimOutput_;
+  system().SetCommandLine(win::W(Quoted() + " remove /all /driver:Zantor"));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.EnsureAnalyzed();
+  InstallationManager &map = wizard.installationManager;
+  ASSERT_NE(nullptr, map.AddFileElement(OString("C:\\Windows\\System32\\tvorphan.dll")));
+  // Belt is also linked to the ZT410 driver: it is listed once for each.
+  InstallationElement *belt = map.FindElement(OString("Belt"), OString("printer"));
+  ASSERT_NE(nullptr, belt);
+  belt->AddRelatedItem(OString("driver#ZT410"));
+  ASSERT_TRUE(wizard.ProcessRemoveAllDrivers());
+  EXPECT_EQ((std::vector<std::string>{"ZQ310", "ZT410"}), Names(wizard, wizard.removeDrivers));
+  EXPECT_EQ((std::vector<std::string>{"Belt", "Belt", "Office", "Shelf"}),
+            Names(wizard, wizard.removePrinters));
+  const std::vector<std::string> files = Names(wizard, wizard.removeFiles);
+  auto has = [&](const std::string &name) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string &f) { return f.find(name) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("tvzt4.dll"));
+  EXPECT_TRUE(has("tvzq3.dll"));
+  EXPECT_TRUE(has("tvorphan.dll"));
+  // Also the ZD620 driver, which stays, uses it.
+  EXPECT_FALSE(has("tvshared.dll"));
+  EXPECT_FALSE(has("tvzd6.dll"));
+}
+
+}  // namespace
+}  // namespace app_test
