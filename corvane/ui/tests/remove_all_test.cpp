@@ -19,11 +19,9 @@ class RemoveAllTest : public engine_test::PackageFixtureOf<WizardFixture> {
                  bool firms, const std::string &shared = "") {
     const std::string files = spool + prefix + ".dll," + spool + prefix + ".gpd," + spool + prefix +
                               "ui.dll" + (shared.empty() ? "" : "," + spool + shared);
-    if (firms) {
-      ASSERT_EQ(0,
-                Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=Tavrine Scientific'"))
-          << winsimOutput_;
-    }
+    const std::string company = firms ? "Tavrine Scientific" : manufacturer;
+    ASSERT_EQ(0, Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=" + company + "'"))
+        << winsimOutput_;
     ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
     win::HKEY key = nullptr;
     const std::u16string path =
@@ -167,6 +165,35 @@ TEST_F(RemoveAllTest, SharedFilesStayOrphanedFilesGoAndAPrinterOfTwoDriversComes
   // Also the ZD620 driver, which stays, uses it.
   EXPECT_FALSE(has("tvshared.dll"));
   EXPECT_FALSE(has("tvzd6.dll"));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The whole program's start: the firm's printers, driver and files go, the other
+// maker's printer and files stay, and the run ends by itself.
+TEST_F(RemoveAllTest, RemoveAllOnTheCommandLineTakesOnlyTheFirmsDrivers) {
+  MakeSystem();
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  StartWizard(Quoted() + " remove /all");
+  ASSERT_TRUE(WaitFor([&] { return ended_.load(); })) << "the unattended removal waits for the user";
+  WaitForEnd();
+  ASSERT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  const std::string printers = winsimOutput_;
+  EXPECT_EQ(std::string::npos, printers.find("Office")) << printers;
+  EXPECT_EQ(std::string::npos, printers.find("Shelf")) << printers;
+  EXPECT_NE(std::string::npos, printers.find("Other")) << printers;
+  ASSERT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("Acme 100")) << winsimOutput_;
+  auto exists = [&](const std::string &path) {
+    return win::files().GetFileAttributesW(win::W(path).c_str()) != win::INVALID_FILE_ATTRIBUTES;
+  };
+  EXPECT_FALSE(exists(spool + "tvzt4ui.dll"));
+  EXPECT_TRUE(exists(spool + "acmeui.dll"));
 }
 
 }  // namespace
