@@ -4,6 +4,7 @@
 #include "analysis/printer_element.h"
 #include "engine/script.h"
 #include "package_fixture.h"
+#include "ui/wizard/remove_pages.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
@@ -194,6 +195,43 @@ TEST_F(RemoveAllTest, RemoveAllOnTheCommandLineTakesOnlyTheFirmsDrivers) {
   };
   EXPECT_FALSE(exists(spool + "tvzt4ui.dll"));
   EXPECT_TRUE(exists(spool + "acmeui.dll"));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+TEST_F(RemoveAllTest, TheSummaryListsTheSelectionsWithShortDriverStorePaths) {
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  InstallationManager &map = wizard.installationManager;
+  map.AddPrinterElement(OString("Office"));
+  ASSERT_NE(nullptr,
+            map.AddFileElement(OString("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvzpl-e.dll")));
+  wizard.removePrinters.Add(OString("printer#Office"));
+  wizard.removeStatusMonitors.Add(OString("statusmonitor#Office"));
+  wizard.removeFiles.Add(OString("file#c:\\windows\\system32\\spool\\drivers\\x64\\3\\tvzpl-e.dll"));
+  EXPECT_EQ("Printers:\r\n   Office\r\n\r\nFiles:\r\n   C:\\...\\x64\\3\\tvzpl-e.dll",
+            Narrow(CRemovePage_Summary::SummaryText(wizard)));
+  struct Case {
+    const char *name;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"C:\\WINDOWS\\system32\\Spool\\Drivers\\W32X86\\tvzpl.dll", "C:\\...\\W32X86\\tvzpl.dll"},
+      {"Devmode: Office", "Printing Preferences: Office"},
+      {"C:\\Windows\\System32\\tvdal.dll", "C:\\Windows\\System32\\tvdal.dll"},
+      {"spool\\drivers\\", "spool\\drivers\\"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.shown, Narrow(CRemovePage_Summary::DisplayName(OString(c.name)))) << c.name;
+  }
+  wizard.removePrinters.RemoveAll();
+  wizard.removeFiles.RemoveAll();
+  EXPECT_EQ("", Narrow(CRemovePage_Summary::SummaryText(wizard)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "ui/wizard/port_page.h"
+#include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
 
@@ -47,6 +48,12 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CRemovePage_Mode::kDialog) {
+    return std::make_unique<CRemovePage_Mode>();
+  }
+  if (dialogId == CRemovePage_Summary::kDialog) {
+    return std::make_unique<CRemovePage_Summary>();
   }
   if (dialogId == CInstallPage_ThirdPartyTools::kDialog) {
     return std::make_unique<CInstallPage_ThirdPartyTools>();
