@@ -4,7 +4,9 @@
 #include "analysis/printer_element.h"
 #include "engine/script.h"
 #include "package_fixture.h"
+#include "ui/wizard/manage_page_introduction.h"
 #include "ui/wizard/remove_pages.h"
+#include "ui/wizard/run_pages.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
@@ -232,6 +234,72 @@ TEST_F(RemoveAllTest, TheSummaryListsTheSelectionsWithShortDriverStorePaths) {
   wizard.removePrinters.RemoveAll();
   wizard.removeFiles.RemoveAll();
   EXPECT_EQ("", Narrow(CRemovePage_Summary::SummaryText(wizard)));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+using Mode = CRemovePage_Mode;
+constexpr int kIncompleteText = 1047;
+
+class RemovePagesTest : public RemoveAllTest {
+ protected:
+  // From the choice page to the method page, with the method the wizard holds before
+  // its first showing.
+  void OpenMethodPage(int method) {
+    StartWizard(Quoted());
+    ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kRemoveRadio); }));
+    Wizard().removalMethod = method;
+    ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Mode::kRemovePrinters); }));
+  }
+  bool Checked(int id) {
+    return win::user().IsDlgButtonChecked(win::user().GetParent(ui_->Find(id)), id) != 0;
+  }
+};
+
+TEST_F(RemovePagesTest, WithoutTheFirmsDriversTheMethodPageOffersTwoChoices) {
+  ASSERT_EQ(0, Winsim("spooler add-driver 'Acme 100'")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  OpenMethodPage(2);
+  EXPECT_FALSE(Shows(Mode::kRemoveAll));
+  EXPECT_TRUE(Shows(Mode::kAdvanced));
+  // The advanced choice stands where the hidden one would.
+  const int line = RectOf(Mode::kAdvanced).top - RectOf(Mode::kRemovePrinters).top;
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, 2 * (RectOf(Mode::kAdvanced).bottom - RectOf(Mode::kAdvanced).top));
+  EXPECT_EQ(1, Wizard().removalMethod);
+  EXPECT_TRUE(Checked(Mode::kRemovePrinters));
+  Screenshot("remove_mode_two");
+  // Nothing chosen anywhere with the advanced options: the incomplete page says so.
+  ASSERT_TRUE(ui_->Check(Mode::kAdvanced));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kIncompleteText); }));
+  EXPECT_EQ(u"No driver components were selected for removal.", TextOf(kIncompleteText));
+  EXPECT_EQ(3, Wizard().removalMethod);
+  EXPECT_EQ(3, Wizard().incompleteReason);
+}
+
+TEST_F(RemovePagesTest, WithTheFirmsDriversAllThreeChoicesAndTheSummaryListsTheSelections) {
+  MakeSystem();
+  OpenMethodPage(2);
+  EXPECT_TRUE(Shows(Mode::kRemoveAll));
+  EXPECT_TRUE(Checked(Mode::kRemoveAll));
+  EXPECT_EQ(2, Wizard().removalMethod);
+  Screenshot("remove_mode_three");
+  Wizard().ProcessRemoveAllDrivers();
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CRemovePage_Summary::kText); }));
+  const std::string text = Narrow(OString(TextOf(CRemovePage_Summary::kText).c_str()));
+  EXPECT_EQ(0u, text.find("Printers:\r\n   ")) << text;
+  EXPECT_NE(std::string::npos, text.find("\r\nDrivers:\r\n   ZT410\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("C:\\...\\x64\\3\\tvzt4ui.dll")) << text;
+  EXPECT_EQ(std::string::npos, text.find("Other")) << text;
+  Screenshot("remove_summary");
 }
 
 }  // namespace
