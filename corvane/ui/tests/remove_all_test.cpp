@@ -7,6 +7,7 @@
 #include "ui/wizard/manage_page_introduction.h"
 #include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
+#include "ui/wizard/upgrade_pages.h"
 #include "wizard_fixture.h"
 
 namespace app_test {
@@ -300,6 +301,34 @@ TEST_F(RemovePagesTest, WithTheFirmsDriversAllThreeChoicesAndTheSummaryListsTheS
   EXPECT_NE(std::string::npos, text.find("C:\\...\\x64\\3\\tvzt4ui.dll")) << text;
   EXPECT_EQ(std::string::npos, text.find("Other")) << text;
   Screenshot("remove_summary");
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+TEST_F(RemovePagesTest, TheUpgradeSummaryListsTheSelectedPrintersOrSaysNoneWere) {
+  MakeSystem();
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
+  Wizard().upgradableKnown = true;
+  Wizard().hasUpgradable = true;
+  Wizard().movingBack = true;
+  ASSERT_TRUE(Wizard().SetActivePage(0));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kUpgradeRadio); }));
+  ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kUpgradeRadio));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CUpgradePage_Summary::kText); }));
+  EXPECT_EQ(u"No printers were selected for upgrading.", TextOf(CUpgradePage_Summary::kText));
+  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12325)));
+  Screenshot("upgrade_summary_empty");
+  Wizard().EnsureAnalyzed();
+  Wizard().upgradeSelection.Add(OString("printer#Office"));
+  Wizard().upgradeSelection.Add(OString("printer#Shelf"));
+  EXPECT_EQ("Printers:\r\n   Office\r\n   Shelf\r\n\r\n",
+            Narrow(CUpgradePage_Summary::SummaryText(Wizard())));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
+#include "ui/wizard/upgrade_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
   return *static_cast<CManageWizard *>(GetSheet());
@@ -51,6 +52,9 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
   }
   if (dialogId == CRemovePage_Mode::kDialog) {
     return std::make_unique<CRemovePage_Mode>();
+  }
+  if (dialogId == CUpgradePage_Summary::kDialog) {
+    return std::make_unique<CUpgradePage_Summary>();
   }
   if (dialogId == CRemovePage_Summary::kDialog) {
     return std::make_unique<CRemovePage_Summary>();
