@@ -1,5 +1,6 @@
 // The removal of everything the firm's drivers brought in, and the removal ticket built
 // from the removal selections.
+#include "analysis/driver_element.h"
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "engine/script.h"
@@ -27,6 +28,9 @@ class RemoveAllTest : public engine_test::PackageFixtureOf<WizardFixture> {
     ASSERT_EQ(0, Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=" + company + "'"))
         << winsimOutput_;
     ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
+    SetManufacturer(name, manufacturer);
+  }
+  void SetManufacturer(const std::string &name, const std::string &manufacturer) {
     win::HKEY key = nullptr;
     const std::u16string path =
         u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
@@ -329,6 +333,70 @@ TEST_F(RemovePagesTest, TheUpgradeSummaryListsTheSelectedPrintersOrSaysNoneWere)
   Wizard().upgradeSelection.Add(OString("printer#Shelf"));
   EXPECT_EQ("Printers:\r\n   Office\r\n   Shelf\r\n\r\n",
             Narrow(CUpgradePage_Summary::SummaryText(Wizard())));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The unattended upgrade of one driver family: only that family's printers get lines.
+TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
+  MakeAppSystem(AppMachine());
+  // The ZT400 INF alone: the manufacturer lookup by name would find "Zantor Desktop" first.
+  InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
+  win::HKEY key = nullptr;
+  ASSERT_EQ(win::ERROR_SUCCESS,
+            win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers",
+                                            0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
+                                            nullptr, &key, nullptr));
+  win::registry().RegCloseKey(key);
+  ASSERT_EQ(0, Winsim("mkversion '" + spool +
+                      "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
+      << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                      spool + "tvuzt4.dll'"))
+      << winsimOutput_;
+  SetManufacturer("ZT410", "Zantor");
+  AddDriver("Acme 100", "acme", "ACME", false);
+  ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.driverFolder = OString(engine_test::kPackageFolder);
+  wizard.EnsureAnalyzed();
+  auto *driver = dynamic_cast<DriverElement *>(
+      wizard.installationManager.FindElement(OString("ZT410"), OString("driver")));
+  ASSERT_NE(nullptr, driver);
+  const std::string family = Narrow(driver->GetFamilyCode());
+  ASSERT_FALSE(family.empty());
+  system().SetCommandLine(win::W(Quoted() + " upgrade /oem:" + family));
+  OStringArray family_keys;
+  wizard.installationManager.GetPrintersUsing(OString(family.c_str()), family_keys);
+  EXPECT_EQ(2, family_keys.GetSize()) << family;
+  EXPECT_TRUE(wizard.HasUpgradableDriver());
+  wizard.PrepareOemUpgrade();
+  std::vector<std::string> lines;
+  for (int i = 0; i < wizard.ticket.GetSize(); ++i) {
+    lines.push_back(Narrow(wizard.ticket[i]));
+  }
+  ASSERT_FALSE(lines.empty());
+  int a = 0, b = 0;
+  for (const std::string &line : lines) {
+    EXPECT_EQ(std::string::npos, line.find("Other")) << line;
+    a += line.find("\"A\"") != std::string::npos;
+    b += line.find("\"B\"") != std::string::npos;
+  }
+  EXPECT_GT(a, 0);
+  EXPECT_GT(b, 0);
+  // Another family upgrades nothing.
+  wizard.ticket.Clear();
+  system().SetCommandLine(win::W(Quoted() + " upgrade /oem:qq"));
+  wizard.PrepareOemUpgrade();
+  EXPECT_EQ(0, wizard.ticket.GetSize());
 }
 
 }  // namespace
