@@ -230,7 +230,9 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   StartWizard(Quoted());
   ASSERT_TRUE(WaitFor([&] { return Shows(1002); }));
   ASSERT_TRUE(ui_->Check(1002));
-  // What the removal pages report when they find no printers.
+  ASSERT_TRUE(ui_->Press("next"));
+  // Past the method page: what the printers page reports when it finds no printers.
+  ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
   Wizard().incompleteReason = 1;
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] {

@@ -129,9 +129,13 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   EXPECT_EQ(
       (std::vector<int>{133, 107, 108, 109, 113, 110, 112, 111, 176, 175, 177, kProgress, kRestart, kResult}),
       PageIds());
-  // The removal pages still pass themselves over: the run (an empty ticket) ends on the
-  // result page, whose Back reads "&Install Printer" after a removal.
-  ASSERT_TRUE(WaitFor([&] { return Shows(1036); }));
+  // Through the method page and the summary of one printer: the run ends on the result
+  // page, whose Back reads "&Install Printer" after a removal.
+  ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
+  Wizard().removePrinters.Add(OString("printer#Office"));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(1003); }));
+  ASSERT_TRUE(ui_->Press("finish"));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; }))
       << win::Utf16ToUtf8(TextOf(12323));
   // Back at the choice page, another choice puts its sequence behind the first page.

@@ -252,9 +252,13 @@ void CManageWizard::BuildInstallTicket(Script &out) {
 void CManageWizard::BuildUpgradeTicket(Script &out, const OStringArray &keys,
                                        const InstallPrinter *replaced) {
   OStringArray printerKeys;
-  for (int i = 0; i < (keys.GetSize() > 0 ? keys : installUpgradeSelection).GetSize(); ++i) {
+  // Without keys: the printers the upgrade pages ticked (the install list's own when
+  // installing).
+  const OStringArray &given =
+      keys.GetSize() > 0 ? keys : (action == kUpgrade ? upgradeSelection : installUpgradeSelection);
+  for (int i = 0; i < given.GetSize(); ++i) {
     // A printer can come twice (ticked and found along with the new model's driver).
-    AddUnique(printerKeys, (keys.GetSize() > 0 ? keys : installUpgradeSelection)[i]);
+    AddUnique(printerKeys, given[i]);
   }
   if (printerKeys.GetSize() == 0 || !installer) {
     return;

@@ -563,11 +563,17 @@ Script &CManageWizard::GetTicket() {
   if (ticket.GetSize() == 0 && ticketFile.GetLength() > 0) {
     ticket.LoadFromFile(ticketFile);
   }
-  // The install choice's ticket is built once per run from its pages; the removal and
-  // upgrade tickets come with their pages.
-  if (ticket.GetSize() == 0 && ticketFile.GetLength() == 0 && action == kInstall && !ticketBuilt) {
+  // The ticket of the chosen action is built once per run from the pages' choices (the
+  // unattended upgrade fills it before the first page).
+  if (ticket.GetSize() == 0 && ticketFile.GetLength() == 0 && !ticketBuilt) {
     ticketBuilt = true;
-    BuildInstallTicket(ticket);
+    if (action == kInstall) {
+      BuildInstallTicket(ticket);
+    } else if (action == kRemove) {
+      BuildRemoveTicket(ticket);
+    } else if (action == kUpgrade && !oemUpgrade) {
+      BuildUpgradeTicket(ticket, OStringArray(), nullptr);
+    }
   }
   return ticket;
 }

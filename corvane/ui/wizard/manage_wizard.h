@@ -28,6 +28,11 @@ class Installer_Model;
 // is not built yet).
 std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId);
 
+// Whether the driver is one the removal of everything takes: an empty filter or "Tavrine"
+// (any case) means the firm's drivers, else the driver's manufacturer is one of the
+// comma-separated names (case ignored).
+bool DriverMatchesFilter(DriverElement *driver, const OString &filter);
+
 class CManageWizard : public CPropertySheet {
  public:
   // The actions of the choice page.
@@ -70,6 +75,15 @@ class CManageWizard : public CPropertySheet {
   // in place when the installed and the new driver have the same files, else removed and
   // installed again; replaced is the printer on the chosen port and what it becomes.
   void BuildUpgradeTicket(Script &ticket, const OStringArray &keys, const InstallPrinter *replaced);
+  // The removal ticket: a remove line for every key of the removal selections.
+  void BuildRemoveTicket(Script &ticket);
+  // Selects for removal everything the drivers the "/driver" filter names brought in.
+  bool ProcessRemoveAllDrivers();
+  // The unattended upgrade of the printers of the "/oem" driver family into the ticket.
+  void PrepareOemUpgrade();
+  // Every removal selection, in the order printers, drivers, status monitors, ports,
+  // components, files, directories.
+  void AllRemovalSelections(OStringArray &all) const;
   // 0 when the installed driver's files are the model's, byte for byte.
   int CompareInstalledDriverFiles(const DriverElement &driver, Installer_Model &model);
   void SaveSettings();
@@ -121,7 +135,7 @@ class CManageWizard : public CPropertySheet {
   OString vendor;
   OString ticketFile;
   Script ticket;
-  bool ticketBuilt = false;  // the install ticket of this run was built
+  bool ticketBuilt = false;  // the ticket of this run was built
   bool showResults = false;
   OString failedLine;
   OString modelName;
@@ -131,7 +145,16 @@ class CManageWizard : public CPropertySheet {
   OString pnpHardwareId;
   OString printerOnPort;
   OStringArray usbPrinters;
-  OStringArray installUpgradeSelection;         // printer keys the install upgrade list ticked
+  OStringArray installUpgradeSelection;  // printer keys the install upgrade list ticked
+  OStringArray upgradeSelection;         // printer keys the upgrade pages ticked
+  // The removal selections (element keys), each filled by its removal page.
+  OStringArray removePrinters;
+  OStringArray removeDrivers;
+  OStringArray removeStatusMonitors;
+  OStringArray removePorts;
+  OStringArray removeComponents;
+  OStringArray removeFiles;
+  OStringArray removeDirectories;
   std::vector<ThirdPartyTool> thirdPartyTools;  // the checked components, still to install
   win::BLUETOOTH_DEVICE_INFO bluetoothDevice;
   OString printerName;        // the identification page's name

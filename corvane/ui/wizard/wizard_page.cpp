@@ -7,8 +7,10 @@
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "ui/wizard/port_page.h"
+#include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
+#include "ui/wizard/upgrade_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
   return *static_cast<CManageWizard *>(GetSheet());
@@ -47,6 +49,15 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
       return std::make_unique<CIncompletePage>(177, 3);
     default:
       break;
+  }
+  if (dialogId == CRemovePage_Mode::kDialog) {
+    return std::make_unique<CRemovePage_Mode>();
+  }
+  if (dialogId == CUpgradePage_Summary::kDialog) {
+    return std::make_unique<CUpgradePage_Summary>();
+  }
+  if (dialogId == CRemovePage_Summary::kDialog) {
+    return std::make_unique<CRemovePage_Summary>();
   }
   if (dialogId == CInstallPage_ThirdPartyTools::kDialog) {
     return std::make_unique<CInstallPage_ThirdPartyTools>();

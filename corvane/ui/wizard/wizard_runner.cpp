@@ -18,9 +18,11 @@ int WizardRunner::Run(const WizardStart &start) {
       case WizardMode::kNormal:
         wizard_->SetAction(start.action);
         break;
-      default:
-        // The removal of everything and the OEM upgrade prepare their lists with the
-        // pages that show them.
+      case WizardMode::kRemoveAll:
+        wizard_->ProcessRemoveAllDrivers();
+        break;
+      case WizardMode::kOemUpgrade:
+        wizard_->PrepareOemUpgrade();
         break;
     }
   }

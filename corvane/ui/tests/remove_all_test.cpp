@@ -1,0 +1,403 @@
+// The removal of everything the firm's drivers brought in, and the removal ticket built
+// from the removal selections.
+#include "analysis/driver_element.h"
+#include "analysis/port_element.h"
+#include "analysis/printer_element.h"
+#include "engine/script.h"
+#include "package_fixture.h"
+#include "ui/wizard/manage_page_introduction.h"
+#include "ui/wizard/remove_pages.h"
+#include "ui/wizard/run_pages.h"
+#include "ui/wizard/upgrade_pages.h"
+#include "wizard_fixture.h"
+
+namespace app_test {
+namespace {
+
+class RemoveAllTest : public engine_test::PackageFixtureOf<WizardFixture> {
+ protected:
+  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+
+  // A driver in the spooler with its manufacturer; the firm's when its configuration
+  // file carries the firm's name.
+  void AddDriver(const std::string &name, const std::string &prefix, const std::string &manufacturer,
+                 bool firms, const std::string &shared = "") {
+    const std::string files = spool + prefix + ".dll," + spool + prefix + ".gpd," + spool + prefix +
+                              "ui.dll" + (shared.empty() ? "" : "," + spool + shared);
+    const std::string company = firms ? "Tavrine Scientific" : manufacturer;
+    ASSERT_EQ(0, Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=" + company + "'"))
+        << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
+    SetManufacturer(name, manufacturer);
+  }
+  void SetManufacturer(const std::string &name, const std::string &manufacturer) {
+    win::HKEY key = nullptr;
+    const std::u16string path =
+        u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
+        win::W(name);
+    ASSERT_EQ(win::ERROR_SUCCESS, win::registry().RegCreateKeyExW(
+                                      win::HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
+                                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    const std::u16string value = win::W(manufacturer);
+    win::registry().RegSetValueExW(key, u"Manufacturer", 0, win::REG_SZ,
+                                   reinterpret_cast<const win::BYTE *>(value.c_str()),
+                                   static_cast<win::DWORD>((value.size() + 1) * 2));
+    win::registry().RegCloseKey(key);
+  }
+  // Two printers of the firm's ZT410 driver, one of Acme's driver and one of a Zantor
+  // driver of another maker's make.
+  void MakeSystem() {
+    MakeAppSystem(AppMachine());
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::ERROR_SUCCESS,
+              win::registry().RegCreateKeyExW(
+                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
+                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
+    win::registry().RegCloseKey(key);
+    AddDriver("ZT410", "tvzt4", "Zantor", true);
+    AddDriver("Acme 100", "acme", "ACME", false);
+    ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Shelf FILE: ZT410")) << winsimOutput_;
+    ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  }
+  static std::vector<std::string> Names(CManageWizard &wizard, const OStringArray &keys) {
+    std::vector<std::string> names;
+    for (int i = 0; i < keys.GetSize(); ++i) {
+      InstallationElement *element = wizard.installationManager.GetElement(keys[i]);
+      names.push_back(element ? Narrow(element->GetName()) : "?" + Narrow(keys[i]));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(RemoveAllTest, TheFilterChoosesTheDriversAndTheirPrinters) {
+  struct Case {
+    const char *arguments;
+    std::vector<std::string> drivers;
+    std::vector<std::string> printers;
+  };
+  const Case cases[] = {
+      // Without a filter only the firm's drivers, never another maker's.
+      {"remove /all", {"ZT410"}, {"Office", "Shelf"}},
+      {"remove /all /driver:TAVRINE", {"ZT410"}, {"Office", "Shelf"}},
+      {"remove /all /driver:acme", {"Acme 100"}, {"Other"}},
+      {"remove /all /driver:Acme,zantor", {"Acme 100", "ZT410"}, {"Office", "Other", "Shelf"}},
+      {"remove /all /driver:,Nobody,", {}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.arguments);
+    MakeSystem();
+    system().SetCommandLine(win::W(Quoted() + " " + c.arguments));
+    CCorvaneApp app;
+    CManageWizard wizard(&app.installer, nullptr, 0, false);
+    EXPECT_TRUE(wizard.ProcessRemoveAllDrivers());
+    EXPECT_EQ(c.drivers, Names(wizard, wizard.removeDrivers));
+    EXPECT_EQ(c.printers, Names(wizard, wizard.removePrinters));
+    // Another maker's driver files stay unless its driver is chosen.
+    bool acmeFile = false;
+    for (const std::string &file : Names(wizard, wizard.removeFiles)) {
+      acmeFile = acmeFile || file.find("acme") != std::string::npos;
+    }
+    EXPECT_EQ(c.drivers.size() == 2 || c.drivers == std::vector<std::string>{"Acme 100"}, acmeFile);
+  }
+}
+
+TEST_F(RemoveAllTest, TheTicketHasALineForEveryKeyInSelectionOrder) {
+  MakeAppSystem(AppMachine());
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.analyzed = true;
+  InstallationManager &map = wizard.installationManager;
+  map.AddPrinterElement(OString("Office"));
+  map.AddDriverElement(OString("ZT410"));
+  map.AddPortElement(OString("TVS_10.0.0.7"), OString("Tavrine Scientific Port"));
+  map.AddPortElement(OString("USB001"), OString("USB Monitor"));
+  ASSERT_NE(nullptr, map.AddFileElement(OString("C:\\Windows\\System32\\tvdal.dll")));
+  // Filled against the selection order, to show the ticket's own order.
+  wizard.removeFiles.Add(OString("file#c:\\windows\\system32\\tvdal.dll"));
+  wizard.removePorts.Add(OString("port#TVS_10.0.0.7"));
+  wizard.removePorts.Add(OString("port#USB001"));
+  wizard.removeDrivers.Add(OString("driver#ZT410"));
+  wizard.removePrinters.Add(OString("printer#Office"));
+  wizard.removePrinters.Add(OString("printer#Gone"));
+  Script ticket;
+  wizard.BuildRemoveTicket(ticket);
+  std::vector<std::string> lines;
+  for (int i = 0; i < ticket.GetSize(); ++i) {
+    lines.push_back(Narrow(ticket[i]));
+  }
+  const std::vector<std::string> expected = {
+      "remove /printer:\"Office\"", "remove /printer:\"Gone\"",
+      "remove /driver:\"ZT410\"",   "remove /port:\"TVS_10.0.0.7\" /mname:\"Tavrine Scientific Port\"",
+      "remove /port:\"USB001\"",    "remove /file:\"C:\\Windows\\System32\\tvdal.dll\""};
+  EXPECT_EQ(expected, lines);
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// What the chosen drivers brought in is chosen only when nothing left outside uses it.
+TEST_F(RemoveAllTest, SharedFilesStayOrphanedFilesGoAndAPrinterOfTwoDriversComesTwice) {
+  MakeSystem();
+  AddDriver("ZD620", "tvzd6", "Zantor Labs", true, "tvshared.dll");
+  AddDriver("ZQ310", "tvzq3", "Zantor", true, "tvshared.dll");
+  ASSERT_EQ(0, Winsim("spooler add-printer Label FILE: ZD620")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Belt FILE: ZQ310")) << winsimOutput_;
+  system().SetCommandLine(win::W(Quoted() + " remove /all /driver:Zantor"));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.EnsureAnalyzed();
+  InstallationManager &map = wizard.installationManager;
+  ASSERT_NE(nullptr, map.AddFileElement(OString("C:\\Windows\\System32\\tvorphan.dll")));
+  // Belt is also linked to the ZT410 driver: it is listed once for each.
+  InstallationElement *belt = map.FindElement(OString("Belt"), OString("printer"));
+  ASSERT_NE(nullptr, belt);
+  belt->AddRelatedItem(OString("driver#ZT410"));
+  ASSERT_TRUE(wizard.ProcessRemoveAllDrivers());
+  EXPECT_EQ((std::vector<std::string>{"ZQ310", "ZT410"}), Names(wizard, wizard.removeDrivers));
+  EXPECT_EQ((std::vector<std::string>{"Belt", "Belt", "Office", "Shelf"}),
+            Names(wizard, wizard.removePrinters));
+  const std::vector<std::string> files = Names(wizard, wizard.removeFiles);
+  auto has = [&](const std::string &name) {
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string &f) { return f.find(name) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("tvzt4.dll"));
+  EXPECT_TRUE(has("tvzq3.dll"));
+  EXPECT_TRUE(has("tvorphan.dll"));
+  // Also the ZD620 driver, which stays, uses it.
+  EXPECT_FALSE(has("tvshared.dll"));
+  EXPECT_FALSE(has("tvzd6.dll"));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The whole program's start: the firm's printers, driver and files go, the other
+// maker's printer and files stay, and the run ends by itself.
+TEST_F(RemoveAllTest, RemoveAllOnTheCommandLineTakesOnlyTheFirmsDrivers) {
+  MakeSystem();
+  ASSERT_EQ(0, Winsim("install-tools")) << winsimOutput_;
+  StartWizard(Quoted() + " remove /all");
+  ASSERT_TRUE(WaitFor([&] { return ended_.load(); })) << "the unattended removal waits for the user";
+  WaitForEnd();
+  ASSERT_EQ(0, Winsim("spooler list printers")) << winsimOutput_;
+  const std::string printers = winsimOutput_;
+  EXPECT_EQ(std::string::npos, printers.find("Office")) << printers;
+  EXPECT_EQ(std::string::npos, printers.find("Shelf")) << printers;
+  EXPECT_NE(std::string::npos, printers.find("Other")) << printers;
+  ASSERT_EQ(0, Winsim("spooler list drivers")) << winsimOutput_;
+  EXPECT_EQ(std::string::npos, winsimOutput_.find("ZT410")) << winsimOutput_;
+  EXPECT_NE(std::string::npos, winsimOutput_.find("Acme 100")) << winsimOutput_;
+  auto exists = [&](const std::string &path) {
+    return win::files().GetFileAttributesW(win::W(path).c_str()) != win::INVALID_FILE_ATTRIBUTES;
+  };
+  EXPECT_FALSE(exists(spool + "tvzt4ui.dll"));
+  EXPECT_TRUE(exists(spool + "acmeui.dll"));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+TEST_F(RemoveAllTest, TheSummaryListsTheSelectionsWithShortDriverStorePaths) {
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  InstallationManager &map = wizard.installationManager;
+  map.AddPrinterElement(OString("Office"));
+  ASSERT_NE(nullptr,
+            map.AddFileElement(OString("C:\\Windows\\System32\\spool\\drivers\\x64\\3\\tvzpl-e.dll")));
+  wizard.removePrinters.Add(OString("printer#Office"));
+  wizard.removeStatusMonitors.Add(OString("statusmonitor#Office"));
+  wizard.removeFiles.Add(OString("file#c:\\windows\\system32\\spool\\drivers\\x64\\3\\tvzpl-e.dll"));
+  EXPECT_EQ("Printers:\r\n   Office\r\n\r\nFiles:\r\n   C:\\...\\x64\\3\\tvzpl-e.dll",
+            Narrow(CRemovePage_Summary::SummaryText(wizard)));
+  struct Case {
+    const char *name;
+    const char *shown;
+  };
+  const Case cases[] = {
+      {"C:\\WINDOWS\\system32\\Spool\\Drivers\\W32X86\\tvzpl.dll", "C:\\...\\W32X86\\tvzpl.dll"},
+      {"Devmode: Office", "Printing Preferences: Office"},
+      {"C:\\Windows\\System32\\tvdal.dll", "C:\\Windows\\System32\\tvdal.dll"},
+      {"spool\\drivers\\", "spool\\drivers\\"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.shown, Narrow(CRemovePage_Summary::DisplayName(OString(c.name)))) << c.name;
+  }
+  wizard.removePrinters.RemoveAll();
+  wizard.removeFiles.RemoveAll();
+  EXPECT_EQ("", Narrow(CRemovePage_Summary::SummaryText(wizard)));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+using Mode = CRemovePage_Mode;
+constexpr int kIncompleteText = 1047;
+
+class RemovePagesTest : public RemoveAllTest {
+ protected:
+  // From the choice page to the method page, with the method the wizard holds before
+  // its first showing.
+  void OpenMethodPage(int method) {
+    StartWizard(Quoted());
+    ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kRemoveRadio); }));
+    Wizard().removalMethod = method;
+    ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
+    ASSERT_TRUE(ui_->Press("next"));
+    ASSERT_TRUE(WaitFor([&] { return Shows(Mode::kRemovePrinters); }));
+  }
+  bool Checked(int id) {
+    return win::user().IsDlgButtonChecked(win::user().GetParent(ui_->Find(id)), id) != 0;
+  }
+};
+
+TEST_F(RemovePagesTest, WithoutTheFirmsDriversTheMethodPageOffersTwoChoices) {
+  ASSERT_EQ(0, Winsim("spooler add-driver 'Acme 100'")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  OpenMethodPage(2);
+  EXPECT_FALSE(Shows(Mode::kRemoveAll));
+  EXPECT_TRUE(Shows(Mode::kAdvanced));
+  // The advanced choice stands where the hidden one would.
+  const int line = RectOf(Mode::kAdvanced).top - RectOf(Mode::kRemovePrinters).top;
+  EXPECT_GT(line, 0);
+  EXPECT_LT(line, 2 * (RectOf(Mode::kAdvanced).bottom - RectOf(Mode::kAdvanced).top));
+  EXPECT_EQ(1, Wizard().removalMethod);
+  EXPECT_TRUE(Checked(Mode::kRemovePrinters));
+  Screenshot("remove_mode_two");
+  // Nothing chosen anywhere with the advanced options: the incomplete page says so.
+  ASSERT_TRUE(ui_->Check(Mode::kAdvanced));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(kIncompleteText); }));
+  EXPECT_EQ(u"No driver components were selected for removal.", TextOf(kIncompleteText));
+  EXPECT_EQ(3, Wizard().removalMethod);
+  EXPECT_EQ(3, Wizard().incompleteReason);
+}
+
+TEST_F(RemovePagesTest, WithTheFirmsDriversAllThreeChoicesAndTheSummaryListsTheSelections) {
+  MakeSystem();
+  OpenMethodPage(2);
+  EXPECT_TRUE(Shows(Mode::kRemoveAll));
+  EXPECT_TRUE(Checked(Mode::kRemoveAll));
+  EXPECT_EQ(2, Wizard().removalMethod);
+  Screenshot("remove_mode_three");
+  Wizard().ProcessRemoveAllDrivers();
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CRemovePage_Summary::kText); }));
+  const std::string text = Narrow(OString(TextOf(CRemovePage_Summary::kText).c_str()));
+  EXPECT_EQ(0u, text.find("Printers:\r\n   ")) << text;
+  EXPECT_NE(std::string::npos, text.find("\r\nDrivers:\r\n   ZT410\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("C:\\...\\x64\\3\\tvzt4ui.dll")) << text;
+  EXPECT_EQ(std::string::npos, text.find("Other")) << text;
+  Screenshot("remove_summary");
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+TEST_F(RemovePagesTest, TheUpgradeSummaryListsTheSelectedPrintersOrSaysNoneWere) {
+  MakeSystem();
+  StartWizard(Quoted());
+  ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kInstallRadio); }));
+  Wizard().upgradableKnown = true;
+  Wizard().hasUpgradable = true;
+  Wizard().movingBack = true;
+  ASSERT_TRUE(Wizard().SetActivePage(0));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kUpgradeRadio); }));
+  ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kUpgradeRadio));
+  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(WaitFor([&] { return Shows(CUpgradePage_Summary::kText); }));
+  EXPECT_EQ(u"No printers were selected for upgrading.", TextOf(CUpgradePage_Summary::kText));
+  EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12325)));
+  Screenshot("upgrade_summary_empty");
+  Wizard().EnsureAnalyzed();
+  Wizard().upgradeSelection.Add(OString("printer#Office"));
+  Wizard().upgradeSelection.Add(OString("printer#Shelf"));
+  EXPECT_EQ("Printers:\r\n   Office\r\n   Shelf\r\n\r\n",
+            Narrow(CUpgradePage_Summary::SummaryText(Wizard())));
+}
+
+}  // namespace
+}  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The unattended upgrade of one driver family: only that family's printers get lines.
+TEST_F(RemoveAllTest, TheOemUpgradeTakesOnlyThePrintersOfTheFamily) {
+  MakeAppSystem(AppMachine());
+  // The ZT400 INF alone: the manufacturer lookup by name would find "Zantor Desktop" first.
+  InstallPackage(engine_test::kPackageFolder, "ZT400.inf");
+  win::HKEY key = nullptr;
+  ASSERT_EQ(win::ERROR_SUCCESS,
+            win::registry().RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers",
+                                            0, nullptr, 0, win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY,
+                                            nullptr, &key, nullptr));
+  win::registry().RegCloseKey(key);
+  ASSERT_EQ(0, Winsim("mkversion '" + spool +
+                      "tvuzt4.dll' 0.3.1.0 'CompanyName=Tavrine Scientific' ProductVersion=6.1.0.1"))
+      << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-driver ZT410 --files '" + spool + "tvdzt4.dll," + spool + "ZT410.gpd," +
+                      spool + "tvuzt4.dll'"))
+      << winsimOutput_;
+  SetManufacturer("ZT410", "Zantor");
+  AddDriver("Acme 100", "acme", "ACME", false);
+  ASSERT_EQ(0, Winsim("spooler add-printer A COM1: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer B FILE: ZT410")) << winsimOutput_;
+  ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
+  system().SetCommandLine(win::W(Quoted()));
+  CCorvaneApp app;
+  CManageWizard wizard(&app.installer, nullptr, 0, false);
+  wizard.driverFolder = OString(engine_test::kPackageFolder);
+  wizard.EnsureAnalyzed();
+  auto *driver = dynamic_cast<DriverElement *>(
+      wizard.installationManager.FindElement(OString("ZT410"), OString("driver")));
+  ASSERT_NE(nullptr, driver);
+  const std::string family = Narrow(driver->GetFamilyCode());
+  ASSERT_FALSE(family.empty());
+  system().SetCommandLine(win::W(Quoted() + " upgrade /oem:" + family));
+  OStringArray family_keys;
+  wizard.installationManager.GetPrintersUsing(OString(family.c_str()), family_keys);
+  EXPECT_EQ(2, family_keys.GetSize()) << family;
+  EXPECT_TRUE(wizard.HasUpgradableDriver());
+  wizard.PrepareOemUpgrade();
+  std::vector<std::string> lines;
+  for (int i = 0; i < wizard.ticket.GetSize(); ++i) {
+    lines.push_back(Narrow(wizard.ticket[i]));
+  }
+  ASSERT_FALSE(lines.empty());
+  int a = 0, b = 0;
+  for (const std::string &line : lines) {
+    EXPECT_EQ(std::string::npos, line.find("Other")) << line;
+    a += line.find("\"A\"") != std::string::npos;
+    b += line.find("\"B\"") != std::string::npos;
+  }
+  EXPECT_GT(a, 0);
+  EXPECT_GT(b, 0);
+  // Another family upgrades nothing.
+  wizard.ticket.Clear();
+  system().SetCommandLine(win::W(Quoted() + " upgrade /oem:qq"));
+  wizard.PrepareOemUpgrade();
+  EXPECT_EQ(0, wizard.ticket.GetSize());
+}
+
+}  // namespace
+}  // namespace app_test
