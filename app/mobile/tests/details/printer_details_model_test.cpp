@@ -36,6 +36,7 @@ class DetailReadingSettings final : public PhoneSettingsPort {
 
   int reads = 0;
   QHash<int, core::Completion> holds;
+  bool heldReadsFail = false;  // a released read answers at once, without the printer
   std::function<void()> beforeAnswer;
 };
 
@@ -182,8 +183,11 @@ TEST_F(PhonePrinterDetailsLoad, ARetryWhileALoadRunsLetsOnlyTheNewestWrite) {
 
 TEST_F(PhonePrinterDetailsLoad, AReadThatNeverAnswersFailsAfterTwelveSeconds) {
   const Entry printer = startDetailedPrinter(QStringLiteral("SNT"), 0);
-  connectTo(printer);
-  settings.holds.insert(1, core::Completion());
+  // Marked connected without a connect: no work after a connect runs on the moved clock.
+  globals::isConnected = true;
+  globals::currentMobilePrinter = printer;
+  core::Completion never;
+  settings.holds.insert(1, never);
   openPage();
   pump();
   clock().advance(PrinterDetailsModel::kSeriesTimeoutMs - 1);
@@ -193,6 +197,12 @@ TEST_F(PhonePrinterDetailsLoad, AReadThatNeverAnswersFailsAfterTwelveSeconds) {
   settle([&] { return !model->isLoading; });
   EXPECT_TRUE(model->loadFailed);
   EXPECT_EQ(logged("[PrinterDetails.loadPrinterSeries] 获取打印机系列失败: "), 1);
+  // The late answer changes nothing.
+  settings.heldReadsFail = true;
+  never.complete();
+  for (int i = 0; i < 20; ++i)
+    pump();
+  EXPECT_TRUE(model->loadFailed);
 }
 
 }  // namespace
