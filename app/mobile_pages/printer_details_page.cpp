@@ -61,7 +61,7 @@ class DetailsRing final : public QWidget {
   explicit DetailsRing(int diameter, QWidget *parent = nullptr) : QWidget(parent), _diameter(diameter) {
     setFixedSize(diameter, diameter);
   }
-  void show(const QColor &colour, const QString &top, const QString &main, std::optional<double> fraction) {
+  void paintWith(const QColor &colour, const QString &top, const QString &main, std::optional<double> fraction) {
     _colour = colour;
     _top = top;
     _main = main;
@@ -378,7 +378,7 @@ QWidget *PrinterDetailsPage::buildDetails() {
       auto *h = new QHBoxLayout(cell);
       h->setContentsMargins(0, 0, 0, 0);
       auto *ring = new DetailsRing(22, cell);
-      ring->show(kDetailsBlue, {}, {}, _model->tokenPercent / 100.0);
+      ring->paintWith(kDetailsBlue, {}, {}, _model->tokenPercent / 100.0);
       h->addWidget(ring);
       auto *text = detailsLabel(row.value, "rowValue", cell);
       text->setObjectName(QStringLiteral("tokenText"));
@@ -425,11 +425,11 @@ void PrinterDetailsPage::rebuildStatus() {
   in.fallbackStatusText = detailsTr(QStringLiteral("ready"));
   const auto s = printer_detail_view::status(details, in, detailsTr);
   if (s.errorCode != 0) {
-    _ring->show(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode), std::nullopt);
+    _ring->paintWith(kDetailsOrange, QStringLiteral("Error Code:"), QString::number(s.errorCode), std::nullopt);
     _underRing->setText(s.text);
     _underRing->setVisible(true);
   } else {
-    _ring->show(detailsColourOf(s.colour), {}, s.text, std::nullopt);
+    _ring->paintWith(detailsColourOf(s.colour), {}, s.text, std::nullopt);
     _underRing->clear();
     _underRing->setVisible(false);
   }
