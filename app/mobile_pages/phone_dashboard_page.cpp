@@ -1,6 +1,8 @@
 #include "mobile_pages/phone_dashboard_page.h"
 
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
+#include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile/phone_notices.h"
 #include "mobile/printer_connection_state.h"
@@ -197,6 +199,17 @@ QWidget *PhoneDashboardPage::makeCard(const nlohmann::ordered_json &entry, bool 
     if (!health.isEmpty()) {
       addLine(health, "health");
     }
+  }
+  if (connected && entryText(entry, "connectionState") == QLatin1String("connected")) {
+    // The details page shows the dashboard's current printer.
+    auto *details = new QPushButton(i18n::tr(QStringLiteral("printerDetails")), card);
+    details->setObjectName(QStringLiteral("printerDetailsButton"));
+    connect(details, &QPushButton::clicked, this, [] {
+      if (auto *controller = core::ServiceLocator::instance().tryFind<MobileController>()) {
+        controller->openRoute(QStringLiteral("/details"));
+      }
+    });
+    layout->addWidget(details, 0, Qt::AlignLeft);
   }
   card->onTap = [this, entry] { tapped(entry); };
   return card;

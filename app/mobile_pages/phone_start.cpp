@@ -13,6 +13,7 @@
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_notices_view.h"
 #include "mobile_pages/phone_shell.h"
+#include "mobile_pages/printer_details_page.h"
 #include "shell/controller_registration.h"
 #include "shell/phone_layout.h"
 
@@ -40,6 +41,7 @@ const bool kPhoneStartInstalled = [] {
       &registerPhoneServices,
       [] {
         mobile_registration::registerPhoneControllers();
+        PrinterDetailsPage::registerRoute();
         phone_shell_parts::setTabPage(MobileTab::dashboard, [] {
           return new PhoneDashboardPage(
               core::ServiceLocator::instance().tryFind<MobileDashboardController>());

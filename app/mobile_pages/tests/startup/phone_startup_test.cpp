@@ -1,15 +1,16 @@
 #include "link/ble_link.h"
+#include "mobile/foreground_keep_alive.h"
 #include "mobile/mobile_controller.h"
 #include "mobile/mobile_dashboard_controller.h"
-#include "mobile/foreground_keep_alive.h"
 #include "mobile/mobile_permission_manager.h"
+#include "mobile/phone_notices.h"
 #include "mobile/phone_settings_port.h"
 #include "mobile/printer_cloud_registrar.h"
-#include "mobile/phone_notices.h"
 #include "mobile_pages/phone_dashboard_page.h"
 #include "mobile_pages/phone_link_notices.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "mobile_pages/printer_details_page.h"
 #include "printers/printers_controller.h"
 #include "shell/min_window.h"
 #include "shell/tests/support/in_process_startup.h"
@@ -127,6 +128,23 @@ TEST_F(LayoutStartup, PhoneLayoutGivesTheDashboardItsPostConnectServices) {
   ASSERT_NE(dashboard, nullptr);
   EXPECT_EQ(dashboard->mobileUtilityController, locator.tryFind<PhoneSettingsPort>());
   EXPECT_NE(dashboard->mobileUtilityController, nullptr) << "the dashboard reads the printer after a connect";
+}
+
+// The start-up provides the printer details route; without a connected printer the
+// page ends in its load-error page.
+TEST_F(LayoutStartup, ThePhoneLayoutOpensThePrinterDetailsRoute) {
+  startPhone();
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/details")));
+  auto *page = qobject_cast<PrinterDetailsPage *>(shell()->currentPage());
+  ASSERT_NE(page, nullptr);
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  clock().advance(0);
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(page->shownState(), QStringLiteral("failed"));
 }
 
 // The mounted shell opens the named pages the phone controllers ask for.
