@@ -1,5 +1,6 @@
 #include "mobile_label_editor/print/mobile_print_build.h"
 
+#include "core/logger.h"
 #include "i18n/app_localization.h"
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
 #include "label_editor/editor/label_editor_controller.h"

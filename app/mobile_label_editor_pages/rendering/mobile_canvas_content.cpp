@@ -8,7 +8,11 @@
 #include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_stand_ins.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
+#include "mobile_label_editor_pages/rendering/mobile_datamatrix_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_hanxin_code_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_pdf417_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_qrcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
 #include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
@@ -517,6 +521,26 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     return frame;
   };
 
+  // The box, state and actions every 2D code view takes alike.
+  const auto placeMatrixCode = [&](MobileMatrixCodeInputs &view) {
+    view.widthMm = orDefault(shape.width, 1);
+    view.heightMm = orDefault(shape.height, 1);
+    view.leftMm = shape.x - view.widthMm / 2;
+    view.topMm = shape.y - view.heightMm / 2;
+    view.isSelected = isSelected;
+    view.isLocked = shape.locked;
+    view.scale = scale;
+    view.rotation = shape.rotation;
+    view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+    view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
+    view.onTap = [actions] { actions.tap(); };
+    view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::box); };
+    view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+    view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::box); };
+    view.scopeContext = _scopeContext;
+    view.frames = frames;
+  };
+
   switch (shape.type) {
     case MobileShapeType::line: {
       const double length = orDefault(shape.width, 1);
@@ -664,19 +688,60 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
         view.onResize = [actions](double w, double h) { actions.resize(w, h); };
         view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
         view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
-        view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::barcode); };
+        view.onInteractionStart = [actions] {
+          actions.interactionStart(ShapeActions::StartVariant::barcode);
+        };
         view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::barcode); };
       }
       view.scopeContext = _scopeContext;
       view.frames = frames;
       return view.build(_states, owner);
     }
-    case MobileShapeType::qrCode:
-    case MobileShapeType::dataMatrix:
-    case MobileShapeType::pdf417:
-    case MobileShapeType::hanxinCode:
+    case MobileShapeType::qrCode: {
+      MobileQrCodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrVersionNumber = shape.qrVersionNumber;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.qrEncodingMode = shape.qrEncodingMode;
+      view.qrMaskMode = shape.qrMaskMode;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::dataMatrix: {
+      MobileDataMatrixWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.dataMatrixXDimension = shape.dataMatrixXDimension;
+      view.dataMatrixEncodingMode = shape.dataMatrixEncodingMode;
+      view.dataMatrixSize = shape.dataMatrixSize;
+      view.dataMatrixSquareOnly = shape.dataMatrixSquareOnly;
+      view.dataMatrixDmre = shape.dataMatrixDmre;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::pdf417: {
+      MobilePdf417Widget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrEncodingMode = shape.qrEncodingMode;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.pdf417Columns = shape.pdf417Columns;
+      view.pdf417Rows = shape.pdf417Rows;
+      view.qrSize = shape.qrSize;
+      view.pdf417RowHeightRatio = shape.pdf417RowHeightRatio;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::hanxinCode: {
+      MobileHanxinCodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrVersionNumber = shape.qrVersionNumber;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.qrSize = shape.qrSize;
+      view.qrMaskMode = shape.qrMaskMode;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
     case MobileShapeType::image: {
-      // Drawn by stand-ins until their own views exist, in a frame with the canvas's
+      // Drawn by a stand-in until its own view exists, in a frame with the canvas's
       // actions.
       const bool isImage = shape.type == MobileShapeType::image;
       const double fallback = isImage ? 30.0 : 1.0;
