@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 const QColor kStandInInk(0x11, 0x11, 0x11);
@@ -44,25 +43,6 @@ void paintBars(QPainter &painter, const QRectF &box, const QString &data) {
                    Qt::AlignCenter, data);
 }
 
-void paintMatrix(QPainter &painter, const QRectF &box, const QString &data) {
-  const QByteArray bits = data.toUtf8();
-  const int cells = 11;
-  const double side = std::min(box.width(), box.height()) / cells;
-  const QPointF start(box.center().x() - side * cells / 2, box.center().y() - side * cells / 2);
-  for (int r = 0; r < cells; ++r) {
-    for (int c = 0; c < cells; ++c) {
-      const bool finder = (r < 3 && c < 3) || (r < 3 && c >= cells - 3) || (r >= cells - 3 && c < 3);
-      std::uint32_t value = std::uint32_t(r * 131 + c * 17 + 7);
-      for (const char ch : bits) {
-        value = value * 31u + std::uint8_t(ch);
-      }
-      value = (value ^ (value >> 13)) * 2654435761u;
-      if (finder || ((value >> 16) & 1u) != 0) {
-        painter.fillRect(QRectF(start.x() + c * side, start.y() + r * side, side, side), kStandInInk);
-      }
-    }
-  }
-}
 }  // namespace
 
 namespace mobile_canvas_stand_ins {
@@ -98,18 +78,6 @@ std::function<void(QPainter &, QSizeF)> painterFor(MobileShape &shape, const QSt
         paintBars(p, box, previewText);
         paintKindMark(p, box, QStringLiteral("1D"));
       };
-    case MobileShapeType::qrCode:
-    case MobileShapeType::dataMatrix:
-    case MobileShapeType::pdf417:
-    case MobileShapeType::hanxinCode: {
-      static const char *const marks[] = {"QR", "DM", "PDF", "HX"};
-      const QString mark = QLatin1String(marks[int(type) - int(MobileShapeType::qrCode)]);
-      return [previewText, mark](QPainter &p, QSizeF size) {
-        const QRectF box(QPointF(0, 0), size);
-        paintMatrix(p, box, previewText);
-        paintKindMark(p, box, mark);
-      };
-    }
     case MobileShapeType::image: {
       const auto bytes = shape.getDisplayBytes();
       const QImage image = bytes ? QImage::fromData(*bytes) : QImage();

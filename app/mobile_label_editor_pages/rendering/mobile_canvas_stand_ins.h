@@ -11,11 +11,10 @@
 class MobileShape;
 class QPainter;
 
-// Plain drawings of the kinds whose own views are still to come (QR and Data Matrix
-// codes, pictures), each in its body box at the origin, unturned: codes as a pattern
-// from their data with a mark of their kind, pictures from their display bytes. Texts,
-// linear barcodes and the legacy text layer have their own views now; paintText is
-// left for a kind that still falls back to it.
+// Plain drawings of the kinds whose own views are still to come (pictures), each in its
+// body box at the origin, unturned, from their display bytes. Texts, codes and the
+// legacy text layer have their own views now; paintText is left for a kind that still
+// falls back to it.
 namespace mobile_canvas_stand_ins {
 
 struct TextLook {

@@ -21,6 +21,7 @@ std::shared_ptr<const zint::VectorOutput> MobileHanxinCodeWidget::_cachedVector(
 
 void MobileHanxinCodeWidget::paint(QPainter &p) const {
   const QSizeF box = boxPx();
+  p.fillRect(QRectF(QPointF(0, 0), box), Qt::white);
   if (data.isEmpty()) {
     mcv::paintNoData(p, box, true);
     return;
@@ -36,7 +37,7 @@ std::shared_ptr<CanvasNode> MobileHanxinCodeWidget::build(CanvasGestureStateTabl
                                                           const std::weak_ptr<const void> &owner) const {
   const MobileHanxinCodeWidget copy = *this;
   return mcv::build(
-      *this, true, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
+      *this, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
       QStringLiteral("mobile_hanxin_code_widget"));
 }
 

@@ -65,7 +65,7 @@ void paintVector(QPainter &p, QSizeF box, const std::shared_ptr<const zint::Vect
   CodeVectorPainter(vector, options).paint(p, box);
 }
 
-std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &in, bool whiteBox,
+std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &in,
                                   std::function<void(QPainter &, QSizeF)> paintContent,
                                   CanvasGestureStateTable &table, const std::weak_ptr<const void> &owner,
                                   const QString &key) {
@@ -74,10 +74,7 @@ std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &in, bool whiteBo
   body->size = in.boxPx();
   body->rotationDeg = std::isfinite(in.rotation) ? in.rotation : 0.0;
   body->behavior = CanvasNode::HitBehavior::translucent;
-  body->paintSelf = [whiteBox, paint = std::move(paintContent)](QPainter &p, QSizeF size) {
-    if (whiteBox) {
-      p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-    }
+  body->paintSelf = [paint = std::move(paintContent)](QPainter &p, QSizeF size) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

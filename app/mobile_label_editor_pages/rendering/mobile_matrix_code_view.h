@@ -102,8 +102,8 @@ void paintErrorIcon(QPainter &painter, QSizeF box);
 // The symbol scaled by one factor into the box from its top-left corner.
 void paintVector(QPainter &painter, QSizeF box, const std::shared_ptr<const zint::VectorOutput> &vector);
 
-// The content turned in its box inside the frame: no side handles, the aspect kept.
-std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &inputs, bool whiteBox,
+// The content (which paints its own box) turned inside the frame: no side handles, the aspect kept.
+std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &inputs,
                                   std::function<void(QPainter &, QSizeF)> paintContent,
                                   CanvasGestureStateTable &table, const std::weak_ptr<const void> &owner,
                                   const QString &key);

@@ -21,6 +21,7 @@ std::shared_ptr<const zint::VectorOutput> MobilePdf417Widget::_cachedVector() co
 
 void MobilePdf417Widget::paint(QPainter &p) const {
   const QSizeF box = boxPx();
+  p.fillRect(QRectF(QPointF(0, 0), box), Qt::white);
   if (data.isEmpty()) {
     mcv::paintNoData(p, box, true);
     return;
@@ -36,7 +37,7 @@ std::shared_ptr<CanvasNode> MobilePdf417Widget::build(CanvasGestureStateTable &t
                                                       const std::weak_ptr<const void> &owner) const {
   const MobilePdf417Widget copy = *this;
   return mcv::build(
-      *this, true, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
+      *this, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
       QStringLiteral("mobile_pdf417_widget"));
 }
 

@@ -100,6 +100,6 @@ std::shared_ptr<CanvasNode> MobileQrCodeWidget::build(CanvasGestureStateTable &t
                                                       const std::weak_ptr<const void> &owner) const {
   const MobileQrCodeWidget copy = *this;
   return mobile_matrix_code_view::build(
-      *this, false, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
+      *this, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
       QStringLiteral("mobile_qrcode_widget"));
 }
