@@ -5,7 +5,9 @@
 #include "mobile_label_editor_pages/rendering/mobile_image_widget.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,133 @@ TEST(MobileImageWidget, TransparentPartsShowWhiteAlsoInverted) {
       EXPECT_EQ(qGray(shown.pixel(0, 0)) > 128, invert) << invert << mode;
     }
   }
+}
+
+namespace {
+
+// A view built in its own state table, tapped through the recogniser.
+struct ImageViewHarness {
+  CanvasGestureStateTable table;
+  std::shared_ptr<int> owner = std::make_shared<int>(0);
+  std::shared_ptr<CanvasNode> root;
+  int taps = 0;
+  int picks = 0;
+  int changes = 0;
+
+  std::shared_ptr<CanvasNode> build(MobileImageWidget w) {
+    w.onTap = [this] { ++taps; };
+    w.onPickImage = [this] { ++picks; };
+    w.onImageChanged = [this] { ++changes; };
+    root = w.build(table, owner);
+    return root;
+  }
+  std::shared_ptr<MobileImageDecodeState> state() {
+    return table.stateFor<MobileImageDecodeState>(owner, QStringLiteral("image_decode"));
+  }
+  // Runs the event loop until the running decode has installed its result.
+  void waitForDecode(MobileImageWidget w) {
+    QEventLoop loop;
+    w.onImageChanged = [this, &loop] {
+      ++changes;
+      loop.quit();
+    };
+    w.onTap = [this] { ++taps; };
+    w.onPickImage = [this] { ++picks; };
+    state()->started = false;  // decode again now, with the loop listening
+    root = w.build(table, owner);
+    loop.exec();
+  }
+  void tap(QPointF at) {
+    CanvasGestureRecognizer recognizer;
+    recognizer.down(root, at, at);
+    recognizer.up(at, at);
+  }
+};
+
+MobileImageWidget picture(const QByteArray &bytes, double w = 30, double h = 20, double scale = 10) {
+  MobileImageWidget view;
+  view.imageBytes = bytes;
+  view.widthMm = w;
+  view.heightMm = h;
+  view.scale = scale;
+  return view;
+}
+
+}  // namespace
+
+TEST(MobileImageWidget, DecodesAgainOnlyForANewSourceInversionOrMode) {
+  QImage source(40, 20, QImage::Format_ARGB32);
+  source.fill(Qt::darkGray);
+  const QByteArray bytes = png(source);
+  ImageViewHarness h;
+  MobileImageWidget view = picture(bytes);
+  h.build(view);
+  EXPECT_EQ(h.state()->decodeGeneration, 1);
+  // Size, scale, rotation and mirroring reuse the picture; so does the same buffer.
+  MobileImageWidget moved = view;
+  moved.widthMm = 60;
+  moved.scale = 3;
+  moved.rotation = 90;
+  moved.mirrorHorizontal = true;
+  moved.mirrorVertical = true;
+  moved.imageBytes = QByteArray(bytes);  // shares the data
+  h.build(moved);
+  EXPECT_EQ(h.state()->decodeGeneration, 1);
+  moved.processingMode = 1;
+  h.build(moved);
+  EXPECT_EQ(h.state()->decodeGeneration, 2);
+  moved.invertColors = true;
+  h.build(moved);
+  EXPECT_EQ(h.state()->decodeGeneration, 3);
+  // The same bytes in a new buffer decode again.
+  moved.imageBytes = QByteArray(bytes.constData(), bytes.size());
+  h.build(moved);
+  EXPECT_EQ(h.state()->decodeGeneration, 4);
+}
+
+TEST(MobileImageWidget, ShowsTheDecodedPictureAndTheEmptyBoxForAMissingFile) {
+  QImage source(40, 20, QImage::Format_ARGB32);
+  source.fill(Qt::black);
+  ImageViewHarness h;
+  h.waitForDecode(picture(png(source)));
+  ASSERT_TRUE(h.state()->image);
+  EXPECT_EQ(h.state()->image->size(), QSize(1200, 800));
+  EXPECT_EQ(qGray(h.state()->image->pixel(600, 400)), 0);
+
+  // A path naming a deleted file: the empty box, and a tap selects.
+  QTemporaryDir dir;
+  ImageViewHarness gone;
+  MobileImageWidget missing;
+  missing.imagePath = dir.filePath(QStringLiteral("deleted.png"));
+  missing.widthMm = 30;
+  missing.heightMm = 20;
+  missing.scale = 10;
+  gone.waitForDecode(missing);
+  EXPECT_FALSE(gone.state()->image);
+  gone.tap(QPointF(150, 100));
+  EXPECT_EQ(gone.taps, 1);
+  EXPECT_EQ(gone.picks, 0);
+}
+
+TEST(MobileImageWidget, PlaceholderAsksForAPictureAndShowsNoFrame) {
+  ImageViewHarness h;
+  MobileImageWidget empty;
+  empty.widthMm = 30;
+  empty.heightMm = 20;
+  empty.scale = 10;
+  empty.isSelected = true;
+  h.build(empty);
+  EXPECT_FALSE(h.root->find(QStringLiteral("mobile_resize_border")));
+  h.tap(QPointF(150, 100));
+  EXPECT_EQ(h.picks, 1);
+  EXPECT_EQ(h.taps, 0);
+  // With a picture: side handles unless the aspect is kept.
+  MobileImageWidget shown = picture(png(QImage(4, 4, QImage::Format_ARGB32)));
+  shown.isSelected = true;
+  h.build(shown);
+  EXPECT_TRUE(h.root->find(QStringLiteral("mobile_resize_border")));
+  EXPECT_TRUE(h.root->find(QStringLiteral("mobile_resize_side_top")));
+  shown.keepAspectRatio = true;
+  h.build(shown);
+  EXPECT_FALSE(h.root->find(QStringLiteral("mobile_resize_side_top")));
 }
