@@ -3,10 +3,13 @@
 
 #include "label_editor/services/image_processing_service.h"
 #include "mobile_label_editor_pages/rendering/mobile_image_widget.h"
+#include "testing/saved_screens.h"
 
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,4 +212,63 @@ TEST(MobileImageWidget, PlaceholderAsksForAPictureAndShowsNoFrame) {
   shown.keepAspectRatio = true;
   h.build(shown);
   EXPECT_FALSE(h.root->find(QStringLiteral("mobile_resize_side_top")));
+}
+
+TEST(MobileImageWidget, Screens) {
+  // A grey ramp with a dark "F" whose mirror shows.
+  QImage source(200, 120, QImage::Format_ARGB32);
+  source.fill(Qt::transparent);
+  {
+    QPainter p(&source);
+    QLinearGradient ramp(0, 0, 200, 0);
+    ramp.setColorAt(0, Qt::black);
+    ramp.setColorAt(1, Qt::white);
+    p.fillRect(QRect(0, 0, 200, 90), ramp);
+    QFont font;
+    font.setPixelSize(70);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(20, 20, 20));
+    p.fillRect(QRect(70, 10, 60, 80), Qt::white);
+    p.drawText(QRect(70, 10, 60, 80), Qt::AlignCenter, QStringLiteral("F"));
+  }
+  const QByteArray bytes = png(source);
+  QImage scene(390, 844, QImage::Format_ARGB32);
+  scene.fill(QColor(0xE8, 0xE8, 0xE8));
+  QPainter p(&scene);
+  const auto place = [&](MobileImageWidget w, QPointF at) {
+    ImageViewHarness h;
+    w.widthMm = 40;
+    w.heightMm = 24;
+    w.scale = 4.2;
+    w.leftMm = at.x() / w.scale;
+    w.topMm = at.y() / w.scale;
+    if (w.hasPicture()) {
+      h.waitForDecode(w);
+    } else {
+      h.build(w);
+    }
+    p.save();
+    p.setTransform(h.root->toParent(), true);
+    h.root->paint(p);
+    p.restore();
+  };
+  MobileImageWidget binary = picture(bytes);
+  place(binary, QPointF(16, 20));
+  MobileImageWidget dither = picture(bytes);
+  dither.processingMode = 1;
+  place(dither, QPointF(200, 20));
+  MobileImageWidget inverted = picture(bytes);
+  inverted.invertColors = true;
+  place(inverted, QPointF(16, 160));
+  MobileImageWidget mirrored = picture(bytes);
+  mirrored.mirrorHorizontal = true;
+  mirrored.processingMode = 1;
+  mirrored.isSelected = true;
+  place(mirrored, QPointF(200, 160));
+  MobileImageWidget empty;
+  empty.isSelected = true;
+  place(empty, QPointF(16, 300));
+  p.end();
+  EXPECT_TRUE(testing_support::saveScreenImage(scene, QStringLiteral("mobile_image_widget")));
 }
