@@ -6,11 +6,13 @@
 #include "testing/saved_screens.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +214,25 @@ TEST(MobileImageWidget, PlaceholderAsksForAPictureAndShowsNoFrame) {
   shown.keepAspectRatio = true;
   h.build(shown);
   EXPECT_FALSE(h.root->find(QStringLiteral("mobile_resize_side_top")));
+}
+
+TEST(MobileImageWidget, OnlyTheNewestOfTwoDecodesInFlightIsShown) {
+  QImage dark(40, 20, QImage::Format_ARGB32);
+  dark.fill(Qt::black);
+  QImage light(40, 20, QImage::Format_ARGB32);
+  light.fill(Qt::white);
+  ImageViewHarness h;
+  h.build(picture(png(dark)));
+  h.build(picture(png(light)));
+  EXPECT_EQ(h.state()->decodeGeneration, 2);
+  // Both workers done and both continuations delivered, in whatever order they ran.
+  QThreadPool::globalInstance()->waitForDone();
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(h.state()->image);
+  EXPECT_EQ(qGray(h.state()->image->pixel(10, 10)), 255);
+  EXPECT_EQ(h.changes, 1);
 }
 
 TEST(MobileImageWidget, Screens) {
