@@ -6,9 +6,13 @@
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
-#include "mobile_label_editor_pages/rendering/mobile_canvas_stand_ins.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
+#include "mobile_label_editor_pages/rendering/mobile_datamatrix_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_hanxin_code_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_image_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_line_resizable_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_pdf417_widget.h"
+#include "mobile_label_editor_pages/rendering/mobile_qrcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_resizable_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_shape_hit_test.h"
 #include "mobile_label_editor_pages/rendering/mobile_text_shape_widget.h"
@@ -517,6 +521,26 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
     return frame;
   };
 
+  // The box, state and actions every 2D code view takes alike.
+  const auto placeMatrixCode = [&](MobileMatrixCodeInputs &view) {
+    view.widthMm = orDefault(shape.width, 1);
+    view.heightMm = orDefault(shape.height, 1);
+    view.leftMm = shape.x - view.widthMm / 2;
+    view.topMm = shape.y - view.heightMm / 2;
+    view.isSelected = isSelected;
+    view.isLocked = shape.locked;
+    view.scale = scale;
+    view.rotation = shape.rotation;
+    view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+    view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
+    view.onTap = [actions] { actions.tap(); };
+    view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::box); };
+    view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+    view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::box); };
+    view.scopeContext = _scopeContext;
+    view.frames = frames;
+  };
+
   switch (shape.type) {
     case MobileShapeType::line: {
       const double length = orDefault(shape.width, 1);
@@ -664,48 +688,94 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
         view.onResize = [actions](double w, double h) { actions.resize(w, h); };
         view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
         view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
-        view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::barcode); };
+        view.onInteractionStart = [actions] {
+          actions.interactionStart(ShapeActions::StartVariant::barcode);
+        };
         view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::barcode); };
       }
       view.scopeContext = _scopeContext;
       view.frames = frames;
       return view.build(_states, owner);
     }
-    case MobileShapeType::qrCode:
-    case MobileShapeType::dataMatrix:
-    case MobileShapeType::pdf417:
-    case MobileShapeType::hanxinCode:
+    case MobileShapeType::qrCode: {
+      MobileQrCodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrVersionNumber = shape.qrVersionNumber;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.qrEncodingMode = shape.qrEncodingMode;
+      view.qrMaskMode = shape.qrMaskMode;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::dataMatrix: {
+      MobileDataMatrixWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.dataMatrixXDimension = shape.dataMatrixXDimension;
+      view.dataMatrixEncodingMode = shape.dataMatrixEncodingMode;
+      view.dataMatrixSize = shape.dataMatrixSize;
+      view.dataMatrixSquareOnly = shape.dataMatrixSquareOnly;
+      view.dataMatrixDmre = shape.dataMatrixDmre;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::pdf417: {
+      MobilePdf417Widget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrEncodingMode = shape.qrEncodingMode;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.pdf417Columns = shape.pdf417Columns;
+      view.pdf417Rows = shape.pdf417Rows;
+      view.qrSize = shape.qrSize;
+      view.pdf417RowHeightRatio = shape.pdf417RowHeightRatio;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
+    case MobileShapeType::hanxinCode: {
+      MobileHanxinCodeWidget view;
+      view.data = _controller ? _controller->previewDataForShape(shape) : QString();
+      view.qrVersionNumber = shape.qrVersionNumber;
+      view.qrErrorCorrectLevel = shape.qrErrorCorrectLevel;
+      view.qrSize = shape.qrSize;
+      view.qrMaskMode = shape.qrMaskMode;
+      placeMatrixCode(view);
+      return view.build(_states, owner);
+    }
     case MobileShapeType::image: {
-      // Drawn by stand-ins until their own views exist, in a frame with the canvas's
-      // actions.
-      const bool isImage = shape.type == MobileShapeType::image;
-      const double fallback = isImage ? 30.0 : 1.0;
-      const double w = orDefault(shape.width, fallback);
-      const double h = orDefault(shape.height, fallback);
-      auto body = bodyNode(w * scale, h * scale, shape.rotation);
-      const QString preview = _controller ? _controller->previewDataForShape(shape) : QString();
-      body->paintSelf = mobile_canvas_stand_ins::painterFor(*shared, preview, scale);
-      const bool hasPicture = (shape.imagePath && !shape.imagePath->isEmpty()) ||
-                              (shape.imageBytes && !shape.imageBytes->isEmpty());
-      // A tap on an image without a picture asks for one; the picker is not bound yet,
-      // so such a tap does nothing here.
-      if (!isImage || hasPicture) {
-        body->onTap = [actions](QPointF) { actions.tap(); };
-      }
-      MobileResizableWidget frame = boxFrame(w, h);
-      frame.child = body;
-      frame.bodyHitTestBehavior = CanvasNode::HitBehavior::opaque;
-      if (isImage) {
-        frame.isSelected = isSelected && hasPicture;
-        frame.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
-        frame.showSideHandles = !frame.keepAspectRatio;
-      } else {
-        frame.keepAspectRatio = true;
-      }
-      const auto variant = shape.type == MobileShapeType::barcode ? ShapeActions::StartVariant::barcode
-                                                                  : ShapeActions::StartVariant::box;
-      bindBoxActions(frame, actions, variant, true);
-      return frame.build(_states, owner);
+      MobileImageWidget view;
+      view.imagePath = shape.imagePath;
+      view.imageBytes = shared->getDisplayBytes();
+      view.widthMm = orDefault(shape.width, 30);
+      view.heightMm = orDefault(shape.height, 30);
+      view.leftMm = shape.x - view.widthMm / 2;
+      view.topMm = shape.y - view.heightMm / 2;
+      view.isSelected = isSelected;
+      view.isLocked = shape.locked;
+      view.scale = scale;
+      view.rotation = shape.rotation;
+      view.onResize = [actions](double w, double h) { actions.resize(w, h); };
+      view.onMove = [actions](double left, double top) { actions.move(left, top, true); };
+      view.onInteractionStart = [actions] { actions.interactionStart(ShapeActions::StartVariant::box); };
+      view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
+      view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::box); };
+      view.onTap = [actions] { actions.tap(); };
+      // The picker is not bound yet: a tap on the placeholder does nothing here.
+      view.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
+      view.invertColors = shape.imageInvertColors;
+      view.processingMode = shape.imageProcessingMode;
+      view.mirrorHorizontal = shape.isImageMirrorHorizontal;
+      view.mirrorVertical = shape.isImageMirrorVertical;
+      // The view's painting is kept as an image: a new picture needs a new view.
+      const MobileShape *key = shared.get();
+      QPointer<QWidget> area = const_cast<QWidget *>(_scopeContext);
+      view.onImageChanged = [this, key, area] {
+        _cache.erase(key);
+        if (area) {
+          area->update();
+        }
+      };
+      view.scopeContext = _scopeContext;
+      view.frames = frames;
+      return view.build(_states, owner);
     }
   }
   return std::make_shared<CanvasNode>();
