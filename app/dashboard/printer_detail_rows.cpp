@@ -1,5 +1,7 @@
 #include "dashboard/printer_detail_rows.h"
 
+#include "mobile/printer_detail_format.h"
+
 namespace printer_detail_rows {
 
 namespace {
@@ -37,14 +39,9 @@ DetailRow detailPlain(const char *label, QString value) {
 
 }  // namespace
 
+// The phone's details page reads the same printer answers by the same rules.
 QString textOf(const ordered_json &value) {
-  if (value.is_null()) {
-    return {};
-  }
-  if (value.is_string()) {
-    return QString::fromStdString(value.get<std::string>());
-  }
-  return QString::fromStdString(value.dump());
+  return PrinterDetailFormat::textOf(&value);
 }
 
 QString shown(const ordered_json &value) {
@@ -53,11 +50,7 @@ QString shown(const ordered_json &value) {
 }
 
 QString csvField(const ordered_json &value, int index) {
-  if (value.is_null()) {
-    return QStringLiteral("--");
-  }
-  const QStringList parts = textOf(value).split(QLatin1Char(','));
-  return index >= 0 && index < parts.size() ? parts.at(index) : QStringLiteral("--");
+  return PrinterDetailFormat::csvField(&value, index);
 }
 
 QList<DetailRow> mainCardRows(const ordered_json &entry) {
@@ -149,9 +142,7 @@ ErrorTexts errorTextsOf(int errorCode, const QList<ordered_json> &errorTable, co
 }
 
 QString resolutionText(int index) {
-  return index == 0   ? QStringLiteral("203 dpi")
-         : index == 1 ? QStringLiteral("300 dpi")
-                      : QStringLiteral("600 dpi");
+  return PrinterDetailFormat::resolutionText(index);
 }
 
 }  // namespace printer_detail_rows

@@ -15,6 +15,11 @@ bool fromIndex(int index, MobileShapeType &out) {
 }
 
 QString toText(MobileShapeType type) {
-  return QStringLiteral("MobileShapeType.") + QLatin1String(kShapeTypeNames[toIndex(type)]);
+  const int index = toIndex(type);
+  // A kind read from elsewhere may name none of ours: its number, never a read past the table.
+  if (index < 0 || index >= kCount) {
+    return QStringLiteral("MobileShapeType.") + QString::number(index);
+  }
+  return QStringLiteral("MobileShapeType.") + QLatin1String(kShapeTypeNames[index]);
 }
 }  // namespace mobile_shape_type
