@@ -1,6 +1,6 @@
 #pragma once
 
-// The document's legacy text layer on the phone canvas (Part 34.112): one text kept in
+// The document's legacy text layer on the phone canvas: one text kept in
 // the controller's own fields, measured, grown to fit, turned in whole degrees inside
 // its box, in the box frame bound to the controller's legacy text operations.
 

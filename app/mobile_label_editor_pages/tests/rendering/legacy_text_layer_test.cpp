@@ -1,4 +1,4 @@
-// The legacy text layer (Part 34.112): its measure and box, the turned content, the
+// The legacy text layer: its measure and box, the turned content, the
 // colours, what an empty text shows, the deferred size correction and its gestures.
 
 #include "link/globals.h"
