@@ -13,9 +13,11 @@ namespace core {
 namespace {
 std::atomic<Clock *> installedClock{nullptr};
 
+// Never destroyed: services held by the process-wide locator cancel their timers as the
+// process ends, after any function-local static made later than the locator is gone.
 Clock &systemClock() {
-  static SystemClock instance;
-  return instance;
+  static auto *instance = new SystemClock;
+  return *instance;
 }
 
 QMutex deadClocksMutex;
