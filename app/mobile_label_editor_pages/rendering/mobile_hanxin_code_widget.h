@@ -1,7 +1,6 @@
 #pragma once
 
-#include "mobile_label_editor/codes/matrix_code_zint.h"
-#include "mobile_label_editor_pages/rendering/mobile_matrix_code_view.h"
+#include "mobile_label_editor_pages/rendering/mobile_zint_matrix_code_view.h"
 
 #include <QString>
 
@@ -9,7 +8,9 @@
 #include <optional>
 
 // A Han Xin code on the canvas, drawn from zint's vectors with its aspect kept.
-struct MobileHanxinCodeWidget : MobileMatrixCodeInputs {
+struct MobileHanxinCodeWidget : ZintMatrixCodeView<MobileHanxinCodeWidget> {
+  static constexpr const char *kViewKey = "mobile_hanxin_code_widget";
+
   QString data;
   std::optional<int> qrVersionNumber;
   int qrErrorCorrectLevel = 0;
@@ -20,15 +21,4 @@ struct MobileHanxinCodeWidget : MobileMatrixCodeInputs {
   MatrixCodeZintSettings zintSettings() const;
   // The cache key: the data and every encoding input, nothing of the box.
   QString cacheKey() const;
-  // The vector from the class's cache, else encoded and kept; nothing on failure.
-  std::shared_ptr<const zint::VectorOutput> _cachedVector() const;
-  std::shared_ptr<const zint::VectorOutput> _generateVector() const;
-  // Shared by every view of this class for the life of the process.
-  static mobile_matrix_code_view::VectorCache &_vectorCache();
-
-  // The content in a box of the view's size (px): the symbol, the empty-data note or
-  // the error box.
-  void paint(QPainter &painter) const;
-  std::shared_ptr<CanvasNode> build(CanvasGestureStateTable &table,
-                                    const std::weak_ptr<const void> &owner) const;
 };

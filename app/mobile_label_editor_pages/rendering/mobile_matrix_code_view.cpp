@@ -58,6 +58,20 @@ void paintErrorIcon(QPainter &p, QSizeF box) {
   p.restore();
 }
 
+void paintEncoded(QPainter &p, QSizeF box, bool empty,
+                  const std::function<std::shared_ptr<const zint::VectorOutput>()> &vector) {
+  p.fillRect(QRectF(QPointF(0, 0), box), Qt::white);
+  if (empty) {
+    paintNoData(p, box, true);
+    return;
+  }
+  if (const auto symbol = vector()) {
+    paintVector(p, box, symbol);
+  } else {
+    paintErrorIcon(p, box);
+  }
+}
+
 void paintVector(QPainter &p, QSizeF box, const std::shared_ptr<const zint::VectorOutput> &vector) {
   CodeVectorPainterOptions options;
   options.maintainAspectRatio = true;

@@ -102,6 +102,11 @@ void paintErrorIcon(QPainter &painter, QSizeF box);
 // The symbol scaled by one factor into the box from its top-left corner.
 void paintVector(QPainter &painter, QSizeF box, const std::shared_ptr<const zint::VectorOutput> &vector);
 
+// A white box holding the no-data note when empty, else the symbol vector() gives, or the
+// error box when it gives none.
+void paintEncoded(QPainter &painter, QSizeF box, bool empty,
+                  const std::function<std::shared_ptr<const zint::VectorOutput>()> &vector);
+
 // The content (which paints its own box) turned inside the frame: no side handles, the aspect kept.
 std::shared_ptr<CanvasNode> build(const MobileMatrixCodeInputs &inputs,
                                   std::function<void(QPainter &, QSizeF)> paintContent,

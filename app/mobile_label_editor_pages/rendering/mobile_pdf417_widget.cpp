@@ -1,45 +1,8 @@
 #include "mobile_label_editor_pages/rendering/mobile_pdf417_widget.h"
 
-#include <QPainter>
-
 #include <algorithm>
 
 namespace mcv = mobile_matrix_code_view;
-
-mobile_matrix_code_view::VectorCache &MobilePdf417Widget::_vectorCache() {
-  static mobile_matrix_code_view::VectorCache cache;
-  return cache;
-}
-
-std::shared_ptr<const zint::VectorOutput> MobilePdf417Widget::_generateVector() const {
-  return matrix_code_zint::encode(zintSettings(), data, false);
-}
-
-std::shared_ptr<const zint::VectorOutput> MobilePdf417Widget::_cachedVector() const {
-  return _vectorCache().get(cacheKey(), [this] { return _generateVector(); });
-}
-
-void MobilePdf417Widget::paint(QPainter &p) const {
-  const QSizeF box = boxPx();
-  p.fillRect(QRectF(QPointF(0, 0), box), Qt::white);
-  if (data.isEmpty()) {
-    mcv::paintNoData(p, box, true);
-    return;
-  }
-  if (const auto vector = _cachedVector()) {
-    mcv::paintVector(p, box, vector);
-  } else {
-    mcv::paintErrorIcon(p, box);
-  }
-}
-
-std::shared_ptr<CanvasNode> MobilePdf417Widget::build(CanvasGestureStateTable &table,
-                                                      const std::weak_ptr<const void> &owner) const {
-  const MobilePdf417Widget copy = *this;
-  return mcv::build(
-      *this, [copy](QPainter &p, QSizeF) { copy.paint(p); }, table, owner,
-      QStringLiteral("mobile_pdf417_widget"));
-}
 
 MatrixCodeZintSettings MobilePdf417Widget::zintSettings() const {
   MatrixCodeZintSettings s;

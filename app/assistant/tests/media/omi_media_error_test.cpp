@@ -107,7 +107,15 @@ TEST_F(OmiMediaErrors, TheProbeAsksTheServerWhatTheTextDoesNotSay) {
     SCOPED_TRACE(c.name);
     sim.setOmiFileFault(QStringLiteral("clip.mp4"), c.fault);
     const qsizetype before = sim.requestsTo(QStringLiteral("/omi-files/clip.mp4")).size();
-    EXPECT_EQ(run(omi_media_error::probeMediaUrl(clipUrl(), Type::corrupt), c.stepMs), c.type);
+    RunningTask<std::optional<Type>> probing(omi_media_error::probeMediaUrl(clipUrl(), Type::corrupt));
+    if (c.stepMs > 0) {
+      // The clock moves only once the server holds the request, or a loaded machine
+      // would time the probe out before it was ever sent.
+      ASSERT_TRUE(
+          runUntil([&] { return sim.requestsTo(QStringLiteral("/omi-files/clip.mp4")).size() > before; }));
+    }
+    ASSERT_TRUE(runUntil([&] { return probing.done(); }, c.stepMs));
+    EXPECT_EQ(probing.take(), c.type);
     EXPECT_EQ(probeMethods().mid(before), c.requests);
   }
 }

@@ -1,5 +1,9 @@
 #include "mobile_image_fixture.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 class MobileImageShape : public MobileImageFixture {};
 }  // namespace
@@ -127,8 +131,20 @@ TEST_F(MobileImageShape, AddingFromThePickStateAndAClosedEditorAddsNothing) {
   EXPECT_FALSE(controller.shapes()[1]->imageBytes.has_value());
   EXPECT_NEAR(controller.shapes()[1]->height, 30, 1e-9);
 
-  auto adding = controller.addImageShape(std::nullopt, {}, {solidPng(10, 10)}, {1});
-  controller.onClose();
-  QCoro::waitFor(std::move(adding));
+  {
+    // The picture is measured on the thread pool: keep the pool busy so that the close
+    // certainly comes while the add is waiting for it.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore held;
+    QFuture<void> blocker = QtConcurrent::run([&held] { held.acquire(); });
+    auto adding = controller.addImageShape(std::nullopt, {}, {solidPng(10, 10)}, {1});
+    controller.onClose();
+    held.release();
+    QCoro::waitFor(std::move(adding));
+    blocker.waitForFinished();
+    pool->setMaxThreadCount(threads);
+  }
   EXPECT_EQ(controller.shapes().size(), 2u);
 }

@@ -212,8 +212,9 @@ TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
   EXPECT_EQ(sent.contains("\x89PNG"), !GetParam().compatibility);
   // The Code 128 and the Data Matrix went as the printer's own commands.
   ASSERT_EQ(label.codes1d.size(), GetParam().compatibility ? 0u : 1u);
-  if (!label.codes1d.empty())
+  if (!label.codes1d.empty()) {
     EXPECT_EQ(label.codes1d.front().data, QStringLiteral("ZAN128"));
+  }
   ASSERT_EQ(label.codes2d.size(), GetParam().compatibility ? 0u : 1u);
 
   const double thick = 0.25;

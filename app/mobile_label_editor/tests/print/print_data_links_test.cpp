@@ -156,14 +156,14 @@ TEST_F(PrintDataLinks, PrintAndExportKindsOfEachSource) {
   EXPECT_EQ(static_cast<ConstDataLinkInformation &>(*saved).constData(), QStringLiteral("FB"));
 
   // Serial steps are clamped to 1..9999; phone date type 0 is a date, else a time.
-  for (const auto [phone, desktop] :
+  for (const auto &[phone, desktop] :
        {std::pair{0, 1}, std::pair{10000, 9999}, std::pair{-5, 1}, std::pair{7, 7}}) {
     auto serial = std::make_shared<MobileSerialLinker>();
     serial->step = phone;
     const auto link = MobilePrintPreviewAdapter::convertMobileLinker(serial, {}, true, &editor);
     EXPECT_EQ(static_cast<SerialDataLinkInformation &>(*link).step(), desktop) << phone;
   }
-  for (const auto [phone, desktop] : {std::pair{0, DateType::date}, std::pair{1, DateType::time}}) {
+  for (const auto &[phone, desktop] : {std::pair{0, DateType::date}, std::pair{1, DateType::time}}) {
     date->dateType = phone;
     const auto link = MobilePrintPreviewAdapter::convertMobileLinker(date, {}, false, &editor);
     EXPECT_EQ(static_cast<DateDataLinkInformation &>(*link).dateType(), desktop) << phone;
