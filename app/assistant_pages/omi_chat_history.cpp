@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -39,6 +40,25 @@ QCoro::Task<bool> omiConfirmThenRun(std::function<QCoro::Task<>()> action,
   auto running = action();
   co_await std::move(running);
   co_return true;
+}
+
+QCoro::Task<bool> omiConfirmDeletion(QWidget *context, QString messageKey, QString guardKey,
+                                     std::function<QCoro::Task<>()> work) {
+  QPointer<QWidget> where(context);
+  auto confirm = [where, messageKey]() -> QCoro::Task<bool> {
+    MobileConfirmOptions options;
+    options.title = i18n::tr(QStringLiteral("deleteChat"));
+    options.confirmText = i18n::tr(QStringLiteral("confirm"));
+    options.iconType = DialogIconType::warning;
+    options.context = where.data();
+    co_return co_await ShowMobileDialogTips::confirm(i18n::tr(messageKey), options);
+  };
+  auto action = [guardKey, work = std::move(work)]() -> QCoro::Task<> {
+    auto guarded = MobileEntryGuard::run(guardKey, work);
+    co_await std::move(guarded);
+  };
+  auto running = omiConfirmThenRun(std::move(action), std::move(confirm));
+  co_return co_await std::move(running);
 }
 
 std::unique_ptr<QWidget> makeHistoryWindow() {
@@ -309,40 +329,22 @@ QCoro::Task<> OmiChatHistory::_handleClearAll(QWidget *context) {
   }
   _clearing = true;
   QPointer<OmiChatHistory> self(this);
-  QPointer<QWidget> where(context);
-  auto confirm = [where]() -> QCoro::Task<bool> {
-    MobileConfirmOptions options;
-    options.title = i18n::tr(QStringLiteral("deleteChat"));
-    options.confirmText = i18n::tr(QStringLiteral("confirm"));
-    options.iconType = DialogIconType::warning;
-    options.context = where.data();
-    const QString message = i18n::tr(QStringLiteral("omiClearAllConfirm"));
-    co_return co_await ShowMobileDialogTips::confirm(message, options);
-  };
-  OmiChatController *controller = _controller;
-  auto action = [controller]() -> QCoro::Task<> {
-    MobileEntryGuard::Action task = [controller]() -> QCoro::Task<> {
-      if (controller) {
-        auto clearing = controller->clearOmiChatHistory();
-        co_await std::move(clearing);
-      }
-    };
-    auto guarded = MobileEntryGuard::run(QStringLiteral("omi.history.clearAll"), std::move(task));
-    co_await std::move(guarded);
-  };
-  std::exception_ptr failure;
-  try {
-    auto running = omi_chat_history_page::omiConfirmThenRun(std::move(action), std::move(confirm));
-    co_await std::move(running);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) {
-    self->_clearing = false;
-  }
-  if (failure) {
-    std::rethrow_exception(failure);
-  }
+  // Cleared however the run ends, a throw included.
+  const auto done = qScopeGuard([self] {
+    if (self) {
+      self->_clearing = false;
+    }
+  });
+  QPointer<OmiChatController> controller(_controller);
+  auto clearing = omi_chat_history_page::omiConfirmDeletion(
+      context, QStringLiteral("omiClearAllConfirm"), QStringLiteral("omi.history.clearAll"),
+      [controller]() -> QCoro::Task<> {
+        if (controller) {
+          auto cleared = controller->clearOmiChatHistory();
+          co_await std::move(cleared);
+        }
+      });
+  co_await std::move(clearing);
 }
 
 void OmiChatHistory::paintEvent(QPaintEvent *) {

@@ -19,6 +19,10 @@ namespace omi_chat_history_page {
 // Awaits confirm; only when it answers true awaits action. True when the action ran.
 QCoro::Task<bool> omiConfirmThenRun(std::function<QCoro::Task<>()> action,
                                     std::function<QCoro::Task<bool>()> confirm);
+// Asks with the warning dialog titled "deleteChat" (its text under messageKey, shown over
+// context) and, when confirmed, runs work under the entry guard's guardKey. True when it ran.
+QCoro::Task<bool> omiConfirmDeletion(QWidget *context, QString messageKey, QString guardKey,
+                                     std::function<QCoro::Task<>()> work);
 // The history window over the newest assistant window; the avatar opens it.
 std::unique_ptr<QWidget> makeHistoryWindow();
 }  // namespace omi_chat_history_page

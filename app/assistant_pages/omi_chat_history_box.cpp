@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSvgRenderer>
 
 namespace {
@@ -297,39 +298,21 @@ QCoro::Task<> OmiChatHistoryBox::_handleDelete(QWidget *context) {
   }
   _deleting = true;
   QPointer<OmiChatHistoryBox> self(this);
-  QPointer<QWidget> where(context);
+  // Cleared however the run ends, a throw included.
+  const auto done = qScopeGuard([self] {
+    if (self) {
+      self->_deleting = false;
+    }
+  });
   const int index = _index;
-  auto confirm = [where]() -> QCoro::Task<bool> {
-    MobileConfirmOptions options;
-    options.title = i18n::tr(QStringLiteral("deleteChat"));
-    options.confirmText = i18n::tr(QStringLiteral("confirm"));
-    options.iconType = DialogIconType::warning;
-    options.context = where.data();
-    const QString message = i18n::tr(QStringLiteral("omiDeleteSessionConfirm"));
-    co_return co_await ShowMobileDialogTips::confirm(message, options);
-  };
-  auto action = [self, index]() -> QCoro::Task<> {
-    MobileEntryGuard::Action task = [self, index]() -> QCoro::Task<> {
-      if (!self || !self->_controller) {
-        co_return;
-      }
-      auto deleting = self->_controller->clearCurrentOmiChatHistory(index);
-      co_await std::move(deleting);
-    };
-    auto guarded = MobileEntryGuard::run(QStringLiteral("omi.history.delete"), std::move(task));
-    co_await std::move(guarded);
-  };
-  std::exception_ptr failure;
-  try {
-    auto running = omi_chat_history_page::omiConfirmThenRun(std::move(action), std::move(confirm));
-    co_await std::move(running);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) {
-    self->_deleting = false;
-  }
-  if (failure) {
-    std::rethrow_exception(failure);
-  }
+  auto deleting = omi_chat_history_page::omiConfirmDeletion(
+      context, QStringLiteral("omiDeleteSessionConfirm"), QStringLiteral("omi.history.delete"),
+      [self, index]() -> QCoro::Task<> {
+        if (!self || !self->_controller) {
+          co_return;
+        }
+        auto deleted = self->_controller->clearCurrentOmiChatHistory(index);
+        co_await std::move(deleted);
+      });
+  co_await std::move(deleting);
 }
