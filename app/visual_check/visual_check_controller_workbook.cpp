@@ -50,6 +50,19 @@ void writeCell(const ProductionLogEntry &entry, int column, const QString &value
   wb::atomicWriteBytes(written->first, wb::encodeBook(book));
 }
 
+// One field of a logged entry written back to its cell; a failure is logged after
+// failureLine, never thrown.
+void writeEntryCell(const ProductionLogEntry *entry, int column, QString ProductionLogEntry::*field,
+                    bool restoreHeader, const QString &failureLine) {
+  if (!entry)
+    return;
+  try {
+    writeCell(*entry, column, entry->*field, restoreHeader);
+  } catch (const std::exception &e) {
+    sdk_func::info(failureLine + workbookErrorText(e));
+  }
+}
+
 }  // namespace
 
 void VisualCheckController::_enqueueExcelOp(std::function<void()> op) {
@@ -117,47 +130,23 @@ void VisualCheckController::_appendOneLogToExcel(quint64 serial) {
 }
 
 void VisualCheckController::_updateExcelRow(quint64 serial) {
-  const ProductionLogEntry *entry = _logEntryBySerial(serial);
-  if (!entry)
-    return;
-  try {
-    writeCell(*entry, kManualResultColumn, entry->manualResult, false);
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel人工判定失败: ") + workbookErrorText(e));
-  }
+  writeEntryCell(_logEntryBySerial(serial), kManualResultColumn, &ProductionLogEntry::manualResult, false,
+                 QStringLiteral("[ProductionStats] 回写Excel人工判定失败: "));
 }
 
 void VisualCheckController::_updateExcelVisionResult(quint64 serial) {
-  const ProductionLogEntry *entry = _logEntryBySerial(serial);
-  if (!entry)
-    return;
-  try {
-    writeCell(*entry, kVisionResultColumn, entry->result, true);
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel最终校验结果失败: ") + workbookErrorText(e));
-  }
+  writeEntryCell(_logEntryBySerial(serial), kVisionResultColumn, &ProductionLogEntry::result, true,
+                 QStringLiteral("[ProductionStats] 回写Excel最终校验结果失败: "));
 }
 
 void VisualCheckController::_updateExcelOcrResult(quint64 serial) {
-  const ProductionLogEntry *entry = _logEntryBySerial(serial);
-  if (!entry)
-    return;
-  try {
-    writeCell(*entry, kOcrResultColumn, entry->ocrResult, true);
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel OCR结果失败: ") + workbookErrorText(e));
-  }
+  writeEntryCell(_logEntryBySerial(serial), kOcrResultColumn, &ProductionLogEntry::ocrResult, true,
+                 QStringLiteral("[ProductionStats] 回写Excel OCR结果失败: "));
 }
 
 void VisualCheckController::_updateExcelBarcode(quint64 serial) {
-  const ProductionLogEntry *entry = _logEntryBySerial(serial);
-  if (!entry)
-    return;
-  try {
-    writeCell(*entry, kBarcodeColumn, entry->barcode, false);
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("[ProductionStats] 回写Excel条码失败: ") + workbookErrorText(e));
-  }
+  writeEntryCell(_logEntryBySerial(serial), kBarcodeColumn, &ProductionLogEntry::barcode, false,
+                 QStringLiteral("[ProductionStats] 回写Excel条码失败: "));
 }
 
 void VisualCheckController::_deleteExcelLogEntry(quint64 serial) {
