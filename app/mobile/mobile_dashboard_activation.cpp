@@ -2,6 +2,7 @@
 // link, switching over from another printer (and back when the new one cannot be
 // reached) as needed.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -23,16 +24,6 @@ constexpr qint64 kSwitchWindowMs = 2000;
 
 QString activationTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
-}
-
-QString activationErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 // A wait made visible only when it lasts: the progress toast shows after 350 ms and is
@@ -172,7 +163,7 @@ QCoro::Task<bool> MobileDashboardController::_activatePrinterForActionInternal(
         sdk_func::info(
             QStringLiteral(
                 "[Dashboard.activatePrinterForAction] 被抢占的初始化以异常结束（不影响本次切换）: ") +
-            activationErrorText(failure));
+            mobile_log_text::errorText(failure));
       }
     }
   }
@@ -280,7 +271,7 @@ QCoro::Task<bool> MobileDashboardController::_activatePrinterForActionInternal(
     failure = std::current_exception();
   }
 
-  sdk_func::info(QStringLiteral("切换目标打印机失败: ") + activationErrorText(failure));
+  sdk_func::info(QStringLiteral("切换目标打印机失败: ") + mobile_log_text::errorText(failure));
   bool restored = false;
   std::exception_ptr restoreFailure;
   try {
@@ -369,7 +360,7 @@ QCoro::Task<bool> MobileDashboardController::_prefetchMaintenanceData(bool showT
   } catch (...) {
     failure = std::current_exception();
   }
-  sdk_func::error(tag + QStringLiteral("保养数据预取异常: ") + activationErrorText(failure));
+  sdk_func::error(tag + QStringLiteral("保养数据预取异常: ") + mobile_log_text::errorText(failure));
   if (showToast) {
     phoneNotices().showError(activationTr("RetrieveFailTips"));
   }

@@ -1,6 +1,7 @@
 // The phone connect transaction: admission, one bounded attempt, its failure path and
 // the clean-ups before and after.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "command/connect_handshake.h"
 #include "core/sdk_log.h"
@@ -38,16 +39,6 @@ QString textOf(const Entry &entry, const char *key) {
     return QString::fromStdString(it->get<std::string>());
   }
   return QString::fromStdString(it->dump());
-}
-
-QString whatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 // A clean-up that ran out of its time.
@@ -305,7 +296,7 @@ QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target
 
   // --- the failure path ---
   bool toastShown = false;
-  const QString failureText = whatOf(failure);
+  const QString failureText = mobile_log_text::errorText(failure);
   bool isTimeout = false;
   try {
     std::rethrow_exception(failure);
@@ -377,7 +368,8 @@ QCoro::Task<bool> MobileDashboardController::_connectPrinterAttempt(Entry target
   } catch (...) {
     commitFailure = std::current_exception();
   }
-  sdk_func::error(QStringLiteral("提交连接结果时发生异常: ") + whatOf(commitFailure) + QLatin1Char('\n'));
+  sdk_func::error(QStringLiteral("提交连接结果时发生异常: ") + mobile_log_text::errorText(commitFailure) +
+                  QLatin1Char('\n'));
   std::exception_ptr repeatFailure;
   try {
     if (!invalidated()) {

@@ -1,6 +1,7 @@
 // Whether the link to the active print target is still usable, and the record of the
 // connection last proven alive.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "link/ble_link.h"
@@ -24,16 +25,6 @@ constexpr qint64 kRoundTripCapMs = 12000;
 
 QString livenessText(const std::optional<bool> &r) {
   return r ? (*r ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null");
-}
-
-QString probeWhatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 }  // namespace
@@ -187,7 +178,7 @@ QCoro::Task<std::optional<bool>> MobileDashboardController::_runEthRoundTripProb
   const bool busy = self && self->_isPrinterCommandChannelBusy();
   if (*failure) {
     sdk_func::error(QStringLiteral("[Dashboard.liveness] 真实往返探活异常 ") + target + QStringLiteral(": ") +
-                    probeWhatOf(*failure));
+                    mobile_log_text::errorText(*failure));
     co_return busy ? std::nullopt : std::optional<bool>(false);
   }
   if (!reply->has_value()) {

@@ -2,6 +2,7 @@
 // and default-printer record, then the option database and the maintenance reminder;
 // also how a leftover initialization of an earlier link is pre-empted.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -37,16 +38,6 @@ constexpr qint64 kMaintenanceToastDelayMs = 3000;
 constexpr qint64 kLeftoverWaitMs = 25000;
 constexpr qint64 kLeftoverProgressDelayMs = 350;
 constexpr int kToastNameLength = 10;
-
-QString postConnectErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QString postConnectTextOf(const Entry &entry, const char *key) {
   if (!entry.is_object()) {
@@ -157,7 +148,7 @@ void MobileDashboardController::_schedulePostConnectionInitialization(Entry entr
     }
     if (failure) {
       sdk_func::error(QStringLiteral("[Dashboard.postConnect] 后台初始化任务异常结束: ") + forKey +
-                      QStringLiteral(": ") + postConnectErrorText(failure) + QLatin1Char('\n'));
+                      QStringLiteral(": ") + mobile_log_text::errorText(failure) + QLatin1Char('\n'));
       done.fail(failure);
     } else {
       done.complete();
@@ -282,10 +273,10 @@ QCoro::Task<> MobileDashboardController::_initializeConnectedPrinterInBackground
   }
   if (timedOut) {
     sdk_func::info(QStringLiteral("[Dashboard.postConnect] 后台信息初始化超时，保留已验证连接: ") + key +
-                   QStringLiteral("; ") + postConnectErrorText(failure));
+                   QStringLiteral("; ") + mobile_log_text::errorText(failure));
   } else {
     sdk_func::error(QStringLiteral("[Dashboard.postConnect] 连接后信息初始化异常，保留已验证的连接: ") + key +
-                    QStringLiteral(": ") + postConnectErrorText(failure) + QLatin1Char('\n'));
+                    QStringLiteral(": ") + mobile_log_text::errorText(failure) + QLatin1Char('\n'));
   }
   co_await _persistVerifiedConnectionAfterInitializationFailure(key);
 }
@@ -356,7 +347,7 @@ void MobileDashboardController::_startPostConnectionAncillaryRefresh(Entry entry
       co_await work;
     } catch (...) {
       sdk_func::error(QStringLiteral("[Dashboard.postConnect] 非关键后台刷新失败: ") + forKey +
-                      QStringLiteral(": ") + postConnectErrorText(std::current_exception()) +
+                      QStringLiteral(": ") + mobile_log_text::errorText(std::current_exception()) +
                       QLatin1Char('\n'));
     }
     if (owner && owner->postConnectionAncillary && owner->postConnectionAncillary->sameAs(done)) {
@@ -470,8 +461,8 @@ QCoro::Task<> MobileDashboardController::_refreshMaintenanceAfterConnection(Entr
     failure = std::current_exception();
   }
   if (failure) {
-    sdk_func::info(QStringLiteral("连接已成功，但后台读取维护数据失败: ") + postConnectErrorText(failure) +
-                   QLatin1Char('\n'));
+    sdk_func::info(QStringLiteral("连接已成功，但后台读取维护数据失败: ") +
+                   mobile_log_text::errorText(failure) + QLatin1Char('\n'));
   }
 }
 

@@ -1,6 +1,7 @@
 // The app comes back from the background: the link of the current printer is checked
 // 2 s later, re-checked while it is not proven, and offered to the user when it is gone.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -22,16 +23,6 @@ constexpr qint64 kResumePassDelayMs = 2000;
 constexpr qint64 kRecheckMs = 10000;
 constexpr qint64 kSlowRecheckMs = 60000;
 constexpr int kRechecksBeforeSlowing = 3;
-
-QString resumeWhatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 std::string resumeStateOf(const nlohmann::ordered_json &entry) {
   const auto it = entry.find("connectionState");
@@ -250,7 +241,8 @@ QCoro::Task<> MobileDashboardController::_runResumeRecheck(int n) {
   try {
     co_await _runResumeConnectionCheck();
   } catch (...) {
-    sdk_func::error(QStringLiteral("[Dashboard.resume] 复查失败: ") + resumeWhatOf(std::current_exception()));
+    sdk_func::error(QStringLiteral("[Dashboard.resume] 复查失败: ") +
+                    mobile_log_text::errorText(std::current_exception()));
   }
   if (self && !self->_closed) {
     _scheduleResumeRecheck();
@@ -308,7 +300,8 @@ QCoro::Task<bool> MobileDashboardController::restoreDefaultPrinterSilently() {
       update();
     }
   } catch (...) {
-    sdk_func::info(QStringLiteral("移动端默认打印机轻量恢复失败: ") + resumeWhatOf(std::current_exception()));
+    sdk_func::info(QStringLiteral("移动端默认打印机轻量恢复失败: ") +
+                   mobile_log_text::errorText(std::current_exception()));
     result = false;
   }
   if (self) {
@@ -367,7 +360,7 @@ QCoro::Task<> MobileDashboardController::_showResumeReconnectDialog() {
       phoneNotices().dismiss();
     }
     sdk_func::error(QStringLiteral("[Dashboard] 前台恢复重连弹窗处理失败: ") +
-                    resumeWhatOf(std::current_exception()) + QLatin1Char('\n'));
+                    mobile_log_text::errorText(std::current_exception()) + QLatin1Char('\n'));
   }
   if (self) {
     isResumeDialogShowing = false;

@@ -2,6 +2,7 @@
 // round trip (or handed to the silent reconnect or the user); without a hold the link
 // is tested and, when lost, reconnected and proven by reading the settings.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "command/connect_handshake.h"
 #include "core/sdk_log.h"
@@ -23,28 +24,8 @@ namespace {
 
 constexpr int kRetrieveFailToastMs = 3000;
 
-QString checkWhatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-QString checkUpperUid(const nlohmann::ordered_json &entry) {
-  const auto it = entry.find("uid");
-  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).toUpper()
-                                              : QString();
-}
-
-QString boolText(bool value) {
-  return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString roundTripText(const std::optional<bool> &r) {
-  return r ? boolText(*r) : QStringLiteral("null");
+  return r ? mobile_log_text::boolText(*r) : QStringLiteral("null");
 }
 
 }  // namespace
@@ -87,7 +68,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
   if (!target.isEmpty() && takeover.hasResumeHold(target)) {
     const int generation = ethProbeGeneration;
     const int epoch = takeover.epoch(target);
-    const QString uid = checkUpperUid(globals::currentMobilePrinter);
+    const QString uid = mobile_log_text::upperUidOf(globals::currentMobilePrinter);
     qint64 activity = commandActivity.generation;
     if (transport_func::hasActiveEthSession(target) && (postConnectionInit || postConnectionAncillary)) {
       activity = co_await _yieldOwnPostConnectionWorkForResumeVerify(target);
@@ -108,9 +89,9 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
     }
     // Whatever moved meanwhile makes this check draw no conclusion.
     if (!self || _closed || ethProbeGeneration != generation || !takeover.hasResumeHold(target) ||
-        takeover.epoch(target) != epoch || checkUpperUid(globals::currentMobilePrinter) != uid ||
-        backgroundSinceMs || _ethTargetIdOf(globals::currentMobilePrinter) != target ||
-        takeover.hasDecision(target)) {
+        takeover.epoch(target) != epoch ||
+        mobile_log_text::upperUidOf(globals::currentMobilePrinter) != uid || backgroundSinceMs ||
+        _ethTargetIdOf(globals::currentMobilePrinter) != target || takeover.hasDecision(target)) {
       co_return;
     }
     const bool stale = roundTrip == true && !globals::isConnected && interruptedResumeHoldIp == target;
@@ -212,7 +193,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
         linked = globals::bleHandle && co_await globals::bleHandle->isConnected();
       } catch (...) {
         sdk_func::error(QStringLiteral("Mobile ble isConnected check failed: ") +
-                        checkWhatOf(std::current_exception()));
+                        mobile_log_text::errorText(std::current_exception()));
         linked = false;
       }
       lost = needsReconnect || !linked;
@@ -286,7 +267,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
       ok = mobileUtilityController && co_await mobileUtilityController->retrieveFromPrinter();
     } catch (...) {
       sdk_func::error(QStringLiteral("[Dashboard.resume] 重连后取数异常: ") +
-                      checkWhatOf(std::current_exception()));
+                      mobile_log_text::errorText(std::current_exception()));
       ok = false;
     }
     if (!self || _closed) {
@@ -298,15 +279,16 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
       if (globals::connectType == 1 && !drifted && !joined && !address.isEmpty() &&
           (replaced || !transport_func::hasActiveEthSession(address))) {
         sdk_func::info(QStringLiteral("[Dashboard.resume] 取数未通到打印机 (sessionReplaced=") +
-                       boolText(replaced) + QStringLiteral(" ip=") + address + QLatin1Char(')'));
+                       mobile_log_text::boolText(replaced) + QStringLiteral(" ip=") + address +
+                       QLatin1Char(')'));
         _handleResumeRetrieveFailure();
         update();
         co_return;
       }
       sdk_func::info(QStringLiteral("[Dashboard.resume] 重连后取数失败但不足以判死（sessionReplaced=") +
-                     boolText(replaced) + QStringLiteral(" ipDrifted=") + boolText(drifted) +
-                     QStringLiteral(" coalesced=") + boolText(joined) +
-                     QStringLiteral("），保留已验证的连接"));
+                     mobile_log_text::boolText(replaced) + QStringLiteral(" ipDrifted=") +
+                     mobile_log_text::boolText(drifted) + QStringLiteral(" coalesced=") +
+                     mobile_log_text::boolText(joined) + QStringLiteral("），保留已验证的连接"));
     }
     update();
   } catch (...) {
@@ -314,7 +296,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectMobileConnections() {
       co_return;
     }
     sdk_func::error(QStringLiteral("Mobile reconnection check failed: ") +
-                    checkWhatOf(std::current_exception()));
+                    mobile_log_text::errorText(std::current_exception()));
     globals::isConnected = false;
     markLost();
     update();
@@ -336,7 +318,7 @@ QCoro::Task<bool> MobileDashboardController::_reconnectOrdinaryBleTarget(QString
     }
   } catch (...) {
     sdk_func::error(QStringLiteral("[Dashboard] 普通 BLE GATT/SDK 重连失败: ") + id + QStringLiteral(": ") +
-                    checkWhatOf(std::current_exception()));
+                    mobile_log_text::errorText(std::current_exception()));
   }
   co_await ble->disConnectDevice();
   co_return false;

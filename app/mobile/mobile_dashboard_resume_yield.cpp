@@ -1,6 +1,7 @@
 // The post-connection work of the held printer steps aside while the resume check
 // proves the link, and what it gave up is scheduled again once the link passed.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -15,16 +16,6 @@
 namespace {
 
 constexpr qint64 kYieldWaitMs = 8000;
-
-QString yieldWhatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QString presence(bool present, bool running) {
   return (present ? QStringLiteral("true") : QStringLiteral("false")) +
@@ -88,7 +79,7 @@ QCoro::Task<qint64> MobileDashboardController::_yieldOwnPostConnectionWorkForRes
                    QStringLiteral("ms 内未结束，按原逻辑探活（仍忙即无结论）: ") + target);
   } else if (*failure) {
     sdk_func::info(QStringLiteral("[Dashboard.resume] 让出的连接后任务以异常结束（不影响复验）: ") +
-                   yieldWhatOf(*failure));
+                   mobile_log_text::errorText(*failure));
   }
   co_return generation;
 }

@@ -2,6 +2,7 @@
 // background and nothing points to a takeover: the printer is reconnected without
 // asking, and only a failure is handed to the user.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
@@ -18,26 +19,6 @@
 namespace {
 
 constexpr int kSilentReconnectToastMs = 2000;
-
-QString silentWhatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-QString silentUpperUid(const nlohmann::ordered_json &entry) {
-  const auto it = entry.find("uid");
-  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).toUpper()
-                                              : QString();
-}
-
-QString silentBool(bool value) {
-  return value ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 }  // namespace
 
@@ -75,7 +56,7 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
   const int probe = ethProbeGeneration;
   const int attempt = connectAttemptGeneration;
   auto belongs = [&target, &uid](const Entry &e) {
-    return silentUpperUid(e) == uid && _ethTargetIdOf(e) == target;
+    return mobile_log_text::upperUidOf(e) == uid && _ethTargetIdOf(e) == target;
   };
   try {
     Entry entry = globals::currentMobilePrinter;
@@ -119,13 +100,14 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
     if (connectAttemptGeneration != attempt) {
       sdk_func::info(
           QStringLiteral("[Dashboard.resume] 静默重连期间用户断开了这台，按用户意图收尾、不弹框: ") + target +
-          QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
+          QStringLiteral(" (reconnected=") + mobile_log_text::boolText(reconnected) + QLatin1Char(')'));
       co_await _settleUserDisconnectDuringReconnect();
       co_return;
     }
     if (ethProbeGeneration != probe || backgroundSinceMs) {
       sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连期间应用又进后台，本轮不下结论: ") + target +
-                     QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
+                     QStringLiteral(" (reconnected=") + mobile_log_text::boolText(reconnected) +
+                     QLatin1Char(')'));
       interruptedResumeHoldIp = target;
       co_return;
     }
@@ -142,14 +124,14 @@ QCoro::Task<> MobileDashboardController::_runResumeSilentReconnect(QString targe
       co_return;
     }
     sdk_func::info(QStringLiteral("[Dashboard.resume] 静默重连失败，转交用户决定: ") + target +
-                   QStringLiteral(" (reconnected=") + silentBool(reconnected) +
-                   QStringLiteral(" isConnected=") + silentBool(globals::isConnected) +
-                   QStringLiteral(" takeover=") + silentBool(takeover.hasDecision(target)) +
+                   QStringLiteral(" (reconnected=") + mobile_log_text::boolText(reconnected) +
+                   QStringLiteral(" isConnected=") + mobile_log_text::boolText(globals::isConnected) +
+                   QStringLiteral(" takeover=") + mobile_log_text::boolText(takeover.hasDecision(target)) +
                    QLatin1Char(')'));
     _fallBackAfterFailedSilentReconnect(target, uid);
   } catch (...) {
     sdk_func::error(QStringLiteral("[Dashboard.resume] 静默重连异常: ") + target + QStringLiteral(": ") +
-                    silentWhatOf(std::current_exception()));
+                    mobile_log_text::errorText(std::current_exception()));
     if (!self || _closed || connectAttemptGeneration != attempt) {
       co_return;
     }
@@ -171,7 +153,7 @@ bool MobileDashboardController::_interruptedByNewResumeHold(const QString &targe
   sdk_func::info(
       QStringLiteral("[Dashboard.resume] 静默重连途中开始了新一轮 hold（inactive 打断），本轮不下结论，"
                      "交给这一轮 hold 复验: ") +
-      target + QStringLiteral(" (reconnected=") + silentBool(reconnected) + QLatin1Char(')'));
+      target + QStringLiteral(" (reconnected=") + mobile_log_text::boolText(reconnected) + QLatin1Char(')'));
   return true;
 }
 
@@ -184,7 +166,7 @@ void MobileDashboardController::_fallBackAfterFailedSilentReconnect(const QStrin
     return;
   }
   for (const Entry &e : connectedList) {
-    if (silentUpperUid(e) == uid && _ethTargetIdOf(e) == target) {
+    if (mobile_log_text::upperUidOf(e) == uid && _ethTargetIdOf(e) == target) {
       if (auto event = takeover.requireReconnectDecision(uid, target)) {
         _landRecoveryDecision(event);
       }

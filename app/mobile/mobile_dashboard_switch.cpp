@@ -1,5 +1,6 @@
 // The building blocks of a switch from one phone printer to another.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -33,16 +34,6 @@ class SwitchCleanupTimeout : public std::runtime_error {
 bool markedOldPrinter(const nlohmann::ordered_json &entry) {
   const auto it = entry.find("isOldPrinter");
   return it != entry.end() && it->is_boolean() && it->get<bool>();
-}
-
-QString whatOfSwitchError(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 }  // namespace
@@ -188,7 +179,7 @@ QCoro::Task<bool> MobileDashboardController::_restorePreviousTargetAfterFailedSw
     }
     if (failure) {
       sdk_func::error(QStringLiteral("[Dashboard.switch] 新目标失败后恢复原打印机异常"),
-                      whatOfSwitchError(failure));
+                      mobile_log_text::errorText(failure));
     }
   }
 

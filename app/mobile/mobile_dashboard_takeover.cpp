@@ -2,6 +2,7 @@
 // marked, and the user either reconnects it under the event's permit or releases it
 // to the available list.
 #include "mobile/mobile_dashboard_controller.h"
+#include "mobile/mobile_log_text.h"
 
 #include "core/clock.h"
 #include "core/sdk_log.h"
@@ -20,14 +21,9 @@
 
 namespace {
 
-QString upperUid(const nlohmann::ordered_json &entry) {
-  const auto it = entry.find("uid");
-  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).toUpper()
-                                              : QString();
-}
-
 bool matchesEvent(const nlohmann::ordered_json &entry, const MobileTakeoverEvent &event) {
-  return upperUid(entry) == event.uid && PrinterConnectionState::getPrinterIP(entry) == event.target;
+  return mobile_log_text::upperUidOf(entry) == event.uid &&
+         PrinterConnectionState::getPrinterIP(entry) == event.target;
 }
 
 // The entry the user released: by uid and address, or by its identity key without a uid.
@@ -36,7 +32,7 @@ bool matchesRelease(const nlohmann::ordered_json &entry, const QString &uid, con
   if (uid.isEmpty()) {
     return MobileDashboardController::_printerConnectionKey(entry) == releasedKey;
   }
-  return upperUid(entry) == uid && PrinterConnectionState::getPrinterIP(entry) == address;
+  return mobile_log_text::upperUidOf(entry) == uid && PrinterConnectionState::getPrinterIP(entry) == address;
 }
 
 }  // namespace
@@ -70,7 +66,7 @@ void MobileDashboardController::markMobilePrinterTakenOver(const MobileTakeoverE
   (*card)["connectionState"] = "needs_reconnect";
   const Entry marked = *card;
   const auto &current = globals::currentMobilePrinter;
-  if (upperUid(current) == event->uid && _ethTargetIdOf(current) == event->target) {
+  if (mobile_log_text::upperUidOf(current) == event->uid && _ethTargetIdOf(current) == event->target) {
     _stopResumeWork();
     globals::isConnected = false;
     globals::currentMobilePrinter = marked;
@@ -128,7 +124,8 @@ QCoro::Task<bool> MobileDashboardController::reconnectTakenOverPrinter(MobileTak
   const char *reason = "connect-failed";
   if (connected) {
     result = mobilePrinterTakeover().isCurrent(event) && globals::isConnected &&
-             globals::currentIp == target && upperUid(globals::currentMobilePrinter) == event->uid;
+             globals::currentIp == target &&
+             mobile_log_text::upperUidOf(globals::currentMobilePrinter) == event->uid;
     reason = result ? "connected" : "connected-but-superseded";
   }
   mobilePrinterTakeover().finishManual(permit, result);
@@ -158,7 +155,7 @@ bool MobileDashboardController::releaseMobileRecoveryPrinter(const Entry &releas
   if (_closed) {
     return false;
   }
-  const QString uid = upperUid(released);
+  const QString uid = mobile_log_text::upperUidOf(released);
   const QString address = PrinterConnectionState::getPrinterIP(released);
   const QString releasedKey = PrinterConnectionState::_connectionKey(released);
   auto card = std::find_if(connectedList.begin(), connectedList.end(),
@@ -173,7 +170,7 @@ bool MobileDashboardController::releaseMobileRecoveryPrinter(const Entry &releas
   availableList.erase(std::remove_if(availableList.begin(), availableList.end(),
                                      [&](const Entry &e) {
                                        return uid.isEmpty() ? matchesRelease(e, uid, address, releasedKey)
-                                                            : upperUid(e) == uid;
+                                                            : mobile_log_text::upperUidOf(e) == uid;
                                      }),
                       availableList.end());
   availableList.insert(availableList.begin(), copy);

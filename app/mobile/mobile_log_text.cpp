@@ -1,0 +1,27 @@
+#include "mobile/mobile_log_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace mobile_log_text {
+
+QString errorText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+QString upperUidOf(const nlohmann::ordered_json &entry) {
+  const auto it = entry.find("uid");
+  return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()).toUpper()
+                                              : QString();
+}
+
+QString boolText(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+}  // namespace mobile_log_text
