@@ -61,6 +61,20 @@ QString codeDataForRecord(const MobileShape &shape, int record) {
   return shape.processedDataAt(data, record);
 }
 
+// Starts one of the page's own tasks: it runs only while the page lives, and a throw is
+// logged under failure instead of being lost with the task.
+using PageTask = QCoro::Task<> (MobilePrintPreviewPage::*)();
+void startOnPage(MobilePrintPreviewPage *page, PageTask task, QString failure) {
+  [](QPointer<MobilePrintPreviewPage> shown, PageTask run, QString what) -> QCoro::Task<> {
+    try {
+      if (shown)
+        co_await (shown.data()->*run)();
+    } catch (const std::exception &error) {
+      Logger::error(what, QString::fromUtf8(error.what()));
+    }
+  }(QPointer<MobilePrintPreviewPage>(page), task, std::move(failure));
+}
+
 }  // namespace
 
 MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorController &document, QWidget *parent,
@@ -92,15 +106,7 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   auto *retry = new QPushButton(i18n::tr(QStringLiteral("retry")), _failure);
   retry->setObjectName(QStringLiteral("printPreviewRetry"));
   connect(retry, &QPushButton::clicked, this, [this] {
-    QPointer<MobilePrintPreviewPage> page(this);
-    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
-      try {
-        if (shown)
-          co_await shown->retryInitialization();
-      } catch (const std::exception &error) {
-        Logger::error(QStringLiteral("[PRINT] retry failed"), QString::fromUtf8(error.what()));
-      }
-    }(page);
+    startOnPage(this, &MobilePrintPreviewPage::retryInitialization, QStringLiteral("[PRINT] retry failed"));
   });
   failureColumn->addStretch(1);
   failureColumn->addWidget(_failureText);
@@ -146,15 +152,7 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
       QStringLiteral("QPushButton { color: white; background: #2C2C2C; border: 1px solid"
                      " #555555; border-radius: 8px; padding: 8px 16px; }"));
   connect(exportButton, &QPushButton::clicked, this, [this] {
-    QPointer<MobilePrintPreviewPage> page(this);
-    [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
-      try {
-        if (shown)
-          co_await shown->_exportCommands();
-      } catch (const std::exception &error) {
-        Logger::error(QStringLiteral("[PRINT] export failed"), QString::fromUtf8(error.what()));
-      }
-    }(page);
+    startOnPage(this, &MobilePrintPreviewPage::_exportCommands, QStringLiteral("[PRINT] export failed"));
   });
   buttonRow->addWidget(exportButton);
   auto *print = new QPushButton(i18n::tr(QStringLiteral("print")), _buttons);
@@ -170,11 +168,8 @@ MobilePrintPreviewPage::MobilePrintPreviewPage(MobileLabelContentEditorControlle
   rebuild();
   if (_dashboard)
     connect(_dashboard.data(), &MobileDashboardController::changed, this, [this] { _syncFromDash(); });
-  QPointer<MobilePrintPreviewPage> page(this);
-  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
-    if (shown)
-      co_await shown->_initAsync();
-  }(page);
+  startOnPage(this, &MobilePrintPreviewPage::_initAsync,
+              QStringLiteral("[PRINT] preview initialization failed"));
 }
 
 MobilePrintPreviewPage::~MobilePrintPreviewPage() {
@@ -492,11 +487,8 @@ nlohmann::ordered_json MobilePrintPreviewPage::_fingerprintSettings() const {
 }
 
 void MobilePrintPreviewPage::_startPreparation() {
-  QPointer<MobilePrintPreviewPage> page(this);
-  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
-    if (shown)
-      co_await shown->_prepareStaticPrintData();
-  }(page);
+  startOnPage(this, &MobilePrintPreviewPage::_prepareStaticPrintData,
+              QStringLiteral("[PRINT] print data preparation failed"));
 }
 
 QCoro::Task<> MobilePrintPreviewPage::_prepareStaticPrintData() {
@@ -583,15 +575,7 @@ MobilePrintPreviewPage::RequestOutcome MobilePrintPreviewPage::requestPrint() {
   }
   if (onPrintHandOff)
     onPrintHandOff();
-  QPointer<MobilePrintPreviewPage> page(this);
-  [](QPointer<MobilePrintPreviewPage> shown) -> QCoro::Task<> {
-    try {
-      if (shown)
-        co_await shown->_runPrintJob();
-    } catch (const std::exception &error) {
-      Logger::error(QStringLiteral("[PRINT] print job failed"), QString::fromUtf8(error.what()));
-    }
-  }(page);
+  startOnPage(this, &MobilePrintPreviewPage::_runPrintJob, QStringLiteral("[PRINT] print job failed"));
   return RequestOutcome::handedOff;
 }
 
