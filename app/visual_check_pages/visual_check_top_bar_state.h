@@ -212,6 +212,9 @@ class TopbarState : public QObject {
   QCoro::Task<> _changePathFromDialog(bool logFolder);
   QCoro::Task<> _selectImageStoragePath();
   QCoro::Task<> _selectLogStoragePath();
+  // A picked folder, when it exists, becomes *path and is saved (and handed to the
+  // controller when toController); a failure is logged after failureLine.
+  QCoro::Task<> _selectStorageFolder(QString TopbarState::*path, bool toController, QString failureLine);
   // Confirm & Enable: the folder checked again, then storage switched on.
   QCoro::Task<> _confirmImageStorage();
   QCoro::Task<> _enableImageStorage();

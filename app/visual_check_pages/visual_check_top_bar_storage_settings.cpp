@@ -92,25 +92,15 @@ QCoro::Task<> TopbarState::_changePathFromDialog(bool logFolder) {
 }
 
 QCoro::Task<> TopbarState::_selectImageStoragePath() {
-  const QPointer<TopbarState> self(this);
-  try {
-    const std::optional<QString> folder = co_await pickDirectory(directoryPicker);
-    if (!self || !folder)
-      co_return;
-    if (!folderExists(*folder)) {
-      showStorageSettingsTip(QStringLiteral("visualCheckPathInvalid"));
-      co_return;
-    }
-    _imageStoragePath = *folder;
-    emit changed();
-    co_await _saveLocalSettings();
-  } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("选择路径失败: ") + QString::fromUtf8(e.what()));
-    showStorageSettingsTip(QStringLiteral("visualCheckSelectPathFailed"));
-  }
+  co_await _selectStorageFolder(&TopbarState::_imageStoragePath, false, QStringLiteral("选择路径失败: "));
 }
 
 QCoro::Task<> TopbarState::_selectLogStoragePath() {
+  co_await _selectStorageFolder(&TopbarState::_logStoragePath, true, QStringLiteral("选择日志路径失败: "));
+}
+
+QCoro::Task<> TopbarState::_selectStorageFolder(QString TopbarState::*path, bool toController,
+                                                QString failureLine) {
   const QPointer<TopbarState> self(this);
   try {
     const std::optional<QString> folder = co_await pickDirectory(directoryPicker);
@@ -120,12 +110,13 @@ QCoro::Task<> TopbarState::_selectLogStoragePath() {
       showStorageSettingsTip(QStringLiteral("visualCheckPathInvalid"));
       co_return;
     }
-    _logStoragePath = *folder;
+    this->*path = *folder;
     emit changed();
-    _syncSettingsToController();
+    if (toController)
+      _syncSettingsToController();
     co_await _saveLocalSettings();
   } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("选择日志路径失败: ") + QString::fromUtf8(e.what()));
+    sdk_func::info(failureLine + QString::fromUtf8(e.what()));
     showStorageSettingsTip(QStringLiteral("visualCheckSelectPathFailed"));
   }
 }

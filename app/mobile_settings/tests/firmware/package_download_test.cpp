@@ -1,13 +1,14 @@
 #include "mobile_settings/version_controller.h"
 
+#include "support/update_server_fixture.h"
 #include "support/utility_fixture.h"
 
 #include "core/app_config.h"
 #include "firmware/firmware_integrity.h"
 #include "printer_sim/firmware_package.h"
+#include "testing/bench_timing.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
-#include "testing/bench_timing.h"
 #include "testing/event_pump.h"
 #include "testing/patterned_file.h"
 #include "update_sim/update_server_simulator.h"
@@ -45,38 +46,28 @@ QByteArray soundPackage(const QString &version, int payloadBytes = 3000) {
 
 // A fake update server on loopback, a documents folder of the test's own, English
 // texts, the toasts and the console recorded.
-class PackageDownload : public ::testing::Test {
+class PackageDownload : public utility_test::UpdateServerFixture {
  protected:
   void SetUp() override {
-    testing_support::resetPrinterGlobals();
-    globals::allInfo = ordered_json::object();
-    ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    QFile settings(settingsDir.filePath(QStringLiteral("zantor.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray(R"({"updateServerUrl": ")") + server.baseUrl().toString().toUtf8() +
-                   R"(", "firmwareAllowLoopbackHttp": "true"})");
-    settings.close();
-    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
-    sources.userFile = settings.fileName();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
-    VersionController::documentsFolderForTest = documents.path();
+    UpdateServerFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     auto &locator = core::ServiceLocator::instance();
     locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
-    notices = &static_cast<RecordingNotices &>(locator.put<PhoneNotices>(std::make_unique<RecordingNotices>()));
+    notices =
+        &static_cast<RecordingNotices &>(locator.put<PhoneNotices>(std::make_unique<RecordingNotices>()));
   }
   void TearDown() override {
     core::ServiceLocator::instance().clear();
-    VersionController::documentsFolderForTest.clear();
-    core::AppConfig::setCurrent(nullptr);
-    testing_support::useClosedUpdateServer();
-    testing_support::resetPrinterGlobals();
-    globals::allInfo = ordered_json::object();
+    UpdateServerFixture::TearDown();
   }
 
-  static QString path(const QString &name) { return QDir(VersionController::firmwareFolder()).filePath(name); }
-  QString url(const QString &name) const { return server.baseUrl().toString() + QStringLiteral("/fw/") + name; }
-  int requests(const QString &name) const { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name); }
+  static QString path(const QString &name) {
+    return QDir(VersionController::firmwareFolder()).filePath(name);
+  }
+  int requests(const QString &name) const {
+    return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + name);
+  }
   void servePackage(const QString &name, update_sim::Route route) {
     server.setRoute(QStringLiteral("/fw/") + name, std::move(route));
   }
@@ -115,9 +106,6 @@ class PackageDownload : public ::testing::Test {
   const QString rt = QStringLiteral("QvSeriesRtPackageV1.5.tar.bz2");
   LogCapture log;
   ConsoleCapture console;
-  update_sim::UpdateServerSimulator server;
-  QTemporaryDir settingsDir;
-  QTemporaryDir documents;
   VersionController controller;
   RecordingNotices *notices = nullptr;
 };
@@ -134,16 +122,19 @@ TEST_F(PackageDownload, PackagesStoredAndSoundAreKept) {
     EXPECT_FALSE(controller.isDownloadingFirmware);
     EXPECT_FALSE(controller._downloadCancelToken);
     EXPECT_EQ(notices->shown, silent ? QStringList()
-                                     : QStringList{QStringLiteral("success:Firmware download successful, ready to update...:5000")});
+                                     : QStringList{QStringLiteral(
+                                           "success:Firmware download successful, ready to update...:5000")});
   }
-  EXPECT_TRUE(console.text().contains(QStringLiteral("File ") + qv + QStringLiteral(" already exists at ") + path(qv) +
+  EXPECT_TRUE(console.text().contains(QStringLiteral("File ") + qv + QStringLiteral(" already exists at ") +
+                                      path(qv) +
                                       QStringLiteral(" and passed integrity check. Skipping download.")));
   EXPECT_EQ(controller.latestFirmwarePackages()[0]["localPath"], path(qv).toStdString());
 }
 
 TEST_F(PackageDownload, NothingToDownloadIsToldAsUpToDate) {
   EXPECT_TRUE(download());
-  EXPECT_EQ(notices->shown, QStringList{QStringLiteral("info:The current firmware is already up to date.:5000")});
+  EXPECT_EQ(notices->shown,
+            QStringList{QStringLiteral("info:The current firmware is already up to date.:5000")});
   EXPECT_TRUE(console.text().contains(QStringLiteral("No firmware packages to download.")));
 }
 
@@ -159,13 +150,16 @@ TEST_F(PackageDownload, AWebPageIsNeverTakenForAPackage) {
 
   EXPECT_FALSE(download());
   EXPECT_EQ(stored(qv), qvBytes);
-  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
-                      QStringLiteral("[VersionController/downloadFirmwarePackages] 本地固件包校验失败(html-response)，删除后重新下载: ") +
-                          path(qv)))
+  EXPECT_TRUE(
+      log.has(QStringLiteral("ERROR"), QStringLiteral("[VersionController/downloadFirmwarePackages] "
+                                                      "本地固件包校验失败(html-response)，删除后重新下载: ") +
+                                           path(qv)))
       << log.text().toStdString();
-  EXPECT_TRUE(log.has(QStringLiteral("ERROR"),
-                      QStringLiteral("[VersionController/downloadFirmwarePackages] 固件包校验失败(html-response)，放弃本次下载: ") +
-                          bsp + QStringLiteral(", url=") + url(bsp)));
+  EXPECT_TRUE(log.has(
+      QStringLiteral("ERROR"),
+      QStringLiteral(
+          "[VersionController/downloadFirmwarePackages] 固件包校验失败(html-response)，放弃本次下载: ") +
+          bsp + QStringLiteral(", url=") + url(bsp)));
   EXPECT_FALSE(QFile::exists(path(bsp)));
   EXPECT_FALSE(QFile::exists(path(bsp) + QStringLiteral(".part")));
   EXPECT_EQ(notices->shown, QStringList{QStringLiteral("error:Download failed:5000")});
@@ -188,13 +182,14 @@ TEST_F(PackageDownload, AWebPageIsNeverTakenForAPackage) {
 TEST_F(PackageDownload, OnlyTrustedAddressesNamingAFileAreFetched) {
   const QByteArray bspBytes = soundPackage(QStringLiteral("2.0.1"));
   servePackage(bsp, package(bspBytes));
-  server.setRoute(QStringLiteral("/release/version.json"),
-                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({
-                                             {QStringLiteral("Qv"), QStringLiteral("2.4.1"),
-                                              QStringLiteral("https://elsewhere.example/fw/") + qv},
-                                             {QStringLiteral("Rt"), QStringLiteral("1.5"), url(QStringLiteral(".."))},
-                                             {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), url(bsp)},
-                                         })});
+  server.setRoute(
+      QStringLiteral("/release/version.json"),
+      update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile({
+                                 {QStringLiteral("Qv"), QStringLiteral("2.4.1"),
+                                  QStringLiteral("https://elsewhere.example/fw/") + qv},
+                                 {QStringLiteral("Rt"), QStringLiteral("1.5"), url(QStringLiteral(".."))},
+                                 {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), url(bsp)},
+                             })});
   ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
   ASSERT_TRUE(download());
   EXPECT_EQ(stored(bsp), bspBytes);
@@ -326,7 +321,8 @@ qint64 rawReadAndWrite(const QUrl &base, const QString &route, const QString &pa
     out.write(piece);
   });
   socket.connectToHost(base.host(), quint16(base.port()));
-  testing_support::processEventsUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 60000);
+  testing_support::processEventsUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; },
+                                      60000);
   out.write(socket.readAll());
   out.close();
   return received;
@@ -337,7 +333,8 @@ qint64 rawReadAndWrite(const QUrl &base, const QString &route, const QString &pa
 // turns, best of three.
 TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   const QByteArray tail = printer_sim::firmware::makePackage(QStringLiteral("9.0"), QByteArray(4096, 'p'));
-  const QByteArray bytes = QByteArrayLiteral("BZh9") + testing_support::patternedBytes((64 << 20) - 4 - tail.size()) + tail;
+  const QByteArray bytes =
+      QByteArrayLiteral("BZh9") + testing_support::patternedBytes((64 << 20) - 4 - tail.size()) + tail;
   offer({{QStringLiteral("Qv"), QStringLiteral("2.4.1"), qv}});
   servePackage(qv, package(bytes));
   const QString raw = documents.filePath(QStringLiteral("raw.bin"));
@@ -360,8 +357,8 @@ TEST_F(PackageDownload, SixtyFourMebibytesAtLeastHalfAsFastAsARawReadAndWrite) {
   EXPECT_GT(rawBytes, bytes.size());  // the head and the whole body
   const double ratio = double(copy) / double(download);
   const double mib = double(bytes.size()) / (1 << 20);
-  std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n", mib,
-              mib / (download / 1e9), mib / (copy / 1e9), ratio);
+  std::printf("[ benchmark ] phone download %.0f MiB: %.1f MiB/s; raw read + write %.1f MiB/s; ratio %.2f\n",
+              mib, mib / (download / 1e9), mib / (copy / 1e9), ratio);
   if (const double load = testing_support::calmMachineLoad(); load >= 0) {
     EXPECT_GE(ratio, 0.5) << "load " << load;
   } else {
@@ -461,11 +458,13 @@ TEST(PackageIntegrity, EveryEndMarkerOffsetAndTheShortestFiles) {
     a.close();
     b.close();
     EXPECT_EQ(finish(FirmwareIntegrity::validateFile(whole, true, std::nullopt)), std::nullopt) << offset;
-    EXPECT_EQ(finish(FirmwareIntegrity::validateFile(cut, true, std::nullopt)), QStringLiteral("truncated-no-eos"))
+    EXPECT_EQ(finish(FirmwareIntegrity::validateFile(cut, true, std::nullopt)),
+              QStringLiteral("truncated-no-eos"))
         << offset;
   }
   EXPECT_EQ(seen.size(), 8);
-  const std::pair<const char *, const char *> shortest[] = {{"BZh91", "truncated-no-eos"}, {"BZh", "not-bzip2"}};
+  const std::pair<const char *, const char *> shortest[] = {{"BZh91", "truncated-no-eos"},
+                                                            {"BZh", "not-bzip2"}};
   for (const auto &[bytes, verdict] : shortest) {
     const QString file = dir.filePath(QStringLiteral("short.bz2"));
     QFile f(file);
@@ -482,7 +481,8 @@ TEST(PackageIntegrity, EveryEndMarkerOffsetAndTheShortestFiles) {
   f.close();
   EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), 100),
             QStringLiteral("size-mismatch(expected=100,actual=90)"));
-  EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), std::nullopt), std::nullopt);
+  EXPECT_EQ(FirmwareIntegrity::checkFile(bin, FirmwareIntegrity::expectsBzip2(bin), std::nullopt),
+            std::nullopt);
 }
 
 }  // namespace

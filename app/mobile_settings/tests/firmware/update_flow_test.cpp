@@ -2,6 +2,7 @@
 #include "mobile_settings/ota_control_port.h"
 #include "mobile_settings/version_controller.h"
 
+#include "support/update_server_fixture.h"
 #include "support/utility_fixture.h"
 
 #include "core/app_config.h"
@@ -48,22 +49,13 @@ class FakeOta : public OtaControlPort {
 
 // The user's check and the background check against a fake update server, with the
 // network kinds, the over-the-air answers and the toasts played by the test.
-class UpdateFlow : public ::testing::Test {
+class UpdateFlow : public utility_test::UpdateServerFixture {
  protected:
   void SetUp() override {
-    testing_support::resetPrinterGlobals();
+    UpdateServerFixture::SetUp();
+    if (HasFatalFailure())
+      return;
     MobileAdminGate::resetForTest();
-    ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    QFile settings(settingsDir.filePath(QStringLiteral("zantor.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray(R"({"updateServerUrl": ")") + server.baseUrl().toString().toUtf8() +
-                   R"(", "firmwareAllowLoopbackHttp": "true"})");
-    settings.close();
-    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
-    sources.userFile = settings.fileName();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
-    VersionController::documentsFolderForTest = documents.path();
     auto &locator = core::ServiceLocator::instance();
     locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
     notices =
@@ -74,13 +66,7 @@ class UpdateFlow : public ::testing::Test {
   }
   void TearDown() override {
     core::ServiceLocator::instance().clear();
-    VersionController::documentsFolderForTest.clear();
-    core::AppConfig::setCurrent(nullptr);
-    testing_support::useClosedUpdateServer();
-    testing_support::resetPrinterGlobals();
-  }
-  QString url(const QString &name) const {
-    return server.baseUrl().toString() + QStringLiteral("/fw/") + name;
+    UpdateServerFixture::TearDown();
   }
   int packageRequests() const {
     return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + kQv);
@@ -116,9 +102,6 @@ class UpdateFlow : public ::testing::Test {
   static inline const QString kQv = QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2");
   core::MemoryPreferences prefs;
   core::ScopedPreferences scopedPrefs{prefs};
-  update_sim::UpdateServerSimulator server;
-  QTemporaryDir settingsDir;
-  QTemporaryDir documents;
   RecordingNotices *notices = nullptr;
   platform::FakeConnectivity *network = nullptr;
   FakeOta *ota = nullptr;

@@ -3,6 +3,7 @@
 
 #include "core/app_config.h"
 #include "link/globals.h"
+#include "support/update_server_fixture.h"
 #include "testing/closed_update_server.h"
 #include "testing/console_capture.h"
 #include "testing/log_capture.h"
@@ -30,11 +31,12 @@ struct CompareCase {
 
 TEST(VersionOrder, PartsCompareAsNumbersAfterPadding) {
   const CompareCase cases[] = {
-      {"1.10", "1.9", 1}, {"2.0", "2.0.1", -1},   {"1.2", "1.2.0", 0},    {"3rc", "3", 0},
+      {"1.10", "1.9", 1}, {"2.0", "2.0.1", -1},  {"1.2", "1.2.0", 0},    {"3rc", "3", 0},
       {"beta", "0", 0},   {"1.2-3", "1.2.3", 0}, {"1.1000", "1.999", 1}, {"2.0.1", "2.0.1", 0},
   };
   for (const CompareCase &c : cases) {
-    EXPECT_EQ(VersionController::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.expected)
+    EXPECT_EQ(VersionController::compareVersions(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
+              c.expected)
         << c.a << " vs " << c.b;
   }
   EXPECT_EQ(VersionController::removeLettersFromVersion(QStringLiteral("V2.0.1")), QStringLiteral("2.0.1"));
@@ -51,8 +53,10 @@ TEST(KelmarSeries, TheRecordDecidesBeforeTheLabel) {
   const KelmarCase cases[] = {
       {"model KELMAR200", "", {{"model", "KELMAR200"}}, true},
       {"series under printerType", "", {{"model", "QV-420"}, {"printerType", "KELMAR SERIES"}}, true},
-      {"placeholders and a Kelmar label", "KELMAR-300X",
-       {{"model", "UNKNOWN"}, {"PrinterType", "UNKNOWN"}, {"printerType", "UNKNOWN"}}, true},
+      {"placeholders and a Kelmar label",
+       "KELMAR-300X",
+       {{"model", "UNKNOWN"}, {"PrinterType", "UNKNOWN"}, {"printerType", "UNKNOWN"}},
+       true},
       {"a usable other model and a Kelmar label", "KELMAR-300X", {{"model", "QV-420"}}, false},
       {"blanks and case", "", {{"model", " kelmar  series "}}, true},
       {"no number after the word", "", {{"model", "KELMARX1"}}, false},
@@ -60,38 +64,22 @@ TEST(KelmarSeries, TheRecordDecidesBeforeTheLabel) {
       {"ZANTOR placeholder and a Kelmar label", "kelmar_12", {{"model", "ZANTOR"}}, true},
   };
   for (const KelmarCase &c : cases) {
-    EXPECT_EQ(FirmwareUpdatePolicy::isKelmarSeriesPrinter(QString::fromLatin1(c.label), c.printer), c.expected)
+    EXPECT_EQ(FirmwareUpdatePolicy::isKelmarSeriesPrinter(QString::fromLatin1(c.label), c.printer),
+              c.expected)
         << c.name;
   }
 }
 
 // The version document of a fake update server on loopback, a documents folder of the
 // test's own.
-class VersionDocument : public ::testing::Test {
+class VersionDocument : public utility_test::UpdateServerFixture {
  protected:
   void SetUp() override {
-    testing_support::resetPrinterGlobals();
-    globals::allInfo = ordered_json::object();
-    ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
-    qunsetenv("ZANTOR_UPDATE_SERVER_URL");
-    QFile settings(settingsDir.filePath(QStringLiteral("zantor.json")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(QByteArray(R"({"updateServerUrl": ")") + server.baseUrl().toString().toUtf8() +
-                   R"(", "firmwareAllowLoopbackHttp": "true"})");
-    settings.close();
-    core::AppConfig::Sources sources = core::AppConfig::defaultSources();
-    sources.userFile = settings.fileName();
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(sources));
-    VersionController::documentsFolderForTest = documents.path();
+    UpdateServerFixture::SetUp();
+    if (HasFatalFailure())
+      return;
   }
-  void TearDown() override {
-    VersionController::documentsFolderForTest.clear();
-    core::AppConfig::setCurrent(nullptr);
-    testing_support::useClosedUpdateServer();
-    testing_support::resetPrinterGlobals();
-    globals::allInfo = ordered_json::object();
-  }
-  QString url(const QString &name) const { return server.baseUrl().toString() + QStringLiteral("/fw/") + name; }
+  void TearDown() override { UpdateServerFixture::TearDown(); }
   void serve(const QByteArray &body, int status = 200) {
     server.setRoute(QStringLiteral("/release/version.json"), update_sim::Route{status, body});
   }
@@ -110,16 +98,14 @@ class VersionDocument : public ::testing::Test {
   }
   QByteArray twoComponents() const {
     return update_sim::UpdateServerSimulator::versionFile({
-        {QStringLiteral("Qv"), QStringLiteral("V2.4.1"), url(QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2"))},
+        {QStringLiteral("Qv"), QStringLiteral("V2.4.1"),
+         url(QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2"))},
         {QStringLiteral("Bsp"), QStringLiteral("2.0.1"), url(QStringLiteral("QvSeriesBspV2.0.1.tar.bz2"))},
     });
   }
 
   LogCapture log;
   ConsoleCapture console;
-  update_sim::UpdateServerSimulator server;
-  QTemporaryDir settingsDir;
-  QTemporaryDir documents;
   VersionController controller;
 };
 
@@ -154,10 +140,12 @@ TEST_F(VersionDocument, StoredPackagesAndThePrinterDecideTheLists) {
 
   // The same package stored under its own name is not downloaded again.
   store(QStringLiteral("QvSeriesAppQvPackageV2.4.1.tar.bz2"));
-  QFile::remove(QDir(VersionController::firmwareFolder()).filePath(QStringLiteral("QvSeriesBspV2.0.9.tar.bz2")));
+  QFile::remove(
+      QDir(VersionController::firmwareFolder()).filePath(QStringLiteral("QvSeriesBspV2.0.9.tar.bz2")));
   store(QStringLiteral("QvSeriesBspV2.0.1.tar.bz2"));
   ASSERT_TRUE(finish(controller.getFirmwareVersionInfo()));
-  EXPECT_TRUE(controller.firmwareUrlsToDownload.isEmpty()) << controller.firmwareUrlsToDownload.join(u' ').toStdString();
+  EXPECT_TRUE(controller.firmwareUrlsToDownload.isEmpty())
+      << controller.firmwareUrlsToDownload.join(u' ').toStdString();
 }
 
 TEST_F(VersionDocument, UnfinishedDownloadsAndOtherFilesAreNoStoredVersions) {
@@ -181,10 +169,15 @@ TEST_F(VersionDocument, AComponentWithoutAUsableAddressIsLeftOut) {
   const QString base = server.baseUrl().toString();
   const RefusedCase cases[] = {
       {"no Url", R"({"QvVersion": "2.4.1"})", 0},
-      {"untrusted host", R"({"QvVersion": "2.4.1", "QvUrl": "https://elsewhere.example/QvSeriesAppQvPackageV2.4.1.tar.bz2"})", 0},
+      {"untrusted host",
+       R"({"QvVersion": "2.4.1", "QvUrl": "https://elsewhere.example/QvSeriesAppQvPackageV2.4.1.tar.bz2"})",
+       0},
       {"dot dot", (R"({"QvVersion": "2.4.1", "QvUrl": ")" + base + R"(/fw/.."})").toUtf8(), 0},
       {"escaped slash", (R"({"QvVersion": "2.4.1", "QvUrl": ")" + base + R"(/fw/a%2F..%2Fx"})").toUtf8(), 0},
-      {"query", (R"({"QvVersion": "2.4.1", "QvUrl": ")" + base + R"(/fw/QvSeriesAppQvPackageV2.4.1.tar.bz2?v=1"})").toUtf8(), 1},
+      {"query",
+       (R"({"QvVersion": "2.4.1", "QvUrl": ")" + base + R"(/fw/QvSeriesAppQvPackageV2.4.1.tar.bz2?v=1"})")
+           .toUtf8(),
+       1},
   };
   for (const RefusedCase &c : cases) {
     serve(c.document);
@@ -193,7 +186,8 @@ TEST_F(VersionDocument, AComponentWithoutAUsableAddressIsLeftOut) {
     EXPECT_EQ(int(controller.componentsToUpdate().size()), c.records) << c.name;
     EXPECT_EQ(int(controller.firmwareUrlsToDownload.size()), c.records) << c.name;
     if (c.records == 1) {
-      EXPECT_EQ(controller.latestFirmwarePackages()[0]["originalFileName"], "QvSeriesAppQvPackageV2.4.1.tar.bz2");
+      EXPECT_EQ(controller.latestFirmwarePackages()[0]["originalFileName"],
+                "QvSeriesAppQvPackageV2.4.1.tar.bz2");
     }
   }
 }

@@ -276,8 +276,9 @@ TEST_F(ResultReportTest, AFailedReportWritesStatus210AndTellsTheOperatorUnlessIt
     const qint64 startMs = clock.nowMs();
     report(true);
     EXPECT_GE(clock.nowMs() - startMs, c.atLeastMs);
-    if (c.atLeastMs > 0)
+    if (c.atLeastMs > 0) {
       EXPECT_LT(clock.nowMs() - startMs, c.atLeastMs + 1000);
+    }
     EXPECT_EQ(plcWrites().mid(writesBefore), (QList<PlcWrite>{{0, 210}}));
     if (c.tipStart.isEmpty())
       EXPECT_EQ(shownTip(), QString());

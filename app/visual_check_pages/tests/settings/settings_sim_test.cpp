@@ -53,8 +53,9 @@ class SettingsBesideCameraTest : public PageBesideCameraFixture {
   }
   void saveScreen(const QString &name) {
     QApplication::processEvents();
-    if (!GetParam())
+    if (!GetParam()) {
       EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+    }
   }
 };
 
@@ -202,7 +203,7 @@ TEST_P(SettingsBesideCameraTest, TheMenuOpensBelowItsButtonAndDispatchesOnlyEnab
   state()._isOperating = false;
 
   // Values the dispatch does not know do nothing.
-  for (const QString value : {QStringLiteral("bogus"), QString(), QStringLiteral("Preferences")}) {
+  for (const QString &value : {QStringLiteral("bogus"), QString(), QStringLiteral("Preferences")}) {
     RunningTask<void> task(state()._onSettingsMenuSelected(value));
     QApplication::processEvents();
     EXPECT_TRUE(task.done());

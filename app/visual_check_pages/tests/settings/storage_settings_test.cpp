@@ -41,8 +41,9 @@ class StorageSettingsTest : public PageBesideCameraFixture {
   void saveScreen(const QString &name) {
     stepClockSettled(300);
     QApplication::processEvents();
-    if (!GetParam())
+    if (!GetParam()) {
       EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+    }
   }
   QString shownTip() const {
     auto *tip = qobject_cast<shell::DialogTips *>(shell::ShowDialogTips::overlayControllers().entry());
