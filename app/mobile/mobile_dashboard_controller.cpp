@@ -14,6 +14,7 @@
 #include "printers/printers_controller.h"
 #include "transport/status_port.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -80,6 +81,10 @@ MobileDashboardController::~MobileDashboardController() {
   _closed = true;
   commandActivity._cancelPendingAncillary();
   // A scan still running holds the listener; it goes once the scan can no longer answer.
+  // Once the application is gone (the process ending) no scan can answer and no timer can run.
+  if (!QCoreApplication::instance()) {
+    return;  // the listener goes with this object's fields
+  }
   DiscoveryListener *listener = _discoveryListener.release();
   core::clock().callAfter(kListenerGraceMs, nullptr, [listener] { delete listener; });
 }

@@ -156,6 +156,8 @@ TEST_F(ZantorProgram, PhoneLayoutOpensAPhoneWindowAndReachesItsFirstFrameWithinA
   phone.insert(QStringLiteral("ZANTOR_LAYOUT"), QStringLiteral("phone"));
   QByteArray errors;
   ASSERT_EQ(run(errors, phone), 0) << errors.toStdString();
+  // The services end with the process without reaching for timers that can no longer run.
+  EXPECT_FALSE(errors.contains("Timers can only be used")) << errors.toStdString();
   const QRect expected = runner::mainWindowGeometry(runner::kWindowOrigin, runner::kPhoneWindowSize);
   EXPECT_TRUE(errors.contains(
       QStringLiteral("[ZANTOR] window %1 x %2\n").arg(expected.width()).arg(expected.height()).toUtf8()))
