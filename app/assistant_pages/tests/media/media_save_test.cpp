@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 using Fault = cloud_sim::OmiFileFault;
@@ -85,8 +87,21 @@ TEST_F(MediaSave, AVideoIsWrittenAsServedWithItsProgress) {
   save(QStringLiteral("clip.mp4"), OmiSavedMedia::video, 50);
   EXPECT_EQ(readFile(target()), servedBytes(QStringLiteral("clip.mp4")));
   const QString downloading = i18n::tr(QStringLiteral("downloadingVideo"));
-  EXPECT_TRUE(shown.contains(downloading + QStringLiteral(" 0.5 MB / 1.0 MB|0.50")))
-      << shown.join('\n').toStdString();
+  // The pieces may reach the reader split or joined, so which snapshots show depends on
+  // the machine: each names its size against the whole and fills the bar as far, growing.
+  QList<double> fractions;
+  for (const QString &seen : shown) {
+    const QString prefix = downloading + QLatin1Char(' ');
+    if (!seen.startsWith(prefix) || !seen.contains(QStringLiteral(" MB / 1.0 MB|"))) {
+      continue;
+    }
+    const double mb = seen.mid(prefix.size()).section(QLatin1Char(' '), 0, 0).toDouble();
+    const double fraction = seen.section(QLatin1Char('|'), 1).toDouble();
+    EXPECT_NEAR(mb, fraction, 0.05 + 1e-9) << seen.toStdString();
+    fractions << fraction;
+  }
+  EXPECT_GE(fractions.size(), 2) << shown.join('\n').toStdString();
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << shown.join('\n').toStdString();
   // The final snapshot fills the bar as the notice turns into the success.
   EXPECT_EQ(shown.last(), i18n::tr(QStringLiteral("downloadSuccess")) + QStringLiteral("|1.00"));
 }
@@ -98,12 +113,31 @@ TEST_F(MediaSave, AVideoWithoutALengthShowsAMovingBarAndAGrowingSize) {
   sim.setOmiFileFault(QStringLiteral("clip.mp4"), fault);
   RunningTask<void> saving(
       omi_media_displays::saveMediaToFile(fileUrl(QStringLiteral("clip.mp4")), OmiSavedMedia::video));
-  const QString downloading = i18n::tr(QStringLiteral("downloadingVideo"));
-  ASSERT_TRUE(runUntil([&] { return noticeTexts().contains(downloading + QStringLiteral(" 0.5 MB")); }, 50));
-  EXPECT_EQ(notices().last()->progress, std::nullopt);  // a moving bar
-  testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("save_task_notice"));
-  ASSERT_TRUE(runUntil([&] { return noticeTexts().contains(downloading + QStringLiteral(" 0.8 MB")); }, 50));
-  ASSERT_TRUE(runUntil([&] { return saving.done(); }, 50));
+  const QString downloading = i18n::tr(QStringLiteral("downloadingVideo")) + QLatin1Char(' ');
+  // The sizes shown on the way. Which ones depends on how the pieces reach the reader
+  // (two may come in one read), so the test asks for a size that grows, not for given ones.
+  QList<double> sizes;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        for (shell::LowerDialogTips *notice : notices()) {
+          if (!notice->message.startsWith(downloading) || !notice->message.endsWith(QStringLiteral(" MB"))) {
+            continue;
+          }
+          EXPECT_EQ(notice->progress, std::nullopt) << notice->message.toStdString();  // a moving bar
+          const double mb = notice->message.mid(downloading.size()).chopped(3).toDouble();
+          if (sizes.isEmpty()) {
+            testing_support::saveScreenImage(host->grab().toImage(), QStringLiteral("save_task_notice"));
+          }
+          if (sizes.isEmpty() || sizes.last() != mb) {
+            sizes << mb;
+          }
+        }
+        return saving.done();
+      },
+      50));
+  EXPECT_GE(sizes.size(), 2) << "one size only: the bar did not move";
+  EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+  EXPECT_LE(sizes.last(), 1.0);
   EXPECT_EQ(readFile(target()), servedBytes(QStringLiteral("clip.mp4")));
   EXPECT_EQ(notices().last()->message, i18n::tr(QStringLiteral("downloadSuccess")));
   EXPECT_EQ(notices().last()->progress, 1.0);  // full at the end
