@@ -159,8 +159,9 @@ TEST_F(WizardRunTest, ThePostInstallRunOffersOnlyNextWithoutACloseBox) {
   EXPECT_FALSE(win::user().GetWindowLongPtrW(sheet, win::GWL_STYLE) & win::WS_SYSMENU);
   EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12324)));
   Screenshot("result_post_install");
-  // Next is the only way on: it ends the sheet with code 1.
-  ASSERT_TRUE(ui_->Press("next"));
+  // Next is the only way on: it ends the sheet with code 1. The sheet shows its buttons
+  // from a posted message, so the press waits until Next can be used.
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   WaitForEnd();
   ASSERT_EQ(1u, codes_.size());
   EXPECT_EQ(1, codes_[0]);
