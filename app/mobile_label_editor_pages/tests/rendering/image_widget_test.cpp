@@ -111,15 +111,20 @@ struct ImageViewHarness {
   // Runs the event loop until the running decode has installed its result.
   void waitForDecode(MobileImageWidget w) {
     QEventLoop loop;
-    w.onImageChanged = [this, &loop] {
+    bool changed = false;
+    w.onImageChanged = [this, &loop, &changed] {
       ++changes;
+      changed = true;
       loop.quit();
     };
     w.onTap = [this] { ++taps; };
     w.onPickImage = [this] { ++picks; };
     state()->started = false;  // decode again now, with the loop listening
     root = w.build(table, owner);
-    loop.exec();
+    // A decode may end before the loop runs (a quit then is lost): wait only when it has not.
+    if (!changed) {
+      loop.exec();
+    }
   }
   void tap(QPointF at) {
     CanvasGestureRecognizer recognizer;
