@@ -39,30 +39,30 @@ std::optional<int> intOf(const nlohmann::ordered_json *value) {
 
 }  // namespace
 
-QList<Row> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, double tokenPercent,
-                const std::function<QString(const QString &)> &tr) {
+QList<DetailsPageRow> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, double tokenPercent,
+                           const std::function<QString(const QString &)> &tr) {
   struct Plain {
     const char *label;
     const char *key;
   };
   auto keyed = [&](const char *label, const char *key) {
-    return Row{QString::fromLatin1(label), false, shownText(details, key), false};
+    return DetailsPageRow{QString::fromLatin1(label), false, shownText(details, key), false};
   };
   auto csv = [&](const char *label, const char *key, int index) {
-    return Row{QString::fromLatin1(label), true, PrinterDetailFormat::csvField(field(details, key), index),
-               false};
+    return DetailsPageRow{QString::fromLatin1(label), true,
+                          PrinterDetailFormat::csvField(field(details, key), index), false};
   };
 
-  QList<Row> out;
+  QList<DetailsPageRow> out;
   for (const Plain &p :
        {Plain{"DEF_LANG_DEVICE_NAME", "name"}, Plain{"DEF_LANG_QV_APP_VERSION", "appQvVersion"},
         Plain{"uiVersion", "UIVersion"}, Plain{"DEF_LANG_BSP_VERSION", "bspVersion"},
         Plain{"DEF_LANG_OS_VERSION", "osVersion"}})
     out << keyed(p.label, p.key);
-  out << Row{QStringLiteral("remainingToken"), false,
-             PrinterDetailFormat::tokenText(tokenBalance, tokenPercent), true};
+  out << DetailsPageRow{QStringLiteral("remainingToken"), false,
+                        PrinterDetailFormat::tokenText(tokenBalance, tokenPercent), true};
   out << keyed("DEF_LANG_RT_VERSION", "rtVersion");
-  Row rfid = keyed("rfidVersion", "rfidVersion");
+  DetailsPageRow rfid = keyed("rfidVersion", "rfidVersion");
   if (rfid.value.isEmpty())
     rfid.value = QStringLiteral("--");
   out << rfid;
@@ -74,7 +74,7 @@ QList<Row> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, doub
         Plain{"printerLength", "printLength"}})
     out << keyed(p.label, p.key);
 
-  Row media{QStringLiteral("mediaType"), false, QStringLiteral("--"), false};
+  DetailsPageRow media{QStringLiteral("mediaType"), false, QStringLiteral("--"), false};
   if (const auto *m = field(details, "mediaType"); m != nullptr && !m->is_null())
     media.value =
         tr(intOf(m) == 0 ? QStringLiteral("continuousPaper") : QStringLiteral("noncontinuousPaper"));
@@ -82,12 +82,12 @@ QList<Row> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, doub
 
   out << csv("LH", "LHGH", 0) << csv("GH", "LHGH", 1) << csv("Gv", "referenceAD", 0)
       << csv("Mv", "referenceAD", 1) << csv("L", "referenceAD", 2);
-  out << Row{QStringLiteral("DL"), true, PrinterDetailFormat::leveledgeRange(field(details, "leveledge")),
-             false};
+  out << DetailsPageRow{QStringLiteral("DL"), true,
+                        PrinterDetailFormat::leveledgeRange(field(details, "leveledge")), false};
   out << csv("TR", "adjustpara", 0) << csv("TG", "adjustpara", 1) << csv("AC", "printValue", 0)
       << csv("BC", "printValue", 1) << csv("LD", "printValue", 2);
   out << keyed("codePage", "codePage");
-  Row size = keyed("maxFileSize", "maxFileSize");
+  DetailsPageRow size = keyed("maxFileSize", "maxFileSize");
   if (size.value != QStringLiteral("--"))
     size.value += QStringLiteral(" KB");
   out << size;

@@ -12,7 +12,7 @@
 // values and the status part (ring, error code, status text and colour).
 namespace printer_detail_view {
 
-struct Row {
+struct DetailsPageRow {
   QString label;  // a translation key, or a short label shown as it stands
   bool literal = false;
   QString value;  // empty for the token row, which the page draws itself
@@ -20,8 +20,8 @@ struct Row {
 };
 
 // The 31 rows, "--" for a missing value. tr translates the media type's value.
-QList<Row> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, double tokenPercent,
-                const std::function<QString(const QString &)> &tr);
+QList<DetailsPageRow> rows(const nlohmann::ordered_json &details, qint64 tokenBalance, double tokenPercent,
+                           const std::function<QString(const QString &)> &tr);
 
 enum class StatusColour { blue, white, orange };
 

@@ -42,7 +42,7 @@ struct MobileBarcodeWidget {
   bool barcodeTextReverse = false;
   bool code39ShowStartStopChar = false;
   bool codabarShowStartStopChar = false;
-  // The symbology options the spec builder reads (add-on digits and guard bars included).
+  // The symbology options the symbol builder reads (add-on digits and guard bars included).
   MobileBarcodeZintOptions options;
   bool isBarcodeMirrorHorizontal = false;
   bool isBarcodeMirrorVertical = false;

@@ -16,7 +16,7 @@ QString echoTr(const QString &key) {
   return QStringLiteral("<") + key + u'>';
 }
 
-QString rowValue(const QList<Row> &rows, const QString &label) {
+QString rowValue(const QList<DetailsPageRow> &rows, const QString &label) {
   for (const auto &row : rows)
     if (row.label == label)
       return row.value;
