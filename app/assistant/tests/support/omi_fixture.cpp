@@ -58,6 +58,7 @@ void OmiFixture::drain() {
 
 void OmiFixture::advance(qint64 ms) {
   drain();
+  testing_support::settleBeforeClockMoves();  // what is on its way lands before time moves
   log.clock().advance(ms);
   drain();
 }

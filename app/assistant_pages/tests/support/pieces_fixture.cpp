@@ -8,6 +8,7 @@
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/overlay_controllers.h"
+#include "testing/clock_pump.h"
 #include "testing/printer_globals_reset.h"
 #include "testing/saved_screens.h"
 #include "testing/source_dir.h"
@@ -84,6 +85,7 @@ void PiecesFixture::drain() {
 
 void PiecesFixture::advance(qint64 ms) {
   drain();
+  testing_support::settleBeforeClockMoves();  // what is on its way lands before time moves
   log.clock().advance(ms);
   drain();
 }

@@ -22,6 +22,7 @@
 #include "printer_sim/fault_settings.h"
 #include "printer_sim/printer_simulator.h"
 #include "printers/printers_controller.h"
+#include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 #include "testing/task_wait.h"
@@ -184,6 +185,7 @@ class PhoneConnectFixture : public ::testing::Test {
   T driveTask(RunningTask<T> &task) {
     for (int i = 0; i < 3000 && !task.done(); ++i) {
       if (dashboard->listUpdateRunning()) {
+        testing_support::settleBeforeClockMoves();
         clock().advance(50);
       }
       testing_support::processEventsFor(2);
@@ -202,6 +204,7 @@ class PhoneConnectFixture : public ::testing::Test {
              dashboard->connectionCoordinator.backgroundRefreshRunning();
     };
     for (int i = 0; i < 2000 && busy(); ++i) {
+      testing_support::settleBeforeClockMoves();
       clock().advance(50);
       testing_support::processEventsFor(2);
       for (auto &sim : sims) {

@@ -5,6 +5,8 @@
 // warning dialogs are recorded.
 #include "connect/connect_fixture.h"
 
+#include "testing/clock_pump.h"
+
 #include "i18n/app_localization.h"
 #include "mobile/dashboard_registration.h"
 #include "transport/link_notice_hooks.h"
@@ -61,12 +63,16 @@ class PhoneListenerOnSim : public PhoneConnectFixture {
     EXPECT_TRUE(pumpUntil([&] { return task.done(); })) << "the task did not finish";
     return task.take();
   }
-  // Moves the clock in small steps while it waits (handshake delays, status retries).
+  // Moves the clock in small steps while it waits (handshake delays, status retries),
+  // each once what is on its way has landed.
   bool pumpUntil(const std::function<bool()> &done, int rounds = 2000) {
     for (int i = 0; i < rounds && !done(); ++i) {
       testing_support::processEventsFor(2);
       for (auto &sim : sims) {
         sim->sync();
+      }
+      if (!done()) {
+        testing_support::settleBeforeClockMoves();
       }
       if (!done()) {
         clock().advance(20);

@@ -21,6 +21,7 @@ class PhoneResumeOnSim : public PhoneListenerOnSim {
     EXPECT_TRUE(mobilePrinterTakeover().hasResumeHold(ip)) << "no resume hold";
     if (pumped) {
       for (qint64 t = 0; t < ms; t += 100) {
+        testing_support::settleBeforeClockMoves();
         clock().advance(100);
         testing_support::processEventsFor(1);
         sims.back()->sync();
