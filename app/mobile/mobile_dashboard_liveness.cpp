@@ -23,10 +23,6 @@ namespace {
 
 constexpr qint64 kRoundTripCapMs = 12000;
 
-QString livenessText(const std::optional<bool> &r) {
-  return r ? (*r ? QStringLiteral("true") : QStringLiteral("false")) : QStringLiteral("null");
-}
-
 }  // namespace
 
 QCoro::Task<bool> MobileDashboardController::_isEthLinkStillAlive(QString target) {
@@ -70,8 +66,8 @@ QCoro::Task<bool> MobileDashboardController::_isEthLinkStillAlive(QString target
     co_return true;
   }
   sdk_func::info(QStringLiteral("[Dashboard.liveness] resume 后真实往返 ") + target + QStringLiteral(" -> ") +
-                 livenessText(roundTrip) + QStringLiteral("（表判为 ") + ethLinkLivenessText(verdict) +
-                 QStringLiteral("）"));
+                 mobile_log_text::boolText(roundTrip) + QStringLiteral("（表判为 ") +
+                 ethLinkLivenessText(verdict) + QStringLiteral("）"));
   if (!roundTrip) {
     sdk_func::info(QStringLiteral("[Dashboard.liveness] ") + target +
                    QStringLiteral(" 探活无结论（命令通道忙），本轮维持现状"));

@@ -24,10 +24,6 @@ namespace {
 
 constexpr int kRetrieveFailToastMs = 3000;
 
-QString roundTripText(const std::optional<bool> &r) {
-  return r ? mobile_log_text::boolText(*r) : QStringLiteral("null");
-}
-
 }  // namespace
 
 QCoro::Task<> MobileDashboardController::_runResumeConnectionCheck() {
@@ -111,7 +107,7 @@ QCoro::Task<> MobileDashboardController::_checkAndReconnectHonoringUserDisconnec
     }
     const ResumeHoldFailureVerdict verdict = _resumeHoldFailureVerdict(target, roundTrip);
     sdk_func::info(QStringLiteral("[Dashboard.resume] hold 复验未通过: ") + target +
-                   QStringLiteral(" result=") + roundTripText(roundTrip) + QStringLiteral(" → ") +
+                   QStringLiteral(" result=") + mobile_log_text::boolText(roundTrip) + QStringLiteral(" → ") +
                    verdict.text());
     switch (verdict.action) {
       case ResumeHoldFailureAction::silentReconnect:

@@ -24,4 +24,8 @@ QString boolText(bool value) {
   return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+QString boolText(const std::optional<bool> &value) {
+  return value ? boolText(*value) : QStringLiteral("null");
+}
+
 }  // namespace mobile_log_text

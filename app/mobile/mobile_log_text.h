@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 // Pieces of the phone dashboard's console lines, written one way everywhere.
 namespace mobile_log_text {
@@ -15,5 +16,7 @@ QString errorText(const std::exception_ptr &error);
 QString upperUidOf(const nlohmann::ordered_json &entry);
 // "true" or "false".
 QString boolText(bool value);
+// "true", "false", or "null" for no verdict.
+QString boolText(const std::optional<bool> &value);
 
 }  // namespace mobile_log_text
