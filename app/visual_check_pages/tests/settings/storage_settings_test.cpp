@@ -152,6 +152,39 @@ TEST_P(StorageSettingsTest, TheMenuSwitchesFailedImagesOnlyAndHandsItOn) {
   EXPECT_TRUE(prefs.getBool(TopbarState::OnlyFetchErrorImagesKey, false));
 }
 
+// The dialog with every row stays whole inside the smaller windows the page allows.
+TEST_P(StorageSettingsTest, EveryRowFitsTheCompactAndNarrowWindows) {
+  state()._imageStorageEnabled = true;
+  state()._imageStoragePath = folder.path();
+  const struct {
+    QSize size;
+    const char *screen;
+  } cases[] = {{{1000, 700}, "visual_check_storage_compact"}, {{850, 700}, "visual_check_storage_narrow"}};
+  for (const auto &c : cases) {
+    window->resize(c.size);
+    const int sidebar = visual_check::visualcheckPage::sidebarWidthFor(c.size.width());
+    page->setGeometry(sidebar, 0, c.size.width() - sidebar, c.size.height());
+    RunningTask<void> opening = open();
+    ASSERT_NE(dialog(), nullptr) << c.screen;
+    if (!controller->logStorageEnabled)
+      dialog()->logSwitch()->onTap();  // its path row joins
+    stepClockSettled(300);
+    QApplication::processEvents();
+    const QRect box(dialog()->mapTo(window.get(), QPoint(0, 0)), dialog()->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(box)) << c.screen;
+    ASSERT_NE(dialog()->changeLogPathButton(), nullptr) << c.screen;
+    const QRect button(dialog()->changeLogPathButton()->mapTo(window.get(), QPoint(0, 0)),
+                       dialog()->changeLogPathButton()->size());
+    EXPECT_TRUE(box.contains(button)) << c.screen;
+    EXPECT_TRUE(box.contains(QRect(dialog()->confirmButton()->mapTo(window.get(), QPoint(0, 0)),
+                                   dialog()->confirmButton()->size())))
+        << c.screen;
+    saveScreen(QString::fromLatin1(c.screen));
+    dialog()->cancelButton()->click();
+    pumpUntil([&] { return opening.done(); }, 5000);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Channel, StorageSettingsTest, ::testing::Values(false),
                          [](const ::testing::TestParamInfo<bool> &) { return "Plain"; });
 

@@ -312,6 +312,33 @@ TEST_P(LabelCompletionTest, ALogResetDuringTheFetchTakesNoOcrResultButStillRepor
   EXPECT_TRUE(controller->pendingManualDecisions.isEmpty());
 }
 
+// With an OCR template the verdict needs this label's OCR result: the reset leaves none
+// for its row, so the inspection is void instead of reported.
+TEST_P(LabelCompletionTest, ALogResetDuringTheFetchWithAnOcrTemplateVoidsTheInspection) {
+  plc->setSendEnabled(true);
+  state->_imageStorageEnabled = true;
+  state->_saveOcrImages = true;
+  OcrTemplateConfig templ{QStringLiteral("T1"), QSizeF(320, 200), {}};
+  templ.regions = {
+      OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
+  ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
+  report(label(true, "K2"));
+  state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
+  pumpUntil([this] { return controller->autoFrameFetchInFlight.has_value(); }, 5000);
+  controller->resetProductionStats(QStringLiteral("Lid"), QString());
+  pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
+  EXPECT_TRUE(controller->productionLog.isEmpty());
+  EXPECT_TRUE(debugLines.contains(QStringLiteral("条码/OCR回填跳过：日志行已变化，避免写错行")));
+  EXPECT_TRUE(
+      logText().contains(QStringLiteral("OCR结果获取失败，本次校验无效，已撤销生产记录: discarded=false")))
+      << logText().toStdString();
+  EXPECT_TRUE(server.requests.isEmpty());
+  EXPECT_EQ(plcStatuses(), QList<int>{240});
+  EXPECT_EQ(shownTip(), i18n::tr(QStringLiteral("visualCheckOcrResultUnavailableInvalid")));
+  EXPECT_TRUE(imageFiles().isEmpty());
+  EXPECT_TRUE(controller->pendingManualDecisions.isEmpty());
+}
+
 // Five labels in a row with image and log storage on: pass; fail; pass with an OCR
 // mismatch; fail without golden; pass.
 TEST_P(LabelCompletionTest, FiveLabelsEndToEnd) {
