@@ -57,8 +57,13 @@ void ConnectionStatusHolder::updateCurrentConnectedPrinter(const PrinterEntry &e
 }
 
 void ConnectionStatusHolder::syncMirrors() {
+  // The phone dashboard keeps the phone's current printer in the shared mirror as well:
+  // only a change of this holder's own printer is written over it.
+  if (_current.json() == _currentPrinter) {
+    return;
+  }
   _currentPrinter = _current.json();
-  globals::currentMobilePrinter = _current.json();
+  globals::currentMobilePrinter = _currentPrinter;
 }
 
 void ConnectionStatusHolder::setCurrentPrinter(const nlohmann::ordered_json &printer) {

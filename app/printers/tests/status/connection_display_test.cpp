@@ -46,6 +46,29 @@ TEST_F(ConnectionDisplay, ANetworkPrinterThatShowsAStatusKeepsItOnARefresh) {
   EXPECT_EQ(shown.text("currentStatus"), "Printing");
 }
 
+// The shared current-printer mirror follows the holder's own printer, and only its
+// changes: the phone dashboard keeps the phone's printer there, and a list update of
+// either controller must not write the holder's (empty) printer over it.
+TEST_F(ConnectionDisplay, TheMirrorTakesOnlyChangesOfTheHoldersOwnPrinter) {
+  const nlohmann::ordered_json phone = entry("Phone", "SN9", 1, "10.0.0.9").json();
+  globals::currentMobilePrinter = phone;
+  pc->notify();
+  PrintersController::find(QStringLiteral("mobile")).notify();
+  EXPECT_EQ(globals::currentMobilePrinter, phone);
+
+  const PrinterEntry desk = entry("Desk", "SN1", 1, "10.0.0.8");
+  holder->updateCurrentConnectedPrinter(desk);
+  EXPECT_EQ(globals::currentMobilePrinter, desk.json());
+  // An entry merged in place reaches the mirror with the next list update.
+  desk.merge(nlohmann::ordered_json{{"name", "Desk 2"}});
+  pc->notify();
+  EXPECT_EQ(globals::currentMobilePrinter.value("name", std::string()), "Desk 2");
+  EXPECT_EQ(holder->currentPrinter().value("name", std::string()), "Desk 2");
+  // A loss clears it.
+  finish(holder->updateConnectInfo());
+  EXPECT_EQ(globals::currentMobilePrinter, PrinterEntry().json());
+}
+
 TEST_F(ConnectionDisplay, UsbPrinterShowsItsPort) {
   globals::isConnected = true;
   globals::connectType = 0;
