@@ -12,11 +12,14 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
+#include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/icon_asset.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
 
 #include <QFile>
@@ -146,6 +149,9 @@ TEST_F(LabelSetupPageTest, TheMainButtonStoresTheSpecAndOpensTheEditorWithItsRou
   EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("New"));
   EXPECT_EQ(page->mainButton()->property("iconAsset").toString(),
             QStringLiteral("assets/mobile/labelEditor/icon_add.svg"));
+  EXPECT_FALSE(ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/icon_add.svg")).isEmpty());
+  EXPECT_FALSE(
+      ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_edit.svg")).isEmpty());
   EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Untitled Label"));
   controller().setLabelWidth(50);
   controller().setLabelHeight(30);
@@ -164,6 +170,8 @@ TEST_F(LabelSetupPageTest, TheMainButtonStoresTheSpecAndOpensTheEditorWithItsRou
   EXPECT_EQ(controller().labelColumns(), 2);
   EXPECT_FALSE(controller().hasUnsavedChanges());
   EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("Continue Editing"));
+  EXPECT_EQ(page->mainButton()->property("iconAsset").toString(),
+            QStringLiteral("assets/mobile/labelEditor/builtin_edit.svg"));
   EXPECT_FALSE(finished);
   // 50 x 30 went to the front of the recent sizes.
   ASSERT_FALSE(controller().recentLabelSizes().empty());
@@ -361,6 +369,21 @@ TEST_F(LabelSetupPageTest, Screens) {
   saveScreen(QStringLiteral("label_setup_exit_dialog"));
 }
 
+// The "Swipe up for more" band ends where the room of the bottom bar begins.
+TEST_F(LabelSetupPageTest, TheScrollHintSitsOnTheBottomBar) {
+  newDraft();
+  open();
+  auto *affordance = page->findChild<MobileSettingsScrollAffordance *>();
+  ASSERT_NE(affordance, nullptr);
+  ASSERT_TRUE(affordance->showsHint());
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(page);
+  const double reserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  const int hintBottom = affordance->hint()->geometry().bottom() + 1;
+  EXPECT_NEAR(hintBottom, affordance->height() - reserve, 1.0);
+  EXPECT_NEAR(affordance->mapTo(page, QPoint(0, hintBottom)).y(), page->height() - reserve, 1.0);
+  saveScreen(QStringLiteral("label_setup_scroll_hint"));
+}
+
 TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
   newDraft();
   open();
@@ -379,7 +402,7 @@ TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
   EXPECT_EQ(page->doneBar()->geometry().bottom() + 1, page->height() - 300);
   width->setText(QStringLiteral("55"));
   saveScreen(QStringLiteral("label_setup_done_bar"));
-  tap(page->findChild<QPushButton *>(QStringLiteral("label_format_keyboard_done")));
+  tap(page->findChild<QPushButton *>(QStringLiteral("label_spec_keyboard_done")));
   EXPECT_EQ(controller().labelWidth(), 55);
   EXPECT_FALSE(page->isNumberInputFocused());
   EXPECT_FALSE(page->doneBar()->isVisible());
