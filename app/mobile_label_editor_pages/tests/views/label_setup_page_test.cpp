@@ -21,7 +21,9 @@
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/icon_asset.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "testing/event_pump.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,13 +359,30 @@ TEST_F(LabelSetupPageTest, Screens) {
     QCoro::waitFor(controller().rememberCurrentLabelSize());
   }
   flush();
+  // The chips scrolled up to just over the scroll hint.
+  const auto showRecentSizes = [this] {
+    QWidget *chips = page->findChild<QWidget *>(QStringLiteral("recentLabelSizes"));
+    ASSERT_NE(chips, nullptr);
+    ASSERT_TRUE(chips->isVisibleTo(page));
+    const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(page);
+    const double reserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+    const int chipsBottom = chips->mapTo(page->scrollArea()->widget(), QPoint(0, chips->height())).y();
+    page->scrollArea()->verticalScrollBar()->setValue(
+        chipsBottom - qRound(page->scrollArea()->viewport()->height() - reserve - units.h(52)) + 8);
+    flush();
+  };
+  showRecentSizes();
   saveScreen(QStringLiteral("label_setup_recent_sizes"));
+  page->scrollArea()->verticalScrollBar()->setValue(0);
   controller().setColumns(2);
   flush();
   saveScreen(QStringLiteral("label_setup_two_columns"));
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   flush();
+  showRecentSizes();
   saveScreen(QStringLiteral("label_setup_inch"));
+  page->scrollArea()->verticalScrollBar()->setValue(0);
+  flush();
   tap(page->backButton());
   advance(400);
   saveScreen(QStringLiteral("label_setup_exit_dialog"));
@@ -401,6 +420,8 @@ TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
   EXPECT_TRUE(page->doneBar()->isVisible());
   EXPECT_EQ(page->doneBar()->geometry().bottom() + 1, page->height() - 300);
   width->setText(QStringLiteral("55"));
+  advance(0);  // the focused row glides into view
+  advance(200);
   saveScreen(QStringLiteral("label_setup_done_bar"));
   tap(page->findChild<QPushButton *>(QStringLiteral("label_spec_keyboard_done")));
   EXPECT_EQ(controller().labelWidth(), 55);
@@ -463,8 +484,14 @@ TEST_F(LabelSetupPageTest, ALongLabelStacksItsField) {
   QLabel *label = row->findChild<QLabel *>();
   EXPECT_GE(numberField->geometry().top(), label->geometry().bottom());  // the field under its label
   EXPECT_EQ(numberField->geometry().right(), row->width() - 1);          // at the right end
-  page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
-  flush();
+  // At the end of the settings (the range grows once the shown rows are laid out).
+  for (int round = 0; round < 2; ++round) {
+    page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+    flush();
+  }
+  auto *affordance = page->findChild<MobileSettingsScrollAffordance *>();
+  ASSERT_NE(affordance, nullptr);
+  EXPECT_FALSE(affordance->showsHint());  // nothing more below
   saveScreen(QStringLiteral("label_setup_stacked_row_cs"));
   core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
 }
@@ -558,7 +585,8 @@ TEST_F(LabelSetupPageTest, TheFolderButtonOpensADesktopDocument) {
   doc["name"] = "Shelf";
   doc["version"] = "1.0";
   doc["tag"] = "";
-  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"numCols", 2}, {"colsGaps", 3.0}};
+  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"numCols", 2},
+                         {"colsGaps", 3.0},    {"printSpeed", 6},     {"printDensity", 12}};
   doc["widgetobjects"] = Json::array(
       {{{"uuid", "t1"}, {"values", {{"widgetType", "Text"}, {"data", "shelf 4"}, {"displayXPos", 2.0}}}}});
   const QString path = documents.filePath(QStringLiteral("shelf.znte"));
@@ -577,9 +605,44 @@ TEST_F(LabelSetupPageTest, TheFolderButtonOpensADesktopDocument) {
   EXPECT_EQ(controller().labelColumns(), 2);
   ASSERT_EQ(routeArguments.size(), 1u);
   EXPECT_EQ(routeArguments[0]["width"], 60.0);
+  EXPECT_EQ(routeArguments[0]["printSpeed"], 6);
+  EXPECT_EQ(routeArguments[0]["printDensity"], 12);
+  EXPECT_EQ(controller().printSpeed(), 6);
+  ASSERT_NE(drafts->specSnapshot(), nullptr);
+  EXPECT_EQ((*drafts->specSnapshot())["printDensity"], 12.0);
   ASSERT_NE(drafts->contentSnapshot(), nullptr);
   const Json &shapes = (*drafts->contentSnapshot())["shapes"];
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0]["textContent"], "shelf 4");
   EXPECT_FALSE(controller().hasUnsavedChanges());
+}
+
+// The drafts written to the documents folder: a folder that cannot be written keeps the
+// page open with its changes; once it can, the same tap goes on to the editor.
+TEST_F(LabelSetupPageTest, AnUnwritableDraftsFolderKeepsThePageAndItsChanges) {
+  drafts->setWriter({});  // the real files
+  newDraft();
+  open();
+  const QString folder = documents.filePath(QStringLiteral("label_drafts"));
+  // A file where the folder should be: nothing can be written into it (also as root).
+  QDir(folder).removeRecursively();
+  QFile blocker(folder);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  controller().setLabelWidth(70);
+  ToastManager::instance().dismiss();
+  tap(page->mainButton());
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [] { return ToastManager::instance().text() == QStringLiteral("File saved failed"); }, 10000));
+  EXPECT_TRUE(drafts->lastPersistError().has_value());
+  EXPECT_TRUE(routeArguments.empty());
+  EXPECT_TRUE(controller().hasUnsavedChanges());
+  EXPECT_FALSE(finished);
+
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  tap(page->mainButton());
+  ASSERT_TRUE(testing_support::processEventsUntil([this] { return !routeArguments.empty(); }, 10000));
+  EXPECT_FALSE(controller().hasUnsavedChanges());
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/index.json")));
 }
