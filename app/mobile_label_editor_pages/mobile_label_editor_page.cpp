@@ -14,6 +14,7 @@
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
+#include "mobile_pages/bottom_safe_inset.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
@@ -216,7 +217,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *content = new QWidget;
   auto *contentColumn = new QVBoxLayout(content);
-  const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  const double safeInset = bottom_safe_inset::bottomSafeInset(this);
+  const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48) + safeInset;
   _bottomReserve = bottomReserve;
   _content = content;
   contentColumn->setContentsMargins(0, qRound(units.h(30)), 0, qRound(bottomReserve));
@@ -241,7 +243,7 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   auto *bottom = new QWidget(this);
   bottom->setObjectName(QStringLiteral("labelSetupBottomBar"));
   auto *bottomColumn = new QVBoxLayout(bottom);
-  bottomColumn->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  bottomColumn->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48) + safeInset));
   bottomColumn->setSpacing(qRound(units.h(14)));
   _main = new QToolButton(bottom);
   _main->setObjectName(QStringLiteral("labelSetupMainButton"));
@@ -590,12 +592,14 @@ void MobileLabelEditorPage::layoutForKeyboard() {
   }
   // Sizes in design units of the screen the page is shown on.
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  _bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  // The room of the bottom bar, which keeps clear of the system's gesture area.
+  const double safeInset = bottom_safe_inset::bottomSafeInset(this);
+  _bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48) + safeInset;
   // The hint sits just above the bottom bar; the affordance takes height units.
   _affordance->setHintBottom(_bottomReserve / units.h(1));
   _main->setFixedSize(qRound(units.w(100)), qRound(units.w(100)));
   refreshChrome();  // the icon's size
-  _bottomBar->layout()->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  _bottomBar->layout()->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48) + safeInset));
   _bottomBar->layout()->setSpacing(qRound(units.h(14)));
   _content->layout()->setSpacing(qRound(units.h(30)));
   const double keyboard = MobileKeyboardInset::instance().bottom();
