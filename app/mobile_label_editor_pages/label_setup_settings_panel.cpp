@@ -160,6 +160,9 @@ LabelSetupSettingsPanel::LabelSetupSettingsPanel(MobileLabelEditorController *co
   _nameLabel = setupLabel(this);
   _nameField = new QLineEdit(this);
   _nameField->setObjectName(QStringLiteral("labelNameField"));
+  _nameField->setStyleSheet(
+      QStringLiteral("QLineEdit { color: white; background: #2C2C2C; border: 1px solid #444;"
+                     " border-radius: 6px; padding: 4px 8px; }"));
   _nameField->setText(controller->labelName());
   connect(_nameField, &QLineEdit::textEdited, this, [this](const QString &text) {
     if (_controller) {

@@ -14,12 +14,14 @@
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
 #include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
+#include "mobile_pages/bottom_safe_inset.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/toast_manager.h"
 #include "shell/widgets/clock_animation.h"
 #include "shell/widgets/design_units.h"
+#include "shell/widgets/icon_asset.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -28,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -90,22 +91,18 @@ MobileLabelEditorPage::ContentEditorPusher &contentEditorPusher() {
   return pusher;
 }
 
-// A folder outline: the document-open action.
-QIcon folderIcon() {
-  QPixmap pixmap(48, 48);
+const QString kSetupAddIcon = QStringLiteral("assets/mobile/labelEditor/icon_add.svg");
+const QString kSetupEditIcon = QStringLiteral("assets/mobile/labelEditor/builtin_edit.svg");
+
+// One of the page's white icons, drawn at twice its side for sharp edges.
+QIcon setupPageIcon(const QString &asset, int side) {
+  QPixmap pixmap(side * 2, side * 2);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  QPainterPath path;
-  path.moveTo(6, 12);
-  path.lineTo(19, 12);
-  path.lineTo(23, 17);
-  path.lineTo(42, 17);
-  path.lineTo(42, 38);
-  path.lineTo(6, 38);
-  path.closeSubpath();
-  painter.drawPath(path);
+  ui_widgets::paintIcon(painter, asset, QRectF(0, 0, side * 2, side * 2), Qt::white);
+  painter.end();
+  pixmap.setDevicePixelRatio(2);
   return QIcon(pixmap);
 }
 
@@ -190,7 +187,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   barRow->setContentsMargins(8, 0, 8, 0);
   _back = new QToolButton(bar);
   _back->setObjectName(QStringLiteral("labelSetupBack"));
-  _back->setText(QStringLiteral("‹"));
+  _back->setIcon(setupPageIcon(QStringLiteral("assets/mobile/labelEditor/builtin_chevron_left.svg"), 24));
+  _back->setIconSize(QSize(24, 24));
   _back->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 28px; border: none; }"));
   connect(_back, &QToolButton::clicked, this, [this] { handleExit(); });
   _title = new QLabel(bar);
@@ -199,7 +197,7 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _title->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 600;"));
   _open = new QToolButton(bar);
   _open->setObjectName(QStringLiteral("labelSetupOpenZnte"));
-  _open->setIcon(folderIcon());
+  _open->setIcon(setupPageIcon(QStringLiteral("assets/mobile/labelEditor/builtin_folder_open.svg"), 24));
   _open->setIconSize(QSize(24, 24));
   _open->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; border: none; }"));
   connect(_open, &QToolButton::clicked, this, [this] { openZnteFile(); });
@@ -219,7 +217,8 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *content = new QWidget;
   auto *contentColumn = new QVBoxLayout(content);
-  const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  const double safeInset = bottom_safe_inset::bottomSafeInset(this);
+  const double bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48) + safeInset;
   _bottomReserve = bottomReserve;
   _content = content;
   contentColumn->setContentsMargins(0, qRound(units.h(30)), 0, qRound(bottomReserve));
@@ -237,14 +236,14 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   contentColumn->addWidget(_settings);
   contentColumn->addStretch(1);
   _scroll->setWidget(content);
-  _affordance = new MobileSettingsScrollAffordance(_scroll, bottomReserve, this);
+  _affordance = new MobileSettingsScrollAffordance(_scroll, bottomReserve / units.h(1), this);
   column->addWidget(_affordance, 1);
 
   // The main button, over the end of the scrolling body.
   auto *bottom = new QWidget(this);
   bottom->setObjectName(QStringLiteral("labelSetupBottomBar"));
   auto *bottomColumn = new QVBoxLayout(bottom);
-  bottomColumn->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  bottomColumn->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48) + safeInset));
   bottomColumn->setSpacing(qRound(units.h(14)));
   _main = new QToolButton(bottom);
   _main->setObjectName(QStringLiteral("labelSetupMainButton"));
@@ -265,16 +264,16 @@ MobileLabelEditorPage::MobileLabelEditorPage(bool returnSpecToCaller, QWidget *p
   _bottomBar = bottom;  // over the end of the body, placed in resizeEvent
   // The "Done" bar over the keyboard.
   _doneBar = new QWidget(this);
-  _doneBar->setObjectName(QStringLiteral("label_format_keyboard_done_bar"));
+  _doneBar->setObjectName(QStringLiteral("label_spec_keyboard_done_bar"));
   _doneBar->setAttribute(Qt::WA_StyledBackground);
   _doneBar->setStyleSheet(
-      QStringLiteral("#label_format_keyboard_done_bar { background: #2A2A2A;"
+      QStringLiteral("#label_spec_keyboard_done_bar { background: #2A2A2A;"
                      " border-top: 1px solid #444; border-bottom: 1px solid #444; }"));
   auto *doneRow = new QHBoxLayout(_doneBar);
   doneRow->setContentsMargins(12, 0, 12, 0);
   doneRow->addStretch(1);
   auto *done = new QPushButton(_doneBar);
-  done->setObjectName(QStringLiteral("label_format_keyboard_done"));
+  done->setObjectName(QStringLiteral("label_spec_keyboard_done"));
   done->setFlat(true);
   done->setStyleSheet(QStringLiteral("color: #4C9AFF; border: none; font-size: 16px;"));
   done->setText(i18n::tr(QStringLiteral("mobileLabelEditorDone")));
@@ -309,9 +308,13 @@ void MobileLabelEditorPage::refreshChrome() {
   _title->setText(name.isEmpty() ? i18n::tr(QStringLiteral("mobileLabelEditorUnnamedLabel")) : name);
   _open->setToolTip(i18n::tr(QStringLiteral("mobileLabelEditorOpenZnteFile")));
   const bool content = hasContent(InMemoryLabelDraftStore::instance().contentSnapshot());
-  _main->setText(content ? QStringLiteral("✎") : QStringLiteral("+"));
-  _main->setProperty("iconAsset", content ? QStringLiteral("edit")
-                                          : QStringLiteral("assets/mobile/labelEditor/icon_add.svg"));
+  const QString asset = content ? kSetupEditIcon : kSetupAddIcon;
+  const int side = qRound(ui_widgets::DesignUnits::of(this).w(30));  // follows the screen
+  if (_main->property("iconAsset").toString() != asset || _main->iconSize().width() != side) {
+    _main->setIcon(setupPageIcon(asset, side));
+    _main->setIconSize(QSize(side, side));
+    _main->setProperty("iconAsset", asset);
+  }
   _caption->setText(i18n::tr(content ? QStringLiteral("mobileLabelEditorContinueEditing")
                                      : QStringLiteral("mobileLabelEditorNew")));
 }
@@ -574,6 +577,10 @@ QCoro::Task<> MobileLabelEditorPage::handleExit() {
   }
 }
 
+void MobileLabelEditorPage::popRefused() {
+  handleExit();
+}
+
 void MobileLabelEditorPage::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   layoutForKeyboard();
@@ -585,10 +592,14 @@ void MobileLabelEditorPage::layoutForKeyboard() {
   }
   // Sizes in design units of the screen the page is shown on.
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  _bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
-  _affordance->setHintBottom(_bottomReserve);
+  // The room of the bottom bar, which keeps clear of the system's gesture area.
+  const double safeInset = bottom_safe_inset::bottomSafeInset(this);
+  _bottomReserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48) + safeInset;
+  // The hint sits just above the bottom bar; the affordance takes height units.
+  _affordance->setHintBottom(_bottomReserve / units.h(1));
   _main->setFixedSize(qRound(units.w(100)), qRound(units.w(100)));
-  _bottomBar->layout()->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48)));
+  refreshChrome();  // the icon's size
+  _bottomBar->layout()->setContentsMargins(0, qRound(units.h(64)), 0, qRound(24 + units.h(48) + safeInset));
   _bottomBar->layout()->setSpacing(qRound(units.h(14)));
   _content->layout()->setSpacing(qRound(units.h(30)));
   const double keyboard = MobileKeyboardInset::instance().bottom();

@@ -11,6 +11,7 @@
 
 #include "core/json_fwd.h"
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_pages/phone_shell.h"
 
 #include <QCoro/QCoroTask>
 
@@ -21,7 +22,6 @@ class LabelSetupSettingsPanel;
 class MobileLabelContentEditorController;
 class LabelSpecPreview;
 class MobileSettingsScrollAffordance;
-class PhoneShell;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -29,7 +29,9 @@ namespace ui_widgets {
 class ClockAnimation;
 }
 
-class MobileLabelEditorPage : public QWidget {
+// A system back (the phone shell's pop) never closes the page by itself: it leaves
+// through the exit, which may ask about unsaved changes first.
+class MobileLabelEditorPage : public QWidget, public PhonePopGuard {
   Q_OBJECT
 
  public:
@@ -80,6 +82,9 @@ class MobileLabelEditorPage : public QWidget {
   bool isNumberInputFocused() const { return _isNumberInputFocused; }
   LabelSetupSettingsPanel *settings() const { return _settings; }
   LabelSpecPreview *preview() const { return _preview; }
+
+  bool canPopNow() const override { return _closed; }
+  void popRefused() override;
 
  signals:
   // Once, when the page closes: the label format snapshot in format mode where it is handed back,

@@ -12,13 +12,18 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 #include "mobile_label_editor_pages/label_format_preview.h"
 #include "mobile_label_editor_pages/label_setup_settings_panel.h"
+#include "mobile_label_editor_pages/panels/mobile_settings_scroll_affordance.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_pages/show_printer_dialog.h"
 #include "mobile_pages/tests/support/phone_window_fixture.h"
 #include "mobile_pages/toast_manager.h"
+#include "shell/widgets/design_units.h"
+#include "shell/widgets/icon_asset.h"
 #include "shell/widgets/tests/support/chosen_files_dialog.h"
+#include "testing/event_pump.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +151,9 @@ TEST_F(LabelSetupPageTest, TheMainButtonStoresTheSpecAndOpensTheEditorWithItsRou
   EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("New"));
   EXPECT_EQ(page->mainButton()->property("iconAsset").toString(),
             QStringLiteral("assets/mobile/labelEditor/icon_add.svg"));
+  EXPECT_FALSE(ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/icon_add.svg")).isEmpty());
+  EXPECT_FALSE(
+      ui_widgets::resolveAsset(QStringLiteral("assets/mobile/labelEditor/builtin_edit.svg")).isEmpty());
   EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Untitled Label"));
   controller().setLabelWidth(50);
   controller().setLabelHeight(30);
@@ -164,6 +172,8 @@ TEST_F(LabelSetupPageTest, TheMainButtonStoresTheSpecAndOpensTheEditorWithItsRou
   EXPECT_EQ(controller().labelColumns(), 2);
   EXPECT_FALSE(controller().hasUnsavedChanges());
   EXPECT_EQ(page->mainCaption()->text(), QStringLiteral("Continue Editing"));
+  EXPECT_EQ(page->mainButton()->property("iconAsset").toString(),
+            QStringLiteral("assets/mobile/labelEditor/builtin_edit.svg"));
   EXPECT_FALSE(finished);
   // 50 x 30 went to the front of the recent sizes.
   ASSERT_FALSE(controller().recentLabelSizes().empty());
@@ -349,16 +359,48 @@ TEST_F(LabelSetupPageTest, Screens) {
     QCoro::waitFor(controller().rememberCurrentLabelSize());
   }
   flush();
+  // The chips scrolled up to just over the scroll hint.
+  const auto showRecentSizes = [this] {
+    QWidget *chips = page->findChild<QWidget *>(QStringLiteral("recentLabelSizes"));
+    ASSERT_NE(chips, nullptr);
+    ASSERT_TRUE(chips->isVisibleTo(page));
+    const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(page);
+    const double reserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+    const int chipsBottom = chips->mapTo(page->scrollArea()->widget(), QPoint(0, chips->height())).y();
+    page->scrollArea()->verticalScrollBar()->setValue(
+        chipsBottom - qRound(page->scrollArea()->viewport()->height() - reserve - units.h(52)) + 8);
+    flush();
+  };
+  showRecentSizes();
   saveScreen(QStringLiteral("label_setup_recent_sizes"));
+  page->scrollArea()->verticalScrollBar()->setValue(0);
   controller().setColumns(2);
   flush();
   saveScreen(QStringLiteral("label_setup_two_columns"));
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);
   flush();
+  showRecentSizes();
   saveScreen(QStringLiteral("label_setup_inch"));
+  page->scrollArea()->verticalScrollBar()->setValue(0);
+  flush();
   tap(page->backButton());
   advance(400);
   saveScreen(QStringLiteral("label_setup_exit_dialog"));
+}
+
+// The "Swipe up for more" band ends where the room of the bottom bar begins.
+TEST_F(LabelSetupPageTest, TheScrollHintSitsOnTheBottomBar) {
+  newDraft();
+  open();
+  auto *affordance = page->findChild<MobileSettingsScrollAffordance *>();
+  ASSERT_NE(affordance, nullptr);
+  ASSERT_TRUE(affordance->showsHint());
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(page);
+  const double reserve = units.h(64) + units.w(100) + units.h(14) + 24 + units.h(48);
+  const int hintBottom = affordance->hint()->geometry().bottom() + 1;
+  EXPECT_NEAR(hintBottom, affordance->height() - reserve, 1.0);
+  EXPECT_NEAR(affordance->mapTo(page, QPoint(0, hintBottom)).y(), page->height() - reserve, 1.0);
+  saveScreen(QStringLiteral("label_setup_scroll_hint"));
 }
 
 TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
@@ -378,8 +420,10 @@ TEST_F(LabelSetupPageTest, TheKeyboardHidesTheMainButtonAndTheDoneBarCommits) {
   EXPECT_TRUE(page->doneBar()->isVisible());
   EXPECT_EQ(page->doneBar()->geometry().bottom() + 1, page->height() - 300);
   width->setText(QStringLiteral("55"));
+  advance(0);  // the focused row glides into view
+  advance(200);
   saveScreen(QStringLiteral("label_setup_done_bar"));
-  tap(page->findChild<QPushButton *>(QStringLiteral("label_format_keyboard_done")));
+  tap(page->findChild<QPushButton *>(QStringLiteral("label_spec_keyboard_done")));
   EXPECT_EQ(controller().labelWidth(), 55);
   EXPECT_FALSE(page->isNumberInputFocused());
   EXPECT_FALSE(page->doneBar()->isVisible());
@@ -440,8 +484,14 @@ TEST_F(LabelSetupPageTest, ALongLabelStacksItsField) {
   QLabel *label = row->findChild<QLabel *>();
   EXPECT_GE(numberField->geometry().top(), label->geometry().bottom());  // the field under its label
   EXPECT_EQ(numberField->geometry().right(), row->width() - 1);          // at the right end
-  page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
-  flush();
+  // At the end of the settings (the range grows once the shown rows are laid out).
+  for (int round = 0; round < 2; ++round) {
+    page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+    flush();
+  }
+  auto *affordance = page->findChild<MobileSettingsScrollAffordance *>();
+  ASSERT_NE(affordance, nullptr);
+  EXPECT_FALSE(affordance->showsHint());  // nothing more below
   saveScreen(QStringLiteral("label_setup_stacked_row_cs"));
   core::ServiceLocator::instance().remove<Localization>({}, /*force=*/true);
 }
@@ -535,7 +585,8 @@ TEST_F(LabelSetupPageTest, TheFolderButtonOpensADesktopDocument) {
   doc["name"] = "Shelf";
   doc["version"] = "1.0";
   doc["tag"] = "";
-  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"numCols", 2}, {"colsGaps", 3.0}};
+  doc["labelsetting"] = {{"labelWidth", 60.0}, {"labelHeight", 40.0}, {"numCols", 2},
+                         {"colsGaps", 3.0},    {"printSpeed", 6},     {"printDensity", 12}};
   doc["widgetobjects"] = Json::array(
       {{{"uuid", "t1"}, {"values", {{"widgetType", "Text"}, {"data", "shelf 4"}, {"displayXPos", 2.0}}}}});
   const QString path = documents.filePath(QStringLiteral("shelf.znte"));
@@ -554,9 +605,44 @@ TEST_F(LabelSetupPageTest, TheFolderButtonOpensADesktopDocument) {
   EXPECT_EQ(controller().labelColumns(), 2);
   ASSERT_EQ(routeArguments.size(), 1u);
   EXPECT_EQ(routeArguments[0]["width"], 60.0);
+  EXPECT_EQ(routeArguments[0]["printSpeed"], 6);
+  EXPECT_EQ(routeArguments[0]["printDensity"], 12);
+  EXPECT_EQ(controller().printSpeed(), 6);
+  ASSERT_NE(drafts->specSnapshot(), nullptr);
+  EXPECT_EQ((*drafts->specSnapshot())["printDensity"], 12.0);
   ASSERT_NE(drafts->contentSnapshot(), nullptr);
   const Json &shapes = (*drafts->contentSnapshot())["shapes"];
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0]["textContent"], "shelf 4");
   EXPECT_FALSE(controller().hasUnsavedChanges());
+}
+
+// The drafts written to the documents folder: a folder that cannot be written keeps the
+// page open with its changes; once it can, the same tap goes on to the editor.
+TEST_F(LabelSetupPageTest, AnUnwritableDraftsFolderKeepsThePageAndItsChanges) {
+  drafts->setWriter({});  // the real files
+  newDraft();
+  open();
+  const QString folder = documents.filePath(QStringLiteral("label_drafts"));
+  // A file where the folder should be: nothing can be written into it (also as root).
+  QDir(folder).removeRecursively();
+  QFile blocker(folder);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  controller().setLabelWidth(70);
+  ToastManager::instance().dismiss();
+  tap(page->mainButton());
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [] { return ToastManager::instance().text() == QStringLiteral("File saved failed"); }, 10000));
+  EXPECT_TRUE(drafts->lastPersistError().has_value());
+  EXPECT_TRUE(routeArguments.empty());
+  EXPECT_TRUE(controller().hasUnsavedChanges());
+  EXPECT_FALSE(finished);
+
+  ASSERT_TRUE(QFile::remove(folder));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  tap(page->mainButton());
+  ASSERT_TRUE(testing_support::processEventsUntil([this] { return !routeArguments.empty(); }, 10000));
+  EXPECT_FALSE(controller().hasUnsavedChanges());
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/index.json")));
 }

@@ -1,0 +1,135 @@
+#include "core/service_locator.h"
+#include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/setup/mobile_label_editor_controller.h"
+#include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
+#include "mobile_label_editor_pages/mobile_label_editor_page.h"
+#include "mobile_pages/phone_shell.h"
+#include "mobile_pages/phone_start.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "mobile_pages/show_printer_dialog.h"
+#include "shell/tests/support/in_process_startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <nlohmann/json.hpp>
+
+namespace {
+using SetupStore = InMemoryLabelDraftStore;
+
+// The real phone start-up on the test clock with the setup page pushed as the draft
+// list pushes it, and a draft store whose writer always succeeds.
+class LabelSetupInShell : public InProcessStartupTest {
+ protected:
+  LabelSetupInShell() : InProcessStartupTest(QByteArrayLiteral("phone-label-setup-pb4")) {}
+  void TearDown() override {
+    qunsetenv("ZANTOR_LAYOUT");
+    InProcessStartupTest::TearDown();
+    QApplication::setFont(_fontBefore);  // the start-up sets the application's font
+  }
+
+  void startPhone() {
+    ASSERT_TRUE(phone_start::installed());
+    qputenv("ZANTOR_LAYOUT", "phone");
+    app_entry::AppStart start;
+    start.mainWindow = window.get();
+    start.channel = &channel;
+    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
+    clock().advance(0);
+    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    window->show();
+    SetupStore::instance().setWriter(
+        [](const std::map<QString, SetupStore::Draft> &) -> QCoro::Task<bool> { co_return true; });
+  }
+  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+
+  MobileLabelEditorPage *pushSetupPage(const QString &draftId) {
+    SetupStore::instance().openDraft(draftId);
+    phone_shell_parts::setRoute(QStringLiteral("/labelSetup"),
+                                [] { return new MobileLabelEditorPage(/*returnSpecToCaller=*/false); });
+    if (!shell()->pushNamed(QStringLiteral("/labelSetup"))) {
+      return nullptr;
+    }
+    settle();
+    return qobject_cast<MobileLabelEditorPage *>(shell()->currentPage());
+  }
+  void settle(int ms = 16) {
+    clock().advance(ms);
+    testing_support::processEventsFor(3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void answerDialog(bool save) {
+    settle(400);
+    auto *dialog = qobject_cast<ShowPrinterDialog *>(ShowMobileDialogTips::shownDialog());
+    ASSERT_NE(dialog, nullptr) << "no exit dialog";
+    (save ? dialog->confirmButton() : dialog->cancelButton())->click();
+    settle(400);
+  }
+
+ private:
+  const QFont _fontBefore = QApplication::font();
+};
+}  // namespace
+
+// The system back is the shell's pop: it never closes the page by itself but leaves
+// through the exit, which asks about unsaved changes.
+TEST_F(LabelSetupInShell, TheSystemBackLeavesThroughTheExit) {
+  startPhone();
+  const int depth = shell()->depth();
+  ASSERT_NE(pushSetupPage(QStringLiteral("draft-empty")), nullptr);
+  shell()->pop();  // nothing changed: the page closes and the empty draft goes
+  settle();
+  EXPECT_EQ(shell()->depth(), depth);
+  EXPECT_EQ(SetupStore::instance().draft(QStringLiteral("draft-empty")), nullptr);
+
+  QPointer<MobileLabelEditorPage> page = pushSetupPage(QStringLiteral("draft-changed"));
+  ASSERT_NE(page, nullptr);
+  page->controller()->setLabelWidth(90);
+  shell()->pop();
+  answerDialog(/*save=*/false);  // Cancel
+  EXPECT_EQ(shell()->depth(), depth + 1);
+  EXPECT_EQ(shell()->currentPage(), page.data());
+
+  shell()->pop();
+  answerDialog(/*save=*/true);
+  EXPECT_EQ(shell()->depth(), depth);
+  EXPECT_TRUE(page.isNull());
+  const SetupStore::Snapshot spec = SetupStore::instance().specSnapshot();
+  ASSERT_NE(spec, nullptr);
+  EXPECT_EQ((*spec)["labelWidth"], 90.0);
+  EXPECT_EQ(core::ServiceLocator::instance().tryFind<MobileLabelEditorController>(), nullptr);
+}
+
+// The main button opens the real content editor on the label set up here; back from it,
+// the setup page shows again with its own controller.
+TEST_F(LabelSetupInShell, TheMainButtonOpensTheContentEditorOnTheSetUpLabel) {
+  startPhone();
+  QPointer<MobileLabelEditorPage> page = pushSetupPage(QStringLiteral("draft-new"));
+  ASSERT_NE(page, nullptr);
+  MobileLabelEditorController *setup = page->controller();
+  setup->setLabelWidth(50);
+  setup->setLabelHeight(30);
+  page->mainButton()->click();
+  ASSERT_TRUE(runUntil([this] {
+    return qobject_cast<MobileLabelContentEditorPage *>(shell()->currentPage());
+  })) << "the content editor did not open";
+  settle();
+  auto &locator = core::ServiceLocator::instance();
+  auto *editor = locator.tryFind<MobileLabelContentEditorController>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->labelWidth(), 50.0);
+  EXPECT_EQ(editor->labelHeight(), 30.0);
+  EXPECT_TRUE(SetupStore::instance().currentDraft()->hasEnteredContentEditor);
+
+  shell()->pop();  // leave the editor (nothing unsaved there)
+  ASSERT_TRUE(runUntil([&] {
+    settle();
+    return shell()->currentPage() == page.data();
+  })) << "the setup page did not come back";
+  EXPECT_EQ(locator.tryFind<MobileLabelEditorController>(), setup);
+  EXPECT_EQ(setup->labelWidth(), 50.0);
+  EXPECT_FALSE(setup->hasUnsavedChanges());
+}
