@@ -116,7 +116,9 @@ ShowPrinterDialog::ShowPrinterDialog(Content content, QWidget *parent)
   if (_content.onMiddle) {
     _middle = makeButton(_content.middleText, Qt::white, "middle", _content.onMiddle);
   }
-  _cancel = makeButton(_content.cancelText, kRed, "cancel", _content.onCancel);
+  if (!_content.cancelText.isEmpty()) {
+    _cancel = makeButton(_content.cancelText, kRed, "cancel", _content.onCancel);
+  }
   layoutContent();
 }
 
@@ -175,7 +177,7 @@ int ShowPrinterDialog::messageHeight() const {
 
 QRect ShowPrinterDialog::boxRect() const {
   const int width = std::min(kBoxWidth, std::max(0, this->width() - 2 * kSideMargin));
-  const int buttons = (_middle ? 3 : 1) * kButtonHeight;
+  const int buttons = buttonRows() * kButtonHeight;
   // Measured without the box: the widths above do not depend on it.
   const int messageWidth = width - 2 * kPadding;
   const int message = _content.message.isEmpty()
@@ -188,15 +190,23 @@ QRect ShowPrinterDialog::boxRect() const {
   return QRect((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
+int ShowPrinterDialog::buttonRows() const {
+  return _middle ? (_cancel ? 3 : 2) : 1;
+}
+
 void ShowPrinterDialog::layoutContent() {
   const QRect box = boxRect();
   if (_middle) {
-    // Three buttons stand one under the other.
-    int y = box.bottom() + 1 - 3 * kButtonHeight;
+    // The buttons stand one under the other.
+    int y = box.bottom() + 1 - buttonRows() * kButtonHeight;
     for (QPushButton *button : {_confirm, _middle, _cancel}) {
-      button->setGeometry(box.left(), y, box.width(), kButtonHeight);
-      y += kButtonHeight;
+      if (button) {
+        button->setGeometry(box.left(), y, box.width(), kButtonHeight);
+        y += kButtonHeight;
+      }
     }
+  } else if (!_cancel) {
+    _confirm->setGeometry(box.left(), box.bottom() + 1 - kButtonHeight, box.width(), kButtonHeight);
   } else {
     const int y = box.bottom() + 1 - kButtonHeight;
     const int half = box.width() / 2;
@@ -251,12 +261,15 @@ void ShowPrinterDialog::paintEvent(QPaintEvent *) {
 
   // Hairlines above and between the buttons.
   painter.setPen(QPen(kHairline, 1));
-  const int buttonsTop = box.bottom() + 1 - (_middle ? 3 : 1) * kButtonHeight;
+  const int rows = buttonRows();
+  const int buttonsTop = box.bottom() + 1 - rows * kButtonHeight;
   painter.drawLine(box.left(), buttonsTop, box.right(), buttonsTop);
   if (_middle) {
-    painter.drawLine(box.left(), buttonsTop + kButtonHeight, box.right(), buttonsTop + kButtonHeight);
-    painter.drawLine(box.left(), buttonsTop + 2 * kButtonHeight, box.right(), buttonsTop + 2 * kButtonHeight);
-  } else {
+    for (int row = 1; row < rows; ++row) {
+      painter.drawLine(box.left(), buttonsTop + row * kButtonHeight, box.right(),
+                       buttonsTop + row * kButtonHeight);
+    }
+  } else if (_cancel) {
     const int x = box.left() + box.width() / 2;
     painter.drawLine(x, buttonsTop, x, box.bottom());
   }

@@ -22,7 +22,7 @@ class ShowPrinterDialog : public QWidget {
     QString message;
     QString confirmText;
     QString middleText;
-    QString cancelText;
+    QString cancelText;  // empty: no cancel button
     DialogIconType iconType = DialogIconType::warning;
     std::function<void()> onConfirm;  // each closes the dialog first
     std::function<void()> onMiddle;   // empty: no middle button
@@ -33,7 +33,7 @@ class ShowPrinterDialog : public QWidget {
 
   QPushButton *confirmButton() const { return _confirm; }
   QPushButton *middleButton() const { return _middle; }  // null without a middle action
-  QPushButton *cancelButton() const { return _cancel; }
+  QPushButton *cancelButton() const { return _cancel; }  // null with an empty cancel text
   // The alert box in this widget's coordinates.
   QRect boxRect() const;
   // The title as drawn: at most two lines, the second cut with an ellipsis.
@@ -49,6 +49,7 @@ class ShowPrinterDialog : public QWidget {
 
  private:
   void layoutContent();
+  int buttonRows() const;
   QFont titleFont() const;
   QFont messageFont() const;
   int titleHeight() const;

@@ -34,6 +34,7 @@ void MobileLabelEditorController::_showAdjustedDialog(const QString &message) {
   request.message = message;
   request.title = i18n::tr(QStringLiteral("layoutOverflow"));
   request.confirmText = i18n::tr(QStringLiteral("confirm"));
+  request.cancelText = QString();  // told, with its one button
   request.iconType = DialogIconType::warning;
   phoneNotices().confirm(std::move(request));  // told, not asked: nothing waits for the choice
 }

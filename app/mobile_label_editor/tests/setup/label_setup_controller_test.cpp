@@ -111,6 +111,7 @@ TEST_F(LabelSetupLimits, OutOfRangeValuesAreIgnoredOrAdjustedAndTold) {
       ASSERT_EQ(notices->messages.size(), 1);
       EXPECT_EQ(notices->messages.first(), QString::fromUtf8(c.notice));
       EXPECT_EQ(notices->titles.first(), QStringLiteral("Layout Overflow"));
+      EXPECT_EQ(notices->cancelTexts.first(), QString());  // one button: it only tells
     } else {
       EXPECT_TRUE(notices->messages.isEmpty()) << notices->messages.join(QStringLiteral(" | ")).toStdString();
     }

@@ -25,6 +25,7 @@ class RecordingSetupNotices : public PhoneNotices {
  public:
   QStringList messages;
   QStringList titles;
+  QList<std::optional<QString>> cancelTexts;
 
   void showInfo(const QString &, int) override {}
   void showError(const QString &, int) override {}
@@ -34,6 +35,7 @@ class RecordingSetupNotices : public PhoneNotices {
   QCoro::Task<MobileDialogResult> confirm(ConfirmRequest request) override {
     messages.append(request.message);
     titles.append(request.title.value_or(QString()));
+    cancelTexts.append(request.cancelText);
     co_return MobileDialogResult::confirm;
   }
   QCoro::Task<MobileDialogResult> showWarningDialog(QString, QString message, Action, Action,

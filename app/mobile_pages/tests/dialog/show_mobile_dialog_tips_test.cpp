@@ -265,6 +265,21 @@ TEST_F(PhoneDialog, MiddleButtonOnlyWithBothTextAndAction) {
   EXPECT_LT(shown()->middleButton()->y(), shown()->cancelButton()->y());
 }
 
+// A notice that only tells: an empty cancel text leaves one button over the whole box.
+TEST_F(PhoneDialog, AnEmptyCancelTextLeavesConfirmAlone) {
+  ShowMobileDialogTips told = request("told");
+  told.cancelText = QString();
+  auto a = start(ShowMobileDialogTips::show(told));
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->cancelButton(), nullptr);
+  EXPECT_EQ(shown()->confirmButton()->geometry().left(), shown()->boxRect().left());
+  EXPECT_EQ(shown()->confirmButton()->width(), shown()->boxRect().width());
+  QTest::mouseClick(shown()->confirmButton(), Qt::LeftButton);
+  flush();
+  ASSERT_TRUE(a.done());
+  EXPECT_EQ(a.get(), MobileDialogResult::confirm);
+}
+
 TEST_F(PhoneDialog, AContextWhoseScreenWasClosedIsAbandoned) {
   auto *screen = new QWidget(window.get());
   auto onScreen = start(ShowMobileDialogTips::show(request("on screen")));
