@@ -16,6 +16,7 @@
 #include "mobile_pages/phone_start.h"
 #include "printer_sim/printer_simulator.h"
 #include "shell/tests/support/in_process_startup.h"
+#include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 
 #include <QLabel>
@@ -97,6 +98,7 @@ class UtilityOnPhoneStartup : public InProcessStartupTest {
   bool runWithTime(const std::function<bool()> &done, int rounds = 1200) {
     for (int i = 0; i < rounds && !done(); ++i) {
       settleWorkers();
+      testing_support::settleBeforeClockMoves();
       clock().advance(50);
       testing_support::processEventsFor(2);
       syncPrinters();
@@ -155,6 +157,38 @@ TEST_F(UtilityOnPhoneStartup, TheSettingsPageReadsTheConnectedPrinterOnceAndShow
   EXPECT_TRUE(pageShows(MobileUtilityController::ipv4AddrValue));
   EXPECT_FALSE(MobileUtilityController::ipv4AddrValue.isEmpty());
   EXPECT_TRUE(pageShows(QString::number(MobileUtilityController::printSpeedValue, 'f', 1)));
+}
+
+// The phone connects a second printer while the page still reads the first: the
+// first read is thrown away and the page ends with the second printer's values.
+TEST_F(UtilityOnPhoneStartup, ASecondPrinterMadeCurrentDuringTheReadIsTheOneShown) {
+  printer_sim::PrinterSimulator &first = addPrinter(14.5, "FirstFloor");
+  printer_sim::PrinterSimulator &second = addPrinter(9.5, "SecondFloor");
+  startPhone();
+  ASSERT_TRUE(connect(first, "First")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  runWithTime([] { return false; }, 60);
+  // The first printer answers its Wi-Fi list late: the read is still running when the
+  // second printer is connected.
+  first.faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getWifiInfo"] = 4000; });
+  const int firstBefore = int(first.state().commands().size());
+
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/utility")));
+  ASSERT_NE(page(), nullptr);
+  ASSERT_TRUE(runWithTime([&] { return countSince(first, firstBefore, "getWifiInfo") == 1; }))
+      << log.text().toStdString();
+  const int secondBefore = int(second.state().commands().size());
+  ASSERT_TRUE(connect(second, "Second")) << log.text().toStdString();
+  EXPECT_EQ(globals::currentIp, second.address().toString());
+  ASSERT_TRUE(runWithTime([&] {
+    return countSince(second, secondBefore, "getAllProperty") >= 1 && !page()->_isInitialRetrievePending &&
+           pageShows(QStringLiteral("SecondFloor"));
+  })) << log.text().toStdString();
+  EXPECT_TRUE(pageShows(QStringLiteral("9.5")));
+  EXPECT_FALSE(pageShows(QStringLiteral("FirstFloor")));
+  EXPECT_FALSE(pageShows(QStringLiteral("14.5")));
 }
 
 }  // namespace
