@@ -7,7 +7,7 @@
 #include "mobile_label_editor_pages/mobile_label_content_editor_page.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
-#include "shell/tests/support/in_process_startup.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
 
 #include <QApplication>
 #include <QFont>
@@ -27,26 +27,18 @@ std::shared_ptr<const Json> widthRoute(double width) {
 
 // The real start-up in the phone layout, on the test clock, with a draft current and a
 // draft store whose writer records what it is given.
-class ContentEditorOpener : public InProcessStartupTest {
+class ContentEditorOpener : public PhoneStartupTest {
  protected:
-  ContentEditorOpener() : InProcessStartupTest(QByteArrayLiteral("phone-label-editor-pa4")) {}
+  ContentEditorOpener() : PhoneStartupTest(QByteArrayLiteral("phone-label-editor-pa4")) {}
   void TearDown() override {
-    qunsetenv("ZANTOR_LAYOUT");
-    InProcessStartupTest::TearDown();
+    PhoneStartupTest::TearDown();
     // The start-up sets the application's font (its Linux fallback); later tests in this
     // program lay their screens out with the font they started with.
     QApplication::setFont(_fontBefore);
   }
 
   void startPhone() {
-    ASSERT_TRUE(phone_start::installed());
-    qputenv("ZANTOR_LAYOUT", "phone");
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    PhoneStartupTest::startPhone();
     window->show();
     Store &store = Store::instance();
     store.openDraft(QStringLiteral("draft-1"));
@@ -59,7 +51,6 @@ class ContentEditorOpener : public InProcessStartupTest {
       co_return true;
     });
   }
-  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
 
   int writes = 0;
   Store::Snapshot written;

@@ -8,7 +8,7 @@
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_pages/show_printer_dialog.h"
-#include "shell/tests/support/in_process_startup.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,29 +22,20 @@ using SetupStore = InMemoryLabelDraftStore;
 
 // The real phone start-up on the test clock with the setup page pushed as the draft
 // list pushes it, and a draft store whose writer always succeeds.
-class LabelSetupInShell : public InProcessStartupTest {
+class LabelSetupInShell : public PhoneStartupTest {
  protected:
-  LabelSetupInShell() : InProcessStartupTest(QByteArrayLiteral("phone-label-setup-pb4")) {}
+  LabelSetupInShell() : PhoneStartupTest(QByteArrayLiteral("phone-label-setup-pb4")) {}
   void TearDown() override {
-    qunsetenv("ZANTOR_LAYOUT");
-    InProcessStartupTest::TearDown();
+    PhoneStartupTest::TearDown();
     QApplication::setFont(_fontBefore);  // the start-up sets the application's font
   }
 
   void startPhone() {
-    ASSERT_TRUE(phone_start::installed());
-    qputenv("ZANTOR_LAYOUT", "phone");
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    PhoneStartupTest::startPhone();
     window->show();
     SetupStore::instance().setWriter(
         [](const std::map<QString, SetupStore::Draft> &) -> QCoro::Task<bool> { co_return true; });
   }
-  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
 
   MobileLabelEditorPage *pushSetupPage(const QString &draftId) {
     SetupStore::instance().openDraft(draftId);

@@ -11,9 +11,9 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
 #include "mobile_pages/printer_details_page.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "printers/printers_controller.h"
 #include "shell/min_window.h"
-#include "shell/tests/support/in_process_startup.h"
 #include "transport/phone_shell_handover.h"
 #include "transport/report_listener.h"
 #include "transport/report_listener_links.h"
@@ -21,25 +21,9 @@
 namespace {
 
 // The real start-up in-process with the layout the configuration names.
-class LayoutStartup : public InProcessStartupTest {
+class LayoutStartup : public PhoneStartupTest {
  protected:
-  LayoutStartup() : InProcessStartupTest(QByteArrayLiteral("phone-layout-k6")) {}
-  void TearDown() override {
-    qunsetenv("ZANTOR_LAYOUT");
-    InProcessStartupTest::TearDown();
-  }
-
-  void startPhone() {
-    ASSERT_TRUE(phone_start::installed());
-    qputenv("ZANTOR_LAYOUT", "phone");
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
-  }
-  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
+  LayoutStartup() : PhoneStartupTest(QByteArrayLiteral("phone-layout-k6")) {}
   ReportListener *listener() const { return core::ServiceLocator::instance().tryFind<ReportListener>(); }
   void setWindowState(Qt::WindowStates state) {
     window->setWindowState(state);

@@ -14,8 +14,8 @@
 #include "mobile/mobile_dashboard_controller.h"
 #include "mobile_pages/phone_shell.h"
 #include "mobile_pages/phone_start.h"
+#include "mobile_pages/tests/support/phone_startup_fixture.h"
 #include "printer_sim/printer_simulator.h"
-#include "shell/tests/support/in_process_startup.h"
 #include "testing/clock_pump.h"
 #include "testing/event_pump.h"
 
@@ -33,13 +33,9 @@ using nlohmann::ordered_json;
 
 const QByteArray kUtilityStartupKey = QByteArrayLiteral("utility-start-16");
 
-class UtilityOnPhoneStartup : public InProcessStartupTest {
+class UtilityOnPhoneStartup : public PhoneStartupTest {
  protected:
-  UtilityOnPhoneStartup() : InProcessStartupTest(kUtilityStartupKey) {}
-  void TearDown() override {
-    qunsetenv("ZANTOR_LAYOUT");
-    InProcessStartupTest::TearDown();
-  }
+  UtilityOnPhoneStartup() : PhoneStartupTest(kUtilityStartupKey) {}
   void syncPrinters() override {
     for (auto &sim : sims) {
       sim->sync();
@@ -69,18 +65,10 @@ class UtilityOnPhoneStartup : public InProcessStartupTest {
   }
 
   void startPhone() {
-    ASSERT_TRUE(phone_start::installed());
     ASSERT_TRUE(utility_pages_start::installed());
-    qputenv("ZANTOR_LAYOUT", "phone");
-    app_entry::AppStart start;
-    start.mainWindow = window.get();
-    start.channel = &channel;
-    running = std::make_unique<QCoro::Task<>>(app_main::main(start));
-    clock().advance(0);
-    ASSERT_TRUE(runUntil([this] { return shell() != nullptr; })) << "the phone shell did not appear";
+    PhoneStartupTest::startPhone();
     window->resize(390, 844);
   }
-  PhoneShell *shell() const { return qobject_cast<PhoneShell *>(window->centralWidget()); }
   MobileDashboardController &dashboard() {
     return core::ServiceLocator::instance().find<MobileDashboardController>();
   }

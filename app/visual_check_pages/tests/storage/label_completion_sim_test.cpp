@@ -80,6 +80,27 @@ class LabelCompletionTest : public PageBesideCameraFixture {
     sim->inspectLabel();
     controller->handleImageStorageRequest(!l.pass);
   }
+  // An OCR template of one text region, on the camera.
+  void useOcrTemplate() {
+    OcrTemplateConfig templ{QStringLiteral("T1"), QSizeF(320, 200), {}};
+    templ.regions = {
+        OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
+    ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
+  }
+  // The label is completed with sending and image storage on, while the production log
+  // is reset under its frame fetch: the row it had is gone.
+  void completeWithAResetDuringTheFetch(const printer_sim::SimLabel &l) {
+    plc->setSendEnabled(true);
+    state->_imageStorageEnabled = true;
+    state->_saveOcrImages = true;
+    report(l);
+    state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
+    pumpUntil([this] { return controller->autoFrameFetchInFlight.has_value(); }, 5000);
+    controller->resetProductionStats(QStringLiteral("Lid"), QString());
+    pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
+    EXPECT_TRUE(controller->productionLog.isEmpty());
+    EXPECT_TRUE(debugLines.contains(QStringLiteral("条码/OCR回填跳过：日志行已变化，避免写错行")));
+  }
   void complete() {
     state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
     pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
@@ -168,10 +189,7 @@ TEST_P(LabelCompletionTest, OnlyFailedFetchesWithSendingOffSkipThePassedLabelsFe
 
 TEST_P(LabelCompletionTest, AnOcrTemplateWithoutAResultVoidsTheInspection) {
   plc->setSendEnabled(true);
-  OcrTemplateConfig templ{QStringLiteral("T1"), QSizeF(320, 200), {}};
-  templ.regions = {
-      OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
-  ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
+  useOcrTemplate();
   report(label(true, "C1"));
   report(label(true, "C2"));
   controller->takeImageStorageRequests();
@@ -191,10 +209,7 @@ TEST_P(LabelCompletionTest, AnOcrTemplateWithoutAResultVoidsTheInspection) {
 
 TEST_P(LabelCompletionTest, AMissingOcrGoldenEndsNgWithAManualDecisionForAPassedLabel) {
   plc->setSendEnabled(true);
-  OcrTemplateConfig templ{QStringLiteral("T1"), QSizeF(320, 200), {}};
-  templ.regions = {
-      OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
-  ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
+  useOcrTemplate();
   sim->visionPc().setFeatureHasNoGolden(1, true);
   report(label(true, "D1"));
   complete();
@@ -295,16 +310,7 @@ TEST_P(LabelCompletionTest, TheRowGetsTheBarcodesOfItsOwnFetchAlsoInTheWorkbook)
 }
 
 TEST_P(LabelCompletionTest, ALogResetDuringTheFetchTakesNoOcrResultButStillReports) {
-  plc->setSendEnabled(true);
-  state->_imageStorageEnabled = true;
-  state->_saveOcrImages = true;
-  report(label(false, "K1"));
-  state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
-  pumpUntil([this] { return controller->autoFrameFetchInFlight.has_value(); }, 5000);
-  controller->resetProductionStats(QStringLiteral("Lid"), QString());
-  pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
-  EXPECT_TRUE(controller->productionLog.isEmpty());
-  EXPECT_TRUE(debugLines.contains(QStringLiteral("条码/OCR回填跳过：日志行已变化，避免写错行")));
+  completeWithAResetDuringTheFetch(label(false, "K1"));
   EXPECT_TRUE(logText().contains(QStringLiteral(
       "跳过保存OCR图片：本次取图后已有新标签落账，快照不再属于该行，放弃写OCR图片避免张冠李戴")));
   ASSERT_EQ(server.requests.size(), 1);
@@ -315,20 +321,8 @@ TEST_P(LabelCompletionTest, ALogResetDuringTheFetchTakesNoOcrResultButStillRepor
 // With an OCR template the verdict needs this label's OCR result: the reset leaves none
 // for its row, so the inspection is void instead of reported.
 TEST_P(LabelCompletionTest, ALogResetDuringTheFetchWithAnOcrTemplateVoidsTheInspection) {
-  plc->setSendEnabled(true);
-  state->_imageStorageEnabled = true;
-  state->_saveOcrImages = true;
-  OcrTemplateConfig templ{QStringLiteral("T1"), QSizeF(320, 200), {}};
-  templ.regions = {
-      OcrRegionConfig{1, QRectF(10, 10, 60, 20), OcrBoxType::text, OcrBoxRole::standalone, {}, 0}};
-  ASSERT_TRUE(run(controller->uploadOcrTemplate(templ), 5000));
-  report(label(true, "K2"));
-  state->_onImageStorageRequestsTaken(controller->takeImageStorageRequests());
-  pumpUntil([this] { return controller->autoFrameFetchInFlight.has_value(); }, 5000);
-  controller->resetProductionStats(QStringLiteral("Lid"), QString());
-  pumpUntil([this] { return state->_imageStorageQueue.done(); }, 30000);
-  EXPECT_TRUE(controller->productionLog.isEmpty());
-  EXPECT_TRUE(debugLines.contains(QStringLiteral("条码/OCR回填跳过：日志行已变化，避免写错行")));
+  useOcrTemplate();
+  completeWithAResetDuringTheFetch(label(true, "K2"));
   EXPECT_TRUE(
       logText().contains(QStringLiteral("OCR结果获取失败，本次校验无效，已撤销生产记录: discarded=false")))
       << logText().toStdString();
