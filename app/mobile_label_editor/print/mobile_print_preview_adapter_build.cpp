@@ -287,7 +287,10 @@ LabelEditorController &MobilePrintPreviewAdapter::buildDesktopControllerFromMobi
   build.forExport = forExport;
   build.dpi = editor.tphDpi();
   build.printScale = 1 / (25.4 / build.dpi * kCanvasUnitsPerMm);
-  build.origin = forExport ? QPointF() : editor.settingsManager()->getLabelPosition();
+  // Both builds place the elements where the desktop label lies: a document keeps the
+  // desktop's canvas positions, and one written from the label's corner at the canvas
+  // origin opened with every element some 700 mm off its label.
+  build.origin = editor.settingsManager()->getLabelPosition();
   std::vector<std::optional<QString>> preferred;
   for (const MobileShapePtr &shape : document.shapes())
     preferred.push_back(shape->sourceZnteUuid);

@@ -2,17 +2,24 @@
 // element, and the same file reopened on the phone through its snapshot.
 #include "mobile_label_editor/print/mobile_print_preview_adapter.h"
 
+#include "barcode_readback/barcode_readback.h"
 #include "core/manual_clock.h"
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
+#include "label_editor/editor/print_job_view_model.h"
 #include "label_editor/models/printer_profile.h"
+#include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
 #include "link/globals_compat.h"
 #include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "print/printed_region.h"
+#include "printer_sim/label_interpreter.h"
+#include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
 #include "testing/printer_globals_reset.h"
+#include "testing/saved_screens.h"
 #include "testing/task_wait.h"
 
 #include <nlohmann/json.hpp>
@@ -71,6 +78,9 @@ class PhoneDocumentOpen : public ::testing::Test {
     document.setPrintAmount(1);
   }
   void TearDown() override {
+    if (sim)
+      sim->stop();
+    globals::allProperty = nlohmann::ordered_json::object();
     MobilePrintPreviewAdapter::restoreDesktopSettings();
     MobileFilePicker::setCurrent(nullptr);
     editor.setPrinterProfile(nullptr);
@@ -94,8 +104,41 @@ class PhoneDocumentOpen : public ::testing::Test {
     return running.takeIfDone().value_or(T{});
   }
 
+  // A network printer on a loopback address of its own, made the current target.
+  void startPrinter() {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::rfidModel(false);
+    options.persona.allProperty["networkPort"] = 9101;
+    sim = std::make_unique<printer_sim::PrinterSimulator>(options);
+    QString error;
+    ASSERT_TRUE(sim->start(&error)) << error.toStdString();
+    sim->state().setRawEcho(false);
+    globals::connectType = 1;
+    globals::currentIp = options.address.toString();
+    globals::allProperty = {{"networkPort", 9101}};
+  }
+  // The desktop editor's print job to the simulator; the labels it printed.
+  printer_sim::InterpretedJob print() {
+    PrintTransportService transport;
+    PrintJobViewModel job(&editor, &transport);
+    RunningTask<bool> running(job.run());
+    EXPECT_TRUE(testing_support::processEventsUntil([&] { return running.done(); }, 60000,
+                                                    QEventLoop::AllEvents,
+                                                    [&] {
+                                                      sim->sync();
+                                                      clock.advance(1);
+                                                    }));
+    EXPECT_TRUE(running.takeIfDone().value_or(false)) << job.lastError().toStdString();
+    EXPECT_TRUE(
+        testing_support::processEventsUntil([&] { return !sim->state().printedLabels().labels.empty(); },
+                                            20000, QEventLoop::AllEvents, [&] { sim->sync(); }));
+    return sim->state().printedLabels();
+  }
+
   core::ManualClock clock;
   core::ScopedClock scopedClock{clock};
+  std::unique_ptr<printer_sim::PrinterSimulator> sim;
   DocumentOpenProfile profile;
   LabelEditorController editor;
   MobileLabelContentEditorController document;
@@ -138,4 +181,84 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   MobileLabelContentEditorController reopened;
   ASSERT_TRUE(reopened.loadZnteFile(*written));
   EXPECT_EQ(reopened.createContentSnapshot(), phoneSnapshot);
+}
+
+// The road end to end: the phone saves its label, the desktop editor opens the file and
+// prints it, and the printed page has every element where the phone placed it.
+TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelWhereThePhonePlacedIt) {
+  ASSERT_NO_FATAL_FAILURE(startPrinter());
+  struct Placed {
+    const char *name;
+    MobileShapePtr shape;
+  };
+  std::vector<Placed> placed;
+  auto put = [&](const char *name, MobileShapeType type, double x, double y, double w, double h) {
+    placed.push_back({name, add(type, x, y, w, h)});
+    return placed.back().shape;
+  };
+  put("rect", MobileShapeType::rect, 10, 8, 14, 10)->thickness = 0.5;
+  put("line", MobileShapeType::line, 40, 8, 16, 0.5)->thickness = 0.5;
+  put("text", MobileShapeType::text, 68, 8, 16, 6)->textContent = QStringLiteral("Zan");
+  put("barcode", MobileShapeType::barcode, 22, 28, 40, 12)->barcodeData = QStringLiteral("ZAN128");
+  put("image", MobileShapeType::image, 12, 48, 16, 12)->imageBytes = documentFramePng();
+  auto table = put("table", MobileShapeType::sheet, 52, 48, 24, 14);
+  table->tableRows = 2;
+  table->tableCols = 2;
+  table->thickness = 0.3;
+  document.rfidShape->textContent = QStringLiteral("E2801160");
+  const auto written = finish(document.saveToZnte());
+  ASSERT_TRUE(written);
+
+  ASSERT_TRUE(finish(editor.computerFiles()->retrieveStateFromFile(*written)));
+  // As the canvas does when it shows the document: the label laid out in the middle of
+  // the design area, every element with its view.
+  LabelSettingsManager *settings = editor.settingsManager();
+  settings->laidOutDesignAreaSize = QSizeF(canvas_units::designAreaSize, canvas_units::designAreaSize);
+  settings->laidOutLabelPosition =
+      QPointF(canvas_units::centre - settings->labelWidth * canvas_units::perMm / 2,
+              canvas_units::centre - settings->labelHeight * canvas_units::perMm / 2);
+  for (const auto &element : editor.widgetManager()->labelItemsDisplay)
+    element->setViewMounted(true);
+  const printer_sim::InterpretedJob printed = print();
+  ASSERT_EQ(printed.labels.size(), 1u);
+  EXPECT_TRUE(printed.errors.isEmpty()) << printed.errors.join("; ").toStdString();
+  const printer_sim::PrintedLabel &label = printed.labels.front();
+  testing_support::saveScreenImage(label.page, QStringLiteral("phone_document_desktop_print"));
+
+  // Dots of the page in each shape's box (centre and size in mm, 300 dpi), and none
+  // outside them; the text's picture may outgrow its box to the right.
+  const double d = 300 / 25.4;
+  std::vector<int> darkIn(placed.size(), 0);
+  int stray = 0;
+  QPoint firstStray;
+  for (int y = 0; y < label.page.height(); ++y) {
+    for (int x = 0; x < label.page.width(); ++x) {
+      if (label.page.pixelIndex(x, y) != 1)
+        continue;
+      bool inside = false;
+      for (size_t i = 0; i < placed.size(); ++i) {
+        const MobileShape &s = *placed[i].shape;
+        const double grow = QLatin1String(placed[i].name) == QLatin1String("text") ? 4 : 0;
+        const QRectF box(s.x - s.width / 2 - 0.5, s.y - s.height / 2 - 0.5, s.width + 1 + grow, s.height + 1);
+        if (x >= box.left() * d && x <= box.right() * d && y >= box.top() * d && y <= box.bottom() * d) {
+          ++darkIn[i];
+          inside = true;
+        }
+      }
+      if (!inside && stray++ == 0)
+        firstStray = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(stray, 0) << "first stray dot at " << firstStray.x() << "," << firstStray.y();
+  for (size_t i = 0; i < placed.size(); ++i)
+    EXPECT_GT(darkIn[i], 20) << placed[i].name;
+  // The barcode reads back where it was placed (as a picture or the printer's own).
+  const MobileShape &code = *placed[3].shape;
+  const barcode_readback::Decoded read = barcode_readback::read(printedRegionOf(
+      label.page, QRectF(code.x - code.width / 2, code.y - code.height / 2, code.width, code.height), 300));
+  EXPECT_EQ(read.text, QStringLiteral("ZAN128"));
+  bool wroteEpc = false;
+  for (const printer_sim::RfidTagOperation &operation : label.tagOperations)
+    wroteEpc = wroteEpc || operation.data.contains(QStringLiteral("E2801160"));
+  EXPECT_TRUE(wroteEpc);
 }

@@ -18,6 +18,7 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_shape.h"
+#include "print/printed_region.h"
 #include "printer_sim/label_interpreter.h"
 #include "printer_sim/printer_simulator.h"
 #include "testing/event_pump.h"
@@ -72,24 +73,6 @@ QByteArray framePng() {
   buffer.open(QIODevice::WriteOnly);
   picture.save(&buffer, "PNG");
   return bytes;
-}
-
-// What is printed in a box (dots), cut to its dark dots, with a margin of white for the
-// reader (which misses a small symbol in a corner of a large picture).
-QImage regionOf(const QImage &page, const QRectF &mm, int dpi) {
-  const double d = dpi / 25.4;
-  const QRect box =
-      QRectF(mm.left() * d, mm.top() * d, mm.width() * d, mm.height() * d).toAlignedRect() & page.rect();
-  QRect dots;
-  for (int y = box.top(); y <= box.bottom(); ++y)
-    for (int x = box.left(); x <= box.right(); ++x)
-      if (page.pixelIndex(x, y) == 1)
-        dots |= QRect(x, y, 1, 1);
-  QImage region(dots.width() + 40, dots.height() + 40, QImage::Format_RGB32);
-  region.fill(Qt::white);
-  QPainter painter(&region);
-  painter.drawImage(QPoint(20, 20), page.convertToFormat(QImage::Format_RGB32), dots);
-  return region;
 }
 
 class PhoneLabelPrint : public ::testing::TestWithParam<PhoneRoundTripCase> {
@@ -265,7 +248,7 @@ TEST_P(PhoneLabelPrint, EveryElementLandsInItsBoxAndTheCodesReadBack) {
                        Read{"datamatrix", "DataMatrix", "DM-PHONE"}}) {
     const auto box = std::find_if(boxes.begin(), boxes.end(),
                                   [&](const MmBox &b) { return b.name == std::string(r.box); });
-    const QImage region = regionOf(page, box->mm, dpi);
+    const QImage region = printedRegionOf(page, box->mm, dpi);
     const barcode_readback::Decoded read = barcode_readback::read(region);
     EXPECT_EQ(read.format.toStdString(), r.format) << r.box;
     EXPECT_EQ(read.text.toStdString(), r.text) << r.box;
@@ -327,7 +310,7 @@ class PhoneRecordsPrint : public PhoneLabelPrint {
     date->dataLinkers = {std::make_shared<MobileDateTimeLinker>(1, 1)};
   }
   QString qrOf(const printer_sim::PrintedLabel &label) const {
-    return barcode_readback::read(regionOf(label.page, QRectF(47, 6, 16, 16), GetParam().dpi)).text;
+    return barcode_readback::read(printedRegionOf(label.page, QRectF(47, 6, 16, 16), GetParam().dpi)).text;
   }
 };
 

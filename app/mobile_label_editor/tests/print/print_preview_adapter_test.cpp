@@ -342,9 +342,9 @@ TEST_F(PrintPreviewAdapter, ATurnedPictureCodeMovesToItsTurnedBox) {
   EXPECT_NEAR(element->xPos(), (25 - 4) * S + origin.x(), 1e-6);
   EXPECT_NEAR(element->yPos(), (15 - 6) * S + origin.y(), 1e-6);
   MobilePrintPreviewAdapter::restoreDesktopSettings();
-  build(true);  // an export keeps the turn
+  build(true);  // an export keeps the turn, where the desktop label lies
   EXPECT_EQ(only<Barcode2DController>()->rotation(), 90);
-  EXPECT_NEAR(only<Barcode2DController>()->xPos(), (25 - 6) * S, 1e-6);
+  EXPECT_NEAR(only<Barcode2DController>()->xPos(), (25 - 6) * S + origin.x(), 1e-6);
 }
 
 TEST_F(PrintPreviewAdapter, MasksAsTheNativeLinePrintsThem) {
