@@ -17,6 +17,8 @@ class CanvasGestureRecognizer;
 class CanvasNode;
 class CanvasWithFunctionButtons;
 class MobileCanvasContent;
+class MobileCanvasSelectionOverlay;
+class MobileRfidIndicator;
 class MobileCanvasOverlayToolbar;
 class MobileLabelContentEditorController;
 class MobileRecordBar;
@@ -53,6 +55,12 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   // The shape views of the label, in label pixels, as they are now.
   std::shared_ptr<CanvasNode> contentNode() const;
   MobileCanvasContent &content() const { return *_content; }
+  // The selection frames and their handles, in overlay pixels: the label's top-left at
+  // (40, 40) in a box 80 px larger than the label, turned with the card.
+  std::shared_ptr<CanvasNode> overlayNode() const;
+  MobileCanvasSelectionOverlay &selectionOverlay() const { return *_overlay; }
+  // Overlay pixels of the unturned overlay box to canvas-area pixels.
+  QTransform overlayTransform() const;
   MobileRecordBar *recordBar() const { return _recordBar; }
   CanvasWithFunctionButtons *functionButtons() const { return _functionButtons; }
   QRectF horizontalRulerRect() const;
@@ -81,6 +89,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   void relayout();
   void paintLabelBlock(QPainter &painter) const;
   void paintCardContent(QPainter &painter) const;
+  void paintRulers(QPainter &painter) const;
 
   QPointer<MobileLabelContentEditorController> _controller;
   double _availableHeight = 0;
@@ -104,9 +113,14 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
     QPointF last;
     int dragIndex = -1;         // the shape a drag moves, -1 for none
     bool byShapeViews = false;  // the shape views took this pointer
+    QPointF rootOffset;         // where the label's top-left lies in the tree that took it
   } _press;
   // The shape views and what tells their taps from their pans.
   std::unique_ptr<MobileCanvasContent> _content;
   std::unique_ptr<CanvasGestureRecognizer> _recognizer;
+  // The selection layer, with the scope its frames read (decorations shown).
+  QWidget *_overlayScope = nullptr;
+  std::unique_ptr<MobileCanvasSelectionOverlay> _overlay;
+  std::unique_ptr<MobileRfidIndicator> _rfid;
   bool _relayoutQueued = false;
 };

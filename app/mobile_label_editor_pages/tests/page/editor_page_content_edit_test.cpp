@@ -95,8 +95,8 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_EQ(controller->selectedShapeIndex(), 2);
   frame();
   ASSERT_TRUE(functions()->isVisible());
-  const QRect buttons = functions()->geometry();
-  EXPECT_TRUE(functions()->safeRect().contains(QRectF(buttons)));
+  const QRectF buttons = functions()->toolbarRect();
+  EXPECT_TRUE(functions()->safeRect().contains(buttons));
   // Above the selected box: its bottom edge over the box's top edge on screen.
   const QPointF boxTop = page->canvasArea()->cardTransform().map(
       QPointF(controller->shapes()[2]->x, controller->shapes()[2]->y - 10) *
@@ -106,7 +106,7 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
 
   tap(functions()->rotateButton());
   EXPECT_EQ(controller->shapes()[2]->rotation, 90);
-  tap(functions()->duplicateButton());
+  tap(functions()->copyButton());
   EXPECT_EQ(controller->shapes().size(), 4u);
   QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
   ASSERT_NE(paste, nullptr);
