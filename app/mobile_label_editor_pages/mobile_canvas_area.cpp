@@ -411,7 +411,8 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   const bool onCard = shownCardRect().contains(position) && std::isfinite(mm.x()) && std::isfinite(mm.y());
   // The selection's handles first (they reach beyond the card), then the shape views:
   // a touch on a drawn shape is theirs.
-  const QPointF overlayOffset(MobileCanvasSelectionOverlay::kMarginPx, MobileCanvasSelectionOverlay::kMarginPx);
+  const QPointF overlayOffset(MobileCanvasSelectionOverlay::kMarginPx,
+                              MobileCanvasSelectionOverlay::kMarginPx);
   const bool finite = std::isfinite(mm.x()) && std::isfinite(mm.y());
   if (finite && _recognizer->down(overlayNode(), mm * _geometry.scale + overlayOffset, position)) {
     _press.byShapeViews = true;

@@ -143,9 +143,8 @@ void CanvasWithFunctionButtons::replace() {
     hideBar();
     return;
   }
-  const double d = std::max(
-      1.0, std::min({std::max(units.w(kButtonDesignSize), kButtonDesignSize), (safe.width() - 3 * u) / 4,
-                     safe.height()}));
+  const double d = std::max(1.0, std::min({std::max(units.w(kButtonDesignSize), kButtonDesignSize),
+                                           (safe.width() - 3 * u) / 4, safe.height()}));
   const QSizeF bar(4 * d + 3 * u, d);
   const MobileShape &shape = *c->shapes()[std::size_t(c->selectedShapeIndex())];
   // The element's box as shown: its centre through the view's turns, its size turned
@@ -227,7 +226,8 @@ void CanvasWithFunctionButtons::paintEvent(QPaintEvent *) {
   painter.setPen(Qt::NoPen);
   for (int i = kElevation; i >= 1; --i) {
     const double grow = i * 0.75;
-    painter.setBrush(QColor(0, 0, 0, qRound(255 * kShadowOpacity / (kElevation + 1) * (kElevation + 1 - i) / kElevation)));
+    painter.setBrush(
+        QColor(0, 0, 0, qRound(255 * kShadowOpacity / (kElevation + 1) * (kElevation + 1 - i) / kElevation)));
     painter.drawRoundedRect(bar.adjusted(-grow, -grow + 1.5, grow, grow + 1.5), radius + grow, radius + grow);
   }
   QPainterPath pill;

@@ -94,9 +94,8 @@ struct OverlayShapeActions {
     });
   }
   void lineTransform(double x, double y, double length, double rotation) const {
-    run("[MobileCanvasSelectionOverlay] line transform", [=](Controller &c, int, MobileShape &) {
-      c.updateSelectedLineTransform(x, y, length, rotation);
-    });
+    run("[MobileCanvasSelectionOverlay] line transform",
+        [=](Controller &c, int, MobileShape &) { c.updateSelectedLineTransform(x, y, length, rotation); });
   }
   void lineDrag(double dx, double dy) const {
     const double s = scale;
@@ -111,9 +110,8 @@ struct OverlayShapeActions {
     });
   }
   void lineEnd() const {
-    run("[MobileCanvasSelectionOverlay] line end", [](Controller &c, int, MobileShape &) {
-      c.clearSnappingLines();
-    });
+    run("[MobileCanvasSelectionOverlay] line end",
+        [](Controller &c, int, MobileShape &) { c.clearSnappingLines(); });
   }
 };
 
@@ -126,7 +124,8 @@ std::shared_ptr<CanvasNode> emptyChild() {
 }
 }  // namespace
 
-MobileCanvasSelectionOverlay::MobileCanvasSelectionOverlay(Controller &controller, const QWidget *scopeContext)
+MobileCanvasSelectionOverlay::MobileCanvasSelectionOverlay(Controller &controller,
+                                                           const QWidget *scopeContext)
     : _controller(&controller), _scopeContext(scopeContext) {}
 
 MobileCanvasSelectionOverlay::~MobileCanvasSelectionOverlay() = default;
@@ -252,7 +251,9 @@ std::shared_ptr<CanvasNode> MobileCanvasSelectionOverlay::buildLine(
   frame.scale = scale;
   frame.paintLine = false;  // the content draws the line
   frame.origin = QPointF(kMarginPx, kMarginPx);
-  frame.onTransform = [actions](double x, double y, double l, double r) { actions.lineTransform(x, y, l, r); };
+  frame.onTransform = [actions](double x, double y, double l, double r) {
+    actions.lineTransform(x, y, l, r);
+  };
   frame.onDragDelta = [actions](double dx, double dy) { actions.lineDrag(dx, dy); };
   frame.onInteractionStart = [actions] { actions.lineStart(); };
   frame.onInteractionEnd = [actions] { actions.lineEnd(); };

@@ -40,7 +40,8 @@ double MobileRulerPainter::axisPosition(double mm) const {
 }
 
 QString MobileRulerPainter::totalExtentLabel() const {
-  return std::isfinite(extent) && extent > 0 ? EditorUnitConverter::compactDisplayText(unit, extent) : QString();
+  return std::isfinite(extent) && extent > 0 ? EditorUnitConverter::compactDisplayText(unit, extent)
+                                             : QString();
 }
 
 double MobileRulerPainter::totalExtentAxisPosition() const {
@@ -80,7 +81,8 @@ bool MobileRulerPainter::shouldSuppressOriginLabel(double originLabelSize, doubl
     return false;
   }
   const double o = origin + (reversed ? extent : 0.0) * scale;
-  return std::abs(o - totalExtentAxisPosition()) < originLabelSize / 2 + extentLabelSize / 2 + kOriginLabelGapPx;
+  return std::abs(o - totalExtentAxisPosition()) <
+         originLabelSize / 2 + extentLabelSize / 2 + kOriginLabelGapPx;
 }
 
 MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
@@ -100,8 +102,8 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
   const QString extentText = totalExtentLabel();
   const QSizeF extentSize = measure(strongMetrics, extentText);
   const QSizeF zeroSize = measure(plainMetrics, QStringLiteral("0"));
-  const bool suppressOrigin =
-      !extentText.isEmpty() && shouldSuppressOriginLabelInViewport(length, along(zeroSize), along(extentSize));
+  const bool suppressOrigin = !extentText.isEmpty() &&
+                              shouldSuppressOriginLabelInViewport(length, along(zeroSize), along(extentSize));
   const double s = stepMm();
 
   // The selection band and its two values, rounded outwards to whole steps.
@@ -114,10 +116,11 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
     if (lo < hi) {
       const auto place = [&](const QString &text, double position) {
         const QSizeF t = measure(plainMetrics, text);
-        const QRectF box = horizontal ? QRectF(clampLow(position - t.width() / 2, 0, length - t.width()),
-                                               units.h(2), t.width(), t.height())
-                                      : QRectF(units.w(2), clampLow(position - t.height() / 2, 0, length - t.height()),
-                                               t.width(), t.height());
+        const QRectF box =
+            horizontal ? QRectF(clampLow(position - t.width() / 2, 0, length - t.width()), units.h(2),
+                                t.width(), t.height())
+                       : QRectF(units.w(2), clampLow(position - t.height() / 2, 0, length - t.height()),
+                                t.width(), t.height());
         return Text{text, box};
       };
       out.band = Band{lo, hi, place(tickLabel(std::floor(*highlightStart / s)), a),
@@ -152,16 +155,18 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
       Tick tick;
       tick.index = i;
       tick.position = q;
-      tick.length =
-          (i % 10 == 0 ? kMajorTickDesign : i % 5 == 0 ? kMiddleTickDesign : kMinorTickDesign) * crossFactor;
+      tick.length = (i % 10 == 0  ? kMajorTickDesign
+                     : i % 5 == 0 ? kMiddleTickDesign
+                                  : kMinorTickDesign) *
+                    crossFactor;
       if (shouldDrawRegularMajorLabel(i, suppressOrigin)) {
         const QString text = EditorUnitConverter::compactDisplayText(unit, v);
         const QSizeF t = measure(plainMetrics, text);
-        tick.label = Text{text, horizontal ? QRectF(q - t.width() / 2,
-                                                   thickness - tick.length - t.height() - units.h(2),
-                                                   t.width(), t.height())
-                                           : QRectF(thickness - tick.length - t.width() - units.w(2),
-                                                    q - t.height() / 2, t.width(), t.height())};
+        tick.label = Text{
+            text, horizontal ? QRectF(q - t.width() / 2, thickness - tick.length - t.height() - units.h(2),
+                                      t.width(), t.height())
+                             : QRectF(thickness - tick.length - t.width() - units.w(2), q - t.height() / 2,
+                                      t.width(), t.height())};
       }
       out.ticks.push_back(tick);
     }
@@ -171,11 +176,11 @@ MobileRulerPainter::Layout MobileRulerPainter::layout(QSizeF size) const {
   const double p = totalExtentAxisPosition();
   if (!extentText.isEmpty() && inside(p, length)) {
     const QSizeF t = extentSize;
-    const QRectF box = horizontal
-                           ? QRectF(clampLow(p - t.width() / 2, 0, std::max(0.0, length - t.width())),
-                                    units.h(1), t.width(), t.height())
-                           : QRectF(units.w(2), clampLow(p - t.height() / 2, 0, std::max(0.0, length - t.height())),
-                                    t.width(), t.height());
+    const QRectF box =
+        horizontal ? QRectF(clampLow(p - t.width() / 2, 0, std::max(0.0, length - t.width())), units.h(1),
+                            t.width(), t.height())
+                   : QRectF(units.w(2), clampLow(p - t.height() / 2, 0, std::max(0.0, length - t.height())),
+                            t.width(), t.height());
     out.extent = Extent{p, Text{extentText, box}, box.adjusted(-units.w(1), 0, units.w(1), 0)};
   }
   return out;
@@ -191,8 +196,9 @@ void MobileRulerPainter::paint(QPainter &painter, QSizeF size) const {
   const QFont plain = rulerFont(units, QFont::Normal);
   if (plan.band) {
     const Band &b = *plan.band;
-    painter.fillRect(horizontal ? QRectF(b.lo, 0, b.hi - b.lo, thickness) : QRectF(0, b.lo, thickness, b.hi - b.lo),
-                     QColor::fromRgba(kBandColor));
+    painter.fillRect(
+        horizontal ? QRectF(b.lo, 0, b.hi - b.lo, thickness) : QRectF(0, b.lo, thickness, b.hi - b.lo),
+        QColor::fromRgba(kBandColor));
     painter.setFont(plain);
     painter.setPen(QColor::fromRgba(kHighlightColor));
     for (const Text *t : {&b.startLabel, &b.endLabel}) {
@@ -223,6 +229,7 @@ void MobileRulerPainter::paint(QPainter &painter, QSizeF size) const {
 bool MobileRulerPainter::shouldRepaint(const MobileRulerPainter &old) const {
   const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
   return orientation != old.orientation || !same(scale, old.scale) || !same(origin, old.origin) ||
-         !same(extent, old.extent) || highlightStart != old.highlightStart || highlightEnd != old.highlightEnd ||
-         reversed != old.reversed || unit != old.unit || units.root() != old.units.root();
+         !same(extent, old.extent) || highlightStart != old.highlightStart ||
+         highlightEnd != old.highlightEnd || reversed != old.reversed || unit != old.unit ||
+         units.root() != old.units.root();
 }

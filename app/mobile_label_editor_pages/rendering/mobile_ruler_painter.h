@@ -22,9 +22,9 @@ struct MobileRulerPainter {
   enum class Orientation { horizontal, vertical };
 
   Orientation orientation = Orientation::horizontal;
-  double scale = 1;   // pixels per millimetre
-  double origin = 0;  // pixels along the ruler at which the label's 0 mm lies
-  double extent = 0;  // the label dimension shown, in mm
+  double scale = 1;                      // pixels per millimetre
+  double origin = 0;                     // pixels along the ruler at which the label's 0 mm lies
+  double extent = 0;                     // the label dimension shown, in mm
   std::optional<double> highlightStart;  // label mm along the shown dimension
   std::optional<double> highlightEnd;
   bool reversed = false;  // values counted from the far end

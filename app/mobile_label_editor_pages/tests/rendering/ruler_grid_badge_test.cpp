@@ -49,12 +49,14 @@ TEST(MobileRuler, AMillimetreLabelOf104) {
   ASSERT_EQ(layout.ticks.size(), 105u);
   EXPECT_EQ(layout.ticks.front().index, 0);
   EXPECT_EQ(layout.ticks.back().index, 104);
-  EXPECT_EQ(labelsOf(layout), (QStringList{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}));
+  EXPECT_EQ(labelsOf(layout),
+            (QStringList{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}));
   struct Length {
     int index;
     double px;
   };
-  for (const Length l : {Length{0, 8}, Length{5, 6}, Length{15, 6}, Length{10, 8}, Length{3, 4}, Length{104, 4}}) {
+  for (const Length l :
+       {Length{0, 8}, Length{5, 6}, Length{15, 6}, Length{10, 8}, Length{3, 4}, Length{104, 4}}) {
     EXPECT_EQ(layout.ticks[std::size_t(l.index)].length, l.px) << l.index;
     EXPECT_EQ(layout.ticks[std::size_t(l.index)].position, 10 + l.index * 5.0);
   }
@@ -166,7 +168,7 @@ TEST(MobileRuler, TurnedTheRulerCountsFromTheFarEnd) {
   ASSERT_EQ(layout.ticks.size(), 61u);
   EXPECT_EQ(layout.ticks.front().index, 0);
   EXPECT_EQ(layout.ticks.front().position, 10 + 60 * 5.0);  // 0 mm at the far right
-  EXPECT_EQ(layout.ticks[10].position, 10 + 50 * 5.0);     // numbers grow to the left
+  EXPECT_EQ(layout.ticks[10].position, 10 + 50 * 5.0);      // numbers grow to the left
   ASSERT_TRUE(layout.extent);
   EXPECT_EQ(layout.extent->position, 10);  // the end line at the label's left edge
 }

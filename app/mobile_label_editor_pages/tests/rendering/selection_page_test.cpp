@@ -85,8 +85,9 @@ TEST_F(SelectionOnCanvas, WhenTheFunctionButtonsShow) {
   openLabel();
   auto hidden = shape(MobileShapeType::rect, 45, 30, 8, 6);
   hidden->isVisible = false;
-  controller->setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8), shape(MobileShapeType::rect, 35, 12, 10, 8),
-                         hidden, shape(MobileShapeType::image, 30, 30, 10, 8)});
+  controller->setShapes({shape(MobileShapeType::rect, 15, 12, 10, 8),
+                         shape(MobileShapeType::rect, 35, 12, 10, 8), hidden,
+                         shape(MobileShapeType::image, 30, 30, 10, 8)});
   flush();
   frame();
   EXPECT_FALSE(buttons()->isVisible());  // nothing selected
@@ -153,7 +154,8 @@ TEST_F(SelectionOnCanvas, ALockedSelectionCanOnlyBeUnlocked) {
   }
   EXPECT_EQ(controller->shapes().size(), 1u);
   EXPECT_EQ(box->rotation, 0);
-  EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(), QStringLiteral("builtin_lock_closed.svg"));
+  EXPECT_EQ(buttons()->lockButton()->property("iconAsset").toString(),
+            QStringLiteral("builtin_lock_closed.svg"));
   EXPECT_EQ(buttons()->lockButton()->toolTip(), i18n::tr("unlock"));
   // The frame is read-only: a border, no handles.
   EXPECT_FALSE(overlayPoint(QStringLiteral("mobile_resize_corner_topLeft")));
@@ -256,11 +258,11 @@ TEST_F(SelectionOnCanvas, ARefusedBarcodeDragTellsWhy) {
   select(0);
   const QPointF at = area()->cardTransform().map(QPointF(42, 25) * area()->geometryNow().scale);
   // The width snapper refuses while the drag runs; the end shows its reason.
-  touchDrag(at.toPoint() + QPoint(4, 4), QPoint(-40, 0), 6, [&] {
-    controller->_barcodeResizeBlockedReason = QStringLiteral("mobileBarcodeWidthAtMinimum");
-  });
+  touchDrag(at.toPoint() + QPoint(4, 4), QPoint(-40, 0), 6,
+            [&] { controller->_barcodeResizeBlockedReason = QStringLiteral("mobileBarcodeWidthAtMinimum"); });
   advance(shell::LowerDialogTipsHelper::AppearDelayMs + 10);
-  EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthAtMinimum"))) << noticeTexts().join('|').toStdString();
+  EXPECT_TRUE(noticeTexts().contains(i18n::tr("mobileBarcodeWidthAtMinimum")))
+      << noticeTexts().join('|').toStdString();
   EXPECT_FALSE(controller->_barcodeResizeBlockedReason);
 }
 

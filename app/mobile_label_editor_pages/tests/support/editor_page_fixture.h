@@ -30,7 +30,9 @@ class CountingImagePicker final : public MobileFilePicker {
 
 // Installs a picker for one test.
 struct ScopedFilePicker {
-  explicit ScopedFilePicker(std::shared_ptr<MobileFilePicker> picker) { MobileFilePicker::setCurrent(std::move(picker)); }
+  explicit ScopedFilePicker(std::shared_ptr<MobileFilePicker> picker) {
+    MobileFilePicker::setCurrent(std::move(picker));
+  }
   ~ScopedFilePicker() { MobileFilePicker::setCurrent(nullptr); }
 };
 
