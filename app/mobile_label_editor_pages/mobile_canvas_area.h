@@ -25,10 +25,12 @@ class MobileRecordBar;
 
 // The canvas area of the editing screen: the dark box with the label card (turned by
 // the view's quarter turns, painted with one transform because widgets cannot turn),
-// the rulers, the overlay toolbar and the record bar. Every layout reports its metrics
-// to the controller. Touches and the mouse (one more pointer) are handled in one place:
-// every pointer down in the viewport is registered for the pinch; one finger pans the
-// view off the label block or on empty label area, drags the shape it starts on, or,
+// the selection layer above it, the rulers, the RFID badge, the overlay toolbar and the
+// record bar. Every layout reports its metrics to the controller. Touches and the mouse
+// (one more pointer) are handled in one place: every pointer down in the viewport is
+// registered for the pinch; the selection's handles take it first, then the shape
+// views; otherwise one finger pans the view off the label block or on empty label
+// area, drags the shape it starts on, or,
 // released without moving away, is a tap that selects. A tap is handled once.
 class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   Q_OBJECT
@@ -66,7 +68,6 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   QRectF horizontalRulerRect() const;
   // The RFID marker below the card; empty while the label holds no RFID data.
   QRectF rfidIndicatorRect() const;
-  static constexpr int kRfidToolIndex = 5;
   QRectF verticalRulerRect() const;
 
   // Pointer states of the one-finger gesture.

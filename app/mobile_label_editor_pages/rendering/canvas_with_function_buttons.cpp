@@ -98,6 +98,11 @@ void CanvasWithFunctionButtons::place(double scale, int quarterTurns, QSizeF vie
 }
 
 void CanvasWithFunctionButtons::styleButtons(bool locked, int side) {
+  if (_styledSide == side && _styledLocked == int(locked)) {
+    return;
+  }
+  _styledSide = side;
+  _styledLocked = int(locked);
   const auto units = ui_widgets::DesignUnits::of(parentWidget());
   const int icon = std::max(1, qRound(units.sp(20)));
   struct Look {

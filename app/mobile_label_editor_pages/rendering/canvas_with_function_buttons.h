@@ -62,4 +62,7 @@ class CanvasWithFunctionButtons : public QWidget {
   QToolButton *_rotate = nullptr;
   QToolButton *_delete = nullptr;
   QPointer<QToolButton> _touchedButton;
+  // What the buttons were last drawn for: they are drawn again only when it changes.
+  int _styledSide = -1;
+  int _styledLocked = -1;
 };

@@ -55,8 +55,9 @@ struct OverlayShapeActions {
   }
 
   void resize(double w, double h) const {
-    // Every kind goes through the controller's size operation, which applies the
-    // kind's own rules (module snapping of codes included).
+    // The controller's size operation applies each kind's own rules (a linear
+    // barcode's whole modules and least height, a circle's equal sides, a picture's
+    // proportions), as the canvas content's frames do.
     run("[MobileCanvasSelectionOverlay] resize",
         [w, h](Controller &c, int, MobileShape &) { c.updateSelectedShapeSize(w, h); });
   }

@@ -202,13 +202,20 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   flush();
 
   // An element filling the safe rectangle: clamped to its top.
-  controller->shapes()[0]->width = 200;
-  controller->shapes()[0]->height = 200;
-  buttons()->place(g.scale, 0, viewport, safe, g.cardTopLeft());
+  controller->shapes()[0]->width = 58;
+  controller->shapes()[0]->height = 38;
+  controller->refreshShapes();
+  controller->setCanvasViewScale(4);
+  flush();
+  frame();
   ASSERT_TRUE(buttons()->isVisible());
-  EXPECT_NEAR(buttons()->toolbarRect().top(), safe.top(), 1e-6);
+  EXPECT_NEAR(buttons()->toolbarRect().top(), area()->geometryNow().safeRect.top(), 1e-6);
+  saveScreen("canvas_with_function_buttons_clamped");
+  controller->setCanvasViewScale(1);
   controller->shapes()[0]->width = 20;
   controller->shapes()[0]->height = 4;
+  controller->refreshShapes();
+  flush();
 
   // A quarter turn turns the anchor: the 20 mm side now runs down the screen.
   const QSizeF content = g.cardSize;
