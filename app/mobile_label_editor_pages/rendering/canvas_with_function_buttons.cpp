@@ -193,11 +193,18 @@ bool CanvasWithFunctionButtons::event(QEvent *event) {
     case QEvent::TouchEnd:
     case QEvent::TouchCancel: {
       auto *touch = static_cast<QTouchEvent *>(event);
-      event->accept();
       if (touch->points().isEmpty()) {
+        event->accept();
         return true;
       }
       const QPoint at = touch->points().first().position().toPoint();
+      if (event->type() == QEvent::TouchBegin &&
+          !_toolbarRect.translated(-QPointF(geometry().topLeft())).contains(QPointF(at))) {
+        // The shadow's margin is the canvas's: the touch goes on to it.
+        event->ignore();
+        return false;
+      }
+      event->accept();
       auto *under = qobject_cast<QToolButton *>(childAt(at));
       if (event->type() == QEvent::TouchBegin) {
         _touchedButton = under;

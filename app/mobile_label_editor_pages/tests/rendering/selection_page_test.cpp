@@ -188,6 +188,17 @@ TEST_F(SelectionOnCanvas, ThePlaceOfTheBar) {
   const QRectF element(centre - QPointF(10, 2) * g.scale, QSizeF(20, 4) * g.scale);
   ASSERT_TRUE(buttons()->isVisible());
   EXPECT_NEAR(buttons()->toolbarRect().bottom(), element.top() - gap, 1e-6);
+  // Just off the bar, in its shadow, a finger reaches the canvas: an empty spot clears.
+  {
+    const QPoint off(qRound(buttons()->toolbarRect().center().x()),
+                     qRound(buttons()->toolbarRect().top()) - 3);
+    ASSERT_TRUE(buttons()->geometry().contains(off));
+    QTest::touchEvent(area(), fingers()).press(0, off);
+    QTest::touchEvent(area(), fingers()).release(0, off);
+    flush();
+    EXPECT_EQ(controller->selectedShapeIndex(), -1);
+    select(0);
+  }
 
   // Panned up until the element's top nearly meets the safe rectangle's: no room above.
   controller->setCanvasViewOffsetY(safe.top() + 2 - element.top());
