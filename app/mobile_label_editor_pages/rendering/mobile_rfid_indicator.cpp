@@ -27,8 +27,6 @@ QString MobileRfidIndicator::text() const {
   if (!_controller || _controller->isDisposed) {
     return {};
   }
-  // Read with the revision, which every RFID edit moves on.
-  (void)_controller->rfidRevision();
   const QString data = _controller->rfidRawData().trimmed();
   return data.isEmpty() ? QString() : QStringLiteral("RFID ") + data;
 }

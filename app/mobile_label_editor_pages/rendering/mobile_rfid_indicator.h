@@ -10,7 +10,8 @@ class QPainter;
 
 // The badge under the label that shows its RFID data ("RFID " and the data, on one
 // line that ends in an ellipsis when too long, behind the RFID picture) and opens the
-// RFID tool when tapped. Nothing is shown while the data is empty or only spaces.
+// RFID tool when tapped. Nothing is shown while the data is empty or only spaces. The
+// page repaints it whenever the controller's RFID revision moves on.
 class MobileRfidIndicator {
  public:
   static constexpr double kIconPx = 28;
