@@ -418,6 +418,8 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
     _press.byShapeViews = true;
     _press.rootOffset = overlayOffset;
     c.isCanvasPanArmed = false;
+    // A handle reaching beyond the label block drags the handle, not the view.
+    c.isBackgroundPanActive = false;
     return;
   }
   if (onCard && _recognizer->down(contentNode(), mm * _geometry.scale, position)) {

@@ -267,6 +267,23 @@ TEST_F(SelectionOnCanvas, DraggingATextCornerScalesItsFontInOneUndoStep) {
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
 }
 
+TEST_F(SelectionOnCanvas, AHandleBeyondTheLabelBlockDragsTheHandleNotTheView) {
+  openLabel();
+  controller->setCanvasViewOffsetX(100);                  // room on the left inside the viewport
+  auto box = shape(MobileShapeType::rect, 1, 20, 10, 8);  // half off the label
+  controller->setShapes({box});
+  select(0);
+  const auto &g = area()->geometryNow();
+  const QPointF corner = area()->cardTransform().map(QPointF(-4, 16) * g.scale);
+  const QPointF at = corner + QPointF(-28, -4);
+  ASSERT_LT(at.x(), g.cardTopLeft().x() - g.margin);  // outside the label block
+  ASSERT_TRUE(g.viewport.contains(at));
+  const QPointF offsetsBefore(controller->canvasViewOffsetX(), controller->canvasViewOffsetY());
+  touchDrag(at.toPoint(), QPoint(-20, 0));
+  EXPECT_EQ(QPointF(controller->canvasViewOffsetX(), controller->canvasViewOffsetY()), offsetsBefore);
+  EXPECT_NEAR(box->width, 10 + 20 / g.scale, 0.3);
+}
+
 TEST_F(SelectionOnCanvas, ARefusedBarcodeDragTellsWhy) {
   openLabel();
   auto code = shape(MobileShapeType::barcode, 30, 20, 24, 10);
