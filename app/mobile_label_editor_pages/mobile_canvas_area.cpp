@@ -14,7 +14,7 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_selection_overlay.h"
 #include "mobile_label_editor_pages/rendering/mobile_precision_grid_painter.h"
 #include "mobile_label_editor_pages/rendering/mobile_rfid_indicator.h"
-#include "mobile_label_editor_pages/rendering/ruler_painter.h"
+#include "mobile_label_editor_pages/rendering/mobile_ruler_painter.h"
 #include "shell/widgets/design_units.h"
 
 #include <QMouseEvent>
@@ -26,7 +26,6 @@
 #include <cmath>
 
 using Controller = MobileLabelContentEditorController;
-using mobile_rendering::MobileRulerPainter;
 
 namespace {
 const QColor kCanvasColor(0x1b, 0x1c, 0x20);
@@ -56,6 +55,12 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
   setAttribute(Qt::WA_AcceptTouchEvents);
   _content = std::make_unique<MobileCanvasContent>(controller, this);
   _recognizer = std::make_unique<CanvasGestureRecognizer>();
+  _overlayScope = new QWidget(this);
+  _overlayScope->setObjectName(QStringLiteral("canvas_selection_overlay_scope"));
+  _overlayScope->setAttribute(Qt::WA_TransparentForMouseEvents);
+  _overlayScope->hide();
+  _overlay = std::make_unique<MobileCanvasSelectionOverlay>(controller, _overlayScope);
+  _rfid = std::make_unique<MobileRfidIndicator>(controller);
   _functionButtons = new CanvasWithFunctionButtons(controller, this);
   _toolbar = new MobileCanvasOverlayToolbar(controller, std::move(showCanvasView), this);
   _recordBar = new MobileRecordBar(controller, this);
@@ -74,7 +79,8 @@ MobileCanvasArea::MobileCanvasArea(Controller &controller, std::function<void()>
        {&Controller::labelShapeChanged, &Controller::labelCornerRadiusChanged,
         &Controller::isCanvasLockedChanged, &Controller::isMultiTouchActiveChanged,
         &Controller::gridVisibleChanged, &Controller::gridSpacingMmChanged, &Controller::snappingLinesChanged,
-        &Controller::multiSelectedIndicesChanged, &Controller::textContentChanged,
+        &Controller::multiSelectedIndicesChanged, &Controller::isMultiSelectModeChanged,
+        &Controller::textContentChanged, &Controller::textRotationDegChanged,
         &Controller::hasTextWidgetChanged, &Controller::rfidRevisionChanged}) {
     connect(&controller, signal, this, qOverload<>(&QWidget::update));
   }
@@ -86,6 +92,15 @@ MobileCanvasArea::~MobileCanvasArea() = default;
 
 std::shared_ptr<CanvasNode> MobileCanvasArea::contentNode() const {
   return _content->build(_geometry.scale);
+}
+
+std::shared_ptr<CanvasNode> MobileCanvasArea::overlayNode() const {
+  return _overlay->build(_geometry.scale);
+}
+
+QTransform MobileCanvasArea::overlayTransform() const {
+  const double m = MobileCanvasSelectionOverlay::kMarginPx;
+  return QTransform::fromTranslate(-m, -m) * cardTransform();
 }
 
 void MobileCanvasArea::setAvailableHeight(double height) {
@@ -109,6 +124,8 @@ void MobileCanvasArea::relayout() {
   }
   // The shape views inside the card read the view's turns from here.
   MobileCanvasGestureScope::install(this, {_geometry.quarterTurns, false});
+  // ... and the selection layer's frames draw their decorations.
+  MobileCanvasGestureScope::install(_overlayScope, {_geometry.quarterTurns, true});
   _controller->updateCanvasMetrics(_geometry.labelOrigin, _geometry.quarterTurns,
                                    QSizeF(_geometry.screenWidth, _geometry.areaHeight), _geometry.baseScale,
                                    _controller->labelHeight(), _controller->labelWidth());
@@ -207,13 +224,16 @@ QImage MobileCanvasArea::renderLabelCard(qreal pixelRatio) const {
 }
 
 QRectF MobileCanvasArea::rfidIndicatorRect() const {
-  if (!_controller || !mobile_rfid_indicator::isShown(*_controller)) {
+  if (!_controller || !_rfid->isShown()) {
     return {};
   }
   const auto units = ui_widgets::DesignUnits::of(this);
   const QRectF shown(_geometry.cardTopLeft(), _geometry.orientedCardSize);
-  const QSizeF size = mobile_rfid_indicator::size(std::max(16.0, units.h(18)));
-  // Centred under the card, 6 h below it.
+  const QSizeF size = _rfid->size(shown.width());
+  if (size.isEmpty()) {
+    return {};
+  }
+  // Centred in a row as wide as the label, h(6) below it.
   return QRectF(shown.center().x() - size.width() / 2, shown.bottom() + units.h(6), size.width(),
                 size.height());
 }
@@ -237,13 +257,18 @@ void MobileCanvasArea::paintLabelBlock(QPainter &painter) const {
   }
   painter.setTransform(cardTransform(), true);
   paintCardContent(painter);
+  painter.restore();
   // The selection layer, above the card and outside its clip.
-  mobile_canvas_selection_overlay::paint(painter, c, _geometry.scale, QPointF(0, 0));
+  painter.save();
+  painter.setClipRect(_geometry.viewport);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setTransform(overlayTransform(), true);
+  overlayNode()->paint(painter);
   painter.restore();
   if (const QRectF box = rfidIndicatorRect(); !box.isEmpty()) {
     painter.save();
     painter.setClipRect(_geometry.viewport);
-    mobile_rfid_indicator::paint(painter, box);
+    _rfid->paint(painter, box);
     painter.restore();
   }
 }
@@ -254,46 +279,55 @@ void MobileCanvasArea::paintEvent(QPaintEvent *) {
   if (!_controller) {
     return;
   }
-  const Controller &c = *_controller;
   paintLabelBlock(painter);
+  paintRulers(painter);
+}
 
+void MobileCanvasArea::paintRulers(QPainter &painter) const {
+  const Controller &c = *_controller;
   const bool odd = _geometry.quarterTurns % 2 == 1;
-  const EditorUnit unit = EditorUnitPreference::instance().unit();
+  const auto units = ui_widgets::DesignUnits::of(this);
   std::optional<std::pair<double, double>> across, down;
   if (_geometry.selectionMm) {
     const QRectF &s = *_geometry.selectionMm;
     across = odd ? std::pair(s.top(), s.bottom()) : std::pair(s.left(), s.right());
     down = odd ? std::pair(s.left(), s.right()) : std::pair(s.top(), s.bottom());
   }
-  const QRectF top = horizontalRulerRect();
-  MobileRulerPainter horizontal{
-      MobileRulerPainter::Orientation::landscape,
-      _geometry.scale,
-      _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
-      odd ? c.labelHeight() : c.labelWidth(),
-      across,
-      odd,
-      unit};
-  painter.save();
-  painter.translate(top.topLeft());
-  painter.setClipRect(QRectF(QPointF(0, 0), top.size()));
-  horizontal.paint(painter, top.size());
-  painter.restore();
-  const QRectF left = verticalRulerRect();
-  MobileRulerPainter vertical{MobileRulerPainter::Orientation::portrait,
-                              _geometry.scale,
-                              _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
-                              odd ? c.labelWidth() : c.labelHeight(),
-                              down,
-                              false,
-                              unit};
-  painter.save();
-  painter.translate(left.topLeft());
-  painter.setClipRect(QRectF(QPointF(0, 0), left.size()));
-  vertical.paint(painter, left.size());
-  painter.restore();
-  // The corner square, in the canvas colour.
-  painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), kCanvasColor);
+  const auto rulerFor = [&](MobileRulerPainter::Orientation orientation, double origin, double extent,
+                            const std::optional<std::pair<double, double>> &highlight, bool reversed) {
+    MobileRulerPainter ruler;
+    ruler.orientation = orientation;
+    ruler.scale = _geometry.scale;
+    ruler.origin = origin;
+    ruler.extent = extent;
+    if (highlight) {
+      ruler.highlightStart = highlight->first;
+      ruler.highlightEnd = highlight->second;
+    }
+    ruler.reversed = reversed;
+    ruler.unit = EditorUnitPreference::instance().unit();
+    ruler.units = units;
+    return ruler;
+  };
+  const QColor background = QColor::fromRgba(MobileRulerPainter::kBackgroundColor);
+  const auto paintOne = [&](const MobileRulerPainter &ruler, const QRectF &box) {
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.setClipRect(QRectF(QPointF(0, 0), box.size()));
+    painter.fillRect(QRectF(QPointF(0, 0), box.size()), background);
+    ruler.paint(painter, box.size());
+    painter.restore();
+  };
+  paintOne(rulerFor(MobileRulerPainter::Orientation::horizontal,
+                    _geometry.labelOrigin.x() - _geometry.leftRulerWidth + _geometry.viewOffset.x(),
+                    odd ? c.labelHeight() : c.labelWidth(), across, odd),
+           horizontalRulerRect());
+  paintOne(rulerFor(MobileRulerPainter::Orientation::vertical,
+                    _geometry.labelOrigin.y() - _geometry.topRulerHeight + _geometry.viewOffset.y(),
+                    odd ? c.labelWidth() : c.labelHeight(), down, false),
+           verticalRulerRect());
+  // The corner square, in the rulers' colour.
+  painter.fillRect(QRectF(0, 0, _geometry.leftRulerWidth, _geometry.topRulerHeight), background);
 }
 
 // Mouse events Qt makes from touches are dropped: a finger never counts twice.
@@ -375,7 +409,19 @@ void MobileCanvasArea::pointerDown(int id, QPointF position) {
   _press = {id, PointerState::pressed, position, position, -1};
   const QPointF mm = labelPointAt(position);
   const bool onCard = shownCardRect().contains(position) && std::isfinite(mm.x()) && std::isfinite(mm.y());
-  // The shape views first: a touch on a drawn shape is theirs.
+  // The selection's handles first (they reach beyond the card), then the shape views:
+  // a touch on a drawn shape is theirs.
+  const QPointF overlayOffset(MobileCanvasSelectionOverlay::kMarginPx,
+                              MobileCanvasSelectionOverlay::kMarginPx);
+  const bool finite = std::isfinite(mm.x()) && std::isfinite(mm.y());
+  if (finite && _recognizer->down(overlayNode(), mm * _geometry.scale + overlayOffset, position)) {
+    _press.byShapeViews = true;
+    _press.rootOffset = overlayOffset;
+    c.isCanvasPanArmed = false;
+    // A handle reaching beyond the label block drags the handle, not the view.
+    c.isBackgroundPanActive = false;
+    return;
+  }
   if (onCard && _recognizer->down(contentNode(), mm * _geometry.scale, position)) {
     _press.byShapeViews = true;
     c.isCanvasPanArmed = false;
@@ -415,7 +461,7 @@ void MobileCanvasArea::pointerMove(int id, QPointF position) {
     if (QLineF(_press.at, position).length() > kTapSlopPx) {
       _press.state = PointerState::moved;
     }
-    _recognizer->move(labelPointAt(position) * _geometry.scale, position);
+    _recognizer->move(labelPointAt(position) * _geometry.scale + _press.rootOffset, position);
     return;
   }
   if (_press.state == PointerState::pressed) {
@@ -464,12 +510,13 @@ void MobileCanvasArea::pointerUp(int id, QPointF position, bool cancelled) {
     return;
   }
   if (_press.byShapeViews) {
+    const QPointF offset = _press.rootOffset;
     _press = {};
     c.isCanvasPanArmed = false;
     if (cancelled) {
       _recognizer->cancel();
     } else {
-      _recognizer->up(labelPointAt(position) * _geometry.scale, position);
+      _recognizer->up(labelPointAt(position) * _geometry.scale + offset, position);
     }
     return;
   }
@@ -497,9 +544,7 @@ void MobileCanvasArea::tapAt(QPointF position) {
     return;
   }
   if (rfidIndicatorRect().contains(position)) {
-    // The RFID marker opens the RFID tool.
-    _controller->setActiveToolIndex(kRfidToolIndex);
-    _controller->setPanelMode(0);
+    _rfid->openRfidPanel();
     return;
   }
   const QPointF mm = labelPointAt(position);

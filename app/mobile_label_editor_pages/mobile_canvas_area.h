@@ -17,16 +17,20 @@ class CanvasGestureRecognizer;
 class CanvasNode;
 class CanvasWithFunctionButtons;
 class MobileCanvasContent;
+class MobileCanvasSelectionOverlay;
+class MobileRfidIndicator;
 class MobileCanvasOverlayToolbar;
 class MobileLabelContentEditorController;
 class MobileRecordBar;
 
 // The canvas area of the editing screen: the dark box with the label card (turned by
 // the view's quarter turns, painted with one transform because widgets cannot turn),
-// the rulers, the overlay toolbar and the record bar. Every layout reports its metrics
-// to the controller. Touches and the mouse (one more pointer) are handled in one place:
-// every pointer down in the viewport is registered for the pinch; one finger pans the
-// view off the label block or on empty label area, drags the shape it starts on, or,
+// the selection layer above it, the rulers, the RFID badge, the overlay toolbar and the
+// record bar. Every layout reports its metrics to the controller. Touches and the mouse
+// (one more pointer) are handled in one place: every pointer down in the viewport is
+// registered for the pinch; the selection's handles take it first, then the shape
+// views; otherwise one finger pans the view off the label block or on empty label
+// area, drags the shape it starts on, or,
 // released without moving away, is a tap that selects. A tap is handled once.
 class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   Q_OBJECT
@@ -53,12 +57,17 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   // The shape views of the label, in label pixels, as they are now.
   std::shared_ptr<CanvasNode> contentNode() const;
   MobileCanvasContent &content() const { return *_content; }
+  // The selection frames and their handles, in overlay pixels: the label's top-left at
+  // (40, 40) in a box 80 px larger than the label, turned with the card.
+  std::shared_ptr<CanvasNode> overlayNode() const;
+  MobileCanvasSelectionOverlay &selectionOverlay() const { return *_overlay; }
+  // Overlay pixels of the unturned overlay box to canvas-area pixels.
+  QTransform overlayTransform() const;
   MobileRecordBar *recordBar() const { return _recordBar; }
   CanvasWithFunctionButtons *functionButtons() const { return _functionButtons; }
   QRectF horizontalRulerRect() const;
   // The RFID marker below the card; empty while the label holds no RFID data.
   QRectF rfidIndicatorRect() const;
-  static constexpr int kRfidToolIndex = 5;
   QRectF verticalRulerRect() const;
 
   // Pointer states of the one-finger gesture.
@@ -81,6 +90,7 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
   void relayout();
   void paintLabelBlock(QPainter &painter) const;
   void paintCardContent(QPainter &painter) const;
+  void paintRulers(QPainter &painter) const;
 
   QPointer<MobileLabelContentEditorController> _controller;
   double _availableHeight = 0;
@@ -104,9 +114,14 @@ class MobileCanvasArea : public QWidget, public LabelCaptureTarget {
     QPointF last;
     int dragIndex = -1;         // the shape a drag moves, -1 for none
     bool byShapeViews = false;  // the shape views took this pointer
+    QPointF rootOffset;         // where the label's top-left lies in the tree that took it
   } _press;
   // The shape views and what tells their taps from their pans.
   std::unique_ptr<MobileCanvasContent> _content;
   std::unique_ptr<CanvasGestureRecognizer> _recognizer;
+  // The selection layer, with the scope its frames read (decorations shown).
+  QWidget *_overlayScope = nullptr;
+  std::unique_ptr<MobileCanvasSelectionOverlay> _overlay;
+  std::unique_ptr<MobileRfidIndicator> _rfid;
   bool _relayoutQueued = false;
 };

@@ -1,9 +1,13 @@
 #include "mobile_label_editor_pages/rendering/mobile_canvas_content.h"
 
+#include "core/sdk_log.h"
 #include "i18n/app_localization.h"
+#include "link/globals_error_log.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_small_label_layout_policy.h"
 #include "mobile_label_editor/rendering/mobile_sheet_widget.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
 #include "mobile_label_editor_pages/rendering/mobile_barcode_widget.h"
 #include "mobile_label_editor_pages/rendering/mobile_canvas_text_layer.h"
@@ -173,6 +177,39 @@ struct ShapeActions {
     });
   }
 };
+
+void logPickFailure(const QString &failure) {
+  sdk_func::error(QStringLiteral("[MobileCanvasContent] pick image"), failure);
+  globals::errorLogs(QStringLiteral("[MobileCanvasContent] pick image: ") + failure);
+}
+
+// A picture for an image element without one: the platform's picker, then the file
+// goes into the element, found again by identity (it may have moved or gone while the
+// picker was open).
+QCoro::Task<> pickImageForShape(QPointer<Controller> controller, std::weak_ptr<MobileShape> shape) {
+  try {
+    DesktopMobileFilePicker::installIfNone();
+    const std::shared_ptr<MobileFilePicker> picker = MobileFilePicker::current();
+    if (!picker) {
+      co_return;
+    }
+    const std::optional<QString> path = co_await picker->pickImage();
+    const auto found = shape.lock();
+    if (!path || path->isEmpty() || !controller || controller->isDisposed || !found) {
+      co_return;
+    }
+    const auto &shapes = controller->shapes();
+    const auto it = std::find(shapes.begin(), shapes.end(), found);
+    if (it == shapes.end()) {
+      co_return;
+    }
+    co_await controller->setImagePathForShape(int(it - shapes.begin()), *path);
+  } catch (const std::exception &e) {
+    logPickFailure(QString::fromUtf8(e.what()));
+  } catch (...) {
+    logPickFailure(QStringLiteral("unknown error"));
+  }
+}
 
 // The frame callbacks every box-shaped view shares.
 void bindBoxActions(MobileResizableWidget &frame, const ShapeActions &actions,
@@ -758,7 +795,9 @@ std::shared_ptr<CanvasNode> MobileCanvasContent::buildShape(const std::shared_pt
       view.onDragDelta = [actions](double dx, double dy) { actions.dragDelta(dx, dy); };
       view.onInteractionEnd = [actions] { actions.interactionEnd(ShapeActions::StartVariant::box); };
       view.onTap = [actions] { actions.tap(); };
-      // The picker is not bound yet: a tap on the placeholder does nothing here.
+      view.onPickImage = [controller = actions.controller, weak = actions.shape] {
+        pickImageForShape(controller, weak);
+      };
       view.keepAspectRatio = shape.keepImageAspectRatio && shape.imageAspectRatio > 0;
       view.invertColors = shape.imageInvertColors;
       view.processingMode = shape.imageProcessingMode;

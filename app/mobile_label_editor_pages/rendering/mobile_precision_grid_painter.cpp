@@ -4,18 +4,40 @@
 
 #include <cmath>
 
-void MobilePrecisionGridPainter::paint(QPainter &painter, QSizeF cardSize) const {
-  const double gap = spacingMm * scale;
-  if (!(std::isfinite(gap) && gap >= kMinLineGapPx) || cardSize.isEmpty()) {
+bool MobilePrecisionGridPainter::shouldPaintGrid(double spacingMm, double scale) {
+  const double product = spacingMm * scale;
+  return std::isfinite(spacingMm) && spacingMm > 0 && std::isfinite(scale) && scale > 0 &&
+         std::isfinite(product) && product > 0;
+}
+
+double MobilePrecisionGridPainter::visualSpacingMm(double spacingMm, double scale) {
+  if (!shouldPaintGrid(spacingMm, scale)) {
+    return 0;
+  }
+  double m = 1;
+  for (int i = 0; i < kMostCoarsenings && spacingMm * scale * m < kLeastVisualSpacingPx; ++i) {
+    m = m == 1 ? 2 : m == 2 ? 5 : m * 2;
+  }
+  return spacingMm * m;
+}
+
+double MobilePrecisionGridPainter::lineStepPx() const {
+  const double step = visualSpacingMm(spacingMm, scale) * scale;
+  return std::isfinite(step) && step >= 1 ? step : 0;
+}
+
+void MobilePrecisionGridPainter::paint(QPainter &painter, QSizeF size) const {
+  const double step = lineStepPx();
+  if (!(step > 0) || !(size.width() > 0) || !(size.height() > 0)) {
     return;
   }
   painter.save();
-  painter.setPen(QPen(QColor(0x3d, 0x7d, 0xf0, 0x38), 1));
-  for (double x = gap; x < cardSize.width() - 0.5; x += gap) {
-    painter.drawLine(QLineF(x, 0, x, cardSize.height()));
+  painter.setPen(QPen(QColor::fromRgba(kLineColor), 1));
+  for (int i = 1; i * step < size.width(); ++i) {
+    painter.drawLine(QLineF(i * step, 0, i * step, size.height()));
   }
-  for (double y = gap; y < cardSize.height() - 0.5; y += gap) {
-    painter.drawLine(QLineF(0, y, cardSize.width(), y));
+  for (int i = 1; i * step < size.height(); ++i) {
+    painter.drawLine(QLineF(0, i * step, size.width(), i * step));
   }
   painter.restore();
 }

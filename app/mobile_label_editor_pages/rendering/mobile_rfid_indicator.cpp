@@ -3,35 +3,75 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "shell/widgets/icon_asset.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
-namespace mobile_rfid_indicator {
+#include <algorithm>
+#include <cmath>
 
-bool isShown(const MobileLabelContentEditorController &controller) {
-  return !controller.rfidRawData().trimmed().isEmpty();
+namespace {
+QFont badgeFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Inter"), QStringLiteral("noto sans")});
+  font.setPixelSize(MobileRfidIndicator::kFontPx);
+  font.setWeight(QFont::Medium);
+  return font;
+}
+}  // namespace
+
+MobileRfidIndicator::MobileRfidIndicator(MobileLabelContentEditorController &controller)
+    : _controller(&controller) {}
+
+QString MobileRfidIndicator::text() const {
+  if (!_controller || _controller->isDisposed) {
+    return {};
+  }
+  const QString data = _controller->rfidRawData().trimmed();
+  return data.isEmpty() ? QString() : QStringLiteral("RFID ") + data;
 }
 
-QSizeF size(double heightPx) {
-  return QSizeF(heightPx * 2.6, heightPx);
+QSizeF MobileRfidIndicator::size(double maxWidth) const {
+  const QString label = text();
+  if (label.isEmpty() || !(maxWidth > 0)) {
+    return {};
+  }
+  const QFontMetricsF metrics(badgeFont());
+  const double width = std::min(maxWidth, kIconPx + kGapPx + std::ceil(metrics.horizontalAdvance(label)));
+  return QSizeF(width, std::max(kIconPx, std::ceil(metrics.height())));
 }
 
-void paint(QPainter &painter, const QRectF &box) {
+QString MobileRfidIndicator::shownText(double width) const {
+  const QFontMetricsF metrics(badgeFont());
+  return metrics.elidedText(text(), Qt::ElideRight, std::max(0.0, width - kIconPx - kGapPx));
+}
+
+void MobileRfidIndicator::paint(QPainter &painter, const QRectF &box) const {
+  if (box.isEmpty() || !isShown()) {
+    return;
+  }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x3d, 0x7d, 0xf0));
-  painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-  const QRectF icon(box.left() + box.height() * 0.2, box.top() + box.height() * 0.15, box.height() * 0.7,
-                    box.height() * 0.7);
-  ui_widgets::paintIcon(painter, QStringLiteral("assets/mobile/labelEditor/tool_rfid.svg"), icon, Qt::white);
-  QFont font = painter.font();
-  font.setPixelSize(std::max(6, int(box.height() * 0.5)));
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(box.adjusted(box.height(), 0, -box.height() * 0.2, 0), Qt::AlignCenter,
-                   QStringLiteral("RFID"));
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF icon(box.left(), box.center().y() - kIconPx / 2, kIconPx, kIconPx);
+  ui_widgets::paintIcon(painter, QString::fromLatin1(kAsset), icon, QColor::fromRgba(kColor));
+  painter.setFont(badgeFont());
+  painter.setPen(QColor::fromRgba(kColor));
+  const QRectF textBox(icon.right() + kGapPx, box.top(), std::max(0.0, box.right() - icon.right() - kGapPx),
+                       box.height());
+  painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shownText(box.width()));
   painter.restore();
 }
 
-}  // namespace mobile_rfid_indicator
+void MobileRfidIndicator::openRfidPanel() const {
+  if (!_controller || _controller->isDisposed) {
+    return;
+  }
+  MobileLabelContentEditorController &c = *_controller;
+  c.setPanelMode(0);
+  if (c.isMultiSelectMode()) {
+    c.clearMultiSelection();
+  }
+  c.clearSelection();
+  c.setActiveToolIndex(kRfidToolIndex);
+}

@@ -184,6 +184,8 @@ TEST_F(EditorGestures, TheLockFreezesTheViewWhileTapsStillSelect) {
 }
 
 TEST_F(EditorGestures, TapsSelectClearAndToggleWholeGroupsOnce) {
+  const auto picker = std::make_shared<CountingImagePicker>();
+  const ScopedFilePicker installed(picker);
   openLabel();
   auto image = shape(MobileShapeType::image, 50, 10, 8, 8);
   auto a = shape(MobileShapeType::rect, 10, 30, 8, 6);
@@ -200,9 +202,10 @@ TEST_F(EditorGestures, TapsSelectClearAndToggleWholeGroupsOnce) {
   // Just outside the box but inside its touch zone: the selection stays.
   QTest::mouseClick(area(), Qt::LeftButton, {}, onCard(QPointF(21, 10)));
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
-  // An image without a picture leaves the tap to its own view.
+  // An image without a picture leaves the tap to its own view, which asks for one.
   QTest::mouseClick(area(), Qt::LeftButton, {}, onCard(QPointF(50, 10)));
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
+  EXPECT_EQ(picker->picks, 1);
   // Empty label area far away clears.
   QTest::mouseClick(area(), Qt::LeftButton, {}, onCard(QPointF(40, 36)));
   EXPECT_EQ(controller->selectedShapeIndex(), -1);

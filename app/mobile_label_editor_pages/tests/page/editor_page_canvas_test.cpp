@@ -5,7 +5,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_editor_bottom_toolbar.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/mobile_canvas_overlay_toolbar.h"
-#include "mobile_label_editor_pages/rendering/ruler_painter.h"
+#include "mobile_label_editor_pages/rendering/mobile_ruler_painter.h"
 #include "support/editor_page_fixture.h"
 
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 #include "mobile_label_editor_pages/chrome/mobile_keyboard_editing_sheet.h"
 #include "mobile_label_editor_pages/mobile_canvas_area.h"
 #include "mobile_label_editor_pages/rendering/canvas_with_function_buttons.h"
+#include "shell/widgets/design_units.h"
 #include "support/editor_page_fixture.h"
 
 #include <QPlainTextEdit>
@@ -95,8 +96,8 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
   EXPECT_EQ(controller->selectedShapeIndex(), 2);
   frame();
   ASSERT_TRUE(functions()->isVisible());
-  const QRect buttons = functions()->geometry();
-  EXPECT_TRUE(functions()->safeRect().contains(QRectF(buttons)));
+  const QRectF buttons = functions()->toolbarRect();
+  EXPECT_TRUE(functions()->safeRect().contains(buttons));
   // Above the selected box: its bottom edge over the box's top edge on screen.
   const QPointF boxTop = page->canvasArea()->cardTransform().map(
       QPointF(controller->shapes()[2]->x, controller->shapes()[2]->y - 10) *
@@ -106,7 +107,7 @@ TEST_F(EditorContentEdit, InsertsCascadeAndTheFunctionButtonsSitAboveTheSelectio
 
   tap(functions()->rotateButton());
   EXPECT_EQ(controller->shapes()[2]->rotation, 90);
-  tap(functions()->duplicateButton());
+  tap(functions()->copyButton());
   EXPECT_EQ(controller->shapes().size(), 4u);
   QToolButton *paste = page->appBar()->findChild<QToolButton *>(QStringLiteral("mobileEditorPasteButton"));
   ASSERT_NE(paste, nullptr);
@@ -140,8 +141,13 @@ TEST_F(EditorContentEdit, AFingerOnAFunctionButtonPressesItAndATinyViewportHides
   EXPECT_EQ(controller->selectedShapeIndex(), 0);
 
   const auto &g = area->geometryNow();
-  functions()->place(g.scale, g.quarterTurns, QSizeF(g.screenWidth, g.areaHeight), QRectF(0, 0, 60, 20),
-                     g.cardTopLeft());
+  const QSizeF viewport(g.screenWidth, g.areaHeight);
+  const double u = ui_widgets::DesignUnits::of(area).w(1);
+  // A narrow safe rectangle shrinks the buttons; one 3 u wide or less has no room.
+  functions()->place(g.scale, g.quarterTurns, viewport, QRectF(0, 0, 60, 20), g.cardTopLeft());
+  EXPECT_TRUE(functions()->isVisible());
+  EXPECT_NEAR(functions()->buttonSize(), (60 - 3 * u) / 4, 1e-9);
+  functions()->place(g.scale, g.quarterTurns, viewport, QRectF(0, 0, 3 * u, 20), g.cardTopLeft());
   EXPECT_FALSE(functions()->isVisible());
 }
 

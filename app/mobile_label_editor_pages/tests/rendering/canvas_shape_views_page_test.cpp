@@ -50,7 +50,8 @@ class CanvasShapeViews : public EditorPageFixture {
 
 TEST_F(CanvasShapeViews, ATapUnderTheDragDistanceSelectsAPanBeyondItMoves) {
   openLabel();
-  auto box = filledBox(30, 20, 10, 6);
+  // Large enough that its middle lies clear of the selection's handles above it.
+  auto box = filledBox(30, 20, 20, 16);
   controller->setShapes({box});
   flush();
   const QPoint at = shown(QPointF(30, 20));

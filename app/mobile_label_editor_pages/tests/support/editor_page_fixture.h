@@ -3,6 +3,7 @@
 #include "core/memory_preferences.h"
 #include "link/globals.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/content_editor_screen_factory.h"
@@ -14,6 +15,26 @@
 #include <QPainter>
 
 #include <nlohmann/json.hpp>
+
+// A picture picker that counts its calls and answers with path (none: cancelled).
+class CountingImagePicker final : public MobileFilePicker {
+ public:
+  int picks = 0;
+  std::optional<QString> path;
+  QCoro::Task<std::optional<QString>> pickFile(QStringList) override {
+    ++picks;
+    const std::optional<QString> answer = path;
+    co_return answer;
+  }
+};
+
+// Installs a picker for one test.
+struct ScopedFilePicker {
+  explicit ScopedFilePicker(std::shared_ptr<MobileFilePicker> picker) {
+    MobileFilePicker::setCurrent(std::move(picker));
+  }
+  ~ScopedFilePicker() { MobileFilePicker::setCurrent(nullptr); }
+};
 
 // The phone window (390 x 844, manual clock) with a phone shell, a draft store whose
 // writer the test answers, the printer at 300 dpi and preferences in memory; open()
