@@ -16,7 +16,12 @@ QCoro::Task<> readAll() {
   if (!settings) {
     throw std::runtime_error("no printer settings controller is registered");
   }
-  co_await settings->retrieveFromPrinter();
+  const bool read = co_await settings->retrieveFromPrinter();
+  // A failed read that left no settings at all would answer every setting with its
+  // default as if the printer had reported it.
+  if (!read && (!globals::allProperty.is_object() || globals::allProperty.empty())) {
+    throw std::runtime_error("the printer's settings could not be read");
+  }
 }
 
 PrinterParameterContext context() {

@@ -9,8 +9,8 @@
 namespace printer_settings_read {
 
 // Reads every setting, the information and the series of the current printer through
-// the registered phone settings controller; its result is not looked at. Throws when
-// no settings controller is registered.
+// the registered phone settings controller. Throws when no settings controller is
+// registered, and when the read failed and left no settings to answer from.
 QCoro::Task<> readAll();
 
 // The read-back maps, the current printer's model and the settings page's view of the

@@ -1,6 +1,7 @@
 #include "../../../command/tests/files_sim/command_sim_fixture.h"
 
 #include "command/send_and_await.h"
+#include "link/reply_payload_main.h"
 
 #include "assistant/chat_history_view_model.h"
 #include "assistant/chat_item.h"
@@ -43,7 +44,7 @@ const char *const kScript = R"({"rules": [
 class PrinterInteractionSim : public CommandSimTest {
  protected:
   void SetUp() override {
-    testing_support::resetPrinterGlobals();
+    resetReadBack();
     CommandSimTest::SetUp();
     ASSERT_TRUE(documents.isValid());
     ChatHistoryViewModel::setDocumentsFolder(documents.path());
@@ -83,12 +84,19 @@ class PrinterInteractionSim : public CommandSimTest {
     ZantorHttpClient::setBase(std::nullopt);
     DifyConfig::resetForTests();
     core::setPreferences(nullptr);
-    testing_support::resetPrinterGlobals();
+    resetReadBack();
     globals::isNonChineseLanguage = false;
     ChatHistoryViewModel::setDocumentsFolder(QString());
   }
 
   void start() { connectPrinter(chosen); }
+
+  // No settings or tags of another case stay behind.
+  static void resetReadBack() {
+    testing_support::resetPrinterGlobals();
+    globals::allProperty = ordered_json::object();
+    sdk_func::postInfoData = nullptr;
+  }
 
   // Asks the question and waits until its answer has been carried out: the reply is
   // in, rendered, and no printer request shows the loading indicator any more.
@@ -191,6 +199,18 @@ TEST_P(PrinterInteractionSim, WithoutASettingsControllerTheRequestStaysForALater
   pumpUntil([&] { return again.done(); }, 20000);
   EXPECT_EQ(answer().last(), QStringLiteral("system:1.50 mm"));
   EXPECT_EQ(count("getAllProperty"), 1);
+}
+
+// Without a printer nothing is read: the answer is an error, not a default value.
+TEST_P(PrinterInteractionSim, WithoutALinkTheSettingIsAnErrorNotItsDefault) {
+  start();
+  allowAlways();
+  run(sdk_func::closeSdkPack());
+  globals::isConnected = false;
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().requestCode, 0);
+  EXPECT_EQ(count("getAllProperty"), 0);
 }
 
 TEST_P(PrinterInteractionSim, AnUnknownStatusIsAnError) {
