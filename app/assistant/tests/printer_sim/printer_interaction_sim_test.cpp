@@ -17,6 +17,7 @@
 #include "i18n/app_localization.h"
 #include "mobile_settings/utility_controller.h"
 #include "testing/printer_globals_reset.h"
+#include "transport/report_listener.h"
 
 #include <nlohmann/json.hpp>
 
@@ -219,6 +220,19 @@ TEST_P(PrinterInteractionSim, AnUnknownStatusIsAnError) {
   ask("status");
   EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
   EXPECT_EQ(vm().requestCode, -1);
+}
+
+// The status is the text the status port last gave, as the listener holds it.
+TEST_P(PrinterInteractionSim, TheStatusIsTheListenersText) {
+  start();
+  allowAlways();
+  auto &listener = core::ServiceLocator::instance().put<ReportListener>(
+      std::make_unique<ReportListener>(ReportListenerTransport{}, ReportListener::Platform::mobile));
+  listener.statusText = QStringLiteral("Paper out");
+  ask("status");
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Paper out")});
+  EXPECT_EQ(vm().requestCode, -1);
+  EXPECT_TRUE(controlKeys().isEmpty());
 }
 
 TEST_P(PrinterInteractionSim, CalibrationAsksEveryTimeEvenWithAccessAlwaysAllowed) {
