@@ -2,15 +2,12 @@
 
 #include "assistant/omi_chat_controller.h"
 #include "assistant/printer_parameter_formatter.h"
-#include "command/cmd_info.h"
+#include "assistant/printer_settings_read.h"
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
-#include "link/globals.h"
 #include "transport/report_listener.h"
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
@@ -18,13 +15,6 @@ namespace {
 
 QString text(const char *key) {
   return i18n::tr(QLatin1String(key));
-}
-
-// The plain settings reads; nothing a reply says is sent.
-QCoro::Task<> readAllSettings() {
-  co_await sdk_func::getAllproperty();
-  co_await sdk_func::getAllInfo();
-  co_await sdk_func::getPrinterSeries();
 }
 
 QString reportedStatus() {
@@ -44,7 +34,7 @@ struct RunningFlag {
 PrinterInteractionViewModel::PrinterInteractionViewModel(OmiChatController &controller)
     : chatController(controller),
       confirmSideEffect(&PrinterInteractionViewModel::defaultConfirmSideEffect),
-      readSettings(&readAllSettings),
+      readSettings(&printer_settings_read::readAll),
       statusText(&reportedStatus) {}
 
 QCoro::Task<> PrinterInteractionViewModel::requestParameter(QString key) {
@@ -147,14 +137,8 @@ QCoro::Task<> PrinterInteractionViewModel::_runParameter() {
     auto hidden = chatController.setShowLoading(false);
     co_return;
   }
-  PrinterParameterContext context;
-  context.properties = std::make_shared<const nlohmann::ordered_json>(globals::allProperty);
-  context.series = std::make_shared<const nlohmann::ordered_json>(globals::printerSeries);
-  if (globals::currentMobilePrinter.is_object() && globals::currentMobilePrinter.contains("model") &&
-      globals::currentMobilePrinter["model"].is_string()) {
-    context.model = QString::fromStdString(globals::currentMobilePrinter["model"].get<std::string>());
-  }
-  co_await chatController.addOmiSystemText(PrinterParameterFormatter::format(key, context));
+  co_await chatController.addOmiSystemText(
+      PrinterParameterFormatter::format(key, printer_settings_read::context()));
   co_await core::clock().delay(200);
   parameterName.clear();
   requestCode = -1;

@@ -1,6 +1,7 @@
 #include "assistant/printer_command_service.h"
 #include "assistant/printer_interaction_view_model.h"
 #include "core/clock.h"
+#include "core/service_locator.h"
 #include "link/globals.h"
 #include "link/reply_payload_main.h"
 #include "support/omi_fixture.h"
@@ -50,6 +51,12 @@ class PrinterInteractionTest : public OmiFixture {
     OmiFixture::SetUp();
     controller->animateChat = false;
     port = std::make_shared<RecordingPort>();
+    useTestSeams();
+  }
+
+  // The test's printer port, confirmation, status and settings read in the chat's
+  // printer interaction.
+  void useTestSeams() {
     vm().commandService.port = port;
     vm().confirmSideEffect = [this](QString label) -> QCoro::Task<bool> {
       confirmation.asked << label;
@@ -310,6 +317,25 @@ TEST_F(PrinterInteractionTest, WithoutAccessTheUserIsAskedWithTheFourOptions) {
   EXPECT_EQ(systemTexts().last(), QStringLiteral("system:1.50 mm"));
   EXPECT_EQ(settingsReads, 1);
   EXPECT_EQ(vm().requestCode, -1);
+}
+
+// "Allow always" is kept in the preferences: after a restart of the assistant the
+// next request runs without asking.
+TEST_F(PrinterInteractionTest, AllowAlwaysHoldsAfterARestart) {
+  render(QStringLiteral("<param>\nbacklashOffset\n</param>"));
+  ASSERT_EQ(vm().requestCode, 0);
+  RunningTask<void> allowed(controller->setAllowOMISendCommand(true, true));
+  ASSERT_TRUE(runUntil([&] { return allowed.done(); }, 10));
+  core::ServiceLocator::instance().remove<OmiChatController>(QString(), true);
+  controller = &OmiChatController::registerOnce();
+  controller->onInit();
+  controller->animateChat = false;
+  EXPECT_FALSE(controller->allowSendCommand);
+  useTestSeams();
+  properties = {{"backlashOffset", 1.5}};
+  render(QStringLiteral("<param>\nbacklashOffset\n</param>"));
+  EXPECT_EQ(systemTexts(), QStringList{QStringLiteral("system:1.50 mm")});
+  EXPECT_EQ(settingsReads, 1);
 }
 
 TEST_F(PrinterInteractionTest, AskedBeforeAndNotAllowedDropsTheRequest) {

@@ -1,4 +1,5 @@
 #include "assistant/printer_parameter_formatter.h"
+#include "core/service_locator.h"
 #include "i18n/app_localization.h"
 
 #include <gtest/gtest.h>
@@ -102,5 +103,65 @@ TEST(ParameterFormatterModule, NamesTheModuleAndItsNumber) {
   EXPECT_EQ(PrinterParameterFormatter::format(QStringLiteral("rfidModuleType"), context),
             i18n::tr(QStringLiteral("moduleType")) + QStringLiteral("3"));
 }
+
+// One row of each table, word for word in both languages the assistant speaks most.
+struct FormatterLanguageCase {
+  const char *name;
+  const char *key;
+  Json value;  // null: the entry is absent
+  In where;
+  const char *english;
+  const char *chinese;
+};
+
+class ParameterFormatterLanguages : public ::testing::TestWithParam<FormatterLanguageCase> {
+ protected:
+  void TearDown() override { core::ServiceLocator::instance().remove<Localization>(QString(), true); }
+
+  QString formatIn(const char *locale) {
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<Localization>(QString(), true);
+    locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QLatin1String(locale))));
+    const FormatterLanguageCase &c = GetParam();
+    Json map = Json::object();
+    if (!c.value.is_null()) {
+      map[c.key] = c.value;
+    }
+    PrinterParameterContext context;
+    (c.where == In::properties ? context.properties : context.series) = std::make_shared<const Json>(map);
+    context.powerUpActionOptions = {QStringLiteral("No action"), QStringLiteral("Calibrate")};
+    context.powerUpActionIndex = c.value.is_number_integer() ? c.value.get<int>() : -1;
+    context.labelSeparateType = context.powerUpActionIndex;
+    return PrinterParameterFormatter::format(QString::fromLatin1(c.key), context);
+  }
+};
+
+TEST_P(ParameterFormatterLanguages, AnswersInTheInterfaceLanguage) {
+  EXPECT_EQ(formatIn("en_US"), QString::fromUtf8(GetParam().english));
+  EXPECT_EQ(formatIn("zh_CN"), QString::fromUtf8(GetParam().chinese));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ParameterFormatterLanguages,
+    ::testing::Values(
+        FormatterLanguageCase{"Context", "labelSeparateType", Json(1), In::properties, "Tear-off", "撕纸"},
+        FormatterLanguageCase{"ContextPastEnd", "powerUpAction", Json(2), In::properties, "Error", "错误"},
+        FormatterLanguageCase{"Switch", "isSettingsLocked", Json(true), In::properties, "Settings locked",
+                              "设置已锁定"},
+        FormatterLanguageCase{"SwitchClock", "is24Hour", Json(false), In::properties, "12-hour format",
+                              "12小时制"},
+        FormatterLanguageCase{"TwoWay", "uartStopBits", Json(1), In::properties, "Stop Bits 2", "停止位 2"},
+        FormatterLanguageCase{"TwoWayAbsent", "printUnmatchingLabel", Json(), In::properties,
+                              "Calibrate after printing", "打印后校准"},
+        FormatterLanguageCase{"Choice", "ntpServer", Json(14), In::properties, "Brazil br.pool.ntp.org",
+                              "巴西 br.pool.ntp.org"},
+        FormatterLanguageCase{"ChoiceLanguage", "languageType", Json(5), In::properties, "Czech", "捷克语"},
+        FormatterLanguageCase{"Seconds", "rfidReadContinuousTime", Json(3), In::properties, "3 seconds",
+                              "3 秒"},
+        FormatterLanguageCase{"Slider", "applicatorSliderPosZ", Json(), In::properties, "Unknown", "未知"},
+        FormatterLanguageCase{"Text", "btConnectedName", Json(), In::properties, "Not connected", "未连接"},
+        FormatterLanguageCase{"Series", "rfidModuleType", Json(3), In::series, "Module Type3", "模块类型3"},
+        FormatterLanguageCase{"Fixed", "ipv6DnsMode", Json(), In::properties, "Auto", "自动"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

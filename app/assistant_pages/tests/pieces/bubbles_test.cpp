@@ -192,21 +192,44 @@ TEST_F(Bubbles, AllowAlwaysCountsOnlyInTheCurrentLanguage) {
   EXPECT_TRUE(prefs.getBool(QStringLiteral("allowOMISendCommand")));
 }
 
-TEST_F(Bubbles, DenyThisTimeRefusesInTheChat) {
-  controller->setRequestCode(1);
-  OmiOptionList deny(QStringLiteral("Deny this time"), std::nullopt, host.get());
+// A refusal names what was asked for and drops it; "Deny always" is stored.
+struct DenyCase {
+  const char *name;
+  const char *option;
+  int code;
+  const char *refusal;
+};
+
+class Deny : public PiecesFixture, public ::testing::WithParamInterface<DenyCase> {};
+
+TEST_P(Deny, RefusesTheStoredRequestInTheChat) {
+  const DenyCase &c = GetParam();
+  controller->setParameterName(QStringLiteral("printSpeed"));
+  controller->setSendingCommand(QStringLiteral("calibrationMediaAndRfid"));
+  controller->setRequestCode(c.code);
+  OmiOptionList deny(QString::fromUtf8(c.option), std::nullopt, host.get());
   QTest::mouseClick(&deny, Qt::LeftButton);
   advance(2000);
   EXPECT_EQ(controller->requestCode(), -1);
   EXPECT_FALSE(controller->isAllowOMISendCommand());
   bool refused = false;
   for (const ChatItem &item : controller->chatItems) {
-    refused |= item.kind() == QLatin1String("system") &&
-               item.content() == QStringLiteral("Declined: the printer status will not be read");
+    refused |= item.kind() == QLatin1String("system") && item.content() == QString::fromUtf8(c.refusal);
   }
   EXPECT_TRUE(refused);
   EXPECT_TRUE(chatQueries().isEmpty());
+  const bool always = QByteArray(c.option) == "Deny always";
+  EXPECT_EQ(prefs.contains(QStringLiteral("allowOMISendCommand")), always);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Deny,
+    ::testing::Values(
+        DenyCase{"Status", "Deny this time", 1, "Declined: the printer status will not be read"},
+        DenyCase{"Command", "Deny this time", 2, "Declined: \"Media & RFID calibration\" will not be run"},
+        DenyCase{"Parameter", "Deny always", 0,
+                 "OMI cannot get printer settings, please manually input parameter\uFF1AprintSpeed"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class BubbleScreens : public PiecesFixture, public ::testing::WithParamInterface<int> {};
 

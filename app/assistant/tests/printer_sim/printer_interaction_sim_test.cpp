@@ -1,0 +1,352 @@
+#include "../../../command/tests/files_sim/command_sim_fixture.h"
+
+#include "command/send_and_await.h"
+#include "link/reply_payload_main.h"
+
+#include "assistant/chat_history_view_model.h"
+#include "assistant/chat_item.h"
+#include "assistant/dify_config.h"
+#include "assistant/doubao_client.h"
+#include "assistant/long_form_view_model.h"
+#include "assistant/omi_chat_controller.h"
+#include "assistant/printer_interaction_view_model.h"
+#include "cloud/zantor_http_client.h"
+#include "cloud_sim/cloud_simulator.h"
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
+#include "i18n/app_localization.h"
+#include "mobile_settings/utility_controller.h"
+#include "testing/printer_globals_reset.h"
+#include "transport/report_listener.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using command_sim::CommandSimTest;
+using nlohmann::ordered_json;
+
+// The replies the fake cloud gives to the questions of these tests.
+const char *const kScript = R"({"rules": [
+  {"match": {"query": "backlash"}, "answer": "<param>\nbacklashOffset\n</param>"},
+  {"match": {"query": "darkness"}, "answer": "<param>\nprintDarkness\n</param>"},
+  {"match": {"query": "status"}, "answer": "<status>\nnow\n</status>"},
+  {"match": {"query": "calibrate"}, "answer": "<command>\ncalibrationMediaAndRfid\n</command>"},
+  {"match": {"query": "check"}, "answer": "<command>\ncheckOtaUpdates\n</command>"},
+  {"match": {"query": "update"}, "answer": "<command>\notaUpdatesNonQVScript\n</command>"},
+  {"match": {"query": "rfid"}, "answer": "<command>\nrfidReadNext\n</command>"},
+  {"match": {"query": "phone update"}, "answer": "<command>\notaUpdates\n</command>"},
+  {"any": true, "answer": "?"}
+]})";
+
+// The assistant's printer requests end to end: replies from the fake cloud, the reads
+// and control commands on a simulated printer of its own, the real settings
+// controller and the real confirmation road (the dialog itself is the test's).
+class PrinterInteractionSim : public CommandSimTest {
+ protected:
+  void SetUp() override {
+    resetReadBack();
+    CommandSimTest::SetUp();
+    ASSERT_TRUE(documents.isValid());
+    ChatHistoryViewModel::setDocumentsFolder(documents.path());
+    globals::isNonChineseLanguage = true;
+    core::setPreferences(&prefs);
+    DifyConfig::resetForTests();
+    QString error;
+    ASSERT_TRUE(cloud.start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(cloud.setOmiScript(QByteArray(kScript), &error)) << error.toStdString();
+    ZantorHttpClient::setBase(cloud.baseUrl());
+    ZantorHttpClient::setLanguageCodeProvider([] { return QStringLiteral("en"); });
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<Localization>(QString(), true);
+    locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QStringLiteral("en_US"))));
+    MobileUtilityController::registerOnce();
+    DoubaoClient::registerOnce();
+    controller = &OmiChatController::registerOnce();
+    controller->onInit();
+    controller->sessionID = QStringLiteral("session-1");
+    controller->animateChat = false;
+    savedDialog = PrinterInteractionViewModel::confirmDialog;
+    PrinterInteractionViewModel::confirmDialog = [this](QString title, QString message,
+                                                        QString confirmText) -> QCoro::Task<bool> {
+      dialogs << title + QLatin1Char('|') + message + QLatin1Char('|') + confirmText;
+      co_return dialogAnswer;
+    };
+    ordered_json *props = &chosen.allProperty;
+    (*props)["backlashOffset"] = 1.5;
+    (*props)["printDarkness"] = 12.0;
+  }
+
+  void TearDown() override {
+    PrinterInteractionViewModel::confirmDialog = savedDialog;
+    CommandSimTest::TearDown();
+    core::ServiceLocator::instance().clear();
+    ZantorHttpClient::setLanguageCodeProvider({});
+    ZantorHttpClient::setBase(std::nullopt);
+    DifyConfig::resetForTests();
+    core::setPreferences(nullptr);
+    resetReadBack();
+    globals::isNonChineseLanguage = false;
+    ChatHistoryViewModel::setDocumentsFolder(QString());
+  }
+
+  void start() { connectPrinter(chosen); }
+
+  // No settings or tags of another case stay behind.
+  static void resetReadBack() {
+    testing_support::resetPrinterGlobals();
+    globals::allProperty = ordered_json::object();
+    sdk_func::postInfoData = nullptr;
+  }
+
+  // Asks the question and waits until its answer has been carried out: the reply is
+  // in, rendered, and no printer request shows the loading indicator any more.
+  void ask(const char *question, qint64 horizonMs = 1000) {
+    const qsizetype before = controller->chatItems.size();
+    RunningTask<void> sending(controller->sendChatText(QString::fromLatin1(question)));
+    pumpUntil(
+        [&] {
+          cloud.sync();
+          return sending.done() && controller->chatItems.size() > before + 2 &&
+                 !controller->isRenderingResponse() && !controller->showLoading;
+        },
+        horizonMs);
+  }
+
+  // The assistant's texts and options after the last question.
+  QStringList answer() const {
+    QStringList out;
+    for (const ChatItem &item : controller->chatItems) {
+      if (item.kind() == QLatin1String("user")) {
+        out.clear();
+      } else if (item.kind() == QLatin1String("system") || item.kind() == QLatin1String("option")) {
+        out << item.kind() + QLatin1Char(':') + item.content();
+      }
+    }
+    return out;
+  }
+
+  QStringList controlKeys() const {
+    QStringList keys;
+    for (const ordered_json &c : sim->state().controls()) {
+      keys << QString::fromStdString(c.value("key", ""));
+    }
+    return keys;
+  }
+  int count(const char *command) const {
+    return int(sim->state().commands().count(QString::fromLatin1(command)));
+  }
+  PrinterInteractionViewModel &vm() { return controller->printer(); }
+  void allowAlways() { prefs.setBool(QStringLiteral("allowOMISendCommand"), true); }
+
+  static QString calibrationDialog() {
+    return QStringLiteral(
+        "Confirm printer action|OMI is about to run: Media & RFID calibration. This will change the "
+        "printer's state. Continue?|Confirm");
+  }
+
+  QTemporaryDir documents;
+  core::MemoryPreferences prefs;
+  cloud_sim::CloudSimulator cloud;
+  OmiChatController *controller = nullptr;
+  printer_sim::Persona chosen = command_sim::persona(GetParam());
+  std::function<QCoro::Task<bool>(QString, QString, QString)> savedDialog;
+  QStringList dialogs;
+  bool dialogAnswer = false;
+};
+
+TEST_P(PrinterInteractionSim, ASettingIsReadOnceAndAnsweredAsTheSettingsPageShowsIt) {
+  start();
+  allowAlways();
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  EXPECT_EQ(count("getAllProperty"), 1);
+  EXPECT_EQ(count("getAllInfo"), 1);
+  EXPECT_EQ(count("getPrinterSeries"), 1);
+  EXPECT_TRUE(controlKeys().isEmpty());
+  EXPECT_EQ(vm().requestCode, -1);
+  // The darkness is the settings page's text, one decimal.
+  ask("darkness", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:12.0")});
+}
+
+TEST_P(PrinterInteractionSim, WithoutAccessNothingIsReadUntilTheUserAllows) {
+  start();
+  ask("backlash");
+  EXPECT_EQ(answer().size(), 5);
+  EXPECT_EQ(answer().last(), QStringLiteral("option:Deny always"));
+  EXPECT_EQ(count("getAllProperty"), 0);
+  RunningTask<void> allowed([this]() -> QCoro::Task<> {
+    co_await controller->setAllowOMISendCommand(true, true);
+    co_await controller->commuteWithPrinter();
+  }());
+  pumpUntil([&] { return allowed.done(); }, 20000);
+  EXPECT_EQ(answer().last(), QStringLiteral("system:1.50 mm"));
+  EXPECT_EQ(count("getAllProperty"), 1);
+  EXPECT_TRUE(prefs.getBool(QStringLiteral("allowOMISendCommand")));
+}
+
+TEST_P(PrinterInteractionSim, WithoutASettingsControllerTheRequestStaysForALaterRun) {
+  start();
+  allowAlways();
+  core::ServiceLocator::instance().remove<MobileUtilityController>(QString(), true);
+  ask("backlash");
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().requestCode, 0);
+  EXPECT_EQ(vm().parameterName, QStringLiteral("backlashOffset"));
+  EXPECT_FALSE(controller->showLoading);
+  MobileUtilityController::registerOnce();
+  RunningTask<void> again(controller->commuteWithPrinter());
+  pumpUntil([&] { return again.done(); }, 20000);
+  EXPECT_EQ(answer().last(), QStringLiteral("system:1.50 mm"));
+  EXPECT_EQ(count("getAllProperty"), 1);
+}
+
+// Without a printer nothing is read: the answer is an error, not a default value.
+TEST_P(PrinterInteractionSim, WithoutALinkTheSettingIsAnErrorNotItsDefault) {
+  start();
+  allowAlways();
+  run(sdk_func::closeSdkPack());
+  globals::isConnected = false;
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().requestCode, 0);
+  EXPECT_EQ(count("getAllProperty"), 0);
+}
+
+TEST_P(PrinterInteractionSim, AnUnknownStatusIsAnError) {
+  start();
+  allowAlways();
+  ask("status");
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().requestCode, -1);
+}
+
+// The status is the text the status port last gave, as the listener holds it.
+TEST_P(PrinterInteractionSim, TheStatusIsTheListenersText) {
+  start();
+  allowAlways();
+  auto &listener = core::ServiceLocator::instance().put<ReportListener>(
+      std::make_unique<ReportListener>(ReportListenerTransport{}, ReportListener::Platform::mobile));
+  listener.statusText = QStringLiteral("Paper out");
+  ask("status");
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Paper out")});
+  EXPECT_EQ(vm().requestCode, -1);
+  EXPECT_TRUE(controlKeys().isEmpty());
+}
+
+TEST_P(PrinterInteractionSim, CalibrationAsksEveryTimeEvenWithAccessAlwaysAllowed) {
+  start();
+  allowAlways();
+  dialogAnswer = false;
+  ask("calibrate");
+  EXPECT_EQ(dialogs, QStringList{calibrationDialog()});
+  EXPECT_TRUE(controlKeys().isEmpty());
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Cancelled. No command was sent to the printer.")});
+  dialogAnswer = true;
+  ask("calibrate", 5000);
+  EXPECT_EQ(dialogs, (QStringList{calibrationDialog(), calibrationDialog()}));
+  EXPECT_EQ(controlKeys(), QStringList{QStringLiteral("calibrationMediaAndRfid")});
+  EXPECT_EQ(sim->state().controls().front(), (ordered_json{{"key", "calibrationMediaAndRfid"}}));
+  EXPECT_EQ(answer(), QStringList{});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(true));
+}
+
+TEST_P(PrinterInteractionSim, ACheckRunsWithoutADialog) {
+  start();
+  allowAlways();
+  ask("check", 5000);
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(controlKeys(), QStringList{QStringLiteral("checkOtaUpdates")});
+}
+
+TEST_P(PrinterInteractionSim, TheUpdateRunsAfterItsCheckAndNotAfterAFailedOne) {
+  start();
+  allowAlways();
+  dialogAnswer = true;
+  ask("update", 5000);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_TRUE(dialogs.front().contains(QLatin1String("run: Firmware OTA update.")));
+  EXPECT_EQ(controlKeys(), (QStringList{"checkOtaUpdates", "otaUpdatesNonQVScript"}));
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["control"] = {1, 500, 0}; });
+  ask("update", 5000);
+  EXPECT_EQ(controlKeys(), (QStringList{"checkOtaUpdates", "otaUpdatesNonQVScript"}));
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(false));
+}
+
+// The phone's own update key is not an action a reply may name.
+TEST_P(PrinterInteractionSim, ThePhoneUpdateKeyIsRefused) {
+  start();
+  allowAlways();
+  dialogAnswer = true;
+  ask("phone update", 5000);
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_TRUE(controlKeys().isEmpty());
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+}
+
+TEST_P(PrinterInteractionSim, AFailedControlIsAnErrorAndTheGuideTakesItsFalseLine) {
+  start();
+  allowAlways();
+  sim->faults().update([](printer_sim::Faults &f) { f.commandFaults["control"] = {1, 500, 0}; });
+  ask("check", 5000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(false));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("[PrinterManager] checkOtaUpdates is failed")));
+  // The guide's next step follows the failure.
+  LongFormViewModel &guide = controller->longForm();
+  guide.longFormAnswer = {QStringLiteral("Zero"), QStringLiteral("One"), QStringLiteral("Two"),
+                          QStringLiteral("Three")};
+  guide.longFormAnswerActive = true;
+  // (While a guide is open the user's words go to the guide, so the reply comes in as
+  // the cloud's answer would.)
+  RunningTask<void> rendering(controller->addMsgToController(
+      QStringLiteral("<result>\ntrue#appCmd JumpTo:2\nfalse#appCmd JumpTo:3\n</result>"), std::nullopt,
+      false));
+  pumpUntil([&] { return rendering.done() && guide.longFormAnswerIndex == 3; });
+  stepClockSettled(1000);
+  EXPECT_TRUE(answer().contains(QStringLiteral("system:Three")));
+  EXPECT_FALSE(answer().contains(QStringLiteral("system:Two")));
+}
+
+// No tags pushed within the poll's 2 s: no RFID text, and no error for a good control.
+TEST_P(PrinterInteractionSim, AnRfidReadWithoutTagsShowsNothing) {
+  start();
+  allowAlways();
+  sdk_func::postInfoData =
+      ordered_json{{"allRFIDData", ordered_json::array({{{"key", "EPC"}, {"value", "OLD"}}})}};
+  ask("rfid", 5000);
+  EXPECT_EQ(controlKeys(), QStringList{QStringLiteral("rfidReadNext")});
+  EXPECT_EQ(answer(), QStringList{});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(true));
+}
+
+TEST_P(PrinterInteractionSim, AControlNeverAnsweredIsAnErrorAfterAMinute) {
+  start();
+  allowAlways();
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["control"] = 70000; });
+  RunningTask<void> sending(controller->sendChatText(QStringLiteral("check")));
+  pumpUntil([&] { return controlKeys().size() == 1 || count("control") == 1; }, 1000);
+  stepClockSettled(59000);
+  EXPECT_FALSE(answer().contains(QStringLiteral("system:Error")));
+  pumpUntil([&] { return answer().contains(QStringLiteral("system:Error")); }, 2000);
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(false));
+}
+
+TEST_P(PrinterInteractionSim, ACommandLockHeldMoreThanFiveSecondsIsAnError) {
+  start();
+  allowAlways();
+  ASSERT_TRUE(run(sdk_func::waitLastCmdFinish(0, QStringLiteral("other"))));
+  ask("check", 6000);
+  sdk_func::_releaseSdkCommandLock();
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_TRUE(controlKeys().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PrinterInteractionSim, ::testing::Values(false, true),
+                         [](const auto &info) {
+                           return info.param ? std::string("Encrypted") : std::string("Plain");
+                         });
+
+}  // namespace
