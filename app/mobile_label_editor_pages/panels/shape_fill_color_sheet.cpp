@@ -71,8 +71,7 @@ ShapeFillColorButton::ShapeFillColorButton(quint32 argb, QWidget *parent)
   setObjectName(QStringLiteral("shapeFillColorButton"));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
-  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
-  setFixedSize(qRound(units.w(kFillButtonWidth)), qRound(units.h(kFillButtonHeight)));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 double ShapeFillColorButton::relativeLuminance(quint32 argb) {

@@ -101,6 +101,7 @@ ShapePropertiesPanel::ShapePropertiesPanel(QWidget *parent) : QWidget(parent) {
   _controller = core::ServiceLocator::instance().tryFind<MobileLabelContentEditorController>();
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->addStretch(1);  // the panel keeps its height at the top of a taller host
   if (_controller) {
     connect(_controller, &MobileLabelContentEditorController::shapesChanged, this,
             [this] { scheduleRebuild(); });
@@ -185,7 +186,7 @@ void ShapePropertiesPanel::rebuild() {
     _content->deleteLater();
   }
   _content = content;
-  layout()->addWidget(content);
+  static_cast<QVBoxLayout *>(layout())->insertWidget(0, content);
 }
 
 QWidget *ShapePropertiesPanel::buildHeader() {
@@ -324,6 +325,7 @@ QWidget *ShapePropertiesPanel::buildShapeContent() {
     addSettingRow(column, QStringLiteral("mobileLabelEditorFill"), fill, kToggleWidth);
     if (_state.isFilled) {
       auto *colour = new ShapeFillColorButton(_state.fillColorValue);
+      colour->setFixedSize(qRound(units.w(56)), qRound(units.h(32)));
       connect(colour, &QAbstractButton::clicked, this, [self] {
         if (self) {
           self->_showFillColorPicker(self->_state.fillColorValue);

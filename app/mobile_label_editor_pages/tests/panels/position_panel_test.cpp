@@ -162,6 +162,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   shapes.push_back(code);
   controller.setShapes(shapes);
   controller.setSelectedShapeIndex(3);
+  controller.syncPositionToPanel();
   build();
   // Turned sideways, its bars run along H.
   EXPECT_EQ(panel->barcodeWidthField(), 3);
@@ -217,6 +218,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
 TEST_F(PositionPanel, Screens) {
   build();
   controller.setSelectedShapeIndex(0);
+  controller.syncPositionToPanel();
   flush();
   saveScreen(QStringLiteral("position_panel"));
   EditorUnitPreference::instance().setUnit(EditorUnit::inch);

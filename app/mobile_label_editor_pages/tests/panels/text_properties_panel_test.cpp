@@ -11,6 +11,8 @@
 #include "testing/event_pump.h"
 
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -214,6 +216,15 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   const double straight = controller._textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
+  for (const char *shown :
+       {"arcTextRadius", "arcTextAngle", "arcTextSweep", "arcTextClockwise", "arcTextFacingInward"}) {
+    EXPECT_NE(panel->row(QString::fromLatin1(shown)), nullptr) << shown;
+  }
+  // The five arc rows at the foot of the column.
+  flush();
+  auto *fontPanel = panel->content()->findChild<QScrollArea *>(QStringLiteral("textFontPanel"));
+  ASSERT_NE(fontPanel, nullptr);
+  fontPanel->verticalScrollBar()->setValue(fontPanel->verticalScrollBar()->maximum());
   saveScreen(QStringLiteral("text_panel_fonts_arc"));
   controller.updateSelectedTextArcAngle(360);
   EXPECT_EQ(text().textArcAngle, 0);
@@ -263,6 +274,11 @@ TEST_F(TextPanel, TheFontEntryFollowsTheListAndImportsAppearInPlace) {
   flush();
   EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Gone"}));
   EXPECT_EQ(dropdownOf(QStringLiteral("font"))->selectedIndex(), 1);
+  // A font list grown elsewhere (another panel's import) shows here too.
+  fonts().fontFamilies.append(QStringLiteral("Omega"));
+  emit LabelEditorController::instance().settingsManager()->fontsChanged();
+  flush();
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Gone", "Omega"}));
 }
 
 // Answers the font picker with a copy of an installed font, named Delta.
