@@ -46,6 +46,27 @@ QToolButton *positionButton(const QString &glyph, bool enabled, bool highlighted
   return button;
 }
 
+// A row caption cut with an ellipsis when its third of the row is too narrow; the whole
+// caption is its tooltip.
+class PositionCaption : public QLabel {
+ public:
+  explicit PositionCaption(const QString &text) : _full(text) {
+    setToolTip(text);
+    setText(text);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString _full;
+};
+
 bool sidewaysRotation(double degrees) {
   return std::isfinite(degrees) && std::fmod(std::abs(std::round(degrees)), 180.0) != 0.0;
 }
@@ -288,13 +309,9 @@ void MobilePositionPanel::rebuild() {
     if (i == barcodeField) {
       captionText += QStringLiteral("  ×") + QString::number(selectedShape()->effectiveBarcodeXDimension());
     }
-    auto *caption = new QLabel;
+    auto *caption = new PositionCaption(captionText);
     caption->setObjectName(QStringLiteral("positionCaption_%1").arg(i));
     caption->setStyleSheet(captionCss);
-    caption->setMinimumWidth(0);
-    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    caption->setToolTip(captionText);
-    caption->setText(captionText);
     NumberInputParams params;
     params.value = fields[i].value;
     params.min = 0;

@@ -3,9 +3,11 @@
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
 #include "mobile_label_editor/mobile_file_picker.h"
+#include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 #include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_pages/toast_manager.h"
 #include "panels/panel_gallery.h"
+#include "shell/widgets/tests/support/chosen_files_dialog.h"
 #include "testing/event_pump.h"
 #include "testing/log_capture.h"
 
@@ -229,4 +231,33 @@ TEST_F(FontImport, AFailureIsLoggedAndReported) {
   EXPECT_EQ(toastType(), ToastType::error);
   EXPECT_EQ(toastText(), i18n::tr(QStringLiteral("mobileFontImportFailed")));
   EXPECT_FALSE(button->importing());
+}
+
+TEST_F(FontImport, TheDesktopPickerHandsOverSeveralFilesWithTheirBytes) {
+  auto dialog = std::make_shared<ui_widgets_test::ChosenFilesDialog>();
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(dialog);
+  QTemporaryDir picked;
+  const auto write = [&](const QString &name, qint64 size) {
+    QFile file(picked.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+    return file.fileName();
+  };
+  dialog->files = QStringList{write("One.ttf", 2048), write("Big.otf", 4097), picked.filePath("Gone.ttf")};
+  DesktopMobileFilePicker desktop;
+  Awaited<std::optional<QList<MobilePickedFile>>> result = start(desktop.pickFiles({"ttf", "otf"}, 4096));
+  EXPECT_TRUE(testing_support::processEventsUntil([&] { return result.done(); }, 20000));
+  ASSERT_TRUE(result.get().has_value());
+  const QList<MobilePickedFile> &files = *result.get();
+  ASSERT_EQ(files.size(), 3);
+  EXPECT_EQ(files[0].name, QStringLiteral("One.ttf"));
+  EXPECT_EQ(files[0].bytes.size(), 2048);
+  EXPECT_TRUE(files[1].bytes.isEmpty());  // over the limit: not read
+  EXPECT_TRUE(files[2].bytes.isEmpty());  // unreadable
+
+  dialog->files.reset();  // cancelled
+  Awaited<std::optional<QList<MobilePickedFile>>> cancelled = start(desktop.pickFiles({"ttf"}, -1));
+  EXPECT_TRUE(testing_support::processEventsUntil([&] { return cancelled.done(); }, 20000));
+  EXPECT_FALSE(cancelled.get().has_value());
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
 }

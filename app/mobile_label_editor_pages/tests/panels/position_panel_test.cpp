@@ -168,7 +168,8 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   EXPECT_EQ(panel->barcodeWidthField(), 3);
   auto *caption = panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"));
   ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(caption->text(), QStringLiteral("H (mm):  ×2"));
+  EXPECT_EQ(caption->toolTip(), QStringLiteral("H (mm):  ×2"));
+  EXPECT_EQ(caption->text(), caption->toolTip());  // wide enough to show whole
   saveScreen(QStringLiteral("position_panel_barcode"));
 
   panel->stepBarcodeWidth(-1);
@@ -176,7 +177,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   EXPECT_DOUBLE_EQ(code->width, 0.5);
   EXPECT_EQ(controller.undoStack.size(), 1u);
   flush();
-  EXPECT_EQ(panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"))->text(),
+  EXPECT_EQ(panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"))->toolTip(),
             QStringLiteral("H (mm):  ×1"));
 
   const struct {
@@ -209,6 +210,14 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
   // Upright, the width field carries it; locked, none does.
   code->rotation = 0;
   EXPECT_EQ(panel->barcodeWidthField(), 2);
+  // Upright and growing from its left edge: the left edge stays where it was.
+  code->code128Size = 4;
+  code->width = 2;
+  code->x = 30;
+  panel->stepBarcodeWidth(1);
+  EXPECT_EQ(code->code128Size, 5);
+  EXPECT_DOUBLE_EQ(code->width, 2.5);
+  EXPECT_DOUBLE_EQ(code->x - code->width / 2, 29);
   code->locked = true;
   EXPECT_EQ(panel->barcodeWidthField(), -1);
   EXPECT_FALSE(controller.stepSelectedBarcodeWidthFromPanel(1));
