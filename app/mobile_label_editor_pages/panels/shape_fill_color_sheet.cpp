@@ -20,25 +20,25 @@ namespace {
 
 constexpr double kFillButtonWidth = 56;
 constexpr double kFillButtonHeight = 32;
-constexpr double kSwatchSide = 40;
+constexpr double kFillSwatchSide = 40;
 
 const QString kPaletteIcon = QStringLiteral("assets/mobile/labelEditor/builtin_palette.svg");
 
-double linearChannel(int channel) {
+double fillLinearChannel(int channel) {
   const double c = channel / 255.0;
   return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 // One round swatch of the sheet; the chosen one carries a thick ring.
-class FillSwatch : public QAbstractButton {
+class ShapeFillSwatch : public QAbstractButton {
  public:
-  FillSwatch(quint32 argb, QWidget *parent = nullptr) : QAbstractButton(parent), _argb(argb) {
+  ShapeFillSwatch(quint32 argb, QWidget *parent = nullptr) : QAbstractButton(parent), _argb(argb) {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
   }
   QSize sizeHint() const override {
-    const int side = qRound(ui_widgets::DesignUnits::of(this).w(kSwatchSide));
+    const int side = qRound(ui_widgets::DesignUnits::of(this).w(kFillSwatchSide));
     return {side, side};
   }
 
@@ -76,8 +76,8 @@ ShapeFillColorButton::ShapeFillColorButton(quint32 argb, QWidget *parent)
 
 double ShapeFillColorButton::relativeLuminance(quint32 argb) {
   const QColor c = QColor::fromRgba(argb);
-  return 0.2126 * linearChannel(c.red()) + 0.7152 * linearChannel(c.green()) +
-         0.0722 * linearChannel(c.blue());
+  return 0.2126 * fillLinearChannel(c.red()) + 0.7152 * fillLinearChannel(c.green()) +
+         0.0722 * fillLinearChannel(c.blue());
 }
 
 bool ShapeFillColorButton::hasDarkIcon() const {
@@ -126,7 +126,7 @@ ShapeFillColorSheet::ShapeFillColorSheet(quint32 current, QWidget *parent)
   auto *swatches = new QWidget;
   auto *wrap = new WrapLayout(qRound(units.w(10)), qRound(units.h(10)), swatches);
   for (std::size_t i = 0; i < palette().size(); ++i) {
-    auto *swatch = new FillSwatch(palette()[i]);
+    auto *swatch = new ShapeFillSwatch(palette()[i]);
     swatch->setObjectName(QStringLiteral("shapeFillSwatch_%1").arg(i));
     swatch->setFixedSize(swatch->sizeHint());
     connect(swatch, &QAbstractButton::clicked, this, [this, i] { tapSwatch(int(i)); });

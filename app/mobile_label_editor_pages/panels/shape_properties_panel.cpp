@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kShapeCircle = 3;
-constexpr int kShapeRounded = 1;
+constexpr int kShapePanelCircleKind = 3;
+constexpr int kShapePanelRoundedKind = 1;
 
 // A grey caption at the left and the control at the right, 12 units apart; when the
 // caption on one line and the control do not fit, the caption goes on top (two lines at
@@ -84,7 +84,7 @@ class ShapeSettingRow : public QWidget {
   bool _arranged = false;
 };
 
-QString shapeUnitCaption(const QString &key) {
+QString shapePanelUnitCaption(const QString &key) {
   const bool inch = EditorUnitPreference::instance().unit() == EditorUnit::inch;
   return i18n::tr(key, {{QStringLiteral("unit"), inch ? QStringLiteral("in") : QStringLiteral("mm")}});
 }
@@ -243,7 +243,7 @@ QWidget *ShapePropertiesPanel::buildHeader() {
 
 void ShapePropertiesPanel::addSettingRow(QVBoxLayout *column, const QString &captionKey, QWidget *control,
                                          double trailingWidth) {
-  auto *row = new ShapeSettingRow(shapeUnitCaption(captionKey), control, trailingWidth);
+  auto *row = new ShapeSettingRow(shapePanelUnitCaption(captionKey), control, trailingWidth);
   row->setObjectName(QStringLiteral("shapeRow_") + captionKey);
   column->addWidget(row);
 }
@@ -282,7 +282,7 @@ QWidget *ShapePropertiesPanel::buildShapeContent() {
                   number(_state.lineRotation, 0, 1, &ShapePropertiesPanel::enterLineRotation, false));
   } else if (_state.selectedTab == 1) {
     // 1. Size: a circle by its radius, the other kinds by their sides.
-    if (_state.rectShapeType == kShapeCircle) {
+    if (_state.rectShapeType == kShapePanelCircleKind) {
       addSettingRow(column, QStringLiteral("mobileLabelEditorRadiusMm"),
                     number(_state.rectWidth / 2, 0.5, 1, &ShapePropertiesPanel::enterCircleRadius));
     } else {
@@ -306,7 +306,7 @@ QWidget *ShapePropertiesPanel::buildShapeContent() {
     kindList->setObjectName(QStringLiteral("shapeKindList"));
     addSettingRow(column, QStringLiteral("mobileLabelEditorShapeType"), kindList);
     // 3. Corner radius, of a rounded rectangle only.
-    if (_state.rectShapeType == kShapeRounded) {
+    if (_state.rectShapeType == kShapePanelRoundedKind) {
       addSettingRow(column, QStringLiteral("mobileLabelEditorCornerRadiusMm"),
                     number(_state.cornerRadius, 0, 1, &ShapePropertiesPanel::enterCornerRadius));
     }
@@ -412,7 +412,7 @@ void ShapePropertiesPanel::enterRectHeight(double mm) {
 }
 
 void ShapePropertiesPanel::chooseRectShapeType(int kind) {
-  if (kind < 0 || kind > kShapeCircle) {
+  if (kind < 0 || kind > kShapePanelCircleKind) {
     return;
   }
   _state.rectShapeType = kind;
@@ -421,7 +421,7 @@ void ShapePropertiesPanel::chooseRectShapeType(int kind) {
     // A rounded rectangle keeps the radius it had; a plain one had none.
     if (kind == 0) {
       _controller->updateSelectedRectCornerRadius(0);
-    } else if (kind != kShapeRounded) {
+    } else if (kind != kShapePanelRoundedKind) {
       _controller->updateSelectedRectCornerRadius(std::min(_shownWidth, _shownHeight) / 2);
     }
   }

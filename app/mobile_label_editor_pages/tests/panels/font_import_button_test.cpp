@@ -167,7 +167,7 @@ TEST_F(FontImport, ThreeNewFontsAreCountedAndListedAtTheEndAtOnce) {
   const QByteArray inter = fontBytes("/usr/share/fonts/opentype/inter/Inter-Bold.otf");
   // The name's folders are dropped: nothing is written outside the fonts folder.
   picker->answer = QList<MobilePickedFile>{
-      {"../../Escape.ttf", "", noto}, {"Second.otf", "", inter}, {"Third.ttf", "", noto}};
+      {"../../Escape.ttf", "", noto}, {"..\\..\\Second.otf", "", inter}, {"Third.ttf", "", noto}};
   tapAndFinish();
   EXPECT_EQ(toastType(), ToastType::success);
   EXPECT_EQ(toastText(), i18n::tr(QStringLiteral("mobileFontImportSuccess"), {{"count", "3"}}));
