@@ -230,6 +230,7 @@ TEST_F(FontImport, AFailureIsLoggedAndReported) {
       << log.text().toStdString();
   EXPECT_EQ(toastType(), ToastType::error);
   EXPECT_EQ(toastText(), i18n::tr(QStringLiteral("mobileFontImportFailed")));
+  EXPECT_EQ(toastText(), QStringLiteral("Font import failed. Please try again."));
   EXPECT_FALSE(button->importing());
 }
 

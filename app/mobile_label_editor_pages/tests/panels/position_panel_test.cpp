@@ -200,6 +200,7 @@ TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
     EXPECT_EQ(bottomNotice(window.get()), i18n::tr(QString::fromLatin1(r.reason))) << r.reason;
     advance(3000);
   }
+  EXPECT_EQ(i18n::tr(QStringLiteral("mobileBarcodeWidthAtMinimum")), QStringLiteral("Minimum size reached"));
   // At one module with its text wider than the bars, the text is the reason.
   code->showHumanReadableText = true;
   code->code128Size = 1;
