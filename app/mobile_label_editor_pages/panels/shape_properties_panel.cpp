@@ -35,6 +35,7 @@ class ShapeSettingRow : public QWidget {
   ShapeSettingRow(const QString &caption, QWidget *control, double trailingWidth)
       : _control(control), _trailingWidth(trailingWidth) {
     _caption = new QLabel(caption);
+    _caption->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
     _caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _caption->setMinimumWidth(0);
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
@@ -60,9 +61,11 @@ class ShapeSettingRow : public QWidget {
   void arrange() {
     const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
     QFont font = _caption->font();
-    font.setPixelSize(qRound(units.sp(14)));
-    _caption->setFont(font);
-    _caption->setStyleSheet(QStringLiteral("color: #9E9E9E; background: transparent;"));
+    const int pixels = qRound(units.sp(14));
+    if (font.pixelSize() != pixels) {
+      font.setPixelSize(pixels);
+      _caption->setFont(font);
+    }
     const QFontMetrics metrics(font);
     const bool stack =
         metrics.horizontalAdvance(_caption->text()) + units.w(12) + units.w(_trailingWidth) > width();
