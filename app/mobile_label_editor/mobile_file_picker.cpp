@@ -1,5 +1,6 @@
 #include "mobile_label_editor/mobile_file_picker.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -37,6 +38,25 @@ QCoro::Task<std::optional<MobilePickedFile>> MobileFilePicker::pickDataFile(QStr
     co_return std::nullopt;
   }
   co_return MobilePickedFile{QFileInfo(*path).fileName(), *path, {}};
+}
+
+namespace {
+QByteArray readPickedBytes(const QString &path, qint64 maxBytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || (maxBytes >= 0 && file.size() > maxBytes)) {
+    return {};
+  }
+  return file.readAll();
+}
+}  // namespace
+
+QCoro::Task<std::optional<QList<MobilePickedFile>>> MobileFilePicker::pickFiles(QStringList extensions,
+                                                                                qint64 maxBytes) {
+  const std::optional<QString> path = co_await pickFile(std::move(extensions));
+  if (!path || path->isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return QList<MobilePickedFile>{{QFileInfo(*path).fileName(), *path, readPickedBytes(*path, maxBytes)}};
 }
 
 QCoro::Task<std::optional<QString>> MobileFilePicker::saveFile(QString, QString, QStringList) {

@@ -4,6 +4,7 @@
 // the real one and tests script their own.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,11 @@ class MobileFilePicker {
   // A data file with its name, path and bytes; an empty list offers every file. The
   // picker may throw when it cannot filter. By default pickFile's path and its name.
   virtual QCoro::Task<std::optional<MobilePickedFile>> pickDataFile(QStringList extensions);
+  // Several files of the given extensions, each with its name and bytes; a file that
+  // cannot be read, or is larger than maxBytes (when not negative), comes with no bytes.
+  // None when the user cancelled. By default pickFile's one file, read from its path.
+  virtual QCoro::Task<std::optional<QList<MobilePickedFile>>> pickFiles(QStringList extensions,
+                                                                        qint64 maxBytes = -1);
 
   // Where to save: the path the user chose in the save dialog titled title, offered
   // suggestedName and the given extensions; none when cancelled. By default none.

@@ -995,6 +995,12 @@ class MobileLabelContentEditorController : public QObject, protected MobileLabel
   std::optional<QString> _barcodeResizeBlockedReason;
   void clearBarcodeResizeBlockedReason() { _barcodeResizeBlockedReason.reset(); }
   std::optional<QString> consumeBarcodeResizeBlockedReason();  // a refused drag's key, taken once
+  // The position panel's minus and plus on a linear barcode's width (direction -1 or +1):
+  // one module more or less (1 to 30), the width snapped to whole modules and never
+  // narrower than the readable text; one undo step. False when nothing changed.
+  bool stepSelectedBarcodeWidthFromPanel(int direction);
+  // Why a step was refused: the text key of the notice, or none.
+  std::optional<QString> barcodeWidthStepBlockedReason(int direction) const;
 
  signals:
   void labelNameChanged();

@@ -55,6 +55,19 @@ double readableTextWidthMm(const MobileShape &shape, const QString &text) {
   return MobileTextLayoutPolicy::unlimitedParagraphSize(text, style).width() / k;
 }
 
+// The width of the symbol at one module, or 0 when it cannot be measured.
+double singleModuleWidthMm(const MobileShape &shape, const QString &text, int dpi,
+                           const MobileBarcodeGeometryResolver &resolver) {
+  if (!resolver) {
+    return 0;
+  }
+  MobileShape single = shape;
+  moduleSizeField(single) = 1;
+  single.multiplier = 1;
+  const double unit = resolver(single, text, dpi).width();
+  return std::isfinite(unit) && unit > 0 ? unit : 0;
+}
+
 bool isUprightForAnchor(double rotation) {
   return std::isfinite(rotation) && std::fmod(std::round(rotation), 180.0) == 0.0;
 }
@@ -125,4 +138,68 @@ void Controller::_applyBarcodeSnapFromWidth(MobileShape &shape, double wantedWid
 
 std::optional<QString> Controller::consumeBarcodeResizeBlockedReason() {
   return std::exchange(_barcodeResizeBlockedReason, {});
+}
+
+bool Controller::stepSelectedBarcodeWidthFromPanel(int direction) {
+  if (direction == 0 || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
+      !_shapes[std::size_t(_selectedShapeIndex)]) {
+    return false;
+  }
+  MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  if (shape.type != MobileShapeType::barcode || shape.locked) {
+    return false;
+  }
+  const QString text = previewDataForShape(shape);
+  const double unit = singleModuleWidthMm(shape, text, getPrinterDpiForBarcode(), barcodeGeometryResolver);
+  if (unit <= 0) {
+    return false;
+  }
+  const int current = std::clamp(shape.effectiveBarcodeXDimension(), 1, kMostModules);
+  int modules = std::clamp(direction < 0 ? current - 1 : current + 1, 1, kMostModules);
+  // Never narrower than its readable text (as far as 30 modules go).
+  const double textWidth = readableTextWidthMm(shape, text);
+  while (modules < kMostModules && unit * modules < textWidth) {
+    ++modules;
+  }
+  const double width = unit * modules;
+  if (std::abs(width - shape.width) <= kLeftEdgeToleranceMm && modules == current) {
+    return false;
+  }
+  pushUndoState();
+  const bool anchored = _anchorsLeftEdgeOnResize(shape);
+  const double leftBefore = shape.x - shape.width / 2;
+  shape.width = width;
+  moduleSizeField(shape) = modules;
+  if (anchored) {
+    shape.x = leftBefore + width / 2;
+  }
+  _constrainShapeInPlace(shape);
+  refreshShapes();
+  syncPositionToPanel();
+  return true;
+}
+
+std::optional<QString> Controller::barcodeWidthStepBlockedReason(int direction) const {
+  if (direction == 0 || _selectedShapeIndex < 0 || _selectedShapeIndex >= int(_shapes.size()) ||
+      !_shapes[std::size_t(_selectedShapeIndex)]) {
+    return std::nullopt;
+  }
+  const MobileShape &shape = *_shapes[std::size_t(_selectedShapeIndex)];
+  if (shape.type != MobileShapeType::barcode || shape.locked) {
+    return std::nullopt;
+  }
+  const int current = std::clamp(shape.effectiveBarcodeXDimension(), 1, kMostModules);
+  if (direction < 0 && current == 1) {
+    const QString text = previewDataForShape(shape);
+    const double unit = singleModuleWidthMm(shape, text, getPrinterDpiForBarcode(), barcodeGeometryResolver);
+    if (unit > 0 && shape.showHumanReadableText &&
+        readableTextWidthMm(shape, text) > unit + kLeftEdgeToleranceMm) {
+      return QStringLiteral("mobileBarcodeWidthLimitedByText");
+    }
+    return QStringLiteral("mobileBarcodeWidthAtMinimum");
+  }
+  if (direction > 0 && current == kMostModules) {
+    return QStringLiteral("mobileBarcodeWidthAtMaximum");
+  }
+  return std::nullopt;
 }

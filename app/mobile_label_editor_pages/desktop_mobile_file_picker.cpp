@@ -19,6 +19,21 @@ QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::pickFile(QStringLis
   co_return files.first().path;
 }
 
+QCoro::Task<std::optional<QList<MobilePickedFile>>> DesktopMobileFilePicker::pickFiles(QStringList extensions,
+                                                                                       qint64 maxBytes) {
+  const QList<ui_widgets::ChosenFile> chosen =
+      co_await ui_widgets::DesktopFileDialog::openFiles(typeGroupOf(extensions));
+  if (chosen.isEmpty()) {
+    co_return std::nullopt;
+  }
+  QList<MobilePickedFile> files;
+  for (const ui_widgets::ChosenFile &file : chosen) {
+    // An unreadable or oversized file comes without bytes; the caller drops it.
+    files.append({file.name, file.path, file.readBytes(maxBytes).value_or(QByteArray())});
+  }
+  co_return files;
+}
+
 QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::saveFile(QString, QString suggestedName,
                                                                       QStringList extensions) {
   co_return co_await ui_widgets::DesktopFileDialog::getSaveLocation(suggestedName, typeGroupOf(extensions));

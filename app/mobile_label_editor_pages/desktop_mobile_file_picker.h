@@ -7,6 +7,8 @@
 class DesktopMobileFilePicker final : public MobileFilePicker {
  public:
   QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
+  QCoro::Task<std::optional<QList<MobilePickedFile>>> pickFiles(QStringList extensions,
+                                                                qint64 maxBytes) override;
   // The shell's save dialog (it has no title of its own).
   QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
                                                QStringList extensions) override;

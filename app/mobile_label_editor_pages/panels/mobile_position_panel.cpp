@@ -8,6 +8,7 @@
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_pages/mobile_toast.h"
 #include "shell/widgets/design_units.h"
 
 #include <QGridLayout>
@@ -44,6 +45,27 @@ QToolButton *positionButton(const QString &glyph, bool enabled, bool highlighted
           .arg(qRound(units.sp(16))));
   return button;
 }
+
+// A row caption cut with an ellipsis when its third of the row is too narrow; the whole
+// caption is its tooltip.
+class PositionCaption : public QLabel {
+ public:
+  explicit PositionCaption(const QString &text) : _full(text) {
+    setToolTip(text);
+    setText(text);
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString _full;
+};
 
 bool sidewaysRotation(double degrees) {
   return std::isfinite(degrees) && std::fmod(std::abs(std::round(degrees)), 180.0) != 0.0;
@@ -157,6 +179,26 @@ void MobilePositionPanel::enterField(int field, double mm) {
   }
 }
 
+int MobilePositionPanel::barcodeWidthField() const {
+  const MobileShape *shape = selectedShape();
+  if (!shape || shape->type != MobileShapeType::barcode || shape->locked) {
+    return -1;
+  }
+  return sidewaysRotation(shape->rotation) ? 3 : 2;
+}
+
+void MobilePositionPanel::stepBarcodeWidth(int direction) {
+  if (!_controller || barcodeWidthField() < 0) {
+    return;
+  }
+  if (_controller->stepSelectedBarcodeWidthFromPanel(direction)) {
+    return;
+  }
+  if (const std::optional<QString> reason = _controller->barcodeWidthStepBlockedReason(direction)) {
+    OmiNotify::info(QString(), i18n::tr(*reason));
+  }
+}
+
 void MobilePositionPanel::chooseRotation(int index) {
   if (!_controller || isMovementLocked() || index < 0 || index > 3) {
     return;
@@ -207,6 +249,8 @@ void MobilePositionPanel::rebuild() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A phone column: it scrolls by drag and wheel, without a desktop scroll bar.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setFixedHeight(qRound(units.h(kPositionPanelHeight)));
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
@@ -258,12 +302,16 @@ void MobilePositionPanel::rebuild() {
       {"mobileLabelEditorWidthMm", _controller ? _controller->positionPanelWidth() : 0},
       {"mobileLabelEditorHeightMm", _controller ? _controller->positionPanelHeight() : 0},
   };
+  const int barcodeField = barcodeWidthField();
   for (int i = 0; i < 4; ++i) {
     auto *row = new QHBoxLayout;
-    auto *caption =
-        new QLabel(i18n::tr(QString::fromLatin1(fields[i].key), {{QStringLiteral("unit"), unit}}));
+    QString captionText = i18n::tr(QString::fromLatin1(fields[i].key), {{QStringLiteral("unit"), unit}});
+    if (i == barcodeField) {
+      captionText += QStringLiteral("  ×") + QString::number(selectedShape()->effectiveBarcodeXDimension());
+    }
+    auto *caption = new PositionCaption(captionText);
+    caption->setObjectName(QStringLiteral("positionCaption_%1").arg(i));
     caption->setStyleSheet(captionCss);
-    caption->setMinimumWidth(0);
     NumberInputParams params;
     params.value = fields[i].value;
     params.min = 0;
@@ -274,6 +322,15 @@ void MobilePositionPanel::rebuild() {
         panel_callback_guard::run("MobilePositionPanel field", [&] { self->enterField(i, mm); });
       }
     };
+    if (i == barcodeField) {
+      // Minus and plus step the barcode by whole modules instead of by the step.
+      params.onStep = [self](int direction) {
+        if (self) {
+          panel_callback_guard::run("MobilePositionPanel barcode width",
+                                    [&] { self->stepBarcodeWidth(direction); });
+        }
+      };
+    }
     auto *field = new NumberInputWidget(params);
     field->setObjectName(QStringLiteral("positionField_%1").arg(i));
     row->addWidget(caption, 1);

@@ -29,11 +29,17 @@ class MobilePositionPanel : public QWidget {
   // Whether a layer button (0 front, 1 forward, 2 backward, 3 back) can be used.
   bool isLayerButtonEnabled(int button) const;
 
+  // The field that carries a linear barcode's module multiplier: 2 (W) upright, 3 (H)
+  // turned sideways, -1 when no unlocked linear barcode is selected.
+  int barcodeWidthField() const;
+
   void nudge(const QString &direction);
   void enterField(int field, double mm);  // 0 X, 1 Y, 2 W, 3 H
   void chooseRotation(int index);
   void tapLayerButton(int button);
   void tapAlign(int alignType);
+  // The barcode width field's minus (-1) and plus (+1): one module, or the reason why not.
+  void stepBarcodeWidth(int direction);
 
   void rebuild();
   QWidget *content() const { return _content; }

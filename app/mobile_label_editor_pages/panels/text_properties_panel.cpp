@@ -9,8 +9,10 @@
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/mobile_text_font_size_policy.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
 #include "mobile_label_editor_pages/panels/number_input_widget.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
 
@@ -113,8 +115,9 @@ TextPropertiesPanel::TextPropertiesPanel(QWidget *parent) : QWidget(parent) {
             [this] { scheduleRebuild(); });
   }
   // Fonts loaded or imported later appear at once.
-  connect(LabelEditorController::instance().settingsManager(), &LabelSettingsManager::changed, this,
-          [this] { scheduleRebuild(); });
+  LabelSettingsManager *settings = LabelEditorController::instance().settingsManager();
+  connect(settings, &LabelSettingsManager::changed, this, [this] { scheduleRebuild(); });
+  connect(settings, &LabelSettingsManager::fontsChanged, this, [this] { scheduleRebuild(); });
 }
 
 void TextPropertiesPanel::showEvent(QShowEvent *event) {
@@ -176,6 +179,11 @@ void TextPropertiesPanel::refreshLegacyLayer() {
 }
 
 void TextPropertiesPanel::scheduleRebuild() {
+  // The data tab follows the document itself; building it again would take the focus
+  // from the text being typed.
+  if (_state.selectedTab == 0 && _dataPanel) {
+    return;
+  }
   _rebuild.request(this, [this] { rebuild(); });
 }
 
@@ -195,13 +203,12 @@ void TextPropertiesPanel::rebuild() {
   column->setSpacing(qRound(units.h(6)));
   column->addWidget(buildHeader());
   if (_state.selectedTab == 0) {
-    // The data sources of a text are edited here once their panel exists.
-    auto *data = new QLabel(i18n::tr(QStringLiteral("mobileLabelEditorToolNotImplemented")));
+    auto *data = new TextDataConfigPanel;
     data->setObjectName(QStringLiteral("textDataTabBody"));
-    data->setAlignment(Qt::AlignCenter);
-    data->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: %1px;").arg(qRound(units.sp(14))));
+    _dataPanel = data;
     column->addWidget(data, 1);
   } else {
+    _dataPanel = nullptr;
     column->addWidget(buildFontPanel(), 1);
   }
   // The old rows go later: the button that was tapped may be one of them.
@@ -266,6 +273,8 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A phone column: it scrolls by drag and wheel, without a desktop scroll bar.
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setStyleSheet(
       QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto *body = new QWidget;
@@ -301,6 +310,19 @@ QWidget *TextPropertiesPanel::buildFontPanel() {
   // 1. Font.
   addRow(column, QStringLiteral("font"),
          dropdown(fontFamilies(), shownFontIndex(), &TextPropertiesPanel::chooseFont));
+  // One button across rebuilds: an import that lists fonts rebuilds the rows under it.
+  if (!_importButton) {
+    _importButton = new MobileFontImportButton([self = QPointer<TextPropertiesPanel>(this)] {
+      if (self) {
+        self->fontsImported();
+      }
+    });
+  }
+  auto *importRow = new QHBoxLayout;
+  importRow->setContentsMargins(0, 0, 0, 0);
+  importRow->addStretch(1);
+  importRow->addWidget(_importButton);
+  column->addLayout(importRow);
   // 2. Colour scheme.
   addRow(column, QStringLiteral("mobileLabelEditorBackgroundText"),
          dropdown(QStringList{i18n::tr(QStringLiteral("mobileLabelEditorWhiteBgBlackText")),
@@ -499,6 +521,16 @@ void TextPropertiesPanel::addText() {
     focused->clearFocus();
   }
   _controller->addTextWidget();
+  if (_state.selectedTab != 0) {
+    rebuild();
+  }
+}
+
+void TextPropertiesPanel::fontsImported() {
+  const int count = int(fontFamilies().size());
+  if (count > 0 && _state.selectedFontIndex >= count) {
+    _state.selectedFontIndex = 0;
+  }
   rebuild();
 }
 

@@ -10,7 +10,9 @@
 
 class MobileLabelContentEditorController;
 class MobileShape;
+class MobileFontImportButton;
 class QVBoxLayout;
+class TextDataConfigPanel;
 
 // What the text panel shows; refreshed from the document on every build, except the tab.
 struct TextPropertiesPanelState {
@@ -62,12 +64,16 @@ class TextPropertiesPanel : public QWidget {
   void tapSideways();
   void tapArc();
   void tapExpandFromCenter();
+  // The import button's end: the rows again, with the fonts just listed.
+  void fontsImported();
 
   // Builds the rows again from the document now.
   void rebuild();
   // The font panel's row, by its caption key, or null when it is not shown.
   QWidget *row(const QString &captionKey) const;
   QWidget *content() const { return _content; }
+  TextDataConfigPanel *dataPanel() const { return _dataPanel; }
+  MobileFontImportButton *importButton() const { return _importButton; }
 
  protected:
   void showEvent(QShowEvent *event) override;
@@ -86,6 +92,8 @@ class TextPropertiesPanel : public QWidget {
   TextPropertiesPanelState _state;
   QPointer<MobileLabelContentEditorController> _controller;
   QPointer<QWidget> _content;
+  QPointer<TextDataConfigPanel> _dataPanel;
+  QPointer<MobileFontImportButton> _importButton;
   // The selected text when the rows were built.
   std::weak_ptr<MobileShape> _builtText;
   QueuedRebuild _rebuild;

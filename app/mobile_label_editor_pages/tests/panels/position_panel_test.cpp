@@ -1,7 +1,9 @@
+#include "i18n/app_localization.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor/setup/editor_unit.h"
 #include "mobile_label_editor_pages/panels/mobile_position_panel.h"
 #include "panels/panel_gallery.h"
+#include "shell/lower_dialog_tips.h"
 
 #include <QLabel>
 
@@ -137,9 +139,104 @@ TEST_F(PositionPanel, RotationOfALineRecordsNothingAndOtherAnglesShowZero) {
   EXPECT_EQ(panel->shownRotationIndex(), 3);
 }
 
-TEST_F(PositionPanel, Screen) {
+// The notice at the bottom of the window, or an empty text.
+QString bottomNotice(QWidget *window) {
+  for (const auto *helper : window->findChildren<shell::LowerDialogTipsHelper *>()) {
+    if (helper->model()) {
+      return helper->model()->message;
+    }
+  }
+  return {};
+}
+
+TEST_F(PositionPanel, ALinearBarcodeStepsByWholeModulesAndSaysWhyItCannot) {
+  // 0.5 mm per module.
+  controller.barcodeGeometryResolver = [](const MobileShape &s, const QString &, int) {
+    return QSizeF(0.5 * s.code128Size, 1);
+  };
+  auto code = std::make_shared<MobileShape>(MobileShapeType::barcode, 30, 20, 1, 10);
+  code->rotation = 90;
+  code->code128Size = 2;
+  code->showHumanReadableText = false;
+  auto shapes = controller.shapes();
+  shapes.push_back(code);
+  controller.setShapes(shapes);
+  controller.setSelectedShapeIndex(3);
+  controller.syncPositionToPanel();
+  build();
+  // Turned sideways, its bars run along H.
+  EXPECT_EQ(panel->barcodeWidthField(), 3);
+  auto *caption = panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->toolTip(), QStringLiteral("H (mm):  ×2"));
+  EXPECT_EQ(caption->text(), caption->toolTip());  // wide enough to show whole
+  saveScreen(QStringLiteral("position_panel_barcode"));
+
+  panel->stepBarcodeWidth(-1);
+  EXPECT_EQ(code->code128Size, 1);
+  EXPECT_DOUBLE_EQ(code->width, 0.5);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  flush();
+  EXPECT_EQ(panel->content()->findChild<QLabel *>(QStringLiteral("positionCaption_3"))->toolTip(),
+            QStringLiteral("H (mm):  ×1"));
+
+  const struct {
+    bool showText;
+    int modules;
+    int direction;
+    const char *reason;
+  } refusals[] = {{false, 1, -1, "mobileBarcodeWidthAtMinimum"},
+                  {false, 30, 1, "mobileBarcodeWidthAtMaximum"}};
+  for (const auto &r : refusals) {
+    code->showHumanReadableText = r.showText;
+    code->code128Size = r.modules;
+    code->width = 0.5 * r.modules;
+    const std::size_t steps = controller.undoStack.size();
+    panel->stepBarcodeWidth(r.direction);
+    EXPECT_EQ(code->code128Size, r.modules) << r.reason;
+    EXPECT_EQ(controller.undoStack.size(), steps) << r.reason;
+    EXPECT_EQ(controller.barcodeWidthStepBlockedReason(r.direction), QString::fromLatin1(r.reason));
+    advance(300);
+    EXPECT_EQ(bottomNotice(window.get()), i18n::tr(QString::fromLatin1(r.reason))) << r.reason;
+    advance(3000);
+  }
+  EXPECT_EQ(i18n::tr(QStringLiteral("mobileBarcodeWidthAtMinimum")), QStringLiteral("Minimum size reached"));
+  // At one module with its text wider than the bars, the text is the reason.
+  code->showHumanReadableText = true;
+  code->code128Size = 1;
+  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthLimitedByText"));
+  code->showHumanReadableText = false;
+  EXPECT_EQ(controller.barcodeWidthStepBlockedReason(-1), QStringLiteral("mobileBarcodeWidthAtMinimum"));
+  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(1).has_value());
+  // Upright, the width field carries it; locked, none does.
+  code->rotation = 0;
+  EXPECT_EQ(panel->barcodeWidthField(), 2);
+  // Upright and growing from its left edge: the left edge stays where it was.
+  code->code128Size = 4;
+  code->width = 2;
+  code->x = 30;
+  panel->stepBarcodeWidth(1);
+  EXPECT_EQ(code->code128Size, 5);
+  EXPECT_DOUBLE_EQ(code->width, 2.5);
+  EXPECT_DOUBLE_EQ(code->x - code->width / 2, 29);
+  code->locked = true;
+  EXPECT_EQ(panel->barcodeWidthField(), -1);
+  EXPECT_FALSE(controller.stepSelectedBarcodeWidthFromPanel(1));
+  EXPECT_FALSE(controller.barcodeWidthStepBlockedReason(-1).has_value());
+}
+
+TEST_F(PositionPanel, Screens) {
   build();
   controller.setSelectedShapeIndex(0);
+  controller.syncPositionToPanel();
   flush();
   saveScreen(QStringLiteral("position_panel"));
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  flush();
+  saveScreen(QStringLiteral("position_panel_inch"));
+  EditorUnitPreference::instance().setUnit(EditorUnit::mm);
+  shape(0).locked = true;
+  controller.refreshShapes();
+  flush();
+  saveScreen(QStringLiteral("position_panel_locked"));
 }

@@ -2,10 +2,18 @@
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/label_settings_manager.h"
 #include "label_editor/repositories/font_repository.h"
+#include "mobile_label_editor/mobile_file_picker.h"
 #include "mobile_label_editor/mobile_shape.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/mobile_font_import_button.h"
+#include "mobile_label_editor_pages/panels/text_data_config_panel.h"
 #include "panels/panel_gallery.h"
+#include "testing/event_pump.h"
 
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -208,6 +216,15 @@ TEST_F(TextPanel, ArcSettingsAreBoundedAndARadiusOfZeroTurnsTheArcOff) {
   const double straight = controller._textStraightWidthMm(text());
   EXPECT_NEAR(text().textArcRadius, straight / (M_PI / 2), 1e-9);
   EXPECT_EQ(text().textArcSweep, 90);
+  for (const char *shown :
+       {"arcTextRadius", "arcTextAngle", "arcTextSweep", "arcTextClockwise", "arcTextFacingInward"}) {
+    EXPECT_NE(panel->row(QString::fromLatin1(shown)), nullptr) << shown;
+  }
+  // The five arc rows at the foot of the column.
+  flush();
+  auto *fontPanel = panel->content()->findChild<QScrollArea *>(QStringLiteral("textFontPanel"));
+  ASSERT_NE(fontPanel, nullptr);
+  fontPanel->verticalScrollBar()->setValue(fontPanel->verticalScrollBar()->maximum());
   saveScreen(QStringLiteral("text_panel_fonts_arc"));
   controller.updateSelectedTextArcAngle(360);
   EXPECT_EQ(text().textArcAngle, 0);
@@ -257,6 +274,56 @@ TEST_F(TextPanel, TheFontEntryFollowsTheListAndImportsAppearInPlace) {
   flush();
   EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Gone"}));
   EXPECT_EQ(dropdownOf(QStringLiteral("font"))->selectedIndex(), 1);
+  // A font list grown elsewhere (another panel's import) shows here too.
+  fonts().fontFamilies.append(QStringLiteral("Omega"));
+  emit LabelEditorController::instance().settingsManager()->fontsChanged();
+  flush();
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Gone", "Omega"}));
+}
+
+// Answers the font picker with a copy of an installed font, named Delta.
+class OneFontPicker final : public MobileFilePicker {
+ public:
+  QCoro::Task<std::optional<QString>> pickFile(QStringList) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QList<MobilePickedFile>>> pickFiles(QStringList, qint64) override {
+    co_return QList<MobilePickedFile>{{QStringLiteral("Delta.ttf"), QString(), notoBytes()}};
+  }
+  static QByteArray notoBytes() {
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+TEST_F(TextPanel, FontsImportedFromThePanelAreListedInIt) {
+  QTemporaryDir home;
+  const QByteArray previousHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  MobileFilePicker::setCurrent(std::make_shared<OneFontPicker>());
+  build();
+  MobileFontImportButton *import = panel->importButton();
+  ASSERT_NE(import, nullptr);
+  EXPECT_TRUE(import->isVisible());
+  import->click();
+  EXPECT_TRUE(testing_support::processEventsUntil([import] { return !import->importing(); }, 20000));
+  flush();
+  EXPECT_EQ(dropdownOf(QStringLiteral("font"))->items(), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
+  EXPECT_EQ(panel->importButton(), import);  // the same button across the rebuilds
+  MobileFilePicker::setCurrent(nullptr);
+  qputenv("XDG_DATA_HOME", previousHome);
+}
+
+TEST_F(TextPanel, TheDataTabKeepsItsEditorWhileTheDocumentChanges) {
+  controller.setSelectedShapeIndex(0);
+  build(0);
+  QPointer<TextDataConfigPanel> data = panel->dataPanel();
+  ASSERT_FALSE(data.isNull());
+  controller.refreshShapes();
+  flush();
+  EXPECT_EQ(panel->dataPanel(), data.data());
+  panel->selectTab(1);
+  flush();
+  EXPECT_TRUE(data.isNull());
+  EXPECT_NE(panel->row(QStringLiteral("font")), nullptr);
 }
 
 TEST_F(TextPanel, SidewaysLeavesATextThatIsNoLongerInTheDocumentAlone) {

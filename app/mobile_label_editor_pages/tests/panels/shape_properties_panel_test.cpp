@@ -1,0 +1,271 @@
+#include "mobile_label_editor_pages/panels/shape_properties_panel.h"
+#include "mobile_label_editor/mobile_shape.h"
+#include "mobile_label_editor/setup/editor_unit.h"
+#include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
+#include "mobile_label_editor_pages/panels/number_input_widget.h"
+#include "mobile_label_editor_pages/panels/shape_fill_color_sheet.h"
+#include "mobile_pages/mobile_bottom_sheet.h"
+#include "panels/panel_gallery.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// A 60 x 40 mm label with a 30 x 20 mm rectangle and a line, and the shape panel.
+class ShapePanel : public PanelGallery {
+ protected:
+  ShapePanel() : controller(editor()) {
+    controller.setLabelWidth(60);
+    controller.setLabelHeight(40);
+    MobileShapeFields border;
+    border.thickness = 0.5;
+    controller.setShapes({std::make_shared<MobileShape>(MobileShapeType::rect, 25, 20, 30, 20, border),
+                          std::make_shared<MobileShape>(MobileShapeType::line, 30, 5, 20, 0)});
+    controller.setSelectedShapeIndex(-1);
+  }
+  ShapePropertiesPanel *build() {
+    panel = new ShapePropertiesPanel;
+    column->addWidget(panel, 1);
+    flush();
+    return panel;
+  }
+  MobileShape &rect() { return *controller.shapes()[0]; }
+  MobileShape &line() { return *controller.shapes()[1]; }
+  QStringList captions() const {
+    QStringList texts;
+    for (const QLabel *label : panel->content()->findChildren<QLabel *>()) {
+      texts << label->text();
+    }
+    return texts;
+  }
+
+  MobileLabelContentEditorController &controller;
+  ShapePropertiesPanel *panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShapePanel, ASelectedRectangleShowsOnlyOnItsOwnTab) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  EXPECT_EQ(panel->state().selectedTab, 0);
+  EXPECT_EQ(panel->state().lineLength, 40);
+  EXPECT_EQ(panel->state().lineThickness, 1);
+  EXPECT_EQ(panel->state().lineRotation, 0);
+  EXPECT_NE(panel->row(QStringLiteral("mobileLabelEditorLengthMm")), nullptr);
+  saveScreen(QStringLiteral("shape_panel_line"));
+  panel->selectTab(1);
+  EXPECT_EQ(panel->state().rectWidth, 30);
+  EXPECT_EQ(panel->state().rectHeight, 20);
+  EXPECT_EQ(panel->state().borderThickness, 0.5);
+  EXPECT_FALSE(panel->state().isFilled);
+  EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
+  EXPECT_TRUE(controller.undoStack.empty());  // changing tab changes nothing
+  // A line selected: its values on the Line tab.
+  controller.setSelectedShapeIndex(1);
+  panel->selectTab(0);
+  EXPECT_EQ(panel->state().lineLength, 20);
+}
+
+TEST_F(ShapePanel, EntriesAreBoundedAndReachOnlyAShapeOfTheirKind) {
+  controller.setSelectedShapeIndex(1);
+  build();
+  const struct {
+    void (ShapePropertiesPanel::*enter)(double);
+    double typed;
+    double ShapePropertiesPanelState::*stored;
+    double expected;
+  } cases[] = {
+      {&ShapePropertiesPanel::enterLineRotation, 400, &ShapePropertiesPanelState::lineRotation, 360},
+      {&ShapePropertiesPanel::enterLineRotation, -5, &ShapePropertiesPanelState::lineRotation, 0},
+      {&ShapePropertiesPanel::enterLineLength, 0.2, &ShapePropertiesPanelState::lineLength, 1},
+      {&ShapePropertiesPanel::enterLineThickness, 0, &ShapePropertiesPanelState::lineThickness, 0.1},
+      {&ShapePropertiesPanel::enterRectWidth, 0.5, &ShapePropertiesPanelState::rectWidth, 1},
+      {&ShapePropertiesPanel::enterCornerRadius, -2, &ShapePropertiesPanelState::cornerRadius, 0},
+      {&ShapePropertiesPanel::enterBorderThickness, 0.01, &ShapePropertiesPanelState::borderThickness, 0.1},
+  };
+  for (const auto &c : cases) {
+    (panel->*c.enter)(c.typed);
+    EXPECT_DOUBLE_EQ(panel->state().*c.stored, c.expected) << c.typed;
+  }
+  EXPECT_EQ(line().rotation, 0);  // the last rotation, 0 after 360
+  EXPECT_EQ(line().width, 1);
+  // Border thickness reaches any selected shape, a line too.
+  EXPECT_DOUBLE_EQ(line().thickness, 0.1);
+  EXPECT_EQ(rect().width, 30);  // the rectangle rows leave the line alone
+  panel->enterLineRotation(400);
+  EXPECT_EQ(line().rotation, 360);
+  EXPECT_TRUE(controller.undoStack.empty());
+}
+
+TEST_F(ShapePanel, KindsSetTheirRadiusAndACircleIsSizedByItsRadius) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  panel->selectTab(1);
+  panel->chooseRectShapeType(3);  // "Circle" on 30 x 20
+  flush();
+  EXPECT_EQ(rect().width, 20);
+  EXPECT_EQ(rect().height, 20);
+  EXPECT_EQ(rect().cornerRadius, 10);
+  EXPECT_NE(panel->row(QStringLiteral("mobileLabelEditorRadiusMm")), nullptr);
+  EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorWidthMm")), nullptr);
+  panel->enterCircleRadius(0.2);
+  EXPECT_EQ(rect().width, 1);
+  EXPECT_EQ(rect().height, 1);
+  EXPECT_EQ(rect().cornerRadius, 0.5);
+
+  panel->chooseRectShapeType(0);
+  flush();
+  EXPECT_EQ(rect().cornerRadius, 0);
+  panel->chooseRectShapeType(1);  // a plain rectangle keeps radius 0
+  flush();
+  EXPECT_EQ(rect().cornerRadius, 0);
+  ASSERT_NE(panel->row(QStringLiteral("mobileLabelEditorCornerRadiusMm")), nullptr);
+  panel->enterCornerRadius(2);
+  EXPECT_EQ(rect().cornerRadius, 2);
+  panel->chooseRectShapeType(2);  // an ellipse: half the shorter side shown
+  EXPECT_EQ(rect().cornerRadius, 0.5);
+  EXPECT_EQ(panel->row(QStringLiteral("mobileLabelEditorCornerRadiusMm")), nullptr);
+  EXPECT_TRUE(controller.undoStack.empty());
+}
+
+TEST_F(ShapePanel, ASideTypedKeepsTheOtherSideAsLastShown) {
+  controller.setSelectedShapeIndex(0);
+  build();
+  panel->selectTab(1);
+  panel->enterRectWidth(40);
+  EXPECT_EQ(rect().width, 40);
+  EXPECT_EQ(rect().height, 20);
+  flush();
+  panel->enterRectHeight(10);
+  EXPECT_EQ(rect().width, 40);
+  EXPECT_EQ(rect().height, 10);
+}
+
+TEST_F(ShapePanel, FillTurnsATransparentShapeBlackAndOffMakesItTransparent) {
+  controller.setSelectedShapeIndex(0);
+  rect().fillColorValue = 0x00000000;
+  build();
+  panel->selectTab(1);
+  panel->tapFill();
+  EXPECT_EQ(rect().fillColorValue, 0xFF000000u);
+  EXPECT_NE(panel->row(QStringLiteral("fillColor")), nullptr);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  saveScreen(QStringLiteral("shape_panel_rectangle"));
+  panel->tapFill();
+  EXPECT_EQ(rect().fillColorValue, 0x00000000u);
+  EXPECT_EQ(panel->row(QStringLiteral("fillColor")), nullptr);
+  EXPECT_EQ(controller.undoStack.size(), 2u);
+}
+
+TEST_F(ShapePanel, TheColourSheetChangesOnlyOnConfirm) {
+  controller.setSelectedShapeIndex(0);
+  rect().fillColorValue = 0xFF1A73E8;
+  build();
+  panel->selectTab(1);
+  ASSERT_TRUE(panel->state().isFilled);
+
+  // Confirmed without a tap: the same colour, no undo step.
+  panel->_showFillColorPicker(panel->state().fillColorValue);
+  flush();
+  auto *sheet = MobileBottomSheet::shown();
+  ASSERT_NE(sheet, nullptr);
+  auto *colours = qobject_cast<ShapeFillColorSheet *>(sheet->content());
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(colours->ringedIndex(), 5);
+  colours->confirm();
+  flush();
+  EXPECT_EQ(rect().fillColorValue, 0xFF1A73E8u);
+  EXPECT_TRUE(controller.undoStack.empty());
+
+  // A swatch and then the scrim: nothing.
+  panel->_showFillColorPicker(panel->state().fillColorValue);
+  flush();
+  sheet = MobileBottomSheet::shown();
+  ASSERT_NE(sheet, nullptr);
+  qobject_cast<ShapeFillColorSheet *>(sheet->content())->tapSwatch(2);
+  sheet->dismiss();
+  flush();
+  EXPECT_EQ(rect().fillColorValue, 0xFF1A73E8u);
+
+  // A swatch confirmed: the new colour, one undo step.
+  panel->_showFillColorPicker(panel->state().fillColorValue);
+  flush();
+  colours = qobject_cast<ShapeFillColorSheet *>(MobileBottomSheet::shown()->content());
+  colours->tapSwatch(2);
+  EXPECT_EQ(colours->ringedIndex(), 2);
+  advance(400);
+  saveScreen(QStringLiteral("shape_panel_colour_sheet"));
+  colours->confirm();
+  flush();
+  EXPECT_EQ(rect().fillColorValue, 0xFFD93025u);
+  EXPECT_EQ(panel->state().fillColorValue, 0xFFD93025u);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+}
+
+TEST_F(ShapePanel, TheColourSheetOutlivingThePanelChangesNothing) {
+  controller.setSelectedShapeIndex(0);
+  rect().fillColorValue = 0xFF000000;
+  build();
+  panel->_showFillColorPicker(0xFF000000);
+  flush();
+  auto *colours = qobject_cast<ShapeFillColorSheet *>(MobileBottomSheet::shown()->content());
+  colours->tapSwatch(4);
+  delete panel;
+  colours->confirm();
+  flush();
+  EXPECT_EQ(rect().fillColorValue, 0xFF000000u);
+}
+
+TEST_F(ShapePanel, WithNothingSelectedTheSettingsMakeTheNextShape) {
+  build();
+  panel->selectTab(1);
+  panel->tapFill();
+  panel->_showFillColorPicker(panel->state().fillColorValue);
+  flush();
+  auto *colours = qobject_cast<ShapeFillColorSheet *>(MobileBottomSheet::shown()->content());
+  colours->tapSwatch(4);
+  colours->confirm();
+  flush();
+  panel->chooseRectShapeType(3);
+  EXPECT_TRUE(controller.undoStack.empty());
+  panel->add();
+  ASSERT_EQ(controller.shapes().size(), 3u);
+  const MobileShape &added = *controller.shapes()[2];
+  EXPECT_EQ(controller.selectedShapeIndex(), 2);
+  EXPECT_EQ(added.type, MobileShapeType::rect);
+  EXPECT_EQ(added.rectShapeType, 3);
+  EXPECT_EQ(added.fillColorValue, 0xFF188038u);
+  EXPECT_EQ(added.width, added.height);
+  EXPECT_EQ(added.cornerRadius, added.width / 2);
+  EXPECT_EQ(controller.undoStack.size(), 1u);
+  // The panel copies the new shape back.
+  EXPECT_EQ(panel->state().rectWidth, added.width);
+  panel->selectTab(0);
+  panel->add();
+  EXPECT_EQ(controller.shapes().back()->type, MobileShapeType::line);
+  EXPECT_EQ(panel->state().lineLength, controller.shapes().back()->width);
+}
+
+TEST_F(ShapePanel, CaptionsCarryTheDisplayUnitAndRotationNone) {
+  build();
+  EditorUnitPreference::instance().setUnit(EditorUnit::inch);
+  flush();
+  EXPECT_TRUE(captions().contains(QStringLiteral("Length (in):")));
+  EXPECT_TRUE(captions().contains(QStringLiteral("Rotation (°):")));
+  const auto fields = panel->content()->findChildren<NumberInputWidget *>();
+  ASSERT_EQ(fields.size(), 3);
+  EXPECT_EQ(ShapeFillColorSheet::palette().size(), 12u);
+}
+
+TEST_F(ShapePanel, TheColourButtonIconFollowsTheLuminance) {
+  const struct {
+    quint32 argb;
+    bool dark;
+  } cases[] = {{0xFF000000, false}, {0xFFFFFFFF, true},  {0xFFF9AB00, false},
+               {0xFF1A73E8, false}, {0xFF00ACC1, false}, {0xFF5F6368, false}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(ShapeFillColorButton(c.argb).hasDarkIcon(), c.dark) << std::hex << c.argb;
+  }
+}
