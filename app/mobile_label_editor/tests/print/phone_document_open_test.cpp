@@ -7,6 +7,7 @@
 #include "label_editor/editor/files_controller.h"
 #include "label_editor/editor/label_editor_controller.h"
 #include "label_editor/editor/print_job_view_model.h"
+#include "label_editor/elements/widget_specific_controller.h"
 #include "label_editor/models/printer_profile.h"
 #include "label_editor/services/print_transport_service.h"
 #include "link/globals.h"
@@ -23,6 +24,8 @@
 #include "testing/task_wait.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QImage>
@@ -183,9 +186,10 @@ TEST_F(PhoneDocumentOpen, TheDesktopOpensTheSavedLabelAndThePhoneReopensItsSnaps
   EXPECT_EQ(reopened.createContentSnapshot(), phoneSnapshot);
 }
 
-// The road end to end: the phone saves its label, the desktop editor opens the file and
-// prints it, and the printed page has every element where the phone placed it.
-TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelWhereThePhonePlacedIt) {
+// The road end to end: the phone saves its label, the desktop editor opens the file,
+// prints it with every element where the phone placed it, moves one and saves; the
+// phone reopens the file by conversion with the move.
+TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelAndItsMoveReachesThePhone) {
   ASSERT_NO_FATAL_FAILURE(startPrinter());
   struct Placed {
     const char *name;
@@ -209,7 +213,7 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelWhereThePhonePlacedIt) {
   const auto written = finish(document.saveToZnte());
   ASSERT_TRUE(written);
 
-  ASSERT_TRUE(finish(editor.computerFiles()->retrieveStateFromFile(*written)));
+  ASSERT_TRUE(finish(editor.computerFiles()->openFile(*written)));
   // As the canvas does when it shows the document: the label laid out in the middle of
   // the design area, every element with its view.
   LabelSettingsManager *settings = editor.settingsManager();
@@ -257,6 +261,27 @@ TEST_F(PhoneDocumentOpen, TheDesktopPrintsTheSavedLabelWhereThePhonePlacedIt) {
   const barcode_readback::Decoded read = barcode_readback::read(printedRegionOf(
       label.page, QRectF(code.x - code.width / 2, code.y - code.height / 2, code.width, code.height), 300));
   EXPECT_EQ(read.text, QStringLiteral("ZAN128"));
+
+  // The desktop moves the box 5 mm right and saves: the phone's snapshot no longer
+  // matches, and the file reopens by conversion with the box moved.
+  const MobileShape &box = *placed[0].shape;
+  const std::shared_ptr<WidgetSpecificController> element =
+      editor.widgetManager()->sharedElement(*box.sourceZnteUuid);
+  ASSERT_TRUE(element);
+  element->setXPos(element->xPos() + 5 * canvas_units::perMm);
+  RunningTask<void> saving(editor.computerFiles()->saveFile());
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return saving.done(); }, 20000, QEventLoop::AllEvents,
+                                                  [&] { clock.advance(1); }));
+  saving.take();
+  MobileLabelContentEditorController reopened;
+  ASSERT_TRUE(reopened.loadZnteFile(*written));
+  ASSERT_EQ(reopened.shapes().size(), document.shapes().size());
+  const auto moved = std::find_if(reopened.shapes().begin(), reopened.shapes().end(),
+                                  [&](const MobileShapePtr &s) { return s->type == MobileShapeType::rect; });
+  ASSERT_NE(moved, reopened.shapes().end());
+  EXPECT_NEAR((*moved)->x, box.x + 5, 0.01);
+  EXPECT_NEAR((*moved)->y, box.y, 0.01);
+
   bool wroteEpc = false;
   for (const printer_sim::RfidTagOperation &operation : label.tagOperations)
     wroteEpc = wroteEpc || operation.data.contains(QStringLiteral("E2801160"));
