@@ -102,9 +102,16 @@ QCoro::Task<> TopbarState::_openOcrAreaDialog(VisualCheckController &controller)
       co_await ocr_area_dialog::showOcrAreaDialog(host->window());
   if (!result || !self || !self->mounted || !c)
     co_return;
+  co_await _applyOcrAreaResult(*c, *result);
+}
 
-  if (result->clearRequested) {
-    const InspectionViewMode mode = result->clearMode.value_or(InspectionViewMode::ocr);
+QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller,
+                                               ocr_area_dialog::OcrAreaDialogResult result) {
+  const QPointer<TopbarState> self(this);
+  const QPointer<VisualCheckController> c(&controller);
+
+  if (result.clearRequested) {
+    const InspectionViewMode mode = result.clearMode.value_or(InspectionViewMode::ocr);
     const QString name =
         mode == InspectionViewMode::offset       ? i18n::tr(QStringLiteral("visualCheckPrintOffset"))
         : mode == InspectionViewMode::printCheck ? i18n::tr(QStringLiteral("visualCheckContentCheck"))
@@ -127,7 +134,7 @@ QCoro::Task<> TopbarState::_openOcrAreaDialog(VisualCheckController &controller)
     co_return;
   }
 
-  const QList<ocr_area_dialog::OcrBoxDraft> &boxes = result->boxes;
+  const QList<ocr_area_dialog::OcrBoxDraft> &boxes = result.boxes;
   const std::optional<OffsetTemplate> offset = c->currentOffsetTemplate;
   const std::optional<PrintCheckTemplate> printCheck = c->currentPrintCheckTemplate;
   if (boxes.isEmpty() && !offset && !printCheck) {
@@ -156,7 +163,7 @@ QCoro::Task<> TopbarState::_openOcrAreaDialog(VisualCheckController &controller)
   };
   if (!boxes.isEmpty()) {
     const OcrTemplateConfig templ =
-        result->toTemplate(QSizeF(c->ccImageSize), QString::number(core::clock().nowMs()));
+        result.toTemplate(QSizeF(c->ccImageSize), QString::number(core::clock().nowMs()));
     if (!templ.validate()) {
       parts << i18n::tr(QStringLiteral("visualCheckInvalidOcrTemplate"));
       failed = true;
