@@ -33,7 +33,7 @@ QPointer<OcrAreaDialog> g_open;
 const char *const kBoxIdProperty = "ocrAreaBoxId";
 const char *const kMenuProperty = "ocrAreaMenu";
 
-QString tr(const char *key) {
+QString lang(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
 }
 
@@ -42,9 +42,9 @@ QString modeTitle(DrawMode mode) {
     case DrawMode::ocr:
       return QStringLiteral("OCR");
     case DrawMode::offset:
-      return tr("visualCheckPrintOffset");
+      return lang("visualCheckPrintOffset");
     case DrawMode::printCheck:
-      return tr("visualCheckContentCheck");
+      return lang("visualCheckContentCheck");
   }
   return {};
 }
@@ -52,11 +52,11 @@ QString modeTitle(DrawMode mode) {
 QString modeListTitle(DrawMode mode) {
   switch (mode) {
     case DrawMode::ocr:
-      return tr("visualCheckOcrRegions");
+      return lang("visualCheckOcrRegions");
     case DrawMode::offset:
-      return tr("visualCheckOffsetRegions");
+      return lang("visualCheckOffsetRegions");
     case DrawMode::printCheck:
-      return tr("visualCheckCheckRegions");
+      return lang("visualCheckCheckRegions");
   }
   return {};
 }
@@ -105,15 +105,15 @@ InspectionViewMode viewModeOf(DrawMode mode) {
 QString roleLabel(const OcrBoxDraft &box, const QList<OcrBoxDraft> &list) {
   switch (box.role) {
     case OcrBoxRole::standalone:
-      return tr("visualCheckRecognizeOnly");
+      return lang("visualCheckRecognizeOnly");
     case OcrBoxRole::baseline:
-      return tr("visualCheckUseAsAnchor");
+      return lang("visualCheckUseAsAnchor");
     case OcrBoxRole::compare:
       for (int i = 0; i < list.size(); ++i)
         if (box.baselineId && list[i].id == *box.baselineId)
           return i18n::tr(QStringLiteral("visualCheckCompareWithBox"),
                           {{QStringLiteral("box"), QString::number(i + 1)}});
-      return tr("visualCheckRecognizeOnly");
+      return lang("visualCheckRecognizeOnly");
   }
   return {};
 }
@@ -236,7 +236,7 @@ QWidget *OcrAreaDialog::buildLeftColumn() {
   _listTitle = text({}, 16, QStringLiteral("#FFFFFF"), left, true);
   titleRow->addWidget(_listTitle);
   titleRow->addStretch(1);
-  _clearAll = flatButton(tr("clearAll"),
+  _clearAll = flatButton(lang("clearAll"),
                          QStringLiteral("QPushButton { color: #3D8BFF; font-size: 14px; border: none;"
                                         " background: transparent; }"),
                          left);
@@ -249,7 +249,7 @@ QWidget *OcrAreaDialog::buildLeftColumn() {
   _listSlot = new QVBoxLayout;
   _listSlot->setContentsMargins(0, 0, 0, 0);
   column->addLayout(_listSlot, 1);
-  auto *hint = text(tr("visualCheckDrawBoxHint"), 13, QStringLiteral("#8C8C8C"), left);
+  auto *hint = text(lang("visualCheckDrawBoxHint"), 13, QStringLiteral("#8C8C8C"), left);
   hint->setWordWrap(true);
   column->addWidget(hint);
   return left;
@@ -265,14 +265,14 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   auto *row = new QHBoxLayout(toolbar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(10);
-  row->addWidget(text(tr("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
+  row->addWidget(text(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
   _hint = text({}, 12, QStringLiteral("#8C8C8C"), toolbar);
   _hint->setMinimumWidth(40);
   _hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(_hint, 1);
   _zoomText = text({}, 13, QStringLiteral("#C8C8C8"), toolbar);
   row->addWidget(_zoomText);
-  _reset = flatButton(tr("reset"),
+  _reset = flatButton(lang("reset"),
                       QStringLiteral("QPushButton { color: #3D8BFF; font-size: 13px; border: none;"
                                      " background: transparent; text-decoration: underline; }"),
                       toolbar);
@@ -285,11 +285,11 @@ QWidget *OcrAreaDialog::buildRightColumn() {
     row->addWidget(b);
     return b;
   };
-  connect(iconButton(QStringLiteral("−"), tr("visualCheckZoomOut")), &QPushButton::clicked, this,
+  connect(iconButton(QStringLiteral("−"), lang("visualCheckZoomOut")), &QPushButton::clicked, this,
           [this] { _state->zoomBy(0.8); });
-  connect(iconButton(QStringLiteral("+"), tr("visualCheckZoomIn")), &QPushButton::clicked, this,
+  connect(iconButton(QStringLiteral("+"), lang("visualCheckZoomIn")), &QPushButton::clicked, this,
           [this] { _state->zoomBy(1.25); });
-  _hand = iconButton(QStringLiteral("✋"), tr("visualCheckHandPan"));
+  _hand = iconButton(QStringLiteral("✋"), lang("visualCheckHandPan"));
   connect(_hand, &QPushButton::clicked, this, [this] { _state->toggleHandMode(); });
   column->addWidget(toolbar);
   _canvas = new OcrAreaCanvas(*_state, right);
@@ -305,7 +305,7 @@ QWidget *OcrAreaDialog::buildFooter() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(12);
   _clearTemplate =
-      flatButton(tr("visualCheckClearTemplate"),
+      flatButton(lang("visualCheckClearTemplate"),
                  QStringLiteral("QPushButton { color: #FF5A5A; background: transparent;"
                                 " border: 1px solid #8B1E1E; border-radius: 6px; font-size: 14px; }"),
                  footer);
@@ -313,14 +313,14 @@ QWidget *OcrAreaDialog::buildFooter() {
   connect(_clearTemplate, &QPushButton::clicked, this, &OcrAreaDialog::requestClearTemplate);
   row->addWidget(_clearTemplate);
   row->addStretch(1);
-  _cancel = flatButton(tr("DEF_LANG_CANCEL_2"),
+  _cancel = flatButton(lang("DEF_LANG_CANCEL_2"),
                        QStringLiteral("QPushButton { color: white; background: #4A4A52; border: none;"
                                       " border-radius: 6px; font-size: 14px; }"),
                        footer);
   _cancel->setFixedSize(96, 40);
   connect(_cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
   row->addWidget(_cancel);
-  _confirm = flatButton(tr("DEF_LANG_YES"),
+  _confirm = flatButton(lang("DEF_LANG_YES"),
                         QStringLiteral("QPushButton { color: white; background: #3D8BFF; border: none;"
                                        " border-radius: 6px; font-size: 14px; font-weight: 600; }"),
                         footer);
@@ -340,7 +340,7 @@ QWidget *OcrAreaDialog::buildForm() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   if (mode == DrawMode::offset) {
-    column->addWidget(text(tr("visualCheckOffsetTolerance"), 14, QStringLiteral("#FFFFFF"), form, true));
+    column->addWidget(text(lang("visualCheckOffsetTolerance"), 14, QStringLiteral("#FFFFFF"), form, true));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     _tolX = decimalField(_state->tolXText, form);
@@ -379,12 +379,12 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
   column->setSpacing(8);
 
   auto *head = new QHBoxLayout;
-  auto *title = text(tr("visualCheckBox") + QLatin1Char(' ') + QString::number(position + 1), 14,
+  auto *title = text(lang("visualCheckBox") + QLatin1Char(' ') + QString::number(position + 1), 14,
                      QStringLiteral("#FFFFFF"), card, true);
   title->setObjectName(QStringLiteral("cardTitle"));
   head->addWidget(title);
   if (box.role == OcrBoxRole::baseline) {
-    auto *badge = text(tr("visualCheckAnchor"), 11, QStringLiteral("#3D8BFF"), card);
+    auto *badge = text(lang("visualCheckAnchor"), 11, QStringLiteral("#3D8BFF"), card);
     badge->setStyleSheet(badge->styleSheet() +
                          QStringLiteral("border: 1px solid #3D8BFF; border-radius: 4px; padding: 1px 6px;"));
     head->addWidget(badge);
@@ -413,9 +413,9 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
       row->addWidget(
           menu(QStringLiteral("type"),
                new DropdownTrigger(
-                   box.type == OcrBoxType::barcode ? tr("visualCheckBarcode") : tr("visualCheckText"), false,
+                   box.type == OcrBoxType::barcode ? lang("visualCheckBarcode") : lang("visualCheckText"), false,
                    [self, id] {
-                     return QList<DropdownEntry>{{tr("visualCheckText"), false, [self, id] {
+                     return QList<DropdownEntry>{{lang("visualCheckText"), false, [self, id] {
                                                     if (self)
                                                       self->_state->setType(id, OcrBoxType::text);
                                                   }}};
@@ -438,9 +438,9 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
                    roleLabel(box, list), box.role == OcrBoxRole::baseline,
                    [anchors, choose] {
                      QList<DropdownEntry> entries{
-                         {tr("visualCheckRecognizeOnly"), false,
+                         {lang("visualCheckRecognizeOnly"), false,
                           choose({OcrBoxRole::standalone, std::nullopt})},
-                         {tr("visualCheckUseAsAnchor"), true, choose({OcrBoxRole::baseline, std::nullopt})}};
+                         {lang("visualCheckUseAsAnchor"), true, choose({OcrBoxRole::baseline, std::nullopt})}};
                      for (const auto &[number, anchorId] : anchors)
                        entries.append({i18n::tr(QStringLiteral("visualCheckCompareWithBox"),
                                                 {{QStringLiteral("box"), QString::number(number)}}),
@@ -450,7 +450,7 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
           1);
       column->addLayout(row);
       auto *rotationRow = new QHBoxLayout;
-      rotationRow->addWidget(text(tr("visualCheckRotation"), 13, QStringLiteral("#C8C8C8"), card));
+      rotationRow->addWidget(text(lang("visualCheckRotation"), 13, QStringLiteral("#C8C8C8"), card));
       auto *rotation =
           menu(QStringLiteral("rotation"),
                new DropdownTrigger(
@@ -478,12 +478,12 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
       };
       column->addWidget(
           menu(QStringLiteral("offsetRole"),
-               new DropdownTrigger(box.offsetRole == OffsetRole::baseline ? tr("visualCheckUseAsAnchor")
-                                                                          : tr("visualCheckCheckOffset"),
+               new DropdownTrigger(box.offsetRole == OffsetRole::baseline ? lang("visualCheckUseAsAnchor")
+                                                                          : lang("visualCheckCheckOffset"),
                                    box.offsetRole == OffsetRole::baseline, [set] {
                                      return QList<DropdownEntry>{
-                                         {tr("visualCheckUseAsAnchor"), true, set(OffsetRole::baseline)},
-                                         {tr("visualCheckCheckOffset"), false, set(OffsetRole::checkOffset)}};
+                                         {lang("visualCheckUseAsAnchor"), true, set(OffsetRole::baseline)},
+                                         {lang("visualCheckCheckOffset"), false, set(OffsetRole::checkOffset)}};
                                    })));
       break;
     }
@@ -508,19 +508,24 @@ QString OcrAreaDialog::structureSignature() const {
 
 void OcrAreaDialog::rebuildList() {
   // Old parts go after this event: a menu of a card may be the sender.
-  if (_form)
-    _form->deleteLater();
+  const auto retire = [](QWidget *old) {
+    if (!old)
+      return;
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  };
+  retire(_form);
   _form = buildForm();
   if (_form)
     _formSlot->addWidget(_form);
-  if (_list)
-    _list->deleteLater();
+  retire(_list);
   _cards.clear();
   _empty = nullptr;
   if (_state->boxes().isEmpty()) {
     auto *holder = new QWidget(_panel);
     auto *v = new QVBoxLayout(holder);
-    _empty = text(tr("visualCheckNoRegionsAdded"), 14, QStringLiteral("#8C8C8C"), holder);
+    _empty = text(lang("visualCheckNoRegionsAdded"), 14, QStringLiteral("#8C8C8C"), holder);
     _empty->setAlignment(Qt::AlignCenter);
     v->addWidget(_empty, 1);
     _list = holder;
@@ -576,7 +581,7 @@ void OcrAreaDialog::refresh() {
   else
     _status->setStyleSheet(QStringLiteral("color: #8C8C8C; font-size: 13px; background: transparent;"));
   _status->setText(_state->saveHint().value_or(_state->statusText()));
-  _hint->setText(_state->handMode() ? tr("visualCheckHandModeHint") : tr("visualCheckZoomPanHint"));
+  _hint->setText(_state->handMode() ? lang("visualCheckHandModeHint") : lang("visualCheckZoomPanHint"));
   _hand->setStyleSheet(
       _state->handMode()
           ? QStringLiteral("QPushButton { color: #3D8BFF; background: #DCEBFF; border: 1px solid #3D8BFF;"
