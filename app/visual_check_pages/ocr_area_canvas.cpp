@@ -29,7 +29,7 @@ QColor withAlpha(QColor c, double alpha) {
 OcrAreaCanvas::OcrAreaCanvas(OcrAreaDialogState &state, QWidget *parent) : QWidget(parent), _state(state) {
   setMouseTracking(false);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
-  setMinimumSize(200, 150);
+  setMinimumSize(120, 120);
   connect(&state, &OcrAreaDialogState::viewChanged, this, qOverload<>(&QWidget::update));
   connect(&state.controller(), &VisualCheckController::changed, this, [this] {
     reloadImage();

@@ -264,10 +264,10 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   toolbar->setFixedHeight(30);
   auto *row = new QHBoxLayout(toolbar);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
+  row->setSpacing(6);
   row->addWidget(text(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
   _hint = text({}, 12, QStringLiteral("#8C8C8C"), toolbar);
-  _hint->setMinimumWidth(40);
+  _hint->setMinimumWidth(0);
   _hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(_hint, 1);
   _zoomText = text({}, 13, QStringLiteral("#C8C8C8"), toolbar);
@@ -621,6 +621,8 @@ void OcrAreaDialog::finish(std::optional<OcrAreaDialogResult> result) {
   if (_finished)
     return;
   _finished = true;
+  if (g_open == this)
+    g_open = nullptr;
   _state->dispose();
   *_outcome = std::move(result);
   hide();

@@ -14,6 +14,7 @@
 #include "visual_check_pages/settings_menu_entries.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -87,10 +88,17 @@ class TemplateSetupTest : public PageBesideCameraFixture {
   shell::DialogTipsWithCancel *confirmDialog() {
     return qobject_cast<shell::DialogTipsWithCancel *>(shell::ShowDialogTips::overlayControllers().entry());
   }
-  void saveScreen(const QString &name) {
+  // The window, with an open popup drawn where it stands.
+  void saveScreen(const QString &name, QWidget *popup = nullptr) {
     QApplication::processEvents();
-    if (!GetParam())
-      EXPECT_TRUE(testing_support::saveScreenImage(window->grab().toImage(), name));
+    if (GetParam())
+      return;
+    QImage shot = window->grab().toImage();
+    if (popup) {
+      QPainter p(&shot);
+      p.drawImage(window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab().toImage());
+    }
+    EXPECT_TRUE(testing_support::saveScreenImage(shot, name));
   }
   static void expectNear(const QRect &got, const QRect &want, const char *what) {
     EXPECT_NEAR(got.x(), want.x(), 3) << what;
@@ -130,7 +138,7 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   const QList<QPushButton *> entries = menu->findChildren<QPushButton *>();
   ASSERT_EQ(entries.size(), 3);
   EXPECT_EQ(entries[2]->text(), "Compare with Box 1");
-  saveScreen(QStringLiteral("visual_check_template_editor_role_menu"));
+  saveScreen(QStringLiteral("visual_check_template_editor_role_menu"), menu);
   entries[2]->click();
   QApplication::processEvents();
   QApplication::processEvents();
