@@ -11,6 +11,7 @@
 #include "visual_check_pages/ocr_area_dialog.h"
 #include "visual_check_pages/ocr_area_dropdown.h"
 #include "visual_check_pages/ocr_area_state.h"
+#include "visual_check_pages/settings_menu.h"
 #include "visual_check_pages/settings_menu_entries.h"
 #include "visual_check_pages/visual_check_top_bar.h"
 
@@ -111,7 +112,18 @@ class TemplateSetupTest : public PageBesideCameraFixture {
 TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   printLabel();
   const int before = int(vision().requests().size());
-  RunningTask<void> running = openEditor();
+  // Through the bar's settings menu, as the operator opens it.
+  QTest::mouseClick(page->topbar()->settingsButton(), Qt::LeftButton);
+  auto *settings = window->findChild<visual_check::SettingsMenu *>();
+  ASSERT_NE(settings, nullptr);
+  int row = -1;
+  for (int i = 0; i < settings->entries().size(); ++i)
+    if (settings->entries()[i].value == visual_check::settings_menu::Advanced)
+      row = i;
+  ASSERT_EQ(row, 0);
+  QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rowRect(row).center());
+  pumpUntil([&] { return openDialog() != nullptr; }, 20000);
+  QApplication::processEvents();
   OcrAreaDialog *dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
   QList<quint32> fetched = codesSince(before);
@@ -163,8 +175,6 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   dialog->confirmButton()->click();
 
   const QString notice = waitForNotice(QStringLiteral("OCR: "));
-  pumpUntil([&] { return running.done(); }, 20000);
-  running.take();
   EXPECT_EQ(notice, "OCR: sent; Print Offset: sent; Content Check: sent");
 
   const auto ocr = vision().ocrTemplate();
