@@ -153,15 +153,25 @@ void OcrAreaCanvas::wheelEvent(QWheelEvent *event) {
 }
 
 bool OcrAreaCanvas::event(QEvent *event) {
+  // The system took the pointer away mid-drag: nothing drawn is kept.
+  if (event->type() == QEvent::UngrabMouse) {
+    _pressAt.reset();
+    _state.pointerCancel();
+  }
   if (event->type() == QEvent::NativeGesture) {
     auto *g = static_cast<QNativeGestureEvent *>(event);
     switch (g->gestureType()) {
       case Qt::BeginNativeGesture:
+        _gestureScale = 1.0;
         _state.gestureStart();
         break;
       case Qt::ZoomNativeGesture:
-        _state.gestureUpdate(g->position(), 1.0 + g->value(), g->delta());
-        _state.gestureStart();
+        // Each step reports its own change; the state scales from the zoom at the start.
+        _gestureScale *= 1.0 + g->value();
+        _state.gestureUpdate(g->position(), _gestureScale, {});
+        break;
+      case Qt::PanNativeGesture:
+        _state.gestureUpdate(g->position(), _gestureScale, g->delta());
         break;
       case Qt::EndNativeGesture:
         _state.gestureEnd();

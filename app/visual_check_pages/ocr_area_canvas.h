@@ -40,6 +40,7 @@ class OcrAreaCanvas : public QWidget {
   QString _imagePath;
   std::optional<QPointF> _pressAt;
   bool _moved = false;
+  double _gestureScale = 1.0;
 };
 
 }  // namespace ocr_area_dialog

@@ -413,7 +413,8 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
       row->addWidget(
           menu(QStringLiteral("type"),
                new DropdownTrigger(
-                   box.type == OcrBoxType::barcode ? lang("visualCheckBarcode") : lang("visualCheckText"), false,
+                   box.type == OcrBoxType::barcode ? lang("visualCheckBarcode") : lang("visualCheckText"),
+                   false,
                    [self, id] {
                      return QList<DropdownEntry>{{lang("visualCheckText"), false, [self, id] {
                                                     if (self)
@@ -437,10 +438,10 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
                new DropdownTrigger(
                    roleLabel(box, list), box.role == OcrBoxRole::baseline,
                    [anchors, choose] {
-                     QList<DropdownEntry> entries{
-                         {lang("visualCheckRecognizeOnly"), false,
-                          choose({OcrBoxRole::standalone, std::nullopt})},
-                         {lang("visualCheckUseAsAnchor"), true, choose({OcrBoxRole::baseline, std::nullopt})}};
+                     QList<DropdownEntry> entries{{lang("visualCheckRecognizeOnly"), false,
+                                                   choose({OcrBoxRole::standalone, std::nullopt})},
+                                                  {lang("visualCheckUseAsAnchor"), true,
+                                                   choose({OcrBoxRole::baseline, std::nullopt})}};
                      for (const auto &[number, anchorId] : anchors)
                        entries.append({i18n::tr(QStringLiteral("visualCheckCompareWithBox"),
                                                 {{QStringLiteral("box"), QString::number(number)}}),
@@ -476,15 +477,15 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
             self->_state->setOffsetRole(id, role);
         };
       };
-      column->addWidget(
-          menu(QStringLiteral("offsetRole"),
-               new DropdownTrigger(box.offsetRole == OffsetRole::baseline ? lang("visualCheckUseAsAnchor")
-                                                                          : lang("visualCheckCheckOffset"),
-                                   box.offsetRole == OffsetRole::baseline, [set] {
-                                     return QList<DropdownEntry>{
-                                         {lang("visualCheckUseAsAnchor"), true, set(OffsetRole::baseline)},
-                                         {lang("visualCheckCheckOffset"), false, set(OffsetRole::checkOffset)}};
-                                   })));
+      column->addWidget(menu(
+          QStringLiteral("offsetRole"),
+          new DropdownTrigger(box.offsetRole == OffsetRole::baseline ? lang("visualCheckUseAsAnchor")
+                                                                     : lang("visualCheckCheckOffset"),
+                              box.offsetRole == OffsetRole::baseline, [set] {
+                                return QList<DropdownEntry>{
+                                    {lang("visualCheckUseAsAnchor"), true, set(OffsetRole::baseline)},
+                                    {lang("visualCheckCheckOffset"), false, set(OffsetRole::checkOffset)}};
+                              })));
       break;
     }
     case DrawMode::printCheck:

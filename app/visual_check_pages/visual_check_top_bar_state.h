@@ -22,7 +22,7 @@ class VisualCheckController;
 namespace ocr_area_dialog {
 struct OcrBoxDraft;
 struct OcrAreaDialogResult;
-}
+}  // namespace ocr_area_dialog
 
 namespace visual_check {
 
@@ -152,7 +152,8 @@ class TopbarState : public QObject {
   // sent in the order OCR, content shift, print check.
   QCoro::Task<> _openOcrAreaDialog(VisualCheckController &controller);
   // The second half of _openOcrAreaDialog: what the editor returned, carried out.
-  QCoro::Task<> _applyOcrAreaResult(VisualCheckController &controller, ocr_area_dialog::OcrAreaDialogResult result);
+  QCoro::Task<> _applyOcrAreaResult(VisualCheckController &controller,
+                                    ocr_area_dialog::OcrAreaDialogResult result);
   // Whether a drawn box turns from its region's rotation (0 for a new region).
   static bool _ocrRotationChanged(const QList<ocr_area_dialog::OcrBoxDraft> &boxes,
                                   const std::optional<OcrTemplateConfig> &templ);
