@@ -5,6 +5,7 @@
 #include "core/manual_clock.h"
 #include "core/memory_preferences.h"
 #include "core/service_locator.h"
+#include "shell/widgets/desktop_file_dialog.h"
 #include "testing/saved_screens.h"
 #include "testing/task_wait.h"
 #include "visual_check/visual_check_controller.h"
@@ -310,6 +311,48 @@ TEST_F(OcrAreaDialogTest, TheWheelZoomsAboutThePointer) {
   EXPECT_DOUBLE_EQ(d->state().zoom(), 1.15);
   EXPECT_NEAR(d->state().toContent(at).x(), content.x(), 1e-9);
   EXPECT_NEAR(d->state().toContent(at).y(), content.y(), 1e-9);
+}
+
+// Answers the save dialog with "cancel" and counts the questions.
+class CountingFileDialog : public ui_widgets::NativeFileDialog {
+ public:
+  int asked = 0;
+  QCoro::Task<std::optional<QStringList>> pickFiles(QList<ui_widgets::FileTypeGroup>, QString,
+                                                    bool) override {
+    co_return std::nullopt;
+  }
+  QCoro::Task<std::optional<QString>> pickSaveLocation(QString, QList<ui_widgets::FileTypeGroup>) override {
+    ++asked;
+    co_return std::nullopt;
+  }
+};
+
+TEST_F(OcrAreaDialogTest, FourClicksOnTheCanvasAskWhereToSaveAndDrawNothing) {
+  auto files = std::make_shared<CountingFileDialog>();
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(files);
+  OcrAreaDialog *d = open();
+  OcrAreaCanvas *canvas = d->canvas();
+  for (const int round : {0, 1}) {
+    for (int i = 0; i < 3; ++i) {
+      QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(200, 200));
+      clock.advance(300);
+    }
+    EXPECT_EQ(files->asked, 0);  // three taps do nothing
+    if (round == 0)
+      clock.advance(200);  // a pause over 450 ms: the count starts again
+    else
+      QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(200, 200));
+    settle();
+  }
+  EXPECT_EQ(files->asked, 1);
+  EXPECT_TRUE(d->state().boxes().isEmpty());
+  // Hand mode counts taps too.
+  QTest::keyClick(d, Qt::Key_H);
+  for (int i = 0; i < 4; ++i)
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(220, 220));
+  settle();
+  EXPECT_EQ(files->asked, 2);
+  ui_widgets::DesktopFileDialog::setNativeFileDialog(nullptr);
 }
 
 }  // namespace
