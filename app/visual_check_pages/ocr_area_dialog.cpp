@@ -1,6 +1,7 @@
 #include "visual_check_pages/ocr_area_dialog.h"
 
 #include "core/service_locator.h"
+#include "core/timer.h"
 #include "i18n/app_localization.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_canvas.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -142,6 +144,44 @@ QWidget *fieldRow(const QString &label, QLineEdit *field, const QString &suffix,
   h->addWidget(text(suffix, 14, QStringLiteral("#A0A0A0"), row));
   return row;
 }
+
+// Shows a button's tooltip 400 ms after the pointer entered it, in place of the
+// platform's own delay.
+class DelayedTooltip : public QObject {
+ public:
+  DelayedTooltip(QWidget *button, QString text) : QObject(button), _button(button), _text(std::move(text)) {
+    _timer.setSingleShot(true);
+    connect(&_timer, &core::Timer::timeout, this, [this] {
+      QToolTip::showText(_button->mapToGlobal(QPoint(0, _button->height() + 4)), _text, _button);
+    });
+    button->installEventFilter(this);
+  }
+  static constexpr qint64 DelayMs = 400;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    switch (event->type()) {
+      case QEvent::Enter:
+        _timer.start(DelayMs);
+        break;
+      case QEvent::Leave:
+      case QEvent::Hide:
+        _timer.stop();
+        QToolTip::hideText();
+        break;
+      case QEvent::ToolTip:
+        return true;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QWidget *_button;
+  QString _text;
+  core::Timer _timer;
+};
 
 }  // namespace
 
@@ -281,7 +321,8 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   const auto iconButton = [&](const QString &glyph, const QString &tip) {
     auto *b = flatButton(glyph, {}, toolbar);
     b->setFixedSize(26, 26);
-    b->setToolTip(tip);
+    b->setAccessibleName(tip);
+    new DelayedTooltip(b, tip);
     row->addWidget(b);
     return b;
   };

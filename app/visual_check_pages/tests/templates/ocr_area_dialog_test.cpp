@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,18 @@ TEST_F(OcrAreaDialogTest, TheWheelZoomsAboutThePointer) {
   EXPECT_DOUBLE_EQ(d->state().zoom(), 1.15);
   EXPECT_NEAR(d->state().toContent(at).x(), content.x(), 1e-9);
   EXPECT_NEAR(d->state().toContent(at).y(), content.y(), 1e-9);
+}
+
+TEST_F(OcrAreaDialogTest, AnIconButtonsTooltipShowsAfter400Ms) {
+  OcrAreaDialog *d = open();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(d->handButton(), &enter);
+  clock.advance(399);
+  EXPECT_FALSE(QToolTip::isVisible());
+  clock.advance(1);
+  settle();
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Hand pan (H)");
 }
 
 // Answers the save dialog with "cancel" and counts the questions.

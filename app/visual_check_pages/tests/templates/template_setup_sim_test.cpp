@@ -91,7 +91,8 @@ class TemplateSetupTest : public PageBesideCameraFixture {
   }
   // The window, with an open popup drawn where it stands.
   void saveScreen(const QString &name, QWidget *popup = nullptr) {
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)  // the rebuilt list's layout settles
+      QApplication::processEvents();
     if (GetParam())
       return;
     QImage shot = window->grab().toImage();
@@ -172,6 +173,12 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   drawBox(canvas, q1, q2);
   dialog->thresholdField()->setText(QStringLiteral("12.34"));
   saveScreen(QStringLiteral("visual_check_template_editor_print_check"));
+  // The expected camera rectangles, while the canvas is there.
+  const QRect ra = camRectOf(canvas, a1, a2);
+  const QRect rb = camRectOf(canvas, b1, b2);
+  const QRect ro = camRectOf(canvas, o1, o2);
+  const QRect rp = camRectOf(canvas, p1, p2);
+  const QRect rq = camRectOf(canvas, q1, q2);
   dialog->confirmButton()->click();
 
   const QString notice = waitForNotice(QStringLiteral("OCR: "));
@@ -181,8 +188,6 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   ASSERT_TRUE(ocr.has_value());
   EXPECT_EQ(ocr->width, controller->ccImageSize.width());
   ASSERT_EQ(ocr->regions.size(), 2);
-  const QRect ra = camRectOf(canvas, a1, a2);
-  const QRect rb = camRectOf(canvas, b1, b2);
   expectNear(QRect(ocr->regions[0].x, ocr->regions[0].y, ocr->regions[0].w, ocr->regions[0].h), ra, "anchor");
   expectNear(QRect(ocr->regions[1].x, ocr->regions[1].y, ocr->regions[1].w, ocr->regions[1].h), rb,
              "compare");
@@ -192,13 +197,13 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   const auto offset = vision().offsetTemplate();
   ASSERT_TRUE(offset.has_value());
   EXPECT_EQ(offset->id, "offset");
-  expectNear(offset->anchor, camRectOf(canvas, o1, o2), "offset anchor");
-  expectNear(offset->content, camRectOf(canvas, p1, p2), "offset content");
+  expectNear(offset->anchor, ro, "offset anchor");
+  expectNear(offset->content, rp, "offset content");
   EXPECT_EQ(offset->tolX, 6);
   const auto print = vision().printCheckTemplate();
   ASSERT_TRUE(print.has_value());
   ASSERT_EQ(print->regions.size(), 1);
-  expectNear(print->regions[0], camRectOf(canvas, q1, q2), "print check");
+  expectNear(print->regions[0], rq, "print check");
   EXPECT_EQ(print->threshold, 1230);
 }
 
