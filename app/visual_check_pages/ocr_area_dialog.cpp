@@ -3,12 +3,12 @@
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
+#include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_canvas.h"
 #include "visual_check_pages/ocr_area_dropdown.h"
 #include "visual_check_pages/ocr_area_state.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -185,6 +185,10 @@ class DelayedTooltip : public QObject {
 
 }  // namespace
 
+struct OcrAreaDialog::Outcome {
+  SharedOutcome<std::optional<OcrAreaDialogResult>> value;
+};
+
 OcrAreaDialog *openDialog() {
   return g_open.data();
 }
@@ -193,7 +197,7 @@ OcrAreaDialog::OcrAreaDialog(QWidget *window)
     : QWidget(window),
       _state(std::make_unique<OcrAreaDialogState>(
           core::ServiceLocator::instance().find<VisualCheckController>())),
-      _outcome(std::make_shared<std::optional<OcrAreaDialogResult>>()),
+      _outcome(std::make_shared<Outcome>()),
       _window(window) {
   g_open = this;
   setAttribute(Qt::WA_StyledBackground, false);
@@ -228,8 +232,15 @@ OcrAreaDialog::OcrAreaDialog(QWidget *window)
 }
 
 OcrAreaDialog::~OcrAreaDialog() {
-  _state->dispose();
   qApp->removeEventFilter(this);
+  // Gone with its window: whoever waits for it learns it closed without a result.
+  if (!_finished) {
+    _finished = true;
+    if (g_open == this)
+      g_open = nullptr;
+    _state->dispose();
+    _outcome->value.set(std::nullopt);
+  }
 }
 
 void OcrAreaDialog::place() {
@@ -666,8 +677,8 @@ void OcrAreaDialog::finish(std::optional<OcrAreaDialogResult> result) {
   if (g_open == this)
     g_open = nullptr;
   _state->dispose();
-  *_outcome = std::move(result);
   hide();
+  _outcome->value.set(std::move(result));
   emit closed();
   deleteLater();
 }
@@ -718,9 +729,8 @@ bool OcrAreaDialog::eventFilter(QObject *watched, QEvent *event) {
 
 QCoro::Task<std::optional<OcrAreaDialogResult>> showOcrAreaDialog(QWidget *window) {
   auto *dialog = new OcrAreaDialog(window);
-  const auto outcome = dialog->outcome();
-  co_await qCoro(dialog, &OcrAreaDialog::closed);
-  co_return *outcome;
+  const std::shared_ptr<OcrAreaDialog::Outcome> outcome = dialog->outcome();
+  co_return co_await outcome->value;
 }
 
 }  // namespace ocr_area_dialog

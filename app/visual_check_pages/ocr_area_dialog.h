@@ -65,8 +65,9 @@ class OcrAreaDialog : public QWidget {
   // "type", "role", "rotation" or "offsetRole".
   DropdownTrigger *cardMenu(int position, const QString &which) const;
 
-  // The outcome is set before closed() is emitted.
-  std::shared_ptr<std::optional<OcrAreaDialogResult>> outcome() const { return _outcome; }
+  // Set once, when the editor closes (also when it goes with its window).
+  struct Outcome;
+  std::shared_ptr<Outcome> outcome() const { return _outcome; }
   void finish(std::optional<OcrAreaDialogResult> result);
   void confirm();
   void requestClearTemplate();
@@ -93,7 +94,7 @@ class OcrAreaDialog : public QWidget {
   QString structureSignature() const;
 
   std::unique_ptr<OcrAreaDialogState> _state;
-  std::shared_ptr<std::optional<OcrAreaDialogResult>> _outcome;
+  std::shared_ptr<Outcome> _outcome;
   bool _finished = false;
   QPointer<QWidget> _window;
   QFrame *_panel = nullptr;

@@ -314,6 +314,15 @@ TEST_F(OcrAreaDialogTest, TheWheelZoomsAboutThePointer) {
   EXPECT_NEAR(d->state().toContent(at).y(), content.y(), 1e-9);
 }
 
+TEST_F(OcrAreaDialogTest, AWindowClosedUnderTheEditorEndsItWithoutAResult) {
+  ASSERT_NE(open(), nullptr);
+  window.reset();
+  settle();
+  EXPECT_EQ(openDialog(), nullptr);
+  ASSERT_TRUE(running->done());
+  EXPECT_FALSE(running->take().has_value());
+}
+
 TEST_F(OcrAreaDialogTest, AnIconButtonsTooltipShowsAfter400Ms) {
   OcrAreaDialog *d = open();
   QEvent enter(QEvent::Enter);
