@@ -63,7 +63,7 @@ QString modeListTitle(DrawMode mode) {
   return {};
 }
 
-QLabel *text(const QString &value, int px, const QString &colour, QWidget *parent, bool bold = false) {
+QLabel *editorLabel(const QString &value, int px, const QString &colour, QWidget *parent, bool bold = false) {
   auto *label = new QLabel(value, parent);
   label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; %3 background: transparent;")
                            .arg(colour)
@@ -138,10 +138,10 @@ QWidget *fieldRow(const QString &label, QLineEdit *field, const QString &suffix,
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   if (!label.isEmpty())
-    h->addWidget(text(label, 14, QStringLiteral("#C8C8C8"), row, true));
+    h->addWidget(editorLabel(label, 14, QStringLiteral("#C8C8C8"), row, true));
   field->setParent(row);
   h->addWidget(field, 1);
-  h->addWidget(text(suffix, 14, QStringLiteral("#A0A0A0"), row));
+  h->addWidget(editorLabel(suffix, 14, QStringLiteral("#A0A0A0"), row));
   return row;
 }
 
@@ -284,7 +284,7 @@ QWidget *OcrAreaDialog::buildLeftColumn() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   auto *titleRow = new QHBoxLayout;
-  _listTitle = text({}, 16, QStringLiteral("#FFFFFF"), left, true);
+  _listTitle = editorLabel({}, 16, QStringLiteral("#FFFFFF"), left, true);
   titleRow->addWidget(_listTitle);
   titleRow->addStretch(1);
   _clearAll = flatButton(lang("clearAll"),
@@ -300,7 +300,7 @@ QWidget *OcrAreaDialog::buildLeftColumn() {
   _listSlot = new QVBoxLayout;
   _listSlot->setContentsMargins(0, 0, 0, 0);
   column->addLayout(_listSlot, 1);
-  auto *hint = text(lang("visualCheckDrawBoxHint"), 13, QStringLiteral("#8C8C8C"), left);
+  auto *hint = editorLabel(lang("visualCheckDrawBoxHint"), 13, QStringLiteral("#8C8C8C"), left);
   hint->setWordWrap(true);
   column->addWidget(hint);
   return left;
@@ -316,12 +316,12 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   auto *row = new QHBoxLayout(toolbar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(text(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
-  _hint = text({}, 12, QStringLiteral("#8C8C8C"), toolbar);
+  row->addWidget(editorLabel(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
+  _hint = editorLabel({}, 12, QStringLiteral("#8C8C8C"), toolbar);
   _hint->setMinimumWidth(0);
   _hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(_hint, 1);
-  _zoomText = text({}, 13, QStringLiteral("#C8C8C8"), toolbar);
+  _zoomText = editorLabel({}, 13, QStringLiteral("#C8C8C8"), toolbar);
   row->addWidget(_zoomText);
   _reset = flatButton(lang("reset"),
                       QStringLiteral("QPushButton { color: #3D8BFF; font-size: 13px; border: none;"
@@ -346,7 +346,7 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   column->addWidget(toolbar);
   _canvas = new OcrAreaCanvas(*_state, right);
   column->addWidget(_canvas, 1);
-  _status = text({}, 13, QStringLiteral("#8C8C8C"), right);
+  _status = editorLabel({}, 13, QStringLiteral("#8C8C8C"), right);
   column->addWidget(_status);
   return right;
 }
@@ -392,7 +392,8 @@ QWidget *OcrAreaDialog::buildForm() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   if (mode == DrawMode::offset) {
-    column->addWidget(text(lang("visualCheckOffsetTolerance"), 14, QStringLiteral("#FFFFFF"), form, true));
+    column->addWidget(
+        editorLabel(lang("visualCheckOffsetTolerance"), 14, QStringLiteral("#FFFFFF"), form, true));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     _tolX = decimalField(_state->tolXText, form);
@@ -404,10 +405,10 @@ QWidget *OcrAreaDialog::buildForm() {
     column->addLayout(row);
   } else {
     column->addWidget(
-        text(QStringLiteral("Difference tolerance (%)"), 14, QStringLiteral("#FFFFFF"), form, true));
+        editorLabel(QStringLiteral("Difference tolerance (%)"), 14, QStringLiteral("#FFFFFF"), form, true));
     auto *line =
-        text(QStringLiteral("A region fails when its differing area exceeds this percentage (0–100)."), 12,
-             QStringLiteral("#A0A0A0"), form);
+        editorLabel(QStringLiteral("A region fails when its differing area exceeds this percentage (0–100)."),
+                    12, QStringLiteral("#A0A0A0"), form);
     line->setWordWrap(true);
     column->addWidget(line);
     _threshold = decimalField(_state->thresholdText, form);
@@ -431,12 +432,12 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
   column->setSpacing(8);
 
   auto *head = new QHBoxLayout;
-  auto *title = text(lang("visualCheckBox") + QLatin1Char(' ') + QString::number(position + 1), 14,
-                     QStringLiteral("#FFFFFF"), card, true);
+  auto *title = editorLabel(lang("visualCheckBox") + QLatin1Char(' ') + QString::number(position + 1), 14,
+                            QStringLiteral("#FFFFFF"), card, true);
   title->setObjectName(QStringLiteral("cardTitle"));
   head->addWidget(title);
   if (box.role == OcrBoxRole::baseline) {
-    auto *badge = text(lang("visualCheckAnchor"), 11, QStringLiteral("#3D8BFF"), card);
+    auto *badge = editorLabel(lang("visualCheckAnchor"), 11, QStringLiteral("#3D8BFF"), card);
     badge->setStyleSheet(badge->styleSheet() +
                          QStringLiteral("border: 1px solid #3D8BFF; border-radius: 4px; padding: 1px 6px;"));
     head->addWidget(badge);
@@ -503,7 +504,7 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
           1);
       column->addLayout(row);
       auto *rotationRow = new QHBoxLayout;
-      rotationRow->addWidget(text(lang("visualCheckRotation"), 13, QStringLiteral("#C8C8C8"), card));
+      rotationRow->addWidget(editorLabel(lang("visualCheckRotation"), 13, QStringLiteral("#C8C8C8"), card));
       auto *rotation =
           menu(QStringLiteral("rotation"),
                new DropdownTrigger(
@@ -578,7 +579,7 @@ void OcrAreaDialog::rebuildList() {
   if (_state->boxes().isEmpty()) {
     auto *holder = new QWidget(_panel);
     auto *v = new QVBoxLayout(holder);
-    _empty = text(lang("visualCheckNoRegionsAdded"), 14, QStringLiteral("#8C8C8C"), holder);
+    _empty = editorLabel(lang("visualCheckNoRegionsAdded"), 14, QStringLiteral("#8C8C8C"), holder);
     _empty->setAlignment(Qt::AlignCenter);
     v->addWidget(_empty, 1);
     _list = holder;

@@ -27,7 +27,7 @@ void finishNotice(std::shared_ptr<shell::LowerDialogTips> notice, bool success) 
   }(std::move(notice), success);
 }
 
-QString errorText(const std::exception &e) {
+QString templateErrorText(const std::exception &e) {
   return QString::fromUtf8(e.what());
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<> TopbarState::_openAdvancedSettings() {
     co_await c.fetchOffsetTemplate();
     co_await c.fetchPrintCheckTemplate();
   } catch (const std::exception &e) {
-    sdk_func::info(QStringLiteral("OCR设置：拉取 ccImage/模板异常: ") + errorText(e));
+    sdk_func::info(QStringLiteral("OCR设置：拉取 ccImage/模板异常: ") + templateErrorText(e));
   }
   if (!imageFetched || c.ccImagePath.isEmpty()) {
     notice->message = i18n::tr(QStringLiteral("visualCheckCameraImageFetchFailed"));
@@ -172,7 +172,7 @@ QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller
       try {
         sent = co_await c->uploadOcrTemplate(templ);
       } catch (const std::exception &e) {
-        sdk_func::info(QStringLiteral("下发 OCR 模板异常: ") + errorText(e));
+        sdk_func::info(QStringLiteral("下发 OCR 模板异常: ") + templateErrorText(e));
       }
       part("visualCheckOcrSendResult", sent);
     }
@@ -182,7 +182,7 @@ QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller
     try {
       sent = co_await c->uploadOffsetTemplate(*offset);
     } catch (const std::exception &e) {
-      sdk_func::info(QStringLiteral("下发偏移模板异常: ") + errorText(e));
+      sdk_func::info(QStringLiteral("下发偏移模板异常: ") + templateErrorText(e));
     }
     part("visualCheckOffsetSendResult", sent);
   }
@@ -191,7 +191,7 @@ QCoro::Task<> TopbarState::_applyOcrAreaResult(VisualCheckController &controller
     try {
       sent = co_await c->uploadPrintCheckTemplate(*printCheck);
     } catch (const std::exception &e) {
-      sdk_func::info(QStringLiteral("下发印刷校验模板异常: ") + errorText(e));
+      sdk_func::info(QStringLiteral("下发印刷校验模板异常: ") + templateErrorText(e));
     }
     part("visualCheckContentSendResult", sent);
   }
