@@ -145,6 +145,20 @@ QWidget *fieldRow(const QString &label, QLineEdit *field, const QString &suffix,
   return row;
 }
 
+// One line that ends in an ellipsis when it does not fit.
+class ElidedLine : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+  }
+};
+
 // Shows a button's tooltip 400 ms after the pointer entered it, in place of the
 // platform's own delay.
 class DelayedTooltip : public QObject {
@@ -317,7 +331,8 @@ QWidget *OcrAreaDialog::buildRightColumn() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
   row->addWidget(editorLabel(lang("visualCheckPreview"), 15, QStringLiteral("#FFFFFF"), toolbar, true));
-  _hint = editorLabel({}, 12, QStringLiteral("#8C8C8C"), toolbar);
+  _hint = new ElidedLine(toolbar);
+  _hint->setStyleSheet(QStringLiteral("color: #8C8C8C; font-size: 12px; background: transparent;"));
   _hint->setMinimumWidth(0);
   _hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(_hint, 1);
