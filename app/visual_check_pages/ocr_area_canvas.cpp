@@ -1,6 +1,7 @@
 #include "visual_check_pages/ocr_area_canvas.h"
 
 #include "i18n/app_localization.h"
+#include "shell/widgets/clock_animation.h"
 #include "shell/widgets/icon_asset.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_state.h"
@@ -30,12 +31,35 @@ OcrAreaCanvas::OcrAreaCanvas(OcrAreaDialogState &state, QWidget *parent) : QWidg
   setMouseTracking(false);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
   setMinimumSize(120, 120);
-  connect(&state, &OcrAreaDialogState::viewChanged, this, qOverload<>(&QWidget::update));
+  connect(&state, &OcrAreaDialogState::viewChanged, this, [this] {
+    syncHighlights();
+    update();
+  });
   connect(&state.controller(), &VisualCheckController::changed, this, [this] {
     reloadImage();
     update();
   });
   reloadImage();
+}
+
+void OcrAreaCanvas::syncHighlights() {
+  const std::optional<int> hovered = _state.hoveredId();
+  const std::optional<int> anchor = _state.hoveredBaselineId();
+  for (const OcrBoxDraft &box : _state.boxes()) {
+    const qreal target = hovered == box.id || anchor == box.id ? 1 : 0;
+    ui_widgets::ClockAnimation *&anim = _highlight[box.id];
+    if (!anim) {
+      anim = new ui_widgets::ClockAnimation(0, this);
+      connect(anim, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    if (anim->target() != target)
+      anim->animateTo(target, 120);
+  }
+}
+
+double OcrAreaCanvas::highlightOf(int boxId) const {
+  const auto it = _highlight.constFind(boxId);
+  return it == _highlight.constEnd() ? 0.0 : (*it)->value();
 }
 
 void OcrAreaCanvas::reloadImage() {
@@ -77,15 +101,19 @@ void OcrAreaCanvas::paintEvent(QPaintEvent *) {
     const bool h = hovered == box.id;
     const bool a = !h && anchorOfHovered == box.id;
     const QColor colour = a ? kAnchorGreen : kBoxBlue;
-    if (h || a) {
+    // The highlight fades in and out over 120 ms.
+    const double t = highlightOf(box.id);
+    if (t > 0.001) {
       for (int g = 3; g >= 1; --g) {  // the glow
-        p.setPen(QPen(withAlpha(colour, 0.12), (1.3 + g * 2.5) / z));
+        p.setPen(QPen(withAlpha(colour, 0.12 * t), (1.3 + g * 2.5) / z));
         p.setBrush(Qt::NoBrush);
         p.drawRect(box.rect);
       }
-      p.setPen(QPen(colour, 1.3 / z));
-      p.setBrush(withAlpha(colour, 0.15));
-      p.drawRect(box.rect);
+    }
+    p.setPen(QPen(colour, (1.0 + 0.3 * t) / z));
+    p.setBrush(t > 0.001 ? QBrush(withAlpha(colour, 0.15 * t)) : QBrush(Qt::NoBrush));
+    p.drawRect(box.rect);
+    if (t > 0.001) {
       const QString tag =
           a ? i18n::tr(QStringLiteral("visualCheckAnchor"))
             : i18n::tr(QStringLiteral("visualCheckBox")) + QLatin1Char(' ') + QString::number(i + 1);
@@ -94,6 +122,7 @@ void OcrAreaCanvas::paintEvent(QPaintEvent *) {
       f.setBold(true);
       const QFontMetricsF fm(f);
       p.save();
+      p.setOpacity(t);
       p.translate(box.rect.topLeft());
       p.scale(1 / z, 1 / z);
       const QRectF tagRect(0, -fm.height() - 6, fm.horizontalAdvance(tag) + 10, fm.height() + 4);
@@ -104,10 +133,6 @@ void OcrAreaCanvas::paintEvent(QPaintEvent *) {
       p.setFont(f);
       p.drawText(tagRect, Qt::AlignCenter, tag);
       p.restore();
-    } else {
-      p.setPen(QPen(colour, 1.0 / z));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(box.rect);
     }
   }
   if (const auto draft = _state.draftRect()) {

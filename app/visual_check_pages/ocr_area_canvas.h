@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+
+namespace ui_widgets {
+class ClockAnimation;
+}
 
 namespace ocr_area_dialog {
 
@@ -22,6 +27,8 @@ class OcrAreaCanvas : public QWidget {
   explicit OcrAreaCanvas(OcrAreaDialogState &state, QWidget *parent = nullptr);
   // The camera image as drawn (null for the white box).
   const QImage &previewImage() const { return _image; }
+  // How far a box's highlight has come in (0..1), for tests.
+  double highlightOf(int boxId) const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;
@@ -34,6 +41,8 @@ class OcrAreaCanvas : public QWidget {
 
  private:
   void reloadImage();
+  // Starts a 120 ms highlight change for each box whose hover state changed.
+  void syncHighlights();
 
   OcrAreaDialogState &_state;
   QImage _image;
@@ -41,6 +50,7 @@ class OcrAreaCanvas : public QWidget {
   std::optional<QPointF> _pressAt;
   bool _moved = false;
   double _gestureScale = 1.0;
+  QHash<int, ui_widgets::ClockAnimation *> _highlight;
 };
 
 }  // namespace ocr_area_dialog

@@ -3,6 +3,7 @@
 #include "core/service_locator.h"
 #include "core/timer.h"
 #include "i18n/app_localization.h"
+#include "shell/widgets/clock_animation.h"
 #include "visual_check/shared_outcome.h"
 #include "visual_check/visual_check_controller.h"
 #include "visual_check_pages/ocr_area_canvas.h"
@@ -144,6 +145,38 @@ QWidget *fieldRow(const QString &label, QLineEdit *field, const QString &suffix,
   h->addWidget(editorLabel(suffix, 14, QStringLiteral("#A0A0A0"), row));
   return row;
 }
+
+// A box card: its border turns blue and thicker over 120 ms while its box is hovered.
+class BoxCard : public QFrame {
+ public:
+  BoxCard() {
+    connect(&_hover, &ui_widgets::ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+  }
+  void setHovered(bool hovered) {
+    const qreal target = hovered ? 1 : 0;
+    if (_hover.target() != target)
+      _hover.animateTo(target, 120);
+  }
+  qreal hoverAmount() const { return _hover.value(); }
+
+ protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal t = _hover.value();
+    const QColor grey(0x4A, 0x4A, 0x52), blue(0x3D, 0x8B, 0xFF);
+    const QColor border(int(grey.red() + (blue.red() - grey.red()) * t),
+                        int(grey.green() + (blue.green() - grey.green()) * t),
+                        int(grey.blue() + (blue.blue() - grey.blue()) * t));
+    const qreal width = 1.0 + 0.5 * t;
+    p.setPen(QPen(border, width));
+    p.setBrush(QColor(0x26, 0x26, 0x2B));
+    p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 8, 8);
+  }
+
+ private:
+  ui_widgets::ClockAnimation _hover{0};
+};
 
 // One line that ends in an ellipsis when it does not fit.
 class ElidedLine : public QLabel {
@@ -438,7 +471,7 @@ QFrame *OcrAreaDialog::buildBoxCard(int position) {
   const QList<OcrBoxDraft> &list = _state->boxes();
   const OcrBoxDraft box = list[position];
   const int id = box.id;
-  auto *card = new QFrame;
+  auto *card = new BoxCard;
   card->setObjectName(QStringLiteral("ocrAreaCard"));
   card->setProperty(kBoxIdProperty, id);
   card->installEventFilter(this);
@@ -636,13 +669,8 @@ void OcrAreaDialog::refresh() {
     rebuildList();
   }
   const std::optional<int> hovered = _state->hoveredId();
-  for (QFrame *card : _cards) {
-    const bool h = hovered == card->property(kBoxIdProperty).toInt();
-    card->setStyleSheet(QStringLiteral("QFrame#ocrAreaCard { background: #26262B; border: %1px solid %2;"
-                                       " border-radius: 8px; }")
-                            .arg(h ? QStringLiteral("1.5") : QStringLiteral("1"))
-                            .arg(h ? QStringLiteral("#3D8BFF") : QStringLiteral("#4A4A52")));
-  }
+  for (QFrame *card : _cards)
+    static_cast<BoxCard *>(card)->setHovered(hovered == card->property(kBoxIdProperty).toInt());
   if (const auto hint = _state->saveHint())
     _status->setStyleSheet(
         QStringLiteral("color: %1; font-size: 13px; background: transparent;")

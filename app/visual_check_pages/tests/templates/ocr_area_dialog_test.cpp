@@ -314,6 +314,32 @@ TEST_F(OcrAreaDialogTest, TheWheelZoomsAboutThePointer) {
   EXPECT_NEAR(d->state().toContent(at).y(), content.y(), 1e-9);
 }
 
+TEST_F(OcrAreaDialogTest, HoveringACompareCardLightsItAndItsAnchorOver120Ms) {
+  OcrAreaDialog *d = open();
+  drawThree(d);
+  d->state().applyRoleChoice(1, {OcrBoxRole::baseline, {}});
+  d->state().applyRoleChoice(3, {OcrBoxRole::compare, 1});
+  settle();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(d->cards()[2], &enter);
+  EXPECT_EQ(d->state().hoveredId(), 3);
+  clock.advance(64);
+  const double half = d->canvas()->highlightOf(3);
+  EXPECT_GT(half, 0.0);
+  EXPECT_LT(half, 1.0);
+  clock.advance(64);
+  EXPECT_EQ(d->canvas()->highlightOf(3), 1.0);
+  EXPECT_EQ(d->canvas()->highlightOf(1), 1.0);  // its anchor
+  EXPECT_EQ(d->canvas()->highlightOf(2), 0.0);
+  saveScreen(QStringLiteral("visual_check_template_editor_hover_anchor"));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(d->cards()[2], &leave);
+  EXPECT_EQ(d->state().hoveredId(), std::nullopt);
+  clock.advance(128);
+  EXPECT_EQ(d->canvas()->highlightOf(3), 0.0);
+  EXPECT_EQ(d->canvas()->highlightOf(1), 0.0);
+}
+
 TEST_F(OcrAreaDialogTest, AWindowClosedUnderTheEditorEndsItWithoutAResult) {
   ASSERT_NE(open(), nullptr);
   window.reset();

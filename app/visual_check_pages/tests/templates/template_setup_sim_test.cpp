@@ -160,6 +160,7 @@ TEST_P(TemplateSetupTest, DrawnBoxesReachTheCameraAsThreeTemplates) {
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(dialog->cards()[1], &enter);
   EXPECT_EQ(dialog->state().hoveredBaselineId(), 1);
+  pumpUntil([&] { return canvas->highlightOf(1) >= 1.0 && canvas->highlightOf(2) >= 1.0; }, 2000);
   saveScreen(QStringLiteral("visual_check_template_editor_ocr_hover"));
 
   dialog->tab(DrawMode::offset)->click();
