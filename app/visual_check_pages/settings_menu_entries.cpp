@@ -28,12 +28,12 @@ QList<SettingsMenuEntry> entries(const TopbarState &state, bool connected) {
 }
 
 QList<SettingsMenuEntry> offeredEntries(const TopbarState &state, bool connected) {
-  // The template setup and the product configuration come with their own dialogs.
+  // The product configuration comes with its own dialog.
   QList<SettingsMenuEntry> list;
   bool divider = false;
   for (SettingsMenuEntry entry : entries(state, connected)) {
     divider = divider || entry.dividerBefore;
-    if (entry.value == Advanced || entry.value == ProductConfig)
+    if (entry.value == ProductConfig)
       continue;
     entry.dividerBefore = divider;
     divider = false;

@@ -27,12 +27,14 @@ QWidget *dialogWindow(const QPointer<QWidget> &host) {
 }  // namespace
 
 QCoro::Task<> TopbarState::_onSettingsMenuSelected(QString value) {
-  // The template setup, the product configuration, the calibration, the storage
+  // The product configuration, the calibration, the storage
   // settings are the bar's other dialogs.
   if (value == settings_menu::SendSettings)
     co_await _showSendSettingsDialog();
   else if (value == settings_menu::Preferences)
     co_await _showPreferencesDialog();
+  else if (value == settings_menu::Advanced)
+    co_await _openAdvancedSettings();
   else if (value == settings_menu::AdvancedConfig)
     co_await _showAdvancedConfigDialog();
   else if (value == settings_menu::ImageStorage)

@@ -19,6 +19,11 @@
 
 class VisualCheckController;
 
+namespace ocr_area_dialog {
+struct OcrBoxDraft;
+struct OcrAreaDialogResult;
+}  // namespace ocr_area_dialog
+
 namespace visual_check {
 
 struct AdvancedConfigForm;
@@ -140,6 +145,20 @@ class TopbarState : public QObject {
   QCoro::Task<> _onSettingsMenuSelected(QString value);
   // Reads the advanced settings and the OCR match level, then shows the dialog.
   QCoro::Task<> _showAdvancedConfigDialog();
+  // The menu entry "advanced": a fresh camera image and the printer's three templates,
+  // then the template editor (nothing while an operation runs).
+  QCoro::Task<> _openAdvancedSettings();
+  // Runs the editor and applies its result: one kind cleared, or the drawn templates
+  // sent in the order OCR, content shift, print check.
+  QCoro::Task<> _openOcrAreaDialog(VisualCheckController &controller);
+  // The second half of _openOcrAreaDialog: what the editor returned, carried out.
+  QCoro::Task<> _applyOcrAreaResult(VisualCheckController &controller,
+                                    ocr_area_dialog::OcrAreaDialogResult result);
+  // Whether a drawn box turns from its region's rotation (0 for a new region).
+  static bool _ocrRotationChanged(const QList<ocr_area_dialog::OcrBoxDraft> &boxes,
+                                  const std::optional<OcrTemplateConfig> &templ);
+  // Asks before the printer re-captures its golden; answers once.
+  QCoro::Task<bool> _confirmRotationChange();
   // Writes the dialog's settings; true when both writes it made succeeded.
   QCoro::Task<bool> _saveAdvancedConfig(AdvancedConfigForm form);
   // Shows the preferences and completes when they close.
