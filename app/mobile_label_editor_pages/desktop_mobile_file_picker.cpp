@@ -1,11 +1,21 @@
 #include "mobile_label_editor_pages/desktop_mobile_file_picker.h"
 
+#include "i18n/app_localization.h"
+#include "mobile/phone_notices.h"
 #include "shell/widgets/desktop_file_dialog.h"
+
+#include <QFileInfo>
 
 namespace {
 // Outside the coroutine: GCC 12 cannot compile QStringLiteral in a coroutine body.
 QList<ui_widgets::FileTypeGroup> typeGroupOf(const QStringList &extensions) {
   return {ui_widgets::FileTypeGroup{extensions.join(QStringLiteral(", ")), extensions}};
+}
+PhoneNotices::ConfirmRequest replaceQuestionFor(const QString &path) {
+  PhoneNotices::ConfirmRequest request;
+  request.message =
+      i18n::tr(QStringLiteral("fileExistsOverwrite")) + QLatin1Char('\n') + QFileInfo(path).fileName();
+  return request;
 }
 }  // namespace
 
@@ -37,6 +47,12 @@ QCoro::Task<std::optional<QList<MobilePickedFile>>> DesktopMobileFilePicker::pic
 QCoro::Task<std::optional<QString>> DesktopMobileFilePicker::saveFile(QString, QString suggestedName,
                                                                       QStringList extensions) {
   co_return co_await ui_widgets::DesktopFileDialog::getSaveLocation(suggestedName, typeGroupOf(extensions));
+}
+
+QCoro::Task<bool> DesktopMobileFilePicker::confirmReplace(QString path) {
+  // The save dialog asked about the name without the extension: the file the name
+  // became is asked about here, never replaced unasked.
+  co_return co_await phoneNotices().confirm(replaceQuestionFor(path)) == MobileDialogResult::confirm;
 }
 
 void DesktopMobileFilePicker::installIfNone() {

@@ -12,6 +12,8 @@ class DesktopMobileFilePicker final : public MobileFilePicker {
   // The shell's save dialog (it has no title of its own).
   QCoro::Task<std::optional<QString>> saveFile(QString title, QString suggestedName,
                                                QStringList extensions) override;
+  // Asks the phone's question "File Already Exists, Overwrite?" with the file's name.
+  QCoro::Task<bool> confirmReplace(QString path) override;
 
   // Installs this picker unless another one (a test's) is installed already.
   static void installIfNone();
