@@ -307,27 +307,54 @@ namespace {
 class PhoneSilentReconnectMeetsOnSim : public PhoneSilentReconnectOnSim {};
 
 TEST_F(PhoneSilentReconnectMeetsOnSim, LeavingAgainDrawsNoConclusionAndTheUncommittedSessionCountsAsDead) {
-  reconnectingAfterAStayAway("SN-SM1");
+  connectTo(QStringLiteral("SN-SM1"));
+  settleAfterConnect();
+  awayFor(25000, false, [this] {
+    sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 2000; });
+  });
+  const int before = handshakes();
+  // The app leaves once the reconnect's handshake is on its way.
+  ASSERT_TRUE(
+      pumpUntil([&] { return dash->resumeSilentReconnect.has_value() && handshakes() > before; }, 500))
+      << log.text().toStdString();
   lifecycle(AppLifecycleState::paused);
   ASSERT_TRUE(silentReconnectEnded());
-  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连期间应用又进后台，本轮不下结论: ") + ip))
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] 静默重连期间应用又进后台，本轮不下结论: ") + ip))
       << log.text().toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip));
   EXPECT_EQ(dash->interruptedResumeHoldIp, ip);
   EXPECT_TRUE(linkNotes->dialogs.empty());
   EXPECT_EQ(notices->count(QStringLiteral("success"), i18n::tr(QStringLiteral("reconnectSuccess"))), 0);
+  // Back at once: the round trip answers on the session the cut-short reconnect opened
+  // and never committed, which counts as no session.
+  ASSERT_FALSE(globals::isConnected);
+  ASSERT_TRUE(transport_func::hasActiveEthSession(ip));
+  lifecycle(AppLifecycleState::resumed);
+  ASSERT_TRUE(pumpUntil([&] { return log.contains(verdictLine("askUser(not-real-background)")); }, 600))
+      << log.text().toStdString();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] hold 复验通过的是被打断的静默重连留下、未提交的会话"
+                                  "（isConnected 为假），按会话不可用处理: ") +
+                   ip));
+  EXPECT_TRUE(dash->interruptedResumeHoldIp.isEmpty());
 }
 
+// The card was taken off the connected list while the printer was away: a failed
+// silent reconnect asks nobody.
 TEST_F(PhoneSilentReconnectMeetsOnSim, AFailureAfterTheCardWasRemovedIsOnlyLogged) {
-  reconnectingAfterAStayAway("SN-SM2");
+  connectTo(QStringLiteral("SN-SM2"));
+  settleAfterConnect();
+  mobilePrinterTakeover().holdForResume(QStringLiteral("SN-SM2"), ip);
   dash->connectedList.clear();
-  sims.back()->stop();  // the held handshake never answers
+  sims.back()->stop();  // the reconnect finds nobody
+  dash->_startResumeSilentReconnect(ip);
   ASSERT_TRUE(silentReconnectEnded());
   EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连失败，转交用户决定: ") + ip))
       << log.text().toStdString();
   EXPECT_TRUE(
       log.contains(QStringLiteral("[Dashboard.resume] 静默重连失败时卡片已不在已连接列表，不再询问: ") + ip));
-  EXPECT_FALSE(mobilePrinterTakeover().hasDecision(ip));
+  EXPECT_FALSE(mobilePrinterTakeover().hasDecision(ip)) << log.text().toStdString();
   EXPECT_TRUE(linkNotes->dialogs.empty());
   EXPECT_FALSE(globals::isConnected);
 }
@@ -335,7 +362,17 @@ TEST_F(PhoneSilentReconnectMeetsOnSim, AFailureAfterTheCardWasRemovedIsOnlyLogge
 // Another computer takes the printer while the phone reconnects: its dialog is the only
 // one, and the reconnect claims no success.
 TEST_F(PhoneSilentReconnectMeetsOnSim, ATakeoverDuringTheReconnectGivesNoSuccessAndNoSecondDialog) {
-  reconnectingAfterAStayAway("SN-SM3");
+  connectTo(QStringLiteral("SN-SM3"));
+  settleAfterConnect();
+  // The data socket dies while the app is away; the status session stays.
+  awayFor(25000, true, [this] {
+    transport_func::invalidateEthSocket(ip);
+    sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 2000; });
+  });
+  ASSERT_TRUE(
+      pumpUntil([&] { return dash->resumeSilentReconnect.has_value() && globals::isConnecting; }, 500))
+      << log.text().toStdString();
+  ASSERT_TRUE(transport_func::hasStatusPort(ip));
   sims.back()->announceTakeover(QStringLiteral("OFFICE-PC"));
   ASSERT_TRUE(pumpUntil([&] { return mobilePrinterTakeover().hasDecision(ip); }, 500))
       << log.text().toStdString();
@@ -344,27 +381,36 @@ TEST_F(PhoneSilentReconnectMeetsOnSim, ATakeoverDuringTheReconnectGivesNoSuccess
   EXPECT_FALSE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip))
       << log.text().toStdString();
   EXPECT_EQ(notices->count(QStringLiteral("success"), i18n::tr(QStringLiteral("reconnectSuccess"))), 0);
-  EXPECT_LE(linkNotes->dialogs.size(), 1u);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") + ip));
+  EXPECT_EQ(linkNotes->dialogs.size(), 1u);  // the takeover's own
   EXPECT_TRUE(mobilePrinterTakeover().eventFor(ip)->known);
 }
 
-// The app goes inactive and back while the reconnect runs: the status listener holds the
-// printer again and starts a check, which waits for the reconnect and then proves the
-// new hold.
+// The app goes inactive and back while the reconnect runs: the printer is held again,
+// which cuts the reconnect short. A check that started meanwhile waits for it, then
+// takes up the new hold.
 TEST_F(PhoneSilentReconnectMeetsOnSim, ACheckDuringTheReconnectJoinsItAndProvesTheNewHold) {
   reconnectingAfterAStayAway("SN-SM4");
   lifecycle(AppLifecycleState::inactive);
   ASSERT_TRUE(mobilePrinterTakeover().hasResumeHold(ip));
+  RunningTask<void> second(dash->_checkAndReconnectHonoringUserDisconnect());
   lifecycle(AppLifecycleState::resumed);
-  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连在途，本次连接检查并入")))
-      << log.text().toStdString();
-  ASSERT_TRUE(silentReconnectEnded());
-  ASSERT_TRUE(pumpUntil([&] { return !mobilePrinterTakeover().hasResumeHold(ip); }, 1000))
-      << log.text().toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连在途，本次连接检查并入")));
+  sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 0; });
+  drive(second);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连途中开始了新一轮 hold（inactive 打断），本轮不下结论，"
+                     "交给这一轮 hold 复验: ") +
+      ip));
   EXPECT_TRUE(log.contains(
       QStringLiteral("[Dashboard.resume] 并入的静默重连被新一轮 hold 打断，接着做这一轮复验: ") + ip));
+  // The new hold's check found no session and reconnected once more, this time to the end.
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip))
+      << log.text().toStdString();
   EXPECT_TRUE(globals::isConnected);
   EXPECT_TRUE(dash->_verifiedSinceResume());
+  EXPECT_FALSE(mobilePrinterTakeover().hasResumeHold(ip));
   EXPECT_TRUE(linkNotes->dialogs.empty());
 }
 
@@ -372,10 +418,42 @@ TEST_F(PhoneSilentReconnectMeetsOnSim, ACheckDuringTheReconnectJoinsItAndProvesT
 
 namespace {
 
+// The phone settings' read of the printer, answering as the test says.
+class SettingsReadStandIn final : public PhoneSettingsPort {
+ public:
+  void prepareForConnectionTarget(const nlohmann::ordered_json &) override {}
+  QCoro::Task<bool> retrieveFromPrinter() override {
+    ++reads;
+    if (duringRead) {
+      duringRead();
+    }
+    co_return answer;
+  }
+  QCoro::Task<bool> ensureCurrentPrinterData() override { co_return true; }
+  void clearAdminCredentials() override {}
+  bool isFirmwareWriteActive() const override { return false; }
+  std::function<void()> duringRead;
+  bool answer = false;
+  int reads = 0;
+};
+
+class PhoneRefreshYieldOnSim : public PhoneResumeOnSim {
+ protected:
+  void TearDown() override {
+    if (dash) {
+      dash->mobileUtilityController = nullptr;
+    }
+    PhoneResumeOnSim::TearDown();
+  }
+  SettingsReadStandIn settings;
+};
+
 // Only the refresh after the connect read is still waiting when the app comes back: it
 // steps aside, and once the link passed the read is scheduled anew with the flag its
 // connect gave.
-TEST_F(PhoneResumeYieldOnSim, OnlyAWaitingRefreshStepsAsideAndTheReadIsScheduledAgain) {
+TEST_F(PhoneRefreshYieldOnSim, OnlyAWaitingRefreshStepsAsideAndTheReadIsScheduledAgain) {
+  dash->mobileUtilityController = &settings;
+  settings.answer = true;  // the read after the connect passes: the refresh follows it
   connectTo(QStringLiteral("SN-YD3"));
   ASSERT_TRUE(pumpUntil([&] { return !dash->postConnectionInit && dash->postConnectionAncillary; }, 2000))
       << log.text().toStdString();
@@ -399,29 +477,6 @@ TEST_F(PhoneResumeYieldOnSim, OnlyAWaitingRefreshStepsAsideAndTheReadIsScheduled
   settleAfterConnect();
 }
 
-}  // namespace
-
-namespace {
-
-// The settings read that proves a reconnected link fails; only a read that did not
-// reach the printer's own session marks the link lost.
-class SettingsReadThatFails final : public PhoneSettingsPort {
- public:
-  void prepareForConnectionTarget(const nlohmann::ordered_json &) override {}
-  QCoro::Task<bool> retrieveFromPrinter() override {
-    ++reads;
-    if (duringRead) {
-      duringRead();
-    }
-    co_return false;
-  }
-  QCoro::Task<bool> ensureCurrentPrinterData() override { co_return true; }
-  void clearAdminCredentials() override {}
-  bool isFirmwareWriteActive() const override { return false; }
-  std::function<void()> duringRead;
-  int reads = 0;
-};
-
 // What happens while the read runs; the reconnect's outcome.
 struct PlainReadCase {
   const char *uid;
@@ -439,7 +494,7 @@ class PhonePlainReconnectOnSim : public PhoneResumeOnSim,
     }
     PhoneResumeOnSim::TearDown();
   }
-  SettingsReadThatFails settings;
+  SettingsReadStandIn settings;
 };
 
 // No hold (the check runs outside a resume): the dead socket is found, the printer
@@ -477,7 +532,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "（sessionReplaced=false ipDrifted=true coalesced=false），保留已验证的连接", true},
         PlainReadCase{"SN-PL2", PlainReadCase::nothing,
                       "（sessionReplaced=false ipDrifted=false coalesced=false），保留已验证的连接", true},
-        PlainReadCase{"SN-PL3", PlainReadCase::sessionLost, "取数未通到打印机 (sessionReplaced=false ip=", false}));
+        PlainReadCase{"SN-PL3", PlainReadCase::sessionLost,
+                      "取数未通到打印机 (sessionReplaced=true ip=", false}));
 
 }  // namespace
 
