@@ -35,6 +35,9 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   dashboard->activeConnectionKey = MobileDashboardController::_printerConnectionKey(printer);
   dashboard->verifiedKey = dashboard->activeConnectionKey;
   dashboard->verifiedAtMs = core::clock().nowMs();
+  // A plain channel (no status port expected), whatever the tests before left.
+  const bool aes = sdk_func::isAesChannel;
+  sdk_func::isAesChannel = false;
   globals::connectType = 1;
   globals::currentMobilePrinter = printer;
   globals::currentIp = ip;
@@ -70,6 +73,7 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   // printer in the connected list by building identity keys, which costs far more; the
   // figures are printed for the record until that lookup is made cheap.
 
+  sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);
   globals::printerLastSeenAtMs.remove(ip);
   globals::isConnected = false;
