@@ -69,9 +69,10 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
   std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of 3 warm runs)\n",
               kAssessments, t[0].medianMs(), t[1].medianMs(), ratio);
-  // The aim is at most 4 times the bare reads. Today's assessment finds the current
-  // printer in the connected list by building identity keys, which costs far more; the
-  // figures are printed for the record until that lookup is made cheap.
+  // The aim is at most 4 times the bare reads. The assessment still builds the current
+  // printer's identity keys and target address (twice over the connected list) and
+  // finds the status listener in the service locator on every call, which costs far
+  // more; the figures are printed for the record until those are made cheap.
 
   sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);
