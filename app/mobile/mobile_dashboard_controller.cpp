@@ -198,7 +198,11 @@ void MobileDashboardController::_replaceConnectedDirectory(const EntryList &list
 }
 
 QString MobileDashboardController::_printerConnectionKey(const Entry &entry) {
-  return PrinterConnectionState::_connectionKey(entry.is_object() ? entry : Entry::object());
+  // Not a conditional of the two: that would copy the entry on every call.
+  if (entry.is_object()) {
+    return PrinterConnectionState::_connectionKey(entry);
+  }
+  return PrinterConnectionState::_connectionKey(Entry::object());
 }
 
 int MobileDashboardController::indexOfConnectedPrinter(const Entry &entry) const {

@@ -10,8 +10,19 @@ namespace {
 
 using Entry = PrinterConnectionState::Entry;
 
+// The same text as entryText, found with one lookup: the identity keys are built on
+// every dashboard update.
 QString trimmedText(const Entry &entry, const char *key) {
-  return entryText(entry, key).trimmed();
+  if (!entry.is_object()) {
+    return {};
+  }
+  const auto it = entry.find(key);
+  if (it == entry.end() || it->is_null()) {
+    return {};
+  }
+  const QString text = it->is_string() ? QString::fromStdString(it->get_ref<const std::string &>())
+                                       : QString::fromStdString(it->dump());
+  return text.trimmed();
 }
 
 QString valueText(const nlohmann::ordered_json &value) {

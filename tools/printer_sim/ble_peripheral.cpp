@@ -150,6 +150,12 @@ void BlePeripheral::unplug() {
   _folder.clear();
 }
 
+void BlePeripheral::dropLinks() {
+  for (QLocalSocket *socket : findChildren<QLocalSocket *>()) {
+    socket->abort();
+  }
+}
+
 void BlePeripheral::serve(QLocalSocket *socket) {
   socket->setParent(this);
   QPointer<QLocalSocket> host(socket);

@@ -33,6 +33,8 @@ class BlePeripheral : public QObject {
 
   bool plug(const QString &folder, QString *error);
   void unplug();
+  // Every open link is cut as a peripheral out of range cuts it; the advertisement stays.
+  void dropLinks();
   QString socketPath() const;
   QString descriptionPath() const;
   // The advertised address and name.

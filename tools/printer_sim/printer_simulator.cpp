@@ -225,6 +225,12 @@ QList<int> PrinterSimulator::bleWriteSizes() {
   return _host ? onThread([this] { return _host->ble().writeSizes; }) : QList<int>();
 }
 
+void PrinterSimulator::dropBleLinks() {
+  if (_host) {
+    onThread([this] { _host->ble().dropLinks(); });
+  }
+}
+
 void PrinterSimulator::unplugUsb() {
   if (_host) {
     onThread([this] { _host->unplugUsb(); });

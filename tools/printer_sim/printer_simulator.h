@@ -97,6 +97,8 @@ class PrinterSimulator {
   QString bleAddress();
   void setBleFaults(const BleFaults &faults);
   QList<int> bleWriteSizes();
+  // The peripheral drops every open link (out of range); it stays advertised.
+  void dropBleLinks();
 
   // Returns once the simulator's thread has handled everything posted to it before
   // the call (socket events it has already been told of, timers that fell due).

@@ -35,6 +35,9 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   dashboard->activeConnectionKey = MobileDashboardController::_printerConnectionKey(printer);
   dashboard->verifiedKey = dashboard->activeConnectionKey;
   dashboard->verifiedAtMs = core::clock().nowMs();
+  // A plain channel (no status port expected), whatever the tests before left.
+  const bool aes = sdk_func::isAesChannel;
+  sdk_func::isAesChannel = false;
   globals::connectType = 1;
   globals::currentMobilePrinter = printer;
   globals::currentIp = ip;
@@ -66,10 +69,12 @@ TEST(LinkHealthBench, AssessmentsAgainstTheirBareReads) {
   const double ratio = double(t[0].medianNs) / double(t[1].medianNs);
   std::printf("linkAssessmentOf x%d: %.1f ms, bare reads: %.1f ms, ratio %.2f (median of 3 warm runs)\n",
               kAssessments, t[0].medianMs(), t[1].medianMs(), ratio);
-  // The aim is at most 4 times the bare reads. Today's assessment finds the current
-  // printer in the connected list by building identity keys, which costs far more; the
-  // figures are printed for the record until that lookup is made cheap.
+  // The aim is at most 4 times the bare reads. The assessment still builds the current
+  // printer's identity keys and target address (twice over the connected list) and
+  // finds the status listener in the service locator on every call, which costs far
+  // more; the figures are printed for the record until those are made cheap.
 
+  sdk_func::isAesChannel = aes;
   globals::connectedTCPSockets.remove(ip);
   globals::printerLastSeenAtMs.remove(ip);
   globals::isConnected = false;

@@ -4,6 +4,13 @@
 #include "connect/listener_sim_fixture.h"
 
 #include "command/cmd_info.h"
+#include "mobile/phone_settings_port.h"
+#include "platform/ble/sim_ble_client.h"
+#include "transport/ble_tool.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -289,6 +296,312 @@ TEST_F(PhoneResumeYieldOnSim, WhatSteppedAsideIsScheduledAgainOrGivenUp) {
           "[Dashboard.resume] hold 复验期间前台动作 / 连接事务抢占了通道，放弃补排连接后初始化: ") +
       key));
   EXPECT_TRUE(dash->deferredPostConnectionKey.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// More of what can meet the silent reconnect: the app leaving again, the card taken
+// away, another computer taking the printer, a second check meanwhile.
+class PhoneSilentReconnectMeetsOnSim : public PhoneSilentReconnectOnSim {};
+
+TEST_F(PhoneSilentReconnectMeetsOnSim, LeavingAgainDrawsNoConclusionAndTheUncommittedSessionCountsAsDead) {
+  connectTo(QStringLiteral("SN-SM1"));
+  settleAfterConnect();
+  awayFor(25000, false, [this] {
+    sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 2000; });
+  });
+  const int before = handshakes();
+  // The app leaves once the reconnect's handshake is on its way.
+  ASSERT_TRUE(
+      pumpUntil([&] { return dash->resumeSilentReconnect.has_value() && handshakes() > before; }, 500))
+      << log.text().toStdString();
+  lifecycle(AppLifecycleState::paused);
+  ASSERT_TRUE(silentReconnectEnded());
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] 静默重连期间应用又进后台，本轮不下结论: ") + ip))
+      << log.text().toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip));
+  EXPECT_EQ(dash->interruptedResumeHoldIp, ip);
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+  EXPECT_EQ(notices->count(QStringLiteral("success"), i18n::tr(QStringLiteral("reconnectSuccess"))), 0);
+  // Back at once: the round trip answers on the session the cut-short reconnect opened
+  // and never committed, which counts as no session.
+  ASSERT_FALSE(globals::isConnected);
+  ASSERT_TRUE(transport_func::hasActiveEthSession(ip));
+  lifecycle(AppLifecycleState::resumed);
+  ASSERT_TRUE(pumpUntil([&] { return log.contains(verdictLine("askUser(not-real-background)")); }, 600))
+      << log.text().toStdString();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] hold 复验通过的是被打断的静默重连留下、未提交的会话"
+                                  "（isConnected 为假），按会话不可用处理: ") +
+                   ip));
+  EXPECT_TRUE(dash->interruptedResumeHoldIp.isEmpty());
+}
+
+// The card was taken off the connected list while the printer was away: a failed
+// silent reconnect asks nobody.
+TEST_F(PhoneSilentReconnectMeetsOnSim, AFailureAfterTheCardWasRemovedIsOnlyLogged) {
+  connectTo(QStringLiteral("SN-SM2"));
+  settleAfterConnect();
+  mobilePrinterTakeover().holdForResume(QStringLiteral("SN-SM2"), ip);
+  dash->connectedList.clear();
+  sims.back()->stop();  // the reconnect finds nobody
+  dash->_startResumeSilentReconnect(ip);
+  ASSERT_TRUE(silentReconnectEnded());
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连失败，转交用户决定: ") + ip))
+      << log.text().toStdString();
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] 静默重连失败时卡片已不在已连接列表，不再询问: ") + ip));
+  EXPECT_FALSE(mobilePrinterTakeover().hasDecision(ip)) << log.text().toStdString();
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+  EXPECT_FALSE(globals::isConnected);
+}
+
+// Another computer takes the printer while the phone reconnects: its dialog is the only
+// one, and the reconnect claims no success.
+TEST_F(PhoneSilentReconnectMeetsOnSim, ATakeoverDuringTheReconnectGivesNoSuccessAndNoSecondDialog) {
+  connectTo(QStringLiteral("SN-SM3"));
+  settleAfterConnect();
+  // The data socket dies while the app is away; the status session stays.
+  awayFor(25000, true, [this] {
+    transport_func::invalidateEthSocket(ip);
+    sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 2000; });
+  });
+  ASSERT_TRUE(
+      pumpUntil([&] { return dash->resumeSilentReconnect.has_value() && globals::isConnecting; }, 500))
+      << log.text().toStdString();
+  ASSERT_TRUE(transport_func::hasStatusPort(ip));
+  sims.back()->announceTakeover(QStringLiteral("OFFICE-PC"));
+  ASSERT_TRUE(pumpUntil([&] { return mobilePrinterTakeover().hasDecision(ip); }, 500))
+      << log.text().toStdString();
+  ASSERT_TRUE(silentReconnectEnded());
+  pumpUntil([] { return false; }, 100);
+  EXPECT_FALSE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip))
+      << log.text().toStdString();
+  EXPECT_EQ(notices->count(QStringLiteral("success"), i18n::tr(QStringLiteral("reconnectSuccess"))), 0);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连期间已有接管 / 待决事件，不再叠加提示: ") + ip));
+  EXPECT_EQ(linkNotes->dialogs.size(), 1u);  // the takeover's own
+  EXPECT_TRUE(mobilePrinterTakeover().eventFor(ip)->known);
+}
+
+// The app goes inactive and back while the reconnect runs: the printer is held again,
+// which cuts the reconnect short. A check that started meanwhile waits for it, then
+// takes up the new hold.
+TEST_F(PhoneSilentReconnectMeetsOnSim, ACheckDuringTheReconnectJoinsItAndProvesTheNewHold) {
+  reconnectingAfterAStayAway("SN-SM4");
+  lifecycle(AppLifecycleState::inactive);
+  ASSERT_TRUE(mobilePrinterTakeover().hasResumeHold(ip));
+  RunningTask<void> second(dash->_checkAndReconnectHonoringUserDisconnect());
+  lifecycle(AppLifecycleState::resumed);
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连在途，本次连接检查并入")));
+  sims.back()->faults().update([](printer_sim::Faults &f) { f.handshakeDelayMs = 0; });
+  drive(second);
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 静默重连途中开始了新一轮 hold（inactive 打断），本轮不下结论，"
+                     "交给这一轮 hold 复验: ") +
+      ip));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("[Dashboard.resume] 并入的静默重连被新一轮 hold 打断，接着做这一轮复验: ") + ip));
+  // The new hold's check found no session and reconnected once more, this time to the end.
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] 静默重连成功: ") + ip))
+      << log.text().toStdString();
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_TRUE(dash->_verifiedSinceResume());
+  EXPECT_FALSE(mobilePrinterTakeover().hasResumeHold(ip));
+  EXPECT_TRUE(linkNotes->dialogs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The phone settings' read of the printer, answering as the test says.
+class SettingsReadStandIn final : public PhoneSettingsPort {
+ public:
+  void prepareForConnectionTarget(const nlohmann::ordered_json &) override {}
+  QCoro::Task<bool> retrieveFromPrinter() override {
+    ++reads;
+    if (duringRead) {
+      duringRead();
+    }
+    co_return answer;
+  }
+  QCoro::Task<bool> ensureCurrentPrinterData() override { co_return true; }
+  void clearAdminCredentials() override {}
+  bool isFirmwareWriteActive() const override { return false; }
+  std::function<void()> duringRead;
+  bool answer = false;
+  int reads = 0;
+};
+
+class PhoneRefreshYieldOnSim : public PhoneResumeOnSim {
+ protected:
+  void TearDown() override {
+    if (dash) {
+      dash->mobileUtilityController = nullptr;
+    }
+    PhoneResumeOnSim::TearDown();
+  }
+  SettingsReadStandIn settings;
+};
+
+// Only the refresh after the connect read is still waiting when the app comes back: it
+// steps aside, and once the link passed the read is scheduled anew with the flag its
+// connect gave.
+TEST_F(PhoneRefreshYieldOnSim, OnlyAWaitingRefreshStepsAsideAndTheReadIsScheduledAgain) {
+  dash->mobileUtilityController = &settings;
+  settings.answer = true;  // the read after the connect passes: the refresh follows it
+  connectTo(QStringLiteral("SN-YD3"));
+  ASSERT_TRUE(pumpUntil([&] { return !dash->postConnectionInit && dash->postConnectionAncillary; }, 2000))
+      << log.text().toStdString();
+  ASSERT_FALSE(dash->postConnectionAncillaryRunning);
+  const bool flag = !dash->postConnectionInitFlag;
+  dash->postConnectionInitFlag = flag;  // as a connect that asked otherwise would have left it
+  const QString key = MobileDashboardController::_printerConnectionKey(globals::currentMobilePrinter);
+  lifecycle(AppLifecycleState::paused);
+  lifecycle(AppLifecycleState::resumed);
+  RunningTask<void> check(dash->_runResumeConnectionCheck());
+  drive(check);
+  EXPECT_TRUE(log.contains(QStringLiteral("[Dashboard.resume] hold 复验前让出连接后任务: ") + ip +
+                           QStringLiteral(", init=false, refresh=true")))
+      << log.text().toStdString();
+  EXPECT_FALSE(mobilePrinterTakeover().hasResumeHold(ip));
+  EXPECT_TRUE(
+      log.contains(QStringLiteral("[Dashboard.resume] hold 复验通过，补排被让掉的连接后初始化: ") + key));
+  EXPECT_TRUE(dash->deferredPostConnectionKey.isEmpty());
+  EXPECT_TRUE(dash->postConnectionInit.has_value());
+  EXPECT_EQ(dash->postConnectionInitFlag, flag);
+  settleAfterConnect();
+}
+
+// What happens while the read runs; the reconnect's outcome.
+struct PlainReadCase {
+  const char *uid;
+  enum { nothing, addressMoved, sessionLost } during;
+  const char *line;
+  bool kept;
+};
+
+class PhonePlainReconnectOnSim : public PhoneResumeOnSim,
+                                 public ::testing::WithParamInterface<PlainReadCase> {
+ protected:
+  void TearDown() override {
+    if (dash) {
+      dash->mobileUtilityController = nullptr;
+    }
+    PhoneResumeOnSim::TearDown();
+  }
+  SettingsReadStandIn settings;
+};
+
+// No hold (the check runs outside a resume): the dead socket is found, the printer
+// reconnected, and the read that should prove it fails.
+TEST_P(PhonePlainReconnectOnSim, AFailedReadAfterTheReconnectMarksTheLinkLostOnlyWhenItMissedThePrinter) {
+  const PlainReadCase c = GetParam();
+  connectTo(QString::fromLatin1(c.uid));
+  settleAfterConnect();
+  dash->mobileUtilityController = &settings;
+  const QString moved = printer_sim::pickLoopbackAddress().toString();
+  settings.duringRead = [&] {
+    if (c.during == PlainReadCase::addressMoved) {
+      globals::currentIp = moved;
+    } else if (c.during == PlainReadCase::sessionLost) {
+      transport_func::invalidateEthSocket(ip);
+    }
+  };
+  transport_func::invalidateEthSocket(ip);  // the socket died while nobody looked
+  RunningTask<void> check(dash->_runResumeConnectionCheck());
+  drive(check);
+  EXPECT_TRUE(log.contains(QStringLiteral("Mobile connection lost, attempting reconnect")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Mobile reconnection successful"))) << log.text().toStdString();
+  EXPECT_EQ(settings.reads, 1);
+  EXPECT_TRUE(log.contains(QString::fromUtf8(c.line))) << log.text().toStdString();
+  EXPECT_EQ(globals::isConnected, c.kept);
+  EXPECT_EQ(card()["connectionState"], c.kept ? "connected" : "needs_reconnect");
+  EXPECT_EQ(notices->count(QStringLiteral("error"), i18n::tr(QStringLiteral("RetrieveFailTips"))),
+            c.kept ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, PhonePlainReconnectOnSim,
+    ::testing::Values(
+        PlainReadCase{"SN-PL1", PlainReadCase::addressMoved,
+                      "（sessionReplaced=false ipDrifted=true coalesced=false），保留已验证的连接", true},
+        PlainReadCase{"SN-PL2", PlainReadCase::nothing,
+                      "（sessionReplaced=false ipDrifted=false coalesced=false），保留已验证的连接", true},
+        PlainReadCase{"SN-PL3", PlainReadCase::sessionLost,
+                      "取数未通到打印机 (sessionReplaced=true ip=", false}));
+
+}  // namespace
+
+namespace {
+
+// A Bluetooth LE printer holds nothing over a stay in the background: the check tests
+// the link's state and reconnects through the stand-in peer when it dropped.
+class PhoneBleResumeOnSim : public PhoneResumeOnSim {
+ protected:
+  void TearDown() override {
+    if (tool) {
+      RunningTask<void> closed(tool->disConnectDevice());
+      pumpUntil([&] { return closed.done(); }, 300);
+    }
+    globals::bleHandle = &ble;
+    PhoneResumeOnSim::TearDown();
+    tool.reset();
+  }
+  Entry connectOverBle(const QString &uid) {
+    printer_sim::SimulatorOptions options;
+    options.address = printer_sim::pickLoopbackAddress();
+    options.persona = printer_sim::Persona::current(false);
+    options.persona.uid = uid;
+    options.persona.name = QStringLiteral("QV420-") + uid;
+    options.bleFolder = bleDir.path() + QStringLiteral("/ble");
+    sims.push_back(std::make_unique<printer_sim::PrinterSimulator>(options));
+    QString error;
+    EXPECT_TRUE(sims.back()->start(&error)) << error.toStdString();
+    device = sims.back()->bleAddress();
+    client = std::make_unique<platform_ble::SimBleClient>(options.bleFolder);
+    tool = std::make_unique<BlueToothTool>(client.get());
+    globals::bleHandle = tool.get();
+    const Entry printer{{"name", options.persona.name.toStdString()},
+                        {"uid", uid.toStdString()},
+                        {"bleTransportId", device.toStdString()},
+                        {"connectType", 2}};
+    RunningTask<bool> tap(dash->connectPrinter(printer));
+    EXPECT_TRUE(drive(tap)) << log.text().toStdString();
+    return printer;
+  }
+
+  QTemporaryDir bleDir;
+  std::unique_ptr<platform_ble::SimBleClient> client;
+  std::unique_ptr<BlueToothTool> tool;
+  QString device;
+};
+
+TEST_F(PhoneBleResumeOnSim, ALinkTheDeviceDroppedInTheBackgroundIsReconnected) {
+  connectOverBle(QStringLiteral("SN-BL1"));
+  settleAfterConnect();
+  ASSERT_TRUE(globals::isConnected);
+  ASSERT_EQ(globals::connectType, 2);
+  const int before = handshakes();
+  lifecycle(AppLifecycleState::paused);
+  EXPECT_FALSE(mobilePrinterTakeover().hasResumeHold(device));
+  sims.back()->dropBleLinks();
+  pumpUntil([] { return false; }, 20);
+  clock().advance(25000);
+  lifecycle(AppLifecycleState::resumed);
+  ASSERT_TRUE(pumpUntil([&] { return log.contains(QStringLiteral("Mobile reconnection successful")); }, 2000))
+      << log.text().toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Mobile connection lost, attempting reconnect")));
+  EXPECT_FALSE(log.contains(QStringLiteral("hold 复验")));
+  EXPECT_GT(handshakes(), before);
+  EXPECT_TRUE(globals::isConnected);
+  EXPECT_EQ(tool->connectedId(), device);
+  EXPECT_EQ(card()["connectionState"], "connected");
+  pumpUntil([&] { return !dash->resumeRevalidation; }, 500);
 }
 
 }  // namespace
