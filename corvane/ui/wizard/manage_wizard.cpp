@@ -30,6 +30,7 @@
 namespace {
 
 constexpr std::uint32_t kWizardDetails = 1u << 28;
+constexpr std::uint32_t kUnplugToRemove = 130;
 
 // The page table: dialog numbers of the pages behind the choice page.
 constexpr int kModelPage = 134;
@@ -431,6 +432,19 @@ bool CManageWizard::HasUpgradableDriver() {
     hasUpgradable = installer->FindModelByHardwareId(otherHardwareIds[i]) != nullptr;
   }
   return hasUpgradable;
+}
+
+bool CManageWizard::WaitForUsbDisconnect(const PrinterElement &printer) {
+  while (printer.IsUsbDevicePresent()) {
+    OString text = LoadResString(kUnplugToRemove);
+    text.Replace(OString("%1"), printer.GetName());
+    if (win::systemInfo().MessageBoxW(SheetWindow(), text.GetWide(),
+                                      LoadResString(app_strings::kWizardTitle).GetWide(),
+                                      win::MB_RETRYCANCEL | win::MB_ICONWARNING) == win::IDCANCEL) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CManageWizard::MatchesUsbPrinterList(const OString &printerKey) {

@@ -66,6 +66,9 @@ class CManageWizard : public CPropertySheet {
   // BuildUsbPrinterList).
   bool MatchesUsbPrinterList(const OString &printerKey);
   bool HaveSameDriver(const PrinterElement &a, const PrinterElement &b);
+  // While the printer's USB device is present, asks the user to unplug it (Retry or
+  // Cancel); false when the user cancels.
+  bool WaitForUsbDisconnect(const PrinterElement &printer);
   // Whether the printer of that name is the one on the chosen port (USB or Plug and
   // Play only); refresh looks the printer on the port up again.
   bool IsPrinterOnChosenPort(const OString &name, bool refresh);

@@ -7,6 +7,7 @@
 #include "ui/wizard/model_page.h"
 #include "ui/wizard/pnp_page.h"
 #include "ui/wizard/port_page.h"
+#include "ui/wizard/remove_list_pages.h"
 #include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
@@ -52,6 +53,21 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
   }
   if (dialogId == CRemovePage_Mode::kDialog) {
     return std::make_unique<CRemovePage_Mode>();
+  }
+  if (dialogId == CRemovePage_Printers::kDialog) {
+    return std::make_unique<CRemovePage_Printers>();
+  }
+  if (dialogId == CRemovePage_Drivers::kDialog) {
+    return std::make_unique<CRemovePage_Drivers>();
+  }
+  if (dialogId == CRemovePage_Ports::kDialog) {
+    return std::make_unique<CRemovePage_Ports>();
+  }
+  if (dialogId == CRemovePage_Components::kDialog) {
+    return std::make_unique<CRemovePage_Components>();
+  }
+  if (dialogId == CRemovePage_Files::kDialog) {
+    return std::make_unique<CRemovePage_Files>();
   }
   if (dialogId == CUpgradePage_Summary::kDialog) {
     return std::make_unique<CUpgradePage_Summary>();
