@@ -4,7 +4,7 @@
 #include "analysis/port_element.h"
 #include "analysis/printer_element.h"
 #include "engine/script.h"
-#include "package_fixture.h"
+#include "remove_fixture.h"
 #include "ui/wizard/manage_page_introduction.h"
 #include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
@@ -14,62 +14,7 @@
 namespace app_test {
 namespace {
 
-class RemoveAllTest : public engine_test::PackageFixtureOf<WizardFixture> {
- protected:
-  const std::string spool = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
-
-  // A driver in the spooler with its manufacturer; the firm's when its configuration
-  // file carries the firm's name.
-  void AddDriver(const std::string &name, const std::string &prefix, const std::string &manufacturer,
-                 bool firms, const std::string &shared = "") {
-    const std::string files = spool + prefix + ".dll," + spool + prefix + ".gpd," + spool + prefix +
-                              "ui.dll" + (shared.empty() ? "" : "," + spool + shared);
-    const std::string company = firms ? "Tavrine Scientific" : manufacturer;
-    ASSERT_EQ(0, Winsim("mkversion '" + spool + prefix + "ui.dll' 0.3.1.0 'CompanyName=" + company + "'"))
-        << winsimOutput_;
-    ASSERT_EQ(0, Winsim("spooler add-driver '" + name + "' --files '" + files + "'")) << winsimOutput_;
-    SetManufacturer(name, manufacturer);
-  }
-  void SetManufacturer(const std::string &name, const std::string &manufacturer) {
-    win::HKEY key = nullptr;
-    const std::u16string path =
-        u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
-        win::W(name);
-    ASSERT_EQ(win::ERROR_SUCCESS, win::registry().RegCreateKeyExW(
-                                      win::HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                      win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    const std::u16string value = win::W(manufacturer);
-    win::registry().RegSetValueExW(key, u"Manufacturer", 0, win::REG_SZ,
-                                   reinterpret_cast<const win::BYTE *>(value.c_str()),
-                                   static_cast<win::DWORD>((value.size() + 1) * 2));
-    win::registry().RegCloseKey(key);
-  }
-  // Two printers of the firm's ZT410 driver, one of Acme's driver and one of a Zantor
-  // driver of another maker's make.
-  void MakeSystem() {
-    MakeAppSystem(AppMachine());
-    win::HKEY key = nullptr;
-    ASSERT_EQ(win::ERROR_SUCCESS,
-              win::registry().RegCreateKeyExW(
-                  win::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tavrine Scientific\\Drivers", 0, nullptr, 0,
-                  win::KEY_ALL_ACCESS | win::KEY_WOW64_64KEY, nullptr, &key, nullptr));
-    win::registry().RegCloseKey(key);
-    AddDriver("ZT410", "tvzt4", "Zantor", true);
-    AddDriver("Acme 100", "acme", "ACME", false);
-    ASSERT_EQ(0, Winsim("spooler add-printer Office COM1: ZT410")) << winsimOutput_;
-    ASSERT_EQ(0, Winsim("spooler add-printer Shelf FILE: ZT410")) << winsimOutput_;
-    ASSERT_EQ(0, Winsim("spooler add-printer Other LPT1: 'Acme 100'")) << winsimOutput_;
-  }
-  static std::vector<std::string> Names(CManageWizard &wizard, const OStringArray &keys) {
-    std::vector<std::string> names;
-    for (int i = 0; i < keys.GetSize(); ++i) {
-      InstallationElement *element = wizard.installationManager.GetElement(keys[i]);
-      names.push_back(element ? Narrow(element->GetName()) : "?" + Narrow(keys[i]));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+class RemoveAllTest : public RemoveFixture {};
 
 TEST_F(RemoveAllTest, TheFilterChoosesTheDriversAndTheirPrinters) {
   struct Case {
@@ -250,22 +195,7 @@ namespace {
 using Mode = CRemovePage_Mode;
 constexpr int kIncompleteText = 1047;
 
-class RemovePagesTest : public RemoveAllTest {
- protected:
-  // From the choice page to the method page, with the method the wizard holds before
-  // its first showing.
-  void OpenMethodPage(int method) {
-    StartWizard(Quoted());
-    ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kRemoveRadio); }));
-    Wizard().removalMethod = method;
-    ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
-    ASSERT_TRUE(ui_->Press("next"));
-    ASSERT_TRUE(WaitFor([&] { return Shows(Mode::kRemovePrinters); }));
-  }
-  bool Checked(int id) {
-    return win::user().IsDlgButtonChecked(win::user().GetParent(ui_->Find(id)), id) != 0;
-  }
-};
+class RemovePagesTest : public RemoveAllTest {};
 
 TEST_F(RemovePagesTest, WithoutTheFirmsDriversTheMethodPageOffersTwoChoices) {
   ASSERT_EQ(0, Winsim("spooler add-driver 'Acme 100'")) << winsimOutput_;
@@ -282,7 +212,11 @@ TEST_F(RemovePagesTest, WithoutTheFirmsDriversTheMethodPageOffersTwoChoices) {
   Screenshot("remove_mode_two");
   // Nothing chosen anywhere with the advanced options: the incomplete page says so.
   ASSERT_TRUE(ui_->Check(Mode::kAdvanced));
-  ASSERT_TRUE(ui_->Press("next"));
+  // The list pages show the other maker's printer unticked and what it uses greyed.
+  for (int page : {108, 109, 110}) {
+    ASSERT_TRUE(PressTo("next", page)) << page;
+  }
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(kIncompleteText); }));
   EXPECT_EQ(u"No driver components were selected for removal.", TextOf(kIncompleteText));
   EXPECT_EQ(3, Wizard().removalMethod);

@@ -9,6 +9,7 @@
 #include "analysis/printer_element.h"
 #include "engine/engine_log.h"
 #include "foundation/system_utils.h"
+#include "platform/win_files.h"
 #include "platform/win_system.h"
 #include "platform/win_user.h"
 #include "ui/app_strings.h"
@@ -438,7 +439,12 @@ win::LRESULT CRemovePage_Files::OnWizardNext() {
   OStringArray directories;
   KeysOf("directory", directories);
   for (int i = 0; i < directories.GetSize(); ++i) {
-    if (!wizard.installationManager.IsReferencedByOthers(directories[i], all)) {
+    InstallationElement *directory = wizard.installationManager.GetElement(directories[i]);
+    // The analysis always names the package folder, also where there is none: a folder
+    // that is not there is nothing to remove.
+    const bool there = directory && win::files().GetFileAttributesW(directory->GetName().GetWide()) !=
+                                        win::INVALID_FILE_ATTRIBUTES;
+    if (there && !wizard.installationManager.IsReferencedByOthers(directories[i], all)) {
       wizard.removeDirectories.Add(directories[i]);
     }
   }
