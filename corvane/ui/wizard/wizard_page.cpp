@@ -11,6 +11,7 @@
 #include "ui/wizard/remove_pages.h"
 #include "ui/wizard/run_pages.h"
 #include "ui/wizard/summary_page.h"
+#include "ui/wizard/upgrade_list_pages.h"
 #include "ui/wizard/upgrade_pages.h"
 
 CManageWizard &CWizardPage::Wizard() const {
@@ -68,6 +69,12 @@ std::unique_ptr<CWizardPage> MakeWizardPage(int dialogId) {
   }
   if (dialogId == CRemovePage_Files::kDialog) {
     return std::make_unique<CRemovePage_Files>();
+  }
+  if (dialogId == CUpgradePage_Model::kDialog) {
+    return std::make_unique<CUpgradePage_Model>();
+  }
+  if (dialogId == CInstallPage_UpgradeList::kDialog) {
+    return std::make_unique<CInstallPage_UpgradeList>();
   }
   if (dialogId == CUpgradePage_Summary::kDialog) {
     return std::make_unique<CUpgradePage_Summary>();
