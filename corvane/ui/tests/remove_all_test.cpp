@@ -257,7 +257,9 @@ TEST_F(RemovePagesTest, TheUpgradeSummaryListsTheSelectedPrintersOrSaysNoneWere)
   ASSERT_TRUE(Wizard().SetActivePage(0));
   ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kUpgradeRadio); }));
   ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kUpgradeRadio));
-  ASSERT_TRUE(ui_->Press("next"));
+  ASSERT_TRUE(PressTo("next", 143));
+  // Nothing to upgrade here: the summary is reached with an empty selection only by a jump.
+  ASSERT_TRUE(Wizard().SetActivePage(2));
   ASSERT_TRUE(WaitFor([&] { return Shows(CUpgradePage_Summary::kText); }));
   EXPECT_EQ(u"No printers were selected for upgrading.", TextOf(CUpgradePage_Summary::kText));
   EXPECT_TRUE(win::user().IsWindowEnabled(ui_->Find(12325)));

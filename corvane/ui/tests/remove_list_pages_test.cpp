@@ -83,7 +83,7 @@ TEST_F(RemoveListPagesTest, ThePrintersPageTicksTheFirmsPrintersAndItsCheckBoxTi
           {"Office [" + version + "]", 1, true}, {"Other", 0, true}, {"Shelf [" + version + "]", 1, true}}),
       Rows(kPrintersPage));
   EXPECT_FALSE(Checked(CRemovePage_Printers::kSelectAll));
-  EXPECT_TRUE(NextEnabled());
+  EXPECT_TRUE(WaitFor([&] { return NextEnabled(); }));
   Screenshot("remove_printers");
   ASSERT_TRUE(ui_->Check(CRemovePage_Printers::kSelectAll));
   EXPECT_TRUE(WaitFor([&] { return Rows(kPrintersPage)[1].tick == 1; }));
@@ -97,28 +97,6 @@ TEST_F(RemoveListPagesTest, ThePrintersPageTicksTheFirmsPrintersAndItsCheckBoxTi
   ASSERT_TRUE(ui_->ToggleRowCheck(CRemoveListPage::kList, 0));
   ASSERT_TRUE(ui_->ToggleRowCheck(CRemoveListPage::kList, 2));
   EXPECT_TRUE(WaitFor([&] { return Checked(CRemovePage_Printers::kSelectAll); }));
-}
-
-TEST_F(RemoveListPagesTest, RemovingPrintersFromASystemWithoutThemEndsOnTheIncompletePage) {
-  MakeSystem();
-  StartWizard(Quoted());
-  ASSERT_TRUE(WaitFor([&] { return Shows(CManagePage_Introduction::kRemoveRadio); }));
-  // The printers go while the choice page is up: the analysis finds none.
-  for (const char16_t *name : {u"Office", u"Shelf", u"Other"}) {
-    win::HANDLE printer = nullptr;
-    win::PRINTER_DEFAULTSW access{nullptr, nullptr, win::PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(win::spooler().OpenPrinterW(name, &printer, &access));
-    ASSERT_TRUE(win::spooler().DeletePrinter(printer));
-    win::spooler().ClosePrinter(printer);
-  }
-  Wizard().analyzed = false;
-  Wizard().driverCountKnown = false;
-  ASSERT_TRUE(ui_->Check(CManagePage_Introduction::kRemoveRadio));
-  ASSERT_TRUE(PressTo("next", CRemovePage_Mode::kDialog));
-  ASSERT_TRUE(PressTo("next", 176));
-  EXPECT_EQ(u"No printers are currently installed on the system.", TextOf(1047));
-  EXPECT_EQ(1, Wizard().incompleteReason);
-  EXPECT_EQ(0, Page(kPrintersPage).GetEntryCount());
 }
 
 TEST_F(RemoveListPagesTest, ADriverInUseIsGreyedUntilItsPrinterIsChosenAndBackRestoresTheTicks) {

@@ -234,12 +234,19 @@ TEST_F(WizardRunTest, RemovalWithoutPrintersStopsOnItsIncompletePage) {
   ASSERT_TRUE(ui_->Press("next"));
   // Past the method page: what the printers page reports when it finds no printers.
   ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
-  Wizard().incompleteReason = 1;
+  // The printer goes while the method page is up: the printers page finds none.
+  win::HANDLE printer = nullptr;
+  win::PRINTER_DEFAULTSW access{nullptr, nullptr, win::PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(win::spooler().OpenPrinterW(u"Office", &printer, &access));
+  ASSERT_TRUE(win::spooler().DeletePrinter(printer));
+  win::spooler().ClosePrinter(printer);
+  Wizard().analyzed = false;
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] {
     return Shows(1047) && TextOf(1047) == u"No printers are currently installed on the system.";
   })) << win::Utf16ToUtf8(TextOf(1047));
   EXPECT_EQ(176, Wizard().GetActivePage()->GetTemplateId());
+  EXPECT_EQ(1, Wizard().incompleteReason);
   ASSERT_TRUE(WaitFor([&] { return win::user().IsWindowEnabled(ui_->Find(12323)); }));
   EXPECT_FALSE(win::user().IsWindowEnabled(ui_->Find(12324)) && Shows(12324));
   Screenshot("incomplete_printer");

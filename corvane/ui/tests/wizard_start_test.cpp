@@ -132,8 +132,11 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   // Through the method page and the summary of one printer: the run ends on the result
   // page, whose Back reads "&Install Printer" after a removal.
   ASSERT_TRUE(WaitFor([&] { return Shows(1044); }));
-  Wizard().removePrinters.Add(OString("printer#Office"));
   ASSERT_TRUE(ui_->Press("next"));
+  // Another maker's printer is not ticked for the user.
+  ASSERT_TRUE(WaitFor([&] { return Shows(1058); }));
+  ASSERT_TRUE(WaitFor([&] { return ui_->ToggleRowCheck(1001, 0); }));
+  ASSERT_TRUE(WaitFor([&] { return ui_->Press("next"); }));
   ASSERT_TRUE(WaitFor([&] { return Shows(1003); }));
   ASSERT_TRUE(ui_->Press("finish"));
   ASSERT_TRUE(WaitFor([&] { return TextOf(12323) == u"&Install Printer"; }))
@@ -148,6 +151,10 @@ TEST_F(WizardStartTest, BackToTheChoiceAndAnotherActionReplacesTheSequence) {
   ASSERT_TRUE(ui_->Press("next"));
   ASSERT_TRUE(WaitFor([&] { return Wizard().action == CManageWizard::kUpgrade; }));
   EXPECT_EQ((std::vector<int>{133, 143, 146, kProgress, kRestart, kResult}), PageIds());
+  // After a finished run the sheet offers no Cancel: the test ends on the summary's Finish.
+  ASSERT_TRUE(WaitFor([&] { return Shows(1058); }));
+  ASSERT_TRUE(Wizard().SetActivePage(2));
+  ASSERT_TRUE(WaitFor([&] { return Shows(1003); }));
 }
 
 TEST_F(WizardStartTest, BrandingOfTheIniReachesTheChoicePage) {
