@@ -107,6 +107,17 @@ TEST_F(RemoveListPagesTest, ADriverInUseIsGreyedUntilItsPrinterIsChosenAndBackRe
   const std::vector<Row> first{{"Acme 100", 0, false}, {"ZT410 [" + version + "]", 1, true}};
   EXPECT_EQ(first, Rows(kDriversPage));
   Screenshot("remove_drivers_greyed");
+  // The detail log: the first showing, then each showing.
+  std::vector<std::string> lines;
+  for (const std::string &line : AppLog()) {
+    if (line.rfind("CRemovePage_Drivers::", 0) == 0) {
+      lines.push_back(line);
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intializing ...",
+                                      "CRemovePage_Drivers::OnInitDialog: Remove Drivers Page Intialized",
+                                      "CRemovePage_Drivers::OnSetActive: Remove Drivers Page Active"}),
+            lines);
   // A greyed entry cannot be ticked.
   ASSERT_TRUE(ui_->ToggleRowCheck(CRemoveListPage::kList, 0));
   EXPECT_EQ(0, Rows(kDriversPage)[0].tick);
