@@ -26,12 +26,15 @@ int main(int argc, char *argv[]) {
                                                 : runSnapshotCommand(arguments, input);
   } else if (command == QLatin1String("open-znte")) {
     result = runOpenZnteCommand(arguments);
+  } else if (command == QLatin1String("save-znte")) {
+    result = runSaveZnteCommand(arguments);
   } else {
     result = MobileToolResult{2,
                               {},
                               "usage: mobile_label_tool snapshot [--no-print-defaults] < snapshot.json\n"
                               "       mobile_label_tool layout < snapshot.json\n"
-                              "       mobile_label_tool open-znte FILE\n"};
+                              "       mobile_label_tool open-znte FILE\n"
+                              "       mobile_label_tool save-znte SNAPSHOT OUT [--share] [--redact]\n"};
   }
   std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
   std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);

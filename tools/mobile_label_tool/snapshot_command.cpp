@@ -11,7 +11,8 @@ MobileToolResult snapshotFailure(const QByteArray &message) {
   return MobileToolResult{1, {}, "error: " + message + "\n"};
 }
 
-// The input applied to a fresh controller; the error line when it cannot be.
+}  // namespace
+
 std::optional<MobileToolResult> applyToolInput(MobileLabelContentEditorController &controller,
                                                const QByteArray &input, bool printDefaults) {
   nlohmann::ordered_json snapshot;
@@ -31,6 +32,7 @@ std::optional<MobileToolResult> applyToolInput(MobileLabelContentEditorControlle
   return std::nullopt;
 }
 
+namespace {
 MobileToolResult printedJson(const nlohmann::ordered_json &map) {
   const std::string text = map.dump(2) + "\n";
   return MobileToolResult{0, QByteArray(text.data(), qsizetype(text.size())), {}};

@@ -1,0 +1,138 @@
+// `save-znte` through the assembled tool: the suggested name, the path written, the
+// share copy's redaction, and its errors.
+#include "tool_paths.h"
+
+#include "label_editor/services/rfid_password_codec.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SaveRun {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+SaveRun runSave(const QStringList &arguments) {
+  QProcess process;
+  process.start(mobile_tool_test::toolBinary(), QStringList{QStringLiteral("save-znte")} + arguments);
+  EXPECT_TRUE(process.waitForStarted());
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished(60000));
+  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+class SaveZnteCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+    const nlohmann::ordered_json snapshot = {
+        {"labelName", "a/b:c"},
+        {"rfidRawData", "E2801160"},
+        {"rfidAccessNewPassword", "11112222"},
+        {"shapes",
+         nlohmann::ordered_json::array({{{"type", 3}, {"x", 10}, {"y", 8}, {"width", 14}, {"height", 10}}})}};
+    snapshotPath = folder.filePath(QStringLiteral("snapshot.json"));
+    QFile file(snapshotPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(snapshot.dump()));
+  }
+  void TearDown() override { qunsetenv("XDG_CACHE_HOME"); }
+
+  static nlohmann::ordered_json documentAt(const QString &path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return RfidPasswordCodec::decryptTree(nlohmann::ordered_json::parse(file.readAll().toStdString()));
+  }
+  // Every value under a key of that name, at any depth.
+  static void collect(const nlohmann::ordered_json &node, const std::string &key,
+                      std::vector<std::string> &out) {
+    if (node.is_object()) {
+      for (const auto &[name, value] : node.items()) {
+        if (name == key && value.is_string())
+          out.push_back(value.get<std::string>());
+        collect(value, key, out);
+      }
+    } else if (node.is_array()) {
+      for (const auto &value : node)
+        collect(value, key, out);
+    }
+  }
+
+  QTemporaryDir folder;
+  QString snapshotPath;
+};
+
+TEST_F(SaveZnteCommand, TheSaveGoesWhereTheCommandLineSaysWithTheExtensionAdded) {
+  const SaveRun run = runSave({snapshotPath, folder.filePath(QStringLiteral("Shelf"))});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString written = folder.filePath(QStringLiteral("Shelf.znte"));
+  EXPECT_EQ(run.out, "name: a_b_c.znte\nwritten: " + written.toUtf8() + "\n");
+  const nlohmann::ordered_json document = documentAt(written);
+  EXPECT_TRUE(document.contains("mobileSnapshot"));
+  std::vector<std::string> passwords;
+  collect(document, "NewPassword", passwords);
+  collect(document, "rfidAccessNewPassword", passwords);
+  EXPECT_NE(std::find(passwords.begin(), passwords.end(), "11112222"), passwords.end());
+  // Saved again over it: the name the user gave is replaced.
+  EXPECT_EQ(runSave({snapshotPath, folder.filePath(QStringLiteral("Shelf"))}).exitCode, 0);
+}
+
+TEST_F(SaveZnteCommand, AShareCopyIsOwnerOnlyAndRedactedWhenAsked) {
+  const QString out = folder.filePath(QStringLiteral("shared.znte"));
+  const SaveRun run = runSave({snapshotPath, out, QStringLiteral("--share"), QStringLiteral("--redact")});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QList<QByteArray> lines = run.out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  ASSERT_TRUE(lines[1].startsWith("written: "));
+  const QString shared = QString::fromUtf8(lines[1].mid(9));
+  EXPECT_NE(shared, out);
+  EXPECT_TRUE(shared.startsWith(folder.path()));
+  EXPECT_EQ(QFileInfo(shared).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  std::vector<std::string> passwords;
+  collect(documentAt(out), "NewPassword", passwords);
+  collect(documentAt(out), "rfidAccessNewPassword", passwords);
+  ASSERT_FALSE(passwords.empty());
+  for (const std::string &password : passwords)
+    EXPECT_EQ(password, "");
+}
+
+TEST_F(SaveZnteCommand, BadArgumentsAndUnreadableInputAreErrors) {
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    const char *err;
+  } cases[] = {
+      {{}, 2, "usage: mobile_label_tool save-znte SNAPSHOT OUT [--share] [--redact]\n"},
+      {{QStringLiteral("a")}, 2, "usage: mobile_label_tool save-znte SNAPSHOT OUT [--share] [--redact]\n"},
+      {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("--redact")},
+       2,
+       "usage: mobile_label_tool save-znte SNAPSHOT OUT [--share] [--redact]\n"},
+      {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("--fast")},
+       2,
+       "usage: mobile_label_tool save-znte SNAPSHOT OUT [--share] [--redact]\n"},
+  };
+  for (const auto &c : cases) {
+    const SaveRun run = runSave(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+    // Qt may warn on the error stream first (a missing runtime folder, say).
+    EXPECT_TRUE(run.err.endsWith(c.err)) << run.err.toStdString();
+  }
+  const QString missing = folder.filePath(QStringLiteral("missing.json"));
+  const SaveRun unread = runSave({missing, folder.filePath(QStringLiteral("x"))});
+  EXPECT_EQ(unread.exitCode, 1);
+  EXPECT_TRUE(unread.err.endsWith("error: cannot read " + missing.toUtf8() + "\n"))
+      << unread.err.toStdString();
+  EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("x.znte"))));
+}
+
+}  // namespace
