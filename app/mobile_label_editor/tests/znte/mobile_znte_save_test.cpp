@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -246,6 +249,28 @@ TEST_F(ZnteSave, CancelledOrFailedSavesWriteNothingAndTellThemApart) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old");
   }
+
+  // A write that fails part way, for every user (the process's file size limit): none,
+  // the old file as it was and no temporary file beside it.
+  writeText(target, "old");  // a user above permissions saved over it just now
+  const auto lastBase = controller.lastDocumentJson;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  picker->saveAnswer = target;
+  const auto cutSave = save();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(cutSave, std::nullopt);
+  EXPECT_FALSE(controller.lastSaveCancelled);
+  EXPECT_EQ(controller.lastDocumentJson, lastBase);
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "old");
+  EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Old.znte")});
 }
 
 TEST_F(ZnteSave, ASharedCopyIsOwnerOnlyUniqueAndRedactedWhenAsked) {
