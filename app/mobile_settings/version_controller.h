@@ -37,6 +37,19 @@ class VersionController : public QObject {
   // The registered controller; registers a new one first when none is.
   static VersionController &registerOnce();
 
+  // --- App update ---
+  // The version text, read first while it is still the placeholder "1.0.0".
+  QCoro::Task<QString> getCurrentAppVersion();
+  // The settings page's check: network, the cloud's version record, then "already the
+  // latest" or the offer of the newer version.
+  QCoro::Task<> checkForUpdate();
+  // The change-log objects newer than the app, last listed first.
+  Json _filterChangelog(const Json &entries) const;
+  double appUpdateProgress = 0;
+  bool isAppUpdating = false;
+  QString appUpdateMessage;
+  bool isAppUpdateReady = false;
+
   // --- Firmware state ---
   bool _isCheckingFirmware = false;
   QString firmwareDirectory;

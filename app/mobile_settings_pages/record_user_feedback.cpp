@@ -1,0 +1,73 @@
+#include "mobile_settings_pages/record_user_feedback.h"
+
+#include "assistant/doubao_client.h"
+#include "assistant/upload_oss.h"
+#include "core/sdk_log.h"
+#include "mobile_settings/feedback_time_limit.h"
+
+#include <QFile>
+
+namespace mobile_settings {
+
+namespace {
+
+QString feedbackErrorText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
+QCoro::Task<bool> recordUserFeedback(FeedbackPayload payload) {
+  DoubaoClient &client = DoubaoClient::registerOnce();
+  const std::optional<QString> logFile = payload.logFile;
+  const bool deleteSnapshot = payload.deleteLogSnapshot;
+  const QString issueType = payload.issueType.trimmed();
+  QString description = payload.description.trimmed();
+  if (!issueType.isEmpty()) {
+    description = QLatin1Char('[') + issueType + QStringLiteral("]\n") + description;
+  }
+  bool accepted = false;
+  try {
+    QString logAddress;
+    if (logFile && QFile::exists(*logFile)) {
+      logAddress = co_await feedback_time_limit::within<QString>(
+          UploadOss::upload(*logFile, QStringLiteral("user_submit/error_log")), kFeedbackUploadLimitMs,
+          QStringLiteral("log upload"));
+    }
+    QString mediaAddresses;
+    for (const QString &file : payload.attachments) {
+      mediaAddresses += co_await feedback_time_limit::within<QString>(
+          UploadOss::upload(file, QStringLiteral("user_submit/media")), kFeedbackUploadLimitMs,
+          QStringLiteral("media upload"));
+      mediaAddresses += QStringLiteral(",\n");
+    }
+    accepted = co_await feedback_time_limit::within<bool>(
+        client.saveUserSubmitInfo(QStringLiteral("non OMI Question feedback"), QString(), logAddress,
+                                  mediaAddresses, QString(), payload.contactInfo, QString(),
+                                  QStringLiteral("app"), description),
+        kFeedbackSubmitLimitMs, QStringLiteral("feedback submit"));
+  } catch (...) {
+    sdk_func::info(QStringLiteral("[SystemSettings/recordUserFeedback] 上报失败: ") +
+                   feedbackErrorText(std::current_exception()) + QLatin1Char('\n'));
+    accepted = false;
+  }
+  if (deleteSnapshot && accepted && logFile) {
+    try {
+      if (QFile::exists(*logFile) && !QFile::remove(*logFile)) {
+        throw std::runtime_error(("cannot remove " + *logFile).toStdString());
+      }
+    } catch (const std::exception &error) {
+      sdk_func::info(QStringLiteral("[SystemSettings/recordUserFeedback] 清理日志快照失败: ") +
+                     QString::fromUtf8(error.what()));
+    }
+  }
+  co_return accepted;
+}
+
+}  // namespace mobile_settings
