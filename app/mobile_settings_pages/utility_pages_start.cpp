@@ -1,17 +1,34 @@
-// The phone settings screens' part of the start-up: the settings page on its route and
-// the file dialog that the settings' save asks for a location.
+// The phone settings screens' part of the start-up: the settings and system pages on
+// their routes, the file dialog that the settings' save asks for a location, the cloud
+// behind the app update check and its offer of a newer version.
 #include "mobile_settings_pages/utility_pages_start.h"
 
 #include "mobile_settings_pages/admin_login_dialog.h"
+#include "mobile_settings_pages/app_update_offer_dialog.h"
+#include "mobile_settings_pages/system_settings.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "assistant/doubao_client.h"
 #include "assistant/printer_manager_ota.h"
+#include "core/service_locator.h"
+#include "mobile_settings/app_version_source.h"
+
+#include <nlohmann/json.hpp>
 #include "mobile_pages/phone_shell.h"
 #include "mobile_settings/utility_save_location.h"
 
 #include "shell/widgets/desktop_file_dialog.h"
 
 namespace {
+
+// The app version record from the assistant's cloud client.
+class CloudAppVersionSource : public AppVersionSource {
+ public:
+  QCoro::Task<nlohmann::ordered_json> checkVersion() override {
+    auto asking = DoubaoClient::registerOnce().checkVersion();
+    co_return co_await std::move(asking);
+  }
+};
 
 QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
   const QList<ui_widgets::FileTypeGroup> types{{QStringLiteral("Settings"), {QStringLiteral("zntu")}}};
@@ -21,6 +38,10 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
 
 const bool kUtilityPagesInstalled = [] {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
+  phone_shell_parts::setRoute(QStringLiteral("/system"), [] { return new SystemSettings; });
+  core::ServiceLocator::instance().lazyPut<AppVersionSource>(
+      [] { return std::make_unique<CloudAppVersionSource>(); }, {}, true);
+  app_update_offer_dialog::install();
   utility_save_location::setChooser(&askSaveLocation);
   admin_login_dialog::install();
   printer_manager_ota::registerOtaControlPort();

@@ -1,0 +1,289 @@
+#include "../report/report_fixture.h"
+
+#include "mobile_settings_pages/settings_language_row.h"
+#include "mobile_settings_pages/system_settings.h"
+
+#include "core/completion.h"
+#include "link/globals_compat.h"
+#include "mobile/automatic_printer_discovery.h"
+#include "mobile_settings/version_controller.h"
+#include "shell/widgets/switch_widget.h"
+#include "testing/saved_screens.h"
+#include "testing/task_wait.h"
+#include "transport/report_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+QString systemText(const char *key) {
+  return report_test::tx(key);
+}
+
+void tap(QWidget *widget) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QApplication::sendEvent(widget, &release);
+}
+
+// The page in a phone-sized window with the version controller registered, the log
+// viewer and report dialog recorded, and the alerts permission answered by the test.
+class SystemSettingsTest : public ::testing::Test {
+ protected:
+  explicit SystemSettingsTest(const char *locale = "en_US") : env(locale) {}
+  void SetUp() override {
+    globals::mobileAutoConnectDefaultPrinter = true;
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<VersionController>(QString(), true);
+    locator.put(std::make_unique<VersionController>());
+    listener = &locator.put<ReportListener>(std::make_unique<ReportListener>(ReportListenerTransport{}));
+    SystemSettings::setViewerOpener([this](QWidget *) { ++viewerOpened; });
+    SystemSettings::setDiscoveryPermission([this]() -> QCoro::Task<bool> {
+      ++permissionAsked;
+      co_await permissionGate;
+      co_return permissionGranted;
+    });
+    SystemSettings::setReportOpener([this](QWidget *) -> QCoro::Task<std::optional<bool>> {
+      ++reportsOpened;
+      co_await reportClosed;
+      co_return std::nullopt;
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    SystemSettings::setViewerOpener({});
+    SystemSettings::setDiscoveryPermission({});
+    SystemSettings::setReportOpener({});
+    auto &locator = core::ServiceLocator::instance();
+    locator.remove<ReportListener>(QString(), true);
+    locator.remove<VersionController>(QString(), true);
+  }
+  SystemSettings *open() {
+    window = std::make_unique<QWidget>();
+    window->resize(390, 844);
+    page = new SystemSettings(window.get());
+    page->setGeometry(0, 0, 390, 844);
+    window->show();
+    QCoreApplication::processEvents();
+    return page;
+  }
+  VersionController &versions() { return core::ServiceLocator::instance().find<VersionController>(); }
+  QImage grab() {
+    QCoreApplication::processEvents();
+    return window->grab().toImage();
+  }
+
+  report_test::PhoneSettingsEnvironment env;
+  ReportListener *listener = nullptr;
+  std::unique_ptr<QWidget> window;
+  SystemSettings *page = nullptr;
+  int viewerOpened = 0;
+  int permissionAsked = 0;
+  bool permissionGranted = true;
+  core::Completion permissionGate = core::Completion::completed();
+  int reportsOpened = 0;
+  core::Completion reportClosed;
+};
+
+TEST_F(SystemSettingsTest, TenQuickLogoTapsOpenTheViewerAndAPauseStartsAgain) {
+  open();
+  // Nine taps 3.9 s apart, then a pause of 4 s: the count starts again at 1.
+  for (int i = 0; i < 9; ++i) {
+    tap(page->logoButton());
+    env.clock().advance(3900);
+  }
+  EXPECT_EQ(page->_logoTapCount, 9);
+  env.clock().advance(100);
+  tap(page->logoButton());
+  EXPECT_EQ(page->_logoTapCount, 1);
+  EXPECT_EQ(viewerOpened, 0);
+  for (int i = 0; i < 9; ++i) {
+    env.clock().advance(3999);
+    tap(page->logoButton());
+  }
+  EXPECT_EQ(viewerOpened, 1);
+  EXPECT_EQ(page->_logoTapCount, 0);
+  for (int i = 0; i < 9; ++i) {
+    env.clock().advance(500);
+    tap(page->logoButton());
+  }
+  EXPECT_EQ(viewerOpened, 1);
+  tap(page->logoButton());
+  EXPECT_EQ(viewerOpened, 2);
+}
+
+TEST_F(SystemSettingsTest, FreshInstallShowsRestoreOnAndAlertsOff) {
+  open();
+  EXPECT_TRUE(page->autoConnectSwitch()->value());
+  EXPECT_FALSE(page->discoverySwitch()->value());
+  EXPECT_TRUE(page->autoDownloadSwitch()->value());
+  EXPECT_EQ(page->languageRow()->value(), QStringLiteral("English"));
+  EXPECT_FALSE(page->firmwarePackageLabel()->isVisibleTo(page));
+  EXPECT_FALSE(page->transferProgressRow()->isVisibleTo(page));
+  EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));
+  EXPECT_EQ(page->versionLabel()->text(), systemText("currentVersion") + QStringLiteral(": ") + page->_appVersion);
+}
+
+TEST_F(SystemSettingsTest, TheRestoreSwitchIsStoredAtOnce) {
+  open();
+  tap(page->autoConnectRow());
+  EXPECT_FALSE(page->autoConnectSwitch()->value());
+  EXPECT_FALSE(globals::readMobileAutoConnectDefaultPrinter());
+  tap(page->autoConnectRow());
+  EXPECT_TRUE(globals::readMobileAutoConnectDefaultPrinter());
+}
+
+TEST_F(SystemSettingsTest, AlertsNeedThePermissionAndEveryChangeMarksTheOnboarding) {
+  open();
+  permissionGranted = false;
+  tap(page->discoveryRow());
+  EXPECT_FALSE(page->discoverySwitch()->value());
+  EXPECT_EQ(permissionAsked, 1);
+  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + systemText("permissionDenied"));
+  EXPECT_TRUE(env.prefs.getBool(AutomaticPrinterDiscoveryStore::kOnboardingKey));
+  EXPECT_FALSE(env.prefs.getBool(AutomaticPrinterDiscoveryStore::kEnabledKey, true));
+
+  permissionGranted = true;
+  tap(page->discoveryRow());
+  EXPECT_TRUE(page->discoverySwitch()->value());
+  EXPECT_TRUE(env.prefs.getBool(AutomaticPrinterDiscoveryStore::kEnabledKey));
+
+  env.prefs.remove(AutomaticPrinterDiscoveryStore::kOnboardingKey);
+  tap(page->discoveryRow());  // off: no permission asked
+  EXPECT_EQ(permissionAsked, 2);
+  EXPECT_FALSE(page->discoverySwitch()->value());
+  EXPECT_TRUE(env.prefs.getBool(AutomaticPrinterDiscoveryStore::kOnboardingKey));
+}
+
+TEST_F(SystemSettingsTest, TapsWhileAnAlertsChangeIsSavedAreIgnored) {
+  open();
+  permissionGate = core::Completion();
+  tap(page->discoveryRow());
+  ASSERT_TRUE(page->_isTogglingAutomaticDiscovery);
+  EXPECT_FALSE(page->discoverySwitch()->value());  // the old value meanwhile
+  tap(page->discoveryRow());
+  tap(page->discoveryRow());
+  EXPECT_EQ(permissionAsked, 1);
+  permissionGate.complete();
+  EXPECT_FALSE(page->_isTogglingAutomaticDiscovery);
+  EXPECT_TRUE(page->discoverySwitch()->value());
+}
+
+TEST_F(SystemSettingsTest, EveryLanguagePickIsAppliedAndStored) {
+  open();
+  ASSERT_FALSE(env.prefs.contains(QStringLiteral("language")));
+  page->languageRow()->_openMenuFromRow();
+  ASSERT_NE(page->languageRow()->menu(), nullptr);
+  EXPECT_TRUE(page->languageRow()->_isMenuOpen);
+  EXPECT_EQ(page->languageRow()->menu()->width(), page->languageRow()->width());
+  EXPECT_EQ(page->languageRow()->menu()->currentItem()->text(), QStringLiteral("English"));
+  // The same language again is still applied.
+  const auto english = page->languageRow()->menu()->item(0);
+  emit page->languageRow()->menu()->itemClicked(english);
+  EXPECT_FALSE(page->languageRow()->_isMenuOpen);
+  EXPECT_EQ(env.prefs.getInt(QStringLiteral("language"), -1), 0);
+  page->languageRow()->_openMenuFromRow();
+  emit page->languageRow()->menu()->itemClicked(page->languageRow()->menu()->item(2));
+  EXPECT_EQ(env.prefs.getInt(QStringLiteral("language"), -1), 2);
+  EXPECT_EQ(page->languageRow()->value(), QStringLiteral("Čeština"));
+  EXPECT_EQ(page->_languageIndex, 2);
+}
+
+TEST_F(SystemSettingsTest, TheReportButtonIsDisabledWhileItsDialogIsOpen) {
+  open();
+  page->reportButton()->click();
+  EXPECT_EQ(reportsOpened, 1);
+  EXPECT_FALSE(page->reportButton()->isEnabled());
+  page->reportButton()->click();
+  EXPECT_EQ(reportsOpened, 1);
+  reportClosed.complete();
+  EXPECT_TRUE(page->reportButton()->isEnabled());
+}
+
+TEST_F(SystemSettingsTest, FirmwareRowsFollowTheController) {
+  open();
+  auto &controller = versions();
+  controller.isDownloadingFirmware = true;
+  controller.firmwareDownloadProgress = 0.456;
+  controller.firmwareDownloadSpeed = QStringLiteral("1.2 MB/s");
+  controller.notify();
+  ASSERT_TRUE(page->transferProgressRow()->isVisibleTo(page));
+  EXPECT_EQ(SystemSettings::progressTitle(page->transferProgressRow()),
+            systemText("downloadUpdate") + QStringLiteral(" 1.2 MB/s    46%"));
+  EXPECT_EQ(SystemSettings::progressValue(page->transferProgressRow()), 456);
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_download"));
+
+  controller.isDownloadingFirmware = false;
+  controller.isSendingFirmware = true;
+  controller.firmwareSendProgress = 0.5;
+  controller.notify();
+  EXPECT_EQ(SystemSettings::progressTitle(page->transferProgressRow()),
+            systemText("firmwareSendingToPrinter") + QStringLiteral("    50%"));
+  controller.isSendingFirmware = false;
+  controller.notify();
+  EXPECT_FALSE(page->transferProgressRow()->isVisibleTo(page));
+
+  tap(page->autoDownloadRow());
+  EXPECT_FALSE(controller.autoDownloadOnWifi);
+  EXPECT_FALSE(page->autoDownloadSwitch()->value());
+}
+
+TEST_F(SystemSettingsTest, ThePrinterReportedUpdateShowsRowEight) {
+  open();
+  listener->showUploadProgress = true;
+  listener->uploadProgressText = QStringLiteral("2/4 50%");
+  listener->uploadProgress = 0.5;
+  emit listener->updated();
+  ASSERT_TRUE(page->printerProgressRow()->isVisibleTo(page));
+  EXPECT_EQ(SystemSettings::progressTitle(page->printerProgressRow()),
+            systemText("uploadProgress") + QStringLiteral("    2/4 50%"));
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_printer_update"));
+  listener->showUploadProgress = false;
+  emit listener->updated();
+  EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));
+}
+
+TEST_F(SystemSettingsTest, Screens) {
+  open();
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings"));
+  page->languageRow()->_openMenuFromRow();
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_language_menu"));
+  page->languageRow()->closeMenu();
+  page->scrollArea()->verticalScrollBar()->setValue(page->scrollArea()->verticalScrollBar()->maximum());
+  testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_end"));
+}
+
+// The language shown before anything is stored follows the device.
+class SystemSettingsLocaleTest : public SystemSettingsTest, public ::testing::WithParamInterface<const char *> {
+ protected:
+  SystemSettingsLocaleTest() : SystemSettingsTest(GetParam()) {}
+};
+
+TEST_P(SystemSettingsLocaleTest, TheDeviceLanguageIsShownWithoutAStoredChoice) {
+  open();
+  const QString expected = QString::fromLatin1(GetParam()) == QStringLiteral("cs_CZ")   ? QStringLiteral("Čeština")
+                           : QString::fromLatin1(GetParam()) == QStringLiteral("zh_CN") ? QStringLiteral("简体中文")
+                                                                                         : QStringLiteral("English");
+  EXPECT_EQ(page->languageRow()->value(), expected);
+  if (QString::fromLatin1(GetParam()) == QStringLiteral("zh_CN")) {
+    testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_chinese"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SystemSettingsLocaleTest, ::testing::Values("cs_CZ", "de_DE", "zh_CN"));
+
+}  // namespace
