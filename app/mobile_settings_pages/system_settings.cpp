@@ -1,5 +1,6 @@
 #include "mobile_settings_pages/system_settings.h"
 
+#include "mobile_settings_pages/error_log_viewer_dialog.h"
 #include "mobile_settings_pages/record_user_feedback.h"
 #include "mobile_settings_pages/report_issue_dialog.h"
 #include "mobile_settings_pages/settings_language_row.h"
@@ -404,7 +405,7 @@ void SystemSettings::_showErrorLogViewer() {
     viewerSeam()(this);
     return;
   }
-  sdk_func::info(QStringLiteral("[SystemSettings] error log viewer requested"));
+  ErrorLogViewerDialog::open(this);
 }
 
 QCoro::Task<> SystemSettings::_openReportDialog() {
