@@ -52,7 +52,9 @@ QCoro::Task<QString> VersionController::getCurrentAppVersion() {
   if (_versionText == QStringLiteral("1.0.0")) {
     co_await initVersion();
   }
-  co_return _versionText;
+  // A copy: co_return of a member would move out of it (QCoro moves a returned lvalue).
+  const QString version = _versionText;
+  co_return version;
 }
 
 VersionController::Json VersionController::_filterChangelog(const Json &entries) const {
@@ -91,10 +93,14 @@ QCoro::Task<> VersionController::checkForUpdate() {
     co_return;
   }
   try {
-    co_await getCurrentAppVersion();
+    auto reading = getCurrentAppVersion();
+    const QString installed = co_await std::move(reading);
+    (void)installed;
     Json answer = Json::object();
     if (auto *source = core::ServiceLocator::instance().tryFind<AppVersionSource>()) {
-      answer = co_await source->checkVersion();
+      auto asking = source->checkVersion();
+      Json received = co_await std::move(asking);
+      answer = std::move(received);
     }
     QString target = valueText(answer, "latestVersion");
     if (target.isEmpty()) {
@@ -108,7 +114,8 @@ QCoro::Task<> VersionController::checkForUpdate() {
       notices.dismiss();
       // The desktop offers the download page instead of installing by itself.
       if (const auto &offer = app_update_offer::offer()) {
-        co_await offer(target, url);
+        auto offering = offer(target, url);
+        co_await std::move(offering);
       } else {
         sdk_func::info(QStringLiteral("[VersionController/checkForUpdate] newer version ") + target);
       }

@@ -26,7 +26,8 @@ namespace feedback_time_limit {
 template <class T>
 QCoro::Task<> settleInto(QCoro::Task<T> task, core::Completion done, std::shared_ptr<std::optional<T>> out) {
   try {
-    out->emplace(co_await std::move(task));
+    T value = co_await std::move(task);
+    out->emplace(std::move(value));
     done.complete();
   } catch (...) {
     done.fail(std::current_exception());

@@ -276,7 +276,8 @@ QCoro::Task<> ErrorLogViewerDialog::_loadLogContent() {
   QString result;
   try {
     auto reading = _readLogFileInBackground();
-    result = co_await std::move(reading);
+    QString read = co_await std::move(reading);
+    result = std::move(read);
   } catch (...) {
     result = text("Error reading log file: ") + viewerErrorText(std::current_exception());
   }
@@ -341,7 +342,8 @@ QCoro::Task<QString> ErrorLogViewerDialog::_readLogFileInBackground() {
       QString decoded;
       try {
         auto reading = _readFileInChunks(file, length);
-        decoded = co_await std::move(reading);
+        QString read = co_await std::move(reading);
+        decoded = std::move(read);
       } catch (...) {
         file.close();
         throw;

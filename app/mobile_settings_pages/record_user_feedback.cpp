@@ -36,22 +36,27 @@ QCoro::Task<bool> recordUserFeedback(FeedbackPayload payload) {
   try {
     QString logAddress;
     if (logFile && QFile::exists(*logFile)) {
-      logAddress = co_await feedback_time_limit::within<QString>(
-          UploadOss::upload(*logFile, QStringLiteral("user_submit/error_log")), kFeedbackUploadLimitMs,
-          QStringLiteral("log upload"));
+      auto uploading = UploadOss::upload(*logFile, QStringLiteral("user_submit/error_log"));
+      auto limited = feedback_time_limit::within<QString>(std::move(uploading), kFeedbackUploadLimitMs,
+                                                          QStringLiteral("log upload"));
+      const QString address = co_await std::move(limited);
+      logAddress = address;
     }
     QString mediaAddresses;
     for (const QString &file : payload.attachments) {
-      mediaAddresses += co_await feedback_time_limit::within<QString>(
-          UploadOss::upload(file, QStringLiteral("user_submit/media")), kFeedbackUploadLimitMs,
-          QStringLiteral("media upload"));
-      mediaAddresses += QStringLiteral(",\n");
+      auto uploading = UploadOss::upload(file, QStringLiteral("user_submit/media"));
+      auto limited = feedback_time_limit::within<QString>(std::move(uploading), kFeedbackUploadLimitMs,
+                                                          QStringLiteral("media upload"));
+      const QString address = co_await std::move(limited);
+      mediaAddresses += address + QStringLiteral(",\n");
     }
-    accepted = co_await feedback_time_limit::within<bool>(
-        client.saveUserSubmitInfo(QStringLiteral("non OMI Question feedback"), QString(), logAddress,
-                                  mediaAddresses, QString(), payload.contactInfo, QString(),
-                                  QStringLiteral("app"), description),
-        kFeedbackSubmitLimitMs, QStringLiteral("feedback submit"));
+    auto sending = client.saveUserSubmitInfo(QStringLiteral("non OMI Question feedback"), QString(), logAddress,
+                                             mediaAddresses, QString(), payload.contactInfo, QString(),
+                                             QStringLiteral("app"), description);
+    auto limited = feedback_time_limit::within<bool>(std::move(sending), kFeedbackSubmitLimitMs,
+                                                     QStringLiteral("feedback submit"));
+    const bool answer = co_await std::move(limited);
+    accepted = answer;
   } catch (...) {
     sdk_func::info(QStringLiteral("[SystemSettings/recordUserFeedback] 上报失败: ") +
                    feedbackErrorText(std::current_exception()) + QLatin1Char('\n'));

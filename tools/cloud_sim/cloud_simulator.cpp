@@ -187,6 +187,11 @@ void CloudSimulator::setFeedbackStatus(int status) {
   _feedbackStatus = status;
 }
 
+void CloudSimulator::setVersionAnswer(QByteArray json) {
+  QMutexLocker lock(&_mutex);
+  _versionAnswer = std::move(json);
+}
+
 QList<RecordedRequest> CloudSimulator::requests() {
   QMutexLocker lock(&_mutex);
   return _requests;

@@ -108,6 +108,8 @@ class CloudSimulator {
   // The status of an accepted form post (200 unless set) and of POST /api/feedback.
   void setOssStatus(int status);
   void setFeedbackStatus(int status);
+  // The body of GET /api/version ("{}" unless set).
+  void setVersionAnswer(QByteArray json);
 
   // The assistant's script for POST /api/omi/chat (see OmiScript); false with the
   // reason when it cannot be read. Without one the chat echoes the question.
@@ -139,6 +141,7 @@ class CloudSimulator {
   int _ossStatus = 200;
   int _feedbackStatus = 200;
   int _feedbackErrors = 0;
+  QByteArray _versionAnswer = "{}";
   QList<RecordedRequest> _requests;
   QStringList _acceptedKeys;
   QStringList _rejections;
