@@ -253,7 +253,7 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
     _typeButton->setSelectedIndex(index);
     refresh();
   };
-  _typeButton = new ButtonDropDown(std::move(typeOptions));
+  _typeButton = new ButtonDropDown(std::move(typeOptions), content);
   _typeButton->setObjectName(QStringLiteral("reportIssueType"));
   _typeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   typeRow->addWidget(_typeButton, 0, Qt::AlignRight | Qt::AlignVCenter);

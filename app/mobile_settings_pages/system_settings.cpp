@@ -125,7 +125,27 @@ SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
   _versionController = &VersionController::registerOnce();
   _utility = locator.tryFind<MobileUtilityController>();
   _listener = locator.tryFind<ReportListener>();
-  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(parent ? parent : this);
+  if (_versionController) {
+    connect(_versionController, &VersionController::changed, this, [this] { build(); });
+  }
+  if (_listener) {
+    connect(_listener, &ReportListener::updated, this, [this] { build(); });
+  }
+  initState();
+}
+
+void SystemSettings::showEvent(QShowEvent *event) {
+  // Built once the page sits in the phone window, so its sizes follow that window.
+  if (!_built) {
+    _built = true;
+    buildWidgets();
+    build();
+  }
+  QWidget::showEvent(event);
+}
+
+void SystemSettings::buildWidgets() {
+  const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
 
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -198,6 +218,7 @@ SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
                                            onChange(name);
                                          },
                                          content);
+  _languageRow->setValue(_languageName);
   add(_languageRow);
 
   // 4-8: Support & Updates.
@@ -275,14 +296,6 @@ SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
   add(footer);
   _column->addStretch(1);
 
-  if (_versionController) {
-    connect(_versionController, &VersionController::changed, this, [this] { build(); });
-  }
-  if (_listener) {
-    connect(_listener, &ReportListener::updated, this, [this] { build(); });
-  }
-  initState();
-  build();
 }
 
 SystemSettings::~SystemSettings() {
@@ -325,7 +338,9 @@ QCoro::Task<> SystemSettings::initShare() {
     co_return;
   }
   _automaticDiscoveryEnabled = enabled;
-  _languageRow->setValue(_languageName);
+  if (_languageRow) {
+    _languageRow->setValue(_languageName);
+  }
   build();
 }
 
@@ -438,6 +453,9 @@ void SystemSettings::_showCompatConnectTypeChooser() {
 }
 
 void SystemSettings::build() {
+  if (!_built) {
+    return;
+  }
   _versionLabel->setText(systemTr("currentVersion") + QStringLiteral(": ") + _appVersion);
   _reportButton->setEnabled(!_isReportDialogOpen);
 

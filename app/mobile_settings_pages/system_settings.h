@@ -97,9 +97,11 @@ class SystemSettings : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void initState();
+  void buildWidgets();
   QWidget *_sectionHeader(const QString &title);
   QPushButton *actionButton(const QString &text, const QString &labelColour, const QString &name);
   QWidget *_settingsSwitchTile(std::function<void()> onTap, const QString &title, bool value,
@@ -131,4 +133,5 @@ class SystemSettings : public QWidget {
   ui_widgets::SwitchWidget *_discoverySwitch = nullptr;
   QPushButton *_compatButton = nullptr;
   bool _disposed = false;
+  bool _built = false;
 };

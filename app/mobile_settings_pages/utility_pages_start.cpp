@@ -38,9 +38,14 @@ QCoro::Task<std::optional<QString>> askSaveLocation(QString suggestedPath) {
 
 const bool kUtilityPagesInstalled = [] {
   phone_shell_parts::setRoute(QStringLiteral("/utility"), [] { return new UtilityTabPage; });
-  phone_shell_parts::setRoute(QStringLiteral("/system"), [] { return new SystemSettings; });
-  core::ServiceLocator::instance().lazyPut<AppVersionSource>(
-      [] { return std::make_unique<CloudAppVersionSource>(); }, {}, true);
+  phone_shell_parts::setRoute(QStringLiteral("/system"), [] {
+    // The page's update check asks the cloud through this source.
+    auto &locator = core::ServiceLocator::instance();
+    if (!locator.isRegistered<AppVersionSource>()) {
+      locator.put<AppVersionSource>(std::make_unique<CloudAppVersionSource>());
+    }
+    return new SystemSettings;
+  });
   app_update_offer_dialog::install();
   utility_save_location::setChooser(&askSaveLocation);
   admin_login_dialog::install();

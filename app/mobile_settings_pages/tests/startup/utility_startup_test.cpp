@@ -3,8 +3,13 @@
 // the printer is connected through the phone dashboard and the settings page opened
 // on its route.
 
+#include "mobile_settings_pages/error_log_viewer_dialog.h"
+#include "mobile_settings_pages/report_issue_dialog.h"
+#include "mobile_settings_pages/system_settings.h"
 #include "mobile_settings_pages/utility_pages_start.h"
 #include "mobile_settings_pages/utility_tab_page.h"
+
+#include "mobile_settings/app_version_source.h"
 
 #include "mobile_settings/utility_controller.h"
 
@@ -18,6 +23,7 @@
 #include "printer_sim/printer_simulator.h"
 #include "testing/clock_pump.h"
 #include "testing/event_pump.h"
+#include "testing/saved_screens.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -177,6 +183,37 @@ TEST_F(UtilityOnPhoneStartup, ASecondPrinterMadeCurrentDuringTheReadIsTheOneShow
   EXPECT_TRUE(pageShows(QStringLiteral("9.5")));
   EXPECT_FALSE(pageShows(QStringLiteral("FirstFloor")));
   EXPECT_FALSE(pageShows(QStringLiteral("14.5")));
+}
+
+TEST_F(UtilityOnPhoneStartup, TheSystemPageOpensOnItsRouteWithTheReportAndTheLogViewer) {
+  startPhone();
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/system")));
+  EXPECT_TRUE(core::ServiceLocator::instance().isRegistered<AppVersionSource>());
+  runWithTime([] { return false; }, 4);
+  auto *system = window->findChild<SystemSettings *>();
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(system->isVisible());
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("system_settings_phone"));
+
+  system->reportButton()->click();
+  runWithTime([] { return ReportIssueDialog::shown() != nullptr; }, 4);
+  QPointer<ReportIssueDialog> report = ReportIssueDialog::shown();
+  ASSERT_NE(report, nullptr);
+  EXPECT_FALSE(system->reportButton()->isEnabled());
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("report_issue_phone"));
+  report->cancelButton()->click();
+  runWithTime([&] { return report.isNull(); }, 10);
+  EXPECT_TRUE(system->reportButton()->isEnabled());
+
+  for (int i = 0; i < 10; ++i) {
+    system->logoButton()->click();
+  }
+  ASSERT_NE(ErrorLogViewerDialog::shown(), nullptr);
+  runWithTime([] { return !ErrorLogViewerDialog::shown()->_loading; }, 20);
+  EXPECT_FALSE(ErrorLogViewerDialog::shown()->_loading);
+  ErrorLogViewerDialog::shown()->close();
 }
 
 }  // namespace
