@@ -130,6 +130,7 @@ SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
   }
   if (_listener) {
     connect(_listener, &ReportListener::updated, this, [this] { build(); });
+    connect(_listener, &ReportListener::refreshed, this, [this] { build(); });
   }
   initState();
 }

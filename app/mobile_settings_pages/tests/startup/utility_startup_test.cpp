@@ -10,6 +10,9 @@
 #include "mobile_settings_pages/utility_tab_page.h"
 
 #include "mobile_settings/app_version_source.h"
+#include "mobile_settings_pages/app_update_offer_dialog.h"
+#include "mobile_pages/show_mobile_dialog_tips.h"
+#include "testing/task_wait.h"
 
 #include "mobile_settings/utility_controller.h"
 
@@ -214,6 +217,24 @@ TEST_F(UtilityOnPhoneStartup, TheSystemPageOpensOnItsRouteWithTheReportAndTheLog
   runWithTime([] { return !ErrorLogViewerDialog::shown()->_loading; }, 20);
   EXPECT_FALSE(ErrorLogViewerDialog::shown()->_loading);
   ErrorLogViewerDialog::shown()->close();
+}
+
+TEST_F(UtilityOnPhoneStartup, ANewerAppVersionIsOfferedInThePhoneDialog) {
+  startPhone();
+  QStringList opened;
+  app_update_offer_dialog::setUrlOpener([&](const QUrl &url) {
+    opened << url.toString();
+    return true;
+  });
+  ASSERT_TRUE(app_update_offer::offer());
+  RunningTask<void> offering(app_update_offer::offer()(QStringLiteral("2.0.0"), QStringLiteral("https://example.com/get")));
+  ASSERT_TRUE(runWithTime([] { return ShowMobileDialogTips::shownDialog() != nullptr; }, 40));
+  runWithTime([] { return false; }, 8);
+  testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("app_update_available"));
+  ShowMobileDialogTips::dismissCurrentDialog(MobileDialogResult::confirm);
+  ASSERT_TRUE(runWithTime([&] { return offering.done(); }, 40));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/get")});
+  app_update_offer_dialog::setUrlOpener({});
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QApplication>
+
+#include <cmath>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -244,13 +246,15 @@ TEST_F(SystemSettingsTest, FirmwareRowsFollowTheController) {
 
 TEST_F(SystemSettingsTest, ThePrinterReportedUpdateShowsRowEight) {
   open();
-  listener->showUploadProgress = true;
-  listener->uploadProgressText = QStringLiteral("2/4 50%");
-  listener->uploadProgress = 0.5;
-  emit listener->updated();
+  EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));
+  // The printer's status line "upgrade;50,2/4" as the report dispatch hands it over.
+  listener->getGradeStep(QStringLiteral("50,2/4"));
+  ASSERT_TRUE(listener->showUploadProgress);
   ASSERT_TRUE(page->printerProgressRow()->isVisibleTo(page));
+  EXPECT_FALSE(listener->uploadProgressText.isEmpty());
   EXPECT_EQ(SystemSettings::progressTitle(page->printerProgressRow()),
-            systemText("uploadProgress") + QStringLiteral("    2/4 50%"));
+            systemText("uploadProgress") + QStringLiteral("    ") + listener->uploadProgressText);
+  EXPECT_EQ(SystemSettings::progressValue(page->printerProgressRow()), int(std::lround(listener->uploadProgress * 1000)));
   testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_printer_update"));
   listener->showUploadProgress = false;
   emit listener->updated();
