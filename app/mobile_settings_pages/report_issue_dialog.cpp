@@ -115,6 +115,18 @@ QPixmap placeholderIcon(int side, bool film, qreal dpr) {
   return pixmap;
 }
 
+// The submit button's busy mark: three quarters of a ring.
+QPixmap spinnerArc(int side, qreal dpr) {
+  QPixmap pixmap(QSize(side, side) * dpr);
+  pixmap.setDevicePixelRatio(dpr);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(0xFF, 0xFF, 0xFF), 2.2, Qt::SolidLine, Qt::RoundCap));
+  painter.drawArc(QRectF(2, 2, side - 4, side - 4), 90 * 16, 270 * 16);
+  return pixmap;
+}
+
 // Decoded at width pixels, never at full size; cropped to a square for a tile.
 QPixmap decodeAtWidth(const QString &path, int width, bool square) {
   QImageReader reader(path);
@@ -565,7 +577,9 @@ void ReportIssueDialog::refresh() {
   _addBox->setEnabled(enabled);
   _submitButton->setEnabled(enabled);
   _cancelButton->setEnabled(enabled);
-  _submitButton->setText(_submitting ? QStringLiteral("◌") : reportTr("confirm"));
+  _submitButton->setText(_submitting ? QString() : reportTr("confirm"));
+  _submitButton->setIcon(_submitting ? QIcon(spinnerArc(18, devicePixelRatioF())) : QIcon());
+  _submitButton->setIconSize(QSize(18, 18));
   for (QPushButton *remove : removeButtons()) {
     remove->setEnabled(enabled);
   }

@@ -78,6 +78,7 @@ class ReportIssueDialogTest : public ::testing::Test {
     dialog->descriptionField()->setPlainText(description);
     if (typeIndex >= 0) {
       dialog->_issueType = dialog->_issueTypes.at(typeIndex);
+      dialog->issueTypeButton()->setSelectedIndex(typeIndex);
     }
   }
   QImage grab() {
