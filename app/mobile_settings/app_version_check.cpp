@@ -33,7 +33,8 @@ QString valueText(const nlohmann::ordered_json &record, const char *key) {
     return {};
   }
   const auto &value = record[key];
-  return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+  return value.is_string() ? QString::fromStdString(value.get<std::string>())
+                           : QString::fromStdString(value.dump());
 }
 
 QString checkErrorText(const std::exception_ptr &error) {
@@ -107,7 +108,8 @@ QCoro::Task<> VersionController::checkForUpdate() {
       target = valueText(answer, "mandatoryVersion");
     }
     const QString url = valueText(answer, "url");
-    const Json changeLog = answer.is_object() && answer.contains("changeLog") ? answer["changeLog"] : Json::array();
+    const Json changeLog =
+        answer.is_object() && answer.contains("changeLog") ? answer["changeLog"] : Json::array();
     const Json newer = _filterChangelog(changeLog);  // read, not offered further
     (void)newer;
     if (!target.isEmpty() && compareVersions(target, _versionText) == 1) {

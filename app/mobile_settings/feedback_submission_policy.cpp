@@ -75,7 +75,8 @@ QString FeedbackAttachmentPolicy::messageKey(FeedbackAttachmentRejection rejecti
   return {};
 }
 
-QCoro::Task<FeedbackSubmissionResult> FeedbackSubmissionGuard::run(std::function<QCoro::Task<bool>()> action) {
+QCoro::Task<FeedbackSubmissionResult> FeedbackSubmissionGuard::run(
+    std::function<QCoro::Task<bool>()> action) {
   if (_busy) {
     co_return FeedbackSubmissionResult::alreadySubmitting;
   }

@@ -288,7 +288,8 @@ QCoro::Task<> ErrorLogViewerDialog::_loadLogContent() {
   _loading = false;
   refresh();
   // Jump to the end once the text is laid out.
-  QTimer::singleShot(0, this, [this] { _text->verticalScrollBar()->setValue(_text->verticalScrollBar()->maximum()); });
+  QTimer::singleShot(0, this,
+                     [this] { _text->verticalScrollBar()->setValue(_text->verticalScrollBar()->maximum()); });
   _text->verticalScrollBar()->setValue(_text->verticalScrollBar()->maximum());
 }
 

@@ -50,9 +50,9 @@ QCoro::Task<bool> recordUserFeedback(FeedbackPayload payload) {
       const QString address = co_await std::move(limited);
       mediaAddresses += address + QStringLiteral(",\n");
     }
-    auto sending = client.saveUserSubmitInfo(QStringLiteral("non OMI Question feedback"), QString(), logAddress,
-                                             mediaAddresses, QString(), payload.contactInfo, QString(),
-                                             QStringLiteral("app"), description);
+    auto sending = client.saveUserSubmitInfo(QStringLiteral("non OMI Question feedback"), QString(),
+                                             logAddress, mediaAddresses, QString(), payload.contactInfo,
+                                             QString(), QStringLiteral("app"), description);
     auto limited = feedback_time_limit::within<bool>(std::move(sending), kFeedbackSubmitLimitMs,
                                                      QStringLiteral("feedback submit"));
     const bool answer = co_await std::move(limited);

@@ -6,8 +6,9 @@
 #include "core/service_locator.h"
 #include "i18n/app_localization.h"
 #include "mobile/mobile_permission_manager.h"
-#include "mobile_pages/button_drop_down.h"
 #include "mobile/phone_notices.h"
+#include "mobile_pages/button_drop_down.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_settings/feedback_time_limit.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/desktop_file_dialog.h"
@@ -232,7 +233,8 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   _scroll->setWidgetResizable(true);
   _scroll->setFrameShape(QFrame::NoFrame);
   _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  _scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  _scroll->setStyleSheet(
+      QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   outer->addWidget(_scroll);
   auto *content = new QWidget;
   _scroll->setWidget(content);
@@ -279,7 +281,8 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   column->addWidget(_description);
   _descriptionErrorLabel = new QLabel;
   _descriptionErrorLabel->setObjectName(QStringLiteral("reportIssueDescriptionError"));
-  _descriptionErrorLabel->setStyleSheet(QStringLiteral("color: #FF5A5A; font-size: %1px;").arg(int(units.sp(12))));
+  _descriptionErrorLabel->setStyleSheet(
+      QStringLiteral("color: #FF5A5A; font-size: %1px;").arg(int(units.sp(12))));
   _descriptionErrorLabel->hide();
   column->addWidget(_descriptionErrorLabel);
 
@@ -326,9 +329,9 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   _submitButton = new QPushButton(reportTr("confirm"));
   _submitButton->setObjectName(QStringLiteral("feedback-submit-button"));
   _submitButton->setMinimumHeight(int(units.h(44)));
-  _submitButton->setStyleSheet(QStringLiteral(
-      "QPushButton { color: #FFFFFF; background: #2F7CF6; border: none; border-radius: 10px; font-size: %1px; }"
-      "QPushButton:disabled { background: #1F4E99; color: #C8C8D0; }")
+  _submitButton->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; background: #2F7CF6; border: "
+                                              "none; border-radius: 10px; font-size: %1px; }"
+                                              "QPushButton:disabled { background: #1F4E99; color: #C8C8D0; }")
                                    .arg(int(units.sp(15))));
   connect(_submitButton, &QPushButton::clicked, this, [this] { _submit(); });
   column->addWidget(_submitButton);
@@ -336,12 +339,20 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   _cancelButton = new QPushButton(reportTr("DEF_LANG_CANCEL_2"));
   _cancelButton->setObjectName(QStringLiteral("reportIssueCancel"));
   _cancelButton->setMinimumHeight(int(units.h(44)));
-  _cancelButton->setStyleSheet(QStringLiteral(
-      "QPushButton { color: #FFFFFF; background: transparent; border: 1px solid #5A5A66; border-radius: 10px;"
-      " font-size: %1px; } QPushButton:disabled { color: #6A6A74; }")
+  _cancelButton->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; background: transparent; "
+                                              "border: 1px solid #5A5A66; border-radius: 10px;"
+                                              " font-size: %1px; } QPushButton:disabled { color: #6A6A74; }")
                                    .arg(int(units.sp(15))));
   connect(_cancelButton, &QPushButton::clicked, this, [this] { close(std::nullopt); });
   column->addWidget(_cancelButton);
+  // The free space under the form grows by the on-screen keyboard, so the fields can be
+  // scrolled above it.
+  _keyboardSpace = new QWidget;
+  _keyboardSpace->setObjectName(QStringLiteral("reportIssueKeyboardSpace"));
+  _keyboardSpace->setFixedHeight(int(MobileKeyboardInset::instance().bottom()));
+  connect(&MobileKeyboardInset::instance(), &MobileKeyboardInset::bottomChanged, this,
+          [this] { _keyboardSpace->setFixedHeight(int(MobileKeyboardInset::instance().bottom())); });
+  column->addWidget(_keyboardSpace);
   column->addStretch(1);
   refresh();
 }
@@ -414,7 +425,8 @@ qint64 ReportIssueDialog::attachmentsTotal() const {
 QString ReportIssueDialog::_attachmentErrorMessage(FeedbackAttachmentRejection rejection) const {
   const QString key = FeedbackAttachmentPolicy::messageKey(rejection);
   if (rejection == FeedbackAttachmentRejection::tooManyFiles) {
-    return i18n::tr(key, {{QStringLiteral("count"), QString::number(FeedbackAttachmentPolicy::kMaxAttachments)}});
+    return i18n::tr(key,
+                    {{QStringLiteral("count"), QString::number(FeedbackAttachmentPolicy::kMaxAttachments)}});
   }
   return i18n::tr(key);
 }
@@ -446,8 +458,8 @@ QCoro::Task<> ReportIssueDialog::_pickMedia() {
       co_return;
     }
     const qint64 size = file.size();
-    if (const auto rejection = FeedbackAttachmentPolicy::validateCandidate(int(_attachments.size()),
-                                                                           attachmentsTotal(), *picked, size)) {
+    if (const auto rejection = FeedbackAttachmentPolicy::validateCandidate(
+            int(_attachments.size()), attachmentsTotal(), *picked, size)) {
       phoneNotices().showError(_attachmentErrorMessage(*rejection));
       co_return;
     }
@@ -490,10 +502,12 @@ bool ReportIssueDialog::_validateInputs() {
 // The guarded part of a submission: network, snapshot, then the receiver's answer.
 QCoro::Task<bool> ReportIssueDialog::_submitAction() {
   QPointer<ReportIssueDialog> self(this);
-  const ConnectivityQuery query = connectivitySeam() ? connectivitySeam() : ConnectivityQuery(&systemConnectivity);
+  const ConnectivityQuery query =
+      connectivitySeam() ? connectivitySeam() : ConnectivityQuery(&systemConnectivity);
   QCoro::Task<platform::ConnectivityKinds> asking = query();
   const QString step = QStringLiteral("connectivity");
-  auto limited = feedback_time_limit::within<platform::ConnectivityKinds>(std::move(asking), kConnectivityLimitMs, step);
+  auto limited =
+      feedback_time_limit::within<platform::ConnectivityKinds>(std::move(asking), kConnectivityLimitMs, step);
   const platform::ConnectivityKinds kinds = co_await std::move(limited);
   if (!kinds.any()) {
     phoneNotices().showError(reportTr("networkErrorTips"));
@@ -503,7 +517,8 @@ QCoro::Task<bool> ReportIssueDialog::_submitAction() {
     co_return false;
   }
   if (!_logSnapshot) {
-    const SnapshotMaker maker = snapshotSeam() ? snapshotSeam() : SnapshotMaker(&sdk_func::createLogSnapshotForReport);
+    const SnapshotMaker maker =
+        snapshotSeam() ? snapshotSeam() : SnapshotMaker(&sdk_func::createLogSnapshotForReport);
     _logSnapshot = maker();
   }
   FeedbackPayload payload;
@@ -585,8 +600,8 @@ void ReportIssueDialog::refresh() {
   }
   _descriptionErrorLabel->setText(_descriptionError.value_or(QString()));
   _descriptionErrorLabel->setVisible(_descriptionError.has_value());
-  _description->setStyleSheet(_descriptionError ? QStringLiteral("QPlainTextEdit { border: 1px solid #FF5A5A; }")
-                                                : QString());
+  _description->setStyleSheet(
+      _descriptionError ? QStringLiteral("QPlainTextEdit { border: 1px solid #FF5A5A; }") : QString());
 }
 
 QWidget *ReportIssueDialog::makeTile(int index) {
@@ -599,7 +614,8 @@ QWidget *ReportIssueDialog::makeTile(int index) {
   face->setGeometry(0, 0, kTileSide, kTileSide);
   face->setFlat(true);
   face->setIconSize(QSize(kTileSide, kTileSide));
-  face->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; background: #3A3A44; }"));
+  face->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; border-radius: 6px; background: #3A3A44; }"));
   const qreal dpr = devicePixelRatioF();
   const QString name = QFileInfo(path).fileName();
   if (FeedbackAttachmentPolicy::isImagePath(path)) {
@@ -628,9 +644,10 @@ QWidget *ReportIssueDialog::makeTile(int index) {
   auto *remove = new QPushButton(QStringLiteral("✕"), tile);
   remove->setObjectName(QStringLiteral("reportIssueRemove"));
   remove->setGeometry(kTileSide - 22, 2, 20, 20);
-  remove->setStyleSheet(QStringLiteral(
-      "QPushButton { color: #FFFFFF; background: #E53935; border-radius: 10px; font-size: 11px; border: none; }"
-      "QPushButton:disabled { background: #7A2A2A; }"));
+  remove->setStyleSheet(
+      QStringLiteral("QPushButton { color: #FFFFFF; background: #E53935; border-radius: 10px; font-size: "
+                     "11px; border: none; }"
+                     "QPushButton:disabled { background: #7A2A2A; }"));
   remove->setEnabled(!_submitting);
   connect(remove, &QPushButton::clicked, this, [this, tile] {
     const int at = _stripLayout->indexOf(tile);

@@ -82,6 +82,7 @@ class ReportIssueDialog : public QWidget {
   QPushButton *addBox() const { return _addBox; }
   QLabel *descriptionErrorLabel() const { return _descriptionErrorLabel; }
   QWidget *attachmentStrip() const { return _strip; }
+  QWidget *keyboardSpace() const { return _keyboardSpace; }
   QList<QPushButton *> removeButtons() const;
 
   std::function<void(std::optional<bool>)> onClosed;
@@ -109,5 +110,6 @@ class ReportIssueDialog : public QWidget {
   QPushButton *_addBox = nullptr;
   QPushButton *_submitButton = nullptr;
   QPushButton *_cancelButton = nullptr;
+  QWidget *_keyboardSpace = nullptr;
   bool _closed = false;
 };

@@ -15,7 +15,10 @@ const QColor kLanguageRowColour(0x2A, 0x2A, 0x32);
 
 SettingsLanguageRow::SettingsLanguageRow(QString title, QStringList options, QString value,
                                          std::function<void(const QString &)> onChanged, QWidget *parent)
-    : QWidget(parent), _options(std::move(options)), _value(std::move(value)), _onChanged(std::move(onChanged)) {
+    : QWidget(parent),
+      _options(std::move(options)),
+      _value(std::move(value)),
+      _onChanged(std::move(onChanged)) {
   setObjectName(QStringLiteral("settingsLanguageRow"));
   setCursor(Qt::PointingHandCursor);
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(parent ? parent : this);

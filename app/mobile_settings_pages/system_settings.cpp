@@ -119,8 +119,9 @@ void SystemSettings::setViewerOpener(ViewerOpener opener) {
 SystemSettings::SystemSettings(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("systemSettings"));
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#systemSettings, #systemSettingsContent { background: #17171C; }"
-                               "QLabel { background: transparent; }"));
+  setStyleSheet(
+      QStringLiteral("#systemSettings, #systemSettingsContent { background: #17171C; }"
+                     "QLabel { background: transparent; }"));
   auto &locator = core::ServiceLocator::instance();
   _versionController = &VersionController::registerOnce();
   _utility = locator.tryFind<MobileUtilityController>();
@@ -160,8 +161,9 @@ void SystemSettings::buildWidgets() {
   back->setObjectName(QStringLiteral("systemSettingsBack"));
   back->setFlat(true);
   back->setCursor(Qt::PointingHandCursor);
-  back->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; font-size: %1px; border: none; padding: 0 8px; }")
-                          .arg(int(units.sp(28))));
+  back->setStyleSheet(
+      QStringLiteral("QPushButton { color: #FFFFFF; font-size: %1px; border: none; padding: 0 8px; }")
+          .arg(int(units.sp(28))));
   connect(back, &QPushButton::clicked, this, [this] {
     for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
       if (auto *shell = qobject_cast<PhoneShell *>(up)) {
@@ -172,7 +174,8 @@ void SystemSettings::buildWidgets() {
   });
   barRow->addWidget(back);
   auto *title = new QLabel(systemTr("system"));
-  title->setStyleSheet(QStringLiteral("color: #FFFFFF; font-size: %1px; font-weight: 600;").arg(int(units.sp(17))));
+  title->setStyleSheet(
+      QStringLiteral("color: #FFFFFF; font-size: %1px; font-weight: 600;").arg(int(units.sp(17))));
   barRow->addWidget(title, 1);
   outer->addWidget(bar);
 
@@ -212,22 +215,25 @@ void SystemSettings::buildWidgets() {
 
   // 2-3: General.
   add(_sectionHeader(systemTr("mobileSettingsGeneral")));
-  _languageRow = new SettingsLanguageRow(systemTr("language"), _languageOptions, _languageName,
-                                         [this](const QString &name) {
-                                           _languageName = name;
-                                           _languageRow->setValue(name);
-                                           onChange(name);
-                                         },
-                                         content);
+  _languageRow = new SettingsLanguageRow(
+      systemTr("language"), _languageOptions, _languageName,
+      [this](const QString &name) {
+        _languageName = name;
+        _languageRow->setValue(name);
+        onChange(name);
+      },
+      content);
   _languageRow->setValue(_languageName);
   add(_languageRow);
 
   // 4-8: Support & Updates.
   add(_sectionHeader(systemTr("mobileSettingsSupport")));
-  _reportButton = actionButton(systemTr("reportIssue"), QStringLiteral("#FF5A5A"), QStringLiteral("systemReportIssue"));
+  _reportButton =
+      actionButton(systemTr("reportIssue"), QStringLiteral("#FF5A5A"), QStringLiteral("systemReportIssue"));
   connect(_reportButton, &QPushButton::clicked, this, [this] { _openReportDialog(); });
   add(_reportButton);
-  _updateButton = actionButton(systemTr("updateTips"), QStringLiteral("#FFA53A"), QStringLiteral("systemCheckUpdate"));
+  _updateButton =
+      actionButton(systemTr("updateTips"), QStringLiteral("#FFA53A"), QStringLiteral("systemCheckUpdate"));
   connect(_updateButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
       _versionController->checkForUpdate();
@@ -249,8 +255,8 @@ void SystemSettings::buildWidgets() {
   _packageLabel->setAlignment(Qt::AlignCenter);
   _packageLabel->setStyleSheet(QStringLiteral("color: #C8C8D0; font-size: %1px;").arg(int(units.sp(13))));
   add(_packageLabel);
-  _firmwareButton =
-      actionButton(systemTr("checkFirmwareUpdate"), QStringLiteral("#FFA53A"), QStringLiteral("systemCheckFirmware"));
+  _firmwareButton = actionButton(systemTr("checkFirmwareUpdate"), QStringLiteral("#FFA53A"),
+                                 QStringLiteral("systemCheckFirmware"));
   connect(_firmwareButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
       _versionController->checkFirmwareUpdates();
@@ -274,18 +280,18 @@ void SystemSettings::buildWidgets() {
 
   // 14-17: Printer Connection.
   add(_sectionHeader(systemTr("mobileSettingsPrinterConnection")));
-  _autoConnectRow = _settingsSwitchTile([this] { _toggleAutoConnectDefaultPrinter(); },
-                                        systemTr("mobileAutoConnectDefaultPrinter"), _autoConnectDefaultPrinter,
-                                        systemTr("mobileAutoConnectDefaultPrinterDesc"), &_autoConnectSwitch,
-                                        QStringLiteral("systemAutoConnect"));
+  _autoConnectRow = _settingsSwitchTile(
+      [this] { _toggleAutoConnectDefaultPrinter(); }, systemTr("mobileAutoConnectDefaultPrinter"),
+      _autoConnectDefaultPrinter, systemTr("mobileAutoConnectDefaultPrinterDesc"), &_autoConnectSwitch,
+      QStringLiteral("systemAutoConnect"));
   add(_autoConnectRow);
   _discoveryRow = _settingsSwitchTile([this] { _toggleAutomaticDiscovery(); },
                                       systemTr("automaticDiscoveryNotifications"), _automaticDiscoveryEnabled,
                                       systemTr("automaticDiscoveryNotificationsDesc"), &_discoverySwitch,
                                       QStringLiteral("systemDiscovery"));
   add(_discoveryRow);
-  _compatButton =
-      actionButton(systemTr("compatibilityMode"), QStringLiteral("#A0A0AA"), QStringLiteral("systemCompatibility"));
+  _compatButton = actionButton(systemTr("compatibilityMode"), QStringLiteral("#A0A0AA"),
+                               QStringLiteral("systemCompatibility"));
   connect(_compatButton, &QPushButton::clicked, this, [this] { _showCompatConnectTypeChooser(); });
   add(_compatButton);
 
@@ -296,7 +302,6 @@ void SystemSettings::buildWidgets() {
   footer->setStyleSheet(QStringLiteral("color: #7A7A84; font-size: %1px;").arg(int(units.sp(11))));
   add(footer);
   _column->addStretch(1);
-
 }
 
 SystemSettings::~SystemSettings() {
@@ -377,7 +382,8 @@ QCoro::Task<> SystemSettings::_toggleAutomaticDiscovery() {
     bool stored = false;
     if (wanted) {
       const PermissionCheck check =
-          permissionSeam() ? permissionSeam() : PermissionCheck(&MobilePermissionManager::ensureMediaPickerPermission);
+          permissionSeam() ? permissionSeam()
+                           : PermissionCheck(&MobilePermissionManager::ensureMediaPickerPermission);
       auto asking = check();
       stored = co_await std::move(asking);
     }
@@ -475,19 +481,23 @@ void SystemSettings::build() {
     const auto &versions = _versionController->localFirmwareVersions();
     if (versions.is_object() && versions.contains("QvVersion") && !versions["QvVersion"].is_null()) {
       const auto &value = versions["QvVersion"];
-      package = value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+      package = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                  : QString::fromStdString(value.dump());
     }
   }
   _packageLabel->setText(systemTr("currentFirmwarePackageVersion") + QStringLiteral(": ") + package);
   _packageLabel->setVisible(!package.isEmpty());
 
   // Row 12: download or transfer.
-  if (_versionController && (_versionController->isDownloadingFirmware || _versionController->isSendingFirmware)) {
+  if (_versionController &&
+      (_versionController->isDownloadingFirmware || _versionController->isSendingFirmware)) {
     const bool sending = _versionController->isSendingFirmware;
     const double value =
         sending ? _versionController->firmwareSendProgress : _versionController->firmwareDownloadProgress;
-    const QString caption = _versionController->isDownloadingFirmware ? _versionController->firmwareDownloadSpeed : QString();
-    setProgress(_transferProgress, sending ? systemTr("firmwareSendingToPrinter") : systemTr("downloadUpdate"),
+    const QString caption =
+        _versionController->isDownloadingFirmware ? _versionController->firmwareDownloadSpeed : QString();
+    setProgress(_transferProgress,
+                sending ? systemTr("firmwareSendingToPrinter") : systemTr("downloadUpdate"),
                 QString::number(std::lround(value * 100)) + QLatin1Char('%'), caption, value);
     _transferProgress->show();
   } else {
@@ -518,18 +528,20 @@ QWidget *SystemSettings::_sectionHeader(const QString &title) {
   return label;
 }
 
-QPushButton *SystemSettings::actionButton(const QString &text, const QString &labelColour, const QString &name) {
+QPushButton *SystemSettings::actionButton(const QString &text, const QString &labelColour,
+                                          const QString &name) {
   const ui_widgets::DesignUnits units = ui_widgets::DesignUnits::of(this);
   auto *button = new QPushButton(text);
   button->setObjectName(name);
   button->setCursor(Qt::PointingHandCursor);
   button->setFixedHeight(int(units.h(59)));
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #2A2A32; border: none; border-radius: %2px;"
-                                       " font-size: %3px; font-weight: 600; }"
-                                       "QPushButton:disabled { color: #5A5A66; }")
-                            .arg(labelColour)
-                            .arg(int(units.r(12)))
-                            .arg(int(units.sp(15))));
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; background: #2A2A32; border: none; border-radius: %2px;"
+                     " font-size: %3px; font-weight: 600; }"
+                     "QPushButton:disabled { color: #5A5A66; }")
+          .arg(labelColour)
+          .arg(int(units.r(12)))
+          .arg(int(units.sp(15))));
   // The label shrinks to fit the row.
   QFont font = button->font();
   font.setPixelSize(int(units.sp(15)));
@@ -610,8 +622,9 @@ QWidget *SystemSettings::_progressBar(const QString &name) {
   bar->setRange(0, 1000);
   bar->setTextVisible(false);
   bar->setFixedHeight(int(units.h(6)));
-  bar->setStyleSheet(QStringLiteral("QProgressBar { background: #2A2A32; border: none; border-radius: 3px; }"
-                                    "QProgressBar::chunk { background: #2F7CF6; border-radius: 3px; }"));
+  bar->setStyleSheet(
+      QStringLiteral("QProgressBar { background: #2A2A32; border: none; border-radius: 3px; }"
+                     "QProgressBar::chunk { background: #2F7CF6; border-radius: 3px; }"));
   line->addWidget(bar, 1);
   auto *spinner = new QProgressBar;  // busy: the small indicator at its right
   spinner->setRange(0, 0);
@@ -631,8 +644,8 @@ QWidget *SystemSettings::_progressBar(const QString &name) {
   return row;
 }
 
-void SystemSettings::setProgress(QWidget *row, const QString &title, const QString &text, const QString &caption,
-                                 double value) {
+void SystemSettings::setProgress(QWidget *row, const QString &title, const QString &text,
+                                 const QString &caption, double value) {
   QString line = title;
   if (!caption.isEmpty()) {
     line += QLatin1Char(' ') + caption;

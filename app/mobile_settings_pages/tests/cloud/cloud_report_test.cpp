@@ -37,15 +37,17 @@ class CloudReportTest : public ::testing::Test {
     const QString config = env.dir.filePath(QStringLiteral("zantor.json"));
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(ordered_json{{"ossAccessKeyId", "KEYID0123456789"},
-                                                      {"ossAccessKeySecret", "secret-0123456789abcdef"},
-                                                      {"ossBucket", "test-bucket"},
-                                                      {"ossEndpointUrl", sim.ossUrl().toStdString()},
-                                                      {"cloudBaseUrl", sim.baseUrl().toStdString()}}
-                                             .dump()));
+    file.write(QByteArray::fromStdString(ordered_json{
+        {"ossAccessKeyId", "KEYID0123456789"},
+        {"ossAccessKeySecret", "secret-0123456789abcdef"},
+        {"ossBucket", "test-bucket"},
+        {"ossEndpointUrl", sim.ossUrl().toStdString()},
+        {"cloudBaseUrl",
+         sim.baseUrl().toStdString()}}.dump()));
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    core::AppConfig::setCurrent(std::make_shared<const core::AppConfig>(core::AppConfig::Sources{config, {}, false}));
+    core::AppConfig::setCurrent(
+        std::make_shared<const core::AppConfig>(core::AppConfig::Sources{config, {}, false}));
     app_secrets::reload();
     int next = 0;
     UploadOss::setLetterPicker([next](int count) mutable { return next++ % count; });
@@ -145,7 +147,8 @@ TEST_F(CloudReportTest, ARefusedReportOrAStalledUploadKeepsTheSnapshot) {
   never.kind = cloud_sim::RouteFault::Kind::NeverAnswer;
   sim.addFault(QStringLiteral("POST /oss"), never);
   RunningTask<bool> stalled(mobile_settings::recordUserFeedback(payload));
-  ASSERT_TRUE(testing_support::processEventsUntil([&] { return sim.countOf(QStringLiteral("POST /oss")) == 1; }, 10000));
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [&] { return sim.countOf(QStringLiteral("POST /oss")) == 1; }, 10000));
   env.clock().advance(mobile_settings::kFeedbackUploadLimitMs);
   ASSERT_TRUE(testing_support::processEventsUntil([&] { return stalled.done(); }, 10000));
   EXPECT_FALSE(stalled.take());
@@ -217,8 +220,9 @@ TEST_F(AppUpdateCheckTest, ANewerMandatoryVersionIsOfferedAndItsPageOpened) {
   sim.setVersionAnswer(R"({"latestVersion":"","mandatoryVersion":"2.0.0","url":"https://example.com/get"})");
   finish(controller->checkForUpdate());
   ASSERT_EQ(env.notices->confirmations.size(), 1);
-  EXPECT_EQ(env.notices->confirmations[0].message,
-            i18n::tr(QStringLiteral("LinuxUpdateAvailable"), {{QStringLiteral("ver"), QStringLiteral("2.0.0")}}));
+  EXPECT_EQ(
+      env.notices->confirmations[0].message,
+      i18n::tr(QStringLiteral("LinuxUpdateAvailable"), {{QStringLiteral("ver"), QStringLiteral("2.0.0")}}));
   EXPECT_EQ(env.notices->confirmations[0].iconType, DialogIconType::info);
   EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/get")});
   EXPECT_FALSE(env.notices->shown.contains(QStringLiteral("error:") + report_test::tx("downloadFailedTips")));
@@ -227,11 +231,13 @@ TEST_F(AppUpdateCheckTest, ANewerMandatoryVersionIsOfferedAndItsPageOpened) {
   sim.setVersionAnswer(R"({"latestVersion":"2.1.0","url":"http://example.com/get"})");
   finish(controller->checkForUpdate());
   EXPECT_EQ(opened.size(), 1);
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("LinuxUpdateOpenBrowserFailed"));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("error:") + report_test::tx("LinuxUpdateOpenBrowserFailed"));
 }
 
 TEST_F(AppUpdateCheckTest, WithoutNetworkNothingIsAsked) {
-  auto &fake = static_cast<platform::FakeConnectivity &>(core::ServiceLocator::instance().find<platform::Connectivity>());
+  auto &fake = static_cast<platform::FakeConnectivity &>(
+      core::ServiceLocator::instance().find<platform::Connectivity>());
   fake.kinds = {};
   finish(controller->checkForUpdate());
   EXPECT_EQ(env.notices->shown, QStringList{QStringLiteral("error:") + report_test::tx("networkErrorTips")});

@@ -22,8 +22,12 @@ inline QString tx(const char *key) {
 // The toasts as "kind:text"; a dismissal as "dismiss"; confirmations answered by `answer`.
 class RecordingNotices : public PhoneNotices {
  public:
-  void showInfo(const QString &text, int ms) override { shown << QStringLiteral("info:") + text, durations << ms; }
-  void showError(const QString &text, int ms) override { shown << QStringLiteral("error:") + text, durations << ms; }
+  void showInfo(const QString &text, int ms) override {
+    shown << QStringLiteral("info:") + text, durations << ms;
+  }
+  void showError(const QString &text, int ms) override {
+    shown << QStringLiteral("error:") + text, durations << ms;
+  }
   void showSuccess(const QString &text, int ms) override {
     shown << QStringLiteral("success:") + text, durations << ms;
   }
@@ -51,7 +55,8 @@ class PhoneSettingsEnvironment {
     locator.remove<Localization>(QString(), true);
     locator.remove<PhoneNotices>(QString(), true);
     locator.put<Localization>(std::make_unique<i18n::AppLocalization>(QLocale(QString::fromLatin1(locale))));
-    notices = &static_cast<RecordingNotices &>(locator.put<PhoneNotices>(std::make_unique<RecordingNotices>()));
+    notices =
+        &static_cast<RecordingNotices &>(locator.put<PhoneNotices>(std::make_unique<RecordingNotices>()));
   }
   ~PhoneSettingsEnvironment() {
     auto &locator = core::ServiceLocator::instance();

@@ -4,6 +4,7 @@
 
 #include "core/completion.h"
 #include "mobile_pages/button_drop_down.h"
+#include "mobile_pages/mobile_keyboard_inset.h"
 #include "testing/saved_screens.h"
 
 #include <gtest/gtest.h>
@@ -108,8 +109,9 @@ TEST_F(ReportIssueDialogTest, AFifthAttachmentStopsThePickerUntilOneIsRemoved) {
   EXPECT_EQ(pickerCalls, 5);
   RunningTask<void> sixth(dialog->_pickMedia());
   EXPECT_EQ(pickerCalls, 5);
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("info:") + i18n::tr(QStringLiteral("maximumAttachmentsAllowed"),
-                                                                          {{QStringLiteral("count"), QStringLiteral("5")}}));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("info:") + i18n::tr(QStringLiteral("maximumAttachmentsAllowed"),
+                                               {{QStringLiteral("count"), QStringLiteral("5")}}));
   ASSERT_EQ(dialog->removeButtons().size(), 5);
   dialog->removeButtons().at(4)->click();
   pickFile(QStringLiteral("again.mov"), 10);
@@ -135,7 +137,8 @@ TEST_F(ReportIssueDialogTest, PickedFilesAreCheckedAndRefusalsToasted) {
   RunningTask<void> missing(dialog->_pickMedia());
   EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("attachmentReadFailed"));
   pickFile(QStringLiteral("anim.gif"), 10);
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("feedbackAttachmentUnsupported"));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("error:") + report_test::tx("feedbackAttachmentUnsupported"));
   pickFile(QStringLiteral("big.jpg"), FeedbackAttachmentPolicy::kMaxImageBytes + 1);
   EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("feedbackImageTooLarge"));
   EXPECT_TRUE(dialog->_attachments.isEmpty());
@@ -193,7 +196,8 @@ TEST_F(ReportIssueDialogTest, WithoutNetworkTheFormAndSnapshotAreKeptForTheNextA
   EXPECT_EQ(payloads[0].attachments.size(), 1);
   ASSERT_TRUE(payloads[0].logFile);
   EXPECT_TRUE(payloads[0].deleteLogSnapshot);
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("submissionFailedCheckNetwork"));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("error:") + report_test::tx("submissionFailedCheckNetwork"));
 
   answer = true;
   RunningTask<void> accepted(dialog->_submit());
@@ -201,7 +205,8 @@ TEST_F(ReportIssueDialogTest, WithoutNetworkTheFormAndSnapshotAreKeptForTheNextA
   ASSERT_EQ(payloads.size(), 2u);
   EXPECT_EQ(snapshotsMade, 1);
   EXPECT_EQ(payloads[1].logFile, payloads[0].logFile);
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("success:") + report_test::tx("feedbackSubmittedSuccess"));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("success:") + report_test::tx("feedbackSubmittedSuccess"));
   ASSERT_TRUE(showing->done());
   EXPECT_EQ(showing->take(), std::optional<bool>(true));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -254,18 +259,41 @@ TEST_F(ReportIssueDialogTest, ANetworkQueryThatNeverAnswersEndsAfterFifteenSecon
   EXPECT_FALSE(submitting.done());
   env.clock().advance(1);
   ASSERT_TRUE(submitting.done());
-  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + report_test::tx("submissionFailedCheckNetwork"));
+  EXPECT_EQ(env.notices->shown.last(),
+            QStringLiteral("error:") + report_test::tx("submissionFailedCheckNetwork"));
   EXPECT_TRUE(env.log.text().contains(QStringLiteral("[ReportIssueDialog/_submit] 提交反馈失败: ")));
   EXPECT_FALSE(dialog->_submitting);
   EXPECT_TRUE(payloads.empty());
 }
 
+TEST_F(ReportIssueDialogTest, TheKeyboardGrowsTheSpaceUnderTheFormAndAThumbnailOpensFullScreen) {
+  MobileKeyboardInset::instance().setBottom(260);
+  EXPECT_EQ(dialog->keyboardSpace()->height(), 260);
+  MobileKeyboardInset::instance().setBottom(0);
+  EXPECT_EQ(dialog->keyboardSpace()->height(), 0);
+
+  QImage picture(1600, 1200, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  const QString path = env.dir.filePath(QStringLiteral("wide.png"));
+  ASSERT_TRUE(picture.save(path));
+  picks.push_back(path);
+  RunningTask<void> picking(dialog->_pickMedia());
+  auto faces = dialog->attachmentStrip()->findChildren<QPushButton *>(QStringLiteral("reportIssueTileFace"));
+  ASSERT_EQ(faces.size(), 1);
+  faces[0]->click();
+  auto *full = window.findChild<QWidget *>(QStringLiteral("reportIssueFullImage"));
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(full->geometry(), window.rect());
+  full->findChild<QPushButton *>(QStringLiteral("reportIssueFullImageBack"))->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("reportIssueFullImage")), nullptr);
+}
+
 TEST_F(ReportIssueDialogTest, ContactIsEmptyWithoutASignedInUser) {
   EXPECT_TRUE(dialog->contactField()->text().isEmpty());
-  EXPECT_EQ(dialog->_issueTypes,
-            (QStringList{QStringLiteral("Functional Issue"), QStringLiteral("UI Issue"),
-                         QStringLiteral("Connection Issue"), QStringLiteral("Performance Issue"),
-                         QStringLiteral("Other")}));
+  EXPECT_EQ(dialog->_issueTypes, (QStringList{QStringLiteral("Functional Issue"), QStringLiteral("UI Issue"),
+                                              QStringLiteral("Connection Issue"),
+                                              QStringLiteral("Performance Issue"), QStringLiteral("Other")}));
 }
 
 TEST_F(ReportIssueDialogTest, Screens) {
@@ -283,7 +311,8 @@ TEST_F(ReportIssueDialogTest, Screens) {
   }
   pickFile(QStringLiteral("clip.mp4"), 4096);
   ASSERT_EQ(dialog->_attachments.size(), 3);
-  const auto faces = dialog->attachmentStrip()->findChildren<QPushButton *>(QStringLiteral("reportIssueTileFace"));
+  const auto faces =
+      dialog->attachmentStrip()->findChildren<QPushButton *>(QStringLiteral("reportIssueTileFace"));
   ASSERT_EQ(faces.size(), 3);
   EXPECT_EQ(faces[0]->property("tileKind").toString(), QStringLiteral("thumbnail"));
   EXPECT_EQ(faces[0]->property("decodedWidth").toInt(), int(80 * dialog->devicePixelRatioF()));

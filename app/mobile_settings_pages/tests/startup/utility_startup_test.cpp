@@ -9,9 +9,9 @@
 #include "mobile_settings_pages/utility_pages_start.h"
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_settings/app_version_source.h"
 #include "mobile_settings_pages/app_update_offer_dialog.h"
-#include "mobile_pages/show_mobile_dialog_tips.h"
 #include "testing/task_wait.h"
 
 #include "mobile_settings/utility_controller.h"
@@ -227,7 +227,8 @@ TEST_F(UtilityOnPhoneStartup, ANewerAppVersionIsOfferedInThePhoneDialog) {
     return true;
   });
   ASSERT_TRUE(app_update_offer::offer());
-  RunningTask<void> offering(app_update_offer::offer()(QStringLiteral("2.0.0"), QStringLiteral("https://example.com/get")));
+  RunningTask<void> offering(
+      app_update_offer::offer()(QStringLiteral("2.0.0"), QStringLiteral("https://example.com/get")));
   ASSERT_TRUE(runWithTime([] { return ShowMobileDialogTips::shownDialog() != nullptr; }, 40));
   runWithTime([] { return false; }, 8);
   testing_support::saveScreenImage(window->grab().toImage(), QStringLiteral("app_update_available"));

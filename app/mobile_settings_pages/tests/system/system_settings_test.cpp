@@ -18,13 +18,13 @@
 
 #include <QApplication>
 
-#include <cmath>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <cmath>
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(SystemSettingsTest, FreshInstallShowsRestoreOnAndAlertsOff) {
   EXPECT_FALSE(page->firmwarePackageLabel()->isVisibleTo(page));
   EXPECT_FALSE(page->transferProgressRow()->isVisibleTo(page));
   EXPECT_FALSE(page->printerProgressRow()->isVisibleTo(page));
-  EXPECT_EQ(page->versionLabel()->text(), systemText("currentVersion") + QStringLiteral(": ") + page->_appVersion);
+  EXPECT_EQ(page->versionLabel()->text(),
+            systemText("currentVersion") + QStringLiteral(": ") + page->_appVersion);
 }
 
 TEST_F(SystemSettingsTest, TheRestoreSwitchIsStoredAtOnce) {
@@ -254,7 +255,8 @@ TEST_F(SystemSettingsTest, ThePrinterReportedUpdateShowsRowEight) {
   EXPECT_FALSE(listener->uploadProgressText.isEmpty());
   EXPECT_EQ(SystemSettings::progressTitle(page->printerProgressRow()),
             systemText("uploadProgress") + QStringLiteral("    ") + listener->uploadProgressText);
-  EXPECT_EQ(SystemSettings::progressValue(page->printerProgressRow()), int(std::lround(listener->uploadProgress * 1000)));
+  EXPECT_EQ(SystemSettings::progressValue(page->printerProgressRow()),
+            int(std::lround(listener->uploadProgress * 1000)));
   testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_printer_update"));
   listener->showUploadProgress = false;
   emit listener->updated();
@@ -272,16 +274,18 @@ TEST_F(SystemSettingsTest, Screens) {
 }
 
 // The language shown before anything is stored follows the device.
-class SystemSettingsLocaleTest : public SystemSettingsTest, public ::testing::WithParamInterface<const char *> {
+class SystemSettingsLocaleTest : public SystemSettingsTest,
+                                 public ::testing::WithParamInterface<const char *> {
  protected:
   SystemSettingsLocaleTest() : SystemSettingsTest(GetParam()) {}
 };
 
 TEST_P(SystemSettingsLocaleTest, TheDeviceLanguageIsShownWithoutAStoredChoice) {
   open();
-  const QString expected = QString::fromLatin1(GetParam()) == QStringLiteral("cs_CZ")   ? QStringLiteral("Čeština")
-                           : QString::fromLatin1(GetParam()) == QStringLiteral("zh_CN") ? QStringLiteral("简体中文")
-                                                                                         : QStringLiteral("English");
+  const QString expected =
+      QString::fromLatin1(GetParam()) == QStringLiteral("cs_CZ")   ? QStringLiteral("Čeština")
+      : QString::fromLatin1(GetParam()) == QStringLiteral("zh_CN") ? QStringLiteral("简体中文")
+                                                                   : QStringLiteral("English");
   EXPECT_EQ(page->languageRow()->value(), expected);
   if (QString::fromLatin1(GetParam()) == QStringLiteral("zh_CN")) {
     testing_support::saveScreenImage(grab(), QStringLiteral("system_settings_chinese"));

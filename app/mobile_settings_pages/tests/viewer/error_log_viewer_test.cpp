@@ -89,7 +89,8 @@ TEST_F(ErrorLogViewerTest, ReadsByTheFileSize) {
   QByteArray tail = large.right(V::kTailWindow);
   tail = tail.mid(tail.indexOf('\n') + 1);
   const QString shown = read();
-  EXPECT_EQ(shown, QStringLiteral("... (File too large, showing last 256KB)\n\n") + QString::fromLatin1(tail));
+  EXPECT_EQ(shown,
+            QStringLiteral("... (File too large, showing last 256KB)\n\n") + QString::fromLatin1(tail));
   EXPECT_TRUE(shown.endsWith(QString::fromLatin1(large.right(11))));
 }
 
@@ -171,8 +172,9 @@ TEST_F(ErrorLogViewerTest, ALoadShowsTheEndOfALargeLog) {
     QScrollBar *bar = viewer->textView()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
-    testing_support::saveScreenImage(window.grab().toImage(), chinese ? QStringLiteral("error_log_viewer_chinese")
-                                                                      : QStringLiteral("error_log_viewer"));
+    testing_support::saveScreenImage(window.grab().toImage(), chinese
+                                                                  ? QStringLiteral("error_log_viewer_chinese")
+                                                                  : QStringLiteral("error_log_viewer"));
     viewer->closeButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewer.isNull());
