@@ -61,7 +61,7 @@ class CloudReportTest : public ::testing::Test {
     locator.remove<platform::Connectivity>(QString(), true);
     locator.remove<AppVersionSource>(QString(), true);
     locator.remove<VersionController>(QString(), true);
-    app_update_offer::setOffer({});
+    app_update_offer_dialog::install();  // as the phone start-up left it
     app_update_offer_dialog::setUrlOpener({});
     core::AppConfig::setCurrent(nullptr);
     app_secrets::reload();
