@@ -311,6 +311,15 @@ TEST_F(ReportIssueDialogTest, Screens) {
   }
   pickFile(QStringLiteral("clip.mp4"), 4096);
   ASSERT_EQ(dialog->_attachments.size(), 3);
+  pickFile(QStringLiteral("phone.HEIC"), 2048);  // no decoder here: an image icon and the name
+  ASSERT_EQ(dialog->_attachments.size(), 4);
+  EXPECT_EQ(dialog->attachmentStrip()
+                ->findChildren<QPushButton *>(QStringLiteral("reportIssueTileFace"))
+                .at(3)
+                ->property("tileKind")
+                .toString(),
+            QStringLiteral("imageIcon"));
+  dialog->_removeItem(3);
   const auto faces =
       dialog->attachmentStrip()->findChildren<QPushButton *>(QStringLiteral("reportIssueTileFace"));
   ASSERT_EQ(faces.size(), 3);

@@ -4,6 +4,8 @@
 #include "mobile_settings_pages/system_settings.h"
 
 #include "core/completion.h"
+#include "core/memory_preferences.h"
+#include "core/preferences.h"
 #include "link/globals_compat.h"
 #include "mobile/automatic_printer_discovery.h"
 #include "mobile_settings/version_controller.h"
@@ -184,6 +186,29 @@ TEST_F(SystemSettingsTest, TapsWhileAnAlertsChangeIsSavedAreIgnored) {
   permissionGate.complete();
   EXPECT_FALSE(page->_isTogglingAutomaticDiscovery);
   EXPECT_TRUE(page->discoverySwitch()->value());
+}
+
+// A store that refuses to write the alerts switch.
+class RefusingPreferences : public core::MemoryPreferences {
+ protected:
+  void write(const QString &key, const nlohmann::ordered_json &value) override {
+    if (key == AutomaticPrinterDiscoveryStore::kEnabledKey) {
+      throw core::PreferencesError("disk full");
+    }
+    MemoryPreferences::write(key, value);
+  }
+};
+
+TEST_F(SystemSettingsTest, AnAlertsSwitchThatCannotBeStoredKeepsItsValueAndSaysSo) {
+  RefusingPreferences refusing;
+  core::ScopedPreferences scope(refusing);
+  open();
+  tap(page->discoveryRow());
+  EXPECT_FALSE(page->discoverySwitch()->value());
+  EXPECT_FALSE(page->_isTogglingAutomaticDiscovery);
+  EXPECT_EQ(env.notices->shown.last(), QStringLiteral("error:") + systemText("configFail"));
+  EXPECT_TRUE(
+      env.log.text().contains(QStringLiteral("[SystemSettings.toggleAutomaticDiscovery] 保存开关失败: ")));
 }
 
 TEST_F(SystemSettingsTest, EveryLanguagePickIsAppliedAndStored) {
