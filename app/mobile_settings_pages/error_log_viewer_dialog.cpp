@@ -4,6 +4,7 @@
 #include "core/sdk_log.h"
 #include "link/globals.h"
 #include "mobile/phone_notices.h"
+#include "printers/printer_page_hooks.h"
 #include "shell/widgets/design_units.h"
 
 #include <QApplication>
@@ -167,13 +168,17 @@ ErrorLogViewerDialog::ErrorLogViewerDialog(QWidget *parent) : QWidget(parent) {
   buttons->addWidget(_copy, 1);
   _clear = new QPushButton(QStringLiteral("⌫ ") + text("Clear"));
   _clear->setObjectName(QStringLiteral("errorLogViewerClear"));
-  connect(_clear, &QPushButton::clicked, this, [this] { _clearLog(); });
+  connect(_clear, &QPushButton::clicked, this, [this] {
+    printer_hooks::runDetached(_clearLog(), QStringLiteral("ErrorLogViewerDialog/_clearLog"));
+  });
   buttons->addWidget(_clear, 1);
   _refresh = new QToolButton;
   _refresh->setObjectName(QStringLiteral("errorLogViewerRefresh"));
   _refresh->setText(QStringLiteral("⟳"));
   _refresh->setToolTip(text("Refresh"));
-  connect(_refresh, &QToolButton::clicked, this, [this] { _loadLogContent(); });
+  connect(_refresh, &QToolButton::clicked, this, [this] {
+    printer_hooks::runDetached(_loadLogContent(), QStringLiteral("ErrorLogViewerDialog/_loadLogContent"));
+  });
   buttons->addWidget(_refresh);
   column->addLayout(buttons);
 
@@ -258,7 +263,9 @@ void ErrorLogViewerDialog::showEvent(QShowEvent *event) {
   if (!_firstShown) {
     _firstShown = true;
     // After the first frame.
-    QTimer::singleShot(0, this, [this] { _loadLogContent(); });
+    QTimer::singleShot(0, this, [this] {
+      printer_hooks::runDetached(_loadLogContent(), QStringLiteral("ErrorLogViewerDialog/_loadLogContent"));
+    });
   }
 }
 

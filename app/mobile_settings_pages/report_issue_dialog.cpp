@@ -10,6 +10,7 @@
 #include "mobile_pages/button_drop_down.h"
 #include "mobile_pages/mobile_keyboard_inset.h"
 #include "mobile_settings/feedback_time_limit.h"
+#include "printers/printer_page_hooks.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/desktop_file_dialog.h"
 
@@ -323,7 +324,9 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
   _addBox->setStyleSheet(QStringLiteral(
       "QPushButton { color: #C8C8D0; background: #2E2E36; border: 1px dashed #5A5A66; border-radius: 8px; }"
       "QPushButton:disabled { color: #6A6A74; }"));
-  connect(_addBox, &QPushButton::clicked, this, [this] { _pickMedia(); });
+  connect(_addBox, &QPushButton::clicked, this, [this] {
+    printer_hooks::runDetached(_pickMedia(), QStringLiteral("ReportIssueDialog/_pickMedia"));
+  });
   column->addWidget(_addBox);
 
   _submitButton = new QPushButton(reportTr("confirm"));
@@ -333,7 +336,8 @@ ReportIssueDialog::ReportIssueDialog(OnSubmit onSubmit, QWidget *parent)
                                               "none; border-radius: 10px; font-size: %1px; }"
                                               "QPushButton:disabled { background: #1F4E99; color: #C8C8D0; }")
                                    .arg(int(units.sp(15))));
-  connect(_submitButton, &QPushButton::clicked, this, [this] { _submit(); });
+  connect(_submitButton, &QPushButton::clicked, this,
+          [this] { printer_hooks::runDetached(_submit(), QStringLiteral("ReportIssueDialog/_submit")); });
   column->addWidget(_submitButton);
 
   _cancelButton = new QPushButton(reportTr("DEF_LANG_CANCEL_2"));

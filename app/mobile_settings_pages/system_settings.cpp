@@ -17,6 +17,7 @@
 #include "mobile_pages/phone_shell.h"
 #include "mobile_settings/utility_controller.h"
 #include "mobile_settings/version_controller.h"
+#include "printers/printer_page_hooks.h"
 #include "shell/widgets/design_units.h"
 #include "shell/widgets/switch_widget.h"
 #include "transport/report_listener.h"
@@ -230,13 +231,16 @@ void SystemSettings::buildWidgets() {
   add(_sectionHeader(systemTr("mobileSettingsSupport")));
   _reportButton =
       actionButton(systemTr("reportIssue"), QStringLiteral("#FF5A5A"), QStringLiteral("systemReportIssue"));
-  connect(_reportButton, &QPushButton::clicked, this, [this] { _openReportDialog(); });
+  connect(_reportButton, &QPushButton::clicked, this, [this] {
+    printer_hooks::runDetached(_openReportDialog(), QStringLiteral("SystemSettings/report"));
+  });
   add(_reportButton);
   _updateButton =
       actionButton(systemTr("updateTips"), QStringLiteral("#FFA53A"), QStringLiteral("systemCheckUpdate"));
   connect(_updateButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
-      _versionController->checkForUpdate();
+      printer_hooks::runDetached(_versionController->checkForUpdate(),
+                                 QStringLiteral("SystemSettings/checkForUpdate"));
     }
   });
   add(_updateButton);
@@ -259,7 +263,8 @@ void SystemSettings::buildWidgets() {
                                  QStringLiteral("systemCheckFirmware"));
   connect(_firmwareButton, &QPushButton::clicked, this, [this] {
     if (_versionController) {
-      _versionController->checkFirmwareUpdates();
+      printer_hooks::runDetached(_versionController->checkFirmwareUpdates(),
+                                 QStringLiteral("SystemSettings/checkFirmwareUpdates"));
     }
   });
   add(_firmwareButton);
@@ -272,7 +277,9 @@ void SystemSettings::buildWidgets() {
         }
         _versionController->autoDownloadOnWifi = !_versionController->autoDownloadOnWifi;
         build();
-        _versionController->setAutoDownloadSetting(_versionController->autoDownloadOnWifi);
+        printer_hooks::runDetached(
+            _versionController->setAutoDownloadSetting(_versionController->autoDownloadOnWifi),
+            QStringLiteral("SystemSettings/setAutoDownloadSetting"));
       },
       i18n::tr(QStringLiteral("autoDownloadFirmwareUnderWiFi ")), true, QString(), &_autoDownloadSwitch,
       QStringLiteral("systemAutoDownload"));
@@ -281,14 +288,20 @@ void SystemSettings::buildWidgets() {
   // 14-17: Printer Connection.
   add(_sectionHeader(systemTr("mobileSettingsPrinterConnection")));
   _autoConnectRow = _settingsSwitchTile(
-      [this] { _toggleAutoConnectDefaultPrinter(); }, systemTr("mobileAutoConnectDefaultPrinter"),
-      _autoConnectDefaultPrinter, systemTr("mobileAutoConnectDefaultPrinterDesc"), &_autoConnectSwitch,
+      [this] {
+        printer_hooks::runDetached(_toggleAutoConnectDefaultPrinter(),
+                                   QStringLiteral("SystemSettings/autoConnect"));
+      },
+      systemTr("mobileAutoConnectDefaultPrinter"), _autoConnectDefaultPrinter,
+      systemTr("mobileAutoConnectDefaultPrinterDesc"), &_autoConnectSwitch,
       QStringLiteral("systemAutoConnect"));
   add(_autoConnectRow);
-  _discoveryRow = _settingsSwitchTile([this] { _toggleAutomaticDiscovery(); },
-                                      systemTr("automaticDiscoveryNotifications"), _automaticDiscoveryEnabled,
-                                      systemTr("automaticDiscoveryNotificationsDesc"), &_discoverySwitch,
-                                      QStringLiteral("systemDiscovery"));
+  _discoveryRow = _settingsSwitchTile(
+      [this] {
+        printer_hooks::runDetached(_toggleAutomaticDiscovery(), QStringLiteral("SystemSettings/discovery"));
+      },
+      systemTr("automaticDiscoveryNotifications"), _automaticDiscoveryEnabled,
+      systemTr("automaticDiscoveryNotificationsDesc"), &_discoverySwitch, QStringLiteral("systemDiscovery"));
   add(_discoveryRow);
   _compatButton = actionButton(systemTr("compatibilityMode"), QStringLiteral("#A0A0AA"),
                                QStringLiteral("systemCompatibility"));
@@ -311,9 +324,10 @@ SystemSettings::~SystemSettings() {
 void SystemSettings::initState() {
   QPointer<SystemSettings> self(this);
   if (_versionController) {
-    showAppVersion(self, _versionController);
+    printer_hooks::runDetached(showAppVersion(self, _versionController),
+                               QStringLiteral("SystemSettings/version"));
   }
-  initShare();
+  printer_hooks::runDetached(initShare(), QStringLiteral("SystemSettings/initShare"));
   globals::loadMobileCompatPrinters();
   globals::loadMobileCompatBlePrinters();
   globals::loadMobileCompatDpi();
@@ -356,7 +370,8 @@ void SystemSettings::onChange(const QString &name) {
     return;
   }
   if (auto *localization = i18n::registeredLocalization()) {
-    localization->setLanguage(_languageIndex);
+    printer_hooks::runDetached(localization->setLanguage(_languageIndex),
+                               QStringLiteral("SystemSettings/onChange"));
   }
 }
 
