@@ -11,8 +11,16 @@
 
 #include "mobile_pages/show_mobile_dialog_tips.h"
 #include "mobile_settings/app_version_source.h"
+#include "mobile_settings/version_controller.h"
 #include "mobile_settings_pages/app_update_offer_dialog.h"
+#include "platform/connectivity/connectivity.h"
+#include "printer_sim/firmware_package.h"
+#include "testing/closed_update_server.h"
 #include "testing/task_wait.h"
+#include "update_sim/update_server_simulator.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include "mobile_settings/utility_controller.h"
 
@@ -236,6 +244,66 @@ TEST_F(UtilityOnPhoneStartup, ANewerAppVersionIsOfferedInThePhoneDialog) {
   ASSERT_TRUE(runWithTime([&] { return offering.done(); }, 40));
   EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/get")});
   app_update_offer_dialog::setUrlOpener({});
+}
+
+// The phone's firmware check from the system page: the package comes from a fake update
+// server and goes to the connected simulated printer, which then reports its upgrade.
+TEST_F(UtilityOnPhoneStartup, TheFirmwareCheckShowsTheDownloadThenTheTransferThenThePrinterProgress) {
+  update_sim::UpdateServerSimulator server;
+  ASSERT_TRUE(server.listen(update_sim::pickLoopbackAddress()));
+  qputenv("ZANTOR_UPDATE_SERVER_URL", server.baseUrl().toString().toUtf8());
+  qputenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP", "true");
+  QTemporaryDir documents;
+  VersionController::documentsFolderForTest = documents.path();
+  const QString qv = QStringLiteral("QvSeriesAppQvPackageV9.9.9.tar.bz2");
+  server.setRoute(QStringLiteral("/release/version.json"),
+                  update_sim::Route{200, update_sim::UpdateServerSimulator::versionFile(
+                                             {{QStringLiteral("Qv"), QStringLiteral("9.9.9"),
+                                               server.baseUrl().toString() + QStringLiteral("/fw/") + qv}})});
+  QByteArray payload(400000, Qt::Uninitialized);
+  QRandomGenerator random(11);
+  for (char &c : payload) {
+    c = char(random.bounded(256));
+  }
+  update_sim::Route slow{200, printer_sim::firmware::makePackage(QStringLiteral("9.9.9"), payload),
+                         "application/octet-stream"};
+  slow.fault = update_sim::Fault::slowBody;
+  slow.slowPieceBytes = 20000;
+  slow.slowPieceDelayMs = 100;
+  server.setRoute(QStringLiteral("/fw/") + qv, slow);
+
+  printer_sim::PrinterSimulator &printer = addPrinter(12.0, "Lab");
+  startPhone();
+  ASSERT_TRUE(connect(printer, "Lab")) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([] { return !sdk_func::isSdkCommandRunning && !globals::isConnecting; }, 400));
+  core::ServiceLocator::instance().put<platform::Connectivity>(
+      std::make_unique<platform::FakeConnectivity>(platform::ConnectivityKinds{true, false}));
+  auto *controller = core::ServiceLocator::instance().tryFind<MobileController>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->openRoute(QStringLiteral("/system")));
+  runWithTime([] { return false; }, 4);
+  auto *system = window->findChild<SystemSettings *>();
+  ASSERT_NE(system, nullptr);
+  system->firmwareCheckButton()->click();
+
+  auto rowTitle = [&] {
+    return system->transferProgressRow()->isVisibleTo(system)
+               ? SystemSettings::progressTitle(system->transferProgressRow())
+               : QString();
+  };
+  const QString download = i18n::tr(QStringLiteral("downloadUpdate"));
+  const QString sending = i18n::tr(QStringLiteral("firmwareSendingToPrinter"));
+  ASSERT_TRUE(runWithTime([&] { return rowTitle().startsWith(download); }, 400)) << log.text().toStdString();
+  ASSERT_TRUE(runWithTime([&] { return rowTitle().startsWith(sending); }, 1200)) << log.text().toStdString();
+  EXPECT_TRUE(runWithTime([&] { return system->printerProgressRow()->isVisibleTo(system); }, 1200))
+      << log.text().toStdString();
+  testing_support::saveScreenImage(window->grab().toImage(),
+                                   QStringLiteral("system_settings_printer_upgrade"));
+
+  VersionController::documentsFolderForTest.clear();
+  qunsetenv("ZANTOR_FIRMWARE_ALLOW_LOOPBACK_HTTP");
+  qunsetenv("ZANTOR_UPDATE_SERVER_URL");
+  testing_support::useClosedUpdateServer();
 }
 
 }  // namespace
