@@ -317,9 +317,8 @@ void SystemSettings::buildWidgets() {
   _column->addStretch(1);
 }
 
-SystemSettings::~SystemSettings() {
-  _disposed = true;
-}
+// The controllers belong to the service locator; nothing of theirs is released here.
+SystemSettings::~SystemSettings() = default;
 
 void SystemSettings::initState() {
   QPointer<SystemSettings> self(this);

@@ -132,6 +132,5 @@ class SystemSettings : public QWidget {
   ui_widgets::SwitchWidget *_autoConnectSwitch = nullptr;
   ui_widgets::SwitchWidget *_discoverySwitch = nullptr;
   QPushButton *_compatButton = nullptr;
-  bool _disposed = false;
   bool _built = false;
 };
