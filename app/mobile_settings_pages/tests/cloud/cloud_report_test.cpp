@@ -156,6 +156,26 @@ TEST_F(CloudReportTest, ARefusedReportOrAStalledUploadKeepsTheSnapshot) {
   EXPECT_EQ(sim.countOf(QStringLiteral("POST /api/feedback")), 1);  // only the refused one
 }
 
+// The cloud client gives up on its own after 15 s; the report's 30 s bound is the outer
+// one. Either way a late answer is a failure and the snapshot stays.
+TEST_F(CloudReportTest, AFeedbackAnswerThatComesTooLateIsAFailure) {
+  FeedbackPayload payload;
+  payload.description = QStringLiteral("x");
+  payload.logFile = env.writeFile(QStringLiteral("snapshot.txt"), 10);
+  payload.deleteLogSnapshot = true;
+  cloud_sim::RouteFault late;
+  late.kind = cloud_sim::RouteFault::Kind::Delay;
+  late.delayMs = 40000;
+  sim.addFault(QStringLiteral("POST /api/feedback"), late);
+  RunningTask<bool> sending(mobile_settings::recordUserFeedback(payload));
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [&] { return sim.countOf(QStringLiteral("POST /api/feedback")) == 1; }, 10000));
+  env.clock().advance(mobile_settings::kFeedbackSubmitLimitMs);
+  ASSERT_TRUE(testing_support::processEventsUntil([&] { return sending.done(); }, 10000));
+  EXPECT_FALSE(sending.take());
+  EXPECT_TRUE(QFile::exists(*payload.logFile));
+}
+
 TEST_F(CloudReportTest, ASuccessWithoutTheDeleteMarkKeepsTheFile) {
   FeedbackPayload payload;
   payload.description = QStringLiteral("x");
