@@ -18,8 +18,11 @@ class LogindKeepAlive final : public KeepAlivePlatform {
     if (!_inhibitor) {
       _inhibitor = std::make_unique<platform::LogindInhibitor>();
     }
-    co_return co_await _inhibitor->acquire(QStringLiteral("ZANTOR"),
-                                           text.isEmpty() ? title : title + QStringLiteral(": ") + text);
+    // The reason is made before the co_await: GCC 12 destroys a temporary made inside a
+    // co_await expression twice, which freed the shared text of the title under its owner.
+    const QString reason = text.isEmpty() ? title : title + QStringLiteral(": ") + text;
+    auto acquiring = _inhibitor->acquire(QStringLiteral("ZANTOR"), reason);
+    co_return co_await std::move(acquiring);
   }
   QCoro::Task<> stop() override {
     if (_inhibitor) {
