@@ -77,10 +77,15 @@ TEST_F(SystemFirmwareRows, RowTwelveShowsTheDownloadWithItsSpeedThenRowTenTheSto
   EXPECT_FALSE(page->firmwarePackageLabel()->isVisibleTo(page));
 
   RunningTask<bool> downloading(controller->downloadFirmwarePackages(true));
+  ASSERT_TRUE(testing_support::processEventsUntil(
+      [&] { return server.requestCount(QStringLiteral("GET"), QStringLiteral("/fw/") + qv) == 1; }, 10000));
   bool sawSpeed = false;
   for (int i = 0; i < 400 && !downloading.done(); ++i) {
+    // Time moves only once the piece sent before has reached the phone.
+    const double before = controller->firmwareDownloadProgress;
     env.clock().advance(100);
-    testing_support::processEventsFor(5);
+    testing_support::processEventsUntil(
+        [&] { return downloading.done() || controller->firmwareDownloadProgress > before; }, 2000);
     if (!sawSpeed && controller->isDownloadingFirmware && !controller->firmwareDownloadSpeed.isEmpty() &&
         controller->firmwareDownloadProgress > 0.2) {
       sawSpeed = true;
