@@ -115,8 +115,9 @@ CloudHost::Answer CloudHost::answerFor(const RecordedRequest &request) {
     }
     return {status, R"({"ok":true})"};
   }
-  if (request.method == QLatin1String("GET") && request.path == QLatin1String("/api/version")) {
-    return {200, _simulator._versionAnswer};
+  if (_simulator._versionAnswer && request.method == QLatin1String("GET") &&
+      request.path == QLatin1String("/api/version")) {
+    return {200, *_simulator._versionAnswer};
   }
   QStringList segments;
   for (const QString &part : request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {

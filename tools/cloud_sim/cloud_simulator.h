@@ -6,6 +6,7 @@
 #include "cloud_sim/oss_form.h"
 
 #include <QByteArray>
+
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <optional>
 
 #include <memory>
 
@@ -108,7 +110,7 @@ class CloudSimulator {
   // The status of an accepted form post (200 unless set) and of POST /api/feedback.
   void setOssStatus(int status);
   void setFeedbackStatus(int status);
-  // The body of GET /api/version ("{}" unless set).
+  // The body of GET /api/version (the accounts' {"version": "1.0.0"} unless set).
   void setVersionAnswer(QByteArray json);
 
   // The assistant's script for POST /api/omi/chat (see OmiScript); false with the
@@ -141,7 +143,7 @@ class CloudSimulator {
   int _ossStatus = 200;
   int _feedbackStatus = 200;
   int _feedbackErrors = 0;
-  QByteArray _versionAnswer = "{}";
+  std::optional<QByteArray> _versionAnswer;
   QList<RecordedRequest> _requests;
   QStringList _acceptedKeys;
   QStringList _rejections;
