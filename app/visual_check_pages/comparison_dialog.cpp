@@ -123,8 +123,9 @@ bool CroppedImagePainter::shouldRepaint(const CroppedImagePainter *old) const {
          old->cropRect != cropRect || old->drawOutline != drawOutline || old->outlineColor != outlineColor;
 }
 
-ComparisonPane::ComparisonPane(CroppedImagePainter painter, int quarterTurns, QWidget *parent)
-    : QWidget(parent), _painter(std::move(painter)), _quarterTurns(quarterTurns & 3) {
+ComparisonPane::ComparisonPane(CroppedImagePainter painter, int quarterTurns, QWidget *parent,
+                               double maxScale)
+    : QWidget(parent), _painter(std::move(painter)), _quarterTurns(quarterTurns & 3), _maxScale(maxScale) {
   setMinimumSize(40, 40);
   setCursor(Qt::OpenHandCursor);
 }
@@ -154,7 +155,7 @@ void ComparisonPane::zoomAbout(const QPointF &at, double factor) {
   const double s = std::hypot(_transform.m11(), _transform.m12());
   if (s <= 0)
     return;
-  const double wanted = std::clamp(s * factor, MinScale, MaxScale);
+  const double wanted = std::clamp(s * factor, MinScale, _maxScale);
   const double f = wanted / s;
   QTransform about;
   about.translate(at.x(), at.y());

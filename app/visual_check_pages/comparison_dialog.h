@@ -43,13 +43,14 @@ class CroppedImagePainter {
   bool shouldRepaint(const CroppedImagePainter *old) const;
 };
 
-// One side of the comparison: the crop turned by the quarter turns, zoomable (0.5..10)
-// about the pointer and pannable on its own.
+// One side of the comparison: the crop turned by the quarter turns, zoomable (0.5 up to
+// its largest scale, 10 unless given) about the pointer and pannable on its own.
 class ComparisonPane : public QWidget {
   Q_OBJECT
 
  public:
-  ComparisonPane(CroppedImagePainter painter, int quarterTurns, QWidget *parent = nullptr);
+  ComparisonPane(CroppedImagePainter painter, int quarterTurns, QWidget *parent = nullptr,
+                 double maxScale = MaxScale);
 
   QSizeF contentSize() const;
   const QTransform &transform() const { return _transform; }
@@ -75,6 +76,7 @@ class ComparisonPane : public QWidget {
 
   CroppedImagePainter _painter;
   int _quarterTurns = 0;
+  double _maxScale = MaxScale;
   QTransform _transform;
   std::optional<QPointF> _dragAt;
 };

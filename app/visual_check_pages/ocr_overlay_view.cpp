@@ -4,6 +4,7 @@
 #include "i18n/app_localization.h"
 #include "visual_check/view_transform.h"
 #include "visual_check/visual_check_controller.h"
+#include "visual_check_pages/crop_preview_dialog.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -157,6 +158,32 @@ void paintRegionCrop(QPainter &p, const QImage &image, const QRectF &source, con
   p.restore();
 }
 
+// While the camera image is still being read: a small ring with a gap.
+void paintBusyMark(QPainter &p, const QPointF &centre) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(centre - QPointF(10, 10), QSizeF(20, 20)), 90 * 16, 270 * 16);
+  p.restore();
+}
+
+// A magnifier in the lower right corner: the crop opens larger on a tap.
+void paintZoomMark(QPainter &p, const QRectF &box) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF plate(box.right() - 24, box.bottom() - 24, 20, 20);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 0x99));
+  p.drawRoundedRect(plate, 4, 4);
+  p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  const QPointF lens = plate.topLeft() + QPointF(8.5, 8.5);
+  p.drawEllipse(lens, 4.5, 4.5);
+  p.drawLine(lens + QPointF(3.3, 3.3), plate.topLeft() + QPointF(16, 16));
+  p.restore();
+}
+
 }  // namespace
 
 OcrOverlayView::OcrOverlayView(QWidget *parent) : QWidget(parent) {
@@ -192,12 +219,49 @@ bool OcrOverlayView::hintShown() const {
 }
 
 int OcrOverlayView::cropCount() const {
-  if (!_controller || !_controller->ocrSelectedRegionId || !_controller->currentOcrTemplate)
-    return 0;
-  for (const OcrRegionConfig &r : _controller->currentOcrTemplate->regions)
-    if (r.regionId == *_controller->ocrSelectedRegionId)
-      return ocr_overlay_view::baselineOf(*_controller, r) ? 2 : 1;
-  return 0;
+  return int(cropBoxes().size());
+}
+
+QList<OcrCropBox> OcrOverlayView::cropBoxes() const {
+  if (!_controller || !_controller->ocrSelectedRegionId || !_controller->currentOcrTemplate ||
+      ocr_overlay_view::detailRows(*_controller, *_controller->ocrSelectedRegionId).isEmpty())
+    return {};
+  const VisualCheckController &c = *_controller;
+  const QList<OcrRegionConfig> &regions = c.currentOcrTemplate->regions;
+  const auto it = std::find_if(regions.cbegin(), regions.cend(), [&](const OcrRegionConfig &r) {
+    return r.regionId == *c.ocrSelectedRegionId;
+  });
+  if (it == regions.cend())
+    return {};
+  const QRectF panel = _panelRect();
+  QList<OcrCropBox> crops;
+  const auto add = [&](const QString &caption, const OcrRegionConfig &r, const QColor &color) {
+    const double x = panel.left() + 16 + crops.size() * (kCropWidth + 12);
+    crops.append({caption, r.rect, color, ocr_overlay_view::cropTurns(c.ocrQuarterTurns, r.rotation),
+                  QRectF(x, panel.top() + 34, kCropWidth, kCropHeight)});
+  };
+  const int n = int(it - regions.cbegin()) + 1;
+  add(i18n::tr(QStringLiteral("visualCheckCheckBox"), {{QStringLiteral("box"), QString::number(n)}}), *it,
+      ocr_overlay_view::regionColor(*it, ocr_overlay_view::ocrResultOf(c, it->regionId)));
+  if (const OcrRegionConfig *anchor = ocr_overlay_view::baselineOf(c, *it)) {
+    const int m = int(regions.indexOf(*anchor)) + 1;
+    add(i18n::tr(QStringLiteral("visualCheckBaselineBox"), {{QStringLiteral("box"), QString::number(m)}}),
+        *anchor, QColor::fromRgba(0xFF2196F3));
+  }
+  return crops;
+}
+
+CropPreviewDialog *OcrOverlayView::cropPreview() const {
+  return _cropPreview.data();
+}
+
+void OcrOverlayView::_showCropPreview(const OcrCropBox &crop) {
+  if (_decodedImage.isNull())
+    return;
+  if (_cropPreview)
+    _cropPreview->close();
+  _cropPreview = new CropPreviewDialog(window(), crop.caption, _decodedImage, crop.source, crop.color,
+                                       crop.quarterTurns);
 }
 
 ocr_overlay_view::ContainTransform OcrOverlayView::contain() const {
@@ -350,36 +414,23 @@ void OcrOverlayView::paintEvent(QPaintEvent *) {
   p.setPen(Qt::white);
   p.drawText(QRectF(panel.right() - 32, panel.top(), 32, 32), Qt::AlignCenter, QStringLiteral("✕"));
   // The crops: the region, and for a compare region its baseline.
-  const OcrRegionConfig *region = nullptr;
-  for (const OcrRegionConfig &r : c.currentOcrTemplate->regions)
-    if (r.regionId == *c.ocrSelectedRegionId)
-      region = &r;
-  const OcrRegionConfig *anchor = region ? ocr_overlay_view::baselineOf(c, *region) : nullptr;
-  double x = panel.left() + 16;
-  const auto crop = [&](const QString &caption, const OcrRegionConfig &r, const QColor &color) {
+  const QList<OcrCropBox> crops = cropBoxes();
+  for (const OcrCropBox &crop : crops) {
     p.setPen(QColor(0xC0, 0xC0, 0xC0));
-    p.drawText(QRectF(x, panel.top() + 12, kCropWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    const QRectF box(x, panel.top() + 34, kCropWidth, kCropHeight);
-    p.fillRect(box, Qt::black);
-    paintRegionCrop(p, _decodedImage, r.rect, box,
-                    ocr_overlay_view::cropTurns(c.ocrQuarterTurns, r.rotation));
-    p.setPen(QPen(color, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(box);
-    x += kCropWidth + 12;
-  };
-  if (region) {
-    const int n = int(c.currentOcrTemplate->regions.indexOf(*region)) + 1;
-    crop(i18n::tr(QStringLiteral("visualCheckCheckBox"), {{QStringLiteral("box"), QString::number(n)}}),
-         *region,
-         ocr_overlay_view::regionColor(
-             *region, c.latestOcrResult ? c.latestOcrResult->regionById(region->regionId) : nullptr));
-    if (anchor) {
-      const int m = int(c.currentOcrTemplate->regions.indexOf(*anchor)) + 1;
-      crop(i18n::tr(QStringLiteral("visualCheckBaselineBox"), {{QStringLiteral("box"), QString::number(m)}}),
-           *anchor, QColor::fromRgba(0xFF2196F3));
+    p.drawText(QRectF(crop.box.left(), panel.top() + 12, kCropWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+               crop.caption);
+    p.fillRect(crop.box, Qt::black);
+    if (_decodedImage.isNull()) {
+      paintBusyMark(p, crop.box.center());
+    } else {
+      paintRegionCrop(p, _decodedImage, crop.source, crop.box, crop.quarterTurns);
+      paintZoomMark(p, crop.box);
     }
+    p.setPen(QPen(crop.color, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(crop.box);
   }
+  const double x = crops.isEmpty() ? panel.left() + 16 : crops.last().box.right() + 12;
   p.setPen(QColor(0x4A, 0x4A, 0x4A));
   p.drawLine(QPointF(x, panel.top() + 16), QPointF(x, panel.bottom() - 16));
   double y = panel.top() + 34;
@@ -400,8 +451,13 @@ void OcrOverlayView::mousePressEvent(QMouseEvent *event) {
       !ocr_overlay_view::detailRows(*_controller, *_controller->ocrSelectedRegionId).isEmpty()) {
     const QRectF panel = _panelRect();
     if (panel.contains(at)) {
-      if (QRectF(panel.right() - 32, panel.top(), 32, 32).contains(at))
+      if (QRectF(panel.right() - 32, panel.top(), 32, 32).contains(at)) {
         _controller->ocrSelectRegion(std::nullopt);
+        return;
+      }
+      for (const OcrCropBox &crop : cropBoxes())
+        if (crop.box.contains(at))
+          _showCropPreview(crop);
       return;  // taps inside the panel stay there
     }
   }

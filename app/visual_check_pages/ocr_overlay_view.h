@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,17 @@ const OcrRegionConfig *baselineOf(const VisualCheckController &controller, const
 
 }  // namespace ocr_overlay_view
 
+// One crop of the detail panel: what it shows and where it sits in the view.
+struct OcrCropBox {
+  QString caption;
+  QRectF source;  // in the camera image
+  QColor color;
+  int quarterTurns = 0;
+  QRectF box;  // in the view
+};
+
+class CropPreviewDialog;
+
 // The OCR view over the image area: the camera image with every template region
 // coloured by role and result, the result badge, the tap hint, and the detail panel
 // of the region tapped (or chosen by a category jump, which centres it).
@@ -60,6 +72,9 @@ class OcrOverlayView : public QWidget {
   bool hintShown() const;
   // The selected region's crops: one, or two for a compare region with its baseline.
   int cropCount() const;
+  QList<OcrCropBox> cropBoxes() const;
+  // The crop preview opened by the last tap on a crop, while it is open.
+  CropPreviewDialog *cropPreview() const;
   ocr_overlay_view::ContainTransform contain() const;
 
  protected:
@@ -72,6 +87,7 @@ class OcrOverlayView : public QWidget {
   void _maybeHandleFocusRequest();
   void _ensureDecoded(const QString &path);
   QRectF _panelRect() const;
+  void _showCropPreview(const OcrCropBox &crop);
   QTransform _viewTransform() const;
 
   VisualCheckController *_controller = nullptr;
@@ -79,4 +95,5 @@ class OcrOverlayView : public QWidget {
   bool _hintDismissed = false;
   QImage _decodedImage;
   QString _decodedPath;
+  QPointer<CropPreviewDialog> _cropPreview;
 };

@@ -3,7 +3,12 @@
 #include "page/page_fixture.h"
 
 #include "visual_check/view_transform.h"
+#include "visual_check_pages/comparison_dialog.h"
+#include "visual_check_pages/crop_preview_dialog.h"
 #include "visual_check_pages/ocr_overlay_view.h"
+
+#include <QKeyEvent>
+#include <QLabel>
 
 namespace visual_check_page_test {
 namespace {
@@ -165,6 +170,67 @@ TEST_F(OcrViewTest, AJumpCentresTheRegionAtTheCurrentZoomButTheFirstBuildDoesNot
     EXPECT_NEAR(view_transform::zoomOf(controller->ocrTransform->value()), 2.0, 1e-5);
     controller->ocrTransform->setValue(zoomed);
   }
+}
+
+TEST_F(OcrViewTest, ATapOnACropOpensItLargerOnceTheImageIsRead) {
+  openPage();
+  holdTemplate();
+  controller->currentOcrTemplate->regions[1].rotation = 90;
+  // An asset frame is never read: the crops show only the busy mark and do not open.
+  controller->ccImagePath = QStringLiteral("assets/pages/visualcheck/frame.png");
+  controller->ccImageSize = QSize(1280, 960);
+  showOcr();
+  controller->ocrSelectRegion(2);
+  QApplication::processEvents();
+  const QList<OcrCropBox> crops = area().ocrView()->cropBoxes();
+  ASSERT_EQ(crops.size(), 2);
+  EXPECT_EQ(crops[0].caption, QStringLiteral("Check box 2"));
+  EXPECT_EQ(crops[1].caption, QStringLiteral("Baseline box 1"));
+  EXPECT_EQ(crops[0].quarterTurns, 1);
+  tap(crops[0].box.center());
+  EXPECT_EQ(area().ocrView()->cropPreview(), nullptr);
+  EXPECT_EQ(controller->ocrSelectedRegionId, 2);  // a tap on a crop keeps the panel
+
+  holdCcImage();
+  emit controller->changed();
+  tap(area().ocrView()->cropBoxes()[0].box.center());
+  CropPreviewDialog *preview = area().ocrView()->cropPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->captionLabel()->text(), QStringLiteral("Check box 2"));
+  EXPECT_EQ(preview->hintLabel()->text(), QStringLiteral("Scroll to zoom · drag to pan"));
+  EXPECT_EQ(preview->boxRect().size(), QSize(1536, 777));  // 80 % by 72 % of 1920 by 1080
+  // An odd turn exchanges width and height; the crop is fitted into the box at first.
+  ComparisonPane &pane = *preview->pane();
+  EXPECT_EQ(pane.contentSize(), QSizeF(46, 400));
+  const double fitted = std::hypot(pane.transform().m11(), pane.transform().m12());
+  EXPECT_NEAR(fitted, 777.0 / 400.0, 0.01);
+  saveScreen(QStringLiteral("visual_check_crop_preview"));
+  const QPointF middle = QRectF(QPointF(), QSizeF(pane.size())).center();
+  pane.zoomAbout(middle, 1000);
+  EXPECT_NEAR(std::hypot(pane.transform().m11(), pane.transform().m12()), 16.0, 1e-6);
+  pane.zoomAbout(middle, 1e-6);
+  EXPECT_NEAR(std::hypot(pane.transform().m11(), pane.transform().m12()), 0.5, 1e-6);
+
+  // Escape closes it; so does a press on the barrier, but not one on its caption.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(preview, &escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(area().ocrView()->cropPreview(), nullptr);
+  tap(area().ocrView()->cropBoxes()[1].box.center());
+  preview = area().ocrView()->cropPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->captionLabel()->text(), QStringLiteral("Baseline box 1"));
+  const auto press = [&](const QPoint &at) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(at), preview->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &event);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  press(preview->captionLabel()->geometry().center());
+  ASSERT_NE(area().ocrView()->cropPreview(), nullptr);
+  press(QPoint(8, 8));
+  EXPECT_EQ(area().ocrView()->cropPreview(), nullptr);
+  EXPECT_EQ(controller->ocrSelectedRegionId, 2);
 }
 
 }  // namespace
