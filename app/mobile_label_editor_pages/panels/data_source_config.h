@@ -14,7 +14,10 @@
 
 class LabelEditorDropdown;
 class LinkerChipsRow;
+class MobileDateTimeLinker;
 class MobileLabelContentEditorController;
+class MobileSerialLinker;
+struct SourceEditorProfile;
 class QVBoxLayout;
 
 struct DataSourceConfigParams {
@@ -72,6 +75,13 @@ class DataSourceConfig : public QWidget {
  private:
   void resyncSeed(const MobileShapePtr &shape);
   QWidget *buildEditor(const MobileShapePtr &shape);
+  // The editors of a serial or date and time segment, or of the one inside wrapper.
+  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
+                                    const MobileSharedVariableLinkerPtr &wrapper);
+  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                             const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
   void openConstantSheet();
 
   // The combination the field was last seeded for: element, kind and segment index.

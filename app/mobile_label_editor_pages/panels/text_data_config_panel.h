@@ -13,7 +13,10 @@
 
 class LabelEditorDropdown;
 class LinkerChipStrip;
+class MobileDateTimeLinker;
 class MobileLabelContentEditorController;
+class MobileSerialLinker;
+struct SourceEditorProfile;
 class QPushButton;
 class QVBoxLayout;
 
@@ -68,6 +71,13 @@ class TextDataConfigPanel : public QWidget {
   void resyncFieldIfModelSwapped();
   QWidget *buildChipRow();
   QWidget *buildConfigContent();
+  // The editors of a serial or date and time segment, or of the one inside wrapper.
+  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
+                                    const MobileSharedVariableLinkerPtr &wrapper);
+  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                             const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
 
   QPointer<MobileLabelContentEditorController> _controller;
   MobileTextEditingController _text;
