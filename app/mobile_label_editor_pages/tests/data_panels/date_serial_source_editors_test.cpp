@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -30,7 +31,7 @@ qint64 ides() {
 // The three hosts of the date and serial editors over one selected element.
 class SourceEditors : public PanelGallery {
  protected:
-  SourceEditors() : controller(editor()) { clock.advance(ides() - clock.nowMs()); }
+  SourceEditors() : controller(editor()) {}
 
   MobileShapePtr select(MobileShapeType type, MobileDataLinkerPtr segment) {
     auto shape = std::make_shared<MobileShape>(type, 10, 10, 30, 20);
@@ -49,9 +50,19 @@ class SourceEditors : public PanelGallery {
       ++applied;
       forward(linker);
     };
-    host = addRow(QString(), new DataSourceConfig(&controller, std::move(params)));
-    endColumn();
-    return static_cast<DataSourceConfig *>(host.data());
+    // Scrolled as on the property panel, so the phone window keeps its size.
+    auto *config = new DataSourceConfig(&controller, std::move(params));
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(config);
+    config->setAutoFillBackground(false);  // the panel's dark ground shows through
+    scroll->viewport()->setAutoFillBackground(false);
+    scroller = addRow(QString(), scroll);
+    column->setStretchFactor(scroll, 1);
+    flush();
+    host = config;
+    return config;
   }
   TextDataConfigPanel *textHost() {
     host = addRow(QString(), new TextDataConfigPanel);
@@ -98,6 +109,7 @@ class SourceEditors : public PanelGallery {
 
   MobileLabelContentEditorController &controller;
   QPointer<QWidget> host;
+  QPointer<QWidget> scroller;
   int applied = 0;
 };
 
@@ -158,6 +170,19 @@ TEST(DateSourceLabels, EveryFormatIsNowWrittenWithItsPatternAndTheCustomEntryByN
   EXPECT_EQ(source_editor_blocks::safeFormat(QStringLiteral("yyyy-QQ"), QStringLiteral("en_US"), now),
             QStringLiteral("yyyy-QQ"))
       << "a pattern the formatter refuses shows itself";
+}
+
+TEST(DateSourceEditor, TheFormatLabelsAreWrittenAtTheClocksNowInTheRegionsLanguage) {
+  core::ManualClock clock(ides());
+  core::ScopedClock scoped(clock);
+  auto german = std::make_shared<MobileDateTimeLinker>(3, 4);
+  SourceEditorProfile profile;
+  std::unique_ptr<QWidget> editor(date_time_source_editor::build(german, profile));
+  QList<LabelEditorDropdown *> menus = editor->findChildren<LabelEditorDropdown *>();
+  auto format = std::find_if(menus.begin(), menus.end(), [](auto *m) { return m->items().size() == 31; });
+  ASSERT_NE(format, menus.end());
+  EXPECT_EQ((*format)->shownText(), QStringLiteral("März 15, 2025"));
+  EXPECT_EQ((*format)->items().at(5), QStringLiteral("Samstag, 15 März, 2025"));
 }
 
 TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettings) {
@@ -255,8 +280,9 @@ TEST_F(SourceEditors, ACustomPatternLeftEmptyShowsThePlaceholderAndTheDefaultPat
     if (!c.form) {
       EXPECT_TRUE(QRegularExpression(c.shape).match(previewText()).hasMatch()) << previewText().toStdString();
     }
-    column->removeWidget(host);
-    delete host;
+    QWidget *outer = scroller ? scroller.data() : host.data();
+    column->removeWidget(outer);
+    delete outer;
   }
 }
 
