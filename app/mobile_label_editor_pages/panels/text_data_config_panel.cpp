@@ -69,6 +69,30 @@ bool sameObject(const std::weak_ptr<MobileDataLinker> &a, const MobileDataLinker
   return !a.owner_before(b) && !b.owner_before(a) && (b == nullptr || !a.expired());
 }
 
+// One line that ends in an ellipsis when the row is too narrow for it.
+class TextSourceElidedHint final : public QLabel {
+ public:
+  explicit TextSourceElidedHint(QString text) : _full(std::move(text)) {
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setAccessibleName(_full);
+    setText(_full);
+  }
+  const QString &fullText() const { return _full; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, contentsRect().width());
+    if (shown != text()) {
+      setText(shown);
+    }
+  }
+
+ private:
+  QString _full;
+};
+
 }  // namespace
 
 TextDataConfigPanel::TextDataConfigPanel(QWidget *parent) : QWidget(parent) {
@@ -417,12 +441,12 @@ QWidget *TextDataConfigPanel::buildChipRow() {
   const int count = shape ? int(shape->dataLinkers.size()) : 0;
   _strip = nullptr;
   if (count == 0) {
-    auto *hint = new QLabel(i18n::tr(shape ? QStringLiteral("mobileDataSourceAddSegmentHint")
-                                           : QStringLiteral("mobileDataSourceSelectComponentFirst")));
+    auto *hint =
+        new TextSourceElidedHint(i18n::tr(shape ? QStringLiteral("mobileDataSourceAddSegmentHint")
+                                                : QStringLiteral("mobileDataSourceSelectComponentFirst")));
     hint->setObjectName(QStringLiteral("textDataSourceHint"));
     hint->setStyleSheet(QStringLiteral("color: #7F7F7F; font-size: %1px; background: transparent;")
                             .arg(textSourcePx(units.sp(12))));
-    hint->setMinimumWidth(1);
     layout->addWidget(hint, 1);
   } else {
     _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
