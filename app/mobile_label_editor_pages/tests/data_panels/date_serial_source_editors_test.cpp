@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,7 @@ class SourceEditors : public PanelGallery {
     auto forward = params.onLinkerChanged;
     params.onLinkerChanged = [this, forward](const MobileDataLinkerPtr &linker) {
       ++applied;
+      lastApplied = linker;
       forward(linker);
     };
     // Scrolled as on the property panel, so the phone window keeps its size.
@@ -111,6 +113,7 @@ class SourceEditors : public PanelGallery {
   QPointer<QWidget> host;
   QPointer<QWidget> scroller;
   int applied = 0;
+  MobileDataLinkerPtr lastApplied;
 };
 
 }  // namespace
@@ -467,4 +470,46 @@ TEST_F(SourceEditors, TheFormKeepsTheResetRowsWhileDecrementingWithoutFilterOrLi
   EXPECT_TRUE(serial->enableReset);
   EXPECT_TRUE(previewText().startsWith(QStringLiteral("Preview: ")));
   saveScreen(QStringLiteral("serial_source_editor_form"));
+}
+
+TEST_F(SourceEditors, AnEditInsideASharedVariableStoresTheVariableAndRefreshesTheList) {
+  auto inner = std::make_shared<MobileSerialLinker>();
+  auto variable = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("Lot"), inner);
+  MobileShapePtr shape = select(MobileShapeType::qrCode, variable);
+  DataSourceConfig *code = codeHost();
+  QSignalSpy refreshed(&controller, &MobileLabelContentEditorController::sharedLinkersChanged);
+  QWidget *view = code->buildSerialView(inner, variable);
+  column->addWidget(view);
+  flush();
+  auto *decrement = view->findChild<QPushButton *>(QStringLiteral("serialSourceDirectionSecond"));
+  ASSERT_NE(decrement, nullptr);
+  decrement->click();
+  flush();
+  EXPECT_EQ(inner->stepMode, 1);
+  EXPECT_EQ(lastApplied, variable) << "the code host stores the variable";
+  EXPECT_EQ(variable->internalLinker, inner);
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_EQ(shape->dataLinkers[0], variable);
+  delete view;
+  QWidget *outer = scroller.data();
+  column->removeWidget(outer);
+  delete outer;
+
+  auto date = std::make_shared<MobileDateTimeLinker>(1, 1);
+  auto dated = std::make_shared<MobileSharedVariableLinker>(QStringLiteral("Day"), date);
+  MobileShapePtr text = select(MobileShapeType::text, dated);
+  TextDataConfigPanel *panel = textHost();
+  refreshed.clear();
+  QWidget *dateView = panel->buildDateTimeView(date, dated);
+  column->addWidget(dateView);
+  flush();
+  auto *time = dateView->findChild<QPushButton *>(QStringLiteral("dateSourceTypeTime"));
+  ASSERT_NE(time, nullptr);
+  time->click();
+  flush();
+  EXPECT_EQ(date->dateType, 1);
+  EXPECT_EQ(text->dataLinkers[0], dated) << "the text host stores the variable";
+  EXPECT_EQ(refreshed.count(), 1);
+  EXPECT_EQ(text->textContent, date->getDisplayData(0));
+  delete dateView;
 }
