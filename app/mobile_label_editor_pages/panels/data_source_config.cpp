@@ -283,7 +283,7 @@ QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
   }
 }
 
-SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &linker,
+SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
                                                     const MobileSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
   profile.dateOffsetPrefix = QStringLiteral("2d_date_off_");
@@ -292,12 +292,15 @@ SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &l
   profile.serialStepPrefix = QStringLiteral("2d_serial_step_");
   profile.controller = _controller;
   QPointer<DataSourceConfig> self(this);
-  profile.apply = [self, linker, wrapper] {
+  // The element's own segment is changed on a copy, so the store records its undo state
+  // before the change; a shared variable's source is changed where all its users see it.
+  profile.copyOnWrite = !wrapper;
+  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
     if (!self) {
       return;
     }
     if (self->_params.onLinkerChanged) {
-      self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : linker);
+      self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
     }
     if (wrapper && self && self->_controller) {
       self->_controller->refreshSharedLinkers();

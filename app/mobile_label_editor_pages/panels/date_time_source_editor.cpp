@@ -118,15 +118,7 @@ QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const Source
   }
   const bool isDate = isDateKind(*linker);
   // Each control changes the linker the editor was built for and hands it on.
-  const std::weak_ptr<MobileDateTimeLinker> weak = linker;
-  const auto change = [weak, apply = profile.apply](const std::function<void(MobileDateTimeLinker &)> &set) {
-    if (auto target = weak.lock()) {
-      set(*target);
-      if (apply) {
-        apply();
-      }
-    }
-  };
+  const auto change = source_editor_blocks::sourceChanger(linker, profile);
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(core::clock().nowMs());
 
   auto *kinds = new QWidget;

@@ -85,15 +85,7 @@ QWidget *build(const std::shared_ptr<MobileSerialLinker> &linker, const SourceEd
   if (!linker) {
     return editor;
   }
-  const std::weak_ptr<MobileSerialLinker> weak = linker;
-  const auto change = [weak, apply = profile.apply](const std::function<void(MobileSerialLinker &)> &set) {
-    if (auto target = weak.lock()) {
-      set(*target);
-      if (apply) {
-        apply();
-      }
-    }
-  };
+  const auto change = source_editor_blocks::sourceChanger(linker, profile);
   const std::optional<QString> error =
       profile.resetChecked ? serial_reset_support::mobileSerialResetErrorText(*linker) : std::nullopt;
 

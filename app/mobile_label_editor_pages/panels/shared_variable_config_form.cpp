@@ -59,7 +59,7 @@ SourceEditorProfile SharedVariableConfigForm::editorProfile() {
   profile.datePreview = SourceEditorProfile::Preview::linker;
   profile.serialPreview = SourceEditorProfile::Preview::linker;
   const QPointer<SharedVariableConfigForm> self(this);
-  profile.apply = [self] {
+  profile.apply = [self](const MobileDataLinkerPtr &) {
     if (self) {
       self->apply();
     }

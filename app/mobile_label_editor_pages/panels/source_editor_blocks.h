@@ -86,8 +86,11 @@ struct SourceEditorProfile {
   std::function<QWidget *()> serialSeedField;
   // Opens the text sheets of the sheet-edited fields.
   QPointer<MobileLabelContentEditorController> controller;
-  // Hands the changed source on; the host rebuilds.
-  std::function<void()> apply;
+  // Each change goes to a copy of the source, which then stands for it: the host's
+  // store records its undo state while it still holds the unchanged one.
+  bool copyOnWrite = false;
+  // Hands the changed source on (the one edited, or its copy); the host rebuilds.
+  std::function<void(const MobileDataLinkerPtr &)> apply;
 };
 
 namespace source_editor_blocks {
@@ -100,6 +103,33 @@ QWidget *labelledRow(const SourceEditorProfile &profile, const QString &label, Q
 QWidget *smallField(const SourceEditorProfile &profile, const QString &value, const QString &hint,
                     std::function<void(const QString &)> onChanged,
                     std::vector<MobileTextInputFormatter> inputFormatters = {});
+
+// The editors' one way to change their source: set runs on the source (or, with
+// copyOnWrite, on a copy of the latest one) and the result is applied.
+template <typename Linker>
+std::function<void(const std::function<void(Linker &)> &)> sourceChanger(
+    const std::shared_ptr<Linker> &linker, const SourceEditorProfile &profile) {
+  if (profile.copyOnWrite) {
+    auto latest = std::make_shared<std::shared_ptr<Linker>>(linker);
+    return [latest, apply = profile.apply](const std::function<void(Linker &)> &set) {
+      auto next = std::static_pointer_cast<Linker>((*latest)->copyWith());
+      set(*next);
+      *latest = next;
+      if (apply) {
+        apply(next);
+      }
+    };
+  }
+  std::weak_ptr<Linker> weak = linker;
+  return [weak, apply = profile.apply](const std::function<void(Linker &)> &set) {
+    if (auto target = weak.lock()) {
+      set(*target);
+      if (apply) {
+        apply(target);
+      }
+    }
+  };
+}
 
 }  // namespace source_editor_blocks
 

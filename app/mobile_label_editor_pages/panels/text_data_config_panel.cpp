@@ -603,7 +603,7 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
   return block;
 }
 
-SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &linker,
+SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &,
                                                        const MobileSharedVariableLinkerPtr &wrapper) {
   SourceEditorProfile profile;
   profile.dateOffsetPrefix = QStringLiteral("date_offset_");
@@ -614,9 +614,9 @@ SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr
   profile.serialPreview = SourceEditorProfile::Preview::none;
   profile.controller = _controller;
   QPointer<TextDataConfigPanel> self(this);
-  profile.apply = [self, linker, wrapper] {
+  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
     if (self) {
-      self->updateCurrentLinker(linker, wrapper);
+      self->updateCurrentLinker(edited, wrapper);
     }
   };
   return profile;

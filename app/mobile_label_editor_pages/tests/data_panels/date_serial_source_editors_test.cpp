@@ -100,6 +100,15 @@ class SourceEditors : public PanelGallery {
     controller.commitTextSheet();
     flush();
   }
+  // The selected element's first segment as the model holds it now.
+  template <typename L>
+  std::shared_ptr<L> live() const {
+    const MobileShapeList &shapes = controller.shapes();
+    if (shapes.empty() || shapes[0]->dataLinkers.empty()) {
+      return nullptr;
+    }
+    return std::dynamic_pointer_cast<L>(shapes[0]->dataLinkers[0]);
+  }
   QString previewText() const {
     auto *preview = find<QLabel>(QStringLiteral("sourceEditorPreview"));
     return preview ? preview->text() : QStringLiteral("<no preview>");
@@ -201,10 +210,11 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   EXPECT_EQ(applied, 1);
   tap(QStringLiteral("dateSourceTypeTime"));
   EXPECT_EQ(applied, 2);
-  EXPECT_EQ(date->dateType, 1);
-  EXPECT_EQ(shape->dataLinkers[0], date) << "the segment is edited in place";
+  ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
+  EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 1);
+  EXPECT_EQ(date->dateType, 0) << "the segment is changed on a copy; the old one stays for undo";
   EXPECT_EQ(find(QStringLiteral("2d_date_off_7")), nullptr) << "the day offset is hidden";
-  EXPECT_EQ(date->dateOffsetDays, 7) << "and kept";
+  EXPECT_EQ(live<MobileDateTimeLinker>()->dateOffsetDays, 7) << "and kept";
   ASSERT_NE(find(QStringLiteral("2d_time_offh_0")), nullptr);
   ASSERT_NE(find(QStringLiteral("2d_time_offm_0")), nullptr);
   QList<LabelEditorDropdown *> menus = host->findChildren<LabelEditorDropdown *>();
@@ -213,10 +223,20 @@ TEST_F(SourceEditors, TheCodeHostsDateEditorSwitchesKindsAndKeepsEachKindsSettin
   EXPECT_EQ((*format)->selectedIndex(), 2) << "the time format chosen before";
   EXPECT_EQ((*format)->params().width, 200);
 
-  typeInNumberSheet(QStringLiteral("2d_time_offh_0"), {QStringLiteral("3")});
-  EXPECT_EQ(date->timeOffsetHours, 3);
-  ASSERT_NE(find(QStringLiteral("2d_time_offh_3")), nullptr) << "a fresh field for the new value";
-  EXPECT_EQ(shape->qrData, date->getDisplayData(0));
+  typeInNumberSheet(QStringLiteral("2d_time_offh_0"), {QStringLiteral("1"), QStringLiteral("13")});
+  EXPECT_EQ(live<MobileDateTimeLinker>()->timeOffsetHours, 13)
+      << "every report of one sheet reaches the model";
+  ASSERT_NE(find(QStringLiteral("2d_time_offh_13")), nullptr) << "a fresh field for the new value";
+  EXPECT_EQ(shape->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
+
+  controller.undo();  // the sheet edit
+  flush();
+  controller.undo();  // the switch to a time
+  flush();
+  ASSERT_NE(live<MobileDateTimeLinker>(), nullptr);
+  EXPECT_EQ(live<MobileDateTimeLinker>()->dateType, 0)
+      << "undo brings the date back, not only the code's text";
+  EXPECT_EQ(controller.shapes()[0]->qrData, live<MobileDateTimeLinker>()->getDisplayData(0));
 }
 
 TEST_F(SourceEditors, DayOffsetsTypedBeyondTheirLimitsStopAtThem) {
@@ -394,8 +414,8 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
 
   find<LabelEditorDropdown>(QStringLiteral("serialSourceType"))->params().onChanged(0);
   flush();
-  EXPECT_EQ(serial->serialDataType, 0);
-  EXPECT_TRUE(serial->customSerialChars.isEmpty()) << "only the type changes";
+  EXPECT_EQ(live<MobileSerialLinker>()->serialDataType, 0);
+  EXPECT_TRUE(live<MobileSerialLinker>()->customSerialChars.isEmpty()) << "only the type changes";
   EXPECT_TRUE(errorLine().isEmpty());
   auto *value = find<LauncherField>(QStringLiteral("serialSourceResetValue"));
   ASSERT_NE(value, nullptr);
@@ -403,21 +423,21 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   controller.onTextSheetChanged(QStringLiteral("90"));
   controller.commitTextSheet();
   flush();
-  EXPECT_EQ(serial->resetValue, QStringLiteral("90"));
+  EXPECT_EQ(live<MobileSerialLinker>()->resetValue, QStringLiteral("90"));
   EXPECT_EQ(errorLine(), QStringLiteral("The reset value cannot be greater than the reset threshold."));
   EXPECT_TRUE(previewText().startsWith(QStringLiteral("Preview: ")));
   saveScreen(QStringLiteral("serial_source_editor_code"));
 
   tap(QStringLiteral("serialSourceDirectionSecond"));
-  EXPECT_EQ(serial->stepMode, 1);
+  EXPECT_EQ(live<MobileSerialLinker>()->stepMode, 1);
   EXPECT_EQ(find(QStringLiteral("serialSourceReset")), nullptr);
   EXPECT_EQ(find(QStringLiteral("serialSourceResetThreshold")), nullptr);
-  EXPECT_EQ(serial->resetThreshold, QStringLiteral("50")) << "the values stay";
-  EXPECT_EQ(serial->resetValidation(), MobileSerialResetValidation::inactive);
+  EXPECT_EQ(live<MobileSerialLinker>()->resetThreshold, QStringLiteral("50")) << "the values stay";
+  EXPECT_EQ(live<MobileSerialLinker>()->resetValidation(), MobileSerialResetValidation::inactive);
   const int before = applied;
   tap(QStringLiteral("serialSourceDirectionSecond"));  // the selected button applies again
   EXPECT_EQ(applied, before + 1);
-  EXPECT_EQ(shape->dataLinkers[0], serial);
+  EXPECT_EQ(serial->serialDataType, 4) << "the segment the panel opened with is left as it was";
 }
 
 TEST_F(SourceEditors, TheTextHostsSerialStepIsOneUndoStepAndItsStartIsThePanelsField) {
