@@ -117,7 +117,7 @@ QWidget *build(const std::shared_ptr<MobileDateTimeLinker> &linker, const Source
     return editor;
   }
   const bool isDate = isDateKind(*linker);
-  // Each control changes the linker the editor was built for and hands it on.
+  // Each control changes the linker (or the copy the host asks for) and hands it on.
   const auto change = source_editor_blocks::sourceChanger(linker, profile);
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(core::clock().nowMs());
 
