@@ -428,6 +428,16 @@ TEST_F(SourceEditors, TheCodeHostsSerialEditorFiltersTheResetFieldsAndHidesThemW
   EXPECT_TRUE(previewText().startsWith(QStringLiteral("Preview: ")));
   saveScreen(QStringLiteral("serial_source_editor_code"));
 
+  find<LabelEditorDropdown>(QStringLiteral("serialSourceType"))->params().onChanged(3);
+  flush();
+  tap(QStringLiteral("serialSourceCaseSecond"));  // hexadecimal in lower case
+  EXPECT_FALSE(live<MobileSerialLinker>()->isUpperCase);
+  find<LauncherField>(QStringLiteral("serialSourceResetThreshold"))->params().onTap();
+  ASSERT_EQ(controller.inputFormatters.size(), 1u);
+  EXPECT_EQ(controller.inputFormatters[0](QString(), QStringLiteral("7fAz")), QStringLiteral("7f"));
+  controller.cancelTextSheet();
+  flush();
+
   tap(QStringLiteral("serialSourceDirectionSecond"));
   EXPECT_EQ(live<MobileSerialLinker>()->stepMode, 1);
   EXPECT_EQ(find(QStringLiteral("serialSourceReset")), nullptr);
