@@ -7,10 +7,12 @@
 #include "mobile_label_editor/data/mobile_serial_linker.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 #include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chips_row.h"
+#include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "shell/widgets/design_units.h"
@@ -264,13 +266,67 @@ QWidget *DataSourceConfig::buildEditor(const MobileShapePtr &shape) {
       });
       return view;
     }
+    case serial: {
+      auto linker = std::dynamic_pointer_cast<MobileSerialLinker>(currentLinker());
+      return buildSerialView(linker ? linker : std::make_shared<MobileSerialLinker>());
+    }
+    case dateTime: {
+      auto linker = std::dynamic_pointer_cast<MobileDateTimeLinker>(currentLinker());
+      return buildDateTimeView(linker ? linker : MobileDateTimeLinker::withUiLocaleDefaults());
+    }
     default: {
-      // The serial, date and time, input and shared-variable editors take this place.
+      // The input and shared-variable editors take this place.
       auto *area = new QWidget;
       area->setObjectName(QStringLiteral("dataSourceEditorArea"));
       return area;
     }
   }
+}
+
+SourceEditorProfile DataSourceConfig::editorProfile(const MobileDataLinkerPtr &,
+                                                    const MobileSharedVariableLinkerPtr &wrapper) {
+  SourceEditorProfile profile;
+  profile.dateOffsetPrefix = QStringLiteral("2d_date_off_");
+  profile.hourOffsetPrefix = QStringLiteral("2d_time_offh_");
+  profile.minuteOffsetPrefix = QStringLiteral("2d_time_offm_");
+  profile.serialStepPrefix = QStringLiteral("2d_serial_step_");
+  profile.controller = _controller;
+  QPointer<DataSourceConfig> self(this);
+  // The element's own segment is changed on a copy, so the store records its undo state
+  // before the change; a shared variable's source is changed where all its users see it.
+  profile.copyOnWrite = !wrapper;
+  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
+    if (!self) {
+      return;
+    }
+    if (self->_params.onLinkerChanged) {
+      self->_params.onLinkerChanged(wrapper ? MobileDataLinkerPtr(wrapper) : edited);
+    }
+    if (wrapper && self && self->_controller) {
+      self->_controller->refreshSharedLinkers();
+    }
+    if (self) {
+      QMetaObject::invokeMethod(
+          self,
+          [self] {
+            if (self) {
+              self->rebuild();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+  };
+  return profile;
+}
+
+QWidget *DataSourceConfig::buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                                             const MobileSharedVariableLinkerPtr &wrapper) {
+  return date_time_source_editor::build(linker, editorProfile(linker, wrapper));
+}
+
+QWidget *DataSourceConfig::buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                                           const MobileSharedVariableLinkerPtr &wrapper) {
+  return serial_source_editor::build(linker, editorProfile(linker, wrapper));
 }
 
 void DataSourceConfig::openConstantSheet() {

@@ -14,7 +14,10 @@
 
 class LabelEditorDropdown;
 class LinkerChipsRow;
+class MobileDateTimeLinker;
 class MobileLabelContentEditorController;
+class MobileSerialLinker;
+struct SourceEditorProfile;
 class QVBoxLayout;
 
 struct DataSourceConfigParams {
@@ -68,10 +71,18 @@ class DataSourceConfig : public QWidget {
   QWidget *editor() const { return _editor; }
 
   static int kindOf(const MobileDataLinker *linker);
+  // The date and time and the serial editors of a segment, or of the one inside a
+  // shared variable (wrapper), applied through this panel.
+  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                             const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
 
  private:
   void resyncSeed(const MobileShapePtr &shape);
   QWidget *buildEditor(const MobileShapePtr &shape);
+  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
+                                    const MobileSharedVariableLinkerPtr &wrapper);
   void openConstantSheet();
 
   // The combination the field was last seeded for: element, kind and segment index.

@@ -1,11 +1,17 @@
 #include "mobile_label_editor_pages/panels/shared_variable_config_form.h"
 
 #include "i18n/app_localization.h"
+#include "mobile_label_editor/data/mobile_date_time_linker.h"
+#include "mobile_label_editor/data/mobile_serial_linker.h"
+#include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/panel_callback_guard.h"
+#include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "shell/widgets/design_units.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -22,8 +28,54 @@ SharedVariableConfigForm::SharedVariableConfigForm(MobileDataLinkerPtr source,
     buildInputVariable(*input);
   } else if (std::dynamic_pointer_cast<MobileExcelLinker>(_source)) {
     buildExcelHint();
+  } else {
+    buildSourceEditor();
   }
-  // Dates, times and serial numbers are set in the component's own editor for now.
+}
+
+SourceEditorProfile SharedVariableConfigForm::editorProfile() {
+  SourceEditorProfile profile;
+  profile.dateOffsetPrefix = QStringLiteral("shared_cfg_date_offset_");
+  profile.hourOffsetPrefix = QStringLiteral("shared_cfg_time_offset_h_");
+  profile.minuteOffsetPrefix = QStringLiteral("shared_cfg_time_offset_m_");
+  profile.serialStepPrefix = QStringLiteral("shared_cfg_serial_step_");
+  profile.regionId = QStringLiteral("shared_cfg_date_region");
+  profile.formatId = QStringLiteral("shared_cfg_date_format");
+  profile.zoneId = QStringLiteral("shared_cfg_date_timezone");
+  profile.customFormatId = QStringLiteral("shared_cfg_date_custom_format");
+  profile.serialSeedId = QStringLiteral("shared_cfg_serial_seed");
+  profile.serialTypeId = QStringLiteral("shared_cfg_serial_type");
+  profile.serialCharsetId = QStringLiteral("shared_cfg_serial_charset");
+  profile.resetThresholdId = QStringLiteral("shared_cfg_serial_reset_threshold");
+  profile.resetValueId = QStringLiteral("shared_cfg_serial_reset_value");
+  profile.dropdownWidth = 150;
+  profile.dropdownHeight = 38;
+  profile.formStyle = true;
+  profile.smallField = SourceEditorProfile::SmallField::inPlace;
+  profile.numbersInSheet = false;
+  profile.timeCustomHint = QStringLiteral("H:mm");
+  profile.resetAlwaysShown = true;
+  profile.resetChecked = false;
+  profile.datePreview = SourceEditorProfile::Preview::linker;
+  profile.serialPreview = SourceEditorProfile::Preview::linker;
+  const QPointer<SharedVariableConfigForm> self(this);
+  profile.apply = [self](const MobileDataLinkerPtr &) {
+    if (self) {
+      self->apply();
+    }
+  };
+  return profile;
+}
+
+void SharedVariableConfigForm::buildSourceEditor() {
+  if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(_source)) {
+    _editor = date_time_source_editor::build(date, editorProfile());
+  } else if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(_source)) {
+    _editor = serial_source_editor::build(serial, editorProfile());
+  } else {
+    return;
+  }
+  layout()->addWidget(_editor);
 }
 
 void SharedVariableConfigForm::apply() {
@@ -33,9 +85,43 @@ void SharedVariableConfigForm::apply() {
       _onChanged();
     }
   });
-  if (self) {
-    self->refresh();
+  if (!self) {
+    return;
   }
+  if (_editor) {
+    // The editor shows what the change allows next; made after this tap or keystroke
+    // has returned, keeping the field being typed in focused where it was.
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (!self || !self->_editor) {
+            return;
+          }
+          QString focusedName;
+          int cursor = -1;
+          if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+              edit && self->_editor->isAncestorOf(edit)) {
+            if (auto *field = qobject_cast<DialogField *>(edit->parentWidget())) {
+              focusedName = field->objectName();
+              cursor = edit->cursorPosition();
+            }
+          }
+          self->layout()->removeWidget(self->_editor);
+          self->_editor->hide();
+          self->_editor->deleteLater();
+          self->_editor = nullptr;
+          self->buildSourceEditor();
+          if (!focusedName.isEmpty() && self->_editor) {
+            if (auto *field = self->_editor->findChild<DialogField *>(focusedName)) {
+              field->editor()->setFocus();
+              field->editor()->setCursorPosition(cursor);
+            }
+          }
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  refresh();
 }
 
 void SharedVariableConfigForm::buildConst(MobileConstLinker &source) {

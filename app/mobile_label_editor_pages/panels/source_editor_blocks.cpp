@@ -1,8 +1,16 @@
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 
 #include "i18n/app_localization.h"
+#include "label_editor/models/data_link/date_pattern_format.h"
+#include "mobile_label_editor/mobile_label_content_editor_controller.h"
+#include "mobile_label_editor/mobile_text_editing_controller.h"
+#include "mobile_label_editor/mobile_text_sheet_options.h"
+#include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "shell/overlay_controllers.h"
 #include "shell/widgets/design_units.h"
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -13,14 +21,10 @@
 
 namespace source_editor_blocks {
 
-namespace {}  // namespace
+namespace {
 
-// Blocks are made before they are placed: the units are the root window's.
-ui_widgets::DesignUnits blockUnits() {
-  return ui_widgets::DesignUnits::of(shell::overlay_host::root());
-}
-
-QWidget *toggle(const QString &text, bool selected, std::function<void()> onTap) {
+QPushButton *choiceButton(const QString &text, bool selected, qreal fontSp, qreal padV, qreal padH,
+                          std::function<void()> onTap) {
   const ui_widgets::DesignUnits units = blockUnits();
   auto *button = new QPushButton(text);
   button->setFocusPolicy(Qt::NoFocus);
@@ -32,9 +36,9 @@ QWidget *toggle(const QString &text, bool selected, std::function<void()> onTap)
           .arg(selected ? QStringLiteral("#FFFFFF") : QStringLiteral("#9E9E9E"))
           .arg(selected ? QStringLiteral("#516685") : QStringLiteral("#333333"))
           .arg(qRound(units.r(6)))
-          .arg(qRound(units.sp(12)))
-          .arg(qRound(units.h(5)))
-          .arg(qRound(units.w(10))));
+          .arg(qRound(units.sp(fontSp)))
+          .arg(qRound(units.h(padV)))
+          .arg(qRound(units.w(padH))));
   button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   QObject::connect(button, &QPushButton::clicked, button, [onTap = std::move(onTap)] {
     if (onTap) {
@@ -42,6 +46,122 @@ QWidget *toggle(const QString &text, bool selected, std::function<void()> onTap)
     }
   });
   return button;
+}
+
+// Opens the text sheet for one small field; each change goes to onChanged.
+void openSmallFieldSheet(const SourceEditorProfile &profile, const QString &initial, const QString &hint,
+                         const std::vector<MobileTextInputFormatter> &filters,
+                         std::function<void(const QString &)> onChanged) {
+  if (!profile.controller) {
+    return;
+  }
+  MobileTextSheetOptions options;
+  options.initialText = initial;
+  options.hint = hint;
+  options.inputFormatters = filters;
+  options.onChanged = std::move(onChanged);
+  profile.controller->openTextSheet(MobileKeyboardType::text, options);
+}
+
+}  // namespace
+
+// Blocks are made before they are placed: the units are the root window's.
+ui_widgets::DesignUnits blockUnits() {
+  return ui_widgets::DesignUnits::of(shell::overlay_host::root());
+}
+
+QWidget *toggle(const QString &text, bool selected, std::function<void()> onTap) {
+  return choiceButton(text, selected, 12, 5, 10, std::move(onTap));
+}
+
+QWidget *toggleButton(const QString &text, bool selected, std::function<void()> onTap) {
+  return choiceButton(text, selected, 13, 7, 14, std::move(onTap));
+}
+
+QWidget *panelRow(const QString &text, QWidget *control) {
+  const ui_widgets::DesignUnits units = blockUnits();
+  auto *box = new QWidget;
+  auto *layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(qRound(units.w(8)));
+  auto *caption = new QLabel(text);
+  caption->setStyleSheet(
+      QStringLiteral("color: #9E9E9E; font-size: %1px; background: transparent;").arg(qRound(units.sp(14))));
+  layout->addWidget(caption);
+  layout->addStretch(1);
+  layout->addWidget(control);
+  return box;
+}
+
+QLabel *previewBox(const QString &text) {
+  const ui_widgets::DesignUnits units = blockUnits();
+  auto *box = new QLabel(
+      i18n::tr(QStringLiteral("mobileLabelEditorPreviewValue"), {{QStringLiteral("value"), text}}));
+  box->setObjectName(QStringLiteral("sourceEditorPreview"));
+  box->setWordWrap(true);
+  box->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: %1px; background: #252525; "
+                                    "border-radius: %2px; padding: %3px; }")
+                         .arg(qRound(units.sp(14)))
+                         .arg(qRound(units.r(8)))
+                         .arg(qRound(units.w(12))));
+  return box;
+}
+
+QString safeFormat(const QString &pattern, const QString &locale, const QDateTime &time) {
+  if (auto text = date_pattern::format(time, pattern, QLocale(locale))) {
+    return *text;
+  }
+  return pattern;
+}
+
+QWidget *choice(const SourceEditorProfile &profile, const QString &text, bool selected,
+                std::function<void()> onTap) {
+  return profile.formStyle ? toggle(text, selected, std::move(onTap))
+                           : toggleButton(text, selected, std::move(onTap));
+}
+
+QWidget *labelledRow(const SourceEditorProfile &profile, const QString &text, QWidget *control) {
+  return profile.formStyle ? row(text, control) : panelRow(text, control);
+}
+
+QWidget *smallField(const SourceEditorProfile &profile, const QString &value, const QString &hint,
+                    std::function<void(const QString &)> onChanged,
+                    std::vector<MobileTextInputFormatter> inputFormatters) {
+  if (profile.smallField == SourceEditorProfile::SmallField::inPlace) {
+    return new DialogField(value, hint, std::move(onChanged));
+  }
+  LauncherFieldParams params;
+  params.hint = hint;
+  params.minHeight = 42;
+  if (profile.smallField == SourceEditorProfile::SmallField::sheetValue) {
+    params.text = value;
+    params.onTap = [profile, value, hint, inputFormatters, onChanged] {
+      openSmallFieldSheet(profile, value, hint, inputFormatters, onChanged);
+    };
+    return new LauncherField(std::move(params));
+  }
+  // The field's own holder: it shows what the sheet typed until the host hands back a
+  // different value.
+  auto *holder = new MobileTextEditingController(value);
+  params.controller = holder;
+  QPointer<MobileTextEditingController> weakHolder(holder);
+  params.onTap = [profile, weakHolder, hint, inputFormatters, onChanged] {
+    if (!weakHolder) {
+      return;
+    }
+    openSmallFieldSheet(profile, weakHolder->text(), hint, inputFormatters,
+                        [weakHolder, onChanged](const QString &text) {
+                          if (weakHolder) {
+                            weakHolder->setText(text);
+                          }
+                          if (onChanged) {
+                            onChanged(text);
+                          }
+                        });
+  };
+  auto *field = new LauncherField(std::move(params));
+  holder->setParent(field);
+  return field;
 }
 
 QWidget *row(const QString &text, QWidget *control) {

@@ -2,12 +2,18 @@
 
 #include "mobile_label_editor/data/mobile_data_linker.h"
 
+#include "mobile_label_editor/mobile_editor_types.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
+class MobileLabelContentEditorController;
+class QDateTime;
 class QLabel;
 class QLineEdit;
 
@@ -34,6 +40,96 @@ QLabel *label(const QString &text);
 QWidget *hintBox(const QString &text);
 // "Preview: " and the source's text for the first record.
 QLabel *preview(const MobileDataLinker &linker);
+
+// The text and code panels' larger blocks: a 13 pt choice, a row with a 14 pt label,
+// and a 14 pt preview of a given text.
+QWidget *toggleButton(const QString &label, bool selected, std::function<void()> onTap);
+QWidget *panelRow(const QString &label, QWidget *control);
+QLabel *previewBox(const QString &text);
+
+// time written with pattern in locale; the pattern itself when it cannot be.
+QString safeFormat(const QString &pattern, const QString &locale, const QDateTime &time);
+
+}  // namespace source_editor_blocks
+
+// What differs between the panels that show the date and time and the serial editors:
+// the field identifiers, the drop-down size, the block style, how small texts and
+// numbers are edited, the preview, and how a changed source is handed on. Each editor
+// is written once and reads its host's profile.
+struct SourceEditorProfile {
+  enum class SmallField {
+    sheetHolder,  // a launcher with a holder of its own, edited in the text sheet
+    sheetValue,   // a launcher showing the build-time value, edited in the text sheet
+    inPlace,      // a field typed in place
+  };
+  enum class Preview { none, box, linker };
+
+  // Prefixes followed by the stored value.
+  QString dateOffsetPrefix, hourOffsetPrefix, minuteOffsetPrefix, serialStepPrefix;
+  // Fixed identifiers (empty: none).
+  QString regionId, formatId, zoneId, customFormatId;
+  QString serialSeedId, serialTypeId, serialCharsetId, resetThresholdId, resetValueId;
+  double dropdownWidth = 200;
+  double dropdownHeight = 42;
+  bool formStyle = false;  // the form's 12 pt blocks and section labels
+  SmallField smallField = SmallField::sheetHolder;
+  bool numbersInSheet = true;
+  QString dateCustomHint = QStringLiteral("yyyy-MM-dd");
+  QString timeCustomHint = QStringLiteral("yyyy-MM-dd");
+  // The reset switch and fields also while decrementing; the fields without a filter
+  // and without the error line.
+  bool resetAlwaysShown = false;
+  bool resetChecked = true;
+  Preview datePreview = Preview::box;
+  Preview serialPreview = Preview::box;
+  // The serial's start value on a field the host owns (none: a small field).
+  std::function<QWidget *()> serialSeedField;
+  // Opens the text sheets of the sheet-edited fields.
+  QPointer<MobileLabelContentEditorController> controller;
+  // Each change goes to a copy of the source, which then stands for it: the host's
+  // store records its undo state while it still holds the unchanged one.
+  bool copyOnWrite = false;
+  // Hands the changed source on (the one edited, or its copy); the host rebuilds.
+  std::function<void(const MobileDataLinkerPtr &)> apply;
+};
+
+namespace source_editor_blocks {
+
+// The host's choice button and labelled row.
+QWidget *choice(const SourceEditorProfile &profile, const QString &label, bool selected,
+                std::function<void()> onTap);
+QWidget *labelledRow(const SourceEditorProfile &profile, const QString &label, QWidget *control);
+// A one-line text field of the host's kind.
+QWidget *smallField(const SourceEditorProfile &profile, const QString &value, const QString &hint,
+                    std::function<void(const QString &)> onChanged,
+                    std::vector<MobileTextInputFormatter> inputFormatters = {});
+
+// The editors' one way to change their source: set runs on the source (or, with
+// copyOnWrite, on a copy of the latest one) and the result is applied.
+template <typename Linker>
+std::function<void(const std::function<void(Linker &)> &)> sourceChanger(
+    const std::shared_ptr<Linker> &linker, const SourceEditorProfile &profile) {
+  if (profile.copyOnWrite) {
+    auto latest = std::make_shared<std::shared_ptr<Linker>>(linker);
+    return [latest, apply = profile.apply](const std::function<void(Linker &)> &set) {
+      auto next = std::static_pointer_cast<Linker>((*latest)->copyWith());
+      set(*next);
+      *latest = next;
+      if (apply) {
+        apply(next);
+      }
+    };
+  }
+  std::weak_ptr<Linker> weak = linker;
+  return [weak, apply = profile.apply](const std::function<void(Linker &)> &set) {
+    if (auto target = weak.lock()) {
+      set(*target);
+      if (apply) {
+        apply(target);
+      }
+    }
+  };
+}
 
 }  // namespace source_editor_blocks
 

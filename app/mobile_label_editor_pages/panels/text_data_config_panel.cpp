@@ -11,10 +11,12 @@
 #include "mobile_label_editor_pages/panels/advanced_data_options.h"
 #include "mobile_label_editor_pages/panels/data_linker_chip_label.h"
 #include "mobile_label_editor_pages/panels/data_source_config.h"
+#include "mobile_label_editor_pages/panels/date_time_source_editor.h"
 #include "mobile_label_editor_pages/panels/excel_source_config.h"
 #include "mobile_label_editor_pages/panels/label_editor_dropdown.h"
 #include "mobile_label_editor_pages/panels/launcher_field.h"
 #include "mobile_label_editor_pages/panels/linker_chip_strip.h"
+#include "mobile_label_editor_pages/panels/serial_source_editor.h"
 #include "mobile_label_editor_pages/panels/shared_variable_picker.h"
 #include "mobile_label_editor_pages/panels/source_editor_blocks.h"
 #include "mobile_label_editor_pages/scan/scan_fill_button.h"
@@ -66,6 +68,30 @@ bool sameObject(const std::weak_ptr<MobileShape> &a, const MobileShapePtr &b) {
 bool sameObject(const std::weak_ptr<MobileDataLinker> &a, const MobileDataLinkerPtr &b) {
   return !a.owner_before(b) && !b.owner_before(a) && (b == nullptr || !a.expired());
 }
+
+// One line that ends in an ellipsis when the row is too narrow for it.
+class TextSourceElidedHint final : public QLabel {
+ public:
+  explicit TextSourceElidedHint(QString text) : _full(std::move(text)) {
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setAccessibleName(_full);
+    setText(_full);
+  }
+  const QString &fullText() const { return _full; }
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QLabel::resizeEvent(event);
+    const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, contentsRect().width());
+    if (shown != text()) {
+      setText(shown);
+    }
+  }
+
+ private:
+  QString _full;
+};
 
 }  // namespace
 
@@ -415,12 +441,12 @@ QWidget *TextDataConfigPanel::buildChipRow() {
   const int count = shape ? int(shape->dataLinkers.size()) : 0;
   _strip = nullptr;
   if (count == 0) {
-    auto *hint = new QLabel(i18n::tr(shape ? QStringLiteral("mobileDataSourceAddSegmentHint")
-                                           : QStringLiteral("mobileDataSourceSelectComponentFirst")));
+    auto *hint =
+        new TextSourceElidedHint(i18n::tr(shape ? QStringLiteral("mobileDataSourceAddSegmentHint")
+                                                : QStringLiteral("mobileDataSourceSelectComponentFirst")));
     hint->setObjectName(QStringLiteral("textDataSourceHint"));
     hint->setStyleSheet(QStringLiteral("color: #7F7F7F; font-size: %1px; background: transparent;")
                             .arg(textSourcePx(units.sp(12))));
-    hint->setMinimumWidth(1);
     layout->addWidget(hint, 1);
   } else {
     _strip = new LinkerChipStrip(_controller ? std::weak_ptr<FrameScheduler>(_controller->frameScheduler)
@@ -532,8 +558,14 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
       }
     });
   }
+  if (auto serial = std::dynamic_pointer_cast<MobileSerialLinker>(linker)) {
+    return buildSerialView(serial);
+  }
+  if (auto date = std::dynamic_pointer_cast<MobileDateTimeLinker>(linker)) {
+    return buildDateTimeView(date);
+  }
   if (linker && !dynamic_cast<const MobileConstLinker *>(linker.get())) {
-    // The serial, date and time, input and shared-variable editors take this place.
+    // The input and shared-variable editors take this place.
     auto *area = new QWidget;
     area->setObjectName(QStringLiteral("textDataSourceEditorArea"));
     return area;
@@ -569,6 +601,62 @@ QWidget *TextDataConfigPanel::buildConfigContent() {
   blockColumn->addWidget(scan, 0, Qt::AlignRight);
   blockColumn->addWidget(launcher);
   return block;
+}
+
+SourceEditorProfile TextDataConfigPanel::editorProfile(const MobileDataLinkerPtr &,
+                                                       const MobileSharedVariableLinkerPtr &wrapper) {
+  SourceEditorProfile profile;
+  profile.dateOffsetPrefix = QStringLiteral("date_offset_");
+  profile.hourOffsetPrefix = QStringLiteral("time_offset_h_");
+  profile.minuteOffsetPrefix = QStringLiteral("time_offset_m_");
+  profile.serialStepPrefix = QStringLiteral("serial_step_");
+  profile.smallField = SourceEditorProfile::SmallField::sheetValue;
+  profile.serialPreview = SourceEditorProfile::Preview::none;
+  profile.controller = _controller;
+  QPointer<TextDataConfigPanel> self(this);
+  profile.apply = [self, wrapper](const MobileDataLinkerPtr &edited) {
+    if (self) {
+      self->updateCurrentLinker(edited, wrapper);
+    }
+  };
+  return profile;
+}
+
+QWidget *TextDataConfigPanel::buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                                                const MobileSharedVariableLinkerPtr &wrapper) {
+  return date_time_source_editor::build(linker, editorProfile(linker, wrapper));
+}
+
+QWidget *TextDataConfigPanel::buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                                              const MobileSharedVariableLinkerPtr &wrapper) {
+  SourceEditorProfile profile = editorProfile(linker, wrapper);
+  if (!wrapper) {
+    // The element's own serial starts from the panel's one text field, which the
+    // field-to-model path keeps equal to the start value.
+    QPointer<TextDataConfigPanel> self(this);
+    profile.serialSeedField = [self]() -> QWidget * {
+      if (!self) {
+        return nullptr;
+      }
+      LauncherFieldParams field;
+      field.hint = i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint"));
+      field.controller = &self->_text;
+      field.minHeight = 42;
+      field.onTap = [self] {
+        if (!self || !self->_controller) {
+          return;
+        }
+        MobileTextSheetOptions options;
+        options.controller = &self->_text;
+        options.hint = i18n::tr(QStringLiteral("mobileLabelEditorInitialValueHint"));
+        self->_controller->openTextSheet(MobileKeyboardType::text, options);
+      };
+      auto *launcher = new LauncherField(std::move(field));
+      launcher->setObjectName(QStringLiteral("textDataSourceField"));
+      return launcher;
+    };
+  }
+  return serial_source_editor::build(linker, profile);
 }
 
 void TextDataConfigPanel::rebuild() {

@@ -13,7 +13,10 @@
 
 class LabelEditorDropdown;
 class LinkerChipStrip;
+class MobileDateTimeLinker;
 class MobileLabelContentEditorController;
+class MobileSerialLinker;
+struct SourceEditorProfile;
 class QPushButton;
 class QVBoxLayout;
 
@@ -54,6 +57,12 @@ class TextDataConfigPanel : public QWidget {
                            const MobileSharedVariableLinkerPtr &wrapper = {});
 
   void rebuild();
+  // The date and time and the serial editors of a segment, or of the one inside a
+  // shared variable (wrapper), applied through this panel.
+  QWidget *buildDateTimeView(const std::shared_ptr<MobileDateTimeLinker> &linker,
+                             const MobileSharedVariableLinkerPtr &wrapper = {});
+  QWidget *buildSerialView(const std::shared_ptr<MobileSerialLinker> &linker,
+                           const MobileSharedVariableLinkerPtr &wrapper = {});
 
   LinkerChipStrip *strip() const { return _strip; }
   QPushButton *addButton() const { return _add; }
@@ -68,6 +77,8 @@ class TextDataConfigPanel : public QWidget {
   void resyncFieldIfModelSwapped();
   QWidget *buildChipRow();
   QWidget *buildConfigContent();
+  SourceEditorProfile editorProfile(const MobileDataLinkerPtr &linker,
+                                    const MobileSharedVariableLinkerPtr &wrapper);
 
   QPointer<MobileLabelContentEditorController> _controller;
   MobileTextEditingController _text;

@@ -62,6 +62,10 @@ TEST_F(TextDataSource, WithoutSegmentsTypingChangesTheTextAndMakesNoSegment) {
   auto *hint = panel->findChild<QLabel *>(QStringLiteral("textDataSourceHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Tap + to add")));
+  EXPECT_TRUE(hint->text().endsWith(QChar(0x2026)))
+      << "one line cut with an ellipsis: " << hint->text().toStdString();
+  EXPECT_EQ(hint->accessibleName(),
+            QStringLiteral("Tap + to add data segments. Multiple segments are combined in order."));
   auto *scan = panel->findChild<ScanFillButton *>(QStringLiteral("textDataSourceScan"));
   ASSERT_NE(scan, nullptr) << "the constant view's scan button";
   saveScreen(QStringLiteral("text_data_config_panel_one_text"));
