@@ -1,17 +1,13 @@
 #include "mobile/mobile_log_text.h"
 
+#include "core/exception_text.h"
+
 #include <nlohmann/json.hpp>
 
 namespace mobile_log_text {
 
 QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+  return core::exceptionText(error);
 }
 
 QString upperUidOf(const nlohmann::ordered_json &entry) {

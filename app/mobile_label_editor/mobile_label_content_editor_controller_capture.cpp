@@ -4,6 +4,8 @@
 // comparisons after every wait keep a picture from being stored for other content.
 
 #include "core/logger.h"
+
+#include "core/exception_text.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/drafts/label_draft_store.h"
 #include "mobile_label_editor/drafts/mobile_draft_snapshot_policy.h"
@@ -29,16 +31,6 @@ namespace {
 constexpr double kSharePxPerMm = 8;
 constexpr double kMinSharePx = 600;
 constexpr double kMaxSharePx = 4096;
-
-QString captureErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QString sizeText(const QSizeF &size) {
   return QStringLiteral("Size(%1, %2)").arg(size.width()).arg(size.height());
@@ -105,7 +97,8 @@ QCoro::Task<std::optional<QByteArray>> Controller::captureLabelPng(double target
     }
     co_return png;
   } catch (...) {
-    qDebug().noquote() << QStringLiteral("[CAPTURE] 截图失败: ") + captureErrorText(std::current_exception());
+    qDebug().noquote() << QStringLiteral("[CAPTURE] 截图失败: ") +
+                              core::exceptionText(std::current_exception());
     co_return std::nullopt;
   }
 }
@@ -165,7 +158,7 @@ QCoro::Task<bool> Controller::saveDraftThumbnail() {
     clearThumbnail();
     Logger::error(
         QStringLiteral("[MobileLabelContentEditorController/saveDraftThumbnail] 草稿缩略图生成失败: "),
-        captureErrorText(std::current_exception()), QString());
+        core::exceptionText(std::current_exception()), QString());
     co_return false;
   }
 }

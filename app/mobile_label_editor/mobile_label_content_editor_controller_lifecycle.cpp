@@ -1,4 +1,6 @@
 #include "mobile_label_editor/drafts/label_draft_store.h"
+
+#include "core/exception_text.h"
 #include "mobile_label_editor/drafts/mobile_label_name_policy.h"
 #include "mobile_label_editor/mobile_editor_screen.h"
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
@@ -51,19 +53,9 @@ bool isCornerRadius(const std::optional<double> &radius) {
   return radius && *radius >= 0 && *radius < 50;
 }
 
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 // C++ exceptions carry no stack trace; the line feed and the trace stay empty.
 void logControllerError(const char *message, const std::exception_ptr &error) {
-  Logger::error(QString::fromUtf8(message), errorText(error), QString());
+  Logger::error(QString::fromUtf8(message), core::exceptionText(error), QString());
 }
 
 // The background write: awaited by nobody, so it logs its own failure.

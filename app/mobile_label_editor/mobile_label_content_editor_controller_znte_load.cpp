@@ -1,5 +1,7 @@
 #include "mobile_label_editor/mobile_label_content_editor_controller.h"
 
+#include "core/exception_text.h"
+
 #include "i18n/app_localization.h"
 #include "label_editor/elements/label_widget_type.h"
 #include "label_editor/repositories/label_file_repository.h"
@@ -33,16 +35,6 @@ constexpr int kDpiByIndex[] = {203, 300, 600};
 constexpr int kUnsupportedNoticeMs = 6000;
 constexpr int kCrossDpiNoticeMs = 4000;
 
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 // The entry's uuid, trimmed; none when blank or not a text.
 std::optional<QString> trimmedUuid(const Json &entry) {
   const Json &uuid = valueAt(entry, "uuid");
@@ -72,7 +64,7 @@ QStringList znteExtensions() {
 }
 
 void logLoadError(const std::exception_ptr &error) {
-  qDebug().noquote() << QStringLiteral("loadFromZnte error: ") + errorText(error);
+  qDebug().noquote() << QStringLiteral("loadFromZnte error: ") + core::exceptionText(error);
 }
 
 void requireNumber(const Json &map, const char *key) {
@@ -277,7 +269,7 @@ bool MobileLabelContentEditorController::loadZnteFile(const QString &path) {
     } catch (...) {
       setHasUnsavedChanges(rollbackDirty);
       qDebug().noquote() << QStringLiteral("loadFromZnte rollback error: ") +
-                                errorText(std::current_exception());
+                                core::exceptionText(std::current_exception());
     }
     return false;
   }

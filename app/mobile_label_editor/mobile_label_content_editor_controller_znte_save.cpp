@@ -4,6 +4,8 @@
 // the label came from, so that what the phone does not know survives the round trip.
 
 #include "core/logger.h"
+
+#include "core/exception_text.h"
 #include "i18n/app_localization.h"
 #include "label_editor/deprecated/editor_widgets/text_widget.h"
 #include "label_editor/editor/label_editor_controller.h"
@@ -39,16 +41,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 constexpr int kZnteSaveDpis[] = {203, 300, 600};
 
-QString znteSaveErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 // Outside the coroutine: GCC 12 cannot compile QStringLiteral in a coroutine body.
 QString znteSaveSuffix() {
   return QStringLiteral(".znte");
@@ -63,7 +55,7 @@ QString sharePrefix() {
   return QStringLiteral("label_share_") + QString::number(core::clock().nowMs()) + QLatin1Char('_');
 }
 void logSaveError(const std::exception_ptr &error) {
-  qDebug().noquote() << QStringLiteral("saveToZnte error: ") + znteSaveErrorText(error);
+  qDebug().noquote() << QStringLiteral("saveToZnte error: ") + core::exceptionText(error);
 }
 
 // Written whole or not at all: the old file stays when the write fails.

@@ -1,5 +1,7 @@
 #include "mobile_label_editor_pages/mobile_label_editor_page.h"
 
+#include "core/exception_text.h"
+
 #include "core/clock.h"
 #include "core/logger.h"
 #include "core/sdk_log.h"
@@ -44,19 +46,9 @@
 
 namespace {
 
-QString setupPageErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 // The last handler of a page action: logged and kept in the error log, never thrown on.
 void reportSetupPageFailure(const QString &what, const std::exception_ptr &error) {
-  const QString text = setupPageErrorText(error);
+  const QString text = core::exceptionText(error);
   sdk_func::error(QStringLiteral("[MobileLabelEditorPage] ") + what, text);
   globals::errorLogs(QStringLiteral("[MobileLabelEditorPage] ") + what + QStringLiteral(": ") + text);
 }
@@ -478,7 +470,7 @@ void MobileLabelEditorPage::syncSpecFromSavedContent() {
     _controller->applySpecSnapshot(*content);
   } catch (...) {
     Logger::error(QStringLiteral("[MobileLabelEditorPage] label spec could not be taken back"),
-                  setupPageErrorText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
   }
   _controller->setHasUnsavedChanges(false);
   _settings->setNameText(_controller->labelName());

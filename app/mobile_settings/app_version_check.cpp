@@ -1,5 +1,7 @@
 // The app's own update check from the phone settings page.
 #include "mobile_settings/app_version_source.h"
+
+#include "core/exception_text.h"
 #include "mobile_settings/version_controller.h"
 
 #include "core/sdk_log.h"
@@ -35,16 +37,6 @@ QString valueText(const nlohmann::ordered_json &record, const char *key) {
   const auto &value = record[key];
   return value.is_string() ? QString::fromStdString(value.get<std::string>())
                            : QString::fromStdString(value.dump());
-}
-
-QString checkErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 }  // namespace
@@ -88,7 +80,7 @@ QCoro::Task<> VersionController::checkForUpdate() {
     appUpdateMessage.clear();
     notices.showProgress(i18n::tr(QStringLiteral("checkUpdateTips")));
   } catch (...) {
-    sdk_func::info(QStringLiteral("error:") + checkErrorText(std::current_exception()));
+    sdk_func::info(QStringLiteral("error:") + core::exceptionText(std::current_exception()));
     notices.dismiss();
     notices.showError(i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
     co_return;
@@ -126,7 +118,7 @@ QCoro::Task<> VersionController::checkForUpdate() {
     notices.showInfo(i18n::tr(QStringLiteral("latestVersionTips")), 3000);
   } catch (...) {
     sdk_func::printConsole(QStringLiteral("[VersionController/checkForUpdate] ") +
-                           checkErrorText(std::current_exception()));
+                           core::exceptionText(std::current_exception()));
     notices.dismiss();
     notices.showError(i18n::tr(QStringLiteral("DEF_LANG_CHECK_FOR_UPDATES_FAILURE")));
   }

@@ -1,6 +1,8 @@
 // The phone's own firmware transfer to a network printer: one TCP connection to its
 // port 9001, every package streamed, the apply command, one wait for the answer.
 #include "mobile_settings/firmware_write_activity.h"
+
+#include "core/exception_text.h"
 #include "mobile_settings/version_controller.h"
 
 #include "core/clock.h"
@@ -32,16 +34,6 @@ QString transferRecordText(const nlohmann::ordered_json &record, const char *key
 
 std::exception_ptr transferError(const QString &text) {
   return std::make_exception_ptr(std::runtime_error(text.toStdString()));
-}
-
-QString transferErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 // One transfer's connection and what it has heard. Signals of the socket, the
@@ -280,7 +272,7 @@ QCoro::Task<bool> VersionController::_updatePrinterLocally(QString ip) {
   } catch (...) {
     clock.cancel(link->watchdog);
     sdk_func::info(kTransferTag + QStringLiteral("固件发送 socket 错误/超时: ") +
-                   transferErrorText(std::current_exception()) + QLatin1Char('\n'));
+                   core::exceptionText(std::current_exception()) + QLatin1Char('\n'));
   }
   if (self) {
     isSendingFirmware = false;

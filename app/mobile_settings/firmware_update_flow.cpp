@@ -1,6 +1,8 @@
 // The two firmware update flows of the phone: the user's check and the background
 // download on Wi-Fi.
 #include "mobile_settings/firmware_update_policy.h"
+
+#include "core/exception_text.h"
 #include "mobile_settings/firmware_write_activity.h"
 #include "mobile_settings/mobile_admin_gate.h"
 #include "mobile_settings/ota_control_port.h"
@@ -30,16 +32,6 @@ namespace {
 
 QString flowTr(const QString &key) {
   return i18n::tr(key);
-}
-
-QString flowErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 bool currentPrinterIsKelmar() {
@@ -138,7 +130,7 @@ QCoro::Task<> VersionController::_doCheckFirmwareUpdates() {
         notices.showError(flowTr(QStringLiteral("otaUpdateFailed")));
       }
     } catch (...) {
-      const QString error = flowErrorText(std::current_exception());
+      const QString error = core::exceptionText(std::current_exception());
       notices.dismiss();
       sdk_func::info(QStringLiteral("OTA更新失败: ") + error);
       notices.showError(flowTr(QStringLiteral("otaUpdateFailed")) + QStringLiteral(": ") + error);
@@ -171,7 +163,7 @@ QCoro::Task<> VersionController::_doCheckFirmwareUpdates() {
     }
   } catch (...) {
     notices.showError(flowTr(QStringLiteral("updateFailed")));
-    sdk_func::info(QStringLiteral("本地固件更新失败: ") + flowErrorText(std::current_exception()));
+    sdk_func::info(QStringLiteral("本地固件更新失败: ") + core::exceptionText(std::current_exception()));
   }
 }
 
@@ -191,7 +183,7 @@ QCoro::Task<> VersionController::_checkAndDownloadFirmwareInBackground() {
     co_await _doCheckAndDownloadFirmwareInBackground();
   } catch (...) {
     sdk_func::printConsole(QStringLiteral("[VersionController] background firmware check failed: ") +
-                           flowErrorText(std::current_exception()));
+                           core::exceptionText(std::current_exception()));
   }
   if (self) {
     _isCheckingFirmware = false;

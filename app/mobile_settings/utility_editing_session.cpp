@@ -2,6 +2,8 @@
 // before it opened) and the stored-settings actions.
 #include "mobile_settings/utility_controller.h"
 
+#include "core/exception_text.h"
+
 #include "mobile_settings/utility_save_location.h"
 
 #include "core/logger.h"
@@ -30,16 +32,6 @@ constexpr int kSaveToastMs = 5000;
 
 QString saveTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
-}
-
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 // The document as the phone stores it: the three maps with a two-space indent, UTF-8,
@@ -158,7 +150,8 @@ QCoro::Task<> MobileUtilityController::_saveInMobileImpl() {
     Logger::info(QStringLiteral("[Utility/saveInMobile] settings file written: ") + target.path());
     phoneNotices().showSuccess(saveTr("exportSuccess"), kSaveToastMs);
   } catch (...) {
-    Logger::error(QStringLiteral("[Utility/saveInMobile] 保存失败"), errorText(std::current_exception()));
+    Logger::error(QStringLiteral("[Utility/saveInMobile] 保存失败"),
+                  core::exceptionText(std::current_exception()));
     phoneNotices().showError(saveTr("saveFail"), kSaveToastMs);
   }
 }

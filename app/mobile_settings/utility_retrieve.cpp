@@ -3,6 +3,8 @@
 // before it ended.
 #include "mobile_settings/utility_controller.h"
 
+#include "core/exception_text.h"
+
 #include "command/cmd_info.h"
 #include "core/clock.h"
 #include "core/completion.h"
@@ -42,16 +44,6 @@ QString trKey(const char *key) {
 
 QString masked(const ordered_json &value) {
   return core::redactedJsonText(value);
-}
-
-QString whatOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 MobileDashboardController *dashboard() {
@@ -143,7 +135,7 @@ QCoro::Task<bool> MobileUtilityController::retrieveFromPrinter(bool showToasts, 
     } catch (...) {
       Logger::error(QStringLiteral("[Utility.retrieveFromPrinter] 等待旧目标取数结束时异常: ") + old +
                         QStringLiteral(" -> ") + key,
-                    whatOf(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
     }
     if (!_isRetrieveTargetCurrent(key)) {
       co_return false;
@@ -208,7 +200,8 @@ QCoro::Task<bool> MobileUtilityController::_retrieveFromPrinterImpl(bool showToa
     auto reading = _readAndMapSettings(key, generation, showToasts, retryAllInfo);
     result = co_await std::move(reading);
   } catch (...) {
-    Logger::error(QStringLiteral("[Utility] retrieveFromPrinter 异常"), whatOf(std::current_exception()));
+    Logger::error(QStringLiteral("[Utility] retrieveFromPrinter 异常"),
+                  core::exceptionText(std::current_exception()));
     if (showToasts) {
       phoneNotices().showError(trKey("retrieveFail"), kFailToastMs);
     }
@@ -392,7 +385,7 @@ void MobileUtilityController::_applySeriesFromRawBleReply() {
     }
   } catch (...) {
     Logger::error(QStringLiteral("[Utility/retrieveFromPrinter] 解析蓝牙打印机型号失败"),
-                  whatOf(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
     Logger::info(QStringLiteral("globals.bleRet类型: ") + replyTypeName(reply));
   }
 }
@@ -444,7 +437,7 @@ QCoro::Task<bool> MobileUtilityController::_hasLiveTransportSession() {
     }
   } catch (...) {
     Logger::error(QStringLiteral("[Utility._hasLiveTransportSession] 会话查询失败: ") +
-                  whatOf(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
     co_return false;
   }
 }

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/error_log_viewer_dialog.h"
 
+#include "core/exception_text.h"
+
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "link/globals.h"
@@ -59,16 +61,6 @@ const ViewerText kViewerTexts[] = {
     {"Failed to clear log: ", "清空日志失败："},
     {"Log content copied to clipboard", "日志内容已复制到剪贴板"},
 };
-
-QString viewerErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 QPixmap bugIcon(int side, qreal dpr) {
   QPixmap pixmap(QSize(side, side) * dpr);
@@ -286,7 +278,7 @@ QCoro::Task<> ErrorLogViewerDialog::_loadLogContent() {
     QString read = co_await std::move(reading);
     result = std::move(read);
   } catch (...) {
-    result = text("Error reading log file: ") + viewerErrorText(std::current_exception());
+    result = text("Error reading log file: ") + core::exceptionText(std::current_exception());
   }
   if (!self || _closed) {
     co_return;
@@ -371,7 +363,7 @@ QCoro::Task<QString> ErrorLogViewerDialog::_readLogFileInBackground() {
     }
     co_return text("... (File too large, showing last 256KB)") + QStringLiteral("\n\n") + decoded;
   } catch (...) {
-    const QString error = viewerErrorText(std::current_exception());
+    const QString error = core::exceptionText(std::current_exception());
     sdk_func::printConsole(QStringLiteral("Error in _readLogFileInBackground: ") + error);
     sdk_func::printConsole(QStringLiteral("Stack trace: "));
     co_return text("Error reading log file: ") + error;
@@ -405,7 +397,7 @@ QCoro::Task<> ErrorLogViewerDialog::_clearLog() {
     }
   } catch (...) {
     if (self && !_closed) {
-      phoneNotices().showError(text("Failed to clear log: ") + viewerErrorText(std::current_exception()));
+      phoneNotices().showError(text("Failed to clear log: ") + core::exceptionText(std::current_exception()));
     }
   }
 }

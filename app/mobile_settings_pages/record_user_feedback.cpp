@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/record_user_feedback.h"
 
+#include "core/exception_text.h"
+
 #include "assistant/doubao_client.h"
 #include "assistant/upload_oss.h"
 #include "core/sdk_log.h"
@@ -9,19 +11,7 @@
 
 namespace mobile_settings {
 
-namespace {
-
-QString feedbackErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QCoro::Task<bool> recordUserFeedback(FeedbackPayload payload) {
   DoubaoClient &client = DoubaoClient::registerOnce();
@@ -59,7 +49,7 @@ QCoro::Task<bool> recordUserFeedback(FeedbackPayload payload) {
     accepted = answer;
   } catch (...) {
     sdk_func::info(QStringLiteral("[SystemSettings/recordUserFeedback] 上报失败: ") +
-                   feedbackErrorText(std::current_exception()) + QLatin1Char('\n'));
+                   core::exceptionText(std::current_exception()) + QLatin1Char('\n'));
     accepted = false;
   }
   if (deleteSnapshot && accepted && logFile) {

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/report_issue_dialog.h"
 
+#include "core/exception_text.h"
+
 #include "cloud/auth_controller.h"
 #include "core/completion.h"
 #include "core/sdk_log.h"
@@ -56,16 +58,6 @@ QPointer<ReportIssueDialog> &shownDialog() {
 
 QString reportTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
-}
-
-QString reportErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 // One picture or video from the user's files.
@@ -472,7 +464,7 @@ QCoro::Task<> ReportIssueDialog::_pickMedia() {
     rebuildStrip();
   } catch (...) {
     sdk_func::info(QStringLiteral("[ReportIssueDialog/_pickMedia] 读取附件失败: ") +
-                   reportErrorText(std::current_exception()) + QLatin1Char('\n'));
+                   core::exceptionText(std::current_exception()) + QLatin1Char('\n'));
     if (self && !self->_closed) {
       phoneNotices().showError(reportTr("attachmentReadFailed"));
     }
@@ -575,7 +567,7 @@ QCoro::Task<> ReportIssueDialog::_submit() {
     }
   } catch (...) {
     sdk_func::info(QStringLiteral("[ReportIssueDialog/_submit] 提交反馈失败: ") +
-                   reportErrorText(std::current_exception()) + QLatin1Char('\n'));
+                   core::exceptionText(std::current_exception()) + QLatin1Char('\n'));
     if (stillOpen()) {
       phoneNotices().showError(reportTr("submissionFailedCheckNetwork"));
     }

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/system_settings.h"
 
+#include "core/exception_text.h"
+
 #include "mobile_settings_pages/error_log_viewer_dialog.h"
 #include "mobile_settings_pages/record_user_feedback.h"
 #include "mobile_settings_pages/report_issue_dialog.h"
@@ -53,16 +55,6 @@ SystemSettings::ViewerOpener &viewerSeam() {
 
 QString systemTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
-}
-
-QString systemErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 QCoro::Task<std::optional<bool>> openReportDialog(QWidget *context) {
@@ -411,7 +403,7 @@ QCoro::Task<> SystemSettings::_toggleAutomaticDiscovery() {
     }
   } catch (...) {
     sdk_func::error(QStringLiteral("[SystemSettings.toggleAutomaticDiscovery] 保存开关失败: ") +
-                    systemErrorText(std::current_exception()) + QLatin1Char('\n'));
+                    core::exceptionText(std::current_exception()) + QLatin1Char('\n'));
     if (self) {
       phoneNotices().showError(systemTr("configFail"));
     }

@@ -1,5 +1,7 @@
 #include "mobile_settings_pages/utility_tab_page.h"
 
+#include "core/exception_text.h"
+
 #include "mobile_settings_pages/utility_page_body.h"
 
 #include "mobile_settings/utility_controller.h"
@@ -40,16 +42,6 @@ constexpr qreal kDropdownScrollUnits = 100;
 
 QString pageTr(const char *key) {
   return i18n::tr(QString::fromLatin1(key));
-}
-
-QString failureText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 MobileDashboardController *dashboard() {
@@ -321,7 +313,7 @@ QCoro::Task<> UtilityTabPage::update() {
     }
   } catch (...) {
     Logger::error(QStringLiteral("[UtilityTabPage/update] 页面初始取数失败"),
-                  failureText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
     if (stillMine()) {
       _completeInitialRetrieve(false);
     }
@@ -391,6 +383,6 @@ void UtilityTabPage::startDropdownScroll() {
     }
   } catch (...) {
     Logger::error(QStringLiteral("[UtilityTabPage/updateDropdownState] 滚动失败"),
-                  failureText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
   }
 }

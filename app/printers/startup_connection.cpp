@@ -1,5 +1,7 @@
 #include "printers/startup_connection.h"
 
+#include "core/exception_text.h"
+
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "core/sdk_log.h"
@@ -29,16 +31,6 @@ ConnectionStatusHolder &requireHolder() {
   return *holder;
 }
 
-QString errorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 }  // namespace
 
 StartupConnection::StartupConnection(StartupGate &gate, QObject *parent)
@@ -61,7 +53,7 @@ void StartupConnection::initState() {
           co_await self->_gate.start(std::move(bootstrap));
         } catch (...) {
           sdk_func::error(QStringLiteral("Saved printer startup connection failed"),
-                          errorText(std::current_exception()));
+                          core::exceptionText(std::current_exception()));
         }
       }(this),
       QStringLiteral("StartupConnection.initState"));
@@ -93,7 +85,7 @@ void StartupConnection::parseFileContentFromStart() {
           co_await gate->runAfterReady(std::move(queued));
         } catch (...) {
           sdk_func::error(QStringLiteral("parseFileContentFromStart: external .znte open failed"),
-                          errorText(std::current_exception()));
+                          core::exceptionText(std::current_exception()));
         }
       }(&_gate, std::move(action)),
       QStringLiteral("StartupConnection.parseFileContentFromStart"));
@@ -113,7 +105,7 @@ void StartupConnection::dispose() {
     }
   } catch (...) {
     sdk_func::error(QStringLiteral("StartupConnection.dispose: closing the printer link failed"),
-                    errorText(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
   }
   if (_searchTimer) {
     _searchTimer->stop();

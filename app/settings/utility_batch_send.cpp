@@ -1,7 +1,9 @@
 #include "settings/utility_batch_send.h"
 
-#include "settings/settings_file.h"
+#include "core/exception_text.h"
+
 #include "settings/hotspot_password_rule.h"
+#include "settings/settings_file.h"
 #include "settings/utility_function_controller.h"
 
 #include "core/clock.h"
@@ -45,16 +47,6 @@ void batchEraseKeys(Json &map, const QSet<QString> &keys) {
   }
 }
 
-QString errorText(const std::exception_ptr &failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 std::optional<int> indexOfUid(const QList<PrinterEntry> &list, const std::optional<QString> &uid) {
   if (!uid) {
     return std::nullopt;
@@ -82,7 +74,7 @@ QCoro::Task<int> switchSafely(const UtilityBatchSendInputs &in, int index) {
   }
   sdk_func::error(
       QStringLiteral("[batchSend] switch to #") + QString::number(index) + QStringLiteral(" threw"),
-      errorText(failure));
+      core::exceptionText(failure));
   co_return -1;
 }
 
@@ -94,7 +86,7 @@ QCoro::Task<bool> loginSafely(const UtilityBatchSendInputs &in) {
   } catch (...) {
     failure = std::current_exception();
   }
-  sdk_func::error(QStringLiteral("[batchSend] admin login threw"), errorText(failure));
+  sdk_func::error(QStringLiteral("[batchSend] admin login threw"), core::exceptionText(failure));
   co_return false;
 }
 
@@ -112,7 +104,7 @@ QCoro::Task<bool> sendSafely(QPointer<settings::UtilityFunctionController> contr
     failure = std::current_exception();
   }
   globals::statusPollPaused = false;
-  sdk_func::error(QStringLiteral("[batchSend] send threw"), errorText(failure));
+  sdk_func::error(QStringLiteral("[batchSend] send threw"), core::exceptionText(failure));
   co_return false;
 }
 
@@ -127,7 +119,8 @@ QCoro::Task<> runSafely(const std::function<QCoro::Task<>()> &callback, const QS
   } catch (...) {
     failure = std::current_exception();
   }
-  sdk_func::error(QStringLiteral("[batchSend] ") + name + QStringLiteral(" threw"), errorText(failure));
+  sdk_func::error(QStringLiteral("[batchSend] ") + name + QStringLiteral(" threw"),
+                  core::exceptionText(failure));
 }
 
 }  // namespace
@@ -576,7 +569,7 @@ QCoro::Task<std::optional<UtilityBatchSendResult>> runUtilityBatchSend(
     }
     if (failure) {
       sdk_func::error(QStringLiteral("[batchSend] main printer verification retrieve threw"),
-                      errorText(failure));
+                      core::exceptionText(failure));
     } else if (!verified) {
       sdk_func::error(QStringLiteral(
           "[batchSend] main printer applied but verification retrieve failed; UI may show stale values"));

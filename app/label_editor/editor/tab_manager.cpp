@@ -1,5 +1,7 @@
 #include "label_editor/editor/tab_manager.h"
 
+#include "core/exception_text.h"
+
 #include "core/clock.h"
 #include "core/sdk_log.h"
 #include "i18n/app_localization.h"
@@ -21,16 +23,6 @@
 #include <exception>
 
 namespace {
-
-QString errorText(const std::exception_ptr &failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception &error) {
-    return QString::fromUtf8(error.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 void showTabSaveFailure() {
   label_editor_notices::showTip(QStringLiteral("0x000"), true, i18n::tr(QStringLiteral("saveFail")));
@@ -375,7 +367,7 @@ QCoro::Task<bool> TabManager::_closeTabObject(QString tabId) {
     co_await std::move(task);
   } catch (...) {
     sdk_func::error(QStringLiteral("[TabManager._closeTabObject] 关闭标签失败: ") + title,
-                    errorText(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
     *closed = false;
   }
   if (!self)
@@ -543,7 +535,7 @@ QCoro::Task<bool> TabManager::_writeSnapshotToFile(QString tabId) {
     co_await std::move(write);
   } catch (...) {
     sdk_func::error(QStringLiteral("[TabManager._writeSnapshotToFile] 写回快照失败: ") + path,
-                    errorText(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
     co_return false;
   }
   co_return true;
@@ -567,7 +559,7 @@ QCoro::Task<bool> TabManager::_saveSnapshotAs(QString tabId) {
     co_await std::move(write);
   } catch (...) {
     sdk_func::error(QStringLiteral("[TabManager._saveSnapshotAs] 另存快照失败: ") + path,
-                    errorText(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
     co_return false;
   }
   if (!self)

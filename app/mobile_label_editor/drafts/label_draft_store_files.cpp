@@ -5,6 +5,8 @@
 // on disk.
 
 #include "core/logger.h"
+
+#include "core/exception_text.h"
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
 #include "mobile_label_editor/drafts/label_draft_file_system.h"
@@ -22,16 +24,6 @@
 
 namespace {
 using Json = nlohmann::ordered_json;
-
-QString errorTextOf(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 Json snapshotOrNull(const LabelDraftRecord::Snapshot &snapshot) {
   return snapshot ? *snapshot : Json(nullptr);
@@ -78,7 +70,7 @@ void InMemoryLabelDraftStore::_ensurePersistPath() {
     _indexPath = folder + QStringLiteral("/index.json");
   } catch (...) {
     // The store goes on in memory; the next flush or restore tries again.
-    setLastPersistError(errorTextOf(std::current_exception()));
+    setLastPersistError(core::exceptionText(std::current_exception()));
   }
 }
 
@@ -233,7 +225,7 @@ InMemoryLabelDraftStore::FlushResult InMemoryLabelDraftStore::writeDraftFiles(
     files.syncFolder(folder);
     label_draft_file_system::writeAtomically(files, indexPath, indexBytes);
   } catch (...) {
-    outcome.error = errorTextOf(std::current_exception());
+    outcome.error = core::exceptionText(std::current_exception());
   }
   return outcome;
 }

@@ -3,6 +3,8 @@
 // a draft whose file cannot be read is listed but never written over.
 
 #include "core/clock.h"
+
+#include "core/exception_text.h"
 #include "core/logger.h"
 #include "label_editor/services/rfid_password_codec.h"
 #include "label_editor/services/serialization_manager.h"
@@ -28,16 +30,6 @@ const Json *restoreMember(const Json *map, const char *key) {
   }
   const auto found = map->find(key);
   return found == map->end() ? nullptr : &*found;
-}
-
-QString restoreErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 QString labelNameOf(const Json *snapshot) {
@@ -150,7 +142,7 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreFromDisk() {
   }
   if (failure) {
     // The drafts restored so far stay.
-    setLastPersistError(restoreErrorText(failure));
+    setLastPersistError(core::exceptionText(failure));
   }
   _evaluateRestoreCompleteness();
   _restoreFinished = true;
@@ -173,7 +165,7 @@ QCoro::Task<> InMemoryLabelDraftStore::_restoreIndex() {
   try {
     index = SerializationManager::decodeLabelJson(raw.toStdString());
   } catch (...) {
-    const QString error = restoreErrorText(std::current_exception());
+    const QString error = core::exceptionText(std::current_exception());
     setLastPersistError(error);
     Logger::error(
         QStringLiteral(
@@ -343,7 +335,7 @@ void InMemoryLabelDraftStore::_evaluateRestoreCompleteness() {
     _restoreComplete = false;
     Logger::error(QStringLiteral("[LabelDraftStore/_evaluateRestoreCompleteness] "
                                  "核对草稿目录失败，按最保守处理（保留孤儿）。错误=") +
-                  restoreErrorText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
     return;
   }
   for (const auto &record : _drafts) {

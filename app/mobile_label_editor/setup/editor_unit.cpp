@@ -1,22 +1,14 @@
 #include "mobile_label_editor/setup/editor_unit.h"
 
+#include "core/exception_text.h"
+
 #include "core/logger.h"
 #include "core/preferences.h"
 
 #include <cmath>
 #include <exception>
 
-namespace {
-QString editorUnitErrorText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-}  // namespace
+namespace {}  // namespace
 
 EditorUnit editor_unit::fromStorage(const std::optional<QString> &text) {
   if (text && *text == QLatin1String("inch")) {
@@ -81,7 +73,7 @@ void EditorUnitPreference::load() {
     assign(editor_unit::fromStorage(stored));
   } catch (...) {
     Logger::error(QStringLiteral("[EditorUnit] 读取显示单位偏好失败，回落毫米: ") +
-                  editorUnitErrorText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
     assign(EditorUnit::mm);
   }
 }
@@ -95,6 +87,6 @@ void EditorUnitPreference::setUnit(EditorUnit unit) {
     core::preferences().setString(kPreferenceKey, editor_unit::storageName(unit));
   } catch (...) {
     Logger::error(QStringLiteral("[EditorUnit] 保存显示单位偏好失败: ") +
-                  editorUnitErrorText(std::current_exception()));
+                  core::exceptionText(std::current_exception()));
   }
 }

@@ -1,5 +1,7 @@
 #include "mobile_label_editor/setup/mobile_label_editor_controller.h"
 
+#include "core/exception_text.h"
+
 #include "core/logger.h"
 #include "i18n/app_localization.h"
 #include "label_editor/models/editor_print_settings.h"
@@ -30,16 +32,6 @@ class ApplyingScope {
   bool &_flag;
   bool _before;
 };
-
-QString setupFailureText(const std::exception_ptr &error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception &e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 const nlohmann::ordered_json *setupValueAt(const nlohmann::ordered_json &map, const char *key) {
   const auto found = map.find(key);
@@ -112,7 +104,7 @@ void MobileLabelEditorController::onInit() {
       applySpecSnapshot(*spec);
     } catch (...) {
       Logger::error(QStringLiteral("[MobileLabelEditor] label spec could not be applied"),
-                    setupFailureText(std::current_exception()));
+                    core::exceptionText(std::current_exception()));
     }
     setHasUnsavedChanges(false);
   }

@@ -1,0 +1,15 @@
+#include "core/exception_text.h"
+
+namespace core {
+
+QString exceptionText(const std::exception_ptr &error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception &e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace core
