@@ -167,10 +167,20 @@ void DataSession::handleFrame(RequestFrame frame) {
     body = _handlers.handle(std::move(frame.data)).encode();
     delayMs = _handlers.lastDelayMs();
   }
-  const std::uint32_t seq = ids.printerSeq;
   ids.expectSeq = h.seq + n;
+  if (_handlers.takeNoReply()) {
+    return;  // taken, never answered: nothing was written, so the printer's number stays
+  }
+  const std::uint32_t seq = ids.printerSeq;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
+  if (std::optional<Json> tags = _handlers.takeRfidPush()) {
+    schedulePush(Json{{"cmd", "postInfo"},
+                      {"source", "main"},
+                      {"target", "utility"},
+                      {"data", Json{{"allRFIDData", std::move(*tags)}}}},
+                 h.sid, delayMs + _context.state->persona().rfidPushDelayMs);
+  }
   if (const auto address = _handlers.takeRequestedAddress(); address && !_context.usb) {
     emit addressChangeRequested(*address);
   }
@@ -181,8 +191,8 @@ void DataSession::handleBadFrame() {
   sendFrame(control::kResend, _context.ids->printerSeq, _context.ids->expectSeq, QByteArray(3, '\0'));
 }
 
-void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                            const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
+QByteArray DataSession::frameBytes(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                                   const QByteArray &data, bool corruptMd5) {
   ReplyFrame reply;
   reply.header.pid = _context.state->persona().pid;
   reply.header.sid = sid;
@@ -190,10 +200,8 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
   reply.header.ack = ack;
   reply.header.control = code;
   reply.data = data;
-  ReplyPlan plan = _context.faults->takeReplyPlan(true);
-  plan.delayMs += extraDelayMs;
   QByteArray bytes = encodeReply(reply);
-  if (plan.corruptMd5) {
+  if (corruptMd5) {
     const qsizetype last = bytes.size() - 6;  // the last MD5 byte, before "#End\n"
     bytes[last] = char(bytes[last] ^ 0x5a);
   }
@@ -201,11 +209,35 @@ void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t 
     bytes = _context.cipher.encrypt(bytes);
   }
   _context.ids->lastAnswerEncrypted = _context.cipher.isValid();
+  return bytes;
+}
+
+void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                            const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
+  ReplyPlan plan = _context.faults->takeReplyPlan(true);
+  plan.delayMs += extraDelayMs;
+  const QByteArray bytes = frameBytes(code, seq, ack, sid, data, plan.corruptMd5);
   if (thenClose) {
     _pacer->sendThenClose(bytes);
     return;
   }
   _pacer->send(bytes, plan);
+}
+
+void DataSession::schedulePush(const Json &message, const QByteArray &sid, qint64 delayMs) {
+  const QByteArray body = QByteArray::fromStdString(message.dump());
+  // (The session is the call's context: a link that is gone drops it.)
+  core::clock().callAfter(delayMs, this, [this, body, sid] {
+    LinkIds &ids = *_context.ids;
+    if (!_link || !_link->isOpen() || !ids.open) {
+      return;  // the host went away meanwhile: nobody to tell
+    }
+    // A frame of the printer's own, in step with its answers: its number moves on by
+    // the data it carries. The reply faults are the requests' and leave it alone.
+    const std::uint32_t seq = ids.printerSeq;
+    ids.printerSeq += static_cast<std::uint32_t>(body.size());
+    _pacer->send(frameBytes(control::kAck, seq, ids.expectSeq, sid, body, false), ReplyPlan{});
+  });
 }
 
 void DataSession::sendText(const QByteArray &text, bool setsHostFlag) {

@@ -78,6 +78,11 @@ class DataSession : public QObject {
   void finishRun();
   void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
                  const QByteArray &data = {}, qint64 extraDelayMs = 0, bool thenClose = false);
+  // The bytes of one frame as this link writes them (encrypted on the encrypted channel).
+  QByteArray frameBytes(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                        const QByteArray &data, bool corruptMd5);
+  // Sends message unasked as a data frame of its own, delayMs from now.
+  void schedulePush(const Json &message, const QByteArray &sid, qint64 delayMs);
   // A text answer; setsHostFlag is false for the answers a host reads raw (the probe).
   void sendText(const QByteArray &text, bool setsHostFlag = true);
 
