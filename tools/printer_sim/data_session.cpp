@@ -191,8 +191,8 @@ void DataSession::handleBadFrame() {
   sendFrame(control::kResend, _context.ids->printerSeq, _context.ids->expectSeq, QByteArray(3, '\0'));
 }
 
-QByteArray DataSession::frameBytes(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                                   const QByteArray &data, bool corruptMd5) {
+QByteArray DataSession::frameBytes(std::uint8_t code, std::uint32_t seq, std::uint32_t ack,
+                                   const QByteArray &sid, const QByteArray &data, bool corruptMd5) {
   ReplyFrame reply;
   reply.header.pid = _context.state->persona().pid;
   reply.header.sid = sid;

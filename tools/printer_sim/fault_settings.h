@@ -59,8 +59,8 @@ struct Faults {
   std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
   std::map<std::string, CountedControlOutcome> controlOutcomes;  // by control key ("rfidReadNext")
-  int rfidPushesSkipped = 0;  // the next RFID reads push no tags
-  qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
+  int rfidPushesSkipped = 0;                                     // the next RFID reads push no tags
+  qint64 handshakeDelayMs = 0;     // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
   qint64 rawSlowReaderBytes = 0;  // the raw print ports read at most this many bytes per 100 ms (0: no limit)
   // The raw print ports accept connections while the printer has recorded fewer raw jobs

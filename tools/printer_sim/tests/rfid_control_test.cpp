@@ -16,7 +16,8 @@ using printer_sim::Persona;
 
 namespace {
 
-const Json kTwoTags = Json::array({{{"key", "EPC"}, {"value", "3000ABCD"}}, {{"key", "TID"}, {"value", "E2801160"}}});
+const Json kTwoTags =
+    Json::array({{{"key", "EPC"}, {"value", "3000ABCD"}}, {{"key", "TID"}, {"value", "E2801160"}}});
 
 class RfidControlTest : public SimFixture {
  protected:
@@ -109,7 +110,10 @@ TEST_F(RfidControlTest, WhatAReadPushes) {
       {"an empty list", Json::array(), {}, Json::array()},
       {"no list", std::nullopt, {}, std::nullopt},
       {"a skipped push", kTwoTags, [](Faults &f) { f.rfidPushesSkipped = 1; }, std::nullopt},
-      {"a failed read", kTwoTags, [](Faults &f) { f.controlOutcomes["rfidReadNext"] = {1, {500}}; },
+      {"a failed read", kTwoTags,
+       [](Faults &f) {
+         f.controlOutcomes["rfidReadNext"] = {1, {500}};
+       },
        std::nullopt},
   };
   for (const Case &k : cases) {
@@ -152,8 +156,9 @@ TEST_F(RfidControlTest, ControlsAreAnsweredByTheirKey) {
   Persona p = withTags(std::nullopt);
   p.controlOutcomes["checkOtaUpdates"] = ControlOutcome{503, "no update server"};
   start(p);
-  sim->faults().update(
-      [](Faults &f) { f.controlOutcomes["calibrationMediaAndRfid"] = {1, ControlOutcome{500, "jammed"}}; });
+  sim->faults().update([](Faults &f) {
+    f.controlOutcomes["calibrationMediaAndRfid"] = {1, ControlOutcome{500, "jammed"}};
+  });
   const Reply check = control("checkOtaUpdates");
   EXPECT_EQ(check.json["retCode"], 503);
   EXPECT_EQ(check.json["errorMsg"], "no update server");
@@ -163,8 +168,9 @@ TEST_F(RfidControlTest, ControlsAreAnsweredByTheirKey) {
   EXPECT_EQ(control("calibrationMediaAndRfid").json["retCode"], 200);
   EXPECT_EQ(control("checkOtaUpdates").json["retCode"], 503);
   EXPECT_EQ(control("otaUpdatesNonQVScript").json["retCode"], 200);
-  EXPECT_EQ(controlKeys(), (QStringList{"checkOtaUpdates", "calibrationMediaAndRfid", "calibrationMediaAndRfid",
-                                        "checkOtaUpdates", "otaUpdatesNonQVScript"}));
+  EXPECT_EQ(controlKeys(),
+            (QStringList{"checkOtaUpdates", "calibrationMediaAndRfid", "calibrationMediaAndRfid",
+                         "checkOtaUpdates", "otaUpdatesNonQVScript"}));
   EXPECT_TRUE(sim->faults().get().controlOutcomes.empty());
 }
 
@@ -182,7 +188,8 @@ TEST_F(RfidControlTest, AControlKeyCanBeHeldBackOrLeftUnanswered) {
   const Reply held = c->readReply();
   EXPECT_EQ(held.json["retCode"], 200);
   c->follow(held);
-  c->writeFrame(0x18, QByteArray::fromStdString(commandBody("control", Json{{"key", "otaUpdates"}}, 2).dump()));
+  c->writeFrame(0x18,
+                QByteArray::fromStdString(commandBody("control", Json{{"key", "otaUpdates"}}, 2).dump()));
   ASSERT_TRUE(controlsTaken(2));
   advance(60000);
   EXPECT_FALSE(somethingArrived());
@@ -200,9 +207,9 @@ TEST(RfidPersona, TagsAndOutcomesAreReadFromTheFileAndCheckedThere) {
   EXPECT_TRUE(p.allInfo.contains("deviceSN"));
   EXPECT_TRUE(p.allInfo.contains("appQvVersion"));
 
-  const Persona read = Persona::fromJson(Json{
-      {"controlOutcomes",
-       {{"checkOtaUpdates", {{"retCode", 500}, {"errorMsg", "down"}}}, {"otaUpdates", {{"noReply", true}}}}}});
+  const Persona read = Persona::fromJson(Json{{"controlOutcomes",
+                                               {{"checkOtaUpdates", {{"retCode", 500}, {"errorMsg", "down"}}},
+                                                {"otaUpdates", {{"noReply", true}}}}}});
   EXPECT_EQ(read.controlOutcomes.at("checkOtaUpdates"), (ControlOutcome{500, "down"}));
   EXPECT_TRUE(read.controlOutcomes.at("otaUpdates").noReply);
   EXPECT_FALSE(read.rfidTags.has_value());

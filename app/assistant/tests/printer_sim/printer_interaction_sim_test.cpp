@@ -104,8 +104,8 @@ class PrinterInteractionSim : public CommandSimTest {
   // The assistant's printer: a dozen settings, an RFID module with two tags on the
   // encoder, on the channel of the test.
   static printer_sim::Persona assistantPersona(bool encrypted) {
-    printer_sim::Persona p = printer_sim::Persona::load(testing_support::sourceDir() +
-                                                        QStringLiteral("/tools/printer_sim/personas/assistant.json"));
+    printer_sim::Persona p = printer_sim::Persona::load(
+        testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/assistant.json"));
     p.aesChannel = encrypted;
     return p;
   }
@@ -372,16 +372,14 @@ TEST_P(PrinterInteractionSim, AnRfidReadShowsTheTagsTheEncoderPushes) {
     int skippedPushes;
     QStringList expected;
   };
-  const QString twoTags = QStringLiteral("system:RFID Data") + QChar(0xFF1A) +
-                          QStringLiteral("EPC: 3000ABCD TID: E2801160 ");
+  const QString twoTags =
+      QStringLiteral("system:RFID Data") + QChar(0xFF1A) + QStringLiteral("EPC: 3000ABCD TID: E2801160 ");
   const QString none = QStringLiteral("system:RFID Data") + QChar(0xFF1A);
   const ordered_json tags =
       ordered_json::array({{{"key", "EPC"}, {"value", "3000ABCD"}}, {{"key", "TID"}, {"value", "E2801160"}}});
   const std::vector<Case> cases = {
-      {"two tags", tags, 100, 0, {twoTags}},
-      {"an empty list", ordered_json::array(), 100, 0, {none}},
-      {"a skipped push", tags, 100, 1, {}},
-      {"a late push within the wait", tags, 1900, 0, {twoTags}},
+      {"two tags", tags, 100, 0, {twoTags}},        {"an empty list", ordered_json::array(), 100, 0, {none}},
+      {"a skipped push", tags, 100, 1, {}},         {"a late push within the wait", tags, 1900, 0, {twoTags}},
       {"a push after the wait", tags, 2500, 0, {}},
   };
   for (const Case &k : cases) {
@@ -418,8 +416,9 @@ TEST_P(PrinterInteractionSim, AnUnaskedDataFrameReachesThePostedRecord) {
   chosen = assistantPersona(GetParam());
   start();
   ASSERT_TRUE(run(PrinterManager::rfidReadNext()));
-  pumpUntil([] { return sdk_func::postInfoData.is_object() && sdk_func::postInfoData.contains("allRFIDData"); },
-            1000);
+  pumpUntil(
+      [] { return sdk_func::postInfoData.is_object() && sdk_func::postInfoData.contains("allRFIDData"); },
+      1000);
   EXPECT_EQ(sdk_func::postInfoData,
             (ordered_json{{"allRFIDData", ordered_json::array({{{"key", "EPC"}, {"value", "3000ABCD"}},
                                                                {{"key", "TID"}, {"value", "E2801160"}}})}}));
