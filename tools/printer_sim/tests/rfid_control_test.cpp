@@ -5,6 +5,7 @@
 
 #include "core/manual_clock.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <stdexcept>
@@ -222,4 +223,38 @@ TEST(RfidPersona, TagsAndOutcomesAreReadFromTheFileAndCheckedThere) {
     SCOPED_TRACE(bad.dump());
     EXPECT_THROW(Persona::fromJson(bad), std::invalid_argument);
   }
+}
+
+// A USB host closes the device after its read; the tags the encoder reports meanwhile
+// wait in the device and come first when the host opens it again.
+TEST_F(RfidControlTest, OverUsbTheTagsWaitForTheNextOpen) {
+  QTemporaryDir usb;
+  ASSERT_TRUE(usb.isValid());
+  Persona p = withTags(kTwoTags);
+  startPrinter(p, usb.path());
+  auto open = [&] {
+    auto device = std::make_unique<SimClient>(sim->usbSocketPath(), std::nullopt);
+    EXPECT_TRUE(device->connectToPrinter());
+    return device;
+  };
+  auto first = open();
+  ASSERT_TRUE(first->handshake());
+  const Reply answer = first->command(commandBody("control", Json{{"key", "rfidReadNext"}}, 1));
+  EXPECT_EQ(answer.json["retCode"], 200);
+  const std::uint32_t seq = first->seq;
+  const std::uint32_t ack = first->ack;
+  first.reset();
+  // The printer's thread takes the close before the encoder is done.
+  for (int round = 0; round < 200; ++round) {
+    sim->sync();
+    QThread::yieldCurrentThread();
+  }
+  advance(100);
+  auto second = open();
+  second->seq = seq;
+  second->ack = ack;
+  const Reply push = second->readReply();
+  ASSERT_TRUE(push.ok);
+  EXPECT_EQ(push.seq, answer.seq + std::uint32_t(answer.data.size()));
+  EXPECT_EQ(push.json["data"]["allRFIDData"], kTwoTags);
 }
