@@ -484,6 +484,24 @@ TEST_P(PrinterInteractionSim, TheAssistantPrinterAnswersItsSettings) {
   EXPECT_TRUE(controlKeys().isEmpty());
 }
 
+// Tags the encoder reports after the poll, while the next command waits for its answer,
+// do not stand in for that answer.
+TEST_P(PrinterInteractionSim, ALatePushDoesNotStandInForTheNextAnswer) {
+  chosen = assistantPersona(GetParam());
+  chosen.rfidPushDelayMs = 2500;
+  start();
+  allowAlways();
+  ask("rfid", 5000);
+  EXPECT_EQ(answer(), QStringList{});
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getAllProperty"] = 1500; });
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  // The settings read that the tags ran into answers, and the link stays in step.
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
+  ask("setting tphDpi", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:300 dpi")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, PrinterInteractionSim, ::testing::Values(false, true),
                          [](const auto &info) {
                            return info.param ? std::string("Encrypted") : std::string("Plain");
