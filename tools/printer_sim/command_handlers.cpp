@@ -158,6 +158,8 @@ const CommandHandlers::Entry CommandHandlers::kHandlers[] = {
 
 ReplyBody CommandHandlers::handle(QByteArray dataArea) {
   _lastDelayMs = 0;
+  _noReply = false;
+  _rfidPush.reset();
   const qsizetype zero = dataArea.indexOf('\0');
   const qsizetype jsonLength = zero < 0 ? dataArea.size() : zero;
   std::string why;
@@ -284,10 +286,34 @@ ReplyBody CommandHandlers::control(const Json &request, const Json &data, const 
   const auto key = data.find("key");
   const QString keyText =
       key != data.end() && key->is_string() ? QString::fromStdString(key->get<std::string>()) : QString();
+  // The answer this key is given: an armed fault first, else the persona's.
+  const std::string keyName = keyText.toStdString();
+  std::optional<ControlOutcome> outcome = _faults ? _faults->takeControlOutcome(keyName) : std::nullopt;
+  if (!outcome) {
+    const auto &own = _state.persona().controlOutcomes;
+    if (const auto it = own.find(keyName); it != own.end()) {
+      outcome = it->second;
+    }
+  }
+  if (outcome) {
+    _lastDelayMs += outcome->delayMs;
+    _noReply = outcome->noReply;
+    if (outcome->noReply) {
+      return {replyJson(request, "control", kOk, nullptr), {}};
+    }
+    if (outcome->retCode != kOk) {
+      return {replyJson(request, "control", outcome->retCode, nullptr, outcome->errorMsg), {}};
+    }
+  }
   // A decision on a failed label ends the visual pause.
   const int retCode = _state.visionPc().onControl(keyText, _state.status());
   if (retCode != kOk)
     return {replyJson(request, "control", retCode, nullptr, "control refused"), {}};
+  // A good read of the RFID encoder reports its tags on its own, after the answer.
+  if (keyText == QLatin1String("rfidReadNext") && _state.persona().rfidTags &&
+      !(_faults && _faults->takeRfidPushSkipped())) {
+    _rfidPush = *_state.persona().rfidTags;
+  }
   return {replyJson(request, "control", kOk, nullptr), {}};
 }
 

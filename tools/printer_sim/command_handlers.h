@@ -49,6 +49,11 @@ class CommandHandlers {
   // The static IPv4 address the last setProperty asked for ("isIpv4Dhcp" false with
   // an "ipv4Addr"), taken once.
   std::optional<QString> takeRequestedAddress() { return std::exchange(_requestedAddress, std::nullopt); }
+  // True when the last handled command is to be left unanswered (taken once).
+  bool takeNoReply() { return std::exchange(_noReply, false); }
+  // The tags the last handled command read ("rfidReadNext"), to be pushed on the link
+  // after the answer (taken once).
+  std::optional<Json> takeRfidPush() { return std::exchange(_rfidPush, std::nullopt); }
 
  private:
   using Handler = ReplyBody (CommandHandlers::*)(const Json &request, const Json &data,
@@ -85,6 +90,8 @@ class CommandHandlers {
   std::optional<QString> _requestedAddress;
   FaultSettings *_faults;
   qint64 _lastDelayMs = 0;
+  bool _noReply = false;
+  std::optional<Json> _rfidPush;
 };
 
 // The bytes of the label pictures a "getLabelPic" answer carries.

@@ -36,6 +36,10 @@ DataSession::DataSession(ByteLink *link, Context context, QObject *parent)
     _context.ids->nextHandshakeSeq = _context.state->persona().initialSeq;
   }
   connect(link, &ByteLink::received, this, &DataSession::onReceived);
+  // What the USB device had to say while the host had it closed comes first.
+  for (const QByteArray &held : std::exchange(_context.ids->heldPushes, {})) {
+    _pacer->send(held, ReplyPlan{});
+  }
   if (const QByteArray stale = _context.faults->get().staleBytesOnConnect;
       !stale.isEmpty() && !_context.usb) {
     _pacer->send(stale, ReplyPlan{});
@@ -167,10 +171,20 @@ void DataSession::handleFrame(RequestFrame frame) {
     body = _handlers.handle(std::move(frame.data)).encode();
     delayMs = _handlers.lastDelayMs();
   }
-  const std::uint32_t seq = ids.printerSeq;
   ids.expectSeq = h.seq + n;
+  if (_handlers.takeNoReply()) {
+    return;  // taken, never answered: nothing was written, so the printer's number stays
+  }
+  const std::uint32_t seq = ids.printerSeq;
   ids.printerSeq += static_cast<std::uint32_t>(body.size());
   sendFrame(control::kAck, seq, h.seq + n, h.sid, body, delayMs);
+  if (std::optional<Json> tags = _handlers.takeRfidPush()) {
+    schedulePush(Json{{"cmd", "postInfo"},
+                      {"source", "main"},
+                      {"target", "utility"},
+                      {"data", Json{{"allRFIDData", std::move(*tags)}}}},
+                 h.sid, delayMs + _context.state->persona().rfidPushDelayMs);
+  }
   if (const auto address = _handlers.takeRequestedAddress(); address && !_context.usb) {
     emit addressChangeRequested(*address);
   }
@@ -181,31 +195,71 @@ void DataSession::handleBadFrame() {
   sendFrame(control::kResend, _context.ids->printerSeq, _context.ids->expectSeq, QByteArray(3, '\0'));
 }
 
-void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
-                            const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
+namespace {
+// The bytes of one frame as a link of this context writes them (encrypted on the
+// encrypted channel).
+QByteArray encodeFrame(const DataSession::Context &context, std::uint8_t code, std::uint32_t seq,
+                       std::uint32_t ack, const QByteArray &sid, const QByteArray &data, bool corruptMd5) {
   ReplyFrame reply;
-  reply.header.pid = _context.state->persona().pid;
+  reply.header.pid = context.state->persona().pid;
   reply.header.sid = sid;
   reply.header.seq = seq;
   reply.header.ack = ack;
   reply.header.control = code;
   reply.data = data;
-  ReplyPlan plan = _context.faults->takeReplyPlan(true);
-  plan.delayMs += extraDelayMs;
   QByteArray bytes = encodeReply(reply);
-  if (plan.corruptMd5) {
+  if (corruptMd5) {
     const qsizetype last = bytes.size() - 6;  // the last MD5 byte, before "#End\n"
     bytes[last] = char(bytes[last] ^ 0x5a);
   }
-  if (_context.cipher.isValid()) {
-    bytes = _context.cipher.encrypt(bytes);
+  if (context.cipher.isValid()) {
+    bytes = context.cipher.encrypt(bytes);
   }
-  _context.ids->lastAnswerEncrypted = _context.cipher.isValid();
+  context.ids->lastAnswerEncrypted = context.cipher.isValid();
+  return bytes;
+}
+}  // namespace
+
+QByteArray DataSession::frameBytes(std::uint8_t code, std::uint32_t seq, std::uint32_t ack,
+                                   const QByteArray &sid, const QByteArray &data, bool corruptMd5) {
+  return encodeFrame(_context, code, seq, ack, sid, data, corruptMd5);
+}
+
+void DataSession::sendFrame(std::uint8_t code, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                            const QByteArray &data, qint64 extraDelayMs, bool thenClose) {
+  ReplyPlan plan = _context.faults->takeReplyPlan(true);
+  plan.delayMs += extraDelayMs;
+  const QByteArray bytes = frameBytes(code, seq, ack, sid, data, plan.corruptMd5);
   if (thenClose) {
     _pacer->sendThenClose(bytes);
     return;
   }
   _pacer->send(bytes, plan);
+}
+
+void DataSession::schedulePush(const Json &message, const QByteArray &sid, qint64 delayMs) {
+  const QByteArray body = QByteArray::fromStdString(message.dump());
+  // The call belongs to the link's owner: a USB host closes the device after its read,
+  // and the printer has its say all the same.
+  QObject *owner = parent() ? parent() : this;
+  core::clock().callAfter(
+      delayMs, owner, [self = QPointer<DataSession>(this), context = _context, body, sid] {
+        LinkIds &ids = *context.ids;
+        const bool open = self && self->_link && self->_link->isOpen();
+        if (!ids.open || (!open && !context.usb)) {
+          return;  // the network host went away meanwhile: nobody to tell
+        }
+        // A frame of the printer's own, in step with its answers: its number moves on by
+        // the data it carries. The reply faults are the requests' and leave it alone.
+        const std::uint32_t seq = ids.printerSeq;
+        ids.printerSeq += static_cast<std::uint32_t>(body.size());
+        const QByteArray bytes = encodeFrame(context, control::kAck, seq, ids.expectSeq, sid, body, false);
+        if (open) {
+          self->_pacer->send(bytes, ReplyPlan{});
+        } else {
+          ids.heldPushes << bytes;  // the device keeps it until the host opens it again
+        }
+      });
 }
 
 void DataSession::sendText(const QByteArray &text, bool setsHostFlag) {

@@ -34,6 +34,8 @@ struct LinkIds {
   // device anew for every request), and how many package headers came.
   QStringList receivedPackages;
   int packagesSeen = 0;
+  // Frames the printer sent of its own while no host had the USB device open.
+  QList<QByteArray> heldPushes;
 };
 
 // One data link of the printer (TCP port 9001 or the USB device): reads what the
@@ -78,6 +80,11 @@ class DataSession : public QObject {
   void finishRun();
   void sendFrame(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
                  const QByteArray &data = {}, qint64 extraDelayMs = 0, bool thenClose = false);
+  // The bytes of one frame as this link writes them.
+  QByteArray frameBytes(std::uint8_t control, std::uint32_t seq, std::uint32_t ack, const QByteArray &sid,
+                        const QByteArray &data, bool corruptMd5);
+  // Sends message unasked as a data frame of its own, delayMs from now.
+  void schedulePush(const Json &message, const QByteArray &sid, qint64 delayMs);
   // A text answer; setsHostFlag is false for the answers a host reads raw (the probe).
   void sendText(const QByteArray &text, bool setsHostFlag = true);
 

@@ -138,6 +138,24 @@ qint64 FaultSettings::commandDelay(const std::string &command) const {
   return it == _faults.commandDelayMs.end() ? 0 : it->second;
 }
 
+std::optional<ControlOutcome> FaultSettings::takeControlOutcome(const std::string &key) {
+  QMutexLocker lock(&_mutex);
+  const auto it = _faults.controlOutcomes.find(key);
+  if (it == _faults.controlOutcomes.end() || !takeOne(it->second.count)) {
+    return std::nullopt;
+  }
+  const ControlOutcome outcome = it->second.outcome;
+  if (it->second.count == 0) {
+    _faults.controlOutcomes.erase(it);
+  }
+  return outcome;
+}
+
+bool FaultSettings::takeRfidPushSkipped() {
+  QMutexLocker lock(&_mutex);
+  return takeOne(_faults.rfidPushesSkipped);
+}
+
 qint64 FaultSettings::handshakeDelay() const {
   QMutexLocker lock(&_mutex);
   return _faults.handshakeDelayMs;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMutex>
 
+#include "printer_sim/control_outcome.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +21,14 @@ struct CommandFault {
   int retCode = 500;
   int skip = 0;
   bool operator==(const CommandFault &) const = default;
+};
+
+// The next `count` control commands of one key are answered as `outcome` says (the
+// persona's outcome for that key, if any, applies again once the count runs out).
+struct CountedControlOutcome {
+  int count = 1;
+  ControlOutcome outcome;
+  bool operator==(const CountedControlOutcome &) const = default;
 };
 
 // The faults a test can switch on while the printer runs. Counts say how many of
@@ -48,7 +58,9 @@ struct Faults {
   int badCheckReplies = 0;        // identity checks answered with an empty status field
   std::map<std::string, CommandFault> commandFaults;  // by command word ("getPrinterSeries")
   std::map<std::string, qint64> commandDelayMs;       // answers to that command wait this long first
-  qint64 handshakeDelayMs = 0;                        // the connect reply (0x40) waits this long first
+  std::map<std::string, CountedControlOutcome> controlOutcomes;  // by control key ("rfidReadNext")
+  int rfidPushesSkipped = 0;                                     // the next RFID reads push no tags
+  qint64 handshakeDelayMs = 0;     // the connect reply (0x40) waits this long first
   qint64 rawStallAfterBytes = -1;  // the raw print ports stop reading after this many bytes of a connection
   qint64 rawSlowReaderBytes = 0;  // the raw print ports read at most this many bytes per 100 ms (0: no limit)
   // The raw print ports accept connections while the printer has recorded fewer raw jobs
@@ -111,6 +123,10 @@ class FaultSettings {
   // The reply code a fault puts in place of the command's answer, if one is armed.
   std::optional<int> takeCommandFault(const std::string &command);
   qint64 commandDelay(const std::string &command) const;
+  // The outcome an armed fault gives the next control of this key, if one is armed.
+  std::optional<ControlOutcome> takeControlOutcome(const std::string &key);
+  // True when this RFID read is to push nothing.
+  bool takeRfidPushSkipped();
   qint64 handshakeDelay() const;
 
  private:

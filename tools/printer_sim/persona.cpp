@@ -362,6 +362,38 @@ ScriptProgram readScript(const Json &j) {
 
 }  // namespace
 
+Json readRfidTags(const Json &tags) {
+  if (!tags.is_array()) {
+    bad("rfidTags", "must be a list");
+  }
+  for (const Json &tag : tags) {
+    if (!tag.is_object() || !tag.contains("key") || !tag["key"].is_string() || !tag.contains("value")) {
+      bad("rfidTags", "must hold records {\"key\": text, \"value\"}");
+    }
+  }
+  return tags;
+}
+
+ControlOutcome readControlOutcome(const Json &j) {
+  if (!j.is_object()) {
+    bad("controlOutcomes", "must map control keys to objects");
+  }
+  ControlOutcome outcome;
+  readInt(j, "retCode", outcome.retCode);
+  if (const Json *v = find(j, "errorMsg")) {
+    if (!v->is_string()) {
+      bad("errorMsg", "must be a text");
+    }
+    outcome.errorMsg = v->get<std::string>();
+  }
+  readBool(j, "noReply", outcome.noReply);
+  readInt(j, "delayMs", outcome.delayMs);
+  if (outcome.delayMs < 0) {
+    bad("delayMs", "must not be negative");
+  }
+  return outcome;
+}
+
 Persona Persona::fromJson(const Json &json) {
   if (!json.is_object()) {
     throw std::invalid_argument("persona: the file must hold one JSON object");
@@ -459,6 +491,21 @@ Persona Persona::fromJson(const Json &json) {
   }
   readObject(json, "cannedReplies", p.cannedReplies);
   readObject(json, "camera", p.camera);
+  if (const Json *tags = find(json, "rfidTags")) {
+    p.rfidTags = readRfidTags(*tags);
+  }
+  readInt(json, "rfidPushDelayMs", p.rfidPushDelayMs);
+  if (p.rfidPushDelayMs < 0) {
+    bad("rfidPushDelayMs", "must not be negative");
+  }
+  if (const Json *outcomes = find(json, "controlOutcomes")) {
+    if (!outcomes->is_object()) {
+      bad("controlOutcomes", "must be an object");
+    }
+    for (const auto &[key, value] : outcomes->items()) {
+      p.controlOutcomes[key] = readControlOutcome(value);
+    }
+  }
   if (const Json *m = find(json, "maintenance")) {
     if (!m->is_array()) {
       bad("maintenance", "must be a list of tasks");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printer_sim/control_outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace printer_sim {
@@ -111,6 +114,14 @@ struct Persona {
   // on two storage areas).
   QStringList listedTwice;
   Json cannedReplies = Json::object();  // command -> {"retCode", "data"} for other commands
+  // The RFID tags the encoder reads, records {"key", "value"}: after answering the control
+  // "rfidReadNext" the printer pushes them on the same data link as a frame of its own,
+  // rfidPushDelayMs later. Without a list (not even an empty one) nothing is pushed.
+  std::optional<Json> rfidTags;
+  qint64 rfidPushDelayMs = 100;
+  // How control commands are answered, by key (JSON {"retCode", "errorMsg", "noReply",
+  // "delayMs"}); a key without an entry is answered 200.
+  std::map<std::string, ControlOutcome> controlOutcomes;
   // The inspection camera behind the printer (its vision PC): "width", "height",
   // "labels" (see SimLabel), "userAdhesionRects", "noVerifyRects".
   Json camera = Json::object();

@@ -10,6 +10,7 @@
 #include "assistant/long_form_view_model.h"
 #include "assistant/omi_chat_controller.h"
 #include "assistant/printer_interaction_view_model.h"
+#include "assistant/printer_manager.h"
 #include "cloud/zantor_http_client.h"
 #include "cloud_sim/cloud_simulator.h"
 #include "core/memory_preferences.h"
@@ -36,6 +37,14 @@ const char *const kScript = R"({"rules": [
   {"match": {"query": "update"}, "answer": "<command>\notaUpdatesNonQVScript\n</command>"},
   {"match": {"query": "rfid"}, "answer": "<command>\nrfidReadNext\n</command>"},
   {"match": {"query": "phone update"}, "answer": "<command>\notaUpdates\n</command>"},
+  {"match": {"query": "setting isAutoPrintSpeedAdjust"}, "answer": "<param>\nisAutoPrintSpeedAdjust\n</param>"},
+  {"match": {"query": "setting insideOfPaperRoll"}, "answer": "<param>\ninsideOfPaperRoll\n</param>"},
+  {"match": {"query": "setting printDirection"}, "answer": "<param>\nprintDirection\n</param>"},
+  {"match": {"query": "setting uhfRegion"}, "answer": "<param>\nuhfRegion\n</param>"},
+  {"match": {"query": "setting rfidReadPower"}, "answer": "<param>\nrfidReadPower\n</param>"},
+  {"match": {"query": "setting deviceName"}, "answer": "<param>\ndeviceName\n</param>"},
+  {"match": {"query": "setting tphDpi"}, "answer": "<param>\ntphDpi\n</param>"},
+  {"match": {"query": "setting rfidModuleType"}, "answer": "<param>\nrfidModuleType\n</param>"},
   {"any": true, "answer": "?"}
 ]})";
 
@@ -91,6 +100,15 @@ class PrinterInteractionSim : public CommandSimTest {
   }
 
   void start() { connectPrinter(chosen); }
+
+  // The assistant's printer: a dozen settings, an RFID module with two tags on the
+  // encoder, on the channel of the test.
+  static printer_sim::Persona assistantPersona(bool encrypted) {
+    printer_sim::Persona p = printer_sim::Persona::load(
+        testing_support::sourceDir() + QStringLiteral("/tools/printer_sim/personas/assistant.json"));
+    p.aesChannel = encrypted;
+    return p;
+  }
 
   // No settings or tags of another case stay behind.
   static void resetReadBack() {
@@ -342,6 +360,146 @@ TEST_P(PrinterInteractionSim, ACommandLockHeldMoreThanFiveSecondsIsAnError) {
   sdk_func::_releaseSdkCommandLock();
   EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
   EXPECT_TRUE(controlKeys().isEmpty());
+}
+
+// The tags come from the encoder after the read, as a frame the printer sends of its own;
+// only what arrives within the poll's 2 s is shown.
+TEST_P(PrinterInteractionSim, AnRfidReadShowsTheTagsTheEncoderPushes) {
+  struct Case {
+    const char *name;
+    std::optional<ordered_json> tags;
+    qint64 pushDelayMs;
+    int skippedPushes;
+    QStringList expected;
+  };
+  const QString twoTags =
+      QStringLiteral("system:RFID Data") + QChar(0xFF1A) + QStringLiteral("EPC: 3000ABCD TID: E2801160 ");
+  const QString none = QStringLiteral("system:RFID Data") + QChar(0xFF1A);
+  const ordered_json tags =
+      ordered_json::array({{{"key", "EPC"}, {"value", "3000ABCD"}}, {{"key", "TID"}, {"value", "E2801160"}}});
+  const std::vector<Case> cases = {
+      {"two tags", tags, 100, 0, {twoTags}},        {"an empty list", ordered_json::array(), 100, 0, {none}},
+      {"a skipped push", tags, 100, 1, {}},         {"a late push within the wait", tags, 1900, 0, {twoTags}},
+      {"a push after the wait", tags, 2500, 0, {}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    if (sim) {  // each case on a printer of its own
+      run(sdk_func::closeSdkPack());
+      sim->stop();
+      globals::isConnected = false;
+    }
+    chosen = assistantPersona(GetParam());
+    chosen.rfidTags = k.tags;
+    chosen.rfidPushDelayMs = k.pushDelayMs;
+    start();
+    allowAlways();
+    sim->faults().update([&](printer_sim::Faults &f) { f.rfidPushesSkipped = k.skippedPushes; });
+    // Tags an earlier read left behind are not this read's.
+    sdk_func::postInfoData =
+        ordered_json{{"allRFIDData", ordered_json::array({{{"key", "EPC"}, {"value", "OLD"}}})}};
+    ask("rfid", 5000);
+    EXPECT_EQ(controlKeys(), QStringList{QStringLiteral("rfidReadNext")});
+    EXPECT_EQ(answer(), k.expected);
+    EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(true));
+    // A push that comes after the wait reaches the record all the same, and the link
+    // stays in step for the next command.
+    stepClockSettled(1000);
+    ask("backlash", 20000);
+    EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  }
+}
+
+// A frame the printer sends unasked lands in the posted record over the network link,
+// and the next exchange goes on in step.
+TEST_P(PrinterInteractionSim, AnUnaskedDataFrameReachesThePostedRecord) {
+  chosen = assistantPersona(GetParam());
+  start();
+  ASSERT_TRUE(run(PrinterManager::rfidReadNext()));
+  pumpUntil(
+      [] { return sdk_func::postInfoData.is_object() && sdk_func::postInfoData.contains("allRFIDData"); },
+      1000);
+  EXPECT_EQ(sdk_func::postInfoData,
+            (ordered_json{{"allRFIDData", ordered_json::array({{{"key", "EPC"}, {"value", "3000ABCD"}},
+                                                               {{"key", "TID"}, {"value", "E2801160"}}})}}));
+  EXPECT_TRUE(run(PrinterManager::checkOtaUpdates()));
+  EXPECT_EQ(controlKeys(), (QStringList{"rfidReadNext", "checkOtaUpdates"}));
+}
+
+// The printer refuses one key only: the update stops after its failed check, while a
+// calibration on the same printer goes through.
+TEST_P(PrinterInteractionSim, AControlFailsOnlyForItsOwnKey) {
+  chosen = assistantPersona(GetParam());
+  chosen.controlOutcomes["checkOtaUpdates"] = printer_sim::ControlOutcome{500, "no update server"};
+  start();
+  allowAlways();
+  dialogAnswer = true;
+  ask("update", 5000);
+  ASSERT_EQ(dialogs.size(), 1);
+  EXPECT_EQ(controlKeys(), QStringList{QStringLiteral("checkOtaUpdates")});
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(false));
+  EXPECT_TRUE(logged(QStringLiteral("ERROR"), QStringLiteral("[PrinterManager] checkOtaUpdates is failed")));
+  ask("calibrate", 5000);
+  EXPECT_EQ(controlKeys(), (QStringList{"checkOtaUpdates", "calibrationMediaAndRfid"}));
+  EXPECT_EQ(answer(), QStringList{});
+  EXPECT_EQ(vm().lastCommandSucceeded, std::optional<bool>(true));
+  // An armed fault is counted: the next check is answered as the persona says again,
+  // and one armed for the calibration fails that key once.
+  sim->faults().update([](printer_sim::Faults &f) {
+    f.controlOutcomes["calibrationMediaAndRfid"] = {1, printer_sim::ControlOutcome{503}};
+  });
+  ask("calibrate", 5000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:Error")});
+  ask("calibrate", 5000);
+  EXPECT_EQ(answer(), QStringList{});
+  EXPECT_EQ(controlKeys().count(QStringLiteral("calibrationMediaAndRfid")), 3);
+}
+
+// The assistant's printer answers its settings as the formatter shows them: a switch, a
+// two-way number, a choice in and out of its range, reals, a text and the series' own.
+TEST_P(PrinterInteractionSim, TheAssistantPrinterAnswersItsSettings) {
+  chosen = assistantPersona(GetParam());
+  start();
+  allowAlways();
+  const std::vector<std::pair<const char *, QString>> rows = {
+      {"backlash", QStringLiteral("1.50 mm")},
+      {"darkness", QStringLiteral("12.0")},
+      {"setting isAutoPrintSpeedAdjust", QStringLiteral("No")},
+      {"setting insideOfPaperRoll", QStringLiteral("1.5 inch")},
+      {"setting printDirection", QStringLiteral("180°")},
+      {"setting uhfRegion", QStringLiteral("Error")},
+      {"setting rfidReadPower", QStringLiteral("25.0 dBm")},
+      {"setting deviceName", QStringLiteral("Line 3 labeller")},
+      {"setting tphDpi", QStringLiteral("300 dpi")},
+      {"setting rfidModuleType", QStringLiteral("Module Type3")},
+  };
+  for (const auto &[question, shown] : rows) {
+    SCOPED_TRACE(question);
+    ask(question, 20000);
+    EXPECT_EQ(answer(), QStringList{QStringLiteral("system:") + shown});
+  }
+  // Every question read the settings afresh, and none of them sent a command.
+  EXPECT_EQ(count("getAllProperty"), int(rows.size()));
+  EXPECT_TRUE(controlKeys().isEmpty());
+}
+
+// Tags the encoder reports after the poll, while the next command waits for its answer,
+// do not stand in for that answer.
+TEST_P(PrinterInteractionSim, ALatePushDoesNotStandInForTheNextAnswer) {
+  chosen = assistantPersona(GetParam());
+  chosen.rfidPushDelayMs = 2500;
+  start();
+  allowAlways();
+  ask("rfid", 5000);
+  EXPECT_EQ(answer(), QStringList{});
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs["getAllProperty"] = 1500; });
+  ask("backlash", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:1.50 mm")});
+  // The settings read that the tags ran into answers, and the link stays in step.
+  sim->faults().update([](printer_sim::Faults &f) { f.commandDelayMs.clear(); });
+  ask("setting tphDpi", 20000);
+  EXPECT_EQ(answer(), QStringList{QStringLiteral("system:300 dpi")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, PrinterInteractionSim, ::testing::Values(false, true),
